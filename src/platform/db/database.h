@@ -1,0 +1,220 @@
+#pragma once
+
+#include "platform/db/dberror.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QHash>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::db {
+
+class Database;
+
+// Parameters are bound by position (`?`) in the order given. Accepted values:
+// null QVariant -> NULL; bool -> 0/1; integral types -> INTEGER; double ->
+// REAL; QString -> TEXT; QByteArray -> BLOB; QDate -> 'YYYY-MM-DD';
+// QDateTime -> 'YYYY-MM-DD HH:MM:SS'; Money -> INTEGER ten-thousandths.
+using Params = QVariantList;
+
+struct OpenOptions {
+    QString password;          // empty: a plain (unencrypted) file
+    bool readOnly = false;
+    bool exclusive = false;    // no other connection may read or write while open
+    bool create = false;       // create the file when it does not exist
+    int busyTimeoutMs = 5000;  // wait this long for another user's lock
+};
+
+// Field properties of one column as the wizard recorded them in dbkol.
+struct FieldInfo {
+    QString name;              // with its case as created
+    int position = 0;          // from 1
+    QString type;              // Counter, Long, Integer, Byte, Currency, Double,
+                               // Date, DateTime, YesNo, Text, Memo, Binary
+    int size = 0;              // maximum length of a Text column, else 0
+    bool required = false;
+    bool allowZeroLength = false;
+    QString label;             // used in messages instead of the name; may be empty
+};
+
+struct TableInfo {
+    QString name;
+    std::vector<FieldInfo> fields;     // in column order
+    const FieldInfo *field(const QString &name) const;  // case-insensitive; nullptr when absent
+};
+
+// A prepared statement. Move-only; finalised on destruction.
+class Statement {
+public:
+    Statement() = default;
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    ~Statement();
+
+    void bind(int index, const QVariant &value);          // index from 1
+    void bind(const QString &name, const QVariant &value); // ":name"
+    void bindAll(const Params &params);
+    void reset();                                          // keeps bindings
+
+    bool step();                  // true while a row is available; throws on error
+    void exec();                  // steps to the end; throws on error
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    QVariant value(int index) const;
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    friend class Database;
+    Statement(Database *db, sqlite3_stmt *stmt, QString sql);
+    Database *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+};
+
+// A snapshot: every row read into memory, with a current position, as the
+// original engine's snapshot record sets. Reading a field with no current
+// record throws DbError err::NoCurrentRecord.
+class RecordSet {
+public:
+    RecordSet() = default;
+    RecordSet(QStringList columns, std::vector<QVariantList> rows);
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    bool eof() const { return m_pos >= int(m_rows.size()); }
+    bool bof() const { return m_pos < 0 || m_rows.empty(); }
+    int position() const { return m_pos; }
+
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    void move(int position);
+
+    int fieldCount() const { return int(m_columns.size()); }
+    const QStringList &fieldNames() const { return m_columns; }
+    int fieldIndex(const QString &name) const;    // case-insensitive; -1 when absent
+
+    QVariant value(int index) const;
+    QVariant value(const QString &name) const;    // throws err::InvalidArgument for an unknown name
+    bool isNull(const QString &name) const;
+    QString text(const QString &name) const;      // Null -> ""
+    qint64 integer(const QString &name) const;    // Null -> 0
+
+    const std::vector<QVariantList> &rows() const { return m_rows; }
+
+private:
+    void requireCurrent() const;
+    QStringList m_columns;
+    QHash<QString, int> m_index;   // folded name -> column
+    std::vector<QVariantList> m_rows;
+    int m_pos = 0;
+};
+
+// A forward-only cursor over a large result: one row in memory at a time.
+class Cursor {
+public:
+    Cursor() = default;
+    explicit Cursor(Statement &&stmt);
+    bool next();                                   // moves to the next row; false at the end
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    int fieldIndex(const QString &name) const;    // case-insensitive; -1 when absent
+    QVariant value(int index) const;
+    QVariant value(const QString &name) const;
+private:
+    Statement m_stmt;
+    QHash<QString, int> m_index;
+};
+
+// One open database file. Not copyable; closes on destruction.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the file; throws DbError with a Polish message on failure
+    // (err::FileNotFound, err::WrongPassword, err::NotDatabase,
+    // err::Exclusive, err::CannotOpen, ...). Registers Val, DateValue, the
+    // LIKE with the original wildcards and the PLCI collation.
+    void open(const QString &path, const OpenOptions &options = {});
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    bool isReadOnly() const { return m_readOnly; }
+    const QString &path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    Statement prepare(const QString &sql);
+    // Runs one statement with its parameters; fails on any error. Returns the
+    // number of rows changed.
+    int execute(const QString &sql, const Params &params = {});
+    // Runs a script of several statements without parameters.
+    void executeScript(const QString &sql);
+    RecordSet snapshot(const QString &sql, const Params &params = {});
+    Cursor cursor(const QString &sql, const Params &params = {});
+    // First column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    qint64 lastInsertId() const;
+    int changes() const;
+
+    bool tableExists(const QString &table);
+    QStringList tableNames();                       // user tables, sqlite_* excluded
+    // Field properties read from dbkol (cached per connection; call
+    // clearPropertyCache after the wizard rewrote them).
+    const TableInfo &tableInfo(const QString &table);
+    void clearPropertyCache();
+
+    // Transactions: use the Transaction guard; these are its building blocks.
+    bool inTransaction() const { return m_txDepth > 0; }
+
+    // Turns SQLite's result code into a DbError with the original engine's
+    // number and a Polish message. `sql` helps recognise ORDER BY errors.
+    [[noreturn]] void raise(int rc, const QString &sql = {}) const;
+
+private:
+    friend class Transaction;
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    bool m_readOnly = false;
+    int m_txDepth = 0;
+    bool m_rollbackOnly = false;
+    QHash<QString, TableInfo> m_properties;
+};
+
+// Transaction guard: BEGIN IMMEDIATE on the outermost guard, so the write
+// lock is held before balances or next numbers are read. Nested guards join
+// the outer transaction. A guard destroyed without commit() rolls the whole
+// transaction back (an inner one marks it so the outer commit fails).
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+private:
+    Database &m_db;
+    bool m_outer = false;
+    bool m_done = false;
+};
+
+// The one quoting helper: a text literal with its quotes doubled, for the
+// rare place where a value must be written into SQL text.
+QString sqlQuote(const QString &text);
+
+} // namespace platform::db
