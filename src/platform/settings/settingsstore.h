@@ -41,6 +41,15 @@ public:
 
     const QString &filePath() const { return m_path; }
 
+    // The store never throws. When the file cannot be opened or written (no
+    // folder, disk full, locked by another process for longer than the busy
+    // timeout, not a store file) a call rolls back, answers as if the data
+    // were missing (reads give nothing, writes false or nothing written) and
+    // the next call tries again. lastError() describes the failure of the
+    // last call, empty when it succeeded; isAvailable() tries the file now.
+    QString lastError() const;
+    bool isAvailable();
+
     bool keyExists(const QString &path);
     void createKey(const QString &path);                    // every missing key of the path
     // Deletes a key that has no subkeys; false when missing or it has subkeys.
