@@ -1,8 +1,795 @@
+// The database wizard: the structure it writes, the executable's commands,
+// the upgrade with the program's hand-over, and the demo company.
+
+#include "bazomir/cli.h"
+#include "bazomir/demo.h"
+#include "bazomir/schema.h"
+#include "bazomir/wizard.h"
+#include "fixtures/testenv.h"
+#include "pelikor_version.h"
+#include "platform/db/database.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/values/money.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QtTest>
 
-class Tstbazomir : public QObject {
-    Q_OBJECT
+using namespace bazomir;
+using platform::db::Database;
+using platform::db::DbError;
+using platform::db::RecordSet;
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
 };
 
-QTEST_GUILESS_MAIN(Tstbazomir)
+QString wizardPath() { return qEnvironmentVariable("PELIKOR_BAZOMIR"); }
+
+Run runWizard(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess p;
+    p.setProgram(wizardPath());
+    p.setArguments(arguments);
+    p.start();
+    if (!p.waitForStarted(10000))
+        return {};
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString status()
+{
+    return platform::settings::SettingsStore::instance()
+        .text(QString::fromLatin1(kStatusKey), QString::fromLatin1(kStatusValue))
+        .value_or(QString());
+}
+
+void setStatus(const QString &value)
+{
+    platform::settings::SettingsStore::instance().writeText(
+        QString::fromLatin1(kStatusKey), QString::fromLatin1(kStatusValue), value);
+}
+
+void setVersion(Database &db, int major, int minor)
+{
+    db.execute(QStringLiteral("UPDATE dbprg SET VerMajor = ?, VerMinor = ? WHERE Indprg = 'PE'"), {major, minor});
+}
+
+// Replaces a table of a fresh (empty) database by an older form of it.
+void replaceTable(Database &db, const TableDef &older)
+{
+    db.execute(QStringLiteral("DROP TABLE ") + older.name);
+    db.execute(createTableSql(older));
+}
+
+TableDef withoutColumn(const QString &table, const QString &column)
+{
+    TableDef t = *findTable(table);
+    t.columns.erase(std::remove_if(t.columns.begin(), t.columns.end(),
+                                   [&](const ColumnDef &c) { return c.name == column; }),
+                    t.columns.end());
+    t.indexes.clear();
+    return t;
+}
+
+QString storedSql(Database &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+        .toString();
+}
+
+} // namespace
+
+class TstBazomir : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void everyTableOfTheSchema();
+    void fileMatchesDefinition();
+    void columnRules_data();
+    void columnRules();
+    void defaultsAndCounters();
+
+    void createThroughExecutable_data();
+    void createThroughExecutable();
+    void usageErrors_data();
+    void usageErrors();
+
+    void handOverUpgradesOlderDatabase();
+    void handOverWithPassword_data();
+    void handOverWithPassword();
+    void handOverFailedUpgradeLeavesFileAsItWas();
+    void handOverVersions_data();
+    void handOverVersions();
+    void upgradeStepsRunInOrder();
+
+    void composeNumber_data();
+    void composeNumber();
+    void demoDatabase();
+    void demoThroughFixture();
+};
+
+void TstBazomir::initTestCase()
+{
+    QVERIFY2(QFileInfo(wizardPath()).isExecutable(), "PELIKOR_BAZOMIR must name the bazomir executable");
+}
+
+// Every table named by the schema document, typed here by hand with its
+// number of columns, so a table or column left out of the definition shows.
+void TstBazomir::everyTableOfTheSchema()
+{
+    const QList<QPair<QString, int>> expected = {
+        {"dbpar", 2}, {"dbprg", 4}, {"dboso", 8}, {"dbupr", 3}, {"dboko", 3}, {"dbfir", 29},
+        {"dbkol", 8}, {"swrka", 13}, {"swrba", 12}, {"swrpb", 12}, {"swrch", 6}, {"swkon", 28},
+        {"swpko", 9}, {"swgko", 2}, {"swbio", 36}, {"swusk", 13}, {"swdni", 2}, {"swfpl", 4},
+        {"swopk", 4}, {"swopb", 4}, {"swwks", 3}, {"kadok", 23}, {"karap", 17}, {"badok", 15},
+        {"bapoz", 18}, {"bapbk", 41}, {"fadok", 18}, {"fapoz", 5}, {"zadok", 21}, {"umrch", 16},
+        {"umumo", 4}, {"swrsp", 3}, {"swrza", 2}, {"swrum", 2}, {"swgzb", 2}, {"swpro", 2}};
+    QCOMPARE(int(schemaTables().size()), expected.size());
+
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    for (const auto &[name, columns] : expected) {
+        const TableDef *def = findTable(name);
+        QVERIFY2(def, qPrintable(name));
+        QCOMPARE(def->name, name);
+        QCOMPARE(int(def->columns.size()), columns);
+        RecordSet info = env.db().snapshot(QStringLiteral("PRAGMA table_info(%1)").arg(name));
+        QCOMPARE(info.recordCount(), columns);
+    }
+}
+
+// The file holds exactly what the definition says: column names with their
+// case, declared types, NOT NULL, defaults, keys, indexes and dbkol.
+void TstBazomir::fileMatchesDefinition()
+{
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    Database &db = env.db();
+
+    int propertyRows = 0;
+    for (const TableDef &t : schemaTables()) {
+        QCOMPARE(db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                           {t.name}).toString(), t.name);
+        QCOMPARE(tableBody(storedSql(db, t.name)), tableBody(createTableSql(t)));
+
+        RecordSet info = db.snapshot(QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
+        QStringList keyInFile;
+        for (int i = 0; i < int(t.columns.size()); ++i) {
+            const ColumnDef &c = t.columns[size_t(i)];
+            info.move(i);
+            const QString where = t.name + QLatin1Char('.') + c.name;
+            QVERIFY2(info.text("name") == c.name, qPrintable(where));
+            const char *declared = c.type == ColumnType::Double ? "REAL"
+                : c.type == ColumnType::Binary                  ? "BLOB"
+                : c.type == ColumnType::Text || c.type == ColumnType::Memo || c.type == ColumnType::Date
+                        || c.type == ColumnType::DateTime
+                    ? "TEXT"
+                    : "INTEGER";
+            QVERIFY2(info.text("type") == declared, qPrintable(where));
+            QVERIFY2(info.integer("notnull") == (c.type == ColumnType::YesNo
+                                                     || (c.required && c.type != ColumnType::Counter)),
+                     qPrintable(where));
+            QVERIFY2(info.text("dflt_value") == (c.type == ColumnType::YesNo ? "0" : ""), qPrintable(where));
+            if (info.integer("pk") > 0)
+                keyInFile << QString();   // placeholder, filled in key order below
+        }
+        for (info.move(0); !info.eof(); info.moveNext())
+            if (info.integer("pk") > 0)
+                keyInFile[int(info.integer("pk")) - 1] = info.text("name");
+        QVERIFY2(keyInFile == t.primaryKey, qPrintable(t.name));
+
+        for (const IndexDef &ix : t.indexes) {
+            RecordSet cols = db.snapshot(QStringLiteral("PRAGMA index_info(%1)").arg(ix.name));
+            QStringList names;
+            for (; !cols.eof(); cols.moveNext())
+                names << cols.text("name");
+            QVERIFY2(names == ix.columns, qPrintable(ix.name));
+        }
+
+        if (t.name == "dbkol")
+            continue;
+        const platform::db::TableInfo &props = db.tableInfo(t.name);
+        QCOMPARE(int(props.fields.size()), int(t.columns.size()));
+        for (const ColumnDef &c : t.columns) {
+            const platform::db::FieldInfo *f = props.field(c.name);
+            QVERIFY2(f, qPrintable(t.name + '.' + c.name));
+            QCOMPARE(f->name, c.name);
+            QCOMPARE(f->type, typeName(c.type));
+            QCOMPARE(f->size, c.type == ColumnType::Text ? c.maxLength : 0);
+            QCOMPARE(f->required, c.required);
+            QCOMPARE(f->allowZeroLength, c.allowZeroLength && c.type == ColumnType::Text);
+            QVERIFY(f->label.isEmpty());
+            ++propertyRows;
+        }
+    }
+    QCOMPARE(db.scalar("SELECT count(*) FROM dbkol").toInt(), propertyRows);
+
+    // The pattern of the schema document's example, word for word.
+    const auto squeezed = [](QString sql) { return sql.replace(QRegularExpression("\\s+"), " ").trimmed(); };
+    QCOMPARE(squeezed(storedSql(db, "swgko")),
+             squeezed("CREATE TABLE swgko (\n"
+                      "  Indgko INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                      "  nazwa  TEXT NOT NULL COLLATE PLCI CHECK (length(nazwa) BETWEEN 1 AND 20)\n"
+                      ")"));
+    QCOMPARE(squeezed(storedSql(db, "dboko")),
+             squeezed("CREATE TABLE dboko (\n"
+                      "  miesiac INTEGER NOT NULL CHECK (miesiac BETWEEN 0 AND 255),\n"
+                      "  rok     INTEGER NOT NULL CHECK (rok BETWEEN -32768 AND 32767),\n"
+                      "  nazwa   TEXT COLLATE PLCI CHECK (length(nazwa) <= 20),\n"
+                      "  PRIMARY KEY (rok, miesiac)\n"
+                      ")"));
+    // Dates keep the binary collation.
+    QVERIFY(storedSql(db, "kadok").contains("Data TEXT NOT NULL,"));
+
+    // A few properties typed from the schema document.
+    const auto &kadok = db.tableInfo("kadok");
+    QCOMPARE(kadok.field("Numer")->type, QStringLiteral("Text"));
+    QCOMPARE(kadok.field("Numer")->size, 20);
+    QVERIFY(kadok.field("Numer")->required);
+    QVERIFY(!kadok.field("Numer")->allowZeroLength);
+    QCOMPARE(kadok.field("SaldoPocz")->type, QStringLiteral("Currency"));
+    QCOMPARE(kadok.field("Datazap")->type, QStringLiteral("DateTime"));
+    QCOMPARE(kadok.field("wskzam")->type, QStringLiteral("YesNo"));
+    QCOMPARE(kadok.field("Uwagi")->position, 20);
+    QVERIFY(db.tableInfo("dbpar").field("wartosc")->allowZeroLength);
+    QCOMPARE(db.tableInfo("swkon").field("Indkon")->type, QStringLiteral("Counter"));
+    QCOMPARE(db.tableInfo("dboko").field("miesiac")->type, QStringLiteral("Byte"));
+    QCOMPARE(db.tableInfo("dbfir").field("Logo")->type, QStringLiteral("Binary"));
+    QCOMPARE(db.tableInfo("bapbk").field("ZUSRok")->size, 4);
+
+    // The structure version row.
+    RecordSet pe = db.snapshot("SELECT * FROM dbprg");
+    QCOMPARE(pe.recordCount(), 1);
+    QCOMPARE(pe.text("Indprg"), QStringLiteral("PE"));
+    QCOMPARE(pe.text("Nazwa"), QStringLiteral("Pelikor"));
+    QCOMPARE(int(pe.integer("VerMajor")), pelikor::kVersionMajor);
+    QCOMPARE(int(pe.integer("VerMinor")), pelikor::kVersionMinor);
+}
+
+// What the constraints accept and refuse, checked on the real file.
+void TstBazomir::columnRules_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("error");     // 0: accepted
+
+    const QString doc = QStringLiteral(
+        "INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, SaldoPocz, SaldoKonc, Indoso, Datazap) "
+        "VALUES (1, %1, '2026-01-05', 1, 2026, 'KP', 1, 0, 0, 'AD', '2026-01-05 10:00:00')");
+    QTest::newRow("kadok.Numer 20 characters") << QStringList() << doc.arg("'12345678901234567890'") << 0;
+    QTest::newRow("kadok.Numer 21 characters") << QStringList() << doc.arg("'123456789012345678901'") << 3317;
+    QTest::newRow("kadok.Numer empty") << QStringList() << doc.arg("''") << 3317;
+    QTest::newRow("kadok.Numer Null") << QStringList() << doc.arg("NULL") << 3314;
+    QTest::newRow("kadok key taken") << QStringList{doc.arg("'1/01/2026'")} << doc.arg("'1/01/2026'") << 3022;
+    QTest::newRow("dbpar.wartosc empty text")
+        << QStringList() << "INSERT INTO dbpar (Indpar, wartosc) VALUES ('RapStandard', '')" << 0;
+    QTest::newRow("dbpar.wartosc Null")
+        << QStringList() << "INSERT INTO dbpar (Indpar, wartosc) VALUES ('RapStandard', NULL)" << 3314;
+    QTest::newRow("swwks key ignores case")
+        << QStringList{"INSERT INTO swwks (Indprg, Indwks) VALUES ('QX', 'abc')"}
+        << "INSERT INTO swwks (Indprg, Indwks) VALUES ('qx', 'ABC')" << 3022;
+    QTest::newRow("swwks key ignores case of Polish letters")
+        << QStringList{"INSERT INTO swwks (Indprg, Indwks) VALUES ('BA', 'Łąk')"}
+        << "INSERT INTO swwks (Indprg, Indwks) VALUES ('ba', 'łĄK')" << 3022;
+    QTest::newRow("Byte above 255")
+        << QStringList() << "INSERT INTO dboko (miesiac, rok) VALUES (256, 2026)" << 3317;
+    QTest::newRow("Integer below -32768")
+        << QStringList() << "INSERT INTO dboko (miesiac, rok) VALUES (1, -32769)" << 3317;
+    QTest::newRow("Long above 32 bits")
+        << QStringList() << "INSERT INTO swdni (Inddni, nazwa) VALUES (2147483648, 'x')" << 3317;
+    QTest::newRow("Yes/No 2")
+        << QStringList() << "INSERT INTO swfpl (nazwa, AutoRozlicz) VALUES ('Gotówka', 2)" << 3317;
+    QTest::newRow("Yes/No Null")
+        << QStringList() << "INSERT INTO swfpl (nazwa, AutoRozlicz) VALUES ('Gotówka', NULL)" << 3314;
+    QTest::newRow("dboso.haslo Null")
+        << QStringList() << "INSERT INTO dboso (Indoso, haslo) VALUES ('AD', NULL)" << 0;
+    QTest::newRow("dbfir without key holds rows")
+        << QStringList{"INSERT INTO dbfir (nazwa) VALUES ('A')"} << "INSERT INTO dbfir (nazwa) VALUES ('A')" << 0;
+}
+
+void TstBazomir::columnRules()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, statement);
+    QFETCH(int, error);
+
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    for (const QString &s : setup)
+        env.db().execute(s);
+    int got = 0;
+    try {
+        env.db().execute(statement);
+    } catch (const DbError &e) {
+        got = e.number();
+    }
+    QCOMPARE(got, error);
+}
+
+void TstBazomir::defaultsAndCounters()
+{
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    Database &db = env.db();
+
+    // A Yes/No column left out reads as No.
+    db.execute("INSERT INTO swfpl (nazwa) VALUES ('Przelew')");
+    RecordSet rs = db.snapshot("SELECT AutoRozlicz, BezTerminu FROM swfpl");
+    QCOMPARE(rs.value("AutoRozlicz").toInt(), 0);
+    QCOMPARE(rs.value("BezTerminu").toInt(), 0);
+
+    // A counter never gives a deleted key out again.
+    db.execute("INSERT INTO swgko (nazwa) VALUES ('A')");
+    db.execute("INSERT INTO swgko (nazwa) VALUES ('B')");
+    db.execute("DELETE FROM swgko WHERE Indgko = 2");
+    db.execute("INSERT INTO swgko (nazwa) VALUES ('C')");
+    QCOMPARE(db.lastInsertId(), qint64(3));
+
+    // Text compares without case, in Polish order; dates compare binary.
+    QCOMPARE(db.scalar("SELECT count(*) FROM swgko WHERE nazwa = 'a'").toInt(), 1);
+    db.execute("INSERT INTO swgko (nazwa) VALUES ('Łukasz'), ('Lucyna'), ('Mateusz')");
+    QCOMPARE(db.scalar("SELECT group_concat(nazwa, ',') FROM (SELECT nazwa FROM swgko "
+                       "WHERE Indgko > 3 ORDER BY nazwa)").toString(),
+             QStringLiteral("Lucyna,Łukasz,Mateusz"));
+}
+
+void TstBazomir::createThroughExecutable_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("siblings");
+    QTest::newRow("plain") << QString() << QStringList();
+    QTest::newRow("with password") << QStringLiteral("Tajne hasło 1") << QStringList();
+    QTest::newRow("with sibling programs") << QString() << QStringList{"WJ", "YQ"};
+}
+
+void TstBazomir::createThroughExecutable()
+{
+    QFETCH(QString, password);
+    QFETCH(QStringList, siblings);
+
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    QVERIFY(env.isValid());
+    const QString file = env.path("Nowa firma.mdb");
+
+    QStringList args{"--nowa", file};
+    if (!password.isEmpty())
+        args << "--haslo";
+    if (!siblings.isEmpty())
+        args << "--programy" << siblings.join(',').toLower();
+    const Run run = runWizard(args, password.isEmpty() ? QByteArray() : password.toUtf8() + "\n");
+    QVERIFY2(run.code == kExitOk, qPrintable(run.err));
+    QVERIFY(!run.out.isEmpty());
+    // The password never appears on the command line and nothing is left
+    // beside the database.
+    QCOMPARE(QDir(env.dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"Nowa firma.mdb"});
+
+    const QByteArray bytes = fileBytes(file);
+    QCOMPARE(bytes.startsWith(QByteArray("SQLite format 3\0", 16)), password.isEmpty());
+
+    Database db;
+    if (!password.isEmpty()) {
+        try {
+            db.open(file);
+            QFAIL("a database with a password opened without it");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), int(platform::db::err::WrongPassword));
+        }
+    }
+    platform::db::OpenOptions open;
+    open.password = password;
+    db.open(file, open);
+    QCOMPARE(databaseVersion(db), std::optional<Version>(programVersion()));
+    QCOMPARE(db.tableNames().size(), int(schemaTables().size()));
+    RecordSet prg = db.snapshot("SELECT Indprg, Nazwa, VerMajor, VerMinor FROM dbprg WHERE Indprg <> 'PE' ORDER BY Indprg");
+    QStringList codes;
+    for (; !prg.eof(); prg.moveNext()) {
+        codes << prg.text("Indprg");
+        QVERIFY(!prg.text("Nazwa").isEmpty());
+        QCOMPARE(prg.integer("VerMajor"), qint64(1));
+    }
+    QStringList sortedSiblings = siblings;
+    sortedSiblings.sort();
+    QCOMPARE(codes, sortedSiblings);
+    db.close();
+
+    // An existing file is never replaced.
+    const Run again = runWizard({"--nowa", file});
+    QCOMPARE(again.code, kExitFailed);
+    QVERIFY(again.err.contains("już istnieje"));
+    QCOMPARE(fileBytes(file), bytes);
+}
+
+void TstBazomir::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("code");
+    QTest::newRow("nothing") << QStringList() << QByteArray() << kExitUsage;
+    QTest::newRow("unknown command") << QStringList{"--zrob"} << QByteArray() << kExitUsage;
+    QTest::newRow("no path") << QStringList{"--nowa"} << QByteArray() << kExitUsage;
+    QTest::newRow("not .mdb") << QStringList{"--nowa", "@DIR@/firma.db"} << QByteArray() << kExitUsage;
+    QTest::newRow("unknown sibling") << QStringList{"--nowa", "@DIR@/a.mdb", "--programy", "WJ,ZZ"}
+                                     << QByteArray() << kExitUsage;
+    QTest::newRow("password not given") << QStringList{"--nowa", "@DIR@/a.mdb", "--haslo"}
+                                        << QByteArray() << kExitFailed;
+    QTest::newRow("folder missing") << QStringList{"--nowa", "@DIR@/brak/a.mdb"} << QByteArray() << kExitFailed;
+}
+
+void TstBazomir::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(int, code);
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    for (QString &a : args)
+        a.replace("@DIR@", env.dir());
+    const Run run = runWizard(args, input);
+    QCOMPARE(run.code, code);
+    QVERIFY(!run.err.isEmpty());
+    if (code == kExitUsage)
+        QVERIFY(run.err.contains("Użycie:"));
+    QCOMPARE(QDir(env.dir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// An older database: a table without a column, a table and an index
+// missing, a table with an extra column, dbkol incomplete, version 1.0.
+// The hand-over brings it to the definition and keeps every row.
+void TstBazomir::handOverUpgradesOlderDatabase()
+{
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    Database &db = env.db();
+
+    replaceTable(db, withoutColumn("kadok", "Uwagi"));
+    TableDef oldGroups = *findTable("swgko");
+    oldGroups.columns.push_back({"Stary", ColumnType::Text, 10, false, true});
+    replaceTable(db, oldGroups);
+    db.execute("DROP TABLE swpro");
+    db.execute("DROP INDEX ix_swkon_Nazwa");
+    db.execute("DELETE FROM dbkol WHERE Tabela = 'kadok'");
+    setVersion(db, 1, 0);
+
+    db.execute("INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, SaldoPocz, Ma, SaldoKonc, "
+               "Indoso, Datazap, wskzam) VALUES (1, '1/01/2025', '2025-01-02', 1, 2025, 'KP', 1, 0, 1234567, "
+               "1234567, 'AD', '2025-01-02 08:00:00', 1)");
+    for (const char *name : {"Odbiorcy", "Dostawcy", "Urzędy"})
+        db.execute("INSERT INTO swgko (nazwa, Stary) VALUES (?, 'x')", {QString::fromUtf8(name)});
+    db.execute("DELETE FROM swgko WHERE Indgko = 3");
+    db.execute("INSERT INTO swkon (Nazwa, Indgko, Aktywny, Indoso, Datazap) "
+               "VALUES ('Łódzka', 1, 1, 'AD', '2025-01-02 08:00:00')");
+    env.close();
+
+    setStatus("?");
+    const Run run = runWizard({" A|" + env.databasePath()});
+    QVERIFY2(run.code == kExitOk, qPrintable(run.err));
+    QCOMPARE(status(), QStringLiteral("Ok"));
+
+    env.reopen();
+    QCOMPARE(databaseVersion(db), std::optional<Version>(programVersion()));
+    for (const TableDef &t : schemaTables()) {
+        QVERIFY2(tableBody(storedSql(db, t.name)) == tableBody(createTableSql(t)), qPrintable(t.name));
+        for (const IndexDef &ix : t.indexes)
+            QVERIFY2(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                               {ix.name}).toInt() == 1, qPrintable(ix.name));
+    }
+    QVERIFY(db.tableInfo("kadok").field("Uwagi"));
+    QVERIFY(!db.tableInfo("swgko").field("Stary"));
+
+    RecordSet doc = db.snapshot("SELECT * FROM kadok");
+    QCOMPARE(doc.recordCount(), 1);
+    QCOMPARE(doc.text("Numer"), QStringLiteral("1/01/2025"));
+    QCOMPARE(doc.integer("Ma"), qint64(1234567));
+    QCOMPARE(doc.integer("wskzam"), qint64(1));
+    QVERIFY(doc.isNull("Uwagi"));
+    QCOMPARE(db.scalar("SELECT group_concat(nazwa, ',') FROM swgko").toString(), QStringLiteral("Odbiorcy,Dostawcy"));
+    QCOMPARE(db.scalar("SELECT Nazwa FROM swkon WHERE Nazwa = 'ŁÓDZKA'").toString(), QStringLiteral("Łódzka"));
+    // The rebuilt table keeps its counter: key 3 was given out before.
+    db.execute("INSERT INTO swgko (nazwa) VALUES ('Nowa')");
+    QCOMPARE(db.lastInsertId(), qint64(3 + 1));
+}
+
+void TstBazomir::handOverWithPassword_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("password piped") << QByteArray("Hasło bazy\n") << QStringLiteral("Ok");
+    QTest::newRow("password without newline") << QByteArray("Hasło bazy") << QStringLiteral("Ok");
+    QTest::newRow("no password") << QByteArray() << QStringLiteral("Error");
+    QTest::newRow("wrong password") << QByteArray("inne\n") << QStringLiteral("Error");
+}
+
+void TstBazomir::handOverWithPassword()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, answer);
+
+    TestEnv::Options options;
+    options.password = QStringLiteral("Hasło bazy");
+    TestEnv env(options);
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    setVersion(env.db(), 1, 0);
+    env.close();
+    const QByteArray before = fileBytes(env.databasePath());
+
+    setStatus("?");
+    const Run run = runWizard({"A|" + env.databasePath()}, input);
+    QCOMPARE(status(), answer);
+    QCOMPARE(run.code, answer == "Ok" ? kExitOk : kExitFailed);
+    env.reopen();
+    QCOMPARE(databaseVersion(env.db()), std::optional<Version>(answer == "Ok" ? programVersion() : Version{1, 0}));
+    if (answer != "Ok")
+        QCOMPARE(fileBytes(env.databasePath()), before);
+}
+
+// Data that the current structure refuses (a number longer than 20
+// characters in an older, wider table): the answer is "Error" and the file
+// stays byte for byte as it was.
+void TstBazomir::handOverFailedUpgradeLeavesFileAsItWas()
+{
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    Database &db = env.db();
+    TableDef wide = *findTable("kadok");
+    for (ColumnDef &c : wide.columns)
+        if (c.name == "Numer")
+            c.maxLength = 40;
+    replaceTable(db, wide);
+    db.execute("DROP TABLE swpro");
+    db.execute("INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, SaldoPocz, SaldoKonc, "
+               "Indoso, Datazap) VALUES (1, '1/01/2025/BARDZO-DLUGI-SUFIKS', '2025-01-02', 1, 2025, 'KP', 1, "
+               "0, 0, 'AD', '2025-01-02 08:00:00')");
+    setVersion(db, 1, 0);
+    env.close();
+    const QByteArray before = fileBytes(env.databasePath());
+
+    setStatus("?");
+    const Run run = runWizard({"A|" + env.databasePath()});
+    QCOMPARE(run.code, kExitFailed);
+    QCOMPARE(status(), QStringLiteral("Error"));
+    QVERIFY(!run.err.isEmpty());
+    QCOMPARE(fileBytes(env.databasePath()), before);
+    QVERIFY(!QFile::exists(env.databasePath() + "-journal"));
+
+    // A missing file is an error too.
+    setStatus("?");
+    QCOMPARE(runWizard({"A|" + env.path("Brak.mdb")}).code, kExitFailed);
+    QCOMPARE(status(), QStringLiteral("Error"));
+}
+
+// A newer structure is refused; an equal one is left alone and answered "Ok".
+void TstBazomir::handOverVersions_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("newer major") << pelikor::kVersionMajor + 1 << 0 << QStringLiteral("Error");
+    QTest::newRow("newer minor") << pelikor::kVersionMajor << pelikor::kVersionMinor + 1 << QStringLiteral("Error");
+    QTest::newRow("equal") << pelikor::kVersionMajor << pelikor::kVersionMinor << QStringLiteral("Ok");
+}
+
+void TstBazomir::handOverVersions()
+{
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(QString, answer);
+
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    setVersion(env.db(), major, minor);
+    env.db().execute("DROP TABLE swpro");   // would be created by an upgrade
+    env.close();
+    const QByteArray before = fileBytes(env.databasePath());
+
+    setStatus("?");
+    const Run run = runWizard({"A|" + env.databasePath()});
+    QCOMPARE(status(), answer);
+    QCOMPARE(run.code, answer == "Ok" ? kExitOk : kExitFailed);
+    QCOMPARE(fileBytes(env.databasePath()), before);
+}
+
+// The upgrade path runs the steps the database has not reached, in order,
+// around the structure change; a failing step undoes everything.
+void TstBazomir::upgradeStepsRunInOrder()
+{
+    QCOMPARE(upgradeSteps().back().to, programVersion());
+    QVERIFY(upgradeSteps().front().to <= programVersion());
+
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    Database &db = env.db();
+    const Version program = programVersion();
+    const Version middle{0, 5};
+    QVERIFY(middle < program);
+
+    QStringList trace;
+    bool failLast = false;
+    auto step = [&](Version to, const QString &name) {
+        return UpgradeStep{to, name,
+                           [&trace, name, &db](Database &) {
+                               trace << name + ":before:" + (db.tableExists("swpro") ? "swpro" : "-");
+                           },
+                           [&trace, name, &failLast, program, to, &db](Database &) {
+                               trace << name + ":after:" + (db.tableExists("swpro") ? "swpro" : "-");
+                               if (failLast && to == program)
+                                   throw DbError(3000, "migracja nie powiodła się");
+                           }};
+    };
+    const std::vector<UpgradeStep> steps{step({0, 1}, "create"), step(middle, "middle"), step(program, "last")};
+
+    db.execute("DROP TABLE swpro");
+    setVersion(db, middle.major, middle.minor);
+
+    failLast = true;
+    QVERIFY_THROWS_EXCEPTION(DbError, upgradeDatabase(db, steps));
+    QCOMPARE(databaseVersion(db), std::optional<Version>(middle));
+    QVERIFY(!db.tableExists("swpro"));
+
+    failLast = false;
+    trace.clear();
+    const UpgradeReport report = upgradeDatabase(db, steps);
+    QCOMPARE(trace, (QStringList{"last:before:-", "last:after:swpro"}));
+    QCOMPARE(report.stepsRun, QStringList{"last"});
+    QCOMPARE(report.createdTables, QStringList{"swpro"});
+    QCOMPARE(databaseVersion(db), std::optional<Version>(program));
+
+    // A path that does not lead to the program's version is refused.
+    setVersion(db, 0, 1);
+    QVERIFY_THROWS_EXCEPTION(WizardError, upgradeDatabase(db, {step({0, 2}, "short")}));
+    QCOMPARE(databaseVersion(db), std::optional<Version>(Version{0, 1}));
+}
+
+void TstBazomir::composeNumber_data()
+{
+    QTest::addColumn<QString>("numberTemplate");
+    QTest::addColumn<int>("counter");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("month and short year") << "Numer/Miesiąc/Rok[2]" << 7 << QDate(2024, 3, 15) << "7/03/24";
+    QTest::newRow("year and suffix") << "Numer/Rok[4]/KP" << 12 << QDate(2024, 3, 15) << "12/2024/KP";
+    QTest::newRow("number only") << "Numer" << 12 << QDate(2024, 3, 15) << "12";
+    QTest::newRow("token without slash stays") << "NumerRok[4]" << 3 << QDate(2024, 3, 15) << "3Rok[4]";
+}
+
+void TstBazomir::composeNumber()
+{
+    QFETCH(QString, numberTemplate);
+    QFETCH(int, counter);
+    QFETCH(QDate, date);
+    QFETCH(QString, number);
+    QCOMPARE(bazomir::composeNumber(numberTemplate, counter, date), number);
+}
+
+namespace {
+
+// The demo company's documents hold together: the cash balance chain, the
+// numbers from the register's template, the statement's sums and balance.
+void checkDemo(Database &db)
+{
+    QCOMPARE(db.scalar("SELECT count(*) FROM dbfir").toInt(), 1);
+    RecordSet admin = db.snapshot("SELECT * FROM dboso WHERE Indoso = 'AD'");
+    QCOMPARE(admin.recordCount(), 1);
+    QCOMPARE(admin.integer("Admin"), qint64(1));
+    QCOMPARE(admin.integer("Aktywny"), qint64(1));
+    QVERIFY(admin.isNull("haslo"));
+    QCOMPARE(db.scalar("SELECT Poziom FROM dbupr WHERE Indprg = 'PE' AND Indoso = 'AD'").toString(),
+             QStringLiteral("E+W"));
+    QCOMPARE(db.scalar("SELECT count(*) FROM dboko").toInt(), 12);
+    QCOMPARE(db.scalar("SELECT nazwa FROM dboko WHERE miesiac = 10").toString(), QStringLiteral("Październik"));
+    for (const char *t : {"swrka", "swrba", "swrpb", "swrch"})
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), 1);
+    QVERIFY(db.scalar("SELECT count(*) FROM swkon").toInt() >= 3);
+    QVERIFY(db.scalar("SELECT count(*) FROM swusk").toInt() >= 2);
+
+    RecordSet reg = db.snapshot("SELECT * FROM swrka");
+    const QString numberTemplate = reg.text("NumSzablon");
+    QCOMPARE(reg.text("nazwa"), QStringLiteral("Kasa główna"));
+    RecordSet docs = db.snapshot(
+        "SELECT k.*, o.rodzaj AS oprodzaj FROM kadok k JOIN swopk o ON o.Indopk = k.Indopk "
+        "WHERE k.Indrka = ? ORDER BY k.rok, k.miesiac, Val(k.Numer)", {reg.integer("Indrka")});
+    QVERIFY(docs.recordCount() >= 4);
+    QSet<QString> kinds;
+    qint64 previousClosing = 0;
+    int counter = 0;
+    for (; !docs.eof(); docs.moveNext()) {
+        const QDate day = QDate::fromString(docs.text("Data"), Qt::ISODate);
+        QVERIFY(day.isValid());
+        QCOMPARE(docs.integer("miesiac"), qint64(day.month()));
+        QCOMPARE(docs.integer("rok"), qint64(day.year()));
+        QCOMPARE(docs.text("Numer"), bazomir::composeNumber(numberTemplate, ++counter, day));
+        const QString kind = docs.text("Inddok");
+        kinds << kind;
+        QCOMPARE(docs.text("oprodzaj"), kind);
+        QCOMPARE(docs.isNull("Ma"), kind == "KW");
+        QCOMPARE(docs.isNull("Wn"), kind == "KP");
+        if (docs.position() > 0)
+            QCOMPARE(docs.integer("SaldoPocz"), previousClosing);
+        QCOMPARE(docs.integer("SaldoKonc"), docs.integer("SaldoPocz") + docs.integer("Ma") - docs.integer("Wn"));
+        QCOMPARE(docs.text("Indoso"), QStringLiteral("AD"));
+        QVERIFY(!docs.text("Datazap").isEmpty());
+        previousClosing = docs.integer("SaldoKonc");
+    }
+    QCOMPARE(kinds, (QSet<QString>{"KP", "KW"}));
+
+    RecordSet st = db.snapshot("SELECT * FROM badok");
+    QCOMPARE(st.recordCount(), 1);
+    RecordSet sums = db.snapshot(
+        "SELECT sum(Ma) AS ma, sum(Wn) AS wn, count(*) AS n, max(Pozycja) AS last FROM bapoz "
+        "WHERE Indrba = ? AND Numer = ? AND rok = ?", {st.integer("Indrba"), st.text("Numer"), st.integer("rok")});
+    QVERIFY(sums.integer("n") >= 2);
+    QCOMPARE(sums.integer("last"), sums.integer("n"));
+    QCOMPARE(st.integer("SumaMa"), sums.integer("ma"));
+    QCOMPARE(st.integer("SumaWn"), sums.integer("wn"));
+    QCOMPARE(st.integer("SaldoKonc"), st.integer("SaldoPocz") + st.integer("SumaMa") - st.integer("SumaWn"));
+    QCOMPARE(db.scalar("SELECT count(*) FROM bapoz b JOIN swopb o ON o.Indopb = b.Indopb "
+                       "WHERE (o.rodzaj = 'P' AND b.Wn IS NOT NULL) OR (o.rodzaj = 'R' AND b.Ma IS NOT NULL)").toInt(),
+             0);
+}
+
+} // namespace
+
+void TstBazomir::demoDatabase()
+{
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    const QString file = env.path("Demo.mdb");
+
+    const Run run = runWizard({"--demo", file});
+    QVERIFY2(run.code == kExitOk, qPrintable(run.err));
+    auto &store = platform::settings::SettingsStore::instance();
+    const QString key = "SOFTWARE\\Wolvar Software\\Zenkor\\Bazy danych\\Demo";
+    QCOMPARE(store.text(key, "Folder").value_or(QString()), QFileInfo(file).absoluteFilePath());
+    QCOMPARE(store.text(key, "Aktywna").value_or(QString()), QStringLiteral("1"));
+    {
+        Database db;
+        db.open(file);
+        checkDemo(db);
+    }
+    const QByteArray bytes = fileBytes(file);
+    QCOMPARE(runWizard({"--demo", file}).code, kExitFailed);
+    QCOMPARE(fileBytes(file), bytes);
+}
+
+// The same data through the fixture, on the first day of a month (every
+// document on one day).
+void TstBazomir::demoThroughFixture()
+{
+    TestEnv::Options demo;
+    demo.demo = true;
+    demo.demoToday = QDate(2024, 2, 1);
+    TestEnv env(demo);
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    checkDemo(env.db());
+    QCOMPARE(env.db().scalar("SELECT min(Numer) FROM kadok").toString(), QStringLiteral("1/02/2024"));
+    QCOMPARE(env.db().scalar("SELECT count(*) FROM dboko WHERE rok = 2024").toInt(), 12);
+}
+
+QTEST_GUILESS_MAIN(TstBazomir)
 #include "tst_bazomir.moc"

@@ -1,0 +1,275 @@
+// Cash documents at scale: inserting a million documents in one transaction
+// and reading the newest hundred in the list order, each through our
+// database layer and through the raw SQLite C API in the same run.
+//
+//   bench_db [--benchmark_filter=...]
+//
+// Both sides work on a database made by the wizard (the real kadok table with
+// its collation, checks and indexes).
+
+#include "bazomir/wizard.h"
+#include "platform/db/database.h"
+#include "platform/db/functions.h"
+#include "platform/values/money.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kDocuments = 1000000;
+constexpr int kYears = 10;           // 2017..2026, about 8,300 documents a month
+constexpr qint64 kRegister = 1;
+
+const char *kInsertSql =
+    "INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, Dotyczy, "
+    "Nazkon, SaldoPocz, Ma, Wn, SaldoKonc, Indoso, Datazap, wskzam) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)";
+
+const char *kNewestSql =
+    "SELECT Indrka, Numer, Data, Inddok, Dotyczy, Nazkon, SaldoPocz, Ma, Wn, SaldoKonc "
+    "FROM kadok WHERE Indrka = ? "
+    "ORDER BY Indrka, rok DESC, miesiac DESC, Val(Numer) DESC LIMIT 100";
+
+// The i-th document: its period, number within the month and amounts.
+struct Doc {
+    int year, month, day, counter;
+    bool receipt;
+    qint64 amount;      // ten-thousandths
+};
+
+Doc document(int i)
+{
+    const int perMonth = kDocuments / (kYears * 12) + 1;
+    const int monthIndex = i / perMonth;
+    Doc d;
+    d.year = 2017 + monthIndex / 12;
+    d.month = monthIndex % 12 + 1;
+    d.counter = i % perMonth + 1;
+    d.day = d.counter % 28 + 1;
+    d.receipt = (i % 3) != 0;
+    d.amount = qint64(i % 9973 + 1) * 100;   // whole grosze
+    return d;
+}
+
+QString numberOf(const Doc &d)
+{
+    return QStringLiteral("%1/%2/%3").arg(d.counter).arg(d.month, 2, 10, QLatin1Char('0')).arg(d.year);
+}
+
+QString dateOf(const Doc &d)
+{
+    return QStringLiteral("%1-%2-%3").arg(d.year).arg(d.month, 2, 10, QLatin1Char('0'))
+        .arg(d.day, 2, 10, QLatin1Char('0'));
+}
+
+struct Files {
+    QTemporaryDir dir;
+    QString layer() const { return dir.filePath(QStringLiteral("warstwa.mdb")); }
+    QString raw() const { return dir.filePath(QStringLiteral("surowe.mdb")); }
+    Files()
+    {
+        bazomir::createDatabase(layer());
+        bazomir::createDatabase(raw());
+    }
+};
+
+Files &files()
+{
+    static Files f;
+    return f;
+}
+
+void BM_InsertLayer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(files().layer());
+        bazomir::createDatabase(files().layer());
+        platform::db::Database db;
+        db.open(files().layer());
+        state.ResumeTiming();
+
+        platform::db::Transaction tx(db);
+        auto st = db.prepare(QString::fromLatin1(kInsertSql));
+        qint64 balance = 0;
+        const QString kp = QStringLiteral("KP"), kw = QStringLiteral("KW");
+        const QString title = QStringLiteral("Zapłata za fakturę");
+        const QString contractor = QStringLiteral("Hurtownia Łódź Sp. z o.o.");
+        const QString user = QStringLiteral("AD");
+        const QString moment = QStringLiteral("2026-12-14 12:00:00");
+        for (int i = 0; i < kDocuments; ++i) {
+            const Doc d = document(i);
+            const qint64 open = balance;
+            balance += d.receipt ? d.amount : -d.amount;
+            st.bind(1, kRegister);
+            st.bind(2, numberOf(d));
+            st.bind(3, dateOf(d));
+            st.bind(4, d.month);
+            st.bind(5, d.year);
+            st.bind(6, d.receipt ? kp : kw);
+            st.bind(7, d.receipt ? 1 : 2);
+            st.bind(8, title);
+            st.bind(9, contractor);
+            st.bind(10, QVariant::fromValue(platform::Money::fromRaw(open)));
+            st.bind(11, d.receipt ? QVariant::fromValue(platform::Money::fromRaw(d.amount)) : QVariant());
+            st.bind(12, d.receipt ? QVariant() : QVariant::fromValue(platform::Money::fromRaw(d.amount)));
+            st.bind(13, QVariant::fromValue(platform::Money::fromRaw(balance)));
+            st.bind(14, user);
+            st.bind(15, moment);
+            st.exec();
+            st.reset();
+        }
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kDocuments);
+}
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+void BM_InsertRaw(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(files().raw());
+        bazomir::createDatabase(files().raw());
+        sqlite3 *db = nullptr;
+        check(sqlite3_open_v2(QFile::encodeName(files().raw()).constData(), &db,
+                              SQLITE_OPEN_READWRITE, nullptr), db);
+        platform::db::registerFunctions(db);
+        state.ResumeTiming();
+
+        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+        sqlite3_stmt *st = nullptr;
+        check(sqlite3_prepare_v2(db, kInsertSql, -1, &st, nullptr), db);
+        qint64 balance = 0;
+        const char *title = "Zapłata za fakturę";
+        const char *contractor = "Hurtownia Łódź Sp. z o.o.";
+        for (int i = 0; i < kDocuments; ++i) {
+            const Doc d = document(i);
+            const qint64 open = balance;
+            balance += d.receipt ? d.amount : -d.amount;
+            char number[32], date[16];
+            std::snprintf(number, sizeof number, "%d/%02d/%d", d.counter, d.month, d.year);
+            std::snprintf(date, sizeof date, "%d-%02d-%02d", d.year, d.month, d.day);
+            sqlite3_bind_int64(st, 1, kRegister);
+            sqlite3_bind_text(st, 2, number, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, date, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 4, d.month);
+            sqlite3_bind_int(st, 5, d.year);
+            sqlite3_bind_text(st, 6, d.receipt ? "KP" : "KW", 2, SQLITE_STATIC);
+            sqlite3_bind_int(st, 7, d.receipt ? 1 : 2);
+            sqlite3_bind_text(st, 8, title, -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 9, contractor, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(st, 10, open);
+            if (d.receipt) {
+                sqlite3_bind_int64(st, 11, d.amount);
+                sqlite3_bind_null(st, 12);
+            } else {
+                sqlite3_bind_null(st, 11);
+                sqlite3_bind_int64(st, 12, d.amount);
+            }
+            sqlite3_bind_int64(st, 13, balance);
+            sqlite3_bind_text(st, 14, "AD", 2, SQLITE_STATIC);
+            sqlite3_bind_text(st, 15, "2026-12-14 12:00:00", -1, SQLITE_STATIC);
+            check(sqlite3_step(st), db);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kDocuments);
+}
+
+// The reads need the filled files; the insert benchmarks leave them behind.
+void ensureFilled(const QString &path, bool layer)
+{
+    platform::db::Database db;
+    db.open(path);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM kadok")).toLongLong() == kDocuments)
+        return;
+    std::fprintf(stderr, "Run the insert benchmarks first (%s is not filled).\n", layer ? "layer" : "raw");
+    std::abort();
+}
+
+void BM_NewestLayer(benchmark::State &state)
+{
+    ensureFilled(files().layer(), true);
+    platform::db::Database db;
+    db.open(files().layer());
+    const QString sql = QString::fromLatin1(kNewestSql);
+    for (auto _ : state) {
+        auto rows = db.snapshot(sql, {kRegister});
+        if (rows.recordCount() != 100)
+            state.SkipWithError("expected 100 rows");
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void BM_NewestRaw(benchmark::State &state)
+{
+    ensureFilled(files().raw(), false);
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(files().raw()).constData(), &db,
+                          SQLITE_OPEN_READWRITE, nullptr), db);
+    platform::db::registerFunctions(db);
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        check(sqlite3_prepare_v2(db, kNewestSql, -1, &st, nullptr), db);
+        sqlite3_bind_int64(st, 1, kRegister);
+        int rows = 0;
+        // Read every column as the layer does, converted to Qt values.
+        QVariantList values;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: values.append(qlonglong(sqlite3_column_int64(st, c))); break;
+                case SQLITE_TEXT:
+                    values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                                    sqlite3_column_bytes(st, c)));
+                    break;
+                case SQLITE_NULL: values.append(QVariant()); break;
+                default: values.append(sqlite3_column_double(st, c)); break;
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        if (rows != 100)
+            state.SkipWithError("expected 100 rows");
+        benchmark::DoNotOptimize(values);
+    }
+    sqlite3_close(db);
+}
+
+} // namespace
+
+BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertRaw)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NewestLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NewestRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

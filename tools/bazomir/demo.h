@@ -1,0 +1,37 @@
+#pragma once
+
+// The demonstration company: a database with a company, the administrator,
+// registers, dictionaries and a few cash and bank documents, so the program
+// has something to show on its first run.
+
+#include <QDate>
+#include <QString>
+
+namespace platform::db { class Database; }
+
+namespace bazomir {
+
+// Writes the demo company's rows into a freshly created database (inside the
+// caller's transaction when there is one). Documents are dated in the month
+// of `today`, never after it; the periods cover the year of `today`.
+void fillDemoData(platform::db::Database &db, const QDate &today);
+
+// Creates the demo database at `path` (no password; refuses an existing
+// file) and adds it to the handy list of databases.
+void createDemoDatabase(const QString &path, const QDate &today = QDate::currentDate());
+
+// Adds a database to the program's handy list in the settings store: key
+// "SOFTWARE\Wolvar Software\Zenkor\Bazy danych\<file name without .mdb>"
+// with "Folder" = the full path and "Aktywna" = "1".
+void addToHandyList(const QString &path);
+// The handy-list key of a database file.
+QString handyListKey(const QString &path);
+
+// A document number composed from a numbering template ("Numer/Miesiąc/
+// Rok[4]", with an optional free suffix) for a counter and a date.
+QString composeNumber(const QString &numberTemplate, int counter, const QDate &date);
+
+// Polish name of a month, 1 to 12 ("Styczeń" ... "Grudzień").
+QString monthName(int month);
+
+} // namespace bazomir

@@ -1,0 +1,366 @@
+#include "bazomir/wizard.h"
+
+#include "bazomir/schema.h"
+#include "pelikor_version.h"
+#include "platform/db/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace bazomir {
+
+using platform::db::Database;
+using platform::db::DbError;
+using platform::db::OpenOptions;
+using platform::db::RecordSet;
+using platform::db::Transaction;
+
+namespace {
+
+QString quoteId(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString squeezed(const QString &sql)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return QString(sql).replace(blanks, QStringLiteral(" ")).trimmed();
+}
+
+QString programCode() { return QString::fromLatin1(pelikor::kProgramCode); }
+
+// Builds the table anew under a temporary name, copies the columns that the
+// old and the new form share, and puts the new table in the old one's place
+// (SQLite 3.15 can neither drop nor alter a column).
+void rebuildTable(Database &db, const TableDef &t, const QString &oldName)
+{
+    const QString tmp = QStringLiteral("bazomir_nowa_") + t.name;
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoteId(tmp));
+    db.execute(createTableSql(t, tmp));
+
+    QStringList targets, sources;
+    RecordSet info = db.snapshot(QStringLiteral("PRAGMA table_info(%1)").arg(quoteId(oldName)));
+    for (; !info.eof(); info.moveNext()) {
+        const QString name = info.text(QStringLiteral("name"));
+        const ColumnDef *c = t.column(name);
+        if (!c)
+            continue;       // a column the structure no longer has
+        targets << c->name;
+        // A yes/no column may come from an engine that stored Yes as -1 or
+        // left it Null: any non-zero value is Yes.
+        sources << (c->type == ColumnType::YesNo
+                        ? QStringLiteral("CASE WHEN ifnull(%1, 0) = 0 THEN 0 ELSE 1 END").arg(quoteId(name))
+                        : quoteId(name));
+    }
+    if (!targets.isEmpty())
+        db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                       .arg(quoteId(tmp), targets.join(QStringLiteral(", ")),
+                            sources.join(QStringLiteral(", ")), quoteId(oldName)));
+
+    // A counter must never give out a key again that the old table gave out
+    // before, also for rows deleted since.
+    QVariant oldSeq;
+    if (db.scalar(QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'")).toInt() > 0)
+        oldSeq = db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {oldName});
+
+    db.execute(QStringLiteral("DROP TABLE ") + quoteId(oldName));
+    db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(tmp), t.name));
+
+    if (!oldSeq.isNull()) {
+        const qint64 seq = oldSeq.toLongLong();
+        const int updated = db.execute(
+            QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {seq, t.name});
+        if (updated == 0)
+            db.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {t.name, seq});
+    }
+}
+
+struct MasterRow {
+    QString name;
+    QString table;
+    QString sql;
+};
+
+} // namespace
+
+Version programVersion()
+{
+    return Version{pelikor::kVersionMajor, pelikor::kVersionMinor};
+}
+
+const std::vector<UpgradeStep> &upgradeSteps()
+{
+    // Each later version appends its step here, with the data migration its
+    // structure change needs; the last step's version must be the program's.
+    static const std::vector<UpgradeStep> steps = {
+        {Version{2, 0}, QStringLiteral("Utworzenie struktury bazy"), {}, {}},
+    };
+    return steps;
+}
+
+std::optional<Version> databaseVersion(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("dbprg")))
+        return std::nullopt;
+    RecordSet rs = db.snapshot(
+        QStringLiteral("SELECT VerMajor, VerMinor FROM dbprg WHERE Indprg = ?"), {programCode()});
+    if (rs.isEmpty())
+        return std::nullopt;
+    rs.moveFirst();
+    return Version{int(rs.integer(QStringLiteral("VerMajor"))), int(rs.integer(QStringLiteral("VerMinor")))};
+}
+
+void syncStructure(Database &db, UpgradeReport *report)
+{
+    Transaction tx(db);
+
+    QHash<QString, MasterRow> tables;           // folded name -> row
+    RecordSet rs = db.snapshot(QStringLiteral(
+        "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'table'"));
+    for (; !rs.eof(); rs.moveNext())
+        tables.insert(rs.text(QStringLiteral("name")).toLower(),
+                      {rs.text(QStringLiteral("name")), rs.text(QStringLiteral("tbl_name")),
+                       rs.text(QStringLiteral("sql"))});
+
+    for (const TableDef &t : schemaTables()) {
+        const QString wanted = createTableSql(t);
+        const auto it = tables.constFind(t.name.toLower());
+        if (it == tables.constEnd()) {
+            db.execute(wanted);
+            if (report)
+                report->createdTables << t.name;
+        } else if (it->name != t.name || tableBody(it->sql) != tableBody(wanted)) {
+            rebuildTable(db, t, it->name);
+            if (report)
+                report->rebuiltTables << t.name;
+        }
+    }
+
+    // Indexes: whatever index on one of our tables is not in the definition
+    // (or differs from it) goes; what is missing is created. The automatic
+    // indexes of primary keys have no SQL and are left to SQLite.
+    QHash<QString, QString> wanted;             // folded index name -> SQL
+    QHash<QString, const TableDef *> ours;      // folded table name
+    for (const TableDef &t : schemaTables()) {
+        ours.insert(t.name.toLower(), &t);
+        for (const IndexDef &ix : t.indexes)
+            wanted.insert(ix.name.toLower(), createIndexSql(t, ix));
+    }
+    QHash<QString, QString> present;
+    RecordSet ix = db.snapshot(QStringLiteral(
+        "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+    for (; !ix.eof(); ix.moveNext()) {
+        const QString name = ix.text(QStringLiteral("name"));
+        const QString folded = name.toLower();
+        const bool onOurs = ours.contains(ix.text(QStringLiteral("tbl_name")).toLower());
+        const auto w = wanted.constFind(folded);
+        const bool matches = w != wanted.constEnd() && squeezed(*w) == squeezed(ix.text(QStringLiteral("sql")));
+        if (matches)
+            present.insert(folded, name);
+        else if (onOurs || w != wanted.constEnd())
+            db.execute(QStringLiteral("DROP INDEX ") + quoteId(name));
+    }
+    for (const TableDef &t : schemaTables())
+        for (const IndexDef &def : t.indexes)
+            if (!present.contains(def.name.toLower()))
+                db.execute(createIndexSql(t, def));
+
+    tx.commit();
+}
+
+void writeColumnProperties(Database &db)
+{
+    Transaction tx(db);
+    db.execute(QStringLiteral("DELETE FROM dbkol"));
+    platform::db::Statement insert = db.prepare(QStringLiteral(
+        "INSERT INTO dbkol (Tabela, Kolumna, Pozycja, Typ, Rozmiar, Wymagane, PustyTekst, Opis) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, NULL)"));
+    for (const TableDef &t : schemaTables()) {
+        if (t.name == QLatin1String("dbkol"))
+            continue;
+        int position = 0;
+        for (const ColumnDef &c : t.columns) {
+            const bool isText = c.type == ColumnType::Text || c.type == ColumnType::Memo;
+            insert.bindAll({t.name, c.name, ++position, typeName(c.type),
+                            c.type == ColumnType::Text ? c.maxLength : 0,
+                            c.required ? 1 : 0, isText && c.allowZeroLength ? 1 : 0});
+            insert.exec();
+            insert.reset();
+        }
+    }
+    tx.commit();
+}
+
+UpgradeReport upgradeDatabase(Database &db)
+{
+    return upgradeDatabase(db, upgradeSteps());
+}
+
+UpgradeReport upgradeDatabase(Database &db, const std::vector<UpgradeStep> &steps)
+{
+    const Version program = programVersion();
+    if (steps.empty() || steps.back().to != program)
+        throw WizardError(QStringLiteral(
+            "Kreator nie zna drogi aktualizacji do wersji %1 struktury bazy. "
+            "Użyj wersji programu Bazomir dostarczonej z programem Pelikor.").arg(program.toString()));
+    for (size_t i = 1; i < steps.size(); ++i)
+        if (!(steps[i - 1].to < steps[i].to))
+            throw WizardError(QStringLiteral("Kroki aktualizacji struktury bazy nie są uporządkowane według wersji."));
+
+    UpgradeReport report;
+    report.to = program;
+
+    Transaction tx(db);
+    report.from = databaseVersion(db);
+    if (report.from && *report.from > program)
+        throw WizardError(QStringLiteral(
+            "Baza ma strukturę w wersji %1, nowszej niż wersja %2 obsługiwana przez ten program. "
+            "Użyj nowszej wersji programów Bazomir i Pelikor.")
+                              .arg(report.from->toString(), program.toString()));
+    if (report.from && *report.from == program) {
+        tx.commit();
+        return report;
+    }
+
+    std::vector<const UpgradeStep *> pending;
+    for (const UpgradeStep &s : steps)
+        if (!report.from || *report.from < s.to)
+            pending.push_back(&s);
+
+    for (const UpgradeStep *s : pending)
+        if (s->beforeStructure)
+            s->beforeStructure(db);
+    syncStructure(db, &report);
+    for (const UpgradeStep *s : pending) {
+        if (s->afterStructure)
+            s->afterStructure(db);
+        report.stepsRun << s->description;
+    }
+
+    writeColumnProperties(db);
+    db.execute(QStringLiteral("DELETE FROM dbprg WHERE Indprg = ?"), {programCode()});
+    db.execute(QStringLiteral("INSERT INTO dbprg (Indprg, Nazwa, VerMajor, VerMinor) VALUES (?, ?, ?, ?)"),
+               {programCode(), QString::fromUtf8(pelikor::kApplicationTitle), program.major, program.minor});
+    tx.commit();
+
+    db.clearPropertyCache();
+    report.changed = true;
+    return report;
+}
+
+QStringList siblingProgramCodes()
+{
+    return {QStringLiteral("WJ"), QStringLiteral("XH"), QStringLiteral("QD"), QStringLiteral("YQ")};
+}
+
+QString siblingProgramName(const QString &code)
+{
+    const QString c = code.trimmed().toUpper();
+    if (c == QLatin1String("WJ")) return QStringLiteral("Fakturowanie");
+    if (c == QLatin1String("XH")) return QStringLiteral("Sprzedaż");
+    if (c == QLatin1String("QD")) return QStringLiteral("Zakupy");
+    if (c == QLatin1String("YQ")) return QStringLiteral("Umowy");
+    return QString();
+}
+
+void writeSiblingPrograms(Database &db, const QStringList &codes)
+{
+    for (const QString &code : codes)
+        if (siblingProgramName(code).isEmpty())
+            throw WizardError(QStringLiteral("Nieznany kod programu pakietu: \"%1\". Dozwolone kody: %2.")
+                                  .arg(code, siblingProgramCodes().join(QStringLiteral(", "))));
+    Transaction tx(db);
+    for (const QString &raw : codes) {
+        const QString code = raw.trimmed().toUpper();
+        db.execute(QStringLiteral("DELETE FROM dbprg WHERE Indprg = ?"), {code});
+        db.execute(QStringLiteral("INSERT INTO dbprg (Indprg, Nazwa, VerMajor, VerMinor) VALUES (?, ?, 1, 0)"),
+                   {code, siblingProgramName(code)});
+    }
+    tx.commit();
+}
+
+void createDatabase(const QString &path, const CreateOptions &options,
+                    const std::function<void(Database &)> &fill)
+{
+    const QFileInfo target(path);
+    if (target.exists() || target.isSymLink())
+        throw WizardError(QStringLiteral(
+            "Plik %1 już istnieje. Kreator nie zastępuje istniejącej bazy - podaj inną nazwę pliku.")
+                              .arg(QDir::toNativeSeparators(path)));
+    if (!target.absoluteDir().exists())
+        throw WizardError(QStringLiteral("Folder %1 nie istnieje. Utwórz go lub wskaż inny folder.")
+                              .arg(QDir::toNativeSeparators(target.absolutePath())));
+    for (const QString &code : options.siblings)
+        if (siblingProgramName(code).isEmpty())
+            throw WizardError(QStringLiteral("Nieznany kod programu pakietu: \"%1\". Dozwolone kody: %2.")
+                                  .arg(code, siblingProgramCodes().join(QStringLiteral(", "))));
+
+    // The database grows in a hidden file beside the target and takes the
+    // target's name only when it is complete.
+    QString tmp;
+    do {
+        tmp = target.absoluteDir().filePath(
+            QStringLiteral(".%1.bazomir-%2.tmp")
+                .arg(target.fileName())
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    } while (QFileInfo::exists(tmp));
+
+    struct Cleanup {
+        QString file;
+        bool keep = false;
+        ~Cleanup()
+        {
+            if (keep)
+                return;
+            QFile::remove(file);
+            QFile::remove(file + QStringLiteral("-journal"));
+        }
+    } cleanup{tmp};
+
+    {
+        Database db;
+        OpenOptions open;
+        open.password = options.password;
+        open.create = true;
+        db.open(tmp, open);
+        Transaction tx(db);
+        upgradeDatabase(db);
+        if (!options.siblings.isEmpty())
+            writeSiblingPrograms(db, options.siblings);
+        if (fill)
+            fill(db);
+        tx.commit();
+        db.close();
+    }
+
+    if (QFileInfo::exists(path))
+        throw WizardError(QStringLiteral("Plik %1 został utworzony przez inny program w trakcie pracy kreatora. "
+                                         "Baza nie została zapisana.").arg(QDir::toNativeSeparators(path)));
+    if (!QFile::rename(tmp, path))
+        throw WizardError(QStringLiteral("Nie można zapisać pliku %1. Sprawdź uprawnienia do folderu.")
+                              .arg(QDir::toNativeSeparators(path)));
+    cleanup.keep = true;
+}
+
+UpgradeReport upgradeFile(const QString &path, const QString &password)
+{
+    if (!QFileInfo(path).isFile())
+        throw WizardError(QStringLiteral("Plik bazy danych %1 nie istnieje.").arg(QDir::toNativeSeparators(path)));
+    Database db;
+    OpenOptions open;
+    open.password = password;
+    db.open(path, open);
+    UpgradeReport report = upgradeDatabase(db);
+    db.close();
+    return report;
+}
+
+} // namespace bazomir
