@@ -1,7 +1,634 @@
+#include "platform/db/database.h"
+#include "platform/db/functions.h"
+#include "platform/values/money.h"
+
 #include <QtTest>
+
+#include <stdexcept>
+
+using namespace platform::db;
+
+namespace {
+
+// Runs `f` and returns the DbError number it threw (0 when it did not throw).
+template <typename F>
+int errorNumber(F &&f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+OpenOptions creating(const QString &password = {})
+{
+    OpenOptions o;
+    o.create = true;
+    o.password = password;
+    return o;
+}
+
+} // namespace
 
 class Tstdb : public QObject {
     Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+    QString newPath() { return m_dir.filePath(QStringLiteral("db%1.mdb").arg(++m_counter)); }
+    // A fresh plain database with one table; `extra` adds statements.
+    QString makeDatabase(const QString &password = {}, const QString &extra = {})
+    {
+        const QString path = newPath();
+        Database db;
+        db.open(path, creating(password));
+        db.executeScript(QStringLiteral(
+            "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "  nazwa TEXT COLLATE PLCI UNIQUE, "
+            "  kwota INTEGER NOT NULL DEFAULT 0 CHECK (kwota >= 0));") + extra);
+        return path;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // ---- transactions ----------------------------------------------------
+
+    void transactionRollsBackOnException()
+    {
+        Database db;
+        db.open(makeDatabase());
+        try {
+            Transaction tx(db);
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('a')"));
+            {
+                Transaction inner(db);   // joins
+                db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('b')"));
+                inner.commit();
+            }
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('A')"));   // duplicate under PLCI
+            tx.commit();
+            QFAIL("the duplicate was accepted");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), err::DuplicateKey);
+        }
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+
+        // Any exception, not only a database one.
+        try {
+            Transaction tx(db);
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('c')"));
+            throw std::runtime_error("przerwano");
+        } catch (const std::runtime_error &) {
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+
+        // Nested guards that all commit keep the work.
+        {
+            Transaction tx(db);
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('d')"));
+            {
+                Transaction inner(db);
+                db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('e')"));
+                inner.commit();
+            }
+            QVERIFY(db.inTransaction());
+            tx.commit();
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 2);
+    }
+
+    void innerFailureMakesOuterCommitFail()
+    {
+        const QString path = makeDatabase();
+        Database db;
+        db.open(path);
+        {
+            Transaction tx(db);
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('a')"));
+            {
+                Transaction inner(db);
+                db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('b')"));
+                // destroyed without commit
+            }
+            QVERIFY(errorNumber([&] { tx.commit(); }) != 0);
+        }
+        QVERIFY(!db.inTransaction());
+        // Nothing reached the file: another connection sees no rows.
+        Database other;
+        other.open(path);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+        // The connection is usable again.
+        Transaction tx(db);
+        db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('c')"));
+        tx.commit();
+        QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 1);
+    }
+
+    // ---- opening ---------------------------------------------------------
+
+    void encryptedFile()
+    {
+        const QString path = makeDatabase(QStringLiteral("tajne hasło"));
+        {
+            Database db;
+            db.open(path, creating(QStringLiteral("tajne hasło")));
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES (?)"), {QStringLiteral("Łódź")});
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray content = f.readAll();
+        QVERIFY(!content.startsWith(QByteArray("SQLite format 3\0", 16)));
+        QVERIFY(!content.contains("CREATE TABLE"));
+        f.close();
+
+        Database db;
+        OpenOptions o;
+        o.password = QStringLiteral("tajne hasło");
+        db.open(path, o);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT nazwa FROM t")).toString(), QStringLiteral("Łódź"));
+        db.close();
+
+        o.password = QStringLiteral("Tajne hasło");
+        QCOMPARE(errorNumber([&] { db.open(path, o); }), err::WrongPassword);
+        QCOMPARE(errorNumber([&] { db.open(path); }), err::WrongPassword);
+        QVERIFY(!db.isOpen());
+
+        // A plain file opens whatever password is given.
+        const QString plain = makeDatabase();
+        db.open(plain, o);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+    }
+
+    void openErrors_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("number");
+        QTest::newRow("missing file") << "missing" << err::FileNotFound;
+        QTest::newRow("text file") << "text" << err::NotDatabase;
+        QTest::newRow("empty file") << "empty" << err::NotDatabase;
+        QTest::newRow("folder") << "folder" << err::NotDatabase;
+        QTest::newRow("read-only file for writing") << "readonly" << err::CannotOpen;
+    }
+
+    void openErrors()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, number);
+        QString path = newPath();
+        if (setup == "text") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("To nie jest baza danych.\r\nDruga linia.\r\n");
+        } else if (setup == "empty") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (setup == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (setup == "readonly") {
+            path = makeDatabase();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup
+                                                    | QFileDevice::ReadOther));
+        }
+        const QByteArray before = QFileInfo(path).isFile() ? [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }() : QByteArray();
+
+        Database db;
+        try {
+            db.open(path);
+            QFAIL("opened");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), number);
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+        if (setup == "missing")
+            QVERIFY(!QFileInfo::exists(path));   // never created
+        if (QFileInfo(path).isFile()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+    }
+
+    void readOnly()
+    {
+        const QString path = makeDatabase();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        Database db;
+        OpenOptions o;
+        o.readOnly = true;
+        db.open(path, o);
+        QVERIFY(db.isReadOnly());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+        QCOMPARE(errorNumber([&] { db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')")); }),
+                 err::ReadOnlyDatabase);
+    }
+
+    void locks()
+    {
+        const QString path = makeDatabase();
+        OpenOptions quick;
+        quick.busyTimeoutMs = 50;
+
+        // A file held exclusively is refused at open.
+        {
+            Database holder;
+            OpenOptions ex;
+            ex.exclusive = true;
+            holder.open(path, ex);
+            Database second;
+            QCOMPARE(errorNumber([&] { second.open(path, quick); }), err::Exclusive);
+            QVERIFY(!second.isOpen());
+        }
+        // Once it is closed, the file opens again.
+        Database reader;
+        reader.open(path, quick);
+
+        // Locked while the other connection commits: a read is 3261, a
+        // write 3218.
+        Database writer;
+        writer.open(path);
+        writer.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        QCOMPARE(errorNumber([&] { reader.scalar(QStringLiteral("SELECT count(*) FROM t")); }),
+                 err::TableLocked);
+        QCOMPARE(errorNumber([&] { reader.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')")); }),
+                 err::CouldNotUpdate);
+        QCOMPARE(errorNumber([&] { Transaction tx(reader); }), err::CouldNotUpdate);
+        writer.executeScript(QStringLiteral("COMMIT"));
+        QCOMPARE(reader.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')")), 1);
+    }
+
+    // ---- statements and errors --------------------------------------------
+
+    void statementErrors_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("number");
+        QTest::newRow("unique, other case") << "INSERT INTO t (nazwa) VALUES ('łÓDŹ')" << err::DuplicateKey;
+        QTest::newRow("primary key") << "INSERT INTO t (id, nazwa) VALUES (1, 'x')" << err::DuplicateKey;
+        QTest::newRow("not null") << "INSERT INTO t (nazwa, kwota) VALUES ('x', NULL)" << err::FieldRequired;
+        QTest::newRow("check") << "INSERT INTO t (nazwa, kwota) VALUES ('x', -1)" << err::ValidationRule;
+        QTest::newRow("syntax") << "SELEC * FROM t" << err::SyntaxError;
+        QTest::newRow("syntax before an order by") << "SELECT * FROM t WHERE ORDER BY nazwa" << err::SyntaxError;
+        QTest::newRow("order by unknown column") << "SELECT * FROM t ORDER BY brak DESC" << err::OrderBySyntax;
+        QTest::newRow("order by damaged") << "SELECT * FROM t ORDER BY nazwa,, id" << err::OrderBySyntax;
+        QTest::newRow("last order by") << "SELECT * FROM (SELECT * FROM t ORDER BY id) ORDER BY 1 +" << err::OrderBySyntax;
+        QTest::newRow("unknown table") << "SELECT * FROM brak" << err::General;
+        QTest::newRow("two statements") << "SELECT 1; SELECT 2" << err::InvalidArgument;
+    }
+
+    void statementErrors()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, number);
+        Database db;
+        db.open(makeDatabase());
+        db.execute(QStringLiteral("INSERT INTO t (id, nazwa) VALUES (1, 'Łódź')"));
+        try {
+            db.execute(sql);
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), number);
+            QVERIFY(!e.message().isEmpty());
+            if (number != err::InvalidArgument)
+                QVERIFY(!e.detail().isEmpty() && e.engineCode() != 0);
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 1);
+    }
+
+    void binding_data()
+    {
+        QTest::addColumn<QVariant>("in");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("out");
+        QTest::newRow("null") << QVariant() << "null" << QVariant();
+        QTest::newRow("null string") << QVariant(QString()) << "null" << QVariant();
+        QTest::newRow("empty string") << QVariant(QStringLiteral("")) << "text" << QVariant(QStringLiteral(""));
+        QTest::newRow("text") << QVariant(QStringLiteral("Zażółć gęślą jaźń")) << "text"
+                              << QVariant(QStringLiteral("Zażółć gęślą jaźń"));
+        QTest::newRow("true") << QVariant(true) << "integer" << QVariant(qlonglong(1));
+        QTest::newRow("int") << QVariant(-7) << "integer" << QVariant(qlonglong(-7));
+        QTest::newRow("int64") << QVariant(qlonglong(1) << 40) << "integer" << QVariant(qlonglong(1) << 40);
+        QTest::newRow("double") << QVariant(2.5) << "real" << QVariant(2.5);
+        QTest::newRow("blob") << QVariant(QByteArray("\0\1\2", 3)) << "blob" << QVariant(QByteArray("\0\1\2", 3));
+        QTest::newRow("date") << QVariant(QDate(2026, 3, 9)) << "text" << QVariant(QStringLiteral("2026-03-09"));
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2026, 3, 9), QTime(8, 5, 7))) << "text"
+                                       << QVariant(QStringLiteral("2026-03-09 08:05:07"));
+        QTest::newRow("money") << QVariant::fromValue(platform::Money::fromRaw(123400)) << "integer"
+                               << QVariant(qlonglong(123400));
+    }
+
+    void binding()
+    {
+        QFETCH(QVariant, in);
+        QFETCH(QString, type);
+        QFETCH(QVariant, out);
+        Database db;
+        db.open(newPath(), creating());
+        Statement st = db.prepare(QStringLiteral("SELECT typeof(:v) AS typ, :v AS wartosc"));
+        st.bind(QStringLiteral("v"), in);
+        QVERIFY(st.step());
+        QCOMPARE(st.value(0).toString(), type);
+        const QVariant v = st.value(1);
+        QCOMPARE(v.typeId(), out.typeId());
+        QCOMPARE(v, out);
+        QCOMPARE(v.isNull(), out.isNull());
+    }
+
+    void recordSetPositions()
+    {
+        Database db;
+        db.open(makeDatabase());
+        for (const char *name : {"b", "a", "c"})
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES (?)"), {QString::fromLatin1(name)});
+
+        RecordSet rs = db.snapshot(QStringLiteral("SELECT id, nazwa AS Nazwa FROM t ORDER BY nazwa"));
+        QCOMPARE(rs.recordCount(), 3);
+        QVERIFY(!rs.eof() && !rs.bof());
+        QCOMPARE(rs.text(QStringLiteral("NAZWA")), QStringLiteral("a"));   // on the first row
+        rs.moveLast();
+        QCOMPARE(rs.value(1).toString(), QStringLiteral("c"));
+        rs.moveNext();
+        QVERIFY(rs.eof());
+        QCOMPARE(errorNumber([&] { rs.value(QStringLiteral("nazwa")); }), err::NoCurrentRecord);
+        QCOMPARE(errorNumber([&] { rs.moveNext(); }), err::NoCurrentRecord);
+        rs.moveFirst();
+        QCOMPARE(errorNumber([&] { rs.value(QStringLiteral("brak")); }), err::InvalidArgument);
+        rs.movePrevious();
+        QVERIFY(rs.bof());
+        QCOMPARE(errorNumber([&] { rs.value(0); }), err::NoCurrentRecord);
+
+        RecordSet empty = db.snapshot(QStringLiteral("SELECT * FROM t WHERE id < 0"));
+        QVERIFY(empty.eof() && empty.bof() && empty.isEmpty());
+        QCOMPARE(empty.fieldCount(), 3);
+        QCOMPARE(errorNumber([&] { empty.value(QStringLiteral("id")); }), err::NoCurrentRecord);
+        QCOMPARE(errorNumber([&] { empty.moveFirst(); }), err::NoCurrentRecord);
+    }
+
+    void cursorReadsForward()
+    {
+        Database db;
+        db.open(makeDatabase());
+        {
+            Transaction tx(db);
+            Statement ins = db.prepare(QStringLiteral("INSERT INTO t (nazwa, kwota) VALUES (?, ?)"));
+            for (int i = 0; i < 100; ++i) {
+                ins.bind(1, QStringLiteral("n%1").arg(i));
+                ins.bind(2, i);
+                ins.exec();
+                ins.reset();
+            }
+            tx.commit();
+        }
+        QCOMPARE(db.lastInsertId(), 100);
+        Cursor c = db.cursor(QStringLiteral("SELECT kwota FROM t WHERE kwota >= ? ORDER BY kwota"), {90});
+        QCOMPARE(errorNumber([&] { c.value(0); }), err::NoCurrentRecord);
+        qlonglong sum = 0;
+        int rows = 0;
+        while (c.next()) {
+            sum += c.value(QStringLiteral("KWOTA")).toLongLong();
+            ++rows;
+        }
+        QCOMPARE(rows, 10);
+        QCOMPARE(sum, 945);
+        QVERIFY(!c.next());
+        QCOMPARE(errorNumber([&] { c.value(0); }), err::NoCurrentRecord);
+    }
+
+    // ---- registered functions -------------------------------------------
+
+    void valFunction_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("number/year") << "12/2026" << QVariant(qlonglong(12));
+        QTest::newRow("leading blank") << " 7a" << QVariant(qlonglong(7));
+        QTest::newRow("letters") << "abc" << QVariant(qlonglong(0));
+        QTest::newRow("empty") << "" << QVariant(qlonglong(0));
+        QTest::newRow("blanks inside") << " 1 2" << QVariant(qlonglong(12));
+        QTest::newRow("tab and newline") << "\t3\n4x" << QVariant(qlonglong(34));
+        QTest::newRow("negative fraction") << "-3.5x" << QVariant(-3.5);
+        QTest::newRow("plus") << "+8" << QVariant(qlonglong(8));
+        QTest::newRow("comma stops") << "1,5" << QVariant(qlonglong(1));
+        QTest::newRow("second sign stops") << "--5" << QVariant(qlonglong(0));
+        QTest::newRow("leading point") << ".25" << QVariant(0.25);
+        QTest::newRow("polish letter") << "ż12" << QVariant(qlonglong(0));
+        QTest::newRow("huge") << "123456789012345678901234" << QVariant(1.2345678901234568e23);
+    }
+
+    void valFunction()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, expected);
+        QCOMPARE(val(text), expected);
+        Database db;
+        db.open(newPath(), creating());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Val(?)"), {text}), expected);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Val(NULL)")), QVariant(qlonglong(0)));
+    }
+
+    void valOrdersNumbers()
+    {
+        Database db;
+        db.open(newPath(), creating());
+        db.executeScript(QStringLiteral("CREATE TABLE d (Numer TEXT COLLATE PLCI);"
+                                        "INSERT INTO d VALUES ('10/2026'), ('9/2026'), ('100/2026'), ('2a');"));
+        QStringList order;
+        Cursor c = db.cursor(QStringLiteral("SELECT Numer FROM d ORDER BY Val(Numer) DESC"));
+        while (c.next())
+            order << c.value(0).toString();
+        QCOMPARE(order, (QStringList{"100/2026", "10/2026", "9/2026", "2a"}));
+    }
+
+    void dateValueFunction_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("iso") << "2026-03-09" << "2026-03-09";
+        QTest::newRow("iso with time") << "2026-03-09 12:30:00" << "2026-03-09";
+        QTest::newRow("polish") << "09.03.2026" << "2026-03-09";
+        QTest::newRow("short polish") << "9.3.2026" << "2026-03-09";
+        QTest::newRow("dashes") << "09-03-2026" << "2026-03-09";
+        QTest::newRow("leap day") << "29.02.2024" << "2024-02-29";
+        QTest::newRow("no leap day") << "29.02.2026" << QString();
+        QTest::newRow("month 13") << "2026-13-01" << QString();
+        QTest::newRow("mixed separators") << "09.03-2026" << QString();
+        QTest::newRow("two-digit year") << "09.03.26" << QString();
+        QTest::newRow("words") << "wczoraj" << QString();
+        QTest::newRow("empty") << "" << QString();
+    }
+
+    void dateValueFunction()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(dateValue(text), expected);
+        Database db;
+        db.open(newPath(), creating());
+        const QVariant v = db.scalar(QStringLiteral("SELECT DateValue(?)"), {text});
+        QCOMPARE(v.isNull(), expected.isNull());
+        if (!expected.isNull())
+            QCOMPARE(v.toString(), expected);
+    }
+
+    void likeOperator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("star") << "Kowalski" << "Kow*" << true;
+        QTest::newRow("star inside") << "Kowalski" << "K*ski" << true;
+        QTest::newRow("star needs all") << "Kowalski" << "*ska" << false;
+        QTest::newRow("question") << "Kot" << "K?t" << true;
+        QTest::newRow("question is one") << "Kot" << "K?" << false;
+        QTest::newRow("hash digit") << "FV12" << "FV##" << true;
+        QTest::newRow("hash not letter") << "FVA2" << "FV##" << false;
+        QTest::newRow("case") << "kowalski" << "KOWALSKI" << true;
+        QTest::newRow("polish case") << "ŁÓDŹ" << "łódź" << true;
+        QTest::newRow("polish letter is not ascii") << "Lodz" << "Łódź" << false;
+        QTest::newRow("set") << "b" << "[abc]" << true;
+        QTest::newRow("set miss") << "d" << "[abc]" << false;
+        QTest::newRow("negated set") << "d" << "[!abc]" << true;
+        QTest::newRow("negated set miss") << "A" << "[!abc]" << false;
+        QTest::newRow("range") << "M" << "[a-z]" << true;
+        QTest::newRow("range with polish") << "ś" << "[r-t]" << true;
+        QTest::newRow("range excludes digit") << "5" << "[a-z]" << false;
+        QTest::newRow("literal star") << "a*b" << "a[*]b" << true;
+        QTest::newRow("percent is literal") << "abc" << "a%" << false;
+        QTest::newRow("percent matches itself") << "a%" << "a%" << true;
+        QTest::newRow("underscore is literal") << "ab" << "a_" << false;
+        QTest::newRow("unclosed bracket") << "[a" << "[a" << true;
+        QTest::newRow("empty") << "" << "*" << true;
+        QTest::newRow("backtracking") << "aXbXc" << "*X*c" << true;
+    }
+
+    void likeOperator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(bool, match);
+        QCOMPARE(likeMatch(pattern, text), match);
+        Database db;
+        db.open(newPath(), creating());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT ? LIKE ?"), {text, pattern}).toLongLong(), match ? 1 : 0);
+    }
+
+    void polishCollation_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("case") << "Łódź" << "łódź" << 0;
+        QTest::newRow("ascii case") << "KOWALSKI" << "kowalski" << 0;
+        QTest::newRow("ł after l") << "Łukasz" << "Lucyna" << 1;
+        QTest::newRow("ł before m") << "łza" << "Maria" << -1;
+        QTest::newRow("ć after c") << "Ćma" << "Cyk" << 1;
+        QTest::newRow("ż after ź") << "żaba" << "źrebię" << 1;
+        QTest::newRow("ź after z") << "źle" << "zzz" << 1;
+        QTest::newRow("ó after o") << "ósmy" << "ozon" << 1;
+        QTest::newRow("prefix first") << "Kot" << "Kotek" << -1;
+        QTest::newRow("digits before letters") << "9" << "a" << -1;
+        QTest::newRow("blank before digits") << "a b" << "a1" << -1;
+        QTest::newRow("foreign letter after z") << "é" << "ż" << 1;
+        QTest::newRow("foreign case") << "É" << "é" << 0;
+        QTest::newRow("foreign is not base") << "é" << "e" << 1;
+        QTest::newRow("symbol beyond the BMP before letters")
+            << QString::fromUcs4(U"\U0001F600") << "a" << -1;
+        QTest::newRow("punctuation beyond the BMP before digits")
+            << QString::fromUcs4(U"\U00010100") << "0" << -1;
+    }
+
+    void polishCollation()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, sign);
+        auto sgn = [](int v) { return (v > 0) - (v < 0); };
+        QCOMPARE(sgn(polishCompare(a, b)), sign);
+        QCOMPARE(sgn(polishCompare(b, a)), -sign);
+        Database db;
+        db.open(newPath(), creating());
+        const int viaSql = int(db.scalar(QStringLiteral("SELECT CASE WHEN ? = ? COLLATE PLCI THEN 0 "
+                                                        "WHEN ? < ? COLLATE PLCI THEN -1 ELSE 1 END"),
+                                         {a, b, a, b})
+                                   .toLongLong());
+        QCOMPARE(viaSql, sign);
+    }
+
+    void polishOrderBy()
+    {
+        const QStringList sorted{"", " x", "10", "9a", "ala", "Ąbc", "Cyk", "Ćma", "ęą", "Lucyna",
+                                 "Łukasz", "nowak", "Ńa", "Ola", "Ósma", "Sowa", "Śruba",
+                                 "zebra", "Źdźbło", "Żaba"};
+        QStringList shuffled = sorted;
+        std::reverse(shuffled.begin(), shuffled.end());
+        std::swap(shuffled[3], shuffled[11]);
+        Database db;
+        db.open(newPath(), creating());
+        db.executeScript(QStringLiteral("CREATE TABLE n (nazwa TEXT COLLATE PLCI PRIMARY KEY)"));
+        for (const QString &s : shuffled)
+            db.execute(QStringLiteral("INSERT INTO n VALUES (?)"), {s});
+        QStringList got;
+        Cursor c = db.cursor(QStringLiteral("SELECT nazwa FROM n ORDER BY nazwa"));
+        while (c.next())
+            got << c.value(0).toString();
+        QCOMPARE(got, sorted);
+        // The index serves '=' without regard to case.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT nazwa FROM n WHERE nazwa = ?"), {QStringLiteral("ŻABA")}).toString(),
+                 QStringLiteral("Żaba"));
+    }
+
+    // ---- field properties -------------------------------------------------
+
+    void tableInfoFromDbkol()
+    {
+        Database db;
+        db.open(makeDatabase());
+        QCOMPARE(errorNumber([&] { db.tableInfo(QStringLiteral("t")); }), err::InvalidArgument);
+        db.executeScript(QStringLiteral(
+            "CREATE TABLE dbkol (Tabela TEXT COLLATE PLCI NOT NULL, Kolumna TEXT COLLATE PLCI NOT NULL,"
+            " Pozycja INTEGER NOT NULL, Typ TEXT NOT NULL, Rozmiar INTEGER NOT NULL,"
+            " Wymagane INTEGER NOT NULL DEFAULT 0, PustyTekst INTEGER NOT NULL DEFAULT 0, Opis TEXT,"
+            " PRIMARY KEY (Tabela, Kolumna));"
+            "INSERT INTO dbkol VALUES ('t', 'kwota', 3, 'Currency', 0, 1, 0, 'Kwota');"
+            "INSERT INTO dbkol VALUES ('t', 'id', 1, 'Counter', 0, 1, 0, NULL);"
+            "INSERT INTO dbkol VALUES ('t', 'nazwa', 2, 'Text', 50, 0, 1, 'Nazwa kontrahenta');"));
+        QVERIFY(db.tableExists(QStringLiteral("DBKOL")));
+        QCOMPARE(db.tableNames(), (QStringList{"dbkol", "t"}));
+        const TableInfo &info = db.tableInfo(QStringLiteral("T"));
+        QCOMPARE(int(info.fields.size()), 3);
+        QCOMPARE(info.fields[0].name, QStringLiteral("id"));
+        QCOMPARE(info.fields[0].type, QStringLiteral("Counter"));
+        QCOMPARE(info.fields[2].name, QStringLiteral("kwota"));
+        const FieldInfo *nazwa = info.field(QStringLiteral("NAZWA"));
+        QVERIFY(nazwa);
+        QCOMPARE(nazwa->position, 2);
+        QCOMPARE(nazwa->size, 50);
+        QVERIFY(!nazwa->required);
+        QVERIFY(nazwa->allowZeroLength);
+        QCOMPARE(nazwa->label, QStringLiteral("Nazwa kontrahenta"));
+        QVERIFY(info.fields[2].required);
+        QVERIFY(info.fields[0].label.isEmpty());
+        QVERIFY(!info.field(QStringLiteral("brak")));
+        QCOMPARE(&db.tableInfo(QStringLiteral("t")), &info);   // cached
+        QCOMPARE(errorNumber([&] { db.tableInfo(QStringLiteral("brak")); }), err::InvalidArgument);
+    }
+
+    void quoting()
+    {
+        const QString text = QStringLiteral("O'Brien ' OR '1'='1");
+        QCOMPARE(sqlQuote(QStringLiteral("a'b")), QStringLiteral("'a''b'"));
+        Database db;
+        db.open(newPath(), creating());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT ") + sqlQuote(text)).toString(), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(Tstdb)

@@ -1,7 +1,241 @@
+#include "platform/db/database.h"
+#include "platform/db/maintenance.h"
+
 #include <QtTest>
+
+using namespace platform::db;
+
+namespace {
+
+template <typename F>
+int errorNumber(F &&f)
+{
+    try {
+        f();
+    } catch (const DbError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+OpenOptions withPassword(const QString &password)
+{
+    OpenOptions o;
+    o.password = password;
+    return o;
+}
+
+} // namespace
 
 class Tstmaintenance : public QObject {
     Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+
+    // A database with an AUTOINCREMENT table of `rows` rows, an index, a view
+    // and a structure version, as the wizard would leave it.
+    QString makeDatabase(const QString &password, int rows)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("baza%1.mdb").arg(++m_counter));
+        Database db;
+        OpenOptions o = withPassword(password);
+        o.create = true;
+        db.open(path, o);
+        db.executeScript(QStringLiteral(
+            "CREATE TABLE k (Id INTEGER PRIMARY KEY AUTOINCREMENT, nazwa TEXT COLLATE PLCI, dane TEXT);"
+            "CREATE UNIQUE INDEX k_nazwa ON k (nazwa);"
+            "CREATE VIEW k_widok AS SELECT nazwa FROM k;"
+            "CREATE TABLE m (kod TEXT COLLATE PLCI PRIMARY KEY, opis TEXT);"
+            "PRAGMA user_version = 227;"));
+        Transaction tx(db);
+        Statement ins = db.prepare(QStringLiteral("INSERT INTO k (nazwa, dane) VALUES (?, ?)"));
+        for (int i = 1; i <= rows; ++i) {
+            ins.bind(1, QStringLiteral("Łódź %1").arg(i));
+            ins.bind(2, QString(200, QChar(u'a' + i % 26)));
+            ins.exec();
+            ins.reset();
+        }
+        for (int i = 1; i <= 10; ++i)
+            db.execute(QStringLiteral("INSERT INTO m VALUES (?, ?)"), {QStringLiteral("K%1").arg(i), i});
+        tx.commit();
+        return path;
+    }
+
+    static qlonglong count(Database &db, const QString &table)
+    {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void compactionKeepsDataAndIds_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("encrypted") << QStringLiteral("hasło");
+    }
+
+    void compactionKeepsDataAndIds()
+    {
+        QFETCH(QString, password);
+        const QString path = makeDatabase(password, 3000);
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            // The highest ids go too: they must not come back.
+            db.execute(QStringLiteral("DELETE FROM k WHERE Id % 10 <> 0 OR Id > 2500"));
+        }
+        const qint64 before = QFileInfo(path).size();
+
+        compactDatabase(path, password);
+
+        QVERIFY(QFileInfo(path).size() < before / 2);
+        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
+        QVERIFY(!QFileInfo::exists(path + "-journal"));
+        QCOMPARE(fileBytes(path).startsWith(QByteArray("SQLite format 3\0", 16)), password.isEmpty());
+        QVERIFY(integrityCheck(path, password).isEmpty());
+
+        Database db;
+        db.open(path, withPassword(password));
+        QCOMPARE(count(db, QStringLiteral("k")), 250);
+        QCOMPARE(count(db, QStringLiteral("m")), 10);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT nazwa FROM k WHERE Id = 2500")).toString(),
+                 QStringLiteral("Łódź 2500"));
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong(), 227);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master "
+                                          "WHERE type IN ('index', 'view') ORDER BY name)"))
+                     .toString(),
+                 QStringLiteral("k_nazwa,k_widok,sqlite_autoindex_m_1"));
+        // The unique index still works under the collation.
+        QCOMPARE(errorNumber([&] {
+                     db.execute(QStringLiteral("INSERT INTO k (nazwa) VALUES ('ŁÓDŹ 10')"));
+                 }),
+                 err::DuplicateKey);
+        db.execute(QStringLiteral("INSERT INTO k (nazwa) VALUES ('nowy')"));
+        QCOMPARE(db.lastInsertId(), 3001);
+    }
+
+    void failedCompactionLeavesOriginal()
+    {
+        const QString path = makeDatabase(QStringLiteral("hasło"), 200);
+        const QByteArray original = fileBytes(path);
+
+        // The copy cannot be written where it must go.
+        QVERIFY(QDir().mkpath(maintenanceCopyPath(path)));
+        try {
+            compactDatabase(path, QStringLiteral("hasło"));
+            QFAIL("compaction did not fail");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("bez zmian")), qPrintable(e.message()));
+        }
+        QCOMPARE(fileBytes(path), original);
+        QVERIFY(!QFileInfo::exists(path + "-journal"));
+        QVERIFY(QDir().rmdir(maintenanceCopyPath(path)));
+
+        // A wrong password or a file held by another user: nothing happens.
+        QCOMPARE(errorNumber([&] { compactDatabase(path, QStringLiteral("zle")); }), err::WrongPassword);
+        {
+            Database other;
+            other.open(path, withPassword(QStringLiteral("hasło")));
+            other.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+            QCOMPARE(errorNumber([&] { changePassword(path, QStringLiteral("hasło"), {}); }),
+                     err::Exclusive);
+            other.executeScript(QStringLiteral("ROLLBACK"));
+        }
+        QCOMPARE(fileBytes(path), original);
+        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
+    }
+
+    void passwordRoundTrip()
+    {
+        const QString path = makeDatabase({}, 50);
+        auto rowsWith = [&](const QString &password) {
+            Database db;
+            db.open(path, withPassword(password));
+            return count(db, QStringLiteral("k"));
+        };
+
+        changePassword(path, {}, QStringLiteral("pierwsze"));
+        QVERIFY(!fileBytes(path).startsWith("SQLite format 3"));
+        QCOMPARE(errorNumber([&] { rowsWith({}); }), err::WrongPassword);
+        QCOMPARE(rowsWith(QStringLiteral("pierwsze")), 50);
+
+        QCOMPARE(errorNumber([&] { changePassword(path, QStringLiteral("inne"), QStringLiteral("drugie")); }),
+                 err::WrongPassword);
+        changePassword(path, QStringLiteral("pierwsze"), QStringLiteral("drugie"));
+        QCOMPARE(errorNumber([&] { rowsWith(QStringLiteral("pierwsze")); }), err::WrongPassword);
+        QCOMPARE(rowsWith(QStringLiteral("drugie")), 50);
+
+        changePassword(path, QStringLiteral("drugie"), {});
+        QVERIFY(fileBytes(path).startsWith(QByteArray("SQLite format 3\0", 16)));
+        QCOMPARE(rowsWith({}), 50);
+        QVERIFY(integrityCheck(path, {}).isEmpty());
+        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
+    }
+
+    void repairRecoversReadableRows_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("encrypted") << QStringLiteral("hasło");
+    }
+
+    void repairRecoversReadableRows()
+    {
+        QFETCH(QString, password);
+        const QString path = makeDatabase(password, 3000);
+        int pageSize = 0;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            pageSize = int(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+        }
+        // Overwrite one page two thirds into the file (a leaf of k's rows).
+        QByteArray bytes = fileBytes(path);
+        const qsizetype pages = bytes.size() / pageSize;
+        QVERIFY(pages > 30);
+        const qsizetype page = pages * 2 / 3;
+        bytes.replace(page * pageSize, pageSize, QByteArray(pageSize, '\xFF'));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+
+        QVERIFY(!integrityCheck(path, password).isEmpty());
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const QStringList notes = repairDatabase(path, password, target);
+        QVERIFY(!notes.isEmpty());
+        QCOMPARE(fileBytes(path), bytes);   // the damaged file is left alone
+
+        QVERIFY2(integrityCheck(target, password).isEmpty(), qPrintable(notes.join('\n')));
+        Database db;
+        db.open(target, withPassword(password));
+        const qlonglong recovered = count(db, QStringLiteral("k"));
+        QVERIFY2(recovered > 2800 && recovered < 3000, qPrintable(QString::number(recovered)));
+        QCOMPARE(count(db, QStringLiteral("m")), 10);
+        // The rows after the damaged page were found too.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT max(Id) FROM k")).toLongLong(), 3000);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong(), 227);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('k_nazwa', 'k_widok')"))
+                     .toLongLong(),
+                 2);
+        db.execute(QStringLiteral("INSERT INTO k (nazwa) VALUES ('nowy')"));
+        QCOMPARE(db.lastInsertId(), 3001);
+
+        // A target that exists is refused.
+        QCOMPARE(errorNumber([&] { repairDatabase(path, password, target); }), err::InvalidArgument);
+    }
 };
 
 QTEST_GUILESS_MAIN(Tstmaintenance)

@@ -22,6 +22,10 @@ class Database;
 // null QVariant -> NULL; bool -> 0/1; integral types -> INTEGER; double ->
 // REAL; QString -> TEXT; QByteArray -> BLOB; QDate -> 'YYYY-MM-DD';
 // QDateTime -> 'YYYY-MM-DD HH:MM:SS'; Money -> INTEGER ten-thousandths.
+// A null QString, QByteArray, QDate or QDateTime binds NULL (an empty but
+// not null QString binds ''). Anything else throws err::InvalidArgument.
+// Results: INTEGER -> qlonglong, REAL -> double, TEXT -> QString, BLOB ->
+// QByteArray, NULL -> a null QVariant.
 using Params = QVariantList;
 
 struct OpenOptions {
@@ -30,6 +34,8 @@ struct OpenOptions {
     bool exclusive = false;    // no other connection may read or write while open
     bool create = false;       // create the file when it does not exist
     int busyTimeoutMs = 5000;  // wait this long for another user's lock
+    bool originalLike = true;  // register the LIKE with the original wildcards;
+                               // maintenance turns it off (see registerFunctions)
 };
 
 // Field properties of one column as the wizard recorded them in dbkol.
@@ -66,6 +72,7 @@ public:
     void reset();                                          // keeps bindings
 
     bool step();                  // true while a row is available; throws on error
+                                  // (after false, another step() runs it again)
     void exec();                  // steps to the end; throws on error
 
     int columnCount() const;
@@ -128,14 +135,18 @@ public:
     Cursor() = default;
     explicit Cursor(Statement &&stmt);
     bool next();                                   // moves to the next row; false at the end
+    bool isValid() const { return m_onRow; }       // on a row (value() allowed)
     int fieldCount() const;
     QString fieldName(int index) const;
     int fieldIndex(const QString &name) const;    // case-insensitive; -1 when absent
     QVariant value(int index) const;
     QVariant value(const QString &name) const;
 private:
+    void requireRow() const;
     Statement m_stmt;
     QHash<QString, int> m_index;
+    bool m_onRow = false;
+    bool m_atEnd = false;
 };
 
 // One open database file. Not copyable; closes on destruction.
@@ -149,7 +160,10 @@ public:
     // Opens the file; throws DbError with a Polish message on failure
     // (err::FileNotFound, err::WrongPassword, err::NotDatabase,
     // err::Exclusive, err::CannotOpen, ...). Registers Val, DateValue, the
-    // LIKE with the original wildcards and the PLCI collation.
+    // LIKE with the original wildcards and the PLCI collation. A plain
+    // (unencrypted) file opens without a key even when a password is given;
+    // see database.cpp for how a wrong password is told from a file that is
+    // not a database.
     void open(const QString &path, const OpenOptions &options = {});
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -174,7 +188,10 @@ public:
     bool tableExists(const QString &table);
     QStringList tableNames();                       // user tables, sqlite_* excluded
     // Field properties read from dbkol (cached per connection; call
-    // clearPropertyCache after the wizard rewrote them).
+    // clearPropertyCache after the wizard rewrote them). A table that has no
+    // rows in dbkol (or a database without dbkol) throws err::InvalidArgument:
+    // the program must not guess properties the wizard did not record. The
+    // reference stays valid until clearPropertyCache or close.
     const TableInfo &tableInfo(const QString &table);
     void clearPropertyCache();
 
@@ -184,6 +201,11 @@ public:
     // Turns SQLite's result code into a DbError with the original engine's
     // number and a Polish message. `sql` helps recognise ORDER BY errors.
     [[noreturn]] void raise(int rc, const QString &sql = {}) const;
+    // The same, when the caller knows whether the failed statement reads or
+    // writes (a busy read is err::TableLocked, a busy write err::CouldNotUpdate).
+    [[noreturn]] void raise(int rc, const QString &sql, bool write) const;
+    // Builds that error without throwing it.
+    DbError makeError(int rc, const QString &sql, bool write) const;
 
 private:
     friend class Transaction;
@@ -192,7 +214,7 @@ private:
     bool m_readOnly = false;
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
-    QHash<QString, TableInfo> m_properties;
+    QHash<QString, std::shared_ptr<const TableInfo>> m_properties;
 };
 
 // Transaction guard: BEGIN IMMEDIATE on the outermost guard, so the write

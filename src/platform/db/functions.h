@@ -14,16 +14,25 @@ inline constexpr const char *kCollation = "PLCI";
 // Registers Val, DateValue, LIKE (with the original wildcards) and the PLCI
 // collation on a connection. Database::open does it; the wizard calls it too.
 void registerFunctions(sqlite3 *db);
+// The same, with a choice about LIKE. The maintenance connections run only
+// the engine's own copying SQL (sqlcipher_export, schema rebuild), which is
+// written for SQLite's LIKE with '%' and '_'; they pass false and get every
+// function and the collation but keep SQLite's LIKE.
+void registerFunctions(sqlite3 *db, bool overrideLike);
 
 // Compares two texts without regard to case in Polish alphabetical order
 // (a ą b c ć d e ę f g h i j k l ł m n ń o ó p q r s ś t u v w x y z ź ż).
 // Returns <0, 0 or >0.
 int polishCompare(QStringView a, QStringView b);
+// The same over UTF-8 bytes (the collation's own entry point).
+int polishCompareUtf8(const char *a, int aLen, const char *b, int bLen);
 
 // The leading number of a text: blanks are skipped, reading stops at the
 // first character that cannot continue a number; 0 when there is none.
 // "12/2026" -> 12, " 7a" -> 7, "1.5x" -> 1.5. A whole number is returned as
-// qlonglong, a fraction as double.
+// qlonglong, a fraction as double. Blanks are space, tab, CR and LF, skipped
+// anywhere (" 1 2" -> 12); one sign may lead; there is no exponent or &H form.
+// In SQL, Val(NULL) is 0 and a number is returned as it is.
 QVariant val(QStringView text);
 
 // ISO ('YYYY-MM-DD', optionally followed by a time) or the Polish short date

@@ -18,12 +18,20 @@ void changePassword(const QString &path, const QString &oldPassword,
                     const QString &newPassword);
 
 // Runs the integrity check; returns the problems found (empty when sound).
+// A file too damaged to be opened gives one line saying so; a wrong password
+// or a missing file throws.
 QStringList integrityCheck(const QString &path, const QString &password);
 
 // Rebuilds the database into `targetPath` from everything that can still be
 // read (schema, then the rows of each table). Returns notes on what could not
-// be read. The damaged file is left as it is.
+// be read. The damaged file is left as it is. `targetPath` must not exist;
+// the new file gets the same password as the damaged one.
 QStringList repairDatabase(const QString &path, const QString &password,
                            const QString &targetPath);
+
+// The working copy that compaction and a change of password write beside
+// the file ("<file>.tmp"); it replaces the file only after it was verified.
+// A leftover from an interrupted run is overwritten.
+QString maintenanceCopyPath(const QString &path);
 
 } // namespace platform::db

@@ -1,0 +1,1086 @@
+#include "platform/db/database.h"
+
+#include "platform/db/functions.h"
+#include "platform/values/money.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QTime>
+#include <QVarLengthArray>
+
+#include <unistd.h>
+
+namespace platform::db {
+
+namespace {
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Statements whose first word says they only read. BEGIN and COMMIT count as
+// writes: a transaction here is always taken for writing.
+bool looksLikeWrite(const QString &sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    for (const char *word : {"SELECT", "WITH", "PRAGMA", "EXPLAIN", "VALUES"}) {
+        const QLatin1StringView w(word);
+        if (s.startsWith(w, Qt::CaseInsensitive)
+            && (s.size() == w.size() || !s[w.size()].isLetterOrNumber()))
+            return false;
+    }
+    return true;
+}
+
+bool isTransactionControl(const QString &sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    return s.startsWith(QLatin1StringView("BEGIN"), Qt::CaseInsensitive)
+        || s.startsWith(QLatin1StringView("COMMIT"), Qt::CaseInsensitive)
+        || s.startsWith(QLatin1StringView("END"), Qt::CaseInsensitive);
+}
+
+// The SQL with its last ORDER BY clause (and whatever follows it) cut off;
+// a null string when there is none.
+QString withoutLastOrderBy(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("\\bORDER\\s+BY\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    qsizetype last = -1;
+    auto it = re.globalMatch(sql);
+    while (it.hasNext())
+        last = it.next().capturedStart();
+    if (last < 0)
+        return {};
+    return sql.left(last);
+}
+
+bool preparesFine(sqlite3 *db, const QString &sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()) + 1, &stmt, nullptr);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+// The text of a constraint message after its colon ("NOT NULL constraint
+// failed: swgko.nazwa" -> "swgko.nazwa").
+QString constraintSubject(const QString &detail)
+{
+    const qsizetype colon = detail.indexOf(u':');
+    return colon < 0 ? QString() : detail.mid(colon + 1).trimmed();
+}
+
+// Maps an engine error onto the original numbers. `write` tells a busy
+// write from a busy read.
+DbError mapError(int rc, int ext, const QString &detail, bool write, bool readOnlyConnection)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT:
+        switch (ext) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            return DbError(err::DuplicateKey,
+                           QStringLiteral("Zmiany nie zostały zapisane, ponieważ powstałyby powtórzone "
+                                          "wartości w indeksie lub kluczu podstawowym. Zmień dane "
+                                          "w polach z powtórzonymi wartościami i spróbuj ponownie."),
+                           detail, ext);
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return DbError(err::FieldRequired,
+                           QStringLiteral("Pole „%1” wymaga podania wartości. Wprowadź wartość "
+                                          "w tym polu.")
+                               .arg(constraintSubject(detail)),
+                           detail, ext);
+        case SQLITE_CONSTRAINT_CHECK:
+            return DbError(err::ValidationRule,
+                           QStringLiteral("Wprowadzona wartość jest niedozwolona dla tego pola "
+                                          "(reguła: %1). Popraw wartość i spróbuj ponownie.")
+                               .arg(constraintSubject(detail)),
+                           detail, ext);
+        default:
+            break;
+        }
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        if (write)
+            return DbError(err::CouldNotUpdate,
+                           QStringLiteral("Nie można zapisać zmian: dane są w tej chwili zablokowane "
+                                          "przez innego użytkownika. Spróbuj ponownie za chwilę."),
+                           detail, ext);
+        return DbError(err::TableLocked,
+                       QStringLiteral("Tabela jest w tej chwili zablokowana przez innego "
+                                      "użytkownika. Spróbuj ponownie za chwilę."),
+                       detail, ext);
+    case SQLITE_READONLY:
+        return DbError(err::ReadOnlyDatabase,
+                       readOnlyConnection
+                           ? QStringLiteral("Nie można zmienić danych: baza danych jest otwarta "
+                                            "tylko do odczytu.")
+                           : QStringLiteral("Nie można zmienić danych: plik bazy danych jest "
+                                            "tylko do odczytu. Sprawdź uprawnienia do pliku."),
+                       detail, ext);
+    case SQLITE_FULL:
+        return DbError(err::DiskFull,
+                       QStringLiteral("Za mało miejsca na dysku. Zwolnij miejsce na dysku, na "
+                                      "którym leży baza danych, i spróbuj ponownie."),
+                       detail, ext);
+    case SQLITE_CORRUPT:
+        return DbError(err::Corrupt,
+                       QStringLiteral("Plik bazy danych jest uszkodzony. Napraw bazę danych "
+                                      "albo odtwórz ją z kopii zapasowej."),
+                       detail, ext);
+    case SQLITE_NOTADB:
+        return DbError(err::NotDatabase,
+                       QStringLiteral("Plik nie jest bazą danych albo jest uszkodzony."), detail,
+                       ext);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Nie można otworzyć pliku bazy danych ani pliku pomocniczego "
+                                      "w jego folderze. Sprawdź uprawnienia do pliku i folderu."),
+                       detail, ext);
+    case SQLITE_RANGE:
+        return DbError(err::InvalidArgument,
+                       QStringLiteral("Nieprawidłowy argument polecenia bazy danych."), detail, ext);
+    case SQLITE_ERROR:
+        if (detail.contains(QLatin1StringView("syntax error"))
+            || detail.startsWith(QLatin1StringView("unrecognized token"))
+            || detail.contains(QLatin1StringView("incomplete input")))
+            return DbError(err::SyntaxError,
+                           QStringLiteral("Błąd składni w wyrażeniu zapytania."), detail, ext);
+        break;
+    default:
+        break;
+    }
+    return DbError(err::General, QStringLiteral("Błąd bazy danych: %1").arg(detail), detail, ext);
+}
+
+DbError noCurrentRecord()
+{
+    return DbError(err::NoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
+}
+
+DbError unknownField(const QString &name)
+{
+    return DbError(err::InvalidArgument,
+                   QStringLiteral("Nie znaleziono pola „%1” w zestawie rekordów.").arg(name));
+}
+
+DbError notOpen()
+{
+    return DbError(err::General, QStringLiteral("Baza danych nie jest otwarta."));
+}
+
+QHash<QString, int> indexColumns(const QStringList &names)
+{
+    QHash<QString, int> index;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString key = names[i].toCaseFolded();
+        if (!index.contains(key))
+            index.insert(key, i);
+    }
+    return index;
+}
+
+void bindText(sqlite3_stmt *stmt, int index, QStringView text, int &rc)
+{
+    // Encoded on the stack; SQLite copies it (SQLITE_TRANSIENT).
+    QVarLengthArray<char, 512> buf(text.size() * 3 + 1);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char *end = encoder.appendToBuffer(buf.data(), text);
+    rc = sqlite3_bind_text(stmt, index, buf.constData(), int(end - buf.constData()), SQLITE_TRANSIENT);
+}
+
+void bindLatin1(sqlite3_stmt *stmt, int index, const QString &text, int &rc)
+{
+    const QByteArray bytes = text.toLatin1();
+    rc = sqlite3_bind_text(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+// How a file looks before SQLite opens it.
+enum class FileKind { Missing, Empty, Plain, Encrypted };
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TableInfo
+// ---------------------------------------------------------------------------
+
+const FieldInfo *TableInfo::field(const QString &name) const
+{
+    for (const FieldInfo &f : fields)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Statement
+// ---------------------------------------------------------------------------
+
+Statement::Statement(Database *db, sqlite3_stmt *stmt, QString sql)
+    : m_db(db), m_stmt(stmt), m_sql(std::move(sql))
+{
+}
+
+Statement::Statement(Statement &&other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql))
+{
+    other.m_db = nullptr;
+    other.m_stmt = nullptr;
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_db = other.m_db;
+        m_stmt = other.m_stmt;
+        m_sql = std::move(other.m_sql);
+        other.m_db = nullptr;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    if (!m_stmt)
+        throw DbError(err::InvalidArgument, QStringLiteral("Polecenie nie jest przygotowane."));
+    int rc = SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        rc = sqlite3_bind_null(m_stmt, index);
+        break;
+    case QMetaType::Bool:
+        rc = sqlite3_bind_int64(m_stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+        break;
+    case QMetaType::QString: {
+        const QString *s = static_cast<const QString *>(value.constData());
+        if (s->isNull())
+            rc = sqlite3_bind_null(m_stmt, index);
+        else
+            bindText(m_stmt, index, *s, rc);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray *b = static_cast<const QByteArray *>(value.constData());
+        if (b->isNull())
+            rc = sqlite3_bind_null(m_stmt, index);
+        else
+            rc = sqlite3_bind_blob(m_stmt, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        if (!d.isValid())
+            rc = sqlite3_bind_null(m_stmt, index);
+        else
+            bindLatin1(m_stmt, index, d.toString(Qt::ISODate), rc);
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            rc = sqlite3_bind_null(m_stmt, index);
+        else
+            bindLatin1(m_stmt, index, dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), rc);
+        break;
+    }
+    case QMetaType::QTime: {
+        const QTime t = value.toTime();
+        if (!t.isValid())
+            rc = sqlite3_bind_null(m_stmt, index);
+        else
+            bindLatin1(m_stmt, index, t.toString(QStringLiteral("HH:mm:ss")), rc);
+        break;
+    }
+    default:
+        if (value.typeId() == qMetaTypeId<platform::Money>()) {
+            rc = sqlite3_bind_int64(m_stmt, index, value.value<platform::Money>().raw());
+            break;
+        }
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Nieobsługiwany typ wartości parametru %1 (%2).")
+                          .arg(index)
+                          .arg(QString::fromLatin1(value.typeName())),
+                      m_sql);
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Nie można przekazać wartości parametru %1 do polecenia.")
+                          .arg(index),
+                      QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+void Statement::bind(const QString &name, const QVariant &value)
+{
+    if (!m_stmt)
+        throw DbError(err::InvalidArgument, QStringLiteral("Polecenie nie jest przygotowane."));
+    QByteArray key = name.toUtf8();
+    if (key.isEmpty() || !(key[0] == ':' || key[0] == '@' || key[0] == '$'))
+        key.prepend(':');
+    const int index = sqlite3_bind_parameter_index(m_stmt, key.constData());
+    if (index == 0)
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Polecenie nie ma parametru „%1”.").arg(name), m_sql);
+    bind(index, value);
+}
+
+void Statement::bindAll(const Params &params)
+{
+    if (!m_stmt)
+        throw DbError(err::InvalidArgument, QStringLiteral("Polecenie nie jest przygotowane."));
+    if (params.size() > sqlite3_bind_parameter_count(m_stmt))
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Polecenie ma %1 parametrów, a podano %2 wartości.")
+                          .arg(sqlite3_bind_parameter_count(m_stmt))
+                          .arg(params.size()),
+                      m_sql);
+    for (int i = 0; i < params.size(); ++i)
+        bind(i + 1, params[i]);
+}
+
+void Statement::reset()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+}
+
+bool Statement::step()
+{
+    if (!m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const bool write = !sqlite3_stmt_readonly(m_stmt) || isTransactionControl(m_sql);
+    DbError error = m_db ? m_db->makeError(rc, m_sql, write)
+                         : DbError(err::General, QStringLiteral("Błąd bazy danych."), {}, rc);
+    // Leave the statement ready to run again.
+    sqlite3_reset(m_stmt);
+    throw error;
+}
+
+void Statement::exec()
+{
+    while (step()) {
+    }
+}
+
+int Statement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+QString Statement::columnName(int index) const
+{
+    if (index < 0 || index >= columnCount())
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Nie ma kolumny o numerze %1.").arg(index));
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
+}
+
+QVariant Statement::value(int index) const
+{
+    if (!m_stmt || index < 0 || index >= sqlite3_column_count(m_stmt))
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Nie ma kolumny o numerze %1.").arg(index));
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, index));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, index)));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, index));
+        const int size = sqlite3_column_bytes(m_stmt, index);
+        return QVariant(size ? QByteArray(data, size) : QByteArray("", 0));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// RecordSet
+// ---------------------------------------------------------------------------
+
+RecordSet::RecordSet(QStringList columns, std::vector<QVariantList> rows)
+    : m_columns(std::move(columns)), m_index(indexColumns(m_columns)), m_rows(std::move(rows))
+{
+}
+
+void RecordSet::moveFirst()
+{
+    if (m_rows.empty())
+        throw noCurrentRecord();
+    m_pos = 0;
+}
+
+void RecordSet::moveLast()
+{
+    if (m_rows.empty())
+        throw noCurrentRecord();
+    m_pos = int(m_rows.size()) - 1;
+}
+
+void RecordSet::moveNext()
+{
+    if (eof())
+        throw noCurrentRecord();
+    ++m_pos;
+}
+
+void RecordSet::movePrevious()
+{
+    if (m_pos < 0 || m_rows.empty())
+        throw noCurrentRecord();
+    --m_pos;
+}
+
+void RecordSet::move(int position)
+{
+    if (position < 0 || position >= int(m_rows.size()))
+        throw noCurrentRecord();
+    m_pos = position;
+}
+
+int RecordSet::fieldIndex(const QString &name) const
+{
+    return m_index.value(name.toCaseFolded(), -1);
+}
+
+void RecordSet::requireCurrent() const
+{
+    if (m_pos < 0 || m_pos >= int(m_rows.size()))
+        throw noCurrentRecord();
+}
+
+QVariant RecordSet::value(int index) const
+{
+    requireCurrent();
+    if (index < 0 || index >= m_columns.size())
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Nie ma pola o numerze %1 w zestawie rekordów.").arg(index));
+    return m_rows[size_t(m_pos)][index];
+}
+
+QVariant RecordSet::value(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw unknownField(name);
+    return value(index);
+}
+
+bool RecordSet::isNull(const QString &name) const
+{
+    return value(name).isNull();
+}
+
+QString RecordSet::text(const QString &name) const
+{
+    const QVariant v = value(name);
+    return v.isNull() ? QString(QLatin1StringView("")) : v.toString();
+}
+
+qint64 RecordSet::integer(const QString &name) const
+{
+    const QVariant v = value(name);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+// ---------------------------------------------------------------------------
+// Cursor
+// ---------------------------------------------------------------------------
+
+Cursor::Cursor(Statement &&stmt) : m_stmt(std::move(stmt))
+{
+    QStringList names;
+    for (int i = 0; i < m_stmt.columnCount(); ++i)
+        names << m_stmt.columnName(i);
+    m_index = indexColumns(names);
+}
+
+bool Cursor::next()
+{
+    m_onRow = false;
+    if (m_atEnd)
+        return false;   // SQLite would start the statement over
+    m_onRow = m_stmt.step();
+    m_atEnd = !m_onRow;
+    return m_onRow;
+}
+
+int Cursor::fieldCount() const
+{
+    return m_stmt.columnCount();
+}
+
+QString Cursor::fieldName(int index) const
+{
+    return m_stmt.columnName(index);
+}
+
+int Cursor::fieldIndex(const QString &name) const
+{
+    return m_index.value(name.toCaseFolded(), -1);
+}
+
+void Cursor::requireRow() const
+{
+    if (!m_onRow)
+        throw noCurrentRecord();
+}
+
+QVariant Cursor::value(int index) const
+{
+    requireRow();
+    return m_stmt.value(index);
+}
+
+QVariant Cursor::value(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw unknownField(name);
+    return value(index);
+}
+
+// ---------------------------------------------------------------------------
+// Database
+// ---------------------------------------------------------------------------
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    close();
+}
+
+// Opening. SQLCipher answers SQLITE_NOTADB both for a wrong password and for
+// a file that is no database at all, so the file is looked at first:
+//  - its first 16 bytes are "SQLite format 3\0": a plain database. It opens
+//    without a key even when a password was given, as the original engine
+//    opened a database without a password whatever password was typed.
+//  - 0 bytes: not a database (unless the caller asked to create one; SQLite
+//    then treats it as a new, empty database).
+//  - a size that is not a multiple of 512: not a database (3343). Every
+//    SQLite and SQLCipher file is a whole number of pages of 512 bytes or
+//    more.
+//  - otherwise the file may be encrypted; NOTADB from the first read then
+//    means a wrong or missing password (3031).
+void Database::open(const QString &path, const OpenOptions &options)
+{
+    close();
+    const QFileInfo info(path);
+    const QString shown = shownPath(path);
+
+    FileKind kind = FileKind::Missing;
+    if (info.exists()) {
+        if (info.isDir())
+            throw DbError(err::NotDatabase,
+                          QStringLiteral("„%1” jest folderem, a nie plikiem bazy danych. Wskaż "
+                                         "plik bazy danych (*.mdb).")
+                              .arg(shown));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw DbError(err::CannotOpen,
+                          QStringLiteral("Nie można otworzyć pliku „%1”: brak uprawnień do "
+                                         "odczytu. Sprawdź uprawnienia do pliku.")
+                              .arg(shown),
+                          file.errorString());
+        const QByteArray head = file.read(16);
+        const qint64 size = file.size();
+        if (head == QByteArray("SQLite format 3\0", 16))
+            kind = FileKind::Plain;
+        else if (size == 0)
+            kind = FileKind::Empty;
+        else if (size % 512 != 0)
+            throw DbError(err::NotDatabase,
+                          QStringLiteral("Plik „%1” nie jest bazą danych programu. Wskaż "
+                                         "właściwy plik bazy danych (*.mdb).")
+                              .arg(shown));
+        else
+            kind = FileKind::Encrypted;
+    }
+    if (kind == FileKind::Missing && (!options.create || options.readOnly))
+        throw DbError(err::FileNotFound,
+                      QStringLiteral("Nie można odnaleźć pliku bazy danych „%1”. Sprawdź, czy "
+                                     "ścieżka jest poprawna i czy plik nie został przeniesiony "
+                                     "lub usunięty.")
+                          .arg(shown));
+    if (kind == FileKind::Empty && (!options.create || options.readOnly))
+        throw DbError(err::NotDatabase,
+                      QStringLiteral("Plik „%1” jest pusty i nie jest bazą danych. Wskaż "
+                                     "właściwy plik bazy danych (*.mdb).")
+                          .arg(shown));
+
+    const DbError readOnlyFile(err::CannotOpen,
+                               QStringLiteral("Nie można otworzyć pliku „%1” do zapisu: plik jest "
+                                              "tylko do odczytu lub nie masz do niego uprawnień. "
+                                              "Zdejmij atrybut „tylko do odczytu” albo poproś "
+                                              "administratora o prawo zapisu.")
+                                   .arg(shown));
+    if (!options.readOnly && kind != FileKind::Missing) {
+        // The owner's write bit is checked too: as root, access() and SQLite
+        // would happily write a file the user marked read-only.
+        const QByteArray local = QFile::encodeName(path);
+        if (!(info.permissions() & QFileDevice::WriteOwner) || ::access(local.constData(), W_OK) != 0)
+            throw readOnlyFile;
+    }
+
+    int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (options.create && !options.readOnly)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3 *db = nullptr;
+    const QByteArray utf8Path = path.toUtf8();
+    int rc = sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                  : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        if (kind == FileKind::Missing)
+            throw DbError(err::FileNotFound,
+                          QStringLiteral("Nie można utworzyć pliku bazy danych „%1”. Sprawdź, czy "
+                                         "folder istnieje i czy masz w nim prawo zapisu.")
+                              .arg(shown),
+                          detail, rc);
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Nie można otworzyć pliku bazy danych „%1”. Sprawdź "
+                                     "uprawnienia do pliku i folderu.")
+                          .arg(shown),
+                      detail, rc);
+    }
+    struct Closer {
+        sqlite3 *db;
+        ~Closer() { if (db) sqlite3_close_v2(db); }
+    } guard{db};
+
+    if (!options.password.isEmpty() && kind != FileKind::Plain) {
+        const QByteArray key = options.password.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+    }
+    sqlite3_busy_timeout(db, std::max(0, options.busyTimeoutMs));
+    registerFunctions(db, options.originalLike);
+
+    // The first read: a wrong password, a damaged file or another user's
+    // exclusive lock show here, not at the first query of the program.
+    auto probe = [&]() -> int {
+        sqlite3_stmt *stmt = nullptr;
+        int r = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+        if (r == SQLITE_OK) {
+            r = sqlite3_step(stmt);
+            if (r == SQLITE_ROW || r == SQLITE_DONE)
+                r = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+        return r;
+    };
+    auto openError = [&](int r) -> DbError {
+        const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
+        const int ext = sqlite3_extended_errcode(db);
+        switch (r & 0xFF) {
+        case SQLITE_NOTADB:
+            if (kind == FileKind::Encrypted)
+                return DbError(err::WrongPassword,
+                               options.password.isEmpty()
+                                   ? QStringLiteral("Baza danych „%1” jest chroniona hasłem. "
+                                                    "Podaj hasło bazy danych.")
+                                         .arg(shown)
+                                   : QStringLiteral("Nieprawidłowe hasło bazy danych „%1”. Wpisz "
+                                                    "poprawne hasło.")
+                                         .arg(shown),
+                               detail, ext);
+            return DbError(err::NotDatabase,
+                           QStringLiteral("Plik „%1” nie jest bazą danych programu albo jest "
+                                          "uszkodzony. Wskaż właściwy plik bazy danych (*.mdb).")
+                               .arg(shown),
+                           detail, ext);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return DbError(err::Exclusive,
+                           QStringLiteral("Nie można użyć bazy danych „%1”: jest otwarta na "
+                                          "wyłączność przez innego użytkownika. Poczekaj, aż ją "
+                                          "zamknie, i spróbuj ponownie.")
+                               .arg(shown),
+                           detail, ext);
+        case SQLITE_CORRUPT:
+            return DbError(err::Corrupt,
+                           QStringLiteral("Plik bazy danych „%1” jest uszkodzony. Napraw bazę "
+                                          "danych albo odtwórz ją z kopii zapasowej.")
+                               .arg(shown),
+                           detail, ext);
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            return readOnlyFile;
+        default:
+            return mapError(r, ext, detail, false, options.readOnly);
+        }
+    };
+
+    rc = probe();
+    if (rc != SQLITE_OK)
+        throw openError(rc);
+
+    if (options.exclusive) {
+        // Keep every lock taken from now on and take it at once: a write
+        // lock for a writable connection (nobody else may read or write), a
+        // read lock for a read-only one (nobody else may write).
+        rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = options.readOnly ? probe()
+                                  : sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr,
+                                                 nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            const DbError error = openError(rc);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw error;
+        }
+    }
+
+    // SQLite quietly opens a file it cannot write read-only.
+    if (!options.readOnly && sqlite3_db_readonly(db, "main") == 1)
+        throw readOnlyFile;
+
+    guard.db = nullptr;
+    m_db = db;
+    m_path = path;
+    m_readOnly = options.readOnly;
+    m_txDepth = 0;
+    m_rollbackOnly = false;
+    m_properties.clear();
+}
+
+void Database::close()
+{
+    m_properties.clear();
+    if (!m_db)
+        return;
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // close_v2: statements still alive are finalised when they go.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_path.clear();
+    m_readOnly = false;
+    m_txDepth = 0;
+    m_rollbackOnly = false;
+}
+
+Statement Database::prepare(const QString &sql)
+{
+    if (!m_db)
+        throw notOpen();
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()) + 1, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        raise(rc, sql, looksLikeWrite(sql));
+    }
+    if (!stmt)
+        throw DbError(err::InvalidArgument, QStringLiteral("Puste polecenie SQL."), sql);
+    // One statement only: a second one would be silently ignored.
+    if (tail && *tail) {
+        sqlite3_stmt *next = nullptr;
+        const int rc2 = sqlite3_prepare_v2(m_db, tail, -1, &next, nullptr);
+        const bool more = rc2 != SQLITE_OK || next != nullptr;
+        sqlite3_finalize(next);
+        if (more) {
+            sqlite3_finalize(stmt);
+            throw DbError(err::InvalidArgument,
+                          QStringLiteral("Polecenie zawiera więcej niż jedną instrukcję SQL."), sql);
+        }
+    }
+    return Statement(this, stmt, sql);
+}
+
+int Database::execute(const QString &sql, const Params &params)
+{
+    Statement stmt = prepare(sql);
+    stmt.bindAll(params);
+    const int before = sqlite3_total_changes(m_db);
+    stmt.exec();
+    // sqlite3_changes keeps the count of the last INSERT/UPDATE/DELETE, so a
+    // statement that changed nothing (DDL, a SELECT) must not report it.
+    return sqlite3_total_changes(m_db) == before ? 0 : sqlite3_changes(m_db);
+}
+
+void Database::executeScript(const QString &sql)
+{
+    if (!m_db)
+        throw notOpen();
+    const QByteArray utf8 = sql.toUtf8();
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        raise(rc, QString(), true);
+}
+
+RecordSet Database::snapshot(const QString &sql, const Params &params)
+{
+    Statement stmt = prepare(sql);
+    stmt.bindAll(params);
+    QStringList columns;
+    const int n = stmt.columnCount();
+    for (int i = 0; i < n; ++i)
+        columns << stmt.columnName(i);
+    std::vector<QVariantList> rows;
+    while (stmt.step()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(stmt.value(i));
+        rows.push_back(std::move(row));
+    }
+    return RecordSet(std::move(columns), std::move(rows));
+}
+
+Cursor Database::cursor(const QString &sql, const Params &params)
+{
+    Statement stmt = prepare(sql);
+    stmt.bindAll(params);
+    return Cursor(std::move(stmt));
+}
+
+QVariant Database::scalar(const QString &sql, const Params &params)
+{
+    Statement stmt = prepare(sql);
+    stmt.bindAll(params);
+    return stmt.step() ? stmt.value(0) : QVariant();
+}
+
+qint64 Database::lastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Database::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+bool Database::tableExists(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                 "AND name = ? COLLATE NOCASE"),
+                  {table})
+        .isValid();
+}
+
+QStringList Database::tableNames()
+{
+    QStringList names;
+    Statement stmt = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                            "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
+    while (stmt.step())
+        names << stmt.value(0).toString();
+    return names;
+}
+
+const TableInfo &Database::tableInfo(const QString &table)
+{
+    if (!m_db)
+        throw notOpen();
+    const QString key = table.toCaseFolded();
+    if (const auto it = m_properties.constFind(key); it != m_properties.constEnd())
+        return **it;
+    auto missing = [&] {
+        return DbError(err::InvalidArgument,
+                       QStringLiteral("W bazie danych brak opisu pól tabeli „%1” (tabela dbkol). "
+                                      "Uruchom kreator bazy danych, aby uaktualnić jej strukturę.")
+                           .arg(table));
+    };
+    if (!tableExists(QStringLiteral("dbkol")))
+        throw missing();
+    auto info = std::make_shared<TableInfo>();
+    info->name = table;
+    Statement stmt = prepare(QStringLiteral(
+        "SELECT Kolumna, Pozycja, Typ, Rozmiar, Wymagane, PustyTekst, Opis FROM dbkol "
+        "WHERE Tabela = ? COLLATE NOCASE ORDER BY Pozycja"));
+    stmt.bind(1, table);
+    while (stmt.step()) {
+        FieldInfo f;
+        f.name = stmt.value(0).toString();
+        f.position = stmt.value(1).toInt();
+        f.type = stmt.value(2).toString();
+        f.size = stmt.value(3).toInt();
+        f.required = stmt.value(4).toLongLong() != 0;
+        f.allowZeroLength = stmt.value(5).toLongLong() != 0;
+        f.label = stmt.value(6).toString();
+        info->fields.push_back(std::move(f));
+    }
+    if (info->fields.empty())
+        throw missing();
+    const auto inserted = m_properties.insert(key, std::move(info));
+    return **inserted;
+}
+
+void Database::clearPropertyCache()
+{
+    m_properties.clear();
+}
+
+void Database::raise(int rc, const QString &sql) const
+{
+    raise(rc, sql, sql.isEmpty() ? true : looksLikeWrite(sql));
+}
+
+void Database::raise(int rc, const QString &sql, bool write) const
+{
+    throw makeError(rc, sql, write);
+}
+
+DbError Database::makeError(int rc, const QString &sql, bool write) const
+{
+    int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    if ((ext & 0xFF) != (rc & 0xFF))
+        ext = rc;
+    const QString detail = m_db && (sqlite3_errcode(m_db) & 0xFF) == (rc & 0xFF)
+        ? QString::fromUtf8(sqlite3_errmsg(m_db))
+        : QString::fromUtf8(sqlite3_errstr(rc));
+    // A saved sort order that no longer fits the table (a renamed column, a
+    // damaged setting): the statement fails only because of its ORDER BY.
+    if ((rc & 0xFF) == SQLITE_ERROR && m_db && !sql.isEmpty()) {
+        const QString cut = withoutLastOrderBy(sql);
+        if (!cut.isNull() && !preparesFine(m_db, sql) && preparesFine(m_db, cut))
+            return DbError(err::OrderBySyntax,
+                           QStringLiteral("Błąd składni w klauzuli ORDER BY. Zapisany porządek "
+                                          "sortowania jest nieprawidłowy; przywróć porządek "
+                                          "domyślny."),
+                           detail, ext);
+    }
+    return mapError(rc, ext, detail, write, m_readOnly);
+}
+
+// ---------------------------------------------------------------------------
+// Transaction
+// ---------------------------------------------------------------------------
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    if (!db.m_db)
+        throw notOpen();
+    if (db.m_txDepth == 0) {
+        // A read-only connection cannot take the write lock; it gets a plain
+        // (deferred) transaction for a consistent read.
+        db.execute(db.m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        m_outer = true;
+        db.m_rollbackOnly = false;
+    }
+    ++db.m_txDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        rollback();
+    } catch (...) {
+        // A destructor runs during unwinding: never throw from here.
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        throw DbError(err::General, QStringLiteral("Transakcja została już zakończona."));
+    m_done = true;
+    if (m_db.m_txDepth > 0)   // close() may have ended it already
+        --m_db.m_txDepth;
+    if (!m_outer)
+        return;
+    sqlite3 *h = m_db.m_db;
+    if (m_db.m_rollbackOnly || sqlite3_get_autocommit(h)) {
+        // A part of the work failed (or SQLite already rolled back after an
+        // I/O error): nothing of it may be kept.
+        m_db.m_rollbackOnly = false;
+        if (!sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw DbError(err::General,
+                      QStringLiteral("Zmiany nie zostały zapisane: część operacji nie powiodła się "
+                                     "i cała transakcja została wycofana. Spróbuj ponownie."));
+    }
+    try {
+        m_db.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (!sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_db.m_txDepth > 0)   // close() may have ended it already
+        --m_db.m_txDepth;
+    if (!m_outer) {
+        m_db.m_rollbackOnly = true;
+        return;
+    }
+    m_db.m_rollbackOnly = false;
+    sqlite3 *h = m_db.m_db;
+    if (h && !sqlite3_get_autocommit(h)) {
+        const int rc = sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            m_db.raise(rc, QStringLiteral("ROLLBACK"), true);
+    }
+}
+
+QString sqlQuote(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QLatin1StringView("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+} // namespace platform::db

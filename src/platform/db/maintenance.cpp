@@ -1,0 +1,506 @@
+#include "platform/db/maintenance.h"
+
+#include "platform/db/database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <optional>
+#include <unistd.h>
+
+namespace platform::db {
+
+namespace {
+
+// Connections used here keep SQLite's own LIKE: they run only the engine's
+// copying SQL (sqlcipher_export), which is written for '%' and '_'. The PLCI
+// collation (and Val, DateValue) is registered as on every connection, since
+// the tables and indexes are declared with it.
+OpenOptions maintenanceOptions(const QString &password, bool readOnly, bool exclusive)
+{
+    OpenOptions o;
+    o.password = password;
+    o.readOnly = readOnly;
+    o.exclusive = exclusive;
+    o.originalLike = false;
+    // Maintenance needs the file to itself; when another user has it, say
+    // so soon rather than wait.
+    o.busyTimeoutMs = 1000;
+    return o;
+}
+
+QString quoteName(const QString &name)
+{
+    QString q = name;
+    q.replace(u'"', QLatin1StringView("\"\""));
+    return u'"' + q + u'"';
+}
+
+bool hasPlainHeader(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void removeCopy(const QString &copyPath)
+{
+    const QFileInfo fi(copyPath);
+    if (fi.exists() && fi.isFile())
+        QFile::remove(copyPath);
+    QFile::remove(copyPath + QLatin1StringView("-journal"));
+}
+
+// Makes the rename of a file durable: the folder's entry is written too.
+void syncFolder(const QString &path)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+    qint64 rootPage = 0;
+};
+
+std::vector<SchemaObject> schemaObjects(Database &db)
+{
+    std::vector<SchemaObject> objects;
+    Cursor c = db.cursor(QStringLiteral(
+        "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_master ORDER BY type, name"));
+    while (c.next())
+        objects.push_back({c.value(0).toString(), c.value(1).toString(), c.value(2).toString(),
+                           c.value(3).toString(), c.value(4).toLongLong()});
+    return objects;
+}
+
+QStringList integrityLines(Database &db)
+{
+    QStringList lines;
+    Statement stmt = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+    // One row per problem, though one row may hold several lines.
+    while (stmt.step())
+        lines << stmt.value(0).toString().split(u'\n', Qt::SkipEmptyParts);
+    if (lines == QStringList{QStringLiteral("ok")})
+        lines.clear();
+    return lines;
+}
+
+DbError verificationFailed(const QString &what)
+{
+    return DbError(err::General,
+                   QStringLiteral("Kopia bazy danych nie przeszła sprawdzenia (%1).").arg(what));
+}
+
+// Writes `source` (open, exclusive) into a new file `copyPath` encrypted with
+// `newPassword` (plain when empty) and checks the copy: integrity, the same
+// objects, the same number of rows in every table, the same AUTOINCREMENT
+// counters and the same user_version.
+void writeVerifiedCopy(Database &source, const QString &copyPath, const QString &newPassword)
+{
+    removeCopy(copyPath);
+    // ATTACH takes the main file's open flags, which do not allow creating
+    // a file; an empty file is a new database to SQLite.
+    {
+        QFile empty(copyPath);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw DbError(err::CannotOpen,
+                          QStringLiteral("Nie można utworzyć kopii roboczej „%1”. Sprawdź, czy w "
+                                         "folderze bazy danych można zapisywać pliki.")
+                              .arg(shown(copyPath)),
+                          empty.errorString());
+    }
+    source.execute(QStringLiteral("ATTACH DATABASE ? AS kopia KEY ?"),
+                   {copyPath, newPassword.isEmpty() ? QStringLiteral("") : newPassword});
+    try {
+        // The main file is held exclusively; the copy keeps normal locking
+        // so that its journal goes away with each transaction.
+        source.execute(QStringLiteral("PRAGMA kopia.locking_mode = NORMAL"));
+        source.scalar(QStringLiteral("SELECT sqlcipher_export('kopia')"));
+        // sqlcipher_export leaves out the header fields the program sets.
+        const qlonglong userVersion = source.scalar(QStringLiteral("PRAGMA main.user_version")).toLongLong();
+        const qlonglong appId = source.scalar(QStringLiteral("PRAGMA main.application_id")).toLongLong();
+        source.execute(QStringLiteral("PRAGMA kopia.user_version = %1").arg(userVersion));
+        source.execute(QStringLiteral("PRAGMA kopia.application_id = %1").arg(appId));
+        source.execute(QStringLiteral("DETACH DATABASE kopia"));
+    } catch (...) {
+        try {
+            source.execute(QStringLiteral("DETACH DATABASE kopia"));
+        } catch (const DbError &) {
+        }
+        throw;
+    }
+
+    Database copy;
+    copy.open(copyPath, maintenanceOptions(newPassword, true, false));
+    const QStringList problems = integrityLines(copy);
+    if (!problems.isEmpty())
+        throw verificationFailed(problems.first());
+
+    const auto before = schemaObjects(source);
+    const auto after = schemaObjects(copy);
+    if (before.size() != after.size())
+        throw verificationFailed(QStringLiteral("różna liczba obiektów"));
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i].type != after[i].type || before[i].name != after[i].name)
+            throw verificationFailed(QStringLiteral("brak obiektu %1").arg(before[i].name));
+        if (before[i].type != QLatin1StringView("table") || before[i].rootPage == 0)
+            continue;
+        const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(before[i].name));
+        if (source.scalar(count).toLongLong() != copy.scalar(count).toLongLong())
+            throw verificationFailed(QStringLiteral("różna liczba wierszy w tabeli %1").arg(before[i].name));
+    }
+    if (source.tableExists(QStringLiteral("sqlite_sequence"))) {
+        const QString seq = QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name");
+        if (source.snapshot(seq).rows() != copy.snapshot(seq).rows())
+            throw verificationFailed(QStringLiteral("liczniki AUTOINCREMENT"));
+    }
+    const QString version = QStringLiteral("PRAGMA user_version");
+    if (source.scalar(version) != copy.scalar(version))
+        throw verificationFailed(QStringLiteral("wersja struktury"));
+    copy.close();
+}
+
+// The copy takes the original's place in one step; the original stays
+// whole until then.
+void swapIn(const QString &copyPath, const QString &path)
+{
+    const QByteArray from = QFile::encodeName(copyPath);
+    const QByteArray to = QFile::encodeName(path);
+    if (::rename(from.constData(), to.constData()) != 0) {
+        const int e = errno;
+        throw DbError(e == ENOSPC ? err::DiskFull : err::General,
+                      QStringLiteral("Nie można zastąpić pliku bazy danych jego nową kopią."),
+                      QString::fromLocal8Bit(std::strerror(e)));
+    }
+    syncFolder(path);
+}
+
+// Compaction and a change of password: copy, verify, swap. Any failure
+// removes the copy and leaves the original untouched.
+void rewrite(const QString &path, const QString &oldPassword, const QString &newPassword,
+             const QString &failurePrefix)
+{
+    // Exclusive: nobody may change the file while it is copied, and nobody
+    // may hold it open when the copy takes its place.
+    Database source;
+    source.open(path, maintenanceOptions(oldPassword, false, true));
+    const QString copyPath = maintenanceCopyPath(path);
+    try {
+        writeVerifiedCopy(source, copyPath, newPassword);
+        swapIn(copyPath, path);
+    } catch (const DbError &e) {
+        removeCopy(copyPath);
+        const QString kept = QStringLiteral(" Plik bazy danych pozostał bez zmian.");
+        if (e.number() == err::DiskFull)
+            throw DbError(err::DiskFull,
+                          failurePrefix
+                              + QStringLiteral(" Za mało miejsca na dysku: potrzeba co najmniej "
+                                               "tyle wolnego miejsca, ile zajmuje plik bazy "
+                                               "danych. Zwolnij miejsce i spróbuj ponownie.")
+                              + kept,
+                          e.detail(), e.engineCode());
+        throw DbError(e.number(), failurePrefix + u' ' + e.message() + kept, e.detail(),
+                      e.engineCode(), e.source());
+    } catch (...) {
+        removeCopy(copyPath);
+        throw;
+    }
+    source.close();
+}
+
+bool isWithoutRowid(const QString &createSql)
+{
+    return createSql.simplified().contains(QLatin1StringView("WITHOUT ROWID"), Qt::CaseInsensitive);
+}
+
+// Copies the readable rows of one table. Rows are read in rowid order; when
+// a damaged page stops the reading, the copy goes on from the next rowid at
+// which a search through the table succeeds.
+void copyRows(Database &source, Database &target, const SchemaObject &table, QStringList &notes)
+{
+    const QString name = quoteName(table.name);
+    Statement probe = source.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
+    const int columns = probe.columnCount();
+    QStringList marks;
+    for (int i = 0; i < columns; ++i)
+        marks << QStringLiteral("?");
+    Statement insert = target.prepare(
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(u',')));
+
+    qint64 copied = 0;
+    qint64 refused = 0;
+    bool damaged = false;
+    auto put = [&](const Statement &from, int offset) {
+        for (int i = 0; i < columns; ++i)
+            insert.bind(i + 1, from.value(i + offset));
+        try {
+            insert.exec();
+            ++copied;
+        } catch (const DbError &) {
+            ++refused;   // e.g. a key repeated by the damage
+        }
+        insert.reset();
+    };
+
+    if (isWithoutRowid(table.sql)) {
+        try {
+            while (probe.step())
+                put(probe, 0);
+        } catch (const DbError &) {
+            damaged = true;
+        }
+    } else {
+        qint64 maxRowid = std::numeric_limits<qint64>::max();
+        try {
+            const QVariant m = source.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
+            if (m.isValid())
+                maxRowid = m.toLongLong();
+        } catch (const DbError &) {
+        }
+        // Rows are read from a start rowid on; a failure ends that read.
+        Statement read = source.prepare(
+            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid").arg(name));
+        Statement seek = source.prepare(
+            QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(name));
+        // The first rowid >= from, or nullopt when the search fails.
+        auto firstFrom = [&](qint64 from, bool &none) -> std::optional<qint64> {
+            none = false;
+            seek.reset();
+            seek.bind(1, from);
+            try {
+                if (seek.step())
+                    return seek.value(0).toLongLong();
+                none = true;
+                return std::nullopt;
+            } catch (const DbError &) {
+                return std::nullopt;
+            }
+        };
+        qint64 last = std::numeric_limits<qint64>::min();
+        for (int rounds = 0; rounds < 1000; ++rounds) {
+            // ">= last + 1", not "> last": a search for "> last" lands on
+            // the page of `last` first, which may be the damaged one.
+            if (last == std::numeric_limits<qint64>::max())
+                break;
+            read.reset();
+            read.bind(1, last == std::numeric_limits<qint64>::min() ? last : last + 1);
+            try {
+                while (read.step()) {
+                    last = read.value(0).toLongLong();
+                    put(read, 1);
+                }
+                break;
+            } catch (const DbError &) {
+                damaged = true;
+            }
+            if (last >= maxRowid)
+                break;
+            // Find a start beyond the damage: widen the step until a search
+            // succeeds, then narrow it down to lose as few rows as possible.
+            const qint64 base = last == std::numeric_limits<qint64>::min() ? 0 : last;
+            qint64 bad = base;
+            std::optional<qint64> good;
+            bool none = false;
+            for (qint64 gap = 1; gap > 0 && base + gap <= maxRowid; gap *= 2) {
+                good = firstFrom(base + gap, none);
+                if (good || none)
+                    break;
+                bad = base + gap;
+            }
+            if (!good)
+                break;
+            qint64 lo = bad, hi = *good;
+            while (hi - lo > 1) {
+                const qint64 mid = lo + (hi - lo) / 2;
+                if (firstFrom(mid, none) || none)
+                    hi = mid;
+                else
+                    lo = mid;
+            }
+            const std::optional<qint64> next = firstFrom(hi, none);
+            if (!next)
+                break;
+            last = *next - 1;
+        }
+    }
+    if (damaged)
+        notes << QStringLiteral("Tabela %1: przepisano %2 wierszy; części wierszy nie udało się "
+                                "odczytać (uszkodzony plik).")
+                     .arg(table.name)
+                     .arg(copied);
+    if (refused)
+        notes << QStringLiteral("Tabela %1: %2 wierszy odrzuconych przy zapisie (powtórzony klucz "
+                                "lub niedozwolona wartość).")
+                     .arg(table.name)
+                     .arg(refused);
+}
+
+} // namespace
+
+QString maintenanceCopyPath(const QString &path)
+{
+    return path + QLatin1StringView(".tmp");
+}
+
+void compactDatabase(const QString &path, const QString &password)
+{
+    rewrite(path, password, password,
+            QStringLiteral("Zagęszczanie bazy danych „%1” nie powiodło się.").arg(shown(path)));
+}
+
+void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword)
+{
+    rewrite(path, oldPassword, newPassword,
+            QStringLiteral("Zmiana hasła bazy danych „%1” nie powiodła się.").arg(shown(path)));
+}
+
+QStringList integrityCheck(const QString &path, const QString &password)
+{
+    Database db;
+    try {
+        db.open(path, maintenanceOptions(password, true, false));
+    } catch (const DbError &e) {
+        if (e.number() == err::Corrupt)
+            return {e.message() + QStringLiteral(" (") + e.detail() + u')'};
+        throw;
+    }
+    try {
+        return integrityLines(db);
+    } catch (const DbError &e) {
+        if (e.number() == err::Corrupt || e.number() == err::NotDatabase)
+            return {e.message() + QStringLiteral(" (") + e.detail() + u')'};
+        throw;
+    }
+}
+
+QStringList repairDatabase(const QString &path, const QString &password, const QString &targetPath)
+{
+    if (QFileInfo::exists(targetPath))
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Plik „%1” już istnieje. Wskaż nazwę nowego pliku dla "
+                                     "naprawionej bazy danych.")
+                          .arg(shown(targetPath)));
+    Database source;
+    source.open(path, maintenanceOptions(password, true, false));
+    QStringList notes;
+
+    try {
+        const QStringList problems = integrityLines(source);
+        if (!problems.isEmpty())
+            notes << QStringLiteral("Sprawdzenie spójności znalazło problemy (%1), np.: %2")
+                         .arg(problems.size())
+                         .arg(problems.first());
+    } catch (const DbError &e) {
+        notes << QStringLiteral("Sprawdzenie spójności przerwane: %1").arg(e.detail());
+    }
+
+    std::vector<SchemaObject> objects;
+    try {
+        Cursor c = source.cursor(QStringLiteral(
+            "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_master WHERE sql IS NOT NULL"));
+        while (c.next())
+            objects.push_back({c.value(0).toString(), c.value(1).toString(), c.value(2).toString(),
+                               c.value(3).toString(), c.value(4).toLongLong()});
+    } catch (const DbError &e) {
+        if (objects.empty())
+            throw DbError(err::Corrupt,
+                          QStringLiteral("Nie można odczytać struktury bazy danych „%1”; naprawa "
+                                         "jest niemożliwa. Odtwórz bazę z kopii zapasowej.")
+                              .arg(shown(path)),
+                          e.detail(), e.engineCode());
+        notes << QStringLiteral("Nie udało się odczytać całej struktury bazy danych: %1").arg(e.detail());
+    }
+
+    // The new file keeps the password (a plain file stays plain).
+    const QString targetPassword = hasPlainHeader(path) ? QString() : password;
+    OpenOptions create = maintenanceOptions(targetPassword, false, false);
+    create.create = true;
+    Database target;
+    try {
+        target.open(targetPath, create);
+        auto run = [&](const SchemaObject &o) {
+            try {
+                target.execute(o.sql);
+            } catch (const DbError &e) {
+                notes << QStringLiteral("Nie udało się odtworzyć obiektu %1: %2").arg(o.name, e.detail());
+            }
+        };
+        auto internal = [](const SchemaObject &o) {
+            return o.name.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive);
+        };
+        {
+            Transaction tx(target);
+            for (const SchemaObject &o : objects)
+                if (o.type == QLatin1StringView("table") && !internal(o))
+                    run(o);
+            for (const SchemaObject &o : objects) {
+                if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
+                    continue;
+                try {
+                    copyRows(source, target, o, notes);
+                } catch (const DbError &e) {
+                    notes << QStringLiteral("Tabela %1: nie udało się odczytać wierszy (%2).")
+                                 .arg(o.name, e.detail());
+                }
+            }
+            // AUTOINCREMENT counters: never below what the old file gave out.
+            try {
+                Cursor seq = source.cursor(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+                while (seq.next()) {
+                    if (target.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) "
+                                                      "WHERE name = ?"),
+                                       {seq.value(1), seq.value(0)})
+                        == 0
+                        && target.tableExists(QStringLiteral("sqlite_sequence")))
+                        target.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) "
+                                                      "VALUES (?, ?)"),
+                                       {seq.value(0), seq.value(1)});
+                }
+            } catch (const DbError &) {
+                // No AUTOINCREMENT table, or its counters are unreadable: the
+                // counters then follow the highest id copied.
+            }
+            for (const char *type : {"index", "view", "trigger"})
+                for (const SchemaObject &o : objects)
+                    if (o.type == QLatin1StringView(type) && !internal(o))
+                        run(o);
+            try {
+                target.execute(QStringLiteral("PRAGMA user_version = %1")
+                                   .arg(source.scalar(QStringLiteral("PRAGMA user_version")).toLongLong()));
+            } catch (const DbError &) {
+            }
+            tx.commit();
+        }
+        const QStringList problems = integrityLines(target);
+        for (const QString &p : problems)
+            notes << QStringLiteral("Nowy plik: %1").arg(p);
+        target.close();
+    } catch (...) {
+        target.close();
+        QFile::remove(targetPath);
+        QFile::remove(targetPath + QLatin1StringView("-journal"));
+        throw;
+    }
+    return notes;
+}
+
+} // namespace platform::db
