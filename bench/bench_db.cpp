@@ -59,15 +59,16 @@ Doc document(int i)
     return d;
 }
 
-QString numberOf(const Doc &d)
+// Number and date texts, formatted the same cheap way on both sides so the
+// comparison measures the database access, not the text formatting.
+int formatNumber(const Doc &d, char *out, std::size_t size)
 {
-    return QStringLiteral("%1/%2/%3").arg(d.counter).arg(d.month, 2, 10, QLatin1Char('0')).arg(d.year);
+    return std::snprintf(out, size, "%d/%02d/%d", d.counter, d.month, d.year);
 }
 
-QString dateOf(const Doc &d)
+int formatDate(const Doc &d, char *out, std::size_t size)
 {
-    return QStringLiteral("%1-%2-%3").arg(d.year).arg(d.month, 2, 10, QLatin1Char('0'))
-        .arg(d.day, 2, 10, QLatin1Char('0'));
+    return std::snprintf(out, size, "%d-%02d-%02d", d.year, d.month, d.day);
 }
 
 struct Files {
@@ -109,21 +110,30 @@ void BM_InsertLayer(benchmark::State &state)
             const Doc d = document(i);
             const qint64 open = balance;
             balance += d.receipt ? d.amount : -d.amount;
-            st.bind(1, kRegister);
-            st.bind(2, numberOf(d));
-            st.bind(3, dateOf(d));
-            st.bind(4, d.month);
-            st.bind(5, d.year);
-            st.bind(6, d.receipt ? kp : kw);
-            st.bind(7, d.receipt ? 1 : 2);
-            st.bind(8, title);
-            st.bind(9, contractor);
-            st.bind(10, QVariant::fromValue(platform::Money::fromRaw(open)));
-            st.bind(11, d.receipt ? QVariant::fromValue(platform::Money::fromRaw(d.amount)) : QVariant());
-            st.bind(12, d.receipt ? QVariant() : QVariant::fromValue(platform::Money::fromRaw(d.amount)));
-            st.bind(13, QVariant::fromValue(platform::Money::fromRaw(balance)));
-            st.bind(14, user);
-            st.bind(15, moment);
+            char number[32], date[16];
+            const int numberLength = formatNumber(d, number, sizeof number);
+            const int dateLength = formatDate(d, date, sizeof date);
+            st.bindInt(1, kRegister);
+            st.bindText(2, QString::fromLatin1(number, numberLength));
+            st.bindText(3, QString::fromLatin1(date, dateLength));
+            st.bindInt(4, d.month);
+            st.bindInt(5, d.year);
+            st.bindText(6, d.receipt ? kp : kw);
+            st.bindInt(7, d.receipt ? 1 : 2);
+            st.bindText(8, title);
+            st.bindText(9, contractor);
+            st.bindMoney(10, platform::Money::fromRaw(open));
+            const auto amount = platform::Money::fromRaw(d.amount);
+            if (d.receipt) {
+                st.bindMoney(11, amount);
+                st.bindNull(12);
+            } else {
+                st.bindNull(11);
+                st.bindMoney(12, amount);
+            }
+            st.bindMoney(13, platform::Money::fromRaw(balance));
+            st.bindText(14, user);
+            st.bindText(15, moment);
             st.exec();
             st.reset();
         }
@@ -163,8 +173,8 @@ void BM_InsertRaw(benchmark::State &state)
             const qint64 open = balance;
             balance += d.receipt ? d.amount : -d.amount;
             char number[32], date[16];
-            std::snprintf(number, sizeof number, "%d/%02d/%d", d.counter, d.month, d.year);
-            std::snprintf(date, sizeof date, "%d-%02d-%02d", d.year, d.month, d.day);
+            formatNumber(d, number, sizeof number);
+            formatDate(d, date, sizeof date);
             sqlite3_bind_int64(st, 1, kRegister);
             sqlite3_bind_text(st, 2, number, -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 3, date, -1, SQLITE_TRANSIENT);

@@ -323,6 +323,29 @@ private slots:
                                        << QVariant(QStringLiteral("2026-03-09 08:05:07"));
         QTest::newRow("money") << QVariant::fromValue(platform::Money::fromRaw(123400)) << "integer"
                                << QVariant(qlonglong(123400));
+        QTest::newRow("outside the basic plane") << QVariant(QStringLiteral("a\U0001F600b")) << "text"
+                                                 << QVariant(QStringLiteral("a\U0001F600b"));
+        QTest::newRow("lone surrogate") << QVariant(QString(QChar(0xD800))) << "text"
+                                        << QVariant(QString(QChar(0xFFFD)));
+    }
+
+    // The typed binds of bulk loops give what the QVariant bind gives.
+    void typedBinding()
+    {
+        Database db;
+        db.open(newPath(), creating());
+        Statement st = db.prepare(QStringLiteral("SELECT ?1, ?2, ?3, ?4, typeof(?4), ?5"));
+        st.bindInt(1, -(qlonglong(1) << 40));
+        st.bindText(2, QStringLiteral("Łódź \U0001F600"));
+        st.bindMoney(3, platform::Money::fromRaw(-123456));
+        st.bindNull(4);
+        st.bindText(5, QStringView());
+        QVERIFY(st.step());
+        QCOMPARE(st.value(0), QVariant(-(qlonglong(1) << 40)));
+        QCOMPARE(st.value(1), QVariant(QStringLiteral("Łódź \U0001F600")));
+        QCOMPARE(st.value(2), QVariant(qlonglong(-123456)));
+        QCOMPARE(st.value(4).toString(), QStringLiteral("null"));
+        QVERIFY(st.value(5).isNull());
     }
 
     void binding()
@@ -421,6 +444,10 @@ private slots:
         QTest::newRow("leading point") << ".25" << QVariant(0.25);
         QTest::newRow("polish letter") << "ż12" << QVariant(qlonglong(0));
         QTest::newRow("huge") << "123456789012345678901234" << QVariant(1.2345678901234568e23);
+        QTest::newRow("exponent") << "1e3/KP" << QVariant(qlonglong(1000));
+        QTest::newRow("negative exponent") << "25E-1" << QVariant(2.5);
+        QTest::newRow("letter without exponent") << "12e" << QVariant(qlonglong(12));
+        QTest::newRow("template suffix") << "0012/KP" << QVariant(qlonglong(12));
     }
 
     void valFunction()

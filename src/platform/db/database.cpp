@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QTime>
 #include <QVarLengthArray>
 
@@ -193,12 +192,47 @@ QHash<QString, int> indexColumns(const QStringList &names)
     return index;
 }
 
-void bindText(sqlite3_stmt *stmt, int index, QStringView text, int &rc)
+// UTF-16 to UTF-8 into `out` (room for 3 bytes per unit); a lone surrogate
+// becomes U+FFFD. Written out by hand: this runs for every text parameter of
+// every row, and a QStringEncoder costs more to set up than the encoding.
+char *encodeUtf8(QStringView text, char *out)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            *out++ = char(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+                *out++ = char(0xF0 | (c >> 18));
+                *out++ = char(0x80 | ((c >> 12) & 0x3F));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+                continue;
+            }
+            c = 0xFFFD;
+        }
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+void bindTextValue(sqlite3_stmt *stmt, int index, QStringView text, int &rc)
 {
     // Encoded on the stack; SQLite copies it (SQLITE_TRANSIENT).
     QVarLengthArray<char, 512> buf(text.size() * 3 + 1);
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    char *end = encoder.appendToBuffer(buf.data(), text);
+    char *end = encodeUtf8(text, buf.data());
     rc = sqlite3_bind_text(stmt, index, buf.constData(), int(end - buf.constData()), SQLITE_TRANSIENT);
 }
 
@@ -294,7 +328,7 @@ void Statement::bind(int index, const QVariant &value)
         if (s->isNull())
             rc = sqlite3_bind_null(m_stmt, index);
         else
-            bindText(m_stmt, index, *s, rc);
+            bindTextValue(m_stmt, index, *s, rc);
         break;
     }
     case QMetaType::QByteArray: {
@@ -345,6 +379,42 @@ void Statement::bind(int index, const QVariant &value)
                       QStringLiteral("Nie można przekazać wartości parametru %1 do polecenia.")
                           .arg(index),
                       QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+void Statement::check(int rc, int index) const
+{
+    if (rc != SQLITE_OK)
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Nie można przekazać wartości parametru %1 do polecenia.")
+                          .arg(index),
+                      QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+void Statement::bindInt(int index, qint64 value)
+{
+    check(m_stmt ? sqlite3_bind_int64(m_stmt, index, value) : SQLITE_MISUSE, index);
+}
+
+void Statement::bindText(int index, QStringView text)
+{
+    int rc = SQLITE_MISUSE;
+    if (m_stmt) {
+        if (text.isNull())
+            rc = sqlite3_bind_null(m_stmt, index);
+        else
+            bindTextValue(m_stmt, index, text, rc);
+    }
+    check(rc, index);
+}
+
+void Statement::bindMoney(int index, const platform::Money &value)
+{
+    bindInt(index, value.raw());
+}
+
+void Statement::bindNull(int index)
+{
+    check(m_stmt ? sqlite3_bind_null(m_stmt, index) : SQLITE_MISUSE, index);
 }
 
 void Statement::bind(const QString &name, const QVariant &value)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/db/dberror.h"
+#include "platform/values/money.h"
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <QVariantList>
 #include <QHash>
@@ -69,6 +71,11 @@ public:
     void bind(int index, const QVariant &value);          // index from 1
     void bind(const QString &name, const QVariant &value); // ":name"
     void bindAll(const Params &params);
+    // Typed binds for loops over many rows: no QVariant on the way.
+    void bindInt(int index, qint64 value);
+    void bindText(int index, QStringView text);             // a null view binds NULL
+    void bindMoney(int index, const platform::Money &value);
+    void bindNull(int index);
     void reset();                                          // keeps bindings
 
     bool step();                  // true while a row is available; throws on error
@@ -84,6 +91,7 @@ public:
 private:
     friend class Database;
     Statement(Database *db, sqlite3_stmt *stmt, QString sql);
+    void check(int rc, int index) const;
     Database *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -192,13 +193,38 @@ QVariant parseVal(const Unit *s, qsizetype n)
     }
     if (!anyDigit && !fraction)
         return QVariant(qlonglong(0));
-    if (!fraction && !overflow)
+    // An exponent continues the number ("1e3" is 1000, "2D-1" 0.2 as the
+    // original read it); a letter not followed by digits ends it ("12e" is 12).
+    bool exponent = false;
+    if (i < n && (s[i] == Unit('e') || s[i] == Unit('E') || s[i] == Unit('d') || s[i] == Unit('D'))) {
+        qsizetype j = i + 1;
+        QVarLengthArray<char, 16> exp;
+        exp.append('e');
+        while (j < n && isValBlank(char32_t(s[j])))
+            ++j;
+        if (j < n && (s[j] == Unit('-') || s[j] == Unit('+')))
+            exp.append(char(s[j++]));
+        for (; j < n; ++j) {
+            const char32_t c = char32_t(s[j]);
+            if (isValBlank(c))
+                continue;
+            if (c < '0' || c > '9')
+                break;
+            exponent = true;
+            exp.append(char(c));
+        }
+        if (exponent)
+            buf.append(exp.constData(), exp.size());
+    }
+    if (!fraction && !overflow && !exponent)
         return QVariant(qlonglong(negative ? -whole : whole));
     double value = 0;
     // from_chars does not take a leading '+'; it is locale independent,
     // unlike strtod under a Polish LC_NUMERIC.
     const char *begin = buf.constData() + (buf[0] == '+' ? 1 : 0);
     std::from_chars(begin, buf.constData() + buf.size(), value);
+    if (exponent && !fraction && value == std::trunc(value) && std::fabs(value) < 9.0e18)
+        return QVariant(qlonglong(value));
     return QVariant(value);
 }
 
