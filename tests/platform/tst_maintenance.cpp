@@ -3,6 +3,11 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace platform::db;
 
 namespace {
@@ -153,6 +158,54 @@ private slots:
         }
         QCOMPARE(fileBytes(path), original);
         QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
+    }
+
+    // The disk fills up while the compacted copy is written: simulated in a
+    // child process with a file size limit, which the file system reports
+    // like a full disk.
+    void diskFullDuringCompaction()
+    {
+        const QString path = makeDatabase({}, 2000);
+        const QByteArray original = fileBytes(path);
+        QVERIFY(original.size() > 256 * 1024);
+
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{64 * 1024, 64 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            QByteArray answer = "0|";
+            try {
+                compactDatabase(path, {});
+            } catch (const DbError &e) {
+                answer = QByteArray::number(e.number()) + '|' + e.message().toUtf8();
+            }
+            [[maybe_unused]] auto written = ::write(fds[1], answer.constData(), size_t(answer.size()));
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        QByteArray answer;
+        char buf[512];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+            answer.append(buf, n);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const qsizetype bar = answer.indexOf('|');
+        QVERIFY2(bar > 0, answer.constData());
+        QCOMPARE(answer.left(bar).toInt(), err::DiskFull);
+        const QString message = QString::fromUtf8(answer.mid(bar + 1));
+        QVERIFY2(message.contains(QStringLiteral("Za mało miejsca na dysku"))
+                     && message.contains(QStringLiteral("bez zmian")),
+                 qPrintable(message));
+        QCOMPARE(fileBytes(path), original);
+        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
+        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path) + "-journal"));
     }
 
     void passwordRoundTrip()

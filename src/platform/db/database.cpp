@@ -5,6 +5,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cerrno>
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -1064,6 +1066,19 @@ DbError Database::makeError(int rc, const QString &sql, bool write) const
                                           "sortowania jest nieprawidłowy; przywróć porządek "
                                           "domyślny."),
                            detail, ext);
+    }
+    // A write refused by the file system for want of room (a full disk, a
+    // quota or a file size limit) is a full disk to the user, whichever way
+    // SQLite reported it: as an I/O error, or as the text of an error inside
+    // a function such as sqlcipher_export.
+    const int primary = rc & 0xFF;
+    const bool ioText = primary == SQLITE_ERROR && detail.contains(QLatin1StringView("disk I/O error"));
+    if (primary == SQLITE_ERROR && detail.contains(QLatin1StringView("database or disk is full")))
+        return mapError(SQLITE_FULL, SQLITE_FULL, detail, write, m_readOnly);
+    if ((primary == SQLITE_IOERR || ioText) && m_db) {
+        const int e = sqlite3_system_errno(m_db);
+        if (e == ENOSPC || e == EFBIG || e == EDQUOT)
+            return mapError(SQLITE_FULL, SQLITE_FULL, detail, write, m_readOnly);
     }
     return mapError(rc, ext, detail, write, m_readOnly);
 }
