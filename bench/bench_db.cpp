@@ -150,77 +150,86 @@ void check(int rc, sqlite3 *db)
     }
 }
 
+// Inserts every document through the raw C API into a new wizard database.
+void insertRaw(const QString &path, benchmark::State *state)
+{
+    QFile::remove(path);
+    bazomir::createDatabase(path);
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    platform::db::registerFunctions(db);
+    if (state)
+        state->ResumeTiming();
+
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, kInsertSql, -1, &st, nullptr), db);
+    qint64 balance = 0;
+    const char *title = "Zapłata za fakturę";
+    const char *contractor = "Hurtownia Łódź Sp. z o.o.";
+    for (int i = 0; i < kDocuments; ++i) {
+        const Doc d = document(i);
+        const qint64 open = balance;
+        balance += d.receipt ? d.amount : -d.amount;
+        char number[32], date[16];
+        formatNumber(d, number, sizeof number);
+        formatDate(d, date, sizeof date);
+        sqlite3_bind_int64(st, 1, kRegister);
+        sqlite3_bind_text(st, 2, number, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, date, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 4, d.month);
+        sqlite3_bind_int(st, 5, d.year);
+        sqlite3_bind_text(st, 6, d.receipt ? "KP" : "KW", 2, SQLITE_STATIC);
+        sqlite3_bind_int(st, 7, d.receipt ? 1 : 2);
+        sqlite3_bind_text(st, 8, title, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 9, contractor, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, 10, open);
+        if (d.receipt) {
+            sqlite3_bind_int64(st, 11, d.amount);
+            sqlite3_bind_null(st, 12);
+        } else {
+            sqlite3_bind_null(st, 11);
+            sqlite3_bind_int64(st, 12, d.amount);
+        }
+        sqlite3_bind_int64(st, 13, balance);
+        sqlite3_bind_text(st, 14, "AD", 2, SQLITE_STATIC);
+        sqlite3_bind_text(st, 15, "2026-12-14 12:00:00", -1, SQLITE_STATIC);
+        check(sqlite3_step(st), db);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    if (state)
+        state->PauseTiming();
+    sqlite3_close(db);
+    if (state)
+        state->ResumeTiming();
+}
+
 void BM_InsertRaw(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(files().raw());
-        bazomir::createDatabase(files().raw());
-        sqlite3 *db = nullptr;
-        check(sqlite3_open_v2(QFile::encodeName(files().raw()).constData(), &db,
-                              SQLITE_OPEN_READWRITE, nullptr), db);
-        platform::db::registerFunctions(db);
-        state.ResumeTiming();
-
-        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-        sqlite3_stmt *st = nullptr;
-        check(sqlite3_prepare_v2(db, kInsertSql, -1, &st, nullptr), db);
-        qint64 balance = 0;
-        const char *title = "Zapłata za fakturę";
-        const char *contractor = "Hurtownia Łódź Sp. z o.o.";
-        for (int i = 0; i < kDocuments; ++i) {
-            const Doc d = document(i);
-            const qint64 open = balance;
-            balance += d.receipt ? d.amount : -d.amount;
-            char number[32], date[16];
-            formatNumber(d, number, sizeof number);
-            formatDate(d, date, sizeof date);
-            sqlite3_bind_int64(st, 1, kRegister);
-            sqlite3_bind_text(st, 2, number, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, date, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(st, 4, d.month);
-            sqlite3_bind_int(st, 5, d.year);
-            sqlite3_bind_text(st, 6, d.receipt ? "KP" : "KW", 2, SQLITE_STATIC);
-            sqlite3_bind_int(st, 7, d.receipt ? 1 : 2);
-            sqlite3_bind_text(st, 8, title, -1, SQLITE_STATIC);
-            sqlite3_bind_text(st, 9, contractor, -1, SQLITE_STATIC);
-            sqlite3_bind_int64(st, 10, open);
-            if (d.receipt) {
-                sqlite3_bind_int64(st, 11, d.amount);
-                sqlite3_bind_null(st, 12);
-            } else {
-                sqlite3_bind_null(st, 11);
-                sqlite3_bind_int64(st, 12, d.amount);
-            }
-            sqlite3_bind_int64(st, 13, balance);
-            sqlite3_bind_text(st, 14, "AD", 2, SQLITE_STATIC);
-            sqlite3_bind_text(st, 15, "2026-12-14 12:00:00", -1, SQLITE_STATIC);
-            check(sqlite3_step(st), db);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
+        insertRaw(files().raw(), &state);
     }
     state.SetItemsProcessed(state.iterations() * kDocuments);
 }
 
-// The reads need the filled files; the insert benchmarks leave them behind.
-void ensureFilled(const QString &path, bool layer)
+// The reads need filled files; run on their own, they fill them first.
+void ensureFilled(const QString &path)
 {
-    platform::db::Database db;
-    db.open(path);
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM kadok")).toLongLong() == kDocuments)
-        return;
-    std::fprintf(stderr, "Run the insert benchmarks first (%s is not filled).\n", layer ? "layer" : "raw");
-    std::abort();
+    {
+        platform::db::Database db;
+        db.open(path);
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM kadok")).toLongLong() == kDocuments)
+            return;
+    }
+    insertRaw(path, nullptr);
 }
 
 void BM_NewestLayer(benchmark::State &state)
 {
-    ensureFilled(files().layer(), true);
+    ensureFilled(files().layer());
     platform::db::Database db;
     db.open(files().layer());
     const QString sql = QString::fromLatin1(kNewestSql);
@@ -234,7 +243,7 @@ void BM_NewestLayer(benchmark::State &state)
 
 void BM_NewestRaw(benchmark::State &state)
 {
-    ensureFilled(files().raw(), false);
+    ensureFilled(files().raw());
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(files().raw()).constData(), &db,
                           SQLITE_OPEN_READWRITE, nullptr), db);
