@@ -151,45 +151,46 @@ template <typename Unit>
 QVariant parseVal(const Unit *s, qsizetype n)
 {
     QVarLengthArray<char, 64> buf;
-    qsizetype i = 0;
-    auto skipBlanks = [&] { while (i < n && isValBlank(char32_t(s[i]))) ++i; };
-    skipBlanks();
-    bool negative = false;
-    if (i < n && (s[i] == Unit('-') || s[i] == Unit('+'))) {
-        negative = s[i] == Unit('-');
-        ++i;
-    }
-    buf.append(negative ? '-' : '+');
-    bool anyDigit = false;
-    bool overflow = false;
-    std::int64_t whole = 0;
-    for (; i < n; ++i) {
-        const char32_t c = char32_t(s[i]);
-        if (isValBlank(c))
-            continue;
-        if (c < '0' || c > '9')
-            break;
-        anyDigit = true;
-        buf.append(char(c));
-        const int d = int(c - '0');
-        if (whole > (std::numeric_limits<std::int64_t>::max() - d) / 10)
-            overflow = true;
-        else
-            whole = whole * 10 + d;
-    }
-    bool fraction = false;
-    if (i < n && s[i] == Unit('.')) {
-        ++i;
-        buf.append('.');
-        for (; i < n; ++i) {
-            const char32_t c = char32_t(s[i]);
+    // Reads a run of digits from `pos`, blanks skipped, handing each to
+    // `take`; returns how many there were.
+    auto digits = [&](qsizetype &pos, auto &&take) {
+        int count = 0;
+        for (; pos < n; ++pos) {
+            const char32_t c = char32_t(s[pos]);
             if (isValBlank(c))
                 continue;
             if (c < '0' || c > '9')
                 break;
-            fraction = true;
-            buf.append(char(c));
+            ++count;
+            take(char(c));
         }
+        return count;
+    };
+    auto isSign = [&](qsizetype pos) { return pos < n && (s[pos] == Unit('-') || s[pos] == Unit('+')); };
+
+    qsizetype i = 0;
+    while (i < n && isValBlank(char32_t(s[i])))
+        ++i;
+    const bool negative = isSign(i) && s[i] == Unit('-');
+    if (isSign(i))
+        ++i;
+    buf.append(negative ? '-' : '+');
+
+    bool overflow = false;
+    std::int64_t whole = 0;
+    const bool anyDigit = digits(i, [&](char c) {
+        buf.append(c);
+        const int d = c - '0';
+        if (whole > (std::numeric_limits<std::int64_t>::max() - d) / 10)
+            overflow = true;
+        else
+            whole = whole * 10 + d;
+    }) > 0;
+    bool fraction = false;
+    if (i < n && s[i] == Unit('.')) {
+        ++i;
+        buf.append('.');
+        fraction = digits(i, [&](char c) { buf.append(c); }) > 0;
     }
     if (!anyDigit && !fraction)
         return QVariant(qlonglong(0));
@@ -202,17 +203,9 @@ QVariant parseVal(const Unit *s, qsizetype n)
         exp.append('e');
         while (j < n && isValBlank(char32_t(s[j])))
             ++j;
-        if (j < n && (s[j] == Unit('-') || s[j] == Unit('+')))
+        if (isSign(j))
             exp.append(char(s[j++]));
-        for (; j < n; ++j) {
-            const char32_t c = char32_t(s[j]);
-            if (isValBlank(c))
-                continue;
-            if (c < '0' || c > '9')
-                break;
-            exponent = true;
-            exp.append(char(c));
-        }
+        exponent = digits(j, [&](char c) { exp.append(c); }) > 0;
         if (exponent)
             buf.append(exp.constData(), exp.size());
     }
