@@ -1,6 +1,6 @@
 #include "platform/settings/settingsstore.h"
 
-#include <sqlcipher/sqlite3.h>
+#include "platform/db/database.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,100 +31,20 @@
 
 namespace platform::settings {
 
+using platform::db::Cursor;
+using platform::db::Database;
+using platform::db::DbError;
+using platform::db::OpenOptions;
+using platform::db::RecordSet;
+using platform::db::Statement;
+using platform::db::Transaction;
+namespace err = platform::db::err;
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kSchemaVersion = 1;
-constexpr sqlite3_int64 kRoot = 0;
-
-// Thrown inside the store only; every public call catches it.
-struct StoreError {
-    QString message;
-};
-
-class Statement {
-public:
-    Statement(sqlite3 *db, const char *sql) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    Statement &bind(int i, sqlite3_int64 v)
-    {
-        check(sqlite3_bind_int64(m_stmt, i, v));
-        return *this;
-    }
-    Statement &bind(int i, const QString &v)
-    {
-        const QByteArray utf8 = v.toUtf8();
-        check(sqlite3_bind_text(m_stmt, i, utf8.constData() ? utf8.constData() : "", int(utf8.size()),
-                                SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement &bindBlob(int i, const QByteArray &v)
-    {
-        if (v.isEmpty())
-            check(sqlite3_bind_zeroblob(m_stmt, i, 0));
-        else
-            check(sqlite3_bind_blob(m_stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-
-    // True while a row is available.
-    bool step()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc == SQLITE_DONE)
-            return false;
-        fail();
-    }
-    void exec()
-    {
-        while (step()) {
-        }
-    }
-
-    sqlite3_int64 integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
-    int type(int col) const { return sqlite3_column_type(m_stmt, col); }
-    QString text(int col) const
-    {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)) : QString();
-    }
-    QByteArray blob(int col) const
-    {
-        const void *p = sqlite3_column_blob(m_stmt, col);
-        return p ? QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(m_stmt, col))
-                 : QByteArray();
-    }
-
-private:
-    void check(int rc)
-    {
-        if (rc != SQLITE_OK)
-            fail();
-    }
-    [[noreturn]] void fail() { throw StoreError{QString::fromUtf8(sqlite3_errmsg(m_db))}; }
-
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-};
-
-void execSql(sqlite3 *db, const char *sql)
-{
-    char *err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString message = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_free(err);
-        throw StoreError{message};
-    }
-}
+constexpr qint64 kRoot = 0;
 
 // Key names of a path; empty parts (leading, trailing or doubled
 // backslashes) are skipped, so "\A\\B\" is "A\B". No parts is the root.
@@ -133,9 +53,17 @@ QStringList splitPath(const QString &path)
     return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
 }
 
+// Names and texts are never NULL in the file (a value's name may be empty,
+// and an empty text is '' as any other text), so a null QString, which the
+// database layer would bind as NULL, is written as an empty one.
+QString stored(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1StringView("")) : text;
+}
+
 QString fold(const QString &name)
 {
-    return name.toCaseFolded();
+    return stored(name.toCaseFolded());
 }
 
 enum class Mode { Read, Write };
@@ -143,45 +71,58 @@ enum class Mode { Read, Write };
 } // namespace
 
 struct SettingsStore::Impl {
-    sqlite3 *db = nullptr;
+    explicit Impl(const QString &path) : file(path) {}
+
+    const QString &file;   // the owner's m_path, so setInstancePath() re-points it
+    Database db;
     QString lastError;
     QString lastWarned;
+    std::optional<DbError> notWritable;   // why the open file is read only
     QMutex mutex;
 
-    ~Impl() { close(); }
-
-    void close()
+    void open()
     {
-        if (db) {
-            sqlite3_close_v2(db);
-            db = nullptr;
-        }
-    }
-
-    void open(const QString &path)
-    {
-        if (db)
+        if (db.isOpen())
             return;
-        const QFileInfo info(path);
-        if (!QDir().mkpath(info.absolutePath()))
-            throw StoreError{QStringLiteral("nie można utworzyć folderu %1")
-                                 .arg(QDir::toNativeSeparators(info.absolutePath()))};
-        sqlite3 *handle = nullptr;
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
-        if (rc != SQLITE_OK) {
-            const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle))
-                                           : QString::fromUtf8(sqlite3_errstr(rc));
-            sqlite3_close_v2(handle);
-            throw StoreError{message};
-        }
-        db = handle;
+        notWritable.reset();
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw DbError(err::CannotOpen,
+                          QStringLiteral("Nie można utworzyć folderu „%1” na plik ustawień. "
+                                         "Sprawdź, czy na jego miejscu nie ma pliku i czy masz "
+                                         "prawo zapisu w folderze nadrzędnym.")
+                              .arg(QDir::toNativeSeparators(folder)));
+        OpenOptions options;
+        options.create = true;
+        options.busyTimeoutMs = kBusyTimeoutMs;
         try {
-            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            db.open(file, options);
+        } catch (const DbError &e) {
+            // A file of another kind is left as it is, never overwritten. (The
+            // layer reports a file it cannot read as a database with a password.)
+            if (e.number() == err::NotDatabase || e.number() == err::WrongPassword)
+                throw DbError(e.number(),
+                              QStringLiteral("Plik „%1” nie jest plikiem ustawień programu. "
+                                             "Przenieś go w inne miejsce albo usuń, a program "
+                                             "założy nowy plik ustawień.")
+                                  .arg(QDir::toNativeSeparators(file)),
+                              e.detail(), e.engineCode());
+            // A file that may not be written is still read, as SQLite itself
+            // would open it; only the writes fail, with the reason found here.
+            if (e.number() != err::CannotOpen || !QFileInfo::exists(file))
+                throw;
+            options.readOnly = true;
+            try {
+                db.open(file, options);
+            } catch (const DbError &) {
+                throw e;
+            }
+            notWritable = e;
+        }
+        try {
             prepareSchema();
         } catch (...) {
-            close();
+            db.close();
             throw;
         }
     }
@@ -190,148 +131,183 @@ struct SettingsStore::Impl {
     {
         // WAL lets readers go on while another process writes; a file system
         // that cannot do WAL keeps the default journal, which works as well.
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        for (const QString &pragma :
+             {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=NORMAL")}) {
+            try {
+                db.executeScript(pragma);
+            } catch (const DbError &) {
+            }
+        }
         if (schemaVersion() >= kSchemaVersion)
             return;
-        execSql(db, "BEGIN IMMEDIATE");
-        try {
-            if (schemaVersion() < kSchemaVersion) {
-                execSql(db,
-                        "CREATE TABLE IF NOT EXISTS keys("
-                        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                        " parent INTEGER NOT NULL,"
-                        " name TEXT NOT NULL,"
-                        " fold TEXT NOT NULL,"
-                        " UNIQUE(parent, fold));"
-                        "CREATE TABLE IF NOT EXISTS vals("
-                        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                        " key INTEGER NOT NULL,"
-                        " name TEXT NOT NULL,"
-                        " fold TEXT NOT NULL,"
-                        " type INTEGER NOT NULL,"
-                        " data BLOB,"
-                        " UNIQUE(key, fold));"
-                        "PRAGMA user_version=1;");
-            }
-            execSql(db, "COMMIT");
-        } catch (...) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+        Transaction tx(db);
+        if (schemaVersion() < kSchemaVersion) {   // another process may have been first
+            db.executeScript(QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS keys("
+                " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                " parent INTEGER NOT NULL,"
+                " name TEXT NOT NULL,"
+                " fold TEXT NOT NULL,"
+                " UNIQUE(parent, fold));"
+                "CREATE TABLE IF NOT EXISTS vals("
+                " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                " key INTEGER NOT NULL,"
+                " name TEXT NOT NULL,"
+                " fold TEXT NOT NULL,"
+                " type INTEGER NOT NULL,"
+                " data BLOB,"
+                " UNIQUE(key, fold));"
+                "PRAGMA user_version=1;"));
         }
+        tx.commit();
     }
 
-    int schemaVersion()
-    {
-        Statement st(db, "PRAGMA user_version");
-        return st.step() ? int(st.integer(0)) : 0;
-    }
+    int schemaVersion() { return db.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
 
     // Id of the key at `parts`; -1 when a key on the way is missing, unless
     // `create`, which adds the missing keys with the names as given.
-    sqlite3_int64 resolve(const QStringList &parts, bool create)
+    qint64 resolve(const QStringList &parts, bool create)
     {
-        sqlite3_int64 id = kRoot;
+        qint64 id = kRoot;
         for (const QString &part : parts) {
-            sqlite3_int64 child = -1;
-            {
-                Statement st(db, "SELECT id FROM keys WHERE parent=?1 AND fold=?2");
-                st.bind(1, id).bind(2, fold(part));
-                if (st.step())
-                    child = st.integer(0);
+            const QVariant child =
+                db.scalar(QStringLiteral("SELECT id FROM keys WHERE parent=?1 AND fold=?2"),
+                          {id, fold(part)});
+            if (child.isValid()) {
+                id = child.toLongLong();
+            } else if (create) {
+                db.execute(QStringLiteral("INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)"),
+                           {id, part, fold(part)});
+                id = db.lastInsertId();
+            } else {
+                return -1;
             }
-            if (child < 0) {
-                if (!create)
-                    return -1;
-                Statement ins(db, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
-                ins.bind(1, id).bind(2, part).bind(3, fold(part));
-                ins.exec();
-                child = sqlite3_last_insert_rowid(db);
-            }
-            id = child;
         }
         return id;
     }
 
-    bool hasSubkeys(sqlite3_int64 id)
+    void removeKeys(const std::vector<qint64> &ids)
     {
-        Statement st(db, "SELECT 1 FROM keys WHERE parent=?1 LIMIT 1");
-        st.bind(1, id);
-        return st.step();
-    }
-
-    void removeKeys(const std::vector<sqlite3_int64> &ids)
-    {
-        for (sqlite3_int64 id : ids) {
-            Statement v(db, "DELETE FROM vals WHERE key=?1");
-            v.bind(1, id).exec();
-            Statement k(db, "DELETE FROM keys WHERE id=?1");
-            k.bind(1, id).exec();
+        for (qint64 id : ids) {
+            db.execute(QStringLiteral("DELETE FROM vals WHERE key=?1"), {id});
+            db.execute(QStringLiteral("DELETE FROM keys WHERE id=?1"), {id});
         }
     }
 
     // Writes a value into the key `id`. An existing value keeps its name as
     // first written and its place in the enumeration; only its type and
     // data change.
-    void writeValue(sqlite3_int64 id, const QString &name, const Value &value)
+    void writeValue(qint64 id, const QString &name, const Value &value)
     {
-        auto bindData = [&](Statement &st, int i) {
-            switch (value.type) {
-            case Type::Text: st.bind(i, value.text); break;
-            case Type::Number: st.bind(i, sqlite3_int64(value.number)); break;
-            case Type::Binary: st.bindBlob(i, value.bytes); break;
-            }
-        };
-        Statement upd(db, "UPDATE vals SET type=?1, data=?2 WHERE key=?3 AND fold=?4");
-        upd.bind(1, sqlite3_int64(value.type));
-        bindData(upd, 2);
-        upd.bind(3, id).bind(4, fold(name));
-        upd.exec();
-        if (sqlite3_changes(db) == 0) {
-            Statement ins(db, "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5)");
-            ins.bind(1, id).bind(2, name).bind(3, fold(name)).bind(4, sqlite3_int64(value.type));
-            bindData(ins, 5);
-            ins.exec();
+        QVariant data;
+        switch (value.type) {
+        case Type::Text: data = stored(value.text); break;
+        case Type::Number: data = qint64(value.number); break;
+        // An empty value is a blob of no bytes, not NULL (a null array binds NULL).
+        case Type::Binary: data = value.bytes.isNull() ? QByteArray("", 0) : value.bytes; break;
         }
+        const int type = int(value.type);
+        if (db.execute(QStringLiteral("UPDATE vals SET type=?1, data=?2 WHERE key=?3 AND fold=?4"),
+                       {type, data, id, fold(name)})
+            == 0)
+            db.execute(QStringLiteral("INSERT INTO vals(key, name, fold, type, data) "
+                                      "VALUES(?1, ?2, ?3, ?4, ?5)"),
+                       {id, stored(name), fold(name), type, data});
     }
 
-    // Runs `body` as one transaction on the file at `path` and returns its
-    // result; on any failure rolls back, records the error and returns
-    // `fallback`.
+    // Runs `body` as one transaction on the file and returns its result; on
+    // any failure rolls back, records the error and returns `fallback`.
     template <typename R, typename Fn>
-    R run(const QString &path, Mode mode, R fallback, Fn body)
+    R run(Mode mode, R fallback, Fn body)
     {
         QMutexLocker lock(&mutex);
-        bool begun = false;
         try {
-            open(path);
-            execSql(db, mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
-            begun = true;
-            R result = body();
-            execSql(db, "COMMIT");
+            open();
+            if (mode == Mode::Write && notWritable)
+                throw *notWritable;
+            R result = mode == Mode::Write ? writing(body) : reading(body);
             lastError.clear();
             return result;
-        } catch (const StoreError &e) {
-            if (begun)
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            lastError = e.message;
+        } catch (const DbError &e) {
+            lastError = e.message();
             // One warning per distinct failure, so a missing folder does not
             // flood the log with a line for every setting read.
-            if (lastWarned != e.message) {
-                lastWarned = e.message;
-                qWarning().noquote() << "Magazyn ustawień" << QDir::toNativeSeparators(path) << ":"
-                                     << e.message;
+            if (lastWarned != lastError) {
+                lastWarned = lastError;
+                QString text = lastError;
+                if (!e.detail().isEmpty())
+                    text += QStringLiteral(" (%1)").arg(e.detail());
+                qWarning().noquote() << "Magazyn ustawień" << QDir::toNativeSeparators(file) << ":"
+                                     << text;
             }
             return fallback;
         }
     }
+
+    // The same for a call on the existing key at `path`: `body` gets its id,
+    // and a missing key answers `fallback` without being a failure.
+    template <typename R, typename Fn>
+    R runOnKey(const QString &path, Mode mode, R fallback, Fn body)
+    {
+        const QStringList parts = splitPath(path);
+        return run(mode, fallback, [&]() -> R {
+            const qint64 id = resolve(parts, false);
+            return id < 0 ? fallback : body(id);
+        });
+    }
+
+    // A write takes the write lock at once (BEGIN IMMEDIATE): a transaction
+    // that read first could not upgrade its lock once another process wrote.
+    template <typename Fn>
+    auto writing(Fn &body)
+    {
+        Transaction tx(db);
+        auto result = body();
+        tx.commit();
+        return result;
+    }
+
+    // A read takes a plain (deferred) transaction: it waits for no writer,
+    // yet all its statements see the file in one state.
+    template <typename Fn>
+    auto reading(Fn &body)
+    {
+        db.execute(QStringLiteral("BEGIN"));
+        try {
+            auto result = body();
+            db.execute(QStringLiteral("COMMIT"));
+            return result;
+        } catch (const DbError &) {
+            try {
+                db.execute(QStringLiteral("ROLLBACK"));
+            } catch (const DbError &) {
+                // SQLite has ended the transaction already.
+            }
+            throw;
+        }
+    }
+
+    // The names `sql` lists for the id of the key at `path`: its subkeys or
+    // its values, in creation order.
+    QStringList names(const QString &path, const QString &sql)
+    {
+        return runOnKey(path, Mode::Read, QStringList(), [&](qint64 id) {
+            QStringList result;
+            Cursor c = db.cursor(sql, {id});
+            while (c.next())
+                result << c.value(0).toString();
+            return result;
+        });
+    }
 };
 
-SettingsStore::SettingsStore(const QString &filePath) : d(std::make_unique<Impl>()), m_path(filePath)
+// d is made before m_path (declaration order): Impl only keeps a reference to
+// it, read from the first call in the body on.
+SettingsStore::SettingsStore(const QString &filePath) : d(std::make_unique<Impl>(m_path)), m_path(filePath)
 {
     // Open at once so the file and its folder exist from the start; a
     // failure is kept in lastError() and retried by the next call.
-    d->run(m_path, Mode::Read, false, [] { return true; });
+    d->run(Mode::Read, false, [] { return true; });
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -371,7 +347,7 @@ void SettingsStore::setInstancePath(const QString &filePath)
         return;
     // Re-point the existing object, so every reference to it follows.
     QMutexLocker storeLock(&instancePtr->d->mutex);
-    instancePtr->d->close();
+    instancePtr->d->db.close();
     instancePtr->d->lastError.clear();
     instancePtr->d->lastWarned.clear();
     instancePtr->m_path = filePath.isEmpty() ? defaultPath() : filePath;
@@ -385,19 +361,18 @@ QString SettingsStore::lastError() const
 
 bool SettingsStore::isAvailable()
 {
-    return d->run(m_path, Mode::Read, false, [] { return true; });
+    return d->run(Mode::Read, false, [] { return true; });
 }
 
 bool SettingsStore::keyExists(const QString &path)
 {
-    const QStringList parts = splitPath(path);
-    return d->run(m_path, Mode::Read, false, [&] { return d->resolve(parts, false) >= 0; });
+    return d->runOnKey(path, Mode::Read, false, [](qint64) { return true; });
 }
 
 void SettingsStore::createKey(const QString &path)
 {
     const QStringList parts = splitPath(path);
-    d->run(m_path, Mode::Write, false, [&] {
+    d->run(Mode::Write, false, [&] {
         d->resolve(parts, true);
         return true;
     });
@@ -405,13 +380,11 @@ void SettingsStore::createKey(const QString &path)
 
 bool SettingsStore::deleteKey(const QString &path)
 {
-    const QStringList parts = splitPath(path);
-    if (parts.isEmpty())
+    if (splitPath(path).isEmpty())
         return false;   // the root is not a key that can go
-    return d->run(m_path, Mode::Write, false, [&] {
-        const sqlite3_int64 id = d->resolve(parts, false);
-        if (id < 0 || d->hasSubkeys(id))
-            return false;
+    return d->runOnKey(path, Mode::Write, false, [&](qint64 id) {
+        if (d->db.scalar(QStringLiteral("SELECT 1 FROM keys WHERE parent=?1 LIMIT 1"), {id}).isValid())
+            return false;   // has subkeys
         d->removeKeys({id});
         return true;
     });
@@ -419,21 +392,18 @@ bool SettingsStore::deleteKey(const QString &path)
 
 bool SettingsStore::deleteTree(const QString &path)
 {
-    const QStringList parts = splitPath(path);
-    if (parts.isEmpty())
+    if (splitPath(path).isEmpty())
         return false;
-    return d->run(m_path, Mode::Write, false, [&] {
-        const sqlite3_int64 id = d->resolve(parts, false);
-        if (id < 0)
-            return false;
+    return d->runOnKey(path, Mode::Write, false, [&](qint64 id) {
         // Collect the whole subtree breadth first, then remove it; all in
         // this one transaction, so another process sees all or nothing.
-        std::vector<sqlite3_int64> ids{id};
+        std::vector<qint64> ids{id};
+        Statement st = d->db.prepare(QStringLiteral("SELECT id FROM keys WHERE parent=?1"));
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            Statement st(d->db, "SELECT id FROM keys WHERE parent=?1");
-            st.bind(1, ids[i]);
+            st.reset();
+            st.bindInt(1, ids[i]);
             while (st.step())
-                ids.push_back(st.integer(0));
+                ids.push_back(st.value(0).toLongLong());
         }
         d->removeKeys(ids);
         return true;
@@ -442,61 +412,38 @@ bool SettingsStore::deleteTree(const QString &path)
 
 QStringList SettingsStore::subkeys(const QString &path)
 {
-    const QStringList parts = splitPath(path);
-    return d->run(m_path, Mode::Read, QStringList(), [&] {
-        QStringList names;
-        const sqlite3_int64 id = d->resolve(parts, false);
-        if (id < 0)
-            return names;
-        Statement st(d->db, "SELECT name FROM keys WHERE parent=?1 ORDER BY id");
-        st.bind(1, id);
-        while (st.step())
-            names << st.text(0);
-        return names;
-    });
+    return d->names(path, QStringLiteral("SELECT name FROM keys WHERE parent=?1 ORDER BY id"));
 }
 
 QStringList SettingsStore::valueNames(const QString &path)
 {
-    const QStringList parts = splitPath(path);
-    return d->run(m_path, Mode::Read, QStringList(), [&] {
-        QStringList names;
-        const sqlite3_int64 id = d->resolve(parts, false);
-        if (id < 0)
-            return names;
-        Statement st(d->db, "SELECT name FROM vals WHERE key=?1 ORDER BY id");
-        st.bind(1, id);
-        while (st.step())
-            names << st.text(0);
-        return names;
-    });
+    return d->names(path, QStringLiteral("SELECT name FROM vals WHERE key=?1 ORDER BY id"));
 }
 
 std::optional<SettingsStore::Value> SettingsStore::value(const QString &path, const QString &name)
 {
-    const QStringList parts = splitPath(path);
     using Result = std::optional<Value>;
-    return d->run(m_path, Mode::Read, Result(), [&]() -> Result {
-        const sqlite3_int64 id = d->resolve(parts, false);
-        if (id < 0)
+    return d->runOnKey(path, Mode::Read, Result(), [&](qint64 id) -> Result {
+        const RecordSet rs = d->db.snapshot(
+            QStringLiteral("SELECT type, data FROM vals WHERE key=?1 AND fold=?2"), {id, fold(name)});
+        if (rs.isEmpty())
             return std::nullopt;
-        Statement st(d->db, "SELECT type, data FROM vals WHERE key=?1 AND fold=?2");
-        st.bind(1, id).bind(2, fold(name));
-        if (!st.step())
-            return std::nullopt;
+        const QVariant data = rs.value(1);
         Value v;
-        switch (st.integer(0)) {
+        switch (rs.value(0).toLongLong()) {
         case int(Type::Text):
             v.type = Type::Text;
-            v.text = st.text(1);
+            v.text = data.toString();
             break;
         case int(Type::Number):
             v.type = Type::Number;
-            v.number = quint32(st.integer(1));
+            v.number = quint32(data.toLongLong());
             break;
         case int(Type::Binary):
             v.type = Type::Binary;
-            v.bytes = st.blob(1);
+            v.bytes = data.toByteArray();
+            if (v.bytes.isEmpty())
+                v.bytes.clear();   // no bytes read as a null array, the same as no data
             break;
         default:
             return std::nullopt;   // a type this program does not know
@@ -509,11 +456,7 @@ bool SettingsStore::setValue(const QString &path, const QString &name, const Val
 {
     if (value.type != Type::Text && value.type != Type::Number && value.type != Type::Binary)
         return false;
-    const QStringList parts = splitPath(path);
-    return d->run(m_path, Mode::Write, false, [&] {
-        const sqlite3_int64 id = d->resolve(parts, false);
-        if (id < 0)
-            return false;
+    return d->runOnKey(path, Mode::Write, false, [&](qint64 id) {
         d->writeValue(id, name, value);
         return true;
     });
@@ -521,15 +464,10 @@ bool SettingsStore::setValue(const QString &path, const QString &name, const Val
 
 bool SettingsStore::deleteValue(const QString &path, const QString &name)
 {
-    const QStringList parts = splitPath(path);
-    return d->run(m_path, Mode::Write, false, [&] {
-        const sqlite3_int64 id = d->resolve(parts, false);
-        if (id < 0)
-            return false;
-        Statement st(d->db, "DELETE FROM vals WHERE key=?1 AND fold=?2");
-        st.bind(1, id).bind(2, fold(name));
-        st.exec();
-        return sqlite3_changes(d->db) > 0;
+    return d->runOnKey(path, Mode::Write, false, [&](qint64 id) {
+        return d->db.execute(QStringLiteral("DELETE FROM vals WHERE key=?1 AND fold=?2"),
+                             {id, fold(name)})
+            > 0;
     });
 }
 
@@ -554,7 +492,7 @@ void SettingsStore::writeText(const QString &path, const QString &name, const QS
     v.text = text;
     // Key and value in one transaction, so another process never sees the
     // new key without its value.
-    d->run(m_path, Mode::Write, false, [&] {
+    d->run(Mode::Write, false, [&] {
         d->writeValue(d->resolve(parts, true), name, v);
         return true;
     });
