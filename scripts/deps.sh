@@ -1,7 +1,7 @@
 # Installs the Debian packages the build needs when any is missing.
 # Sourced by scripts/test and scripts/run.
 pelikor_packages=(build-essential cmake ninja-build pkg-config libsqlcipher-dev
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   fonts-liberation libgl-dev libbenchmark-dev)
 
 pelikor_install_deps() {
@@ -14,5 +14,5 @@ pelikor_install_deps() {
   local sudo=""
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
+#include "platform/db/maintenance.h"
 #include "platform/values/money.h"
 
 #include <QtTest>
@@ -129,6 +130,55 @@ private slots:
         QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 1);
     }
 
+    // A full disk makes SQLite give the whole transaction up; what the caller
+    // runs after catching that error must not be committed on its own.
+    void transactionLostAfterDiskFull()
+    {
+        const QString path = makeDatabase();
+        Database db;
+        db.open(path);
+        db.executeScript(QStringLiteral("CREATE TABLE big (b BLOB)"));
+        const qlonglong pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+        db.executeScript(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 2));
+        {
+            Transaction tx(db);
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('pierwszy')"));
+            QCOMPARE(errorNumber([&] { db.execute(QStringLiteral("INSERT INTO big VALUES (zeroblob(100000))")); }),
+                     err::DiskFull);
+            QVERIFY(errorNumber([&] { db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('drugi')")); }) != 0);
+            QVERIFY(errorNumber([&] { Transaction inner(db); }) != 0);
+            QVERIFY(errorNumber([&] { tx.commit(); }) != 0);
+        }
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+        // The connection goes on working once there is room again.
+        db.executeScript(QStringLiteral("PRAGMA max_page_count = 1000000"));
+        Transaction tx(db);
+        db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('trzeci')"));
+        tx.commit();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 1);
+    }
+
+    // Another user compacted the file while this connection stayed open: its
+    // next write says so instead of blaming file permissions.
+    void fileReplacedUnderConnection()
+    {
+        const QString path = makeDatabase();
+        Database db;
+        db.open(path);
+        compactDatabase(path, {});
+        try {
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')"));
+            QFAIL("write on a replaced file succeeded");
+        } catch (const DbError &e) {
+            QVERIFY2(e.number() != err::ReadOnlyDatabase && e.message().contains(QStringLiteral("zastąpiony")),
+                     qPrintable(e.message()));
+        }
+        db.close();
+        db.open(path);
+        QCOMPARE(db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')")), 1);
+    }
+
     // ---- opening ---------------------------------------------------------
 
     void encryptedFile()
@@ -173,6 +223,7 @@ private slots:
         QTest::newRow("empty file") << "empty" << err::NotDatabase;
         QTest::newRow("folder") << "folder" << err::NotDatabase;
         QTest::newRow("read-only file for writing") << "readonly" << err::CannotOpen;
+        QTest::newRow("file of the original engine") << "jet" << err::NotDatabase;
     }
 
     void openErrors()
@@ -187,6 +238,13 @@ private slots:
         } else if (setup == "empty") {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (setup == "jet") {
+            // The original engine's header, padded to whole pages as its files are.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray page(4096, '\0');
+            page.replace(0, 19, QByteArray("\0\1\0\0Standard Jet DB", 19));
+            f.write(page);
         } else if (setup == "folder") {
             QVERIFY(QDir().mkpath(path));
         } else if (setup == "readonly") {
@@ -450,6 +508,13 @@ private slots:
         QTest::newRow("template suffix") << "0012/KP" << QVariant(qlonglong(12));
     }
 
+    void valOutOfRange()
+    {
+        QVERIFY(qIsInf(val(u"1e400").toDouble()) && val(u"1e400").toDouble() > 0);
+        QVERIFY(qIsInf(val(u"-1e400").toDouble()) && val(u"-1e400").toDouble() < 0);
+        QCOMPARE(val(u"1e-400"), QVariant(0.0));
+    }
+
     void valFunction()
     {
         QFETCH(QString, text);
@@ -487,7 +552,10 @@ private slots:
         QTest::newRow("no leap day") << "29.02.2026" << QString();
         QTest::newRow("month 13") << "2026-13-01" << QString();
         QTest::newRow("mixed separators") << "09.03-2026" << QString();
-        QTest::newRow("two-digit year") << "09.03.26" << QString();
+        QTest::newRow("two-digit year") << "09.03.26" << "2026-03-09";
+        QTest::newRow("two-digit year of the last century") << "05.03.85" << "1985-03-05";
+        QTest::newRow("typed iso") << "2026-3-9" << "2026-03-09";
+        QTest::newRow("slashes") << "01/02/26" << "2026-02-01";
         QTest::newRow("words") << "wczoraj" << QString();
         QTest::newRow("empty") << "" << QString();
     }

@@ -248,6 +248,9 @@ void TstValues::shortDateToIso_data()
     QTest::newRow("slashes") << "14/12/2026" << "2026-12-14";
     QTest::newRow("two-digit year") << "14.12.26" << "2026-12-14";
     QTest::newRow("year 00") << "1.1.00" << "2000-01-01";
+    QTest::newRow("year 29 and 30") << "1.1.29" << "2029-01-01";
+    QTest::newRow("two-digit year before 2000") << "5.3.30" << "1930-03-05";
+    QTest::newRow("typed iso") << "2026-1-5" << "2026-01-05";
     QTest::newRow("with time") << "14.12.2026 10:30" << "2026-12-14";
     QTest::newRow("blanks around") << " 14.12.2026 " << "2026-12-14";
     QTest::newRow("iso passes") << "2026-12-14" << "2026-12-14";

@@ -123,6 +123,16 @@ DbError mapError(int rc, int ext, const QString &detail, bool write, bool readOn
                                       "użytkownika. Spróbuj ponownie za chwilę."),
                        detail, ext);
     case SQLITE_READONLY:
+        // The file was replaced under this connection (another user compacted
+        // the database or changed its password): what it still sees is the
+        // old, unlinked file.
+        if (ext == SQLITE_READONLY_DBMOVED)
+            return DbError(err::General,
+                           QStringLiteral("Plik bazy danych został w międzyczasie zastąpiony przez "
+                                          "innego użytkownika (zagęszczenie bazy albo zmiana hasła). "
+                                          "Zmiany nie zostały zapisane. Zamknij bazę i otwórz ją "
+                                          "ponownie."),
+                           detail, ext);
         return DbError(err::ReadOnlyDatabase,
                        readOnlyConnection
                            ? QStringLiteral("Nie można zmienić danych: baza danych jest otwarta "
@@ -457,12 +467,16 @@ bool Statement::step()
 {
     if (!m_stmt)
         return false;
+    if (m_db)
+        m_db->ensureTransactionAlive();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
     const bool write = !sqlite3_stmt_readonly(m_stmt) || isTransactionControl(m_sql);
+    if (m_db && m_db->inTransaction() && sqlite3_get_autocommit(m_db->handle()))
+        m_db->m_rollbackOnly = true;     // SQLite gave the transaction up
     DbError error = m_db ? m_db->makeError(rc, m_sql, write)
                          : DbError(err::General, QStringLiteral("Błąd bazy danych."), {}, rc);
     // Leave the statement ready to run again.
@@ -702,10 +716,17 @@ void Database::open(const QString &path, const OpenOptions &options)
                                          "odczytu. Sprawdź uprawnienia do pliku.")
                               .arg(shown),
                           file.errorString());
-        const QByteArray head = file.read(16);
+        const QByteArray head = file.read(20);
         const qint64 size = file.size();
-        if (head == QByteArray("SQLite format 3\0", 16))
+        if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
             kind = FileKind::Plain;
+        else if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+            // A file of the original engine: no key can open it here.
+            throw DbError(err::NotDatabase,
+                          QStringLiteral("Plik „%1” jest bazą danych w dawnym formacie, którego "
+                                         "program nie odczytuje. Program otwiera tylko bazy "
+                                         "utworzone przez program Bazomir.")
+                              .arg(shown));
         else if (size == 0)
             kind = FileKind::Empty;
         else if (size % 512 != 0)
@@ -922,10 +943,22 @@ int Database::execute(const QString &sql, const Params &params)
     return sqlite3_total_changes(m_db) == before ? 0 : sqlite3_changes(m_db);
 }
 
+void Database::ensureTransactionAlive()
+{
+    if (m_txDepth == 0 || !m_db || !sqlite3_get_autocommit(m_db))
+        return;
+    m_rollbackOnly = true;
+    throw DbError(err::General,
+                  QStringLiteral("Transakcja została przerwana po wcześniejszym błędzie i "
+                                 "wycofana w całości. Żadna z jej zmian nie zostanie zapisana; "
+                                 "spróbuj ponownie."));
+}
+
 void Database::executeScript(const QString &sql)
 {
     if (!m_db)
         throw notOpen();
+    ensureTransactionAlive();
     const QByteArray utf8 = sql.toUtf8();
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &message);
@@ -1097,6 +1130,8 @@ Transaction::Transaction(Database &db) : m_db(db)
         db.execute(db.m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
         m_outer = true;
         db.m_rollbackOnly = false;
+    } else {
+        db.ensureTransactionAlive();
     }
     ++db.m_txDepth;
 }

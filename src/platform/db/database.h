@@ -205,6 +205,11 @@ public:
 
     // Transactions: use the Transaction guard; these are its building blocks.
     bool inTransaction() const { return m_txDepth > 0; }
+    // Throws when a guard's transaction is open in name only: after a full
+    // disk, an I/O error or lack of memory SQLite rolls the whole transaction
+    // back by itself, and a statement run then would be committed on its own.
+    // The transaction is marked failed, so its commit() fails too.
+    void ensureTransactionAlive();
 
     // Turns SQLite's result code into a DbError with the original engine's
     // number and a Polish message. `sql` helps recognise ORDER BY errors.
@@ -217,6 +222,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class Statement;
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;

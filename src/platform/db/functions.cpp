@@ -1,4 +1,5 @@
 #include "platform/db/functions.h"
+#include "platform/values/dates.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -215,7 +216,11 @@ QVariant parseVal(const Unit *s, qsizetype n)
     // from_chars does not take a leading '+'; it is locale independent,
     // unlike strtod under a Polish LC_NUMERIC.
     const char *begin = buf.constData() + (buf[0] == '+' ? 1 : 0);
-    std::from_chars(begin, buf.constData() + buf.size(), value);
+    if (std::from_chars(begin, buf.constData() + buf.size(), value).ec == std::errc::result_out_of_range) {
+        // Too large: infinity; too small: zero. from_chars leaves the value alone.
+        const bool tiny = buf.indexOf('-', 1) > 0;   // a negative exponent
+        value = tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+    }
     if (exponent && !fraction && value == std::trunc(value) && std::fabs(value) < 9.0e18)
         return QVariant(qlonglong(value));
     return QVariant(value);
@@ -248,53 +253,6 @@ void valFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 // ---------------------------------------------------------------------------
 // DateValue
 // ---------------------------------------------------------------------------
-
-// Reads 1..maxDigits digits at s[i]; -1 when there is none.
-int readNumber(QStringView s, qsizetype &i, int maxDigits)
-{
-    int value = 0;
-    int digits = 0;
-    while (i < s.size() && digits < maxDigits && s[i] >= u'0' && s[i] <= u'9') {
-        value = value * 10 + (s[i].unicode() - u'0');
-        ++i;
-        ++digits;
-    }
-    return digits ? value : -1;
-}
-
-// An optional time after a date: " HH:MM", " HH:MM:SS" (also 'T' before
-// it and a fraction of a second after it).
-bool validTimeTail(QStringView s, qsizetype i)
-{
-    if (i == s.size())
-        return true;
-    if (s[i] != u' ' && s[i] != u'T')
-        return false;
-    ++i;
-    while (i < s.size() && s[i] == u' ')
-        ++i;
-    if (i == s.size())
-        return true;
-    const int h = readNumber(s, i, 2);
-    if (h < 0 || h > 23 || i >= s.size() || s[i] != u':')
-        return false;
-    ++i;
-    const int m = readNumber(s, i, 2);
-    if (m < 0 || m > 59)
-        return false;
-    if (i < s.size() && s[i] == u':') {
-        ++i;
-        const int sec = readNumber(s, i, 2);
-        if (sec < 0 || sec > 59)
-            return false;
-        if (i < s.size() && s[i] == u'.') {
-            ++i;
-            if (readNumber(s, i, 9) < 0)
-                return false;
-        }
-    }
-    return i == s.size();
-}
 
 void dateValueFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -539,47 +497,8 @@ QVariant val(QStringView text)
 
 QString dateValue(QStringView text)
 {
-    const QStringView s = text.trimmed();
-    qsizetype i = 0;
-    const int first = readNumber(s, i, 4);
-    if (first < 0 || i >= s.size())
-        return {};
-    int y, m, d;
-    if (i == 4) {
-        // ISO: YYYY-MM-DD
-        if (s[i] != u'-')
-            return {};
-        ++i;
-        y = first;
-        m = readNumber(s, i, 2);
-        if (m < 0 || i >= s.size() || s[i] != u'-')
-            return {};
-        ++i;
-        d = readNumber(s, i, 2);
-    } else if (i <= 2) {
-        // Polish: D.M.YYYY, DD-MM-YYYY, DD/MM/YYYY (one separator kind)
-        const QChar sep = s[i];
-        if (sep != u'.' && sep != u'-' && sep != u'/')
-            return {};
-        ++i;
-        d = first;
-        m = readNumber(s, i, 2);
-        if (m < 0 || i >= s.size() || s[i] != sep)
-            return {};
-        ++i;
-        const qsizetype start = i;
-        y = readNumber(s, i, 4);
-        if (i - start != 4)
-            return {};
-    } else {
-        return {};
-    }
-    if (d < 0 || !QDate::isValid(y, m, d) || !validTimeTail(s, i))
-        return {};
-    return QStringLiteral("%1-%2-%3")
-        .arg(y, 4, 10, QLatin1Char('0'))
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(d, 2, 10, QLatin1Char('0'));
+    // One reading of dates for the program and its SQL.
+    return platform::shortDateToIso(text);
 }
 
 bool likeMatch(QStringView pattern, QStringView text)

@@ -31,13 +31,15 @@ int polishCompareUtf8(const char *a, int aLen, const char *b, int bLen);
 // first character that cannot continue a number; 0 when there is none.
 // "12/2026" -> 12, " 7a" -> 7, "1.5x" -> 1.5. A whole number is returned as
 // qlonglong, a fraction as double. Blanks are space, tab, CR and LF, skipped
-// anywhere (" 1 2" -> 12); one sign may lead; there is no exponent or &H form.
-// In SQL, Val(NULL) is 0 and a number is returned as it is.
+// anywhere (" 1 2" -> 12); one sign may lead; an exponent (E or D) continues
+// the number ("1e3" -> 1000); there is no &H form. A number too large for a
+// double gives plus or minus infinity. In SQL, Val(NULL) is 0 and a number
+// is returned as it is.
 QVariant val(QStringView text);
 
-// ISO ('YYYY-MM-DD', optionally followed by a time) or the Polish short date
-// ('DD.MM.YYYY', also with '-' or '/') to 'YYYY-MM-DD'; a null string when
-// the text is not a valid date.
+// A typed date, read as platform::parseDate reads it (ISO or the Polish
+// short date, a two-digit year in 1930-2029), to 'YYYY-MM-DD'; a null string
+// when the text is not a valid date.
 QString dateValue(QStringView text);
 
 // LIKE with the original wildcards: * any run, ? one character, # one digit,

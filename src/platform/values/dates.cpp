@@ -65,7 +65,8 @@ bool splitThree(QStringView s, QChar sep, QStringView (&parts)[3])
 }
 
 // Polish short date: day and month of one or two digits, year of four, or of
-// two meaning 20YY.
+// two read in the window 1930-2029 (as the system's short date was read:
+// "26" is 2026, "85" is 1985).
 QDate fromShortDate(QStringView s)
 {
     for (const QChar sep : {QLatin1Char('.'), QLatin1Char('-'), QLatin1Char('/')}) {
@@ -74,7 +75,9 @@ QDate fromShortDate(QStringView s)
             continue;
         if (p[0].size() > 2 || p[1].size() > 2 || (p[2].size() != 2 && p[2].size() != 4))
             return {};
-        const int year = p[2].size() == 2 ? 2000 + toInt(p[2]) : toInt(p[2]);
+        int year = toInt(p[2]);
+        if (p[2].size() == 2)
+            year += year < 30 ? 2000 : 1900;
         return QDate(year, toInt(p[1]), toInt(p[0]));
     }
     return {};
@@ -115,10 +118,14 @@ QDate parseDate(QStringView text)
     QStringView date;
     if (!splitOffTime(text, date))
         return {};
-    // Four digits first means the ISO order; anything else is the Polish one.
-    const qsizetype firstSep = date.indexOf(QLatin1Char('-'));
-    if (firstSep == 4)
-        return fromIsoDate(date);
+    // Four digits first means the ISO order (typed, so month and day may
+    // have one digit); anything else is the Polish one.
+    if (date.indexOf(QLatin1Char('-')) == 4) {
+        QStringView p[3];
+        if (!splitThree(date, QLatin1Char('-'), p) || p[1].size() > 2 || p[2].size() > 2)
+            return {};
+        return QDate(toInt(p[0]), toInt(p[1]), toInt(p[2]));
+    }
     return fromShortDate(date);
 }
 
