@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,6 +236,46 @@ private slots:
         QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
     }
 
+    // The file replaced by compaction or a change of password keeps its
+    // permission bits (and, where the user may set them, owner and group),
+    // whatever the umask: a file a group shares must stay shared.
+    void replacedFileKeepsPermissions_data()
+    {
+        QTest::addColumn<bool>("passwordChange");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("compaction, shared by a group") << false << 0660;
+        QTest::newRow("compaction, private") << false << 0600;
+        QTest::newRow("password, shared by a group") << true << 0660;
+    }
+
+    void replacedFileKeepsPermissions()
+    {
+        QFETCH(bool, passwordChange);
+        QFETCH(int, mode);
+        const QString path = makeDatabase({}, 20);
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        // As root, an owner and group other than the process's own.
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::chown(name.constData(), 4321, 4322), 0);
+        const mode_t oldMask = ::umask(022);
+        if (passwordChange)
+            changePassword(path, {}, QStringLiteral("hasło"));
+        else
+            compactDatabase(path, {});
+        ::umask(oldMask);
+
+        struct stat st {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        if (root) {
+            QCOMPARE(st.st_uid, uid_t(4321));
+            QCOMPARE(st.st_gid, gid_t(4322));
+        }
+        QVERIFY(integrityCheck(path, passwordChange ? QStringLiteral("hasło") : QString()).isEmpty());
+    }
+
     void repairRecoversReadableRows_data()
     {
         QTest::addColumn<QString>("password");
@@ -288,6 +329,74 @@ private slots:
 
         // A target that exists is refused.
         QCOMPARE(errorNumber([&] { repairDatabase(path, password, target); }), err::InvalidArgument);
+    }
+
+    // Rows whose content cannot be read (a broken overflow chain) cost only
+    // themselves: every other row is copied, before and after them.
+    void repairSkipsUnreadableRows_data()
+    {
+        QTest::addColumn<QList<int>>("damaged");
+        QTest::newRow("first row") << QList<int>{1};
+        QTest::newRow("one in the middle") << QList<int>{10};
+        QTest::newRow("two side by side") << QList<int>{10, 11};
+        QTest::newRow("last row") << QList<int>{50};
+    }
+
+    void repairSkipsUnreadableRows()
+    {
+        QFETCH(QList<int>, damaged);
+        const QString path = m_dir.filePath(QStringLiteral("nadmiar%1.mdb").arg(++m_counter));
+        int pageSize = 0;
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b BLOB)"));
+            Transaction tx(db);
+            // Each blob fills whole overflow pages with its own byte.
+            for (int i = 1; i <= 50; ++i)
+                db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {i, QByteArray(10000, char(i))});
+            tx.commit();
+            pageSize = int(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+        }
+        // The first overflow page of a damaged row points past the file's end.
+        QByteArray bytes = fileBytes(path);
+        for (int row : damaged) {
+            qsizetype page = 1;
+            while (page * pageSize < bytes.size()
+                   && bytes.mid(page * pageSize + 4, pageSize - 4) != QByteArray(pageSize - 4, char(row)))
+                ++page;
+            QVERIFY2(page * pageSize < bytes.size(), "no overflow page found");
+            bytes.replace(page * pageSize, 4, QByteArray("\x7f\xff\xff\xff", 4));
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const QStringList notes = repairDatabase(path, {}, target);
+        Database db;
+        db.open(target);
+        QList<int> missing;
+        for (int i = 1; i <= 50; ++i)
+            if (db.scalar(QStringLiteral("SELECT length(b) FROM t WHERE a = ? AND b = ?"),
+                          {i, QByteArray(10000, char(i))})
+                    .isNull())
+                missing << i;
+        QCOMPARE(missing, damaged);
+
+        // The integrity check's heading is no problem of its own.
+        QVERIFY(!notes.isEmpty());
+        for (const QString &note : notes)
+            QVERIFY2(!note.contains(QStringLiteral("*** in database")), qPrintable(note));
+        QVERIFY2(notes.contains(QStringLiteral("Tabela t: przepisano wierszy: %1; nie udało się "
+                                               "odczytać wierszy: %2 (uszkodzony plik).")
+                                    .arg(50 - damaged.size())
+                                    .arg(damaged.size())),
+                 qPrintable(notes.join('\n')));
     }
 };
 

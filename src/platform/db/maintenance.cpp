@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::db {
@@ -73,6 +74,39 @@ void syncFolder(const QString &path)
     }
 }
 
+// Creates the empty working copy with the original's owner, group and
+// permission bits: it takes the original's place, and a file shared by a
+// group (0660) must stay shared, a private one (0600) private. It starts as
+// 0600 so that nobody else can read it before its bits are set.
+void createCopyLike(const QString &originalPath, const QString &copyPath)
+{
+    const QByteArray name = QFile::encodeName(copyPath);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int e = errno;
+        throw DbError(e == ENOSPC ? err::DiskFull : err::CannotOpen,
+                      QStringLiteral("Nie można utworzyć kopii roboczej „%1”. Sprawdź, czy w "
+                                     "folderze bazy danych można zapisywać pliki.")
+                          .arg(shown(copyPath)),
+                      QString::fromLocal8Bit(std::strerror(e)));
+    }
+    struct stat original {};
+    if (::stat(QFile::encodeName(originalPath).constData(), &original) == 0) {
+        // Only root may give the file away; an ordinary user may still give
+        // it a group he belongs to. Where neither is allowed (or the file
+        // system has no owners) the copy stays the user's own.
+        const bool owned = ::fchown(fd, original.st_uid, original.st_gid) == 0
+                           || ::fchown(fd, uid_t(-1), original.st_gid) == 0;
+        Q_UNUSED(owned)
+        // After the change of owner, which clears the set-id bits. A file
+        // system without Unix permissions refuses or ignores this; the copy
+        // then gets the same fixed permissions as the original has.
+        const bool modeSet = ::fchmod(fd, original.st_mode & 07777) == 0;
+        Q_UNUSED(modeSet)
+    }
+    ::close(fd);
+}
+
 struct SchemaObject {
     QString type;
     QString name;
@@ -98,7 +132,11 @@ QStringList integrityLines(Database &db)
     Statement stmt = db.prepare(QStringLiteral("PRAGMA integrity_check"));
     // One row per problem, though one row may hold several lines.
     while (stmt.step())
-        lines << stmt.value(0).toString().split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : stmt.value(0).toString().split(u'\n', Qt::SkipEmptyParts))
+            // "*** in database main ***" only heads the problems that follow.
+            if (!(line.startsWith(QLatin1StringView("*** in database "))
+                  && line.endsWith(QLatin1StringView(" ***"))))
+                lines << line;
     if (lines == QStringList{QStringLiteral("ok")})
         lines.clear();
     return lines;
@@ -119,15 +157,7 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     removeCopy(copyPath);
     // ATTACH takes the main file's open flags, which do not allow creating
     // a file; an empty file is a new database to SQLite.
-    {
-        QFile empty(copyPath);
-        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(err::CannotOpen,
-                          QStringLiteral("Nie można utworzyć kopii roboczej „%1”. Sprawdź, czy w "
-                                         "folderze bazy danych można zapisywać pliki.")
-                              .arg(shown(copyPath)),
-                          empty.errorString());
-    }
+    createCopyLike(source.path(), copyPath);
     source.execute(QStringLiteral("ATTACH DATABASE ? AS kopia KEY ?"),
                    {copyPath, newPassword.isEmpty() ? QStringLiteral("") : newPassword});
     try {
@@ -232,9 +262,11 @@ bool isWithoutRowid(const QString &createSql)
     return createSql.simplified().contains(QLatin1StringView("WITHOUT ROWID"), Qt::CaseInsensitive);
 }
 
-// Copies the readable rows of one table. Rows are read in rowid order; when
-// a damaged page stops the reading, the copy goes on from the next rowid at
-// which a search through the table succeeds.
+// Copies the readable rows of one table. Rows are copied in rowid order in
+// one pass; when damage stops the reading, the row at which it stopped is
+// read alone (or counted as lost) and the pass goes on after it. When even
+// a search for the next rowid fails (a damaged page of the table's tree),
+// the copy goes on from the first rowid that can be reached beyond it.
 void copyRows(Database &source, Database &target, const SchemaObject &table, QStringList &notes)
 {
     const QString name = quoteName(table.name);
@@ -248,7 +280,9 @@ void copyRows(Database &source, Database &target, const SchemaObject &table, QSt
 
     qint64 copied = 0;
     qint64 refused = 0;
+    qint64 unreadable = 0;      // rows found, but their content cannot be read
     bool damaged = false;
+    bool unknownLoss = false;   // rows lost that could not even be counted
     auto put = [&](const Statement &from, int offset) {
         for (int i = 0; i < columns; ++i)
             insert.bind(i + 1, from.value(i + offset));
@@ -267,21 +301,26 @@ void copyRows(Database &source, Database &target, const SchemaObject &table, QSt
                 put(probe, 0);
         } catch (const DbError &) {
             damaged = true;
+            unknownLoss = true;
         }
     } else {
-        qint64 maxRowid = std::numeric_limits<qint64>::max();
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+        constexpr qint64 highest = std::numeric_limits<qint64>::max();
+        qint64 maxRowid = highest;
         try {
             const QVariant m = source.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
             if (m.isValid())
                 maxRowid = m.toLongLong();
         } catch (const DbError &) {
         }
-        // Rows are read from a start rowid on; a failure ends that read.
         Statement read = source.prepare(
             QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid").arg(name));
+        Statement readOne = source.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(name));
+        // Reads rowids only, so it passes over a row whose content is damaged.
         Statement seek = source.prepare(
             QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(name));
-        // The first rowid >= from, or nullopt when the search fails.
+        // The first rowid >= from; nullopt with `none` set when there is
+        // none, nullopt alone when the search fails.
         auto firstFrom = [&](qint64 from, bool &none) -> std::optional<qint64> {
             none = false;
             seek.reset();
@@ -290,19 +329,47 @@ void copyRows(Database &source, Database &target, const SchemaObject &table, QSt
                 if (seek.step())
                     return seek.value(0).toLongLong();
                 none = true;
-                return std::nullopt;
             } catch (const DbError &) {
-                return std::nullopt;
             }
+            return std::nullopt;
         };
-        qint64 last = std::numeric_limits<qint64>::min();
-        for (int rounds = 0; rounds < 1000; ++rounds) {
-            // ">= last + 1", not "> last": a search for "> last" lands on
-            // the page of `last` first, which may be the damaged one.
-            if (last == std::numeric_limits<qint64>::max())
-                break;
+        // A search from `start` failed: find the first rowid that a search
+        // reaches beyond it. Widen the step until a search succeeds, then
+        // narrow it down to lose as few rows as possible.
+        auto beyondDamage = [&](qint64 start) -> std::optional<qint64> {
+            const quint64 span = maxRowid > start ? quint64(maxRowid) - quint64(start) : 0;
+            qint64 bad = start;
+            std::optional<qint64> reached;
+            bool none = false;
+            for (quint64 gap = 1; gap <= span;) {
+                const qint64 at = qint64(quint64(start) + gap);
+                if (firstFrom(at, none) || none) {
+                    reached = at;
+                    break;
+                }
+                bad = at;
+                if (gap == span)
+                    break;
+                gap = gap > span / 2 ? span : gap * 2;
+            }
+            if (!reached)
+                return std::nullopt;
+            qint64 lo = bad, hi = *reached;
+            while (hi - lo > 1) {
+                const qint64 mid = lo + (hi - lo) / 2;
+                if (firstFrom(mid, none) || none)
+                    hi = mid;
+                else
+                    lo = mid;
+            }
+            return firstFrom(hi, none);
+        };
+
+        qint64 from = lowest;
+        for (;;) {
+            std::optional<qint64> last;
             read.reset();
-            read.bind(1, last == std::numeric_limits<qint64>::min() ? last : last + 1);
+            read.bind(1, from);
             try {
                 while (read.step()) {
                     last = read.value(0).toLongLong();
@@ -312,41 +379,56 @@ void copyRows(Database &source, Database &target, const SchemaObject &table, QSt
             } catch (const DbError &) {
                 damaged = true;
             }
-            if (last >= maxRowid)
+            // ">= last + 1", not "> last": a search for "> last" lands on
+            // the page of `last` first, which may be the damaged one.
+            if (last && *last == highest)
                 break;
-            // Find a start beyond the damage: widen the step until a search
-            // succeeds, then narrow it down to lose as few rows as possible.
-            const qint64 base = last == std::numeric_limits<qint64>::min() ? 0 : last;
-            qint64 bad = base;
-            std::optional<qint64> good;
+            const qint64 start = last ? *last + 1 : from;
             bool none = false;
-            for (qint64 gap = 1; gap > 0 && base + gap <= maxRowid; gap *= 2) {
-                good = firstFrom(base + gap, none);
-                if (good || none)
+            std::optional<qint64> next = firstFrom(start, none);
+            if (none)
+                break;
+            if (!next) {
+                unknownLoss = true;
+                next = beyondDamage(start);
+                if (!next)
                     break;
-                bad = base + gap;
             }
-            if (!good)
-                break;
-            qint64 lo = bad, hi = *good;
-            while (hi - lo > 1) {
-                const qint64 mid = lo + (hi - lo) / 2;
-                if (firstFrom(mid, none) || none)
-                    hi = mid;
+            // The reading stopped at this row or on the way to it.
+            readOne.reset();
+            readOne.bind(1, *next);
+            try {
+                if (readOne.step())
+                    put(readOne, 1);
                 else
-                    lo = mid;
+                    ++unreadable;
+            } catch (const DbError &) {
+                ++unreadable;
             }
-            const std::optional<qint64> next = firstFrom(hi, none);
-            if (!next)
+            if (*next == highest)
                 break;
-            last = *next - 1;
+            from = *next + 1;
         }
     }
-    if (damaged)
-        notes << QStringLiteral("Tabela %1: przepisano %2 wierszy; części wierszy nie udało się "
-                                "odczytać (uszkodzony plik).")
-                     .arg(table.name)
-                     .arg(copied);
+    if (damaged) {
+        if (!unknownLoss)
+            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
+                                    "wierszy: %3 (uszkodzony plik).")
+                         .arg(table.name)
+                         .arg(copied)
+                         .arg(unreadable);
+        else if (unreadable > 0)
+            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
+                                    "wierszy: co najmniej %3 (uszkodzony plik).")
+                         .arg(table.name)
+                         .arg(copied)
+                         .arg(unreadable);
+        else
+            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; części wierszy nie udało "
+                                    "się odczytać (uszkodzony plik).")
+                         .arg(table.name)
+                         .arg(copied);
+    }
     if (refused)
         notes << QStringLiteral("Tabela %1: %2 wierszy odrzuconych przy zapisie (powtórzony klucz "
                                 "lub niedozwolona wartość).")
