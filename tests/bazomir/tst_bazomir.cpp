@@ -31,9 +31,11 @@ struct Run {
 
 QString wizardPath() { return qEnvironmentVariable("PELIKOR_BAZOMIR"); }
 
-Run runWizard(const QStringList &arguments, const QByteArray &input = {})
+Run runWizard(const QStringList &arguments, const QByteArray &input = {},
+              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.setProgram(wizardPath());
     p.setArguments(arguments);
     p.start();
@@ -118,6 +120,11 @@ private slots:
     void usageErrors();
 
     void handOverUpgradesOlderDatabase();
+    void siblingTablesAreCompletedNotRebuilt();
+    void siblingColumnThatCannotBeAddedFails();
+    void foreignFileRefused_data();
+    void foreignFileRefused();
+    void handOverAnswerNotWritten();
     void handOverWithPassword_data();
     void handOverWithPassword();
     void handOverFailedUpgradeLeavesFileAsItWas();
@@ -148,6 +155,8 @@ void TstBazomir::everyTableOfTheSchema()
         {"bapoz", 18}, {"bapbk", 41}, {"fadok", 18}, {"fapoz", 5}, {"zadok", 21}, {"umrch", 16},
         {"umumo", 4}, {"swrsp", 3}, {"swrza", 2}, {"swrum", 2}, {"swgzb", 2}, {"swpro", 2}};
     QCOMPARE(int(schemaTables().size()), expected.size());
+    const QStringList siblingTables{"fadok", "fapoz", "zadok", "umrch", "umumo",
+                                    "swrsp", "swrza", "swrum", "swgzb", "swpro"};
 
     TestEnv env;
     QVERIFY2(env.isValid(), qPrintable(env.error()));
@@ -156,6 +165,7 @@ void TstBazomir::everyTableOfTheSchema()
         QVERIFY2(def, qPrintable(name));
         QCOMPARE(def->name, name);
         QCOMPARE(int(def->columns.size()), columns);
+        QVERIFY2(def->sibling == siblingTables.contains(name), qPrintable(name));
         RecordSet info = env.db().snapshot(QStringLiteral("PRAGMA table_info(%1)").arg(name));
         QCOMPARE(info.recordCount(), columns);
     }
@@ -500,7 +510,9 @@ void TstBazomir::handOverUpgradesOlderDatabase()
                                {ix.name}).toInt() == 1, qPrintable(ix.name));
     }
     QVERIFY(db.tableInfo("kadok").field("Uwagi"));
+    // Our own table is rebuilt to the definition; what it drops is named.
     QVERIFY(!db.tableInfo("swgko").field("Stary"));
+    QVERIFY2(run.out.contains("swgko.Stary"), qPrintable(run.out));
 
     RecordSet doc = db.snapshot("SELECT * FROM kadok");
     QCOMPARE(doc.recordCount(), 1);
@@ -513,6 +525,129 @@ void TstBazomir::handOverUpgradesOlderDatabase()
     // The rebuilt table keeps its counter: key 3 was given out before.
     db.execute("INSERT INTO swgko (nazwa) VALUES ('Nowa')");
     QCOMPARE(db.lastInsertId(), qint64(3 + 1));
+}
+
+// A database of the suite that another program made: dbprg without the
+// "PE" row, and that program's own form of a sibling table (other
+// declarations, an extra column and index, some of our columns missing).
+// Our structure is added; the sibling table only gets what it lacks.
+void TstBazomir::siblingTablesAreCompletedNotRebuilt()
+{
+    TestEnv::Options options;
+    options.siblings = {"WJ"};
+    TestEnv env(options);
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    Database &db = env.db();
+    db.execute("DELETE FROM dbprg WHERE Indprg = 'PE'");
+    db.execute("DROP TABLE kadok");
+    db.execute("DROP TABLE fadok");
+    db.execute("CREATE TABLE fadok (Indrsp INTEGER NOT NULL, Numer TEXT NOT NULL, Inddok TEXT, Datawyst TEXT, "
+               "Terdni INTEGER, Indkon INTEGER, Nazkon TEXT, Adrkon TEXT, WartBrutto INTEGER, Zaplacono INTEGER, "
+               "DATAZAP TEXT, rok INTEGER, miesiac INTEGER, Indfpl INTEGER, Datazaplaty TEXT, Obcy TEXT, "
+               "PRIMARY KEY (Indrsp, Numer))");
+    db.execute("CREATE INDEX fa_obcy ON fadok (Obcy)");
+    db.execute("INSERT INTO fadok (Indrsp, Numer, WartBrutto, Obcy) VALUES (1, '1/2025', 1230000, 'cudze')");
+
+    const UpgradeReport report = upgradeDatabase(db);
+    QVERIFY(!report.from);
+    QCOMPARE(report.createdTables, QStringList{"kadok"});
+    QCOMPARE(report.rebuiltTables, QStringList());
+    QCOMPARE(report.addedColumns, (QStringList{"fadok.Uwagi", "fadok.Indoso", "fadok.Wskzam"}));
+    QCOMPARE(report.droppedColumns, QStringList());
+    QCOMPARE(databaseVersion(db), std::optional<Version>(programVersion()));
+    QCOMPARE(db.scalar("SELECT count(*) FROM dbprg WHERE Indprg = 'WJ'").toInt(), 1);
+
+    RecordSet row = db.snapshot("SELECT * FROM fadok");
+    QCOMPARE(row.recordCount(), 1);
+    QCOMPARE(row.text("Obcy"), QStringLiteral("cudze"));
+    QCOMPARE(row.integer("WartBrutto"), qint64(1230000));
+    QCOMPARE(row.integer("Wskzam"), qint64(0));
+    QVERIFY(row.isNull("Uwagi"));
+    for (const char *index : {"fa_obcy", "ix_fadok_Indrsp_rok_miesiac_Numer", "ix_fadok_Indkon"})
+        QVERIFY2(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                           {QString::fromLatin1(index)}).toInt() == 1, index);
+}
+
+// A key column missing from a sibling table cannot be added without a
+// rebuild: the upgrade fails with nothing changed, also not the columns
+// already added to an earlier sibling table.
+void TstBazomir::siblingColumnThatCannotBeAddedFails()
+{
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    Database &db = env.db();
+    replaceTable(db, withoutColumn("fadok", "Uwagi"));
+    db.execute("DROP TABLE fapoz");
+    db.execute("CREATE TABLE fapoz (Indrsp INTEGER NOT NULL, Numer TEXT NOT NULL, Nazwa TEXT, "
+               "PRIMARY KEY (Indrsp, Numer))");
+    setVersion(db, 1, 0);
+    const QString fapoz = storedSql(db, "fapoz");
+
+    try {
+        upgradeDatabase(db);
+        QFAIL("a sibling table without a key column was upgraded");
+    } catch (const WizardError &e) {
+        QVERIFY2(e.message().contains("fapoz") && e.message().contains("Pozycja"), qPrintable(e.message()));
+    }
+    QCOMPARE(databaseVersion(db), std::optional<Version>(Version{1, 0}));
+    QCOMPARE(storedSql(db, "fapoz"), fapoz);
+    QVERIFY(!storedSql(db, "fadok").contains("Uwagi"));
+}
+
+// A file with tables but no dbprg is not a database of the suite: neither
+// command adds our tables to it or rebuilds its table named like ours.
+void TstBazomir::foreignFileRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("hand-over") << "A|";
+    QTest::newRow("--aktualizuj") << "--aktualizuj";
+}
+
+void TstBazomir::foreignFileRefused()
+{
+    QFETCH(QString, command);
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    QVERIFY(env.isValid());
+    const QString file = env.path("Obca.mdb");
+    {
+        Database db;
+        platform::db::OpenOptions open;
+        open.create = true;
+        db.open(file, open);
+        // Data the rebuild of our swgko would accept.
+        db.execute("CREATE TABLE swgko (Indgko INTEGER, nazwa TEXT, opis TEXT)");
+        db.execute("INSERT INTO swgko VALUES (1, 'Odbiorcy', 'nie nasze')");
+    }
+    const QByteArray before = fileBytes(file);
+
+    setStatus("?");
+    const bool handOver = command == "A|";
+    const Run run = runWizard(handOver ? QStringList{"A|" + file} : QStringList{command, file});
+    QCOMPARE(run.code, kExitFailed);
+    QVERIFY2(run.err.contains("nie jest bazą danych pakietu"), qPrintable(run.err));
+    QCOMPARE(status(), handOver ? QStringLiteral("Error") : QStringLiteral("?"));
+    QCOMPARE(fileBytes(file), before);
+}
+
+// The answer cannot be stored (the settings folder is a plain file): the
+// wizard must not report success, or the program waits for nothing.
+void TstBazomir::handOverAnswerNotWritten()
+{
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    env.close();
+    const QString notAFolder = env.path("ustawienia");
+    QFile f(notAFolder);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+    f.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", notAFolder);
+    const Run run = runWizard({"A|" + env.databasePath()}, {}, environment);
+    QCOMPARE(run.code, kExitFailed);
+    QVERIFY2(run.err.contains("Nie można zapisać wyniku aktualizacji"), qPrintable(run.err));
 }
 
 void TstBazomir::handOverWithPassword_data()

@@ -85,6 +85,14 @@ QString describe(const UpgradeReport &r, const QString &path)
         text += QStringLiteral(" Utworzone tabele: %1.").arg(r.createdTables.join(QStringLiteral(", ")));
     if (!r.rebuiltTables.isEmpty())
         text += QStringLiteral(" Przebudowane tabele: %1.").arg(r.rebuiltTables.join(QStringLiteral(", ")));
+    if (!r.addedColumns.isEmpty())
+        text += QStringLiteral(" Kolumny dodane do tabel innych programów pakietu: %1.")
+                    .arg(r.addedColumns.join(QStringLiteral(", ")));
+    if (!r.droppedColumns.isEmpty())
+        text += QStringLiteral(" Uwaga: przebudowa usunęła kolumny, których nie ma w obecnej strukturze, "
+                               "razem z ich danymi: %1. Jeśli były potrzebne, odtwórz je z kopii bazy "
+                               "sprzed aktualizacji.")
+                    .arg(r.droppedColumns.join(QStringLiteral(", ")));
     return text;
 }
 
@@ -120,13 +128,24 @@ int handOver(QString path)
     const bool ok = !path.isEmpty() && upgradePath(path, kPasswordWaitMs);
     if (path.isEmpty())
         complain(QStringLiteral("Po \"A|\" brakuje ścieżki bazy danych."));
-    try {
-        platform::settings::SettingsStore::instance().writeText(
-            QString::fromLatin1(kStatusKey), QString::fromLatin1(kStatusValue),
-            ok ? QStringLiteral("Ok") : QStringLiteral("Error"));
-    } catch (const std::exception &e) {
-        complain(QStringLiteral("Nie można zapisać wyniku aktualizacji w ustawieniach: %1")
-                     .arg(QString::fromLocal8Bit(e.what())));
+    // The store never throws: a failed write shows only in lastError(), and
+    // the value is read back so that nothing but the answer really stored
+    // counts. Without it the program would wait in vain.
+    auto &store = platform::settings::SettingsStore::instance();
+    const QString key = QString::fromLatin1(kStatusKey);
+    const QString name = QString::fromLatin1(kStatusValue);
+    const QString answer = ok ? QStringLiteral("Ok") : QStringLiteral("Error");
+    store.writeText(key, name, answer);
+    QString problem = store.lastError();
+    if (problem.isEmpty() && store.text(key, name) != answer)
+        problem = store.lastError().isEmpty() ? QStringLiteral("Zapisanej wartości nie udało się odczytać.")
+                                              : store.lastError();
+    if (!problem.isEmpty()) {
+        complain(QStringLiteral("Nie można zapisać wyniku aktualizacji (%1) w ustawieniach %2. %3 "
+                                "Program %4 nie otrzyma odpowiedzi kreatora: usuń przyczynę "
+                                "i otwórz bazę w programie ponownie.")
+                     .arg(answer, native(store.filePath()), problem,
+                          QString::fromUtf8(pelikor::kApplicationTitle)));
         return kExitFailed;
     }
     return ok ? kExitOk : kExitFailed;

@@ -40,6 +40,15 @@ TableDef table(const char *name, QStringList primaryKey, std::vector<ColumnDef> 
     return t;
 }
 
+// A table that belongs to a sibling program (TableDef::sibling).
+TableDef siblingTable(const char *name, QStringList primaryKey, std::vector<ColumnDef> columns,
+                      std::vector<QStringList> indexes = {})
+{
+    TableDef t = table(name, std::move(primaryKey), std::move(columns), std::move(indexes));
+    t.sibling = true;
+    return t;
+}
+
 std::vector<TableDef> buildSchema()
 {
     std::vector<TableDef> s;
@@ -425,7 +434,7 @@ std::vector<TableDef> buildSchema()
     }, {{"Indrpb", "rok", "miesiac", "Numer"}, {"rok", "miesiac"}}));
 
     // ---- tables of the sibling programs ----
-    s.push_back(table("fadok", {"Indrsp", "Numer"}, {
+    s.push_back(siblingTable("fadok", {"Indrsp", "Numer"}, {
         num("Indrsp", CT::Long, Req),
         text("Numer", 20, Req, NoAzl),
         opt("Inddok", 5),
@@ -445,14 +454,14 @@ std::vector<TableDef> buildSchema()
         opt("Indoso", 2),
         yesno("Wskzam"),
     }, {{"Indrsp", "rok", "miesiac", "Numer"}, {"Indkon"}}));
-    s.push_back(table("fapoz", {"Indrsp", "Numer", "Pozycja"}, {
+    s.push_back(siblingTable("fapoz", {"Indrsp", "Numer", "Pozycja"}, {
         num("Indrsp", CT::Long, Req),
         text("Numer", 20, Req, NoAzl),
         num("Pozycja", CT::Integer, Req),
         opt("Nazwa", 255),
         yesno("wskkor"),
     }));
-    s.push_back(table("zadok", {"Indrza", "Numer"}, {
+    s.push_back(siblingTable("zadok", {"Indrza", "Numer"}, {
         num("Indrza", CT::Long, Req),
         text("Numer", 20, Req, NoAzl),
         opt("Numdok", 20),
@@ -475,7 +484,7 @@ std::vector<TableDef> buildSchema()
         opt("Indoso", 2),
         yesno("Wskzam"),
     }, {{"Indrza", "rok", "miesiac", "Numer"}, {"Indkon"}}));
-    s.push_back(table("umrch", {"Indrum", "Numer"}, {
+    s.push_back(siblingTable("umrch", {"Indrum", "Numer"}, {
         num("Indrum", CT::Long, Req),
         text("Numer", 20, Req, NoAzl),
         opt("Numumo", 20),
@@ -493,30 +502,30 @@ std::vector<TableDef> buildSchema()
         opt("Indoso", 2),
         yesno("wskzam"),
     }, {{"Indrum", "rok", "miesiac", "Numer"}, {"Indrum", "Numumo"}}));
-    s.push_back(table("umumo", {"Indrum", "Numer"}, {
+    s.push_back(siblingTable("umumo", {"Indrum", "Numer"}, {
         num("Indrum", CT::Long, Req),
         text("Numer", 20, Req, NoAzl),
         num("Indbio", CT::Long, Opt),
         opt("Przedmiot", 255),
     }, {{"Indbio"}}));
-    s.push_back(table("swrsp", {"Indrsp"}, {
+    s.push_back(siblingTable("swrsp", {"Indrsp"}, {
         counter("Indrsp"),
         opt("Nazwa", 20),
         opt("Dokumenty", 255),
     }));
-    s.push_back(table("swrza", {"Indrza"}, {
+    s.push_back(siblingTable("swrza", {"Indrza"}, {
         counter("Indrza"),
         opt("Nazwa", 20),
     }));
-    s.push_back(table("swrum", {"Indrum"}, {
+    s.push_back(siblingTable("swrum", {"Indrum"}, {
         counter("Indrum"),
         opt("Nazwa", 20),
     }));
-    s.push_back(table("swgzb", {"Indgzb"}, {
+    s.push_back(siblingTable("swgzb", {"Indgzb"}, {
         counter("Indgzb"),
         opt("nazwa", 20),
     }));
-    s.push_back(table("swpro", {"Indpro"}, {
+    s.push_back(siblingTable("swpro", {"Indpro"}, {
         counter("Indpro"),
         opt("Symbol", 20),
     }));
@@ -631,13 +640,18 @@ QString createTableSql(const TableDef &t, const QString &asName)
         .arg(asName.isEmpty() ? t.name : asName, parts.join(QStringLiteral(",\n")));
 }
 
+QString squeezedSql(const QString &sql)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return QString(sql).replace(blanks, QStringLiteral(" ")).trimmed();
+}
+
 QString tableBody(const QString &createSql)
 {
     const int open = createSql.indexOf(QLatin1Char('('));
     if (open < 0)
         return QString();
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return createSql.mid(open).replace(blanks, QStringLiteral(" ")).trimmed();
+    return squeezedSql(createSql.mid(open));
 }
 
 QString createIndexSql(const TableDef &t, const IndexDef &index)

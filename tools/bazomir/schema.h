@@ -46,6 +46,11 @@ struct TableDef {
     std::vector<ColumnDef> columns;
     QStringList primaryKey;     // empty: no primary key (dbfir)
     std::vector<IndexDef> indexes;
+    // A table of a sibling program of the suite. That program owns its real
+    // form, and the definition here is only what this program needs of it:
+    // the wizard creates it when it is missing and otherwise only adds the
+    // columns and indexes it lacks, never rebuilding it or dropping anything.
+    bool sibling = false;
 
     const ColumnDef *column(const QString &name) const;   // case-insensitive
 };
@@ -64,9 +69,11 @@ QString columnSql(const ColumnDef &column);
 // CREATE TABLE for the definition; `asName` creates it under another name
 // (the rebuild of a table during an upgrade).
 QString createTableSql(const TableDef &table, const QString &asName = QString());
-// The text of CREATE TABLE from its first "(" on, blanks squeezed: what two
-// tables must share to have the same columns and constraints whatever their
-// names.
+// SQL text with every run of blanks made one space, so that two statements
+// that differ only in layout compare equal.
+QString squeezedSql(const QString &sql);
+// The text of CREATE TABLE from its first "(" on, squeezed: what two tables
+// must share to have the same columns and constraints whatever their names.
 QString tableBody(const QString &createSql);
 // CREATE INDEX of one index.
 QString createIndexSql(const TableDef &table, const IndexDef &index);

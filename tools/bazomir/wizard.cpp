@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace bazomir {
 
@@ -28,18 +27,14 @@ QString quoteId(const QString &name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString squeezed(const QString &sql)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return QString(sql).replace(blanks, QStringLiteral(" ")).trimmed();
-}
-
 QString programCode() { return QString::fromLatin1(pelikor::kProgramCode); }
 
 // Builds the table anew under a temporary name, copies the columns that the
 // old and the new form share, and puts the new table in the old one's place
-// (SQLite 3.15 can neither drop nor alter a column).
-void rebuildTable(Database &db, const TableDef &t, const QString &oldName)
+// (SQLite 3.15 can neither drop nor alter a column). The old columns the
+// definition no longer has are lost with their data; each is named in
+// `dropped` as "table.column".
+void rebuildTable(Database &db, const TableDef &t, const QString &oldName, QStringList &dropped)
 {
     const QString tmp = QStringLiteral("bazomir_nowa_") + t.name;
     db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoteId(tmp));
@@ -50,8 +45,10 @@ void rebuildTable(Database &db, const TableDef &t, const QString &oldName)
     for (; !info.eof(); info.moveNext()) {
         const QString name = info.text(QStringLiteral("name"));
         const ColumnDef *c = t.column(name);
-        if (!c)
-            continue;       // a column the structure no longer has
+        if (!c) {
+            dropped << t.name + QLatin1Char('.') + name;
+            continue;
+        }
         targets << c->name;
         // A yes/no column may come from an engine that stored Yes as -1 or
         // left it Null: any non-zero value is Yes.
@@ -83,11 +80,53 @@ void rebuildTable(Database &db, const TableDef &t, const QString &oldName)
     }
 }
 
-struct MasterRow {
-    QString name;
-    QString table;
-    QString sql;
-};
+// Adds the columns of the definition that a sibling program's table lacks,
+// and nothing else: the table is that program's, with columns and
+// constraints this definition may not know. ADD COLUMN cannot add a key
+// column, nor a NOT NULL one without a default (Yes/No columns have DEFAULT
+// 0); such a column fails the upgrade instead of a rebuild.
+void completeSiblingTable(Database &db, const TableDef &t, const QString &name, QStringList &added)
+{
+    QStringList present;
+    RecordSet info = db.snapshot(QStringLiteral("PRAGMA table_info(%1)").arg(quoteId(name)));
+    for (; !info.eof(); info.moveNext())
+        present << info.text(QStringLiteral("name"));
+
+    for (const ColumnDef &c : t.columns) {
+        if (present.contains(c.name, Qt::CaseInsensitive))
+            continue;
+        const bool addable = c.type != ColumnType::Counter && !t.primaryKey.contains(c.name)
+            && (!c.required || c.type == ColumnType::YesNo);
+        if (!addable)
+            throw WizardError(QStringLiteral(
+                "Tabela %1 należy do innego programu pakietu i nie ma kolumny %2, potrzebnej programowi %3. "
+                "Tej kolumny (klucz lub kolumna wymagana) nie można dopisać bez przebudowy tabeli, "
+                "a kreator nie przebudowuje tabel innych programów. Baza pozostała bez zmian. "
+                "Zaktualizuj najpierw program pakietu, do którego należy tabela %1, "
+                "a potem uruchom aktualizację ponownie.")
+                                  .arg(name, c.name, QString::fromUtf8(pelikor::kApplicationTitle)));
+        db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(name), columnSql(c)));
+        added << t.name + QLatin1Char('.') + c.name;
+    }
+}
+
+// A file that holds tables but no dbprg is not a database of the suite (a
+// database of the suite always carries dbprg); the wizard must not add its
+// tables to it nor rebuild a table whose name happens to match one of ours.
+void refuseForeignFile(Database &db)
+{
+    if (db.tableExists(QStringLiteral("dbprg")))
+        return;
+    const int tables = db.scalar(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(substr(name, 1, 7)) <> 'sqlite_'"))
+                           .toInt();
+    if (tables > 0)
+        throw WizardError(QStringLiteral(
+            "Plik nie jest bazą danych pakietu programów (nie ma tabeli dbprg, a zawiera inne tabele). "
+            "Kreator nie zmienia takiego pliku. Wskaż plik bazy programu %1 "
+            "albo utwórz nową bazę poleceniem --nowa.")
+                              .arg(QString::fromUtf8(pelikor::kApplicationTitle)));
+}
 
 } // namespace
 
@@ -121,32 +160,39 @@ std::optional<Version> databaseVersion(Database &db)
 void syncStructure(Database &db, UpgradeReport *report)
 {
     Transaction tx(db);
+    UpgradeReport scratch;
+    UpgradeReport &r = report ? *report : scratch;
 
+    struct MasterRow {
+        QString name;
+        QString sql;
+    };
     QHash<QString, MasterRow> tables;           // folded name -> row
-    RecordSet rs = db.snapshot(QStringLiteral(
-        "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'table'"));
+    RecordSet rs = db.snapshot(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'"));
     for (; !rs.eof(); rs.moveNext())
         tables.insert(rs.text(QStringLiteral("name")).toLower(),
-                      {rs.text(QStringLiteral("name")), rs.text(QStringLiteral("tbl_name")),
-                       rs.text(QStringLiteral("sql"))});
+                      {rs.text(QStringLiteral("name")), rs.text(QStringLiteral("sql"))});
 
     for (const TableDef &t : schemaTables()) {
         const QString wanted = createTableSql(t);
         const auto it = tables.constFind(t.name.toLower());
         if (it == tables.constEnd()) {
             db.execute(wanted);
-            if (report)
-                report->createdTables << t.name;
+            r.createdTables << t.name;
+        } else if (t.sibling) {
+            completeSiblingTable(db, t, it->name, r.addedColumns);
         } else if (it->name != t.name || tableBody(it->sql) != tableBody(wanted)) {
-            rebuildTable(db, t, it->name);
-            if (report)
-                report->rebuiltTables << t.name;
+            rebuildTable(db, t, it->name, r.droppedColumns);
+            r.rebuiltTables << t.name;
         }
     }
 
-    // Indexes: whatever index on one of our tables is not in the definition
-    // (or differs from it) goes; what is missing is created. The automatic
-    // indexes of primary keys have no SQL and are left to SQLite.
+    // Indexes: whatever index on one of our own tables is not in the
+    // definition (or differs from it) goes; what is missing is created. An
+    // index on a sibling program's table always stays, and one there that
+    // bears a name of the definition counts as present whatever its columns:
+    // it is that program's. The automatic indexes of primary keys have no
+    // SQL and are left to SQLite.
     QHash<QString, QString> wanted;             // folded index name -> SQL
     QHash<QString, const TableDef *> ours;      // folded table name
     for (const TableDef &t : schemaTables()) {
@@ -160,12 +206,18 @@ void syncStructure(Database &db, UpgradeReport *report)
     for (; !ix.eof(); ix.moveNext()) {
         const QString name = ix.text(QStringLiteral("name"));
         const QString folded = name.toLower();
-        const bool onOurs = ours.contains(ix.text(QStringLiteral("tbl_name")).toLower());
+        const TableDef *on = ours.value(ix.text(QStringLiteral("tbl_name")).toLower());
         const auto w = wanted.constFind(folded);
-        const bool matches = w != wanted.constEnd() && squeezed(*w) == squeezed(ix.text(QStringLiteral("sql")));
+        if (on && on->sibling) {
+            if (w != wanted.constEnd())
+                present.insert(folded, name);
+            continue;
+        }
+        const bool matches = w != wanted.constEnd()
+            && squeezedSql(*w) == squeezedSql(ix.text(QStringLiteral("sql")));
         if (matches)
             present.insert(folded, name);
-        else if (onOurs || w != wanted.constEnd())
+        else if (on || w != wanted.constEnd())
             db.execute(QStringLiteral("DROP INDEX ") + quoteId(name));
     }
     for (const TableDef &t : schemaTables())
@@ -219,6 +271,7 @@ UpgradeReport upgradeDatabase(Database &db, const std::vector<UpgradeStep> &step
     report.to = program;
 
     Transaction tx(db);
+    refuseForeignFile(db);
     report.from = databaseVersion(db);
     if (report.from && *report.from > program)
         throw WizardError(QStringLiteral(

@@ -63,6 +63,11 @@ struct UpgradeReport {
     bool changed = false;          // false: the database was already current
     QStringList createdTables;
     QStringList rebuiltTables;
+    // "table.column": columns that a rebuild of one of our tables left out,
+    // with their data (the structure no longer has them).
+    QStringList droppedColumns;
+    // "table.column": columns added to an existing table of a sibling program.
+    QStringList addedColumns;
     QStringList stepsRun;          // descriptions, in order
 };
 
@@ -71,18 +76,27 @@ struct UpgradeReport {
 std::optional<Version> databaseVersion(platform::db::Database &db);
 
 // Brings an open database to the current structure in one transaction (or
-// inside the caller's): missing tables are created, a table whose columns or
-// constraints differ from the definition is rebuilt with its data, indexes
-// are made to match, dbkol is rewritten and the "PE" row set to the
-// program's version. A database newer than the program is refused with
-// WizardError; an equal version changes nothing. Data that the new structure
-// refuses makes it fail (platform::db::DbError) with nothing changed.
+// inside the caller's): missing tables are created, one of our tables whose
+// columns or constraints differ from the definition is rebuilt with its data,
+// a sibling program's table only gets the columns and indexes it lacks (see
+// syncStructure), indexes are made to match, dbkol is rewritten and the "PE"
+// row set to the program's version. A database of the suite without the
+// "PE" row gets this program's structure added; a file with tables but no
+// dbprg is not a database of the suite and is refused with WizardError, as
+// is a database newer than the program; an equal version changes nothing.
+// Data that the new structure refuses makes it fail (platform::db::DbError)
+// with nothing changed.
 UpgradeReport upgradeDatabase(platform::db::Database &db);
 // The same over a given path of steps (tests of the mechanism).
 UpgradeReport upgradeDatabase(platform::db::Database &db, const std::vector<UpgradeStep> &steps);
 
 // Makes every table and index of the definition match, whatever the version
-// says (used by the upgrade; exposed for the tests and the demo).
+// says (used by the upgrade; exposed for the tests and the demo). Our own
+// tables are rebuilt to the definition and lose the indexes it does not
+// name. A sibling program's table (TableDef::sibling) is never rebuilt and
+// keeps every column and index it has: a missing column is added with ALTER
+// TABLE ADD COLUMN, and one that cannot be added that way (a key or a
+// required column) fails with WizardError.
 void syncStructure(platform::db::Database &db, UpgradeReport *report = nullptr);
 // Rewrites dbkol from the definition.
 void writeColumnProperties(platform::db::Database &db);
