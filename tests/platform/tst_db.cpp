@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "dberrors.h"
 #include "platform/db/functions.h"
 #include "platform/db/maintenance.h"
 #include "platform/values/money.h"
@@ -10,18 +11,6 @@
 using namespace platform::db;
 
 namespace {
-
-// Runs `f` and returns the DbError number it threw (0 when it did not throw).
-template <typename F>
-int errorNumber(F &&f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 OpenOptions creating(const QString &password = {})
 {

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "dberrors.h"
 #include "platform/db/maintenance.h"
 
 #include <QtTest>
@@ -12,17 +13,6 @@
 using namespace platform::db;
 
 namespace {
-
-template <typename F>
-int errorNumber(F &&f)
-{
-    try {
-        f();
-    } catch (const DbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QByteArray fileBytes(const QString &path)
 {

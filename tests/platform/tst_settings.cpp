@@ -62,6 +62,25 @@ int childMain(const QStringList &args)
     return 2;
 }
 
+// Puts XDG_CONFIG_HOME back as it was when the test is over.
+class XdgConfigHomeGuard {
+public:
+    XdgConfigHomeGuard() : m_saved(qgetenv("XDG_CONFIG_HOME")), m_wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {}
+    ~XdgConfigHomeGuard()
+    {
+        if (m_wasSet)
+            qputenv("XDG_CONFIG_HOME", m_saved);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    XdgConfigHomeGuard(const XdgConfigHomeGuard &) = delete;
+    XdgConfigHomeGuard &operator=(const XdgConfigHomeGuard &) = delete;
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
 } // namespace
 
 class TstSettings : public QObject {
@@ -318,15 +337,8 @@ void TstSettings::deleteTree()
 
 void TstSettings::locationFromXdgConfigHome()
 {
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    auto restore = qScopeGuard([&] {
-        if (wasSet)
-            qputenv("XDG_CONFIG_HOME", saved);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-        SettingsStore::setInstancePath(QString());
-    });
+    const XdgConfigHomeGuard restoreXdg;
+    auto restore = qScopeGuard([] { SettingsStore::setInstancePath(QString()); });
 
     const QString config = m_dir->filePath(QStringLiteral("config"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
@@ -405,14 +417,7 @@ void TstSettings::crossProcessVisibility()
 {
     // Both sides use the default location, which the child inherits through
     // XDG_CONFIG_HOME; the parent keeps its store open all along.
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    auto restore = qScopeGuard([&] {
-        if (wasSet)
-            qputenv("XDG_CONFIG_HOME", saved);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    });
+    const XdgConfigHomeGuard restoreXdg;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("cfg"))));
     SettingsStore s(SettingsStore::defaultPath());
     const QString key = kSuite + QStringLiteral("\\Kreator");

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 
 #include "platform/db/functions.h"
+#include "platform/values/dates.h"
 #include "platform/values/money.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -351,20 +352,15 @@ void Statement::bind(int index, const QVariant &value)
             rc = sqlite3_bind_blob(m_stmt, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
         break;
     }
-    case QMetaType::QDate: {
-        const QDate d = value.toDate();
-        if (!d.isValid())
-            rc = sqlite3_bind_null(m_stmt, index);
-        else
-            bindLatin1(m_stmt, index, d.toString(Qt::ISODate), rc);
-        break;
-    }
+    case QMetaType::QDate:
     case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        if (!dt.isValid())
+        // Dates and moments are stored as ISO text (see platform/values/dates.h).
+        const QString iso = value.typeId() == QMetaType::QDate ? platform::toIsoDate(value.toDate())
+                                                               : platform::toIsoDateTime(value.toDateTime());
+        if (iso.isEmpty())
             rc = sqlite3_bind_null(m_stmt, index);
         else
-            bindLatin1(m_stmt, index, dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), rc);
+            bindLatin1(m_stmt, index, iso, rc);
         break;
     }
     case QMetaType::QTime: {
