@@ -8,6 +8,7 @@
 #include "fixtures/testenv.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
+#include "platform/db/functions.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/money.h"
 
@@ -15,6 +16,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+
+#include <sqlcipher/sqlite3.h>
+#include <cstring>
 
 using namespace bazomir;
 using platform::db::Database;
@@ -131,6 +135,7 @@ private slots:
     void handOverVersions_data();
     void handOverVersions();
     void upgradeStepsRunInOrder();
+    void upgradeRebuildsIndexesOfAnOlderOrder();
 
     void composeNumber_data();
     void composeNumber();
@@ -747,6 +752,45 @@ void TstBazomir::handOverVersions()
     QCOMPARE(status(), answer);
     QCOMPARE(run.code, answer == "Ok" ? kExitOk : kExitFailed);
     QCOMPARE(fileBytes(env.databasePath()), before);
+}
+
+// A database whose text indexes were built in an older order (here: the
+// reverse of the bytes) is corrupt for the current one until the upgrade
+// rebuilds them; an upgrade of a current version still does that.
+void TstBazomir::upgradeRebuildsIndexesOfAnOlderOrder()
+{
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    Database &db = env.db();
+    for (const char *name : {"Żuraw", "Ørsted", "Ósemka", "Édition", "Abak", "Zenit", "Müller", "Muzyka"})
+        db.execute("INSERT INTO swkon (Nazwa, Indgko, Aktywny, Indoso, Datazap) "
+                   "VALUES (?, 1, 1, 'AD', '2025-01-02 08:00:00')", {QString::fromUtf8(name)});
+    env.close();
+
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(env.databasePath()).constData(), &raw), SQLITE_OK);
+    auto reversed = [](void *, int an, const void *a, int bn, const void *b) {
+        const int c = std::memcmp(a, b, size_t(std::min(an, bn)));
+        return c != 0 ? -c : bn - an;
+    };
+    sqlite3_create_collation(raw, "PLCI", SQLITE_UTF8, nullptr, reversed);
+    QCOMPARE(sqlite3_exec(raw, "REINDEX PLCI; PRAGMA user_version = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    env.reopen();
+    QVERIFY(db.scalar("PRAGMA integrity_check").toString() != "ok");
+    env.close();
+
+    setStatus("?");
+    const Run run = runWizard({"A|" + env.databasePath()});
+    QVERIFY2(run.code == kExitOk, qPrintable(run.err));
+    QCOMPARE(status(), QStringLiteral("Ok"));
+    env.reopen();
+    QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(db.scalar("PRAGMA user_version").toInt(), platform::db::kCollationRevision);
+    QCOMPARE(db.scalar("SELECT Nazwa FROM swkon WHERE Nazwa = 'ørsted'").toString(), QString::fromUtf8("Ørsted"));
+    QCOMPARE(db.scalar("SELECT group_concat(Nazwa, ',') FROM (SELECT Nazwa FROM swkon ORDER BY Nazwa)").toString(),
+             QString::fromUtf8("Abak,Édition,Müller,Muzyka,Ørsted,Ósemka,Zenit,Żuraw"));
 }
 
 // The upgrade path runs the steps the database has not reached, in order,

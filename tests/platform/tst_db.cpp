@@ -591,6 +591,14 @@ private slots:
         QTest::newRow("unclosed bracket") << "[a" << "[a" << true;
         QTest::newRow("empty") << "" << "*" << true;
         QTest::newRow("backtracking") << "aXbXc" << "*X*c" << true;
+        // Canonically equal texts match; accents are not ignored.
+        QTest::newRow("decomposed text") << QString::fromUtf8("Ło\u0301dz\u0301") << "łódź" << true;
+        QTest::newRow("decomposed pattern") << "Łódź" << QString::fromUtf8("*o\u0301dz\u0301") << true;
+        QTest::newRow("decomposed in a set") << "ą" << QString::fromUtf8("[a\u0328]") << true;
+        QTest::newRow("accent is not the base") << "Müller" << "mu*" << false;
+        QTest::newRow("accented letter is one") << "Müller" << "m?ller" << true;
+        QTest::newRow("accented in a range") << "Édition" << "[a-e]*" << true;
+        QTest::newRow("polish letter past the range") << "ęa" << "[a-e]*" << false;
     }
 
     void likeOperator()
@@ -620,9 +628,36 @@ private slots:
         QTest::newRow("prefix first") << "Kot" << "Kotek" << -1;
         QTest::newRow("digits before letters") << "9" << "a" << -1;
         QTest::newRow("blank before digits") << "a b" << "a1" << -1;
-        QTest::newRow("foreign letter after z") << "é" << "ż" << 1;
         QTest::newRow("foreign case") << "É" << "é" << 0;
-        QTest::newRow("foreign is not base") << "é" << "e" << 1;
+        // Accented letters the alphabet lacks sort with their base letter;
+        // the accent breaks ties only and keeps them unequal.
+        QTest::newRow("é after e") << "é" << "e" << 1;
+        QTest::newRow("é before f") << "é" << "f" << -1;
+        QTest::newRow("é before ę") << "é" << "ę" << -1;
+        QTest::newRow("accent only breaks ties") << "éa" << "eb" << -1;
+        QTest::newRow("Škoda with s") << "Škoda Auto" << "Sowa" << -1;
+        QTest::newRow("Škoda before ś") << "Škoda Auto" << "Śruba" << -1;
+        QTest::newRow("Ørsted with o") << "Ørsted" << "Ola" << 1;
+        QTest::newRow("Ørsted before p") << "Ørsted" << "Pan" << -1;
+        QTest::newRow("Österreich before ó") << "Österreich" << "Ósma" << -1;
+        QTest::newRow("Édition before ż") << "Édition" << "Żaba" << -1;
+        QTest::newRow("Müller before Muz") << "Müller" << "Muzyka" << -1;
+        QTest::newRow("Müller is not Muller") << "Müller" << "Muller" << 1;
+        QTest::newRow("MÜLLER case") << "MÜLLER" << "müller" << 0;
+        QTest::newRow("ß as ss") << "Straße" << "Strassf" << -1;
+        QTest::newRow("ß is not ss") << "Straße" << "Strasse" << 1;
+        QTest::newRow("æ as ae") << "Æsir" << "Af" << -1;
+        QTest::newRow("other scripts after ż") << "Ωmega" << "żaba" << 1;
+        // Canonically equal texts are equal.
+        QTest::newRow("decomposed Łódź") << QString::fromUtf8("Ło\u0301dz\u0301") << "łódź" << 0;
+        QTest::newRow("decomposed ą") << QString::fromUtf8("A\u0328") << "ą" << 0;
+        QTest::newRow("mark order") << QString::fromUtf8("a\u0328\u0301") << QString::fromUtf8("a\u0301\u0328") << 0;
+        QTest::newRow("singleton") << QString::fromUtf8("\u212B") << "å" << 0;
+        QTest::newRow("decomposed ą after az") << QString::fromUtf8("a\u0328") << "az" << 1;
+        QTest::newRow("decomposed ą before b") << QString::fromUtf8("xa\u0328") << "xb" << -1;
+        QTest::newRow("decomposed é before f") << QString::fromUtf8("e\u0301") << "f" << -1;
+        QTest::newRow("lone mark breaks a tie") << QString::fromUtf8("q\u0301") << "q" << 1;
+        QTest::newRow("lone mark has no letter weight") << QString::fromUtf8("q\u0301") << "qa" << -1;
         QTest::newRow("symbol beyond the BMP before letters")
             << QString::fromUcs4(U"\U0001F600") << "a" << -1;
         QTest::newRow("punctuation beyond the BMP before digits")
@@ -648,9 +683,10 @@ private slots:
 
     void polishOrderBy()
     {
-        const QStringList sorted{"", " x", "10", "9a", "ala", "Ąbc", "Cyk", "Ćma", "ęą", "Lucyna",
-                                 "Łukasz", "nowak", "Ńa", "Ola", "Ósma", "Sowa", "Śruba",
-                                 "zebra", "Źdźbło", "Żaba"};
+        const QStringList sorted{"", " x", "10", "9a", "ala", "Ąbc", "Cyk", "Ćma", "Edam", "Édition",
+                                 "ęą", "Lucyna", "Łukasz", "Muller", "Müller", "Muzyka", "nowak",
+                                 "Ńa", "Ola", "Ørsted", "Österreich", "Ósma", "Škoda Auto", "Sowa",
+                                 "Śruba", "zebra", "Źdźbło", "Żaba", "Ωmega"};
         QStringList shuffled = sorted;
         std::reverse(shuffled.begin(), shuffled.end());
         std::swap(shuffled[3], shuffled[11]);
@@ -667,6 +703,12 @@ private slots:
         // The index serves '=' without regard to case.
         QCOMPARE(db.scalar(QStringLiteral("SELECT nazwa FROM n WHERE nazwa = ?"), {QStringLiteral("ŻABA")}).toString(),
                  QStringLiteral("Żaba"));
+        // ... and a pasted, decomposed spelling finds the row and is a duplicate.
+        const QString pasted = QString::fromUtf8("Z\u0307aba");
+        QCOMPARE(db.scalar(QStringLiteral("SELECT nazwa FROM n WHERE nazwa = ?"), {pasted}).toString(),
+                 QStringLiteral("Żaba"));
+        QCOMPARE(errorNumber([&] { db.execute(QStringLiteral("INSERT INTO n VALUES (?)"), {pasted}); }),
+                 err::DuplicateKey);
     }
 
     // ---- field properties -------------------------------------------------

@@ -77,6 +77,9 @@ QString describe(const UpgradeReport &r, const QString &path)
     if (!r.changed)
         return QStringLiteral("Baza %1 ma aktualną strukturę (wersja %2). Nic nie zmieniono.")
             .arg(native(path), r.to.toString());
+    if (r.from && *r.from == r.to)
+        return QStringLiteral("Baza %1 ma aktualną strukturę (wersja %2). Wykonano: %3.")
+            .arg(native(path), r.to.toString(), r.stepsRun.join(QStringLiteral("; ")));
     QString text = r.from
         ? QStringLiteral("Struktura bazy %1 została zaktualizowana z wersji %2 do wersji %3.")
               .arg(native(path), r.from->toString(), r.to.toString())

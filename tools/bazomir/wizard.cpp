@@ -3,6 +3,7 @@
 #include "bazomir/schema.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
+#include "platform/db/functions.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,35 @@ void refuseForeignFile(Database &db)
             "Kreator nie zmienia takiego pliku. Wskaż plik bazy programu %1 "
             "albo utwórz nową bazę poleceniem --nowa.")
                               .arg(QString::fromUtf8(pelikor::kApplicationTitle)));
+}
+
+int collationRevision(Database &db)
+{
+    return db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+// Indexes built in an older revision of the text order hold their rows in
+// that order: rebuilt in the current one, they serve '=' and ORDER BY
+// correctly again. Texts that the new order finds equal (the same letters,
+// typed once precomposed and once with combining accents) make a unique
+// index fail; the upgrade then fails as a whole.
+void reindexText(Database &db, UpgradeReport &report)
+{
+    if (collationRevision(db) >= platform::db::kCollationRevision)
+        return;
+    try {
+        db.execute(QStringLiteral("REINDEX ") + QLatin1String(platform::db::kCollation));
+    } catch (const DbError &e) {
+        if (e.number() != platform::db::err::DuplicateKey)
+            throw;
+        throw WizardError(QStringLiteral(
+            "Nie można przebudować indeksów według nowego porządku alfabetycznego: tabela zawiera teksty, "
+            "które różnią się tylko zapisem znaków diakrytycznych (np. wklejone z innego programu), "
+            "a muszą być niepowtarzalne. %1 Popraw jeden z tych tekstów i uruchom aktualizację ponownie.")
+                              .arg(e.message()));
+    }
+    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(platform::db::kCollationRevision));
+    report.stepsRun << QStringLiteral("Przebudowa indeksów według nowego porządku alfabetycznego");
 }
 
 } // namespace
@@ -278,8 +308,14 @@ UpgradeReport upgradeDatabase(Database &db, const std::vector<UpgradeStep> &step
             "Baza ma strukturę w wersji %1, nowszej niż wersja %2 obsługiwana przez ten program. "
             "Użyj nowszej wersji programów Bazomir i Pelikor.")
                               .arg(report.from->toString(), program.toString()));
+    if (collationRevision(db) > platform::db::kCollationRevision)
+        throw WizardError(QStringLiteral(
+            "Indeksy bazy są zbudowane według porządku alfabetycznego nowszego niż ten, który zna ten program. "
+            "Użyj nowszej wersji programów Bazomir i Pelikor."));
     if (report.from && *report.from == program) {
+        reindexText(db, report);
         tx.commit();
+        report.changed = !report.stepsRun.isEmpty();
         return report;
     }
 
@@ -299,6 +335,7 @@ UpgradeReport upgradeDatabase(Database &db, const std::vector<UpgradeStep> &step
     }
 
     writeColumnProperties(db);
+    reindexText(db, report);
     db.execute(QStringLiteral("DELETE FROM dbprg WHERE Indprg = ?"), {programCode()});
     db.execute(QStringLiteral("INSERT INTO dbprg (Indprg, Nazwa, VerMajor, VerMinor) VALUES (?, ?, ?, ?)"),
                {programCode(), QString::fromUtf8(pelikor::kApplicationTitle), program.major, program.minor});

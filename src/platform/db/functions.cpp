@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace platform::db {
@@ -18,36 +19,65 @@ namespace platform::db {
 // ---------------------------------------------------------------------------
 // The PLCI order.
 //
-// Every character gets a 32-bit weight; two texts compare weight by weight,
-// and when one is a prefix of the other the shorter comes first. There is no
-// tie-break on case: texts that differ only in case are equal, which unique
-// keys and '=' rely on. The weights fall into four bands:
+// Texts are compared in their canonical composed form (NFC), so a letter
+// typed as a base letter and a combining accent equals the same letter
+// typed precomposed. Every character of that form gives one or two units of
+// two weights each:
 //
-//   0x000000 + code point    blanks, punctuation, symbols, control characters
+//   primary    what the character is in the alphabet
+//   secondary  the accent of a letter the alphabet does not have
+//
+// Two texts compare by their primary weights first (a text whose primaries
+// run out first comes first); only when all of them agree do the secondary
+// weights decide, in the same way. Case is ignored: texts that differ only
+// in case are equal, which unique keys and '=' rely on. Accents are not:
+// "Muller" and "Müller" sort next to each other but are not equal.
+//
+// The primary weights fall into four bands:
+//
+//   1 + code point           blanks, punctuation, symbols, control characters
 //                            and everything else that is neither a letter nor
 //                            a number (in code point order)
 //   0x110000 + 0..9          the digits 0-9
 //   0x110100 + 0..34         the Polish alphabet, case folded:
 //                            a ą b c ć d e ę f g h i j k l ł m n ń o ó p q r s
 //                            ś t u v w x y z ź ż
-//   0x120000 + folded point  every other letter or number (é, ü, ß, Greek,
-//                            Cyrillic, ...), case folded, in code point order
-//                            after the whole Polish alphabet. They are not
-//                            mapped to a base letter: "é" is not "e", so a
-//                            unique key never confuses two foreign spellings.
+//   0x120000 + folded point  every other letter or number (Greek, Cyrillic,
+//                            ...), case folded, in code point order after the
+//                            whole Polish alphabet.
 //
-// Indexes store rows in this order, so the weights must never change: the
-// bands, the Polish ranks and the rule "fold, then look up" are fixed. A
-// character is first case folded; a folded character that is a Polish letter
-// takes that letter's rank (so e.g. the Kelvin sign sorts as 'k').
+// A letter with an accent that is not a Polish letter (é, ö, š, ø, ...)
+// takes the primary weight of its base letter, and its own folded code point
+// as the secondary weight: é sorts with e, after every plain e and before ę
+// and f. A few letters without a decomposition count as their base (ø, đ, ð,
+// ħ, ı, ŧ) or as two letters (ß as ss, æ as ae, œ as oe). A combining mark
+// that stays after composition has no primary weight; its code point is its
+// secondary weight. Plain letters, Polish letters, digits and symbols have
+// secondary weight 0.
+//
+// Indexes store rows in this order, so the weights must never change without
+// a new kCollationRevision, which makes the wizard rebuild the indexes of
+// older databases.
 // ---------------------------------------------------------------------------
 
 namespace {
 
-// Above every code point, so the first band never reaches the others.
+constexpr std::uint32_t kIgnorable = 0;
 constexpr std::uint32_t kDigitBand = 0x110000;
 constexpr std::uint32_t kPolishBand = 0x110100;
 constexpr std::uint32_t kOtherBand = 0x120000;
+
+struct Weight {
+    std::uint32_t primary;
+    std::uint32_t secondary;
+};
+
+// Per code point properties that decide how a text is read.
+enum : std::uint8_t {
+    JoinsPrevious = 1,   // may combine with the character before it (NFC)
+    NotComposed = 2,     // not in NFC on its own (a singleton, an excluded composite)
+    Expands = 4,         // counts as two letters (ß, æ, œ)
+};
 
 // Rank of a lower-case Polish letter, -1 for anything else.
 int polishRank(char32_t c)
@@ -62,43 +92,168 @@ int polishRank(char32_t c)
     return -1;
 }
 
-std::uint32_t computeWeight(char32_t cp)
+QVarLengthArray<char32_t, 4> toUcs4(const QString &s)
+{
+    QVarLengthArray<char32_t, 4> out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode()))
+            out.append(QChar::surrogateToUcs4(c, s[++i].unicode()));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+// The letter a (case folded) letter is written on: the first character of
+// its canonical decomposition, followed to the end.
+char32_t baseLetter(char32_t c)
+{
+    for (int depth = 0; depth < 8; ++depth) {
+        if (QChar::decompositionTag(c) != QChar::Canonical)
+            break;
+        const auto d = toUcs4(QChar::decomposition(c));
+        if (d.isEmpty() || d[0] == c)
+            break;
+        c = QChar::toCaseFolded(d[0]);
+    }
+    switch (c) {
+    case U'ø': return U'o';
+    case U'đ': case U'ð': return U'd';
+    case U'ħ': return U'h';
+    case U'ı': return U'i';
+    case U'ŧ': return U't';
+    default: return c;
+    }
+}
+
+// The two letters a ligature letter counts as; {0, 0} for any other.
+std::pair<char32_t, char32_t> expansionOf(char32_t base)
+{
+    switch (base) {
+    case U'ß': return {U's', U's'};
+    case U'æ': return {U'a', U'e'};
+    case U'œ': return {U'o', U'e'};
+    default: return {0, 0};
+    }
+}
+
+std::uint32_t letterPrimary(char32_t folded)
+{
+    const int rank = polishRank(folded);
+    return rank >= 0 ? kPolishBand + std::uint32_t(rank) : kOtherBand + folded;
+}
+
+bool isMark(char32_t cp)
+{
+    const QChar::Category cat = QChar::category(cp);
+    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining
+        || cat == QChar::Mark_Enclosing;
+}
+
+// The weight of one character of a composed text (the first unit of a
+// ligature letter).
+Weight computeWeight(char32_t cp)
 {
     if (cp >= U'0' && cp <= U'9')
-        return kDigitBand + (cp - U'0');
+        return {kDigitBand + (cp - U'0'), 0};
     const char32_t folded = QChar::toCaseFolded(cp);
     const int rank = polishRank(folded);
     if (rank >= 0)
-        return kPolishBand + std::uint32_t(rank);
+        return {kPolishBand + std::uint32_t(rank), 0};
+    if (QChar::combiningClass(cp) != 0 || isMark(cp))
+        return {kIgnorable, cp};
+    if (QChar::isLetter(cp)) {
+        const char32_t base = baseLetter(folded);
+        const auto [first, second] = expansionOf(base);
+        if (first)
+            return {letterPrimary(first), folded};
+        if (base != folded)
+            return {letterPrimary(base), folded};
+        return {kOtherBand + folded, 0};
+    }
     if (QChar::isLetterOrNumber(cp))
-        return kOtherBand + folded;
-    return cp;
+        return {kOtherBand + folded, 0};
+    return {cp + 1, 0};
 }
 
-struct WeightTable {
-    std::array<std::uint32_t, 65536> w;
-    WeightTable()
+// The second unit of a ligature letter.
+Weight secondUnit(char32_t cp)
+{
+    const auto [first, second] = expansionOf(baseLetter(QChar::toCaseFolded(cp)));
+    return {letterPrimary(second), 0};
+}
+
+struct Tables {
+    std::array<Weight, 65536> weight;
+    std::array<std::uint8_t, 65536> flags{};
+    // Beyond the BMP: the characters that may join the one before them.
+    QVarLengthArray<char32_t, 64> joinersBeyondBmp;
+
+    Tables()
     {
-        for (char32_t cp = 0; cp < 65536; ++cp)
-            w[cp] = computeWeight(cp);
+        for (char32_t cp = 0; cp < 65536; ++cp) {
+            weight[cp] = computeWeight(cp);
+            if (QChar::combiningClass(cp) != 0)
+                flags[cp] |= JoinsPrevious;
+            if (QChar::isLetter(cp) && expansionOf(baseLetter(QChar::toCaseFolded(cp))).first)
+                flags[cp] |= Expands;
+        }
+        // Hangul trailing consonants join a syllable.
+        for (char32_t cp = 0x11A8; cp <= 0x11C2; ++cp)
+            flags[cp] |= JoinsPrevious;
+        auto markJoiner = [&](char32_t cp) {
+            if (cp < 65536)
+                flags[cp] |= JoinsPrevious;
+            else if (!joinersBeyondBmp.contains(cp))
+                joinersBeyondBmp.append(cp);
+        };
+        // Canonical decompositions lie below U+30000.
+        for (char32_t cp = 0; cp < 0x30000; ++cp) {
+            if (QChar::decompositionTag(cp) != QChar::Canonical)
+                continue;
+            const auto d = toUcs4(QChar::decomposition(cp));
+            if (d.isEmpty())
+                continue;
+            // The second of a pair may compose with the first; a character
+            // that decomposes into a combining mark first joins like one.
+            if (d.size() == 2)
+                markJoiner(d[1]);
+            if (QChar::combiningClass(d[0]) != 0)
+                markJoiner(cp);
+            if (cp < 65536) {
+                const auto nfc = toUcs4(QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_C));
+                if (nfc.size() != 1 || nfc[0] != cp)
+                    flags[cp] |= NotComposed;
+            }
+        }
     }
+
+    std::uint8_t flagsOf(char32_t cp) const
+    {
+        if (cp < 65536)
+            return flags[cp];
+        std::uint8_t f = 0;
+        if (QChar::combiningClass(cp) != 0 || joinersBeyondBmp.contains(cp))
+            f |= JoinsPrevious;
+        if (QChar::decompositionTag(cp) == QChar::Canonical)
+            f |= NotComposed;
+        return f;
+    }
+
+    Weight weightOf(char32_t cp) const { return cp < 65536 ? weight[cp] : computeWeight(cp); }
 };
 
-const std::uint32_t *weights()
+const Tables &tables()
 {
-    static const WeightTable table;
-    return table.w.data();
-}
-
-inline std::uint32_t weightOf(const std::uint32_t *table, char32_t cp)
-{
-    return cp < 65536 ? table[cp] : computeWeight(cp);
+    static const Tables t;
+    return t;
 }
 
 // Decodes one UTF-8 character at s[i] (i < n) and advances i. A malformed
 // byte stands for itself, mapped into the surrogate area (U+DC80..U+DCFF) so
 // that it can never equal a real character and always sorts the same way.
-inline char32_t decodeUtf8(const unsigned char *s, int n, int &i)
+inline char32_t decodeUtf8(const unsigned char *s, qsizetype n, qsizetype &i)
 {
     const unsigned char b0 = s[i];
     if (b0 < 0x80) {
@@ -123,16 +278,160 @@ inline char32_t decodeUtf8(const unsigned char *s, int n, int &i)
     return cp;
 }
 
-inline char32_t decodeUtf16(QStringView s, qsizetype &i)
-{
-    const char16_t c = s[i].unicode();
-    ++i;
-    if (QChar::isHighSurrogate(c) && i < s.size() && QChar::isLowSurrogate(s[i].unicode())) {
-        const char32_t cp = QChar::surrogateToUcs4(c, s[i].unicode());
-        ++i;
-        return cp;
+struct Utf8Text {
+    const unsigned char *s;
+    qsizetype n;
+    char32_t decode(qsizetype &i) const { return decodeUtf8(s, n, i); }
+    // True when the character at i is certainly ASCII (no decoding needed).
+    bool asciiAt(qsizetype i) const { return s[i] < 0x80; }
+};
+
+struct Utf16Text {
+    const char16_t *s;
+    qsizetype n;
+    char32_t decode(qsizetype &i) const
+    {
+        const char16_t c = s[i++];
+        if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(s[i]))
+            return QChar::surrogateToUcs4(c, s[i++]);
+        return c;
     }
-    return c;
+    bool asciiAt(qsizetype i) const { return s[i] < 0x80; }
+};
+
+// Appends the units of one character of a composed text.
+template <typename Out>
+void appendUnits(const Tables &t, char32_t cp, Out &out)
+{
+    out.append(t.weightOf(cp));
+    if (t.flagsOf(cp) & Expands)
+        out.append(secondUnit(cp));
+}
+
+// Reads the units of a text from position `i` on, composing as it goes.
+template <typename Text>
+class UnitReader {
+public:
+    UnitReader(const Tables &t, Text text, qsizetype from) : m_t(t), m_text(text), m_i(from) {}
+
+    bool next(Weight &u)
+    {
+        if (m_pos < m_pending.size()) {
+            u = m_pending[m_pos++];
+            return true;
+        }
+        if (m_i >= m_text.n)
+            return false;
+        m_pending.clear();
+        m_pos = 0;
+        const char32_t cp = m_text.decode(m_i);
+        bool joined = false;
+        if (m_i < m_text.n && !m_text.asciiAt(m_i)) {
+            qsizetype k = m_i;
+            joined = m_t.flagsOf(m_text.decode(k)) & JoinsPrevious;
+        }
+        const std::uint8_t f = m_t.flagsOf(cp);
+        if (!joined && !(f & (NotComposed | Expands))) {
+            u = m_t.weightOf(cp);
+            return true;
+        }
+        if (!joined && !(f & NotComposed)) {
+            appendUnits(m_t, cp, m_pending);
+        } else {
+            // A character with the marks that follow it: compose them.
+            QVarLengthArray<char32_t, 8> segment;
+            segment.append(cp);
+            while (m_i < m_text.n) {
+                qsizetype k = m_i;
+                const char32_t next = m_text.decode(k);
+                if (!(m_t.flagsOf(next) & JoinsPrevious))
+                    break;
+                segment.append(next);
+                m_i = k;
+            }
+            const QString composed = QString::fromUcs4(segment.constData(), segment.size())
+                                         .normalized(QString::NormalizationForm_C);
+            for (char32_t c : toUcs4(composed))
+                appendUnits(m_t, c, m_pending);
+        }
+        u = m_pending[m_pos++];
+        return true;
+    }
+
+private:
+    const Tables &m_t;
+    Text m_text;
+    qsizetype m_i;
+    QVarLengthArray<Weight, 8> m_pending;
+    qsizetype m_pos = 0;
+};
+
+template <typename Text>
+int compareFrom(const Tables &t, Text a, Text b, qsizetype from)
+{
+    {
+        UnitReader<Text> ra(t, a, from), rb(t, b, from);
+        Weight ua{}, ub{};
+        for (;;) {
+            bool ha, hb;
+            while ((ha = ra.next(ua)) && ua.primary == kIgnorable) {}
+            while ((hb = rb.next(ub)) && ub.primary == kIgnorable) {}
+            if (!ha || !hb) {
+                if (ha) return 1;
+                if (hb) return -1;
+                break;
+            }
+            if (ua.primary != ub.primary)
+                return ua.primary < ub.primary ? -1 : 1;
+        }
+    }
+    UnitReader<Text> ra(t, a, from), rb(t, b, from);
+    Weight ua{}, ub{};
+    for (;;) {
+        const bool ha = ra.next(ua);
+        const bool hb = rb.next(ub);
+        if (!ha || !hb)
+            return ha ? 1 : (hb ? -1 : 0);
+        if (ua.secondary != ub.secondary)
+            return ua.secondary < ub.secondary ? -1 : 1;
+    }
+}
+
+// Both texts share a prefix of ASCII characters of equal weight; only the
+// character that ends it can be changed by what follows (a combining accent
+// composes with it), so the full reading starts there.
+template <typename Text>
+int compareTexts(Text a, Text b)
+{
+    const Tables &t = tables();
+    const qsizetype common = std::min(a.n, b.n);
+    qsizetype i = 0;
+    while (i < common && a.asciiAt(i) && b.asciiAt(i)) {
+        const auto ca = a.s[i], cb = b.s[i];
+        if (ca != cb) {
+            const std::uint32_t wa = t.weight[ca].primary, wb = t.weight[cb].primary;
+            if (wa != wb) {
+                // Decided here unless an accent follows either character.
+                const bool plainA = i + 1 >= a.n || a.asciiAt(i + 1);
+                const bool plainB = i + 1 >= b.n || b.asciiAt(i + 1);
+                if (plainA && plainB)
+                    return wa < wb ? -1 : 1;
+                break;
+            }
+        }
+        ++i;
+    }
+    if (i == a.n && i == b.n)
+        return 0;
+    return compareFrom(t, a, b, i > 0 ? i - 1 : 0);
+}
+
+// The key a single character of a composed text is matched by in LIKE:
+// primary then secondary weight.
+inline std::uint64_t likeKey(const Tables &t, char32_t cp)
+{
+    const Weight w = t.weightOf(cp);
+    return (std::uint64_t(w.primary) << 32) | w.secondary;
 }
 
 int collationCallback(void *, int aLen, const void *a, int bLen, const void *b)
@@ -280,12 +579,12 @@ enum class Tok : std::uint8_t { Literal, AnyRun, One, Digit, Set };
 struct Token {
     Tok kind;
     bool negated;
-    std::uint32_t weight;   // Literal
+    std::uint64_t key;      // Literal
     int first, count;       // Set: ranges[first .. first+count)
 };
 
 struct Range {
-    std::uint32_t lo, hi;   // weights, inclusive
+    std::uint64_t lo, hi;   // keys, inclusive
 };
 
 using CodePoints = QVarLengthArray<char32_t, 128>;
@@ -303,13 +602,13 @@ struct Pattern {
 // character literal, for the ESCAPE form of LIKE.
 void compile(const CodePoints &p, char32_t escape, Pattern &out)
 {
-    const std::uint32_t *w = weights();
+    const Tables &w = tables();
     const qsizetype n = p.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char32_t c = p[i];
         if (escape && c == escape && i + 1 < n) {
             ++i;
-            out.tokens.append({Tok::Literal, false, weightOf(w, p[i]), 0, 0});
+            out.tokens.append({Tok::Literal, false, likeKey(w, p[i]), 0, 0});
             continue;
         }
         if (c == U'*') {
@@ -329,12 +628,17 @@ void compile(const CodePoints &p, char32_t escape, Pattern &out)
             if (close < n) {
                 Token t{Tok::Set, negated, 0, int(out.ranges.size()), 0};
                 for (qsizetype k = j; k < close; ++k) {
-                    const std::uint32_t lo = weightOf(w, p[k]);
+                    const std::uint64_t lo = likeKey(w, p[k]);
                     // '-' between two characters makes a range; at the
                     // start or the end of the set it is itself.
                     if (k + 2 < close && p[k + 1] == U'-') {
-                        std::uint32_t hi = weightOf(w, p[k + 2]);
-                        out.ranges.append({std::min(lo, hi), std::max(lo, hi)});
+                        // A plain letter as an end takes its accented
+                        // forms with it: [a-e] holds é.
+                        std::uint64_t hi = likeKey(w, p[k + 2]);
+                        auto upper = [](std::uint64_t key) {
+                            return (key & 0xFFFFFFFFu) == 0 ? key | 0xFFFFFFFFu : key;
+                        };
+                        out.ranges.append({std::min(lo, hi), upper(std::max(lo, hi))});
                         k += 2;
                     } else {
                         out.ranges.append({lo, lo});
@@ -346,14 +650,14 @@ void compile(const CodePoints &p, char32_t escape, Pattern &out)
                 continue;
             }
         }
-        out.tokens.append({Tok::Literal, false, weightOf(w, c), 0, 0});
+        out.tokens.append({Tok::Literal, false, likeKey(w, c), 0, 0});
     }
 }
 
-inline bool matchOne(const Pattern &p, const Token &t, char32_t c, std::uint32_t wc)
+inline bool matchOne(const Pattern &p, const Token &t, char32_t c, std::uint64_t wc)
 {
     switch (t.kind) {
-    case Tok::Literal: return t.weight == wc;
+    case Tok::Literal: return t.key == wc;
     case Tok::One: return true;
     case Tok::Digit: return c >= U'0' && c <= U'9';
     case Tok::Set: {
@@ -369,7 +673,7 @@ inline bool matchOne(const Pattern &p, const Token &t, char32_t c, std::uint32_t
 
 bool matchCompiled(const Pattern &p, const CodePoints &text)
 {
-    const std::uint32_t *w = weights();
+    const Tables &w = tables();
     const auto &tok = p.tokens;
     const qsizetype m = tok.size();
     const qsizetype n = text.size();
@@ -382,7 +686,7 @@ bool matchCompiled(const Pattern &p, const CodePoints &text)
             starT = ti;
             continue;
         }
-        if (pi < m && matchOne(p, tok[pi], text[ti], weightOf(w, text[ti]))) {
+        if (pi < m && matchOne(p, tok[pi], text[ti], likeKey(w, text[ti]))) {
             ++pi;
             ++ti;
             continue;
@@ -399,18 +703,40 @@ bool matchCompiled(const Pattern &p, const CodePoints &text)
     return pi == m;
 }
 
+// Brings decoded text to its composed form (NFC) when it is not in it.
+void compose(CodePoints &cps)
+{
+    const Tables &t = tables();
+    bool needed = false;
+    for (char32_t c : cps)
+        if (c >= 0x300 && (t.flagsOf(c) & (JoinsPrevious | NotComposed))) {
+            needed = true;
+            break;
+        }
+    if (!needed)
+        return;
+    const QString composed = QString::fromUcs4(cps.constData(), cps.size())
+                                 .normalized(QString::NormalizationForm_C);
+    cps.clear();
+    for (char32_t c : toUcs4(composed))
+        cps.append(c);
+}
+
 void decodeAll(const unsigned char *s, int n, CodePoints &out)
 {
     out.reserve(n);
-    for (int i = 0; i < n;)
+    for (qsizetype i = 0; i < n;)
         out.append(decodeUtf8(s, n, i));
+    compose(out);
 }
 
 void decodeAll(QStringView s, CodePoints &out)
 {
     out.reserve(s.size());
+    const Utf16Text text{s.utf16(), s.size()};
     for (qsizetype i = 0; i < s.size();)
-        out.append(decodeUtf16(s, i));
+        out.append(text.decode(i));
+    compose(out);
 }
 
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -443,51 +769,15 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 int polishCompareUtf8(const char *a, int aLen, const char *b, int bLen)
 {
-    const std::uint32_t *w = weights();
-    const auto *sa = reinterpret_cast<const unsigned char *>(a);
-    const auto *sb = reinterpret_cast<const unsigned char *>(b);
-    int i = 0, j = 0;
-    while (i < aLen && j < bLen) {
-        const unsigned char ca = sa[i];
-        const unsigned char cb = sb[j];
-        if ((ca | cb) < 0x80) {
-            // Both ASCII: the common case, no decoding.
-            ++i;
-            ++j;
-            if (ca == cb)
-                continue;
-            const std::uint32_t wa = w[ca], wb = w[cb];
-            if (wa != wb)
-                return wa < wb ? -1 : 1;
-            continue;
-        }
-        const std::uint32_t wa = weightOf(w, decodeUtf8(sa, aLen, i));
-        const std::uint32_t wb = weightOf(w, decodeUtf8(sb, bLen, j));
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    if (i < aLen)
-        return 1;
-    if (j < bLen)
-        return -1;
-    return 0;
+    if (aLen == bLen && (aLen == 0 || std::memcmp(a, b, size_t(aLen)) == 0))
+        return 0;
+    return compareTexts(Utf8Text{reinterpret_cast<const unsigned char *>(a), aLen},
+                        Utf8Text{reinterpret_cast<const unsigned char *>(b), bLen});
 }
 
 int polishCompare(QStringView a, QStringView b)
 {
-    const std::uint32_t *w = weights();
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const std::uint32_t wa = weightOf(w, decodeUtf16(a, i));
-        const std::uint32_t wb = weightOf(w, decodeUtf16(b, j));
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
-    return 0;
+    return compareTexts(Utf16Text{a.utf16(), a.size()}, Utf16Text{b.utf16(), b.size()});
 }
 
 QVariant val(QStringView text)
@@ -518,7 +808,7 @@ void registerFunctions(sqlite3 *db)
 
 void registerFunctions(sqlite3 *db, bool overrideLike)
 {
-    weights();   // build the table now, not inside the first query
+    tables();   // build the tables now, not inside the first query
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF8, nullptr, collationCallback, nullptr);
     sqlite3_create_function_v2(db, "Val", 1, det, nullptr, valFunction, nullptr, nullptr, nullptr);

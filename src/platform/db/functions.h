@@ -10,6 +10,11 @@ namespace platform::db {
 
 // Name of the Polish case-insensitive collation declared on text columns.
 inline constexpr const char *kCollation = "PLCI";
+// The revision of the PLCI order. Indexes hold rows in this order; a
+// database keeps the revision its indexes were built with in its
+// user_version, and the wizard rebuilds the indexes of a database whose
+// revision is older (0: built before the order had revisions).
+inline constexpr int kCollationRevision = 1;
 
 // Registers Val, DateValue, LIKE (with the original wildcards) and the PLCI
 // collation on a connection. Database::open does it; the wizard calls it too.
@@ -22,7 +27,9 @@ void registerFunctions(sqlite3 *db, bool overrideLike);
 
 // Compares two texts without regard to case in Polish alphabetical order
 // (a ą b c ć d e ę f g h i j k l ł m n ń o ó p q r s ś t u v w x y z ź ż).
-// Returns <0, 0 or >0.
+// Texts are compared in their composed form (NFC). A foreign accented letter
+// sorts with its base letter, its accent breaking ties only (é after e,
+// before ę and f), and is not equal to it. Returns <0, 0 or >0.
 int polishCompare(QStringView a, QStringView b);
 // The same over UTF-8 bytes (the collation's own entry point).
 int polishCompareUtf8(const char *a, int aLen, const char *b, int bLen);
@@ -43,7 +50,8 @@ QVariant val(QStringView text);
 QString dateValue(QStringView text);
 
 // LIKE with the original wildcards: * any run, ? one character, # one digit,
-// [abc] [a-z] [!abc] a set; case ignored for Polish letters too.
+// [abc] [a-z] [!abc] a set; case ignored for Polish letters too, accents
+// not; both texts compared in their composed form (NFC).
 bool likeMatch(QStringView pattern, QStringView text);
 
 } // namespace platform::db
