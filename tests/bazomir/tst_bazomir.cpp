@@ -5,6 +5,7 @@
 #include "bazomir/demo.h"
 #include "bazomir/schema.h"
 #include "bazomir/wizard.h"
+#include "core/haslo.h"
 #include "fixtures/testenv.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
@@ -876,7 +877,7 @@ void checkDemo(Database &db)
     QCOMPARE(admin.recordCount(), 1);
     QCOMPARE(admin.integer("Admin"), qint64(1));
     QCOMPARE(admin.integer("Aktywny"), qint64(1));
-    QVERIFY(admin.isNull("haslo"));
+    QCOMPARE(core::HasloOdczyt(admin.value("haslo")), QString::fromLatin1(bazomir::kDemoAdminPassword));
     QCOMPARE(db.scalar("SELECT Poziom FROM dbupr WHERE Indprg = 'PE' AND Indoso = 'AD'").toString(),
              QStringLiteral("E+W"));
     QCOMPARE(db.scalar("SELECT count(*) FROM dboko").toInt(), 12);

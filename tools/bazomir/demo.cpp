@@ -1,6 +1,7 @@
 #include "bazomir/demo.h"
 
 #include "bazomir/wizard.h"
+#include "core/haslo.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/settings/settingsstore.h"
@@ -126,10 +127,10 @@ void fillDemoData(Database &db, const QDate &today)
         {"Naglowek2", kCompanyAddress},
         {"Naglowek3", QStringLiteral("NIP 123-456-32-18, tel. 58 301 22 33")}});
 
-    // The administrator has no password: the scrambled form is written by
-    // the program when one is set.
+    // The administrator's password, scrambled as the program stores it.
     insertRow(db, "dboso", {{"Indoso", ad}, {"Nazwisko", QStringLiteral("Administrator")},
-                            {"Admin", 1}, {"Aktywny", 1}, {"haslo", QVariant()}});
+                            {"Admin", 1}, {"Aktywny", 1},
+                            {"haslo", core::HasloDoZapisu(QString::fromLatin1(kDemoAdminPassword))}});
     insertRow(db, "dbupr", {{"Indprg", QString::fromLatin1(pelikor::kProgramCode)}, {"Indoso", ad},
                             {"Poziom", QStringLiteral("E+W")}});
 

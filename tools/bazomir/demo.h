@@ -11,6 +11,9 @@ namespace platform::db { class Database; }
 
 namespace bazomir {
 
+// Password of the demo company's administrator "AD".
+inline constexpr const char *kDemoAdminPassword = "demo";
+
 // Writes the demo company's rows into a freshly created database (inside the
 // caller's transaction when there is one). Documents are dated in the month
 // of `today`, never after it; the periods cover the year of `today`.

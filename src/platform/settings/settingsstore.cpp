@@ -410,6 +410,23 @@ bool SettingsStore::deleteTree(const QString &path)
     });
 }
 
+bool SettingsStore::renameKey(const QString &path, const QString &newName)
+{
+    if (splitPath(path).isEmpty() || newName.isEmpty() || newName.contains(QLatin1Char('\\')))
+        return false;
+    return d->runOnKey(path, Mode::Write, false, [&](qint64 id) {
+        const QVariant other = d->db.scalar(
+            QStringLiteral("SELECT k.id FROM keys k JOIN keys me ON me.id=?1 "
+                           "WHERE k.parent=me.parent AND k.fold=?2 AND k.id<>?1"),
+            {id, fold(newName)});
+        if (other.isValid())
+            return false;
+        d->db.execute(QStringLiteral("UPDATE keys SET name=?2, fold=?3 WHERE id=?1"),
+                      {id, newName, fold(newName)});
+        return true;
+    });
+}
+
 QStringList SettingsStore::subkeys(const QString &path)
 {
     return d->names(path, QStringLiteral("SELECT name FROM keys WHERE parent=?1 ORDER BY id"));

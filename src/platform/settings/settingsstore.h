@@ -56,6 +56,10 @@ public:
     bool deleteKey(const QString &path);
     // Deletes a key with all its subkeys and values in one transaction; false when missing.
     bool deleteTree(const QString &path);
+    // Gives the key at `path` the name `newName` under the same parent,
+    // keeping its values and subkeys; also a change of case only. False when
+    // the key is missing or another key of that name exists beside it.
+    bool renameKey(const QString &path, const QString &newName);
 
     QStringList subkeys(const QString &path);                // creation order; empty when missing
     QStringList valueNames(const QString &path);

@@ -1,0 +1,92 @@
+#include "core/errormail.h"
+
+#include "core/errorreport.h"
+#include "core/programsettings.h"
+#include "platform/mail/mail.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace core {
+
+using platform::mail::Message;
+using platform::mail::Route;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+QStringList reportLines(const QString &n, const QString &s, const QString &p, const QString &d)
+{
+    return {QStringLiteral("Proszę nie kasować poniższego tekstu"), QString(41, QLatin1Char('-')),
+            QStringLiteral("Numer: ") + n, QStringLiteral("Źródło: ") + s,
+            QStringLiteral("Opis1: ") + p, QStringLiteral("Opis2: ") + d};
+}
+
+} // namespace
+
+void MailBladWyslij(const QString &numer, const QString &zrodlo, const QString &opisPolski,
+                    const QString &opis)
+{
+    Hourglass hourglass;
+    try {
+        const QString n = ErrorMaskSecrets(numer);
+        const QString s = ErrorMaskSecrets(zrodlo);
+        const QString p = ErrorMaskSecrets(opisPolski);
+        const QString d = ErrorMaskSecrets(opis);
+        const QString t = ProgramTytul();
+        const QString v = ProgramWersja();
+        Message m;
+        m.to = AdresBledow;
+        if (BezMapi == QLatin1String("1")) {
+            m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" wersja ") + v;
+            m.body = QStringLiteral("(Nie kasować) :  ") + QStringLiteral("   Numer: ") + n
+                + QStringLiteral("   Źródło: ") + s + QStringLiteral("   Opis1: ") + p
+                + QStringLiteral("   Opis2: ") + d;
+            platform::mail::compose(m, Route::MailtoUrl, QStringLiteral("Body"));
+        } else if (BezMapi == QLatin1String("2") || BezMapi == QLatin1String("3")) {
+            m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" wersja ") + v;
+            m.body = reportLines(n, s, p, d).join(kCrLf);
+            platform::mail::compose(m, Route::MailClient);
+        } else {
+            m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" v.") + v;
+            QStringList lines{QStringLiteral("(>tutaj wpisz okoliczności wystąpienia błędu<)"), QString(), QString()};
+            lines << reportLines(n, s, p, d);
+            m.body = lines.join(kCrLf) + kCrLf;
+            platform::mail::compose(m, Route::MailClient);
+        }
+    } catch (...) {
+        // A mail that cannot be prepared leaves the dialog as it was.
+    }
+}
+
+void MailPytanie()
+{
+    Hourglass hourglass;
+    try {
+        const QString t = ProgramTytul();
+        const QString v = ProgramWersja();
+        Message m;
+        m.to = AdresPytan;
+        if (BezMapi == QLatin1String("1")) {
+            m.subject = QStringLiteral("Pytanie ") + t + QStringLiteral(" wersja ") + v;
+            platform::mail::compose(m, Route::MailtoUrl);
+        } else if (BezMapi == QLatin1String("2") || BezMapi == QLatin1String("3")) {
+            m.subject = QStringLiteral("Pytanie ZNK ") + t + QStringLiteral(" wersja ") + v;
+            m.body = QStringLiteral("<Tutaj wpisz treść pytania>");
+            platform::mail::compose(m, Route::MailClient);
+        } else {
+            m.toName = QStringLiteral("Zenkor (Wolvar Software)");
+            m.subject = QStringLiteral("Pytanie ZNK ") + t + QStringLiteral(" wersja ") + v;
+            platform::mail::compose(m, Route::MailClient);
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace core

@@ -1,0 +1,194 @@
+#include "core/errorreport.h"
+
+#include "core/dlgError.h"
+#include "core/inifile.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "platform/db/dberror.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QtDebug>
+
+#include <new>
+
+namespace core {
+
+ProgramError::ProgramError(int number, QString description)
+    : m_number(number), m_description(std::move(description)), m_what(m_description.toStdString())
+{
+}
+
+namespace {
+
+ErrorPresenter &presenter()
+{
+    static ErrorPresenter p;
+    return p;
+}
+
+QStringList &secrets()
+{
+    static QStringList list;
+    return list;
+}
+
+void defaultPresenter(dlgError &dlg)
+{
+    if (const QScreen *screen = dlg.screen()) {
+        QRect frame = dlg.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        dlg.move(frame.topLeft());
+    }
+    dlg.exec();
+}
+
+// The window that owns the dialog: the main window when it is loaded, else
+// the active window.
+QWidget *errorOwner()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->property("tag").toString() == QLatin1String("mdi"))
+            return w;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+ErrorInfo ErrorCurrent()
+{
+    const QString program = ProgramTytul();
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return {blad::NieprawidlowyArgument, program, QStringLiteral("Nieznany błąd programu.")};
+    try {
+        std::rethrow_exception(current);
+    } catch (const platform::db::DbError &e) {
+        QString text = e.message();
+        if (!e.detail().isEmpty() && e.detail() != e.message())
+            text += QStringLiteral(" (") + e.detail() + QLatin1Char(')');
+        return {e.number(), e.source(), text};
+    } catch (const ProgramError &e) {
+        return {e.number(), program, e.description()};
+    } catch (const std::bad_alloc &) {
+        return {blad::BrakPamieci, program, QStringLiteral("Brak pamięci.")};
+    } catch (const std::exception &e) {
+        return {blad::NieprawidlowyArgument, program, QString::fromLocal8Bit(e.what())};
+    } catch (...) {
+        return {blad::NieprawidlowyArgument, program, QStringLiteral("Nieznany błąd programu.")};
+    }
+}
+
+QString ErrorFolder()
+{
+    return FolderPakiet.isEmpty() ? ProgramFolder() : FolderPakiet;
+}
+
+QString ErrorOpisRead(const QString &section, int number)
+{
+    const QString file = QDir(ErrorFolder()).filePath(QStringLiteral("Errormsg.txt"));
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("Brak dostępu do pliku opisów błędów: ") + QDir::toNativeSeparators(file)
+            + QStringLiteral(" - sprawdź czy we wskazanym folderze znaduje się plik Errormsg.txt.");
+    IniFile ini;
+    ini.load(file);
+    const QString text = ini.value(section, QString::number(number)).left(3999);
+    if (!text.isEmpty())
+        return text;
+    return (section == QLatin1String("DAO") ? QStringLiteral("Błąd dostępu lub przetwarzania danych. ")
+                                             : QStringLiteral("Błąd programu. "))
+        + QStringLiteral("Jeżeli nie jesteś w stanie określić przyczyny błędu wyślij informację o "
+                         "okolicznościach jego występowania na adres: ")
+        + AdresBledow + QStringLiteral("\r\n Do poczty załącz plik dziennika błędów: Error.log.");
+}
+
+void ErrorPresenterSet(ErrorPresenter p)
+{
+    presenter() = std::move(p);
+}
+
+void ErrorSecretAdd(const QString &secret)
+{
+    if (!secret.isEmpty() && !secrets().contains(secret))
+        secrets() << secret;
+}
+
+void ErrorSecretRemove(const QString &secret)
+{
+    secrets().removeAll(secret);
+}
+
+QString ErrorMaskSecrets(const QString &text)
+{
+    QString out = text;
+    // Longest first, so a secret that contains another is masked whole.
+    QStringList list = secrets();
+    std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &s : list)
+        out.replace(s, QStringLiteral("***"));
+    static const QRegularExpression pwd(QStringLiteral("(pwd\\s*=)[^;]*"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression key(QStringLiteral("\\b((?:re)?key\\s*=?\\s*)(?:x?'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\")"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    out.replace(pwd, QStringLiteral("\\1***"));
+    out.replace(key, QStringLiteral("\\1'***'"));
+    return out;
+}
+
+void ErrorReport(const QString &procedure, const QString &note)
+{
+    ErrorReport(ErrorCurrent(), procedure, note);
+}
+
+void ErrorReport(const ErrorInfo &error, const QString &procedure, const QString &note)
+{
+    const QString opis = ErrorMaskSecrets(error.description) + QStringLiteral(" [") + procedure + QLatin1Char(']');
+    const QString uwagi = ErrorMaskSecrets(note);
+    QString section;
+    if (error.source.left(3) == QLatin1String("DAO"))
+        section = QStringLiteral("DAO");
+    else if (error.source == ProgramTytul())
+        section = QStringLiteral("Program");
+    else
+        section = error.source;
+    const QString polski = ErrorOpisRead(section, error.number);
+
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // No windows in this process (a command-line tool): the error goes to
+        // the standard error output.
+        qWarning().noquote() << QStringLiteral("Błąd programu %1 (%2): %3 %4").arg(error.number)
+                                    .arg(error.source, polski, opis)
+                             << uwagi;
+        return;
+    }
+
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+
+    dlgError dlg(errorOwner());
+    dlg.setWindowTitle(QStringLiteral("Błąd programu"));
+    dlg.errFunkcja = procedure;
+    dlg.errUwagi = uwagi;
+    dlg.errOpis = opis;
+    dlg.txtErrorOpis->setPlainText(uwagi.isEmpty() ? opis : opis + QStringLiteral("\nUwagi: ") + uwagi);
+    dlg.txtErrorNumber->setText(QString::number(error.number));
+    dlg.txtErrorSource->setText(error.source);
+    dlg.txtErrorPolski->setPlainText(polski);
+    dlg.cbrejestr->setChecked(RegRead(ProgramKlucz, QStringLiteral("Zapisz błędy"), QStringLiteral("0"))
+                              == QLatin1String("1"));
+
+    if (presenter())
+        presenter()(dlg);
+    else
+        defaultPresenter(dlg);
+    if (!dlg.unloaded())
+        dlg.reject();   // as by the close box
+}
+
+} // namespace core

@@ -1,0 +1,246 @@
+#include "core/registry.h"
+
+#include "core/errorreport.h"
+#include "core/programsettings.h"
+#include "platform/settings/settingsstore.h"
+
+namespace core {
+
+using platform::settings::SettingsStore;
+
+namespace {
+
+SettingsStore &store() { return SettingsStore::instance(); }
+
+QString child(const QString &parent, const QString &name)
+{
+    return parent + QLatin1Char('\\') + name;
+}
+
+QString baseKey(const QString &name) { return child(kKluczBazy, name); }
+
+QString printKey(const QString &printer, const QString &paper)
+{
+    return child(child(kKluczDrukarki, printer), paper);
+}
+
+// Depth of the subkeys below `path`: 0 without subkeys. Stops counting once
+// `limit` is passed.
+int subkeyDepth(const QString &path, int limit)
+{
+    int deepest = 0;
+    for (const QString &name : store().subkeys(path)) {
+        const int d = 1 + (limit > 0 ? subkeyDepth(child(path, name), limit - 1) : 0);
+        deepest = std::max(deepest, d);
+        if (deepest > limit)
+            break;
+    }
+    return deepest;
+}
+
+int toInteger(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < -32768 || v > 32767)
+        throw ProgramError(13, QStringLiteral("Niezgodność typów: „%1” nie jest liczbą całkowitą.").arg(text));
+    return v;
+}
+
+} // namespace
+
+void RegKeyCreate(const QString &path) { store().createKey(path); }
+
+bool RegKeyExists(const QString &path) { return store().keyExists(path); }
+
+bool RegKeyDelete(const QString &parent, const QString &name)
+{
+    return store().deleteKey(child(parent, name));
+}
+
+QVariant RegValueQuery(const QString &path, const QString &name)
+{
+    const auto v = store().value(path, name);
+    if (!v)
+        return {};
+    switch (v->type) {
+    case SettingsStore::Type::Text: return v->text.isNull() ? QString(QLatin1String("")) : v->text;
+    case SettingsStore::Type::Number: return QVariant::fromValue(v->number);
+    case SettingsStore::Type::Binary: break;
+    }
+    return {};
+}
+
+void RegValueSet(const QString &path, const QString &name, const QVariant &value, RegKind kind)
+{
+    SettingsStore::Value v;
+    if (kind == RegKind::Number) {
+        bool ok = false;
+        v.type = SettingsStore::Type::Number;
+        v.number = quint32(value.toLongLong(&ok));
+        if (!ok)
+            return;
+    } else {
+        v.type = SettingsStore::Type::Text;
+        v.text = value.toString();
+    }
+    store().setValue(path, name, v);
+}
+
+void RegWrite(const QString &path, const QString &name, const QString &text)
+{
+    store().writeText(path, name, text);
+}
+
+QString RegRead(const QString &path, const QString &name, const QString &fallback)
+{
+    const QVariant v = RegValueQuery(path, name);
+    if (v.isValid())
+        return v.toString();
+    RegValueSet(path, name, fallback);
+    return fallback;
+}
+
+bool RegKeyEnum(const QString &path, QStringList &names)
+{
+    const QStringList found = store().subkeys(path);
+    if (found.isEmpty())
+        return false;
+    names = found;
+    names << QString();
+    return true;
+}
+
+bool RegKeyDeleteTree(const QString &parent, const QString &name)
+{
+    if (!store().keyExists(parent))
+        return true;
+    const QString key = child(parent, name);
+    if (!store().keyExists(key))
+        return false;
+    if (subkeyDepth(key, 3) > 3)
+        return false;
+    return store().deleteTree(key);
+}
+
+void RegBaseKeySave(const QString &name, const QString &filePath)
+{
+    try {
+        const QString key = baseKey(name);
+        RegKeyCreate(key);
+        const std::pair<const char *, QString> values[] = {
+            {"Folder", filePath},
+            {"Aktywna", QStringLiteral("1")},
+            {"Defragmentacja", QStringLiteral("0")},
+            {"Defragmentacja potwierdz", QStringLiteral("0")},
+            {"Defragmentacja co dni", QStringLiteral("30")},
+            {"Defragmentacja data", QString(QLatin1String(""))},
+            {"Kopia", QStringLiteral("0")},
+            {"Kopia potwierdz", QStringLiteral("0")},
+            {"Kopia co dni", QStringLiteral("3")},
+            {"Kopia data", QString(QLatin1String(""))},
+            {"Kopia folder", FolderArchiwum},
+        };
+        for (const auto &[valueName, text] : values)
+            RegValueSet(key, QString::fromLatin1(valueName), text);
+    } catch (...) {
+        ErrorReport(QStringLiteral("RegBaseKeySave"));
+    }
+}
+
+void RegBaseKeyRename(const QString &oldName, const QString &newName, const QString &newFilePath)
+{
+    try {
+        const QString oldKey = baseKey(oldName);
+        const std::pair<const char *, QString> carried[] = {
+            {"Aktywna", QStringLiteral("1")},
+            {"Defragmentacja", QStringLiteral("0")},
+            {"Defragmentacja potwierdz", QStringLiteral("0")},
+            {"Defragmentacja co dni", QStringLiteral("30")},
+            {"Kopia", QStringLiteral("0")},
+            {"Kopia potwierdz", QStringLiteral("0")},
+            {"Kopia co dni", QStringLiteral("3")},
+            {"Kopia folder", FolderArchiwum},
+            {"Replika", QString(QLatin1String(""))},
+            {"Replika folder", FolderArchiwum},
+            {"Replika aktualizacja", QString(QLatin1String(""))},
+            {"Replika aktualizacja potwierdz", QString(QLatin1String(""))},
+            {"Replika zapis", QString(QLatin1String(""))},
+            {"Replika zapis potwierdz", QString(QLatin1String(""))},
+            {"Replika otworz", QString(QLatin1String(""))},
+        };
+        QStringList values;
+        for (const auto &[valueName, fallback] : carried)
+            values << RegRead(oldKey, QString::fromLatin1(valueName), fallback);
+
+        QString newKey;
+        if (oldName.compare(newName, Qt::CaseInsensitive) == 0) {
+            // The same key in another case: renamed in place, so it is never
+            // deleted; its other values (dates of the last copy) stay.
+            store().renameKey(oldKey, newName);
+            newKey = baseKey(newName);
+            RegValueSet(newKey, QStringLiteral("Folder"), newFilePath);
+        } else {
+            RegBaseKeySave(newName, newFilePath);
+            newKey = baseKey(newName);
+        }
+        for (std::size_t i = 0; i < std::size(carried); ++i)
+            RegValueSet(newKey, QString::fromLatin1(carried[i].first), values[qsizetype(i)]);
+        if (oldName.compare(newName, Qt::CaseInsensitive) != 0)
+            RegKeyDeleteTree(kKluczBazy, oldName);
+    } catch (...) {
+        ErrorReport(QStringLiteral("RegBaseKeyRename"));
+    }
+}
+
+void RegPrintKeySave(const QString &printer, const QString &paper, int standard, int top,
+                     int bottom, int left)
+{
+    try {
+        const QString key = printKey(printer, paper);
+        RegKeyCreate(key);
+        RegValueSet(key, QStringLiteral("Standard"), QString::number(standard));
+        RegValueSet(key, QStringLiteral("Margines gorny"), QString::number(top));
+        RegValueSet(key, QStringLiteral("Margines dolny"), QString::number(bottom));
+        RegValueSet(key, QStringLiteral("Margines lewy"), QString::number(left));
+    } catch (...) {
+        ErrorReport(QStringLiteral("RegPrintKeySave"));
+    }
+}
+
+bool RegPrintKeyRead(const QString &printer, const QString &paper, int &standard, int &top,
+                     int &bottom, int &left)
+{
+    const QString key = printKey(printer, paper);
+    const bool existed = RegKeyExists(key);
+    try {
+        standard = toInteger(RegRead(key, QStringLiteral("Standard"), QStringLiteral("1")));
+        top = toInteger(RegRead(key, QStringLiteral("Margines gorny"), QStringLiteral("15")));
+        bottom = toInteger(RegRead(key, QStringLiteral("Margines dolny"), QStringLiteral("15")));
+        left = toInteger(RegRead(key, QStringLiteral("Margines lewy"), QStringLiteral("20")));
+    } catch (...) {
+        ErrorReport(QStringLiteral("RegPrintKeyRead"));
+    }
+    return existed;
+}
+
+void RepReportKeySave(const QString &section, const QString &name, const QString &text)
+{
+    try {
+        RegWrite(child(kKluczRaporty, section), name, text);
+    } catch (...) {
+        ErrorReport(QStringLiteral("RepReportKeySave"));
+    }
+}
+
+QString RegReportKeyRead(const QString &section, const QString &name)
+{
+    try {
+        return RegRead(child(kKluczRaporty, section), name, QString(QLatin1String("")));
+    } catch (...) {
+        ErrorReport(QStringLiteral("RegReportKeyRead"));
+        return {};
+    }
+}
+
+} // namespace core

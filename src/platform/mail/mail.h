@@ -1,0 +1,42 @@
+#pragma once
+
+// Composing an e-mail in the desktop's mail program, for the user to
+// complete and send. Nothing is sent by the program itself.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace platform::mail {
+
+struct Message {
+    QString to;              // address; may be empty
+    QString toName;          // display name of the recipient; may be empty
+    QString subject;
+    QString body;
+    QStringList attachments; // file paths
+};
+
+enum class Route {
+    MailtoUrl,   // a mailto address opened by the desktop (no attachments)
+    MailClient,  // the desktop's mail program through xdg-email (attachments
+                 // too); a mailto address when xdg-email is not installed
+};
+
+// "mailto:" + address + "?subject=" + subject + "&<bodyField>=" + body, every
+// part percent-encoded (UTF-8), so no text can add header fields or cut the
+// body. An empty body leaves the body field out.
+QByteArray mailtoUrl(const Message &message, const QString &bodyField = QStringLiteral("body"));
+
+// The arguments given to xdg-email for a message.
+QStringList xdgEmailArguments(const Message &message);
+
+// Hands the message to the mail program; false when nothing could be started.
+bool compose(const Message &message, Route route, const QString &bodyField = QStringLiteral("body"));
+
+// Replaces the hand-over (tests); an empty function restores it.
+using Composer = std::function<bool(const Message &, Route, const QByteArray &mailto)>;
+void setComposer(Composer composer);
+
+} // namespace platform::mail
