@@ -1,0 +1,412 @@
+// The error reporter: its dialog, the description file, the error log and
+// the support mail.
+
+#include "core/coretest.h"
+#include "core/cp1250.h"
+#include "core/errormail.h"
+#include "core/errorreport.h"
+#include "core/inifile.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "platform/db/dberror.h"
+#include "platform/mail/mail.h"
+
+#include <QPushButton>
+#include <QUrlQuery>
+#include <QtTest>
+
+using namespace core;
+using platform::db::DbError;
+
+namespace {
+
+// Reports `error` as a procedure's trap would.
+template <typename E>
+void fail(const E &error, const QString &procedure, const QString &note = {})
+{
+    try {
+        throw error;
+    } catch (...) {
+        ErrorReport(procedure, note);
+    }
+}
+
+void writeCp1250(const QString &path, const QString &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ToCp1250(text));
+}
+
+IniFile readLog(const TestEnv &env)
+{
+    IniFile ini;
+    ini.load(env.path("Error.log"));
+    return ini;
+}
+
+void click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+struct Sent {
+    platform::mail::Message message;
+    platform::mail::Route route;
+    QByteArray mailto;
+};
+
+} // namespace
+
+class TstErrorReport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void sectionByErrorSource_data();
+    void sectionByErrorSource();
+    void descriptionFallbacks();
+    void shippedFileDescribesEveryDatabaseError();
+    void detailsButton();
+    void logBoxDecidesTheLog();
+    void twoErrorsInOneMinuteBothLogged();
+    void abortAsksFirst();
+    void passwordsNeverShown();
+    void errorMail_data();
+    void errorMail();
+    void mailtoCannotBeExtended();
+    void questionMail_data();
+    void questionMail();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::vector<Sent> m_sent;
+};
+
+void TstErrorReport::init()
+{
+    m_env = std::make_unique<TestEnv>(settingsOnly());
+    RegPakietKeyCreate();
+    RegPakietKeyOpen();
+    FolderPakiet = m_env->dir();
+    AdresBledow = "bledy@wolvar.example";
+    AdresPytan = "pytania@wolvar.example";
+    m_sent.clear();
+    platform::mail::setComposer([this](const platform::mail::Message &m, platform::mail::Route r,
+                                       const QByteArray &url) {
+        m_sent.push_back({m, r, url});
+        return true;
+    });
+}
+
+void TstErrorReport::cleanup()
+{
+    platform::mail::setComposer({});
+    FolderPakiet.clear();
+    BezMapi.clear();
+    m_env.reset();
+}
+
+void TstErrorReport::sectionByErrorSource_data()
+{
+    QTest::addColumn<int>("kind");        // 0 database layer, 1 program, 2 another component
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("polish");
+    QTest::newRow("database") << 0 << "DAO" << QString::fromUtf8("Opis z sekcji DAO ąę");
+    QTest::newRow("database, longer source") << 0 << "DAO.Recordset" << QString::fromUtf8("Opis z sekcji DAO ąę");
+    QTest::newRow("program") << 1 << "Pelikor" << QString::fromUtf8("Opis programu źż");
+    QTest::newRow("control library") << 2 << "WolDaoUC" << QString::fromUtf8("Opis kontrolki łó");
+}
+
+void TstErrorReport::sectionByErrorSource()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, source);
+    QFETCH(QString, polish);
+    writeCp1250(m_env->path("Errormsg.txt"),
+                QString::fromUtf8("[DAO]\r\n3022=Opis z sekcji DAO ąę\r\n[Program]\r\n3022=Opis programu źż\r\n"
+                                  "[WolDaoUC]\r\n3022=Opis kontrolki łó\r\n"));
+    ErrorCapture errors;
+    if (kind == 0)
+        fail(DbError(3022, "Duplikat", {}, 0, source), "BaseParSave");
+    else if (kind == 1)
+        fail(ProgramError(3022, "Własny"), "RegRead");
+    else
+        ErrorReport(ErrorInfo{3022, source, "Kontrolka"}, "dokKADOK:Zapisz");
+    QCOMPARE(errors.shown.size(), std::size_t(1));
+    QCOMPARE(errors.shown[0].polish, polish);
+    QCOMPARE(errors.shown[0].number, QStringLiteral("3022"));
+    QCOMPARE(errors.shown[0].source, source);
+}
+
+void TstErrorReport::descriptionFallbacks()
+{
+    // No file: the path it was looked for at.
+    FolderPakiet.clear();
+    QCOMPARE(ErrorOpisRead("DAO", 3022),
+             QString::fromUtf8("Brak dostępu do pliku opisów błędów: ")
+                 + QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/Errormsg.txt")
+                 + QString::fromUtf8(" - sprawdź czy we wskazanym folderze znaduje się plik Errormsg.txt."));
+    // A file without the number.
+    FolderPakiet = m_env->dir();
+    writeCp1250(m_env->path("Errormsg.txt"), "[DAO]\r\n1=x\r\n");
+    const QString support = QString::fromUtf8(
+        "Jeżeli nie jesteś w stanie określić przyczyny błędu wyślij informację o okolicznościach jego "
+        "występowania na adres: bledy@wolvar.example\r\n Do poczty załącz plik dziennika błędów: Error.log.");
+    QCOMPARE(ErrorOpisRead("DAO", 3022), QString::fromUtf8("Błąd dostępu lub przetwarzania danych. ") + support);
+    QCOMPARE(ErrorOpisRead("Program", 3022), QString::fromUtf8("Błąd programu. ") + support);
+    QCOMPARE(ErrorOpisRead("WolDaoUC", 1), QString::fromUtf8("Błąd programu. ") + support);
+}
+
+void TstErrorReport::shippedFileDescribesEveryDatabaseError()
+{
+    QVERIFY(QFile::copy(QStringLiteral(PELIKOR_ERRORMSG_FILE), m_env->path("Errormsg.txt")));
+    namespace err = platform::db::err;
+    for (int n : {err::General, err::InvalidArgument, err::NoCurrentRecord, err::DuplicateKey,
+                  err::FileNotFound, err::DiskFull, err::WrongPassword, err::Exclusive, err::CannotOpen,
+                  err::SyntaxError, err::OrderBySyntax, err::CouldNotUpdate, err::TableLocked,
+                  err::FieldRequired, err::ValidationRule, err::NotDatabase, err::ReadOnlyDatabase,
+                  err::Corrupt}) {
+        const QString text = ErrorOpisRead("DAO", n);
+        QVERIFY2(!text.startsWith(QString::fromUtf8("Błąd dostępu lub przetwarzania")), qPrintable(QString::number(n)));
+    }
+    for (int n : {blad::NieprawidlowyArgument, blad::BrakPamieci, blad::NiezgodnoscTypow})
+        QVERIFY(!ErrorOpisRead("Program", n).startsWith(QString::fromUtf8("Błąd programu.")));
+    // The file is Windows-1250: Polish letters come through.
+    QVERIFY(ErrorOpisRead("DAO", err::DuplicateKey).contains(QString::fromUtf8("już")));
+}
+
+void TstErrorReport::detailsButton()
+{
+    ErrorCapture errors;
+    errors.drive = [](dlgError &dlg) {
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.windowTitle(), QString::fromUtf8("Błąd programu"));
+        QVERIFY(dlg.txtErrorPolski->isVisible());
+        QVERIFY(!dlg.txtErrorOpis->isVisible());
+        QVERIFY(!dlg.txtErrorNumber->isVisible());
+        // The log box and "Wyślij..." lie below the visible part.
+        QVERIFY(dlg.cbrejestr->geometry().top() >= dlg.height());
+        QVERIFY(dlg.cmdWyslij->geometry().top() >= dlg.height());
+        click(dlg.cmdSzczegol);
+        QVERIFY(dlg.txtErrorOpis->isVisible());
+        QVERIFY(dlg.txtErrorNumber->isVisible() && dlg.txtErrorSource->isVisible());
+        QVERIFY(!dlg.cmdSzczegol->isEnabled());
+        QVERIFY(dlg.cmdWyslij->geometry().bottom() < dlg.height());
+        QVERIFY(dlg.cbrejestr->geometry().bottom() < dlg.height());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+    };
+    fail(DbError(3021, "Brak rekordu"), "KarRefreshRow", "Wiersz: 3, kolumna: 2");
+    QCOMPARE(errors.shown.size(), std::size_t(1));
+    QCOMPARE(errors.shown[0].details,
+             QString::fromUtf8("Brak rekordu [KarRefreshRow]\nUwagi: Wiersz: 3, kolumna: 2"));
+}
+
+void TstErrorReport::logBoxDecidesTheLog()
+{
+    ErrorCapture errors;
+    // Unchecked: "0" stored, nothing logged.
+    fail(DbError(3022, "Duplikat"), "BaseParSave");
+    QCOMPARE(RegRead(ProgramKlucz, QString::fromUtf8("Zapisz błędy")), QStringLiteral("0"));
+    QVERIFY(!QFile::exists(m_env->path("Error.log")));
+
+    // Checked by the user: "1" stored and the entry written.
+    errors.drive = [](dlgError &dlg) {
+        dlg.show();
+        click(dlg.cmdSzczegol);
+        click(dlg.cbrejestr);
+        click(dlg.cmdOK);
+    };
+    fail(DbError(3022, "Duplikat"), "BaseParSave", "uwaga");
+    QCOMPARE(RegRead(ProgramKlucz, QString::fromUtf8("ZAPISZ BŁĘDY")), QStringLiteral("1"));
+    const IniFile log = readLog(*m_env);
+    QCOMPARE(log.sections().size(), 1);
+    const QString section = log.sections().first();
+    QVERIFY2(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$").match(section).hasMatch(),
+             qPrintable(section));
+    QCOMPARE(log.keys(section),
+             (QStringList{"Program", QString::fromUtf8("Źródło"), "Numer", "Obiekt", "Opis", "Uwagi"}));
+    QCOMPARE(log.value(section, "Program"), "Pelikor ver. " + ProgramWersja());
+    QCOMPARE(log.value(section, QString::fromUtf8("Źródło")), QStringLiteral("DAO"));
+    QCOMPARE(log.value(section, "Numer"), QStringLiteral("3022"));
+    QCOMPARE(log.value(section, "Obiekt"), QStringLiteral("BaseParSave"));
+    QCOMPARE(log.value(section, "Opis"), QStringLiteral("Duplikat [BaseParSave]"));
+    QCOMPARE(log.value(section, "Uwagi"), QStringLiteral("uwaga"));
+    // The file is Windows-1250.
+    QFile raw(m_env->path("Error.log"));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(raw.readAll().contains(QByteArray("\x8F") + "r\xF3" "d\xB3o="));
+
+    // The next dialog starts checked.
+    errors.drive = {};
+    fail(DbError(3022, "Duplikat"), "BaseParSave");
+    QVERIFY(errors.shown.back().logChecked);
+}
+
+void TstErrorReport::twoErrorsInOneMinuteBothLogged()
+{
+    RegWrite(ProgramKlucz, QString::fromUtf8("Zapisz błędy"), "1");
+    ErrorCapture errors;
+    fail(DbError(3022, "Pierwszy"), "Pierwsza");
+    fail(ProgramError(13, "Drugi"), "Druga");
+    fail(ProgramError(13, "Trzeci"), "Trzecia");
+    const IniFile log = readLog(*m_env);
+    QStringList objects;
+    for (const QString &s : log.sections())
+        objects << log.value(s, "Obiekt");
+    // Written within a minute (or across its end): none overwritten.
+    QCOMPARE(objects, (QStringList{"Pierwsza", "Druga", "Trzecia"}));
+}
+
+void TstErrorReport::abortAsksFirst()
+{
+    RegWrite(ProgramKlucz, QString::fromUtf8("Zapisz błędy"), "1");
+    ErrorCapture errors;
+    bool ended = false;
+    errors.drive = [&](dlgError &dlg) {
+        dlg.show();
+        dlg.przerwijPytanie = [](QWidget *) { return false; };
+        dlg.przerwijProgram = [&] { ended = true; };
+        click(dlg.cmdPrzerwij);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!ended);
+        dlg.przerwijPytanie = [](QWidget *) { return true; };
+        click(dlg.cmdSzczegol);
+        click(dlg.cbrejestr);   // unchecked now
+        QVERIFY(!dlg.cbrejestr->isChecked());
+        click(dlg.cmdPrzerwij);
+    };
+    fail(DbError(3022, "Duplikat"), "BaseParSave");
+    QVERIFY(ended);
+    // Ended at once: neither the log box's state nor a log entry saved.
+    QCOMPARE(RegRead(ProgramKlucz, QString::fromUtf8("Zapisz błędy")), QStringLiteral("1"));
+    QVERIFY(!QFile::exists(m_env->path("Error.log")));
+}
+
+void TstErrorReport::passwordsNeverShown()
+{
+    RegWrite(ProgramKlucz, QString::fromUtf8("Zapisz błędy"), "1");
+    BezMapi = "2";
+    ErrorSecretAdd("Sekret#77");
+    ErrorCapture errors;
+    errors.drive = [](dlgError &dlg) {
+        click(dlg.cmdWyslij);
+        click(dlg.cmdOK);
+    };
+    fail(DbError(3031, "Złe hasło Sekret#77", "PRAGMA key = 'Sekret#77'; ;pwd=Sekret#77;"), "BaseConnect",
+         "Sekret#77");
+    fail(DbError(3000, "x", "ATTACH 'a.mdb' AS n KEY 'inne''haslo'; ;pwd=drugie;"), "BaseCompact");
+    ErrorSecretRemove("Sekret#77");
+    QFile log(m_env->path("Error.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = FromCp1250(log.readAll());
+    QString everything = logged;
+    for (const ShownError &e : errors.shown)
+        everything += e.details + e.polish;
+    for (const Sent &s : m_sent)
+        everything += s.message.body + s.message.subject;
+    for (const char *secret : {"Sekret#77", "inne", "haslo", "drugie"})
+        QVERIFY2(!everything.contains(QLatin1String(secret)), secret);
+    QVERIFY(logged.contains("pwd=***"));
+    QCOMPARE(m_sent.size(), std::size_t(2));
+}
+
+void TstErrorReport::errorMail_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<int>("route");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("body");
+    const QString v = ProgramWersja();
+    const QString six = QString::fromUtf8("Proszę nie kasować poniższego tekstu\r\n")
+        + QString(41, QLatin1Char('-')) + QString::fromUtf8("\r\nNumer: 3022\r\nŹródło: DAO\r\n"
+                                                            "Opis1: Opis PL\r\nOpis2: Duplikat [X]");
+    QTest::newRow("mailto") << "1" << int(platform::mail::Route::MailtoUrl)
+                            << QString::fromUtf8("Błąd programu Pelikor wersja ") + v
+                            << QString::fromUtf8("(Nie kasować) :     Numer: 3022   Źródło: DAO   "
+                                                 "Opis1: Opis PL   Opis2: Duplikat [X]");
+    QTest::newRow("Outlook") << "2" << int(platform::mail::Route::MailClient)
+                             << QString::fromUtf8("Błąd programu Pelikor wersja ") + v << six;
+    QTest::newRow("Outlook 2010") << "3" << int(platform::mail::Route::MailClient)
+                                  << QString::fromUtf8("Błąd programu Pelikor wersja ") + v << six;
+    const QString mapi = QString::fromUtf8("(>tutaj wpisz okoliczności wystąpienia błędu<)\r\n\r\n\r\n") + six + "\r\n";
+    for (const char *c : {"0", "", "4", "1 "})
+        QTest::newRow(qPrintable(QStringLiteral("MAPI '%1'").arg(c)))
+            << c << int(platform::mail::Route::MailClient)
+            << QString::fromUtf8("Błąd programu Pelikor v.") + v << mapi;
+}
+
+void TstErrorReport::errorMail()
+{
+    QFETCH(QString, channel);
+    QFETCH(int, route);
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
+    BezMapi = channel;
+    MailBladWyslij("3022", "DAO", "Opis PL", "Duplikat [X]");
+    QCOMPARE(m_sent.size(), std::size_t(1));
+    QCOMPARE(int(m_sent[0].route), route);
+    QCOMPARE(m_sent[0].message.to, QStringLiteral("bledy@wolvar.example"));
+    QCOMPARE(m_sent[0].message.subject, subject);
+    QCOMPARE(m_sent[0].message.body, body);
+}
+
+// Nothing in the description can add header fields or cut the body.
+void TstErrorReport::mailtoCannotBeExtended()
+{
+    BezMapi = "1";
+    const QString polish = QString::fromUtf8("Zły zapis&bcc=ktos@zly.example&cc=x@y.example\r\n#koniec ?a=b 100%");
+    MailBladWyslij("3022", "DAO", polish, "Duplikat [X]");
+    QCOMPARE(m_sent.size(), std::size_t(1));
+    const QByteArray url = m_sent[0].mailto;
+    QVERIFY(url.startsWith("mailto:bledy@wolvar.example?subject="));
+    QCOMPARE(url.count('&'), 1);
+    QCOMPARE(url.count('?'), 1);
+    QVERIFY(!url.contains('#') && !url.contains('\n') && !url.contains(' '));
+    const QUrl parsed = QUrl::fromEncoded(url, QUrl::StrictMode);
+    QVERIFY(parsed.isValid());
+    const QUrlQuery query(parsed);
+    QCOMPARE(query.queryItems().size(), 2);
+    QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), m_sent[0].message.subject);
+    QCOMPARE(query.queryItemValue("Body", QUrl::FullyDecoded), m_sent[0].message.body);
+    QVERIFY(m_sent[0].message.body.contains(polish));
+}
+
+void TstErrorReport::questionMail_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("toName");
+    const QString v = ProgramWersja();
+    QTest::newRow("mailto") << "1" << "Pytanie Pelikor wersja " + v << QString() << QString();
+    QTest::newRow("Outlook") << "2" << "Pytanie ZNK Pelikor wersja " + v
+                             << QString::fromUtf8("<Tutaj wpisz treść pytania>") << QString();
+    QTest::newRow("Outlook 2010") << "3" << "Pytanie ZNK Pelikor wersja " + v
+                                  << QString::fromUtf8("<Tutaj wpisz treść pytania>") << QString();
+    QTest::newRow("MAPI") << "0" << "Pytanie ZNK Pelikor wersja " + v << QString()
+                          << "Zenkor (Wolvar Software)";
+}
+
+void TstErrorReport::questionMail()
+{
+    QFETCH(QString, channel);
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
+    QFETCH(QString, toName);
+    BezMapi = channel;
+    MailPytanie();
+    QCOMPARE(m_sent.size(), std::size_t(1));
+    QCOMPARE(m_sent[0].message.to, QStringLiteral("pytania@wolvar.example"));
+    QCOMPARE(m_sent[0].message.subject, subject);
+    QCOMPARE(m_sent[0].message.body, body);
+    QCOMPARE(m_sent[0].message.toName, toName);
+    if (channel == QLatin1String("1"))
+        QVERIFY(!m_sent[0].mailto.contains("body"));
+}
+
+QTEST_MAIN(TstErrorReport)
+#include "tst_errorreport.moc"
