@@ -2,6 +2,7 @@
 
 #include "forms_common/filters/filtrcel.h"
 #include "forms_common/filters/komunikat.h"
+#include "core/errorreport.h"
 #include "platform/values/dates.h"
 
 #include <QApplication>
@@ -247,13 +248,24 @@ void dlgFiltrEdycja::Odczyt(const QString &opcja, QWidget *okno_kar, const QStri
     FiltrCel *target = cel();
     m_warunki.clear();
     m_nazwaWczytana.clear();
+    // Each step goes on when the one before failed.
     if (opcja != QLatin1String("Nowy")) {
         m_nazwaWczytana = nazwa_filtra;
         txtNazwa->setText(nazwa_filtra);
-        if (target)
-            m_warunki = FiltrOdczyt(target->RegSection(), nazwa_filtra);
+        try {
+            if (target)
+                m_warunki = FiltrOdczyt(target->RegSection(), nazwa_filtra);
+        } catch (...) {
+            core::ErrorReport(windowTitle() + QStringLiteral(":Odczyt"));
+        }
     }
-    m_kolumny = target ? target->KolumnyFiltra() : QList<KolumnaFiltra>();
+    m_kolumny.clear();
+    try {
+        if (target)
+            m_kolumny = target->KolumnyFiltra();
+    } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":Odczyt"));
+    }
     m_pola.clear();
     cmbKolumna->clear();
     for (int i = 0; i < m_kolumny.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "forms_common/filters/dlgFiltrEdycja.h"
 #include "forms_common/filters/filtrcel.h"
 #include "forms_common/filters/komunikat.h"
+#include "core/errorreport.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -120,10 +121,17 @@ bool dlgFiltrUstaw::UtworzFiltr(QString &where, QString &having, QString &opis)
     const QString name = wybranaNazwa();
     if (!target || name.isEmpty())
         return false;
-    const QList<WarunekFiltra> warunki = FiltrOdczyt(target->RegSection(), name);
     FiltrSql sql;
     QString error;
-    if (!forms_common::UtworzFiltr(warunki, target->KolumnyFiltra(), sql, &error)) {
+    bool built = false;
+    try {
+        const QList<WarunekFiltra> warunki = FiltrOdczyt(target->RegSection(), name);
+        built = forms_common::UtworzFiltr(warunki, target->KolumnyFiltra(), sql, &error);
+    } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":UtwórzFiltr"));
+        return false;
+    }
+    if (!built) {
         if (!error.isEmpty())
             FiltrKomunikat(this, QMessageBox::Warning, kTytul,
                            QStringLiteral("Filtr: ") + name

@@ -1,5 +1,6 @@
 #include "forms_common/filters/filtry.h"
 
+#include "core/registry.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
 #include "platform/settings/settingsstore.h"
@@ -9,8 +10,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
-
-using platform::settings::SettingsStore;
 
 namespace forms_common {
 
@@ -28,15 +27,14 @@ bool isTodayOperator(const QString &op)
     return op.endsWith(QLatin1String("Date()"));
 }
 
-// Reads a value with a default that is written back into an existing key,
-// as every reader of the settings tree does.
-QString regRead(SettingsStore &store, const QString &path, const QString &name)
+// Subkey names of a key in the store's order; empty when there are none.
+QStringList subkeys(const QString &path)
 {
-    if (auto text = store.text(path, name))
-        return *text;
-    if (store.keyExists(path))
-        store.writeText(path, name, QString());
-    return QString();
+    QStringList names;
+    if (!core::RegKeyEnum(path, names))
+        return {};
+    names.removeLast();   // the spare slot
+    return names;
 }
 
 bool allDigits(const QString &s)
@@ -253,7 +251,7 @@ QList<OperatorFiltra> OperatoryDlaRodzaju(RodzajPola rodzaj)
 
 QString FiltryKlucz()
 {
-    return QStringLiteral("SOFTWARE\\Wolvar Software\\Zenkor\\Filtry");
+    return core::kKluczFiltry;
 }
 
 QString FiltrSekcjaKlucz(const QString &section)
@@ -275,7 +273,7 @@ QStringList FiltryLista(const QString &section)
 {
     if (section.isEmpty())
         return {};
-    QStringList names = SettingsStore::instance().subkeys(FiltrSekcjaKlucz(section));
+    QStringList names = subkeys(FiltrSekcjaKlucz(section));
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int c = platform::db::polishCompare(a, b);
         return c != 0 ? c < 0 : a < b;
@@ -287,7 +285,7 @@ bool FiltrIstnieje(const QString &section, const QString &name)
 {
     if (!NazwaFiltraPoprawna(name) || section.isEmpty())
         return false;
-    return SettingsStore::instance().keyExists(FiltrKlucz(section, name));
+    return core::RegKeyExists(FiltrKlucz(section, name));
 }
 
 QList<WarunekFiltra> FiltrOdczyt(const QString &section, const QString &name)
@@ -295,23 +293,22 @@ QList<WarunekFiltra> FiltrOdczyt(const QString &section, const QString &name)
     QList<WarunekFiltra> result;
     if (!NazwaFiltraPoprawna(name) || section.isEmpty())
         return result;
-    SettingsStore &store = SettingsStore::instance();
     const QString key = FiltrKlucz(section, name);
-    QStringList subkeys = store.subkeys(key);
-    subkeys.erase(std::remove_if(subkeys.begin(), subkeys.end(),
+    QStringList numbers = subkeys(key);
+    numbers.erase(std::remove_if(numbers.begin(), numbers.end(),
                                  [](const QString &s) { return !allDigits(s); }),
-                  subkeys.end());
-    std::stable_sort(subkeys.begin(), subkeys.end(),
+                  numbers.end());
+    std::stable_sort(numbers.begin(), numbers.end(),
                      [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-    for (const QString &sub : subkeys) {
+    for (const QString &sub : numbers) {
         const QString path = key + u'\\' + sub;
         WarunekFiltra w;
-        w.Kolumna = regRead(store, path, QStringLiteral("Kolumna"));
-        w.OperatorPorownania = regRead(store, path, QStringLiteral("Operator porownania"));
-        w.OperatorOpisowy = regRead(store, path, QStringLiteral("Operator opisowy"));
-        w.Wartosc = regRead(store, path, QStringLiteral("Wartosc"));
-        w.Pole = regRead(store, path, QStringLiteral("Pole"));
-        w.OperatorLogiczny = regRead(store, path, QStringLiteral("Operator logiczny"));
+        w.Kolumna = core::RegRead(path, QStringLiteral("Kolumna"));
+        w.OperatorPorownania = core::RegRead(path, QStringLiteral("Operator porownania"));
+        w.OperatorOpisowy = core::RegRead(path, QStringLiteral("Operator opisowy"));
+        w.Wartosc = core::RegRead(path, QStringLiteral("Wartosc"));
+        w.Pole = core::RegRead(path, QStringLiteral("Pole"));
+        w.OperatorLogiczny = core::RegRead(path, QStringLiteral("Operator logiczny"));
         result << w;
     }
     return result;
@@ -321,18 +318,18 @@ bool FiltrUsun(const QString &section, const QString &name)
 {
     if (!NazwaFiltraPoprawna(name) || section.isEmpty())
         return false;
-    return SettingsStore::instance().deleteTree(FiltrKlucz(section, name));
+    return core::RegKeyDeleteTree(FiltrSekcjaKlucz(section), name);
 }
 
 bool FiltrZapisz(const QString &section, const QString &name, const QList<WarunekFiltra> &warunki)
 {
     if (!NazwaFiltraPoprawna(name) || section.isEmpty())
         return false;
-    SettingsStore &store = SettingsStore::instance();
+    // The routines report nothing; the store tells whether the last call failed.
+    const auto failed = [] { return !platform::settings::SettingsStore::instance().lastError().isEmpty(); };
     const QString key = FiltrKlucz(section, name);
-    bool ok = true;
-    store.createKey(key);
-    ok = ok && store.lastError().isEmpty();
+    core::RegKeyCreate(key);
+    bool ok = !failed();
     for (qsizetype k = 0; k < warunki.size(); ++k) {
         const WarunekFiltra &w = warunki[k];
         const QString path = key + u'\\' + QString::number(k + 1);
@@ -345,8 +342,8 @@ bool FiltrZapisz(const QString &section, const QString &name, const QList<Warune
             {"Operator logiczny", w.OperatorLogiczny},
         };
         for (const auto &[valueName, text] : values) {
-            store.writeText(path, QString::fromLatin1(valueName), text);
-            ok = ok && store.lastError().isEmpty();
+            core::RegWrite(path, QString::fromLatin1(valueName), text);
+            ok = ok && !failed();
         }
     }
     return ok;
