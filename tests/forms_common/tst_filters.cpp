@@ -210,6 +210,8 @@ Q_DECLARE_METATYPE(QList<Cond>)
 class TstFilters : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -238,7 +240,9 @@ private:
     std::unique_ptr<FakeList> m_list;
 };
 
-void TstFilters::init()
+// One database for the whole run (the fixture rows are only read); every
+// test starts with no saved filters.
+void TstFilters::initTestCase()
 {
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
@@ -257,13 +261,22 @@ void TstFilters::init()
     };
     for (const auto &row : rows)
         db.execute(QStringLiteral("INSERT INTO fx VALUES (?, ?, ?, ?, ?, ?, ?)"), row);
-    m_list = std::make_unique<FakeList>(db);
+}
+
+void TstFilters::cleanupTestCase()
+{
+    m_env.reset();
+}
+
+void TstFilters::init()
+{
+    SettingsStore::instance().deleteTree(FiltryKlucz());
+    m_list = std::make_unique<FakeList>(m_env->db());
 }
 
 void TstFilters::cleanup()
 {
     m_list.reset();
-    m_env.reset();
 }
 
 // Each case is stored as the editor stores it, read back from the store,
@@ -602,6 +615,24 @@ void TstFilters::targetChoice()
     picker.show();
     QCOMPARE(FiltrCelWybierz({&plain, &picker, &active}, &active), static_cast<QWidget *>(&picker));
     QCOMPARE(FiltrCelWybierz({}, &plain), nullptr);
+
+    // The command shows the chooser for the picker, modal over the main window.
+    writeFilter("Jeden", {stored(*m_list, {0, "=", "1"})});
+    QWidget mainWindow;
+    ModalDriver driver;
+    QString shownFor;
+    driver.onDialog = [&](QWidget *w) {
+        auto *chooser = qobject_cast<dlgFiltrUstaw *>(w);
+        QVERIFY(chooser);
+        QCOMPARE(chooser->parentWidget(), &mainWindow);
+        shownFor = chooser->target()->objectName();
+        QTest::mouseClick(chooser->cmdOK, Qt::LeftButton);
+    };
+    FiltrPolecenie(&mainWindow, {&plain, &picker, &active}, &active);
+    QCOMPARE(shownFor, QString("dajTEST"));
+    QCOMPARE(picker.ids, QList<int>({1}));
+    QCOMPARE(active.ids.size(), 6);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TstFilters::editorNewFilter()

@@ -26,6 +26,23 @@ QWidget *FiltrCelWybierz(const QList<QWidget *> &loadedWindows, QWidget *activeW
     return dynamic_cast<FiltrCel *>(activeWindow) ? activeWindow : nullptr;
 }
 
+void FiltrPolecenie(QWidget *mainWindow, const QList<QWidget *> &loadedWindows, QWidget *activeWindow)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QWidget *target = nullptr;
+    try {
+        if (activeWindow)
+            activeWindow->setFocus();
+        target = FiltrCelWybierz(loadedWindows, activeWindow);
+    } catch (...) {
+    }
+    QApplication::restoreOverrideCursor();
+    if (!target)
+        return;
+    dlgFiltrUstaw chooser(target, mainWindow);
+    chooser.exec();
+}
+
 dlgFiltrUstaw::dlgFiltrUstaw(QWidget *target, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),

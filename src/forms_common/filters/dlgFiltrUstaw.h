@@ -49,4 +49,10 @@ private:
     QPointer<QWidget> m_okno;
 };
 
+// The main window's filter command (menu, context menu, tool bar and the
+// "FILTR" panel; the caller checks first that the command is enabled): the
+// chooser, modal over the main window, for the window FiltrCelWybierz finds
+// among the loaded windows. Nothing happens when there is none.
+void FiltrPolecenie(QWidget *mainWindow, const QList<QWidget *> &loadedWindows, QWidget *activeWindow);
+
 } // namespace forms_common
