@@ -31,6 +31,11 @@ inline QString RozmiarCzcionkiKartoteki;
 inline QString RozmiarCzcionkiSlownika;
 inline QString RozmiarMdi;                 // "640x480", "800x600", "1024x768" or ""
 
+// Colour of disabled input fields: the setting "Kolor tla", a colour value as
+// decimal text (a value with the top bit set names a system colour by its
+// index; "1" keeps the window background). Read at start-up.
+inline QString KolorTla = QStringLiteral("-2147483624");
+
 // Support mailboxes.
 inline QString AdresBledow;
 inline QString AdresPytan;

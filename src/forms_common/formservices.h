@@ -1,0 +1,88 @@
+#pragma once
+
+// Moving data between records and controls, the check of a record against
+// the table's field properties before it is written, clearing a form,
+// its change flags, and enabling controls in the program's one style.
+//
+// Controls. The routines know the standard Qt controls (QLineEdit,
+// QComboBox, QListWidget, QCheckBox, QPlainTextEdit, QTextEdit, a QLabel
+// named "img…" as an image) and the data-bound controls by their class name
+// (WolNumber, WolDate, WolCombo, WolList, WolClick, WolMultiText). Every data
+// control carries a boolean property "DataChanged": the data-bound controls
+// set it themselves when the user edits them; for the standard controls the
+// routines below connect their user-edit signals the first time they meet
+// them. The data-bound controls are cleared through their properties
+// "Value" (set to a null QVariant) and "Text".
+
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+class QColor;
+class QWidget;
+
+namespace platform::db {
+class Database;
+class RecordSet;
+} // namespace platform::db
+
+namespace forms_common {
+
+// A field value for a control: Null -> an invalid QVariant (the empty text in
+// a control); text types unchanged; yes/no -> 1 or 0; other types -> Polish
+// text (date "14.12.2026", amount "1234,5", number "2,75"). Field types come
+// from the table's properties. A failure is reported under
+// "RstToText(<table>.<field>)" and gives an invalid QVariant.
+QVariant RstToText(platform::db::Database &db, const QString &table,
+                   const platform::db::RecordSet &rs, const QString &field);
+// The same for a value of a known type (Counter, Long, Integer, Byte,
+// Currency, Double, Date, DateTime, YesNo, Text, Memo, Binary).
+QVariant ValueToText(const QVariant &value, const QString &type);
+
+// A control's value for a field: the empty text becomes Null, anything else
+// passes unchanged.
+QVariant TextToRst(const QVariant &value);
+
+// A record about to be written, as field names and values in field order.
+using Record = std::vector<std::pair<QString, QVariant>>;
+
+// True when the record may be written to `table` (name in any case): no
+// Null in a required field, no empty text where the table forbids it.
+// Otherwise shows one message naming the first failing field by its label
+// in capitals and returns false. A field the table does not have, or a
+// missing table, is reported under "RstCheck" and gives false.
+bool RstCheck(platform::db::Database &db, const Record &record, const QString &table);
+// The same for the current row of a record set.
+bool RstCheck(platform::db::Database &db, const platform::db::RecordSet &rs, const QString &table);
+
+// Clears every data control of the form, in the form's child order.
+void FormClear(QWidget *form);
+// Sets the change flag of every data control of the form.
+void FormDataChangedSet(QWidget *form, bool changed);
+// True when any data control of the form has its change flag set.
+bool FormDataChanged(QWidget *form);
+
+// Enables or disables one control: a check box only changes its enabled
+// state; other controls get the window or the "Kolor tla" background, the
+// window-text colour and a tab stop only while enabled.
+void ControlEnable(QWidget *control, bool enable);
+// The colour a colour value names (a system colour when the top bit is set,
+// else 0x00BBGGRR).
+QColor SystemColor(qint64 value);
+
+// The value of `field` in the row after the current one, or, on the last
+// row, in the row before it; invalid for a record set of one row. The
+// current row stays the same.
+QVariant RstNeighbourValue(platform::db::RecordSet &rs, const QString &field);
+
+// Splits a period "3.2005" (month, point, year) into month and year. Null,
+// or a text without a month before a point, gives 0 and 0. A month above
+// 255 or a year outside the 16-bit range leaves that output unchanged.
+void OkresSplit(const QVariant &okres, quint8 &miesiac, qint16 &rok);
+
+// Splits a path at its last separator ('/' or '\') into the folder without
+// that separator and the file name.
+void PathSplit(const QString &path, QString &folder, QString &file);
+
+} // namespace forms_common
