@@ -162,7 +162,7 @@ void dlgError::Form_Unload()
     if (m_unloaded || m_aborted)
         return;
     m_unloaded = true;
-    RegWrite(ProgramKlucz, QStringLiteral("Zapisz błędy"),
+    RegWrite(ProgramKluczBiezacy(), QStringLiteral("Zapisz błędy"),
              cbrejestr->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     if (cbrejestr->isChecked())
         WriteErrorLog();

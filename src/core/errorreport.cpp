@@ -49,12 +49,12 @@ void defaultPresenter(dlgError &dlg)
     dlg.exec();
 }
 
-// The window that owns the dialog: the main window when it is loaded, else
-// the active window.
+// The window that owns the dialog: the main window (tag "mdi") when it is
+// loaded, else the active window.
 QWidget *errorOwner()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->property("tag").toString() == QLatin1String("mdi"))
+        if (w->property("tag").toString() == QLatin1String("mdi") || w->objectName() == QLatin1String("mdiMenu"))
             return w;
     return QApplication::activeWindow();
 }
@@ -180,7 +180,7 @@ void ErrorReport(const ErrorInfo &error, const QString &procedure, const QString
     dlg.txtErrorNumber->setText(QString::number(error.number));
     dlg.txtErrorSource->setText(error.source);
     dlg.txtErrorPolski->setPlainText(polski);
-    dlg.cbrejestr->setChecked(RegRead(ProgramKlucz, QStringLiteral("Zapisz błędy"), QStringLiteral("0"))
+    dlg.cbrejestr->setChecked(RegRead(ProgramKluczBiezacy(), QStringLiteral("Zapisz błędy"), QStringLiteral("0"))
                               == QLatin1String("1"));
 
     if (presenter())

@@ -8,7 +8,10 @@
 // The reporter reads the failure being handled (a DbError of the database
 // layer, a ProgramError, any std::exception), shows the error dialog dlgError
 // with the Polish description from "Errormsg.txt", and returns when the
-// dialog has closed; the procedure then returns its failure value.
+// dialog has closed; the procedure then returns its failure value. The
+// dialog is owned by the main window (a top-level window with the property
+// "tag" = "mdi" or the object name "mdiMenu") when one is loaded, else by the
+// active window.
 
 #include <QString>
 #include <exception>

@@ -44,7 +44,7 @@ void cacheAppend(const QString &name, const QString &value)
 {
     if (ParProgNazwy.isEmpty()) {   // the cache was never started
         ParProgNazwy = QStringList{kZapiszPrzyWyjsciu, QString()};
-        ParProgWartosci = QStringList{RegRead(ProgramKlucz, kZapiszPrzyWyjsciu, QStringLiteral("0")), QString()};
+        ParProgWartosci = QStringList{RegRead(ProgramKluczBiezacy(), kZapiszPrzyWyjsciu, QStringLiteral("0")), QString()};
     }
     ParProgNazwy.back() = name;
     ParProgWartosci.back() = value;
@@ -53,6 +53,13 @@ void cacheAppend(const QString &name, const QString &value)
 }
 
 } // namespace
+
+const QString &ProgramKluczBiezacy()
+{
+    if (ProgramKlucz.isEmpty())
+        setProgramKlucz();
+    return ProgramKlucz;
+}
 
 QString ProgramWersja()
 {
@@ -115,7 +122,7 @@ void RegPakietKeyOpen()
 void RegPakietKeySave()
 {
     try {
-        for (const QString &key : {ProgramKlucz, kKluczPakiet})
+        for (const QString &key : {ProgramKluczBiezacy(), kKluczPakiet})
             for (const FolderSetting &f : kFolders)
                 RegWrite(key, QString::fromLatin1(f.name), *f.value);
     } catch (...) {
@@ -129,9 +136,7 @@ QString RegParProgRead(const QString &name, const QString &fallback)
         const qsizetype i = cacheIndex(name);
         if (i >= 0)
             return ParProgWartosci[i];
-        if (ProgramKlucz.isEmpty())
-            setProgramKlucz();
-        const QString value = RegRead(ProgramKlucz, name, fallback);
+        const QString value = RegRead(ProgramKluczBiezacy(), name, fallback);
         cacheAppend(name, value);
         return value;
     } catch (...) {
@@ -156,9 +161,7 @@ void RegParProgSave(const QString &name, const QString &value)
 void RegParProgSaveAll()
 {
     try {
-        if (ProgramKlucz.isEmpty())
-            setProgramKlucz();
-        if (RegRead(ProgramKlucz, kZapiszPrzyWyjsciu, QStringLiteral("0")) != QLatin1String("1"))
+        if (RegRead(ProgramKluczBiezacy(), kZapiszPrzyWyjsciu, QStringLiteral("0")) != QLatin1String("1"))
             return;
         for (qsizetype i = 1; i + 1 < ParProgNazwy.size(); ++i)
             RegWrite(ProgramKlucz, ParProgNazwy[i], ParProgWartosci[i]);

@@ -49,6 +49,9 @@ inline QStringList ParProgWartosci;
 inline const QString kAdresBledowDomyslny = QStringLiteral("bledy@wolvar.example");
 inline const QString kAdresPytanDomyslny = QStringLiteral("pytania@wolvar.example");
 
+// ProgramKlucz, set first when the start-up has not set it yet.
+const QString &ProgramKluczBiezacy();
+
 // "2.0.27": major, minor and revision of the program's version.
 QString ProgramWersja();
 // The application title ("Pelikor").

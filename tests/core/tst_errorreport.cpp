@@ -76,6 +76,7 @@ private slots:
     void errorMail_data();
     void errorMail();
     void mailtoCannotBeExtended();
+    void mailSendsTheEditedDescription();
     void questionMail_data();
     void questionMail();
 
@@ -373,6 +374,29 @@ void TstErrorReport::mailtoCannotBeExtended()
     QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), m_sent[0].message.subject);
     QCOMPARE(query.queryItemValue("Body", QUrl::FullyDecoded), m_sent[0].message.body);
     QVERIFY(m_sent[0].message.body.contains(polish));
+}
+
+// The user may complete the Polish description; the mail carries what the
+// box holds, and the dialog stays open.
+void TstErrorReport::mailSendsTheEditedDescription()
+{
+    BezMapi = "2";
+    writeCp1250(m_env->path("Errormsg.txt"), QString::fromUtf8("[DAO]\r\n3022=Duplikat klucza.\r\n"));
+    ErrorCapture errors;
+    errors.drive = [](dlgError &dlg) {
+        dlg.show();
+        dlg.txtErrorPolski->setFocus();
+        dlg.txtErrorPolski->moveCursor(QTextCursor::End);
+        QTest::keyClicks(dlg.txtErrorPolski, " Przy zapisie KP.");
+        click(dlg.cmdSzczegol);
+        click(dlg.cmdWyslij);
+        QVERIFY(dlg.isVisible());
+        click(dlg.cmdOK);
+    };
+    fail(DbError(3022, "Duplikat"), "dokKADOK:KarZapisz");
+    QCOMPARE(m_sent.size(), std::size_t(1));
+    QVERIFY(m_sent[0].message.body.contains(QStringLiteral("Opis1: Duplikat klucza. Przy zapisie KP.\r\n")));
+    QVERIFY(m_sent[0].message.body.endsWith(QStringLiteral("Opis2: Duplikat [dokKADOK:KarZapisz]")));
 }
 
 void TstErrorReport::questionMail_data()

@@ -193,6 +193,10 @@ void TstRegistry::baseKeyRenameCaseOnly()
     QCOMPARE(*stored(kKluczBazy + "\\Firma", "Folder"), QStringLiteral("/dane/Firma.mdb"));
     QCOMPARE(*stored(kKluczBazy + "\\Firma", "Kopia"), QStringLiteral("1"));
     QVERIFY(errors.shown.empty());
+    // The store never renames a key onto another one.
+    RegBaseKeySave("Inna", "/dane/Inna.mdb");
+    QVERIFY(!SettingsStore::instance().renameKey(kKluczBazy + "\\Inna", "FIRMA"));
+    QCOMPARE(*stored(kKluczBazy + "\\Inna", "Folder"), QStringLiteral("/dane/Inna.mdb"));
 }
 
 void TstRegistry::printKeys()
