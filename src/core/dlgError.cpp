@@ -112,6 +112,7 @@ dlgError::dlgError(QWidget *parent) : QDialog(parent)
     setTabOrder(cbrejestr, cmdWyslij);
 
     setDetailsVisible(false);
+    cmdOK->setFocus();   // Enter closes the dialog at once
 
     przerwijPytanie = askAbort;
     przerwijProgram = [] { std::_Exit(EXIT_FAILURE); };

@@ -4,8 +4,8 @@
 #include "core/programsettings.h"
 #include "platform/mail/mail.h"
 
-#include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 
 namespace core {
 
@@ -17,8 +17,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+    Hourglass() { if (gui) QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { if (gui) QGuiApplication::restoreOverrideCursor(); }
 };
 
 QStringList reportLines(const QString &n, const QString &s, const QString &p, const QString &d)
