@@ -3,6 +3,7 @@
 #include "forms_common/filters/filtrcel.h"
 #include "forms_common/filters/komunikat.h"
 #include "core/errorreport.h"
+#include "forms_common/formservices.h"
 #include "platform/values/dates.h"
 
 #include <QApplication>
@@ -292,7 +293,7 @@ void dlgFiltrEdycja::WarunekEnable(bool enabled)
                        static_cast<QWidget *>(cmbOperlog), static_cast<QWidget *>(txtWartosc),
                        static_cast<QWidget *>(numWartosc), static_cast<QWidget *>(datWartosc),
                        static_cast<QWidget *>(cmbWartosc)})
-        w->setEnabled(enabled);
+        ControlEnable(w, enabled);
 }
 
 void dlgFiltrEdycja::WarunkiPokaz(int select)
@@ -378,9 +379,9 @@ void dlgFiltrEdycja::WartoscEnable()
         numWartosc->clear();
         datWartosc->clear();
     }
-    txtWartosc->setEnabled(!off);
-    numWartosc->setEnabled(!off);
-    datWartosc->setEnabled(!off);
+    ControlEnable(txtWartosc, !off);
+    ControlEnable(numWartosc, !off);
+    ControlEnable(datWartosc, !off);
 }
 
 void dlgFiltrEdycja::WartoscPokaz(int c)
