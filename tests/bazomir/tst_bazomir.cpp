@@ -12,6 +12,7 @@
 #include "platform/db/functions.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/money.h"
+#include "registers/numbering.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,8 +139,6 @@ private slots:
     void upgradeStepsRunInOrder();
     void upgradeRebuildsIndexesOfAnOlderOrder();
 
-    void composeNumber_data();
-    void composeNumber();
     void demoDatabase();
     void demoThroughFixture();
 };
@@ -845,27 +844,6 @@ void TstBazomir::upgradeStepsRunInOrder()
     QCOMPARE(databaseVersion(db), std::optional<Version>(Version{0, 1}));
 }
 
-void TstBazomir::composeNumber_data()
-{
-    QTest::addColumn<QString>("numberTemplate");
-    QTest::addColumn<int>("counter");
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QString>("number");
-    QTest::newRow("month and short year") << "Numer/Miesiąc/Rok[2]" << 7 << QDate(2024, 3, 15) << "7/03/24";
-    QTest::newRow("year and suffix") << "Numer/Rok[4]/KP" << 12 << QDate(2024, 3, 15) << "12/2024/KP";
-    QTest::newRow("number only") << "Numer" << 12 << QDate(2024, 3, 15) << "12";
-    QTest::newRow("token without slash stays") << "NumerRok[4]" << 3 << QDate(2024, 3, 15) << "3Rok[4]";
-}
-
-void TstBazomir::composeNumber()
-{
-    QFETCH(QString, numberTemplate);
-    QFETCH(int, counter);
-    QFETCH(QDate, date);
-    QFETCH(QString, number);
-    QCOMPARE(bazomir::composeNumber(numberTemplate, counter, date), number);
-}
-
 namespace {
 
 // The demo company's documents hold together: the cash balance chain, the
@@ -902,7 +880,7 @@ void checkDemo(Database &db)
         QVERIFY(day.isValid());
         QCOMPARE(docs.integer("miesiac"), qint64(day.month()));
         QCOMPARE(docs.integer("rok"), qint64(day.year()));
-        QCOMPARE(docs.text("Numer"), bazomir::composeNumber(numberTemplate, ++counter, day));
+        QCOMPARE(docs.text("Numer"), registers::NumberUtworz(++counter, day, numberTemplate));
         const QString kind = docs.text("Inddok");
         kinds << kind;
         QCOMPARE(docs.text("oprodzaj"), kind);

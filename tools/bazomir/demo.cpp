@@ -7,6 +7,7 @@
 #include "platform/settings/settingsstore.h"
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
+#include "registers/numbering.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -63,19 +64,6 @@ QString monthName(int month)
                                         "Lipiec", "Sierpień", "Wrzesień", "Październik", "Listopad",
                                         "Grudzień"};
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
-}
-
-QString composeNumber(const QString &numberTemplate, int counter, const QDate &date)
-{
-    QString n = numberTemplate;
-    n.replace(QStringLiteral("Numer"), QString::number(counter));
-    if (n.contains(QStringLiteral("/Miesiąc")))
-        n.replace(QStringLiteral("Miesiąc"), QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')));
-    if (n.contains(QStringLiteral("/Rok[4]")))
-        n.replace(QStringLiteral("Rok[4]"), QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')));
-    if (n.contains(QStringLiteral("/Rok[2]")))
-        n.replace(QStringLiteral("Rok[2]"), QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0')));
-    return n;
 }
 
 void fillDemoData(Database &db, const QDate &today)
@@ -262,14 +250,18 @@ void fillDemoData(Database &db, const QDate &today)
         {10, "KP", kpOther, Money::fromGrosze(4550), "Sprzedaż makulatury", &lodzka, nullptr},
     };
     Money balance = Money::fromUnits(350);
-    int counter = 0;
     for (const CashDoc &d : docs) {
         const QDate day(year, today.month(), std::min(d.day, today.day()));
         const bool receipt = QLatin1String(d.kind) == QLatin1String("KP");
         const Money opening = balance;
         balance += receipt ? d.amount : -d.amount;
+        const QString number = registers::NumerNastepny(db, QStringLiteral("kadok"), QStringLiteral("swrka"),
+                                                        QStringLiteral("data"), qint32(cash), day);
+        if (number.isEmpty() || number.startsWith(u'?'))
+            throw platform::db::DbError(platform::db::err::General,
+                                        QStringLiteral("Nie można nadać numeru dokumentu kasowego."));
         insertRow(db, "kadok", {
-            {"Indrka", cash}, {"Numer", composeNumber(cashTemplate, ++counter, day)},
+            {"Indrka", cash}, {"Numer", number},
             {"Data", platform::toIsoDate(day)}, {"miesiac", day.month()}, {"rok", day.year()},
             {"Inddok", QString::fromLatin1(d.kind)}, {"Indopk", d.operation},
             {"Dotyczy", QString::fromUtf8(d.title)},
@@ -296,7 +288,11 @@ void fillDemoData(Database &db, const QDate &today)
         {rFee, false, Money::fromGrosze(1250), "Opłata za prowadzenie rachunku", nullptr},
     };
     const QDate statementDay(year, today.month(), std::min(4, today.day()));
-    const QString statementNo = composeNumber(bankTemplate, 1, statementDay);
+    const QString statementNo = registers::NumerNastepny(db, QStringLiteral("badok"), QStringLiteral("swrba"),
+                                                         QStringLiteral("Data"), qint32(bank), statementDay);
+    if (statementNo.isEmpty() || statementNo.startsWith(u'?'))
+        throw platform::db::DbError(platform::db::err::General,
+                                    QStringLiteral("Nie można nadać numeru wyciągu bankowego."));
     const QString iso = platform::toIsoDate(statementDay);
     const Money statementOpening = Money::fromUnits(12500);
     Money inflows, outflows;

@@ -30,10 +30,6 @@ void addToHandyList(const QString &path);
 // The handy-list key of a database file.
 QString handyListKey(const QString &path);
 
-// A document number composed from a numbering template ("Numer/Miesiąc/
-// Rok[4]", with an optional free suffix) for a counter and a date.
-QString composeNumber(const QString &numberTemplate, int counter, const QDate &date);
-
 // Polish name of a month, 1 to 12 ("Styczeń" ... "Grudzień").
 QString monthName(int month);
 

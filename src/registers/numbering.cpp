@@ -1,0 +1,432 @@
+#include "registers/numbering.h"
+
+#include "platform/db/functions.h"
+#include "platform/values/dates.h"
+#include "registers/notifier.h"
+#include "registers/sqlnames.h"
+
+#include <cmath>
+#include <limits>
+
+namespace registers {
+
+using platform::db::DbError;
+namespace err = platform::db::err;
+
+namespace {
+
+const QString kNumer = QStringLiteral("Numer");
+const QString kMonth = QStringLiteral("Miesiąc");
+const QString kYear4 = QStringLiteral("Rok[4]");
+const QString kYear2 = QStringLiteral("Rok[2]");
+const QString kSlash = QStringLiteral("/");
+
+const QString kNoNumbering = QStringLiteral(
+    "Brak definicji sposobu numeracji. Zdefiniuj sposób numeracji - menu Narzędzia polecenie "
+    "Parametry rejestru.");
+const QString kNoDateMonthly = QStringLiteral(
+    "Brak daty dokumentu. Przy numeracji miesięcznej wymagane jest wprowadzenie daty wystawienia "
+    "dokumentu.");
+
+bool isDateValue(const QString &s)
+{
+    return s == kSlash + kMonth || s == kSlash + kYear4 || s == kSlash + kYear2;
+}
+
+QString twoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The composition itself; nullopt when the template needs a part of a date
+// that is not there.
+std::optional<QString> compose(qint32 counter, const QDate &date, const QString &numberTemplate)
+{
+    QString n = numberTemplate;
+    n.replace(kNumer, QString::number(counter));
+    const bool month = n.contains(kSlash + kMonth);
+    const bool year4 = n.contains(kSlash + kYear4);
+    const bool year2 = n.contains(kSlash + kYear2);
+    if ((month || year4 || year2) && !date.isValid())
+        return std::nullopt;
+    if (month)
+        n.replace(kMonth, twoDigits(date.month()));
+    if (n.contains(kSlash + kYear4))
+        n.replace(kYear4, QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')));
+    if (n.contains(kSlash + kYear2))
+        n.replace(kYear2, twoDigits(date.year()));
+    return n;
+}
+
+// The leading number as a counter, or the overflow error.
+qint32 counterOf(const QString &number)
+{
+    const std::optional<qint32> c = leadingCounter(number);
+    if (!c)
+        throw overflowError();
+    return *c;
+}
+
+QDate dateOf(const QVariant &v)
+{
+    return v.isNull() ? QDate() : platform::fromIsoDate(v.toString());
+}
+
+// The register id of a routine that accepts a null one, as a number.
+qint64 idOf(const QVariant &registerId)
+{
+    bool ok = false;
+    const qint64 id = registerId.toLongLong(&ok);
+    if (!ok)
+        throw DbError(kErrTypeMismatch, QStringLiteral("Nieprawidłowy identyfikator rejestru: %1.")
+                                            .arg(registerId.toString()),
+                      {}, 0, kProgramSource);
+    return id;
+}
+
+// The last document of a period: its number and date, nullopt when the
+// period has none. Equal leading numbers are decided by the month and the
+// number, latest first, as in the document order.
+struct LastDoc {
+    QString number;
+    QDate date;
+};
+
+std::optional<LastDoc> lastOfPeriod(Database &db, const QString &documentTable,
+                                    const QString &registerTable, const QString &dateColumn,
+                                    qint32 registerId, const QDate &date, bool monthly)
+{
+    const QString sql = QStringLiteral(
+        "SELECT Numer AS ost_numer, %1 AS ost_data FROM %2 WHERE %3 = ? AND Rok = ?%4 "
+        "ORDER BY Val(Numer) DESC, Miesiac DESC, Numer DESC LIMIT 1")
+        .arg(checkedName(dateColumn), checkedName(documentTable), registerColumn(registerTable),
+             monthly ? QStringLiteral(" AND Miesiac = ?") : QString());
+    platform::db::Params params{registerId, date.year()};
+    if (monthly)
+        params << date.month();
+    auto stmt = db.prepare(sql);
+    stmt.bindAll(params);
+    if (!stmt.step())
+        return std::nullopt;
+    return LastDoc{stmt.value(0).toString(), dateOf(stmt.value(1))};
+}
+
+QString label(const char *procedure, const QString &documentTable, const QString &registerTable,
+              const QString &dateColumn)
+{
+    return QString::fromLatin1(procedure) + u':' + documentTable + u':' + registerTable + u':'
+        + dateColumn;
+}
+
+} // namespace
+
+std::optional<qint32> leadingCounter(QStringView number)
+{
+    const QVariant v = platform::db::val(number);
+    constexpr auto lo = std::numeric_limits<qint32>::min();
+    constexpr auto hi = std::numeric_limits<qint32>::max();
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return std::nullopt;
+        const double r = std::nearbyint(d);   // the default rounding: halves to the even one
+        if (r < double(lo) || r > double(hi))
+            return std::nullopt;
+        return qint32(r);
+    }
+    const qlonglong whole = v.toLongLong();
+    if (whole < lo || whole > hi)
+        return std::nullopt;
+    return qint32(whole);
+}
+
+// ---------------------------------------------------------------------------
+// Template editor
+// ---------------------------------------------------------------------------
+
+QList<QPair<QString, QString>> templateDateChoices()
+{
+    return {{QStringLiteral("(brak)"), QString()},
+            {kMonth, kSlash + kMonth},
+            {QStringLiteral("Rok [2]"), kSlash + kYear2},
+            {QStringLiteral("Rok [4]"), kSlash + kYear4}};
+}
+
+QPair<QString, QString> templateFirstChoice()
+{
+    return {kNumer, kNumer};
+}
+
+void NumerSzablonRozbij(const QString &numberTemplate, TemplateParts &parts)
+{
+    if (numberTemplate.isEmpty())
+        return;
+    QString s = numberTemplate;
+    s.remove(kNumer);
+    s += kSlash;
+    auto withoutSlashes = [](QString t) { return t.remove(u'/'); };
+
+    qsizetype slash = s.indexOf(u'/', 1);
+    if (slash < 0) {
+        parts = TemplateParts{};
+        return;
+    }
+    const QString h = s.left(slash);
+    if (!isDateValue(h)) {
+        parts = TemplateParts{std::nullopt, std::nullopt, withoutSlashes(h)};
+        return;
+    }
+    parts.second = h;
+    s = s.mid(slash);
+    slash = s.indexOf(u'/', 1);
+    if (slash < 0) {
+        parts.third.reset();
+        parts.suffix.clear();
+        return;
+    }
+    const QString h2 = s.left(slash);
+    if (!isDateValue(h2)) {
+        parts.third.reset();
+        parts.suffix = withoutSlashes(h2);
+        return;
+    }
+    parts.third = h2;
+    parts.suffix = withoutSlashes(s.mid(slash));
+}
+
+QString NumerSzablonZloz(const QString &first, const QString &second, const QString &third,
+                         const QString &suffix)
+{
+    QString t = first + second + third + kSlash + suffix;
+    const QString twice = QStringLiteral("//");
+    t.replace(twice, kSlash);
+    t.replace(twice, kSlash);
+    if (t.endsWith(u'/'))
+        t.chop(1);
+    return t;
+}
+
+QString NumerSzablonZloz(const TemplateParts &parts)
+{
+    return NumerSzablonZloz(kNumer, parts.second.value_or(QString()), parts.third.value_or(QString()),
+                            parts.suffix);
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+// ---------------------------------------------------------------------------
+
+QString NumberUtworz(qint32 counter, const QDate &date, const QString &numberTemplate)
+{
+    if (std::optional<QString> n = compose(counter, date, numberTemplate))
+        return *n;
+    notifier().reportError(QStringLiteral("NumberUtworz"), missingDateError());
+    return QStringLiteral("? - błąd");
+}
+
+bool NumerSzablonOdczyt(Database &db, const QString &registerTable, const QVariant &registerId,
+                        NumeracjaRejestru &numbering)
+{
+    if (registerId.isNull())
+        return false;
+    try {
+        const QString sql = QStringLiteral(
+            "SELECT NumAuto, NumEdycja, NumMiesieczna, NumSzablon FROM %1 WHERE %2 = ?")
+            .arg(checkedName(registerTable), registerColumn(registerTable));
+        auto stmt = db.prepare(sql);
+        stmt.bind(1, idOf(registerId));
+        if (!stmt.step()) {
+            numbering.NumSzablon = kNumer;
+            return false;
+        }
+        numbering.NumAuto = stmt.value(0).toLongLong() != 0;
+        numbering.NumEdycja = stmt.value(1).toLongLong() != 0;
+        numbering.NumMiesieczna = stmt.value(2).toLongLong() != 0;
+        numbering.NumSzablon = stmt.value(3).toString();
+        return !numbering.NumSzablon.isEmpty();
+    } catch (const DbError &e) {
+        notifier().reportError(QStringLiteral("NumerSzablonOdczyt:") + registerTable, e);
+        return false;
+    }
+}
+
+QString NumerNastepny(Database &db, const QString &documentTable, const QString &registerTable,
+                      const QString &dateColumn, qint32 registerId, const QDate &date)
+{
+    NumeracjaRejestru numbering;
+    if (!NumerSzablonOdczyt(db, registerTable, registerId, numbering))
+        return QStringLiteral("?");
+    if (!numbering.NumAuto)
+        return QString();
+    try {
+        if (!date.isValid())
+            return QStringLiteral("?");
+        const std::optional<LastDoc> last = lastOfPeriod(db, documentTable, registerTable, dateColumn,
+                                                         registerId, date, numbering.NumMiesieczna);
+        qint32 n = last ? counterOf(last->number) : 0;
+
+        auto exists = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND Numer = ? LIMIT 1")
+                                     .arg(checkedName(documentTable), registerColumn(registerTable)));
+        exists.bindInt(1, registerId);
+        for (;;) {
+            if (n == std::numeric_limits<qint32>::max())
+                return QStringLiteral("?");
+            ++n;
+            const std::optional<QString> candidate = compose(n, date, numbering.NumSzablon);
+            if (!candidate)
+                return QStringLiteral("?");
+            exists.reset();
+            exists.bindText(2, *candidate);
+            if (!exists.step())
+                return *candidate;
+        }
+    } catch (const DbError &) {
+        return QStringLiteral("?");
+    }
+}
+
+QString NumerOstatni(Database &db, const QString &documentTable, const QString &registerTable,
+                     const QString &dateColumn, qint32 registerId, const QDate &date,
+                     qint32 &lastCounter, QDate &lastDate)
+{
+    NumeracjaRejestru numbering;
+    if (!NumerSzablonOdczyt(db, registerTable, registerId, numbering)) {
+        notifier().warning(kNoNumbering);
+        return QString();
+    }
+    if (!date.isValid() && numbering.NumMiesieczna) {
+        notifier().warning(kNoDateMonthly);
+        return QString();
+    }
+    try {
+        if (!date.isValid())
+            throw missingDateError();
+        const std::optional<LastDoc> last = lastOfPeriod(db, documentTable, registerTable, dateColumn,
+                                                         registerId, date, numbering.NumMiesieczna);
+        const qint32 counter = last ? counterOf(last->number) : 0;
+        const QDate day = last ? last->date : emptyRegisterDate();
+        const QDate composeDate = last ? last->date : date;
+        const std::optional<QString> number = compose(counter, composeDate, numbering.NumSzablon);
+        if (!number)
+            throw missingDateError();
+        lastCounter = counter;
+        lastDate = day;
+        return *number;
+    } catch (const DbError &e) {
+        notifier().reportError(label("NumerOstatni", documentTable, registerTable, dateColumn), e);
+        return QString();
+    }
+}
+
+QString NumerOstatniKartoteki(Database &db, const QString &documentTable,
+                              const QString &registerTable, const QString &dateColumn,
+                              qint32 registerId, QDate &lastDate)
+{
+    try {
+        const QString sql = QStringLiteral("SELECT Numer, %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
+            .arg(checkedName(dateColumn), checkedName(documentTable), registerColumn(registerTable),
+                 QLatin1StringView(kDocumentOrderDesc));
+        auto stmt = db.prepare(sql);
+        stmt.bindInt(1, registerId);
+        if (!stmt.step()) {
+            lastDate = emptyRegisterDate();
+            return QString();
+        }
+        lastDate = dateOf(stmt.value(1));
+        return stmt.value(0).toString();
+    } catch (const DbError &e) {
+        notifier().reportError(label("NumerOstatniKartoteki", documentTable, registerTable, dateColumn), e);
+        return QString();
+    }
+}
+
+namespace {
+
+// The key from its three parts, each as the database gives it (a Null part
+// counts as empty, so the key comes out short).
+QString keyOf(const QVariant &year, const QVariant &month, const QVariant &leading)
+{
+    auto text = [](const QVariant &v) {
+        if (v.isNull())
+            return QString();
+        if (v.typeId() == QMetaType::Double)
+            return QString::number(v.toDouble(), 'g', 15);   // as SQLite shows a real
+        return QString::number(v.toLongLong());
+    };
+    return text(year) + (u'0' + text(month)).right(2) + (QStringLiteral("00000") + text(leading)).right(5);
+}
+
+} // namespace
+
+bool NumerKlucz(Database &db, const QString &documentTable, const QString &registerTable,
+                qint32 registerId, const QString &number, QString &key)
+{
+    try {
+        auto stmt = db.prepare(QStringLiteral("SELECT Rok, Miesiac FROM %1 WHERE %2 = ? AND Numer = ?")
+                                   .arg(checkedName(documentTable), registerColumn(registerTable)));
+        stmt.bindInt(1, registerId);
+        stmt.bindText(2, number);
+        if (!stmt.step())
+            return false;
+        const QString k = keyOf(stmt.value(0), stmt.value(1), platform::db::val(number));
+        if (k.size() != 11)
+            return false;
+        key = k;
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+QString numberKeySql(const QString &tableAlias)
+{
+    const QString p = tableAlias.isEmpty() ? QString() : checkedName(tableAlias) + u'.';
+    return QStringLiteral("(ifnull(%1rok, '') || substr('0' || ifnull(%1miesiac, ''), -2) || "
+                          "substr('00000' || Val(%1Numer), -5))").arg(p);
+}
+
+// ---------------------------------------------------------------------------
+// Periods
+// ---------------------------------------------------------------------------
+
+bool ZamknietyRejestr(Database &db, const QString &documentTable, const QString &registerTable,
+                      const QVariant &registerId, int month, int year)
+{
+    if (registerId.isNull())
+        return true;
+    try {
+        // Null when the register has no document in the month; else whether
+        // one of them is closed.
+        const QVariant closed = db.scalar(
+            QStringLiteral("SELECT max(wskzam <> 0) FROM %1 WHERE %2 = ? AND miesiac = ? AND rok = ?")
+                .arg(checkedName(documentTable), registerColumn(registerTable)),
+            {idOf(registerId), month, year});
+        return !closed.isNull() && closed.toLongLong() != 0;
+    } catch (const DbError &e) {
+        notifier().reportError(QStringLiteral("ZamknietyRejestr:") + documentTable, e);
+        return true;
+    }
+}
+
+bool PustaKartoteka(Database &db, const QString &documentTable, const QString &registerTable,
+                    const QVariant &registerId, qint64 &count)
+{
+    if (registerId.isNull())
+        return true;
+    BusyScope busy;
+    try {
+        const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                                       .arg(checkedName(documentTable), registerColumn(registerTable)),
+                                   {idOf(registerId)})
+                             .toLongLong();
+        if (n == 0)
+            return true;
+        count = n;
+        return false;
+    } catch (const DbError &e) {
+        notifier().reportError(QStringLiteral("ModPrgFun:PustaKartoteka:") + documentTable, e);
+        return false;
+    }
+}
+
+} // namespace registers
