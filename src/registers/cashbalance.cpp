@@ -4,6 +4,11 @@
 #include "registers/numbering.h"
 #include "registers/sqlnames.h"
 
+#include <sqlcipher/sqlite3.h>
+
+#include <QByteArrayView>
+
+#include <algorithm>
 #include <vector>
 
 namespace registers {
@@ -23,20 +28,59 @@ struct ChainRow {
     Money closing;
 };
 
-// An amount column: Null counts as 0 (and is told apart where it matters);
-// anything but a whole number of ten-thousandths is refused.
-Money amount(const QVariant &v, bool *isNull = nullptr)
+// An amount column of the current row: Null counts as 0 (and is told apart
+// where it matters); anything but a whole number of ten-thousandths is
+// refused.
+Money amount(sqlite3_stmt *st, int column, bool *isNull = nullptr)
 {
+    const int type = sqlite3_column_type(st, column);
     if (isNull)
-        *isNull = v.isNull();
-    if (v.isNull())
+        *isNull = type == SQLITE_NULL;
+    if (type == SQLITE_NULL)
         return Money();
-    if (v.typeId() != QMetaType::LongLong)
+    if (type != SQLITE_INTEGER)
         throw DbError(kErrTypeMismatch,
-                      QStringLiteral("Nieprawidłowa kwota w dokumencie kasowym: %1.").arg(v.toString()),
+                      QStringLiteral("Nieprawidłowa kwota w dokumencie kasowym: %1.")
+                          .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)))),
                       {}, 0, kProgramSource);
-    return Money::fromRaw(v.toLongLong());
+    return Money::fromRaw(sqlite3_column_int64(st, column));
 }
+
+// The register's documents in the document order, read whole before
+// anything is written; `found` gets the position of the one numbered
+// `number` (-1 when none is).
+std::vector<ChainRow> readChain(Database &db, qint32 registerId, const QString &number, qsizetype &found)
+{
+    auto read = db.prepare(QStringLiteral(
+        "SELECT rowid, Numer, SaldoPocz, Wn, Ma, SaldoKonc FROM kadok WHERE Indrka = ? ORDER BY ")
+        + QLatin1StringView(kDocumentOrder));
+    read.bindInt(1, registerId);
+    const QByteArray wanted = number.toUtf8();
+    sqlite3_stmt *st = read.handle();
+    std::vector<ChainRow> rows;
+    found = -1;
+    while (read.step()) {
+        if (found < 0) {
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+            if (text && QByteArrayView(text, sqlite3_column_bytes(st, 1)) == wanted)
+                found = qsizetype(rows.size());
+        }
+        ChainRow r;
+        r.rowid = sqlite3_column_int64(st, 0);
+        r.opening = amount(st, 2, &r.openingNull);
+        r.payout = amount(st, 3);
+        r.receipt = amount(st, 4);
+        r.closing = amount(st, 5);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+struct Balances {
+    qint64 rowid;
+    Money opening;
+    Money closing;
+};
 
 } // namespace
 
@@ -44,26 +88,8 @@ bool PrzeliczDokKasy(Database &db, qint32 registerId, const QString &number, boo
 {
     try {
         platform::db::Transaction tx(db);
-
-        // The register's documents in the document order, read whole before
-        // anything is written.
-        auto read = db.prepare(QStringLiteral(
-            "SELECT rowid, Numer, SaldoPocz, Wn, Ma, SaldoKonc FROM kadok WHERE Indrka = ? ORDER BY ")
-            + QLatin1StringView(kDocumentOrder));
-        read.bindInt(1, registerId);
-        std::vector<ChainRow> rows;
         qsizetype found = -1;
-        while (read.step()) {
-            if (found < 0 && read.value(1).toString() == number)
-                found = qsizetype(rows.size());
-            ChainRow r;
-            r.rowid = read.value(0).toLongLong();
-            r.opening = amount(read.value(2), &r.openingNull);
-            r.payout = amount(read.value(3));
-            r.receipt = amount(read.value(4));
-            r.closing = amount(read.value(5));
-            rows.push_back(r);
-        }
+        const std::vector<ChainRow> rows = readChain(db, registerId, number, found);
         if (found < 0) {
             tx.commit();   // nothing was written: a caller's transaction stays usable
             throw DbError(platform::db::err::NoCurrentRecord,
@@ -78,18 +104,25 @@ bool PrzeliczDokKasy(Database &db, qint32 registerId, const QString &number, boo
             running = rows.front().opening;
         }
 
-        auto write = db.prepare(QStringLiteral("UPDATE kadok SET SaldoPocz = ?, SaldoKonc = ? WHERE rowid = ?"));
+        // The new balances of the rows that change, written in the order of
+        // the rows in the file (fewer page visits than the document order).
+        std::vector<Balances> changed;
         for (std::size_t i = start; i < rows.size(); ++i) {
             const ChainRow &r = rows[i];
             const Money closing = running - r.payout + r.receipt;
-            if (r.openingNull || r.opening != running || r.closing != closing) {
-                write.reset();
-                write.bindMoney(1, running);
-                write.bindMoney(2, closing);
-                write.bindInt(3, r.rowid);
-                write.exec();
-            }
+            if (r.openingNull || r.opening != running || r.closing != closing)
+                changed.push_back({r.rowid, running, closing});
             running = closing;
+        }
+        std::sort(changed.begin(), changed.end(),
+                  [](const Balances &a, const Balances &b) { return a.rowid < b.rowid; });
+        auto write = db.prepare(QStringLiteral("UPDATE kadok SET SaldoPocz = ?, SaldoKonc = ? WHERE rowid = ?"));
+        for (const Balances &b : changed) {
+            write.reset();
+            write.bindMoney(1, b.opening);
+            write.bindMoney(2, b.closing);
+            write.bindInt(3, b.rowid);
+            write.exec();
         }
         tx.commit();
         return true;

@@ -58,10 +58,63 @@ std::optional<QString> compose(qint32 counter, const QDate &date, const QString 
     return n;
 }
 
-// The leading number as a counter, or the overflow error.
-qint32 counterOf(const QString &number)
+// A leading number as Val gives it (a whole number or a fraction) as a
+// counter: the nearest whole number, halves to the even one; empty when it
+// does not fit.
+std::optional<qint32> counterOf(const QVariant &v)
 {
-    const std::optional<qint32> c = leadingCounter(number);
+    constexpr auto lo = std::numeric_limits<qint32>::min();
+    constexpr auto hi = std::numeric_limits<qint32>::max();
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return std::nullopt;
+        const double r = std::nearbyint(d);   // the default rounding: halves to the even one
+        if (r < double(lo) || r > double(hi))
+            return std::nullopt;
+        return qint32(r);
+    }
+    const qlonglong whole = v.toLongLong();
+    if (whole < lo || whole > hi)
+        return std::nullopt;
+    return qint32(whole);
+}
+
+// The counter of a stored number, or the overflow error.
+qint32 counterOfNumber(const QString &number)
+{
+    const std::optional<qint32> c = counterOf(platform::db::val(number));
+    if (!c)
+        throw overflowError();
+    return *c;
+}
+
+// The period's rows of the register: the WHERE condition and its values.
+QString periodCondition(const QString &registerTable, bool monthly)
+{
+    return registerColumn(registerTable) + QStringLiteral(" = ? AND Rok = ?")
+        + (monthly ? QStringLiteral(" AND Miesiac = ?") : QString());
+}
+
+platform::db::Params periodParams(qint32 registerId, const QDate &date, bool monthly)
+{
+    platform::db::Params params{registerId, date.year()};
+    if (monthly)
+        params << date.month();
+    return params;
+}
+
+// The highest leading number of the period as a counter, 0 when the period
+// has no document. One pass over the register's index entries of the period.
+qint32 lastCounterOfPeriod(Database &db, const QString &documentTable, const QString &registerTable,
+                           qint32 registerId, const QDate &date, bool monthly)
+{
+    const QVariant top = db.scalar(QStringLiteral("SELECT max(Val(Numer)) FROM %1 WHERE %2")
+                                       .arg(checkedName(documentTable), periodCondition(registerTable, monthly)),
+                                   periodParams(registerId, date, monthly));
+    if (top.isNull())
+        return 0;
+    const std::optional<qint32> c = counterOf(top);
     if (!c)
         throw overflowError();
     return *c;
@@ -97,15 +150,11 @@ std::optional<LastDoc> lastOfPeriod(Database &db, const QString &documentTable,
                                     qint32 registerId, const QDate &date, bool monthly)
 {
     const QString sql = QStringLiteral(
-        "SELECT Numer AS ost_numer, %1 AS ost_data FROM %2 WHERE %3 = ? AND Rok = ?%4 "
+        "SELECT Numer AS ost_numer, %1 AS ost_data FROM %2 WHERE %3 "
         "ORDER BY Val(Numer) DESC, Miesiac DESC, Numer DESC LIMIT 1")
-        .arg(checkedName(dateColumn), checkedName(documentTable), registerColumn(registerTable),
-             monthly ? QStringLiteral(" AND Miesiac = ?") : QString());
-    platform::db::Params params{registerId, date.year()};
-    if (monthly)
-        params << date.month();
+        .arg(checkedName(dateColumn), checkedName(documentTable), periodCondition(registerTable, monthly));
     auto stmt = db.prepare(sql);
-    stmt.bindAll(params);
+    stmt.bindAll(periodParams(registerId, date, monthly));
     if (!stmt.step())
         return std::nullopt;
     return LastDoc{stmt.value(0).toString(), dateOf(stmt.value(1))};
@@ -122,22 +171,7 @@ QString label(const char *procedure, const QString &documentTable, const QString
 
 std::optional<qint32> leadingCounter(QStringView number)
 {
-    const QVariant v = platform::db::val(number);
-    constexpr auto lo = std::numeric_limits<qint32>::min();
-    constexpr auto hi = std::numeric_limits<qint32>::max();
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            return std::nullopt;
-        const double r = std::nearbyint(d);   // the default rounding: halves to the even one
-        if (r < double(lo) || r > double(hi))
-            return std::nullopt;
-        return qint32(r);
-    }
-    const qlonglong whole = v.toLongLong();
-    if (whole < lo || whole > hi)
-        return std::nullopt;
-    return qint32(whole);
+    return counterOf(platform::db::val(number));
 }
 
 // ---------------------------------------------------------------------------
@@ -259,11 +293,11 @@ QString NumerNastepny(Database &db, const QString &documentTable, const QString 
     if (!numbering.NumAuto)
         return QString();
     try {
+        checkedName(dateColumn);   // the number alone decides; the date column is not read
         if (!date.isValid())
             return QStringLiteral("?");
-        const std::optional<LastDoc> last = lastOfPeriod(db, documentTable, registerTable, dateColumn,
-                                                         registerId, date, numbering.NumMiesieczna);
-        qint32 n = last ? counterOf(last->number) : 0;
+        qint32 n = lastCounterOfPeriod(db, documentTable, registerTable, registerId, date,
+                                       numbering.NumMiesieczna);
 
         auto exists = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND Numer = ? LIMIT 1")
                                      .arg(checkedName(documentTable), registerColumn(registerTable)));
@@ -303,7 +337,7 @@ QString NumerOstatni(Database &db, const QString &documentTable, const QString &
             throw missingDateError();
         const std::optional<LastDoc> last = lastOfPeriod(db, documentTable, registerTable, dateColumn,
                                                          registerId, date, numbering.NumMiesieczna);
-        const qint32 counter = last ? counterOf(last->number) : 0;
+        const qint32 counter = last ? counterOfNumber(last->number) : 0;
         const QDate day = last ? last->date : emptyRegisterDate();
         const QDate composeDate = last ? last->date : date;
         const std::optional<QString> number = compose(counter, composeDate, numbering.NumSzablon);

@@ -1,0 +1,258 @@
+// The cash balance chain over real kadok rows, checked against a plain SQL
+// recomputation of the same rows.
+
+#include "fixtures/testenv.h"
+#include "registers/cashbalance.h"
+#include "registersfixture.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace registers;
+using fixture::addCashDoc;
+using fixture::addCashRegister;
+using platform::db::Database;
+
+namespace {
+
+constexpr qint64 zl = 10000;   // one złoty in ten-thousandths
+
+// Every document of the register whose balances differ from a
+// recomputation by SQL alone: the first document's own opening balance plus
+// the receipts minus the payouts of every document up to it in the order
+// (year, month, leading number, number).
+QStringList chainMismatches(Database &db, qint32 reg)
+{
+    const auto rows = db.snapshot(QStringLiteral(
+        "SELECT a.Numer, a.SaldoPocz, a.SaldoKonc, "
+        "  f.SaldoPocz + ifnull((SELECT sum(ifnull(b.Ma, 0) - ifnull(b.Wn, 0)) FROM kadok b "
+        "     WHERE b.Indrka = a.Indrka AND (b.rok, b.miesiac, Val(b.Numer), b.Numer) "
+        "                                 < (a.rok, a.miesiac, Val(a.Numer), a.Numer)), 0) AS pocz, "
+        "  ifnull(a.Ma, 0) - ifnull(a.Wn, 0) AS ruch "
+        "FROM kadok a, (SELECT SaldoPocz FROM kadok WHERE Indrka = ?1 "
+        "               ORDER BY rok, miesiac, Val(Numer), Numer LIMIT 1) f "
+        "WHERE a.Indrka = ?1"), {reg});
+    QStringList bad;
+    for (const QVariantList &r : rows.rows()) {
+        const qint64 pocz = r[3].toLongLong();
+        if (r[1].toLongLong() != pocz || r[2].toLongLong() != pocz + r[4].toLongLong())
+            bad << r[0].toString();
+    }
+    return bad;
+}
+
+// Numer -> (SaldoPocz, SaldoKonc) of a register's documents.
+QMap<QString, QPair<qint64, qint64>> balances(Database &db, qint32 reg)
+{
+    QMap<QString, QPair<qint64, qint64>> m;
+    const auto rows = db.snapshot(QStringLiteral("SELECT Numer, SaldoPocz, SaldoKonc FROM kadok WHERE Indrka = ?"), {reg});
+    for (const QVariantList &r : rows.rows())
+        m.insert(r[0].toString(), {r[1].toLongLong(), r[2].toLongLong()});
+    return m;
+}
+
+} // namespace
+
+class TstCashBalance : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void afterSavedDocument();
+    void fromFirst_data();
+    void fromFirst();
+    void equalLeadingNumbersOneOrder();
+    void unknownNumber();
+    void failureMidwayRollsBack();
+    void runsInCallersTransaction();
+
+private:
+    Database &db() { return m_env->db(); }
+    std::unique_ptr<TestEnv> m_env;
+};
+
+void TstCashBalance::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+}
+
+void TstCashBalance::cleanup()
+{
+    m_env.reset();
+}
+
+void TstCashBalance::afterSavedDocument()
+{
+    RecordingNotifier notes;
+    const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
+    const QDate day(2024, 3, 1);
+    addCashDoc(db(), reg, "1", day, 100 * zl, {}, 0, 100 * zl);
+    // Document 2's receipt went from 50 to 70; the editor saved it with its
+    // own balances.
+    addCashDoc(db(), reg, "2", day, 70 * zl, {}, 100 * zl, 170 * zl);
+    addCashDoc(db(), reg, "3", day, {}, 30 * zl, 100 * zl, 120 * zl);
+
+    QVERIFY(PrzeliczDokKasy(db(), reg, "2", false));
+    auto b = balances(db(), reg);
+    QCOMPARE(b["1"], qMakePair(0 * zl, 100 * zl));
+    QCOMPARE(b["2"], qMakePair(100 * zl, 170 * zl));
+    QCOMPARE(b["3"], qMakePair(170 * zl, 140 * zl));
+
+    // From the last document nothing is left to write.
+    db().execute("UPDATE kadok SET SaldoPocz = 1, SaldoKonc = 2 WHERE Numer = '1'");
+    QVERIFY(PrzeliczDokKasy(db(), reg, "3", false));
+    QCOMPARE(balances(db(), reg)["1"], qMakePair(qint64(1), qint64(2)));
+    QCOMPARE(balances(db(), reg)["3"], qMakePair(170 * zl, 140 * zl));
+    QVERIFY(notes.errors.isEmpty());
+}
+
+void TstCashBalance::fromFirst_data()
+{
+    QTest::addColumn<QString>("start");     // the number the walk is given
+    QTest::addColumn<qint64>("opening");    // the first document's opening balance
+    QTest::newRow("from the first document") << "1/12/23" << 350 * zl;
+    QTest::newRow("given a later document") << "10/01/24" << 0LL;
+    QTest::newRow("given the last document") << "2/02/24" << -5LL;
+}
+
+void TstCashBalance::fromFirst()
+{
+    QFETCH(QString, start);
+    QFETCH(qint64, opening);
+    RecordingNotifier notes;
+    const qint32 reg = addCashRegister(db(), QStringLiteral("Numer/Miesiąc/Rok[2]"));
+    const qint32 other = addCashRegister(db(), QStringLiteral("Numer"));
+    // Stored out of order and with wrong balances. Year and month boundaries,
+    // 9 before 10, equal leading numbers, Null amounts, amounts below a grosz.
+    addCashDoc(db(), reg, "1/01/24", QDate(2024, 1, 2), 10 * zl, {}, 7, 7);
+    addCashDoc(db(), reg, "10/01/24", QDate(2024, 1, 20), {}, 3 * zl + 1, 1, 1);
+    addCashDoc(db(), reg, "9/01/24", QDate(2024, 1, 19), 12345678, {}, 0, 0);
+    addCashDoc(db(), reg, "9a/01/24", QDate(2024, 1, 19), {}, {}, 0, 0);
+    addCashDoc(db(), reg, "2/02/24", QDate(2024, 2, 1), {}, 999 * zl + 9999, 0, 0);
+    addCashDoc(db(), reg, "1/02/24", QDate(2024, 2, 1), 5, 0, 0, 0);
+    addCashDoc(db(), reg, "31/12/23", QDate(2023, 12, 31), {}, 20 * zl, 0, 0);
+    addCashDoc(db(), reg, "1/12/23", QDate(2023, 12, 1), 1 * zl, {}, opening, 0);
+    addCashDoc(db(), other, "1", QDate(2023, 1, 1), 5 * zl, {}, 11, 22);
+
+    QVERIFY(PrzeliczDokKasy(db(), reg, start, true));
+    QVERIFY(notes.errors.isEmpty());
+    QCOMPARE(chainMismatches(db(), reg), QStringList());
+    // The first document keeps its opening balance; the chain runs on in
+    // exact ten-thousandths across the year and the months.
+    auto b = balances(db(), reg);
+    QCOMPARE(b["1/12/23"].first, opening);
+    QCOMPARE(b["31/12/23"].first, opening + 1 * zl);
+    QCOMPARE(b["1/01/24"].first, opening - 19 * zl);
+    QCOMPARE(b["9/01/24"].first, opening - 9 * zl);
+    QCOMPARE(b["9a/01/24"], qMakePair(opening - 9 * zl + 12345678, opening - 9 * zl + 12345678));
+    QCOMPARE(b["10/01/24"].first, opening - 9 * zl + 12345678);
+    QCOMPARE(b["2/02/24"].second, opening - 9 * zl + 12345678 - 3 * zl - 1 + 5 - 999 * zl - 9999);
+    QCOMPARE(balances(db(), other)["1"], qMakePair(qint64(11), qint64(22)));
+}
+
+void TstCashBalance::equalLeadingNumbersOneOrder()
+{
+    RecordingNotifier notes;
+    // The same documents stored in two opposite orders get the same balances:
+    // numbers with one leading number are walked in the order of the numbers.
+    const QStringList numbers{"5", "5 b", "5a", "5A/x", "05c", "6"};
+    qint32 regs[2];
+    for (int k = 0; k < 2; ++k) {
+        regs[k] = addCashRegister(db(), QStringLiteral("Numer"));
+        for (int i = 0; i < numbers.size(); ++i) {
+            const int j = k == 0 ? i : int(numbers.size()) - 1 - i;
+            addCashDoc(db(), regs[k], numbers[j], QDate(2024, 5, 1), (j + 1) * zl, {}, 0, 0);
+        }
+        QVERIFY(PrzeliczDokKasy(db(), regs[k], "6", true));
+        QCOMPARE(chainMismatches(db(), regs[k]), QStringList());
+    }
+    QCOMPARE(balances(db(), regs[0]), balances(db(), regs[1]));
+    QVERIFY(notes.errors.isEmpty());
+}
+
+void TstCashBalance::unknownNumber()
+{
+    RecordingNotifier notes;
+    const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
+    addCashDoc(db(), reg, "1/KP", QDate(2024, 3, 1), 100 * zl, {}, 0, 5);
+    addCashDoc(db(), reg, "2/KP", QDate(2024, 3, 1), 100 * zl, {}, 0, 5);
+    const auto before = balances(db(), reg);
+
+    // The number is compared exactly.
+    for (const char *number : {"3/KP", "1/kp", ""}) {
+        for (bool first : {false, true}) {
+            notes.clear();
+            QVERIFY(!PrzeliczDokKasy(db(), reg, QString::fromLatin1(number), first));
+            QCOMPARE(notes.procedures(), QStringList{QStringLiteral("PrzeliczDokKasy")});
+        }
+    }
+    QVERIFY(!PrzeliczDokKasy(db(), addCashRegister(db(), QStringLiteral("Numer")), "1/KP", true));
+    QCOMPARE(balances(db(), reg), before);
+
+    // Nothing was written, so a caller's transaction may still commit.
+    platform::db::Transaction tx(db());
+    QVERIFY(!PrzeliczDokKasy(db(), reg, "3/KP", false));
+    db().execute("UPDATE swrka SET nazwa = 'Kasa A' WHERE Indrka = ?", {reg});
+    tx.commit();
+    QCOMPARE(db().scalar("SELECT nazwa FROM swrka WHERE Indrka = ?", {reg}).toString(), QStringLiteral("Kasa A"));
+}
+
+void TstCashBalance::failureMidwayRollsBack()
+{
+    RecordingNotifier notes;
+    const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
+    for (int i = 1; i <= 5; ++i)
+        addCashDoc(db(), reg, QString::number(i), QDate(2024, 3, i), 10 * zl, {}, i, i);
+    const auto before = balances(db(), reg);
+    // Another user's rule refuses the fourth document's new balances.
+    db().execute("CREATE TEMP TRIGGER odmowa BEFORE UPDATE ON main.kadok WHEN new.Numer = '4' "
+                 "BEGIN SELECT RAISE(ABORT, 'odmowa zapisu'); END");
+
+    QVERIFY(!PrzeliczDokKasy(db(), reg, "1", true));
+    QCOMPARE(notes.procedures(), QStringList{QStringLiteral("PrzeliczDokKasy")});
+    QCOMPARE(balances(db(), reg), before);
+    QVERIFY(!db().inTransaction());
+
+    // Inside a caller's transaction the failure dooms the whole of it.
+    {
+        platform::db::Transaction tx(db());
+        db().execute("UPDATE kadok SET Ma = 200000 WHERE Indrka = ? AND Numer = '1'", {reg});
+        QVERIFY(!PrzeliczDokKasy(db(), reg, "1", true));
+        QVERIFY_THROWS_EXCEPTION(platform::db::DbError, tx.commit());
+    }
+    QCOMPARE(db().scalar("SELECT Ma FROM kadok WHERE Indrka = ? AND Numer = '1'", {reg}).toLongLong(), 10 * zl);
+    QCOMPARE(balances(db(), reg), before);
+
+    db().execute("DROP TRIGGER odmowa");
+    QVERIFY(PrzeliczDokKasy(db(), reg, "1", true));
+    QCOMPARE(chainMismatches(db(), reg), QStringList());
+}
+
+void TstCashBalance::runsInCallersTransaction()
+{
+    RecordingNotifier notes;
+    const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
+    addCashDoc(db(), reg, "1", QDate(2024, 3, 1), 10 * zl, {}, 0, 10 * zl);
+    addCashDoc(db(), reg, "2", QDate(2024, 3, 2), 10 * zl, {}, 0, 0);
+    const auto before = balances(db(), reg);
+    {
+        // The caller gives up after the chain: the chain goes with it.
+        platform::db::Transaction tx(db());
+        QVERIFY(PrzeliczDokKasy(db(), reg, "1", false));
+        QCOMPARE(balances(db(), reg)["2"], qMakePair(10 * zl, 20 * zl));
+        QVERIFY(db().inTransaction());
+    }
+    QCOMPARE(balances(db(), reg), before);
+    {
+        platform::db::Transaction tx(db());
+        QVERIFY(PrzeliczDokKasy(db(), reg, "1", false));
+        tx.commit();
+    }
+    QCOMPARE(balances(db(), reg)["2"], qMakePair(10 * zl, 20 * zl));
+    QVERIFY(notes.errors.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstCashBalance)
+#include "tst_cashbalance.moc"
