@@ -118,6 +118,8 @@ private slots:
     void fileMatchesDefinition();
     void columnRules_data();
     void columnRules();
+    void refusedValueNamesTheField_data();
+    void refusedValueNamesTheField();
     void defaultsAndCounters();
 
     void createThroughExecutable_data();
@@ -242,18 +244,19 @@ void TstBazomir::fileMatchesDefinition()
     }
     QCOMPARE(db.scalar("SELECT count(*) FROM dbkol").toInt(), propertyRows);
 
-    // The pattern of the schema document's example, word for word.
+    // The pattern of the schema document's example, word for word, with each
+    // rule named after its field.
     const auto squeezed = [](QString sql) { return sql.replace(QRegularExpression("\\s+"), " ").trimmed(); };
     QCOMPARE(squeezed(storedSql(db, "swgko")),
              squeezed("CREATE TABLE swgko (\n"
                       "  Indgko INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-                      "  nazwa  TEXT NOT NULL COLLATE PLCI CHECK (length(nazwa) BETWEEN 1 AND 20)\n"
+                      "  nazwa  TEXT NOT NULL COLLATE PLCI CONSTRAINT \"swgko.nazwa\" CHECK (length(nazwa) BETWEEN 1 AND 20)\n"
                       ")"));
     QCOMPARE(squeezed(storedSql(db, "dboko")),
              squeezed("CREATE TABLE dboko (\n"
-                      "  miesiac INTEGER NOT NULL CHECK (miesiac BETWEEN 0 AND 255),\n"
-                      "  rok     INTEGER NOT NULL CHECK (rok BETWEEN -32768 AND 32767),\n"
-                      "  nazwa   TEXT COLLATE PLCI CHECK (length(nazwa) <= 20),\n"
+                      "  miesiac INTEGER NOT NULL CONSTRAINT \"dboko.miesiac\" CHECK (miesiac BETWEEN 0 AND 255),\n"
+                      "  rok     INTEGER NOT NULL CONSTRAINT \"dboko.rok\" CHECK (rok BETWEEN -32768 AND 32767),\n"
+                      "  nazwa   TEXT COLLATE PLCI CONSTRAINT \"dboko.nazwa\" CHECK (length(nazwa) <= 20),\n"
                       "  PRIMARY KEY (rok, miesiac)\n"
                       ")"));
     // Dates keep the binary collation.
@@ -342,6 +345,41 @@ void TstBazomir::columnRules()
         got = e.number();
     }
     QCOMPARE(got, error);
+}
+
+// A refused value names its field: the label dbkol gives it, else the
+// table and the column.
+void TstBazomir::refusedValueNamesTheField_data()
+{
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<int>("error");
+    QTest::newRow("rule") << "'123456789012345678901'" << 3317;
+    QTest::newRow("required") << "NULL" << 3314;
+}
+
+void TstBazomir::refusedValueNamesTheField()
+{
+    QFETCH(QString, numer);
+    QFETCH(int, error);
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    const QString insert = QStringLiteral(
+        "INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, SaldoPocz, SaldoKonc, Indoso, Datazap) "
+        "VALUES (1, %1, '2026-01-05', 1, 2026, 'KP', 1, 0, 0, 'AD', '2026-01-05 10:00:00')").arg(numer);
+    auto message = [&] {
+        try {
+            env.db().execute(insert);
+        } catch (const DbError &e) {
+            return QStringLiteral("%1 %2").arg(e.number()).arg(e.message());
+        }
+        return QString();
+    };
+    QString got = message();
+    QVERIFY2(got.startsWith(QString::number(error)) && got.contains(QString::fromUtf8("„kadok.Numer”")),
+             qPrintable(got));
+    env.db().execute("UPDATE dbkol SET Opis = 'Numer dokumentu' WHERE Tabela = 'kadok' AND Kolumna = 'Numer'");
+    got = message();
+    QVERIFY2(got.contains(QString::fromUtf8("„Numer dokumentu”")), qPrintable(got));
 }
 
 void TstBazomir::defaultsAndCounters()
@@ -483,9 +521,13 @@ void TstBazomir::handOverUpgradesOlderDatabase()
     Database &db = env.db();
 
     replaceTable(db, withoutColumn("kadok", "Uwagi"));
+    // A column the structure does not know, in the middle of one of our
+    // tables (so that the table must be rebuilt), and one at the end of a
+    // shared table, as a sibling program adds them.
     TableDef oldGroups = *findTable("swgko");
-    oldGroups.columns.push_back({"Stary", ColumnType::Text, 10, false, true});
+    oldGroups.columns.insert(oldGroups.columns.begin() + 1, {"Stary", ColumnType::Text, 10, false, true});
     replaceTable(db, oldGroups);
+    db.execute("ALTER TABLE swkon ADD COLUMN Obcy INTEGER DEFAULT 7");
     db.execute("DROP TABLE swpro");
     db.execute("DROP INDEX ix_swkon_Nazwa");
     db.execute("DELETE FROM dbkol WHERE Tabela = 'kadok'");
@@ -508,16 +550,23 @@ void TstBazomir::handOverUpgradesOlderDatabase()
 
     env.reopen();
     QCOMPARE(databaseVersion(db), std::optional<Version>(programVersion()));
+    const QHash<QString, QStringList> extras{
+        {"swgko", {columnSql({"Stary", ColumnType::Text, 10, false, true}, "swgko")}},
+        {"swkon", {"Obcy INTEGER DEFAULT 7"}}};
     for (const TableDef &t : schemaTables()) {
-        QVERIFY2(tableBody(storedSql(db, t.name)) == tableBody(createTableSql(t)), qPrintable(t.name));
+        QVERIFY2(tableBody(storedSql(db, t.name)) == tableBody(createTableSql(t, {}, extras.value(t.name))),
+                 qPrintable(t.name));
         for (const IndexDef &ix : t.indexes)
             QVERIFY2(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
                                {ix.name}).toInt() == 1, qPrintable(ix.name));
     }
     QVERIFY(db.tableInfo("kadok").field("Uwagi"));
-    // Our own table is rebuilt to the definition; what it drops is named.
-    QVERIFY(!db.tableInfo("swgko").field("Stary"));
+    // Our own table is rebuilt to the definition and keeps the column it
+    // does not know, with its values; the report names it.
+    QCOMPARE(db.scalar("SELECT group_concat(Stary, ',') FROM swgko").toString(), QStringLiteral("x,x"));
     QVERIFY2(run.out.contains("swgko.Stary"), qPrintable(run.out));
+    QVERIFY(storedSql(db, "swgko").contains("Stary TEXT"));
+    QCOMPARE(db.scalar("SELECT Obcy FROM swkon").toInt(), 7);
 
     RecordSet doc = db.snapshot("SELECT * FROM kadok");
     QCOMPARE(doc.recordCount(), 1);
@@ -558,7 +607,7 @@ void TstBazomir::siblingTablesAreCompletedNotRebuilt()
     QCOMPARE(report.createdTables, QStringList{"kadok"});
     QCOMPARE(report.rebuiltTables, QStringList());
     QCOMPARE(report.addedColumns, (QStringList{"fadok.Uwagi", "fadok.Indoso", "fadok.Wskzam"}));
-    QCOMPARE(report.droppedColumns, QStringList());
+    QCOMPARE(report.keptColumns, QStringList());
     QCOMPARE(databaseVersion(db), std::optional<Version>(programVersion()));
     QCOMPARE(db.scalar("SELECT count(*) FROM dbprg WHERE Indprg = 'WJ'").toInt(), 1);
 
@@ -716,6 +765,8 @@ void TstBazomir::handOverFailedUpgradeLeavesFileAsItWas()
     QVERIFY(!run.err.isEmpty());
     QCOMPARE(fileBytes(env.databasePath()), before);
     QVERIFY(!QFile::exists(env.databasePath() + "-journal"));
+    // The refused value is reported in the real table, not the wizard's own.
+    QVERIFY2(run.err.contains("kadok") && !run.err.contains("bazomir_"), qPrintable(run.err));
 
     // A missing file is an error too.
     setStatus("?");

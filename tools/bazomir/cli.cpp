@@ -91,11 +91,9 @@ QString describe(const UpgradeReport &r, const QString &path)
     if (!r.addedColumns.isEmpty())
         text += QStringLiteral(" Kolumny dodane do tabel innych programów pakietu: %1.")
                     .arg(r.addedColumns.join(QStringLiteral(", ")));
-    if (!r.droppedColumns.isEmpty())
-        text += QStringLiteral(" Uwaga: przebudowa usunęła kolumny, których nie ma w obecnej strukturze, "
-                               "razem z ich danymi: %1. Jeśli były potrzebne, odtwórz je z kopii bazy "
-                               "sprzed aktualizacji.")
-                    .arg(r.droppedColumns.join(QStringLiteral(", ")));
+    if (!r.keptColumns.isEmpty())
+        text += QStringLiteral(" Zachowane kolumny spoza struktury programu (z danymi): %1.")
+                    .arg(r.keptColumns.join(QStringLiteral(", ")));
     return text;
 }
 

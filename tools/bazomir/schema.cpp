@@ -598,7 +598,7 @@ QString typeName(ColumnType type)
     return QString();
 }
 
-QString columnSql(const ColumnDef &c)
+QString columnSql(const ColumnDef &c, const QString &table)
 {
     if (c.type == CT::Counter)
         return c.name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -621,18 +621,20 @@ QString columnSql(const ColumnDef &c)
         sql += QStringLiteral(" COLLATE ") + QLatin1String(platform::db::kCollation);
     const QString check = checkSql(c);
     if (!check.isEmpty())
-        sql += QLatin1Char(' ') + check;
+        sql += QStringLiteral(" CONSTRAINT \"%1.%2\" ").arg(table, c.name) + check;
     return sql;
 }
 
-QString createTableSql(const TableDef &t, const QString &asName)
+QString createTableSql(const TableDef &t, const QString &asName, const QStringList &extraColumns)
 {
     QStringList parts;
     bool counterKey = false;
     for (const ColumnDef &c : t.columns) {
-        parts << QStringLiteral("  ") + columnSql(c);
+        parts << QStringLiteral("  ") + columnSql(c, t.name);
         counterKey = counterKey || c.type == CT::Counter;
     }
+    for (const QString &extra : extraColumns)
+        parts << QStringLiteral("  ") + extra;
     // A counter carries its key inline; any other key is a table constraint.
     if (!t.primaryKey.isEmpty() && !counterKey)
         parts << QStringLiteral("  PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));

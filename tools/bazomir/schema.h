@@ -64,11 +64,14 @@ const TableDef *findTable(const QString &name);
 // Double, Date, DateTime, YesNo, Text, Memo, Binary.
 QString typeName(ColumnType type);
 
-// One column's declaration inside CREATE TABLE.
-QString columnSql(const ColumnDef &column);
-// CREATE TABLE for the definition; `asName` creates it under another name
-// (the rebuild of a table during an upgrade).
-QString createTableSql(const TableDef &table, const QString &asName = QString());
+// One column's declaration inside CREATE TABLE of `table`. Its rule (CHECK)
+// is named "table.column", so that a refused value names the field.
+QString columnSql(const ColumnDef &column, const QString &table);
+// CREATE TABLE for the definition; `asName` creates it under another name.
+// `extraColumns` are declarations of columns the definition does not know,
+// kept from an older form of the table; they follow the defined columns.
+QString createTableSql(const TableDef &table, const QString &asName = QString(),
+                       const QStringList &extraColumns = {});
 // SQL text with every run of blanks made one space, so that two statements
 // that differ only in layout compare equal.
 QString squeezedSql(const QString &sql);

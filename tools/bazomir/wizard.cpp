@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace bazomir {
 
@@ -30,37 +31,108 @@ QString quoteId(const QString &name)
 
 QString programCode() { return QString::fromLatin1(pelikor::kProgramCode); }
 
-// Builds the table anew under a temporary name, copies the columns that the
-// old and the new form share, and puts the new table in the old one's place
-// (SQLite 3.15 can neither drop nor alter a column). The old columns the
-// definition no longer has are lost with their data; each is named in
-// `dropped` as "table.column".
-void rebuildTable(Database &db, const TableDef &t, const QString &oldName, QStringList &dropped)
+// The parts of CREATE TABLE between its outer parentheses, split at the
+// commas outside parentheses and quotes: column declarations and table
+// constraints, as written.
+QStringList tableParts(const QString &createSql)
 {
-    const QString tmp = QStringLiteral("bazomir_nowa_") + t.name;
-    db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoteId(tmp));
-    db.execute(createTableSql(t, tmp));
-
-    QStringList targets, sources;
-    RecordSet info = db.snapshot(QStringLiteral("PRAGMA table_info(%1)").arg(quoteId(oldName)));
-    for (; !info.eof(); info.moveNext()) {
-        const QString name = info.text(QStringLiteral("name"));
-        const ColumnDef *c = t.column(name);
-        if (!c) {
-            dropped << t.name + QLatin1Char('.') + name;
+    QStringList parts;
+    const qsizetype open = createSql.indexOf(QLatin1Char('('));
+    const qsizetype close = createSql.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open)
+        return parts;
+    int depth = 0;
+    QChar quote;
+    qsizetype start = open + 1;
+    for (qsizetype i = open + 1; i < close; ++i) {
+        const QChar c = createSql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
             continue;
         }
-        targets << c->name;
-        // A yes/no column may come from an engine that stored Yes as -1 or
-        // left it Null: any non-zero value is Yes.
-        sources << (c->type == ColumnType::YesNo
-                        ? QStringLiteral("CASE WHEN ifnull(%1, 0) = 0 THEN 0 ELSE 1 END").arg(quoteId(name))
-                        : quoteId(name));
+        if (c == u'\'' || c == u'"' || c == u'`')
+            quote = c;
+        else if (c == u'[')
+            quote = u']';
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (c == u',' && depth == 0) {
+            parts << createSql.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
     }
-    if (!targets.isEmpty())
-        db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                       .arg(quoteId(tmp), targets.join(QStringLiteral(", ")),
-                            sources.join(QStringLiteral(", ")), quoteId(oldName)));
+    parts << createSql.mid(start, close - start).trimmed();
+    return parts;
+}
+
+// The name a column declaration starts with, unquoted; empty for a table
+// constraint.
+QString declaredName(const QString &part)
+{
+    if (part.isEmpty())
+        return QString();
+    const QChar first = part[0];
+    const QChar closing = first == u'[' ? QChar(u']') : first;
+    if (first == u'"' || first == u'`' || first == u'[') {
+        const qsizetype end = part.indexOf(closing, 1);
+        return end < 0 ? QString() : part.mid(1, end - 1);
+    }
+    static const QRegularExpression word(QStringLiteral("^[^\\s(]+"));
+    const QString name = word.match(part).captured();
+    static const QStringList constraints{QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
+                                         QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
+                                         QStringLiteral("FOREIGN")};
+    return constraints.contains(name, Qt::CaseInsensitive) ? QString() : name;
+}
+
+// The columns of an existing table that the definition does not know, with
+// the declarations to keep them by: as they were written, except that a
+// key of their own gives way to the definition's key (the column keeps its
+// type and its values).
+struct ExtraColumns {
+    QStringList names;
+    QStringList declarations;
+};
+
+ExtraColumns extraColumns(Database &db, const TableDef &t, const QString &name, const QString &createSql)
+{
+    QHash<QString, QString> written;          // folded name -> declaration
+    for (const QString &part : tableParts(createSql)) {
+        const QString column = declaredName(part);
+        if (!column.isEmpty())
+            written.insert(column.toCaseFolded(), part);
+    }
+    static const QRegularExpression key(QStringLiteral("\\bPRIMARY\\s+KEY\\b|\\bAUTOINCREMENT\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    ExtraColumns extra;
+    RecordSet info = db.snapshot(QStringLiteral("PRAGMA table_info(%1)").arg(quoteId(name)));
+    for (; !info.eof(); info.moveNext()) {
+        const QString column = info.text(QStringLiteral("name"));
+        if (t.column(column))
+            continue;
+        QString declaration = written.value(column.toCaseFolded());
+        if (declaration.isEmpty() || declaration.contains(key))
+            declaration = (quoteId(column) + QLatin1Char(' ') + info.text(QStringLiteral("type"))).trimmed();
+        extra.names << column;
+        extra.declarations << declaration;
+    }
+    return extra;
+}
+
+// Builds the table anew: the old one steps aside under a temporary name, the
+// new one is made under the real name (so that a value the new form refuses
+// is reported with the real table's name), the columns they share are
+// copied, and the old one is dropped (SQLite can neither drop nor alter a
+// column). Columns the definition does not know come along. A column that
+// could still not be carried over fails the whole upgrade if it holds any
+// value: an upgrade never loses data.
+void rebuildTable(Database &db, const TableDef &t, const QString &oldName, const ExtraColumns &extra)
+{
+    const QString aside = QStringLiteral("bazomir_stara_") + t.name;
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoteId(aside));
 
     // A counter must never give out a key again that the old table gave out
     // before, also for rows deleted since.
@@ -69,8 +141,46 @@ void rebuildTable(Database &db, const TableDef &t, const QString &oldName, QStri
             "SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'")).toInt() > 0)
         oldSeq = db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {oldName});
 
-    db.execute(QStringLiteral("DROP TABLE ") + quoteId(oldName));
-    db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(tmp), t.name));
+    // The rename must not touch what other tables say about this one.
+    db.execute(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    try {
+        db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(oldName), quoteId(aside)));
+    } catch (...) {
+        db.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        throw;
+    }
+    db.execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    db.execute(createTableSql(t, QString(), extra.declarations));
+
+    QStringList targets, sources, lost;
+    RecordSet info = db.snapshot(QStringLiteral("PRAGMA table_info(%1)").arg(quoteId(aside)));
+    for (; !info.eof(); info.moveNext()) {
+        const QString name = info.text(QStringLiteral("name"));
+        const ColumnDef *c = t.column(name);
+        if (!c && !extra.names.contains(name, Qt::CaseInsensitive)) {
+            lost << name;
+            continue;
+        }
+        targets << quoteId(c ? c->name : name);
+        // A yes/no column may come from an engine that stored Yes as -1 or
+        // left it Null: any non-zero value is Yes.
+        sources << (c && c->type == ColumnType::YesNo
+                        ? QStringLiteral("CASE WHEN ifnull(%1, 0) = 0 THEN 0 ELSE 1 END").arg(quoteId(name))
+                        : quoteId(name));
+    }
+    for (const QString &name : lost)
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT NULL")
+                          .arg(quoteId(aside), quoteId(name))).toLongLong() > 0)
+            throw WizardError(QStringLiteral(
+                "Przebudowa tabeli %1 usunęłaby kolumnę %2 razem z zapisanymi w niej danymi. "
+                "Kreator nie usuwa danych: baza pozostała bez zmian. Przenieś te dane "
+                "(albo opróżnij kolumnę, jeśli nie są potrzebne) i uruchom aktualizację ponownie.")
+                                  .arg(t.name, name));
+    if (!targets.isEmpty())
+        db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                       .arg(t.name, targets.join(QStringLiteral(", ")),
+                            sources.join(QStringLiteral(", ")), quoteId(aside)));
+    db.execute(QStringLiteral("DROP TABLE ") + quoteId(aside));
 
     if (!oldSeq.isNull()) {
         const qint64 seq = oldSeq.toLongLong();
@@ -106,7 +216,7 @@ void completeSiblingTable(Database &db, const TableDef &t, const QString &name, 
                 "Zaktualizuj najpierw program pakietu, do którego należy tabela %1, "
                 "a potem uruchom aktualizację ponownie.")
                                   .arg(name, c.name, QString::fromUtf8(pelikor::kApplicationTitle)));
-        db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(name), columnSql(c)));
+        db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(name), columnSql(c, t.name)));
         added << t.name + QLatin1Char('.') + c.name;
     }
 }
@@ -211,9 +321,15 @@ void syncStructure(Database &db, UpgradeReport *report)
             r.createdTables << t.name;
         } else if (t.sibling) {
             completeSiblingTable(db, t, it->name, r.addedColumns);
-        } else if (it->name != t.name || tableBody(it->sql) != tableBody(wanted)) {
-            rebuildTable(db, t, it->name, r.droppedColumns);
-            r.rebuiltTables << t.name;
+        } else {
+            const ExtraColumns extra = extraColumns(db, t, it->name, it->sql);
+            if (it->name != t.name
+                || tableBody(it->sql) != tableBody(createTableSql(t, QString(), extra.declarations))) {
+                rebuildTable(db, t, it->name, extra);
+                r.rebuiltTables << t.name;
+                for (const QString &column : extra.names)
+                    r.keptColumns << t.name + QLatin1Char('.') + column;
+            }
         }
     }
 

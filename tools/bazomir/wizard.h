@@ -63,9 +63,10 @@ struct UpgradeReport {
     bool changed = false;          // false: the database was already current
     QStringList createdTables;
     QStringList rebuiltTables;
-    // "table.column": columns that a rebuild of one of our tables left out,
-    // with their data (the structure no longer has them).
-    QStringList droppedColumns;
+    // "table.column": columns the structure does not know (a sibling program
+    // added them to a shared table, or an older structure had them) that a
+    // rebuild of one of our tables kept, with their data.
+    QStringList keptColumns;
     // "table.column": columns added to an existing table of a sibling program.
     QStringList addedColumns;
     QStringList stepsRun;          // descriptions, in order
@@ -92,8 +93,10 @@ UpgradeReport upgradeDatabase(platform::db::Database &db, const std::vector<Upgr
 
 // Makes every table and index of the definition match, whatever the version
 // says (used by the upgrade; exposed for the tests and the demo). Our own
-// tables are rebuilt to the definition and lose the indexes it does not
-// name. A sibling program's table (TableDef::sibling) is never rebuilt and
+// tables are rebuilt to the definition, keeping every column it does not
+// know with its declaration and data, and lose the indexes it does not
+// name. A column a rebuild could not keep fails the upgrade (WizardError)
+// when it holds any value. A sibling program's table (TableDef::sibling) is never rebuilt and
 // keeps every column and index it has: a missing column is added with ALTER
 // TABLE ADD COLUMN, and one that cannot be added that way (a key or a
 // required column) fails with WizardError.

@@ -84,7 +84,8 @@ QString constraintSubject(const QString &detail)
 
 // Maps an engine error onto the original numbers. `write` tells a busy
 // write from a busy read.
-DbError mapError(int rc, int ext, const QString &detail, bool write, bool readOnlyConnection)
+DbError mapError(int rc, int ext, const QString &detail, bool write, bool readOnlyConnection,
+                 const QString &field = QString())
 {
     switch (rc & 0xFF) {
     case SQLITE_CONSTRAINT:
@@ -100,9 +101,15 @@ DbError mapError(int rc, int ext, const QString &detail, bool write, bool readOn
             return DbError(err::FieldRequired,
                            QStringLiteral("Pole „%1” wymaga podania wartości. Wprowadź wartość "
                                           "w tym polu.")
-                               .arg(constraintSubject(detail)),
+                               .arg(field.isEmpty() ? constraintSubject(detail) : field),
                            detail, ext);
         case SQLITE_CONSTRAINT_CHECK:
+            if (!field.isEmpty())
+                return DbError(err::ValidationRule,
+                               QStringLiteral("Wprowadzona wartość jest niedozwolona dla pola „%1”. "
+                                              "Popraw wartość i spróbuj ponownie.")
+                                   .arg(field),
+                               detail, ext);
             return DbError(err::ValidationRule,
                            QStringLiteral("Wprowadzona wartość jest niedozwolona dla tego pola "
                                           "(reguła: %1). Popraw wartość i spróbuj ponownie.")
@@ -1109,7 +1116,37 @@ DbError Database::makeError(int rc, const QString &sql, bool write) const
         if (e == ENOSPC || e == EFBIG || e == EDQUOT)
             return mapError(SQLITE_FULL, SQLITE_FULL, detail, write, m_readOnly);
     }
+    if (ext == SQLITE_CONSTRAINT_NOTNULL || ext == SQLITE_CONSTRAINT_CHECK)
+        return mapError(rc, ext, detail, write, m_readOnly, fieldCaption(constraintSubject(detail)));
     return mapError(rc, ext, detail, write, m_readOnly);
+}
+
+QString Database::fieldCaption(const QString &subject) const
+{
+    // "table.column": the column of a NOT NULL failure, or a rule the wizard
+    // named after its column. Anything else (an unnamed rule of an older
+    // database) is not a field.
+    static const QRegularExpression field(QStringLiteral("^(\\w+)\\.(\\w+)$"));
+    const QRegularExpressionMatch m = field.match(subject);
+    if (!m.hasMatch() || !m_db)
+        return QString();
+    // The label dbkol gives the field, read directly: this runs while an
+    // error is being reported and must not throw.
+    QString label;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT Opis FROM dbkol WHERE Tabela = ?1 COLLATE NOCASE "
+                           "AND Kolumna = ?2 COLLATE NOCASE",
+                           -1, &stmt, nullptr) == SQLITE_OK) {
+        const QByteArray table = m.captured(1).toUtf8(), column = m.captured(2).toUtf8();
+        sqlite3_bind_text(stmt, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, column.constData(), int(column.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_TEXT)
+            label = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)),
+                                      sqlite3_column_bytes(stmt, 0)).trimmed();
+    }
+    sqlite3_finalize(stmt);
+    return label.isEmpty() ? subject : label;
 }
 
 // ---------------------------------------------------------------------------

@@ -219,6 +219,10 @@ public:
     [[noreturn]] void raise(int rc, const QString &sql, bool write) const;
     // Builds that error without throwing it.
     DbError makeError(int rc, const QString &sql, bool write) const;
+    // What a message calls the field named "table.column" in a constraint
+    // failure: its label from dbkol, else "table.column"; empty when the
+    // subject does not name a field.
+    QString fieldCaption(const QString &subject) const;
 
 private:
     friend class Transaction;
