@@ -374,6 +374,21 @@ private slots:
                                                  << QVariant(QStringLiteral("a\U0001F600b"));
         QTest::newRow("lone surrogate") << QVariant(QString(QChar(0xD800))) << "text"
                                         << QVariant(QString(QChar(0xFFFD)));
+        QTest::newRow("largest unsigned that fits")
+            << QVariant(quint64(std::numeric_limits<qint64>::max())) << "integer"
+            << QVariant(std::numeric_limits<qlonglong>::max());
+    }
+
+    // An unsigned number above the signed range is refused, not wrapped.
+    void unsignedOutOfRange()
+    {
+        Database db;
+        db.open(newPath(), creating());
+        const quint64 big = quint64(std::numeric_limits<qint64>::max()) + 1;
+        QCOMPARE(errorNumber([&] { db.scalar(QStringLiteral("SELECT ?"), {QVariant(big)}); }),
+                 err::InvalidArgument);
+        QCOMPARE(errorNumber([&] { db.scalar(QStringLiteral("SELECT ?"), {QVariant::fromValue(~0ul)}); }),
+                 err::InvalidArgument);
     }
 
     // The typed binds of bulk loops give what the QVariant bind gives.
@@ -495,6 +510,13 @@ private slots:
         QTest::newRow("negative exponent") << "25E-1" << QVariant(2.5);
         QTest::newRow("letter without exponent") << "12e" << QVariant(qlonglong(12));
         QTest::newRow("template suffix") << "0012/KP" << QVariant(qlonglong(12));
+        // At the ends of the integer range: exact while it fits, a double
+        // beyond, never wrapped.
+        QTest::newRow("largest integer") << "9223372036854775807" << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("smallest integer") << "-9223372036854775808" << QVariant(std::numeric_limits<qlonglong>::min());
+        QTest::newRow("past the largest") << "9223372036854775808" << QVariant(9223372036854775808.0);
+        QTest::newRow("past the smallest") << "-9223372036854775809" << QVariant(-9223372036854775808.0);
+        QTest::newRow("exponent past the range") << "1e19" << QVariant(1e19);
     }
 
     void valOutOfRange()

@@ -4,9 +4,12 @@
 #include <QDateTime>
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 
 using platform::Money;
+
+Q_DECLARE_METATYPE(std::function<platform::Money()>)
 
 namespace {
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -26,6 +29,8 @@ private slots:
     void rounding_data();
     void rounding();
     void parseFormatRoundTrip();
+    void arithmeticNeverWraps_data();
+    void arithmeticNeverWraps();
 
     void isoDates_data();
     void isoDates();
@@ -204,6 +209,45 @@ void TstValues::parseFormatRoundTrip()
         const Money m = Money::fromRaw(raw);
         QCOMPARE(Money::parse(m.format()), std::optional<Money>(m));
         QCOMPARE(Money::parse(m.toPlainString(4)), std::optional<Money>(m));
+    }
+}
+
+// Arithmetic beyond the range throws; it never wraps to a wrong amount.
+void TstValues::arithmeticNeverWraps_data()
+{
+    QTest::addColumn<std::function<Money()>>("operation");
+    QTest::addColumn<qint64>("result");        // 0 with `throws`
+    QTest::addColumn<bool>("throws");
+    using F = std::function<Money()>;
+    QTest::newRow("max + 1") << F([] { return Money::fromRaw(kMax) + Money::fromRaw(1); }) << qint64(0) << true;
+    QTest::newRow("min - 1") << F([] { return Money::fromRaw(kMin) - Money::fromRaw(1); }) << qint64(0) << true;
+    QTest::newRow("max - -1") << F([] { return Money::fromRaw(kMax) - Money::fromRaw(-1); }) << qint64(0) << true;
+    QTest::newRow("-min") << F([] { return -Money::fromRaw(kMin); }) << qint64(0) << true;
+    QTest::newRow("+= past max") << F([] { Money m = Money::fromRaw(kMax - 5); m += Money::fromRaw(6); return m; })
+                                 << qint64(0) << true;
+    QTest::newRow("-= past min") << F([] { Money m = Money::fromRaw(kMin + 5); m -= Money::fromRaw(6); return m; })
+                                 << qint64(0) << true;
+    QTest::newRow("fromUnits too large") << F([] { return Money::fromUnits(1000000000000000); }) << qint64(0) << true;
+    QTest::newRow("fromUnits too small") << F([] { return Money::fromUnits(-1000000000000000); }) << qint64(0) << true;
+    QTest::newRow("fromGrosze too large") << F([] { return Money::fromGrosze(kMax / 10); }) << qint64(0) << true;
+    QTest::newRow("max + 0") << F([] { return Money::fromRaw(kMax) + Money(); }) << kMax << false;
+    QTest::newRow("min + max") << F([] { return Money::fromRaw(kMin) + Money::fromRaw(kMax); }) << qint64(-1) << false;
+    QTest::newRow("largest units") << F([] { return Money::fromUnits(kMax / 10000); }) << kMax / 10000 * 10000 << false;
+    QTest::newRow("-max") << F([] { return -Money::fromRaw(kMax); }) << -kMax << false;
+}
+
+void TstValues::arithmeticNeverWraps()
+{
+    QFETCH(std::function<Money()>, operation);
+    QFETCH(qint64, result);
+    QFETCH(bool, throws);
+    try {
+        const Money m = operation();
+        QVERIFY2(!throws, qPrintable(QString::number(m.raw())));
+        QCOMPARE(m.raw(), result);
+    } catch (const platform::MoneyRangeError &e) {
+        QVERIFY(throws);
+        QVERIFY(QString::fromUtf8(e.what()).contains(QStringLiteral("zakres")));
     }
 }
 

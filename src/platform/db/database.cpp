@@ -17,6 +17,8 @@
 #include <QTime>
 #include <QVarLengthArray>
 
+#include <limits>
+
 #include <unistd.h>
 
 namespace platform::db {
@@ -326,12 +328,22 @@ void Statement::bind(int index, const QVariant &value)
     case QMetaType::Bool:
         rc = sqlite3_bind_int64(m_stmt, index, value.toBool() ? 1 : 0);
         break;
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        // Unsigned numbers above the 64-bit signed range have no place in
+        // the database; never store them wrapped into negative ones.
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            throw DbError(err::InvalidArgument,
+                          QStringLiteral("Liczba %1 przekracza zakres liczb całkowitych bazy danych "
+                                         "(parametr %2).")
+                              .arg(value.toULongLong())
+                              .arg(index));
+        rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+        break;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Long:
-    case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:

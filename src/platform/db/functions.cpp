@@ -476,12 +476,15 @@ QVariant parseVal(const Unit *s, qsizetype n)
         ++i;
     buf.append(negative ? '-' : '+');
 
+    // The magnitude in unsigned arithmetic, up to what the sign allows
+    // (2^63 for a negative number); beyond that the result is a double.
     bool overflow = false;
-    std::int64_t whole = 0;
+    const std::uint64_t limit = std::uint64_t(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    std::uint64_t whole = 0;
     const bool anyDigit = digits(i, [&](char c) {
         buf.append(c);
-        const int d = c - '0';
-        if (whole > (std::numeric_limits<std::int64_t>::max() - d) / 10)
+        const unsigned d = unsigned(c - '0');
+        if (overflow || whole > (limit - d) / 10)
             overflow = true;
         else
             whole = whole * 10 + d;
@@ -510,7 +513,7 @@ QVariant parseVal(const Unit *s, qsizetype n)
             buf.append(exp.constData(), exp.size());
     }
     if (!fraction && !overflow && !exponent)
-        return QVariant(qlonglong(negative ? -whole : whole));
+        return QVariant(qlonglong(negative ? std::int64_t(0 - whole) : std::int64_t(whole)));
     double value = 0;
     // from_chars does not take a leading '+'; it is locale independent,
     // unlike strtod under a Polish LC_NUMERIC.

@@ -4,6 +4,12 @@
 
 namespace platform {
 
+MoneyRangeError::MoneyRangeError()
+    : std::range_error("Kwota przekracza dopuszczalny zakres (922 337 203 685 477,5807 zł); "
+                       "działanie nie zostało wykonane.")
+{
+}
+
 namespace {
 
 using u64 = std::uint64_t;

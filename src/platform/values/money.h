@@ -6,8 +6,17 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 namespace platform {
+
+// An amount out of the range of Money (about ±922 biliony złotych): thrown
+// by arithmetic that would overflow, which never wraps. what() is a Polish
+// sentence in UTF-8.
+class MoneyRangeError : public std::range_error {
+public:
+    MoneyRangeError();
+};
 
 // An exact amount of money in ten-thousandths (the original currency type),
 // stored in the database as INTEGER. Never a float.
@@ -17,8 +26,9 @@ public:
 
     constexpr Money() = default;
     static constexpr Money fromRaw(std::int64_t tenThousandths) { Money m; m.m_raw = tenThousandths; return m; }
-    static constexpr Money fromUnits(std::int64_t units) { return fromRaw(units * kScale); }
-    static constexpr Money fromGrosze(std::int64_t grosze) { return fromRaw(grosze * 100); }
+    // Whole złote and grosze; MoneyRangeError when the amount does not fit.
+    static constexpr Money fromUnits(std::int64_t units) { return fromRaw(checkedMul(units, kScale)); }
+    static constexpr Money fromGrosze(std::int64_t grosze) { return fromRaw(checkedMul(grosze, 100)); }
 
     constexpr std::int64_t raw() const { return m_raw; }
     constexpr bool isZero() const { return m_raw == 0; }
@@ -39,14 +49,37 @@ public:
     Money roundHalfEven2() const;
     Money roundHalfAwayFromZero2() const;
 
-    constexpr Money operator-() const { return fromRaw(-m_raw); }
-    constexpr Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
-    constexpr Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
-    constexpr Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    constexpr Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    // Arithmetic throws MoneyRangeError instead of overflowing.
+    constexpr Money operator-() const { return fromRaw(checkedSub(0, m_raw)); }
+    constexpr Money operator+(Money o) const { return fromRaw(checkedAdd(m_raw, o.m_raw)); }
+    constexpr Money operator-(Money o) const { return fromRaw(checkedSub(m_raw, o.m_raw)); }
+    constexpr Money &operator+=(Money o) { m_raw = checkedAdd(m_raw, o.m_raw); return *this; }
+    constexpr Money &operator-=(Money o) { m_raw = checkedSub(m_raw, o.m_raw); return *this; }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
+    static constexpr std::int64_t checkedAdd(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r = 0;
+        if (__builtin_add_overflow(a, b, &r))
+            throw MoneyRangeError();
+        return r;
+    }
+    static constexpr std::int64_t checkedSub(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r = 0;
+        if (__builtin_sub_overflow(a, b, &r))
+            throw MoneyRangeError();
+        return r;
+    }
+    static constexpr std::int64_t checkedMul(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r = 0;
+        if (__builtin_mul_overflow(a, b, &r))
+            throw MoneyRangeError();
+        return r;
+    }
+
     std::int64_t m_raw = 0;
 };
 
