@@ -47,6 +47,44 @@ private slots:
 
     // ---- transactions ----------------------------------------------------
 
+    // Inside a guard, a transaction statement run past it is refused, and
+    // the guard's work stays one transaction.
+    void transactionControlRefusedInsideGuard_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("script");
+        QTest::newRow("commit") << "COMMIT" << false;
+        QTest::newRow("end") << "end transaction" << false;
+        QTest::newRow("rollback") << "ROLLBACK" << false;
+        QTest::newRow("begin") << "BEGIN" << false;
+        QTest::newRow("after a comment") << "  /* koniec */ -- tu\n Commit" << false;
+        QTest::newRow("in a script") << "INSERT INTO t (nazwa) VALUES ('s'); COMMIT;" << true;
+    }
+
+    void transactionControlRefusedInsideGuard()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, script);
+        Database db;
+        db.open(makeDatabase());
+        {
+            Transaction tx(db);
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('a')"));
+            QCOMPARE(errorNumber([&] { script ? db.executeScript(sql) : void(db.execute(sql)); }),
+                     err::InvalidArgument);
+            QVERIFY(db.inTransaction());
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), script ? 2 : 1);
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('b')"));
+            // The guard is left without commit: nothing of it remains.
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+        // Without a guard the statements are the caller's own business.
+        db.execute(QStringLiteral("BEGIN"));
+        db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('c')"));
+        db.execute(QStringLiteral("COMMIT"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 1);
+    }
+
     void transactionRollsBackOnException()
     {
         Database db;

@@ -44,12 +44,33 @@ bool looksLikeWrite(const QString &sql)
     return true;
 }
 
+// True for a statement that begins or ends a transaction (BEGIN, COMMIT,
+// END, ROLLBACK), whatever blanks and comments come before its first word.
 bool isTransactionControl(const QString &sql)
 {
-    const QStringView s = QStringView(sql).trimmed();
-    return s.startsWith(QLatin1StringView("BEGIN"), Qt::CaseInsensitive)
-        || s.startsWith(QLatin1StringView("COMMIT"), Qt::CaseInsensitive)
-        || s.startsWith(QLatin1StringView("END"), Qt::CaseInsensitive);
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    for (;;) {
+        while (i < n && sql[i].isSpace())
+            ++i;
+        if (sql.mid(i, 2) == QLatin1StringView("--")) {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (sql.mid(i, 2) == QLatin1StringView("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1StringView("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype j = i;
+    while (j < n && sql[j].isLetter())
+        ++j;
+    const QStringView word = QStringView(sql).mid(i, j - i);
+    for (const char *keyword : {"BEGIN", "COMMIT", "END", "ROLLBACK"})
+        if (word.compare(QLatin1StringView(keyword), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 // The SQL with its last ORDER BY clause (and whatever follows it) cut off;
@@ -286,12 +307,12 @@ const FieldInfo *TableInfo::field(const QString &name) const
 // ---------------------------------------------------------------------------
 
 Statement::Statement(Database *db, sqlite3_stmt *stmt, QString sql)
-    : m_db(db), m_stmt(stmt), m_sql(std::move(sql))
+    : m_db(db), m_stmt(stmt), m_sql(std::move(sql)), m_control(isTransactionControl(m_sql))
 {
 }
 
 Statement::Statement(Statement &&other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql))
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_sql(std::move(other.m_sql)), m_control(other.m_control)
 {
     other.m_db = nullptr;
     other.m_stmt = nullptr;
@@ -304,6 +325,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_db = other.m_db;
         m_stmt = other.m_stmt;
         m_sql = std::move(other.m_sql);
+        m_control = other.m_control;
         other.m_db = nullptr;
         other.m_stmt = nullptr;
     }
@@ -482,8 +504,18 @@ bool Statement::step()
 {
     if (!m_stmt)
         return false;
-    if (m_db)
+    if (m_db) {
+        // The guard owns its transaction: a COMMIT or ROLLBACK run past it
+        // would end it behind its back, and the rest of its work would be
+        // committed piecemeal.
+        if (m_control && m_db->m_txDepth > 0)
+            throw DbError(err::InvalidArgument,
+                          QStringLiteral("Transakcję otwartą w programie zatwierdza albo wycofuje tylko "
+                                         "ona sama; polecenia BEGIN, COMMIT, END i ROLLBACK są wtedy "
+                                         "niedozwolone."),
+                          m_sql);
         m_db->ensureTransactionAlive();
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -975,6 +1007,24 @@ void Database::executeScript(const QString &sql)
         throw notOpen();
     ensureTransactionAlive();
     const QByteArray utf8 = sql.toUtf8();
+    if (m_txDepth > 0) {
+        // Statement by statement, so that none of them ends the guard's
+        // transaction (see Statement::step).
+        const char *tail = utf8.constData();
+        while (*tail) {
+            sqlite3_stmt *stmt = nullptr;
+            const char *next = nullptr;
+            const int rc = sqlite3_prepare_v2(m_db, tail, -1, &stmt, &next);
+            if (rc != SQLITE_OK)
+                raise(rc, QString(), true);
+            if (stmt) {
+                Statement one(this, stmt, QString::fromUtf8(tail, next - tail));
+                one.exec();
+            }
+            tail = next;
+        }
+        return;
+    }
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &message);
     sqlite3_free(message);

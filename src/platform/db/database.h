@@ -95,6 +95,7 @@ private:
     Database *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+    bool m_control = false;       // BEGIN, COMMIT, END or ROLLBACK
 };
 
 // A snapshot: every row read into memory, with a current position, as the
