@@ -19,8 +19,13 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <QElapsedTimer>
+
 #include <sqlcipher/sqlite3.h>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace bazomir;
 using platform::db::Database;
@@ -135,6 +140,9 @@ private slots:
     void handOverAnswerNotWritten();
     void handOverWithPassword_data();
     void handOverWithPassword();
+    void passwordNotUtf8Refused();
+    void passwordWaitOnTerminalIsLimited();
+    void createInUnwritableFolderNamesTheFile();
     void handOverFailedUpgradeLeavesFileAsItWas();
     void handOverVersions_data();
     void handOverVersions();
@@ -142,6 +150,7 @@ private slots:
     void upgradeRebuildsIndexesOfAnOlderOrder();
 
     void demoDatabase();
+    void demoWithoutHandyList();
     void demoThroughFixture();
 };
 
@@ -737,6 +746,92 @@ void TstBazomir::handOverWithPassword()
         QCOMPARE(fileBytes(env.databasePath()), before);
 }
 
+// A password line that is not UTF-8 is refused with a clear message and
+// creates nothing.
+void TstBazomir::passwordNotUtf8Refused()
+{
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    const QString file = env.path("p.mdb");
+    const Run run = runWizard({"--nowa", file, "--haslo"}, QByteArray("h\xe4slo\n"));
+    QCOMPARE(run.code, kExitFailed);
+    QVERIFY2(run.err.contains("UTF-8"), qPrintable(run.err));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(env.dir()).entryList(QDir::Files | QDir::Hidden).filter("p.mdb"), QStringList());
+
+    // Read with replacement characters, "h\xe4slo" and "h\xf6slo" would be
+    // one password: a database protected by the one must not open with the other.
+    TestEnv::Options protectedDb;
+    protectedDb.password = QString::fromUtf8("h\uFFFDslo");
+    TestEnv other(protectedDb);
+    QVERIFY2(other.isValid(), qPrintable(other.error()));
+    setVersion(other.db(), 1, 0);
+    other.close();
+    setStatus("?");
+    const Run handOver = runWizard({"A|" + other.databasePath()}, QByteArray("h\xf6slo\n"));
+    QCOMPARE(handOver.code, kExitFailed);
+    QCOMPARE(status(), QStringLiteral("Error"));
+    QVERIFY2(handOver.err.contains("UTF-8"), qPrintable(handOver.err));
+    other.reopen();
+    QCOMPARE(databaseVersion(other.db()), std::optional<Version>(Version{1, 0}));
+}
+
+// On a terminal, too, the hand-over waits for a password only so long.
+void TstBazomir::passwordWaitOnTerminalIsLimited()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    QVERIFY(slave >= 0);
+    const int savedIn = ::dup(STDIN_FILENO);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(slave, STDERR_FILENO);   // the prompt goes to the terminal
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QString> line = readInputLine(300);
+    const qint64 waited = clock.elapsed();
+    ::dup2(savedIn, STDIN_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedIn);
+    ::close(savedErr);
+    ::close(slave);
+    ::close(master);
+    QVERIFY(!line);
+    QVERIFY2(waited >= 250 && waited < 5000, qPrintable(QString::number(waited)));
+}
+
+// A folder that cannot be written: the message names the file asked for,
+// not the wizard's hidden temporary one.
+void TstBazomir::createInUnwritableFolderNamesTheFile()
+{
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    const QString folder = env.path("tylko-odczyt");
+    QVERIFY(QDir().mkpath(folder));
+    bool immutable = false;
+    if (::geteuid() == 0) {
+        // Permissions do not stop root; an immutable folder does, where the
+        // file system has the attribute.
+        immutable = QProcess::execute("chattr", {"+i", folder}) == 0;
+        if (!immutable)
+            QSKIP("no way to make a folder unwritable for root here");
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const Run run = runWizard({"--nowa", folder + "/Firma.mdb"});
+    if (immutable)
+        QProcess::execute("chattr", {"-i", folder});
+    else
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(run.code, kExitFailed);
+    QVERIFY2(run.err.contains(QDir::toNativeSeparators(folder + "/Firma.mdb")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(".bazomir-") && !run.err.contains(".tmp"), qPrintable(run.err));
+}
+
 // Data that the current structure refuses (a number longer than 20
 // characters in an older, wider table): the answer is "Error" and the file
 // stays byte for byte as it was.
@@ -984,6 +1079,43 @@ void TstBazomir::demoDatabase()
     const QByteArray bytes = fileBytes(file);
     QCOMPARE(runWizard({"--demo", file}).code, kExitFailed);
     QCOMPARE(fileBytes(file), bytes);
+}
+
+// A settings store that cannot be written: the demo database is made but
+// the wizard says it is not on the handy list and fails; --dopisz adds it
+// later, once, as scripts/run does on its next start.
+void TstBazomir::demoWithoutHandyList()
+{
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    const QString file = env.path("Demo.mdb");
+    const QString storeFile = platform::settings::SettingsStore::defaultPath();
+    QVERIFY(QDir().mkpath(QFileInfo(storeFile).absolutePath()));
+    QFile::remove(storeFile);
+    {
+        QFile f(storeFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));   // not a store
+    }
+    Run run = runWizard({"--demo", file});
+    QCOMPARE(run.code, kExitFailed);
+    QVERIFY2(run.err.contains("nie dodano jej do podręcznej listy"), qPrintable(run.err));
+    QVERIFY(!run.out.contains("dodano ją"));
+    QVERIFY(QFile::exists(file));
+
+    QVERIFY(QFile::remove(storeFile));
+    run = runWizard({"--dopisz", file});
+    QVERIFY2(run.code == kExitOk, qPrintable(run.err));
+    auto &store = platform::settings::SettingsStore::instance();
+    const QString key = "SOFTWARE\\Wolvar Software\\Zenkor\\Bazy danych\\Demo";
+    QCOMPARE(store.text(key, "Folder").value_or(QString()), QFileInfo(file).absoluteFilePath());
+    QCOMPARE(store.text(key, "Aktywna").value_or(QString()), QStringLiteral("1"));
+    // An entry already there is left as the user set it.
+    store.writeText(key, "Aktywna", "0");
+    QCOMPARE(runWizard({"--dopisz", file}).code, kExitOk);
+    QCOMPARE(store.text(key, "Aktywna").value_or(QString()), QStringLiteral("0"));
+    QCOMPARE(runWizard({"--dopisz", env.path("Brak.mdb")}).code, kExitFailed);
 }
 
 // The same data through the fixture, on the first day of a month (every

@@ -4,6 +4,7 @@
 #include "platform/db/maintenance.h"
 #include "platform/values/money.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <stdexcept>
@@ -251,6 +252,12 @@ private slots:
         QTest::newRow("folder") << "folder" << err::NotDatabase;
         QTest::newRow("read-only file for writing") << "readonly" << err::CannotOpen;
         QTest::newRow("file of the original engine") << "jet" << err::NotDatabase;
+        // Whole pages, as an encrypted file has, but no salt or only text.
+        QTest::newRow("page of zeros") << "zeros" << err::NotDatabase;
+        QTest::newRow("page of letters") << "letters" << err::NotDatabase;
+        QTest::newRow("pages of Polish text") << "polish" << err::NotDatabase;
+        QTest::newRow("zero salt before random bytes") << "zero salt" << err::NotDatabase;
+        QTest::newRow("random page") << "random" << err::WrongPassword;
     }
 
     void openErrors()
@@ -271,6 +278,26 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QByteArray page(4096, '\0');
             page.replace(0, 19, QByteArray("\0\1\0\0Standard Jet DB", 19));
+            f.write(page);
+        } else if (setup == "zeros" || setup == "letters" || setup == "polish" || setup == "zero salt"
+                   || setup == "random") {
+            QByteArray page;
+            if (setup == "zeros")
+                page = QByteArray(4096, '\0');
+            else if (setup == "letters")
+                page = QByteArray(4096, 'a');
+            else if (setup == "polish")
+                page = QStringLiteral("Zażółć gęślą jaźń.\n").repeated(512).toUtf8().left(8192);
+            else {
+                for (int i = 0; i < 4096; ++i)
+                    page.append(char(QRandomGenerator::global()->bounded(256)));
+                if (setup == "zero salt")
+                    page.replace(0, 16, QByteArray(16, '\0'));
+                else
+                    page[0] = char(0xFF);   // never a zero salt
+            }
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(page);
         } else if (setup == "folder") {
             QVERIFY(QDir().mkpath(path));

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cerrno>
@@ -162,7 +163,13 @@ int createCommand(const QString &path, bool askPassword, const QStringList &sibl
     CreateOptions options;
     options.siblings = siblings;
     if (askPassword) {
-        const std::optional<QString> password = readInputLine(-1);
+        std::optional<QString> password;
+        try {
+            password = readInputLine(-1);
+        } catch (const WizardError &e) {
+            complain(QStringLiteral("Nie utworzono bazy. %1").arg(e.message()));
+            return kExitFailed;
+        }
         if (!password || password->isEmpty()) {
             complain(QStringLiteral("Nie podano hasła bazy. Podaj hasło w jednym wierszu wejścia standardowego "
                                     "albo utwórz bazę bez opcji --haslo."));
@@ -189,6 +196,11 @@ int demoCommand(const QString &path)
 {
     try {
         createDemoDatabase(path);
+    } catch (const HandyListError &e) {
+        complain(QStringLiteral("Utworzono bazę demonstracyjną %1, ale nie dodano jej do podręcznej listy baz. "
+                                "%2 Usuń przyczynę i dopisz bazę poleceniem: bazomir --dopisz \"%1\".")
+                     .arg(native(QFileInfo(path).absoluteFilePath()), e.message()));
+        return kExitFailed;
     } catch (const WizardError &e) {
         complain(QStringLiteral("Nie utworzono bazy demonstracyjnej. %1").arg(e.message()));
         return kExitFailed;
@@ -203,6 +215,27 @@ int demoCommand(const QString &path)
     say(QStringLiteral("Utworzono bazę demonstracyjną %1 i dodano ją do podręcznej listy baz. "
                        "Zaloguj się jako użytkownik AD z pustym hasłem.")
             .arg(native(QFileInfo(path).absoluteFilePath())));
+    return kExitOk;
+}
+
+// Adds an existing database to the handy list unless it is there already.
+int addCommand(const QString &path)
+{
+    const QString shown = native(QFileInfo(path).absoluteFilePath());
+    if (!QFileInfo(path).isFile()) {
+        complain(QStringLiteral("Plik bazy danych %1 nie istnieje. Sprawdź ścieżkę.").arg(shown));
+        return kExitFailed;
+    }
+    try {
+        if (addToHandyListIfMissing(path))
+            say(QStringLiteral("Dodano bazę %1 do podręcznej listy baz.").arg(shown));
+        else
+            say(QStringLiteral("Podręczna lista baz ma już pozycję %1; nic nie zmieniono.")
+                    .arg(QFileInfo(path).completeBaseName()));
+    } catch (const WizardError &e) {
+        complain(QStringLiteral("Nie dodano bazy %1 do podręcznej listy baz. %2").arg(shown, e.message()));
+        return kExitFailed;
+    }
     return kExitOk;
 }
 
@@ -222,6 +255,8 @@ QString usageText()
         "  bazomir --demo PLIK.mdb\n"
         "      Tworzy bazę demonstracyjną firmy (bez hasła) i dodaje ją do podręcznej listy baz.\n"
         "      Użytkownik AD, hasło puste.\n"
+        "  bazomir --dopisz PLIK.mdb\n"
+        "      Dodaje istniejącą bazę do podręcznej listy baz, jeśli jeszcze jej tam nie ma.\n"
         "  bazomir --aktualizuj PLIK.mdb\n"
         "      Aktualizuje strukturę bazy. Hasło bazy, jeśli jest potrzebne, jest czytane\n"
         "      z wejścia standardowego.\n"
@@ -255,7 +290,8 @@ std::optional<QString> readInputLine(int timeoutMs)
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (!terminal && timeoutMs >= 0) {
+        // The limit holds for a terminal too: nobody may be sitting at it.
+        if (timeoutMs >= 0) {
             const qint64 left = timeoutMs - clock.elapsed();
             if (left <= 0)
                 break;
@@ -286,7 +322,16 @@ std::optional<QString> readInputLine(int timeoutMs)
         return std::nullopt;
     if (line.endsWith('\r'))
         line.chop(1);
-    return QString::fromUtf8(line);
+    // A password is compared byte for byte after conversion: bytes that are
+    // not UTF-8 would silently turn into replacement characters, and another
+    // wrong password would then open the file.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(line);
+    if (decoder.hasError())
+        throw WizardError(QStringLiteral(
+            "Podane hasło nie jest zapisane w kodowaniu UTF-8 (zawiera niedozwolone bajty). "
+            "Ustaw kodowanie UTF-8 w terminalu lub w programie, który przekazuje hasło, i podaj je ponownie."));
+    return text;
 }
 
 int runCommandLine(const QStringList &arguments)
@@ -309,7 +354,7 @@ int runCommandLine(const QStringList &arguments)
         return kExitOk;
     }
     if (command != QLatin1String("--nowa") && command != QLatin1String("--demo")
-        && command != QLatin1String("--aktualizuj"))
+        && command != QLatin1String("--aktualizuj") && command != QLatin1String("--dopisz"))
         return usageError(QStringLiteral("Nieznane polecenie: %1").arg(command));
 
     QString path;
@@ -345,6 +390,8 @@ int runCommandLine(const QStringList &arguments)
 
     if (command == QLatin1String("--aktualizuj"))
         return upgradePath(path, -1) ? kExitOk : kExitFailed;
+    if (command == QLatin1String("--dopisz"))
+        return addCommand(path);
 
     if (!hasDatabaseExtension(path))
         return usageError(QStringLiteral("Plik bazy danych musi mieć rozszerzenie .mdb (np. Firma.mdb), "

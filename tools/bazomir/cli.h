@@ -25,7 +25,8 @@ int runCommandLine(const QStringList &arguments);
 
 // Reads one line of standard input (the database password). On a terminal
 // it asks on stderr and does not echo. timeoutMs < 0 waits without limit;
-// otherwise nullopt when nothing came in time or the input is closed.
+// otherwise nullopt when nothing came in time (on a terminal too) or the
+// input is closed. A line that is not valid UTF-8 throws WizardError.
 std::optional<QString> readInputLine(int timeoutMs);
 
 } // namespace bazomir

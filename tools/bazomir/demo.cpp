@@ -331,10 +331,33 @@ QString handyListKey(const QString &path)
 
 void addToHandyList(const QString &path)
 {
+    // The store never throws: a failed write shows in lastError(), and only
+    // what reads back counts as written.
     auto &store = platform::settings::SettingsStore::instance();
     const QString key = handyListKey(path);
-    store.writeText(key, QStringLiteral("Folder"), QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
-    store.writeText(key, QStringLiteral("Aktywna"), QStringLiteral("1"));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    store.writeText(key, QStringLiteral("Folder"), folder);
+    QString problem = store.lastError();
+    if (problem.isEmpty())
+        store.writeText(key, QStringLiteral("Aktywna"), QStringLiteral("1"));
+    if (problem.isEmpty())
+        problem = store.lastError();
+    if (problem.isEmpty() && (store.text(key, QStringLiteral("Folder")) != folder
+                              || store.text(key, QStringLiteral("Aktywna")) != QStringLiteral("1")))
+        problem = store.lastError().isEmpty() ? QStringLiteral("Zapisanych wartości nie udało się odczytać.")
+                                              : store.lastError();
+    if (!problem.isEmpty())
+        throw HandyListError(QStringLiteral("Nie można zapisać podręcznej listy baz w ustawieniach %1. %2")
+                                 .arg(QDir::toNativeSeparators(store.filePath()), problem));
+}
+
+bool addToHandyListIfMissing(const QString &path)
+{
+    auto &store = platform::settings::SettingsStore::instance();
+    if (store.text(handyListKey(path), QStringLiteral("Folder")))
+        return false;
+    addToHandyList(path);
+    return true;
 }
 
 void createDemoDatabase(const QString &path, const QDate &today)

@@ -20,13 +20,18 @@ inline constexpr const char *kDemoAdminPassword = "demo";
 void fillDemoData(platform::db::Database &db, const QDate &today);
 
 // Creates the demo database at `path` (no password; refuses an existing
-// file) and adds it to the handy list of databases.
+// file) and adds it to the handy list of databases. When the list cannot be
+// written, the database stays created and HandyListError says why.
 void createDemoDatabase(const QString &path, const QDate &today = QDate::currentDate());
 
 // Adds a database to the program's handy list in the settings store: key
 // "SOFTWARE\Wolvar Software\Zenkor\Bazy danych\<file name without .mdb>"
-// with "Folder" = the full path and "Aktywna" = "1".
+// with "Folder" = the full path and "Aktywna" = "1". What is written is read
+// back; a store that cannot be written throws HandyListError.
 void addToHandyList(const QString &path);
+// The same unless the list already has an entry of that name: false then,
+// and nothing is changed.
+bool addToHandyListIfMissing(const QString &path);
 // The handy-list key of a database file.
 QString handyListKey(const QString &path);
 

@@ -531,7 +531,7 @@ void createDatabase(const QString &path, const CreateOptions &options,
         }
     } cleanup{tmp};
 
-    {
+    try {
         Database db;
         OpenOptions open;
         open.password = options.password;
@@ -545,6 +545,13 @@ void createDatabase(const QString &path, const CreateOptions &options,
             fill(db);
         tx.commit();
         db.close();
+    } catch (const DbError &e) {
+        // The hidden file is the wizard's own business: the user asked for
+        // `path`, and that is the file a message must name.
+        QString message = e.message();
+        message.replace(QDir::toNativeSeparators(tmp), QDir::toNativeSeparators(target.absoluteFilePath()));
+        message.replace(QFileInfo(tmp).fileName(), target.fileName());
+        throw DbError(e.number(), message, e.detail(), e.engineCode(), e.source());
     }
 
     if (QFileInfo::exists(path))

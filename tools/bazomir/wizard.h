@@ -26,6 +26,12 @@ private:
     QString m_message;
 };
 
+// The handy list of databases in the settings store could not be written.
+class HandyListError : public WizardError {
+public:
+    using WizardError::WizardError;
+};
+
 // A structure version: the pair VerMajor, VerMinor of the "PE" row of dbprg.
 struct Version {
     int major = 0;

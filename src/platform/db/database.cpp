@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTime>
 #include <QVarLengthArray>
 
@@ -287,6 +288,25 @@ void bindLatin1(sqlite3_stmt *stmt, int index, const QString &text, int &rc)
 
 // How a file looks before SQLite opens it.
 enum class FileKind { Missing, Empty, Plain, Encrypted };
+
+// Whether the first page of a file that is not a plain database can be an
+// encrypted one. An encrypted page is indistinguishable from random bytes
+// and begins with a random salt; a salt of zeros, or a page that reads as
+// text from start to end, is something else.
+bool couldBeEncrypted(const QByteArray &firstPage)
+{
+    const QByteArray salt = firstPage.left(16);
+    if (salt.count('\0') == salt.size())
+        return false;
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString text = decoder(firstPage);
+    if (decoder.hasError())
+        return true;
+    for (const QChar c : text)
+        if (!c.isPrint() && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f')
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -763,7 +783,7 @@ void Database::open(const QString &path, const OpenOptions &options)
                                          "odczytu. Sprawdź uprawnienia do pliku.")
                               .arg(shown),
                           file.errorString());
-        const QByteArray head = file.read(20);
+        const QByteArray head = file.read(4096);
         const qint64 size = file.size();
         if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
             kind = FileKind::Plain;
@@ -776,7 +796,7 @@ void Database::open(const QString &path, const OpenOptions &options)
                               .arg(shown));
         else if (size == 0)
             kind = FileKind::Empty;
-        else if (size % 512 != 0)
+        else if (size % 512 != 0 || !couldBeEncrypted(head))
             throw DbError(err::NotDatabase,
                           QStringLiteral("Plik „%1” nie jest bazą danych programu. Wskaż "
                                          "właściwy plik bazy danych (*.mdb).")
