@@ -82,6 +82,73 @@ struct Balances {
     Money closing;
 };
 
+// Many new balances go in through one UPDATE pass that asks this function
+// for each row's new values; one statement per row costs about twice as
+// much. The function reads the balances of the walk in progress (sorted by
+// rowid), so it never points at anything freed; outside a walk it gives
+// Null. Registered on a connection by the first long walk.
+thread_local const std::vector<Balances> *t_walk = nullptr;
+constexpr const char *kBalanceFunction = "pelikor_saldo_lancucha";
+
+void balanceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!t_walk) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const qint64 rowid = sqlite3_value_int64(argv[0]);
+    const auto it = std::lower_bound(t_walk->begin(), t_walk->end(), rowid,
+                                     [](const Balances &b, qint64 r) { return b.rowid < r; });
+    if (it == t_walk->end() || it->rowid != rowid)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int64(ctx, (sqlite3_value_int(argv[1]) == 0 ? it->opening : it->closing).raw());
+}
+
+// Below this many changed rows a statement per row is quicker than a pass
+// over the whole register.
+constexpr std::size_t kPassFrom = 256;
+
+void writeRowByRow(Database &db, const std::vector<Balances> &changed)
+{
+    auto write = db.prepare(QStringLiteral("UPDATE kadok SET SaldoPocz = ?, SaldoKonc = ? WHERE rowid = ?"));
+    for (const Balances &b : changed) {
+        write.reset();
+        write.bindMoney(1, b.opening);
+        write.bindMoney(2, b.closing);
+        write.bindInt(3, b.rowid);
+        write.exec();
+    }
+}
+
+// False when the function cannot be registered (then nothing was written).
+bool writeInOnePass(Database &db, qint32 registerId, const std::vector<Balances> &changed)
+{
+    // Registering again is refused while statements are active, but then the
+    // function is there already.
+    sqlite3_create_function_v2(db.handle(), kBalanceFunction, 2, SQLITE_UTF8, nullptr, balanceFunction,
+                               nullptr, nullptr, nullptr);
+    platform::db::Statement pass;
+    try {
+        pass = db.prepare(QStringLiteral(
+            "UPDATE kadok SET SaldoPocz = %1(rowid, 0), SaldoKonc = %1(rowid, 1) "
+            "WHERE Indrka = ? AND %1(rowid, 0) IS NOT NULL").arg(QLatin1StringView(kBalanceFunction)));
+    } catch (const DbError &) {
+        return false;
+    }
+    pass.bindInt(1, registerId);
+    struct Walk {
+        explicit Walk(const std::vector<Balances> &b) { t_walk = &b; }
+        ~Walk() { t_walk = nullptr; }
+    } walk(changed);
+    pass.exec();
+    if (db.changes() != int(changed.size()))
+        throw DbError(platform::db::err::General,
+                      QStringLiteral("Salda dokumentów kasowych nie zostały zapisane w całości."), {}, 0,
+                      kProgramSource);
+    return true;
+}
+
 } // namespace
 
 bool PrzeliczDokKasy(Database &db, qint32 registerId, const QString &number, bool fromFirst)
@@ -116,14 +183,8 @@ bool PrzeliczDokKasy(Database &db, qint32 registerId, const QString &number, boo
         }
         std::sort(changed.begin(), changed.end(),
                   [](const Balances &a, const Balances &b) { return a.rowid < b.rowid; });
-        auto write = db.prepare(QStringLiteral("UPDATE kadok SET SaldoPocz = ?, SaldoKonc = ? WHERE rowid = ?"));
-        for (const Balances &b : changed) {
-            write.reset();
-            write.bindMoney(1, b.opening);
-            write.bindMoney(2, b.closing);
-            write.bindInt(3, b.rowid);
-            write.exec();
-        }
+        if (changed.size() < kPassFrom || !writeInOnePass(db, registerId, changed))
+            writeRowByRow(db, changed);
         tx.commit();
         return true;
     } catch (const DbError &e) {

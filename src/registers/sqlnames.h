@@ -3,14 +3,16 @@
 // Helpers shared by the routines of the registers: table and column names
 // put into SQL text, and the program's own errors.
 
+#include "pelikor_version.h"
 #include "platform/db/dberror.h"
 
 #include <QString>
 
 namespace registers {
 
-// Source of the errors the program raises itself (not the database engine).
-inline const QString kProgramSource = QStringLiteral("Pelikor");
+// Source of the errors the program raises itself (not the database engine):
+// the application title, under which the error descriptions list them.
+inline const QString kProgramSource = QString::fromLatin1(pelikor::kApplicationTitle);
 // Numbers the original run-time gave these errors.
 inline constexpr int kErrOverflow = 6;
 inline constexpr int kErrTypeMismatch = 13;

@@ -64,6 +64,7 @@ private slots:
     void fromFirst();
     void equalLeadingNumbersOneOrder();
     void unknownNumber();
+    void failureMidwayRollsBack_data();
     void failureMidwayRollsBack();
     void runsInCallersTransaction();
 
@@ -199,13 +200,32 @@ void TstCashBalance::unknownNumber()
     QCOMPARE(db().scalar("SELECT nazwa FROM swrka WHERE Indrka = ?", {reg}).toString(), QStringLiteral("Kasa A"));
 }
 
+void TstCashBalance::failureMidwayRollsBack_data()
+{
+    // A long register's balances go in through one pass, a short one's row
+    // by row: both must fail whole.
+    QTest::addColumn<int>("documents");
+    QTest::newRow("short register") << 5;
+    QTest::newRow("long register") << 700;
+}
+
 void TstCashBalance::failureMidwayRollsBack()
 {
+    QFETCH(int, documents);
     RecordingNotifier notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
-    for (int i = 1; i <= 5; ++i)
-        addCashDoc(db(), reg, QString::number(i), QDate(2024, 3, i), 10 * zl, {}, i, i);
+    const qint32 other = addCashRegister(db(), QStringLiteral("Numer"));
+    {
+        platform::db::Transaction tx(db());
+        for (int i = 1; i <= documents; ++i) {
+            addCashDoc(db(), reg, QString::number(i), QDate(2024, 1, 1).addDays(i % 366), 10 * zl, {}, i, i);
+            if (i % 100 == 1)
+                addCashDoc(db(), other, QString::number(i), QDate(2024, 1, 1), 10 * zl, {}, i, i);
+        }
+        tx.commit();
+    }
     const auto before = balances(db(), reg);
+    const auto otherBefore = balances(db(), other);
     // Another user's rule refuses the fourth document's new balances.
     db().execute("CREATE TEMP TRIGGER odmowa BEFORE UPDATE ON main.kadok WHEN new.Numer = '4' "
                  "BEGIN SELECT RAISE(ABORT, 'odmowa zapisu'); END");
@@ -228,6 +248,8 @@ void TstCashBalance::failureMidwayRollsBack()
     db().execute("DROP TRIGGER odmowa");
     QVERIFY(PrzeliczDokKasy(db(), reg, "1", true));
     QCOMPARE(chainMismatches(db(), reg), QStringList());
+    QCOMPARE(balances(db(), other), otherBefore);
+    QVERIFY(notes.errors.size() == 2);
 }
 
 void TstCashBalance::runsInCallersTransaction()
