@@ -87,22 +87,30 @@ struct Balances {
 // much. The function reads the balances of the walk in progress (sorted by
 // rowid), so it never points at anything freed; outside a walk it gives
 // Null. Registered on a connection by the first long walk.
-thread_local const std::vector<Balances> *t_walk = nullptr;
+struct Walk {
+    const std::vector<Balances> *rows = nullptr;
+    const Balances *last = nullptr;   // the row asked for last (asked thrice in a row)
+};
+thread_local Walk t_walk;
 constexpr const char *kBalanceFunction = "pelikor_saldo_lancucha";
 
 void balanceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (!t_walk) {
+    if (!t_walk.rows) {
         sqlite3_result_null(ctx);
         return;
     }
     const qint64 rowid = sqlite3_value_int64(argv[0]);
-    const auto it = std::lower_bound(t_walk->begin(), t_walk->end(), rowid,
-                                     [](const Balances &b, qint64 r) { return b.rowid < r; });
-    if (it == t_walk->end() || it->rowid != rowid)
+    if (!t_walk.last || t_walk.last->rowid != rowid) {
+        const auto it = std::lower_bound(t_walk.rows->begin(), t_walk.rows->end(), rowid,
+                                         [](const Balances &b, qint64 r) { return b.rowid < r; });
+        t_walk.last = it == t_walk.rows->end() || it->rowid != rowid ? nullptr : &*it;
+    }
+    if (!t_walk.last)
         sqlite3_result_null(ctx);
     else
-        sqlite3_result_int64(ctx, (sqlite3_value_int(argv[1]) == 0 ? it->opening : it->closing).raw());
+        sqlite3_result_int64(ctx, (sqlite3_value_int(argv[1]) == 0 ? t_walk.last->opening
+                                                                   : t_walk.last->closing).raw());
 }
 
 // Below this many changed rows a statement per row is quicker than a pass
@@ -137,9 +145,9 @@ bool writeInOnePass(Database &db, qint32 registerId, const std::vector<Balances>
         return false;
     }
     pass.bindInt(1, registerId);
-    struct Walk {
-        explicit Walk(const std::vector<Balances> &b) { t_walk = &b; }
-        ~Walk() { t_walk = nullptr; }
+    struct WalkScope {
+        explicit WalkScope(const std::vector<Balances> &b) { t_walk = {&b, nullptr}; }
+        ~WalkScope() { t_walk = {}; }
     } walk(changed);
     pass.exec();
     if (db.changes() != int(changed.size()))
