@@ -213,8 +213,8 @@ int demoCommand(const QString &path)
         return kExitFailed;
     }
     say(QStringLiteral("Utworzono bazę demonstracyjną %1 i dodano ją do podręcznej listy baz. "
-                       "Zaloguj się jako użytkownik AD z pustym hasłem.")
-            .arg(native(QFileInfo(path).absoluteFilePath())));
+                       "Zaloguj się jako użytkownik AD z hasłem „%2”.")
+            .arg(native(QFileInfo(path).absoluteFilePath()), QString::fromLatin1(kDemoAdminPassword)));
     return kExitOk;
 }
 
@@ -254,7 +254,7 @@ QString usageText()
         "      --programy  dopisuje programy pakietu, np. WJ,XH,QD,YQ (baza do pokazu rozliczeń).\n"
         "  bazomir --demo PLIK.mdb\n"
         "      Tworzy bazę demonstracyjną firmy (bez hasła) i dodaje ją do podręcznej listy baz.\n"
-        "      Użytkownik AD, hasło puste.\n"
+        "      Użytkownik AD, hasło \"%4\".\n"
         "  bazomir --dopisz PLIK.mdb\n"
         "      Dodaje istniejącą bazę do podręcznej listy baz, jeśli jeszcze jej tam nie ma.\n"
         "  bazomir --aktualizuj PLIK.mdb\n"
@@ -268,7 +268,8 @@ QString usageText()
         "Kody wyjścia: 0 - powodzenie, 1 - operacja nie powiodła się, 2 - błędne argumenty.")
         .arg(pelikor::kVersionMajor)
         .arg(pelikor::kVersionMinor)
-        .arg(QString::fromUtf8(pelikor::kApplicationTitle));
+        .arg(QString::fromUtf8(pelikor::kApplicationTitle))
+        .arg(QString::fromLatin1(kDemoAdminPassword));
 }
 
 std::optional<QString> readInputLine(int timeoutMs)
