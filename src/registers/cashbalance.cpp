@@ -199,9 +199,7 @@ bool PrzeliczDokKasy(Database &db, qint32 registerId, const QString &number, boo
         notifier().reportError(QStringLiteral("PrzeliczDokKasy"), e);
         return false;
     } catch (const std::exception &e) {
-        // e.g. an amount out of the range of money
-        notifier().reportError(QStringLiteral("PrzeliczDokKasy"),
-                               DbError(kErrOverflow, QString::fromUtf8(e.what()), {}, 0, kProgramSource));
+        notifier().reportError(QStringLiteral("PrzeliczDokKasy"), programError(e));
         return false;
     }
 }

@@ -11,7 +11,6 @@
 namespace registers {
 
 using platform::db::DbError;
-namespace err = platform::db::err;
 
 namespace {
 
@@ -281,6 +280,9 @@ bool NumerSzablonOdczyt(Database &db, const QString &registerTable, const QVaria
     } catch (const DbError &e) {
         notifier().reportError(QStringLiteral("NumerSzablonOdczyt:") + registerTable, e);
         return false;
+    } catch (const std::exception &e) {
+        notifier().reportError(QStringLiteral("NumerSzablonOdczyt:") + registerTable, programError(e));
+        return false;
     }
 }
 
@@ -314,7 +316,7 @@ QString NumerNastepny(Database &db, const QString &documentTable, const QString 
             if (!exists.step())
                 return *candidate;
         }
-    } catch (const DbError &) {
+    } catch (const std::exception &) {
         return QStringLiteral("?");
     }
 }
@@ -349,6 +351,9 @@ QString NumerOstatni(Database &db, const QString &documentTable, const QString &
     } catch (const DbError &e) {
         notifier().reportError(label("NumerOstatni", documentTable, registerTable, dateColumn), e);
         return QString();
+    } catch (const std::exception &e) {
+        notifier().reportError(label("NumerOstatni", documentTable, registerTable, dateColumn), programError(e));
+        return QString();
     }
 }
 
@@ -370,6 +375,10 @@ QString NumerOstatniKartoteki(Database &db, const QString &documentTable,
         return stmt.value(0).toString();
     } catch (const DbError &e) {
         notifier().reportError(label("NumerOstatniKartoteki", documentTable, registerTable, dateColumn), e);
+        return QString();
+    } catch (const std::exception &e) {
+        notifier().reportError(label("NumerOstatniKartoteki", documentTable, registerTable, dateColumn),
+                               programError(e));
         return QString();
     }
 }
@@ -407,7 +416,7 @@ bool NumerKlucz(Database &db, const QString &documentTable, const QString &regis
             return false;
         key = k;
         return true;
-    } catch (const DbError &) {
+    } catch (const std::exception &) {
         return false;
     }
 }
@@ -439,6 +448,9 @@ bool ZamknietyRejestr(Database &db, const QString &documentTable, const QString 
     } catch (const DbError &e) {
         notifier().reportError(QStringLiteral("ZamknietyRejestr:") + documentTable, e);
         return true;
+    } catch (const std::exception &e) {
+        notifier().reportError(QStringLiteral("ZamknietyRejestr:") + documentTable, programError(e));
+        return true;
     }
 }
 
@@ -459,6 +471,9 @@ bool PustaKartoteka(Database &db, const QString &documentTable, const QString &r
         return false;
     } catch (const DbError &e) {
         notifier().reportError(QStringLiteral("ModPrgFun:PustaKartoteka:") + documentTable, e);
+        return false;
+    } catch (const std::exception &e) {
+        notifier().reportError(QStringLiteral("ModPrgFun:PustaKartoteka:") + documentTable, programError(e));
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "registers/sqlnames.h"
 
+#include "platform/values/money.h"
+
 namespace registers {
 
 using platform::db::DbError;
@@ -25,6 +27,12 @@ DbError overflowError()
 {
     return DbError(kErrOverflow, QStringLiteral("Przepełnienie: liczba poza dozwolonym zakresem."), {}, 0,
                    kProgramSource);
+}
+
+DbError programError(const std::exception &e)
+{
+    const bool range = dynamic_cast<const platform::MoneyRangeError *>(&e) != nullptr;
+    return DbError(range ? kErrOverflow : kErrOther, QString::fromUtf8(e.what()), {}, 0, kProgramSource);
 }
 
 DbError missingDateError()

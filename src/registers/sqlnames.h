@@ -7,6 +7,7 @@
 #include "platform/db/dberror.h"
 
 #include <QString>
+#include <exception>
 
 namespace registers {
 
@@ -14,6 +15,7 @@ namespace registers {
 // the application title, under which the error descriptions list them.
 inline const QString kProgramSource = QString::fromLatin1(pelikor::kApplicationTitle);
 // Numbers the original run-time gave these errors.
+inline constexpr int kErrOther = 5;        // any other failure of the program
 inline constexpr int kErrOverflow = 6;
 inline constexpr int kErrTypeMismatch = 13;
 inline constexpr int kErrInvalidNull = 94;
@@ -26,6 +28,9 @@ QString checkedName(const QString &name);
 QString registerColumn(const QString &registerTable);
 
 platform::db::DbError overflowError();
+// Any other failure as the error reporter takes it: an amount out of the
+// range of money as an overflow, the rest as a failure of the program.
+platform::db::DbError programError(const std::exception &e);
 platform::db::DbError missingDateError();
 
 } // namespace registers

@@ -6,6 +6,7 @@
 #include "registersfixture.h"
 
 #include <QtTest>
+#include <limits>
 #include <memory>
 
 using namespace registers;
@@ -64,6 +65,8 @@ private slots:
     void fromFirst();
     void equalLeadingNumbersOneOrder();
     void unknownNumber();
+    void amountsRefused_data();
+    void amountsRefused();
     void failureMidwayRollsBack_data();
     void failureMidwayRollsBack();
     void runsInCallersTransaction();
@@ -198,6 +201,29 @@ void TstCashBalance::unknownNumber()
     db().execute("UPDATE swrka SET nazwa = 'Kasa A' WHERE Indrka = ?", {reg});
     tx.commit();
     QCOMPARE(db().scalar("SELECT nazwa FROM swrka WHERE Indrka = ?", {reg}).toString(), QStringLiteral("Kasa A"));
+}
+
+void TstCashBalance::amountsRefused_data()
+{
+    QTest::addColumn<QVariant>("receipt");   // Ma of the second document
+    QTest::addColumn<int>("number");         // the error reported
+    QTest::newRow("balance past the range of money") << QVariant(std::numeric_limits<qint64>::max() - 5) << 6;
+    QTest::newRow("amount stored as a fraction") << QVariant(12.5) << 13;
+}
+
+void TstCashBalance::amountsRefused()
+{
+    QFETCH(QVariant, receipt);
+    QFETCH(int, number);
+    RecordingNotifier notes;
+    const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
+    addCashDoc(db(), reg, "1", QDate(2024, 3, 1), 10 * zl, {}, 0, 3);
+    addCashDoc(db(), reg, "2", QDate(2024, 3, 2), receipt, {}, 0, 0);
+    const auto before = balances(db(), reg);
+    QVERIFY(!PrzeliczDokKasy(db(), reg, "1", true));
+    QCOMPARE(notes.procedures(), QStringList{QStringLiteral("PrzeliczDokKasy")});
+    QCOMPARE(notes.errors.front().number, number);
+    QCOMPARE(balances(db(), reg), before);
 }
 
 void TstCashBalance::failureMidwayRollsBack_data()
