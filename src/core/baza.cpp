@@ -1,0 +1,72 @@
+#include "core/baza.h"
+
+#include "core/errorreport.h"
+#include "core/rozmowa.h"
+
+namespace core {
+
+namespace {
+
+// The password registered with the error reporter while it is in use.
+QString &sekret()
+{
+    static QString s;
+    return s;
+}
+
+void sekretUstaw(const QString &password)
+{
+    if (!sekret().isEmpty())
+        ErrorSecretRemove(sekret());
+    sekret() = password;
+    if (!password.isEmpty())
+        ErrorSecretAdd(password);
+}
+
+} // namespace
+
+bool BaseConnect(const QString &path, const QString &password, bool readOnly, bool exclusive)
+{
+    BaseDisconnect();
+    try {
+        platform::db::OpenOptions options;
+        options.password = password;
+        options.readOnly = readOnly;
+        options.exclusive = exclusive;
+        BazaDb.open(path, options);
+        BazaPolaczona = true;
+        BazaHaslo = password;
+        BazaTylkoOdczyt = readOnly;
+        sekretUstaw(password);
+        return true;
+    } catch (...) {
+        BazaPolaczona = false;
+        ErrorReport(QStringLiteral("BaseConnect"));
+        return false;
+    }
+}
+
+void BaseDisconnect()
+{
+    if (!BazaPolaczona)
+        return;
+    try {
+        BazaDb.close();
+        BazaPolaczona = false;
+        BazaHaslo.clear();
+        BazaTylkoOdczyt = false;
+        sekretUstaw(QString());
+    } catch (...) {
+        ErrorReport(QStringLiteral("BaseDisconnect"));
+    }
+}
+
+BazaWpis *BazaBiezaca()
+{
+    const int index = OknoGlowneGet().bazaIndeks();
+    if (index < 0 || index >= int(BazaLista.size()))
+        return nullptr;
+    return &BazaLista[std::size_t(index)];
+}
+
+} // namespace core

@@ -1,0 +1,351 @@
+#include "core/bazacheck.h"
+
+#include "core/basepar.h"
+#include "core/errorreport.h"
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowa.h"
+#include "pelikor_version.h"
+#include "platform/db/database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
+
+namespace core {
+
+using platform::db::Database;
+using platform::db::DbError;
+using platform::db::RecordSet;
+namespace err = platform::db::err;
+
+namespace {
+
+const QString kTytulOtwarcia = QStringLiteral("Błąd otwarcia bazy");
+const QString kStatus = QStringLiteral("Aktualizacja status");
+
+QString kodProgramu()
+{
+    return QString::fromLatin1(pelikor::kProgramCode);
+}
+
+// A password typed for a database is kept out of every error report while
+// it is in use.
+class SekretGuard {
+public:
+    void ustaw(const QString &secret)
+    {
+        zwolnij();
+        m_secret = secret;
+        if (!m_secret.isEmpty())
+            ErrorSecretAdd(m_secret);
+    }
+    void zwolnij()
+    {
+        if (!m_secret.isEmpty())
+            ErrorSecretRemove(m_secret);
+        m_secret.clear();
+    }
+    ~SekretGuard() { zwolnij(); }
+private:
+    QString m_secret;
+};
+
+platform::db::OpenOptions opcje(const QString &password)
+{
+    platform::db::OpenOptions o;
+    o.password = password;
+    return o;
+}
+
+RecordSet wierszProgramu(Database &db)
+{
+    return db.snapshot(QStringLiteral("SELECT * FROM dbprg WHERE indprg = ? "), {kodProgramu()});
+}
+
+bool starszy(const RecordSet &pe)
+{
+    return StrukturaStarsza(int(pe.integer(QStringLiteral("VerMajor"))),
+                            int(pe.integer(QStringLiteral("VerMinor"))));
+}
+
+// Lets the windows run for about `ms` milliseconds.
+void czekaj(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString programKlucz()
+{
+    return ProgramKlucz.isEmpty() ? kKluczPakiet + QLatin1Char('\\') + ProgramTytul() : ProgramKlucz;
+}
+
+} // namespace
+
+bool StrukturaStarsza(int verMajor, int verMinor)
+{
+    return std::pair(verMajor, verMinor) < std::pair(pelikor::kVersionMajor, pelikor::kVersionMinor);
+}
+
+bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &userId,
+               bool closeWindows, bool showNoProgram, bool fullCheck, Rozmowa &ask)
+{
+    password.clear();
+    readOnly = false;
+    if (!path.contains(QLatin1String(".mdb")) || path == QLatin1String("*.mdb"))
+        return false;
+    const QString fileName = PlikNazwa(path);
+    const QString nazwa = fileName.left(fileName.size() - 4);
+
+    Database db;
+    QString haslo;
+    SekretGuard sekret;
+    for (;;) {
+        try {
+            db.open(path, opcje(haslo));
+            break;
+        } catch (const DbError &e) {
+            if (e.number() == err::WrongPassword) {
+                haslo = ask.hasloBazy(nazwa);
+                sekret.ustaw(haslo);
+                QCoreApplication::processEvents();
+                if (haslo.isEmpty())
+                    return false;
+                continue;
+            }
+            if (e.number() == err::Exclusive) {
+                ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+                              QStringLiteral("Baza: %1 została otwarta w trybie wyłączności przez innego "
+                                             "użytkownika. W tej sesji baza nie zostanie dołączona do listy "
+                                             "podręcznej. Możesz otworzyć bazę później wybierając z menu Baza "
+                                             "polecenie Otwórz.").arg(fileName));
+                return false;
+            }
+            if (e.number() == err::InvalidArgument) {
+                ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+                              QStringLiteral("Błąd otwarcia bazy danych: %1 - sprawdź czy hasło zostało "
+                                             "wprowadzone poprawnie. W tej sesji baza nie zostanie dołączona "
+                                             "do listy podręcznej. Możesz otworzyć bazę później wybierając z "
+                                             "menu Baza polecenie Otwórz lub uruchamiając program ponownie.")
+                                  .arg(fileName));
+                return false;
+            }
+            ErrorReport(QStringLiteral("BaseCheck"));
+            return false;
+        } catch (...) {
+            ErrorReport(QStringLiteral("BaseCheck"));
+            return false;
+        }
+    }
+
+    // The suite's structure: both tables must be readable.
+    const auto probe = [&](const QString &table, const QString &ending) {
+        try {
+            db.snapshot(QStringLiteral("SELECT * FROM ") + table);
+            return true;
+        } catch (const DbError &e) {
+            if (e.number() == err::TableLocked)
+                ask.komunikat(QMessageBox::Information, kTytulOtwarcia,
+                              QStringLiteral("Baza: %1 lub tabela została otwarta w trybie wyłączności przez "
+                                             "innego użytkownika. Program nie może zidentyfikować struktury "
+                                             "bazy. %2").arg(QDir::toNativeSeparators(db.path()), ending));
+            else
+                ask.komunikat(QMessageBox::Warning, kTytulOtwarcia,
+                              QStringLiteral("Baza: %1 nie posiada struktury danych dla programu: %2. Baza nie "
+                                             "może zostać otwarta. Program może otworzyć tylko bazy utworzone "
+                                             "przez program Bazomir.")
+                                  .arg(QDir::toNativeSeparators(db.path()), ProgramTytul()));
+            return false;
+        }
+    };
+    try {
+        if (!probe(QStringLiteral("dbprg"), QStringLiteral("Baza nie może zostac otwarta."))
+            || !probe(QStringLiteral("dboso"), QStringLiteral("Baza nie zostanie dołączona do listy podręcznej.")))
+            return false;
+    } catch (...) {
+        ErrorReport(QStringLiteral("BaseCheck"));
+        return false;
+    }
+
+    try {
+        bool result = true;
+        RecordSet pe = wierszProgramu(db);
+        if (pe.isEmpty()) {
+            if (showNoProgram)
+                ask.komunikat(QMessageBox::Warning, kTytulOtwarcia,
+                              QStringLiteral("Baza: %1 nie posiada struktury danych programu: %2. Baza nie może "
+                                             "zostać otwarta. Jeżeli chcesz dodać bazę do podręcznej listy baz "
+                                             "użyj polecenia Podręczna lista baz z menu Baza.")
+                                  .arg(QDir::toNativeSeparators(db.path()), ProgramTytul()));
+            if (fullCheck)
+                return false;
+            password = haslo;
+            return true;
+        }
+
+        if (fullCheck && starszy(pe)) {
+            const QString pytanie =
+                QStringLiteral("Baza: %1 posiada strukturę danych w wersji: %2.%3. Wymagana jest struktura "
+                               "bazy w wersji: %4.%5. Chcesz aktualizować strukture bazy teraz?")
+                    .arg(fileName)
+                    .arg(pe.integer(QStringLiteral("VerMajor")))
+                    .arg(pe.integer(QStringLiteral("VerMinor")))
+                    .arg(pelikor::kVersionMajor)
+                    .arg(pelikor::kVersionMinor);
+            if (!ask.pytanie(QMessageBox::Warning, QStringLiteral("Błąd weryfikacji struktury bazy"), pytanie, true)) {
+                result = false;
+            } else {
+                const QString dbPath = db.path();
+                db.close();
+                if (!BaseStructUpdate(dbPath, fileName, haslo, ask))
+                    result = false;
+                db.open(dbPath, opcje(haslo));
+                pe = wierszProgramu(db);
+                if (result && !pe.isEmpty() && starszy(pe)) {
+                    ask.komunikat(QMessageBox::Critical, ProgramTytul(),
+                                  QStringLiteral("Struktura bazy: %1  nie została zaktualizowana. Sprawdź wersję "
+                                                 "pliku: %2.stb").arg(fileName, ProgramTytul()));
+                    result = false;
+                }
+            }
+        }
+
+        QString id = RegRead(programKlucz(), QStringLiteral("Uzytkownik"), QString());
+        if (!BaseLogin(db, id, closeWindows, ask))
+            result = false;
+        if (result) {
+            userId = id;
+            readOnly = BaseParRead(db, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) == QLatin1String("1");
+            password = haslo;
+        }
+        return result;
+    } catch (...) {
+        ErrorReport(QStringLiteral("BaseCheck"));
+        readOnly = false;
+        return false;
+    }
+}
+
+bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &userId,
+               bool closeWindows, bool showNoProgram, bool fullCheck)
+{
+    return BaseCheck(path, password, readOnly, userId, closeWindows, showNoProgram, fullCheck, RozmowaOkna());
+}
+
+QString BazomirSciezka()
+{
+    const auto wykonywalny = [](const QString &file) {
+        const QFileInfo info(file);
+        return info.isFile() && info.isExecutable();
+    };
+    const QString env = qEnvironmentVariable("PELIKOR_BAZOMIR");
+    if (!env.isEmpty() && wykonywalny(env))
+        return env;
+    for (const QString &folder : {FolderPakiet, ProgramFolder()}) {
+        if (folder.isEmpty())
+            continue;
+        const QString file = QDir(folder).filePath(QStringLiteral("bazomir"));
+        if (wykonywalny(file))
+            return file;
+    }
+    return QString();
+}
+
+bool BaseStructUpdate(const QString &path, const QString &fileName, const QString &password, Rozmowa &ask)
+{
+    qint64 pid = 0;
+    OknoGlowne &okno = OknoGlowneGet();
+    try {
+        const QString wizard = BazomirSciezka();
+        if (wizard.isEmpty()) {
+            ask.komunikat(QMessageBox::Information, ProgramTytul(),
+                          QStringLiteral("Nie można zlokalizować programu Bazomir (Bazomir.exe). Plik ten "
+                                         "powinien znajdować się w katalogu programów pakietu ZNK: %1")
+                              .arg(FolderPakiet));
+            return false;
+        }
+        okno.statusText(QStringLiteral("Aktualizacja struktury bazy: %1...").arg(fileName));
+        Klepsydra klepsydra;
+        // An answer left by an earlier run must not count.
+        RegWrite(kKluczBazomir, kStatus, QStringLiteral("?"));
+
+        // The wizard runs on its own after the wait when it has not answered
+        // by then; it is not stopped.
+        auto *process = new QProcess(QCoreApplication::instance());
+        process->setProgram(wizard);
+        process->setArguments({QStringLiteral("A|") + path});
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                process->deleteLater();
+        });
+        QPointer<QProcess> guard(process);
+        process->start();
+        if (!process->waitForStarted(10000)) {
+            klepsydra.zwolnij();
+            okno.statusText(QString());
+            return false;
+        }
+        pid = process->processId();
+        // An encrypted database: the wizard reads its password as one line
+        // of its standard input, never from the command line.
+        if (!password.isEmpty())
+            process->write(password.toUtf8() + '\n');
+        process->closeWriteChannel();
+
+        QString answer;
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            answer = RegRead(kKluczBazomir, kStatus, QString());
+            if (answer == QLatin1String("Ok") || answer == QLatin1String("Error"))
+                break;
+            if (clock.elapsed() >= BaseStructUpdateLimitMs)
+                break;
+            // A wizard that has ended gives no answer any more: its last
+            // word was read above.
+            if (!guard || guard->state() == QProcess::NotRunning) {
+                answer = RegRead(kKluczBazomir, kStatus, QString());
+                break;
+            }
+            czekaj(50);
+        }
+
+        const bool ok = answer == QLatin1String("Ok");
+        if (!ok) {
+            klepsydra.zwolnij();
+            ask.komunikat(QMessageBox::Critical, ProgramTytul(),
+                          QStringLiteral("Aktualizacja bazy: %1 nie powiodła się. Aby sprawdzić przyczynę błędu "
+                                         "uruchom program Bazomir, wybierz opcję: Aktualizuj, napraw bazę.")
+                              .arg(fileName));
+        }
+        okno.statusText(QString());
+        return ok;
+    } catch (...) {
+        okno.statusText(QString());
+        ErrorReport(QStringLiteral("BaseStructUpdate:") + QString::number(pid));
+        return false;
+    }
+}
+
+bool BaseHasPrg(Database &db, const QString &code)
+{
+    try {
+        return !db.snapshot(QStringLiteral("SELECT * FROM dbprg WHERE Indprg = ? "), {code}).isEmpty();
+    } catch (...) {
+        ErrorReport(QStringLiteral("BaseHasPrg"));
+        return false;
+    }
+}
+
+} // namespace core

@@ -1,0 +1,134 @@
+#include "core/okres.h"
+
+#include "core/baza.h"
+#include "core/errorreport.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "platform/db/database.h"
+#include "platform/values/dates.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace core {
+
+using platform::db::Database;
+
+namespace {
+
+constexpr qsizetype kBlok = 16384;
+
+enum class Koniec { Pelny, Niepelny, Nieznany };
+
+// Whether the first `n` bytes of `data` end a picture where its format
+// says a picture ends.
+Koniec koniecObrazu(const QByteArray &data, qsizetype n)
+{
+    if (n <= 0 || n > data.size())
+        return Koniec::Niepelny;
+    const auto bytes = [&](qsizetype at, const char *what, qsizetype len) {
+        return at >= 0 && at + len <= n && data.mid(at, len) == QByteArray(what, len);
+    };
+    if (bytes(0, "\x89PNG\r\n\x1a\n", 8))
+        return bytes(n - 12, "\0\0\0\0IEND\xAE\x42\x60\x82", 12) ? Koniec::Pelny : Koniec::Niepelny;
+    if (bytes(0, "\xFF\xD8", 2))
+        return bytes(n - 2, "\xFF\xD9", 2) ? Koniec::Pelny : Koniec::Niepelny;
+    if (bytes(0, "GIF8", 4))
+        return data[n - 1] == '\x3B' ? Koniec::Pelny : Koniec::Niepelny;
+    if (bytes(0, "BM", 2) && n >= 6)
+        return qFromLittleEndian<quint32>(data.constData() + 2) == quint32(n) ? Koniec::Pelny : Koniec::Niepelny;
+    return Koniec::Nieznany;
+}
+
+QDate dataDokumentu(const QVariant &date)
+{
+    if (date.metaType().id() == QMetaType::QDate)
+        return date.toDate();
+    if (date.metaType().id() == QMetaType::QDateTime)
+        return date.toDateTime().date();
+    if (date.metaType().id() == QMetaType::QString)
+        return platform::parseDate(date.toString().trimmed());
+    return QDate();
+}
+
+} // namespace
+
+bool OkresSprawdz(const QVariant &date, int &rok, int &miesiac, Rozmowa &ask)
+{
+    const QDate d = dataDokumentu(date);
+    if (!d.isValid()) {
+        ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+                      QStringLiteral("Data dokumentu jest nieprawidłowa. Popraw datę i spróbuj ponownie."));
+        return false;
+    }
+    rok = d.year();
+    miesiac = d.month();
+    bool jest = false;
+    try {
+        jest = !BazaDb.scalar(QStringLiteral("SELECT 1 FROM dboko WHERE Rok = ? AND Miesiac = ?"),
+                              {rok, miesiac}).isNull();
+    } catch (...) {
+        jest = false;   // a failed lookup counts as a missing period
+    }
+    if (!jest)
+        ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+                      QStringLiteral("Data dokumentu nie należy do zdefiniowanych okresów obliczeniowych bazy. "
+                                     "Zmień datę lub zdefiniuj okres obliczeniowy dla podanej daty. Definicja "
+                                     "okresów obliczeniowych - patrz: menu Słownik polecenie Okresy obliczeniowe."));
+    return jest;
+}
+
+bool OkresSprawdz(const QVariant &date, int &rok, int &miesiac)
+{
+    return OkresSprawdz(date, rok, miesiac, RozmowaOkna());
+}
+
+QByteArray LogoObraz(const QByteArray &stored)
+{
+    const qsizetype s = stored.size();
+    if (s == 0)
+        return QByteArray();
+    const Koniec calosc = koniecObrazu(stored, s);
+    if (calosc != Koniec::Niepelny)
+        return stored;
+    // Filler form: L bytes of the picture, then 1 + L div 16384 bytes.
+    for (qsizetype l = (s - 1) - (s - 1) / (kBlok + 1) - 1; l <= s - 1; ++l) {
+        if (l > 0 && l + 1 + l / kBlok == s && koniecObrazu(stored, l) == Koniec::Pelny)
+            return stored.left(l);
+    }
+    return stored;
+}
+
+void LogoRead(Database &db, QString &path)
+{
+    try {
+        const platform::db::RecordSet rs = db.snapshot(QStringLiteral("SELECT Logo FROM dbfir LIMIT 1"));
+        if (rs.isEmpty())
+            return;
+        const QByteArray picture = LogoObraz(rs.value(0).toByteArray());
+        if (picture.isEmpty())
+            return;
+        const QString folder = FolderRoboczy.isEmpty() ? ProgramFolder() : FolderRoboczy;
+        const QString file = QDir(folder).filePath(QStringLiteral("~logo.tmp"));
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(picture) != picture.size() || !out.commit())
+            throw ProgramError(blad::NieprawidlowyArgument,
+                               QStringLiteral("Nie można zapisać pliku %1: %2")
+                                   .arg(QDir::toNativeSeparators(file), out.errorString()));
+        path = file;
+    } catch (...) {
+        path.clear();
+        ErrorReport(QStringLiteral("LogoRead"));
+    }
+}
+
+void LogoZapisz(Database &db, const QByteArray &picture)
+{
+    const QVariant value = picture.isEmpty() ? QVariant() : QVariant(picture);
+    if (db.execute(QStringLiteral("UPDATE dbfir SET Logo = ?"), {value}) == 0 && value.isValid())
+        db.execute(QStringLiteral("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, ?)"), {value});
+}
+
+} // namespace core

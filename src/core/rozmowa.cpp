@@ -1,0 +1,152 @@
+#include "core/rozmowa.h"
+
+#include "core/dlgBazaHaslo.h"
+#include "core/dlgUserLista.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+
+namespace core {
+
+namespace {
+
+KomunikatPresenter &presenter()
+{
+    static KomunikatPresenter p;
+    return p;
+}
+
+OknoGlowne *&oknoGlowne()
+{
+    static OknoGlowne *okno = nullptr;
+    return okno;
+}
+
+} // namespace
+
+void Rozmowa::komunikat(QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    Komunikat(nullptr, icon, title, text);
+}
+
+bool Rozmowa::pytanie(QMessageBox::Icon icon, const QString &title, const QString &text, bool defaultYes)
+{
+    return Komunikat(nullptr, icon, title, text, QMessageBox::Yes | QMessageBox::No,
+                     defaultYes ? QMessageBox::Yes : QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+QString Rozmowa::hasloBazy(const QString &opis)
+{
+    dlgBazaHaslo dlg(OknoGlowneGet().okno());
+    dlg.NoweHaslo(false);
+    dlg.txtOpis->setText(opis);
+    dlg.exec();
+    const QString haslo = dlg.Zapisz ? dlg.txtHaslo->text() : QString();
+    dlg.txtHaslo->clear();
+    return haslo;
+}
+
+std::optional<QString> Rozmowa::noweHaslo(const QString &caption)
+{
+    dlgBazaHaslo dlg(OknoGlowneGet().okno());
+    dlg.NoweHaslo(true);
+    dlg.setWindowTitle(caption);
+    dlg.exec();
+    if (!dlg.Zapisz)
+        return std::nullopt;
+    const QString haslo = dlg.txtHaslo->text();
+    dlg.txtOpis->clear();
+    dlg.txtHaslo->clear();
+    return haslo;
+}
+
+std::optional<QString> Rozmowa::logowanie(platform::db::Database &db, const QString &defaultId)
+{
+    dlgUserLista dlg(OknoGlowneGet().okno());
+    dlg.BazaListy(&db);
+    dlg.WybranyUzytkownik = defaultId;
+    dlg.exec();
+    if (dlg.tag != QLatin1String("Ok"))
+        return std::nullopt;
+    return dlg.WybranyUzytkownik;
+}
+
+Rozmowa &RozmowaOkna()
+{
+    static Rozmowa rozmowa;
+    return rozmowa;
+}
+
+QMessageBox::StandardButton Komunikat(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                      const QString &text, QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton)
+{
+    if (presenter())
+        return presenter()(icon, title, text, buttons, defaultButton);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
+    QMessageBox box(icon, title, text, buttons, parent ? parent : OknoGlowneGet().okno());
+    const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
+        {QMessageBox::Yes, "Tak"}, {QMessageBox::No, "Nie"},
+        {QMessageBox::Cancel, "Anuluj"}, {QMessageBox::Ok, "OK"}};
+    for (const auto &[button, caption] : captions)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(QString::fromUtf8(caption));
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    // Over an hourglass the user must still see a normal pointer.
+    const bool hourglass = QApplication::overrideCursor() != nullptr;
+    if (hourglass)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (hourglass)
+        QApplication::restoreOverrideCursor();
+    return answer;
+}
+
+void KomunikatPresenterSet(KomunikatPresenter p)
+{
+    presenter() = std::move(p);
+}
+
+void OknoGlowneSet(OknoGlowne *okno)
+{
+    oknoGlowne() = okno;
+}
+
+OknoGlowne &OknoGlowneGet()
+{
+    static OknoGlowne brak;
+    return oknoGlowne() ? *oknoGlowne() : brak;
+}
+
+Klepsydra::Klepsydra()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_active = true;
+    }
+}
+
+Klepsydra::~Klepsydra()
+{
+    zwolnij();
+}
+
+void Klepsydra::zwolnij()
+{
+    if (m_active) {
+        QApplication::restoreOverrideCursor();
+        m_active = false;
+    }
+}
+
+QString PlikNazwa(const QString &path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
+} // namespace core

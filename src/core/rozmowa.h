@@ -1,0 +1,106 @@
+#pragma once
+
+// How the core routines talk to the user and reach the main window.
+//
+// Rozmowa: the questions and dialogs that opening a database and logging in
+// need on the way (messages, Yes/No questions, the database password, the
+// login list, a new password). The default shows the real dialogs; tests pass
+// their own, which answers without a window.
+//
+// OknoGlowne: what the core routines need of the main window (the owner of
+// dialogs, the status bar, the database combo, closing the other windows,
+// the menus that follow the logged-in user). The main window installs its
+// own with OknoGlowneSet; without one the calls do nothing.
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace platform::db { class Database; }
+namespace platform::controls { class WolCombo; }
+
+namespace core {
+
+class Rozmowa {
+public:
+    virtual ~Rozmowa() = default;
+
+    // A message with only an OK button.
+    virtual void komunikat(QMessageBox::Icon icon, const QString &title, const QString &text);
+    // A question with Yes and No; true for Yes.
+    virtual bool pytanie(QMessageBox::Icon icon, const QString &title, const QString &text,
+                         bool defaultYes);
+    // The password of a protected database (dlgBazaHaslo, database mode);
+    // `opis` names the database. The empty text when cancelled.
+    virtual QString hasloBazy(const QString &opis);
+    // A new password typed twice (dlgBazaHaslo, new-password mode) under
+    // `caption`; nullopt when cancelled.
+    virtual std::optional<QString> noweHaslo(const QString &caption);
+    // The login list over `db` with `defaultId` preselected; the id of the
+    // user who logged in, nullopt when cancelled.
+    virtual std::optional<QString> logowanie(platform::db::Database &db, const QString &defaultId);
+};
+
+// The dialogs and message boxes of the program.
+Rozmowa &RozmowaOkna();
+
+// A message box with Polish buttons over `parent` (the main window when
+// null). Returns the button pressed (QMessageBox::Ok for a plain message).
+QMessageBox::StandardButton Komunikat(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                      const QString &text,
+                                      QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// Tests install a presenter that records the box and answers it; an empty
+// one restores the message box.
+using KomunikatPresenter = std::function<QMessageBox::StandardButton(
+    QMessageBox::Icon icon, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)>;
+void KomunikatPresenterSet(KomunikatPresenter presenter);
+
+class OknoGlowne {
+public:
+    virtual ~OknoGlowne() = default;
+    // Owner of the dialogs and messages.
+    virtual QWidget *okno() { return nullptr; }
+    // The first panel of the status bar ("" clears it).
+    virtual void statusText(const QString &) {}
+    // The database combo of the header; null while there is none.
+    virtual platform::controls::WolCombo *cmbBaza() { return nullptr; }
+    // The list index of the database chosen in that combo (-1 for none);
+    // it indexes BazaLista.
+    virtual int bazaIndeks() { return -1; }
+    // Closes every window but the main one; false when one refused.
+    virtual bool formCloseAll() { return true; }
+    // The logged-in user changed (BaseSetUser): user name in the status bar,
+    // the menus after MenuUzytkownika, the register combos and the current
+    // registers, the documents-only rule.
+    virtual void uzytkownikZmieniony() {}
+    // Enables the commands that need an open database.
+    virtual void menuBaseEnable(bool) {}
+    // Enables the replica commands.
+    virtual void replikaMenuEnable(bool) {}
+};
+
+void OknoGlowneSet(OknoGlowne *okno);   // null: none
+OknoGlowne &OknoGlowneGet();           // a do-nothing one when none is set
+
+// Hourglass pointer while it lives (nothing without a GUI application).
+class Klepsydra {
+public:
+    Klepsydra();
+    ~Klepsydra();
+    Klepsydra(const Klepsydra &) = delete;
+    Klepsydra &operator=(const Klepsydra &) = delete;
+    void zwolnij();   // the normal pointer from now on
+private:
+    bool m_active = false;
+};
+
+// The part of a path after its last separator ('/' or '\').
+QString PlikNazwa(const QString &path);
+
+} // namespace core

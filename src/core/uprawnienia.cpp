@@ -1,0 +1,167 @@
+#include "core/uprawnienia.h"
+
+#include "core/basepar.h"
+#include "core/baza.h"
+#include "core/logowanie.h"
+#include "core/rozmowa.h"
+#include "core/programsettings.h"
+#include "platform/db/database.h"
+
+#include <QRegularExpression>
+
+namespace core {
+
+namespace {
+
+constexpr int kListaMaks = 255;
+
+bool liczba(const QString &text, int &value)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    value = text.toInt();
+    return true;
+}
+
+QString uprNazwa(const QString &user, const QString &table)
+{
+    return QStringLiteral("UPR") + user + table;
+}
+
+QString wykNazwa(const QString &user, const QString &table)
+{
+    return QStringLiteral("WYK") + user + table;
+}
+
+} // namespace
+
+QString DostepTytul(const QString &table)
+{
+    if (table == QLatin1String("swrka"))
+        return QStringLiteral("Dokumenty kasowe");
+    if (table == QLatin1String("swrba"))
+        return QStringLiteral("Dokumenty bankowe");
+    if (table == QLatin1String("swrpb"))
+        return QStringLiteral("Przelewy bankowe");
+    return table;
+}
+
+std::vector<PrawoRejestru> UprLista(const QString &list)
+{
+    std::vector<PrawoRejestru> items;
+    for (const QString &item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QChar last = item.back();
+        int id = 0;
+        if ((last == QLatin1Char('e') || last == QLatin1Char('p')) && liczba(item.chopped(1), id))
+            items.push_back({id, last});
+    }
+    return items;
+}
+
+std::vector<int> WykLista(const QString &list)
+{
+    std::vector<int> ids;
+    for (const QString &item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        int id = 0;
+        if (liczba(item, id))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+bool UserReadOnly(const QString &table, int id)
+{
+    try {
+        const BazaWpis *wpis = BazaBiezaca();
+        if (!wpis || !BazaPolaczona || !UzytkownikAktywny)
+            return true;
+        // A database opened read-only stays so, whatever the lists say.
+        if (wpis->TylkoOdczyt || BazaTylkoOdczyt || BazaDb.isReadOnly())
+            return true;
+        bool ro = UzytkownikPoziom.contains(QLatin1Char('P'));
+        if (!table.isEmpty()) {
+            if (id == 0)
+                return true;
+            const std::vector<PrawoRejestru> upr =
+                UprLista(BaseParRead(BazaDb, uprNazwa(UzytkownikId, table), QString()));
+            const auto has = [&](QChar prawo) {
+                return std::any_of(upr.begin(), upr.end(),
+                                   [&](const PrawoRejestru &p) { return p.id == id && p.prawo == prawo; });
+            };
+            if (has(QLatin1Char('e')))
+                ro = false;
+            else if (has(QLatin1Char('p')))
+                ro = true;
+        }
+        return ro;
+    } catch (...) {
+        return true;
+    }
+}
+
+bool UserCanPrint()
+{
+    return UzytkownikPoziom.contains(QLatin1Char('W'));
+}
+
+QString ComboWykFilterSql(const QString &sql, const QString &wyk, const QString &keyColumn)
+{
+    QString text = sql;
+    const qsizetype where = text.indexOf(QLatin1String("WHERE"));
+    if (where >= 0) {
+        const qsizetype order = text.indexOf(QLatin1String("ORDER"));
+        text.remove(where, order > where ? order - where : text.size() - where);
+    }
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+    const std::vector<int> ids = WykLista(wyk);
+    if (ids.empty() || !identifier.match(keyColumn).hasMatch())
+        return text;
+    QStringList numbers;
+    for (int id : ids)
+        numbers << QString::number(id);
+    return text.replace(QLatin1String("ORDER"),
+                        QStringLiteral("WHERE %1 NOT IN (%2) ORDER").arg(keyColumn, numbers.join(QLatin1Char(','))));
+}
+
+std::vector<DostepListy> DostepListyBuduj(const std::vector<DostepWiersz> &rows)
+{
+    std::vector<DostepListy> lists;
+    for (const DostepWiersz &row : rows) {
+        if (lists.empty() || lists.back().table != row.table)
+            lists.push_back({row.table, QString(), QString()});
+        DostepListy &l = lists.back();
+        if (row.wybor == QLatin1Char('e') || row.wybor == QLatin1Char('p'))
+            l.upr += QString::number(row.id) + row.wybor + QLatin1Char(',');
+        else if (row.wybor == QLatin1Char('x'))
+            l.wyk += QString::number(row.id) + QLatin1Char(',');
+    }
+    return lists;
+}
+
+bool DostepZapisz(platform::db::Database &db, const QString &userId, const std::vector<DostepWiersz> &rows,
+                  Rozmowa &ask)
+{
+    const std::vector<DostepListy> lists = DostepListyBuduj(rows);
+    for (const DostepListy &l : lists) {
+        if (l.upr.size() > kListaMaks || l.wyk.size() > kListaMaks) {
+            ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+                          QStringLiteral("Zbyt wiele rejestrów z ustalonym dostępem: %1. Zapisana lista "
+                                         "dostępu może liczyć najwyżej %2 znaków. Ustaw część rejestrów na "
+                                         "\"(wg uprawnień)\" i spróbuj ponownie.")
+                              .arg(DostepTytul(l.table)).arg(kListaMaks));
+            return false;
+        }
+    }
+    for (const DostepListy &l : lists) {
+        if (!BaseParSave(db, uprNazwa(userId, l.table), l.upr))
+            return false;
+        if (!BaseParSave(db, wykNazwa(userId, l.table), l.wyk))
+            return false;
+    }
+    return true;
+}
+
+} // namespace core

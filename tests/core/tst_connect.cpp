@@ -1,0 +1,511 @@
+// Opening a database: the connection, the database check with its password
+// loop, structure tables, program row and version, the hand-over to the
+// database wizard, and the password dialog.
+
+#include "core/baza.h"
+#include "core/bazacheck.h"
+#include "core/basepar.h"
+#include "core/dlgBazaHaslo.h"
+#include "core/haslo.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/coretest.h"
+#include "core/rozmowatest.h"
+#include "fixtures/testenv.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace core;
+using platform::db::Database;
+
+namespace {
+
+const QString kStatusValue = QStringLiteral("Aktualizacja status");
+
+QString programKey()
+{
+    return kKluczPakiet + QStringLiteral("\\Pelikor");
+}
+
+// An active administrator "AD" without a password, offered first at login.
+void seedAdministrator(Database &db, const QString &defaultUser = QStringLiteral("AD"))
+{
+    db.execute("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) VALUES ('AD', 'Administrator', 'Programu', 1, 1)");
+    RegWrite(programKey(), "Uzytkownik", defaultUser);
+}
+
+void setVersion(Database &db, int major, int minor)
+{
+    db.execute("UPDATE dbprg SET VerMajor = ?, VerMinor = ? WHERE Indprg = 'PE'", {major, minor});
+}
+
+QPair<qint64, qint64> version(const QString &path, const QString &password = {})
+{
+    Database db;
+    platform::db::OpenOptions o;
+    o.password = password;
+    db.open(path, o);
+    const auto rs = db.snapshot("SELECT VerMajor, VerMinor FROM dbprg WHERE Indprg = 'PE'");
+    return {rs.integer("VerMajor"), rs.integer("VerMinor")};
+}
+
+QString writeScript(TestEnv &env, const QString &name, const QString &body)
+{
+    const QString file = env.path(name);
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    return file;
+}
+
+// Points the wizard look-up at `file` while it lives.
+class WizardOverride {
+public:
+    explicit WizardOverride(const QString &file) : m_old(qgetenv("PELIKOR_BAZOMIR")) { qputenv("PELIKOR_BAZOMIR", file.toUtf8()); }
+    ~WizardOverride() { qputenv("PELIKOR_BAZOMIR", m_old); }
+private:
+    QByteArray m_old;
+};
+
+TestEnv::Options withPassword(const QString &password)
+{
+    TestEnv::Options o;
+    o.password = password;
+    return o;
+}
+
+} // namespace
+
+class TstConnect : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ProgramKlucz.clear(); FolderPakiet.clear(); BaseStructUpdateLimitMs = 30000; }
+
+    void connectAndDisconnect();
+    void baseCheck_data();
+    void baseCheck();
+    void baseCheckPaths_data();
+    void baseCheckPaths();
+    void passwordLoop_data();
+    void passwordLoop();
+    void exclusiveFile();
+    void handOver_data();
+    void handOver();
+    void handOverFails_data();
+    void handOverFails();
+    void baseHasPrg();
+
+    void passwordDialog_data();
+    void passwordDialog();
+    void passwordDialogModes();
+};
+
+void TstConnect::connectAndDisconnect()
+{
+    TestEnv env(withPassword("tajne"));
+    QVERIFY(env.isValid());
+    env.close();
+    ErrorCapture errors;
+    QVERIFY(BaseConnect(env.databasePath(), "tajne", true, false));
+    QVERIFY(BazaPolaczona);
+    QCOMPARE(BazaHaslo, QStringLiteral("tajne"));
+    QVERIFY(BazaTylkoOdczyt);
+    QVERIFY(BazaDb.isReadOnly());
+    QVERIFY(BazaDb.scalar("SELECT COUNT(*) FROM dbprg").toInt() > 0);
+
+    // A failed connection leaves nothing open and never shows the password.
+    QVERIFY(!BaseConnect(env.path("Brak.mdb"), "tajne", false, false));
+    QVERIFY(!BazaPolaczona);
+    QVERIFY(!BazaDb.isOpen());
+    QCOMPARE(errors.procedures(), QStringList{"BaseConnect"});
+    QVERIFY(!BaseConnect(env.databasePath(), "zle", false, false));
+    QVERIFY(!BazaPolaczona);
+    QCOMPARE(errors.shown.back().number, QStringLiteral("3031"));
+    QVERIFY(BaseConnect(env.databasePath(), "tajne", false, false));
+    BaseDisconnect();
+    QVERIFY(!BazaPolaczona);
+    QVERIFY(!BazaDb.isOpen());
+    QVERIFY(BazaHaslo.isEmpty());
+    for (const ShownError &e : errors.shown)
+        QVERIFY(!e.details.contains("tajne"));
+}
+
+// prepare: what the database lacks or holds; flags: closeWindows,
+// showNoProgram, fullCheck; the default user is empty, so every login goes
+// through the list (answered "AD").
+void TstConnect::baseCheck_data()
+{
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<bool>("closeWindows");
+    QTest::addColumn<bool>("showNoProgram");
+    QTest::addColumn<bool>("fullCheck");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("messages");   // beginnings of what was shown, in order
+    QTest::addColumn<int>("logins");
+
+    const QStringList none;
+    QTest::newRow("current, start-up") << "" << true << false << true << true << true << false << none << 1;
+    QTest::newRow("read-only flag") << "readonly" << true << true << true << true << true << true << none << 1;
+    QTest::newRow("no PE row, start-up: silent") << "noPE" << true << false << true << true << false << false << none << 0;
+    QTest::newRow("no PE row, open command")
+        << "noPE" << true << true << true << true << false << false
+        << QStringList{"Baza: %1 nie posiada struktury danych programu: Pelikor. Baza nie może"} << 0;
+    QTest::newRow("no PE row, handy-list dialog: no login")
+        << "noPE" << false << false << false << true << true << false << none << 0;
+    QTest::newRow("older, handy-list dialog: no version test")
+        << "v1.9" << false << false << false << true << true << false << none << 1;
+    QTest::newRow("older, upgrade declined: login still shown")
+        << "v1.9" << true << false << true << false << false << false
+        << QStringList{"Baza: Firma.mdb posiada strukturę danych w wersji: 1.9. Wymagana jest struktura bazy w wersji: 2.0."}
+        << 1;
+    QTest::newRow("3.0 is not older") << "v3.0" << true << false << true << true << true << false << none << 1;
+    QTest::newRow("later major with a lower minor is not older")
+        << "v3.-1" << true << false << true << true << true << false << none << 1;
+    QTest::newRow("no users table")
+        << "noDboso" << true << false << true << true << false << false
+        << QStringList{"Baza: %1 nie posiada struktury danych dla programu: Pelikor. Baza nie może zostać otwarta. Program może otworzyć tylko bazy utworzone przez program Bazomir."}
+        << 0;
+}
+
+void TstConnect::baseCheck()
+{
+    QFETCH(QString, prepare);
+    QFETCH(bool, closeWindows);
+    QFETCH(bool, showNoProgram);
+    QFETCH(bool, fullCheck);
+    QFETCH(bool, answerYes);
+    QFETCH(bool, result);
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, messages);
+    QFETCH(int, logins);
+
+    TestEnv env;
+    QVERIFY(env.isValid());
+    Database &db = env.db();
+    seedAdministrator(db, QString());
+    if (prepare == "readonly")
+        BaseParSave(db, "BaseReadOnly", "1");
+    else if (prepare == "noPE")
+        db.execute("DELETE FROM dbprg WHERE Indprg = 'PE'");
+    else if (prepare == "noDboso")
+        db.execute("DROP TABLE dboso");
+    else if (prepare.startsWith('v'))
+        setVersion(db, prepare.mid(1).section('.', 0, 0).toInt(), prepare.section('.', 1).toInt());
+    env.close();
+
+    ErrorCapture errors;
+    OknoTest okno;
+    RozmowaTest ask;
+    ask.odpowiedzi = {answerYes};
+    ask.wybory = {QStringLiteral("AD")};
+    QString password = "x", userId = "zz";
+    bool ro = true;
+    QCOMPARE(BaseCheck(env.databasePath(), password, ro, userId, closeWindows, showNoProgram, fullCheck, ask),
+             result);
+    QCOMPARE(ask.shown.size(), std::size_t(messages.size()));
+    for (int i = 0; i < messages.size(); ++i)
+        QVERIFY2(ask.shown[std::size_t(i)].text.startsWith(QString(messages[i]).replace("%1", QDir::toNativeSeparators(env.databasePath()))),
+                 qPrintable(ask.shown[std::size_t(i)].text));
+    QCOMPARE(ask.logowania.size(), logins);
+    QCOMPARE(okno.zamkniecia, logins && closeWindows ? 1 : 0);
+    QCOMPARE(ro, readOnly);
+    QCOMPARE(userId, result && logins ? QStringLiteral("AD") : QStringLiteral("zz"));
+    QCOMPARE(password, QString());
+    QVERIFY(errors.shown.empty());
+    QVERIFY(!BazaPolaczona);
+    // The check closed its connection: the file can be opened exclusively.
+    Database again;
+    platform::db::OpenOptions exclusive;
+    exclusive.exclusive = true;
+    again.open(env.databasePath(), exclusive);
+}
+
+void TstConnect::baseCheckPaths_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("reported");
+    QTest::newRow("capital extension") << "Firma.MDB" << 0;
+    QTest::newRow("the dialog's pattern") << "*.mdb" << 0;
+    QTest::newRow("missing file") << "Brak.mdb" << 1;
+}
+
+void TstConnect::baseCheckPaths()
+{
+    QFETCH(QString, file);
+    QFETCH(int, reported);
+    TestEnv env;
+    QFile::copy(env.databasePath(), env.path("Firma.MDB"));
+    ErrorCapture errors;
+    RozmowaTest ask;
+    QString password, userId;
+    bool ro = false;
+    const QString path = file.startsWith('*') ? file : env.path(file);
+    QVERIFY(!BaseCheck(path, password, ro, userId, true, true, true, ask));
+    QVERIFY(ask.shown.empty());
+    QCOMPARE(int(errors.shown.size()), reported);
+    if (reported)
+        QCOMPARE(errors.procedures(), QStringList{"BaseCheck"});
+}
+
+void TstConnect::passwordLoop_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("right at once") << QStringList{"tajne"} << true;
+    QTest::newRow("wrong, wrong, right") << QStringList{"zle", "TAJNE", "tajne"} << true;
+    QTest::newRow("wrong, then cancelled") << QStringList{"zle", ""} << false;
+    QTest::newRow("cancelled") << QStringList{""} << false;
+}
+
+void TstConnect::passwordLoop()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, result);
+    TestEnv env(withPassword("tajne"));
+    seedAdministrator(env.db());
+    env.close();
+    ErrorCapture errors;
+    RozmowaTest ask;
+    for (const QString &t : typed)
+        ask.hasla.push_back(t);
+    QString password = "x", userId;
+    bool ro = false;
+    QCOMPARE(BaseCheck(env.databasePath(), password, ro, userId, true, false, true, ask), result);
+    // Each wrong password asks again; the dialog names the database.
+    QCOMPARE(ask.opisy, QStringList(typed.size(), "Firma"));
+    QCOMPARE(password, result ? QStringLiteral("tajne") : QString());
+    QCOMPARE(userId, result ? QStringLiteral("AD") : QString());
+    QVERIFY(ask.shown.empty());
+    QVERIFY(errors.shown.empty());
+}
+
+void TstConnect::exclusiveFile()
+{
+    TestEnv env;
+    seedAdministrator(env.db());
+    env.close();
+    Database holder;
+    platform::db::OpenOptions exclusive;
+    exclusive.exclusive = true;
+    holder.open(env.databasePath(), exclusive);
+    ErrorCapture errors;
+    RozmowaTest ask;
+    QString password, userId;
+    bool ro = false;
+    QVERIFY(!BaseCheck(env.databasePath(), password, ro, userId, true, false, true, ask));
+    QCOMPARE(ask.texts(), QStringList{"Baza: Firma.mdb została otwarta w trybie wyłączności przez innego "
+                                      "użytkownika. W tej sesji baza nie zostanie dołączona do listy podręcznej. "
+                                      "Możesz otworzyć bazę później wybierając z menu Baza polecenie Otwórz."});
+    QVERIFY(errors.shown.empty());
+}
+
+// The real wizard upgrades an older database; an encrypted one gets its
+// password on the wizard's standard input.
+void TstConnect::handOver_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain") << "";
+    QTest::newRow("encrypted") << "tajne";
+}
+
+void TstConnect::handOver()
+{
+    QFETCH(QString, password);
+    TestEnv env(withPassword(password));
+    seedAdministrator(env.db());
+    setVersion(env.db(), 1, 9);
+    env.close();
+    RegWrite(kKluczBazomir, kStatusValue, "Ok");   // an answer left from an earlier run
+
+    ErrorCapture errors;
+    OknoTest okno;
+    RozmowaTest ask;
+    if (!password.isEmpty())
+        ask.hasla.push_back(password);
+    bool ticked = false;
+    QTimer::singleShot(20, [&] { ticked = true; });   // the windows keep running meanwhile
+    QString out, userId;
+    bool ro = false;
+    QVERIFY(BaseCheck(env.databasePath(), out, ro, userId, true, false, true, ask));
+    QVERIFY(ticked);
+    QCOMPARE(ask.pytania.size(), 1);
+    QCOMPARE(ask.shown.size(), std::size_t(1));
+    QCOMPARE(RegRead(kKluczBazomir, kStatusValue), QStringLiteral("Ok"));
+    QCOMPARE(version(env.databasePath(), password), qMakePair(qint64(2), qint64(0)));
+    QCOMPARE(userId, QStringLiteral("AD"));
+    QCOMPARE(out, password);
+    QCOMPARE(okno.statusy, (QStringList{"Aktualizacja struktury bazy: Firma.mdb...", ""}));
+    QVERIFY(errors.shown.empty());
+}
+
+// A wizard that is missing, fails, stays silent, or answers "Ok" without
+// upgrading: the check fails with the messages the user needs.
+void TstConnect::handOverFails_data()
+{
+    QTest::addColumn<QString>("wizard");
+    QTest::addColumn<QStringList>("messages");
+    const QString failed = "Aktualizacja bazy: Firma.mdb nie powiodła się. Aby sprawdzić przyczynę błędu uruchom "
+                           "program Bazomir, wybierz opcję: Aktualizuj, napraw bazę.";
+    QTest::newRow("missing") << "missing"
+                             << QStringList{"Nie można zlokalizować programu Bazomir (Bazomir.exe). Plik ten powinien "
+                                            "znajdować się w katalogu programów pakietu ZNK: "};
+    QTest::newRow("fails without an answer") << "exit 1" << QStringList{failed};
+    QTest::newRow("silent") << "exec sleep 20" << QStringList{failed};
+    QTest::newRow("Ok, but the structure stays")
+        << "ok" << QStringList{"Struktura bazy: Firma.mdb  nie została zaktualizowana. Sprawdź wersję pliku: Pelikor.stb"};
+}
+
+void TstConnect::handOverFails()
+{
+    QFETCH(QString, wizard);
+    QFETCH(QStringList, messages);
+    TestEnv env;
+    seedAdministrator(env.db());
+    setVersion(env.db(), 1, 9);
+    env.close();
+    RegWrite(kKluczBazomir, kStatusValue, "Ok");
+    QString script;
+    if (wizard == "missing") {
+        script = env.path("brak/bazomir");
+    } else if (wizard == "ok") {
+        // The real wizard, on another (current) database.
+        const QString other = env.createDatabase("Inna.mdb");
+        script = writeScript(env, "wizard.sh", QStringLiteral("exec \"%1\" \"A|%2\"")
+                                                   .arg(qEnvironmentVariable("PELIKOR_BAZOMIR"), other));
+    } else {
+        script = writeScript(env, "wizard.sh", wizard);
+    }
+    WizardOverride use(script);
+    FolderPakiet = env.path("pakiet");
+    BaseStructUpdateLimitMs = 700;
+
+    ErrorCapture errors;
+    RozmowaTest ask;
+    QString password, userId;
+    bool ro = false;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!BaseCheck(env.databasePath(), password, ro, userId, true, false, true, ask));
+    QVERIFY(clock.elapsed() < 10000);
+    QStringList shown = ask.texts();
+    QCOMPARE(ask.pytania.size(), 1);
+    shown.removeFirst();   // the question
+    QCOMPARE(shown.size(), messages.size());
+    for (int i = 0; i < messages.size(); ++i)
+        QVERIFY2(shown[i].startsWith(messages[i]), qPrintable(shown[i]));
+    QCOMPARE(version(env.databasePath()), qMakePair(qint64(1), qint64(9)));
+    QVERIFY(errors.shown.empty());
+}
+
+void TstConnect::baseHasPrg()
+{
+    TestEnv::Options o;
+    o.siblings = {"WJ"};
+    TestEnv env(o);
+    ErrorCapture errors;
+    QVERIFY(BaseHasPrg(env.db(), "PE"));
+    QVERIFY(BaseHasPrg(env.db(), "WJ"));
+    QVERIFY(!BaseHasPrg(env.db(), "XH"));
+    QVERIFY(!BaseHasPrg(env.db(), "X'"));
+    QVERIFY(errors.shown.empty());
+    env.db().execute("DROP TABLE dbprg");
+    QVERIFY(!BaseHasPrg(env.db(), "PE"));   // a failure never claims the program
+    QCOMPARE(errors.procedures(), QStringList{"BaseHasPrg"});
+}
+
+// The dialog driven as the user drives it: mode, what is typed into the two
+// boxes, the button; then Zapisz, the password and the message shown.
+void TstConnect::passwordDialog_data()
+{
+    QTest::addColumn<bool>("nowe");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("zapisz");
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<QString>("message");
+    const QString differ = "Hasła wprowadzone w polach: 'Wprowadź' i 'Potwierdź' muszą być identyczne. Popraw hasło i spróbuj ponownie.";
+    QTest::newRow("new: equal") << true << "Abc1" << "Abc1" << "cmdOK" << true << "Abc1" << "";
+    QTest::newRow("new: both empty") << true << "" << "" << "cmdOK" << true << "" << "";
+    QTest::newRow("new: case differs") << true << "abc" << "ABC" << "cmdOK" << false << "ABC" << differ;
+    QTest::newRow("new: cancelled") << true << "abc" << "abc" << "cmdAnuluj" << false << "" << "";
+    QTest::newRow("database: any text") << false << "" << "zle" << "cmdOK" << true << "zle" << "";
+    QTest::newRow("database: empty")
+        << false << "" << "" << "cmdOK" << false << "" << "Wprowadź haslo dostępu do bazy lub naciśnij Anuluj.";
+    QTest::newRow("database: cancelled") << false << "" << "tajne" << "cmdAnuluj" << false << "" << "";
+}
+
+void TstConnect::passwordDialog()
+{
+    QFETCH(bool, nowe);
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+    QFETCH(QString, button);
+    QFETCH(bool, zapisz);
+    QFETCH(QString, haslo);
+    QFETCH(QString, message);
+    Komunikaty shown;
+    dlgBazaHaslo dlg;
+    dlg.NoweHaslo(nowe);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::keyClicks(dlg.txtOpis, upper);
+    QTest::keyClicks(dlg.txtHaslo, lower);
+    QTest::mouseClick(dlg.findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(dlg.Zapisz, zapisz);
+    QCOMPARE(dlg.txtHaslo->text(), haslo);
+    QCOMPARE(shown.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(dlg.isVisible(), !message.isEmpty());
+}
+
+void TstConnect::passwordDialogModes()
+{
+    {
+        dlgBazaHaslo dlg;
+        dlg.NoweHaslo(true);
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Wprowadź hasło bazy"));
+        QCOMPARE(dlg.cmdOK->text(), QStringLiteral("Zapisz"));
+        QCOMPARE(dlg.labOpis->text(), QStringLiteral("Wprowadź"));
+        QCOMPARE(dlg.labHaslo->text(), QStringLiteral("Potwierdź"));
+        dlg.show();
+        QTest::keyClicks(dlg.txtOpis, "123456789012345");
+        QTest::keyClicks(dlg.txtHaslo, "abcdefghijklmnopq");
+        QCOMPARE(dlg.txtOpis->text(), QStringLiteral("12345678901234"));   // the fifteenth is refused
+        QCOMPARE(dlg.txtHaslo->text(), QStringLiteral("abcdefghijklmn"));
+        QCOMPARE(dlg.txtOpis->echoMode(), QLineEdit::Password);
+        dlg.txtHaslo->setText("a text put here by a caller");   // not cut
+        QCOMPARE(dlg.txtHaslo->text().size(), 27);
+        QTest::keyClick(dlg.txtHaslo, Qt::Key_Backspace);
+        QCOMPARE(dlg.txtHaslo->text().size(), 26);
+        QTest::keyClick(dlg.txtHaslo, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+        QVERIFY(!dlg.Zapisz);
+        QVERIFY(dlg.txtHaslo->text().isEmpty());
+    }
+    dlgBazaHaslo dlg;
+    dlg.NoweHaslo(false);
+    dlg.txtOpis->setText(QString(40, 'F'));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Podaj hasło"));
+    QCOMPARE(dlg.cmdOK->text(), QStringLiteral("OK"));
+    QCOMPARE(dlg.labOpis->text(), QStringLiteral("Baza"));
+    QCOMPARE(dlg.labHaslo->text(), QStringLiteral("Haslo"));
+    QVERIFY(!dlg.txtOpis->isEnabled());
+    QCOMPARE(dlg.txtOpis->echoMode(), QLineEdit::Normal);
+    QCOMPARE(dlg.txtOpis->text().size(), 40);
+    dlg.show();
+    QTest::keyClicks(dlg.txtHaslo, "tajne");
+    QTest::keyClick(dlg.txtHaslo, Qt::Key_Return);   // OK is the default button
+    QVERIFY(dlg.Zapisz);
+    QVERIFY(!dlg.isVisible());
+}
+
+QTEST_MAIN(TstConnect)
+#include "tst_connect.moc"
