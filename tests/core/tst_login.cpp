@@ -1,0 +1,348 @@
+// Logging in: the administrator repair, silent acceptance, the login list
+// and the password prompt with the change of one's own password, and the
+// logged-in user.
+
+#include "core/baza.h"
+#include "core/dlgBazaHaslo.h"
+#include "core/dlgUserHaslo.h"
+#include "core/dlgUserLista.h"
+#include "core/haslo.h"
+#include "core/logowanie.h"
+#include "core/coretest.h"
+#include "core/rozmowatest.h"
+#include "fixtures/testenv.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace core;
+using platform::db::Database;
+
+namespace {
+
+// Offered by the login list, in its order: AD, JK, HS. NI is inactive, BR
+// has no level for this program, ZP only one for another program.
+void seedUsers(Database &db)
+{
+    const auto user = [&](const char *id, const char *surname, const char *name, bool admin, bool active,
+                          const QVariant &haslo) {
+        db.execute("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny, haslo) VALUES (?, ?, ?, ?, ?, ?)",
+                   {id, surname, name, admin, active, haslo});
+    };
+    user("AD", "Administrator", "Programu", true, true, QVariant());
+    user("JK", "Kowalski", "Jan", false, true, QVariant());
+    user("HS", "Nowak", "Halina", true, true, HasloDoZapisu("Tajne1"));
+    user("NI", "Inny", "Nieaktywny", true, false, QVariant());
+    user("BR", "Brak", "Poziomu", false, true, QVariant());
+    user("ZP", "Zet", "Piotr", false, true, QVariant());
+    db.execute("INSERT INTO dbupr (Indprg, Indoso, Poziom) VALUES ('PE', 'JK', 'P+W'), ('WJ', 'ZP', 'E+W'), "
+               "('WJ', 'JK', 'E+W')");
+}
+
+QString storedPassword(Database &db, const QString &id)
+{
+    return HasloOdczyt(db.scalar("SELECT haslo FROM dboso WHERE Indoso = ?", {id}));
+}
+
+} // namespace
+
+class TstLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void administratorRepair_data();
+    void administratorRepair();
+    void silentLogin_data();
+    void silentLogin();
+    void closeWindows();
+    void loginThroughTheDialogs();
+    void prompt_data();
+    void prompt();
+    void changeOwnPassword();
+    void baseSetUser_data();
+    void baseSetUser();
+};
+
+// seed: the users before the login; typed: the new administrator passwords
+// typed, one per dialog ("-" for Cancel).
+void TstLogin::administratorRepair_data()
+{
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("warnings");
+    QTest::addColumn<QString>("password");   // AD's afterwards; "-" when there is no AD
+    QTest::newRow("no users") << "" << QStringList{"Adm1n"} << true << 0 << "Adm1n";
+    QTest::newRow("no users, cancelled: nobody logged in") << "" << QStringList{"-"} << false << 0 << "-";
+    QTest::newRow("empty and Polish passwords refused")
+        << "" << QStringList{"", "Żółw", "Adm1n"} << true << 2 << "Adm1n";
+    QTest::newRow("inactive AD keeps its password") << "AD off, password" << QStringList{} << true << 0 << "Stare9";
+    QTest::newRow("inactive AD without a password") << "AD off" << QStringList{"Nowe1"} << true << 0 << "Nowe1";
+    QTest::newRow("only an inactive administrator") << "XY off" << QStringList{"Adm1n"} << true << 0 << "Adm1n";
+    QTest::newRow("an active administrator: no repair") << "XY on" << QStringList{} << true << 0 << "-";
+}
+
+void TstLogin::administratorRepair()
+{
+    QFETCH(QString, seed);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, result);
+    QFETCH(int, warnings);
+    QFETCH(QString, password);
+    TestEnv env;
+    Database &db = env.db();
+    if (seed.startsWith("AD"))
+        db.execute("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny, haslo) VALUES ('AD', 'Adm', 'X', 0, 0, ?)",
+                   {seed.contains("password") ? HasloDoZapisu("Stare9") : QVariant()});
+    else if (seed.startsWith("XY"))
+        db.execute("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) VALUES ('XY', 'Iks', 'Y', 1, ?)",
+                   {seed.endsWith("on")});
+
+    ErrorCapture errors;
+    RozmowaTest ask;
+    for (const QString &t : typed)
+        ask.nowe.push_back(t == "-" ? std::nullopt : std::optional<QString>(t));
+    ask.wybory = {QStringLiteral("AD")};
+    QString id;
+    QCOMPARE(BaseLogin(db, id, false, ask), result);
+    QCOMPARE(ask.podpisy, QStringList(typed.size(), "Hasło: Administrator Programu"));
+    int shownWarnings = 0;
+    for (const Pokazany &p : ask.shown)
+        shownWarnings += p.icon == QMessageBox::Warning;
+    QCOMPARE(shownWarnings, warnings);
+    QCOMPARE(id, result ? QStringLiteral("AD") : QString());
+    QCOMPARE(ask.logowania.size(), result ? 1 : 0);
+    const auto ad = db.snapshot("SELECT Admin, Aktywny, haslo FROM dboso WHERE Indoso = 'AD'");
+    if (password == "-") {
+        QVERIFY(ad.isEmpty());
+    } else {
+        QCOMPARE(ad.integer("Admin"), 1);
+        QCOMPARE(ad.integer("Aktywny"), 1);
+        QCOMPARE(HasloOdczyt(ad.value("haslo")), password);
+    }
+    QVERIFY(errors.shown.empty());
+}
+
+void TstLogin::silentLogin_data()
+{
+    QTest::addColumn<QString>("defaultId");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("administrator without a password") << "AD" << true;
+    QTest::newRow("user with a level, no password") << "JK" << true;
+    QTest::newRow("administrator with a password") << "HS" << false;
+    QTest::newRow("inactive") << "NI" << false;
+    QTest::newRow("no level for this program") << "BR" << false;
+    QTest::newRow("level for another program only") << "ZP" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("unknown") << "XX" << false;
+}
+
+void TstLogin::silentLogin()
+{
+    QFETCH(QString, defaultId);
+    QFETCH(bool, silent);
+    TestEnv env;
+    seedUsers(env.db());
+    RozmowaTest ask;
+    ask.wybory = {QStringLiteral("JK")};
+    QString id = defaultId;
+    QVERIFY(BaseLogin(env.db(), id, false, ask));
+    QCOMPARE(ask.logowania, silent ? QStringList{} : QStringList{defaultId});
+    QCOMPARE(id, silent ? defaultId : QStringLiteral("JK"));
+}
+
+void TstLogin::closeWindows()
+{
+    TestEnv env;
+    seedUsers(env.db());
+    OknoTest okno;
+    RozmowaTest ask;
+    ask.wybory = {QStringLiteral("JK"), std::nullopt, QStringLiteral("JK")};
+    QString id = "HS";
+    okno.zamknij = false;   // a window refuses to close
+    QVERIFY(!BaseLogin(env.db(), id, true, ask));
+    QCOMPARE(id, QStringLiteral("HS"));
+    QVERIFY(!BaseLogin(env.db(), id, true, ask));   // cancelled: nothing is closed
+    QCOMPARE(okno.zamkniecia, 1);
+    okno.zamknij = true;
+    QVERIFY(BaseLogin(env.db(), id, true, ask));
+    QCOMPARE(okno.zamkniecia, 2);
+    QCOMPARE(id, QStringLiteral("JK"));
+}
+
+// The real login list and prompt: the list, a wrong password, the right one.
+// The typed password then admits nobody else without a prompt.
+void TstLogin::loginThroughTheDialogs()
+{
+    TestEnv env;
+    seedUsers(env.db());
+    Komunikaty shown;
+    QStringList rows;
+    QString caption;
+    QString preselected;
+    QString promptName;
+    bool emptyOk = false;
+    auto listDone = naModalnym<dlgUserLista>([&](dlgUserLista *list) {
+        caption = list->windowTitle();
+        for (int i = 0; i < list->lstUzyt->count(); ++i)
+            rows << list->lstUzyt->item(i)->text();
+        preselected = list->lstUzyt->currentItem() ? list->lstUzyt->currentItem()->text() : QString();
+        list->lstUzyt->setCurrentRow(-1);
+        list->lstUzyt->clearSelection();
+        QTest::mouseClick(list->cmdOK, Qt::LeftButton);   // no user chosen: nothing happens
+        emptyOk = list->isVisible();
+        naModalnym<dlgUserHaslo>([&](dlgUserHaslo *prompt) {
+            promptName = prompt->txtNazwisko->text();
+            QTest::keyClicks(prompt->txtHaslo, "tajne1");
+            QTest::keyClick(prompt->txtHaslo, Qt::Key_Return);
+            QVERIFY(prompt->isVisible());
+            QTest::keyClicks(prompt->txtHaslo, "Tajne1");
+            QTest::keyClick(prompt->txtHaslo, Qt::Key_Return);
+        });
+        list->lstUzyt->setCurrentRow(2);
+        QTest::mouseClick(list->cmdOK, Qt::LeftButton);
+    });
+    QString id = "JK2";
+    QVERIFY(BaseLogin(env.db(), id, false));
+    QVERIFY(*listDone);
+    QCOMPARE(caption, QStringLiteral("Logowanie do: Firma"));
+    QCOMPARE(rows, (QStringList{"AD\tAdministrator Programu", "JK\tKowalski Jan", "HS\tNowak Halina"}));
+    QCOMPARE(preselected, QString());
+    QVERIFY(emptyOk);
+    QCOMPARE(promptName, QStringLiteral("Nowak Halina"));
+    QCOMPARE(shown.texts(), QStringList{"Błędne hasło, brak dostępu."});
+    QCOMPARE(shown.shown[0].title, QStringLiteral("Pelikor"));
+    QCOMPARE(id, QStringLiteral("HS"));
+
+    // Another user with the same password still gets the list.
+    env.db().execute("UPDATE dboso SET haslo = ? WHERE Indoso = 'JK'", {HasloDoZapisu("Tajne1")});
+    RozmowaTest ask;
+    id = "JK";
+    QVERIFY(!BaseLogin(env.db(), id, false, ask));
+    QCOMPARE(ask.logowania, QStringList{"JK"});
+}
+
+// user, typed text → accepted by OK.
+void TstLogin::prompt_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("right") << "HS" << "Tajne1" << true;
+    QTest::newRow("other case") << "HS" << "tajne1" << false;
+    QTest::newRow("beginning") << "HS" << "Tajne" << false;
+    QTest::newRow("longer") << "HS" << "Tajne12" << false;
+    QTest::newRow("empty") << "HS" << "" << false;
+    QTest::newRow("no password: anything") << "JK" << "cokolwiek" << true;
+    QTest::newRow("inactive: nothing") << "NI" << "" << false;
+}
+
+void TstLogin::prompt()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    TestEnv env;
+    seedUsers(env.db());
+    ErrorCapture errors;
+    Komunikaty shown;
+    dlgUserHaslo dlg;
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Podaj hasło"));
+    dlg.BazaHasla(&env.db());
+    dlg.setIndoso(user);
+    dlg.show();
+    QTest::keyClicks(dlg.txtHaslo, typed);
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    QCOMPARE(dlg.tag, accepted ? QStringLiteral("Ok") : QString());
+    QCOMPARE(dlg.isVisible(), !accepted);
+    QCOMPARE(shown.texts(), accepted ? QStringList{} : QStringList{"Błędne hasło, brak dostępu."});
+    QVERIFY(dlg.txtHaslo->text().isEmpty());
+    // A user who may not log in is reported when the prompt reads the user.
+    QCOMPARE(errors.procedures(), user == "NI" ? QStringList{"Podaj hasło:Odczyt"} : QStringList{});
+}
+
+void TstLogin::changeOwnPassword()
+{
+    TestEnv env;
+    seedUsers(env.db());
+    Komunikaty shown;
+    dlgUserHaslo dlg;
+    dlg.BazaHasla(&env.db());
+    dlg.setIndoso("HS");
+    dlg.show();
+
+    // The current password must be given first.
+    QTest::keyClicks(dlg.txtHaslo, "zle");
+    QTest::mouseClick(dlg.cmdZmien, Qt::LeftButton);
+    QCOMPARE(shown.texts(), QStringList{"Aby zmienić hasło należy podać aktualnie obowiązujące hasło."});
+    QCOMPARE(shown.shown[0].title, QStringLiteral("Błędne hasło"));
+    QVERIFY(dlg.txtHaslo->text().isEmpty());
+
+    // Typed the same twice: stored and put into the prompt, which OK then accepts.
+    const auto change = [&](const QString &current, const QString &next) {
+        dlg.txtHaslo->setText(current);
+        QString caption;
+        naModalnym<dlgBazaHaslo>([&](dlgBazaHaslo *d) {
+            caption = d->windowTitle();
+            // QTest types only ASCII; Polish letters go in as typed text.
+            for (QLineEdit *box : {d->txtOpis, d->txtHaslo})
+                box->insert(next);
+            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(dlg.cmdZmien, Qt::LeftButton);
+        return caption;
+    };
+    QCOMPARE(change("Tajne1", "Nowe2"), QStringLiteral("Hasło: Nowak Halina"));
+    QCOMPARE(dlg.tag, QStringLiteral("Zmien"));
+    QCOMPARE(storedPassword(env.db(), "HS"), QStringLiteral("Nowe2"));
+    QCOMPARE(dlg.txtHaslo->text(), QStringLiteral("Nowe2"));
+
+    // A password the stored form cannot keep is refused; nothing changes.
+    change("Nowe2", "Żółw1");
+    QCOMPARE(shown.shown.back().title, QStringLiteral("Hasło"));
+    QCOMPARE(storedPassword(env.db(), "HS"), QStringLiteral("Nowe2"));
+
+    // Empty twice removes the password.
+    change("Nowe2", "");
+    QVERIFY(env.db().scalar("SELECT haslo FROM dboso WHERE Indoso = 'HS'").isNull());
+    QVERIFY(dlg.isVisible());
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    QCOMPARE(dlg.tag, QStringLiteral("Ok"));
+}
+
+void TstLogin::baseSetUser_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("userId");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("level");
+    QTest::newRow("administrator without a level row") << "AD" << "AD" << "Programu Administrator" << true << "E+W";
+    QTest::newRow("user with a level") << "JK" << "JK" << "Jan Kowalski" << false << "P+W";
+    QTest::newRow("missing: view only") << "XX" << "AD" << "Administrator Programu" << false << "P";
+    QTest::newRow("inactive administrator: view only") << "NI" << "NI" << "Nieaktywny Inny" << false << "P";
+}
+
+void TstLogin::baseSetUser()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, userId);
+    QFETCH(QString, name);
+    QFETCH(bool, admin);
+    QFETCH(QString, level);
+    TestEnv env;
+    seedUsers(env.db());
+    OknoTest okno;
+    ErrorCapture errors;
+    BaseSetUser(env.db(), id);
+    QCOMPARE(UzytkownikId, userId);
+    QCOMPARE(UzytkownikNazwa, name);
+    QCOMPARE(UzytkownikAdmin, admin);
+    QCOMPARE(UzytkownikPoziom, level);
+    QCOMPARE(okno.zmianyUzytkownika, 1);
+    QVERIFY(errors.shown.empty());
+}
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"
