@@ -40,14 +40,23 @@ public:
     {
         shown.push_back({icon, title, text});
     }
+    // Queued answers; a cancelled dialog is a missing optional.
     template <typename T>
     static T take(std::deque<T> &queue, T fallback)
     {
-        if (queue.empty())
-            return fallback;
-        T first = queue.front();
-        queue.pop_front();
-        return first;
+        if (!queue.empty()) {
+            fallback.swap(queue.front());
+            queue.pop_front();
+        }
+        return fallback;
+    }
+    static bool take(std::deque<bool> &queue, bool fallback)
+    {
+        if (!queue.empty()) {
+            fallback = queue.front();
+            queue.pop_front();
+        }
+        return fallback;
     }
     bool pytanie(QMessageBox::Icon icon, const QString &title, const QString &text, bool) override
     {

@@ -1,0 +1,203 @@
+// Access rights: the read-only answer per level, register lists and
+// read-only database, printing, the hidden-register filter of the register
+// combos and the storing of the lists.
+
+#include "core/basepar.h"
+#include "core/baza.h"
+#include "core/logowanie.h"
+#include "core/uprawnienia.h"
+#include "core/coretest.h"
+#include "core/rozmowatest.h"
+#include "fixtures/testenv.h"
+
+#include <QtTest>
+
+using namespace core;
+
+namespace {
+
+// Connects the test database as the open one, chosen in the combo, with
+// the user "JK" of `level` logged in.
+void logIn(TestEnv &env, const QString &level, bool readOnlyEntry = false)
+{
+    QVERIFY(BaseConnect(env.databasePath(), QString(), false, false));
+    BazaLista = {{"Firma", env.databasePath(), QString(), readOnlyEntry, "JK"}};
+    UzytkownikId = "JK";
+    UzytkownikPoziom = level;
+    UzytkownikAktywny = true;
+    UzytkownikAdmin = false;
+}
+
+void logOut()
+{
+    BaseDisconnect();
+    BazaLista.clear();
+    UzytkownikId.clear();
+    UzytkownikPoziom.clear();
+    UzytkownikAktywny = false;
+}
+
+} // namespace
+
+class TstRights : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { logOut(); }
+    void userReadOnly_data();
+    void userReadOnly();
+    void userReadOnlyFailsClosed();
+    void printAndMenus();
+    void comboWykFilter_data();
+    void comboWykFilter();
+    void dostepZapisz();
+    void dostepZapiszTooLong();
+};
+
+void TstRights::userReadOnly_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("upr");       // the "UPR" list of JK and the table
+    QTest::addColumn<bool>("readOnlyDb");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("E+W, general") << "E+W" << "" << "" << false << 0 << false;
+    QTest::newRow("P, general") << "P" << "" << "" << false << 0 << true;
+    QTest::newRow("EDW, general") << "EDW" << "" << "" << false << 0 << false;
+    QTest::newRow("empty table ignores the id") << "E+W" << "" << "" << false << 5 << false;
+    QTest::newRow("P+W without lists: every register view-only") << "P+W" << "swrka" << "" << false << 3 << true;
+    QTest::newRow("register table, id 0") << "E+W" << "swrka" << "3e," << false << 0 << true;
+    QTest::newRow("p item") << "E+W" << "swrka" << "3e,7p," << false << 7 << true;
+    QTest::newRow("e item overrides P") << "P" << "swrka" << "3e,7p," << false << 3 << false;
+    QTest::newRow("P, register not listed") << "P" << "swrka" << "3e," << false << 4 << true;
+    QTest::newRow("1 is not 11 or 21 (e)") << "P" << "swrka" << "11e,21e," << false << 1 << true;
+    QTest::newRow("1 is not 11 or 21 (p)") << "E+W" << "swrka" << "11p,21p," << false << 1 << false;
+    QTest::newRow("read-only database stays so over an e item") << "E+W" << "swrka" << "3e," << true << 3 << true;
+    QTest::newRow("read-only database, general") << "E+W" << "" << "" << true << 0 << true;
+    QTest::newRow("bank register") << "E+W" << "swrba" << "2p," << false << 2 << true;
+    QTest::newRow("transfer register view-only") << "E+W" << "swrpb" << "5p," << false << 5 << true;
+    QTest::newRow("transfer register editable") << "P" << "swrpb" << "5e," << false << 5 << false;
+    QTest::newRow("items that are not whole numbers ignored")
+        << "P" << "swrka" << "x3e,3 e,3ee,e,,3" << false << 3 << true;
+}
+
+void TstRights::userReadOnly()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, table);
+    QFETCH(QString, upr);
+    QFETCH(bool, readOnlyDb);
+    QFETCH(int, id);
+    QFETCH(bool, result);
+    TestEnv env;
+    OknoTest okno;
+    ErrorCapture errors;
+    if (!table.isEmpty())
+        BaseParSave(env.db(), "UPRJK" + table, upr);
+    logIn(env, level, readOnlyDb);
+    QCOMPARE(UserReadOnly(table, id), result);
+    QVERIFY(errors.shown.empty());
+}
+
+// No doubt gives edit rights: no database entry chosen, no open database,
+// a user who may not log in (even with an "e" item).
+void TstRights::userReadOnlyFailsClosed()
+{
+    TestEnv env;
+    OknoTest okno;
+    BaseParSave(env.db(), "UPRJKswrka", "3e,");
+    logIn(env, "E+W");
+    QVERIFY(!UserReadOnly("swrka", 3));
+    okno.indeks = 1;   // beyond the list
+    QVERIFY(UserReadOnly("swrka", 3));
+    QVERIFY(UserReadOnly("", 0));
+    okno.indeks = 0;
+    UzytkownikAktywny = false;
+    QVERIFY(UserReadOnly("swrka", 3));
+    UzytkownikAktywny = true;
+    BaseDisconnect();
+    QVERIFY(UserReadOnly("", 0));
+}
+
+void TstRights::printAndMenus()
+{
+    TestEnv env;
+    OknoTest okno;
+    logIn(env, "P+W");
+    QVERIFY(UserCanPrint());
+    MenuUzytkownika m = MenuUzytkownikaStan("Firma");
+    QVERIFY(!m.administracja && !m.edycja && m.wydruk);
+    UzytkownikPoziom = "P";
+    QVERIFY(!UserCanPrint());
+    UzytkownikPoziom = "EDW";
+    UzytkownikAdmin = true;
+    m = MenuUzytkownikaStan("Firma");
+    QVERIFY(m.administracja && m.edycja && m.wydruk);
+    QVERIFY(!MenuUzytkownikaStan("Replika Firma").administracja);
+}
+
+void TstRights::comboWykFilter_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("wyk");
+    QTest::addColumn<QString>("result");
+    const QString cash = "SELECT indrka, nazwa FROM swrka ORDER BY nazwa";
+    const QString hidden = "SELECT indrka, nazwa FROM swrka WHERE indrka NOT IN (4,9) ORDER BY nazwa";
+    QTest::newRow("registers 4 and 9 hidden") << cash << "4,9," << hidden;
+    QTest::newRow("an empty list removes the clause") << hidden << "" << cash;
+    QTest::newRow("a new list replaces it")
+        << hidden << "5," << "SELECT indrka, nazwa FROM swrka WHERE indrka NOT IN (5) ORDER BY nazwa";
+    QTest::newRow("only whole numbers reach the SQL")
+        << cash << "4,9) OR (1=1,7;DROP TABLE swrka,12," << "SELECT indrka, nazwa FROM swrka WHERE indrka NOT IN (4,12) ORDER BY nazwa";
+}
+
+void TstRights::comboWykFilter()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, wyk);
+    QFETCH(QString, result);
+    QCOMPARE(ComboWykFilterSql(sql, wyk, "indrka"), result);
+}
+
+void TstRights::dostepZapisz()
+{
+    TestEnv env;
+    ErrorCapture errors;
+    RozmowaTest ask;
+    const std::vector<DostepWiersz> rows{
+        {"swrka", 1, 'e'}, {"swrka", 2, 'p'}, {"swrka", 3, 'x'}, {"swrka", 4, QChar()}, {"swrka", 11, 'e'},
+        {"swrba", 5, 'x'}, {"swrba", 6, 'x'},
+        {"swrpb", 7, QChar()}};
+    QVERIFY(DostepZapisz(env.db(), "J'", rows, ask));
+    const auto value = [&](const QString &name) {
+        return env.db().scalar("SELECT wartosc FROM dbpar WHERE Indpar = ?", {name});
+    };
+    QCOMPARE(value("UPRJ'swrka").toString(), QStringLiteral("1e,2p,11e,"));
+    QCOMPARE(value("WYKJ'swrka").toString(), QStringLiteral("3,"));
+    QCOMPARE(value("UPRJ'swrba").toString(), QString());
+    QCOMPARE(value("WYKJ'swrba").toString(), QStringLiteral("5,6,"));
+    // Empty lists are stored too.
+    QVERIFY(!value("UPRJ'swrpb").isNull());
+    QVERIFY(!value("WYKJ'swrpb").isNull());
+    QVERIFY(ask.shown.empty());
+    QVERIFY(errors.shown.empty());
+}
+
+// A list that would not fit is refused as a whole; nothing is cut or stored.
+void TstRights::dostepZapiszTooLong()
+{
+    TestEnv env;
+    RozmowaTest ask;
+    BaseParSave(env.db(), "UPRJKswrka", "1e,");
+    std::vector<DostepWiersz> rows{{"swrba", 5, 'x'}};
+    for (int id = 10000; id < 10050; ++id)
+        rows.push_back({"swrka", id, 'e'});
+    QVERIFY(!DostepZapisz(env.db(), "JK", rows, ask));
+    QCOMPARE(ask.shown.size(), std::size_t(1));
+    QVERIFY(ask.shown[0].text.contains("Dokumenty kasowe"));
+    QCOMPARE(env.db().scalar("SELECT wartosc FROM dbpar WHERE Indpar = 'UPRJKswrka'").toString(), QStringLiteral("1e,"));
+    QVERIFY(env.db().scalar("SELECT wartosc FROM dbpar WHERE Indpar = 'WYKJKswrba'").isNull());
+}
+
+QTEST_MAIN(TstRights)
+#include "tst_rights.moc"
