@@ -1,0 +1,192 @@
+// The accounting-period check of a document date and the company logo file.
+
+#include "core/baza.h"
+#include "core/okres.h"
+#include "core/programsettings.h"
+#include "core/coretest.h"
+#include "core/rozmowatest.h"
+#include "fixtures/testenv.h"
+
+#include <QtEndian>
+#include <QtTest>
+
+using namespace core;
+
+namespace {
+
+// Bytes that never end a picture by chance.
+QByteArray body(qsizetype size)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        b[i] = char(0x20 + (i * 7) % 90);
+    return b;
+}
+
+// A picture file of exactly `size` bytes in `format`.
+QByteArray picture(const QString &format, qsizetype size)
+{
+    if (format == "png") {
+        const QByteArray head("\x89PNG\r\n\x1a\n", 8);
+        const QByteArray tail("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+        return head + body(size - 20) + tail;
+    }
+    if (format == "jpeg")
+        return QByteArray("\xFF\xD8", 2) + body(size - 4) + QByteArray("\xFF\xD9", 2);
+    if (format == "gif")
+        return QByteArray("GIF89a") + body(size - 7) + QByteArray(";");
+    if (format == "bmp") {
+        QByteArray b = QByteArray("BM") + QByteArray(4, 0) + body(size - 6);
+        qToLittleEndian<quint32>(quint32(size), b.data() + 2);
+        return b;
+    }
+    return body(size);   // a format the reader does not know
+}
+
+// The form the older writer left: the picture, then one filler byte and
+// one more for each full 16384 bytes.
+QByteArray withFiller(const QByteArray &p)
+{
+    return p + QByteArray(1 + p.size() / 16384, '\0');
+}
+
+} // namespace
+
+class TstOkres : public QObject {
+    Q_OBJECT
+private slots:
+    void okresSprawdz_data();
+    void okresSprawdz();
+    void logo_data();
+    void logo();
+    void logoNone();
+    void logoFailure();
+};
+
+void TstOkres::okresSprawdz_data()
+{
+    QTest::addColumn<QVariant>("date");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("year");       // outputs afterwards (they start as -1)
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("message");
+    const QString outside = "Data dokumentu nie należy do zdefiniowanych okresów obliczeniowych bazy. Zmień datę "
+                            "lub zdefiniuj okres obliczeniowy dla podanej daty. Definicja okresów obliczeniowych - "
+                            "patrz: menu Słownik polecenie Okresy obliczeniowe.";
+    const QString unreadable = "Data dokumentu jest nieprawidłowa. Popraw datę i spróbuj ponownie.";
+    QTest::newRow("defined period") << QVariant(QDate(2026, 12, 14)) << true << 2026 << 12 << "";
+    QTest::newRow("typed short date") << QVariant(QStringLiteral("1.12.2026")) << true << 2026 << 12 << "";
+    QTest::newRow("month not defined") << QVariant(QDate(2026, 11, 30)) << false << 2026 << 11 << outside;
+    QTest::newRow("other year") << QVariant(QDate(2025, 12, 14)) << false << 2025 << 12 << outside;
+    QTest::newRow("unreadable text") << QVariant(QStringLiteral("31.02.2026")) << false << -1 << -1 << unreadable;
+    QTest::newRow("no date") << QVariant() << false << -1 << -1 << unreadable;
+}
+
+void TstOkres::okresSprawdz()
+{
+    QFETCH(QVariant, date);
+    QFETCH(bool, result);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QString, message);
+    TestEnv env;
+    env.db().execute("INSERT INTO dboko (rok, miesiac, nazwa) VALUES (2026, 12, 'Grudzień')");
+    QVERIFY(BaseConnect(env.databasePath(), QString(), false, false));
+    RozmowaTest ask;
+    int rok = -1, miesiac = -1;
+    QCOMPARE(OkresSprawdz(date, rok, miesiac, ask), result);
+    QCOMPARE(rok, year);
+    QCOMPARE(miesiac, month);
+    QCOMPARE(ask.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(ask.shown[0].icon, QMessageBox::Warning);
+    BaseDisconnect();
+}
+
+// format, picture size, stored with the filler bytes → the file holds
+// exactly the picture (a format the reader does not know keeps every byte).
+void TstOkres::logo_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("filler");
+    QTest::addColumn<int>("fileSize");
+    QTest::newRow("png, exact") << "png" << 5000 << false << 5000;
+    QTest::newRow("png 10000, filler") << "png" << 10000 << true << 10000;
+    QTest::newRow("jpeg 40000, filler") << "jpeg" << 40000 << true << 40000;
+    QTest::newRow("jpeg 16384, filler") << "jpeg" << 16384 << true << 16384;
+    QTest::newRow("gif 33000, filler") << "gif" << 33000 << true << 33000;
+    QTest::newRow("bmp 70000, exact") << "bmp" << 70000 << false << 70000;
+    QTest::newRow("bmp 70000, filler") << "bmp" << 70000 << true << 70000;
+    QTest::newRow("unknown format, exact") << "other" << 40000 << false << 40000;
+    QTest::newRow("unknown format, filler kept") << "other" << 40000 << true << 40003;
+}
+
+void TstOkres::logo()
+{
+    QFETCH(QString, format);
+    QFETCH(int, size);
+    QFETCH(bool, filler);
+    QFETCH(int, fileSize);
+    TestEnv env;
+    ErrorCapture errors;
+    FolderRoboczy = env.dir();
+    // A larger logo first: the file must end up with the smaller one.
+    LogoZapisz(env.db(), picture("png", 90000));
+    QString path;
+    LogoRead(env.db(), path);
+    QCOMPARE(QFileInfo(path).size(), 90000);
+
+    const QByteArray p = picture(format, size);
+    if (filler)
+        env.db().execute("UPDATE dbfir SET Logo = ?", {withFiller(p)});
+    else
+        LogoZapisz(env.db(), p);
+    path.clear();
+    LogoRead(env.db(), path);
+    QCOMPARE(path, env.path("~logo.tmp"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QCOMPARE(written.size(), fileSize);
+    QVERIFY(written.startsWith(p));
+    if (!filler)   // stored as exactly its bytes
+        QCOMPARE(env.db().scalar("SELECT Logo FROM dbfir").toByteArray(), p);
+    QVERIFY(errors.shown.empty());
+    FolderRoboczy.clear();
+}
+
+void TstOkres::logoNone()
+{
+    TestEnv env;
+    ErrorCapture errors;
+    FolderRoboczy = env.dir();
+    QString path;
+    LogoRead(env.db(), path);   // no company row
+    QVERIFY(path.isEmpty());
+    LogoZapisz(env.db(), picture("png", 3000));
+    LogoZapisz(env.db(), QByteArray());
+    QVERIFY(env.db().scalar("SELECT Logo FROM dbfir").isNull());
+    QFile::remove(env.path("~logo.tmp"));
+    LogoRead(env.db(), path);
+    QVERIFY(path.isEmpty());
+    QVERIFY(!QFile::exists(env.path("~logo.tmp")));
+    QVERIFY(errors.shown.empty());
+    FolderRoboczy.clear();
+}
+
+void TstOkres::logoFailure()
+{
+    TestEnv env;
+    ErrorCapture errors;
+    FolderRoboczy = env.path("brak");   // no such folder
+    LogoZapisz(env.db(), picture("png", 3000));
+    QString path = "poprzedni";
+    LogoRead(env.db(), path);
+    QVERIFY(path.isEmpty());
+    QCOMPARE(errors.procedures(), QStringList{"LogoRead"});
+    FolderRoboczy.clear();
+}
+
+QTEST_MAIN(TstOkres)
+#include "tst_okres.moc"
