@@ -768,6 +768,43 @@ private slots:
         QCOMPARE(viaSql, sign);
     }
 
+    // Random texts of letters, accents and combining marks: the order is
+    // the same over UTF-8 and UTF-16, antisymmetric and transitive, and a
+    // text equals its decomposed and composed forms.
+    void polishOrderIsConsistent()
+    {
+        const QStringList pieces{"a", "A", "ą", "a\u0328", "e", "é", "e\u0301", "E\u0301", "ę", "z", "ż",
+                                 "z\u0307", "ź", "s", "ss", "ß", "o", "ó", "Ø", "ö", "\u0301", "\u0328",
+                                 "b", "1", " ", "-", "Ω", "q\u0301"};
+        QRandomGenerator random(20261214);
+        QStringList texts;
+        for (int i = 0; i < 300; ++i) {
+            QString t;
+            const int n = random.bounded(5);
+            for (int k = 0; k < n; ++k)
+                t += pieces[random.bounded(int(pieces.size()))];
+            texts << t;
+        }
+        auto sgn = [](int v) { return (v > 0) - (v < 0); };
+        auto viaUtf8 = [](const QString &a, const QString &b) {
+            const QByteArray x = a.toUtf8(), y = b.toUtf8();
+            return polishCompareUtf8(x.constData(), int(x.size()), y.constData(), int(y.size()));
+        };
+        for (const QString &a : texts) {
+            QCOMPARE(polishCompare(a, a.normalized(QString::NormalizationForm_D)), 0);
+            QCOMPARE(viaUtf8(a, a.normalized(QString::NormalizationForm_C)), 0);
+            for (const QString &b : texts) {
+                const int ab = sgn(polishCompare(a, b));
+                QCOMPARE(sgn(viaUtf8(a, b)), ab);
+                QCOMPARE(sgn(polishCompare(b, a)), -ab);
+            }
+        }
+        std::sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) { return polishCompare(a, b) < 0; });
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            for (qsizetype j = i + 1; j < texts.size(); ++j)
+                QVERIFY2(polishCompare(texts[i], texts[j]) <= 0, qPrintable(texts[i] + " | " + texts[j]));
+    }
+
     void polishOrderBy()
     {
         const QStringList sorted{"", " x", "10", "9a", "ala", "Ąbc", "Cyk", "Ćma", "Edam", "Édition",
