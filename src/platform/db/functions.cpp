@@ -423,6 +423,10 @@ int compareTexts(Text a, Text b)
     }
     if (i == a.n && i == b.n)
         return 0;
+    // The same text (a name with Polish letters repeated in an index) needs
+    // no reading.
+    if (a.n == b.n && std::memcmp(a.s + i, b.s + i, size_t(a.n - i) * sizeof(*a.s)) == 0)
+        return 0;
     return compareFrom(t, a, b, i > 0 ? i - 1 : 0);
 }
 
@@ -772,8 +776,6 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 int polishCompareUtf8(const char *a, int aLen, const char *b, int bLen)
 {
-    if (aLen == bLen && (aLen == 0 || std::memcmp(a, b, size_t(aLen)) == 0))
-        return 0;
     return compareTexts(Utf8Text{reinterpret_cast<const unsigned char *>(a), aLen},
                         Utf8Text{reinterpret_cast<const unsigned char *>(b), bLen});
 }
