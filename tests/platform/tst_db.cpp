@@ -735,6 +735,7 @@ private slots:
         QTest::newRow("ß is not ss") << "Straße" << "Strasse" << 1;
         QTest::newRow("æ as ae") << "Æsir" << "Af" << -1;
         QTest::newRow("other scripts after ż") << "Ωmega" << "żaba" << 1;
+        QTest::newRow("Cyrillic й is a letter of its own") << "йа" << "иб" << 1;
         // Canonically equal texts are equal.
         QTest::newRow("decomposed Łódź") << QString::fromUtf8("Ło\u0301dz\u0301") << "łódź" << 0;
         QTest::newRow("decomposed ą") << QString::fromUtf8("A\u0328") << "ą" << 0;

@@ -46,7 +46,7 @@ namespace platform::db {
 //                            ...), case folded, in code point order after the
 //                            whole Polish alphabet.
 //
-// A letter with an accent that is not a Polish letter (é, ö, š, ø, ...)
+// A Latin letter with an accent that is not a Polish letter (é, ö, š, ø, ...)
 // takes the primary weight of its base letter, and its own folded code point
 // as the secondary weight: é sorts with e, after every plain e and before ę
 // and f. A few letters without a decomposition count as their base (ø, đ, ð,
@@ -164,11 +164,13 @@ Weight computeWeight(char32_t cp)
     if (QChar::combiningClass(cp) != 0 || isMark(cp))
         return {kIgnorable, cp};
     if (QChar::isLetter(cp)) {
+        // Only Latin letters go with their base: in other alphabets a letter
+        // with a mark can be a letter of its own (Cyrillic й after и).
         const char32_t base = baseLetter(folded);
         const auto [first, second] = expansionOf(base);
         if (first)
             return {letterPrimary(first), folded};
-        if (base != folded)
+        if (base != folded && base >= U'a' && base <= U'z')
             return {letterPrimary(base), folded};
         return {kOtherBand + folded, 0};
     }
