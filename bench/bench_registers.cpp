@@ -154,6 +154,24 @@ void BM_ChainFromFirst(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kDocuments);
 }
 
+// The save of a document in the register's last month: the walk after it
+// (the caller's own balances changed by a grosz each time).
+void BM_ChainAfterSavedDocument(benchmark::State &state)
+{
+    auto &db = fixture().db;
+    const QString saved = QStringLiteral("500/12/2026");
+    qint64 delta = 100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.execute(QStringLiteral("UPDATE kadok SET SaldoKonc = SaldoKonc + ? WHERE Indrka = ? AND Numer = ?"),
+                   {delta, kMonthly, saved});
+        delta = -delta;
+        state.ResumeTiming();
+        if (!registers::PrzeliczDokKasy(db, kMonthly, saved, false))
+            state.SkipWithError("chain failed");
+    }
+}
+
 // The same walk over a register whose balances are already right: the
 // reading and the comparison alone, nothing is written.
 void BM_ChainNothingToWrite(benchmark::State &state)
@@ -208,6 +226,7 @@ BENCHMARK(BM_NextNumberYearly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NextNumberMonthly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NextNumberOneYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChainFromFirst)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChainAfterSavedDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChainNothingToWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqlUpdatePass)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqlOrderedRead)->Unit(benchmark::kMillisecond)->UseRealTime();

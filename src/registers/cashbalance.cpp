@@ -46,15 +46,54 @@ Money amount(sqlite3_stmt *st, int column, bool *isNull = nullptr)
     return Money::fromRaw(sqlite3_column_int64(st, column));
 }
 
-// The register's documents in the document order, read whole before
-// anything is written; `found` gets the position of the one numbered
-// `number` (-1 when none is).
-std::vector<ChainRow> readChain(Database &db, qint32 registerId, const QString &number, qsizetype &found)
+// Which of the register's documents a walk reads: all of them, or those from
+// a month on (the documents before it cannot change).
+struct Span {
+    bool whole = true;
+    qint64 year = 0;
+    qint64 month = 0;
+
+    QString condition() const
+    {
+        return whole ? QStringLiteral("Indrka = ?1")
+                     : QStringLiteral("Indrka = ?1 AND rok >= ?2 AND (rok > ?2 OR miesiac >= ?3)");
+    }
+    void bind(platform::db::Statement &st, qint32 registerId) const
+    {
+        st.bindInt(1, registerId);
+        if (!whole) {
+            st.bindInt(2, year);
+            st.bindInt(3, month);
+        }
+    }
+};
+
+// The span of a walk that starts after the document `number`: from its
+// month on, when the register holds it with a period.
+Span spanAfter(Database &db, qint32 registerId, const QString &number)
 {
-    auto read = db.prepare(QStringLiteral(
-        "SELECT rowid, Numer, SaldoPocz, Wn, Ma, SaldoKonc FROM kadok WHERE Indrka = ? ORDER BY ")
-        + QLatin1StringView(kDocumentOrder));
-    read.bindInt(1, registerId);
+    auto st = db.prepare(QStringLiteral("SELECT Numer, rok, miesiac FROM kadok WHERE Indrka = ? AND Numer = ?"));
+    st.bindInt(1, registerId);
+    st.bindText(2, number);
+    Span span;
+    if (st.step() && st.value(0).toString() == number && !st.value(1).isNull() && !st.value(2).isNull()) {
+        span.whole = false;
+        span.year = st.value(1).toLongLong();
+        span.month = st.value(2).toLongLong();
+    }
+    return span;
+}
+
+// The span's documents in the document order, read whole before anything is
+// written; `found` gets the position of the one numbered `number` (-1 when
+// none is).
+std::vector<ChainRow> readChain(Database &db, qint32 registerId, const Span &span, const QString &number,
+                                qsizetype &found)
+{
+    auto read = db.prepare(QStringLiteral("SELECT rowid, Numer, SaldoPocz, Wn, Ma, SaldoKonc FROM kadok WHERE ")
+                           + span.condition() + QStringLiteral(" ORDER BY ")
+                           + QLatin1StringView(kDocumentOrder));
+    span.bind(read, registerId);
     const QByteArray wanted = number.toUtf8();
     sqlite3_stmt *st = read.handle();
     std::vector<ChainRow> rows;
@@ -113,9 +152,13 @@ void balanceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
                                                                    : t_walk.last->closing).raw());
 }
 
-// Below this many changed rows a statement per row is quicker than a pass
-// over the whole register.
-constexpr std::size_t kPassFrom = 256;
+// A pass visits every document the walk read; it pays when many rows and at
+// least half of those change. Otherwise a statement per row is
+// quicker.
+bool worthAPass(std::size_t changed, std::size_t documents)
+{
+    return changed >= 256 && changed * 2 >= documents;
+}
 
 void writeRowByRow(Database &db, const std::vector<Balances> &changed)
 {
@@ -130,7 +173,7 @@ void writeRowByRow(Database &db, const std::vector<Balances> &changed)
 }
 
 // False when the function cannot be registered (then nothing was written).
-bool writeInOnePass(Database &db, qint32 registerId, const std::vector<Balances> &changed)
+bool writeInOnePass(Database &db, qint32 registerId, const Span &span, const std::vector<Balances> &changed)
 {
     // Registering again is refused while statements are active, but then the
     // function is there already.
@@ -140,11 +183,11 @@ bool writeInOnePass(Database &db, qint32 registerId, const std::vector<Balances>
     try {
         pass = db.prepare(QStringLiteral(
             "UPDATE kadok SET SaldoPocz = %1(rowid, 0), SaldoKonc = %1(rowid, 1) "
-            "WHERE Indrka = ? AND %1(rowid, 0) IS NOT NULL").arg(QLatin1StringView(kBalanceFunction)));
+            "WHERE %2 AND %1(rowid, 0) IS NOT NULL").arg(QLatin1StringView(kBalanceFunction), span.condition()));
     } catch (const DbError &) {
         return false;
     }
-    pass.bindInt(1, registerId);
+    span.bind(pass, registerId);
     struct WalkScope {
         explicit WalkScope(const std::vector<Balances> &b) { t_walk = {&b, nullptr}; }
         ~WalkScope() { t_walk = {}; }
@@ -163,8 +206,9 @@ bool PrzeliczDokKasy(Database &db, qint32 registerId, const QString &number, boo
 {
     try {
         platform::db::Transaction tx(db);
+        const Span span = fromFirst ? Span{} : spanAfter(db, registerId, number);
         qsizetype found = -1;
-        const std::vector<ChainRow> rows = readChain(db, registerId, number, found);
+        const std::vector<ChainRow> rows = readChain(db, registerId, span, number, found);
         if (found < 0) {
             tx.commit();   // nothing was written: a caller's transaction stays usable
             throw DbError(platform::db::err::NoCurrentRecord,
@@ -191,7 +235,7 @@ bool PrzeliczDokKasy(Database &db, qint32 registerId, const QString &number, boo
         }
         std::sort(changed.begin(), changed.end(),
                   [](const Balances &a, const Balances &b) { return a.rowid < b.rowid; });
-        if (changed.size() < kPassFrom || !writeInOnePass(db, registerId, changed))
+        if (!worthAPass(changed.size(), rows.size()) || !writeInOnePass(db, registerId, span, changed))
             writeRowByRow(db, changed);
         tx.commit();
         return true;

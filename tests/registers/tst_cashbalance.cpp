@@ -61,6 +61,8 @@ private slots:
     void cleanup();
 
     void afterSavedDocument();
+    void afterDocumentAcrossYears_data();
+    void afterDocumentAcrossYears();
     void fromFirst_data();
     void fromFirst();
     void equalLeadingNumbersOneOrder();
@@ -110,6 +112,54 @@ void TstCashBalance::afterSavedDocument()
     QCOMPARE(balances(db(), reg)["1"], qMakePair(qint64(1), qint64(2)));
     QCOMPARE(balances(db(), reg)["3"], qMakePair(170 * zl, 140 * zl));
     QVERIFY(notes.errors.isEmpty());
+}
+
+void TstCashBalance::afterDocumentAcrossYears_data()
+{
+    // Short walks write row by row, long ones in one pass.
+    QTest::addColumn<int>("documents");
+    QTest::newRow("short register") << 12;
+    QTest::newRow("long register") << 700;
+}
+
+void TstCashBalance::afterDocumentAcrossYears()
+{
+    QFETCH(int, documents);
+    RecordingNotifier notes;
+    const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
+    {
+        platform::db::Transaction tx(db());
+        for (int i = 1; i <= documents; ++i) {
+            const QDate day = QDate(2023, 11, 1).addDays(i * 120 / documents);   // November to February
+            if (i % 4 == 0)
+                addCashDoc(db(), reg, QString::number(i), day, {}, i * 100, 0, 0);
+            else
+                addCashDoc(db(), reg, QString::number(i), day, i * 1000, {}, 0, 0);
+        }
+        tx.commit();
+    }
+    QVERIFY(PrzeliczDokKasy(db(), reg, "1", true));
+
+    // A December document's receipt grows by 1 zł; the editor saved it with
+    // its own new balances.
+    const int k = documents / 3 + 1;
+    QCOMPARE(db().scalar("SELECT miesiac FROM kadok WHERE Indrka = ? AND Numer = ?", {reg, QString::number(k)}).toInt(), 12);
+    db().execute("UPDATE kadok SET Ma = Ma + ?1, SaldoKonc = SaldoKonc + ?1 WHERE Indrka = ?2 AND Numer = ?3",
+                 {zl, reg, QString::number(k)});
+    // A document before it with balances of its own: the walk must not touch it.
+    db().execute("UPDATE kadok SET SaldoPocz = 1, SaldoKonc = 2 WHERE Indrka = ? AND Numer = '2'", {reg});
+    auto before = balances(db(), reg);
+
+    QVERIFY(PrzeliczDokKasy(db(), reg, QString::number(k), false));
+    QVERIFY(notes.errors.isEmpty());
+    const auto after = balances(db(), reg);
+    for (int i = 1; i <= documents; ++i) {
+        const QString n = QString::number(i);
+        if (i <= k)
+            QCOMPARE(after[n], before[n]);
+        else
+            QCOMPARE(after[n], qMakePair(before[n].first + zl, before[n].second + zl));
+    }
 }
 
 void TstCashBalance::fromFirst_data()
