@@ -808,6 +808,60 @@ bool likeMatch(QStringView pattern, QStringView text)
     return matchCompiled(p, txt);
 }
 
+TextSearch::TextSearch(QStringView needle)
+{
+    const std::uint32_t *w = weights();
+    for (qsizetype i = 0; i < needle.size();)
+        m_weights.append(weightOf(w, decodeUtf16(needle, i)));
+}
+
+bool TextSearch::foundIn(QStringView text) const
+{
+    const QByteArray utf8 = text.toUtf8();
+    return foundInUtf8(utf8.constData(), int(utf8.size()));
+}
+
+bool TextSearch::foundInUtf8(const char *text, int bytes) const
+{
+    const qsizetype m = m_weights.size();
+    if (m == 0)
+        return true;
+    const std::uint32_t *w = weights();
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    const std::uint32_t first = m_weights[0];
+    for (int i = 0; i < bytes;) {
+        const std::uint32_t wc = s[i] < 0x80 ? w[s[i++]] : weightOf(w, decodeUtf8(s, bytes, i));
+        if (wc != first)
+            continue;
+        // A candidate: compare the rest of the needle from here.
+        int j = i;
+        qsizetype k = 1;
+        while (k < m && j < bytes) {
+            const std::uint32_t wj = s[j] < 0x80 ? w[s[j++]] : weightOf(w, decodeUtf8(s, bytes, j));
+            if (wj != m_weights[k])
+                break;
+            ++k;
+        }
+        if (k == m)
+            return true;
+        if (j >= bytes && k < m)
+            return false;   // the rest of the text is shorter than the needle
+    }
+    return false;
+}
+
+bool TextSearch::needsOtherThan(QStringView alphabet) const
+{
+    const std::uint32_t *w = weights();
+    QVarLengthArray<std::uint32_t, 32> allowed;
+    for (qsizetype i = 0; i < alphabet.size();)
+        allowed.append(weightOf(w, decodeUtf16(alphabet, i)));
+    for (const std::uint32_t c : m_weights)
+        if (!allowed.contains(c))
+            return true;
+    return false;
+}
+
 void registerFunctions(sqlite3 *db)
 {
     registerFunctions(db, true);

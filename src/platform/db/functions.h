@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QList>
 #include <QVariant>
 
 struct sqlite3;
@@ -53,5 +54,24 @@ QString dateValue(QStringView text);
 // [abc] [a-z] [!abc] a set; case ignored for Polish letters too, accents
 // not; both texts compared in their composed form (NFC).
 bool likeMatch(QStringView pattern, QStringView text);
+
+// Looks for a text inside others without regard to case, Polish letters
+// included: two characters are the same when the PLCI order gives them the
+// same weight (so "ł" finds "Ł", "ab" finds "aB"; "e" does not find "ę").
+// Wildcards mean nothing here. Build it once per search; an empty text is
+// found in every text, also in an empty one.
+class TextSearch {
+public:
+    explicit TextSearch(QStringView needle);
+    bool isEmpty() const { return m_weights.isEmpty(); }
+    bool foundIn(QStringView text) const;
+    bool foundInUtf8(const char *text, int bytes) const;
+    // Whether the text holds a character outside `alphabet` (compared the
+    // same way): then it cannot be found in a text made only of those.
+    bool needsOtherThan(QStringView alphabet) const;
+
+private:
+    QList<quint32> m_weights;
+};
 
 } // namespace platform::db

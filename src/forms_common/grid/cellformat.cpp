@@ -1,0 +1,255 @@
+#include "forms_common/grid/cellformat.h"
+
+#include "platform/values/dates.h"
+#include "platform/values/money.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <charconv>
+#include <cstdio>
+
+namespace forms::grid {
+
+CellValue CellValue::fromColumn(sqlite3_stmt *stmt, int index)
+{
+    CellValue v;
+    switch (sqlite3_column_type(stmt, index)) {
+    case SQLITE_INTEGER:
+        v.type = Integer;
+        v.integer = sqlite3_column_int64(stmt, index);
+        break;
+    case SQLITE_FLOAT:
+        v.type = Real;
+        v.real = sqlite3_column_double(stmt, index);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        v.type = Text;
+        v.text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
+        v.bytes = sqlite3_column_bytes(stmt, index);
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+namespace {
+
+void appendInteger(qint64 n, QByteArray &out)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, r.ptr - buf);
+}
+
+// A double the Polish way: a comma before the decimals, no grouping.
+void appendReal(double d, QByteArray &out)
+{
+    char buf[40];
+    const int n = std::snprintf(buf, sizeof buf, "%.15G", d);
+    for (int i = 0; i < n; ++i)
+        if (buf[i] == '.')
+            buf[i] = ',';
+    out.append(buf, n);
+}
+
+// Money from ten-thousandths: "-1234,50"; the third and fourth decimal only
+// when they are not zero.
+void appendMoney(qint64 raw, QByteArray &out)
+{
+    const bool negative = raw < 0;
+    const quint64 mag = negative ? quint64(0) - quint64(raw) : quint64(raw);
+    if (negative)
+        out.append('-');
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, mag / 10000);
+    out.append(buf, r.ptr - buf);
+    int fraction = int(mag % 10000);
+    int digits = 4;
+    while (digits > 2 && fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    out.append(',');
+    char f[4];
+    for (int i = digits - 1; i >= 0; --i) {
+        f[i] = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    out.append(f, digits);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "YYYY-MM-DD[ HH:MM:SS]" -> "DD.MM.YYYY[ HH:MM:SS]"; any other text as it is.
+void appendDate(const char *s, int n, bool withTime, QByteArray &out)
+{
+    const bool iso = n >= 10 && isDigit(s[0]) && isDigit(s[1]) && isDigit(s[2]) && isDigit(s[3])
+                     && s[4] == '-' && isDigit(s[5]) && isDigit(s[6]) && s[7] == '-'
+                     && isDigit(s[8]) && isDigit(s[9]);
+    if (!iso) {
+        out.append(s, n);
+        return;
+    }
+    out.append(s + 8, 2);
+    out.append('.');
+    out.append(s + 5, 2);
+    out.append('.');
+    out.append(s, 4);
+    if (withTime && n > 10)
+        out.append(s + 10, n - 10);
+}
+
+CellValue cellOf(const QVariant &v, QByteArray &holder)
+{
+    CellValue c;
+    if (v.isNull())
+        return c;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        c.type = CellValue::Integer;
+        c.integer = v.toLongLong();
+        return c;
+    case QMetaType::Double:
+        c.type = CellValue::Real;
+        c.real = v.toDouble();
+        return c;
+    default:
+        if (v.canConvert<platform::Money>() && v.typeId() == qMetaTypeId<platform::Money>()) {
+            c.type = CellValue::Integer;
+            c.integer = v.value<platform::Money>().raw();
+            return c;
+        }
+        holder = v.toString().toUtf8();
+        c.type = CellValue::Text;
+        c.text = holder.constData();
+        c.bytes = int(holder.size());
+        return c;
+    }
+}
+
+qint64 integerOf(const CellValue &v)
+{
+    switch (v.type) {
+    case CellValue::Integer: return v.integer;
+    case CellValue::Real: return qint64(v.real);
+    case CellValue::Text: return QByteArray(v.text, v.bytes).trimmed().toLongLong();
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void appendPlainText(ColumnFormat format, const CellValue &value, QByteArray &out)
+{
+    if (value.type == CellValue::Null)
+        return;
+    switch (format) {
+    case ColumnFormat::Money:
+        if (value.type == CellValue::Integer) {
+            appendMoney(value.integer, out);
+            return;
+        }
+        break;
+    case ColumnFormat::YesNo:
+        out.append(integerOf(value) != 0 ? "Tak" : "Nie");
+        return;
+    case ColumnFormat::Date:
+    case ColumnFormat::DateTime:
+        if (value.type == CellValue::Text) {
+            appendDate(value.text, value.bytes, format == ColumnFormat::DateTime, out);
+            return;
+        }
+        break;
+    case ColumnFormat::Text:
+    case ColumnFormat::Number:
+        break;
+    }
+    switch (value.type) {
+    case CellValue::Integer: appendInteger(value.integer, out); break;
+    case CellValue::Real: appendReal(value.real, out); break;
+    case CellValue::Text: out.append(value.text, value.bytes); break;
+    case CellValue::Null: break;
+    }
+}
+
+void appendCleanText(ColumnFormat format, const CellValue &value, QByteArray &out)
+{
+    const qsizetype start = out.size();
+    appendPlainText(format, value, out);
+    if (format != ColumnFormat::Text)
+        return;
+    // In place: the cleaned text is never longer than the plain one.
+    char *s = out.data();
+    const qsizetype end = out.size();
+    qsizetype w = start;
+    for (qsizetype r = start; r < end; ++r) {
+        const char c = s[r];
+        const char next = r + 1 < end ? s[r + 1] : 0;
+        if ((c == '\r' && next == '\n') || (c == '\n' && next == '\r') || (c == '.' && next == '\r')) {
+            s[w++] = ' ';
+            ++r;
+        } else if (c == '\t') {
+            s[w++] = ' ';
+        } else {
+            s[w++] = c;
+        }
+    }
+    out.truncate(w);
+}
+
+QString plainText(ColumnFormat format, const QVariant &value)
+{
+    QByteArray holder, out;
+    appendPlainText(format, cellOf(value, holder), out);
+    return QString::fromUtf8(out);
+}
+
+QString cleanCellText(const QString &text)
+{
+    QByteArray holder = text.toUtf8(), out;
+    CellValue v;
+    v.type = CellValue::Text;
+    v.text = holder.constData();
+    v.bytes = int(holder.size());
+    appendCleanText(ColumnFormat::Text, v, out);
+    return QString::fromUtf8(out);
+}
+
+QString displayText(ColumnFormat format, const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (format == ColumnFormat::Money) {
+        bool ok = false;
+        const qint64 raw = value.toLongLong(&ok);
+        if (ok && value.typeId() != QMetaType::QString)
+            return platform::Money::fromRaw(raw).format();
+    }
+    return plainText(format, value);
+}
+
+bool isNumeric(ColumnFormat format)
+{
+    return format == ColumnFormat::Money || format == ColumnFormat::Number;
+}
+
+QString plainAlphabet(ColumnFormat format)
+{
+    switch (format) {
+    case ColumnFormat::Money: return QStringLiteral("0123456789-,");
+    case ColumnFormat::Number: return QStringLiteral("0123456789-,E+INFAN");
+    case ColumnFormat::Date: return QStringLiteral("0123456789.");
+    case ColumnFormat::DateTime: return QStringLiteral("0123456789.: ");
+    case ColumnFormat::YesNo: return QStringLiteral("TakNie");
+    case ColumnFormat::Text: break;
+    }
+    return {};
+}
+
+} // namespace forms::grid

@@ -1,0 +1,48 @@
+#pragma once
+
+// Texts of grid cells. The grid shows a value in its column's format
+// (displayText); copying rows and finding text use its plain text
+// (plainText): the value as it is stored, turned into text the Polish way
+// without the grid's formatting (money "1234,50", dates "14.12.2026",
+// Yes/No "Tak"/"Nie", a Null an empty text).
+
+#include "forms_common/grid/listquery.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+namespace forms::grid {
+
+// One value as SQLite holds it, without a copy.
+struct CellValue {
+    enum Type { Null, Integer, Real, Text } type = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char *text = nullptr;   // UTF-8, `bytes` long
+    int bytes = 0;
+
+    static CellValue fromColumn(sqlite3_stmt *stmt, int index);
+};
+
+// Appends the plain text of a value as UTF-8.
+void appendPlainText(ColumnFormat format, const CellValue &value, QByteArray &out);
+// Appends the plain text cleaned for a copied cell: CR LF, LF CR, a full
+// point before CR (the point too) and every tab become one blank; a lone CR
+// or LF stays.
+void appendCleanText(ColumnFormat format, const CellValue &value, QByteArray &out);
+
+QString plainText(ColumnFormat format, const QVariant &value);
+QString displayText(ColumnFormat format, const QVariant &value);
+// Right-aligned formats (numbers and money).
+bool isNumeric(ColumnFormat format);
+
+// The characters a plain text of this format can hold; empty when any.
+QString plainAlphabet(ColumnFormat format);
+
+// Cleans a copied cell's text (see appendCleanText).
+QString cleanCellText(const QString &text);
+
+} // namespace forms::grid

@@ -1,0 +1,183 @@
+#include "forms_common/grid/listquery.h"
+
+namespace forms::grid {
+
+QString ListQuery::whereSql() const
+{
+    QStringList parts;
+    for (const Condition &c : conditions)
+        if (!c.sql.trimmed().isEmpty())
+            parts << QLatin1Char('(') + c.sql + QLatin1Char(')');
+    return parts.join(QLatin1String(" AND "));
+}
+
+platform::db::Params ListQuery::whereParams() const
+{
+    platform::db::Params params;
+    for (const Condition &c : conditions)
+        if (!c.sql.trimmed().isEmpty())
+            params += c.params;
+    return params;
+}
+
+QString ListQuery::whereClause() const
+{
+    const QString where = whereSql();
+    return where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where;
+}
+
+QString ListQuery::selectList() const
+{
+    QStringList items;
+    items.reserve(int(fields.size()));
+    for (const ListField &f : fields)
+        items << f.expr;
+    return items.join(QLatin1String(", "));
+}
+
+QString ListQuery::listSql(const std::vector<OrderKey> &order) const
+{
+    QString sql = QLatin1String("SELECT ") + selectList() + QLatin1String(" FROM ") + from
+                  + whereClause();
+    QStringList items;
+    for (const OrderKey &k : order)
+        items << k.expr + (k.descending ? QLatin1String(" DESC") : QLatin1String(" ASC"));
+    if (!rowId.isEmpty())
+        items << rowId;
+    if (!items.isEmpty())
+        sql += QLatin1String(" ORDER BY ") + items.join(QLatin1String(", "));
+    return sql;
+}
+
+QStringList splitOrderItems(const QString &text)
+{
+    QStringList items;
+    int depth = 0;
+    bool quoted = false;
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        const QString item = text.mid(start, end - start).trimmed();
+        if (!item.isEmpty())
+            items << item;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            take(i);
+            start = i + 1;
+        }
+    }
+    take(text.size());
+    return items;
+}
+
+namespace {
+
+// "expr DESC" -> {expr, true}; "expr ASC" and "expr" -> ascending.
+OrderKey orderKeyOf(const QString &item)
+{
+    const QString t = item.trimmed();
+    if (t.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive))
+        return {t.left(t.size() - 5).trimmed(), true};
+    if (t.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive))
+        return {t.left(t.size() - 4).trimmed(), false};
+    return {t, false};
+}
+
+// A column item: digits, then nothing, " ASC" or " DESC". The number must
+// name a column of the query.
+std::optional<OrderKey> columnItem(const QString &item, const ListQuery &query)
+{
+    const QStringList words = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || words.size() > 2)
+        return std::nullopt;
+    const QString &number = words[0];
+    if (number.size() > 4)
+        return std::nullopt;
+    for (const QChar c : number)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const int n = number.toInt();
+    if (n < 1 || n > query.fieldCount())
+        return std::nullopt;
+    bool descending = false;
+    if (words.size() == 2) {
+        if (words[1] == QLatin1String("DESC"))
+            descending = true;
+        else if (words[1] != QLatin1String("ASC"))
+            return std::nullopt;
+    }
+    return OrderKey{query.fields[std::size_t(n - 1)].expr, descending};
+}
+
+} // namespace
+
+std::vector<OrderKey> parseOrderExpressions(const QString &text)
+{
+    std::vector<OrderKey> keys;
+    for (const QString &item : splitOrderItems(text))
+        keys.push_back(orderKeyOf(item));
+    return keys;
+}
+
+QString ascendingTwin(const QString &standardOrder)
+{
+    QString twin = standardOrder;
+    return twin.replace(QLatin1String("DESC"), QLatin1String("ASC"));
+}
+
+std::optional<std::vector<OrderKey>> parseSortOrder(const QString &text, const ListQuery &query)
+{
+    const QStringList items = splitOrderItems(text);
+    // The window's own orders, matched item by item as whole blocks.
+    std::vector<QStringList> blocks;
+    for (const QString &own : {query.standardOrder, ascendingTwin(query.standardOrder),
+                               query.defaultOrder}) {
+        const QStringList b = splitOrderItems(own);
+        if (!b.isEmpty())
+            blocks.push_back(b);
+    }
+    std::vector<OrderKey> keys;
+    qsizetype i = 0;
+    while (i < items.size()) {
+        bool matched = false;
+        for (const QStringList &b : blocks) {
+            if (i + b.size() <= items.size() && items.mid(i, b.size()) == b) {
+                // A block of the program's own text: its keys as written.
+                // (A default order of column numbers is read as columns.)
+                for (const QString &item : b) {
+                    if (auto col = columnItem(item, query))
+                        keys.push_back(*col);
+                    else
+                        keys.push_back(orderKeyOf(item));
+                }
+                i += b.size();
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        auto col = columnItem(items[i], query);
+        if (!col)
+            return std::nullopt;
+        keys.push_back(*col);
+        ++i;
+    }
+    return keys;
+}
+
+QString checkedSortOrder(const QString &stored, const ListQuery &query)
+{
+    return parseSortOrder(stored, query) ? stored : query.initialOrder();
+}
+
+} // namespace forms::grid

@@ -1,0 +1,109 @@
+#pragma once
+
+// The list query of a list window or picker, kept in parts so that the grid
+// can page through it, sum it, search it and copy it without pasting user
+// text into SQL.
+//
+//   ListQuery q;
+//   q.fields = {{"kadok.Inddok", "Dokument"}, {"kadok.Numer", "Numer"},
+//               {"kadok.Data", "Data", ColumnFormat::Date},
+//               {"kadok.Ma", "Wpłata", ColumnFormat::Money}, ...};
+//   q.from = "kadok INNER JOIN swopk ON kadok.Indopk = swopk.Indopk";
+//   q.conditions = {{"kadok.Indrka = ?", {registerId}},
+//                   {"kadok.rok = ? AND kadok.miesiac = ?", {year, month}}};
+//   q.rowId = "kadok.rowid";
+//   q.standardOrder = "kadok.rok DESC, kadok.miesiac DESC, Val(kadok.numer) DESC ";
+//   q.standardColumn = 1;
+//
+// Grid column i shows field i. Every text here is the program's own; values
+// typed by the user travel only as bound parameters of a condition.
+
+#include "platform/db/database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+namespace forms::grid {
+
+// How a column shows its value. Money columns hold ten-thousandths (INTEGER),
+// dates ISO texts, Yes/No 0 and 1.
+enum class ColumnFormat { Text, Number, Money, Date, DateTime, YesNo };
+
+struct ListField {
+    QString expr;                          // SQL expression of the select list
+    QString caption;                       // column caption
+    ColumnFormat format = ColumnFormat::Text;
+    bool hidden = false;                   // hidden as designed (key columns)
+    int widthTwips = 1200;                 // designed width
+};
+
+// One condition of the WHERE clause with its bound values ('?' in order).
+struct Condition {
+    QString sql;
+    platform::db::Params params;
+};
+
+// One key of an ORDER BY: an expression and its direction.
+struct OrderKey {
+    QString expr;
+    bool descending = false;
+    bool operator==(const OrderKey &) const = default;
+};
+
+struct ListQuery {
+    std::vector<ListField> fields;
+    QString from;                          // tables and joins after FROM
+    std::vector<Condition> conditions;     // joined with AND; may be empty
+    // An integer expression that is unique per row and stays the same while
+    // the window lives (the main table's rowid or counter key). It marks rows
+    // and ends every order, so that the order is total.
+    QString rowId;
+    // The window's standard order as GridSortOrder gets it (trailing blank
+    // included); empty when the window has none (standardColumn -1).
+    QString standardOrder;
+    int standardColumn = -1;
+    // The order the window starts from and restores ("Order " + caption's
+    // default); the standard order when empty.
+    QString defaultOrder;
+
+    int fieldCount() const { return int(fields.size()); }
+    QString initialOrder() const { return defaultOrder.isEmpty() ? standardOrder : defaultOrder; }
+
+    // "(c1) AND (c2)", empty when there are no conditions; and its values.
+    QString whereSql() const;
+    platform::db::Params whereParams() const;
+    // " WHERE ..." or "" — ready to append after FROM.
+    QString whereClause() const;
+    // The select list: "expr1, expr2, ...".
+    QString selectList() const;
+    // The whole list query in the given order (the record source that prints
+    // and exports read), with whereParams() as its values.
+    QString listSql(const std::vector<OrderKey> &order) const;
+};
+
+// Splits an ORDER BY text into its items at the commas outside brackets;
+// items are trimmed, empty ones dropped.
+QStringList splitOrderItems(const QString &text);
+
+// Reads an ORDER BY text of the program's own (a standard order) into keys:
+// "expr [ASC|DESC]" per item.
+std::vector<OrderKey> parseOrderExpressions(const QString &text);
+
+// Reads a sort-order text of a list window into the keys of its query. An
+// item is a one-based column number (1 .. field count) with ASC, DESC or no
+// direction, or the window's standard order or its ascending twin as a
+// whole, in any mix. Anything else gives nullopt: such a text must not reach
+// SQL.
+std::optional<std::vector<OrderKey>> parseSortOrder(const QString &text, const ListQuery &query);
+
+// The sort-order text a window may use: `stored` when parseSortOrder accepts
+// it, otherwise the window's initial order.
+QString checkedSortOrder(const QString &stored, const ListQuery &query);
+
+// The ascending twin of an order text: every "DESC" replaced by "ASC".
+QString ascendingTwin(const QString &standardOrder);
+
+} // namespace forms::grid
