@@ -58,7 +58,7 @@ void GridModel::refresh()
     m_selection = RowSelection();
     m_rowCount = 0;
     try {
-        const QString sql = QLatin1String("SELECT count(*) FROM ") + m_query.from + m_query.whereClause();
+        const QString sql = QLatin1String("SELECT count(*) FROM ") + countFrom() + m_query.whereClause();
         m_rowCount = int(std::min<qlonglong>(m_db.scalar(sql, m_query.whereParams()).toLongLong(),
                                              std::numeric_limits<int>::max()));
     } catch (...) {
@@ -90,7 +90,7 @@ int GridModel::rowOf(qint64 id)
     QString sql = QLatin1String("SELECT ") + m_query.rowId;
     if (!keyExprs.isEmpty())
         sql += QLatin1String(", ") + keyExprs.join(QLatin1String(", "));
-    sql += QLatin1String(" FROM ") + m_query.from + QLatin1String(" WHERE ");
+    sql += QLatin1String(" FROM ") + countFrom() + QLatin1String(" WHERE ");
     const QString where = m_query.whereSql();
     if (!where.isEmpty())
         sql += where + QLatin1String(" AND ");
@@ -108,7 +108,7 @@ int GridModel::rowOf(qint64 id)
             pos.keys << st.value(i + 1);
     }
     Params countParams = m_query.whereParams();
-    QString countSql = QLatin1String("SELECT count(*) FROM ") + m_query.from + QLatin1String(" WHERE ");
+    QString countSql = QLatin1String("SELECT count(*) FROM ") + countFrom() + QLatin1String(" WHERE ");
     if (!where.isEmpty())
         countSql += where + QLatin1String(" AND ");
     countSql += afterCondition(pos, false, true, countParams);
@@ -249,6 +249,16 @@ void GridModel::setMaxPages(int pages)
     trimCache();
 }
 
+QString GridModel::countFrom() const
+{
+    // The order keys may name a lookup (a click on its column).
+    QStringList keys;
+    for (const OrderKey &k : m_order)
+        keys << k.expr;
+    keys << m_query.rowId;
+    return m_query.fromSqlFor(keys);
+}
+
 bool GridModel::isNotNull(const QString &expr) const
 {
     if (const auto it = m_notNull.constFind(expr); it != m_notNull.constEnd())
@@ -359,7 +369,7 @@ QString GridModel::keysetSql(const QString &columns, const Position *after, bool
     order << m_query.rowId + (reversed ? QLatin1String(" DESC") : QLatin1String(" ASC"));
 
     QString sql = QLatin1String("SELECT ") + select.join(QLatin1String(", ")) + QLatin1String(" FROM ")
-                  + m_query.from;
+                  + (columns.isEmpty() ? countFrom() : m_query.fromSql());
     QStringList where;
     const QString fixed = m_query.whereSql();
     if (!fixed.isEmpty()) {

@@ -180,6 +180,7 @@ private:
     void addAnchor(int row, const Row &r) const;
     void trimCache() const;
     bool isNotNull(const QString &expr) const;
+    QString countFrom() const;
     QString afterCondition(const Position &after, bool inclusive, bool reversed,
                            platform::db::Params &params) const;
     void reportError(const QString &procedure, const platform::db::DbError &e) const;

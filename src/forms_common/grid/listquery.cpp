@@ -2,6 +2,70 @@
 
 namespace forms::grid {
 
+QString Lookup::name() const
+{
+    const QStringList words = table.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.isEmpty() ? QString() : words.last();
+}
+
+namespace {
+
+QString joinOf(const Lookup &l)
+{
+    return QLatin1String(" LEFT JOIN ") + l.table + QLatin1String(" ON ") + l.on;
+}
+
+// Whether `text` names `name` as a table: "name." not preceded by a letter,
+// digit or underscore.
+bool mentions(const QString &text, const QString &name)
+{
+    const QString needle = name + QLatin1Char('.');
+    for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(needle, at + 1, Qt::CaseInsensitive)) {
+        if (at == 0)
+            return true;
+        const QChar before = text[at - 1];
+        if (!before.isLetterOrNumber() && before != QLatin1Char('_'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString ListQuery::fromSql() const
+{
+    QString sql = from;
+    for (const Lookup &l : lookups)
+        sql += joinOf(l);
+    return sql;
+}
+
+QString ListQuery::fromSqlFor(const QStringList &alsoNamedIn) const
+{
+    std::vector<bool> needed(lookups.size(), false);
+    for (std::size_t i = 0; i < lookups.size(); ++i) {
+        const QString name = lookups[i].name();
+        for (const Condition &c : conditions)
+            needed[i] = needed[i] || mentions(c.sql, name);
+        for (const QString &t : alsoNamedIn)
+            needed[i] = needed[i] || mentions(t, name);
+    }
+    // A lookup that a needed lookup joins through is needed too.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i < lookups.size(); ++i)
+            for (std::size_t j = 0; j < lookups.size(); ++j)
+                if (!needed[i] && needed[j] && i != j && mentions(lookups[j].on, lookups[i].name()))
+                    needed[i] = changed = true;
+    }
+    QString sql = from;
+    for (std::size_t i = 0; i < lookups.size(); ++i)
+        if (needed[i])
+            sql += joinOf(lookups[i]);
+    return sql;
+}
+
 QString ListQuery::whereSql() const
 {
     QStringList parts;
@@ -37,7 +101,7 @@ QString ListQuery::selectList() const
 
 QString ListQuery::listSql(const std::vector<OrderKey> &order) const
 {
-    QString sql = QLatin1String("SELECT ") + selectList() + QLatin1String(" FROM ") + from
+    QString sql = QLatin1String("SELECT ") + selectList() + QLatin1String(" FROM ") + fromSql()
                   + whereClause();
     QStringList items;
     for (const OrderKey &k : order)

@@ -8,7 +8,8 @@
 //   q.fields = {{"kadok.Inddok", "Dokument"}, {"kadok.Numer", "Numer"},
 //               {"kadok.Data", "Data", ColumnFormat::Date},
 //               {"kadok.Ma", "Wpłata", ColumnFormat::Money}, ...};
-//   q.from = "kadok INNER JOIN swopk ON kadok.Indopk = swopk.Indopk";
+//   q.from = "kadok";
+//   q.lookups = {{"swopk", "kadok.Indopk = swopk.Indopk"}};
 //   q.conditions = {{"kadok.Indrka = ?", {registerId}},
 //                   {"kadok.rok = ? AND kadok.miesiac = ?", {year, month}}};
 //   q.rowId = "kadok.rowid";
@@ -46,6 +47,16 @@ struct Condition {
     platform::db::Params params;
 };
 
+// A table joined only to show a name: LEFT JOIN on its unique key, so it
+// never adds or drops a row of the list (a document whose operation was
+// deleted from the dictionary stays in the list, with an empty name).
+// Counting and summing leave it out unless a condition or a total names it.
+struct Lookup {
+    QString table;                         // table name, optionally "table AS alias"
+    QString on;                            // join condition on its unique key
+    QString name() const;                  // the alias, or the table name
+};
+
 // One key of an ORDER BY: an expression and its direction.
 struct OrderKey {
     QString expr;
@@ -55,7 +66,8 @@ struct OrderKey {
 
 struct ListQuery {
     std::vector<ListField> fields;
-    QString from;                          // tables and joins after FROM
+    QString from;                          // main table and joins that narrow the rows
+    std::vector<Lookup> lookups;           // name joins (LEFT JOIN), see Lookup
     std::vector<Condition> conditions;     // joined with AND; may be empty
     // An integer expression that is unique per row and stays the same while
     // the window lives (the main table's rowid or counter key). It marks rows
@@ -72,6 +84,11 @@ struct ListQuery {
     int fieldCount() const { return int(fields.size()); }
     QString initialOrder() const { return defaultOrder.isEmpty() ? standardOrder : defaultOrder; }
 
+    // FROM text with every lookup (for reading rows), or with only the
+    // lookups that the conditions or `alsoNamedIn` mention (for counting and
+    // summing).
+    QString fromSql() const;
+    QString fromSqlFor(const QStringList &alsoNamedIn) const;
     // "(c1) AND (c2)", empty when there are no conditions; and its values.
     QString whereSql() const;
     platform::db::Params whereParams() const;

@@ -1,0 +1,569 @@
+// A list window over a million cash documents in an encrypted database:
+// opening it (count and first page), a page deep in the list, the sum row,
+// finding a text that no row holds (every row looked at), copying 100,000
+// marked rows, and scrolling to the end with the memory it takes. Each grid
+// operation runs next to the raw SQL it sends, through the SQLite C API, in
+// the same run.
+//
+//   bench_grid [--benchmark_filter=...]
+//
+// The fixture (a wizard-made database with the password "tajne" and
+// 1,000,000 kadok rows of one register) is made in a temporary folder, or
+// kept in $PELIKOR_BENCH_DIR when that is set (made there once).
+// PELIKOR_BENCH_PAGE=4096 makes and reads it with 4 KB cipher pages.
+
+#include "bazomir/wizard.h"
+#include "forms_common/grid/cellformat.h"
+#include "forms_common/grid/gridcopy.h"
+#include "forms_common/grid/gridfind.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/grid/gridsum.h"
+#include "platform/db/database.h"
+#include "platform/db/functions.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using namespace forms::grid;
+
+namespace {
+
+constexpr int kDocuments = 1000000;
+constexpr int kYears = 10;
+constexpr int kMarked = 100000;
+const char *kPassword = "tajne";
+
+// The cash document list as a window would describe it.
+ListQuery kadokList()
+{
+    ListQuery q;
+    q.fields = {
+        {QStringLiteral("kadok.Indrka"), QStringLiteral("Rejestr"), ColumnFormat::Number, true},
+        {QStringLiteral("kadok.Inddok"), QStringLiteral("Dokument")},
+        {QStringLiteral("swopk.nazwa"), QStringLiteral("Operacja")},
+        {QStringLiteral("kadok.Numer"), QStringLiteral("Numer")},
+        {QStringLiteral("kadok.Data"), QStringLiteral("Data"), ColumnFormat::Date},
+        {QStringLiteral("kadok.Dotyczy"), QStringLiteral("Dotyczy")},
+        {QStringLiteral("kadok.Nazkon"), QStringLiteral("Kontrahent")},
+        {QStringLiteral("kadok.Numrap"), QStringLiteral("Raport")},
+        {QStringLiteral("kadok.SaldoPocz"), QStringLiteral("Saldo pocz."), ColumnFormat::Money},
+        {QStringLiteral("kadok.Ma"), QStringLiteral("Wpłata"), ColumnFormat::Money},
+        {QStringLiteral("kadok.Wn"), QStringLiteral("Wypłata"), ColumnFormat::Money},
+        {QStringLiteral("kadok.SaldoKonc"), QStringLiteral("Saldo końc."), ColumnFormat::Money},
+        {QStringLiteral("kadok.ZRodzaj"), QStringLiteral("Rozrach.")},
+        {QStringLiteral("kadok.ZNumer"), QStringLiteral("Numer rozrach.")},
+        {QStringLiteral("kadok.Uwagi"), QStringLiteral("Uwagi")},
+        {QStringLiteral("kadok.wskzam"), QStringLiteral("Zamknięty"), ColumnFormat::YesNo},
+        {QStringLiteral("kadok.Datazap"), QStringLiteral("Zapisano"), ColumnFormat::DateTime},
+        {QStringLiteral("kadok.Indoso"), QStringLiteral("Wprowadził")},
+    };
+    q.from = QStringLiteral("kadok");
+    q.lookups = {{QStringLiteral("swopk"), QStringLiteral("kadok.Indopk = swopk.Indopk")}};
+    q.conditions = {{QStringLiteral("kadok.Indrka = ?"), {1}}};
+    q.rowId = QStringLiteral("kadok.rowid");
+    q.standardOrder = QStringLiteral("kadok.rok DESC, kadok.miesiac DESC, Val(kadok.numer) DESC ");
+    q.standardColumn = 3;
+    return q;
+}
+
+const std::vector<QString> kSums = {{}, {}, {}, QStringLiteral("count(*)"), {}, {}, {}, {}, {},
+                                    QStringLiteral("sum(kadok.Ma)"), QStringLiteral("sum(kadok.Wn)")};
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+sqlite3 *openRaw(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    check(sqlite3_key(db, kPassword, int(std::strlen(kPassword))), db);
+    platform::db::registerFunctions(db);
+    return db;
+}
+
+void fill(const QString &path)
+{
+    std::fprintf(stderr, "bench_grid: filling %s with %d documents...\n", qPrintable(path), kDocuments);
+    bazomir::CreateOptions options;
+    options.password = QString::fromLatin1(kPassword);
+    bazomir::createDatabase(path, options);
+    sqlite3 *db = openRaw(path);
+    check(sqlite3_exec(db,
+                       "BEGIN IMMEDIATE;"
+                       "INSERT INTO swrka (Indrka, nazwa, waluta) VALUES (1, 'Kasa główna', 'PLN');"
+                       "INSERT INTO swopk (Indopk, nazwa, rodzaj) VALUES (1, 'Wpłata gotówki', 'KP');"
+                       "INSERT INTO swopk (Indopk, nazwa, rodzaj) VALUES (2, 'Wypłata zaliczki', 'KW');",
+                       nullptr, nullptr, nullptr),
+          db);
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, "
+                             "Dotyczy, Nazkon, SaldoPocz, Ma, Wn, SaldoKonc, Numrap, Indoso, Datazap, "
+                             "wskzam) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'AD', ?, 0)",
+                             -1, &st, nullptr),
+          db);
+    static const char *names[] = {"Hurtownia Łódź Sp. z o.o.", "Jan Kowalski", "Zakład Usług Ślusarskich",
+                                  "Przedsiębiorstwo Handlowe Żuraw", "Anna Nowak", "Biuro Rachunkowe Lis"};
+    static const char *titles[] = {"Zapłata za fakturę FV/%d/%d", "Zaliczka na zakupy nr %d/%d",
+                                   "Zwrot zaliczki %d/%d", "Wpłata utargu %d/%d"};
+    const int perMonth = kDocuments / (kYears * 12) + 1;
+    qint64 balance = 0;
+    for (int i = 0; i < kDocuments; ++i) {
+        const int monthIndex = i / perMonth;
+        const int year = 2017 + monthIndex / 12, month = monthIndex % 12 + 1;
+        const int counter = i % perMonth + 1;
+        const bool receipt = i % 3 != 0;
+        const qint64 amount = qint64(i % 9973 + 1) * 100;
+        const qint64 open = balance;
+        balance += receipt ? amount : -amount;
+        char number[32], date[16], title[64], stamp[40], report[40];
+        std::snprintf(number, sizeof number, "%d/%02d/%d", counter, month, year);
+        std::snprintf(date, sizeof date, "%d-%02d-%02d", year, month, counter % 28 + 1);
+        std::snprintf(title, sizeof title, titles[i % 4], i % 977, year);
+        std::snprintf(stamp, sizeof stamp, "%s 12:00:00", date);
+        std::snprintf(report, sizeof report, "RK %d/%d", month, year);
+        sqlite3_bind_text(st, 1, number, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, date, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 3, month);
+        sqlite3_bind_int(st, 4, year);
+        sqlite3_bind_text(st, 5, receipt ? "KP" : "KW", 2, SQLITE_STATIC);
+        sqlite3_bind_int(st, 6, receipt ? 1 : 2);
+        sqlite3_bind_text(st, 7, title, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 8, names[i % 6], -1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, 9, open);
+        if (receipt) {
+            sqlite3_bind_int64(st, 10, amount);
+            sqlite3_bind_null(st, 11);
+        } else {
+            sqlite3_bind_null(st, 10);
+            sqlite3_bind_int64(st, 11, amount);
+        }
+        sqlite3_bind_int64(st, 12, balance);
+        sqlite3_bind_text(st, 13, report, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 14, stamp, -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(st), db);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+// PELIKOR_BENCH_PAGE=4096 runs everything on SQLCipher pages of that size
+// (the library's default is 1024): the fixture is made and every
+// connection of the run opened with it.
+int cipherPageSize()
+{
+    return qEnvironmentVariableIntValue("PELIKOR_BENCH_PAGE");
+}
+
+QString fileName()
+{
+    const int page = cipherPageSize();
+    return page ? QStringLiteral("Milion-%1.mdb").arg(page) : QStringLiteral("Milion.mdb");
+}
+
+struct Fixture {
+    std::unique_ptr<QTemporaryDir> temp;
+    QString path;
+    Fixture()
+    {
+        const QString dir = qEnvironmentVariable("PELIKOR_BENCH_DIR");
+        if (dir.isEmpty()) {
+            temp = std::make_unique<QTemporaryDir>();
+            path = temp->filePath(fileName());
+        } else {
+            QDir().mkpath(dir);
+            path = QDir(dir).filePath(fileName());
+        }
+        if (QFile::exists(path)) {
+            platform::db::Database db;
+            db.open(path, {QString::fromLatin1(kPassword)});
+            if (db.scalar(QStringLiteral("SELECT count(*) FROM kadok")).toLongLong() == kDocuments)
+                return;
+            db.close();
+            QFile::remove(path);
+        }
+        fill(path);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+platform::db::OpenOptions options()
+{
+    platform::db::OpenOptions o;
+    o.password = QString::fromLatin1(kPassword);
+    return o;
+}
+
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Binds a QVariant list to a raw statement the way the layer does.
+void bindRaw(sqlite3_stmt *st, const platform::db::Params &params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &v = params[i];
+        if (v.isNull())
+            sqlite3_bind_null(st, i + 1);
+        else if (v.typeId() == QMetaType::QString) {
+            const QByteArray u = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        } else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(st, i + 1, v.toDouble());
+        else
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+    }
+}
+
+// Steps a raw statement to the end, touching every column; returns the rows.
+int runRaw(sqlite3 *db, const QString &sql, const platform::db::Params &params)
+{
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), db);
+    bindRaw(st, params);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// Opening: count and first page, then the view reads the visible cells.
+// ---------------------------------------------------------------------------
+
+void BM_OpenFirstPage_Grid(benchmark::State &state)
+{
+    const QString path = fixture().path;
+    platform::db::Database db;
+    db.open(path, options());
+    for (auto _ : state) {
+        GridModel model(db);
+        model.setQuery(kadokList());
+        model.refresh();
+        for (int r = 0; r < 50; ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                benchmark::DoNotOptimize(model.data(model.index(r, c)));
+        if (model.rowCount() != kDocuments)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+void BM_OpenFirstPage_Raw(benchmark::State &state)
+{
+    const QString path = fixture().path;
+    const ListQuery q = kadokList();
+    platform::db::Database layer;
+    layer.open(path, options());
+    GridModel shape(layer);   // only for its SQL text
+    shape.setQuery(q);
+    platform::db::Params pageParams;
+    const QString pageSql = shape.keysetSql(q.selectList(), nullptr, false, false, pageParams)
+                            + QLatin1String(" LIMIT 200 OFFSET 0");
+    const QString countSql = QLatin1String("SELECT count(*) FROM ") + q.fromSqlFor({q.rowId}) + q.whereClause();
+    sqlite3 *db = openRaw(path);
+    for (auto _ : state) {
+        runRaw(db, countSql, q.whereParams());
+        if (runRaw(db, pageSql, pageParams) != 200)
+            state.SkipWithError("wrong page");
+    }
+    sqlite3_close(db);
+}
+
+// ---------------------------------------------------------------------------
+// A page deep in the list, reached by keyset from the page before it.
+// ---------------------------------------------------------------------------
+
+void BM_DeepPage_Grid(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    GridModel model(db);
+    model.setQuery(kadokList());
+    model.refresh();
+    const int page = model.pageSize();
+    int row = 700000;
+    benchmark::DoNotOptimize(model.rowId(row));   // the jump, outside the timing
+    for (auto _ : state) {
+        row += page;
+        benchmark::DoNotOptimize(model.data(model.index(row, 5)));
+    }
+}
+
+void BM_DeepPage_Raw(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    GridModel model(db);
+    model.setQuery(kadokList());
+    model.refresh();
+    const GridModel::Position at = model.positionOf(700000);
+    sqlite3 *raw = openRaw(fixture().path);
+    platform::db::Params params;
+    const QString sql = model.keysetSql(model.query().selectList(), &at, false, false, params)
+                        + QStringLiteral(" LIMIT 200");
+    for (auto _ : state)
+        runRaw(raw, sql, params);
+    sqlite3_close(raw);
+}
+
+// ---------------------------------------------------------------------------
+// Sum row
+// ---------------------------------------------------------------------------
+
+void BM_Sum_Grid(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    const ListQuery q = kadokList();
+    for (auto _ : state) {
+        const QStringList texts = GridSumExecute(db, q, kSums);
+        if (texts.value(3) != QLatin1String("1000000"))
+            state.SkipWithError("wrong count");
+    }
+}
+
+void BM_Sum_Raw(benchmark::State &state)
+{
+    const ListQuery q = kadokList();
+    platform::db::Params params;
+    const QString sql = sumSql(q, kSums, params);
+    sqlite3 *db = openRaw(fixture().path);
+    for (auto _ : state)
+        runRaw(db, sql, params);
+    sqlite3_close(db);
+}
+
+// ---------------------------------------------------------------------------
+// Find through every row (no row holds the text)
+// ---------------------------------------------------------------------------
+
+void findAll(benchmark::State &state, bool fast)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    GridModel model(db);
+    model.setQuery(kadokList());
+    model.refresh();
+    GridFinder finder(model);
+    int pumps = 0;
+    finder.pump = [&](int) { ++pumps; };
+    for (auto _ : state) {
+        const FindResult r = finder.find({QStringLiteral("Żółw"), -1, fast}, 0);
+        if (r.outcome != FindResult::NotFound)
+            state.SkipWithError("found something");
+    }
+    state.counters["pumps"] = pumps / double(state.iterations());
+}
+
+void BM_FindAll_Grid_Fast(benchmark::State &state) { findAll(state, true); }
+void BM_FindAll_Grid_Normal(benchmark::State &state) { findAll(state, false); }
+
+void BM_FindAll_Raw(benchmark::State &state)
+{
+    // The statement the search runs: the text columns of every row after the
+    // first, in list order.
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    GridModel model(db);
+    model.setQuery(kadokList());
+    model.refresh();
+    QStringList columns;
+    for (const ListField &f : model.query().fields)
+        if (f.format == ColumnFormat::Text || f.format == ColumnFormat::Date
+            || f.format == ColumnFormat::DateTime)
+            columns << f.expr;
+    const GridModel::Position first = model.positionOf(1);
+    platform::db::Params params;
+    const QString sql = model.keysetSql(columns.join(QLatin1String(", ")), &first, true, false, params);
+    sqlite3 *raw = openRaw(fixture().path);
+    for (auto _ : state)
+        runRaw(raw, sql, params);
+    sqlite3_close(raw);
+}
+
+// ---------------------------------------------------------------------------
+// Copying 100,000 marked rows
+// ---------------------------------------------------------------------------
+
+void markEvery(GridModel &model, int step)
+{
+    for (int r = 0; r < kMarked * step; r += step)
+        model.markRow(r);
+}
+
+void BM_Copy100k_Grid(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    GridModel model(db);
+    model.setQuery(kadokList());
+    model.refresh();
+    int steps = 0;
+    CopyHooks hooks;
+    hooks.progressInit = [](int, int) {};
+    hooks.progressStep = [&] { ++steps; };
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        markEvery(model, 3);
+        state.ResumeTiming();
+        const CopyResult r = KarCopyRows(model, hooks);
+        bytes = r.text.size();
+        if (r.rows != kMarked)
+            state.SkipWithError("wrong row count");
+    }
+    state.counters["MB"] = double(bytes) * 2 / 1e6;
+}
+
+void BM_Copy100k_Raw(benchmark::State &state)
+{
+    // The batches of marked rows looked up by identity, each row's columns
+    // appended as text.
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    GridModel model(db);
+    model.setQuery(kadokList());
+    model.refresh();
+    markEvery(model, 3);
+    const std::vector<qint64> ids = model.selection().ids();
+    const ListQuery &q = model.query();
+    const QString sql = markedRowsSql(q, kCopyBatch);
+    sqlite3 *raw = openRaw(fixture().path);
+    for (auto _ : state) {
+        QByteArray out;
+        sqlite3_stmt *st = nullptr;
+        check(sqlite3_prepare_v2(raw, sql.toUtf8().constData(), -1, &st, nullptr), raw);
+        for (std::size_t at = 0; at < ids.size(); at += kCopyBatch) {
+            for (int i = 0; i < kCopyBatch; ++i)
+                sqlite3_bind_int64(st, i + 1, at + std::size_t(i) < ids.size() ? ids[at + std::size_t(i)] : -1);
+            sqlite3_bind_int64(st, kCopyBatch + 1, 1);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int c = 0; c < q.fieldCount(); ++c) {
+                    const auto *t = sqlite3_column_text(st, c);
+                    if (t)
+                        out.append(reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, c));
+                    out.append('\t');
+                }
+                out.append("\r\n");
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(out);
+    }
+    sqlite3_close(raw);
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling to the end: every page read once, page after page.
+// ---------------------------------------------------------------------------
+
+void BM_LastPage_Grid(benchmark::State &state)
+{
+    // Ctrl+End right after opening: the last page is read from the end.
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    for (auto _ : state) {
+        GridModel model(db);
+        model.setQuery(kadokList());
+        model.refresh();
+        for (int r = model.rowCount() - 40; r < model.rowCount(); ++r)
+            benchmark::DoNotOptimize(model.data(model.index(r, 5)));
+    }
+}
+
+void BM_ScrollThrough_Grid(benchmark::State &state)
+{
+    // The scroll bar's thumb dragged from the top to the end in 200 steps of
+    // 5,000 rows, each step painting 40 rows; memory before and after.
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    long before = 0, after = 0;
+    int pages = 0, anchors = 0, reads = 0;
+    for (auto _ : state) {
+        GridModel model(db);
+        model.setQuery(kadokList());
+        model.refresh();
+        for (int r = 0; r < 40; ++r)
+            benchmark::DoNotOptimize(model.data(model.index(r, 5)));
+        before = rssKb();
+        for (int top = 5000; top < model.rowCount(); top += 5000)
+            for (int r = top; r < top + 40 && r < model.rowCount(); ++r)
+                benchmark::DoNotOptimize(model.data(model.index(r, 5)));
+        for (int r = model.rowCount() - 40; r < model.rowCount(); ++r)
+            benchmark::DoNotOptimize(model.data(model.index(r, 5)));
+        after = rssKb();
+        pages = model.cachedPages();
+        anchors = model.cachedAnchors();
+        reads = model.pageReads();
+    }
+    state.counters["rss_growth_MB"] = double(after - before) / 1024.0;
+    state.counters["pages_kept"] = pages;
+    state.counters["anchors_kept"] = anchors;
+    state.counters["page_reads"] = reads;
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenFirstPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFirstPage_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeepPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeepPage_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sum_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindAll_Grid_Fast)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindAll_Grid_Normal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindAll_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Copy100k_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Copy100k_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LastPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScrollThrough_Grid)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (const int page = cipherPageSize()) {
+        sqlite3 *scratch = nullptr;
+        sqlite3_open(":memory:", &scratch);
+        const QByteArray pragma = "PRAGMA cipher_default_page_size = " + QByteArray::number(page);
+        check(sqlite3_exec(scratch, pragma.constData(), nullptr, nullptr, nullptr), scratch);
+        sqlite3_close(scratch);
+    }
+    fixture();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
