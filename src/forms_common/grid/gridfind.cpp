@@ -99,7 +99,7 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
         return result(FindResult::Failed, -1);
     bool inclusive = true;
     int row = start;
-    int chunk = request.fast ? 0 : kFirstChunk;
+    int chunk = request.fast ? 0 : std::max(1, firstChunk);
     QByteArray buf;
     try {
         for (;;) {
@@ -172,7 +172,7 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
             }
             from = last;
             inclusive = false;
-            chunk = std::min(chunk * 2, kLargestChunk);
+            chunk = std::min(chunk * 2, std::max(chunk, largestChunk));
         }
     } catch (const DbError &e) {
         FindResult failed = result(FindResult::Failed, -1);

@@ -61,8 +61,8 @@ public:
 
     // Rows read per statement in normal mode: the first read, then doubling
     // up to the largest.
-    static constexpr int kFirstChunk = 500;
-    static constexpr int kLargestChunk = 32000;
+    int firstChunk = 500;
+    int largestChunk = 32000;
 
 private:
     QPointer<GridModel> m_model;

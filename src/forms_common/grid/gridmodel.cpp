@@ -270,7 +270,12 @@ bool GridModel::isNotNull(const QString &expr) const
         || e.startsWith(QLatin1String("Val("), Qt::CaseInsensitive)) {
         notNull = true;   // Val of anything is a number, never Null
     } else if (const auto m = column.match(e); m.hasMatch()) {
-        if (m.captured(2).compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0) {
+        bool lookup = false;   // a LEFT JOIN gives Null where the row is missing
+        for (const Lookup &l : m_query.lookups)
+            lookup = lookup || l.name().compare(m.captured(1), Qt::CaseInsensitive) == 0;
+        if (lookup) {
+            notNull = false;
+        } else if (m.captured(2).compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0) {
             notNull = true;
         } else {
             try {
