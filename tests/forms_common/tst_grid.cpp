@@ -303,18 +303,28 @@ void TestGrid::pagesFollowTheOrder()
     QCOMPARE(int(expected.size()), 60);   // the row without its operation is listed too
     QCOMPARE(model.rowCount(), 60);
 
-    auto check = [&](int row) {
-        QCOMPARE(model.rowId(row), expected[std::size_t(row)]);
-    };
     // Down, up from the end, and jumps that land between known rows.
+    std::vector<int> pattern;
     for (int r = 0; r < 60; ++r)
-        check(r);
-    model.refresh();
+        pattern.push_back(r);
     for (int r = 59; r >= 0; --r)
-        check(r);
-    model.refresh();
+        pattern.push_back(-1 - r);   // negative: refresh first, then read back
     for (int r : {33, 58, 2, 40, 20, 21, 47, 0, 59, 12, 34})
-        check(r);
+        pattern.push_back(r);
+    std::vector<qint64> got, want;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        int r = pattern[i];
+        if (r < 0) {
+            r = -1 - r;
+            if (r == 59)
+                model.refresh();
+        }
+        if (i == 120)
+            model.refresh();
+        got.push_back(model.rowId(r));
+        want.push_back(expected[std::size_t(r)]);
+    }
+    QCOMPARE(got, want);
     QVERIFY(model.cachedPages() <= 2);
 }
 
