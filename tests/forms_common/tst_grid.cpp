@@ -129,24 +129,6 @@ bool otherCopyCanWrite(const TestEnv &env)
     }
 }
 
-class MemoryRegistry : public Registry {
-public:
-    QHash<QString, QHash<QString, QString>> keys;
-    QString regRead(const QString &key, const QString &name, const QString &def) override
-    {
-        if (!keys.contains(key))
-            return def;
-        auto &k = keys[key];
-        if (!k.contains(name))
-            k.insert(name, def);
-        return k.value(name);
-    }
-    void regWrite(const QString &key, const QString &name, const QString &value) override
-    {
-        keys[key].insert(name, value);
-    }
-};
-
 } // namespace
 
 class TestGrid : public QObject {
@@ -687,24 +669,23 @@ void TestGrid::widthsPerScreenWidth()
     TestEnv env;
     QVERIFY(env.isValid());
     platform::settings::SettingsStore &store = env.settings();
-    StoreRegistry reg(store);
     const QString pk = QStringLiteral("SOFTWARE\\Wolvar Software\\Zenkor\\Pelikor");
     const QString caption = QStringLiteral("Dokumenty kasowe");
     store.createKey(pk);
 
     // First opening: only the switch, stored as "0".
-    ColumnsRestore first = ColumnsSetWidth(reg, pk, caption, 1024, 3);
+    ColumnsRestore first = ColumnsSetWidth(pk, caption, 1024, 3);
     QVERIFY(!first.restore);
     QCOMPARE(store.text(pk, QStringLiteral("Kol Dokumenty kasowe")).value_or(QString()), QStringLiteral("0"));
     QVERIFY(!store.keyExists(columnsKey(pk, caption, 1024)));
 
-    ColumnsSaveWidth(reg, pk, caption, 1024, QStringLiteral("1"), {1500, 900, 2000}, {false, true, false}, 227);
+    ColumnsSaveWidth(pk, caption, 1024, QStringLiteral("1"), {1500, 900, 2000}, {false, true, false}, 227);
     const QString key1024 = pk + QStringLiteral("\\Kol Dokumenty kasowe\\1024");
     QCOMPARE(store.text(key1024, QStringLiteral("Kol 1 Width")).value_or(QString()), QStringLiteral("0"));
     QCOMPARE(store.text(key1024, QStringLiteral("Row Height")).value_or(QString()), QStringLiteral("227"));
 
     // Reopened on the same screen: widths, the hidden column and the row height.
-    ColumnsRestore again = ColumnsSetWidth(reg, pk, caption, 1024, 4);
+    ColumnsRestore again = ColumnsSetWidth(pk, caption, 1024, 4);
     QVERIFY(again.restore);
     QCOMPARE(again.columns.size(), std::size_t(4));
     QCOMPARE(again.columns[0].kind, ColumnWidth::Shown);
@@ -715,7 +696,7 @@ void TestGrid::widthsPerScreenWidth()
     QCOMPARE(again.rowHeightTwips.value_or(0), 227);
 
     // Another screen width: designed widths, and no key is created for it.
-    ColumnsRestore wide = ColumnsSetWidth(reg, pk, caption, 1280, 3);
+    ColumnsRestore wide = ColumnsSetWidth(pk, caption, 1280, 3);
     QVERIFY(wide.restore);
     for (const ColumnWidth &c : wide.columns)
         QCOMPARE(c.kind, ColumnWidth::Designed);
@@ -723,20 +704,20 @@ void TestGrid::widthsPerScreenWidth()
     QVERIFY(!store.keyExists(columnsKey(pk, caption, 1280)));
 
     // A row height of 226 is not restored; saving "0" keeps the widths.
-    ColumnsSaveWidth(reg, pk, caption, 1024, QStringLiteral("1"), {1500}, {}, 226);
-    QVERIFY(!ColumnsSetWidth(reg, pk, caption, 1024, 1).rowHeightTwips);
-    ColumnsSaveWidth(reg, pk, caption, 1024, QStringLiteral("0"), {99}, {}, 400);
-    QVERIFY(!ColumnsSetWidth(reg, pk, caption, 1024, 1).restore);
+    ColumnsSaveWidth(pk, caption, 1024, QStringLiteral("1"), {1500}, {}, 226);
+    QVERIFY(!ColumnsSetWidth(pk, caption, 1024, 1).rowHeightTwips);
+    ColumnsSaveWidth(pk, caption, 1024, QStringLiteral("0"), {99}, {}, 400);
+    QVERIFY(!ColumnsSetWidth(pk, caption, 1024, 1).restore);
     QCOMPARE(store.text(key1024, QStringLiteral("Kol 0 Width")).value_or(QString()), QStringLiteral("1500"));
 
     // Bands: nothing saved reads 0; saved widths come back per screen width.
-    QCOMPARE(BarsSetWidth(reg, pk, caption, 1024, 2), (std::vector<int>{0, 0}));
-    BarsSaveWidth(reg, pk, caption, 1024, {3000, 4500});
+    QCOMPARE(BarsSetWidth(pk, caption, 1024, 2), (std::vector<int>{0, 0}));
+    BarsSaveWidth(pk, caption, 1024, {3000, 4500});
     QCOMPARE(store.text(pk + QStringLiteral("\\Bar Dokumenty kasowe\\1024"), QStringLiteral("Bar 2 Width"))
                  .value_or(QString()),
              QStringLiteral("4500"));
-    QCOMPARE(BarsSetWidth(reg, pk, caption, 1024, 2), (std::vector<int>{3000, 4500}));
-    QCOMPARE(BarsSetWidth(reg, pk, caption, 800, 2), (std::vector<int>{0, 0}));
+    QCOMPARE(BarsSetWidth(pk, caption, 1024, 2), (std::vector<int>{3000, 4500}));
+    QCOMPARE(BarsSetWidth(pk, caption, 800, 2), (std::vector<int>{0, 0}));
 }
 
 void TestGrid::readTwips_data()

@@ -8,36 +8,16 @@
 //                                       "Row Height"       twips
 //   PK\Bar <caption>\<screen width>     "Bar <i> Width"    twips, bands from 1
 //
-// The routines here read and write those values; the window applies what
-// they return to its grid and band strip (15 twips to a pixel).
+// The routines here read and write those values through RegRead and
+// RegWrite (core/registry.h); the window applies what they return to its
+// grid and band strip (15 twips to a pixel) and passes the program key
+// (core::ProgramKluczBiezacy()).
 
 #include <QString>
 #include <optional>
 #include <vector>
 
-namespace platform::settings { class SettingsStore; }
-
 namespace forms::grid {
-
-// The registry reads and writes the routines need. regRead returns the value
-// or the default and writes the default back when the value is missing from
-// a key that exists (it creates no key); regWrite creates the key path.
-class Registry {
-public:
-    virtual ~Registry() = default;
-    virtual QString regRead(const QString &key, const QString &name, const QString &defaultValue) = 0;
-    virtual void regWrite(const QString &key, const QString &name, const QString &value) = 0;
-};
-
-// Registry over the settings store.
-class StoreRegistry : public Registry {
-public:
-    explicit StoreRegistry(platform::settings::SettingsStore &store) : m_store(store) {}
-    QString regRead(const QString &key, const QString &name, const QString &defaultValue) override;
-    void regWrite(const QString &key, const QString &name, const QString &value) override;
-private:
-    platform::settings::SettingsStore &m_store;
-};
 
 inline constexpr int kTwipsPerPixel = 15;
 inline constexpr int kLastBandTwips = 5000;          // the last band when nothing was restored
@@ -64,22 +44,22 @@ struct ColumnsRestore {
     std::vector<ColumnWidth> columns;                // one per grid column when restoring
     std::optional<int> rowHeightTwips;               // only above kRowHeightRestoredAbove
 };
-ColumnsRestore ColumnsSetWidth(Registry &reg, const QString &programKey, const QString &caption,
+ColumnsRestore ColumnsSetWidth(const QString &programKey, const QString &caption,
                                int screenWidth, int columnCount);
 // Writes the switch; with option "1" also every column's width (0 for a
 // hidden one) and the row height under the screen width's key.
-void ColumnsSaveWidth(Registry &reg, const QString &programKey, const QString &caption,
+void ColumnsSaveWidth(const QString &programKey, const QString &caption,
                       int screenWidth, const QString &option, const std::vector<int> &widthsTwips,
                       const std::vector<bool> &hidden, int rowHeightTwips);
 // After a failure while restoring or saving: the window opens with its
 // designed widths from then on.
-void ColumnsSetDesigned(Registry &reg, const QString &programKey, const QString &caption);
+void ColumnsSetDesigned(const QString &programKey, const QString &caption);
 
 // Saved band widths, one per band (bands counted from 1, returned from index
 // 0); 0 where nothing was saved.
-std::vector<int> BarsSetWidth(Registry &reg, const QString &programKey, const QString &caption,
+std::vector<int> BarsSetWidth(const QString &programKey, const QString &caption,
                               int screenWidth, int bandCount);
-void BarsSaveWidth(Registry &reg, const QString &programKey, const QString &caption, int screenWidth,
+void BarsSaveWidth(const QString &programKey, const QString &caption, int screenWidth,
                    const std::vector<int> &widthsTwips);
 
 } // namespace forms::grid

@@ -808,11 +808,15 @@ bool likeMatch(QStringView pattern, QStringView text)
     return matchCompiled(p, txt);
 }
 
+// A text is looked for character by character of its composed form, each
+// character matched as LIKE matches a literal one (likeKey).
 TextSearch::TextSearch(QStringView needle)
 {
-    const std::uint32_t *w = weights();
-    for (qsizetype i = 0; i < needle.size();)
-        m_weights.append(weightOf(w, decodeUtf16(needle, i)));
+    const Tables &t = tables();
+    CodePoints cps;
+    decodeAll(needle, cps);
+    for (char32_t c : cps)
+        m_keys.append(likeKey(t, c));
 }
 
 bool TextSearch::foundIn(QStringView text) const
@@ -821,43 +825,47 @@ bool TextSearch::foundIn(QStringView text) const
     return foundInUtf8(utf8.constData(), int(utf8.size()));
 }
 
-bool TextSearch::foundInUtf8(const char *text, int bytes) const
+namespace {
+
+template <typename KeyAt>
+bool containsKeys(const QList<quint64> &needle, qsizetype n, KeyAt keyAt)
 {
-    const qsizetype m = m_weights.size();
-    if (m == 0)
-        return true;
-    const std::uint32_t *w = weights();
-    const auto *s = reinterpret_cast<const unsigned char *>(text);
-    const std::uint32_t first = m_weights[0];
-    for (int i = 0; i < bytes;) {
-        const std::uint32_t wc = s[i] < 0x80 ? w[s[i++]] : weightOf(w, decodeUtf8(s, bytes, i));
-        if (wc != first)
+    const qsizetype m = needle.size();
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        if (keyAt(i) != needle[0])
             continue;
-        // A candidate: compare the rest of the needle from here.
-        int j = i;
         qsizetype k = 1;
-        while (k < m && j < bytes) {
-            const std::uint32_t wj = s[j] < 0x80 ? w[s[j++]] : weightOf(w, decodeUtf8(s, bytes, j));
-            if (wj != m_weights[k])
-                break;
+        while (k < m && keyAt(i + k) == needle[k])
             ++k;
-        }
         if (k == m)
             return true;
-        if (j >= bytes && k < m)
-            return false;   // the rest of the text is shorter than the needle
     }
     return false;
 }
 
+} // namespace
+
+bool TextSearch::foundInUtf8(const char *text, int bytes) const
+{
+    if (m_keys.isEmpty())
+        return true;
+    const Tables &t = tables();
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    bool ascii = true;
+    for (int i = 0; i < bytes && ascii; ++i)
+        ascii = s[i] < 0x80;
+    if (ascii)
+        return containsKeys(m_keys, bytes, [&](qsizetype i) { return likeKey(t, s[i]); });
+    CodePoints cps;
+    decodeAll(s, bytes, cps);
+    return containsKeys(m_keys, cps.size(), [&](qsizetype i) { return likeKey(t, cps[i]); });
+}
+
 bool TextSearch::needsOtherThan(QStringView alphabet) const
 {
-    const std::uint32_t *w = weights();
-    QVarLengthArray<std::uint32_t, 32> allowed;
-    for (qsizetype i = 0; i < alphabet.size();)
-        allowed.append(weightOf(w, decodeUtf16(alphabet, i)));
-    for (const std::uint32_t c : m_weights)
-        if (!allowed.contains(c))
+    const TextSearch allowed(alphabet);
+    for (const std::uint64_t k : m_keys)
+        if (!allowed.m_keys.contains(k))
             return true;
     return false;
 }

@@ -56,14 +56,13 @@ QString dateValue(QStringView text);
 bool likeMatch(QStringView pattern, QStringView text);
 
 // Looks for a text inside others without regard to case, Polish letters
-// included: two characters are the same when the PLCI order gives them the
-// same weight (so "ł" finds "Ł", "ab" finds "aB"; "e" does not find "ę").
-// Wildcards mean nothing here. Build it once per search; an empty text is
-// found in every text, also in an empty one.
+// included: characters match as in LIKE (so "ł" finds "Ł", "ab" finds "aB";
+// "e" finds neither "ę" nor "é"), but wildcards mean nothing here. Build it
+// once per search; an empty text is found in every text, also in an empty one.
 class TextSearch {
 public:
     explicit TextSearch(QStringView needle);
-    bool isEmpty() const { return m_weights.isEmpty(); }
+    bool isEmpty() const { return m_keys.isEmpty(); }
     bool foundIn(QStringView text) const;
     bool foundInUtf8(const char *text, int bytes) const;
     // Whether the text holds a character outside `alphabet` (compared the
@@ -71,7 +70,7 @@ public:
     bool needsOtherThan(QStringView alphabet) const;
 
 private:
-    QList<quint32> m_weights;
+    QList<quint64> m_keys;
 };
 
 } // namespace platform::db
