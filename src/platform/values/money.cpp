@@ -188,10 +188,16 @@ std::optional<Money> Money::parse(QStringView text)
 
 QString Money::format() const
 {
-    const Parts p = roundedParts(m_raw, 2);
+    return format(2);
+}
+
+QString Money::format(int decimals) const
+{
+    decimals = qBound(0, decimals, 4);
+    const Parts p = roundedParts(m_raw, decimals);
     const QString digits = QString::number(p.units);
     QString out;
-    out.reserve(digits.size() + digits.size() / 3 + 4);
+    out.reserve(digits.size() + digits.size() / 3 + 6);
     if (m_raw < 0 && (p.units != 0 || p.fraction != 0))
         out += QLatin1Char('-');
     for (qsizetype i = 0; i < digits.size(); ++i) {
@@ -199,8 +205,10 @@ QString Money::format() const
             out += QLatin1Char(' ');
         out += digits[i];
     }
-    out += QLatin1Char(',');
-    out += fractionText(p.fraction, 2);
+    if (decimals > 0) {
+        out += QLatin1Char(',');
+        out += fractionText(p.fraction, decimals);
+    }
     return out;
 }
 

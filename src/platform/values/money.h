@@ -42,6 +42,8 @@ public:
     // "1 234,56": two decimal places (rounded half away from zero when the
     // value has more), a blank between thousands, a comma before the decimals.
     QString format() const;
+    // The same with `decimals` places, 0 to 4 ("1 234,5678", "1 235").
+    QString format(int decimals) const;
     // "1234.56" with a point, for SQL text and files; `decimals` 0 to 4.
     QString toPlainString(int decimals = 2) const;
 

@@ -1,0 +1,129 @@
+#include "platform/controls/woldate.h"
+
+#include "platform/values/dates.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+
+namespace platform::controls {
+
+WolDate::WolDate(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setMaxLength(10);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-/]*")), this));
+    QAction *pick = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    pick->setToolTip(tr("Kalendarz"));
+    connect(pick, &QAction::triggered, this, &WolDate::showCalendar);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text.trimmed().isEmpty()) {
+            assign(QDate(), true);
+            return;
+        }
+        const QDate d = parseDate(text.trimmed());
+        if (d.isValid())
+            assign(d, true);
+        else
+            markEdited();   // half-typed: the value waits for the rest
+    });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_showing && !isModified())   // a text set through QLineEdit itself
+            assign(parseDate(text.trimmed()), false);
+    });
+}
+
+void WolDate::assign(const QDate &date, bool fromUser)
+{
+    const QDate d = date.isValid() ? date : QDate();
+    const bool changed = d != m_date;
+    m_date = d;
+    if (fromUser)
+        markEdited();
+    if (changed)
+        emit valueChanged();
+}
+
+void WolDate::showValue()
+{
+    ++m_showing;
+    setText(dateText());
+    --m_showing;
+}
+
+void WolDate::setDate(const QDate &date)
+{
+    assign(date, false);
+    showValue();
+}
+
+void WolDate::setValue(const QVariant &value)
+{
+    if (value.isNull())
+        setDate(QDate());
+    else if (value.typeId() == QMetaType::QDate)
+        setDate(value.toDate());
+    else if (value.typeId() == QMetaType::QDateTime)
+        setDate(value.toDateTime().date());
+    else
+        setDate(parseDate(value.toString().trimmed()));
+}
+
+QString WolDate::dateText() const
+{
+    return m_date.isValid() ? m_date.toString(QLatin1String(kShortDateFormat)) : QString();
+}
+
+void WolDate::setDateText(const QString &text)
+{
+    setDate(parseDate(text.trimmed()));
+}
+
+void WolDate::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        showValue();
+}
+
+void WolDate::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4
+        || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
+        showCalendar();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void WolDate::showCalendar()
+{
+    if (isReadOnly() || !isEnabled())
+        return;
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+        m_calendar->setFirstDayOfWeek(Qt::Monday);
+        m_calendar->setGridVisible(true);
+        connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate d) {
+            m_calendar->hide();
+            assign(d, true);
+            showValue();
+            setFocus(Qt::PopupFocusReason);
+        });
+        connect(m_calendar, &QCalendarWidget::clicked, m_calendar, &QCalendarWidget::activated);
+    }
+    m_calendar->setSelectedDate(m_date.isValid() ? m_date : QDate::currentDate());
+    m_calendar->adjustSize();
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+    m_calendar->setFocus();
+}
+
+} // namespace platform::controls

@@ -1,0 +1,142 @@
+#include "platform/controls/wollist.h"
+
+namespace platform::controls {
+
+namespace {
+constexpr int kKeyRole = Qt::UserRole;
+}
+
+WolList::WolList(QWidget *parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+        if (m_program == 0)
+            markEdited();
+        emit rowChanged();
+    });
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem *) { emit rowActivated(); });
+}
+
+void WolList::selectRow(int row)
+{
+    ++m_program;
+    setCurrentRow(row);
+    if (row < 0)
+        clearSelection();
+    --m_program;
+}
+
+void WolList::fill(const std::vector<SourceRow> &rows)
+{
+    const bool had = hasRow();
+    const QVariant before = key();
+    ++m_program;
+    {
+        const QSignalBlocker quiet(this);
+        QListWidget::clear();
+        for (const SourceRow &row : rows)
+            addRow(row.text, row.value);
+    }
+    int row = -1;
+    if (had) {
+        for (int i = 0; i < count() && row < 0; ++i)
+            if (sameValue(keyAt(i), before))
+                row = i;
+    }
+    if (row < 0 && count() > 0)
+        row = 0;
+    {
+        const QSignalBlocker quiet(this);
+        setCurrentRow(row);
+    }
+    --m_program;
+    if (had != hasRow() || !sameValue(before, key()))
+        emit rowChanged();
+}
+
+void WolList::refresh()
+{
+    if (m_source.trimmed().isEmpty())
+        return;
+    fill(loadSource(m_db, m_source));
+}
+
+void WolList::addRow(const QString &text, const QVariant &key)
+{
+    auto *item = new QListWidgetItem(text);
+    item->setData(kKeyRole, key);
+    ++m_program;
+    addItem(item);
+    --m_program;
+}
+
+void WolList::removeRow(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    ++m_program;
+    delete takeItem(index);
+    --m_program;
+}
+
+void WolList::clearRows()
+{
+    ++m_program;
+    QListWidget::clear();
+    --m_program;
+}
+
+QVariant WolList::key() const
+{
+    const QListWidgetItem *item = currentItem();
+    return item ? item->data(kKeyRole) : QVariant();
+}
+
+void WolList::setKey(const QVariant &key)
+{
+    for (int i = 0; i < count(); ++i) {
+        if (sameValue(keyAt(i), key)) {
+            selectRow(i);
+            return;
+        }
+    }
+    selectRow(-1);
+}
+
+QString WolList::text() const
+{
+    const QListWidgetItem *item = currentItem();
+    return item ? item->text() : QString();
+}
+
+void WolList::setText(const QString &text)
+{
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->text() == text) {
+            selectRow(i);
+            return;
+        }
+    }
+    selectRow(-1);
+}
+
+void WolList::setListIndex(int index)
+{
+    selectRow(index >= 0 && index < count() ? index : -1);
+}
+
+QVariant WolList::keyAt(int index) const
+{
+    const QListWidgetItem *it = item(index);
+    return it ? it->data(kKeyRole) : QVariant();
+}
+
+QString WolList::textAt(int index) const
+{
+    const QListWidgetItem *it = item(index);
+    return it ? it->text() : QString();
+}
+
+} // namespace platform::controls
