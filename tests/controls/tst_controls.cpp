@@ -11,6 +11,8 @@
 #include "platform/controls/wolupdown.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QTableView>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -72,8 +74,9 @@ class TstControls : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
-    void cleanup();
+    void cleanupTestCase();
 
     void comboSqlSource();
     void comboListSource_data();
@@ -108,14 +111,20 @@ private:
     std::unique_ptr<TestEnv> m_env;
 };
 
-void TstControls::init()
+void TstControls::initTestCase()
 {
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+}
+
+// Every test starts from the same four groups.
+void TstControls::init()
+{
+    m_env->db().execute(QStringLiteral("DELETE FROM swgko"));
     fillGroups(m_env->db());
 }
 
-void TstControls::cleanup()
+void TstControls::cleanupTestCase()
 {
     m_env.reset();
 }
@@ -662,6 +671,20 @@ void TstControls::dateByProgram()
     QCOMPARE(box.text(), QString());
     QCOMPARE(changed.count(), 3);
     QVERIFY(!box.isDataChanged());
+
+    // The user picks the next day in the calendar (F4, arrow, Enter).
+    box.setDate(QDate(2026, 12, 31));
+    QTest::keyClick(&box, Qt::Key_F4);
+    auto *calendar = box.findChild<QCalendarWidget *>();
+    QVERIFY(calendar && calendar->isVisible());
+    auto *days = calendar->findChild<QTableView *>();
+    QVERIFY(days);
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    QVERIFY(!calendar->isVisible());
+    QCOMPARE(box.date(), QDate(2027, 1, 1));
+    QCOMPARE(box.text(), QStringLiteral("01.01.2027"));
+    QVERIFY(box.isDataChanged());
 }
 
 void TstControls::clickBox()

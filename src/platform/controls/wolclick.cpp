@@ -17,6 +17,7 @@ WolClick::WolClick(QWidget *parent)
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_button);
     m_button->setAutoDefault(false);
+    setButtonText(m_button->text());
     m_button->setFocusPolicy(Qt::TabFocus);
     setFocusProxy(m_edit);
     setFocusPolicy(m_edit->focusPolicy());
@@ -32,6 +33,9 @@ QString WolClick::buttonText() const { return m_button->text(); }
 void WolClick::setButtonText(const QString &text)
 {
     m_button->setText(text);
+    // As wide as its text ("..." stays a small button).
+    const int width = m_button->fontMetrics().horizontalAdvance(text) + 16;
+    m_button->setFixedWidth(qMax(width, m_edit->sizeHint().height()));
 }
 
 void WolClick::setTextEditable(bool editable) { m_edit->setReadOnly(!editable); }

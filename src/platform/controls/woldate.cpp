@@ -8,16 +8,38 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpressionValidator>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 
 namespace platform::controls {
+
+namespace {
+
+// A small calendar page for the button that opens the calendar.
+QIcon calendarIcon(const QPalette &palette)
+{
+    QPixmap pix(14, 14);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    const QColor ink = palette.color(QPalette::Text);
+    p.setPen(ink);
+    p.setBrush(palette.color(QPalette::Base));
+    p.drawRect(1, 2, 12, 11);
+    p.fillRect(1, 2, 13, 3, palette.color(QPalette::Highlight));
+    for (int y = 7; y <= 11; y += 2)
+        for (int x = 3; x <= 11; x += 3)
+            p.fillRect(x, y, 2, 1, ink);
+    return QIcon(pix);
+}
+
+} // namespace
 
 WolDate::WolDate(QWidget *parent)
     : QLineEdit(parent)
 {
     setMaxLength(10);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-/]*")), this));
-    QAction *pick = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction *pick = addAction(calendarIcon(palette()), QLineEdit::TrailingPosition);
     pick->setToolTip(tr("Kalendarz"));
     connect(pick, &QAction::triggered, this, &WolDate::showCalendar);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
