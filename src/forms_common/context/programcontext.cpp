@@ -1,0 +1,111 @@
+#include "forms_common/context/programcontext.h"
+
+#include "core/programsettings.h"
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowmembers.h"
+#include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
+
+#include <QMessageBox>
+
+namespace forms_common {
+
+void RejestrKasaDefaults()
+{
+    RejestrKasaId = 0;
+    RejestrKasaNazwa.clear();
+    RejestrKasaWaluta = QStringLiteral("PLN");
+    RejestrKasaNumAuto = false;
+    RejestrKasaNumEdycja = false;
+    RejestrKasaAutoRaport = false;
+    RejestrKasaBlokPopraw = false;
+    RejestrKasaStartKon = 0;
+}
+
+void RejestrBankDefaults()
+{
+    RejestrBankId = 0;
+    RejestrBankNazwa.clear();
+    RejestrBankRodzaj.clear();
+    RejestrBankWaluta = QStringLiteral("PLN");
+    RejestrBankNumAuto = false;
+    RejestrBankNumEdycja = false;
+}
+
+void RejestrPbkDefaults()
+{
+    RejestrPbkId = 0;
+    RejestrPbkNazwa.clear();
+    RejestrPbkRachunek = QStringLiteral("0");
+    RejestrPbkZleNazwa.clear();
+    RejestrPbkZleAdres.clear();
+    RejestrPbkNumAuto = false;
+    RejestrPbkNumEdycja = false;
+}
+
+void ProgramContextReset()
+{
+    RejestrKasaDefaults();
+    RejestrBankDefaults();
+    RejestrPbkDefaults();
+    RejestrKasaWaluta.clear();
+    RejestrBankWaluta.clear();
+    RejestrPbkRachunek.clear();
+    OkresMiesiac = 0;
+    OkresRok = 0;
+    PrgFaktury = PrgSprzedaz = PrgZakupy = PrgUmowy = false;
+}
+
+namespace {
+
+bool rejestrWymagany(qint32 id, const QString &rodzaj, const QString &command)
+{
+    if (id > 0)
+        return true;
+    const QString text = QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego ")
+        + rodzaj + QStringLiteral(". Chcesz zdefiniować rejestr teraz?");
+    if (MsgAsk(QMessageBox::Information, core::ProgramTytul(), text, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::Yes)
+        == QMessageBox::Yes) {
+        if (MainFrame *f = MdiMenu())
+            f->runCommand(command);
+    }
+    return false;
+}
+
+} // namespace
+
+bool KasaRejestrWymagany()
+{
+    return rejestrWymagany(RejestrKasaId, QStringLiteral("rejestru kasowego"),
+                           QStringLiteral("mnuNarzKreRejKasa"));
+}
+
+bool BankRejestrWymagany()
+{
+    return rejestrWymagany(RejestrBankId, QStringLiteral("rejestru wyciągów bankowych"),
+                           QStringLiteral("mnuNarzKreRejBank"));
+}
+
+bool PbkRejestrWymagany()
+{
+    return rejestrWymagany(RejestrPbkId, QStringLiteral("rejestru przelewów"),
+                           QStringLiteral("mnuNarzKreRejPrzel"));
+}
+
+void RozrachunkiRefresh()
+{
+    if (auto *m = FormMember<WndKarRefresh>(FormFind(QStringLiteral("karKAROZ"))))
+        m->KarRefresh(false);
+}
+
+void RozrachunkiRefreshBank() { RozrachunkiRefresh(); }
+
+void SlownikZmiana(const QString &) {}
+void KontaktZmiana() {}
+bool ReplikaUtworz(const QString &, bool &, const QString &, const QString &, const QString &)
+{
+    return false;
+}
+
+} // namespace forms_common

@@ -1,0 +1,44 @@
+#pragma once
+
+// The main window's list commands (find, mark and copy rows, print, sum,
+// filter) are on only while a list window is active: each list window
+// switches them on when activated and off when deactivated. Menu items are
+// found by control name, tool bar buttons by their tool tip (exactly).
+// Every assignment is tried on its own; a missing item is skipped.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace forms_common {
+
+// Find, mark rows, copy rows and copy address, then PrintMenuEnable,
+// SumujMenuEnable(enabled, suma) and FiltrMenuEnable, in this order.
+void KarMenuEnable(bool enabled, bool suma);
+// Print commands: off for a user who may not print or in a read-only
+// database; always on for the level "P+W".
+void PrintMenuEnable(bool enabled);
+void FiltrMenuEnable(bool enabled);
+// Sum commands with their check marks; disabling also releases the "Sumuj"
+// button.
+void SumujMenuEnable(bool enabled, bool checked);
+// The applied filter in the status bar: "Filtr: " + name in panel 1 and the
+// "FILTR" panel enabled, or both cleared when `nazwa` is empty. Then the
+// sum row is brought up to date (SumujRefreshHook).
+void FiltrStatusShow(const QString &filtr, const QString &nazwa, QWidget *window);
+
+// Set by the list-window services: brings the sum commands in line with the
+// active list window's sum row.
+inline std::function<void()> SumujRefreshHook;
+
+// What the print rule reads of the logged-in user: whether the user works
+// read-only (level with "P", or a read-only database) and the level text.
+struct PrintRights {
+    bool readOnly = false;
+    QString poziom;
+};
+using PrintRightsProvider = std::function<PrintRights()>;
+void PrintRightsProviderSet(PrintRightsProvider provider);
+
+} // namespace forms_common

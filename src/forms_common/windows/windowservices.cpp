@@ -1,0 +1,280 @@
+#include "forms_common/windows/windowservices.h"
+
+#include "core/errorreport.h"
+#include "core/programsettings.h"
+#include "forms_common/windows/frmInput.h"
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowmembers.h"
+#include "forms_common/windows/windowregistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace forms_common {
+
+namespace {
+
+InputPresenter &inputPresenter()
+{
+    static InputPresenter p;
+    return p;
+}
+
+AskPresenter &askPresenter()
+{
+    static AskPresenter p;
+    return p;
+}
+
+bool isMainWindow(QWidget *w)
+{
+    return w && w == MdiMenuWidget();
+}
+
+// A window that has a border (a frameless one is left alone when tidying).
+bool hasBorder(QWidget *w)
+{
+    return !(w->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void tidyFloatingWindows()
+{
+    if (QWidget *find = FormFind(QStringLiteral("dlgZnajdz")))
+        FormUnload(find);
+    for (QWidget *w : LoadedForms()) {
+        if (isMainWindow(w) || FormIsMdiChild(w))
+            continue;
+        if (w->objectName().startsWith(QLatin1String("dlgPar")))
+            FormUnload(w);
+        else if (hasBorder(w) && w->isVisible())
+            w->showMinimized();
+    }
+}
+
+} // namespace
+
+Hourglass::Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+Hourglass::~Hourglass() { QApplication::restoreOverrideCursor(); }
+
+QWidget *FormOpen(const QString &name, const std::function<QWidget *()> &create)
+{
+    Hourglass hourglass;
+    QWidget *form = FormFind(name);
+    MainFrame *frame = MdiMenu();
+    QMdiArea *area = frame ? frame->mdiArea() : nullptr;
+    if (form) {
+        QWidget *top = FormFrame(form);
+        top->setUpdatesEnabled(false);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(top); sub && area) {
+            if (sub->isMinimized())
+                sub->showMaximized();
+            area->setActiveSubWindow(sub);
+        } else {
+            top->show();
+            top->raise();
+            top->activateWindow();
+        }
+        QApplication::processEvents();
+        top->setUpdatesEnabled(true);
+    } else if (create) {
+        form = create();
+        if (!form)
+            return nullptr;
+        if (form->objectName().isEmpty())
+            form->setObjectName(name);
+        FormLoaded(form);
+        if (area) {
+            QMdiSubWindow *sub = area->addSubWindow(form);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->setWindowIcon(form->windowIcon());
+            QApplication::processEvents();
+            sub->showMaximized();
+            form->show();
+        } else {
+            form->showMaximized();
+        }
+        QApplication::processEvents();
+    }
+    tidyFloatingWindows();
+    return form;
+}
+
+bool FormCloseAll(const QString &keep)
+{
+    try {
+        for (QWidget *w : LoadedForms()) {
+            if (isMainWindow(w))
+                continue;
+            if (!keep.isEmpty() && w->objectName() == keep)
+                continue;
+            if (!FormUnload(w))
+                return false;
+        }
+        return true;
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("FormCloseAll"));
+        return false;
+    }
+}
+
+void FormVisibleByName(const QString &text, bool visible)
+{
+    for (QWidget *w : LoadedForms()) {
+        if (isMainWindow(w) || !w->objectName().contains(text))
+            continue;
+        FormFrame(w)->setVisible(visible);
+    }
+}
+
+void KarGridRefreshAll()
+{
+    for (QWidget *w : LoadedForms()) {
+        const QString n = w->objectName();
+        if (!n.startsWith(QLatin1String("kar")) && !n.startsWith(QLatin1String("daj")))
+            continue;
+        if (auto *m = FormMember<WndGridRefresh>(w))
+            m->GridRefresh();
+    }
+    QApplication::processEvents();
+}
+
+void MdiSizeSet(const QString &rozmiar)
+{
+    QMainWindow *mdi = MdiMenu() ? MdiMenu()->frameWindow() : nullptr;
+    if (!mdi)
+        return;
+    QSize size;
+    if (rozmiar == QLatin1String("640x480"))
+        size = {640, 480};
+    else if (rozmiar == QLatin1String("800x600"))
+        size = {800, 600};
+    else if (rozmiar == QLatin1String("1024x768"))
+        size = {1024, 768};
+    if (size.isEmpty()) {
+        mdi->setWindowState((mdi->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        return;
+    }
+    const QPoint pos = mdi->pos();
+    mdi->setWindowState(mdi->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized
+                                               | Qt::WindowFullScreen));
+    // The size counts the window's frame, as the setting's sizes do.
+    const QSize frameExtra = mdi->frameGeometry().size() - mdi->geometry().size();
+    mdi->resize(size - frameExtra);
+    mdi->move(pos);
+}
+
+void StatusText(const QString &text)
+{
+    if (MainFrame *f = MdiMenu())
+        if (QLabel *panel = f->statusPanel(1))
+            panel->setText(text);
+}
+
+void AskPresenterSet(AskPresenter presenter) { askPresenter() = std::move(presenter); }
+
+int MsgAsk(int icon, const QString &title, const QString &text, int buttons, int defaultButton)
+{
+    if (askPresenter())
+        return askPresenter()(title, text, buttons);
+    QMessageBox box(QMessageBox::Icon(icon), title, text, QMessageBox::StandardButtons(buttons),
+                    MdiMenuWidget());
+    box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
+    if (QAbstractButton *b = box.button(QMessageBox::Yes))
+        b->setText(QStringLiteral("&Tak"));
+    if (QAbstractButton *b = box.button(QMessageBox::No))
+        b->setText(QStringLiteral("&Nie"));
+    if (QAbstractButton *b = box.button(QMessageBox::Cancel))
+        b->setText(QStringLiteral("Anuluj"));
+    if (QAbstractButton *b = box.button(QMessageBox::Ok))
+        b->setText(QStringLiteral("OK"));
+    return box.exec();
+}
+
+void InputPresenterSet(InputPresenter presenter) { inputPresenter() = std::move(presenter); }
+
+QString InputText(const QString &prompt, const QString &caption, const QString &defaultText,
+                  int left, int top)
+{
+    frmInput box(MdiMenuWidget());
+    box.setWindowTitle(caption);
+    box.labOpis->setText(prompt);
+    box.txtInput->setText(defaultText);
+    box.txtInput->selectAll();
+    box.move(TwipsToPixels(left), TwipsToPixels(top));
+    if (inputPresenter())
+        inputPresenter()(box);
+    else
+        box.exec();
+    return box.Ok ? box.txtInput->text() : QString();
+}
+
+bool FileCanOpen(const QString &fileName, const QString &folder, const QString &extra)
+{
+    const QString path = QDir(folder).filePath(fileName);
+    const QFileInfo info(path);
+    const QString sentence = QStringLiteral("Sprawdź czy plik: ") + QDir::toNativeSeparators(path)
+        + QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, polecenie Parametry programu.");
+    if (!info.exists() || !info.isFile()) {
+        QMessageBox::information(MdiMenuWidget(), QStringLiteral("Błąd otwarcia pliku"), sentence);
+        return false;
+    }
+    if (!info.isReadable()) {
+        QMessageBox::information(MdiMenuWidget(), QStringLiteral("Błąd otwarcia pliku [5]"),
+                                 sentence + QLatin1Char(' ') + extra);
+        return false;
+    }
+    return true;
+}
+
+QString FolderBrowse(QWidget *owner, const QString &title, QString &startFolder)
+{
+    QFileDialog dialog(owner, title, startFolder.isEmpty() ? QDir::rootPath() : startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return startFolder;
+    startFolder = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    return startFolder;
+}
+
+bool CreateFolderAll(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    if (clean.isEmpty())
+        return false;
+    if (QFileInfo(clean).isDir())
+        return true;
+    // Walk up to the nearest existing folder, then create downwards.
+    QStringList missing;
+    QString p = clean;
+    while (!QFileInfo(p).isDir()) {
+        missing.prepend(p);
+        const QString parent = QFileInfo(p).path();
+        if (parent == p || parent.isEmpty())
+            return false;
+        p = parent;
+    }
+    for (const QString &folder : missing) {
+        if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir()) {
+            core::ErrorReport(core::ErrorInfo{core::blad::NieprawidlowyArgument, core::ProgramTytul(),
+                                              QStringLiteral("Nie można utworzyć folderu ")
+                                                  + QDir::toNativeSeparators(folder)},
+                              QStringLiteral("CreateFolderAll"));
+            return false;
+        }
+    }
+    return QFileInfo(clean).isDir();
+}
+
+} // namespace forms_common

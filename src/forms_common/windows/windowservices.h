@@ -1,0 +1,91 @@
+#pragma once
+
+// Shared window services: opening a list window in the main window, closing
+// or hiding groups of windows, re-applying grid settings, sizing the main
+// window, the main status text, the one-line input box, checking that a
+// document can be opened, choosing and creating folders.
+//
+// Positions given in twips convert at 15 twips per pixel.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace forms_common {
+
+inline constexpr int kTwipsPerPixel = 15;
+constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+
+// The hourglass for the lifetime of the guard.
+class Hourglass {
+public:
+    Hourglass();
+    ~Hourglass();
+    Hourglass(const Hourglass &) = delete;
+    Hourglass &operator=(const Hourglass &) = delete;
+};
+
+// Opens a list window in the main window. When a window of that name is
+// loaded it is brought to the front as it is; otherwise `create` makes it
+// (with that objectName; it joins the registry here if it did not itself)
+// and it is shown maximised inside the main window. Then the floating
+// windows are tidied: the find dialog and the register parameter dialogs
+// ("dlgPar…") are unloaded, other framed windows minimised. Returns the
+// window (nullptr when it could not be made).
+QWidget *FormOpen(const QString &name, const std::function<QWidget *()> &create);
+
+// Unloads every loaded window except the main window and the one named
+// `keep` (none when empty), in load order. Stops at the first window that
+// refuses to close and returns false; the windows closed before stay closed.
+bool FormCloseAll(const QString &keep = {});
+
+// Shows or hides every loaded window but the main window whose name
+// contains `text` (case-sensitive).
+void FormVisibleByName(const QString &text, bool visible);
+
+// Calls GridRefresh on every loaded window whose name begins with "kar" or "daj".
+void KarGridRefreshAll();
+
+// Sizes the main window: "640x480", "800x600" or "1024x768" give a normal
+// window of that many pixels at its position; anything else maximises it.
+void MdiSizeSet(const QString &rozmiar);
+
+// Puts a text into the first panel of the main window's status bar.
+void StatusText(const QString &text);
+
+// Asks for one line of text in the box frmInput placed at left/top (twips,
+// screen). The typed text after "OK"; the empty text after "Anuluj", Escape
+// or the close box.
+QString InputText(const QString &prompt, const QString &caption, const QString &defaultText,
+                  int left, int top);
+
+// True when the file in the folder can be opened; otherwise tells the user
+// why ("Błąd otwarcia pliku") and gives false. `extra` is added to the
+// message when the file is there but cannot be opened.
+bool FileCanOpen(const QString &fileName, const QString &folder, const QString &extra);
+
+// Lets the user choose a folder, starting at `startFolder` (the root when
+// empty). The chosen folder, also stored into `startFolder`; the start
+// folder unchanged when the user cancelled.
+QString FolderBrowse(QWidget *owner, const QString &title, QString &startFolder);
+
+// Creates the folder with every missing parent; true when it exists afterwards.
+// A folder that cannot be created is reported under "CreateFolderAll".
+bool CreateFolderAll(const QString &path);
+
+// A question in a message box with the program's Polish buttons. `buttons`
+// and `defaultButton` as QMessageBox's; returns the button pressed (Escape
+// or the close box give the cancel or the "No" button). Tests install a
+// presenter that answers without a dialog.
+int MsgAsk(int icon, const QString &title, const QString &text, int buttons, int defaultButton);
+using AskPresenter = std::function<int(const QString &title, const QString &text, int buttons)>;
+void AskPresenterSet(AskPresenter presenter);   // an empty one restores the message box
+
+// How the input box is shown: tests install a driver that fills and closes
+// it; the default runs it modal.
+class frmInput;
+using InputPresenter = std::function<void(frmInput &)>;
+void InputPresenterSet(InputPresenter presenter);
+
+} // namespace forms_common
