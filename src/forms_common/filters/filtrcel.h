@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forms_common/filters/filtry.h"
+#include "forms_common/windows/windowmembers.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +14,7 @@ namespace forms_common {
 // editor. A window that can be filtered implements it next to its QWidget
 // base; the dialogs reach it with dynamic_cast and hold it through a guarded
 // pointer to the widget.
-class FiltrCel {
+class FiltrCel : public WndKarRefresh {
 public:
     virtual ~FiltrCel() = default;
 
@@ -24,16 +25,12 @@ public:
     // list query behind the column (grid column i shows item i) and its kind.
     virtual QList<KolumnaFiltra> KolumnyFiltra() const = 0;
 
-    // Refresh with or without a saved filter. UseFilter true keeps every
-    // non-empty text given (Query is appended to the list query's WHERE
-    // clause, which always has one; opisFiltr and nazwaFiltr are kept for the
-    // printouts and the status bar) and requeries; UseFilter false alone
-    // forgets the applied filter and requeries. QueryHaving is accepted and
-    // may be ignored by windows without grouping.
-    virtual void KarRefresh(bool UseFilter, const QString &Query = QString(),
-                            const QString &QueryHaving = QString(),
-                            const QString &opisFiltr = QString(),
-                            const QString &nazwaFiltr = QString()) = 0;
+    // KarRefresh (WndKarRefresh) with or without a saved filter. UseFilter
+    // true keeps every non-empty text given (Query is appended to the list
+    // query's WHERE clause, which always has one; opisFiltr and nazwaFiltr are
+    // kept for the printouts and the status bar) and requeries; UseFilter
+    // false alone forgets the applied filter and requeries. QueryHaving is
+    // accepted and may be ignored by windows without grouping.
 };
 
 // The window the filter command works on: the first visible picker (a window
