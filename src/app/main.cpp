@@ -1,22 +1,23 @@
-#include "pelikor_version.h"
+#include "core/programsettings.h"
+#include "main_window/mdiMenu.h"
+#include "main_window/startup.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(pelikor::kApplicationTitle));
+    QApplication::setApplicationName(core::ProgramTytul());
     QApplication::setOrganizationName(QStringLiteral("Wolvar Software"));
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
 
+    // Qt's own dialogs and buttons in Polish.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Polish), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTranslator.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
@@ -24,10 +25,7 @@ int main(int argc, char *argv[])
     font.setPointSizeF(8.25);
     QApplication::setFont(font);
 
-    QMainWindow window;
-    window.setWindowTitle(QString::fromLatin1(pelikor::kApplicationTitle));
-    window.setCentralWidget(new QMdiArea(&window));
-    window.resize(1024, 700);
-    window.show();
+    if (!main_window::Main())
+        return 0;
     return app.exec();
 }

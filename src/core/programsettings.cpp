@@ -69,7 +69,20 @@ QString ProgramWersja()
         .arg(pelikor::kVersionRevision);
 }
 
-QString ProgramTytul() { return QString::fromLatin1(pelikor::kApplicationTitle); }
+namespace {
+QString &tytul()
+{
+    static QString t;
+    return t;
+}
+} // namespace
+
+QString ProgramTytul()
+{
+    return tytul().isEmpty() ? QString::fromLatin1(pelikor::kApplicationTitle) : tytul();
+}
+
+void ProgramTytulSet(const QString &title) { tytul() = title; }
 
 QString ProgramFolder()
 {

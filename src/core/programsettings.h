@@ -54,8 +54,10 @@ const QString &ProgramKluczBiezacy();
 
 // "2.0.27": major, minor and revision of the program's version.
 QString ProgramWersja();
-// The application title ("Pelikor").
+// The application title ("Pelikor"; "Pelikor(1)" in a second running copy).
 QString ProgramTytul();
+// Changes the title for the rest of the run (empty: back to "Pelikor").
+void ProgramTytulSet(const QString &title);
 // Folder of the program's executable (the current folder without an application object).
 QString ProgramFolder();
 

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace forms_common {
 
@@ -27,12 +28,6 @@ namespace {
 InputPresenter &inputPresenter()
 {
     static InputPresenter p;
-    return p;
-}
-
-AskPresenter &askPresenter()
-{
-    static AskPresenter p;
     return p;
 }
 
@@ -161,6 +156,10 @@ void MdiSizeSet(const QString &rozmiar)
     else if (rozmiar == QLatin1String("1024x768"))
         size = {1024, 768};
     if (size.isEmpty()) {
+        // The normal size too is the whole screen, for a desktop whose
+        // window manager does not maximise.
+        if (QScreen *screen = mdi->screen())
+            mdi->setGeometry(screen->availableGeometry());
         mdi->setWindowState((mdi->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         return;
     }
@@ -178,26 +177,6 @@ void StatusText(const QString &text)
     if (MainFrame *f = MdiMenu())
         if (QLabel *panel = f->statusPanel(1))
             panel->setText(text);
-}
-
-void AskPresenterSet(AskPresenter presenter) { askPresenter() = std::move(presenter); }
-
-int MsgAsk(int icon, const QString &title, const QString &text, int buttons, int defaultButton)
-{
-    if (askPresenter())
-        return askPresenter()(title, text, buttons);
-    QMessageBox box(QMessageBox::Icon(icon), title, text, QMessageBox::StandardButtons(buttons),
-                    MdiMenuWidget());
-    box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
-    if (QAbstractButton *b = box.button(QMessageBox::Yes))
-        b->setText(QStringLiteral("&Tak"));
-    if (QAbstractButton *b = box.button(QMessageBox::No))
-        b->setText(QStringLiteral("&Nie"));
-    if (QAbstractButton *b = box.button(QMessageBox::Cancel))
-        b->setText(QStringLiteral("Anuluj"));
-    if (QAbstractButton *b = box.button(QMessageBox::Ok))
-        b->setText(QStringLiteral("OK"));
-    return box.exec();
 }
 
 void InputPresenterSet(InputPresenter presenter) { inputPresenter() = std::move(presenter); }

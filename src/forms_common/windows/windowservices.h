@@ -74,14 +74,6 @@ QString FolderBrowse(QWidget *owner, const QString &title, QString &startFolder)
 // A folder that cannot be created is reported under "CreateFolderAll".
 bool CreateFolderAll(const QString &path);
 
-// A question in a message box with the program's Polish buttons. `buttons`
-// and `defaultButton` as QMessageBox's; returns the button pressed (Escape
-// or the close box give the cancel or the "No" button). Tests install a
-// presenter that answers without a dialog.
-int MsgAsk(int icon, const QString &title, const QString &text, int buttons, int defaultButton);
-using AskPresenter = std::function<int(const QString &title, const QString &text, int buttons)>;
-void AskPresenterSet(AskPresenter presenter);   // an empty one restores the message box
-
 // How the input box is shown: tests install a driver that fills and closes
 // it; the default runs it modal.
 class frmInput;

@@ -1,0 +1,106 @@
+#include "forms_common/windows/comboservices.h"
+
+#include "core/errorreport.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowregistry.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/db/database.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QSet>
+
+namespace forms_common {
+
+void ComboRefreshBySlownik(const QString &slownik)
+{
+    QPointer<QWidget> active = QApplication::activeWindow();
+    try {
+        QSet<platform::controls::DictionaryControl *> done;
+        for (QWidget *w : LoadedForms()) {
+            for (platform::controls::DictionaryControl *c : platform::controls::dictionaryControls(w)) {
+                if (done.contains(c))
+                    continue;
+                done.insert(c);
+                if (c->isBoundTo(slownik))
+                    c->refreshDictionary();
+            }
+        }
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("ComboRefreshBySlownik"));
+        return;
+    }
+    SlownikZmiana(slownik);
+    QApplication::processEvents();
+    if (active)
+        active->activateWindow();
+}
+
+void SlownikShow(QPointer<QWidget> &slot, const QString &name, QWidget *owner,
+                 const std::function<QWidget *()> &create)
+{
+    try {
+        if (QWidget *loaded = FormFind(name))
+            FormUnload(loaded);
+        if (FormIsLoaded(name))
+            return;
+        QWidget *w = create ? create() : nullptr;
+        if (!w)
+            return;
+        if (w->objectName().isEmpty())
+            w->setObjectName(name);
+        if (owner && w->parentWidget() != owner)
+            w->setParent(owner, w->windowFlags() | Qt::Dialog);
+        FormLoaded(w);
+        slot = w;
+        if (auto *dlg = qobject_cast<QDialog *>(w)) {
+            dlg->exec();
+        } else {
+            w->setWindowModality(Qt::ApplicationModal);
+            w->show();
+            while (slot && slot->isVisible())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        if (slot && FormIsLoaded(name))
+            FormUnload(slot);
+    } catch (...) {
+    }
+    slot = nullptr;
+}
+
+void ComboPopulate(QComboBox &combo, platform::db::Database *db, const QString &sql, const QString &text)
+{
+    combo.clear();
+    if (combo.lineEdit())
+        combo.lineEdit()->clear();
+    try {
+        if (db && db->isOpen()) {
+            platform::db::Cursor c = db->cursor(sql);
+            while (c.next()) {
+                const QVariant v = c.value(0);
+                if (v.isNull())
+                    throw core::ProgramError(core::blad::NiezgodnoscTypow,
+                                             QStringLiteral("Nieprawidłowe użycie wartości Null"));
+                combo.addItem(v.toString());
+            }
+        }
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("ComboPopulate"));
+    }
+    if (combo.isEditable()) {
+        combo.setEditText(text);
+    } else {
+        const int i = combo.findText(text, Qt::MatchExactly);
+        if (i >= 0) {
+            combo.setCurrentIndex(i);
+        } else {
+            combo.addItem(text);
+            combo.setCurrentIndex(combo.count() - 1);
+        }
+    }
+}
+
+} // namespace forms_common

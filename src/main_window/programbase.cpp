@@ -1,0 +1,286 @@
+// The program context routines and the register and month switches of the
+// main window.
+
+#include "main_window/mdiMenu.h"
+
+#include "core/basepar.h"
+#include "core/errorreport.h"
+#include "core/programsettings.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/formservices.h"
+#include "forms_common/windows/windowmembers.h"
+#include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/db/database.h"
+
+namespace main_window {
+
+using namespace forms_common;
+using platform::controls::WolCombo;
+using platform::db::Database;
+using platform::db::RecordSet;
+
+namespace {
+
+// A register id from a settings text: an empty or non-numeric text gives 0.
+qint32 idFromSetting(const QString &text)
+{
+    bool ok = false;
+    const qint32 id = text.trimmed().toInt(&ok);
+    return ok ? id : 0;
+}
+
+// A register counts only when its row exists and its numbering template is
+// not empty.
+bool hasTemplate(Database &db, const QString &table, const QString &key, const QVariant &id)
+{
+    if (id.isNull() || id.toString().isEmpty())
+        return false;
+    const QVariant t = db.scalar(QStringLiteral("SELECT NumSzablon FROM %1 WHERE %2 = ?").arg(table, key),
+                                 {id.toLongLong()});
+    return !t.isNull() && !t.toString().isEmpty();
+}
+
+// Whether dbprg holds a program; true when the table cannot be read.
+bool hasProgram(Database &db, const QString &code)
+{
+    try {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM dbprg WHERE Indprg = ?"), {code}).toInt() > 0;
+    } catch (...) {
+        return true;
+    }
+}
+
+qint32 idOf(const RecordSet &rs, const char *column)
+{
+    return qint32(rs.integer(QString::fromLatin1(column)));
+}
+
+bool yes(const RecordSet &rs, const char *column)
+{
+    return rs.integer(QString::fromLatin1(column)) != 0;
+}
+
+// Sets a combo's value with its click event blocked (no switch runs).
+void setQuietly(WolCombo *combo, const std::function<void()> &change)
+{
+    const bool was = combo->blockClick();
+    combo->setBlockClick(true);
+    try {
+        change();
+    } catch (...) {
+        combo->setBlockClick(was);
+        throw;
+    }
+    combo->setBlockClick(was);
+}
+
+} // namespace
+
+void mdiMenu::ProgramBaseInit()
+{
+    Hourglass hourglass;
+    Database *db = m_db;
+    setComboDatabase(db);
+    try {
+        if (db && db->isOpen()) {
+            PrgFaktury = hasProgram(*db, QStringLiteral("WJ"));
+            PrgSprzedaz = hasProgram(*db, QStringLiteral("XH"));
+            PrgZakupy = hasProgram(*db, QStringLiteral("QD"));
+            PrgUmowy = hasProgram(*db, QStringLiteral("YQ"));
+        }
+    } catch (...) {
+    }
+    RozrachunkiMenuShow(PrgRozrachunki());
+    try {
+        setQuietly(cmbPbkRejestr, [this] {
+            cmbPbkRejestr->requery();
+            cmbPbkRejestr->setValue(idFromSetting(core::RegParProgRead(QStringLiteral("Rejestr przelewow"))));
+        });
+    } catch (...) {
+    }
+    try {
+        RejestrComboInit();
+    } catch (...) {
+    }
+    try {
+        setQuietly(cmbOkres, [this] {
+            cmbOkres->requery();
+            cmbOkres->setValue(core::RegParProgRead(QStringLiteral("Miesiac")) + QLatin1Char('.')
+                               + core::RegParProgRead(QStringLiteral("Rok")));
+        });
+    } catch (...) {
+    }
+    OdczytPbkRejestr();
+    OdczytBankRejestr();
+    OdczytKasaRejestr();
+    OkresOdczyt();
+}
+
+void mdiMenu::RejestrComboInit(bool keepCurrent)
+{
+    auto init = [keepCurrent](WolCombo *combo, const QString &setting) {
+        setQuietly(combo, [&] {
+            const QVariant current = combo->value();
+            combo->requery();
+            if (keepCurrent && !current.isNull() && combo->exists(current))
+                combo->setValue(current);
+            else
+                combo->setValue(idFromSetting(core::RegParProgRead(setting)));
+        });
+    };
+    init(cmbKasaRejestr, QStringLiteral("Rejestr kasowy"));
+    init(cmbBankRejestr, QStringLiteral("Rejestr bankowy"));
+}
+
+void mdiMenu::RejestrOdczyt()
+{
+    OdczytKasaRejestr();
+    OdczytBankRejestr();
+}
+
+void mdiMenu::OdczytKasaRejestr()
+{
+    try {
+        const QVariant id = cmbKasaRejestr->value();
+        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrka"), QStringLiteral("Indrka"), id)) {
+            RejestrKasaDefaults();
+            return;
+        }
+        RecordSet rs = m_db->snapshot(QStringLiteral("SELECT * FROM swrka WHERE Indrka = ?"), {id.toLongLong()});
+        if (rs.isEmpty()) {
+            RejestrKasaDefaults();
+            return;
+        }
+        RejestrKasaId = idOf(rs, "indrka");
+        RejestrKasaWaluta = rs.text(QStringLiteral("waluta"));
+        RejestrKasaNazwa = rs.text(QStringLiteral("nazwa"));
+        RejestrKasaNumAuto = yes(rs, "NumAuto");
+        RejestrKasaNumEdycja = yes(rs, "NumEdycja");
+        RejestrKasaAutoRaport = yes(rs, "AutoRaport");
+        RejestrKasaBlokPopraw = yes(rs, "BlokPopraw");
+        RejestrKasaStartKon = qint16(core::BaseParRead(*m_db,
+                                                        QStringLiteral("Rej") + QString::number(RejestrKasaId)
+                                                            + QStringLiteral("StartKon"),
+                                                        QStringLiteral("0"))
+                                         .toInt());
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("OdczytKasaRejestr"));
+    }
+}
+
+void mdiMenu::OdczytBankRejestr()
+{
+    try {
+        const QVariant id = cmbBankRejestr->value();
+        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrba"), QStringLiteral("Indrba"), id)) {
+            RejestrBankDefaults();
+            return;
+        }
+        RecordSet rs = m_db->snapshot(QStringLiteral("SELECT * FROM swrba WHERE Indrba = ?"), {id.toLongLong()});
+        if (rs.isEmpty()) {
+            RejestrBankDefaults();
+            return;
+        }
+        RejestrBankId = idOf(rs, "indrba");
+        RejestrBankNazwa = rs.text(QStringLiteral("nazwa"));
+        RejestrBankRodzaj = rs.text(QStringLiteral("rodzaj"));
+        RejestrBankWaluta = rs.text(QStringLiteral("waluta"));
+        RejestrBankNumAuto = yes(rs, "NumAuto");
+        RejestrBankNumEdycja = yes(rs, "NumEdycja");
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("OdczytBankRejestr"));
+    }
+}
+
+void mdiMenu::OdczytPbkRejestr()
+{
+    try {
+        const QVariant id = cmbPbkRejestr->value();
+        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrpb"), QStringLiteral("Indrpb"), id)) {
+            RejestrPbkDefaults();
+            return;
+        }
+        RecordSet rs = m_db->snapshot(QStringLiteral("SELECT * FROM swrpb WHERE Indrpb = ?"), {id.toLongLong()});
+        if (rs.isEmpty()) {
+            RejestrPbkDefaults();
+            return;
+        }
+        RejestrPbkId = idOf(rs, "Indrpb");
+        RejestrPbkNazwa = rs.text(QStringLiteral("nazwa"));
+        RejestrPbkRachunek = QString::number(rs.integer(QStringLiteral("Indrch")));
+        RejestrPbkZleNazwa = rs.text(QStringLiteral("ZleNazwa"));
+        RejestrPbkZleAdres = rs.text(QStringLiteral("ZleAdres"));
+        RejestrPbkNumAuto = yes(rs, "NumAuto");
+        RejestrPbkNumEdycja = yes(rs, "NumEdycja");
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("OdczytPbkRejestr"));
+    }
+}
+
+void mdiMenu::OkresOdczyt()
+{
+    try {
+        quint8 miesiac = 0;
+        qint16 rok = 0;
+        OkresSplit(cmbOkres->value(), miesiac, rok);
+        OkresMiesiac = miesiac;
+        OkresRok = rok;
+    } catch (...) {
+    }
+}
+
+void mdiMenu::rejestrBroadcast(const QStringList &windows, const QString &dialog, qint32 id)
+{
+    for (QWidget *w : LoadedForms()) {
+        const QString name = w->objectName();
+        if (name == dialog) {
+            if (auto *n = FormMember<WndNumRejestr>(w))
+                n->setNumRejestr(id);
+            if (auto *m = FormMember<WndRejestrChange>(w))
+                m->RejestrChange();
+        } else if (windows.contains(name)) {
+            if (auto *m = FormMember<WndRejestrChange>(w))
+                m->RejestrChange();
+        }
+    }
+}
+
+void mdiMenu::KasaRejestrChange()
+{
+    OdczytKasaRejestr();
+    rejestrBroadcast({QStringLiteral("karKADOK"), QStringLiteral("karKARAP"), QStringLiteral("dokKADOK")},
+                     QStringLiteral("dlgParRejKasa"), RejestrKasaId);
+}
+
+void mdiMenu::BankRejestrChange()
+{
+    OdczytBankRejestr();
+    rejestrBroadcast({QStringLiteral("karBADOK"), QStringLiteral("karBAPOZ"), QStringLiteral("dokBADOK"),
+                      QStringLiteral("dokBAPOZ")},
+                     QStringLiteral("dlgParRejBank"), RejestrBankId);
+}
+
+void mdiMenu::PbkRejestrChange()
+{
+    OdczytPbkRejestr();
+    rejestrBroadcast({QStringLiteral("karBAPBK"), QStringLiteral("dokBAPBK")}, QStringLiteral("dlgParRejPbk"),
+                     RejestrPbkId);
+}
+
+void mdiMenu::OkresChange()
+{
+    OkresOdczyt();
+    for (QWidget *w : LoadedForms()) {
+        if (FormTag(w) != QLatin1String("kartoteka"))
+            continue;
+        try {
+            if (auto *m = FormMember<WndMonthChange>(w))
+                m->MonthChange();
+        } catch (...) {
+        }
+    }
+}
+
+} // namespace main_window

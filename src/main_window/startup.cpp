@@ -1,0 +1,198 @@
+#include "main_window/startup.h"
+
+#include "core/msgbox.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "forms_common/windows/commandenabling.h"
+#include "forms_common/windows/windowservices.h"
+#include "main_window/frmSplash.h"
+#include "main_window/mdiMenu.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <unistd.h>
+
+namespace main_window {
+
+namespace {
+
+QString g_helpFile;
+StartConnect g_connect;
+StartDone g_done;
+QPointer<QLocalServer> g_server;
+
+const QByteArray kShowRequest = "pokaz\n";
+
+void bringToFront()
+{
+    QWidget *mdi = forms_common::MdiMenuWidget();
+    if (!mdi)
+        return;
+    mdi->setWindowState((mdi->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    mdi->show();
+    mdi->raise();
+    mdi->activateWindow();
+}
+
+} // namespace
+
+QString InstanceSocketName(const QString &title)
+{
+    return QStringLiteral("Wolvar-%1-%2").arg(::getuid()).arg(title);
+}
+
+void InstanceListen()
+{
+    if (g_server)
+        g_server->close();
+    const QString name = InstanceSocketName(core::ProgramTytul());
+    auto *server = new QLocalServer(qApp);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name)) {
+        // A name left behind by a copy that ended without closing it.
+        QLocalServer::removeServer(name);
+        if (!server->listen(name)) {
+            delete server;
+            return;
+        }
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+        while (QLocalSocket *peer = server->nextPendingConnection()) {
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer] {
+                if (peer->readAll().contains(kShowRequest.trimmed()))
+                    bringToFront();
+                peer->write("ok\n");
+                peer->flush();
+            });
+            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        }
+    });
+    g_server = server;
+}
+
+bool InstanceCheck()
+{
+    QString kept;
+    bool end = false;
+    try {
+        if (core::RegRead(core::ProgramKlucz, QStringLiteral("Instancje"), QStringLiteral("1"))
+            == QLatin1String("1"))
+            return false;
+        kept = core::ProgramTytul();
+        core::ProgramTytulSet(kept + QStringLiteral("(1)"));
+        QLocalSocket socket;
+        socket.connectToServer(InstanceSocketName(kept));
+        if (!socket.waitForConnected(1000)) {
+            core::ProgramTytulSet(kept);
+            return false;
+        }
+        const int answer = core::MsgAsk(QMessageBox::Question, QStringLiteral("Program ") + kept,
+                                        QStringLiteral("Aplikacja o nazwie ") + kept
+                                            + QStringLiteral(" została już uruchomiona. Uruchomić drugą kopię aplikacji?"),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            return false;
+        end = true;
+        socket.write(kShowRequest);
+        socket.flush();
+        socket.waitForReadyRead(1000);
+        socket.disconnectFromServer();
+        core::ProgramTytulSet(kept);
+        return true;
+    } catch (...) {
+        if (!kept.isEmpty() && !end)
+            core::ProgramTytulSet(kept);
+        return end;
+    }
+}
+
+void KolorTlaRead()
+{
+    core::KolorTla = core::RegRead(core::ProgramKlucz, QStringLiteral("Kolor tla"), QStringLiteral("-2147483624"));
+}
+
+void HelpFileSet()
+{
+    if (core::FolderPomoc.isEmpty())
+        g_helpFile = QDir(core::ProgramFolder()).filePath(QStringLiteral("Help/Pelikor.chm"));
+    else
+        g_helpFile = QDir(core::FolderPomoc).filePath(QStringLiteral("Pelikor.chm"));
+}
+
+QString HelpFile() { return g_helpFile; }
+
+void AutoRefreshSet(int minuty)
+{
+    auto *mdi = dynamic_cast<mdiMenu *>(forms_common::MdiMenu());
+    if (!mdi || !mdi->mdiTimer)
+        return;
+    if (minuty <= 0) {
+        mdi->mdiTimer->stop();
+        return;
+    }
+    mdi->mdiTimer->setInterval(60000);
+    mdi->mdiTimer->start();
+    AutoRefreshLicznik = 0;
+}
+
+void StartConnectSet(StartConnect step) { g_connect = std::move(step); }
+void StartDoneSet(StartDone done) { g_done = std::move(done); }
+
+mdiMenu *Main()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPointer<frmSplash> splash = new frmSplash;
+    splash->show();
+    QApplication::processEvents();
+
+    core::RegPakietKeyCreate();
+    core::RegPakietKeyOpen();
+    KolorTlaRead();
+    if (InstanceCheck()) {
+        if (splash)
+            splash->close();
+        QApplication::restoreOverrideCursor();
+        return nullptr;
+    }
+    InstanceListen();
+    HelpFileSet();
+
+    auto *mdi = new mdiMenu;
+    mdi->setAttribute(Qt::WA_DeleteOnClose);
+    forms_common::MdiSizeSet(core::RozmiarMdi);
+    mdi->show();
+    QApplication::processEvents();
+    // Load: the splash goes, the normal pointer comes back.
+    if (splash)
+        splash->close();
+    QApplication::restoreOverrideCursor();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool connected = false;
+    try {
+        if (g_connect)
+            connected = g_connect(*mdi);
+    } catch (...) {
+    }
+    if (connected) {
+        forms_common::PrintMenuEnable(false);
+        mdi->StartOkno();
+        bool ok = false;
+        const int minuty = int(core::AutoRefresh.trimmed().toDouble(&ok));
+        AutoRefreshSet(ok ? qint16(minuty) : 0);
+    } else {
+        mdi->MenuBaseEnable(false);
+        forms_common::PrintMenuEnable(false);
+    }
+    QApplication::restoreOverrideCursor();
+    if (g_done)
+        g_done(*mdi);
+    return mdi;
+}
+
+} // namespace main_window

@@ -1,0 +1,51 @@
+#pragma once
+
+// Starting the program: the splash window, the settings, the single-instance
+// check, the main window, the databases of the handy list, the program
+// context and the logged-in user.
+
+#include <QString>
+#include <functional>
+
+class QLocalServer;
+
+namespace main_window {
+
+class mdiMenu;
+
+// Runs the start-up and returns the main window shown, or nullptr when this
+// copy must end (another copy runs and the user declined a second one).
+mdiMenu *Main();
+
+// True when this copy must end: "Instancje" is not "1", another copy with
+// the same title runs, and the user answered "Nie" (that copy is brought to
+// the front, maximised). On "Tak" this copy's title becomes the title
+// followed by "(1)".
+bool InstanceCheck();
+// Starts answering other copies under the current title (done by Main).
+// A copy that is asked brings its main window to the front, maximised.
+void InstanceListen();
+// The local socket name for a title (per user).
+QString InstanceSocketName(const QString &title);
+
+// "Kolor tla" from the program key (default "-2147483624") into KolorTla.
+void KolorTlaRead();
+// The help file: FolderPomoc + "/Pelikor.chm", or the program folder's
+// "Help/Pelikor.chm" when FolderPomoc is empty.
+void HelpFileSet();
+QString HelpFile();
+// Starts the main window's timer at one tick a minute, or stops it for 0 or less.
+void AutoRefreshSet(int minuty);
+inline int AutoRefreshLicznik = 0;
+
+// Step of the start-up that reads the handy list, connects to the last used
+// database and logs the user in. Set by the connection services; returns
+// true when a database is connected (the context and user are then set).
+using StartConnect = std::function<bool(mdiMenu &)>;
+void StartConnectSet(StartConnect step);
+
+// Runs once the start-up has ended, with the main window shown.
+using StartDone = std::function<void(mdiMenu &)>;
+void StartDoneSet(StartDone done);
+
+} // namespace main_window
