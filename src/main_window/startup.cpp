@@ -4,6 +4,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "forms_common/windows/commandenabling.h"
+#include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "main_window/frmSplash.h"
 #include "main_window/mdiMenu.h"
@@ -155,7 +156,7 @@ mdiMenu *Main()
     KolorTlaRead();
     if (InstanceCheck()) {
         if (splash)
-            splash->close();
+            forms_common::FormUnload(splash);
         QApplication::restoreOverrideCursor();
         return nullptr;
     }
@@ -169,7 +170,7 @@ mdiMenu *Main()
     QApplication::processEvents();
     // Load: the splash goes, the normal pointer comes back.
     if (splash)
-        splash->close();
+        forms_common::FormUnload(splash);
     QApplication::restoreOverrideCursor();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

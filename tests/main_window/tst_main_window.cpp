@@ -1,0 +1,504 @@
+// The main window as the user meets it: start-up without a database, the
+// single-instance question, the program context on the demo company, the
+// header switches, what closing saves, the pickers and the commands.
+
+#include "core/msgbox.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "fixtures/testenv.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/windows/windowmembers.h"
+#include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
+#include "main_window/mdiMenu.h"
+#include "main_window/startup.h"
+#include "platform/controls/wolcombo.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLocalServer>
+#include <QMenu>
+#include <QMessageBox>
+#include <QtTest>
+
+using namespace forms_common;
+using main_window::mdiMenu;
+using platform::controls::WolCombo;
+
+namespace {
+
+QStringList g_calls;
+
+class MonthList : public QWidget, public WndMonthChange, public WndRejestrChange {
+public:
+    explicit MonthList(const QString &name)
+    {
+        setObjectName(name);
+        FormTagSet(this, QStringLiteral("kartoteka"));
+        FormLoaded(this);
+    }
+    void MonthChange() override { g_calls << objectName() + QStringLiteral(".MonthChange"); }
+    void RejestrChange() override { g_calls << objectName() + QStringLiteral(".RejestrChange"); }
+};
+
+QAction *button(mdiMenu &mdi, const QString &tip)
+{
+    for (QAction *b : mdi.toolButtons())
+        if (b->toolTip() == tip)
+            return b;
+    return nullptr;
+}
+
+qint64 idOf(platform::db::Database &db, const QString &sql)
+{
+    return db.scalar(sql).toLongLong();
+}
+
+} // namespace
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void startWithoutDatabaseDisablesDatabaseCommands();
+    void instanceCheck_data();
+    void instanceCheck();
+    void programBaseInitLoadsContext();
+    void registerWithoutTemplateCountsAsNone();
+    void siblingProgramsShowSettlements_data();
+    void siblingProgramsShowSettlements();
+    void headerSwitchesUpdateContextAndTellWindows();
+    void userChangeKeepsRegisterStillOffered();
+    void closingSavesContext_data();
+    void closingSavesContext();
+    void minimisingHidesPickersAndRestoringShowsThem();
+    void documentsOnlyLevel_data();
+    void documentsOnlyLevel();
+    void commandsAndToolButtons();
+    void registerRequiredQuestion();
+    void statusPanels();
+
+private:
+    mdiMenu *openWithDemo(TestEnv &env);
+    QPointer<mdiMenu> m_mdi;
+};
+
+void TstMainWindow::cleanup()
+{
+    core::MsgPresenterSet({});
+    core::AskPresenterSet({});
+    main_window::StartConnectSet({});
+    for (QWidget *w : LoadedForms())
+        if (w != m_mdi)
+            delete FormFrame(w);
+    delete m_mdi;
+    ProgramContextReset();
+    core::ProgramTytulSet({});
+}
+
+mdiMenu *TstMainWindow::openWithDemo(TestEnv &env)
+{
+    core::RegPakietKeyCreate();
+    m_mdi = new mdiMenu;
+    m_mdi->setComboDatabase(&env.db());
+    m_mdi->show();
+    return m_mdi;
+}
+
+void TstMainWindow::startWithoutDatabaseDisablesDatabaseCommands()
+{
+    TestEnv::Options o;
+    o.createDatabase = false;
+    TestEnv env(o);
+    QVERIFY(env.isValid());
+    m_mdi = main_window::Main();
+    QVERIFY(m_mdi);
+    QVERIFY(m_mdi->isVisible());
+    QVERIFY2(!FormIsLoaded(QStringLiteral("frmSplash")), "the main window's load closes the splash");
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Instancje")), QStringLiteral("1"));
+    QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Kolor tla")), QStringLiteral("-2147483624"));
+    QCOMPARE(core::KolorTla, QStringLiteral("-2147483624"));
+    QCOMPARE(main_window::HelpFile(), QDir(core::ProgramFolder()).filePath(QStringLiteral("Help/Pelikor.chm")));
+    QVERIFY(!m_mdi->mdiTimer->isActive());
+
+    const QStringList off{"mnuBazaNazwa", "mnuNarzOdtworz", "mnuNarzArchiw", "mnuNarzZapisz", "mnuNarzDefrag",
+                          "mnuNarzNapraw", "mnuNarzImport", "mnuBazaDrukuj", "mnuBazaUstawStyl", "mnuBazaZab",
+                          "mnuBazaUzyt", "mnuNarzZmienUzyt", "mnuKartoteka", "mnuSlownik", "mnuParametry",
+                          "mnuRaport", "mnuParRejestr", "mnuNarzKreRejKasa", "mnuNarzKreRejBank",
+                          "mnuNarzKreRejPrzel"};
+    for (const QString &name : off)
+        QVERIFY2(!m_mdi->menuCommand(name)->isEnabled(), qPrintable(name));
+    const QStringList on{"mnuBazaOtworz", "mnuNarzKreator", "mnuBazaLista", "mnuBazaUstawDruk", "mnuBazaUstawMarg",
+                         "mnuZakoncz", "mnuEdycja", "mnuOkno", "mnuPomoc"};
+    for (const QString &name : on)
+        QVERIFY2(m_mdi->menuCommand(name)->isEnabled(), qPrintable(name));
+    QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuBazaOtworz"))->text(), QStringLiteral("&Otwórz..."));
+    for (QAction *b : m_mdi->toolButtons())
+        if (!b->isSeparator())
+            QVERIFY2(!b->isEnabled(), qPrintable(b->toolTip()));
+    for (const char *c : {"cmbBaza", "cmbKasaRejestr", "cmbBankRejestr", "cmbPbkRejestr", "cmbOkres"})
+        QVERIFY2(!m_mdi->headerControl(QString::fromLatin1(c))->isEnabled(), c);
+}
+
+void TstMainWindow::instanceCheck_data()
+{
+    QTest::addColumn<QString>("instancje");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("several allowed") << "1" << true << 0 << false << false << "Pelikor";
+    QTest::newRow("none running") << "0" << false << 0 << false << false << "Pelikor";
+    QTest::newRow("running, no") << "0" << true << int(QMessageBox::No) << true << true << "Pelikor";
+    QTest::newRow("running, yes") << "0" << true << int(QMessageBox::Yes) << true << false << "Pelikor(1)";
+}
+
+void TstMainWindow::instanceCheck()
+{
+    QFETCH(QString, instancje);
+    QFETCH(bool, running);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, ends);
+    QFETCH(QString, title);
+    TestEnv::Options o;
+    o.createDatabase = false;
+    TestEnv env(o);
+    core::RegPakietKeyCreate();
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Instancje"), instancje);
+
+    // The running copy: a main window answering on the socket.
+    m_mdi = new mdiMenu;
+    m_mdi->showNormal();
+    QLocalServer::removeServer(main_window::InstanceSocketName(QStringLiteral("Pelikor")));
+    if (running)
+        main_window::InstanceListen();
+
+    QString question, questionTitle;
+    core::AskPresenterSet([&](const QString &t, const QString &text, int) {
+        questionTitle = t;
+        question = text;
+        return answer;
+    });
+    QCOMPARE(main_window::InstanceCheck(), ends);
+    QCOMPARE(!question.isEmpty(), asked);
+    if (asked) {
+        QCOMPARE(questionTitle, QStringLiteral("Program Pelikor"));
+        QCOMPARE(question, QStringLiteral("Aplikacja o nazwie Pelikor została już uruchomiona. "
+                                          "Uruchomić drugą kopię aplikacji?"));
+    }
+    QCOMPARE(core::ProgramTytul(), title);
+    if (ends)
+        QTRY_VERIFY2(m_mdi->isMaximized(), "the running copy comes to the front maximised");
+    QLocalServer::removeServer(main_window::InstanceSocketName(QStringLiteral("Pelikor")));
+}
+
+void TstMainWindow::programBaseInitLoadsContext()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    QVERIFY(env.isValid());
+    platform::db::Database &db = env.db();
+    const qint64 kasa = idOf(db, QStringLiteral("SELECT indrka FROM swrka"));
+    const qint64 bank = idOf(db, QStringLiteral("SELECT indrba FROM swrba"));
+    const qint64 pbk = idOf(db, QStringLiteral("SELECT indrpb FROM swrpb"));
+    const qint64 konto = idOf(db, QStringLiteral("SELECT Indrch FROM swrpb"));
+    core::RegPakietKeyCreate();
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Rejestr kasowy"), QString::number(kasa));
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Rejestr bankowy"), QString::number(bank));
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Rejestr przelewow"), QString::number(pbk));
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Miesiac"), QStringLiteral("3"));
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Rok"), QString::number(QDate::currentDate().year()));
+    db.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, '4')"),
+               {QStringLiteral("Rej%1StartKon").arg(kasa)});
+
+    openWithDemo(env)->ProgramBaseInit();
+    QCOMPARE(RejestrKasaId, qint32(kasa));
+    QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa główna"));
+    QCOMPARE(RejestrKasaWaluta, QStringLiteral("PLN"));
+    QVERIFY(RejestrKasaNumAuto);
+    QCOMPARE(RejestrKasaStartKon, qint16(4));
+    QCOMPARE(RejestrBankId, qint32(bank));
+    QCOMPARE(RejestrBankRodzaj, QStringLiteral("D"));
+    QVERIFY(RejestrBankNumEdycja);
+    QCOMPARE(RejestrPbkId, qint32(pbk));
+    QCOMPARE(RejestrPbkRachunek, QString::number(konto));
+    QVERIFY(!RejestrPbkZleNazwa.isEmpty());
+    QCOMPARE(OkresMiesiac, qint16(3));
+    QCOMPARE(OkresRok, qint16(QDate::currentDate().year()));
+    QCOMPARE(m_mdi->cmbOkres->text(), QStringLiteral("03.%1").arg(QDate::currentDate().year()));
+    QCOMPARE(m_mdi->cmbKasaRejestr->text(), QStringLiteral("Kasa główna"));
+}
+
+void TstMainWindow::registerWithoutTemplateCountsAsNone()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    platform::db::Database &db = env.db();
+    const qint64 kasa = idOf(db, QStringLiteral("SELECT indrka FROM swrka"));
+    db.execute(QStringLiteral("UPDATE swrka SET NumSzablon = NULL"));
+    core::RegPakietKeyCreate();
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Rejestr kasowy"), QString::number(kasa));
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Miesiac"), QStringLiteral("13"));
+    openWithDemo(env)->ProgramBaseInit();
+    QCOMPARE(RejestrKasaId, 0);
+    QCOMPARE(RejestrKasaWaluta, QStringLiteral("PLN"));
+    QCOMPARE(RejestrKasaNazwa, QString());
+    QCOMPARE(RejestrKasaStartKon, qint16(0));
+    QVERIFY2(RejestrBankId == 0, "no saved bank register: none current");
+    QCOMPARE(OkresMiesiac, qint16(0));
+    QCOMPARE(OkresRok, qint16(0));
+    QCOMPARE(m_mdi->cmbOkres->listIndex(), -1);
+}
+
+void TstMainWindow::siblingProgramsShowSettlements_data()
+{
+    QTest::addColumn<QStringList>("siblings");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("none") << QStringList{} << false;
+    QTest::newRow("contracts") << QStringList{"YQ"} << true;
+    QTest::newRow("invoicing") << QStringList{"WJ"} << true;
+}
+
+void TstMainWindow::siblingProgramsShowSettlements()
+{
+    QFETCH(QStringList, siblings);
+    QFETCH(bool, shown);
+    TestEnv::Options o;
+    o.siblings = siblings;
+    TestEnv env(o);
+    openWithDemo(env)->ProgramBaseInit();
+    QCOMPARE(PrgUmowy, siblings.contains(QStringLiteral("YQ")));
+    QCOMPARE(PrgFaktury, siblings.contains(QStringLiteral("WJ")));
+    QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuKarRoz"))->isEnabled(), shown);
+    const QList<QAction *> buttons = m_mdi->toolButtons();
+    QCOMPARE(buttons[9]->toolTip(), QStringLiteral("Rozrachunki"));
+    QCOMPARE(buttons[9]->isVisible(), shown);
+    QVERIFY(buttons[10]->isSeparator());
+    QCOMPARE(buttons[10]->isVisible(), shown);
+}
+
+void TstMainWindow::headerSwitchesUpdateContextAndTellWindows()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    platform::db::Database &db = env.db();
+    db.execute(QStringLiteral("INSERT INTO swrka (nazwa, waluta, NumSzablon, AutoRaport, BlokPopraw, NumAuto, "
+                              "NumEdycja, NumMiesieczna) VALUES ('Kasa walutowa', 'EUR', 'Numer', 1, 1, 1, 0, 1)"));
+    openWithDemo(env)->ProgramBaseInit();
+    new MonthList(QStringLiteral("karKADOK"));
+    new MonthList(QStringLiteral("karBADOK"));
+
+    // The user picks the euro register.
+    WolCombo *kasa = m_mdi->cmbKasaRejestr;
+    const int row = kasa->findText(QStringLiteral("Kasa walutowa"));
+    QVERIFY(row >= 0);
+    kasa->showPopup();
+    QTest::qWait(20);
+    kasa->setCurrentIndex(row);
+    emit kasa->activated(row);
+    QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa walutowa"));
+    QCOMPARE(RejestrKasaWaluta, QStringLiteral("EUR"));
+    QVERIFY(RejestrKasaAutoRaport);
+    QVERIFY(RejestrKasaBlokPopraw);
+    QCOMPARE(g_calls, (QStringList{"karKADOK.RejestrChange"}));
+
+    // The user picks a month, then the empty choice.
+    g_calls.clear();
+    m_mdi->cmbOkres->setListIndex(1);
+    QVERIFY(OkresMiesiac > 0);
+    QCOMPARE(QStringLiteral("%1.%2").arg(OkresMiesiac).arg(OkresRok), m_mdi->cmbOkres->value().toString());
+    QCOMPARE(g_calls, (QStringList{"karKADOK.MonthChange", "karBADOK.MonthChange"}));
+    m_mdi->cmbOkres->setListIndex(-1);
+    QCOMPARE(OkresMiesiac, qint16(0));
+    QCOMPARE(OkresRok, qint16(0));
+
+    // A programmatic set-up never switches.
+    g_calls.clear();
+    m_mdi->ProgramBaseInit();
+    QVERIFY(g_calls.isEmpty());
+}
+
+void TstMainWindow::userChangeKeepsRegisterStillOffered()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    platform::db::Database &db = env.db();
+    db.execute(QStringLiteral("INSERT INTO swrka (nazwa, NumSzablon, AutoRaport, BlokPopraw, NumAuto, NumEdycja, "
+                              "NumMiesieczna) VALUES ('Kasa druga', 'Numer', 0, 0, 1, 0, 1)"));
+    core::RegPakietKeyCreate();
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Rejestr kasowy"),
+                   QString::number(idOf(db, QStringLiteral("SELECT indrka FROM swrka WHERE nazwa = 'Kasa główna'"))));
+    openWithDemo(env)->ProgramBaseInit();
+    m_mdi->cmbKasaRejestr->setText(QStringLiteral("Kasa druga"));
+    QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa druga"));
+    m_mdi->RejestrComboInit(true);
+    m_mdi->RejestrOdczyt();
+    QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa druga"));
+    // A register that is gone falls back to the saved one.
+    db.execute(QStringLiteral("DELETE FROM swrka WHERE nazwa = 'Kasa druga'"));
+    m_mdi->RejestrComboInit(true);
+    m_mdi->RejestrOdczyt();
+    QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa główna"));
+}
+
+void TstMainWindow::closingSavesContext_data()
+{
+    QTest::addColumn<QString>("zapisz");
+    QTest::newRow("saved at exit") << "1";
+    QTest::newRow("not saved") << "0";
+}
+
+void TstMainWindow::closingSavesContext()
+{
+    QFETCH(QString, zapisz);
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    core::RegPakietKeyCreate();
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Zapisz przy wyjsciu"), zapisz);
+    core::RegPakietKeyCreate();
+    openWithDemo(env)->ProgramBaseInit();
+    m_mdi->cmbKasaRejestr->setListIndex(0);
+    m_mdi->cmbOkres->setListIndex(-1);
+    QVERIFY(RejestrKasaId > 0);
+    QVERIFY(m_mdi->close());
+    const QString kasa = core::RegRead(core::ProgramKlucz, QStringLiteral("Rejestr kasowy"), QStringLiteral("-"));
+    const QString miesiac = core::RegRead(core::ProgramKlucz, QStringLiteral("Miesiac"), QStringLiteral("-"));
+    if (zapisz == QLatin1String("1")) {
+        QCOMPARE(kasa, QString::number(RejestrKasaId));
+        QCOMPARE(miesiac, QStringLiteral("0"));
+        QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Rok")), QStringLiteral("0"));
+        QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Rejestr przelewow")), QStringLiteral("0"));
+    } else {
+        // Only the values read at set-up were written back with their defaults.
+        QCOMPARE(kasa, QString());
+        QCOMPARE(miesiac, QString());
+    }
+}
+
+void TstMainWindow::minimisingHidesPickersAndRestoringShowsThem()
+{
+    TestEnv env;
+    openWithDemo(env);
+    QVERIFY(QTest::qWaitForWindowExposed(m_mdi));
+    auto *picker = new QWidget(m_mdi, Qt::Tool);
+    picker->setObjectName(QStringLiteral("dajSWKON"));
+    FormLoaded(picker);
+    auto *editor = new QWidget(m_mdi, Qt::Tool);
+    editor->setObjectName(QStringLiteral("dokSWKON"));
+    FormLoaded(editor);
+    picker->show();
+    editor->show();
+    m_mdi->showMinimized();
+    QTRY_VERIFY(!picker->isVisible());
+    QVERIFY(editor->isVisible());
+    m_mdi->showNormal();
+    QTRY_VERIFY(picker->isVisible());
+    StatusText(QStringLiteral("Kopiowanie..."));
+    m_mdi->showMaximized();
+    QTRY_COMPARE(m_mdi->statusPanel(1)->text(), QStringLiteral(" "));
+}
+
+void TstMainWindow::documentsOnlyLevel_data()
+{
+    QTest::addColumn<QString>("poziom");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("EDW") << "EDW" << false;
+    QTest::newRow("E+W") << "E+W" << true;
+}
+
+void TstMainWindow::documentsOnlyLevel()
+{
+    QFETCH(QString, poziom);
+    QFETCH(bool, enabled);
+    TestEnv env;
+    openWithDemo(env)->MenuUprawnienia(poziom);
+    for (const char *n : {"mnuSloGrupyKon", "mnuSloRachBank", "mnuSloFormy", "mnuSloTerminy", "mnuNarzKreRejKasa",
+                          "mnuNarzKreRejBank", "mnuNarzKreRejPrzel", "mnuParRejestr"})
+        QCOMPARE(m_mdi->menuCommand(QString::fromLatin1(n))->isEnabled(), enabled);
+    QVERIFY(m_mdi->menuCommand(QStringLiteral("mnuSloOperKasa"))->isEnabled());
+}
+
+void TstMainWindow::commandsAndToolButtons()
+{
+    TestEnv env;
+    openWithDemo(env);
+    QStringList shown;
+    core::MsgPresenterSet([&](core::MsgIcon, const QString &, const QString &text) { shown << text; });
+    m_mdi->runCommand(QStringLiteral("mnuSloGrupyKon"));
+    QCOMPARE(shown, QStringList{QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu.")});
+
+    QStringList ran;
+    m_mdi->setCommand(QStringLiteral("mnuKarKasaDok"), [&] { ran << QStringLiteral("kasa"); });
+    m_mdi->setCommand(QStringLiteral("mnuSloKontrah"), [&] { ran << QStringLiteral("kontrahenci"); });
+    button(*m_mdi, QStringLiteral("Dokumenty kasowe"))->trigger();
+    button(*m_mdi, QStringLiteral("Kontrahenci"))->trigger();
+    m_mdi->menuCommand(QStringLiteral("mnuKarKasaDok"))->trigger();
+    QCOMPARE(ran, (QStringList{"kasa", "kontrahenci", "kasa"}));
+
+    // Captions and shortcuts as the users know them.
+    QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuNarzZmienUzyt"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+U")));
+    QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuKarRoz"))->text(), QStringLiteral("Rozrachunki"));
+    QCOMPARE(m_mdi->mnuRSlownik()->title(), QStringLiteral("RSlownik"));
+    QVERIFY(!m_mdi->menuCommand(QStringLiteral("mnuEdycjaKopiujAdres"))->isVisible());
+    QCOMPARE(m_mdi->toolButtons().size(), 15);
+
+    // Start window: exact values only.
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Okno start"), QStringLiteral("kasa"));
+    m_mdi->StartOkno();
+    QCOMPARE(ran.size(), 3);
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Okno start"), QStringLiteral("Kasa"));
+    m_mdi->StartOkno();
+    QCOMPARE(ran.size(), 4);
+}
+
+void TstMainWindow::registerRequiredQuestion()
+{
+    TestEnv env;
+    openWithDemo(env)->ProgramBaseInit();
+    bool wizard = false;
+    m_mdi->setCommand(QStringLiteral("mnuNarzKreRejKasa"), [&] { wizard = true; });
+    QString asked;
+    core::AskPresenterSet([&](const QString &, const QString &text, int) {
+        asked = text;
+        return int(QMessageBox::Yes);
+    });
+    QVERIFY(!KasaRejestrWymagany());
+    QVERIFY(wizard);
+    QCOMPARE(asked, QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego "
+                                   "rejestru kasowego. Chcesz zdefiniować rejestr teraz?"));
+    RejestrBankId = 5;
+    QVERIFY(BankRejestrWymagany());
+}
+
+void TstMainWindow::statusPanels()
+{
+    TestEnv env;
+    openWithDemo(env);
+    QCOMPARE(mdiMenu::StartDateText(QDate(2024, 3, 4)), QStringLiteral("poniedziałek, 4 marca 2024"));
+    QCOMPARE(m_mdi->statusPanel(4)->text(), QStringLiteral("FILTR"));
+    QVERIFY(!m_mdi->statusPanel(4)->isEnabled());
+    QCOMPARE(m_mdi->statusPanel(5)->text(), QStringLiteral("CAPS"));
+    QVERIFY(m_mdi->statusPanel(8) == nullptr);
+    // Widening a normal window gives panel 1 the room; narrowing keeps it.
+    m_mdi->showNormal();
+    m_mdi->resize(700, 500);
+    m_mdi->resize(1000, 500);
+    QTRY_VERIFY(m_mdi->statusPanel(1)->minimumWidth() > 0);
+    const int wide = m_mdi->statusPanel(1)->minimumWidth();
+    m_mdi->resize(900, 500);
+    QTest::qWait(20);
+    QCOMPARE(m_mdi->statusPanel(1)->minimumWidth(), wide);
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_main_window.moc"
