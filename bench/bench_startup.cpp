@@ -1,0 +1,89 @@
+// Start-up time: from starting the program's process until its main window
+// is shown with the demo company's database connected and the user logged
+// in. Each run starts `pelikor` afresh with PELIKOR_START_QUIT=1, which makes
+// it print what it reached and quit once the start-up has ended; the login
+// is answered from PELIKOR_START_LOGIN (honoured only together with
+// PELIKOR_START_QUIT). The time covers the whole process, exit included.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+struct Setup {
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    bool ok = false;
+
+    Setup()
+    {
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess wizard;
+        wizard.setProcessEnvironment(env);
+        wizard.start(QStringLiteral(PELIKOR_BAZOMIR_EXE),
+                     {QStringLiteral("--demo"), dir.filePath(QStringLiteral("Demo.mdb"))});
+        ok = wizard.waitForFinished(60000) && wizard.exitCode() == 0;
+        if (!ok)
+            std::fprintf(stderr, "bazomir --demo failed: %s\n", wizard.readAllStandardError().constData());
+        env.insert(QStringLiteral("PELIKOR_START_QUIT"), QStringLiteral("1"));
+        env.insert(QStringLiteral("PELIKOR_START_LOGIN"), QStringLiteral("AD"));
+    }
+};
+
+Setup &setup()
+{
+    static Setup s;
+    return s;
+}
+
+// One start of the program; the text it printed when the start-up ended.
+QByteArray startOnce(double &seconds)
+{
+    QProcess p;
+    p.setProcessEnvironment(setup().env);
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral(PELIKOR_EXE), {});
+    p.waitForFinished(30000);
+    seconds = t.nsecsElapsed() / 1e9;
+    return p.readAllStandardOutput().trimmed();
+}
+
+void BM_StartUp(benchmark::State &state)
+{
+    if (!setup().ok) {
+        state.SkipWithError("no demo database");
+        return;
+    }
+    double first = 0;
+    const QByteArray reached = startOnce(first);   // warms the file cache
+    if (!reached.contains("polaczona=1") || !reached.contains("uzytkownik=AD")) {
+        state.SkipWithError(("start-up did not reach the logged-in main window: " + reached).constData());
+        return;
+    }
+    for (auto _ : state) {
+        double seconds = 0;
+        startOnce(seconds);
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
