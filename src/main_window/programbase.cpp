@@ -13,6 +13,7 @@
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
+#include "registers/numbering.h"
 
 namespace main_window {
 
@@ -33,13 +34,10 @@ qint32 idFromSetting(const QString &text)
 
 // A register counts only when its row exists and its numbering template is
 // not empty.
-bool hasTemplate(Database &db, const QString &table, const QString &key, const QVariant &id)
+bool hasTemplate(Database &db, const QString &table, const QVariant &id)
 {
-    if (id.isNull() || id.toString().isEmpty())
-        return false;
-    const QVariant t = db.scalar(QStringLiteral("SELECT NumSzablon FROM %1 WHERE %2 = ?").arg(table, key),
-                                 {id.toLongLong()});
-    return !t.isNull() && !t.toString().isEmpty();
+    registers::NumeracjaRejestru numbering;
+    return registers::NumerSzablonOdczyt(db, table, id, numbering);
 }
 
 // Whether dbprg holds a program; true when the table cannot be read.
@@ -144,7 +142,7 @@ void mdiMenu::OdczytKasaRejestr()
 {
     try {
         const QVariant id = cmbKasaRejestr->value();
-        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrka"), QStringLiteral("Indrka"), id)) {
+        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrka"), id)) {
             RejestrKasaDefaults();
             return;
         }
@@ -174,7 +172,7 @@ void mdiMenu::OdczytBankRejestr()
 {
     try {
         const QVariant id = cmbBankRejestr->value();
-        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrba"), QStringLiteral("Indrba"), id)) {
+        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrba"), id)) {
             RejestrBankDefaults();
             return;
         }
@@ -198,7 +196,7 @@ void mdiMenu::OdczytPbkRejestr()
 {
     try {
         const QVariant id = cmbPbkRejestr->value();
-        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrpb"), QStringLiteral("Indrpb"), id)) {
+        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrpb"), id)) {
             RejestrPbkDefaults();
             return;
         }
