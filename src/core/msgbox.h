@@ -18,14 +18,4 @@ void MsgShow(MsgIcon icon, const QString &text, QWidget *parent = nullptr);
 using MsgPresenter = std::function<void(MsgIcon icon, const QString &title, const QString &text)>;
 void MsgPresenterSet(MsgPresenter presenter);   // an empty one restores the message box
 
-// A question with the program's Polish buttons ("Tak", "Nie", "Anuluj",
-// "OK"): `buttons` and `defaultButton` are QMessageBox standard buttons and
-// `icon` a QMessageBox icon. Returns the button pressed; Escape or the close
-// box give "Anuluj" when offered, else "Nie". An empty title gives the
-// program's title.
-int MsgAsk(int icon, const QString &title, const QString &text, int buttons, int defaultButton,
-           QWidget *parent = nullptr);
-using AskPresenter = std::function<int(const QString &title, const QString &text, int buttons)>;
-void AskPresenterSet(AskPresenter presenter);   // an empty one restores the message box
-
 } // namespace core

@@ -3,10 +3,12 @@
 #include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
+#include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
+#include "main_window/oknoglowne.h"
 #include "main_window/toolicons.h"
 #include "platform/controls/wolcombo.h"
 
@@ -269,6 +271,8 @@ mdiMenu::mdiMenu(QWidget *parent)
 
     forms_common::FormLoaded(this);
     forms_common::MdiMenuSet(this);
+    oknoGlowneInstall();
+    connect(this, &mdiMenu::bazaClicked, this, [this] { BaseChangeDo(false); });
 
     // Initialisation: caption, start date, size.
     setWindowTitle(core::ProgramTytul());
@@ -279,6 +283,7 @@ mdiMenu::mdiMenu(QWidget *parent)
 mdiMenu::~mdiMenu()
 {
     qApp->removeEventFilter(this);
+    oknoGlowneRemove();
     if (forms_common::MdiMenu() == this)
         forms_common::MdiMenuSet(nullptr);
 }
@@ -704,7 +709,7 @@ void mdiMenu::changeEvent(QEvent *event)
     if (event->type() != QEvent::WindowStateChange)
         return;
     if (isMinimized()) {
-        forms_common::Hourglass hourglass;
+        core::Klepsydra hourglass;
         // The pickers hide with the main window and come back with it.
         for (QWidget *w : forms_common::LoadedForms())
             if (w != this && w->objectName().contains(QLatin1String("daj")) && forms_common::FormFrame(w)->isVisible())

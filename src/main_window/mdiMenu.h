@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -102,6 +103,18 @@ public:
     // The month switch: OkresOdczyt, then MonthChange to the list windows.
     void OkresChange();
 
+    // The database switch: connects to the database chosen in cmbBaza (with
+    // its list entry's password, read-only flag and user), rebuilds the
+    // context and tells the windows. Without `force` nothing happens when it
+    // is the open database. A database that cannot be opened brings the open
+    // one back. Editors holding unsaved input are named first (the switch can
+    // be called off); windows that cannot follow another database are closed
+    // before it. True when the chosen database is open afterwards.
+    bool BaseChangeDo(bool force);
+    // The logged-in user in the status bar and the menus that follow the user.
+    void UzytkownikPokaz();
+    void ReplikaMenuEnable(bool enabled);
+
     // The status panel 3 text for a date: "poniedziałek, 14 grudnia 2026".
     static QString StartDateText(const QDate &date);
 
@@ -124,6 +137,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class Okno;
+    void oknoGlowneInstall();
+    void oknoGlowneRemove();
     void buildMenus();
     void buildToolBar();
     void buildHeader();
@@ -150,6 +166,7 @@ private:
     bool m_numLock = false;
     bool m_unloadSaved = false;
     platform::db::Database *m_db = nullptr;
+    std::unique_ptr<Okno> m_okno;
 };
 
 } // namespace main_window

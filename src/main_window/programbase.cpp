@@ -4,8 +4,11 @@
 #include "main_window/mdiMenu.h"
 
 #include "core/basepar.h"
+#include "core/baza.h"
+#include "core/bazacheck.h"
 #include "core/errorreport.h"
 #include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/formservices.h"
 #include "forms_common/windows/windowmembers.h"
@@ -40,16 +43,6 @@ bool hasTemplate(Database &db, const QString &table, const QVariant &id)
     return registers::NumerSzablonOdczyt(db, table, id, numbering);
 }
 
-// Whether dbprg holds a program; true when the table cannot be read.
-bool hasProgram(Database &db, const QString &code)
-{
-    try {
-        return db.scalar(QStringLiteral("SELECT count(*) FROM dbprg WHERE Indprg = ?"), {code}).toInt() > 0;
-    } catch (...) {
-        return true;
-    }
-}
-
 qint32 idOf(const RecordSet &rs, const char *column)
 {
     return qint32(rs.integer(QString::fromLatin1(column)));
@@ -78,15 +71,15 @@ void setQuietly(WolCombo *combo, const std::function<void()> &change)
 
 void mdiMenu::ProgramBaseInit()
 {
-    Hourglass hourglass;
-    Database *db = m_db;
+    core::Klepsydra hourglass;
+    Database *db = &core::BazaDb;
     setComboDatabase(db);
     try {
-        if (db && db->isOpen()) {
-            PrgFaktury = hasProgram(*db, QStringLiteral("WJ"));
-            PrgSprzedaz = hasProgram(*db, QStringLiteral("XH"));
-            PrgZakupy = hasProgram(*db, QStringLiteral("QD"));
-            PrgUmowy = hasProgram(*db, QStringLiteral("YQ"));
+        if (db->isOpen()) {
+            PrgFaktury = core::BaseHasPrg(*db, QStringLiteral("WJ"));
+            PrgSprzedaz = core::BaseHasPrg(*db, QStringLiteral("XH"));
+            PrgZakupy = core::BaseHasPrg(*db, QStringLiteral("QD"));
+            PrgUmowy = core::BaseHasPrg(*db, QStringLiteral("YQ"));
         }
     } catch (...) {
     }

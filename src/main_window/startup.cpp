@@ -1,6 +1,6 @@
 #include "main_window/startup.h"
 
-#include "core/msgbox.h"
+#include "core/rozmowa.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "forms_common/windows/commandenabling.h"
@@ -92,10 +92,10 @@ bool InstanceCheck()
             core::ProgramTytulSet(kept);
             return false;
         }
-        const int answer = core::MsgAsk(QMessageBox::Question, QStringLiteral("Program ") + kept,
-                                        QStringLiteral("Aplikacja o nazwie ") + kept
-                                            + QStringLiteral(" została już uruchomiona. Uruchomić drugą kopię aplikacji?"),
-                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        const int answer = core::Komunikat(nullptr, QMessageBox::Question, QStringLiteral("Program ") + kept,
+                                           QStringLiteral("Aplikacja o nazwie ") + kept
+                                               + QStringLiteral(" została już uruchomiona. Uruchomić drugą kopię aplikacji?"),
+                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes)
             return false;
         end = true;

@@ -3,10 +3,16 @@
 // header switches, what closing saves, the pickers and the commands.
 
 #include "core/msgbox.h"
+#include "core/rozmowa.h"
 #include "core/programsettings.h"
+#include "core/baza.h"
+#include "core/dlgError.h"
+#include "core/errorreport.h"
+#include "core/logowanie.h"
 #include "core/registry.h"
 #include "fixtures/testenv.h"
 #include "forms_common/context/programcontext.h"
+#include "forms_common/formservices.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -16,6 +22,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocalServer>
 #include <QMenu>
 #include <QMessageBox>
@@ -28,6 +35,21 @@ using platform::controls::WolCombo;
 namespace {
 
 QStringList g_calls;
+
+class DbWindow : public QWidget, public WndBaseChange {
+public:
+    explicit DbWindow(const QString &name, QWidget *parent = nullptr)
+        : QWidget(parent, parent ? Qt::Tool : Qt::WindowFlags())
+    {
+        setObjectName(name);
+        setWindowTitle(name);
+        FormLoaded(this);
+    }
+    void BaseChange() override
+    {
+        g_calls << objectName() + QStringLiteral(".BaseChange:") + QFileInfo(core::BazaDb.path()).fileName();
+    }
+};
 
 class MonthList : public QWidget, public WndMonthChange, public WndRejestrChange {
 public:
@@ -73,6 +95,9 @@ private slots:
     void userChangeKeepsRegisterStillOffered();
     void closingSavesContext_data();
     void closingSavesContext();
+    void databaseSwitch_data();
+    void databaseSwitch();
+    void databaseSwitchWithUnsavedEditor();
     void minimisingHidesPickersAndRestoringShowsThem();
     void documentsOnlyLevel_data();
     void documentsOnlyLevel();
@@ -88,7 +113,7 @@ private:
 void TstMainWindow::cleanup()
 {
     core::MsgPresenterSet({});
-    core::AskPresenterSet({});
+    core::KomunikatPresenterSet({});
     main_window::StartConnectSet({});
     for (QWidget *w : LoadedForms())
         if (w != m_mdi)
@@ -96,13 +121,18 @@ void TstMainWindow::cleanup()
     delete m_mdi;
     ProgramContextReset();
     core::ProgramTytulSet({});
+    core::BaseDisconnect();
+    core::BazaLista.clear();
+    core::KomunikatPresenterSet({});
+    g_calls.clear();
 }
 
 mdiMenu *TstMainWindow::openWithDemo(TestEnv &env)
 {
     core::RegPakietKeyCreate();
+    if (!core::BaseConnect(env.databasePath(), env.password(), false, false))
+        qFatal("the test database does not open");
     m_mdi = new mdiMenu;
-    m_mdi->setComboDatabase(&env.db());
     m_mdi->show();
     return m_mdi;
 }
@@ -179,10 +209,11 @@ void TstMainWindow::instanceCheck()
         main_window::InstanceListen();
 
     QString question, questionTitle;
-    core::AskPresenterSet([&](const QString &t, const QString &text, int) {
+    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &t, const QString &text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
         questionTitle = t;
         question = text;
-        return answer;
+        return QMessageBox::StandardButton(answer);
     });
     QCOMPARE(main_window::InstanceCheck(), ends);
     QCOMPARE(!question.isEmpty(), asked);
@@ -385,6 +416,130 @@ void TstMainWindow::closingSavesContext()
     }
 }
 
+void TstMainWindow::databaseSwitch_data()
+{
+    QTest::addColumn<QString>("choose");     // "same", "other" or "missing"
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QString>("openAfter");  // file open afterwards, "" when nothing ran
+    QTest::newRow("same database: nothing") << "same" << false << "";
+    QTest::newRow("same database forced") << "same" << true << "Firma.mdb";
+    QTest::newRow("other database") << "other" << false << "Druga.mdb";
+    QTest::newRow("failed connect falls back") << "missing" << false << "Firma.mdb";
+}
+
+void TstMainWindow::databaseSwitch()
+{
+    QFETCH(QString, choose);
+    QFETCH(bool, force);
+    QFETCH(QString, openAfter);
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    const QString druga = env.createDatabase(QStringLiteral("Druga.mdb"));
+    const QString brak = env.path(QStringLiteral("Brak.mdb"));
+    core::RegPakietKeyCreate();
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Rejestr kasowy"),
+                   QString::number(idOf(env.db(), QStringLiteral("SELECT indrka FROM swrka"))));
+    openWithDemo(env)->ProgramBaseInit();
+    QVERIFY(RejestrKasaId > 0);
+    core::BazaLista.clear();
+    for (const auto &[name, path] : {std::pair{QStringLiteral("Firma"), env.databasePath()},
+                                     std::pair{QStringLiteral("Druga"), druga},
+                                     std::pair{QStringLiteral("Brak"), brak}}) {
+        core::BazaLista.push_back({name, path, QString(), false, QStringLiteral("AD")});
+        m_mdi->cmbBaza->addEntry(name, path);
+    }
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->setListIndex(0);
+    m_mdi->cmbBaza->setBlockClick(false);
+    QStringList errors;
+    core::ErrorPresenterSet([&](core::dlgError &dlg) {
+        errors << dlg.errFunkcja;
+        dlg.close();
+    });
+
+    for (const char *n : {"karKADOK", "sloSWGKO", "dajSWKON", "dlgParRejKasa"})
+        new DbWindow(QString::fromLatin1(n));
+    QPointer<QWidget> statementLine = new QWidget;   // no BaseChange member: closed
+    statementLine->setObjectName(QStringLiteral("dokBAPOZ"));
+    FormLoaded(statementLine);
+    QPointer<QWidget> other = new QWidget;           // not a database window: left alone
+    other->setObjectName(QStringLiteral("dlgZnajdz"));
+    FormLoaded(other);
+
+    const int index = choose == QLatin1String("same") ? 0 : choose == QLatin1String("other") ? 1 : 2;
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->setListIndex(index);
+    m_mdi->cmbBaza->setBlockClick(false);
+    const bool ok = m_mdi->BaseChangeDo(force);
+    core::ErrorPresenterSet({});
+
+    if (openAfter.isEmpty()) {
+        QVERIFY(g_calls.isEmpty());
+        QVERIFY(statementLine);
+        return;
+    }
+    QCOMPARE(ok, choose != QLatin1String("missing"));
+    QVERIFY(core::BazaPolaczona);
+    QCOMPARE(QFileInfo(core::BazaDb.path()).fileName(), openAfter);
+    const QString b = QStringLiteral(".BaseChange:") + openAfter;
+    QCOMPARE(g_calls, (QStringList{"karKADOK" + b, "sloSWGKO" + b, "dajSWKON" + b, "dlgParRejKasa" + b}));
+    QTRY_VERIFY(statementLine.isNull());
+    QVERIFY(!other.isNull());
+    QCOMPARE(m_mdi->cmbBaza->value().toString(), core::BazaDb.path());
+    QCOMPARE(core::UzytkownikId, QStringLiteral("AD"));
+    QCOMPARE(errors.isEmpty(), choose != QLatin1String("missing"));
+    if (openAfter == QLatin1String("Druga.mdb"))
+        QCOMPARE(RejestrKasaId, 0);   // the new database has no registers
+    else
+        QVERIFY(RejestrKasaId > 0);
+    delete other;
+}
+
+void TstMainWindow::databaseSwitchWithUnsavedEditor()
+{
+    TestEnv env;
+    const QString druga = env.createDatabase(QStringLiteral("Druga.mdb"));
+    openWithDemo(env)->ProgramBaseInit();
+    core::BazaLista.clear();
+    core::BazaLista.push_back({QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("AD")});
+    core::BazaLista.push_back({QStringLiteral("Druga"), druga, QString(), false, QStringLiteral("AD")});
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
+    m_mdi->cmbBaza->addEntry(QStringLiteral("Druga"), druga);
+    m_mdi->cmbBaza->setListIndex(0);
+    m_mdi->cmbBaza->setBlockClick(false);
+
+    auto *editor = new DbWindow(QStringLiteral("dokSWKON"), m_mdi);
+    editor->setWindowTitle(QStringLiteral("Kontrahent"));
+    auto *nazwa = new QLineEdit(editor);
+    editor->show();
+    FormDataChangedSet(editor, false);
+    QTest::keyClicks(nazwa, QStringLiteral("Nowy kontrahent"));
+    QVERIFY(FormDataChanged(editor));
+
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &, const QString &text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton def) {
+        asked << text;
+        return def == QMessageBox::No ? answer : def;
+    });
+    // The user picks the other database and calls the switch off.
+    m_mdi->cmbBaza->setListIndex(1);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].contains(QStringLiteral("\"Kontrahent\"")));
+    QCOMPARE(core::BazaDb.path(), env.databasePath());
+    QCOMPARE(m_mdi->cmbBaza->value().toString(), env.databasePath());
+    QVERIFY(g_calls.isEmpty());
+    QVERIFY(FormDataChanged(editor));
+
+    answer = QMessageBox::Yes;
+    m_mdi->cmbBaza->setListIndex(1);
+    QCOMPARE(core::BazaDb.path(), druga);
+    QCOMPARE(g_calls, QStringList{"dokSWKON.BaseChange:Druga.mdb"});
+}
+
 void TstMainWindow::minimisingHidesPickersAndRestoringShowsThem()
 {
     TestEnv env;
@@ -468,9 +623,10 @@ void TstMainWindow::registerRequiredQuestion()
     bool wizard = false;
     m_mdi->setCommand(QStringLiteral("mnuNarzKreRejKasa"), [&] { wizard = true; });
     QString asked;
-    core::AskPresenterSet([&](const QString &, const QString &text, int) {
+    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &, const QString &text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
         asked = text;
-        return int(QMessageBox::Yes);
+        return QMessageBox::Yes;
     });
     QVERIFY(!KasaRejestrWymagany());
     QVERIFY(wizard);

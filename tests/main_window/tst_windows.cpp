@@ -4,6 +4,7 @@
 #include "core/dlgError.h"
 #include "core/errorreport.h"
 #include "core/msgbox.h"
+#include "core/rozmowa.h"
 #include "core/programsettings.h"
 #include "fixtures/testenv.h"
 #include "forms_common/context/programcontext.h"
@@ -134,7 +135,7 @@ void TstWindows::init()
 void TstWindows::cleanup()
 {
     core::MsgPresenterSet({});
-    core::AskPresenterSet({});
+    core::KomunikatPresenterSet({});
     InputPresenterSet({});
     PrintRightsProviderSet({});
     for (QWidget *w : LoadedForms())

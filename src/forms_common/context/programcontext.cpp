@@ -1,6 +1,6 @@
 #include "forms_common/context/programcontext.h"
 
-#include "core/msgbox.h"
+#include "core/rozmowa.h"
 #include "core/programsettings.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowmembers.h"
@@ -65,8 +65,8 @@ bool rejestrWymagany(qint32 id, const QString &rodzaj, const QString &command)
         return true;
     const QString text = QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego ")
         + rodzaj + QStringLiteral(". Chcesz zdefiniować rejestr teraz?");
-    if (core::MsgAsk(QMessageBox::Information, core::ProgramTytul(), text, QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::Yes)
+    if (core::Komunikat(nullptr, QMessageBox::Information, core::ProgramTytul(), text,
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes) {
         if (MainFrame *f = MdiMenu())
             f->runCommand(command);

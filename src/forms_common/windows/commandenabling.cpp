@@ -1,5 +1,7 @@
 #include "forms_common/windows/commandenabling.h"
 
+#include "core/logowanie.h"
+#include "core/uprawnienia.h"
 #include "forms_common/windows/mainframe.h"
 
 #include <QAction>
@@ -63,7 +65,8 @@ void PrintMenuEnable(bool enabled)
     MainFrame *f = MdiMenu();
     if (!f)
         return;
-    const PrintRights rights = rightsProvider() ? rightsProvider()() : PrintRights{};
+    const PrintRights rights = rightsProvider() ? rightsProvider()()
+                                                : PrintRights{core::UserReadOnly(QString(), 0), core::UzytkownikPoziom};
     bool on = rights.readOnly ? false : enabled;
     if (rights.poziom == QLatin1String("P+W"))
         on = true;

@@ -34,6 +34,7 @@ inline std::function<void()> SumujRefreshHook;
 
 // What the print rule reads of the logged-in user: whether the user works
 // read-only (level with "P", or a read-only database) and the level text.
+// By default UserReadOnly and UzytkownikPoziom; tests install their own.
 struct PrintRights {
     bool readOnly = false;
     QString poziom;

@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "forms_common/windows/frmInput.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowmembers.h"
@@ -58,12 +59,9 @@ void tidyFloatingWindows()
 
 } // namespace
 
-Hourglass::Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-Hourglass::~Hourglass() { QApplication::restoreOverrideCursor(); }
-
 QWidget *FormOpen(const QString &name, const std::function<QWidget *()> &create)
 {
-    Hourglass hourglass;
+    core::Klepsydra hourglass;
     QWidget *form = FormFind(name);
     MainFrame *frame = MdiMenu();
     QMdiArea *area = frame ? frame->mdiArea() : nullptr;

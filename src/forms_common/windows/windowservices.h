@@ -17,15 +17,6 @@ namespace forms_common {
 inline constexpr int kTwipsPerPixel = 15;
 constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 
-// The hourglass for the lifetime of the guard.
-class Hourglass {
-public:
-    Hourglass();
-    ~Hourglass();
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
-
 // Opens a list window in the main window. When a window of that name is
 // loaded it is brought to the front as it is; otherwise `create` makes it
 // (with that objectName; it joins the registry here if it did not itself)

@@ -1,0 +1,158 @@
+// The database switch of the main window, and what the connection and login
+// services reach of the main window.
+
+#include "main_window/mdiMenu.h"
+#include "main_window/oknoglowne.h"
+
+#include "core/baza.h"
+#include "core/logowanie.h"
+#include "core/rozmowa.h"
+#include "core/programsettings.h"
+#include "core/uprawnienia.h"
+#include "forms_common/formservices.h"
+#include "forms_common/windows/commandenabling.h"
+#include "forms_common/windows/windowmembers.h"
+#include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
+#include "platform/controls/wolcombo.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace main_window {
+
+using namespace forms_common;
+
+namespace {
+
+// Windows that follow the open database.
+bool followsDatabase(const QString &name)
+{
+    const QString p = name.left(3);
+    return p == QLatin1String("kar") || p == QLatin1String("slo") || p == QLatin1String("dok")
+        || p == QLatin1String("daj") || name.startsWith(QLatin1String("dlgParRej"));
+}
+
+} // namespace
+
+bool mdiMenu::BaseChangeDo(bool force)
+{
+    if (!core::BazaPolaczona)
+        return false;
+    const QString path = cmbBaza->value().toString();
+    if (path.isEmpty())
+        return false;
+    if (!force && path == core::BazaDb.path())
+        return false;
+
+    // Nothing may save into the other database: an editor holding unsaved
+    // input is named first and the switch can be called off; a window that
+    // cannot follow a new database is closed while its own is still open.
+    const QString kept = core::BazaDb.path();
+    auto backToKept = [this, &kept] {
+        const bool was = cmbBaza->blockClick();
+        cmbBaza->setBlockClick(true);
+        cmbBaza->setValue(kept);
+        cmbBaza->setBlockClick(was);
+    };
+    for (QWidget *w : LoadedForms()) {
+        if (!followsDatabase(w->objectName()) || !FormDataChanged(w))
+            continue;
+        const QString text = QStringLiteral("Okno \"") + w->windowTitle()
+            + QStringLiteral("\" zawiera niezapisane dane, które zostaną utracone po zmianie bazy danych. "
+                             "Zmienić bazę danych?");
+        if (core::Komunikat(this, QMessageBox::Question, core::ProgramTytul(), text,
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes) {
+            backToKept();
+            return false;
+        }
+        FormDataChangedSet(w, false);
+    }
+    for (QWidget *w : LoadedForms()) {
+        if (followsDatabase(w->objectName()) && !FormMember<WndBaseChange>(w) && !FormUnload(w)) {
+            backToKept();
+            return false;
+        }
+    }
+
+    core::Klepsydra hourglass;
+    core::BaseDisconnect();
+    auto entry = [this]() -> const core::BazaWpis * {
+        const int i = cmbBaza->listIndex();
+        return i >= 0 && i < int(core::BazaLista.size()) ? &core::BazaLista[size_t(i)] : nullptr;
+    };
+    const core::BazaWpis *e = entry();
+    bool ok = e && core::BaseConnect(path, e->Haslo, e->TylkoOdczyt, false);
+    if (!ok) {
+        // Back to the database that was open.
+        backToKept();
+        e = entry();
+        if (e)
+            core::BaseConnect(kept, e->Haslo, e->TylkoOdczyt, false);
+    }
+    ProgramBaseInit();
+    for (QWidget *w : LoadedForms()) {
+        if (!followsDatabase(w->objectName()))
+            continue;
+        try {
+            if (auto *m = FormMember<WndBaseChange>(w))
+                m->BaseChange();
+        } catch (...) {
+        }
+    }
+    e = entry();
+    core::BaseSetUser(core::BazaDb, e ? e->Uzytkownik : QString());
+    return ok;
+}
+
+void mdiMenu::oknoGlowneInstall()
+{
+    m_okno = std::make_unique<Okno>(*this);
+    core::OknoGlowneSet(m_okno.get());
+}
+
+void mdiMenu::oknoGlowneRemove()
+{
+    if (m_okno)
+        core::OknoGlowneSet(nullptr);
+    m_okno.reset();
+}
+
+void mdiMenu::ReplikaMenuEnable(bool enabled)
+{
+    for (const char *n : {"mnuNarzRepUtworz", "mnuNarzRepWczytaj"})
+        if (QAction *a = menuCommand(QString::fromLatin1(n)))
+            a->setEnabled(enabled);
+    for (QAction *b : toolButtons())
+        if (b->toolTip().contains(QLatin1String("replik")))
+            b->setEnabled(enabled);
+}
+
+void mdiMenu::UzytkownikPokaz()
+{
+    statusPanel(2)->setText(core::UzytkownikNazwa + QLatin1Char(' '));
+    const core::MenuUzytkownika stan = core::MenuUzytkownikaStan(cmbBaza->text());
+    for (const char *n : {"mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw", "mnuNarzOdtworz",
+                          "mnuNarzZapisz", "mnuBazaUzyt", "mnuBazaLista", "mnuNarzImport"})
+        if (QAction *a = menuCommand(QString::fromLatin1(n)))
+            a->setEnabled(stan.administracja);
+    for (const char *n : {"mnuRSNowy", "mnuRSPopraw", "mnuRSUsun"})
+        if (QAction *a = menuCommand(QString::fromLatin1(n)))
+            a->setEnabled(stan.edycja);
+    if (QAction *a = menuCommand(QStringLiteral("mnuRaport")))
+        a->setEnabled(stan.wydruk);
+    if (!stan.wydruk)
+        PrintMenuEnable(false);
+    if (core::BazaPolaczona) {
+        try {
+            RejestrComboInit(true);
+        } catch (...) {
+        }
+        RejestrOdczyt();
+    }
+    MenuUprawnienia(core::UzytkownikPoziom);
+}
+
+} // namespace main_window
