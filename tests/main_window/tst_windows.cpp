@@ -5,6 +5,7 @@
 #include "core/errorreport.h"
 #include "core/msgbox.h"
 #include "core/rozmowa.h"
+#include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "fixtures/testenv.h"
 #include "forms_common/context/programcontext.h"
@@ -137,7 +138,7 @@ void TstWindows::cleanup()
     core::MsgPresenterSet({});
     core::KomunikatPresenterSet({});
     InputPresenterSet({});
-    PrintRightsProviderSet({});
+    core::UzytkownikPoziom.clear();
     for (QWidget *w : LoadedForms())
         if (w != m_mdi)
             delete FormFrame(w);
@@ -353,25 +354,22 @@ void TstWindows::createFolderAll()
 
 void TstWindows::printMenuRule_data()
 {
-    QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("poziom");
     QTest::addColumn<bool>("given");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("E+W on") << false << "E+W" << true << true;
-    QTest::newRow("E+W off") << false << "E+W" << false << false;
-    QTest::newRow("P never") << true << "P" << true << false;
-    QTest::newRow("read-only database") << true << "E+W" << true << false;
-    QTest::newRow("P+W always") << false << "P+W" << false << true;
-    QTest::newRow("P+W read-only database") << true << "P+W" << false << true;
+    QTest::newRow("E+W, list active") << "E+W" << true << true;
+    QTest::newRow("E+W, no list") << "E+W" << false << false;
+    QTest::newRow("P never") << "P" << true << false;
+    QTest::newRow("P+W, no list") << "P+W" << false << false;
+    QTest::newRow("EDW, list active") << "EDW" << true << true;
 }
 
 void TstWindows::printMenuRule()
 {
-    QFETCH(bool, readOnly);
     QFETCH(QString, poziom);
     QFETCH(bool, given);
     QFETCH(bool, expected);
-    PrintRightsProviderSet([=] { return PrintRights{readOnly, poziom}; });
+    core::UzytkownikPoziom = poziom;
     PrintMenuEnable(!given);
     PrintMenuEnable(given);
     QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuBazaDrukuj"))->isEnabled(), expected);

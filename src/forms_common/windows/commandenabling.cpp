@@ -1,6 +1,5 @@
 #include "forms_common/windows/commandenabling.h"
 
-#include "core/logowanie.h"
 #include "core/uprawnienia.h"
 #include "forms_common/windows/mainframe.h"
 
@@ -12,12 +11,6 @@
 namespace forms_common {
 
 namespace {
-
-PrintRightsProvider &rightsProvider()
-{
-    static PrintRightsProvider p;
-    return p;
-}
 
 void enable(MainFrame *f, const char *name, bool on)
 {
@@ -45,8 +38,6 @@ void forButtons(MainFrame *f, const QString &tip, bool firstOnly, const std::fun
 
 } // namespace
 
-void PrintRightsProviderSet(PrintRightsProvider provider) { rightsProvider() = std::move(provider); }
-
 void KarMenuEnable(bool enabled, bool suma)
 {
     if (MainFrame *f = MdiMenu()) {
@@ -65,11 +56,7 @@ void PrintMenuEnable(bool enabled)
     MainFrame *f = MdiMenu();
     if (!f)
         return;
-    const PrintRights rights = rightsProvider() ? rightsProvider()()
-                                                : PrintRights{core::UserReadOnly(QString(), 0), core::UzytkownikPoziom};
-    bool on = rights.readOnly ? false : enabled;
-    if (rights.poziom == QLatin1String("P+W"))
-        on = true;
+    const bool on = enabled && core::UserCanPrint();
     enable(f, "mnuBazaDrukuj", on);
     enable(f, "mnuRSDrukuj", on);
     forButtons(f, QStringLiteral("Drukuj..."), false, [on](QAction *a) { a->setEnabled(on); });

@@ -16,8 +16,9 @@ namespace forms_common {
 // Find, mark rows, copy rows and copy address, then PrintMenuEnable,
 // SumujMenuEnable(enabled, suma) and FiltrMenuEnable, in this order.
 void KarMenuEnable(bool enabled, bool suma);
-// Print commands: off for a user who may not print or in a read-only
-// database; always on for the level "P+W".
+// Print commands: on while a list window is active and the user may print
+// (UserCanPrint). Printing writes nothing, so a read-only database does not
+// turn them off.
 void PrintMenuEnable(bool enabled);
 void FiltrMenuEnable(bool enabled);
 // Sum commands with their check marks; disabling also releases the "Sumuj"
@@ -31,15 +32,5 @@ void FiltrStatusShow(const QString &filtr, const QString &nazwa, QWidget *window
 // Set by the list-window services: brings the sum commands in line with the
 // active list window's sum row.
 inline std::function<void()> SumujRefreshHook;
-
-// What the print rule reads of the logged-in user: whether the user works
-// read-only (level with "P", or a read-only database) and the level text.
-// By default UserReadOnly and UzytkownikPoziom; tests install their own.
-struct PrintRights {
-    bool readOnly = false;
-    QString poziom;
-};
-using PrintRightsProvider = std::function<PrintRights()>;
-void PrintRightsProviderSet(PrintRightsProvider provider);
 
 } // namespace forms_common
