@@ -514,22 +514,24 @@ void TstControls::numberTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("valueText");   // "" for Null, else toPlainString(4) / integer
     QTest::addColumn<QString>("shown");       // after leaving the box
+    QTest::addColumn<bool>("grouping");
 
-    QTest::newRow("comma") << 2 << 1LL << 0LL << "1234,5" << "1234.5000" << "1 234,50";
-    QTest::newRow("point") << 2 << 1LL << 0LL << "1234.56" << "1234.5600" << "1 234,56";
-    QTest::newRow("groups typed") << 2 << 1LL << 0LL << "1 234 567,89" << "1234567.8900" << "1 234 567,89";
-    QTest::newRow("third decimal refused") << 2 << 1LL << 0LL << "12,345" << "12.3400" << "12,34";
-    QTest::newRow("letters refused") << 2 << 1LL << 0LL << "a1b2" << "12.0000" << "12,00";
-    QTest::newRow("negative") << 2 << 1LL << 0LL << "-0,5" << "-0.5000" << "-0,50";
-    QTest::newRow("lone minus") << 2 << 1LL << 0LL << "-" << "" << "";
-    QTest::newRow("lone comma") << 2 << 1LL << 0LL << "," << "" << "";
-    QTest::newRow("leading comma") << 2 << 1LL << 0LL << ",5" << "0.5000" << "0,50";
-    QTest::newRow("whole numbers") << 0 << 1LL << 0LL << "12,5" << "125" << "125";
-    QTest::newRow("general format") << WolNumber::kGeneral << 1LL << 0LL << "2,50" << "2.5000" << "2,5";
-    QTest::newRow("month above range") << 0 << 1LL << 12LL << "13" << "1" << "1";
-    QTest::newRow("no minus when min is 0") << 0 << 0LL << 99LL << "-7" << "7" << "7";
-    QTest::newRow("year half typed") << 0 << 1900LL << 9999LL << "19" << "" << "";
-    QTest::newRow("year") << 0 << 1900LL << 9999LL << "2026" << "2026" << "2 026";
+    QTest::newRow("comma") << 2 << 1LL << 0LL << "1234,5" << "1234.5000" << "1 234,50" << true;
+    QTest::newRow("point") << 2 << 1LL << 0LL << "1234.56" << "1234.5600" << "1 234,56" << true;
+    QTest::newRow("groups typed") << 2 << 1LL << 0LL << "1 234 567,89" << "1234567.8900" << "1 234 567,89" << true;
+    QTest::newRow("third decimal refused") << 2 << 1LL << 0LL << "12,345" << "12.3400" << "12,34" << true;
+    QTest::newRow("letters refused") << 2 << 1LL << 0LL << "a1b2" << "12.0000" << "12,00" << true;
+    QTest::newRow("negative") << 2 << 1LL << 0LL << "-0,5" << "-0.5000" << "-0,50" << true;
+    QTest::newRow("lone minus") << 2 << 1LL << 0LL << "-" << "" << "" << true;
+    QTest::newRow("lone comma") << 2 << 1LL << 0LL << "," << "" << "" << true;
+    QTest::newRow("leading comma") << 2 << 1LL << 0LL << ",5" << "0.5000" << "0,50" << true;
+    QTest::newRow("whole numbers grouped") << 0 << 1LL << 0LL << "12345" << "12345" << "12 345" << true;
+    QTest::newRow("whole numbers") << 0 << 1LL << 0LL << "12,5" << "125" << "125" << true;
+    QTest::newRow("general format") << WolNumber::kGeneral << 1LL << 0LL << "2,50" << "2.5000" << "2,5" << true;
+    QTest::newRow("month above range") << 0 << 1LL << 12LL << "13" << "1" << "1" << true;
+    QTest::newRow("no minus when min is 0") << 0 << 0LL << 99LL << "-7" << "7" << "7" << true;
+    QTest::newRow("year half typed") << 0 << 1900LL << 9999LL << "19" << "" << "" << false;
+    QTest::newRow("year") << 0 << 1900LL << 9999LL << "2026" << "2026" << "2026" << false;
 }
 
 void TstControls::numberTyping()
@@ -540,9 +542,11 @@ void TstControls::numberTyping()
     QFETCH(QString, typed);
     QFETCH(QString, valueText);
     QFETCH(QString, shown);
+    QFETCH(bool, grouping);
 
     WolNumber box;
     box.setDecimals(decimals);
+    box.setGrouping(grouping);
     if (minimum <= maximum)
         box.setRange(minimum, maximum);
     QSignalSpy changed(&box, &WolNumber::valueChanged);

@@ -24,6 +24,8 @@ private slots:
     void parse();
     void format_data();
     void format();
+    void formatDecimals_data();
+    void formatDecimals();
     void plainString_data();
     void plainString();
     void rounding_data();
@@ -138,6 +140,28 @@ void TstValues::format()
     QFETCH(qint64, raw);
     QFETCH(QString, text);
     QCOMPARE(Money::fromRaw(raw).format(), text);
+}
+
+void TstValues::formatDecimals_data()
+{
+    QTest::addColumn<qint64>("raw");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("whole, grouped") << qint64(12345600) << 0 << "1 235";
+    QTest::newRow("four places") << qint64(12345678) << 4 << "1 234,5678";
+    QTest::newRow("three rounds") << qint64(12345) << 3 << "1,235";
+    QTest::newRow("negative to zero has no sign") << qint64(-4999) << 0 << "0";
+    QTest::newRow("carry into a group") << qint64(9999995000) << 0 << "1 000 000";
+    QTest::newRow("two as format()") << qint64(-12345600) << 2 << "-1 234,56";
+}
+
+void TstValues::formatDecimals()
+{
+    QFETCH(qint64, raw);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(Money::fromRaw(raw).format(decimals), text);
 }
 
 void TstValues::plainString_data()

@@ -154,15 +154,23 @@ void WolNumber::assign(std::optional<Money> value, bool fromUser)
         emit valueChanged();
 }
 
+void WolNumber::setGrouping(bool grouping)
+{
+    m_grouping = grouping;
+    showValue();
+}
+
 QString WolNumber::formatted(const Money &value) const
 {
-    if (m_decimals != kGeneral)
-        return value.format(m_decimals);
-    QString text = value.format(4);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char(',')))
-        text.chop(1);
+    QString text = value.format(m_decimals == kGeneral ? 4 : m_decimals);
+    if (m_decimals == kGeneral && text.contains(QLatin1Char(','))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char(',')))
+            text.chop(1);
+    }
+    if (!m_grouping)
+        text.remove(QLatin1Char(' '));
     return text;
 }
 

@@ -37,6 +37,10 @@ public:
     void setMinimum(std::optional<Money> minimum);
     void setMaximum(std::optional<Money> maximum);
     void setRange(qint64 minimum, qint64 maximum);
+    // Blanks between thousands in the shown text (on by default; a year or
+    // a month number goes without).
+    void setGrouping(bool grouping);
+    bool grouping() const { return m_grouping; }
     std::optional<Money> minimum() const { return m_min; }
     std::optional<Money> maximum() const { return m_max; }
 
@@ -79,6 +83,7 @@ private:
     std::optional<Money> m_min;
     std::optional<Money> m_max;
     int m_decimals = 2;
+    bool m_grouping = true;
     int m_showing = 0;
 };
 
