@@ -1,0 +1,317 @@
+#include "dictionaries/kontrahent.h"
+
+#include "core/errorreport.h"
+#include "platform/db/database.h"
+#include "platform/db/functions.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUrl>
+#include <cmath>
+#include <limits>
+
+namespace dictionaries {
+
+using forms_common::Record;
+using forms_common::TextToRst;
+using platform::db::Database;
+using platform::db::DbError;
+using platform::db::Transaction;
+
+namespace {
+
+QVariant tekst(const QString &s)
+{
+    return TextToRst(s);
+}
+
+// The stamp every written row carries.
+void dopiszZnacznik(Record &r, const QString &uzytkownik, const QDateTime &teraz)
+{
+    r.emplace_back(QStringLiteral("Indoso"), tekst(uzytkownik));
+    r.emplace_back(QStringLiteral("Datazap"), teraz);
+}
+
+QString kolumny(const Record &r)
+{
+    QStringList names;
+    for (const auto &[name, value] : r)
+        names << name;
+    return names.join(QStringLiteral(", "));
+}
+
+QVariantList wartosci(const Record &r)
+{
+    QVariantList values;
+    for (const auto &[name, value] : r)
+        values << value;
+    return values;
+}
+
+qint64 wstaw(Database &db, const QString &table, const Record &r)
+{
+    QStringList marks;
+    for (size_t i = 0; i < r.size(); ++i)
+        marks << QStringLiteral("?");
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, kolumny(r), marks.join(QLatin1Char(','))),
+               wartosci(r));
+    return db.lastInsertId();
+}
+
+void popraw(Database &db, const QString &table, const QString &keyColumn, qint64 key, const Record &r)
+{
+    QStringList sets;
+    for (const auto &[name, value] : r)
+        sets << name + QStringLiteral(" = ?");
+    QVariantList values = wartosci(r);
+    values << key;
+    const int n = db.execute(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyColumn), values);
+    if (n == 0)
+        throw DbError(platform::db::err::NoCurrentRecord,
+                      QStringLiteral("Brak bieżącego rekordu. Wiersz został w międzyczasie usunięty."));
+}
+
+bool istnieje(Database &db, const QString &column, const QString &value)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE %1 = ?").arg(column), {value}).toLongLong() > 0;
+}
+
+Record rekordPrzedstawiciela(const PrzedstawicielDraft &p, qint64 indkon, const QString &uzytkownik,
+                             const QDateTime &teraz, bool zKluczem)
+{
+    Record r;
+    if (zKluczem)
+        r.emplace_back(QStringLiteral("Indkon"), indkon);
+    for (auto &f : PrzedstawicielRekord(p))
+        r.push_back(std::move(f));
+    dopiszZnacznik(r, uzytkownik, teraz);
+    return r;
+}
+
+} // namespace
+
+std::optional<int> TerDniZTekstu(const QString &text)
+{
+    const QVariant v = platform::db::val(text);
+    double d = v.toDouble();
+    if (v.typeId() != QMetaType::Double)
+        d = double(v.toLongLong());
+    if (!std::isfinite(d))
+        return std::nullopt;
+    // Whole days, a half rounded to even as the column's own conversion does.
+    const double r = std::nearbyint(d);
+    if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return int(r);
+}
+
+QString TerPlatDoZapisu(const QString &text)
+{
+    return text.left(30);
+}
+
+Record KontrahentRekord(const KontrahentDraft &d)
+{
+    const std::optional<int> dni = TerDniZTekstu(d.terDni);
+    if (!dni)
+        throw core::ProgramError(core::blad::NiezgodnoscTypow,
+                                 QStringLiteral("Termin płatności poza zakresem: ") + d.terDni);
+    const QVariant symIde = d.symIde.isNull() ? QVariant() : TextToRst(d.symIde.toString());
+    return {
+        {QStringLiteral("Symbol"), tekst(d.symbol)},
+        {QStringLiteral("Aktywny"), d.aktywny ? 1 : 0},
+        {QStringLiteral("Indgko"), d.indgko.isNull() ? QVariant() : QVariant(d.indgko.toLongLong())},
+        {QStringLiteral("Poziom"), d.poziom},
+        {QStringLiteral("Indfpl"), d.indfpl.isNull() ? QVariant() : QVariant(d.indfpl.toLongLong())},
+        {QStringLiteral("SymIde"), symIde},
+        {QStringLiteral("NumIde"), tekst(d.numIde)},
+        {QStringLiteral("Nazwa"), tekst(d.nazwa)},
+        {QStringLiteral("Skrot"), tekst(d.skrot)},
+        {QStringLiteral("Kod"), tekst(d.kod)},
+        {QStringLiteral("Miejscowosc"), tekst(d.miejscowosc)},
+        {QStringLiteral("Ulica"), tekst(d.ulica)},
+        {QStringLiteral("Nrdomu"), tekst(d.nrdomu)},
+        {QStringLiteral("Bank"), tekst(d.bank)},
+        {QStringLiteral("RachLk"), tekst(d.rachLk)},
+        {QStringLiteral("RachBank"), tekst(d.rachBank)},
+        {QStringLiteral("Rachunek"), tekst(d.rachunek)},
+        {QStringLiteral("TerDni"), *dni},
+        // The counting text keeps an empty box as the empty text.
+        {QStringLiteral("TerPlat"), QVariant(TerPlatDoZapisu(d.terPlat.isNull() ? QStringLiteral("") : d.terPlat))},
+        {QStringLiteral("NumZew"), tekst(d.numZew)},
+        {QStringLiteral("Telefon"), tekst(d.telefon)},
+        {QStringLiteral("Faks"), tekst(d.faks)},
+        {QStringLiteral("Www"), tekst(d.www)},
+        {QStringLiteral("Email"), tekst(d.email)},
+        {QStringLiteral("Uwagi"), tekst(d.uwagi)},
+    };
+}
+
+Record PrzedstawicielRekord(const PrzedstawicielDraft &p)
+{
+    return {
+        {QStringLiteral("Imie"), tekst(p.imie)},
+        {QStringLiteral("Nazwisko"), tekst(p.nazwisko)},
+        {QStringLiteral("Stanowisko"), tekst(p.stanowisko)},
+        {QStringLiteral("Telefon"), tekst(p.telefon)},
+        {QStringLiteral("Email"), tekst(p.email)},
+    };
+}
+
+QString PytanieDuplikatNumeru(const QString &numer)
+{
+    return QStringLiteral("Kontrahent o podanym numerze identyfikacyjnym: ") + numer
+        + QStringLiteral(" istnieje w bazie danych. Zapisać kontrahenta?");
+}
+
+QString PytanieDuplikatNazwy(const QString &nazwa)
+{
+    return QStringLiteral("Kontrahent o podanej nazwie: ") + nazwa
+        + QStringLiteral(" istnieje w bazie danych. Zapisać kontrahenta?");
+}
+
+void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString &uzytkownik,
+                      KontrahentPytania &pytania, KontrahentWynik &wynik)
+{
+    wynik = KontrahentWynik{};
+    wynik.etap = KontrahentWynik::Kontrahent;
+
+    if (draft.indgko.isNull()) {
+        wynik.stan = KontrahentWynik::BrakGrupy;
+        wynik.otworzGrupy = pytania.pytanie(kPytanieBrakGrupy, true);
+        return;
+    }
+    const bool nowy = draft.nowy();
+    if (nowy) {
+        if (!draft.numIde.isEmpty() && istnieje(db, QStringLiteral("NumIde"), draft.numIde)
+            && !pytania.pytanie(PytanieDuplikatNumeru(draft.numIde), false)) {
+            wynik.stan = KontrahentWynik::Rezygnacja;
+            return;
+        }
+        if (!draft.nazwa.isEmpty() && istnieje(db, QStringLiteral("Nazwa"), draft.nazwa)
+            && !pytania.pytanie(PytanieDuplikatNazwy(draft.nazwa), false)) {
+            wynik.stan = KontrahentWynik::Rezygnacja;
+            return;
+        }
+    }
+
+    // Every row is checked before the transaction begins: the check shows
+    // its message itself.
+    const QDateTime teraz = QDateTime::currentDateTime();
+    Record kontrahent = KontrahentRekord(draft);
+    dopiszZnacznik(kontrahent, uzytkownik, teraz);
+    if (!forms_common::RstCheck(db, kontrahent, QStringLiteral("SWKON"))) {
+        wynik.stan = KontrahentWynik::Odrzucony;
+        return;
+    }
+    for (const PrzedstawicielDraft &p : draft.przedstawiciele) {
+        if (p.bezNazwiska())
+            continue;
+        // The contractor's key is not known yet for a new one; any number
+        // stands in for the check.
+        const Record r = rekordPrzedstawiciela(p, qMax<qint64>(draft.indkon, 0), uzytkownik, teraz, true);
+        if (!forms_common::RstCheck(db, r, QStringLiteral("SWPKO"))) {
+            wynik.stan = KontrahentWynik::Odrzucony;
+            return;
+        }
+    }
+
+    Transaction tx(db);
+    qint64 indkon = draft.indkon;
+    if (nowy) {
+        indkon = wstaw(db, QStringLiteral("swkon"), kontrahent);
+    } else {
+        popraw(db, QStringLiteral("swkon"), QStringLiteral("Indkon"), indkon, kontrahent);
+    }
+    wynik.etap = KontrahentWynik::Przedstawiciel;
+    QVariantList klucze;
+    bool dodano = false;
+    for (const PrzedstawicielDraft &p : draft.przedstawiciele) {
+        if (p.bezNazwiska()) {
+            klucze << QVariant();
+            continue;
+        }
+        if (p.indpko.isNull()) {
+            klucze << wstaw(db, QStringLiteral("swpko"), rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true));
+            dodano = true;
+        } else {
+            const qint64 key = p.indpko.toLongLong();
+            popraw(db, QStringLiteral("swpko"), QStringLiteral("Indpko"), key,
+                   rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, false));
+            klucze << key;
+        }
+    }
+    tx.commit();
+
+    wynik.stan = KontrahentWynik::Zapisany;
+    wynik.nowy = nowy;
+    wynik.indkon = indkon;
+    wynik.kluczePrzedstawicieli = klucze;
+    wynik.dodanoPrzedstawiciela = dodano;
+    wynik.etap = KontrahentWynik::Kontrahent;
+}
+
+std::optional<qint64> PrzedstawicielZapisz(Database &db, qint64 indkon, const PrzedstawicielDraft &p,
+                                           const QString &uzytkownik)
+{
+    if (p.bezNazwiska() || indkon <= 0)
+        return std::nullopt;
+    const QDateTime teraz = QDateTime::currentDateTime();
+    if (!forms_common::RstCheck(db, rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true),
+                                QStringLiteral("SWPKO")))
+        return std::nullopt;
+    Transaction tx(db);
+    qint64 key = 0;
+    if (p.indpko.isNull()) {
+        key = wstaw(db, QStringLiteral("swpko"), rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true));
+    } else {
+        key = p.indpko.toLongLong();
+        popraw(db, QStringLiteral("swpko"), QStringLiteral("Indpko"), key,
+               rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, false));
+    }
+    tx.commit();
+    return key;
+}
+
+bool PrzedstawicielUsun(Database &db, qint64 indpko)
+{
+    return db.execute(QStringLiteral("DELETE FROM swpko WHERE Indpko = ?"), {indpko}) > 0;
+}
+
+QString PrzedstawicieleZrodlo(qint64 indkon)
+{
+    return QStringLiteral("SELECT Indpko, ifnull(Nazwisko,'') || ' ' || ifnull(Imie,'') FROM swpko WHERE Indkon = %1 "
+                          "ORDER BY Nazwisko")
+        .arg(indkon);
+}
+
+std::optional<QString> AdresStrony(const QString &text)
+{
+    QString s = text.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (!scheme.match(s).hasMatch() || s.startsWith(QStringLiteral("localhost:"), Qt::CaseInsensitive))
+        s.prepend(QStringLiteral("http://"));
+    const QUrl url(s, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QString sc = url.scheme().toLower();
+    if ((sc != QLatin1String("http") && sc != QLatin1String("https")) || url.host().isEmpty())
+        return std::nullopt;
+    return QString::fromLatin1(url.toEncoded());
+}
+
+bool AdresPocztyPoprawny(const QString &text)
+{
+    // One address, nothing a mail program could read as a further field.
+    static const QRegularExpression re(QStringLiteral(R"(^[^\s@<>()\[\]\\,;:"?&#%/]+@[^\s@<>()\[\]\\,;:"?&#%/]+\.[^\s@<>()\[\]\\,;:"?&#%/.]+$)"));
+    for (const QChar ch : text) {
+        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format)
+            return false;
+    }
+    return re.match(text).hasMatch();
+}
+
+} // namespace dictionaries
