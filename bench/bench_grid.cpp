@@ -535,10 +535,54 @@ void BM_ScrollThrough_Grid(benchmark::State &state)
     state.counters["page_reads"] = reads;
 }
 
+// The cash document list as it opens: one month of the register (about
+// 8,300 of the million documents).
+ListQuery monthList()
+{
+    ListQuery q = kadokList();
+    q.conditions.push_back({QStringLiteral("kadok.rok = ? AND kadok.miesiac = ?"), {2026, 6}});
+    return q;
+}
+
+void BM_Month_Open_Grid(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    for (auto _ : state) {
+        GridModel model(db);
+        model.setQuery(monthList());
+        model.refresh();
+        for (int r = 0; r < 50; ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                benchmark::DoNotOptimize(model.data(model.index(r, c)));
+    }
+}
+
+void BM_Month_Sum_Grid(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GridSumExecute(db, monthList(), kSums));
+}
+
+void BM_Month_FindAll_Grid(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    GridModel model(db);
+    model.setQuery(monthList());
+    model.refresh();
+    GridFinder finder(model);
+    for (auto _ : state)
+        if (finder.find({QStringLiteral("Żółw"), -1, true}, 0).outcome != FindResult::NotFound)
+            state.SkipWithError("found something");
+}
+
 } // namespace
 
-BENCHMARK(BM_OpenFirstPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenFirstPage_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFirstPage_Grid)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFirstPage_Raw)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeepPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeepPage_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -548,12 +592,17 @@ BENCHMARK(BM_FindAll_Grid_Normal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Copy100k_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Copy100k_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Month_Open_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Month_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Month_FindAll_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LastPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollThrough_Grid)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Warm the file into the system's cache first, so that the first
+    // benchmark does not pay for the disk alone.
     if (const int page = cipherPageSize()) {
         sqlite3 *scratch = nullptr;
         sqlite3_open(":memory:", &scratch);
@@ -562,6 +611,11 @@ int main(int argc, char **argv)
         sqlite3_close(scratch);
     }
     fixture();
+    {
+        sqlite3 *db = openRaw(fixture().path);
+        runRaw(db, QStringLiteral("SELECT count(*), sum(length(Dotyczy)) FROM kadok"), {});
+        sqlite3_close(db);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
