@@ -2,6 +2,7 @@
 #include "forms_common/filters/dlgFiltrEdycja.h"
 #include "forms_common/filters/dlgFiltrUstaw.h"
 #include "forms_common/filters/filtrcel.h"
+#include "forms_common/filters/filtrlista.h"
 #include "forms_common/filters/filtry.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/dates.h"
@@ -24,33 +25,30 @@ namespace {
 
 const QString kSekcja = QStringLiteral("Dokumenty testowe");
 
-// A list window over the fixture table fx: its select list, captions and
-// kinds, and a KarRefresh that keeps the filter and requeries.
+// A list window over the fixture table fx, as a list window plugs into the
+// filters: its list query's fields give the columns, and KarRefresh keeps
+// the filter and adds it to the query's conditions.
 class FakeList : public QWidget, public FiltrCel {
 public:
     explicit FakeList(platform::db::Database &db) : m_db(db)
     {
         setObjectName(QStringLiteral("karTEST"));
+        using forms::grid::ColumnFormat;
+        m_query.fields = {
+            {"fx.id", "Id", ColumnFormat::Number},
+            {"fx.nazkon", "Nazwa kontrahenta", ColumnFormat::Text},
+            {"fx.ma", "Wpłata", ColumnFormat::Money},
+            {"fx.data", "Data", ColumnFormat::Date},
+            {"fx.zamkniety", "Zamknięty", ColumnFormat::YesNo},
+            {"fx.ilosc", "Ilość", ColumnFormat::Number},
+            {"ifnull(fx.nazkon,'') || ', ' || ifnull(fx.numer,'')", "Opis", ColumnFormat::Text},
+        };
+        m_query.from = "fx";
+        m_query.rowId = "fx.id";
         requery();
     }
     QString RegSection() const override { return kSekcja; }
-    QList<KolumnaFiltra> KolumnyFiltra() const override
-    {
-        const QStringList items = {
-            QStringLiteral("fx.id"), QStringLiteral("fx.nazkon AS [Nazwa kontrahenta]"),
-            QStringLiteral("fx.ma"), QStringLiteral("fx.data"), QStringLiteral("fx.zamkniety"),
-            QStringLiteral("fx.ilosc"),
-            QStringLiteral("ifnull(fx.nazkon,'') || ', ' || ifnull(fx.numer,'') AS opis")};
-        const QStringList captions = {"Id", "Nazwa kontrahenta", "Wpłata", "Data", "Zamknięty",
-                                      "Ilość", "Opis"};
-        const QList<RodzajPola> kinds = {RodzajPola::Liczba, RodzajPola::Tekst, RodzajPola::Kwota,
-                                         RodzajPola::Data,   RodzajPola::TakNie, RodzajPola::Liczba,
-                                         RodzajPola::Tekst};
-        QList<KolumnaFiltra> result;
-        for (int i = 0; i < items.size(); ++i)
-            result << KolumnaFiltra{captions[i], items[i], kinds[i]};
-        return result;
-    }
+    QList<KolumnaFiltra> KolumnyFiltra() const override { return KolumnyFiltraListy(m_query); }
     void KarRefresh(bool UseFilter, const QString &Query = QString(),
                     const QString &QueryHaving = QString(), const QString &opisFiltr = QString(),
                     const QString &nazwaFiltr = QString()) override
@@ -65,9 +63,12 @@ public:
     }
     void requery()
     {
+        // The window's own condition, with a bound value, and the filter's.
+        m_query.conditions = {{"fx.id > ?", {0}}};
+        if (auto c = FiltrWarunekListy(filtr.query))
+            m_query.conditions.push_back(*c);
         ids.clear();
-        auto rs = m_db.snapshot(QStringLiteral("SELECT fx.id FROM fx WHERE 1 = 1") + filtr.query
-                                + QStringLiteral(" ORDER BY fx.id"));
+        auto rs = m_db.snapshot(m_query.listSql({}), m_query.whereParams());
         for (const auto &row : rs.rows())
             ids << row[0].toInt();
     }
@@ -79,6 +80,7 @@ public:
 
 private:
     platform::db::Database &m_db;
+    forms::grid::ListQuery m_query;
 };
 
 // Answers the modal windows that open while a test runs: message boxes get
