@@ -4,11 +4,11 @@
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
+#include "platform/controls/wollist.h"
 #include "platform/db/database.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,7 +21,7 @@ dlgUserLista::dlgUserLista(QWidget *parent)
     setWindowTitle(QStringLiteral("Logowanie do bazy"));
     setModal(true);
 
-    lstUzyt = new QListWidget(this);
+    lstUzyt = new platform::controls::WolList(this);
     lstUzyt->setObjectName(QStringLiteral("lstUzyt"));
     lstUzyt->setMinimumSize(260, 180);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -41,7 +41,7 @@ dlgUserLista::dlgUserLista(QWidget *parent)
 
     connect(cmdOK, &QPushButton::clicked, this, &dlgUserLista::cmdOK_Click);
     connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserLista::cmdAnuluj_Click);
-    connect(lstUzyt, &QListWidget::itemDoubleClicked, this, &dlgUserLista::cmdOK_Click);
+    connect(lstUzyt, &platform::controls::WolList::rowActivated, this, &dlgUserLista::cmdOK_Click);
 }
 
 void dlgUserLista::BazaListy(platform::db::Database *db)
@@ -53,18 +53,13 @@ void dlgUserLista::BazaListy(platform::db::Database *db)
 
 void dlgUserLista::Wypelnij()
 {
-    lstUzyt->clear();
+    lstUzyt->clearRows();
     if (!m_db)
         return;
     try {
-        for (const UzytkownikLogowania &u : UzytkownicyLogowania(*m_db)) {
-            auto *item = new QListWidgetItem(u.tekst(), lstUzyt);
-            item->setData(Qt::UserRole, u.id);
-        }
-        lstUzyt->setCurrentRow(-1);
-        for (int i = 0; i < lstUzyt->count(); ++i)
-            if (lstUzyt->item(i)->data(Qt::UserRole).toString() == WybranyUzytkownik)
-                lstUzyt->setCurrentRow(i);
+        for (const UzytkownikLogowania &u : UzytkownicyLogowania(*m_db))
+            lstUzyt->addRow(u.tekst(), u.id);
+        lstUzyt->setKey(WybranyUzytkownik);
     } catch (...) {
         ErrorReport(windowTitle() + QStringLiteral(":Form_Activate"));
     }
@@ -82,10 +77,9 @@ void dlgUserLista::showEvent(QShowEvent *event)
 
 void dlgUserLista::cmdOK_Click()
 {
-    QListWidgetItem *item = lstUzyt->currentItem();
-    if (!item || !item->isSelected())
+    if (!lstUzyt->hasRow() || lstUzyt->selectedItems().isEmpty())
         return;
-    const QString id = item->data(Qt::UserRole).toString();
+    const QString id = lstUzyt->key().toString();
     dlgUserHaslo prompt(this);
     prompt.BazaHasla(m_db);
     prompt.adjustSize();

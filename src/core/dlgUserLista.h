@@ -3,10 +3,10 @@
 #include <QDialog>
 #include <QString>
 
-class QListWidget;
 class QPushButton;
 
 namespace platform::db { class Database; }
+namespace platform::controls { class WolList; }
 
 namespace core {
 
@@ -21,7 +21,7 @@ public:
     // The database to log into; names it in the caption.
     void BazaListy(platform::db::Database *db);
 
-    QListWidget *lstUzyt;
+    platform::controls::WolList *lstUzyt;
     QPushButton *cmdOK;
     QPushButton *cmdAnuluj;
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 
 namespace core {
@@ -71,6 +72,17 @@ std::optional<QString> Rozmowa::logowanie(platform::db::Database &db, const QStr
     if (dlg.tag != QLatin1String("Ok"))
         return std::nullopt;
     return dlg.WybranyUzytkownik;
+}
+
+QString Rozmowa::plikBazy(const QString &title, const QString &folder)
+{
+    QFileDialog dlg(OknoGlowneGet().okno(), title, folder, QStringLiteral("Baza danych (*.mdb)"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.selectFile(QStringLiteral("*.mdb"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
 }
 
 Rozmowa &RozmowaOkna()

@@ -42,6 +42,9 @@ public:
     // The login list over `db` with `defaultId` preselected; the id of the
     // user who logged in, nullopt when cancelled.
     virtual std::optional<QString> logowanie(platform::db::Database &db, const QString &defaultId);
+    // A database file chosen in the open-file dialog ("Baza danych (*.mdb)")
+    // starting in `folder`; the empty text when cancelled.
+    virtual QString plikBazy(const QString &title, const QString &folder);
 };
 
 // The dialogs and message boxes of the program.

@@ -5,6 +5,7 @@
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "core/programsettings.h"
+#include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 
 #include <QRegularExpression>
@@ -124,6 +125,13 @@ QString ComboWykFilterSql(const QString &sql, const QString &wyk, const QString 
         numbers << QString::number(id);
     return text.replace(QLatin1String("ORDER"),
                         QStringLiteral("WHERE %1 NOT IN (%2) ORDER").arg(keyColumn, numbers.join(QLatin1Char(','))));
+}
+
+void ComboWykFilter(platform::controls::WolCombo &combo, const QString &table, const QString &keyColumn)
+{
+    const QString wyk = BaseParRead(BazaDb, wykNazwa(UzytkownikId, table), QString());
+    combo.setSource(ComboWykFilterSql(combo.source(), wyk, keyColumn));
+    combo.requery();
 }
 
 std::vector<DostepListy> DostepListyBuduj(const std::vector<DostepWiersz> &rows)

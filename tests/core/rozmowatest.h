@@ -79,6 +79,14 @@ public:
         logowania << defaultId;
         return take(wybory, std::optional<QString>());
     }
+    QString plik;                            // the file chosen to open; "" cancels
+    QStringList okna;                        // titles of the open-file dialogs
+
+    QString plikBazy(const QString &title, const QString &) override
+    {
+        okna << title;
+        return plik;
+    }
     QStringList texts() const
     {
         QStringList t;

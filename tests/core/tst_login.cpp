@@ -13,7 +13,7 @@
 #include "fixtures/testenv.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include "platform/controls/wollist.h"
 #include <QPushButton>
 #include <QtTest>
 

@@ -1,0 +1,42 @@
+#pragma once
+
+// The handy list of databases read at start-up, the command that opens
+// another database file, and the database combo of the main window built
+// from BazaLista.
+
+#include <QString>
+#include <functional>
+
+namespace platform::controls { class WolCombo; }
+
+namespace core {
+
+class Rozmowa;
+
+// Start-up, while no database is open: every active database of the handy
+// list (the subkeys in BazyKlucze) passes the database check and is added to
+// the combo and BazaLista; then the database used last ("Baza") is chosen.
+// True when at least one database became usable.
+bool BaseListRead(platform::controls::WolCombo &cmbBaza, Rozmowa &ask);
+bool BaseListRead(platform::controls::WolCombo &cmbBaza);
+
+// Run for each database that passed its check at start-up, with its path
+// and password: the periodic compaction and copy of the administration.
+inline std::function<void(const QString &path, const QString &password)> BaseListReadKonserwacja;
+
+// The command "&Otwórz...": the user chooses a file, it passes the check,
+// it is added to the combo and BazaLista (and, on request, to the handy
+// list) and chosen in the combo without a click. When no database is open
+// it is connected. True when a database was chosen.
+bool BaseOpen(platform::controls::WolCombo &cmbBaza, Rozmowa &ask);
+bool BaseOpen(platform::controls::WolCombo &cmbBaza);
+
+// Rebuilds the combo's entries from BazaLista (names without ".mdb");
+// nothing is chosen and no click is raised.
+void BaseComboReload(platform::controls::WolCombo &cmbBaza);
+
+// Whether the replica commands may be used for the database the combo
+// shows; also tells the main window (OknoGlowne::replikaMenuEnable).
+bool ReplikaMenuEnable(platform::controls::WolCombo &cmbBaza);
+
+} // namespace core

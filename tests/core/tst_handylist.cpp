@@ -1,0 +1,239 @@
+// The handy list read at start-up, the open command and the database combo.
+
+#include "core/baza.h"
+#include "core/bazalista.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/coretest.h"
+#include "core/rozmowatest.h"
+#include "fixtures/testenv.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/settings/settingsstore.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace core;
+using platform::controls::WolCombo;
+using platform::db::Database;
+
+namespace {
+
+// A database the check admits silently: "AD" without a password.
+QString database(TestEnv &env, const QString &fileName, const QString &password = {})
+{
+    const QString path = env.createDatabase(fileName, password);
+    Database db;
+    platform::db::OpenOptions o;
+    o.password = password;
+    db.open(path, o);
+    db.execute("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) VALUES ('AD', 'Administrator', 'Programu', 1, 1)");
+    return path;
+}
+
+void handyKey(const QString &name, const QString &path, const QString &active,
+              const QList<QPair<QString, QString>> &more = {})
+{
+    const QString key = kKluczBazy + "\\" + name;
+    RegWrite(key, "Folder", path);
+    RegWrite(key, "Aktywna", active);
+    for (const auto &[value, text] : more)
+        RegWrite(key, value, text);
+}
+
+QStringList entries(const WolCombo &combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo.entryCount(); ++i)
+        list << combo.entryText(i) + " = " + QFileInfo(combo.entryValue(i).toString()).fileName();
+    return list;
+}
+
+class OknoMenu : public OknoTest {
+public:
+    int menuBase = 0;
+    QList<bool> replika;
+    void menuBaseEnable(bool on) override { menuBase += on; }
+    void replikaMenuEnable(bool on) override { replika << on; }
+};
+
+} // namespace
+
+class TstHandyList : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void baseListRead();
+    void baseOpen();
+    void baseOpenRefused();
+    void comboReloadAndReplica();
+};
+
+void TstHandyList::init()
+{
+    ProgramKlucz.clear();
+    ParProgNazwy.clear();
+    ParProgWartosci.clear();
+    BazaLista.clear();
+    BazyKlucze.clear();
+}
+
+void TstHandyList::cleanup()
+{
+    BaseDisconnect();
+    BazaLista.clear();
+    BaseListReadKonserwacja = nullptr;
+}
+
+void TstHandyList::baseListRead()
+{
+    TestEnv env;
+    RegPakietKeyCreate();
+    RegWrite(ProgramKlucz, "Uzytkownik", "AD");
+    const QString firma = database(env, "Firma2.mdb");
+    const QString trzecia = database(env, "Trzecia.mdb");
+    QDir().mkpath(env.path("rep"));
+    database(env, "rep/Replika Zdalna.mdb");
+    handyKey("Firma", firma, "1");
+    handyKey("Druga", firma, "1");                      // the same file: one entry
+    handyKey("Nieaktywna", env.path("brak1.mdb"), "0"); // missing, inactive: no question
+    handyKey("Zgubiona", env.path("brak2.mdb"), "1");   // missing: asked, deleted
+    handyKey("BezRepliki", env.path("brak3.mdb"), "1",  // missing replica: nothing
+             {{"Replika", "1"}, {"Replika otworz", "1"}, {"Replika folder", env.path("brak")}});
+    handyKey("Zdalna", env.path("Zdalna.mdb"), "1",
+             {{"Replika", "1"}, {"Replika otworz", "1"}, {"Replika folder", env.path("rep")}});
+    handyKey("Trzecia", trzecia, "1");
+    RegParProgSave("Baza", "Firma");                    // used last, added before others
+    QVERIFY(RegKeyEnum(kKluczBazy, BazyKlucze));
+
+    ErrorCapture errors;
+    OknoTest okno;
+    RozmowaTest ask;
+    ask.odpowiedzi = {true};
+    QStringList maintained;
+    BaseListReadKonserwacja = [&](const QString &path, const QString &) { maintained << QFileInfo(path).fileName(); };
+    WolCombo combo;
+    QSignalSpy clicks(&combo, &WolCombo::clicked);
+    QVERIFY(BaseListRead(combo, ask));
+
+    QCOMPARE(entries(combo), (QStringList{"Firma = Firma2.mdb", "Replika Zdalna = Replika Zdalna.mdb",
+                                          "Trzecia = Trzecia.mdb"}));
+    QCOMPARE(BazaLista.size(), std::size_t(3));
+    QCOMPARE(BazaLista[0].Nazwa, QStringLiteral("Firma2"));
+    QCOMPARE(BazaLista[1].Nazwa, QStringLiteral("Replika Zdalna.mdb"));
+    QCOMPARE(BazaLista[2].Folder, trzecia);
+    for (const BazaWpis &w : BazaLista)
+        QCOMPARE(w.Uzytkownik, QStringLiteral("AD"));
+    QCOMPARE(combo.text(), QStringLiteral("Firma"));
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(maintained, (QStringList{"Firma2.mdb", "Firma2.mdb", "Trzecia.mdb"}));
+    QCOMPARE(ask.pytania, QStringList{"Brak dostępu do pliku bazy: " + QDir::toNativeSeparators(env.path("brak2.mdb"))
+                                      + ". Sprawdź plik, dysk lub połączenie sieciowe. Usunąć wskazanie do bazy?"});
+    auto &store = platform::settings::SettingsStore::instance();
+    QVERIFY(!store.keyExists(kKluczBazy + "\\Zgubiona"));
+    QVERIFY(store.keyExists(kKluczBazy + "\\Nieaktywna"));
+    QVERIFY(store.keyExists(kKluczBazy + "\\BezRepliki"));
+    QCOMPARE(okno.statusy.back(), QString());
+    QVERIFY(!BazaPolaczona);
+    QVERIFY(errors.shown.empty());
+}
+
+void TstHandyList::baseOpen()
+{
+    TestEnv env;
+    RegPakietKeyCreate();
+    RegWrite(ProgramKlucz, "Uzytkownik", "AD");
+    const QString chroniona = database(env, "Chroniona.mdb", "tajne");
+    const QString replika = database(env, "Replika Firmy.mdb");
+    ErrorCapture errors;
+    OknoMenu okno;
+    RozmowaTest ask;
+    WolCombo combo;
+    QSignalSpy clicks(&combo, &WolCombo::clicked);
+
+    // Cancelled: nothing happens.
+    QVERIFY(!BaseOpen(combo, ask));
+    QCOMPARE(combo.entryCount(), 0);
+    QCOMPARE(ask.okna, QStringList{"Wskaż bazę danych programu Pelikor"});
+
+    RozmowaTest open;
+    open.plik = chroniona;
+    open.hasla = {QStringLiteral("tajne")};
+    open.odpowiedzi = {true};
+    QVERIFY(BaseOpen(combo, open));
+    QCOMPARE(open.pytania, QStringList{"Dodać bazę: Chroniona do podręcznej listy baz?"});
+    QCOMPARE(RegRead(kKluczBazy + "\\Chroniona", "Folder"), chroniona);
+    QCOMPARE(combo.value().toString(), chroniona);
+    QVERIFY(BazaPolaczona);                     // nothing was open: connected
+    QCOMPARE(BazaHaslo, QStringLiteral("tajne"));
+    QCOMPARE(okno.menuBase, 1);
+
+    // A replica is never offered for the handy list; the open database stays.
+    open.plik = replika;
+    open.pytania.clear();
+    QVERIFY(BaseOpen(combo, open));
+    QVERIFY(open.pytania.isEmpty());
+    QCOMPARE(entries(combo), (QStringList{"Chroniona = Chroniona.mdb", "Replika Firmy = Replika Firmy.mdb"}));
+    QCOMPARE(BazaDb.path(), chroniona);
+
+    // Opened again: chosen, not asked about, and the entry takes what the
+    // check just found.
+    BazaLista[0].Uzytkownik = "XX";
+    BazaLista[0].Haslo = "stare";
+    open.plik = chroniona;
+    open.hasla = {QStringLiteral("tajne")};
+    QVERIFY(BaseOpen(combo, open));
+    QVERIFY(open.pytania.isEmpty());
+    QCOMPARE(combo.entryCount(), 2);
+    QCOMPARE(combo.listIndex(), 0);
+    QCOMPARE(BazaLista[0].Uzytkownik, QStringLiteral("AD"));
+    QCOMPARE(BazaLista[0].Haslo, QStringLiteral("tajne"));
+    QCOMPARE(clicks.count(), 0);
+    QVERIFY(errors.shown.empty());
+}
+
+// A file that fails its check leaves the combo, the list and the connection.
+void TstHandyList::baseOpenRefused()
+{
+    TestEnv env;
+    env.db().execute("DELETE FROM dbprg WHERE Indprg = 'PE'");
+    RozmowaTest open;
+    open.plik = env.databasePath();
+    OknoMenu okno;
+    WolCombo combo;
+    QVERIFY(!BaseOpen(combo, open));
+    QCOMPARE(combo.entryCount(), 0);
+    QVERIFY(BazaLista.empty());
+    QVERIFY(!BazaPolaczona);
+    QCOMPARE(open.shown.size(), std::size_t(1));
+    QVERIFY(open.shown[0].text.contains("nie posiada struktury danych programu: Pelikor"));
+    QCOMPARE(okno.menuBase, 0);
+}
+
+void TstHandyList::comboReloadAndReplica()
+{
+    TestEnv env;
+    OknoMenu okno;
+    BazaLista = {{"Firma", env.databasePath(), "", false, "AD"}, {"Archiwum.mdb", env.path("Archiwum.mdb"), "", false, "AD"}};
+    WolCombo combo;
+    combo.addEntry("stara", "x");
+    combo.setValue("x");
+    QSignalSpy clicks(&combo, &WolCombo::clicked);
+    BaseComboReload(combo);
+    QCOMPARE(entries(combo), (QStringList{"Firma = Firma.mdb", "Archiwum = Archiwum.mdb"}));
+    QCOMPARE(combo.listIndex(), -1);
+    QCOMPARE(clicks.count(), 0);
+
+    RegWrite(kKluczBazy + "\\Firma", "Replika", "1");
+    combo.setValue(env.databasePath());
+    QVERIFY(!ReplikaMenuEnable(combo));   // no database open
+    QVERIFY(BaseConnect(env.databasePath(), "", false, false));
+    QVERIFY(ReplikaMenuEnable(combo));
+    combo.setValue(env.path("Archiwum.mdb"));
+    QVERIFY(!ReplikaMenuEnable(combo));
+    QCOMPARE(okno.replika, (QList<bool>{false, true, false}));
+}
+
+QTEST_MAIN(TstHandyList)
+#include "tst_handylist.moc"
