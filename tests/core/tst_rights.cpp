@@ -4,11 +4,17 @@
 
 #include "core/basepar.h"
 #include "core/baza.h"
+#include "core/dlgBazaDostep.h"
 #include "core/logowanie.h"
 #include "core/uprawnienia.h"
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/wolparam.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QtTest>
 
@@ -37,6 +43,27 @@ void logOut()
     UzytkownikAktywny = false;
 }
 
+// Cash registers "Kasa A" .. in name order, besides the demo's "Kasa główna";
+// returns their ids.
+QList<int> addCashRegisters(platform::db::Database &db, const QStringList &names)
+{
+    QList<int> ids;
+    for (const QString &name : names) {
+        db.execute("INSERT INTO swrka (nazwa, rodzaj, waluta, NumAuto, NumEdycja, NumMiesieczna, NumSzablon, "
+                   "StartDok, StartDotLinie) SELECT ?, rodzaj, waluta, NumAuto, NumEdycja, NumMiesieczna, "
+                   "NumSzablon, StartDok, StartDotLinie FROM swrka LIMIT 1", {name});
+        ids << int(db.lastInsertId());
+    }
+    return ids;
+}
+
+TestEnv::Options demo()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    return o;
+}
+
 } // namespace
 
 class TstRights : public QObject {
@@ -51,6 +78,9 @@ private slots:
     void comboWykFilter();
     void dostepZapisz();
     void dostepZapiszTooLong();
+    void comboWykFilterOnTheCombo();
+    void accessEditor();
+    void accessEditorCancelled();
 };
 
 void TstRights::userReadOnly_data()
@@ -197,6 +227,93 @@ void TstRights::dostepZapiszTooLong()
     QVERIFY(ask.shown[0].text.contains("Dokumenty kasowe"));
     QCOMPARE(env.db().scalar("SELECT wartosc FROM dbpar WHERE Indpar = 'UPRJKswrka'").toString(), QStringLiteral("1e,"));
     QVERIFY(env.db().scalar("SELECT wartosc FROM dbpar WHERE Indpar = 'WYKJKswrba'").isNull());
+}
+
+void TstRights::comboWykFilterOnTheCombo()
+{
+    TestEnv env(demo());
+    OknoTest okno;
+    const QList<int> ids = addCashRegisters(env.db(), {"Kasa A", "Kasa B"});
+    BaseParSave(env.db(), "WYKJKswrka", QString::number(ids[0]) + ",");
+    logIn(env, "E+W");
+    platform::controls::WolCombo combo;
+    combo.setDatabase(&BazaDb);
+    combo.setSource("SELECT indrka, nazwa FROM swrka ORDER BY nazwa");
+    combo.requery();
+    QCOMPARE(combo.entryCount(), 3);
+    ComboWykFilter(combo, "swrka", "indrka");
+    QCOMPARE(combo.entryCount(), 2);
+    QVERIFY(!combo.exists(ids[0]));
+    UzytkownikId = "AD";   // another user without a list: every register again
+    ComboWykFilter(combo, "swrka", "indrka");
+    QCOMPARE(combo.entryCount(), 3);
+    QCOMPARE(combo.source(), QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa"));
+}
+
+// The editor shows the user's choices per register, and OK stores them.
+void TstRights::accessEditor()
+{
+    TestEnv env(demo());
+    ErrorCapture errors;
+    const QList<int> ids = addCashRegisters(env.db(), {"Kasa A", "Kasa B"});
+    BaseParSave(env.db(), "UPRJKswrka", QString::number(ids[1]) + "p,");
+    BaseParSave(env.db(), "WYKJKswrka", QString::number(ids[0]) + ",");
+    RozmowaTest ask;
+    dlgBazaDostep dlg(nullptr, &env.db());
+    dlg.ask = &ask;
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Dostęp użytkownika do rejestrów"));
+    dlg.Odczyt("PE", "JK", "JK(A)\tKowalski Jan");
+    dlg.show();
+    QCOMPARE(dlg.txtUser->text(), QStringLiteral("Kowalski Jan"));
+    platform::controls::WolParam *grid = dlg.parDostep;
+    QStringList captions, values;
+    for (int r = 1; r < grid->rows(); ++r) {
+        captions << grid->rowCaption(r);
+        values << qobject_cast<platform::controls::WolCombo *>(grid->rowEditor(r))->currentText();
+    }
+    QCOMPARE(captions, (QStringList{"Dokumenty kasowe / Kasa A", "Dokumenty kasowe / Kasa B",
+                                    "Dokumenty kasowe / Kasa główna", "Dokumenty bankowe / Rachunek bieżący",
+                                    "Przelewy bankowe / Przelewy"}));
+    QCOMPARE(values, (QStringList{"Brak", "Podgląd", "(wg uprawnień)", "(wg uprawnień)", "(wg uprawnień)"}));
+
+    // The user chooses "Edycja" for the main cash register and "Brak" for
+    // the transfer register.
+    const auto choose = [&](int row, const QString &text) {
+        auto *combo = qobject_cast<platform::controls::WolCombo *>(grid->rowEditor(row));
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->findText(text));
+    };
+    choose(3, "Edycja");
+    choose(5, "Brak");
+    QTest::mouseClick(dlg.cmbOk, Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
+    const auto value = [&](const QString &name) {
+        return env.db().scalar("SELECT wartosc FROM dbpar WHERE Indpar = ?", {name}).toString();
+    };
+    const int main = env.db().scalar("SELECT indrka FROM swrka WHERE nazwa = 'Kasa główna'").toInt();
+    const int transfer = env.db().scalar("SELECT indrpb FROM swrpb").toInt();
+    QCOMPARE(value("UPRJKswrka"), QStringLiteral("%1p,%2e,").arg(ids[1]).arg(main));
+    QCOMPARE(value("WYKJKswrka"), QStringLiteral("%1,").arg(ids[0]));
+    QCOMPARE(value("UPRJKswrpb"), QString());
+    QCOMPARE(value("WYKJKswrpb"), QStringLiteral("%1,").arg(transfer));
+    QVERIFY(ask.shown.empty());
+    QVERIFY(errors.shown.empty());
+}
+
+// Opening the editor stores empty lists for a user who had none, even when
+// it is cancelled; nothing else is written.
+void TstRights::accessEditorCancelled()
+{
+    TestEnv env(demo());
+    dlgBazaDostep dlg(nullptr, &env.db());
+    dlg.Odczyt("PE", "AD", "AD\tAdministrator Programu");
+    dlg.show();
+    auto *combo = qobject_cast<platform::controls::WolCombo *>(dlg.parDostep->rowEditor(1));
+    combo->setCurrentIndex(combo->findText("Edycja"));
+    QTest::mouseClick(dlg.cbAnuluj, Qt::LeftButton);
+    QVERIFY(!dlg.isVisible());
+    for (const char *name : {"UPRADswrka", "WYKADswrka", "UPRADswrba", "WYKADswrba", "UPRADswrpb", "WYKADswrpb"})
+        QCOMPARE(env.db().scalar("SELECT wartosc FROM dbpar WHERE Indpar = ?", {name}), QVariant(QString("")));
 }
 
 QTEST_MAIN(TstRights)
