@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
+#include "forms_common/filters/dlgFiltrUstaw.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -535,6 +536,18 @@ void mdiMenu::buildStatusBar()
 void mdiMenu::bindDefaultCommands()
 {
     setCommand(QStringLiteral("mnuZakoncz"), [this] { close(); });
+    // Filter (menu, context menu, tool bar, "FILTR" panel): only while the
+    // menu item is enabled, for the visible picker or the active window.
+    auto filtr = [this] {
+        QAction *item = menuCommand(QStringLiteral("mnuKarFiltr"));
+        if (!item || !item->isEnabled())
+            return;
+        QMdiSubWindow *sub = m_mdi->activeSubWindow();
+        forms_common::FiltrPolecenie(this, forms_common::LoadedForms(),
+                                     sub ? sub->widget() : QApplication::activeWindow());
+    };
+    setCommand(QStringLiteral("mnuKarFiltr"), filtr);
+    setCommand(QStringLiteral("mnuRSFiltr"), filtr);
     setCommand(QStringLiteral("mnuOknoKaskada"), [this] { m_mdi->cascadeSubWindows(); });
     auto tile = [this](bool sideBySide) {
         QList<QMdiSubWindow *> subs;

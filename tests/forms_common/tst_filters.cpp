@@ -4,11 +4,15 @@
 #include "forms_common/filters/filtrcel.h"
 #include "forms_common/filters/filtrlista.h"
 #include "forms_common/filters/filtry.h"
+#include "forms_common/windows/windowregistry.h"
+#include "main_window/mdiMenu.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/dates.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -229,6 +233,7 @@ private slots:
     void chooserRefusesTamperedFilterAndFallsBack();
     void chooserNewFilterThroughEditor();
     void targetChoice();
+    void mainWindowFilterCommand();
 
     void editorNewFilter();
     void editorConditionRules();
@@ -635,6 +640,37 @@ void TstFilters::targetChoice()
     QCOMPARE(picker.ids, QList<int>({1}));
     QCOMPARE(active.ids.size(), 6);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TstFilters::mainWindowFilterCommand()
+{
+    writeFilter("Jeden", {stored(*m_list, {0, "=", "1"})});
+    main_window::mdiMenu mdi;
+    mdi.show();
+    auto *list = new FakeList(m_env->db());
+    forms_common::FormLoaded(list);
+    QMdiSubWindow *sub = mdi.mdiArea()->addSubWindow(list);
+    sub->show();
+    mdi.mdiArea()->setActiveSubWindow(sub);
+
+    ModalDriver driver;
+    QWidget *shownFor = nullptr;
+    driver.onDialog = [&](QWidget *w) {
+        auto *chooser = qobject_cast<dlgFiltrUstaw *>(w);
+        QVERIFY(chooser);
+        shownFor = chooser->target();
+        QTest::mouseClick(chooser->cmdOK, Qt::LeftButton);
+    };
+    // Disabled until a list window enables it: nothing happens.
+    mdi.menuCommand("mnuKarFiltr")->setEnabled(false);
+    mdi.runCommand("mnuRSFiltr");
+    QTest::qWait(50);
+    QVERIFY(!shownFor);
+    mdi.menuCommand("mnuKarFiltr")->setEnabled(true);
+    mdi.runCommand("mnuRSFiltr");
+    QCOMPARE(shownFor, static_cast<QWidget *>(list));
+    QCOMPARE(list->ids, QList<int>({1}));
+    QCOMPARE(list->filtr.nazwa, QString("Jeden"));
 }
 
 void TstFilters::editorNewFilter()

@@ -1,7 +1,7 @@
 #include "forms_common/filters/dlgFiltrEdycja.h"
 
 #include "forms_common/filters/filtrcel.h"
-#include "forms_common/filters/komunikat.h"
+#include "core/rozmowa.h"
 #include "core/errorreport.h"
 #include "forms_common/formservices.h"
 #include "platform/values/dates.h"
@@ -237,7 +237,7 @@ void dlgFiltrEdycja::zaznaczFiltr(bool on)
 
 void dlgFiltrEdycja::komunikatWarunku(const QString &text, QWidget *focus)
 {
-    FiltrKomunikat(this, QMessageBox::Warning, kTytulWarunku, text);
+    core::Komunikat(this, QMessageBox::Warning, kTytulWarunku, text);
     if (focus)
         focus->setFocus();
 }
@@ -540,13 +540,13 @@ bool dlgFiltrEdycja::FiltrZapisz()
 {
     const QString nazwa = txtNazwa->text();
     if (nazwa.trimmed().isEmpty()) {
-        FiltrKomunikat(this, QMessageBox::Information, kTytulZapisu,
+        core::Komunikat(this, QMessageBox::Information, kTytulZapisu,
                        QStringLiteral("Wprowadź nazwę filtra."));
         txtNazwa->setFocus();
         return false;
     }
     if (!NazwaFiltraPoprawna(nazwa)) {
-        FiltrKomunikat(this, QMessageBox::Information, kTytulZapisu,
+        core::Komunikat(this, QMessageBox::Information, kTytulZapisu,
                        QStringLiteral("Nazwa filtra nie może zawierać znaków \\ ani /."));
         txtNazwa->setFocus();
         return false;
@@ -554,7 +554,7 @@ bool dlgFiltrEdycja::FiltrZapisz()
     if (cmdDodaj->isEnabled() && !WarunekZapisz())
         return false;
     if (m_warunki.isEmpty()) {
-        FiltrKomunikat(this, QMessageBox::Information, kTytulZapisu,
+        core::Komunikat(this, QMessageBox::Information, kTytulZapisu,
                        QStringLiteral("Filtr musi mieć co najmniej jeden warunek. "
                                       "Dodaj warunek przyciskiem Nowy."));
         return false;
@@ -564,7 +564,7 @@ bool dlgFiltrEdycja::FiltrZapisz()
     for (int k = 0; k < m_warunki.size(); ++k) {
         const WarunekFiltra &w = m_warunki[k];
         if (w.Pole.isEmpty() || !OperatorZnajdz(w.OperatorPorownania)) {
-            FiltrKomunikat(this, QMessageBox::Information, kTytulZapisu,
+            core::Komunikat(this, QMessageBox::Information, kTytulZapisu,
                            QStringLiteral("Warunek %1 nie jest określony. Wybierz jego kolumnę i "
                                           "operator albo usuń go.")
                                .arg(k + 1));
@@ -578,7 +578,7 @@ bool dlgFiltrEdycja::FiltrZapisz()
     const QString section = target->RegSection();
     const bool sameKey = nazwa.compare(m_nazwaWczytana, Qt::CaseInsensitive) == 0;
     if (!sameKey && FiltrIstnieje(section, nazwa)) {
-        const auto answer = FiltrKomunikat(
+        const auto answer = core::Komunikat(
             this, QMessageBox::Question, QStringLiteral("Filtr"),
             QStringLiteral("Filtr: ") + nazwa + QStringLiteral(" już istnieje. Zastąpić go?"),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -591,7 +591,7 @@ bool dlgFiltrEdycja::FiltrZapisz()
     const bool written = forms_common::FiltrZapisz(section, nazwa, m_warunki);
     m_nazwaWczytana = nazwa;
     if (!written) {
-        FiltrKomunikat(this, QMessageBox::Warning, kTytulZapisu,
+        core::Komunikat(this, QMessageBox::Warning, kTytulZapisu,
                        QStringLiteral("Nie udało się zapisać filtra w ustawieniach programu."));
         return false;
     }
@@ -602,7 +602,7 @@ bool dlgFiltrEdycja::FiltrZapisz()
 void dlgFiltrEdycja::reject()
 {
     if (cmdZapisz->isEnabled()) {
-        const auto answer = FiltrKomunikat(
+        const auto answer = core::Komunikat(
             this, QMessageBox::Question, QStringLiteral("Filtr"),
             QStringLiteral("Dane filtra: ") + txtNazwa->text()
                 + QStringLiteral(" zostały zmienione. Zapisać zmiany?"),

@@ -2,7 +2,7 @@
 
 #include "forms_common/filters/dlgFiltrEdycja.h"
 #include "forms_common/filters/filtrcel.h"
-#include "forms_common/filters/komunikat.h"
+#include "core/rozmowa.h"
 #include "core/errorreport.h"
 
 #include <QApplication>
@@ -150,7 +150,7 @@ bool dlgFiltrUstaw::UtworzFiltr(QString &where, QString &having, QString &opis)
     }
     if (!built) {
         if (!error.isEmpty())
-            FiltrKomunikat(this, QMessageBox::Warning, kTytul,
+            core::Komunikat(this, QMessageBox::Warning, kTytul,
                            QStringLiteral("Filtr: ") + name
                                + QStringLiteral(" nie może zostać zastosowany.\n") + error);
         return false;
@@ -201,7 +201,7 @@ void dlgFiltrUstaw::edytuj(const QString &opcja)
 void dlgFiltrUstaw::usun()
 {
     const QString name = wybranaNazwa();
-    const auto answer = FiltrKomunikat(
+    const auto answer = core::Komunikat(
         this, QMessageBox::Question, QApplication::applicationName(),
         QStringLiteral("Filtr: ") + name + QStringLiteral(" zostanie usunięty z listy. Usunąć filtr?"),
         QMessageBox::Yes | QMessageBox::No);
