@@ -4,6 +4,7 @@
 #include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "platform/db/database.h"
+#include "platform/controls/datacontrol.h"
 #include "platform/db/functions.h"
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
@@ -32,33 +33,14 @@ namespace {
 const char *const kDataChanged = "DataChanged";
 const char *const kTracked = "pelikorChangeTracked";
 
-// Kinds of data control.
-enum class Kind {
-    None, TextBox, Combo, ListBox, CheckBox, Image, MultiLine,
-    WolNumber, WolDate, WolCombo, WolList, WolClick, WolMultiText,
-};
+using platform::controls::DataControl;
 
-bool classEndsWith(const QWidget *w, const char *name)
-{
-    const QByteArray cls(w->metaObject()->className());
-    return cls == name || cls.endsWith(QByteArray("::") + name);
-}
+// Kinds of standard control the routines know; the data-bound controls
+// tell their own kind.
+enum class Kind { None, TextBox, Combo, ListBox, CheckBox, Image, MultiLine };
 
-Kind kindOf(QWidget *w)
+Kind standardKind(QWidget *w)
 {
-    // The data-bound controls first: they may be built on standard ones.
-    static const std::pair<const char *, Kind> wol[] = {
-        {"WolNumber", Kind::WolNumber}, {"WolDate", Kind::WolDate}, {"WolCombo", Kind::WolCombo},
-        {"WolList", Kind::WolList},     {"WolClick", Kind::WolClick}, {"WolMultiText", Kind::WolMultiText},
-    };
-    for (const auto &[name, kind] : wol)
-        if (classEndsWith(w, name))
-            return kind;
-    // Parts of a data-bound control are not controls of their own.
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        for (const auto &entry : wol)
-            if (classEndsWith(p, entry.first))
-                return Kind::None;
     if (qobject_cast<QLineEdit *>(w)) {
         // The edit line of a combo box belongs to the combo.
         return qobject_cast<QComboBox *>(w->parentWidget()) ? Kind::None : Kind::TextBox;
@@ -76,9 +58,61 @@ Kind kindOf(QWidget *w)
     return Kind::None;
 }
 
-bool tracksChanges(Kind k)
+// One control of a form: a data-bound control (data set) or a standard one.
+struct Control {
+    QWidget *widget = nullptr;
+    DataControl *data = nullptr;
+    Kind kind = Kind::None;
+};
+
+// The form's controls in the order they were created, nested ones (inside
+// frames, tabs, panels) included. The parts of a control (the edit line of
+// a combo, the box inside a box with a button) are not controls of their
+// own, and separate windows owned by the form are not part of it.
+void collect(QWidget *parent, QList<Control> &out)
 {
-    return k != Kind::None && k != Kind::ListBox;
+    for (QObject *child : parent->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow())
+            continue;
+        if (auto *data = dynamic_cast<DataControl *>(w)) {
+            out.append({w, data, Kind::None});
+            continue;
+        }
+        const Kind kind = standardKind(w);
+        if (kind != Kind::None)
+            out.append({w, nullptr, kind});
+        else
+            collect(w, out);
+    }
+}
+
+QList<Control> controlsOf(QWidget *form)
+{
+    QList<Control> out;
+    if (form)
+        collect(form, out);
+    return out;
+}
+
+// Whether a control carries a change flag the form routines set and test:
+// every standard kind but the list box, and the number, date, key combo,
+// data list, button box and multi-line data controls.
+bool tracksChanges(const Control &c)
+{
+    if (!c.data)
+        return c.kind != Kind::ListBox;
+    switch (c.data->controlKind()) {
+    case DataControl::Kind::Number:
+    case DataControl::Kind::Date:
+    case DataControl::Kind::Combo:
+    case DataControl::Kind::List:
+    case DataControl::Kind::Click:
+    case DataControl::Kind::MultiText:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void markChanged(QWidget *w)
@@ -116,13 +150,26 @@ void track(QWidget *w, Kind kind)
             QObject::connect(t, &QTextEdit::textChanged, w, [w] { if (w->hasFocus()) markChanged(w); });
         break;
     default:
-        break;   // data-bound controls keep their own flag; images are set by the program
+        break;   // images are set by the program
     }
 }
 
-QList<QWidget *> controlsOf(QWidget *form)
+bool isChanged(const Control &c)
 {
-    return form ? form->findChildren<QWidget *>() : QList<QWidget *>();
+    if (c.data)
+        return c.data->isDataChanged();
+    track(c.widget, c.kind);
+    return c.widget->property(kDataChanged).toBool();
+}
+
+void setChanged(const Control &c, bool changed)
+{
+    if (c.data) {
+        c.data->setDataChanged(changed);
+        return;
+    }
+    track(c.widget, c.kind);
+    c.widget->setProperty(kDataChanged, changed);
 }
 
 QString polishNumber(double v)
@@ -244,14 +291,19 @@ bool RstCheck(Database &db, const RecordSet &rs, const QString &table)
 void FormClear(QWidget *form)
 {
     try {
-        for (QWidget *w : controlsOf(form)) {
-            switch (kindOf(w)) {
+        for (const Control &c : controlsOf(form)) {
+            if (c.data) {
+                c.data->clearData();
+                continue;
+            }
+            QWidget *w = c.widget;
+            switch (c.kind) {
             case Kind::TextBox: static_cast<QLineEdit *>(w)->clear(); break;
             case Kind::Combo: {
-                auto *c = static_cast<QComboBox *>(w);
-                c->setCurrentIndex(-1);
-                if (c->isEditable())
-                    c->setEditText(QString());
+                auto *combo = static_cast<QComboBox *>(w);
+                combo->setCurrentIndex(-1);
+                if (combo->isEditable())
+                    combo->setEditText(QString());
                 break;
             }
             case Kind::ListBox: static_cast<QListWidget *>(w)->setCurrentRow(-1); break;
@@ -262,20 +314,7 @@ void FormClear(QWidget *form)
                 else
                     static_cast<QTextEdit *>(w)->clear();
                 break;
-            case Kind::WolNumber:
-            case Kind::WolCombo:
-                w->setProperty("Value", QVariant());
-                break;
-            case Kind::WolDate:
-            case Kind::WolMultiText:
-                w->setProperty("Text", QString());
-                break;
-            case Kind::WolClick:
-                w->setProperty("Value", QVariant());
-                w->setProperty("Text", QString());
-                break;
             case Kind::Image:
-            case Kind::WolList:
             case Kind::None:
                 break;
             }
@@ -287,25 +326,16 @@ void FormClear(QWidget *form)
 
 void FormDataChangedSet(QWidget *form, bool changed)
 {
-    for (QWidget *w : controlsOf(form)) {
-        const Kind kind = kindOf(w);
-        if (!tracksChanges(kind))
-            continue;
-        track(w, kind);
-        w->setProperty(kDataChanged, changed);
-    }
+    for (const Control &c : controlsOf(form))
+        if (tracksChanges(c))
+            setChanged(c, changed);
 }
 
 bool FormDataChanged(QWidget *form)
 {
-    for (QWidget *w : controlsOf(form)) {
-        const Kind kind = kindOf(w);
-        if (!tracksChanges(kind))
-            continue;
-        track(w, kind);
-        if (w->property(kDataChanged).toBool())
+    for (const Control &c : controlsOf(form))
+        if (tracksChanges(c) && isChanged(c))
             return true;
-    }
     return false;
 }
 

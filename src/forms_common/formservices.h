@@ -6,13 +6,18 @@
 //
 // Controls. The routines know the standard Qt controls (QLineEdit,
 // QComboBox, QListWidget, QCheckBox, QPlainTextEdit, QTextEdit, a QLabel
-// named "img…" as an image) and the data-bound controls by their class name
-// (WolNumber, WolDate, WolCombo, WolList, WolClick, WolMultiText). Every data
-// control carries a boolean property "DataChanged": the data-bound controls
-// set it themselves when the user edits them; for the standard controls the
-// routines below connect their user-edit signals the first time they meet
-// them. The data-bound controls are cleared through their properties
-// "Value" (set to a null QVariant) and "Text".
+// named "img…" as an image) and the data-bound controls of
+// platform::controls through their DataControl interface. A form's controls
+// are its child widgets in creation order, nested ones included; the parts
+// of a control and separate windows owned by the form are not among them.
+//
+// The data-bound controls keep their own change flag (isDataChanged), set
+// when the user edits them. A standard control carries it as the boolean
+// property "DataChanged": the routines below connect its user-edit signals
+// the first time they meet it (an image's flag is only set by the program).
+// The flag is kept by every standard control but the list box, and by the
+// number, date, key combo, data list, button box and multi-line data
+// controls; the other data controls take no part.
 
 #include <QString>
 #include <QVariant>
@@ -56,7 +61,10 @@ bool RstCheck(platform::db::Database &db, const Record &record, const QString &t
 // The same for the current row of a record set.
 bool RstCheck(platform::db::Database &db, const platform::db::RecordSet &rs, const QString &table);
 
-// Clears every data control of the form, in the form's child order.
+// Clears every data control of the form, in the form's control order: text
+// boxes, combo boxes and multi-line boxes get the empty text, a list box no
+// current row, a check box is unchecked; each data-bound control is cleared
+// its own way (clearData); images are left alone.
 void FormClear(QWidget *form);
 // Sets the change flag of every data control of the form.
 void FormDataChangedSet(QWidget *form, bool changed);

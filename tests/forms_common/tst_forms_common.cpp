@@ -6,6 +6,13 @@
 #include "fixtures/testenv.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/formservices.h"
+#include "platform/controls/wolclick.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/woldate.h"
+#include "platform/controls/wollist.h"
+#include "platform/controls/wolmultitext.h"
+#include "platform/controls/wolnumber.h"
+#include "platform/controls/wolupdown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,32 +25,14 @@
 using namespace forms_common;
 using platform::Money;
 
-// Stand-ins with the data-bound controls' class names and properties.
-class WolNumber : public QLineEdit {
-    Q_OBJECT
-    Q_PROPERTY(QVariant Value READ value WRITE setValue)
-public:
-    using QLineEdit::QLineEdit;
-    QVariant value() const { return m_value; }
-    void setValue(const QVariant &v) { m_value = v; setText(v.toString()); }
-private:
-    QVariant m_value = 5;
-};
-
-class WolClick : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QVariant Value READ value WRITE setValue)
-    Q_PROPERTY(QString Text READ text WRITE setText)
-public:
-    explicit WolClick(QWidget *parent = nullptr) : QWidget(parent), edit(new QLineEdit(this)) {}
-    QVariant value() const { return m_value; }
-    void setValue(const QVariant &v) { m_value = v; }
-    QString text() const { return edit->text(); }
-    void setText(const QString &t) { edit->setText(t); }
-    QLineEdit *edit;
-private:
-    QVariant m_value = 7;
-};
+using platform::controls::DataControl;
+using platform::controls::WolClick;
+using platform::controls::WolCombo;
+using platform::controls::WolDate;
+using platform::controls::WolList;
+using platform::controls::WolMultiText;
+using platform::controls::WolNumber;
+using platform::controls::WolUpDown;
 
 namespace {
 
@@ -80,6 +69,58 @@ struct Form {
     }
 };
 
+// An edit form of data-bound controls as the editors build it, over the
+// cash registers "Kasa" (1) and "Bank" (2) for its key combo.
+struct DataForm {
+    QWidget w;
+    WolNumber *amount = new WolNumber(&w);
+    WolNumber *whole = new WolNumber(&w);
+    WolDate *date = new WolDate(&w);
+    WolCombo *combo = new WolCombo(&w);
+    WolClick *click = new WolClick(&w);
+    WolMultiText *memo = new WolMultiText(&w);
+    WolList *list = new WolList(&w);
+    WolUpDown *updown = new WolUpDown(&w);
+    explicit DataForm(platform::db::Database &db)
+    {
+        db.execute("INSERT INTO swrka (Indrka, nazwa) VALUES (1, 'Kasa'), (2, 'Bank')");
+        auto *layout = new QVBoxLayout(&w);
+        for (QWidget *c : std::initializer_list<QWidget *>{amount, whole, date, combo, click, memo, list, updown})
+            layout->addWidget(c);
+        whole->setDecimals(0);
+        combo->setDatabase(&db);
+        combo->setSource("SELECT Indrka, nazwa FROM swrka ORDER BY Indrka");
+        combo->requery();
+        list->addRow("Pierwszy", 1);
+        list->addRow("Drugi", 2);
+        updown->setRange(1, 12);
+    }
+    DataControl *control(const QString &name)
+    {
+        const std::pair<const char *, DataControl *> all[] = {
+            {"amount", amount}, {"whole", whole}, {"date", date}, {"combo", combo},
+            {"click", click},   {"memo", memo},   {"list", list}, {"updown", updown},
+        };
+        for (const auto &[n, c] : all)
+            if (name == QLatin1String(n))
+                return c;
+        return nullptr;
+    }
+    // Values as an editor loads them from a record.
+    void load()
+    {
+        amount->setMoney(Money::fromGrosze(123456));
+        whole->setValue(42);
+        date->setDate(QDate(2026, 3, 7));
+        combo->setValue(2);
+        click->setValue(17);
+        click->setText("Jan Kowalski");
+        memo->setText("Zaliczka");
+        list->setKey(2);
+        updown->setValue(5);
+    }
+};
+
 } // namespace
 
 class TstFormsCommon : public QObject {
@@ -93,6 +134,11 @@ private slots:
     void rstCheckFailures();
     void formClear();
     void changeFlags();
+    void recordIntoDataControls_data();
+    void recordIntoDataControls();
+    void userEditsDataControls_data();
+    void userEditsDataControls();
+    void formClearDataControls();
     void controlEnable_data();
     void controlEnable();
     void neighbourValue();
@@ -224,6 +270,8 @@ void TstFormsCommon::formClear()
     f.combo->setCurrentIndex(1);
     f.list->setCurrentRow(1);
     f.memo->setPlainText("uwagi");
+    f.number->setValue(5);
+    f.click->setValue(7);
     f.click->setText("Kowalski");
     FormClear(&f.w);
     QCOMPARE(f.text->text(), QString());
@@ -232,6 +280,7 @@ void TstFormsCommon::formClear()
     QCOMPARE(f.list->currentRow(), -1);
     QCOMPARE(f.memo->toPlainText(), QString());
     QVERIFY(!f.number->value().isValid());
+    QCOMPARE(f.number->text(), QString());
     QVERIFY(!f.click->value().isValid());
     QCOMPARE(f.click->text(), QString());
 }
@@ -262,11 +311,172 @@ void TstFormsCommon::changeFlags()
     FormDataChangedSet(&f.w, false);
     f.list->setProperty("DataChanged", true);
     QVERIFY(!FormDataChanged(&f.w));
-    f.number->setProperty("DataChanged", true);
+    f.number->setDataChanged(true);
     QVERIFY(FormDataChanged(&f.w));
     FormDataChangedSet(&f.w, true);
-    QVERIFY(f.click->property("DataChanged").toBool());
-    QVERIFY(!f.click->edit->property("DataChanged").toBool());   // a part, not a control
+    QVERIFY(f.click->isDataChanged());
+    QVERIFY(!f.click->lineEdit()->property("DataChanged").toBool());   // a part, not a control
+}
+
+void TstFormsCommon::recordIntoDataControls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("amount") << "amount" << "Ma" << QVariant(qint64(12345000)) << "1 234,50";
+    QTest::newRow("amount, four places cut") << "amount" << "Ma" << QVariant(qint64(12345)) << "1,23";
+    QTest::newRow("negative amount") << "amount" << "Ma" << QVariant(qint64(-20000)) << "-2,00";
+    QTest::newRow("amount Null") << "amount" << "Ma" << QVariant() << "";
+    QTest::newRow("whole number") << "whole" << "Indkon" << QVariant(qint64(4200)) << "4 200";
+    QTest::newRow("whole number Null") << "whole" << "Indkon" << QVariant() << "";
+    QTest::newRow("date") << "date" << "Data" << QVariant("2026-03-07") << "07.03.2026";
+    QTest::newRow("key combo") << "combo" << "ZRejestr" << QVariant(qint64(2)) << "Bank";
+    QTest::newRow("key combo Null") << "combo" << "ZRejestr" << QVariant() << "";
+    QTest::newRow("button box") << "click" << "Nazkon" << QVariant("Jan Kowalski") << "Jan Kowalski";
+    QTest::newRow("button box Null") << "click" << "Nazkon" << QVariant() << "";
+    QTest::newRow("multi-line") << "memo" << "Uwagi" << QVariant("Zaliczka\nna paliwo") << "Zaliczka\nna paliwo";
+    QTest::newRow("multi-line empty text") << "memo" << "Uwagi" << QVariant("") << "";
+}
+
+// An editor loads a field into its control (number, date and key controls
+// take the value, text controls the text), and saves the control back; the
+// field then holds what it held, with Null for an empty control.
+void TstFormsCommon::recordIntoDataControls()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    auto &db = env.db();
+    db.execute("INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, SaldoPocz, SaldoKonc, "
+               "Indoso, Datazap, wskzam) VALUES (1, '1', '2026-03-07', 3, 2026, 'KP', 1, 0, 0, 'AD', "
+               "'2026-03-07 14:05:09', 0)");
+    db.execute(QStringLiteral("UPDATE kadok SET %1 = ?").arg(field), {stored});
+    DataForm f(db);
+    f.load();
+    f.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+    FormDataChangedSet(&f.w, false);
+    DataControl *c = f.control(control);
+    const bool byText = c->controlKind() == DataControl::Kind::Click
+                        || c->controlKind() == DataControl::Kind::MultiText;
+
+    ErrorCapture errors;
+    const QVariant text = RstToText(db, "kadok", db.snapshot("SELECT * FROM kadok"), field);
+    if (byText)
+        c->setDataText(text.toString());
+    else
+        c->setDataValue(text);
+    QCOMPARE(c->dataText(), shown);
+    if (!byText)
+        QCOMPARE(c->dataValue().isNull(), shown.isEmpty());
+    QVERIFY(!FormDataChanged(&f.w));   // loading is no edit
+
+    const QVariant back = TextToRst(byText ? QVariant(c->dataText()) : c->dataValue());
+    QCOMPARE(back.isNull(), stored.isNull() || shown.isEmpty());
+    db.execute(QStringLiteral("UPDATE kadok SET %1 = ?").arg(field), {back});
+    const QVariant saved = db.snapshot(QStringLiteral("SELECT %1 FROM kadok").arg(field)).value(0);
+    if (shown.isEmpty())
+        QVERIFY(saved.isNull());
+    else
+        QCOMPARE(saved.toString(), stored.toString());   // an amount keeps places it does not show
+    QVERIFY(errors.shown.empty());
+}
+
+void TstFormsCommon::userEditsDataControls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("keys");   // typed; "Down" and "Up" are the arrow keys
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("amount") << "amount" << "5" << true;
+    QTest::newRow("amount emptied") << "amount" << "Backspace" << true;
+    QTest::newRow("whole number") << "whole" << "7" << true;
+    QTest::newRow("date emptied") << "date" << "Backspace" << true;
+    QTest::newRow("key combo") << "combo" << "Up" << true;
+    QTest::newRow("button box") << "click" << "x" << true;
+    QTest::newRow("multi-line") << "memo" << "y" << true;
+    QTest::newRow("data list") << "list" << "Up" << true;
+    QTest::newRow("up-down takes no part") << "updown" << "Up" << false;
+}
+
+void TstFormsCommon::userEditsDataControls()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, keys);
+    QFETCH(bool, changed);
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    DataForm f(env.db());
+    f.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+    FormDataChangedSet(&f.w, false);
+    f.load();   // what the program writes is no change
+    QVERIFY(!FormDataChanged(&f.w));
+
+    DataControl *c = f.control(control);
+    QWidget *target = c->controlKind() == DataControl::Kind::Click ? f.click->lineEdit() : c->widget();
+    target->setFocus();
+    if (keys == QLatin1String("Up"))
+        QTest::keyClick(target, Qt::Key_Up);
+    else if (keys == QLatin1String("Backspace")) {
+        QTest::keyClick(target, Qt::Key_End);
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(target, Qt::Key_Backspace);
+        QVERIFY(c->dataValue().isNull());
+    } else {
+        QTest::keyClick(target, Qt::Key_Home);
+        QTest::keyClicks(target, keys);
+    }
+    QVERIFY(c->isDataChanged());
+    QCOMPARE(FormDataChanged(&f.w), changed);
+
+    FormDataChangedSet(&f.w, false);
+    QVERIFY(!FormDataChanged(&f.w));
+    QCOMPARE(c->isDataChanged(), !changed);   // a control taking no part keeps its own flag
+    // A value handed in from elsewhere marks every tracked control.
+    f.updown->setDataChanged(false);
+    FormDataChangedSet(&f.w, true);
+    for (DataControl *d : platform::controls::dataControls(&f.w))
+        QCOMPARE(d->isDataChanged(), d != static_cast<DataControl *>(f.updown));
+}
+
+// Number boxes and the key combo lose their value, date and text boxes
+// their text, the button box its value and text; lists and up-downs keep
+// theirs, and clearing is no edit.
+void TstFormsCommon::formClearDataControls()
+{
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    DataForm f(env.db());
+    auto *optional = new WolCombo(&f.w);
+    optional->setAllowNull(true);
+    optional->setNullText("(brak)");
+    optional->addEntry("Gotówka", "G");
+    optional->setValue("G");
+    f.load();
+    FormDataChangedSet(&f.w, false);
+    ErrorCapture errors;
+    FormClear(&f.w);
+    for (WolNumber *n : {f.amount, f.whole}) {
+        QVERIFY(n->value().isNull());
+        QCOMPARE(n->text(), QString());
+    }
+    QVERIFY(!f.date->date().isValid());
+    QCOMPARE(f.date->text(), QString());
+    QVERIFY(f.combo->value().isNull());
+    QCOMPARE(f.combo->listIndex(), -1);
+    QVERIFY(optional->value().isNull());
+    QCOMPARE(optional->currentText(), QStringLiteral("(brak)"));
+    QVERIFY(f.click->value().isNull());
+    QCOMPARE(f.click->text(), QString());
+    QCOMPARE(f.memo->text(), QString());
+    QCOMPARE(f.list->key().toInt(), 2);
+    QCOMPARE(f.updown->value(), 5);
+    QVERIFY(!FormDataChanged(&f.w));
+    QVERIFY(errors.shown.empty());
 }
 
 void TstFormsCommon::controlEnable_data()
