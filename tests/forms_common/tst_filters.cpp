@@ -6,6 +6,7 @@
 #include "forms_common/filters/filtry.h"
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/mdiMenu.h"
+#include "platform/controls/wolcombo.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/dates.h"
 

@@ -4,6 +4,7 @@
 #include "core/rozmowa.h"
 #include "core/errorreport.h"
 #include "forms_common/formservices.h"
+#include "platform/controls/wolcombo.h"
 #include "platform/values/dates.h"
 
 #include <QApplication>
@@ -64,12 +65,12 @@ dlgFiltrEdycja::dlgFiltrEdycja(QWidget *parent)
 
     fraWlas = new QGroupBox(QStringLiteral("Warunek filtra"), this);
     fraWlas->setObjectName(QStringLiteral("fraWlas"));
-    cmbOperlog = new QComboBox(fraWlas);
+    cmbOperlog = new platform::controls::WolCombo(fraWlas);
     cmbOperlog->setObjectName(QStringLiteral("cmbOperlog"));
-    cmbKolumna = new QComboBox(fraWlas);
+    cmbKolumna = new platform::controls::WolCombo(fraWlas);
     cmbKolumna->setObjectName(QStringLiteral("cmbKolumna"));
     cmbKolumna->setMinimumWidth(220);
-    cmbOperpor = new QComboBox(fraWlas);
+    cmbOperpor = new platform::controls::WolCombo(fraWlas);
     cmbOperpor->setObjectName(QStringLiteral("cmbOperpor"));
     txtWartosc = new QLineEdit(fraWlas);
     txtWartosc->setObjectName(QStringLiteral("txtWartosc"));
@@ -85,7 +86,7 @@ dlgFiltrEdycja::dlgFiltrEdycja(QWidget *parent)
     datWartosc->setPlaceholderText(QStringLiteral("dd.mm.rrrr"));
     datWartosc->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9./-]{0,10}")), datWartosc));
-    cmbWartosc = new QComboBox(fraWlas);
+    cmbWartosc = new platform::controls::WolCombo(fraWlas);
     cmbWartosc->setObjectName(QStringLiteral("cmbWartosc"));
     cmbWartosc->addItem(QStringLiteral("Tak"), QStringLiteral("True"));
     cmbWartosc->addItem(QStringLiteral("Nie"), QStringLiteral("False"));

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class QComboBox;
+namespace platform::controls { class WolCombo; }
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -37,13 +38,13 @@ public:
     QLineEdit *txtNazwa;
     QListWidget *lstWarunek;
     QGroupBox *fraWlas;
-    QComboBox *cmbOperlog;
-    QComboBox *cmbKolumna;
-    QComboBox *cmbOperpor;
+    platform::controls::WolCombo *cmbOperlog;
+    platform::controls::WolCombo *cmbKolumna;
+    platform::controls::WolCombo *cmbOperpor;
     QLineEdit *txtWartosc;
     QLineEdit *numWartosc;
     QLineEdit *datWartosc;
-    QComboBox *cmbWartosc;
+    platform::controls::WolCombo *cmbWartosc;
     QPushButton *cmdNowy;
     QPushButton *cmdUsun;
     QPushButton *cmdDodaj;
