@@ -8,6 +8,7 @@
 #include "core/rozmowa.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
+#include "platform/db/functions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,10 +70,12 @@ RecordSet wierszProgramu(Database &db)
     return db.snapshot(QStringLiteral("SELECT * FROM dbprg WHERE indprg = ? "), {kodProgramu()});
 }
 
-bool starszy(const RecordSet &pe)
+// Older structure, or indexes built in an older text order: both need the wizard.
+bool starszy(Database &db, const RecordSet &pe)
 {
     return StrukturaStarsza(int(pe.integer(QStringLiteral("VerMajor"))),
-                            int(pe.integer(QStringLiteral("VerMinor"))));
+                            int(pe.integer(QStringLiteral("VerMinor"))))
+        || db.scalar(QStringLiteral("PRAGMA user_version")).toInt() < platform::db::kCollationRevision;
 }
 
 // Lets the windows run for about `ms` milliseconds.
@@ -191,7 +194,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             return true;
         }
 
-        if (fullCheck && starszy(pe)) {
+        if (fullCheck && starszy(db, pe)) {
             const QString pytanie =
                 QStringLiteral("Baza: %1 posiada strukturę danych w wersji: %2.%3. Wymagana jest struktura "
                                "bazy w wersji: %4.%5. Chcesz aktualizować strukture bazy teraz?")
@@ -209,7 +212,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
                     result = false;
                 db.open(dbPath, opcje(haslo));
                 pe = wierszProgramu(db);
-                if (result && !pe.isEmpty() && starszy(pe)) {
+                if (result && !pe.isEmpty() && starszy(db, pe)) {
                     ask.komunikat(QMessageBox::Critical, ProgramTytul(),
                                   QStringLiteral("Struktura bazy: %1  nie została zaktualizowana. Sprawdź wersję "
                                                  "pliku: %2.stb").arg(fileName, ProgramTytul()));

@@ -12,6 +12,7 @@
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "platform/db/functions.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -312,16 +313,23 @@ void TstConnect::exclusiveFile()
 void TstConnect::handOver_data()
 {
     QTest::addColumn<QString>("password");
-    QTest::newRow("plain") << "";
-    QTest::newRow("encrypted") << "tajne";
+    QTest::addColumn<bool>("oldTextOrder");
+    QTest::newRow("plain") << "" << false;
+    QTest::newRow("encrypted") << "tajne" << false;
+    // Current structure, but indexes built in an older text order.
+    QTest::newRow("old text order") << "" << true;
 }
 
 void TstConnect::handOver()
 {
     QFETCH(QString, password);
+    QFETCH(bool, oldTextOrder);
     TestEnv env(withPassword(password));
     seedAdministrator(env.db());
-    setVersion(env.db(), 1, 9);
+    if (oldTextOrder)
+        env.db().execute("PRAGMA user_version = 0");
+    else
+        setVersion(env.db(), 1, 9);
     env.close();
     RegWrite(kKluczBazomir, kStatusValue, "Ok");   // an answer left from an earlier run
 
@@ -340,6 +348,13 @@ void TstConnect::handOver()
     QCOMPARE(ask.shown.size(), std::size_t(1));
     QCOMPARE(RegRead(kKluczBazomir, kStatusValue), QStringLiteral("Ok"));
     QCOMPARE(version(env.databasePath(), password), qMakePair(qint64(2), qint64(0)));
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = password;
+        db.open(env.databasePath(), o);
+        QCOMPARE(db.scalar("PRAGMA user_version").toInt(), platform::db::kCollationRevision);
+    }
     QCOMPARE(userId, QStringLiteral("AD"));
     QCOMPARE(out, password);
     QCOMPARE(okno.statusy, (QStringList{"Aktualizacja struktury bazy: Firma.mdb...", ""}));
