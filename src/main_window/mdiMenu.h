@@ -76,7 +76,7 @@ public:
     // The register combo shown in the header ("cmbKasaRejestr",
     // "cmbBankRejestr" or "cmbPbkRejestr"): a list window brings its own kind
     // to the front when it becomes active.
-    void RejestrComboShow(const QString &name);
+    void RejestrComboShow(const QString &name) override;
     // Enables or disables the commands that need an open database.
     void MenuBaseEnable(bool enabled);
     // The settlements command and its tool bar buttons follow the sibling programs.

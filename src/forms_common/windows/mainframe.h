@@ -37,6 +37,10 @@ public:
     // "cmbPbkRejestr", "cmbOkres".
     virtual QWidget *headerControl(const QString &name) = 0;
 
+    // Brings the register combo of a list window's kind to the front of the
+    // header ("cmbKasaRejestr", "cmbBankRejestr", "cmbPbkRejestr").
+    virtual void RejestrComboShow(const QString &name) = 0;
+
     // Runs a menu command as if the user chose it (by control name).
     virtual void runCommand(const QString &name) = 0;
 
