@@ -2,8 +2,9 @@
 // is shown with the demo company's database connected and the user logged
 // in. Each run starts `pelikor` afresh with PELIKOR_START_QUIT=1, which makes
 // it print what it reached and quit once the start-up has ended; the login
-// is answered from PELIKOR_START_LOGIN (honoured only together with
-// PELIKOR_START_QUIT). The time covers the whole process, exit included.
+// is answered from PELIKOR_START_LOGIN and PELIKOR_START_HASLO (honoured only
+// together with PELIKOR_START_QUIT; the password is checked as in the login
+// dialog). The time covers the whole process, exit included.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,7 @@ struct Setup {
             std::fprintf(stderr, "bazomir --demo failed: %s\n", wizard.readAllStandardError().constData());
         env.insert(QStringLiteral("PELIKOR_START_QUIT"), QStringLiteral("1"));
         env.insert(QStringLiteral("PELIKOR_START_LOGIN"), QStringLiteral("AD"));
+        env.insert(QStringLiteral("PELIKOR_START_HASLO"), QStringLiteral("demo"));
     }
 };
 

@@ -548,6 +548,7 @@ void mdiMenu::bindDefaultCommands()
     };
     setCommand(QStringLiteral("mnuKarFiltr"), filtr);
     setCommand(QStringLiteral("mnuRSFiltr"), filtr);
+    setCommand(QStringLiteral("mnuBazaOtworz"), [this] { BaseOtworz(); });
     setCommand(QStringLiteral("mnuOknoKaskada"), [this] { m_mdi->cascadeSubWindows(); });
     auto tile = [this](bool sideBySide) {
         QList<QMdiSubWindow *> subs;

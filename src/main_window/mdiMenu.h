@@ -111,6 +111,9 @@ public:
     // be called off); windows that cannot follow another database are closed
     // before it. True when the chosen database is open afterwards.
     bool BaseChangeDo(bool force);
+    // The command "&Otwórz...": a database file chosen and checked is added
+    // to the header's list and the program switches to it.
+    void BaseOtworz();
     // The logged-in user in the status bar and the menus that follow the user.
     void UzytkownikPokaz();
     void ReplikaMenuEnable(bool enabled);

@@ -2,11 +2,15 @@
 
 #include "core/rozmowa.h"
 #include "core/programsettings.h"
+#include "core/baza.h"
+#include "core/bazalista.h"
+#include "core/logowanie.h"
 #include "core/registry.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "main_window/frmSplash.h"
+#include "platform/controls/wolcombo.h"
 #include "main_window/mdiMenu.h"
 
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 #include <unistd.h>
 
 namespace main_window {
@@ -28,6 +33,47 @@ StartDone g_done;
 QPointer<QLocalServer> g_server;
 
 const QByteArray kShowRequest = "pokaz\n";
+
+// Answers the login from PELIKOR_START_LOGIN and PELIKOR_START_HASLO (the
+// start-up benchmark only): the user is admitted only with the right password.
+class StartRozmowa : public core::Rozmowa {
+public:
+    StartRozmowa(QString id, QString haslo) : m_id(std::move(id)), m_haslo(std::move(haslo)) {}
+    std::optional<QString> logowanie(platform::db::Database &db, const QString &) override
+    {
+        const std::vector<core::UzytkownikLogowania> users = core::UzytkownicyLogowania(db, m_id);
+        if (users.empty() || users.front().haslo != m_haslo)
+            return std::nullopt;
+        return m_id;
+    }
+
+private:
+    QString m_id;
+    QString m_haslo;
+};
+
+bool connectAtStart(mdiMenu &mdi)
+{
+    if (!core::RegKeyEnum(core::kKluczBazy, core::BazyKlucze))
+        return false;
+    const QString benchLogin = qEnvironmentVariable("PELIKOR_START_QUIT") == QLatin1String("1")
+        ? qEnvironmentVariable("PELIKOR_START_LOGIN")
+        : QString();
+    StartRozmowa bench(benchLogin, qEnvironmentVariable("PELIKOR_START_HASLO"));
+    core::Rozmowa &ask = benchLogin.isEmpty() ? core::RozmowaOkna() : bench;
+    if (!core::BaseListRead(*mdi.cmbBaza, ask))
+        return false;
+    const int i = mdi.cmbBaza->listIndex();
+    if (i < 0 || i >= int(core::BazaLista.size()))
+        return false;
+    const core::BazaWpis entry = core::BazaLista[size_t(i)];
+    core::BaseConnect(mdi.cmbBaza->value().toString(), entry.Haslo, entry.TylkoOdczyt, false);
+    mdi.ProgramBaseInit();
+    core::BaseSetUser(core::BazaDb, entry.Uzytkownik);
+    return core::BazaPolaczona;
+}
+
+
 
 void bringToFront()
 {
@@ -176,8 +222,7 @@ mdiMenu *Main()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool connected = false;
     try {
-        if (g_connect)
-            connected = g_connect(*mdi);
+        connected = g_connect ? g_connect(*mdi) : connectAtStart(*mdi);
     } catch (...) {
     }
     if (connected) {

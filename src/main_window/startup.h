@@ -39,8 +39,9 @@ void AutoRefreshSet(int minuty);
 inline int AutoRefreshLicznik = 0;
 
 // Step of the start-up that reads the handy list, connects to the last used
-// database and logs the user in. Set by the connection services; returns
-// true when a database is connected (the context and user are then set).
+// database and logs the user in; true when a database is connected (the
+// context and user are then set). The program's own step runs unless tests
+// set another.
 using StartConnect = std::function<bool(mdiMenu &)>;
 void StartConnectSet(StartConnect step);
 

@@ -5,6 +5,7 @@
 #include "main_window/oknoglowne.h"
 
 #include "core/baza.h"
+#include "core/bazalista.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "core/programsettings.h"
@@ -35,6 +36,13 @@ bool followsDatabase(const QString &name)
 }
 
 } // namespace
+
+void mdiMenu::BaseOtworz()
+{
+    // A database chosen and checked: the program switches to it.
+    if (core::BaseOpen(*cmbBaza))
+        BaseChangeDo(true);
+}
 
 bool mdiMenu::BaseChangeDo(bool force)
 {
