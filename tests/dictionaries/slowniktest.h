@@ -1,0 +1,113 @@
+#pragma once
+
+// Helpers of the dictionary tests: answers to the windows' questions, the
+// messages shown, and the database the windows work on.
+
+#include "core/coretest.h"
+#include "core/msgbox.h"
+#include "dictionaries/slownikokno.h"
+#include "fixtures/testenv.h"
+#include "platform/controls/wollist.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidgetItem>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+// Answers the windows' questions from a queue (Cancel when it is empty)
+// and records them.
+struct Pytania {
+    QList<QMessageBox::StandardButton> odpowiedzi;
+    QStringList zadane;
+    QStringList tytuly;
+    Pytania()
+    {
+        dictionaries::SlownikPytaniePresenterSet(
+            [this](const QString &title, const QString &text, QMessageBox::StandardButtons) {
+                tytuly << title;
+                zadane << text;
+                return odpowiedzi.isEmpty() ? QMessageBox::Cancel : odpowiedzi.takeFirst();
+            });
+    }
+    ~Pytania() { dictionaries::SlownikPytaniePresenterSet({}); }
+};
+
+// Records the message boxes instead of showing them.
+struct Komunikaty {
+    QStringList pokazane;
+    Komunikaty()
+    {
+        core::MsgPresenterSet([this](core::MsgIcon, const QString &, const QString &text) { pokazane << text; });
+    }
+    ~Komunikaty() { core::MsgPresenterSet({}); }
+};
+
+// The windows work on the fixture's database; the user may edit unless told.
+struct SlownikSrodowisko {
+    TestEnv env;
+    bool tylkoOdczyt = false;
+    explicit SlownikSrodowisko(const TestEnv::Options &options = {})
+        : env(options)
+    {
+        dictionaries::SlownikBazaSet([this] { return &env.db(); });
+        dictionaries::SlownikTylkoOdczytSet([this] { return tylkoOdczyt; });
+        dictionaries::SlownikComboRefreshSet({});
+    }
+    ~SlownikSrodowisko()
+    {
+        dictionaries::SlownikBazaSet({});
+        dictionaries::SlownikTylkoOdczytSet({});
+    }
+    platform::db::Database &db() { return env.db(); }
+    qint64 ile(const QString &sql, const QVariantList &p = {}) { return db().scalar(sql, p).toLongLong(); }
+};
+
+inline TestEnv::Options demo()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    return o;
+}
+
+// Clicks the list row that shows `text` (the first one).
+inline void kliknijWiersz(dictionaries::SlownikOkno &w, const QString &text)
+{
+    platform::controls::WolList *l = w.lista();
+    for (int i = 0; i < l->count(); ++i) {
+        if (l->item(i)->text() == text) {
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no row shows ") + text));
+}
+
+// Replaces the text of a box as the user would type it.
+inline void wpisz(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(e, Qt::Key_Delete);
+        return;
+    }
+    // Key events carrying the text, so Polish letters arrive as typed.
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(e, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(e, &release);
+    }
+}
+
+inline QStringList wiersze(dictionaries::SlownikOkno &w)
+{
+    QStringList r;
+    for (int i = 0; i < w.lista()->count(); ++i)
+        r << w.lista()->item(i)->text();
+    return r;
+}
