@@ -36,6 +36,8 @@ struct Klepsydra {
     Klepsydra &operator=(const Klepsydra &) = delete;
 };
 
+constexpr int kPodTytulem = 8;   // pixels
+
 const QString kPytanieZmiany = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
 
 QPushButton *przycisk(QWidget *parent, const QString &nazwa, const QString &tekst, int left)
@@ -71,7 +73,11 @@ SlownikOkno::SlownikOkno(const QString &nazwa, const QString &slownik, const QSt
         fraWlas = new QGroupBox(kTrybWlasciwosci, this);
         fraWlas->setObjectName(QStringLiteral("fraWlas"));
         fraWlas->setGeometry(Tw(3360), Tw(240), Tw(3825), Tw(2985));
-        m_obszar = fraWlas;
+        // The fields stand below the frame's caption, which this style draws
+        // above the frame's line.
+        m_obszar = new QWidget(fraWlas);
+        m_obszar->setObjectName(QStringLiteral("fraWlasPola"));
+        m_obszar->setGeometry(0, kPodTytulem, fraWlas->width(), fraWlas->height() - kPodTytulem);
     } else {
         m_obszar = this;
     }
@@ -124,7 +130,7 @@ QLineEdit *SlownikOkno::poleTekstowe(const QString &nazwa, const QString &tekstE
     if (!tekstEtykiety.isEmpty()) {
         QString nazwaEtykiety = nazwa;
         nazwaEtykiety.replace(0, 3, QStringLiteral("lab"));
-        etykieta(nazwaEtykiety, tekstEtykiety, left, top - 255, width + 600, p);
+        etykieta(nazwaEtykiety, tekstEtykiety, left, top - 255, qMax(width, 3600 - left), p);
     }
     auto *e = new QLineEdit(p);
     e->setObjectName(nazwa);

@@ -1,0 +1,46 @@
+#include "dictionaries/sloSWRCH.h"
+
+#include "platform/db/database.h"
+
+#include <QLineEdit>
+
+namespace dictionaries {
+
+sloSWRCH::sloSWRCH(QWidget *parent)
+    : SlownikOkno(QStringLiteral("sloSWRCH"), QStringLiteral("SWRCH"), QStringLiteral("Rachunki bankowe [własne]"),
+                  {QStringLiteral("swrch"), {QStringLiteral("Indrch")}, true}, parent)
+{
+    txtIndrch = poleLicznika(QStringLiteral("txtIndrch"), QStringLiteral("L.p. rachunku"));
+    txtNazwa = poleTekstowe(QStringLiteral("txtNazwa"), QStringLiteral("Nazwa rachunku bankowego"), 180, 1110,
+                            3255, 30);
+    txtBank = poleTekstowe(QStringLiteral("txtBank"), QStringLiteral("Nazwa banku"), 180, 1770, 3255, 50);
+    txtRachunek = poleTekstowe(QStringLiteral("txtRachunek"), QStringLiteral("Numer rachunku bankowego"), 180,
+                               2445, 3255, 50);
+    dodajPole(txtNazwa);
+    dodajPole(txtBank);
+    dodajPole(txtRachunek);
+    zaladuj();
+}
+
+QString sloSWRCH::zrodloListy() const
+{
+    return QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa");
+}
+
+void sloSWRCH::pokazWiersz(const platform::db::RecordSet &rs)
+{
+    txtIndrch->setText(rs.text(QStringLiteral("Indrch")));
+    txtNazwa->setText(rs.text(QStringLiteral("nazwa")));
+    txtBank->setText(rs.text(QStringLiteral("Bank")));
+    txtRachunek->setText(rs.text(QStringLiteral("Rachunek")));
+}
+
+forms_common::Record sloSWRCH::rekord() const
+{
+    using forms_common::TextToRst;
+    return {{QStringLiteral("nazwa"), TextToRst(txtNazwa->text())},
+            {QStringLiteral("Bank"), TextToRst(txtBank->text())},
+            {QStringLiteral("Rachunek"), TextToRst(txtRachunek->text())}};
+}
+
+} // namespace dictionaries

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dictionaries/slownikokno.h"
+
+class QLineEdit;
+
+namespace dictionaries {
+
+// The company's own bank accounts (swrch): name, bank and account number.
+class sloSWRCH : public SlownikOkno {
+    Q_OBJECT
+public:
+    explicit sloSWRCH(QWidget *parent = nullptr);
+
+    QLineEdit *txtIndrch = nullptr;
+    QLineEdit *txtNazwa = nullptr;
+    QLineEdit *txtBank = nullptr;
+    QLineEdit *txtRachunek = nullptr;
+
+protected:
+    QString zrodloListy() const override;
+    void pokazWiersz(const platform::db::RecordSet &rs) override;
+    forms_common::Record rekord() const override;
+};
+
+} // namespace dictionaries
