@@ -1,6 +1,7 @@
 #include "dictionaries/slowniki.h"
 
 #include "dictionaries/sloDBOKO.h"
+#include "dictionaries/slownikokno.h"
 #include "dictionaries/sloSWDNI.h"
 #include "dictionaries/sloSWFPL.h"
 #include "dictionaries/sloSWGKO.h"
@@ -10,7 +11,11 @@
 #include "dictionaries/sloSWUSK.h"
 #include "dictionaries/sloSWWKS.h"
 
+#include <QApplication>
+#include <QPointer>
+
 namespace dictionaries {
+
 
 QStringList SlownikNazwy()
 {
@@ -40,6 +45,55 @@ SlownikOkno *SlownikUtworz(const QString &nazwa, QWidget *parent)
     if (nazwa == QLatin1String("sloSWWKS"))
         return new sloSWWKS(parent);
     return nullptr;
+}
+
+SlownikOkno *SlownikZaladowany(const QString &nazwa)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *s = qobject_cast<SlownikOkno *>(w); s && s->objectName() == nazwa && !s->zamkniete())
+            return s;
+    return nullptr;
+}
+
+QString SlownikTytulWyroznikow(const QString &kod)
+{
+    if (kod == QLatin1String("QX"))
+        return QStringLiteral("Wyróżniki księgowe dokumentów kasowych");
+    if (kod == QLatin1String("BA"))
+        return QStringLiteral("Wyróżniki księgowe dokumentów bankowych");
+    return QStringLiteral("Wyróżniki księgowe");
+}
+
+SlownikOkno *SlownikOtworz(const QString &nazwa, QWidget *glowne, const QString &kod, const QString &tytul)
+{
+    SlownikOkno *w = SlownikZaladowany(nazwa);
+    if (!w)
+        w = SlownikUtworz(nazwa, glowne);
+    if (!w)
+        return nullptr;
+    if (auto *m = qobject_cast<sloSWWKS *>(w); m && !kod.isEmpty())
+        m->UstawProgram(kod, tytul.isEmpty() ? SlownikTytulWyroznikow(kod) : tytul);
+    w->showNormal();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+bool SlownikPokazModalnie(const QString &nazwa, QWidget *wlasciciel, const QString &kod)
+{
+    if (QPointer<SlownikOkno> otwarte = SlownikZaladowany(nazwa)) {
+        otwarte->close();
+        if (otwarte && otwarte->isVisible())
+            return false;   // the user kept it open
+    }
+    QPointer<SlownikOkno> w = SlownikUtworz(nazwa, wlasciciel);
+    if (!w)
+        return false;
+    if (auto *m = qobject_cast<sloSWWKS *>(w.data()))
+        m->UstawProgram(kod, QStringLiteral("Wyróżniki księgowe"));
+    w->setWindowModality(Qt::WindowModal);
+    w->exec();   // released when it closes
+    return true;
 }
 
 } // namespace dictionaries

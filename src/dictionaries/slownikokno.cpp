@@ -445,6 +445,7 @@ void SlownikOkno::cmdAnuluj_Click()
 void SlownikOkno::closeEvent(QCloseEvent *event)
 {
     if (!cmdZapisz->isEnabled()) {
+        m_zamkniete = true;
         event->accept();
         return;
     }
@@ -452,11 +453,13 @@ void SlownikOkno::closeEvent(QCloseEvent *event)
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         if (Zapisz()) {
+            m_zamkniete = true;
             event->accept();
             return;
         }
         break;
     case QMessageBox::No:
+        m_zamkniete = true;
         event->accept();
         return;
     default:

@@ -51,6 +51,8 @@ public:
     virtual void BaseChange();
 
     const QString &tryb() const { return m_tryb; }
+    // Closed and waiting for its release: no longer a loaded window.
+    bool zamkniete() const { return m_zamkniete; }
     const QString &slownik() const { return m_slownik; }
     // The key of the row shown in the property fields (empty when none).
     const QVariantList &kluczPokazany() const { return m_kluczPokazany; }
@@ -138,6 +140,7 @@ private:
     QList<QWidget *> m_pola;
     QList<QWidget *> m_polaKlucza;
     QWidget *m_pierwsze = nullptr;
+    bool m_zamkniete = false;
     int m_pozycjonowanie = 0;   // the program moves the list: no selection event
 };
 

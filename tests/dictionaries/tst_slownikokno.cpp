@@ -7,9 +7,12 @@
 #include "slowniktest.h"
 
 #include "dictionaries/sloSWGKO.h"
+#include "dictionaries/sloSWWKS.h"
+#include "dictionaries/slowniki.h"
 #include "platform/controls/wolcombo.h"
 
 #include <QGroupBox>
+#include <QTimer>
 
 using namespace dictionaries;
 using QMB = QMessageBox;
@@ -49,6 +52,7 @@ private slots:
     void comboInnegoOknaOdswiezone();
     void tylkoDoOdczytu();
     void zmianaBazy();
+    void otwieranieZMenuIModalne();
 };
 
 void TestSlownikOkno::pustaTabela()
@@ -402,6 +406,58 @@ void TestSlownikOkno::zmianaBazy()
     QVERIFY(!w->cmdZapisz->isEnabled());
     QCOMPARE(s.db().scalar(QStringLiteral("SELECT nazwa FROM swgko")).toString(), QStringLiteral("Alfa"));
     delete w;
+}
+
+void TestSlownikOkno::otwieranieZMenuIModalne()
+{
+    SlownikSrodowisko s;
+    Pytania p;
+    dodajGrupy(s.db(), {QStringLiteral("Alfa")});
+    QWidget glowne;
+    glowne.show();
+
+    // The menu command shows the same window while it is open.
+    QPointer<SlownikOkno> menu = SlownikOtworz(QStringLiteral("sloSWGKO"), &glowne);
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    QVERIFY(!menu->isModal());
+    QCOMPARE(menu->parentWidget(), &glowne);
+    QCOMPARE(SlownikOtworz(QStringLiteral("sloSWGKO"), &glowne), menu.data());
+
+    // Modal over a caller while the menu's window has pending changes:
+    // Cancel keeps that window and opens nothing.
+    wpisz(menu->findChild<QLineEdit *>(QStringLiteral("txtNazwa")), QStringLiteral("Alfa 2"));
+    QWidget edytor;
+    edytor.show();
+    p.odpowiedzi << QMB::Cancel;
+    QVERIFY(!SlownikPokazModalnie(QStringLiteral("sloSWGKO"), &edytor));
+    QVERIFY(menu && menu->isVisible());
+
+    // Yes saves it, closes it, and the modal window opens owned by the caller.
+    p.odpowiedzi << QMB::Yes;
+    QString modalne;
+    QTimer::singleShot(0, this, [&modalne, &edytor] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && m->parentWidget() == &edytor) {
+            modalne = m->objectName();
+            m->close();
+        }
+    });
+    QVERIFY(SlownikPokazModalnie(QStringLiteral("sloSWGKO"), &edytor));
+    QCOMPARE(modalne, QStringLiteral("sloSWGKO"));
+    QCOMPARE(s.db().scalar(QStringLiteral("SELECT nazwa FROM swgko")).toString(), QStringLiteral("Alfa 2"));
+    QTRY_VERIFY(menu.isNull());
+    QVERIFY(!SlownikZaladowany(QStringLiteral("sloSWGKO")));
+
+    // The marker menu commands set the program code and the caption.
+    auto *wks = qobject_cast<sloSWWKS *>(SlownikOtworz(QStringLiteral("sloSWWKS"), &glowne, QStringLiteral("BA")));
+    QVERIFY(wks);
+    QCOMPARE(wks->program(), QStringLiteral("BA"));
+    QCOMPARE(wks->windowTitle(), QStringLiteral("Wyróżniki księgowe dokumentów bankowych"));
+    QCOMPARE(SlownikOtworz(QStringLiteral("sloSWWKS"), &glowne, QStringLiteral("QX")), wks);
+    QCOMPARE(wks->program(), QStringLiteral("QX"));
+    QCOMPARE(wks->windowTitle(), QStringLiteral("Wyróżniki księgowe dokumentów kasowych"));
+    delete wks;
 }
 
 QTEST_MAIN(TestSlownikOkno)
