@@ -166,6 +166,7 @@ void SlownikOkno::sledz(QWidget *pole)
 void SlownikOkno::dodajPole(QWidget *pole)
 {
     m_pola << pole;
+    m_kolejnosc << pole;
     sledz(pole);
     if (!m_pierwsze)
         m_pierwsze = pole;
@@ -174,6 +175,7 @@ void SlownikOkno::dodajPole(QWidget *pole)
 void SlownikOkno::dodajPoleKlucza(QWidget *pole)
 {
     m_polaKlucza << pole;
+    m_kolejnosc << pole;
     sledz(pole);
 }
 
@@ -222,6 +224,15 @@ void SlownikOkno::wyczysc()
 
 void SlownikOkno::zaladuj()
 {
+    if (!m_zaladowane) {
+        // Tab order: the list, the property fields, the buttons.
+        m_zaladowane = true;
+        QList<QWidget *> kolejnosc{m_lista};
+        kolejnosc << m_kolejnosc;
+        kolejnosc << QList<QWidget *>{cmdNowy, cmdUsun, cmdZapisz, cmdAnuluj, cmdZamknij};
+        for (int i = 1; i < kolejnosc.size(); ++i)
+            setTabOrder(kolejnosc.at(i - 1), kolejnosc.at(i));
+    }
     Klepsydra klepsydra;
     cmdZapisz->setEnabled(false);
     try {

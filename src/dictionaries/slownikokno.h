@@ -139,6 +139,8 @@ private:
     QWidget *m_obszar = nullptr;
     QList<QWidget *> m_pola;
     QList<QWidget *> m_polaKlucza;
+    QList<QWidget *> m_kolejnosc;   // key boxes and fields in the order they were added
+    bool m_zaladowane = false;
     QWidget *m_pierwsze = nullptr;
     bool m_zamkniete = false;
     int m_pozycjonowanie = 0;   // the program moves the list: no selection event

@@ -594,6 +594,13 @@ void TestSlowniki::rachunekWlasny()
     s.db().execute(QStringLiteral("INSERT INTO swrch (nazwa, Bank, Rachunek, RachLk, RachBank) "
                                   "VALUES ('Stary', 'Bank A', '1', '12', '10201010')"));
     auto w = otworz<sloSWRCH>();
+    // Tab goes from the list through the fields to the buttons.
+    w->lista()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->txtNazwa);
+    w->txtRachunek->setFocus();
+    QTest::keyClick(w->txtRachunek, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w->cmdNowy);
     // Editing changes name, bank and number only; an empty bank is Null.
     wpisz(w->txtNazwa, QStringLiteral("Bieżący"));
     wpisz(w->txtBank, QString());
