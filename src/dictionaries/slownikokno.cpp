@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/msgbox.h"
+#include "core/rozmowa.h"
 #include "forms_common/formservices.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/wolcombo.h"
@@ -28,13 +29,7 @@ namespace dictionaries {
 
 namespace {
 
-// The hourglass while a procedure works.
-struct Klepsydra {
-    Klepsydra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Klepsydra() { QApplication::restoreOverrideCursor(); }
-    Klepsydra(const Klepsydra &) = delete;
-    Klepsydra &operator=(const Klepsydra &) = delete;
-};
+using core::Klepsydra;
 
 constexpr int kPodTytulem = 8;   // pixels
 
@@ -354,9 +349,8 @@ bool SlownikOkno::Zapisz()
                     doSprawdzenia.emplace_back(m_tabela.klucz.at(i), klucz.value(i));
             const forms_common::Record pola = rekord();
             doSprawdzenia.insert(doSprawdzenia.end(), pola.begin(), pola.end());
-            QApplication::restoreOverrideCursor();
+            klepsydra.zwolnij();   // the check may show a message
             const bool dobry = forms_common::RstCheck(*db, doSprawdzenia, m_slownik);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
             if (!dobry)
                 return false;
             zapisany = WierszZapisz(*db, m_tabela, nowy, klucz, pola);
@@ -396,7 +390,8 @@ void SlownikOkno::Usun()
     const QString pytanie = opis.isEmpty()
         ? QStringLiteral("Wybrany wpis zostanie usunięty. Kontynuować?")
         : QStringLiteral("Wpis „%1” zostanie usunięty. Kontynuować?").arg(opis);
-    if (SlownikPytanie(this, windowTitle(), pytanie, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    if (core::Komunikat(this, QMessageBox::Question, windowTitle(), pytanie, QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::No)
         != QMessageBox::Yes)
         return;
     WynikUsuniecia wynik;
@@ -431,8 +426,8 @@ void SlownikOkno::wyborWiersza()
         Odczyt();
         return;
     }
-    switch (SlownikPytanie(this, windowTitle(), kPytanieZmiany,
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    switch (core::Komunikat(this, QMessageBox::Question, windowTitle(), kPytanieZmiany,
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         if (Zapisz())
             Odczyt();
@@ -460,8 +455,8 @@ void SlownikOkno::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    switch (SlownikPytanie(this, windowTitle(), kPytanieZmiany,
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    switch (core::Komunikat(this, QMessageBox::Question, windowTitle(), kPytanieZmiany,
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         if (Zapisz()) {
             m_zamkniete = true;

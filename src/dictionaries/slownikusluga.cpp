@@ -1,12 +1,13 @@
 #include "dictionaries/slownikusluga.h"
 
+#include "core/baza.h"
+#include "core/uprawnienia.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QPushButton>
 #include <QWidget>
 #include <limits>
 
@@ -22,7 +23,6 @@ namespace {
 std::function<Database *()> g_baza;
 std::function<bool()> g_tylkoOdczyt;
 std::function<void(const QString &)> g_comboRefresh;
-SlownikPytaniePresenter g_pytanie;
 
 // Every combo and list of every window bound to the dictionary name is
 // read again; a control whose query fails keeps what it showed.
@@ -79,7 +79,9 @@ bool maKolumny(Database &db, const QString &tabela, const QStringList &kolumny)
 
 Database *SlownikBaza()
 {
-    return g_baza ? g_baza() : nullptr;
+    if (g_baza)
+        return g_baza();
+    return core::BazaDb.isOpen() ? &core::BazaDb : nullptr;
 }
 
 void SlownikBazaSet(std::function<Database *()> provider)
@@ -91,8 +93,7 @@ bool SlownikTylkoOdczyt()
 {
     if (g_tylkoOdczyt)
         return g_tylkoOdczyt();
-    Database *db = SlownikBaza();
-    return db && db->isReadOnly();
+    return core::UserReadOnly(QString(), 0);
 }
 
 void SlownikTylkoOdczytSet(std::function<bool()> provider)
@@ -111,36 +112,6 @@ void SlownikComboRefresh(const QString &slownik)
 void SlownikComboRefreshSet(std::function<void(const QString &)> refresh)
 {
     g_comboRefresh = std::move(refresh);
-}
-
-QMessageBox::StandardButton SlownikPytanie(QWidget *parent, const QString &title, const QString &text,
-                                           QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton)
-{
-    if (g_pytanie)
-        return g_pytanie(title, text, buttons);
-    QMessageBox box(QMessageBox::Question, title, text, buttons, parent);
-    const std::pair<QMessageBox::StandardButton, const char *> napisy[] = {
-        {QMessageBox::Yes, "Tak"}, {QMessageBox::No, "Nie"}, {QMessageBox::Cancel, "Anuluj"},
-        {QMessageBox::Ok, "OK"}};
-    for (const auto &[b, napis] : napisy)
-        if (QAbstractButton *p = box.button(b))
-            p->setText(QString::fromUtf8(napis));
-    box.setDefaultButton(defaultButton);
-    if (buttons.testFlag(QMessageBox::Cancel))
-        box.setEscapeButton(QMessageBox::Cancel);
-    else if (buttons.testFlag(QMessageBox::No))
-        box.setEscapeButton(QMessageBox::No);
-    box.exec();
-    const auto pressed = box.standardButton(box.clickedButton());
-    if (pressed == QMessageBox::NoButton)
-        return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
-    return pressed;
-}
-
-void SlownikPytaniePresenterSet(SlownikPytaniePresenter presenter)
-{
-    g_pytanie = std::move(presenter);
 }
 
 QVariantList WierszZapisz(Database &db, const SlownikTabela &t, bool nowy, const QVariantList &klucz,

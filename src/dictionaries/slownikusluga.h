@@ -8,7 +8,6 @@
 
 #include "forms_common/formservices.h"
 
-#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,13 +20,14 @@ namespace dictionaries {
 
 // ---- Services of the running program ------------------------------------
 
-// The open database the dictionaries work on; nullptr when none is open.
+// The open database the dictionaries work on (the program's open database
+// unless a provider is set); nullptr when none is open.
 platform::db::Database *SlownikBaza();
 void SlownikBazaSet(std::function<platform::db::Database *()> provider);
 
 // True when the logged-in user may only view (the access level holds "P"
-// or the database is open read-only). Without a provider a database opened
-// read-only is the only reason.
+// or the database is open read-only): the rights with no register, unless
+// a provider is set.
 bool SlownikTylkoOdczyt();
 void SlownikTylkoOdczytSet(std::function<bool()> provider);
 
@@ -35,16 +35,6 @@ void SlownikTylkoOdczytSet(std::function<bool()> provider);
 // ("SWGKO"), in every window of the program.
 void SlownikComboRefresh(const QString &slownik);
 void SlownikComboRefreshSet(std::function<void(const QString &)> refresh);
-
-// A question in a message box with the program's Polish buttons; returns
-// the button pressed. Tests install a presenter that answers without a
-// dialog. Never called while a write transaction is open.
-using SlownikPytaniePresenter = std::function<QMessageBox::StandardButton(
-    const QString &title, const QString &text, QMessageBox::StandardButtons buttons)>;
-QMessageBox::StandardButton SlownikPytanie(QWidget *parent, const QString &title, const QString &text,
-                                           QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton);
-void SlownikPytaniePresenterSet(SlownikPytaniePresenter presenter);   // empty: the message box
 
 // ---- One dictionary row -------------------------------------------------
 

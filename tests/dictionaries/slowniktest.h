@@ -5,6 +5,7 @@
 
 #include "core/coretest.h"
 #include "core/msgbox.h"
+#include "core/rozmowa.h"
 #include "dictionaries/slownikokno.h"
 #include "fixtures/testenv.h"
 #include "platform/controls/wollist.h"
@@ -26,14 +27,16 @@ struct Pytania {
     QStringList tytuly;
     Pytania()
     {
-        dictionaries::SlownikPytaniePresenterSet(
-            [this](const QString &title, const QString &text, QMessageBox::StandardButtons) {
-                tytuly << title;
-                zadane << text;
-                return odpowiedzi.isEmpty() ? QMessageBox::Cancel : odpowiedzi.takeFirst();
-            });
+        core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title, const QString &text,
+                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            if (icon != QMessageBox::Question)
+                qWarning("not a question: %s", qPrintable(text));
+            tytuly << title;
+            zadane << text;
+            return odpowiedzi.isEmpty() ? QMessageBox::Cancel : odpowiedzi.takeFirst();
+        });
     }
-    ~Pytania() { dictionaries::SlownikPytaniePresenterSet({}); }
+    ~Pytania() { core::KomunikatPresenterSet({}); }
 };
 
 // Records the message boxes instead of showing them.
