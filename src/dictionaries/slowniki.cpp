@@ -11,7 +11,10 @@
 #include "dictionaries/sloSWUSK.h"
 #include "dictionaries/sloSWWKS.h"
 
-#include <QApplication>
+#include "forms_common/windows/comboservices.h"
+#include "forms_common/windows/windowregistry.h"
+#include "platform/controls/wolcombo.h"
+
 #include <QPointer>
 
 namespace dictionaries {
@@ -49,10 +52,8 @@ SlownikOkno *SlownikUtworz(const QString &nazwa, QWidget *parent)
 
 SlownikOkno *SlownikZaladowany(const QString &nazwa)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *s = qobject_cast<SlownikOkno *>(w); s && s->objectName() == nazwa && !s->zamkniete())
-            return s;
-    return nullptr;
+    auto *w = qobject_cast<SlownikOkno *>(forms_common::FormFind(nazwa));
+    return w && !w->zamkniete() ? w : nullptr;
 }
 
 QString SlownikTytulWyroznikow(const QString &kod)
@@ -81,19 +82,24 @@ SlownikOkno *SlownikOtworz(const QString &nazwa, QWidget *glowne, const QString 
 
 bool SlownikPokazModalnie(const QString &nazwa, QWidget *wlasciciel, const QString &kod)
 {
-    if (QPointer<SlownikOkno> otwarte = SlownikZaladowany(nazwa)) {
-        otwarte->close();
-        if (otwarte && otwarte->isVisible())
-            return false;   // the user kept it open
-    }
-    QPointer<SlownikOkno> w = SlownikUtworz(nazwa, wlasciciel);
-    if (!w)
-        return false;
-    if (auto *m = qobject_cast<sloSWWKS *>(w.data()))
-        m->UstawProgram(kod, QStringLiteral("Wyróżniki księgowe"));
-    w->setWindowModality(Qt::WindowModal);
-    w->exec();   // released when it closes
-    return true;
+    bool pokazane = false;
+    QPointer<QWidget> okno;
+    forms_common::SlownikShow(okno, nazwa, wlasciciel, [&]() -> QWidget * {
+        SlownikOkno *w = SlownikUtworz(nazwa, wlasciciel);
+        if (auto *m = qobject_cast<sloSWWKS *>(w))
+            m->UstawProgram(kod, QStringLiteral("Wyróżniki księgowe"));
+        if (w)
+            w->setWindowModality(Qt::WindowModal);
+        pokazane = w != nullptr;
+        return w;
+    });
+    return pokazane;
+}
+
+void SlownikPodInsert(platform::controls::WolCombo *combo, const QString &nazwa, const QString &kod)
+{
+    QObject::connect(combo, &platform::controls::WolCombo::insertPressed, combo,
+                     [combo, nazwa, kod] { SlownikPokazModalnie(nazwa, combo->window(), kod); });
 }
 
 } // namespace dictionaries

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QWidget;
+namespace platform::controls { class WolCombo; }
 
 namespace dictionaries {
 
@@ -35,6 +36,10 @@ SlownikOkno *SlownikOtworz(const QString &nazwa, QWidget *glowne, const QString 
 // `wlasciciel` is shown modal and released when the user closes it; the
 // accounting markers get the program code `kod`.
 bool SlownikPokazModalnie(const QString &nazwa, QWidget *wlasciciel, const QString &kod = {});
+
+// The Insert key in `combo` opens the dictionary `nazwa` modal over the
+// combo's window (for the accounting markers, of program code `kod`).
+void SlownikPodInsert(platform::controls::WolCombo *combo, const QString &nazwa, const QString &kod = {});
 
 // The caption of the accounting-marker window for a program code.
 QString SlownikTytulWyroznikow(const QString &kod);

@@ -4,6 +4,7 @@
 #include "core/msgbox.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
+#include "forms_common/windows/windowregistry.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wollist.h"
@@ -57,6 +58,7 @@ SlownikOkno::SlownikOkno(const QString &nazwa, const QString &slownik, const QSt
     setObjectName(nazwa);
     setWindowTitle(tytul);
     setAttribute(Qt::WA_DeleteOnClose);
+    forms_common::FormLoaded(this);
     setFixedSize(Tw(7410), Tw(4020));
 
     m_lista = new WolList(this);

@@ -17,6 +17,7 @@
 // dictionary after each save and delete.
 
 #include "dictionaries/slownikusluga.h"
+#include "forms_common/windows/windowmembers.h"
 
 #include <QDialog>
 #include <QList>
@@ -36,7 +37,7 @@ namespace dictionaries {
 inline const QString kTrybWlasciwosci = QStringLiteral("Właściwości");
 inline const QString kTrybNowy = QStringLiteral("Nowy wpis");
 
-class SlownikOkno : public QDialog {
+class SlownikOkno : public QDialog, public forms_common::WndBaseChange {
     Q_OBJECT
 public:
     // `nazwa`: the window's name ("sloSWGKO"); `slownik`: the dictionary
@@ -48,7 +49,7 @@ public:
 
     // Another database was opened: load again from it; pending changes are
     // dropped without a question.
-    virtual void BaseChange();
+    void BaseChange() override;
 
     const QString &tryb() const { return m_tryb; }
     // Closed and waiting for its release: no longer a loaded window.

@@ -2,13 +2,10 @@
 
 #include "core/baza.h"
 #include "core/uprawnienia.h"
-#include "platform/controls/datacontrol.h"
+#include "forms_common/windows/comboservices.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QWidget>
 #include <limits>
 
 using platform::db::Database;
@@ -23,25 +20,6 @@ namespace {
 std::function<Database *()> g_baza;
 std::function<bool()> g_tylkoOdczyt;
 std::function<void(const QString &)> g_comboRefresh;
-
-// Every combo and list of every window bound to the dictionary name is
-// read again; a control whose query fails keeps what it showed.
-void comboRefreshDomyslny(const QString &slownik)
-{
-    QPointer<QWidget> aktywne = QApplication::activeWindow();
-    for (QWidget *okno : QApplication::topLevelWidgets()) {
-        for (platform::controls::DictionaryControl *c : platform::controls::dictionaryControls(okno)) {
-            if (!c->isBoundTo(slownik))
-                continue;
-            try {
-                c->refreshDictionary();
-            } catch (const DbError &) {
-            }
-        }
-    }
-    if (aktywne && aktywne != QApplication::activeWindow())
-        aktywne->activateWindow();
-}
 
 QString warunekKlucza(const SlownikTabela &t)
 {
@@ -106,7 +84,7 @@ void SlownikComboRefresh(const QString &slownik)
     if (g_comboRefresh)
         g_comboRefresh(slownik);
     else
-        comboRefreshDomyslny(slownik);
+        forms_common::ComboRefreshBySlownik(slownik);
 }
 
 void SlownikComboRefreshSet(std::function<void(const QString &)> refresh)

@@ -1,4 +1,5 @@
 #include "main_window/mdiMenu.h"
+#include "main_window/slownikkomendy.h"
 
 #include "core/msgbox.h"
 #include "core/programsettings.h"
@@ -266,6 +267,7 @@ mdiMenu::mdiMenu(QWidget *parent)
     buildHeader();
     buildStatusBar();
     bindDefaultCommands();
+    SlownikKomendyUstaw(*this);
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) { updateCaption(); });
     qApp->installEventFilter(this);

@@ -14,6 +14,7 @@
 #include "dictionaries/sloSWUSK.h"
 #include "dictionaries/sloSWWKS.h"
 #include "dictionaries/slowniki.h"
+#include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolnumber.h"
 #include "platform/db/dberror.h"
@@ -208,6 +209,8 @@ void TestSlowniki::okresNowyZapisanyIPowtorzony()
     dodajOkresy(s.db(), {{12, 2023}, {1, 2024}});
     // The main window's period combo, bound to "DBOKO".
     QWidget glowne;
+    glowne.setObjectName(QStringLiteral("mdiMenu"));
+    forms_common::FormLoaded(&glowne);
     auto *cmbOkres = new WolCombo(&glowne);
     cmbOkres->setDatabase(&s.db());
     cmbOkres->setSlownik(QStringLiteral("DBOKO"));

@@ -9,6 +9,7 @@
 #include "dictionaries/sloSWGKO.h"
 #include "dictionaries/sloSWWKS.h"
 #include "dictionaries/slowniki.h"
+#include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolcombo.h"
 
 #include <QGroupBox>
@@ -340,6 +341,8 @@ void TestSlownikOkno::comboInnegoOknaOdswiezone()
     SlownikSrodowisko s;
     Pytania p;
     QWidget inne;
+    inne.setObjectName(QStringLiteral("dokSWKON"));
+    forms_common::FormLoaded(&inne);
     auto *grupy = new platform::controls::WolCombo(&inne);
     grupy->setDatabase(&s.db());
     grupy->setSlownik(QStringLiteral("SWGKO"));
@@ -436,13 +439,16 @@ void TestSlownikOkno::otwieranieZMenuIModalne()
     // Yes saves it, closes it, and the modal window opens owned by the caller.
     p.odpowiedzi << QMB::Yes;
     QString modalne;
-    QTimer::singleShot(0, this, [&modalne, &edytor] {
+    QTimer zamykacz;
+    connect(&zamykacz, &QTimer::timeout, this, [&modalne, &edytor, &zamykacz] {
         QWidget *m = QApplication::activeModalWidget();
         if (m && m->parentWidget() == &edytor) {
             modalne = m->objectName();
+            zamykacz.stop();
             m->close();
         }
     });
+    zamykacz.start(10);
     QVERIFY(SlownikPokazModalnie(QStringLiteral("sloSWGKO"), &edytor));
     QCOMPARE(modalne, QStringLiteral("sloSWGKO"));
     QCOMPARE(s.db().scalar(QStringLiteral("SELECT nazwa FROM swgko")).toString(), QStringLiteral("Alfa 2"));

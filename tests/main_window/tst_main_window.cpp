@@ -589,8 +589,21 @@ void TstMainWindow::commandsAndToolButtons()
     openWithDemo(env);
     QStringList shown;
     core::MsgPresenterSet([&](core::MsgIcon, const QString &, const QString &text) { shown << text; });
-    m_mdi->runCommand(QStringLiteral("mnuSloGrupyKon"));
+    m_mdi->runCommand(QStringLiteral("mnuNarzZamMies"));
     QCOMPARE(shown, QStringList{QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu.")});
+
+    // A dictionary command opens its window modeless over the main window,
+    // and the same window again while it is open.
+    m_mdi->runCommand(QStringLiteral("mnuSloOkresy"));
+    QPointer<QWidget> okresy = forms_common::FormFind(QStringLiteral("sloDBOKO"));
+    QVERIFY(okresy);
+    QVERIFY(okresy->isVisible());
+    QVERIFY(!okresy->isModal());
+    QCOMPARE(okresy->parentWidget(), m_mdi);
+    m_mdi->runCommand(QStringLiteral("mnuSloOkresy"));
+    QCOMPARE(forms_common::FormFind(QStringLiteral("sloDBOKO")), okresy.data());
+    okresy->close();
+    QTRY_VERIFY(okresy.isNull());
 
     QStringList ran;
     m_mdi->setCommand(QStringLiteral("mnuKarKasaDok"), [&] { ran << QStringLiteral("kasa"); });
