@@ -1,11 +1,9 @@
 #include "dictionaries/sloDBOKO.h"
 
-#include "core/errorreport.h"
 #include "platform/controls/wolnumber.h"
 #include "platform/db/database.h"
 
 #include <QEvent>
-#include <QIntValidator>
 #include <QLineEdit>
 
 using platform::controls::WolNumber;
@@ -14,8 +12,18 @@ namespace dictionaries {
 
 namespace {
 
-constexpr int kRokOd = 1900;
-constexpr int kRokDo = 9999;
+// A whole-number box of the key: digits only, no thousands blanks.
+WolNumber *liczba(QWidget *parent, const QString &nazwa, int left, int width, qint64 od, qint64 doo, int cyfr)
+{
+    auto *n = new WolNumber(parent);
+    n->setObjectName(nazwa);
+    n->setDecimals(0);
+    n->setGrouping(false);
+    n->setRange(od, doo);
+    n->setMaxLength(cyfr);
+    n->setGeometry(Tw(left), Tw(480), Tw(width), Tw(315));
+    return n;
+}
 
 } // namespace
 
@@ -24,19 +32,9 @@ sloDBOKO::sloDBOKO(QWidget *parent)
                   {QStringLiteral("dboko"), {QStringLiteral("miesiac"), QStringLiteral("rok")}, false}, parent)
 {
     etykieta(QStringLiteral("labMiesiac"), QStringLiteral("Miesiąc"), 180, 225, 900);
-    txtMiesiac = new WolNumber(obszar());
-    txtMiesiac->setObjectName(QStringLiteral("txtMiesiac"));
-    txtMiesiac->setDecimals(0);
-    txtMiesiac->setRange(1, 12);
-    txtMiesiac->setMaxLength(2);
-    txtMiesiac->setGeometry(Tw(180), Tw(480), Tw(765), Tw(315));
+    txtMiesiac = liczba(obszar(), QStringLiteral("txtMiesiac"), 180, 765, 1, 12, 2);
     etykieta(QStringLiteral("labRok"), QStringLiteral("Rok"), 1110, 225, 900);
-    txtRok = new QLineEdit(obszar());
-    txtRok->setObjectName(QStringLiteral("txtRok"));
-    txtRok->setGeometry(Tw(1110), Tw(480), Tw(855), Tw(315));
-    txtRok->setMaxLength(4);
-    txtRok->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtRok->setValidator(new QIntValidator(0, 9999, txtRok));
+    txtRok = liczba(obszar(), QStringLiteral("txtRok"), 1110, 855, 1900, 9999, 4);
     dodajPoleKlucza(txtMiesiac);
     dodajPoleKlucza(txtRok);
     txtNazwa = poleTekstowe(QStringLiteral("txtNazwa"), QStringLiteral("Nazwa okresu (miesiąca)"), 180, 1110,
@@ -56,7 +54,7 @@ QString sloDBOKO::zrodloListy() const
 void sloDBOKO::pokazWiersz(const platform::db::RecordSet &rs)
 {
     txtMiesiac->setValue(rs.value(QStringLiteral("miesiac")));
-    txtRok->setText(rs.text(QStringLiteral("rok")));
+    txtRok->setValue(rs.value(QStringLiteral("rok")));
     txtNazwa->setText(rs.text(QStringLiteral("nazwa")));
 }
 
@@ -82,20 +80,7 @@ QVariant sloDBOKO::kluczListyDla(const QVariantList &klucz) const
 
 QVariantList sloDBOKO::kluczNowegoWpisu() const
 {
-    const QVariant r = rok();
-    if (r.isNull() && !txtRok->text().trimmed().isEmpty())
-        throw core::ProgramError(core::blad::NiezgodnoscTypow,
-                                 QStringLiteral("Rok okresu musi być liczbą od %1 do %2.").arg(kRokOd).arg(kRokDo));
-    return {txtMiesiac->value(), r};
-}
-
-QVariant sloDBOKO::rok() const
-{
-    bool ok = false;
-    const int r = txtRok->text().trimmed().toInt(&ok);
-    if (!ok || r < kRokOd || r > kRokDo)
-        return {};
-    return r;
+    return {txtMiesiac->value(), txtRok->value()};
 }
 
 void sloDBOKO::poNowymWpisie()
@@ -107,7 +92,7 @@ void sloDBOKO::poNowymWpisie()
         if (const std::optional<Okres> okres = OkresNastepny(*db)) {
             txtMiesiac->setValue(okres->miesiac);
             txtNazwa->setText(MiesiacNazwa(okres->miesiac));
-            txtRok->setText(QString::number(okres->rok));
+            txtRok->setValue(okres->rok);
         }
     } catch (...) {
         // No proposal: the fields stay empty.

@@ -15,7 +15,7 @@ public:
     explicit sloDBOKO(QWidget *parent = nullptr);
 
     platform::controls::WolNumber *txtMiesiac = nullptr;
-    QLineEdit *txtRok = nullptr;   // whole years 1900 to 9999, shown without grouping
+    platform::controls::WolNumber *txtRok = nullptr;
     QLineEdit *txtNazwa = nullptr;
 
 protected:
@@ -28,9 +28,6 @@ protected:
     void poNowymWpisie() override;
     QString opisWiersza() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QVariant rok() const;
 };
 
 } // namespace dictionaries

@@ -242,11 +242,16 @@ void TestSlowniki::okresNowyZapisanyIPowtorzony()
     QVERIFY(w->cmdZapisz->isEnabled());
     QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM dboko")), 3);
 
-    // A year outside 1900 to 9999 is refused before the database.
-    wpisz(w->txtMiesiac, QStringLiteral("3"));
+    // A year outside 1900 to 9999 does not take: the box keeps its year;
+    // an emptied year fails the record check.
+    Komunikaty k;
     wpisz(w->txtRok, QStringLiteral("1899"));
+    w->txtNazwa->setFocus();
+    QCOMPARE(w->txtRok->text(), QStringLiteral("2024"));
+    wpisz(w->txtRok, QString());
     QVERIFY(!w->Zapisz());
-    QCOMPARE(bledy.shown.size(), size_t(2));
+    QCOMPARE(k.pokazane.size(), 1);
+    QVERIFY(k.pokazane.first().contains(QStringLiteral("[ROK]")));
     QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM dboko")), 3);
     delete w;
 }
