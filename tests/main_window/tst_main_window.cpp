@@ -85,6 +85,7 @@ private slots:
     void cleanup();
 
     void startWithoutDatabaseDisablesDatabaseCommands();
+    void startWithDemoDatabaseLogsIn();
     void instanceCheck_data();
     void instanceCheck();
     void programBaseInitLoadsContext();
@@ -171,6 +172,35 @@ void TstMainWindow::startWithoutDatabaseDisablesDatabaseCommands()
             QVERIFY2(!b->isEnabled(), qPrintable(b->toolTip()));
     for (const char *c : {"cmbBaza", "cmbKasaRejestr", "cmbBankRejestr", "cmbPbkRejestr", "cmbOkres"})
         QVERIFY2(!m_mdi->headerControl(QString::fromLatin1(c))->isEnabled(), c);
+}
+
+void TstMainWindow::startWithDemoDatabaseLogsIn()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    QVERIFY(env.isValid());
+    env.db().execute(QStringLiteral("UPDATE dboso SET haslo = NULL"));
+    core::RegBaseKeySave(QStringLiteral("Firma"), env.databasePath());
+    // The login answered as the start-up benchmark does.
+    qputenv("PELIKOR_START_QUIT", "1");
+    qputenv("PELIKOR_START_LOGIN", "AD");
+    qputenv("PELIKOR_START_HASLO", "");
+    m_mdi = main_window::Main();
+    qunsetenv("PELIKOR_START_QUIT");
+    qunsetenv("PELIKOR_START_LOGIN");
+    qunsetenv("PELIKOR_START_HASLO");
+    QVERIFY(m_mdi);
+    QVERIFY(core::BazaPolaczona);
+    QCOMPARE(core::BazaDb.path(), env.databasePath());
+    QCOMPARE(core::UzytkownikId, QStringLiteral("AD"));
+    QCOMPARE(m_mdi->cmbBaza->text(), QStringLiteral("Firma"));
+    QCOMPARE(m_mdi->statusPanel(2)->text(), core::UzytkownikNazwa + QLatin1Char(' '));
+    QVERIFY(m_mdi->menuCommand(QStringLiteral("mnuKartoteka"))->isEnabled());
+    QVERIFY(m_mdi->menuCommand(QStringLiteral("mnuBazaUzyt"))->isEnabled());
+    QVERIFY(!m_mdi->menuCommand(QStringLiteral("mnuBazaDrukuj"))->isEnabled());
+    QVERIFY(m_mdi->cmbKasaRejestr->entryCount() > 0);
+    QVERIFY(m_mdi->cmbOkres->entryCount() > 0);
 }
 
 void TstMainWindow::instanceCheck_data()
