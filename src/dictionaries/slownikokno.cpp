@@ -5,7 +5,6 @@
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
 #include "forms_common/windows/windowregistry.h"
-#include "platform/controls/datacontrol.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wollist.h"
 #include "platform/controls/wolnumber.h"
@@ -214,9 +213,6 @@ void SlownikOkno::ustawTryb(const QString &tryb)
 void SlownikOkno::wyczysc()
 {
     forms_common::FormClear(this);
-    for (platform::controls::DataControl *c : platform::controls::dataControls(this))
-        if (c->controlKind() != platform::controls::DataControl::Kind::List)
-            c->clearData();
 }
 
 void SlownikOkno::zaladuj()
