@@ -6,8 +6,23 @@
 #include "core/msgbox.h"
 #include "dictionaries/kontrahent.h"
 #include "fixtures/testenv.h"
+#include "dictionaries/dokSWKON.h"
+#include "forms_common/windows/windowmembers.h"
+#include "platform/controls/wolclick.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/wollist.h"
+#include "platform/controls/wolmultitext.h"
 #include "platform/db/database.h"
+#include "platform/mail/mail.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "core/logowanie.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace dictionaries;
@@ -59,6 +74,82 @@ qint64 ile(platform::db::Database &db, const QString &sql, const QVariantList &p
     return db.scalar(sql, p).toLongLong();
 }
 
+// A list window that opened the editor: records what the editor reports.
+class Otwierajacy : public QWidget, public forms_common::WndKarRefreshRow {
+public:
+    QStringList raporty;
+    void KarRefreshRow(const QString &mode, const QVariant &key) override
+    {
+        raporty << mode + QLatin1Char(' ') + key.toString();
+    }
+};
+
+// Answers the editor's message boxes from a queue (No when empty).
+struct Okna {
+    QList<QMessageBox::StandardButton> odpowiedzi;
+    QStringList zadane;
+    Okna()
+    {
+        core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
+                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            zadane << text;
+            return odpowiedzi.isEmpty() ? QMessageBox::No : odpowiedzi.takeFirst();
+        });
+    }
+    ~Okna() { core::KomunikatPresenterSet({}); }
+};
+
+// The editor working on the fixture's database, for a user who may edit.
+struct Edytor {
+    TestEnv env;
+    Otwierajacy lista;
+    qint64 grupa = 0;
+    Edytor()
+    {
+        dokSWKON::baza = [this] { return &env.db(); };
+        dokSWKON::tylkoOdczyt = [] { return false; };
+        core::UzytkownikId = QStringLiteral("AD");
+        grupa = ::grupa(env.db());
+    }
+    ~Edytor()
+    {
+        if (dokSWKON *w = dokSWKON::zaladowany())
+            delete w;
+    }
+    dokSWKON *nowy()
+    {
+        dokSWKON *w = dokSWKON::Otworz(&lista, nullptr, kTrybNowyKontrahent);
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+    platform::db::Database &db() { return env.db(); }
+};
+
+// Key events carrying the text, so Polish letters arrive as typed.
+void pisz(QWidget *e, const QString &text)
+{
+    e->setFocus();
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(e, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(e, &release);
+    }
+}
+
+void wpisz(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    pisz(e, text);
+}
+
+void wpisz(QWidget *e, const QString &text)
+{
+    pisz(e, text);
+}
+
 } // namespace
 
 class TestKontrahent : public QObject {
@@ -78,6 +169,15 @@ private slots:
     void usunietyWMiedzyczasie();
     void przedstawicieleZKontrahentem();
     void bladPrzedstawicielaCofaWszystko();
+
+    // ---- The editor ----------------------------------------------------------
+    void edytorNowyPotemPopraw();
+    void edytorBrakGrupyIZapisDoInnejBazy();
+    void edytorBladPrzedstawicielaZostawiaDane();
+    void edytorUsuwaniePrzedstawiciela();
+    void edytorTerminPoSlowniku();
+    void edytorPocztaIStrona();
+    void edytorKlawisze();
 };
 
 // ---- Storage rules ---------------------------------------------------------
@@ -320,6 +420,274 @@ void TestKontrahent::bladPrzedstawicielaCofaWszystko()
     QCOMPARE(ile(env.db(), QStringLiteral("SELECT COUNT(*) FROM swkon")), przed);
     QCOMPARE(ile(env.db(), QStringLiteral("SELECT COUNT(*) FROM swpko")), 0);
     QVERIFY(!env.db().inTransaction());
+}
+
+// ---- The editor ---------------------------------------------------------------
+
+void TestKontrahent::edytorNowyPotemPopraw()
+{
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    Okna okna;
+    dokSWKON *w = t.nowy();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Nowy kontrahent"));
+    QCOMPARE(w->cmbTerPlat->currentText(), QStringLiteral("[data]"));
+    QVERIFY(w->cbAktywny->isChecked());
+    QCOMPARE(w->cmbPoziom->text(), QStringLiteral("Bazowy"));
+
+    wpisz(w->txtSymbol, QStringLiteral("ABC"));
+    w->cmbGrupa->setValue(t.grupa);
+    const QString nazwa = QString(80, QLatin1Char('N'));
+    wpisz(w->txtNazwa, nazwa);
+    w->txtSymbol->setFocus();   // leaving the name fills the short name
+    QCOMPARE(w->txtSkrot->text(), nazwa.left(60));
+    wpisz(w->cmbTerDni->lineEdit(), QStringLiteral("14 dni"));
+
+    // Two entries before the contractor has a key: the first waits in the list.
+    w->tabs->setCurrentIndex(1);
+    QTest::mouseClick(w->cmdPNowy, Qt::LeftButton);
+    QCOMPARE(w->fraPrzed->title(), kRamkaNowy);
+    wpisz(w->txtPNazwisko, QStringLiteral("Nowak"));
+    QTest::mouseClick(w->cmdPNowy, Qt::LeftButton);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swpko")).toInt(), 0);
+    QCOMPARE(w->lstSWPKO->rowCount(), 1);
+    wpisz(w->txtPImie, QStringLiteral("Ewa"));
+    wpisz(w->txtPNazwisko, QStringLiteral("Kowal"));
+
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    const qint64 key = w->txtIndkon->text().toLongLong();
+    QVERIFY(key > 0);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dane kontrahenta: ABC"));
+    QCOMPARE(w->tag(), kTrybPopraw);
+    QCOMPARE(t.lista.raporty, QStringList{QStringLiteral("Nowy ") + QString::number(key)});
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT TerDni FROM swkon WHERE Indkon = ?"), {key}).toInt(), 14);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT Skrot FROM swkon WHERE Indkon = ?"), {key}).toString(), nazwa.left(60));
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swpko WHERE Indkon = ?"), {key}).toInt(), 2);
+    // A representative was added: the editor stays open on the stored one.
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->lstSWPKO->text(), QStringLiteral("Kowal Ewa"));
+    QCOMPARE(w->fraPrzed->title(), kRamkaDane);
+
+    // The next save updates that row and closes.
+    wpisz(w->txtSymbol, QStringLiteral("ABD"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE Indkon = ?"), {key}).toInt(), 1);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT Symbol FROM swkon WHERE Indkon = ?"), {key}).toString(),
+             QStringLiteral("ABD"));
+    QCOMPARE(t.lista.raporty.last(), QStringLiteral("Popraw ") + QString::number(key));
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->txtIndkon->text(), QStringLiteral("0"));
+    QVERIFY(okna.zadane.isEmpty());
+
+    // Opened again for that contractor: the form shows it and its people.
+    dokSWKON *w2 = dokSWKON::Otworz(&t.lista, nullptr, kTrybPopraw, key);
+    QCOMPARE(w2, w);
+    QCOMPARE(w->txtSymbol->text(), QStringLiteral("ABD"));
+    QCOMPARE(w->cmbTerDni->currentText(), QStringLiteral("14"));
+    QCOMPARE(w->lstSWPKO->rowCount(), 2);
+    QVERIFY(!forms_common::FormDataChanged(w));
+}
+
+void TestKontrahent::edytorBrakGrupyIZapisDoInnejBazy()
+{
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    Okna okna;
+    Komunikaty komunikaty;
+    QStringList otwarte;
+    dokSWKON::slownikPokaz = [&](const QString &n, QWidget *) { otwarte << n; };
+    dokSWKON *w = t.nowy();
+    wpisz(w->txtNazwa, QStringLiteral("Bez grupy"));
+    okna.odpowiedzi = {QMessageBox::Yes};
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(okna.zadane, QStringList{kPytanieBrakGrupy});
+    QCOMPARE(otwarte, QStringList{QStringLiteral("sloSWGKO")});
+    QVERIFY(w->isVisible());
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
+    dokSWKON::slownikPokaz = {};
+
+    // Another database opened meanwhile: nothing is written into it.
+    w->cmbGrupa->setValue(t.grupa);
+    platform::db::Database inna;
+    inna.open(t.env.createDatabase(QStringLiteral("Inna.mdb")));
+    dokSWKON::baza = [&] { return &inna; };
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(komunikaty.pokazane.size(), 1);
+    QVERIFY(w->isVisible());
+    QCOMPARE(inna.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
+    QCOMPARE(w->txtNazwa->text(), QStringLiteral("Bez grupy"));
+
+    // The switch broadcast closes the editor without a question or a save.
+    QPointer<dokSWKON> p(w);
+    w->BaseChange();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(p.isNull());
+    QCOMPARE(okna.zadane.size(), 1);
+    QCOMPARE(inna.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
+}
+
+void TestKontrahent::edytorBladPrzedstawicielaZostawiaDane()
+{
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    ErrorCapture bledy;
+    dokSWKON *w = t.nowy();
+    w->cmbGrupa->setValue(t.grupa);
+    wpisz(w->txtNazwa, QStringLiteral("Firma"));
+    QTest::mouseClick(w->cmdPNowy, Qt::LeftButton);
+    wpisz(w->txtPNazwisko, QString(31, QLatin1Char('x')));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(bledy.procedures(), QStringList{QStringLiteral("Nowy kontrahent:ZapiszPrzed")});
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->txtIndkon->text(), QString());
+    QCOMPARE(w->txtNazwa->text(), QStringLiteral("Firma"));
+    QCOMPARE(w->fraPrzed->title(), kRamkaNowy);
+
+    // Corrected, the same save stores both.
+    wpisz(w->txtPNazwisko, QStringLiteral("Krótkie"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swpko WHERE Nazwisko = 'Krótkie'")).toInt(), 1);
+}
+
+void TestKontrahent::edytorUsuwaniePrzedstawiciela()
+{
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    Okna okna;
+    KontrahentDraft d = szkic(t.grupa);
+    PrzedstawicielDraft a, b;
+    a.nazwisko = QStringLiteral("Adamski");
+    b.nazwisko = QStringLiteral("Zieliński");
+    d.przedstawiciele = {a, b};
+    Odpowiedzi o;
+    KontrahentWynik wynik;
+    KontrahentZapisz(t.db(), d, QStringLiteral("AD"), o, wynik);
+    dokSWKON *w = dokSWKON::Otworz(&t.lista, nullptr, kTrybPopraw, wynik.indkon);
+    QCOMPARE(w->lstSWPKO->rowCount(), 2);
+    QCOMPARE(w->txtPNazwisko->text(), QStringLiteral("Adamski"));
+
+    // "&Usuń" under a new entry deletes nothing.
+    QTest::mouseClick(w->cmdPNowy, Qt::LeftButton);
+    QTest::mouseClick(w->cmdPUsun, Qt::LeftButton);
+    QVERIFY(okna.zadane.isEmpty());
+    QCOMPARE(w->fraPrzed->title(), kRamkaDane);
+
+    // Otherwise it asks first; No keeps the row.
+    QTest::mouseClick(w->cmdPUsun, Qt::LeftButton);
+    QCOMPARE(okna.zadane.size(), 1);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swpko")).toInt(), 2);
+    okna.odpowiedzi = {QMessageBox::Yes, QMessageBox::Yes};
+    QTest::mouseClick(w->cmdPUsun, Qt::LeftButton);
+    QTest::mouseClick(w->cmdPUsun, Qt::LeftButton);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swpko")).toInt(), 0);
+    // The last one gone: the fields are empty and disabled.
+    QCOMPARE(w->txtPNazwisko->text(), QString());
+    QVERIFY(!w->txtPNazwisko->isEnabled());
+    // Cancel does not bring them back.
+    QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swpko")).toInt(), 0);
+}
+
+void TestKontrahent::edytorTerminPoSlowniku()
+{
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    dokSWKON::slownikPokaz = [&](const QString &n, QWidget *) {
+        if (n == QLatin1String("sloSWDNI"))
+            t.db().execute(QStringLiteral("INSERT INTO swdni (Inddni, Nazwa) VALUES (45, '45 dni')"));
+    };
+    dokSWKON *w = t.nowy();
+    wpisz(w->cmbTerDni->lineEdit(), QStringLiteral("30"));
+    QTest::keyClick(w->cmbTerDni->lineEdit(), Qt::Key_Insert);
+    dokSWKON::slownikPokaz = {};
+    QCOMPARE(w->cmbTerDni->currentText(), QStringLiteral("30"));
+    QVERIFY(w->cmbTerDni->findText(QStringLiteral("45")) >= 0);
+    QVERIFY(forms_common::FormDataChanged(w));
+}
+
+void TestKontrahent::edytorPocztaIStrona()
+{
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    Komunikaty komunikaty;
+    QList<QUrl> strony;
+    dokSWKON::otworzAdres = [&](const QUrl &u) { strony << u; return true; };
+    QList<QByteArray> poczta;
+    QList<platform::mail::Route> drogi;
+    platform::mail::setComposer([&](const platform::mail::Message &, platform::mail::Route r, const QByteArray &m) {
+        poczta << m;
+        drogi << r;
+        return true;
+    });
+    dokSWKON *w = t.nowy();
+
+    // An empty address does nothing.
+    QTest::mouseClick(w->txtEmail->button(), Qt::LeftButton);
+    QTest::mouseClick(w->txtWww->button(), Qt::LeftButton);
+    QVERIFY(poczta.isEmpty() && strony.isEmpty() && komunikaty.pokazane.isEmpty());
+
+    core::BezMapi = QStringLiteral("1");
+    w->txtEmail->setText(QStringLiteral("biuro@firma.pl"));
+    QTest::mouseClick(w->txtEmail->button(), Qt::LeftButton);
+    QCOMPARE(poczta, QList<QByteArray>{QByteArray("mailto:biuro@firma.pl?subject=")});
+    QCOMPARE(drogi.first(), platform::mail::Route::MailtoUrl);
+    // An address that would add a header field is refused.
+    w->txtEmail->setText(QStringLiteral("a@b.pl?bcc=x@y.pl"));
+    QTest::mouseClick(w->txtEmail->button(), Qt::LeftButton);
+    QCOMPARE(poczta.size(), 1);
+    QCOMPARE(komunikaty.pokazane.size(), 1);
+    core::BezMapi = QStringLiteral("0");
+
+    w->txtWww->setText(QStringLiteral("www.firma.pl"));
+    QTest::mouseClick(w->txtWww->button(), Qt::LeftButton);
+    QCOMPARE(strony, QList<QUrl>{QUrl(QStringLiteral("http://www.firma.pl"))});
+    for (const char *zly : {"file:///etc/passwd", "javascript:alert(1)", "smb://serwer/udzial"}) {
+        w->txtWww->setText(QString::fromLatin1(zly));
+        QTest::mouseClick(w->txtWww->button(), Qt::LeftButton);
+    }
+    QCOMPARE(strony.size(), 1);
+    QCOMPARE(komunikaty.pokazane.size(), 4);
+    dokSWKON::otworzAdres = [](const QUrl &) { return false; };
+    platform::mail::setComposer({});
+}
+
+void TestKontrahent::edytorKlawisze()
+{
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    Okna okna;
+    dokSWKON *w = t.nowy();
+    QVERIFY(!w->txtIndkon->isEnabled() || w->txtIndkon->isReadOnly());
+    w->cmbGrupa->setValue(t.grupa);
+    wpisz(w->txtSymbol, QStringLiteral("K1"));
+    QTest::keyClick(w->txtSymbol, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(w->txtSymbol, Qt::Key_Return);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
+    wpisz(w->txtNazwa, QStringLiteral("Firma K"));
+    QTest::keyClick(w->txtSymbol, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 1);
+    QVERIFY(!w->isVisible());
+
+    // Esc with changes asks; Cancel keeps the window.
+    dokSWKON::Otworz(&t.lista, nullptr, kTrybNowyKontrahent);
+    wpisz(w->txtSymbol, QStringLiteral("K2"));
+    okna.odpowiedzi = {QMessageBox::Cancel};
+    QTest::keyClick(w->txtSymbol, Qt::Key_Escape);
+    QCOMPARE(okna.zadane, QStringList{QStringLiteral("Dane zostały zmienione. Zapisać zmiany?")});
+    QVERIFY(w->isVisible());
+    // A user who may only view: no save, no question.
+    dokSWKON::tylkoOdczyt = [] { return true; };
+    delete w;
+    w = t.nowy();
+    QVERIFY(!w->cmdZapisz->isEnabled() && !w->cmdPNowy->isEnabled());
+    wpisz(w->txtSymbol, QStringLiteral("K3"));
+    QTest::keyClick(w->txtSymbol, Qt::Key_Escape);
+    QCOMPARE(okna.zadane.size(), 1);
+    QVERIFY(!w->isVisible());
 }
 
 QTEST_MAIN(TestKontrahent)

@@ -1,0 +1,983 @@
+#include "dictionaries/dokSWKON.h"
+
+#include "core/baza.h"
+#include "core/errorreport.h"
+#include "core/logowanie.h"
+#include "core/msgbox.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/formservices.h"
+#include "forms_common/windows/comboservices.h"
+#include "forms_common/windows/windowregistry.h"
+#include "platform/controls/wolclick.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/wollist.h"
+#include "platform/controls/wolmultitext.h"
+#include "platform/db/database.h"
+#include "platform/mail/mail.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace dictionaries {
+
+using platform::controls::WolClick;
+using platform::controls::WolCombo;
+using platform::controls::WolList;
+using platform::controls::WolMultiText;
+using platform::db::Database;
+
+std::function<Database *()> dokSWKON::baza = [] { return core::BazaPolaczona ? &core::BazaDb : nullptr; };
+std::function<bool()> dokSWKON::tylkoOdczyt = [] { return core::UserReadOnly(QString(), 0); };
+std::function<void(const QString &, QWidget *)> dokSWKON::slownikPokaz;
+std::function<bool(const QUrl &)> dokSWKON::otworzAdres = [](const QUrl &url) {
+    return QDesktopServices::openUrl(url);
+};
+
+namespace {
+
+const QString kNazwaOkna = QStringLiteral("dokSWKON");
+const QString kTytul = QStringLiteral("Kontrahent");
+
+// The editor's questions as message boxes with the program's buttons.
+class PytaniaOkna : public KontrahentPytania {
+public:
+    explicit PytaniaOkna(QWidget *owner) : m_owner(owner) {}
+    bool pytanie(const QString &tekst, bool domyslnieTak) override
+    {
+        return core::Komunikat(m_owner, QMessageBox::Question, core::ProgramTytul(), tekst,
+                               QMessageBox::Yes | QMessageBox::No, domyslnieTak ? QMessageBox::Yes : QMessageBox::No)
+            == QMessageBox::Yes;
+    }
+private:
+    QWidget *m_owner;
+};
+
+QLineEdit *poleTekstu(QWidget *parent, const QString &nazwa, int max)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(nazwa);
+    if (max > 0)
+        e->setMaxLength(max);
+    return e;
+}
+
+QLabel *etykieta(const QString &tekst, QWidget *buddy)
+{
+    auto *l = new QLabel(tekst);
+    l->setBuddy(buddy);
+    return l;
+}
+
+QString tekstPola(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+dokSWKON::dokSWKON(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(kNazwaOkna);
+    setWindowTitle(kTytul);
+    setModal(false);
+    zbuduj();
+    forms_common::FormLoaded(this);
+    zaladuj();
+}
+
+dokSWKON::~dokSWKON() = default;
+
+dokSWKON *dokSWKON::zaladowany()
+{
+    return qobject_cast<dokSWKON *>(forms_common::FormFind(kNazwaOkna));
+}
+
+dokSWKON *dokSWKON::Otworz(QWidget *opener, QWidget *owner, const QString &tryb, qint64 klucz, qint64 grupa)
+{
+    dokSWKON *w = zaladowany();
+    if (!w) {
+        w = new dokSWKON(owner);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    w->KarParent = opener;
+    w->setTag(tryb);
+    const QString key = tryb == kTrybNowyKontrahent ? QString() : QString::number(klucz);
+    if (w->txtIndkon->text() != key)
+        w->txtIndkon->setText(key);
+    if (tryb == kTrybNowyKontrahent && grupa > 0 && w->txtNazwa->text().isEmpty())
+        w->cmbGrupa->setValue(grupa);
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    if (tryb == kTrybNowyKontrahent)
+        w->txtSymbol->setFocus();
+    return w;
+}
+
+QString dokSWKON::tag() const
+{
+    return m_tag;
+}
+
+void dokSWKON::setTag(const QString &tag)
+{
+    m_tag = tag;
+    setProperty("tag", tag);
+}
+
+Database *dokSWKON::db() const
+{
+    return baza ? baza() : nullptr;
+}
+
+// ---- Building ---------------------------------------------------------------
+
+void dokSWKON::zbuduj()
+{
+    auto *root = new QVBoxLayout(this);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    root->addWidget(tabs);
+
+    // "Nazwa"
+    auto *tNazwa = new QWidget;
+    auto *g = new QGridLayout(tNazwa);
+    txtIndkon = poleTekstu(tNazwa, QStringLiteral("txtIndkon"), 0);
+    txtIndkon->setReadOnly(true);
+    txtSymbol = poleTekstu(tNazwa, QStringLiteral("txtSymbol"), 20);
+    cmbGrupa = new WolCombo(tNazwa);
+    cmbGrupa->setObjectName(QStringLiteral("cmbGrupa"));
+    cmbGrupa->setSource(QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa"));
+    cmbGrupa->setSlownik(QStringLiteral("SWGKO"));
+    txtNazwa = new WolMultiText(tNazwa);
+    txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
+    txtNazwa->setMaxLength(255);
+    txtNazwa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtNazwa->setFixedHeight(60);
+    txtSkrot = poleTekstu(tNazwa, QStringLiteral("txtSkrot"), 60);
+    cmbSymIde = new WolCombo(tNazwa);
+    cmbSymIde->setObjectName(QStringLiteral("cmbSymIde"));
+    cmbSymIde->setAllowNull(true);
+    cmbSymIde->setNullText(QStringLiteral("(brak)"));
+    txtNumIde = poleTekstu(tNazwa, QStringLiteral("txtNumIde"), 20);
+    txtKod = poleTekstu(tNazwa, QStringLiteral("txtKod"), 10);
+    txtMiejscowosc = poleTekstu(tNazwa, QStringLiteral("txtMiejscowosc"), 40);
+    txtUlica = poleTekstu(tNazwa, QStringLiteral("txtUlica"), 40);
+    txtNrdomu = poleTekstu(tNazwa, QStringLiteral("txtNrdomu"), 15);
+    g->addWidget(etykieta(QStringLiteral("Numer"), txtIndkon), 0, 0);
+    g->addWidget(txtIndkon, 0, 1);
+    g->addWidget(etykieta(QStringLiteral("Sy&mbol"), txtSymbol), 0, 2);
+    g->addWidget(txtSymbol, 0, 3);
+    g->addWidget(etykieta(QStringLiteral("Grupa"), cmbGrupa), 1, 0);
+    g->addWidget(cmbGrupa, 1, 1, 1, 3);
+    g->addWidget(etykieta(QStringLiteral("Nazwa"), txtNazwa), 2, 0, Qt::AlignTop);
+    g->addWidget(txtNazwa, 2, 1, 1, 3);
+    g->addWidget(etykieta(QStringLiteral("Skrót nazwy (przelew bankowy)"), txtSkrot), 3, 0);
+    g->addWidget(txtSkrot, 3, 1, 1, 3);
+    g->addWidget(etykieta(QStringLiteral("Identyfikator"), cmbSymIde), 4, 0);
+    g->addWidget(cmbSymIde, 4, 1);
+    g->addWidget(etykieta(QStringLiteral("Nr identyfikacyjny"), txtNumIde), 4, 2);
+    g->addWidget(txtNumIde, 4, 3);
+    g->addWidget(etykieta(QStringLiteral("Kod pocztowy"), txtKod), 5, 0);
+    g->addWidget(txtKod, 5, 1);
+    g->addWidget(etykieta(QStringLiteral("Miejscowość"), txtMiejscowosc), 5, 2);
+    g->addWidget(txtMiejscowosc, 5, 3);
+    g->addWidget(etykieta(QStringLiteral("Ulica"), txtUlica), 6, 0);
+    g->addWidget(txtUlica, 6, 1);
+    g->addWidget(etykieta(QStringLiteral("Nr domu, lokalu"), txtNrdomu), 6, 2);
+    g->addWidget(txtNrdomu, 6, 3);
+    g->setRowStretch(7, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    tabs->addTab(tNazwa, QStringLiteral("Naz&wa"));
+
+    // "Kontakt"
+    auto *tKontakt = new QWidget;
+    auto *k = new QGridLayout(tKontakt);
+    txtTelefon = poleTekstu(tKontakt, QStringLiteral("txtTelefon"), 150);
+    txtFaks = poleTekstu(tKontakt, QStringLiteral("txtFaks"), 50);
+    txtWww = new WolClick(tKontakt);
+    txtWww->setObjectName(QStringLiteral("txtWww"));
+    txtWww->setButtonText(QStringLiteral("Otwórz stronę..."));
+    txtWww->setMaxLength(255);
+    txtEmail = new WolClick(tKontakt);
+    txtEmail->setObjectName(QStringLiteral("txtEmail"));
+    txtEmail->setButtonText(QStringLiteral("Wyślij..."));
+    txtEmail->setMaxLength(255);
+    k->addWidget(etykieta(QStringLiteral("T&elefon"), txtTelefon), 0, 0);
+    k->addWidget(txtTelefon, 0, 1);
+    k->addWidget(etykieta(QStringLiteral("Faks"), txtFaks), 1, 0);
+    k->addWidget(txtFaks, 1, 1);
+    k->addWidget(etykieta(QStringLiteral("Adres internetowy (http:\\www...)"), txtWww->lineEdit()), 2, 0);
+    k->addWidget(txtWww, 2, 1);
+    k->addWidget(etykieta(QStringLiteral("Adres poczty elektronicznej firmy"), txtEmail->lineEdit()), 3, 0);
+    k->addWidget(txtEmail, 3, 1);
+
+    auto *panel = new QHBoxLayout;
+    auto *lewa = new QVBoxLayout;
+    lstSWPKO = new WolList(tKontakt);
+    lstSWPKO->setObjectName(QStringLiteral("lstSWPKO"));
+    lewa->addWidget(etykieta(QStringLiteral("&Przedstawiciele"), lstSWPKO));
+    lewa->addWidget(lstSWPKO);
+    auto *przyciski = new QHBoxLayout;
+    cmdPNowy = new QPushButton(QStringLiteral("&Nowy"), tKontakt);
+    cmdPNowy->setObjectName(QStringLiteral("cmdPNowy"));
+    cmdPUsun = new QPushButton(QStringLiteral("&Usuń"), tKontakt);
+    cmdPUsun->setObjectName(QStringLiteral("cmdPUsun"));
+    przyciski->addWidget(cmdPNowy);
+    przyciski->addWidget(cmdPUsun);
+    lewa->addLayout(przyciski);
+    panel->addLayout(lewa, 2);
+    fraPrzed = new QGroupBox(kRamkaDane, tKontakt);
+    fraPrzed->setObjectName(QStringLiteral("fraPrzed"));
+    auto *f = new QGridLayout(fraPrzed);
+    txtPImie = poleTekstu(fraPrzed, QStringLiteral("txtPImie"), 0);
+    txtPNazwisko = poleTekstu(fraPrzed, QStringLiteral("txtPNazwisko"), 0);
+    txtPStanowisko = poleTekstu(fraPrzed, QStringLiteral("txtPStanowisko"), 0);
+    txtPTelefon = poleTekstu(fraPrzed, QStringLiteral("txtPTelefon"), 0);
+    txtPEmail = new WolClick(fraPrzed);
+    txtPEmail->setObjectName(QStringLiteral("txtPEmail"));
+    txtPEmail->setButtonText(QStringLiteral("Wyślij..."));
+    f->addWidget(etykieta(QStringLiteral("&Imię"), txtPImie), 0, 0);
+    f->addWidget(txtPImie, 0, 1);
+    f->addWidget(etykieta(QStringLiteral("Nazwisko"), txtPNazwisko), 1, 0);
+    f->addWidget(txtPNazwisko, 1, 1);
+    f->addWidget(etykieta(QStringLiteral("Tytuł/Stanowisko"), txtPStanowisko), 2, 0);
+    f->addWidget(txtPStanowisko, 2, 1);
+    f->addWidget(etykieta(QStringLiteral("Telefon"), txtPTelefon), 3, 0);
+    f->addWidget(txtPTelefon, 3, 1);
+    f->addWidget(etykieta(QStringLiteral("Adres poczty elektronicznej (E-Mail)"), txtPEmail->lineEdit()), 4, 0, 1, 2);
+    f->addWidget(txtPEmail, 5, 0, 1, 2);
+    panel->addWidget(fraPrzed, 3);
+    k->addLayout(panel, 4, 0, 1, 2);
+    k->setColumnStretch(1, 1);
+    tabs->addTab(tKontakt, QStringLiteral("&Kontakt"));
+
+    // "Bank - Sprzedaż"
+    auto *tBank = new QWidget;
+    auto *b = new QGridLayout(tBank);
+    txtBank = poleTekstu(tBank, QStringLiteral("txtBank"), 60);
+    txtRachLk = poleTekstu(tBank, QStringLiteral("txtRachLk"), 2);
+    txtRachBank = poleTekstu(tBank, QStringLiteral("txtRachBank"), 8);
+    txtRachunek = poleTekstu(tBank, QStringLiteral("txtRachunek"), 60);
+    txtRachLk->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
+    txtRachBank->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
+    cmbForma = new WolCombo(tBank);
+    cmbForma->setObjectName(QStringLiteral("cmbForma"));
+    cmbForma->setAllowNull(true);
+    cmbForma->setSource(QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"));
+    cmbForma->setSlownik(QStringLiteral("SWFPL"));
+    cmbTerDni = new QComboBox(tBank);
+    cmbTerDni->setObjectName(QStringLiteral("cmbTerDni"));
+    cmbTerDni->setEditable(true);
+    cmbTerDni->setInsertPolicy(QComboBox::NoInsert);
+    cmbTerPlat = new QComboBox(tBank);
+    cmbTerPlat->setObjectName(QStringLiteral("cmbTerPlat"));
+    cmbTerPlat->setEditable(true);
+    cmbTerPlat->setInsertPolicy(QComboBox::NoInsert);
+    cmbTerPlat->lineEdit()->setMaxLength(30);
+    cmbTerPlat->addItems({QStringLiteral("[data]"), QStringLiteral("od daty otrzymania faktury"),
+                          QStringLiteral("od daty dostarczenia towaru"), QStringLiteral("od daty wykonania usługi")});
+    cmbPoziom = new WolCombo(tBank);
+    cmbPoziom->setObjectName(QStringLiteral("cmbPoziom"));
+    txtNumZew = poleTekstu(tBank, QStringLiteral("txtNumZew"), 20);
+    b->addWidget(etykieta(QStringLiteral("Nazwa &banku"), txtBank), 0, 0);
+    b->addWidget(txtBank, 0, 1);
+    b->addWidget(etykieta(QStringLiteral("Numer rachunku bankowego"), txtRachLk), 1, 0);
+    auto *rach = new QHBoxLayout;
+    rach->addWidget(txtRachLk);
+    rach->addWidget(txtRachBank);
+    rach->addWidget(txtRachunek, 1);
+    b->addLayout(rach, 1, 1);
+    b->addWidget(etykieta(QStringLiteral("Forma płatności"), cmbForma), 2, 0);
+    b->addWidget(cmbForma, 2, 1);
+    b->addWidget(etykieta(QStringLiteral("Termin"), cmbTerDni), 3, 0);
+    b->addWidget(cmbTerDni, 3, 1);
+    b->addWidget(etykieta(QStringLiteral("Sposób określania terminu"), cmbTerPlat), 4, 0);
+    b->addWidget(cmbTerPlat, 4, 1);
+    b->addWidget(etykieta(QStringLiteral("Poziom cen sprzedaży"), cmbPoziom), 5, 0);
+    b->addWidget(cmbPoziom, 5, 1);
+    b->addWidget(etykieta(QStringLiteral("Numer (oznaczenie) firmy u kontrahenta"), txtNumZew), 6, 0);
+    b->addWidget(txtNumZew, 6, 1);
+    b->setRowStretch(7, 1);
+    b->setColumnStretch(1, 1);
+    tabs->addTab(tBank, QStringLiteral("&Bank - Sprzedaż"));
+
+    // "Notatki"
+    auto *tNotatki = new QWidget;
+    auto *n = new QVBoxLayout(tNotatki);
+    txtUwagi = new WolMultiText(tNotatki);
+    txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
+    txtUwagi->setMaxLength(255);
+    n->addWidget(etykieta(QStringLiteral("No&tatki"), txtUwagi));
+    n->addWidget(txtUwagi);
+    tabs->addTab(tNotatki, QStringLiteral("N&otatki"));
+
+    auto *dol = new QHBoxLayout;
+    cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
+    cbAktywny->setObjectName(QStringLiteral("cbAktywny"));
+    cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
+    cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
+    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    cmdAnuluj->setObjectName(QStringLiteral("cmdAnuluj"));
+    dol->addWidget(cbAktywny);
+    dol->addStretch(1);
+    dol->addWidget(cmdZapisz);
+    dol->addWidget(cmdAnuluj);
+    root->addLayout(dol);
+
+    // Enter in a box must not press a button.
+    for (QPushButton *p : findChildren<QPushButton *>()) {
+        p->setAutoDefault(false);
+        p->setDefault(false);
+    }
+    setMinimumWidth(560);
+
+    connect(cmdZapisz, &QPushButton::clicked, this, &dokSWKON::cmdZapisz_Click);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dokSWKON::cmdAnuluj_Click);
+    connect(cmdPNowy, &QPushButton::clicked, this, &dokSWKON::cmdPNowy_Click);
+    connect(cmdPUsun, &QPushButton::clicked, this, &dokSWKON::cmdPUsun_Click);
+    connect(txtEmail, &WolClick::buttonClicked, this, &dokSWKON::txtEmail_Click);
+    connect(txtPEmail, &WolClick::buttonClicked, this, &dokSWKON::txtPEmail_Click);
+    connect(txtWww, &WolClick::buttonClicked, this, &dokSWKON::txtWww_Click);
+    connect(txtIndkon, &QLineEdit::textChanged, this, [this] {
+        if (!m_blokada)
+            KarOdczyt(m_tag);
+    });
+    connect(lstSWPKO, &WolList::rowChanged, this, [this] {
+        if (!m_pokazywanie)
+            pokazPrzedstawiciela();
+    });
+    // Leaving the name fills an empty short name.
+    txtNazwa->installEventFilter(this);
+    // The Insert key opens the combos' dictionaries.
+    connect(cmbGrupa, &WolCombo::insertPressed, this, [this] { otworzSlownik(QStringLiteral("sloSWGKO")); });
+    connect(cmbForma, &WolCombo::insertPressed, this, [this] { otworzSlownik(QStringLiteral("sloSWFPL")); });
+    cmbTerDni->installEventFilter(this);
+    cmbTerDni->lineEdit()->installEventFilter(this);
+
+    // Ctrl+Enter saves; Ctrl with another modifier does not.
+    for (const QKeySequence &ks : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *sc = new QShortcut(ks, this);
+        sc->setContext(Qt::WindowShortcut);
+        connect(sc, &QShortcut::activated, this, [this] {
+            if (cmdZapisz->isEnabled())
+                cmdZapisz_Click();
+        });
+    }
+}
+
+void dokSWKON::zaladuj()
+{
+    m_zamknijPoZapisie = true;
+    m_tylkoOdczyt = tylkoOdczyt ? tylkoOdczyt() : false;
+    cmdZapisz->setEnabled(!m_tylkoOdczyt);
+    cmdPNowy->setEnabled(!m_tylkoOdczyt);
+    cmdPUsun->setEnabled(!m_tylkoOdczyt);
+    forms_common::ControlEnable(txtIndkon, false);
+    Database *d = db();
+    try {
+        cmbSymIde->clear();
+        for (const char *s : {"NIP", "REGON", "PESEL"})
+            cmbSymIde->addEntry(QString::fromLatin1(s), QString::fromLatin1(s));
+        cmbPoziom->clear();
+        cmbPoziom->addEntry(QStringLiteral("Bazowy"), 0);
+        cmbPoziom->addEntry(QStringLiteral("Rabat poziom 1"), 1);
+        cmbPoziom->addEntry(QStringLiteral("Rabat poziom 2"), 2);
+        cmbPoziom->addEntry(QStringLiteral("Rabat poziom 3"), 3);
+        cmbGrupa->setDatabase(d);
+        cmbForma->setDatabase(d);
+        lstSWPKO->setDatabase(d);
+        cmbGrupa->requery();
+        cmbForma->requery();
+    } catch (...) {
+        core::ErrorReport(kTytul + QStringLiteral(":Form_Load"));
+    }
+    wypelnijTerminy(QString());
+    txtIndkon->setText(QStringLiteral("0"));
+    KarOdczyt(m_tag);
+}
+
+void dokSWKON::wypelnijTerminy(const QString &tekst)
+{
+    forms_common::ComboPopulate(*cmbTerDni, db(), QStringLiteral("SELECT inddni FROM swdni ORDER BY inddni"), tekst);
+}
+
+// ---- Loading ----------------------------------------------------------------
+
+void dokSWKON::KarOdczyt(const QString &opcja)
+{
+    Database *d = db();
+    m_baza = d;
+    m_bazaSciezka = d ? d->path() : QString();
+    try {
+        if (opcja == kTrybNowyKontrahent) {
+            setWindowTitle(QStringLiteral("Nowy kontrahent"));
+            if (!isVisible()) {
+                forms_common::FormClear(this);
+                lstSWPKO->setSource(QString());
+                lstSWPKO->clearRows();
+                m_oczekujace.clear();
+                cmbTerPlat->setEditText(QStringLiteral("[data]"));
+            }
+            tabs->setCurrentIndex(0);
+            cmbPoziom->setValue(0);
+            cbAktywny->setChecked(true);
+        } else if (!txtIndkon->text().isEmpty()) {
+            m_oczekujace.clear();
+            const qint64 key = txtIndkon->text().toLongLong();
+            if (!d)
+                throw platform::db::DbError(platform::db::err::General, QStringLiteral("Brak otwartej bazy danych."));
+            const platform::db::RecordSet rs =
+                d->snapshot(QStringLiteral("SELECT * FROM swkon WHERE Indkon = ?"), {key});
+            if (!rs.isEmpty()) {
+                setWindowTitle(QStringLiteral("Dane kontrahenta: ") + rs.text(QStringLiteral("Symbol")));
+                const QString t = QStringLiteral("swkon");
+                auto txt = [&](const char *f) { return tekstPola(forms_common::RstToText(*d, t, rs, QString::fromLatin1(f))); };
+                txtSymbol->setText(txt("Symbol"));
+                cbAktywny->setChecked(rs.integer(QStringLiteral("Aktywny")) != 0);
+                cmbGrupa->setValue(rs.value(QStringLiteral("Indgko")));
+                cmbPoziom->setValue(rs.isNull(QStringLiteral("Poziom")) ? QVariant()
+                                                                      : QVariant(rs.integer(QStringLiteral("Poziom"))));
+                cmbForma->setValue(rs.value(QStringLiteral("Indfpl")));
+                cmbSymIde->setValue(rs.value(QStringLiteral("SymIde")));
+                txtNumIde->setText(txt("NumIde"));
+                txtNazwa->setText(txt("Nazwa"));
+                txtSkrot->setText(txt("Skrot"));
+                txtKod->setText(txt("Kod"));
+                txtMiejscowosc->setText(txt("Miejscowosc"));
+                txtUlica->setText(txt("Ulica"));
+                txtNrdomu->setText(txt("Nrdomu"));
+                txtBank->setText(txt("Bank"));
+                txtRachLk->setText(txt("RachLk"));
+                txtRachBank->setText(txt("RachBank"));
+                txtRachunek->setText(txt("Rachunek"));
+                cmbTerDni->setEditText(txt("TerDni"));
+                cmbTerPlat->setEditText(txt("TerPlat"));
+                txtNumZew->setText(txt("NumZew"));
+                txtTelefon->setText(txt("Telefon"));
+                txtFaks->setText(txt("Faks"));
+                txtWww->setText(txt("Www"));
+                txtEmail->setText(txt("Email"));
+                txtUwagi->setText(txt("Uwagi"));
+            }
+            listaPrzedstawicieli(key);
+            pokazPrzedstawiciela();
+        }
+    } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":KarOdczyt"));
+    }
+    forms_common::FormDataChangedSet(this, false);
+}
+
+void dokSWKON::listaPrzedstawicieli(qint64 indkon)
+{
+    ++m_pokazywanie;
+    try {
+        lstSWPKO->setSource(PrzedstawicieleZrodlo(indkon));
+        lstSWPKO->refresh();
+    } catch (...) {
+        --m_pokazywanie;
+        throw;
+    }
+    dopiszOczekujace();
+    --m_pokazywanie;
+}
+
+// Entries waiting for the contractor's key show in the list under keys
+// below 0 (-1 for the first).
+void dokSWKON::dopiszOczekujace()
+{
+    for (size_t i = 0; i < m_oczekujace.size(); ++i) {
+        bool jest = false;
+        for (int r = 0; r < lstSWPKO->rowCount(); ++r)
+            jest = jest || lstSWPKO->keyAt(r) == QVariant(-qint64(i) - 1);
+        if (!jest)
+            lstSWPKO->addRow(m_oczekujace[i].opis(), -qint64(i) - 1);
+    }
+}
+
+int dokSWKON::oczekujacyIndeks(const QVariant &klucz) const
+{
+    if (klucz.isNull())
+        return -1;
+    const qint64 k = klucz.toLongLong();
+    if (k >= 0 || -k > qint64(m_oczekujace.size()))
+        return -1;
+    return int(-k - 1);
+}
+
+// ---- Saving -----------------------------------------------------------------
+
+KontrahentDraft dokSWKON::szkic() const
+{
+    KontrahentDraft d;
+    d.indkon = txtIndkon->text().trimmed().toLongLong();
+    d.symbol = txtSymbol->text();
+    d.aktywny = cbAktywny->isChecked();
+    d.indgko = cmbGrupa->value();
+    d.poziom = cmbPoziom->value().isNull() ? 0 : cmbPoziom->value().toInt();
+    d.indfpl = cmbForma->value();
+    d.symIde = cmbSymIde->value();
+    d.numIde = txtNumIde->text();
+    d.nazwa = txtNazwa->text();
+    d.skrot = txtSkrot->text();
+    d.kod = txtKod->text();
+    d.miejscowosc = txtMiejscowosc->text();
+    d.ulica = txtUlica->text();
+    d.nrdomu = txtNrdomu->text();
+    d.bank = txtBank->text();
+    d.rachLk = txtRachLk->text();
+    d.rachBank = txtRachBank->text();
+    d.rachunek = txtRachunek->text();
+    d.terDni = cmbTerDni->currentText();
+    d.terPlat = cmbTerPlat->currentText();
+    d.numZew = txtNumZew->text();
+    d.telefon = txtTelefon->text();
+    d.faks = txtFaks->text();
+    d.www = txtWww->text();
+    d.email = txtEmail->text();
+    d.uwagi = txtUwagi->text();
+
+    // The waiting entries, then the one in the frame.
+    std::vector<PrzedstawicielDraft> oczekujace = m_oczekujace;
+    const int pokazany = oczekujacyIndeks(lstSWPKO->key());
+    if (fraPrzed->title() == kRamkaNowy) {
+        oczekujace.push_back(przedZRamki());
+    } else if (pokazany >= 0) {
+        oczekujace[size_t(pokazany)] = przedZRamki();
+    } else if (lstSWPKO->hasRow()) {
+        PrzedstawicielDraft p = przedZRamki();
+        p.indpko = lstSWPKO->key();
+        oczekujace.push_back(p);
+    }
+    d.przedstawiciele = std::move(oczekujace);
+    return d;
+}
+
+bool dokSWKON::KarZapisz(const QString &opcja)
+{
+    if (m_tylkoOdczyt)
+        return false;
+    Database *d = db();
+    // Never into a database other than the one the contractor came from.
+    if (!d || d != m_baza || d->path() != m_bazaSciezka) {
+        core::MsgShow(core::MsgIcon::Warning,
+                      QStringLiteral("Otwarta jest inna baza danych niż ta, z której odczytano kontrahenta. "
+                                     "Dane nie zostały zapisane."),
+                      this);
+        return false;
+    }
+    KontrahentDraft draft = szkic();
+    QString tryb = opcja;
+    if (draft.nowy()) {
+        tryb = kTrybNowyKontrahent;
+        draft.indkon = 0;
+    }
+    const bool bylNowyWpis = fraPrzed->title() == kRamkaNowy;
+    bool zmienionyPrzed = false;
+    if (!bylNowyWpis && lstSWPKO->hasRow()) {
+        for (QWidget *w : polaPrzed()) {
+            auto *dc = dynamic_cast<platform::controls::DataControl *>(w);
+            zmienionyPrzed = zmienionyPrzed || (dc ? dc->isDataChanged() : w->property("DataChanged").toBool());
+        }
+    }
+    const int ramkaIdx = int(draft.przedstawiciele.size()) - 1;
+
+    PytaniaOkna pytania(this);
+    KontrahentWynik wynik;
+    try {
+        core::Klepsydra klepsydra;
+        KontrahentZapisz(*d, draft, core::UzytkownikId, pytania, wynik);
+    } catch (...) {
+        core::ErrorReport(windowTitle()
+                          + (wynik.etap == KontrahentWynik::Przedstawiciel ? QStringLiteral(":ZapiszPrzed")
+                                                                           : QStringLiteral(":KarZapisz")));
+        return false;
+    }
+    if (wynik.stan == KontrahentWynik::BrakGrupy) {
+        if (wynik.otworzGrupy)
+            otworzSlownik(QStringLiteral("sloSWGKO"));
+        return false;
+    }
+    if (wynik.stan == KontrahentWynik::Rezygnacja) {
+        if (tryb == kTrybNowyKontrahent) {
+            ++m_blokada;
+            txtIndkon->setText(QStringLiteral("0"));
+            --m_blokada;
+        }
+        return false;
+    }
+    if (wynik.stan != KontrahentWynik::Zapisany)
+        return false;
+
+    ++m_blokada;
+    txtIndkon->setText(QString::number(wynik.indkon));
+    --m_blokada;
+    setTag(kTrybPopraw);
+    setWindowTitle(QStringLiteral("Dane kontrahenta: ") + txtSymbol->text());
+
+    // The panel follows what was stored.
+    const QVariant ramkaKlucz = bylNowyWpis || oczekujacyIndeks(lstSWPKO->key()) >= 0 || lstSWPKO->hasRow()
+        ? (ramkaIdx >= 0 && ramkaIdx < wynik.kluczePrzedstawicieli.size() ? wynik.kluczePrzedstawicieli.at(ramkaIdx)
+                                                                           : QVariant())
+        : QVariant();
+    const bool przedstawicieleZmienione = wynik.dodanoPrzedstawiciela || !wynik.kluczePrzedstawicieli.isEmpty();
+    m_oczekujace.clear();
+    try {
+        listaPrzedstawicieli(wynik.indkon);
+        ++m_pokazywanie;
+        if (!ramkaKlucz.isNull())
+            lstSWPKO->setKey(ramkaKlucz);
+        --m_pokazywanie;
+        pokazPrzedstawiciela();
+        if (przedstawicieleZmienione) {
+            forms_common::ComboRefreshBySlownik(QStringLiteral("SWPKO"));
+            forms_common::KontaktZmiana();
+        }
+    } catch (...) {
+    }
+    if (wynik.dodanoPrzedstawiciela || zmienionyPrzed)
+        m_zamknijPoZapisie = false;
+
+    if (auto *parent = forms_common::FormMember<forms_common::WndKarRefreshRow>(KarParent.data())) {
+        try {
+            parent->KarRefreshRow(wynik.nowy ? kTrybNowyKontrahent : opcja, wynik.indkon);
+        } catch (...) {
+        }
+    }
+    forms_common::FormDataChangedSet(this, false);
+    return true;
+}
+
+void dokSWKON::cmdZapisz_Click()
+{
+    if (m_tylkoOdczyt)
+        return;
+    if (KarZapisz(m_tag) && m_zamknijPoZapisie)
+        ukryj();
+    m_zamknijPoZapisie = true;
+}
+
+bool dokSWKON::zmiany() const
+{
+    lstSWPKO->setDataChanged(false);
+    return !m_tylkoOdczyt && forms_common::FormDataChanged(const_cast<dokSWKON *>(this));
+}
+
+void dokSWKON::ukryj()
+{
+    hide();
+    txtIndkon->setText(QStringLiteral("0"));
+}
+
+void dokSWKON::cmdAnuluj_Click()
+{
+    if (zmiany()) {
+        const auto odp = core::Komunikat(this, QMessageBox::Question, core::ProgramTytul(),
+                                         QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (odp == QMessageBox::Cancel)
+            return;
+        if (odp == QMessageBox::Yes)
+            KarZapisz(m_tag);
+    }
+    ukryj();
+}
+
+void dokSWKON::reject()
+{
+    cmdAnuluj_Click();
+}
+
+void dokSWKON::closeEvent(QCloseEvent *event)
+{
+    if (zmiany()) {
+        const auto odp = core::Komunikat(this, QMessageBox::Question, core::ProgramTytul(),
+                                         QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (odp == QMessageBox::Cancel || (odp == QMessageBox::Yes && !KarZapisz(m_tag))) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void dokSWKON::BaseChange()
+{
+    // The main window asked about unsaved input before it switched; what is
+    // left is dropped, never written into the database opened now.
+    forms_common::FormDataChangedSet(this, false);
+    m_baza = nullptr;
+    m_bazaSciezka.clear();
+    close();
+}
+
+// ---- Field behaviour --------------------------------------------------------
+
+bool dokSWKON::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtNazwa && event->type() == QEvent::FocusOut) {
+        if (txtSkrot->text().isEmpty() && !txtNazwa->text().isEmpty()) {
+            txtSkrot->setText(txtNazwa->text().left(60));
+            txtSkrot->setProperty("DataChanged", true);
+        }
+    } else if ((watched == cmbTerDni || watched == cmbTerDni->lineEdit()) && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Insert && ke->modifiers() == Qt::NoModifier) {
+            otworzSlownik(QStringLiteral("sloSWDNI"));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void dokSWKON::otworzSlownik(const QString &nazwa)
+{
+    const QString termin = cmbTerDni->currentText();
+    const bool zmieniony = cmbTerDni->property("DataChanged").toBool();
+    if (slownikPokaz)
+        slownikPokaz(nazwa, this);
+    if (nazwa == QLatin1String("sloSWDNI")) {
+        // The term box keeps its text; only its list follows the dictionary.
+        wypelnijTerminy(termin);
+        cmbTerDni->setProperty("DataChanged", zmieniony);
+    }
+}
+
+void dokSWKON::wyslijPoczte(const QString &adresTekst)
+{
+    const QString adres = adresTekst.trimmed();
+    if (adres.isEmpty())
+        return;
+    if (!AdresPocztyPoprawny(adres)) {
+        core::MsgShow(core::MsgIcon::Warning,
+                      QStringLiteral("Nieprawidłowy adres poczty elektronicznej: ") + adres, this);
+        return;
+    }
+    core::Klepsydra klepsydra;
+    platform::mail::Message m;
+    m.to = adres;
+    const auto route = core::BezMapi == QLatin1String("1") ? platform::mail::Route::MailtoUrl
+                                                           : platform::mail::Route::MailClient;
+    if (!platform::mail::compose(m, route)) {
+        klepsydra.zwolnij();
+        core::MsgShow(core::MsgIcon::Warning,
+                      QStringLiteral("Nie można uruchomić programu pocztowego dla adresu: ") + adres, this);
+    }
+}
+
+void dokSWKON::txtEmail_Click()
+{
+    wyslijPoczte(txtEmail->text());
+}
+
+void dokSWKON::txtPEmail_Click()
+{
+    wyslijPoczte(txtPEmail->text());
+}
+
+void dokSWKON::txtWww_Click()
+{
+    if (txtWww->text().trimmed().isEmpty())
+        return;
+    const std::optional<QString> adres = AdresStrony(txtWww->text());
+    if (!adres) {
+        core::MsgShow(core::MsgIcon::Warning,
+                      QStringLiteral("Można otworzyć tylko adres strony internetowej (http:// lub https://): ")
+                          + txtWww->text().trimmed(),
+                      this);
+        return;
+    }
+    if (!otworzAdres || !otworzAdres(QUrl::fromEncoded(adres->toLatin1(), QUrl::StrictMode)))
+        core::MsgShow(core::MsgIcon::Warning, QStringLiteral("Nie można otworzyć strony: ") + *adres, this);
+}
+
+// ---- Representatives panel --------------------------------------------------
+
+QList<QWidget *> dokSWKON::polaPrzed() const
+{
+    return {txtPImie, txtPNazwisko, txtPStanowisko, txtPTelefon, txtPEmail};
+}
+
+PrzedstawicielDraft dokSWKON::przedZRamki() const
+{
+    PrzedstawicielDraft p;
+    p.imie = txtPImie->text();
+    p.nazwisko = txtPNazwisko->text();
+    p.stanowisko = txtPStanowisko->text();
+    p.telefon = txtPTelefon->text();
+    p.email = txtPEmail->text();
+    return p;
+}
+
+void dokSWKON::przedZmiany(bool zmienione)
+{
+    for (QWidget *w : polaPrzed()) {
+        if (auto *dc = dynamic_cast<platform::controls::DataControl *>(w))
+            dc->setDataChanged(zmienione);
+        else
+            w->setProperty("DataChanged", zmienione);
+    }
+}
+
+void dokSWKON::pokazPrzedstawiciela()
+{
+    try {
+        PrzedstawicielDraft p;
+        bool jest = false;
+        const int oczek = oczekujacyIndeks(lstSWPKO->key());
+        if (oczek >= 0) {
+            p = m_oczekujace[size_t(oczek)];
+            jest = true;
+        } else if (lstSWPKO->hasRow() && db()) {
+            const platform::db::RecordSet rs =
+                db()->snapshot(QStringLiteral("SELECT * FROM swpko WHERE Indpko = ?"), {lstSWPKO->key()});
+            if (!rs.isEmpty()) {
+                p.imie = rs.text(QStringLiteral("Imie"));
+                p.nazwisko = rs.text(QStringLiteral("Nazwisko"));
+                p.stanowisko = rs.text(QStringLiteral("Stanowisko"));
+                p.telefon = rs.text(QStringLiteral("Telefon"));
+                p.email = rs.text(QStringLiteral("Email"));
+                jest = true;
+            }
+        }
+        txtPImie->setText(p.imie);
+        txtPNazwisko->setText(p.nazwisko);
+        txtPStanowisko->setText(p.stanowisko);
+        txtPTelefon->setText(p.telefon);
+        txtPEmail->setText(p.email);
+        for (QWidget *w : polaPrzed())
+            forms_common::ControlEnable(w, jest);
+    } catch (...) {
+    }
+    przedZmiany(false);
+    fraPrzed->setTitle(kRamkaDane);
+}
+
+// Stores the new entry in the frame: at once for a stored contractor, else
+// it waits in the list for the contractor's save. False when it could not
+// be stored (the frame keeps it).
+bool dokSWKON::zapiszPrzed()
+{
+    PrzedstawicielDraft p = przedZRamki();
+    if (p.bezNazwiska()) {
+        pokazPrzedstawiciela();
+        return true;
+    }
+    const qint64 indkon = txtIndkon->text().trimmed().toLongLong();
+    if (indkon <= 0) {
+        m_oczekujace.push_back(p);
+        ++m_pokazywanie;
+        dopiszOczekujace();
+        lstSWPKO->setKey(-qint64(m_oczekujace.size()));
+        --m_pokazywanie;
+        pokazPrzedstawiciela();
+        return true;
+    }
+    Database *d = db();
+    if (!d || d != m_baza || d->path() != m_bazaSciezka)
+        return false;
+    try {
+        core::Klepsydra klepsydra;
+        const std::optional<qint64> key = PrzedstawicielZapisz(*d, indkon, p, core::UzytkownikId);
+        if (!key)
+            return false;
+        m_zamknijPoZapisie = false;
+        listaPrzedstawicieli(indkon);
+        forms_common::ComboRefreshBySlownik(QStringLiteral("SWPKO"));
+        forms_common::KontaktZmiana();
+        ++m_pokazywanie;
+        lstSWPKO->setKey(*key);
+        --m_pokazywanie;
+        pokazPrzedstawiciela();
+        return true;
+    } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":ZapiszPrzed"));
+        return false;
+    }
+}
+
+void dokSWKON::cmdPNowy_Click()
+{
+    if (fraPrzed->title() == kRamkaNowy && !zapiszPrzed())
+        return;
+    fraPrzed->setTitle(kRamkaNowy);
+    for (QWidget *w : polaPrzed()) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->clear();
+        forms_common::ControlEnable(w, true);
+    }
+    txtPEmail->setText(QString());
+    przedZmiany(false);
+    txtPImie->setFocus();
+}
+
+void dokSWKON::cmdPUsun_Click()
+{
+    if (fraPrzed->title() == kRamkaNowy) {
+        pokazPrzedstawiciela();
+        return;
+    }
+    if (!lstSWPKO->hasRow())
+        return;
+    const QString opis = lstSWPKO->text().trimmed();
+    if (core::Komunikat(this, QMessageBox::Question, core::ProgramTytul(),
+                        QStringLiteral("Usunąć przedstawiciela: ") + opis + QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const int oczek = oczekujacyIndeks(lstSWPKO->key());
+    try {
+        core::Klepsydra klepsydra;
+        if (oczek >= 0) {
+            m_oczekujace.erase(m_oczekujace.begin() + oczek);
+            // The waiting entries are numbered again.
+            ++m_pokazywanie;
+            for (int r = lstSWPKO->rowCount() - 1; r >= 0; --r) {
+                if (lstSWPKO->keyAt(r).toLongLong() < 0)
+                    lstSWPKO->removeRow(r);
+            }
+            dopiszOczekujace();
+            --m_pokazywanie;
+        } else {
+            Database *d = db();
+            if (!d || d != m_baza || d->path() != m_bazaSciezka)
+                return;
+            PrzedstawicielUsun(*d, lstSWPKO->key().toLongLong());
+            ++m_pokazywanie;
+            lstSWPKO->refresh();
+            dopiszOczekujace();
+            --m_pokazywanie;
+            forms_common::ComboRefreshBySlownik(QStringLiteral("SWPKO"));
+            forms_common::KontaktZmiana();
+        }
+        pokazPrzedstawiciela();
+    } catch (...) {
+        if (m_pokazywanie > 0)
+            m_pokazywanie = 0;
+        core::ErrorReport(windowTitle() + QStringLiteral(":UsunPrzed"));
+    }
+}
+
+} // namespace dictionaries

@@ -1,0 +1,176 @@
+#pragma once
+
+// The contractor editor: one contractor of swkon with its representatives.
+//
+// One window serves the contractor list and the picker. An opener points
+// KarParent at itself, sets the mode ("Nowy" or "Popraw"), writes the key
+// box ("" for a new contractor, else the key) and shows the window; writing
+// the key box loads the form. Save and Cancel hide the window; only the
+// close box, the main window's closing or a database switch unload it.
+//
+// The form gathers its controls into a KontrahentDraft and hands it to
+// KontrahentZapisz; a failed save keeps every value and says why.
+//
+// Representatives typed for a contractor that has no key yet wait in the
+// window and are stored with the contractor, never without it.
+
+#include "dictionaries/kontrahent.h"
+#include "forms_common/windows/windowmembers.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace platform::db { class Database; }
+namespace platform::controls {
+class WolClick;
+class WolCombo;
+class WolList;
+class WolMultiText;
+} // namespace platform::controls
+
+namespace dictionaries {
+
+inline const QString kTrybNowyKontrahent = QStringLiteral("Nowy");
+inline const QString kTrybPopraw = QStringLiteral("Popraw");
+inline const QString kRamkaDane = QStringLiteral("Dane przedstawiciela");
+inline const QString kRamkaNowy = QStringLiteral("Nowy wpis");
+
+class dokSWKON : public QDialog, public forms_common::WndBaseChange {
+    Q_OBJECT
+public:
+    explicit dokSWKON(QWidget *parent = nullptr);
+    ~dokSWKON() override;
+
+    // ---- Services of the running program (tests replace them) ----------
+    // The open database (core::BazaDb by default).
+    static std::function<platform::db::Database *()> baza;
+    // True when the user may only view (core::UserReadOnly by default).
+    static std::function<bool()> tylkoOdczyt;
+    // Opens a dictionary window ("sloSWGKO", "sloSWFPL", "sloSWDNI")
+    // modally over the editor.
+    static std::function<void(const QString &nazwa, QWidget *owner)> slownikPokaz;
+    // Opens a web address (QDesktopServices by default); false when nothing opened.
+    static std::function<bool(const QUrl &)> otworzAdres;
+
+    // The loaded editor, or nullptr.
+    static dokSWKON *zaladowany();
+    // What the openers do: reuse the loaded editor (or load one owned by
+    // `owner`), point KarParent at `opener`, set the mode, write the key
+    // box ("" for a new contractor), preset the group of a new contractor
+    // when its name is still empty, show the window, and for a new
+    // contractor put the focus into the symbol.
+    static dokSWKON *Otworz(QWidget *opener, QWidget *owner, const QString &tryb, qint64 klucz = 0,
+                            qint64 grupa = 0);
+
+    // ---- Members ------------------------------------------------------
+    QPointer<QWidget> KarParent;
+    void KarOdczyt(const QString &opcja);
+    bool KarZapisz(const QString &opcja);
+    void BaseChange() override;
+
+    QString tag() const;
+    void setTag(const QString &tag);
+    bool zamknijPoZapisie() const { return m_zamknijPoZapisie; }
+    // The database the shown contractor was read from.
+    QString bazaOdczytu() const { return m_bazaSciezka; }
+
+    // Buttons of the window.
+    void cmdZapisz_Click();
+    void cmdAnuluj_Click();
+    void cmdPNowy_Click();
+    void cmdPUsun_Click();
+    void txtEmail_Click();
+    void txtPEmail_Click();
+    void txtWww_Click();
+
+    // ---- Controls -----------------------------------------------------
+    QTabWidget *tabs = nullptr;
+    QLineEdit *txtIndkon = nullptr;
+    QLineEdit *txtSymbol = nullptr;
+    platform::controls::WolCombo *cmbGrupa = nullptr;
+    platform::controls::WolMultiText *txtNazwa = nullptr;
+    QLineEdit *txtSkrot = nullptr;
+    platform::controls::WolCombo *cmbSymIde = nullptr;
+    QLineEdit *txtNumIde = nullptr;
+    QLineEdit *txtKod = nullptr;
+    QLineEdit *txtMiejscowosc = nullptr;
+    QLineEdit *txtUlica = nullptr;
+    QLineEdit *txtNrdomu = nullptr;
+
+    QLineEdit *txtTelefon = nullptr;
+    QLineEdit *txtFaks = nullptr;
+    platform::controls::WolClick *txtWww = nullptr;
+    platform::controls::WolClick *txtEmail = nullptr;
+    platform::controls::WolList *lstSWPKO = nullptr;
+    QPushButton *cmdPNowy = nullptr;
+    QPushButton *cmdPUsun = nullptr;
+    QGroupBox *fraPrzed = nullptr;
+    QLineEdit *txtPImie = nullptr;
+    QLineEdit *txtPNazwisko = nullptr;
+    QLineEdit *txtPStanowisko = nullptr;
+    QLineEdit *txtPTelefon = nullptr;
+    platform::controls::WolClick *txtPEmail = nullptr;
+
+    QLineEdit *txtBank = nullptr;
+    QLineEdit *txtRachLk = nullptr;
+    QLineEdit *txtRachBank = nullptr;
+    QLineEdit *txtRachunek = nullptr;
+    platform::controls::WolCombo *cmbForma = nullptr;
+    QComboBox *cmbTerDni = nullptr;
+    QComboBox *cmbTerPlat = nullptr;
+    platform::controls::WolCombo *cmbPoziom = nullptr;
+    QLineEdit *txtNumZew = nullptr;
+
+    platform::controls::WolMultiText *txtUwagi = nullptr;
+
+    QCheckBox *cbAktywny = nullptr;
+    QPushButton *cmdZapisz = nullptr;
+    QPushButton *cmdAnuluj = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void zbuduj();
+    void zaladuj();
+    platform::db::Database *db() const;
+    void ukryj();
+    bool zmiany() const;
+    KontrahentDraft szkic() const;
+    void wypelnijTerminy(const QString &tekst);
+    void otworzSlownik(const QString &nazwa);
+    void wyslijPoczte(const QString &adres);
+
+    // Representatives panel.
+    QList<QWidget *> polaPrzed() const;
+    void pokazPrzedstawiciela();
+    void przedZmiany(bool zmienione);
+    PrzedstawicielDraft przedZRamki() const;
+    void listaPrzedstawicieli(qint64 indkon);
+    void dopiszOczekujace();
+    bool zapiszPrzed();
+    int oczekujacyIndeks(const QVariant &klucz) const;
+
+    QString m_tag;
+    bool m_zamknijPoZapisie = true;
+    int m_blokada = 0;             // the editor writes its own key box
+    bool m_tylkoOdczyt = false;
+    QString m_bazaSciezka;         // database of the loaded contractor
+    platform::db::Database *m_baza = nullptr;
+    std::vector<PrzedstawicielDraft> m_oczekujace;   // waiting for the contractor's key
+    int m_pokazywanie = 0;         // the program moves the list
+};
+
+} // namespace dictionaries
