@@ -1,4 +1,5 @@
 #include "dictionaries/dokSWKON.h"
+#include "dictionaries/slowniki.h"
 
 #include "core/baza.h"
 #include "core/errorreport.h"
@@ -43,7 +44,9 @@ using platform::db::Database;
 
 std::function<Database *()> dokSWKON::baza = [] { return core::BazaPolaczona ? &core::BazaDb : nullptr; };
 std::function<bool()> dokSWKON::tylkoOdczyt = [] { return core::UserReadOnly(QString(), 0); };
-std::function<void(const QString &, QWidget *)> dokSWKON::slownikPokaz;
+std::function<void(const QString &, QWidget *)> dokSWKON::slownikPokaz = [](const QString &nazwa, QWidget *owner) {
+    SlownikPokazModalnie(nazwa, owner);
+};
 std::function<bool(const QUrl &)> dokSWKON::otworzAdres = [](const QUrl &url) {
     return QDesktopServices::openUrl(url);
 };
@@ -455,8 +458,8 @@ void dokSWKON::KarOdczyt(const QString &opcja)
                 txtSymbol->setText(txt("Symbol"));
                 cbAktywny->setChecked(rs.integer(QStringLiteral("Aktywny")) != 0);
                 cmbGrupa->setValue(rs.value(QStringLiteral("Indgko")));
-                cmbPoziom->setValue(rs.isNull(QStringLiteral("Poziom")) ? QVariant()
-                                                                      : QVariant(rs.integer(QStringLiteral("Poziom"))));
+                // A row without a level (an imported one) is at the base level.
+                cmbPoziom->setValue(rs.integer(QStringLiteral("Poziom")));
                 cmbForma->setValue(rs.value(QStringLiteral("Indfpl")));
                 cmbSymIde->setValue(rs.value(QStringLiteral("SymIde")));
                 txtNumIde->setText(txt("NumIde"));
