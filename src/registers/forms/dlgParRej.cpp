@@ -1,0 +1,512 @@
+#include "registers/forms/dlgParRej.h"
+
+#include "core/errorreport.h"
+#include "core/logowanie.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
+#include "forms_common/formservices.h"
+#include "pelikor_version.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace registers {
+
+namespace {
+
+ParRejKontekst g_brak;
+ParRejKontekst *g_kontekst = nullptr;
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (!a.isValid() || a.isNull() || !b.isValid() || b.isNull())
+        return (!a.isValid() || a.isNull()) && (!b.isValid() || b.isNull());
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+ParRejKontekst &ParRejKontekstGet()
+{
+    return g_kontekst ? *g_kontekst : g_brak;
+}
+
+void ParRejKontekstSet(ParRejKontekst *kontekst)
+{
+    g_kontekst = kontekst;
+}
+
+ListaStala ListaParsuj(const QString &list)
+{
+    ListaStala entries;
+    QString body = list;
+    if (body.startsWith(QLatin1String("LIST ")))
+        body.remove(0, 5);
+    for (const QString &item : body.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const qsizetype semi = item.indexOf(QLatin1Char(';'));
+        entries.append(semi < 0 ? qMakePair(item, item) : qMakePair(item.left(semi), item.mid(semi + 1)));
+    }
+    return entries;
+}
+
+void ComboWypelnij(QComboBox *combo, const QList<QPair<QVariant, QString>> &entries, const QString &nullText)
+{
+    const QSignalBlocker block(combo);
+    combo->clear();
+    if (!nullText.isEmpty())
+        combo->addItem(nullText, QVariant());
+    for (const auto &[value, text] : entries)
+        combo->addItem(text, value);
+    combo->setCurrentIndex(-1);
+}
+
+void ComboWypelnijSql(QComboBox *combo, platform::db::Database &db, const QString &sql, const QString &nullText)
+{
+    QList<QPair<QVariant, QString>> entries;
+    const platform::db::RecordSet rs = db.snapshot(sql);
+    for (const auto &row : rs.rows())
+        entries.append({row.value(0), row.value(1).toString()});
+    ComboWypelnij(combo, entries, nullText);
+}
+
+QVariant ComboWartosc(const QComboBox *combo)
+{
+    return combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+}
+
+void ComboUstaw(QComboBox *combo, const QVariant &value)
+{
+    int found = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QVariant entry = combo->itemData(i);
+        if (entry.isValid() && sameValue(entry, value)) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0 && combo->count() > 0 && !combo->itemData(0).isValid())
+        found = 0;   // the no-value entry
+    combo->setCurrentIndex(found);
+}
+
+dlgParRej::dlgParRej(platform::db::Database &db, RodzajRejestru rodzaj, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_db(db)
+    , m_rodzaj(rodzaj)
+{
+    setWindowTitle(tabeleRejestru(rodzaj).podpis);
+    auto *main = new QVBoxLayout(this);
+    main->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto *top = new QHBoxLayout;
+    lblNazdzial = new QLabel(QStringLiteral("Nazwa rejestru"), this);
+    txtNazdzial = new QLineEdit(this);
+    txtNazdzial->setObjectName(QStringLiteral("txtNazdzial"));
+    txtNazdzial->setMaxLength(20);
+    txtNazdzial->setMinimumWidth(200);
+    lblNazdzial->setBuddy(txtNazdzial);
+    top->addWidget(lblNazdzial);
+    top->addWidget(txtNazdzial, 1);
+    main->addLayout(top);
+
+    tabRej = new QTabWidget(this);
+    tabRej->setObjectName(QStringLiteral("tabRej"));
+    tabOgolne = new QWidget;
+    tabNumeracja = new QWidget;
+    tabStart = new QWidget;
+    tabRej->addTab(tabOgolne, QStringLiteral("Ogólne"));
+    tabRej->addTab(tabNumeracja, QStringLiteral("Numeracja"));
+    tabRej->addTab(tabStart, rodzaj == RodzajRejestru::Kasa ? QStringLiteral("Ustawienia początkowe")
+                                                            : QStringLiteral("Ustawienia początkowe dokumentu"));
+    tabRej->tabBar()->installEventFilter(this);
+    main->addWidget(tabRej);
+    numeracjaBuduj();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdZapisz = new QPushButton(QStringLiteral("OK"), this);
+    cmdZamknij = new QPushButton(QStringLiteral("Anuluj"), this);
+    cmdZastosuj = new QPushButton(QStringLiteral("&Zastosuj"), this);
+    cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
+    cmdZamknij->setObjectName(QStringLiteral("cmdZamknij"));
+    cmdZastosuj->setObjectName(QStringLiteral("cmdZastosuj"));
+    cmdZapisz->setDefault(true);
+    cmdZastosuj->setEnabled(false);
+    for (QPushButton *b : {cmdZapisz, cmdZamknij, cmdZastosuj}) {
+        b->setMinimumWidth(80);
+        buttons->addWidget(b);
+    }
+    main->addLayout(buttons);
+
+    connect(cmdZapisz, &QPushButton::clicked, this, [this] {
+        if (Zapisz())
+            accept();
+    });
+    connect(cmdZamknij, &QPushButton::clicked, this, &dlgParRej::reject);
+    connect(cmdZastosuj, &QPushButton::clicked, this, [this] {
+        if (Zapisz())
+            cmdZastosuj->setEnabled(false);
+    });
+    sledz(txtNazdzial, false);
+}
+
+QVBoxLayout *dlgParRej::tabLayout(QWidget *tab)
+{
+    if (auto *l = qobject_cast<QVBoxLayout *>(tab->layout()))
+        return l;
+    return new QVBoxLayout(tab);
+}
+
+void dlgParRej::numeracjaBuduj()
+{
+    numLayout = tabLayout(tabNumeracja);
+    frmPostac = new QGroupBox(QStringLiteral("Postać numeru"), tabNumeracja);
+    auto *grid = new QGridLayout(frmPostac);
+    cmbNumS1 = new QComboBox(frmPostac);
+    cmbNumS2 = new QComboBox(frmPostac);
+    cmbNumS3 = new QComboBox(frmPostac);
+    txtNumPo = new QLineEdit(frmPostac);
+    cmbNumS1->setObjectName(QStringLiteral("cmbNumS1"));
+    cmbNumS2->setObjectName(QStringLiteral("cmbNumS2"));
+    cmbNumS3->setObjectName(QStringLiteral("cmbNumS3"));
+    txtNumPo->setObjectName(QStringLiteral("txtNumPo"));
+    txtNumPo->setMaxLength(kTemplateSuffixMax);
+    const QStringList labels{QStringLiteral("Składnik 1"), QStringLiteral("Składnik 2"), QStringLiteral("Składnik 3"),
+                             QStringLiteral("Tekst")};
+    QList<QWidget *> controls{cmbNumS1, cmbNumS2, cmbNumS3, txtNumPo};
+    for (int i = 0; i < 4; ++i) {
+        auto *l = new QLabel(labels[i], frmPostac);
+        l->setBuddy(controls[i]);
+        grid->addWidget(l, 0, i);
+        grid->addWidget(controls[i], 1, i);
+        controls[i]->setMinimumWidth(90);
+    }
+    numLayout->addWidget(frmPostac);
+
+    frmCiaglosc = new QGroupBox(QStringLiteral("Ciągłość numeracji"), tabNumeracja);
+    auto *c = new QHBoxLayout(frmCiaglosc);
+    obNumMiesieczna = new QRadioButton(QStringLiteral("Miesięczna"), frmCiaglosc);
+    obNumRoczna = new QRadioButton(QStringLiteral("Roczna"), frmCiaglosc);
+    obNumMiesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
+    obNumRoczna->setObjectName(QStringLiteral("obNumRoczna"));
+    obNumRoczna->setChecked(true);
+    c->addWidget(obNumMiesieczna);
+    c->addWidget(obNumRoczna);
+    c->addStretch(1);
+    numLayout->addWidget(frmCiaglosc);
+
+    cbNumAuto = new QCheckBox(QStringLiteral("Numeruj automatycznie"), tabNumeracja);
+    cbNumEdycja = new QCheckBox(QStringLiteral("Zezwól na zmianę numeru przez użytkownika"), tabNumeracja);
+    cbNumAuto->setObjectName(QStringLiteral("cbNumAuto"));
+    cbNumEdycja->setObjectName(QStringLiteral("cbNumEdycja"));
+    cbNumAuto->setChecked(true);
+    numLayout->addWidget(cbNumAuto);
+    numLayout->addWidget(cbNumEdycja);
+    auto *note = new QLabel(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), tabNumeracja);
+    note->setContentsMargins(20, 0, 0, 0);
+    numLayout->addWidget(note);
+
+    for (QWidget *w : {static_cast<QWidget *>(cmbNumS2), static_cast<QWidget *>(cmbNumS3),
+                       static_cast<QWidget *>(txtNumPo), static_cast<QWidget *>(obNumMiesieczna),
+                       static_cast<QWidget *>(obNumRoczna), static_cast<QWidget *>(cbNumAuto),
+                       static_cast<QWidget *>(cbNumEdycja)})
+        sledz(w, true);
+}
+
+void dlgParRej::sledz(QWidget *control, bool zastosuj)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(control))
+        connect(e, &QLineEdit::textChanged, this, [this, zastosuj] { zmiana(zastosuj); });
+    else if (auto *cb = qobject_cast<QComboBox *>(control))
+        connect(cb, &QComboBox::currentIndexChanged, this, [this, zastosuj] { zmiana(zastosuj); });
+    else if (auto *ob = qobject_cast<QRadioButton *>(control))
+        connect(ob, &QRadioButton::toggled, this, [this, zastosuj] { zmiana(zastosuj); });
+    else if (auto *ch = qobject_cast<QCheckBox *>(control))
+        connect(ch, &QCheckBox::toggled, this, [this, zastosuj] { zmiana(zastosuj); });
+    else if (auto *sp = qobject_cast<QSpinBox *>(control))
+        connect(sp, &QSpinBox::valueChanged, this, [this, zastosuj] { zmiana(zastosuj); });
+}
+
+void dlgParRej::zmiana(bool zastosuj)
+{
+    if (czytanie())
+        return;
+    m_zmiany = true;
+    if (zastosuj && !m_tylkoOdczyt)
+        cmdZastosuj->setEnabled(true);
+}
+
+core::Rozmowa &dlgParRej::ask()
+{
+    return m_ask ? *m_ask : core::RozmowaOkna();
+}
+
+void dlgParRej::zaladuj()
+{
+    ++m_czytanie;
+    core::Klepsydra busy;
+    try {
+        ListyWypelnij();
+    } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":Form_Load"));
+    }
+    const QPair<QString, QString> first = templateFirstChoice();
+    ComboWypelnij(cmbNumS1, {{first.second, first.first}});
+    cmbNumS1->setCurrentIndex(0);
+    cmbNumS1->setEnabled(false);
+    QList<QPair<QVariant, QString>> dates;
+    for (const auto &[text, value] : templateDateChoices())
+        dates.append({value, text});
+    ComboWypelnij(cmbNumS2, dates);
+    ComboWypelnij(cmbNumS3, dates);
+    --m_czytanie;
+}
+
+TemplateParts dlgParRej::SzablonCzesci() const
+{
+    TemplateParts parts;
+    if (cmbNumS2->currentIndex() >= 0)
+        parts.second = cmbNumS2->currentData().toString();
+    if (cmbNumS3->currentIndex() >= 0)
+        parts.third = cmbNumS3->currentData().toString();
+    parts.suffix = txtNumPo->text();
+    return parts;
+}
+
+void dlgParRej::SzablonPokaz(const QString &szablon)
+{
+    TemplateParts parts{QString(QLatin1String("")), QString(QLatin1String("")), QString()};
+    NumerSzablonRozbij(szablon, parts);
+    const auto show = [](QComboBox *combo, const std::optional<QString> &value) {
+        if (!value) {
+            combo->setCurrentIndex(-1);
+            return;
+        }
+        combo->setCurrentIndex(combo->findData(*value));
+    };
+    show(cmbNumS2, parts.second);
+    show(cmbNumS3, parts.third);
+    txtNumPo->setText(parts.suffix.left(kTemplateSuffixMax));
+}
+
+void dlgParRej::BaseChange()
+{
+    zaladuj();
+    RejestrChange();
+}
+
+bool dlgParRej::zapiszPrzedZmiana(const QString &pytanie)
+{
+    if (!m_zmiany || m_tylkoOdczyt || !m_pokazanyIstnieje)
+        return true;
+    const QMessageBox::StandardButton b =
+        core::Komunikat(this, QMessageBox::Question, QString::fromLatin1(pelikor::kApplicationTitle), pytanie,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (b == QMessageBox::No)
+        return true;
+    if (b == QMessageBox::Yes)
+        return Zapisz();
+    return false;
+}
+
+void dlgParRej::RejestrChange()
+{
+    if (m_zapisywanie) {
+        m_odczytPonowny = true;
+        return;
+    }
+    if (m_pokazany != 0 && NumRejestr != m_pokazany && isVisible()) {
+        const qint32 nowy = NumRejestr;
+        if (!zapiszPrzedZmiana(QStringLiteral("Parametry rejestru \"%1\" zostały zmienione. Czy zapisać zmiany "
+                                              "przed odczytem innego rejestru?")
+                                   .arg(txtNazdzial->text()))) {
+            NumRejestr = m_pokazany;
+            return;
+        }
+        NumRejestr = nowy;
+    }
+    ++m_czytanie;
+    txtNazdzial->setText(ParRejKontekstGet().biezacaNazwa(m_rodzaj));
+    --m_czytanie;
+    ParametryOdczyt();
+}
+
+void dlgParRej::ParametryOdczyt()
+{
+    const TabeleRejestru &t = tabeleRejestru(m_rodzaj);
+    ++m_czytanie;
+    {
+        core::Klepsydra busy;
+        // Nothing of the register shown before may stay behind.
+        for (QComboBox *c : findChildren<QComboBox *>())
+            if (c != cmbNumS1)
+                ComboUstaw(c, QVariant());
+        for (QLineEdit *e : findChildren<QLineEdit *>())
+            if (e != txtNazdzial && !qobject_cast<QSpinBox *>(e->parentWidget()))
+                e->clear();
+        for (QCheckBox *c : findChildren<QCheckBox *>())
+            c->setChecked(false);
+        for (QSpinBox *s : findChildren<QSpinBox *>())
+            s->setValue(0);
+        obNumRoczna->setChecked(true);
+        cmbNumS2->setCurrentIndex(0);
+        cmbNumS3->setCurrentIndex(0);
+
+        m_pokazany = NumRejestr;
+        m_pokazanyIstnieje = false;
+        m_rachunekPrzyjety = QVariant();
+        try {
+            const platform::db::RecordSet rs = m_db.snapshot(
+                QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t.rejestr, t.klucz), {NumRejestr});
+            if (!rs.isEmpty()) {
+                m_pokazanyIstnieje = true;
+                WierszPokaz(rs);
+            }
+        } catch (...) {
+            // a value a control cannot take: skipped
+        }
+        cmdZastosuj->setEnabled(false);
+        try {
+            DalszeOdczytaj();
+        } catch (...) {
+        }
+        m_tylkoOdczyt = core::UserReadOnly(t.rejestr, NumRejestr);
+        Blokada(false);
+        try {
+            KoncoweOdczytaj();
+        } catch (...) {
+        }
+        if (m_tylkoOdczyt || !m_pokazanyIstnieje) {
+            QList<QWidget *> all = kontrolkiWlasne();
+            all << txtNazdzial << cmbNumS2 << cmbNumS3 << txtNumPo << obNumMiesieczna << obNumRoczna << cbNumAuto
+                << cbNumEdycja;
+            if (QWidget *p = polePowiazane())
+                all << p;
+            for (QWidget *w : all)
+                forms_common::ControlEnable(w, false);
+        } else {
+            for (QWidget *w : kontrolkiWlasne())
+                forms_common::ControlEnable(w, true);
+            forms_common::ControlEnable(txtNazdzial, true);
+            cbNumEdycja->setEnabled(true);
+            // A cash register numbers its documents automatically, always.
+            cbNumAuto->setEnabled(m_rodzaj != RodzajRejestru::Kasa);
+        }
+    }
+    m_zmiany = false;
+    --m_czytanie;
+}
+
+void dlgParRej::Blokada(bool odblokuj)
+{
+    bool pusta = false;
+    if (!odblokuj) {
+        qint64 count = 0;
+        pusta = PustaKartoteka(m_db, tabeleRejestru(m_rodzaj).dokumenty, tabeleRejestru(m_rodzaj).rejestr,
+                               QVariant(NumRejestr), count);
+    }
+    const bool enable = pusta || odblokuj;
+    for (QWidget *w : {static_cast<QWidget *>(obNumMiesieczna), static_cast<QWidget *>(obNumRoczna),
+                       static_cast<QWidget *>(cmbNumS2), static_cast<QWidget *>(cmbNumS3),
+                       static_cast<QWidget *>(txtNumPo)})
+        forms_common::ControlEnable(w, enable);
+    if (QWidget *p = polePowiazane(); p && (!odblokuj || odblokowaniePowiazane()))
+        forms_common::ControlEnable(p, enable);
+    cmbNumS1->setEnabled(false);
+    static const QStringList cut{QStringLiteral("Rok[2"), QStringLiteral("Rok[4"), QStringLiteral("Miesi")};
+    if (cut.contains(txtNumPo->text()))
+        forms_common::ControlEnable(txtNumPo, true);
+}
+
+void dlgParRej::Odblokuj()
+{
+    if (!core::UzytkownikAdmin || m_tylkoOdczyt || !m_pokazanyIstnieje || cmbNumS2->isEnabled())
+        return;
+    if (!ask().pytanie(QMessageBox::Warning, QString::fromLatin1(pelikor::kApplicationTitle),
+                       QStringLiteral("Rejestr zawiera dokumenty. Zmiana sposobu numeracji może naruszyć ciągłość "
+                                      "numerów dokumentów.\nCzy odblokować zmianę numeracji rejestru?"),
+                       false))
+        return;
+    Blokada(true);
+}
+
+bool dlgParRej::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tabRej->tabBar() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_O && key->modifiers() == Qt::ControlModifier && tabRej->currentIndex() == 1) {
+            Odblokuj();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool dlgParRej::Zapisz()
+{
+    if (m_zapisywanie)
+        return false;
+    ZapisRejestru z;
+    z.rodzaj = m_rodzaj;
+    z.id = m_pokazany;
+    z.miesieczna = obNumMiesieczna->isChecked();
+    z.szablon = SzablonCzesci();
+    ZapisPrzygotuj(z);
+    // An account whose number the user kept once is not questioned again.
+    if (sameValue(z.rachunekSprawdz, m_rachunekPrzyjety))
+        z.rachunekSprawdz = QVariant();
+    m_zapisywanie = true;
+    WynikZapisu w = WynikZapisu::Blad;
+    {
+        core::Klepsydra busy;
+        w = ZapiszRejestr(m_db, z, ask());
+    }
+    if (w == WynikZapisu::Odmowa && !NumeracjaMiesiecznaPoprawna(z.miesieczna, z.szablon)) {
+        tabRej->setCurrentIndex(1);
+        cmbNumS2->setFocus();
+    }
+    if (w == WynikZapisu::Zapisany) {
+        if (z.rachunekSprawdz.isValid())
+            m_rachunekPrzyjety = z.rachunekSprawdz;
+        m_zmiany = false;
+        cmdZastosuj->setEnabled(false);
+        if (m_rodzaj != RodzajRejestru::Bank)
+            ParRejKontekstGet().listyOdswiez(tabeleRejestru(m_rodzaj).rejestr);
+        if (z.id == ParRejKontekstGet().biezacyId(m_rodzaj))
+            ParRejKontekstGet().rejestrZmieniony(m_rodzaj);
+        ++m_czytanie;
+        try {
+            KoncoweOdczytaj();
+        } catch (...) {
+        }
+        --m_czytanie;
+    }
+    m_zapisywanie = false;
+    if (m_odczytPonowny) {
+        m_odczytPonowny = false;
+        RejestrChange();
+    }
+    return w == WynikZapisu::Zapisany;
+}
+
+void dlgParRej::reject()
+{
+    if (!zapiszPrzedZmiana(QStringLiteral("Parametry rejestru zostały zmienione. Czy zapisać zmiany?")))
+        return;
+    QDialog::reject();
+}
+
+} // namespace registers

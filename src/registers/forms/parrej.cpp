@@ -1,0 +1,298 @@
+#include "registers/forms/parrej.h"
+
+#include "core/basepar.h"
+#include "core/errorreport.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
+#include "pelikor_version.h"
+#include "registers/cashbalance.h"
+
+#include <QStringList>
+
+namespace registers {
+
+using platform::Money;
+using platform::db::Database;
+using platform::db::RecordSet;
+using platform::db::Transaction;
+
+const QString kKomunikatMiesieczna = QStringLiteral(
+    "Jeżeli ustawiona jest miesięczna numeracja dokumentów wymagane jest aby w numerze dokumentu zawarty był "
+    "numer miesiąca. Zmień sposób numeracji i spróbuj ponownie.");
+
+const QString kKomunikatNrb = QStringLiteral(
+    "Numer rachunku bankowego \"%1\" (%2) ma nieprawidłowe cyfry kontrolne lub niewłaściwą liczbę cyfr. "
+    "Numer ten będzie drukowany na przelewach.\n\n"
+    "[Tak] - zapisanie parametrów z tym rachunkiem\n[Nie] - powrót do poprawy");
+
+namespace {
+
+const QString kBrakPrawa = QStringLiteral(
+    "Nie posiadasz uprawnień do zmiany parametrów tego rejestru.");
+const QString kSaldoBrakDokumentu = QStringLiteral(
+    "Zmiana salda początkowego wymaga istnienia przynajmniej jednego dokumentu kasowego. Wprowadź saldo "
+    "początkowe do pierwszego numeru kasowego.");
+
+QString tytul()
+{
+    return QString::fromLatin1(pelikor::kApplicationTitle);
+}
+
+std::optional<Money> money(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    return Money::fromRaw(v.toLongLong());
+}
+
+} // namespace
+
+const TabeleRejestru &tabeleRejestru(RodzajRejestru rodzaj)
+{
+    static const TabeleRejestru kasa{QStringLiteral("swrka"), QStringLiteral("kadok"), QStringLiteral("indrka"),
+                                     QStringLiteral("Parametry rejestru kasowego")};
+    static const TabeleRejestru bank{QStringLiteral("swrba"), QStringLiteral("badok"), QStringLiteral("indrba"),
+                                     QStringLiteral("Parametry rejestru dokumentów bankowych")};
+    static const TabeleRejestru pbk{QStringLiteral("swrpb"), QStringLiteral("bapbk"), QStringLiteral("indrpb"),
+                                    QStringLiteral("Parametry rejestru przelewów")};
+    switch (rodzaj) {
+    case RodzajRejestru::Kasa: return kasa;
+    case RodzajRejestru::Bank: return bank;
+    case RodzajRejestru::Pbk: break;
+    }
+    return pbk;
+}
+
+bool NumeracjaMiesiecznaPoprawna(bool miesieczna, const TemplateParts &parts)
+{
+    if (!miesieczna)
+        return true;
+    const QString m = QStringLiteral("/Miesiąc");
+    return parts.second.value_or(QString()) == m || parts.third.value_or(QString()) == m;
+}
+
+QString NrbCyfry(const QString &number)
+{
+    QString s;
+    for (const QChar c : number)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('-') && c != QChar(0xA0))
+            s += c;
+    if (s.startsWith(QLatin1String("PL"), Qt::CaseInsensitive))
+        s.remove(0, 2);
+    return s;
+}
+
+bool NrbPoprawny(const QString &number)
+{
+    const QString d = NrbCyfry(number);
+    if (d.size() != 26)
+        return false;
+    for (const QChar c : d)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    // IBAN order: the account, the country "PL" as 25 21, the check digits.
+    const QString s = d.mid(2) + QStringLiteral("2521") + d.left(2);
+    int rest = 0;
+    for (const QChar c : s)
+        rest = (rest * 10 + (c.unicode() - '0')) % 97;
+    return rest == 1;
+}
+
+std::optional<QString> RachunekWlasny(Database &db, const QVariant &indrch)
+{
+    if (indrch.isNull() || !indrch.isValid())
+        return std::nullopt;
+    const RecordSet rs = db.snapshot(
+        QStringLiteral("SELECT RachLk, RachBank, Rachunek FROM swrch WHERE indrch = ?"), {indrch.toLongLong()});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.text(QStringLiteral("RachLk")) + QLatin1Char(' ') + rs.text(QStringLiteral("RachBank"))
+        + QLatin1Char(' ') + rs.text(QStringLiteral("Rachunek"));
+}
+
+QString ZleceniodawcaAdres(const QString &kod, const QString &miejscowosc, const QString &ulica,
+                           const QString &nrdomu, const QString &nrlokalu)
+{
+    QString a = kod + QLatin1Char(' ') + miejscowosc + QLatin1Char(' ') + ulica + QLatin1Char(' ') + nrdomu;
+    if (!nrlokalu.isEmpty())
+        a += QLatin1Char('/') + nrlokalu;
+    return a;
+}
+
+void ZleceniodawcaUzupelnij(Database &db, const QVariant &indrch, Zleceniodawca &z)
+{
+    if (indrch.isNull() || !indrch.isValid()) {
+        z.rachunek.clear();
+        return;
+    }
+    try {
+        if (const std::optional<QString> r = RachunekWlasny(db, indrch))
+            z.rachunek = *r;
+    } catch (...) {
+        // skipped: the box keeps what it showed
+    }
+    try {
+        const RecordSet f = db.snapshot(
+            QStringLiteral("SELECT nazwa, Kod, Miejscowosc, Ulica, Nrdomu, Nrlokalu FROM dbfir LIMIT 1"));
+        if (f.isEmpty())
+            return;
+        if (z.nazwa.isEmpty())
+            z.nazwa = f.text(QStringLiteral("nazwa"));
+        if (z.adres.isEmpty())
+            z.adres = ZleceniodawcaAdres(f.text(QStringLiteral("Kod")), f.text(QStringLiteral("Miejscowosc")),
+                                         f.text(QStringLiteral("Ulica")), f.text(QStringLiteral("Nrdomu")),
+                                         f.text(QStringLiteral("Nrlokalu")));
+    } catch (...) {
+        // skipped: the boxes keep what they hold
+    }
+}
+
+std::optional<PierwszyDokument> PierwszyDokumentKasy(Database &db, qint32 indrka)
+{
+    const RecordSet rs = db.snapshot(QStringLiteral("SELECT Numer, SaldoPocz FROM kadok WHERE Indrka = ? ORDER BY ")
+                                         + QLatin1String(kDocumentOrder) + QStringLiteral(" LIMIT 1"),
+                                     {indrka});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return PierwszyDokument{rs.text(QStringLiteral("Numer")), money(rs.value(QStringLiteral("SaldoPocz")))};
+}
+
+QString SaldoZmianaSkutki(Database &db, qint32 indrka)
+{
+    constexpr int kPokaz = 12;
+    QStringList parts;
+    const RecordSet months = db.snapshot(
+        QStringLiteral("SELECT miesiac, rok, count(*) FROM kadok WHERE Indrka = ? AND wskzam <> 0 "
+                       "GROUP BY rok, miesiac ORDER BY rok, miesiac"),
+        {indrka});
+    if (!months.isEmpty()) {
+        QStringList list;
+        for (const auto &row : months.rows())
+            list << QStringLiteral("%1.%2 [%3]").arg(row[0].toInt()).arg(row[1].toInt()).arg(row[2].toLongLong());
+        parts << QStringLiteral("- dokumenty zamkniętych miesięcy: ") + list.join(QStringLiteral(", "));
+    }
+    const RecordSet reports = db.snapshot(
+        QStringLiteral("SELECT r.Numer FROM karap r WHERE r.Indrka = ? AND EXISTS (SELECT 1 FROM kadok k "
+                       "WHERE k.Indrka = r.Indrka AND k.Numrap = r.Numer) ORDER BY r.rok, r.miesiac, Val(r.Numer), r.Numer"),
+        {indrka});
+    if (!reports.isEmpty()) {
+        QStringList list;
+        for (const auto &row : reports.rows()) {
+            if (list.size() == kPokaz) {
+                list << QStringLiteral("i %1 innych").arg(reports.recordCount() - kPokaz);
+                break;
+            }
+            list << row[0].toString();
+        }
+        parts << QStringLiteral("- dokumenty ujęte w raportach kasowych: ") + list.join(QStringLiteral(", "));
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmowa &ask)
+{
+    const TabeleRejestru &t = tabeleRejestru(zapis.rodzaj);
+    const QString zrodlo = t.podpis + QStringLiteral(":Zapisz");
+
+    if (!NumeracjaMiesiecznaPoprawna(zapis.miesieczna, zapis.szablon)) {
+        ask.komunikat(QMessageBox::Information, tytul(), kKomunikatMiesieczna);
+        return WynikZapisu::Odmowa;
+    }
+    if (core::UserReadOnly(t.rejestr, zapis.id)) {
+        ask.komunikat(QMessageBox::Information, tytul(), kBrakPrawa);
+        return WynikZapisu::Odmowa;
+    }
+    if (!forms_common::RstCheck(db, zapis.wiersz, t.rejestr))
+        return WynikZapisu::Odmowa;
+
+    bool saldoZmiana = false;
+    try {
+        if (!zapis.rachunekSprawdz.isNull() && zapis.rachunekSprawdz.isValid()) {
+            const std::optional<QString> nr = RachunekWlasny(db, zapis.rachunekSprawdz);
+            if (nr && !NrbCyfry(*nr).isEmpty() && !NrbPoprawny(*nr)) {
+                const QString nazwa = db.scalar(QStringLiteral("SELECT nazwa FROM swrch WHERE indrch = ?"),
+                                                {zapis.rachunekSprawdz.toLongLong()})
+                                          .toString();
+                if (!ask.pytanie(QMessageBox::Warning, tytul(), kKomunikatNrb.arg(nazwa, nr->simplified()), false))
+                    return WynikZapisu::Odmowa;
+            }
+        }
+        if (zapis.rodzaj == RodzajRejestru::Kasa && zapis.saldo && zapis.saldo != zapis.saldoOdczytane) {
+            const std::optional<PierwszyDokument> first = PierwszyDokumentKasy(db, zapis.id);
+            if (!first) {
+                ask.komunikat(QMessageBox::Information, tytul(), kSaldoBrakDokumentu);
+            } else {
+                saldoZmiana = true;
+                const QString skutki = SaldoZmianaSkutki(db, zapis.id);
+                if (!skutki.isEmpty()
+                    && !ask.pytanie(QMessageBox::Question, tytul(),
+                                    QStringLiteral("Zmiana salda początkowego zmieni salda także tych dokumentów:\n")
+                                        + skutki
+                                        + QStringLiteral("\n\nCzy zmienić saldo początkowe kasy?"),
+                                    false))
+                    return WynikZapisu::Odmowa;
+            }
+        }
+    } catch (...) {
+        core::ErrorReport(zrodlo);
+        return WynikZapisu::Blad;
+    }
+
+    bool brakWiersza = false;
+    try {
+        Transaction tx(db);
+        const bool exists = !db.snapshot(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(t.rejestr, t.klucz),
+                                         {zapis.id})
+                                 .isEmpty();
+        if (!exists) {
+            brakWiersza = true;
+        } else {
+            QStringList sets;
+            platform::db::Params params;
+            params.reserve(qsizetype(zapis.wiersz.size()) + 1);
+            for (const auto &[column, value] : zapis.wiersz) {
+                sets << column + QStringLiteral(" = ?");
+                params.push_back(value);
+            }
+            params.push_back(zapis.id);
+            db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(t.rejestr, sets.join(QStringLiteral(", ")), t.klucz),
+                       params);
+            if (zapis.rodzaj == RodzajRejestru::Kasa) {
+                if (!core::BaseParSave(db, QStringLiteral("Rej%1StartKon").arg(zapis.id),
+                                       QString::number(zapis.startKon)))
+                    throw core::ProgramError(core::blad::NieprawidlowyArgument,
+                                             QStringLiteral("Nie zapisano grupy kontrahentów rejestru."));
+                if (saldoZmiana) {
+                    // The first document as it is now, under the write lock.
+                    const std::optional<PierwszyDokument> first = PierwszyDokumentKasy(db, zapis.id);
+                    if (first) {
+                        db.execute(QStringLiteral("UPDATE kadok SET SaldoPocz = ? WHERE Indrka = ? AND Numer = ?"),
+                                   {QVariant::fromValue(*zapis.saldo), zapis.id, first->numer});
+                        if (!PrzeliczDokKasy(db, zapis.id, first->numer, true))
+                            throw core::ProgramError(core::blad::NieprawidlowyArgument,
+                                                     QStringLiteral("Nie przeliczono sald dokumentów kasowych."));
+                        // The cash reports open with their first document's
+                        // opening balance and close with their last one's.
+                        db.execute(QStringLiteral(
+                                       "UPDATE karap SET "
+                                       "SaldoPocz = (SELECT k.SaldoPocz FROM kadok k WHERE k.Indrka = karap.Indrka "
+                                       "AND k.Numrap = karap.Numer ORDER BY k.rok, k.miesiac, Val(k.Numer), k.Numer LIMIT 1), "
+                                       "SaldoKonc = (SELECT k.SaldoKonc FROM kadok k WHERE k.Indrka = karap.Indrka "
+                                       "AND k.Numrap = karap.Numer ORDER BY k.rok DESC, k.miesiac DESC, Val(k.Numer) DESC, "
+                                       "k.Numer DESC LIMIT 1) "
+                                       "WHERE Indrka = ? AND EXISTS (SELECT 1 FROM kadok k WHERE k.Indrka = karap.Indrka "
+                                       "AND k.Numrap = karap.Numer)"),
+                                   {zapis.id});
+                    }
+                }
+            }
+        }
+        tx.commit();
+    } catch (...) {
+        core::ErrorReport(zrodlo);
+        return WynikZapisu::Blad;
+    }
+    return brakWiersza ? WynikZapisu::Blad : WynikZapisu::Zapisany;
+}
+
+} // namespace registers

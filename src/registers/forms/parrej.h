@@ -1,0 +1,123 @@
+#pragma once
+
+// Rules of the register parameter dialogs (cash, bank statements,
+// transfers): the monthly-numbering check, the own account's check digits,
+// the payer completion of a transfer register, the register's first cash
+// document and the save of a register with its database parameter and its
+// opening balance in one transaction.
+//
+// Questions and messages go through core::Rozmowa, asked before the write
+// transaction opens; failures inside the save are reported under the
+// dialog's caption followed by ":Zapisz".
+
+#include "forms_common/formservices.h"
+#include "platform/db/database.h"
+#include "platform/values/money.h"
+#include "registers/numbering.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace core { class Rozmowa; }
+
+namespace registers {
+
+enum class RodzajRejestru { Kasa, Bank, Pbk };
+
+// The tables of a register kind and the caption of its dialog.
+struct TabeleRejestru {
+    QString rejestr;     // "swrka", "swrba", "swrpb"
+    QString dokumenty;   // "kadok", "badok", "bapbk"
+    QString klucz;       // "indrka", "indrba", "indrpb"
+    QString podpis;      // "Parametry rejestru kasowego", ...
+};
+const TabeleRejestru &tabeleRejestru(RodzajRejestru rodzaj);
+
+// ---- numbering ----
+
+extern const QString kKomunikatMiesieczna;
+// False when monthly continuity is chosen and neither date component is the
+// month.
+bool NumeracjaMiesiecznaPoprawna(bool miesieczna, const TemplateParts &parts);
+
+// ---- own bank account ----
+
+// The account number without blanks, dashes and a leading "PL".
+QString NrbCyfry(const QString &number);
+// True when the number is a Polish account number (26 digits) whose check
+// digits are right (mod 97 as in IBAN, country PL).
+bool NrbPoprawny(const QString &number);
+// The number of an own account as its box shows it: RachLk, a blank,
+// RachBank, a blank, Rachunek (empty parts keep their place). nullopt when
+// there is no such account. Throws DbError.
+std::optional<QString> RachunekWlasny(platform::db::Database &db, const QVariant &indrch);
+extern const QString kKomunikatNrb;   // %1: the account's name, %2: the number
+
+// ---- payer of a transfer register ----
+
+// The payer address line from the company's address parts:
+// ("00-950", "Warszawa", "Polna", "5", "12") -> "00-950 Warszawa Polna 5/12".
+QString ZleceniodawcaAdres(const QString &kod, const QString &miejscowosc, const QString &ulica,
+                           const QString &nrdomu, const QString &nrlokalu);
+
+struct Zleceniodawca {
+    QString rachunek;   // the own account's number box
+    QString nazwa;      // payer name box
+    QString adres;      // payer address box
+};
+// The payer completion for the own account `indrch` (Null: none): no account
+// empties the number and stops; otherwise the number of the account (kept
+// when the account is missing), then an empty name takes the company's name
+// and an empty address the company's address. A box holding text keeps it.
+// A step that fails is skipped.
+void ZleceniodawcaUzupelnij(platform::db::Database &db, const QVariant &indrch, Zleceniodawca &z);
+
+// ---- opening balance of a cash register ----
+
+struct PierwszyDokument {
+    QString numer;
+    std::optional<platform::Money> saldo;   // SaldoPocz; nullopt when empty
+};
+// The register's first cash document (year, month, leading number).
+// nullopt when it has none. Throws DbError.
+std::optional<PierwszyDokument> PierwszyDokumentKasy(platform::db::Database &db, qint32 indrka);
+
+// What a change of the opening balance would rewrite that a user must be
+// told of: the closed months and the cash reports whose documents change.
+// Empty when there are none. Throws DbError.
+QString SaldoZmianaSkutki(platform::db::Database &db, qint32 indrka);
+
+// ---- saving ----
+
+struct ZapisRejestru {
+    RodzajRejestru rodzaj = RodzajRejestru::Kasa;
+    qint32 id = 0;                  // NumRejestr
+    forms_common::Record wiersz;    // the register row's columns, in their order
+    bool miesieczna = false;        // NumMiesieczna (for the monthly check)
+    TemplateParts szablon;          // the numbering components (for the monthly check)
+    // Cash registers only.
+    qint32 startKon = 0;                          // initial contractor group, 0 none
+    std::optional<platform::Money> saldo;         // the balance box; nullopt when empty
+    std::optional<platform::Money> saldoOdczytane;   // the balance as last read
+    // Bank and transfer registers: the own account whose number is checked
+    // (Null: no check).
+    QVariant rachunekSprawdz;
+};
+
+enum class WynikZapisu {
+    Zapisany,      // everything written
+    Odmowa,        // refused before anything was written (a message said why)
+    Blad,          // nothing written: the register is missing or a write failed (reported)
+};
+
+// Saves a register: the monthly check, the user's right to change the
+// register, the table's field rules, the own account's check digits (may be
+// kept), the confirmation of a balance change that rewrites closed months or
+// cash reports; then, in one transaction, the register row, the initial
+// contractor group, the first document's opening balance, the balance chain
+// and the cash reports' balances. When the register row does not exist
+// nothing is written.
+WynikZapisu ZapiszRejestr(platform::db::Database &db, const ZapisRejestru &zapis, core::Rozmowa &ask);
+
+} // namespace registers
