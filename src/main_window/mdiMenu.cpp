@@ -13,6 +13,7 @@
 #include "main_window/oknoglowne.h"
 #include "main_window/toolicons.h"
 #include "platform/controls/wolcombo.h"
+#include "registers/forms/polecenia.h"
 
 #include <QAction>
 #include <QApplication>
@@ -551,6 +552,8 @@ void mdiMenu::bindDefaultCommands()
     setCommand(QStringLiteral("mnuKarFiltr"), filtr);
     setCommand(QStringLiteral("mnuRSFiltr"), filtr);
     setCommand(QStringLiteral("mnuBazaOtworz"), [this] { BaseOtworz(); });
+    registers::RejestryPoleceniaPodlacz(
+        [this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); });
     setCommand(QStringLiteral("mnuOknoKaskada"), [this] { m_mdi->cascadeSubWindows(); });
     auto tile = [this](bool sideBySide) {
         QList<QMdiSubWindow *> subs;

@@ -245,6 +245,8 @@ void dlgParRej::zmiana(bool zastosuj)
     if (czytanie())
         return;
     m_zmiany = true;
+    // The main window's database switch looks at the change flags.
+    forms_common::FormDataChangedSet(this, true);
     if (zastosuj && !m_tylkoOdczyt)
         cmdZastosuj->setEnabled(true);
 }
@@ -407,6 +409,7 @@ void dlgParRej::ParametryOdczyt()
         }
     }
     m_zmiany = false;
+    forms_common::FormDataChangedSet(this, false);
     --m_czytanie;
 }
 
@@ -482,6 +485,7 @@ bool dlgParRej::Zapisz()
         if (z.rachunekSprawdz.isValid())
             m_rachunekPrzyjety = z.rachunekSprawdz;
         m_zmiany = false;
+        forms_common::FormDataChangedSet(this, false);
         cmdZastosuj->setEnabled(false);
         if (m_rodzaj != RodzajRejestru::Bank)
             ParRejKontekstGet().listyOdswiez(tabeleRejestru(m_rodzaj).rejestr);

@@ -9,6 +9,7 @@
 //
 // Each dialog adds its own controls and columns by overriding the hooks.
 
+#include "forms_common/windows/windowmembers.h"
 #include "registers/forms/parrej.h"
 
 #include <QDialog>
@@ -66,7 +67,10 @@ QVariant ComboWartosc(const QComboBox *combo);
 // when the combo has one, else no entry.
 void ComboUstaw(QComboBox *combo, const QVariant &value);
 
-class dlgParRej : public QDialog {
+class dlgParRej : public QDialog,
+                  public forms_common::WndRejestrChange,
+                  public forms_common::WndBaseChange,
+                  public forms_common::WndNumRejestr {
     Q_OBJECT
 
 public:
@@ -75,13 +79,13 @@ public:
     RodzajRejestru rodzaj() const { return m_rodzaj; }
     // The register shown (set before RejestrChange).
     qint32 NumRejestr = 0;
-    void setNumRejestr(qint32 id) { NumRejestr = id; }
+    void setNumRejestr(qint32 id) override { NumRejestr = id; }
     // Puts the current register's name into the name box and reads the
     // register NumRejestr (asking first when the shown one has unsaved changes).
-    void RejestrChange();
+    void RejestrChange() override;
     // Another database is open: the lists are filled again and the register
     // read again.
-    void BaseChange();
+    void BaseChange() override;
     // Saves; true on success.
     bool Zapisz();
 

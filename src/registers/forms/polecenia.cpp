@@ -1,0 +1,165 @@
+#include "registers/forms/polecenia.h"
+
+#include "core/baza.h"
+#include "core/rozmowa.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/windows/comboservices.h"
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowregistry.h"
+#include "platform/controls/wolcombo.h"
+#include "registers/forms/dlgParRejBank.h"
+#include "registers/forms/dlgParRejKasa.h"
+#include "registers/forms/dlgParRejPbk.h"
+#include "registers/forms/dlgZamMies.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace registers {
+
+using namespace forms_common;
+
+namespace {
+
+QString oknoNazwa(RodzajRejestru r)
+{
+    switch (r) {
+    case RodzajRejestru::Kasa: return QStringLiteral("dlgParRejKasa");
+    case RodzajRejestru::Bank: return QStringLiteral("dlgParRejBank");
+    case RodzajRejestru::Pbk: break;
+    }
+    return QStringLiteral("dlgParRejPbk");
+}
+
+dlgParRej *utworz(RodzajRejestru r, QWidget *owner)
+{
+    switch (r) {
+    case RodzajRejestru::Kasa: return new dlgParRejKasa(core::BazaDb, owner);
+    case RodzajRejestru::Bank: return new dlgParRejBank(core::BazaDb, owner);
+    case RodzajRejestru::Pbk: break;
+    }
+    return new dlgParRejPbk(core::BazaDb, owner);
+}
+
+class KontekstProgramu : public ParRejKontekst {
+public:
+    qint32 biezacyId(RodzajRejestru r) override
+    {
+        return r == RodzajRejestru::Kasa ? RejestrKasaId : r == RodzajRejestru::Bank ? RejestrBankId : RejestrPbkId;
+    }
+    QString biezacaNazwa(RodzajRejestru r) override
+    {
+        return r == RodzajRejestru::Kasa   ? RejestrKasaNazwa
+            : r == RodzajRejestru::Bank ? RejestrBankNazwa
+                                        : RejestrPbkNazwa;
+    }
+    void rejestrZmieniony(RodzajRejestru r) override
+    {
+        MainFrame *m = MdiMenu();
+        if (!m)
+            return;
+        if (r == RodzajRejestru::Kasa)
+            m->KasaRejestrChange();
+        else if (r == RodzajRejestru::Bank)
+            m->BankRejestrChange();
+        else
+            m->PbkRejestrChange();
+    }
+    void listyOdswiez(const QString &tabela) override
+    {
+        // The header's register combo is refilled without taking it for a
+        // register switch.
+        platform::controls::WolCombo *combo = nullptr;
+        if (MainFrame *m = MdiMenu()) {
+            const QString name = tabela == QLatin1String("swrka") ? QStringLiteral("cmbKasaRejestr")
+                : tabela == QLatin1String("swrba")                ? QStringLiteral("cmbBankRejestr")
+                                                                  : QStringLiteral("cmbPbkRejestr");
+            combo = qobject_cast<platform::controls::WolCombo *>(m->headerControl(name));
+        }
+        const bool was = combo ? combo->blockClick() : false;
+        if (combo)
+            combo->setBlockClick(true);
+        ComboRefreshBySlownik(tabela);
+        if (combo)
+            combo->setBlockClick(was);
+    }
+};
+
+KontekstProgramu g_kontekst;
+
+} // namespace
+
+void ParRejKontekstProgramu()
+{
+    ParRejKontekstSet(&g_kontekst);
+}
+
+dlgParRej *ParRejestrPokaz(RodzajRejestru rodzaj)
+{
+    core::Klepsydra busy;
+    dlgParRej *dlg = qobject_cast<dlgParRej *>(FormFind(oknoNazwa(rodzaj)));
+    if (!dlg) {
+        dlg = utworz(rodzaj, MdiMenuWidget());
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        FormLoaded(dlg);
+    }
+    dlg->setNumRejestr(ParRejKontekstGet().biezacyId(rodzaj));
+    dlg->RejestrChange();
+    busy.zwolnij();
+    dlg->show();
+    dlg->raise();
+    dlg->activateWindow();
+    return dlg;
+}
+
+bool ParRejestrModalnie(RodzajRejestru rodzaj, qint32 id)
+{
+    if (QWidget *open = FormFind(oknoNazwa(rodzaj)))
+        if (!FormUnload(open))
+            return false;
+    core::Klepsydra busy;
+    dlgParRej *dlg = utworz(rodzaj, MdiMenuWidget());
+    FormLoaded(dlg);
+    dlg->setNumRejestr(id);
+    dlg->RejestrChange();
+    busy.zwolnij();
+    const bool ok = dlg->exec() == QDialog::Accepted;
+    delete dlg;
+    return ok;
+}
+
+void ParRejestrPolecenie()
+{
+    MainFrame *m = MdiMenu();
+    QMdiSubWindow *sub = m && m->mdiArea() ? m->mdiArea()->activeSubWindow() : nullptr;
+    const QString caption = sub && sub->widget() ? sub->widget()->windowTitle() : QString();
+    const auto is = [&caption](const char *text) { return caption.startsWith(QString::fromUtf8(text)); };
+    if (is("Dokumenty kasowe") || is("Raporty kasowe")) {
+        if (KasaRejestrWymagany())
+            ParRejestrPokaz(RodzajRejestru::Kasa);
+    } else if (is("Dokumenty bankowe (wyciągi)") || is("Operacje bankowe")) {
+        if (BankRejestrWymagany())
+            ParRejestrPokaz(RodzajRejestru::Bank);
+    } else if (is("Kartoteka przelewów")) {
+        if (PbkRejestrWymagany())
+            ParRejestrPokaz(RodzajRejestru::Pbk);
+    }
+}
+
+void ZamMiesPolecenie()
+{
+    core::Klepsydra busy;
+    dlgZamMies dlg(core::BazaDb, MdiMenuWidget());
+    FormLoaded(&dlg);
+    busy.zwolnij();
+    dlg.exec();
+}
+
+void RejestryPoleceniaPodlacz(const PolecenieBind &bind)
+{
+    ParRejKontekstProgramu();
+    bind(QStringLiteral("mnuParRejestr"), [] { ParRejestrPolecenie(); });
+    bind(QStringLiteral("mnuNarzZamMies"), [] { ZamMiesPolecenie(); });
+}
+
+} // namespace registers
