@@ -6,6 +6,9 @@
 #include "core/bazalista.h"
 #include "core/logowanie.h"
 #include "core/registry.h"
+#include "core/errorreport.h"
+#include "registers/notifier.h"
+#include "platform/db/dberror.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -190,8 +193,35 @@ void AutoRefreshSet(int minuty)
 void StartConnectSet(StartConnect step) { g_connect = std::move(step); }
 void StartDoneSet(StartDone done) { g_done = std::move(done); }
 
+namespace {
+
+// The numbering and balance routines report through the program's error
+// dialog, message boxes and hourglass.
+class ProgramNotifier final : public registers::Notifier {
+public:
+    void reportError(const QString &procedure, const platform::db::DbError &error) override
+    {
+        core::ErrorReport(core::ErrorInfo{error.number(), error.source(), error.message()}, procedure);
+    }
+    void warning(const QString &message) override
+    {
+        core::Komunikat(nullptr, QMessageBox::Warning, core::ProgramTytul(), message);
+    }
+    void setBusy(bool busy) override
+    {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+};
+
+} // namespace
+
 mdiMenu *Main()
 {
+    static ProgramNotifier notifier;
+    registers::setNotifier(&notifier);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QPointer<frmSplash> splash = new frmSplash;
     splash->show();

@@ -19,6 +19,7 @@
 #include "main_window/mdiMenu.h"
 #include "main_window/startup.h"
 #include "platform/controls/wolcombo.h"
+#include "registers/notifier.h"
 
 #include <QAction>
 #include <QLabel>
@@ -201,6 +202,18 @@ void TstMainWindow::startWithDemoDatabaseLogsIn()
     QVERIFY(!m_mdi->menuCommand(QStringLiteral("mnuBazaDrukuj"))->isEnabled());
     QVERIFY(m_mdi->cmbKasaRejestr->entryCount() > 0);
     QVERIFY(m_mdi->cmbOkres->entryCount() > 0);
+
+    // The numbering and balance routines speak to the user, not only to the log.
+    QStringList shown;
+    core::KomunikatPresenterSet([&](QMessageBox::Icon icon, const QString &, const QString &text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        if (icon == QMessageBox::Warning)
+            shown << text;
+        return QMessageBox::Ok;
+    });
+    registers::notifier().warning(QStringLiteral("Numer poza zakresem."));
+    core::KomunikatPresenterSet({});
+    QCOMPARE(shown, QStringList{QStringLiteral("Numer poza zakresem.")});
 }
 
 void TstMainWindow::instanceCheck_data()
