@@ -91,24 +91,24 @@ void dlgBazaDostep::DostepRejestryDodaj(const QString &title, const QString &tab
         m_db->snapshot(QStringLiteral("SELECT %1, nazwa FROM %2 ORDER BY nazwa").arg(keyColumn, table));
     for (const QVariantList &row : rs.rows()) {
         const int id = int(row[0].toLongLong());
-        WolParam::RowSpec spec;
-        spec.caption = title + QStringLiteral(" / ") + row[1].toString();
-        spec.key = QString::number(id);
-        spec.group = table;
-        spec.kind = QStringLiteral("COMBO");
-        spec.source = QStringLiteral("LIST p;Podgląd|e;Edycja|x;Brak");
-        spec.valueType = QStringLiteral("TEXT");
-        spec.nullText = QStringLiteral("(wg uprawnień)");
+        WolParam::RowSpec wiersz;
+        wiersz.caption = title + QStringLiteral(" / ") + row[1].toString();
+        wiersz.key = QString::number(id);
+        wiersz.group = table;
+        wiersz.kind = QStringLiteral("COMBO");
+        wiersz.source = QStringLiteral("LIST p;Podgląd|e;Edycja|x;Brak");
+        wiersz.valueType = QStringLiteral("TEXT");
+        wiersz.nullText = QStringLiteral("(wg uprawnień)");
         const auto has = [&](QChar prawo) {
             return std::any_of(upr.begin(), upr.end(), [&](const PrawoRejestru &p) { return p.id == id && p.prawo == prawo; });
         };
         if (has(QLatin1Char('e')))
-            spec.value = QStringLiteral("e");
+            wiersz.value = QStringLiteral("e");
         else if (has(QLatin1Char('p')))
-            spec.value = QStringLiteral("p");
+            wiersz.value = QStringLiteral("p");
         else if (std::find(wyk.begin(), wyk.end(), id) != wyk.end())
-            spec.value = QStringLiteral("x");
-        parDostep->addRow(spec);
+            wiersz.value = QStringLiteral("x");
+        parDostep->addRow(wiersz);
     }
 }
 

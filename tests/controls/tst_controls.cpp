@@ -53,11 +53,11 @@ void leave(QWidget *w)
 
 WolParam::RowSpec paramRow(const QString &caption, const QString &key, const QString &kind)
 {
-    WolParam::RowSpec spec;
-    spec.caption = caption;
-    spec.key = key;
-    spec.kind = kind;
-    return spec;
+    WolParam::RowSpec wiersz;
+    wiersz.caption = caption;
+    wiersz.key = key;
+    wiersz.kind = kind;
+    return wiersz;
 }
 
 QStringList entryTexts(const WolCombo &combo)
@@ -820,16 +820,16 @@ void TstControls::paramGrid()
         {"Dokumenty bankowe / ING", "4", "swrba", "q"},
     };
     for (const auto &r : regs) {
-        WolParam::RowSpec spec;
-        spec.caption = QString::fromUtf8(r.caption);
-        spec.key = QString::fromLatin1(r.key);
-        spec.group = QString::fromLatin1(r.group);
-        spec.kind = QStringLiteral("COMBO");
-        spec.value = *r.value ? QVariant(QString::fromLatin1(r.value)) : QVariant();
-        spec.valueType = QStringLiteral("TEXT");
-        spec.source = rights;
-        spec.nullText = QStringLiteral("(wg uprawnień)");
-        grid.addRow(spec);
+        WolParam::RowSpec wiersz;
+        wiersz.caption = QString::fromUtf8(r.caption);
+        wiersz.key = QString::fromLatin1(r.key);
+        wiersz.group = QString::fromLatin1(r.group);
+        wiersz.kind = QStringLiteral("COMBO");
+        wiersz.value = *r.value ? QVariant(QString::fromLatin1(r.value)) : QVariant();
+        wiersz.valueType = QStringLiteral("TEXT");
+        wiersz.source = rights;
+        wiersz.nullText = QStringLiteral("(wg uprawnień)");
+        grid.addRow(wiersz);
     }
     // Further kinds: a number, a date, a text, a contractor chosen by button,
     // a sort column from a fixed list handed out as a number.
