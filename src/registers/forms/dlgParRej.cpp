@@ -72,6 +72,14 @@ void ComboWypelnij(QComboBox *combo, const QList<QPair<QVariant, QString>> &entr
     combo->setCurrentIndex(-1);
 }
 
+void ComboWypelnijListe(QComboBox *combo, const QString &list, const QString &nullText)
+{
+    QList<QPair<QVariant, QString>> entries;
+    for (const auto &[value, text] : ListaParsuj(list))
+        entries.append({value, text});
+    ComboWypelnij(combo, entries, nullText);
+}
+
 void ComboWypelnijSql(QComboBox *combo, platform::db::Database &db, const QString &sql, const QString &nullText)
 {
     QList<QPair<QVariant, QString>> entries;

@@ -62,6 +62,18 @@ ListaStala ListaParsuj(const QString &list);
 // no-value entry carries an invalid QVariant).
 void ComboWypelnij(QComboBox *combo, const QList<QPair<QVariant, QString>> &entries, const QString &nullText = {});
 void ComboWypelnijSql(QComboBox *combo, platform::db::Database &db, const QString &sql, const QString &nullText = {});
+// Fills the combo from a fixed "LIST v;t|v;t" list.
+void ComboWypelnijListe(QComboBox *combo, const QString &list, const QString &nullText = {});
+
+// Runs one step of reading a register; a step that fails is skipped.
+template <typename F>
+void OdczytKrok(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
 QVariant ComboWartosc(const QComboBox *combo);
 // Chooses the entry of `value`; none found (or Null): the no-value entry
 // when the combo has one, else no entry.

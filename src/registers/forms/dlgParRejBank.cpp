@@ -21,27 +21,6 @@ const QString dlgParRejBank::kWalutyBank = QStringLiteral(
     "norweska|RUB;RUB - Rubel rosyjski|SEK;SEK - Korona szwedzka|SIT; SIT - Tolar słoweński|SKK;SKK - Korona "
     "słowacka|UAH;UAH - Hrywna ukraińska");
 
-namespace {
-
-QList<QPair<QVariant, QString>> entries(const QString &list)
-{
-    QList<QPair<QVariant, QString>> e;
-    for (const auto &[value, text] : ListaParsuj(list))
-        e.append({value, text});
-    return e;
-}
-
-template <typename F>
-void krok(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-} // namespace
-
 dlgParRejBank::dlgParRejBank(platform::db::Database &db, QWidget *parent)
     : dlgParRej(db, RodzajRejestru::Bank, parent)
 {
@@ -98,8 +77,8 @@ dlgParRejBank::dlgParRejBank(platform::db::Database &db, QWidget *parent)
 
 void dlgParRejBank::ListyWypelnij()
 {
-    ComboWypelnij(cmbRodzaj, entries(QStringLiteral("LIST D;Wyciągi dzienne|O;Wyciągi za okres")));
-    ComboWypelnij(cmbWaluta, entries(kWalutyBank));
+    ComboWypelnijListe(cmbRodzaj, QStringLiteral("LIST D;Wyciągi dzienne|O;Wyciągi za okres"));
+    ComboWypelnijListe(cmbWaluta, kWalutyBank);
     ComboWypelnijSql(cmbIndrch, db(), QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
     ComboWypelnijSql(cmbStartOperP, db(),
                      QStringLiteral("SELECT Indopb, Nazwa FROM swopb WHERE Rodzaj = 'P' ORDER BY Nazwa"),
@@ -111,21 +90,21 @@ void dlgParRejBank::ListyWypelnij()
 
 void dlgParRejBank::WierszPokaz(const platform::db::RecordSet &rs)
 {
-    krok([&] { ComboUstaw(cmbRodzaj, rs.value(QStringLiteral("rodzaj"))); });
-    krok([&] { ComboUstaw(cmbIndrch, rs.value(QStringLiteral("Indrch"))); });
-    krok([&] { txtNazdzial->setText(rs.text(QStringLiteral("nazwa"))); });
-    krok([&] { ComboUstaw(cmbWaluta, rs.value(QStringLiteral("waluta"))); });
-    krok([&] { cbNumAuto->setChecked(rs.integer(QStringLiteral("NumAuto")) != 0); });
-    krok([&] { cbNumEdycja->setChecked(rs.integer(QStringLiteral("NumEdycja")) != 0); });
-    krok([&] { SzablonPokaz(rs.text(QStringLiteral("NumSzablon"))); });
-    krok([&] {
+    OdczytKrok([&] { ComboUstaw(cmbRodzaj, rs.value(QStringLiteral("rodzaj"))); });
+    OdczytKrok([&] { ComboUstaw(cmbIndrch, rs.value(QStringLiteral("Indrch"))); });
+    OdczytKrok([&] { txtNazdzial->setText(rs.text(QStringLiteral("nazwa"))); });
+    OdczytKrok([&] { ComboUstaw(cmbWaluta, rs.value(QStringLiteral("waluta"))); });
+    OdczytKrok([&] { cbNumAuto->setChecked(rs.integer(QStringLiteral("NumAuto")) != 0); });
+    OdczytKrok([&] { cbNumEdycja->setChecked(rs.integer(QStringLiteral("NumEdycja")) != 0); });
+    OdczytKrok([&] { SzablonPokaz(rs.text(QStringLiteral("NumSzablon"))); });
+    OdczytKrok([&] {
         const bool m = rs.integer(QStringLiteral("NumMiesieczna")) != 0;
         obNumMiesieczna->setChecked(m);
         obNumRoczna->setChecked(!m);
     });
-    krok([&] { ComboUstaw(cmbStartOperP, rs.value(QStringLiteral("startOperP"))); });
-    krok([&] { ComboUstaw(cmbStartOperR, rs.value(QStringLiteral("startOperR"))); });
-    krok([&] { txtStartDotLinie->setValue(int(rs.integer(QStringLiteral("StartDotLinie")))); });
+    OdczytKrok([&] { ComboUstaw(cmbStartOperP, rs.value(QStringLiteral("startOperP"))); });
+    OdczytKrok([&] { ComboUstaw(cmbStartOperR, rs.value(QStringLiteral("startOperR"))); });
+    OdczytKrok([&] { txtStartDotLinie->setValue(int(rs.integer(QStringLiteral("StartDotLinie")))); });
 }
 
 void dlgParRejBank::ZapisPrzygotuj(ZapisRejestru &z)

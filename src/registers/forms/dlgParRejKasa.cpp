@@ -26,28 +26,6 @@ const QString dlgParRejKasa::kWalutyKasa = QStringLiteral(
     "rosyjski|SEK;SEK - Korona szwedzka|SIT; SIT - Tolar słoweński|SKK;SKK - Korona słowacka|UAH;UAH - "
     "Hrywna ukraińska");
 
-namespace {
-
-QList<QPair<QVariant, QString>> entries(const QString &list)
-{
-    QList<QPair<QVariant, QString>> e;
-    for (const auto &[value, text] : ListaParsuj(list))
-        e.append({value, text});
-    return e;
-}
-
-// Runs one step of reading; a step that fails is skipped.
-template <typename F>
-void krok(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-} // namespace
-
 dlgParRejKasa::dlgParRejKasa(platform::db::Database &db, QWidget *parent)
     : dlgParRej(db, RodzajRejestru::Kasa, parent)
 {
@@ -128,9 +106,9 @@ dlgParRejKasa::dlgParRejKasa(platform::db::Database &db, QWidget *parent)
 
 void dlgParRejKasa::ListyWypelnij()
 {
-    ComboWypelnij(cmbRodzaj, entries(QStringLiteral("LIST S;Standardowy|R;Rozliczeniowy")));
-    ComboWypelnij(cmbWaluta, entries(kWalutyKasa));
-    ComboWypelnij(cmbStartDok, entries(QStringLiteral("LIST KP;Kasa przyjmie|KW;Kasa wyda")), QStringLiteral("(brak)"));
+    ComboWypelnijListe(cmbRodzaj, QStringLiteral("LIST S;Standardowy|R;Rozliczeniowy"));
+    ComboWypelnijListe(cmbWaluta, kWalutyKasa);
+    ComboWypelnijListe(cmbStartDok, QStringLiteral("LIST KP;Kasa przyjmie|KW;Kasa wyda"), QStringLiteral("(brak)"));
     ComboWypelnij(cmbStartOper, {}, QStringLiteral("(brak)"));
     ComboWypelnijSql(cmbStartKontrah, db(), QStringLiteral("SELECT indgko, nazwa FROM swgko ORDER BY nazwa"),
                      QStringLiteral("(brak)"));
@@ -155,22 +133,22 @@ void dlgParRejKasa::OperacjeWypelnij()
 
 void dlgParRejKasa::WierszPokaz(const platform::db::RecordSet &rs)
 {
-    krok([&] { txtNazdzial->setText(rs.text(QStringLiteral("nazwa"))); });
-    krok([&] { ComboUstaw(cmbRodzaj, rs.value(QStringLiteral("rodzaj"))); });
-    krok([&] { ComboUstaw(cmbWaluta, rs.value(QStringLiteral("waluta"))); });
-    krok([&] { cbAutoRaport->setChecked(rs.integer(QStringLiteral("AutoRaport")) != 0); });
-    krok([&] { cbBlokPopraw->setChecked(rs.integer(QStringLiteral("BlokPopraw")) != 0); });
-    krok([&] { cbNumAuto->setChecked(rs.integer(QStringLiteral("NumAuto")) != 0); });
-    krok([&] { cbNumEdycja->setChecked(rs.integer(QStringLiteral("NumEdycja")) != 0); });
-    krok([&] { SzablonPokaz(rs.text(QStringLiteral("NumSzablon"))); });
-    krok([&] {
+    OdczytKrok([&] { txtNazdzial->setText(rs.text(QStringLiteral("nazwa"))); });
+    OdczytKrok([&] { ComboUstaw(cmbRodzaj, rs.value(QStringLiteral("rodzaj"))); });
+    OdczytKrok([&] { ComboUstaw(cmbWaluta, rs.value(QStringLiteral("waluta"))); });
+    OdczytKrok([&] { cbAutoRaport->setChecked(rs.integer(QStringLiteral("AutoRaport")) != 0); });
+    OdczytKrok([&] { cbBlokPopraw->setChecked(rs.integer(QStringLiteral("BlokPopraw")) != 0); });
+    OdczytKrok([&] { cbNumAuto->setChecked(rs.integer(QStringLiteral("NumAuto")) != 0); });
+    OdczytKrok([&] { cbNumEdycja->setChecked(rs.integer(QStringLiteral("NumEdycja")) != 0); });
+    OdczytKrok([&] { SzablonPokaz(rs.text(QStringLiteral("NumSzablon"))); });
+    OdczytKrok([&] {
         const bool m = rs.integer(QStringLiteral("NumMiesieczna")) != 0;
         obNumMiesieczna->setChecked(m);
         obNumRoczna->setChecked(!m);
     });
-    krok([&] { ComboUstaw(cmbStartDok, rs.value(QStringLiteral("StartDok"))); });
-    krok([&] { ComboUstaw(cmbStartOper, rs.value(QStringLiteral("StartOper"))); });
-    krok([&] { txtStartDotLinie->setValue(int(rs.integer(QStringLiteral("StartDotLinie")))); });
+    OdczytKrok([&] { ComboUstaw(cmbStartDok, rs.value(QStringLiteral("StartDok"))); });
+    OdczytKrok([&] { ComboUstaw(cmbStartOper, rs.value(QStringLiteral("StartOper"))); });
+    OdczytKrok([&] { txtStartDotLinie->setValue(int(rs.integer(QStringLiteral("StartDotLinie")))); });
 }
 
 void dlgParRejKasa::DalszeOdczytaj()

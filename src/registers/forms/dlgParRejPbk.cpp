@@ -12,19 +12,6 @@
 
 namespace registers {
 
-namespace {
-
-template <typename F>
-void krok(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-} // namespace
-
 dlgParRejPbk::dlgParRejPbk(platform::db::Database &db, QWidget *parent)
     : dlgParRej(db, RodzajRejestru::Pbk, parent)
 {
@@ -74,10 +61,7 @@ void dlgParRejPbk::ListyWypelnij()
 {
     ComboWypelnijSql(cmbIndrch, db(), QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"),
                      QStringLiteral("(brak)"));
-    QList<QPair<QVariant, QString>> kinds;
-    for (const auto &[value, text] : ListaParsuj(QStringLiteral("LIST S;Standard|P;Podatek|Z;ZUS")))
-        kinds.append({value, text});
-    ComboWypelnij(cmbStartRodz, kinds, QStringLiteral("(brak)"));
+    ComboWypelnijListe(cmbStartRodz, QStringLiteral("LIST S;Standard|P;Podatek|Z;ZUS"), QStringLiteral("(brak)"));
 }
 
 void dlgParRejPbk::ZleceniodawcaUzupelnij()
@@ -91,19 +75,19 @@ void dlgParRejPbk::ZleceniodawcaUzupelnij()
 
 void dlgParRejPbk::WierszPokaz(const platform::db::RecordSet &rs)
 {
-    krok([&] { txtNazdzial->setText(rs.text(QStringLiteral("nazwa"))); });
-    krok([&] { ComboUstaw(cmbIndrch, rs.value(QStringLiteral("Indrch"))); });
-    krok([&] { txtNazzle->setText(rs.text(QStringLiteral("ZleNazwa"))); });
-    krok([&] { txtAdrzle->setText(rs.text(QStringLiteral("ZleAdres"))); });
-    krok([&] { cbNumAuto->setChecked(rs.integer(QStringLiteral("NumAuto")) != 0); });
-    krok([&] { cbNumEdycja->setChecked(rs.integer(QStringLiteral("NumEdycja")) != 0); });
-    krok([&] { SzablonPokaz(rs.text(QStringLiteral("NumSzablon"))); });
-    krok([&] {
+    OdczytKrok([&] { txtNazdzial->setText(rs.text(QStringLiteral("nazwa"))); });
+    OdczytKrok([&] { ComboUstaw(cmbIndrch, rs.value(QStringLiteral("Indrch"))); });
+    OdczytKrok([&] { txtNazzle->setText(rs.text(QStringLiteral("ZleNazwa"))); });
+    OdczytKrok([&] { txtAdrzle->setText(rs.text(QStringLiteral("ZleAdres"))); });
+    OdczytKrok([&] { cbNumAuto->setChecked(rs.integer(QStringLiteral("NumAuto")) != 0); });
+    OdczytKrok([&] { cbNumEdycja->setChecked(rs.integer(QStringLiteral("NumEdycja")) != 0); });
+    OdczytKrok([&] { SzablonPokaz(rs.text(QStringLiteral("NumSzablon"))); });
+    OdczytKrok([&] {
         const bool m = rs.integer(QStringLiteral("NumMiesieczna")) != 0;
         obNumMiesieczna->setChecked(m);
         obNumRoczna->setChecked(!m);
     });
-    krok([&] { ComboUstaw(cmbStartRodz, rs.value(QStringLiteral("StartRodz"))); });
+    OdczytKrok([&] { ComboUstaw(cmbStartRodz, rs.value(QStringLiteral("StartRodz"))); });
 }
 
 void dlgParRejPbk::ZapisPrzygotuj(ZapisRejestru &z)
