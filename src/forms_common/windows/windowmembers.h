@@ -11,10 +11,13 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
+class QTableView;
 class QWidget;
 
 namespace platform::db { class RecordSet; }
+namespace forms::grid { class GridModel; }
 
 namespace forms_common {
 
@@ -124,6 +127,25 @@ public:
     // True when the window took the transfer.
     virtual bool WpiszBAPBK(platform::db::RecordSet &rstDok, const QString &opcja) = 0;
 };
+
+// List windows and pickers: their data grid and the rows behind it. The
+// list services (mark and copy rows, find, the grid context menu) reach a
+// window through these two; a window without them is not served.
+class WndGrid {
+public:
+    virtual ~WndGrid() = default;
+    virtual QTableView *grid() = 0;
+    virtual forms::grid::GridModel *DataSource() = 0;
+};
+
+// Set by the main window: the grid context menu. A list window calls it
+// from its grid's mouse press with its kind ("kardok", "pozycje",
+// "slownik", "daj", "dajdok"), the mouse button (2 = right), the press's
+// vertical position in the grid's viewport (pixels), itself, its grid,
+// whether its sum row is shown and whether its New command is enabled.
+inline std::function<void(const QString &kind, int button, int y, QWidget *window, QTableView *grid,
+                          bool sumShown, bool newEnabled)>
+    GridPopupMenuHook;
 
 // The member set I of a window, or nullptr when the window lacks it.
 template <class I>
