@@ -1,4 +1,5 @@
 #include "dictionaries/dokSWKON.h"
+#include "dictionaries/poczta.h"
 #include "dictionaries/slowniki.h"
 
 #include "core/baza.h"
@@ -17,7 +18,6 @@
 #include "platform/controls/wollist.h"
 #include "platform/controls/wolmultitext.h"
 #include "platform/db/database.h"
-#include "platform/mail/mail.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -768,36 +768,14 @@ void dokSWKON::otworzSlownik(const QString &nazwa)
     }
 }
 
-void dokSWKON::wyslijPoczte(const QString &adresTekst)
-{
-    const QString adres = adresTekst.trimmed();
-    if (adres.isEmpty())
-        return;
-    if (!AdresPocztyPoprawny(adres)) {
-        core::MsgShow(core::MsgIcon::Warning,
-                      QStringLiteral("Nieprawidłowy adres poczty elektronicznej: ") + adres, this);
-        return;
-    }
-    core::Klepsydra klepsydra;
-    platform::mail::Message m;
-    m.to = adres;
-    const auto route = core::BezMapi == QLatin1String("1") ? platform::mail::Route::MailtoUrl
-                                                           : platform::mail::Route::MailClient;
-    if (!platform::mail::compose(m, route)) {
-        klepsydra.zwolnij();
-        core::MsgShow(core::MsgIcon::Warning,
-                      QStringLiteral("Nie można uruchomić programu pocztowego dla adresu: ") + adres, this);
-    }
-}
-
 void dokSWKON::txtEmail_Click()
 {
-    wyslijPoczte(txtEmail->text());
+    PocztaDoAdresu(txtEmail->text(), this);
 }
 
 void dokSWKON::txtPEmail_Click()
 {
-    wyslijPoczte(txtPEmail->text());
+    PocztaDoAdresu(txtPEmail->text(), this);
 }
 
 void dokSWKON::txtWww_Click()

@@ -151,7 +151,6 @@ private:
     KontrahentDraft szkic() const;
     void wypelnijTerminy(const QString &tekst);
     void otworzSlownik(const QString &nazwa);
-    void wyslijPoczte(const QString &adres);
 
     // Representatives panel.
     QList<QWidget *> polaPrzed() const;

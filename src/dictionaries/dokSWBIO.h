@@ -1,0 +1,151 @@
+#pragma once
+
+// The person editor: one person of swbio.
+//
+// The person picker opens it: it points KarParent at itself, sets the mode
+// ("Nowy" or "Popraw"), writes the key box ("" for a new person, else the
+// key) and shows the window; writing the key box loads the form. Save and
+// Anuluj hide the window and set the key box to "0"; only the close box,
+// the picker's closing or a database switch unload it.
+//
+// The form gathers its controls into a PracownikDraft and hands it to
+// PracownikZapisz; a failed save keeps every value. A save reaches only the
+// database the shown person was read from: after a switch nothing typed for
+// the old database is written into the new one.
+
+#include "dictionaries/pracownik.h"
+#include "forms_common/windows/windowmembers.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace platform::db { class Database; }
+namespace platform::controls {
+class WolClick;
+class WolCombo;
+class WolDate;
+class WolMultiText;
+} // namespace platform::controls
+
+namespace dictionaries {
+
+inline const QString kTrybNowaOsoba = QStringLiteral("Nowy");
+inline const QString kTrybPoprawOsoby = QStringLiteral("Popraw");
+
+class dokSWBIO : public QDialog, public forms_common::WndBaseChange {
+    Q_OBJECT
+public:
+    explicit dokSWBIO(QWidget *parent = nullptr);
+    ~dokSWBIO() override;
+
+    // ---- Services of the running program (tests replace them) ----------
+    // The open database (core::BazaDb by default).
+    static std::function<platform::db::Database *()> baza;
+    // True when the user may only view (core::UserReadOnly by default).
+    static std::function<bool()> tylkoOdczyt;
+    // Opens a dictionary window ("sloSWUSK") modally over the editor.
+    static std::function<void(const QString &nazwa, QWidget *owner)> slownikPokaz;
+
+    // The loaded editor, or nullptr.
+    static dokSWBIO *zaladowany();
+    // What the picker does: reuse `w` (or the loaded editor, or a new one
+    // owned by `owner`), point KarParent at `opener`, set the mode, write
+    // the key box ("" for a new person) and show the window; a new person
+    // starts cleared, active, with the focus in the NIP.
+    static dokSWBIO *Otworz(dokSWBIO *w, QWidget *opener, QWidget *owner, const QString &tryb, qint64 klucz = 0);
+
+    // ---- Members ------------------------------------------------------
+    QPointer<QWidget> KarParent;
+    void KarOdczyt(const QString &opcja);
+    // `opcja` becomes "Nowy" when the key box holds no stored person.
+    bool KarZapisz(QString &opcja);
+    void BaseChange() override;
+
+    QString tag() const { return m_tag; }
+    void setTag(const QString &tag);
+    // Shows the stored person `klucz` without the close question (the
+    // picker moving along its rows).
+    void pokazOsobe(qint64 klucz);
+    // The database the shown person was read from.
+    QString bazaOdczytu() const { return m_bazaSciezka; }
+
+    // Buttons of the window.
+    void cmdZapisz_Click();
+    void cmdAnuluj_Click();
+    void txtEmail_Click();
+
+    // ---- Controls -----------------------------------------------------
+    QTabWidget *tabSWBIO = nullptr;
+    QLineEdit *txtIndbio = nullptr;
+    QLineEdit *txtNIP = nullptr;
+    platform::controls::WolCombo *cmbGrupa = nullptr;
+    QLineEdit *txtNazwisko = nullptr;
+    QLineEdit *txtImie = nullptr;
+    platform::controls::WolCombo *cmbRodzaj = nullptr;
+    platform::controls::WolCombo *cmbDokRodzaj = nullptr;
+    QLineEdit *txtDokNumer = nullptr;
+    QLineEdit *txtPESEL = nullptr;
+    QLineEdit *txtZawod = nullptr;
+    QLineEdit *txtImieOjca = nullptr;
+    QLineEdit *txtImieMatki = nullptr;
+    platform::controls::WolDate *txtDataur = nullptr;
+    QLineEdit *txtMiesjsceur = nullptr;
+
+    QLineEdit *txtKraj = nullptr;
+    QComboBox *txtWojew = nullptr;
+    QLineEdit *txtPowiat = nullptr;
+    QLineEdit *txtKod = nullptr;
+    QLineEdit *txtMiejscowosc = nullptr;
+    QLineEdit *txtGmina = nullptr;
+    QLineEdit *txtUlica = nullptr;
+    QLineEdit *txtNrdomu = nullptr;
+    QLineEdit *txtNrLokalu = nullptr;
+    QLineEdit *txtPoczta = nullptr;
+    platform::controls::WolCombo *cmbUrzad = nullptr;
+
+    QLineEdit *txtBank = nullptr;
+    QLineEdit *txtRachLk = nullptr;
+    QLineEdit *txtRachBank = nullptr;
+    QLineEdit *txtRachunek = nullptr;
+    QLineEdit *txtTelefon = nullptr;
+    QLineEdit *txtFaks = nullptr;
+    platform::controls::WolClick *txtEmail = nullptr;
+
+    platform::controls::WolMultiText *txtUwagi = nullptr;
+
+    QCheckBox *cbAktywny = nullptr;
+    QPushButton *cmdZapisz = nullptr;
+    QPushButton *cmdAnuluj = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void zbuduj();
+    void zaladuj();
+    platform::db::Database *db() const;
+    void ukryj();
+    bool zmiany() const;
+    // The close question; true when the window may go on (hide or close).
+    bool pytanieZamkniecia();
+    PracownikDraft szkic() const;
+    void ustawKlucz(const QString &tekst);   // writes the key box without reloading
+    void dataZPesel();
+
+    QString m_tag;
+    int m_blokada = 0;             // the editor writes its own key box
+    bool m_tylkoOdczyt = false;
+    QString m_bazaSciezka;         // database of the loaded person
+    platform::db::Database *m_baza = nullptr;
+};
+
+} // namespace dictionaries

@@ -1,0 +1,33 @@
+#include "dictionaries/poczta.h"
+
+#include "core/msgbox.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "dictionaries/kontrahent.h"
+#include "platform/mail/mail.h"
+
+namespace dictionaries {
+
+void PocztaDoAdresu(const QString &adresTekst, QWidget *owner)
+{
+    const QString adres = adresTekst.trimmed();
+    if (adres.isEmpty())
+        return;
+    if (!AdresPocztyPoprawny(adres)) {
+        core::MsgShow(core::MsgIcon::Warning,
+                      QStringLiteral("Nieprawidłowy adres poczty elektronicznej: ") + adres, owner);
+        return;
+    }
+    core::Klepsydra klepsydra;
+    platform::mail::Message m;
+    m.to = adres;
+    const auto route = core::BezMapi == QLatin1String("1") ? platform::mail::Route::MailtoUrl
+                                                           : platform::mail::Route::MailClient;
+    if (!platform::mail::compose(m, route)) {
+        klepsydra.zwolnij();
+        core::MsgShow(core::MsgIcon::Warning,
+                      QStringLiteral("Nie można uruchomić programu pocztowego dla adresu: ") + adres, owner);
+    }
+}
+
+} // namespace dictionaries
