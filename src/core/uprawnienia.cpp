@@ -127,9 +127,14 @@ QString ComboWykFilterSql(const QString &sql, const QString &wyk, const QString 
                         QStringLiteral("WHERE %1 NOT IN (%2) ORDER").arg(keyColumn, numbers.join(QLatin1Char(','))));
 }
 
+QString UserWykLista(const QString &table)
+{
+    return BaseParRead(BazaDb, wykNazwa(UzytkownikId, table), QString());
+}
+
 void ComboWykFilter(platform::controls::WolCombo &combo, const QString &table, const QString &keyColumn)
 {
-    const QString wyk = BaseParRead(BazaDb, wykNazwa(UzytkownikId, table), QString());
+    const QString wyk = UserWykLista(table);
     combo.setSource(ComboWykFilterSql(combo.source(), wyk, keyColumn));
     combo.requery();
 }

@@ -41,6 +41,9 @@ std::vector<int> WykLista(const QString &list);
 // out: an exclusion added earlier (from the first "WHERE" to the first
 // "ORDER") is removed, then "WHERE key NOT IN (ids) " goes before "ORDER".
 QString ComboWykFilterSql(const QString &sql, const QString &wyk, const QString &keyColumn);
+// The logged-in user's "WYK" list of `table` in the open database (the
+// registers hidden from the user). Failures pass to the caller.
+QString UserWykLista(const QString &table);
 // The same applied to a register combo of the main window: reads the user's
 // "WYK" list of `table` from the open database and requeries the combo.
 // Failures pass to the caller.

@@ -1,4 +1,5 @@
 #include "main_window/mdiMenu.h"
+#include "main_window/listkomendy.h"
 #include "main_window/slownikkomendy.h"
 
 #include "core/msgbox.h"
@@ -269,6 +270,7 @@ mdiMenu::mdiMenu(QWidget *parent)
     buildStatusBar();
     bindDefaultCommands();
     SlownikKomendyUstaw(*this);
+    ListaKomendyUstaw(*this);
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) { updateCaption(); });
     qApp->installEventFilter(this);
