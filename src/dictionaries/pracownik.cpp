@@ -161,4 +161,46 @@ void PracownikZapisz(Database &db, const PracownikDraft &draft, const QString &u
     wynik.indbio = k.value(0).toLongLong();
 }
 
+forms::grid::ListQuery PracownicyZapytanie(const PracownicyFiltry &f)
+{
+    using forms::grid::ColumnFormat;
+    forms::grid::ListQuery q;
+    q.fields = {
+        {QStringLiteral("swbio.Indbio"), QStringLiteral("Numer"), ColumnFormat::Number, false, 700},
+        {QStringLiteral("swbio.Aktywny"), QStringLiteral("Aktywny"), ColumnFormat::YesNo, false, 700},
+        {QStringLiteral("swgzb.nazwa"), QStringLiteral("Grupa"), ColumnFormat::Text, false, 1400},
+        {QStringLiteral("swbio.NIP"), QStringLiteral("NIP"), ColumnFormat::Text, false, 1400},
+        {QStringLiteral("swbio.PESEL"), QStringLiteral("PESEL"), ColumnFormat::Text, false, 1400},
+        // A missing part joins as the empty text, never empties the whole.
+        {QStringLiteral("(ifnull(swbio.Nazwisko,'') || ' ' || ifnull(swbio.Imie,'')) COLLATE PLCI"),
+         QStringLiteral("Nazwisko, imie"), ColumnFormat::Text, false, 2400},
+        {QStringLiteral("swbio.Kod"), QStringLiteral("Kod"), ColumnFormat::Text, false, 800},
+        {QStringLiteral("swbio.Miejscowosc"), QStringLiteral("Miejscowosc"), ColumnFormat::Text, false, 1600},
+        {QStringLiteral("swbio.Ulica"), QStringLiteral("Ulica"), ColumnFormat::Text, false, 1600},
+        {QStringLiteral("(ifnull(swbio.Nrdomu,'') || CASE WHEN length(swbio.Nrlokalu) > 0 "
+                        "THEN '/' || swbio.Nrlokalu ELSE '' END) COLLATE PLCI"),
+         QStringLiteral("Nr domu"), ColumnFormat::Text, false, 800},
+        {QStringLiteral("swbio.Telefon"), QStringLiteral("Telefon"), ColumnFormat::Text, false, 1400},
+        {QStringLiteral("swbio.Dataur"), QStringLiteral("Data urodzenia"), ColumnFormat::Date, false, 1200},
+        {QStringLiteral("swbio.Bank"), QStringLiteral("Nazwa banku"), ColumnFormat::Text, false, 1600},
+        {QStringLiteral("swbio.Rachunek"), QStringLiteral("Nr rachunku bankowego"), ColumnFormat::Text, false, 2400},
+        {QStringLiteral("swbio.Uwagi"), QStringLiteral("Uwagi"), ColumnFormat::Text, false, 2000},
+        {QStringLiteral("swbio.Indoso"), QStringLiteral("Wprowadzil"), ColumnFormat::Text, false, 800},
+    };
+    q.from = QStringLiteral("swbio INNER JOIN swgzb ON swbio.Indgzb = swgzb.Indgzb");
+    q.rowId = QStringLiteral("swbio.Indbio");
+    q.defaultOrder = QStringLiteral("1");
+    const QString gwiazdka = QStringLiteral("*");
+    if (!f.nip.isEmpty())
+        q.conditions.push_back({QStringLiteral("swbio.NIP LIKE ?"), {f.nip + gwiazdka}});
+    if (!f.nazwa.isEmpty())
+        q.conditions.push_back(
+            {QStringLiteral("ifnull(swbio.Nazwisko,'') || ifnull(swbio.Imie,'') LIKE ?"), {f.nazwa + gwiazdka}});
+    if (!f.miejscowosc.isEmpty())
+        q.conditions.push_back({QStringLiteral("swbio.Miejscowosc LIKE ?"), {f.miejscowosc + gwiazdka}});
+    if (!f.grupa.isNull())
+        q.conditions.push_back({QStringLiteral("swbio.Indgzb = ?"), {f.grupa.toLongLong()}});
+    return q;
+}
+
 } // namespace dictionaries

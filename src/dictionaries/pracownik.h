@@ -7,6 +7,7 @@
 // transaction.
 
 #include "forms_common/formservices.h"
+#include "forms_common/grid/listquery.h"
 
 #include <QDate>
 #include <QString>
@@ -100,5 +101,23 @@ struct PracownikWynik {
 // A database failure rolls back and throws DbError.
 void PracownikZapisz(platform::db::Database &db, const PracownikDraft &draft, const QString &uzytkownik,
                      core::Rozmowa &rozmowa, PracownikWynik &wynik);
+
+// ---- The person picker's list ------------------------------------------------
+
+// The picker's quick filters as the user left them.
+struct PracownicyFiltry {
+    QString nip;          // NIP beginning with this text
+    QString nazwa;        // surname immediately followed by the first name, beginning with this
+    QString miejscowosc;  // town beginning with this text
+    QVariant grupa;       // a group key; Null: every group
+};
+
+// The picker's list: every person whose group is in swgzb (a person with no
+// such group is never listed), active or not, with the quick filters'
+// conditions. A filter text is matched as typed (LIKE, its wildcards
+// included) at the start of the column, case ignored, and reaches the
+// statement only as a bound value. The first column is the key, the row
+// identity; the order starts from the first column ascending.
+forms::grid::ListQuery PracownicyZapytanie(const PracownicyFiltry &filtry);
 
 } // namespace dictionaries
