@@ -31,38 +31,21 @@ QWidget *focusedActiveWindow()
 void ListaKomendyUstaw(mdiMenu &mdi)
 {
     GridPopupMenuInstall(mdi);
-    const auto find = [] {
-        try {
-            forms_common::ZnajdzPolecenie();
-        } catch (...) {
-        }
+    // The list commands ignore their failures.
+    const auto set = [&mdi](const char *name, void (*command)()) {
+        mdi.setCommand(QString::fromLatin1(name), [command] {
+            try {
+                command();
+            } catch (...) {
+            }
+        });
     };
-    mdi.setCommand(QStringLiteral("mnuKarZnajdz"), find);
-    mdi.setCommand(QStringLiteral("mnuRSZnajdz"), find);
-    mdi.setCommand(QStringLiteral("mnuEdycjaZaznaczWiersze"), [] {
-        try {
-            forms_common::KarMarkAll(focusedActiveWindow());
-        } catch (...) {
-        }
-    });
-    mdi.setCommand(QStringLiteral("mnuRSZaznacz"), [] {
-        try {
-            forms_common::KarMarkAll(contextWindow());
-        } catch (...) {
-        }
-    });
-    mdi.setCommand(QStringLiteral("mnuEdycjaKopiujWiersze"), [] {
-        try {
-            forms_common::KarCopyRows(focusedActiveWindow());
-        } catch (...) {
-        }
-    });
-    mdi.setCommand(QStringLiteral("mnuRSKopiuj"), [] {
-        try {
-            forms_common::KarCopyRows(contextWindow());
-        } catch (...) {
-        }
-    });
+    set("mnuKarZnajdz", [] { forms_common::ZnajdzPolecenie(); });
+    set("mnuRSZnajdz", [] { forms_common::ZnajdzPolecenie(); });
+    set("mnuEdycjaZaznaczWiersze", [] { forms_common::KarMarkAll(focusedActiveWindow()); });
+    set("mnuRSZaznacz", [] { forms_common::KarMarkAll(contextWindow()); });
+    set("mnuEdycjaKopiujWiersze", [] { forms_common::KarCopyRows(focusedActiveWindow()); });
+    set("mnuRSKopiuj", [] { forms_common::KarCopyRows(contextWindow()); });
 }
 
 } // namespace main_window

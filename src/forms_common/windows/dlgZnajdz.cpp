@@ -26,11 +26,6 @@ namespace {
 
 const QString kSzybkie = QStringLiteral("Szybkie wyszukiwanie");
 
-QRect twips(int left, int top, int width, int height)
-{
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
-
 // The column a row is shown in when it becomes current: the current
 // column, or the first one shown.
 int shownColumn(QTableView *grid)
@@ -82,33 +77,33 @@ dlgZnajdz::dlgZnajdz(QWidget *target, QWidget *owner)
 
     labSzukaj = new QLabel(QStringLiteral("&Znajdź tekst:"), this);
     labSzukaj->setObjectName(QStringLiteral("labSzukaj"));
-    labSzukaj->setGeometry(twips(210, 360, 975, 225));
+    labSzukaj->setGeometry(TwipsRect(210, 360, 975, 225));
     txtSzukaj = new QLineEdit(this);
     txtSzukaj->setObjectName(QStringLiteral("txtSzukaj"));
-    txtSzukaj->setGeometry(twips(1260, 330, 2985, 315));
+    txtSzukaj->setGeometry(TwipsRect(1260, 330, 2985, 315));
     labSzukaj->setBuddy(txtSzukaj);
 
     labKolumna = new QLabel(QStringLiteral("&w kolumnie:"), this);
     labKolumna->setObjectName(QStringLiteral("labKolumna"));
-    labKolumna->setGeometry(twips(210, 1050, 975, 225));
+    labKolumna->setGeometry(TwipsRect(210, 1050, 975, 225));
     cmbKolumna = new platform::controls::WolCombo(this);
     cmbKolumna->setObjectName(QStringLiteral("cmbKolumna"));
     cmbKolumna->setNullText(QString());
-    cmbKolumna->setGeometry(twips(1260, 1020, 2985, 315));
+    cmbKolumna->setGeometry(TwipsRect(1260, 1020, 2985, 315));
     labKolumna->setBuddy(cmbKolumna);
 
     cbUkryj = new QCheckBox(QStringLiteral("Szybkie wyszukiwanie (ukryj animację)"), this);
     cbUkryj->setObjectName(QStringLiteral("cbUkryj"));
-    cbUkryj->setGeometry(twips(1245, 1500, 3210, 240));
+    cbUkryj->setGeometry(TwipsRect(1245, 1500, 3210, 240));
 
     cmdSzukaj = new QPushButton(QStringLiteral("Znajdź"), this);
     cmdSzukaj->setObjectName(QStringLiteral("cmdSzukaj"));
-    cmdSzukaj->setGeometry(twips(4440, 315, 1065, 345));
+    cmdSzukaj->setGeometry(TwipsRect(4440, 315, 1065, 345));
     cmdSzukaj->setDefault(true);
     cmdSzukaj->setAutoDefault(true);
     cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
     cmdAnuluj->setObjectName(QStringLiteral("cmdAnuluj"));
-    cmdAnuluj->setGeometry(twips(4440, 1005, 1065, 345));
+    cmdAnuluj->setGeometry(TwipsRect(4440, 1005, 1065, 345));
     cmdAnuluj->setAutoDefault(false);
 
     setTabOrder(txtSzukaj, cmbKolumna);

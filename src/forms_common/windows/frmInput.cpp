@@ -8,13 +8,6 @@
 
 namespace forms_common {
 
-namespace {
-QRect twips(int left, int top, int width, int height)
-{
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
-}
-} // namespace
-
 frmInput::frmInput(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
@@ -23,19 +16,19 @@ frmInput::frmInput(QWidget *parent)
     setFixedSize(TwipsToPixels(5700), TwipsToPixels(2085) - 30);
     labOpis = new QLabel(QStringLiteral("Wprowadź dane..."), this);
     labOpis->setObjectName(QStringLiteral("labOpis"));
-    labOpis->setGeometry(twips(120, 120, 5400, 480));
+    labOpis->setGeometry(TwipsRect(120, 120, 5400, 480));
     labOpis->setWordWrap(true);
     labOpis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtInput = new QLineEdit(this);
     txtInput->setObjectName(QStringLiteral("txtInput"));
-    txtInput->setGeometry(twips(120, 660, 5400, 330));
+    txtInput->setGeometry(TwipsRect(120, 660, 5400, 330));
     cmdOk = new QPushButton(QStringLiteral("OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setGeometry(twips(2940, 1140, 1215, 375));
+    cmdOk->setGeometry(TwipsRect(2940, 1140, 1215, 375));
     cmdOk->setDefault(true);
     cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
     cmdAnuluj->setObjectName(QStringLiteral("cmdAnuluj"));
-    cmdAnuluj->setGeometry(twips(4290, 1140, 1215, 375));
+    cmdAnuluj->setGeometry(TwipsRect(4290, 1140, 1215, 375));
     labOpis->setBuddy(txtInput);
     connect(cmdOk, &QPushButton::clicked, this, &frmInput::cmdOk_Click);
     connect(cmdAnuluj, &QPushButton::clicked, this, &frmInput::cmdAnuluj_Click);

@@ -7,6 +7,7 @@
 //
 // Positions given in twips convert at 15 twips per pixel.
 
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -16,6 +17,11 @@ namespace forms_common {
 
 inline constexpr int kTwipsPerPixel = 15;
 constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+// A control's place given in twips, in pixels.
+inline QRect TwipsRect(int left, int top, int width, int height)
+{
+    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
+}
 
 // Opens a list window in the main window. When a window of that name is
 // loaded it is brought to the front as it is; otherwise `create` makes it
