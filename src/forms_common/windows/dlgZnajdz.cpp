@@ -104,7 +104,6 @@ dlgZnajdz::dlgZnajdz(QWidget *target, QWidget *owner)
     cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
     cmdAnuluj->setObjectName(QStringLiteral("cmdAnuluj"));
     cmdAnuluj->setGeometry(TwipsRect(4440, 1005, 1065, 345));
-    cmdAnuluj->setAutoDefault(false);
 
     setTabOrder(txtSzukaj, cmbKolumna);
     setTabOrder(cmbKolumna, cbUkryj);
