@@ -361,6 +361,14 @@ void TstListServices::findTargetClosed()
     QVERIFY(FormUnload(list));
     QTRY_VERIFY(dlg.isNull());
 
+    // Opening another list window unloads the dialog.
+    openList(QStringLiteral("karPIERWSZY"));
+    m_mdi->runCommand(QStringLiteral("mnuKarZnajdz"));
+    dlg = qobject_cast<dlgZnajdz *>(FormFind(QStringLiteral("dlgZnajdz")));
+    QVERIFY(dlg);
+    openList(QStringLiteral("karDRUGI"));
+    QTRY_VERIFY(dlg.isNull());
+
     // The target closes while a search lets events run: the search stops
     // and the dialog closes when it has.
     list = openList();
