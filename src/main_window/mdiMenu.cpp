@@ -1,7 +1,9 @@
 #include "main_window/mdiMenu.h"
 #include "main_window/listkomendy.h"
 #include "main_window/slownikkomendy.h"
+#include "main_window/polecenia_menu.h"
 
+#include "core/baza.h"
 #include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
@@ -271,6 +273,7 @@ mdiMenu::mdiMenu(QWidget *parent)
     bindDefaultCommands();
     SlownikKomendyUstaw(*this);
     ListaKomendyUstaw(*this);
+    PoleceniaMenuUstaw(*this);
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) { updateCaption(); });
     qApp->installEventFilter(this);
@@ -633,6 +636,8 @@ void mdiMenu::runCommand(const QString &name)
 
 void mdiMenu::StartOkno()
 {
+    if (!core::BazaPolaczona)
+        return;
     try {
         const QString okno = core::RegRead(core::ProgramKlucz, QStringLiteral("Okno start"), QString());
         const std::pair<const char *, const char *> starts[] = {{"Kasa", "mnuKarKasaDok"},

@@ -7,6 +7,7 @@
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
+#include "platform/shell/shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -201,13 +202,21 @@ bool FileCanOpen(const QString &fileName, const QString &folder, const QString &
     const QFileInfo info(path);
     const QString sentence = QStringLiteral("Sprawdź czy plik: ") + QDir::toNativeSeparators(path)
         + QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, polecenie Parametry programu.");
+    const auto tell = [](const QString &title, const QString &text) {
+        core::Komunikat(MdiMenuWidget(), QMessageBox::Information, title, text);
+    };
     if (!info.exists() || !info.isFile()) {
-        QMessageBox::information(MdiMenuWidget(), QStringLiteral("Błąd otwarcia pliku"), sentence);
+        tell(QStringLiteral("Błąd otwarcia pliku"), sentence);
         return false;
     }
+    // The codes in the titles are those the users know: 5 no access, 31 no
+    // program for the file's type.
     if (!info.isReadable()) {
-        QMessageBox::information(MdiMenuWidget(), QStringLiteral("Błąd otwarcia pliku [5]"),
-                                 sentence + QLatin1Char(' ') + extra);
+        tell(QStringLiteral("Błąd otwarcia pliku [5]"), sentence + QLatin1Char(' ') + extra);
+        return false;
+    }
+    if (platform::shell::association(path) == platform::shell::Association::None) {
+        tell(QStringLiteral("Błąd otwarcia pliku [31]"), sentence + QLatin1Char(' ') + extra);
         return false;
     }
     return true;

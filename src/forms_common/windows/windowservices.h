@@ -57,9 +57,10 @@ void StatusText(const QString &text);
 QString InputText(const QString &prompt, const QString &caption, const QString &defaultText,
                   int left, int top);
 
-// True when the file in the folder can be opened; otherwise tells the user
-// why ("Błąd otwarcia pliku") and gives false. `extra` is added to the
-// message when the file is there but cannot be opened.
+// True when the file in the folder can be opened: it is there, readable and
+// the desktop has a program for its type (or cannot be asked). Otherwise
+// tells the user why ("Błąd otwarcia pliku") and gives false; `extra` is
+// added to the message when the file is there but cannot be opened.
 bool FileCanOpen(const QString &fileName, const QString &folder, const QString &extra);
 
 // Lets the user choose a folder, starting at `startFolder` (the root when

@@ -1,0 +1,434 @@
+#include "main_window/polecenia_menu.h"
+
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "forms_common/windows/commandenabling.h"
+#include "forms_common/windows/windowmembers.h"
+#include "forms_common/windows/windowregistry.h"
+#include "main_window/mdiMenu.h"
+#include "main_window/pomoc.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+
+namespace main_window {
+
+using forms_common::FormMember;
+
+namespace {
+
+// ---- Edit menu ---------------------------------------------------------------
+
+// The text editor behind the focused control: a line edit (also the one of
+// an editable combo or a spin box), a text edit or a plain text edit.
+struct Edytor {
+    QLineEdit *line = nullptr;
+    QTextEdit *text = nullptr;
+    QPlainTextEdit *plain = nullptr;
+
+    explicit operator bool() const { return line || text || plain; }
+
+    bool zaznaczenie() const
+    {
+        if (line)
+            return line->hasSelectedText();
+        if (text)
+            return text->textCursor().hasSelection();
+        return plain && plain->textCursor().hasSelection();
+    }
+    bool tylkoOdczyt() const
+    {
+        if (line)
+            return line->isReadOnly();
+        if (text)
+            return text->isReadOnly();
+        return plain && plain->isReadOnly();
+    }
+    // A password field never gives its text to the clipboard.
+    bool ukryty() const { return line && line->echoMode() != QLineEdit::Normal; }
+    bool moznaKopiowac() const { return zaznaczenie() && !ukryty(); }
+    bool moznaWycinac() const { return moznaKopiowac() && !tylkoOdczyt(); }
+};
+
+Edytor edytorZFokusem()
+{
+    Edytor e;
+    QWidget *w = QApplication::focusWidget();
+    if (!w)
+        return e;
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        e.line = combo->isEditable() ? combo->lineEdit() : nullptr;
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+        e.line = spin->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    else if ((e.line = qobject_cast<QLineEdit *>(w)))
+        ;
+    else if ((e.text = qobject_cast<QTextEdit *>(w)))
+        ;
+    else
+        e.plain = qobject_cast<QPlainTextEdit *>(w);
+    return e;
+}
+
+// Cut, Copy and Paste work as the editor's own: on the selection and at the
+// caret, never on the whole text.
+void wytnij(mdiMenu &)
+{
+    const Edytor e = edytorZFokusem();
+    if (!e.moznaWycinac())
+        return;
+    if (e.line)
+        e.line->cut();
+    else if (e.text)
+        e.text->cut();
+    else
+        e.plain->cut();
+}
+
+void kopiuj(mdiMenu &)
+{
+    const Edytor e = edytorZFokusem();
+    if (!e.moznaKopiowac())
+        return;
+    if (e.line)
+        e.line->copy();
+    else if (e.text)
+        e.text->copy();
+    else
+        e.plain->copy();
+}
+
+void wklej(mdiMenu &)
+{
+    const Edytor e = edytorZFokusem();
+    if (!e || e.tylkoOdczyt())
+        return;
+    if (e.line)
+        e.line->paste();
+    else if (e.text)
+        e.text->paste();
+    else
+        e.plain->paste();
+}
+
+// "&Edycja" drops down: Paste while the clipboard holds text, Copy and Cut
+// while the focused editor has a selection it may give away.
+void edycjaOtwarcie(mdiMenu &m)
+{
+    QAction *wklejItem = m.menuCommand(QStringLiteral("mnuEdycjaWklej"));
+    QAction *kopiujItem = m.menuCommand(QStringLiteral("mnuEdycjaKopiuj"));
+    QAction *wytnijItem = m.menuCommand(QStringLiteral("mnuEdycjaWytnij"));
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    wklejItem->setEnabled(clipboard && !clipboard->text().isEmpty());
+    const Edytor e = edytorZFokusem();
+    kopiujItem->setEnabled(e.moznaKopiowac());
+    wytnijItem->setEnabled(e.moznaWycinac());
+}
+
+// ---- Commands forwarded to the active window ---------------------------------
+
+template <class I>
+I *cel(mdiMenu &m)
+{
+    return FormMember<I>(OknoAktywne(m));
+}
+
+// Brings the window forward; its own focused control keeps the focus.
+void aktywuj(mdiMenu &m, QWidget *okno)
+{
+    if (!okno)
+        return;
+    if (forms_common::FormIsMdiChild(okno)) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(forms_common::FormFrame(okno)))
+            m.mdiArea()->setActiveSubWindow(sub);
+    } else {
+        okno->activateWindow();
+    }
+}
+
+void nowy(mdiMenu &m)
+{
+    if (auto *w = cel<forms_common::WndRecordCommands>(m))
+        w->cmdNowy_Click();
+}
+
+void popraw(mdiMenu &m)
+{
+    if (auto *w = cel<forms_common::WndRecordCommands>(m))
+        w->cmdPopraw_Click();
+}
+
+void usun(mdiMenu &m)
+{
+    if (auto *w = cel<forms_common::WndRecordCommands>(m))
+        w->cmdUsun_Click();
+}
+
+QAction *przyciskSumuj(mdiMenu &m)
+{
+    for (QAction *b : m.toolButtons())
+        if (!b->isSeparator() && b->toolTip() == QLatin1String("Sumuj"))
+            return b;
+    return nullptr;
+}
+
+// Both "&Sumuj" items and the "Sumuj" button show `stan`.
+void sumujZaznacz(mdiMenu &m, bool stan)
+{
+    for (const char *name : {"mnuKarSumuj", "mnuRSSumuj"})
+        if (QAction *a = m.menuCommand(QString::fromLatin1(name)))
+            a->setChecked(stan);
+    if (QAction *b = przyciskSumuj(m))
+        b->setChecked(stan);
+}
+
+// The sum row shown (true) or hidden in the active window.
+void sumuj(mdiMenu &m, bool pokaz)
+{
+    core::Klepsydra hourglass;
+    QPointer<QWidget> okno = OknoAktywne(m);
+    if (!FormMember<forms_common::WndKarSumuj>(okno)) {
+        sumujZaznacz(m, !pokaz);   // nothing changed
+        return;
+    }
+    sumujZaznacz(m, pokaz);
+    aktywuj(m, okno);
+    m.setUpdatesEnabled(false);
+    try {
+        FormMember<forms_common::WndKarSumuj>(okno)->KarSumuj(pokaz);
+    } catch (...) {
+    }
+    QApplication::processEvents();
+    m.setUpdatesEnabled(true);
+    if (forms_common::SumujRefreshHook)
+        forms_common::SumujRefreshHook();
+}
+
+// The wanted state is the opposite of the context item's check mark; the
+// context item itself has already been flipped by the menu when chosen.
+void sumujMenu(mdiMenu &m)
+{
+    const QAction *rs = m.menuCommand(QStringLiteral("mnuRSSumuj"));
+    sumuj(m, !(rs && rs->isChecked()));
+}
+
+void sumujKontekst(mdiMenu &m)
+{
+    const QAction *rs = m.menuCommand(QStringLiteral("mnuRSSumuj"));
+    sumuj(m, rs && rs->isChecked());
+}
+
+void zapiszUstawienia(mdiMenu &m)
+{
+    QPointer<QWidget> okno = OknoAktywne(m);
+    if (!FormMember<forms_common::WndKarSaveParam>(okno))
+        return;
+    const QString pytanie =
+        QStringLiteral("Ustawienia wyglądu okna, takie jak: szerokość pól wyboru, porządek sortowania oraz "
+                       "szerokość kolumn tablicy zostaną zapisane.\r\n"
+                       "[Tak] - zapisanie ustawień użytkownika\r\n"
+                       "[Nie] - przywrócenie ustawień standardowych\r\n"
+                       "[Anuluj] - rezygnacja z zapisu ustawień");
+    const auto odp = core::Komunikat(&m, QMessageBox::Question, core::ProgramTytul(), pytanie,
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    auto *w = FormMember<forms_common::WndKarSaveParam>(okno);   // the window may have gone meanwhile
+    if (!w)
+        return;
+    if (odp == QMessageBox::Yes)
+        w->KarSaveParam(QStringLiteral("1"));
+    else if (odp == QMessageBox::No)
+        w->KarSaveParam(QStringLiteral("0"));
+}
+
+// "&Kartoteka" drops down: the "&Sumuj" check mark follows the active
+// window's sum row.
+void kartotekaOtwarcie(mdiMenu &m)
+{
+    const QAction *item = m.menuCommand(QStringLiteral("mnuKarSumuj"));
+    if (item && item->isEnabled() && forms_common::SumujRefreshHook)
+        forms_common::SumujRefreshHook();
+}
+
+// "&Narzędzia" drops down: the register commands follow the caption of the
+// maximised child window in the main window's title. A documents-only user
+// does not get "Parametry &rejestru..." back this way.
+void narzedziaOtwarcie(mdiMenu &m)
+{
+    const QString tytul = m.windowTitle();
+    const auto ma = [&tytul](const char *text) { return tytul.contains(QString::fromUtf8(text)); };
+    const bool rejestr = ma("kasowe") || ma("bankowe") || ma("przelewów") || ma("Dokumenty");
+    if (QAction *a = m.menuCommand(QStringLiteral("mnuParRejestr")))
+        a->setEnabled(rejestr && !core::UzytkownikPoziom.contains(QLatin1Char('D')));
+    if (QAction *a = m.menuCommand(QStringLiteral("mnuParTestSpojnosci")))
+        a->setEnabled(ma("kasowe"));
+}
+
+// ---- The table -----------------------------------------------------------------
+
+using Handler = void (*)(mdiMenu &);
+
+struct Polecenie {
+    const char *nazwa;
+    Handler handler;   // nullptr: bound by another module, or a later version
+};
+
+// Every command of the menus, the context menu and (through the menu item
+// it runs) the tool bar, in menu order. A line without a handler names who
+// binds it; until then the user is told the function comes later.
+const Polecenie kPolecenia[] = {
+    // "&Baza"
+    {"mnuBazaOtworz", nullptr},          // the main window: open a database file
+    {"mnuNarzOdtworz", nullptr},         // database commands
+    {"mnuNarzArchiw", nullptr},          // database commands
+    {"mnuNarzZapisz", nullptr},          // database commands
+    {"mnuNarzDefrag", nullptr},          // database commands
+    {"mnuNarzNapraw", nullptr},          // database commands
+    {"mnuNarzRepUtworz", nullptr},       // replicas (hidden)
+    {"mnuNarzRepWczytaj", nullptr},      // replicas (hidden)
+    {"mnuNarzKreator", nullptr},         // database commands: the database wizard
+    {"mnuNarzImport", nullptr},          // administration: contractor import
+    {"mnuBazaLista", nullptr},           // database commands: the handy list
+    {"mnuBazaDrukuj", nullptr},          // printing
+    {"mnuBazaUstawDruk", nullptr},       // printing set-up
+    {"mnuBazaUstawMarg", nullptr},       // printing set-up
+    {"mnuBazaUstawStyl", nullptr},       // printing set-up
+    {"mnuBazaZab", nullptr},             // administration: database properties
+    {"mnuBazaNazwa", nullptr},           // administration: company data
+    {"mnuBazaUzyt", nullptr},            // administration: users
+    {"mnuNarzZmienUzyt", nullptr},       // database commands: change of user
+    {"mnuZakoncz", nullptr},             // the main window: close
+    // "&Edycja"
+    {"mnuEdycjaWytnij", &wytnij},
+    {"mnuEdycjaKopiuj", &kopiuj},
+    {"mnuEdycjaWklej", &wklej},
+    {"mnuKarZnajdz", nullptr},           // grid services: find
+    {"mnuKarFiltr", nullptr},            // the main window: saved filters
+    {"mnuEdycjaZaznaczWiersze", nullptr},   // grid services: mark rows
+    {"mnuEdycjaKopiujWiersze", nullptr},    // grid services: copy rows
+    {"mnuEdycjaKopiujAdres", nullptr},   // contractors (hidden)
+    // "&Kartoteka"
+    {"mnuKarKasaDok", nullptr},          // cash desk: karKADOK
+    {"mnuKarKasaRap", nullptr},          // cash desk: karKARAP
+    {"mnuKarBankDok", nullptr},          // bank statements: karBADOK
+    {"mnuKarBankOper", nullptr},         // bank statements: karBAPOZ
+    {"mnuKarPrzelewy", nullptr},         // transfers: karBAPBK
+    {"mnuKarRoz", nullptr},              // cash desk: karKAROZ
+    {"mnuKarSumuj", &sumujMenu},
+    // "&Słownik"
+    {"mnuSloKontrah", nullptr},          // contractors: karSWKON
+    {"mnuSloGrupyKon", nullptr},         // dictionary commands
+    {"mnuSloFormy", nullptr},            // dictionary commands
+    {"mnuSloTerminy", nullptr},          // dictionary commands
+    {"mnuSloOperKasa", nullptr},         // dictionary commands
+    {"mnuSloRachBank", nullptr},         // dictionary commands
+    {"mnuSloOperBank", nullptr},         // dictionary commands
+    {"mnuSloWyrKas", nullptr},           // dictionary commands
+    {"mnuSloWyrBan", nullptr},           // dictionary commands
+    {"mnuSloOkresy", nullptr},           // dictionary commands
+    // "&Narzędzia"
+    {"mnuParPakiet", nullptr},           // administration: program parameters
+    {"mnuParRejestr", nullptr},          // register commands
+    {"mnuParTestSpojnosci", nullptr},    // register commands: consistency test
+    {"mnuNarzKreRejKasa", nullptr},      // register wizards
+    {"mnuNarzKreRejBank", nullptr},      // register wizards
+    {"mnuNarzKreRejPrzel", nullptr},     // register wizards
+    {"mnuNarzZamMies", nullptr},         // register commands: month closing
+    {"mnuNarzWersja", nullptr},          // database commands: the updater
+    // "&Raport"
+    {"mnuRapOperacje", nullptr},         // printing: fixed reports
+    {"mnuRapZestaw", nullptr},           // printing: fixed reports
+    {"mnuRapZestawbank", nullptr},       // printing: fixed reports
+    {"mnuRapOperbank", nullptr},         // printing: fixed reports
+    // "&Okno"
+    {"mnuOknoKaskada", nullptr},         // the main window: child windows
+    {"mnuOknoPoziomo", nullptr},         // the main window: child windows
+    {"mnuOknoPionowo", nullptr},         // the main window: child windows
+    {"mnuOknoUporzadkuj", nullptr},      // the main window: child windows
+    // "&Pomoc"
+    {"mnuPomocSpis", [](mdiMenu &) { PomocSpis(); }},
+    {"mnuPomocIndeks", [](mdiMenu &) { PomocIndeks(); }},
+    {"mnuPomocPodrecznik", [](mdiMenu &) { PomocPodrecznik(); }},
+    {"mnuPomocInternet", [](mdiMenu &) { PomocInternet(); }},
+    {"mnuPomocPytanie", [](mdiMenu &) { PomocPytanie(); }},
+    {"mnuPomocOprog", [](mdiMenu &m) { PomocOProgramie(&m); }},
+    // The grid context menu "RSlownik"
+    {"mnuRSNowy", &nowy},
+    {"mnuRSPopraw", &popraw},
+    {"mnuRSUsun", &usun},
+    {"mnuRSRaport", nullptr},            // cash desk: new cash report
+    {"mnuRSKasaElement", nullptr},       // cash desk: settlement hand-over
+    {"mnuRSBankElement", nullptr},       // cash desk: settlement hand-over
+    {"mnuRSPrzelewElement", nullptr},    // cash desk: settlement hand-over
+    {"mnuRSDrukuj", nullptr},            // printing
+    {"mnuRSZnajdz", nullptr},            // grid services: find
+    {"mnuRSFiltr", nullptr},             // the main window: saved filters
+    {"mnuRSSumuj", &sumujKontekst},
+    {"mnuRSZaznacz", nullptr},           // grid services: mark rows
+    {"mnuRSKopiuj", nullptr},            // grid services: copy rows
+    {"mnuRSZapisz", &zapiszUstawienia},
+};
+
+} // namespace
+
+QWidget *OknoAktywne(mdiMenu &menu)
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != &menu) {
+        for (QWidget *w : forms_common::LoadedForms())
+            if (w != &menu && forms_common::FormFrame(w) == active && !forms_common::FormIsMdiChild(w))
+                return w;
+    }
+    QMdiSubWindow *sub = menu.mdiArea() ? menu.mdiArea()->activeSubWindow() : nullptr;
+    return sub ? sub->widget() : nullptr;
+}
+
+QStringList PoleceniaMenuNazwy()
+{
+    QStringList names;
+    for (const Polecenie &p : kPolecenia)
+        names << QString::fromLatin1(p.nazwa);
+    return names;
+}
+
+void PoleceniaMenuUstaw(mdiMenu &menu)
+{
+    for (const Polecenie &p : kPolecenia) {
+        const QString name = QString::fromLatin1(p.nazwa);
+        if (p.handler) {
+            const Handler h = p.handler;
+            menu.setCommand(name, [&menu, h] {
+                try {
+                    h(menu);
+                } catch (...) {
+                    // A forwarded command that fails leaves things as they were.
+                }
+            });
+        } else if (!menu.hasCommand(name)) {
+            menu.setCommand(name, {});   // tells the user it comes in a later version
+        }
+    }
+    const auto onOpen = [&menu](const char *name, void (*handler)(mdiMenu &)) {
+        if (QMenu *m = menu.menu(QString::fromLatin1(name)))
+            QObject::connect(m, &QMenu::aboutToShow, &menu, [&menu, handler] {
+                try {
+                    handler(menu);
+                } catch (...) {
+                }
+            });
+    };
+    onOpen("mnuEdycja", &edycjaOtwarcie);
+    onOpen("mnuKartoteka", &kartotekaOtwarcie);
+    onOpen("mnuParametry", &narzedziaOtwarcie);
+}
+
+} // namespace main_window
