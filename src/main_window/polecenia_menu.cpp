@@ -4,8 +4,10 @@
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/commandenabling.h"
+#include "forms_common/windows/listservices.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
+#include "main_window/gridpopupmenu.h"
 #include "main_window/mdiMenu.h"
 #include "main_window/pomoc.h"
 
@@ -137,10 +139,19 @@ void edycjaOtwarcie(mdiMenu &m)
 
 // ---- Commands forwarded to the active window ---------------------------------
 
-template <class I>
-I *cel(mdiMenu &m)
+// The window a context-menu command acts on: the one whose grid popped the
+// menu up, else the active list window. The menu bar's commands act on the
+// active list window.
+QWidget *oknoKontekstu()
 {
-    return FormMember<I>(OknoAktywne(m));
+    QWidget *w = GridPopupWindow();
+    return w ? w : forms_common::ActiveListWindow();
+}
+
+template <class I>
+I *cel()
+{
+    return FormMember<I>(oknoKontekstu());
 }
 
 // Brings the window forward; its own focused control keeps the focus.
@@ -156,21 +167,21 @@ void aktywuj(mdiMenu &m, QWidget *okno)
     }
 }
 
-void nowy(mdiMenu &m)
+void nowy(mdiMenu &)
 {
-    if (auto *w = cel<forms_common::WndRecordCommands>(m))
+    if (auto *w = cel<forms_common::WndRecordCommands>())
         w->cmdNowy_Click();
 }
 
-void popraw(mdiMenu &m)
+void popraw(mdiMenu &)
 {
-    if (auto *w = cel<forms_common::WndRecordCommands>(m))
+    if (auto *w = cel<forms_common::WndRecordCommands>())
         w->cmdPopraw_Click();
 }
 
-void usun(mdiMenu &m)
+void usun(mdiMenu &)
 {
-    if (auto *w = cel<forms_common::WndRecordCommands>(m))
+    if (auto *w = cel<forms_common::WndRecordCommands>())
         w->cmdUsun_Click();
 }
 
@@ -193,10 +204,10 @@ void sumujZaznacz(mdiMenu &m, bool stan)
 }
 
 // The sum row shown (true) or hidden in the active window.
-void sumuj(mdiMenu &m, bool pokaz)
+void sumuj(mdiMenu &m, QWidget *window, bool pokaz)
 {
     core::Klepsydra hourglass;
-    QPointer<QWidget> okno = OknoAktywne(m);
+    QPointer<QWidget> okno = window;
     if (!FormMember<forms_common::WndKarSumuj>(okno)) {
         sumujZaznacz(m, !pokaz);   // nothing changed
         return;
@@ -219,18 +230,18 @@ void sumuj(mdiMenu &m, bool pokaz)
 void sumujMenu(mdiMenu &m)
 {
     const QAction *rs = m.menuCommand(QStringLiteral("mnuRSSumuj"));
-    sumuj(m, !(rs && rs->isChecked()));
+    sumuj(m, forms_common::ActiveListWindow(), !(rs && rs->isChecked()));
 }
 
 void sumujKontekst(mdiMenu &m)
 {
     const QAction *rs = m.menuCommand(QStringLiteral("mnuRSSumuj"));
-    sumuj(m, rs && rs->isChecked());
+    sumuj(m, oknoKontekstu(), rs && rs->isChecked());
 }
 
 void zapiszUstawienia(mdiMenu &m)
 {
-    QPointer<QWidget> okno = OknoAktywne(m);
+    QPointer<QWidget> okno = oknoKontekstu();
     if (!FormMember<forms_common::WndKarSaveParam>(okno))
         return;
     const QString pytanie =
@@ -311,10 +322,10 @@ const Polecenie kPolecenia[] = {
     {"mnuEdycjaWytnij", &wytnij},
     {"mnuEdycjaKopiuj", &kopiuj},
     {"mnuEdycjaWklej", &wklej},
-    {"mnuKarZnajdz", nullptr},           // grid services: find
+    {"mnuKarZnajdz", nullptr},           // list commands: find
     {"mnuKarFiltr", nullptr},            // the main window: saved filters
-    {"mnuEdycjaZaznaczWiersze", nullptr},   // grid services: mark rows
-    {"mnuEdycjaKopiujWiersze", nullptr},    // grid services: copy rows
+    {"mnuEdycjaZaznaczWiersze", nullptr},   // list commands: mark rows
+    {"mnuEdycjaKopiujWiersze", nullptr},    // list commands: copy rows
     {"mnuEdycjaKopiujAdres", nullptr},   // contractors (hidden)
     // "&Kartoteka"
     {"mnuKarKasaDok", nullptr},          // cash desk: karKADOK
@@ -370,27 +381,15 @@ const Polecenie kPolecenia[] = {
     {"mnuRSBankElement", nullptr},       // cash desk: settlement hand-over
     {"mnuRSPrzelewElement", nullptr},    // cash desk: settlement hand-over
     {"mnuRSDrukuj", nullptr},            // printing
-    {"mnuRSZnajdz", nullptr},            // grid services: find
+    {"mnuRSZnajdz", nullptr},            // list commands: find
     {"mnuRSFiltr", nullptr},             // the main window: saved filters
     {"mnuRSSumuj", &sumujKontekst},
-    {"mnuRSZaznacz", nullptr},           // grid services: mark rows
-    {"mnuRSKopiuj", nullptr},            // grid services: copy rows
+    {"mnuRSZaznacz", nullptr},           // list commands: mark rows
+    {"mnuRSKopiuj", nullptr},            // list commands: copy rows
     {"mnuRSZapisz", &zapiszUstawienia},
 };
 
 } // namespace
-
-QWidget *OknoAktywne(mdiMenu &menu)
-{
-    QWidget *active = QApplication::activeWindow();
-    if (active && active != &menu) {
-        for (QWidget *w : forms_common::LoadedForms())
-            if (w != &menu && forms_common::FormFrame(w) == active && !forms_common::FormIsMdiChild(w))
-                return w;
-    }
-    QMdiSubWindow *sub = menu.mdiArea() ? menu.mdiArea()->activeSubWindow() : nullptr;
-    return sub ? sub->widget() : nullptr;
-}
 
 QStringList PoleceniaMenuNazwy()
 {

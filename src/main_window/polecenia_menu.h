@@ -9,8 +9,6 @@
 
 #include <QStringList>
 
-class QWidget;
-
 namespace main_window {
 
 class mdiMenu;
@@ -21,11 +19,5 @@ void PoleceniaMenuUstaw(mdiMenu &menu);
 
 // Every command name of the table, in table order.
 QStringList PoleceniaMenuNazwy();
-
-// The window the forwarded commands (New, Edit, Delete, sum row, saving the
-// window's settings) work on: the program's window that is active when it
-// is not the main window (a picker whose context menu was used), otherwise
-// the active child window of the main window; nullptr when there is none.
-QWidget *OknoAktywne(mdiMenu &menu);
 
 } // namespace main_window

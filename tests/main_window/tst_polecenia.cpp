@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -368,20 +370,39 @@ void TstPolecenia::forwardedCommandsReachTheActiveWindow()
     QVERIFY(g_calls.isEmpty());
     QVERIFY(m_shown.isEmpty());
 
-    // A picker whose context menu is used gets the command, not the list behind it.
+    // The context menu of a picker's grid works on the picker, not on the
+    // list window behind it.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(FormFrame(lista)));
     auto *picker = new ListWindow(QStringLiteral("dajLista"), QStringLiteral("Wybór"), m_mdi, Qt::Tool);
     FormLoaded(picker);
-    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(FormFrame(lista)));
+    auto *view = new QTableView(picker);
+    QStandardItemModel model(3, 2);
+    view->setModel(&model);
+    view->resize(300, 200);
+    picker->resize(320, 220);
     picker->show();
     QVERIFY(QTest::qWaitForWindowExposed(picker));
-    QApplication::setActiveWindow(picker);
-    QTRY_COMPARE(QApplication::activeWindow(), picker);
-    m_mdi->menuCommand(QStringLiteral("mnuRSNowy"))->trigger();
+    QMenu *menu = m_mdi->mnuRSlownik();
+    bool shown = false;
+    QTimer timer;
+    timer.setInterval(5);
+    connect(&timer, &QTimer::timeout, menu, [&] {
+        if (!menu->isVisible())
+            return;
+        timer.stop();
+        shown = true;
+        m_mdi->menuCommand(QStringLiteral("mnuRSNowy"))->trigger();
+        menu->close();
+    });
+    timer.start();
+    QVERIFY(GridPopupMenuHook);
+    GridPopupMenuHook(QStringLiteral("daj"), 2, view->rowViewportPosition(1) + 2, picker, view, false, true);
+    QVERIFY(shown);
     QCOMPARE(g_calls, QStringList{"dajLista.Nowy"});
+    delete picker;
 
     // No child window at all: nothing happens.
     g_calls.clear();
-    delete picker;
     for (QMdiSubWindow *s : area->subWindowList())
         delete s;
     m_mdi->activateWindow();
