@@ -18,13 +18,17 @@
 #include "forms_common/grid/gridfind.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/grid/gridsum.h"
+#include "forms_common/list/karokno.h"
+#include "platform/settings/settingsstore.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -579,6 +583,85 @@ void BM_Month_FindAll_Grid(benchmark::State &state)
             state.SkipWithError("found something");
 }
 
+// ---------------------------------------------------------------------------
+// The list window itself: made, laid out and painted over the million rows
+// (count, first page, the cells on screen), and its scroll bar dragged to
+// the end. The raw figure for it is BM_OpenFirstPage_Raw.
+// ---------------------------------------------------------------------------
+
+class karBENCH : public forms_common::KarOkno {
+public:
+    karBENCH() : KarOkno(QStringLiteral("karBENCH"), QStringLiteral("Dokumenty kasowe"), Rodzaj::Kartoteka)
+    {
+        KarLoad();
+    }
+    QString RegSection() const override { return QStringLiteral("Dokumenty kasowe"); }
+    ListQuery ListaZapytanie() const override { return kadokList(); }
+    std::vector<QString> SumaKolumny() const override { return kSums; }
+};
+
+void BM_Window_OpenPaint(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    forms_common::KarOkno::Baza = [&db] { return &db; };
+    for (auto _ : state) {
+        karBENCH w;
+        w.resize(1024, 700);
+        w.show();
+        QApplication::processEvents();
+        w.grid()->viewport()->repaint();
+        if (w.DataSource()->rowCount() != kDocuments)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+void BM_Window_SumRow(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    forms_common::KarOkno::Baza = [&db] { return &db; };
+    karBENCH w;
+    w.resize(1024, 700);
+    w.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        w.KarSumuj(true);
+        QApplication::processEvents();
+        w.KarSumuj(false);
+    }
+}
+
+void BM_Window_ScrollToEnd(benchmark::State &state)
+{
+    // The thumb dragged from the top to the end in 200 steps, each step
+    // painted; memory after the first screen and at the end.
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    forms_common::KarOkno::Baza = [&db] { return &db; };
+    long before = 0, after = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        karBENCH w;
+        w.resize(1024, 700);
+        w.show();
+        QApplication::processEvents();
+        w.grid()->viewport()->repaint();
+        before = rssKb();
+        QScrollBar *bar = w.grid()->verticalScrollBar();
+        for (int step = 1; step <= 200; ++step) {
+            bar->setValue(int(qint64(bar->maximum()) * step / 200));
+            w.grid()->viewport()->repaint();
+        }
+        after = rssKb();
+        pages = w.DataSource()->cachedPages();
+        if (bar->value() != bar->maximum())
+            state.SkipWithError("not at the end");
+    }
+    state.counters["rss_growth_MB"] = double(after - before) / 1024.0;
+    state.counters["pages_kept"] = pages;
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenFirstPage_Grid)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -597,10 +680,19 @@ BENCHMARK(BM_Month_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Month_FindAll_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LastPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollThrough_Grid)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Window_OpenPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Window_SumRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Window_ScrollToEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The list window is drawn off screen, its settings kept in a scratch
+    // store.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    platform::settings::SettingsStore::setInstancePath(settings.filePath(QStringLiteral("rejestr.db")));
+    QApplication app(argc, argv);
     // Warm the file into the system's cache first, so that the first
     // benchmark does not pay for the disk alone.
     if (const int page = cipherPageSize()) {

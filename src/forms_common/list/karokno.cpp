@@ -1,0 +1,959 @@
+#include "forms_common/list/karokno.h"
+
+#include "core/baza.h"
+#include "core/errorreport.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "forms_common/filters/filtrlista.h"
+#include "forms_common/formservices.h"
+#include "forms_common/grid/cellformat.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/grid/gridsortorder.h"
+#include "forms_common/grid/gridsum.h"
+#include "forms_common/grid/gridwidths.h"
+#include "forms_common/list/karpasek.h"
+#include "forms_common/windows/commandenabling.h"
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowregistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace forms_common {
+
+using forms::grid::GridModel;
+using forms::grid::ListQuery;
+
+std::function<platform::db::Database *()> KarOkno::Baza = [] { return &core::BazaDb; };
+
+namespace {
+
+constexpr int kTwips = forms::grid::kTwipsPerPixel;
+
+// Marked rows are drawn as selected; the view keeps no selection of its own.
+class ZaznaczenieDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(GridModel::MarkedRole).toBool())
+            option->state |= QStyle::State_Selected;
+        else
+            option->state &= ~QStyle::State_Selected;
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+// The record selector: a narrow strip left of the rows with a pointer at
+// the current row. It asks the model nothing, so a long list costs nothing.
+class Wskaznik : public QHeaderView {
+public:
+    explicit Wskaznik(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setHighlightSections(false);
+        setSectionsClickable(false);
+        setFixedWidth(kSzerokosc);
+    }
+    static constexpr int kSzerokosc = 14;
+    QSize sizeHint() const override { return {kSzerokosc, defaultSectionSize()}; }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = logicalIndex;
+        opt.text.clear();
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        auto *view = qobject_cast<QAbstractItemView *>(parentWidget());
+        if (view && view->currentIndex().isValid() && view->currentIndex().row() == logicalIndex) {
+            const int h = std::min(rect.height() - 6, 8);
+            const int x = rect.left() + (rect.width() - h / 2) / 2 - 1;
+            const int y = rect.top() + (rect.height() - h) / 2;
+            QPolygon arrow;
+            arrow << QPoint(x, y) << QPoint(x + h / 2, y + h / 2) << QPoint(x, y + h);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(palette().color(QPalette::WindowText));
+            painter->drawPolygon(arrow);
+            painter->restore();
+        }
+    }
+};
+
+// Column widths and hidden columns of a view, kept across a model reset
+// (a reset gives every header section its default size again).
+struct KolumnyStan {
+    std::vector<int> widths;
+    std::vector<bool> hidden;
+    static KolumnyStan of(const QTableView *view)
+    {
+        KolumnyStan s;
+        const QHeaderView *h = view->horizontalHeader();
+        for (int i = 0; i < h->count(); ++i) {
+            s.hidden.push_back(h->isSectionHidden(i));
+            s.widths.push_back(h->sectionSize(i));
+        }
+        return s;
+    }
+    void apply(QTableView *view) const
+    {
+        QHeaderView *h = view->horizontalHeader();
+        if (h->count() != int(widths.size()))
+            return;
+        for (int i = 0; i < h->count(); ++i) {
+            if (!hidden[std::size_t(i)] && widths[std::size_t(i)] > 0)
+                h->resizeSection(i, widths[std::size_t(i)]);
+            h->setSectionHidden(i, hidden[std::size_t(i)]);
+        }
+    }
+};
+
+QAction *sumujButton(MainFrame *f)
+{
+    for (QAction *a : f->toolButtons())
+        if (!a->isSeparator() && a->toolTip() == QLatin1String("Sumuj"))
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+KarOkno::KarOkno(const QString &name, const QString &caption, Rodzaj rodzaj, QWidget *parent)
+    : QWidget(parent, rodzaj == Rodzaj::Wybor ? Qt::Tool : Qt::Widget), m_caption(caption), m_rodzaj(rodzaj)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    FormTagSet(this, QStringLiteral("kartoteka"));
+    if (rodzaj == Rodzaj::Wybor)
+        setAttribute(Qt::WA_DeleteOnClose);
+    if (!SumujRefreshHook)
+        SumujRefreshHook = &KarOkno::SumujRefresh;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pasek = new KarPasek(rodzaj == Rodzaj::Wybor ? 2 : 1, this);
+    layout->addWidget(m_pasek);
+    buildGrid();
+    layout->addWidget(m_grid, 1);
+    FormLoaded(this);
+}
+
+KarOkno::~KarOkno()
+{
+    if (m_aktywne && m_rodzaj == Rodzaj::Kartoteka)
+        KarMenuEnable(false, false);
+}
+
+void KarOkno::buildGrid()
+{
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_model = new GridModel(*Baza(), this);
+    m_grid->setModel(m_model);
+    m_grid->setVerticalHeader(new Wskaznik(m_grid));
+    m_grid->setItemDelegate(new ZaznaczenieDelegate(m_grid));
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_grid->setWordWrap(false);
+    m_grid->setCornerButtonEnabled(false);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->setAlternatingRowColors(false);
+
+    QHeaderView *hh = m_grid->horizontalHeader();
+    hh->setSectionsClickable(true);
+    hh->setHighlightSections(false);
+    hh->setSortIndicatorShown(false);
+    hh->setStretchLastSection(false);
+    hh->setSectionResizeMode(QHeaderView::Interactive);
+    hh->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hh->setMinimumSectionSize(4);
+    QHeaderView *vh = m_grid->verticalHeader();
+    vh->setMinimumSectionSize(8);
+    vh->setDefaultSectionSize(std::max(15, m_grid->fontMetrics().height() + 4));
+
+    connect(hh, &QHeaderView::sectionClicked, this,
+            [this](int column) { sortClick(column, m_headerModifiers); });
+    connect(hh, &QHeaderView::sectionResized, this, [this](int column, int, int) { GridSumResize(column); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            KarDwuklik();
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { m_grid->verticalHeader()->viewport()->update(); });
+    connect(m_model, &GridModel::marksChanged, this, [this] { m_grid->viewport()->update(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_errorShown = false; });
+    m_model->setErrorHandler([this](const QString &procedure, const platform::db::DbError &e) {
+        // Reported once per refresh, after the paint that met it.
+        if (m_errorShown)
+            return;
+        m_errorShown = true;
+        const core::ErrorInfo info{e.number(), e.source(), e.message()};
+        QTimer::singleShot(0, this, [this, info, procedure] {
+            core::ErrorReport(info, windowTitle() + QLatin1Char(':') + procedure);
+        });
+    });
+    hh->viewport()->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    m_grid->installEventFilter(this);
+}
+
+void KarOkno::buildSum()
+{
+    if (m_pboxSuma)
+        return;
+    m_pboxSuma = new QWidget(this);
+    m_pboxSuma->setObjectName(QStringLiteral("pboxSuma"));
+    m_pboxSuma->hide();
+    auto *v = new QVBoxLayout(m_pboxSuma);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_lineSuma = new QFrame(m_pboxSuma);
+    m_lineSuma->setObjectName(QStringLiteral("lineSuma"));
+    m_lineSuma->setFrameShape(QFrame::HLine);
+    m_lineSuma->setFrameShadow(QFrame::Sunken);
+    v->addWidget(m_lineSuma);
+    auto *h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    m_gridSuma = new QTableWidget(1, 1, m_pboxSuma);
+    m_gridSuma->setObjectName(QStringLiteral("gridSuma"));
+    m_gridSuma->horizontalHeader()->hide();
+    m_gridSuma->verticalHeader()->hide();
+    m_gridSuma->horizontalHeader()->setMinimumSectionSize(0);
+    m_gridSuma->setSelectionMode(QAbstractItemView::NoSelection);
+    m_gridSuma->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_gridSuma->setFocusPolicy(Qt::NoFocus);
+    m_gridSuma->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_gridSuma->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_gridSuma->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_gridSuma->setWordWrap(false);
+    m_gridSuma->setFrameShape(m_grid->frameShape());
+    m_gridSuma->setFont(m_grid->font());
+    {
+        // The disabled-field colour ("Kolor tla"); 1 keeps the window's.
+        QPalette p = m_gridSuma->palette();
+        bool ok = false;
+        const qint64 colour = core::KolorTla.trimmed().toLongLong(&ok);
+        if (ok && colour != 1)
+            p.setColor(QPalette::Base, SystemColor(colour));
+        m_gridSuma->setPalette(p);
+    }
+    m_scrSuma = new QScrollBar(Qt::Vertical, m_pboxSuma);
+    m_scrSuma->setObjectName(QStringLiteral("scrSuma"));
+    m_scrSuma->setEnabled(false);
+    h->addWidget(m_gridSuma, 1);
+    h->addWidget(m_scrSuma);
+    v->addLayout(h);
+    qobject_cast<QVBoxLayout *>(layout())->addWidget(m_pboxSuma);
+
+    // Sideways scrolling goes through the sum grid while it shows; the
+    // two grids follow each other.
+    connect(m_gridSuma->horizontalScrollBar(), &QScrollBar::valueChanged, m_grid->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_gridSuma->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_gridSuma->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (SumaWidoczna())
+            m_gridSuma->horizontalScrollBar()->setValue(m_grid->horizontalScrollBar()->value());
+    });
+}
+
+// ---- load and refresh -------------------------------------------------------
+
+void KarOkno::KarLoad()
+{
+    core::Klepsydra hourglass;
+    try {
+        if (platform::db::Database *db = Baza(); db && &m_model->database() != db) {
+            auto *model = new GridModel(*db, this);
+            model->setErrorHandler([this](const QString &procedure, const platform::db::DbError &e) {
+                if (m_errorShown)
+                    return;
+                m_errorShown = true;
+                const core::ErrorInfo info{e.number(), e.source(), e.message()};
+                QTimer::singleShot(0, this, [this, info, procedure] {
+                    core::ErrorReport(info, windowTitle() + QLatin1Char(':') + procedure);
+                });
+            });
+            GridModel *old = m_model;
+            m_model = model;
+            m_grid->setModel(model);
+            connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                    [this] { m_grid->verticalHeader()->viewport()->update(); });
+            connect(m_model, &GridModel::marksChanged, this, [this] { m_grid->viewport()->update(); });
+            connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_errorShown = false; });
+            old->deleteLater();
+        }
+        if (MaSume())
+            buildSum();
+        if (SumaWidoczna())
+            GridSumActivate(false);
+        const ListQuery q = ListaZapytanie();
+        m_order = core::RegParProgRead(QStringLiteral("Order ") + windowTitle(), q.initialOrder());
+        m_loaded = true;
+        KarRefresh(false);
+        applyDesignedColumns();
+        restoreBars();
+        restoreColumns();
+        GridRefresh();
+        if (m_model->rowCount() > 0)
+            setBiezacyWiersz(0);
+    } catch (...) {
+        KarBlad(QStringLiteral("Form_Load"));
+    }
+}
+
+void KarOkno::applyDesignedColumns()
+{
+    const ListQuery &q = m_model->query();
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        const auto &f = q.fields[std::size_t(i)];
+        m_grid->setColumnWidth(i, std::max(1, f.widthTwips / kTwips));
+        m_grid->setColumnHidden(i, f.hidden);
+    }
+}
+
+void KarOkno::requery()
+{
+    ListQuery q = ListaZapytanie();
+    if (auto c = FiltrWarunekListy(m_filtr.query))
+        q.conditions.push_back(*c);
+    const KolumnyStan kolumny = KolumnyStan::of(m_grid);
+    m_model->setQuery(q);
+    m_order = m_model->setSortOrder(m_order);
+    try {
+        m_model->refresh();
+    } catch (...) {
+        kolumny.apply(m_grid);
+        throw;
+    }
+    kolumny.apply(m_grid);
+    m_grid->doItemsLayout();
+    if (m_model->rowCount() > 0) {
+        int column = 0;
+        while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
+            ++column;
+        m_grid->setCurrentIndex(m_model->index(0, column));
+        m_grid->scrollToTop();
+    }
+}
+
+void KarOkno::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving,
+                         const QString &opisFiltr, const QString &nazwaFiltr)
+{
+    if (!m_loaded)
+        return;
+    {
+        core::Klepsydra hourglass;
+        m_filtr.KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
+        if (!useFilter)
+            setWindowTitle(m_caption);
+        try {
+            requery();
+        } catch (...) {
+            KarBlad(QStringLiteral("KarRefresh"));
+            // A filter the database refuses is dropped: the list shows
+            // unfiltered rather than none.
+            if (m_filtr.isActive()) {
+                m_filtr = FiltrZastosowany();
+                try {
+                    requery();
+                } catch (...) {
+                }
+            }
+        }
+        if (SumaWidoczna())
+            GridSumExecute();
+    }
+    if (m_aktywne && m_rodzaj == Rodzaj::Kartoteka)
+        FiltrStatusShow(m_filtr.query, m_filtr.nazwa, this);
+}
+
+void KarOkno::KarRefreshRow(const QString &, const QVariant &key)
+{
+    if (!m_loaded)
+        return;
+    core::Klepsydra hourglass;
+    try {
+        const int previous = biezacyWiersz();
+        const int top = m_grid->rowAt(0);
+        const int offset = previous >= 0 && top >= 0 ? std::max(0, previous - top) : 0;
+        bool ok = false;
+        const qint64 id = key.isNull() ? -1 : key.toLongLong(&ok);
+        const KolumnyStan kolumny = KolumnyStan::of(m_grid);
+        int row = -1;
+        try {
+            row = m_model->refreshKeeping(ok ? id : -1, previous);
+        } catch (...) {
+            kolumny.apply(m_grid);
+            throw;
+        }
+        kolumny.apply(m_grid);
+        m_grid->doItemsLayout();
+        if (row >= 0) {
+            const int column = std::max(0, m_grid->currentIndex().column());
+            m_grid->scrollTo(m_model->index(std::max(0, row - offset), column), QAbstractItemView::PositionAtTop);
+            setBiezacyWiersz(row);
+        }
+        if (SumaWidoczna())
+            GridSumExecute();
+    } catch (...) {
+        KarBlad(QStringLiteral("KarRefreshRow"));
+    }
+}
+
+void KarOkno::BaseChange()
+{
+    core::Klepsydra hourglass;
+    KarLoad();
+}
+
+QList<KolumnaFiltra> KarOkno::KolumnyFiltra() const
+{
+    return KolumnyFiltraListy(ListaZapytanie());
+}
+
+QString KarOkno::FiltrOpis() const
+{
+    return OpisSzybkichFiltrow() + m_filtr.opis;
+}
+
+QString KarOkno::RodzajMenu() const
+{
+    return m_rodzaj == Rodzaj::Wybor ? QStringLiteral("daj") : QStringLiteral("kardok");
+}
+
+QString KarOkno::PorzadekPoResecie() const
+{
+    return ListaZapytanie().initialOrder();
+}
+
+QString KarOkno::RozmiarCzcionki() const
+{
+    return core::RozmiarCzcionkiKartoteki;
+}
+
+void KarOkno::KarBlad(const QString &procedure) const
+{
+    core::ErrorReport(windowTitle() + QLatin1Char(':') + procedure);
+}
+
+// ---- members ----------------------------------------------------------------
+
+QTableView *KarOkno::grid()
+{
+    return m_grid;
+}
+
+forms::grid::GridModel *KarOkno::DataSource()
+{
+    return m_model;
+}
+
+int KarOkno::biezacyWiersz() const
+{
+    const QModelIndex i = m_grid->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+qint64 KarOkno::biezacyId() const
+{
+    const int row = biezacyWiersz();
+    return row >= 0 ? m_model->rowId(row) : -1;
+}
+
+void KarOkno::setBiezacyWiersz(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+    while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
+        ++column;
+    m_grid->setCurrentIndex(m_model->index(row, column));
+}
+
+void KarOkno::GridRefresh()
+{
+    bool ok = false;
+    const int size = RozmiarCzcionki().trimmed().toInt(&ok);
+    if (!ok || size <= 0)
+        return;
+    QFont f = m_grid->font();
+    f.setPointSize(size);
+    m_grid->setFont(f);
+    if (m_gridSuma)
+        m_gridSuma->setFont(f);
+    const int need = QFontMetrics(f).height() + 4;
+    QHeaderView *vh = m_grid->verticalHeader();
+    if (vh->defaultSectionSize() < need)
+        vh->setDefaultSectionSize(need);
+    m_grid->viewport()->update();
+    if (SumaWidoczna())
+        GridSumHight();
+}
+
+void KarOkno::KarSaveParam(const QString &opcja)
+{
+    try {
+        if (opcja == QLatin1String("0")) {
+            m_order = PorzadekPoResecie();
+            KarRefresh(true);
+            core::Komunikat(this, QMessageBox::Information, core::ProgramTytul(),
+                            QStringLiteral("Standardowa szerokość kolumn tablicy zostanie ustawiona po "
+                                           "ponownym otwarciu okna."));
+        }
+        core::RegParProgSave(QStringLiteral("Order ") + windowTitle(), m_order);
+    } catch (...) {
+        KarBlad(QStringLiteral("KarSaveParam"));
+    }
+    saveWidths(opcja);
+}
+
+void KarOkno::KarSumuj(bool wskSuma)
+{
+    if (!MaSume())
+        return;
+    buildSum();
+    GridSumActivate(wskSuma);
+    if (SumaWidoczna())
+        GridSumExecute();
+}
+
+bool KarOkno::SumaWidoczna() const
+{
+    return m_pboxSuma && !m_pboxSuma->isHidden();
+}
+
+void KarOkno::KarDwuklik()
+{
+    if (m_rodzaj == Rodzaj::Wybor)
+        cmdWpisz_Click();
+    else if (core::PoprawDwuklik == QLatin1String("1"))
+        cmdPopraw_Click();
+}
+
+void KarOkno::WyborPrzekazany()
+{
+    if (QWidget *find = FormFind(QStringLiteral("dlgZnajdz")))
+        FormUnload(find);
+}
+
+// ---- widths -------------------------------------------------------------------
+
+int KarOkno::SzerokoscEkranu()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+void KarOkno::restoreBars()
+{
+    const int bands = m_pasek->bandCount();
+    if (bands == 0)
+        return;
+    bool restored = false;
+    std::vector<int> widths(std::size_t(bands), 0);
+    try {
+        const std::vector<int> saved = forms::grid::BarsSetWidth(core::ProgramKluczBiezacy(), windowTitle(),
+                                                                 SzerokoscEkranu(), bands);
+        for (int b = 0; b < bands && b < int(saved.size()); ++b)
+            if (saved[std::size_t(b)] > 0) {
+                widths[std::size_t(b)] = saved[std::size_t(b)] / kTwips;
+                m_pasek->setBandWidth(b + 1, widths[std::size_t(b)]);
+                restored = true;
+            }
+    } catch (...) {
+    }
+    // A strip that would wrap into more rows than designed: every band at
+    // its minimum width.
+    int available = width();
+    if (!isVisible() && m_rodzaj == Rodzaj::Kartoteka && MdiMenu() && MdiMenu()->mdiArea())
+        available = MdiMenu()->mdiArea()->viewport()->width();
+    if (restored && m_pasek->occupiedRows(available, widths) > m_pasek->rowCount()) {
+        for (int b = 1; b <= bands; ++b)
+            m_pasek->setBandWidth(b, m_pasek->bandMinimumWidth(b));
+        restored = true;
+    }
+    if (!restored)
+        m_pasek->setBandWidth(bands, forms::grid::kLastBandTwips / kTwips);
+}
+
+void KarOkno::restoreColumns()
+{
+    if (!KolumnyZapisane())
+        return;
+    int column = 0;
+    try {
+        const auto r = forms::grid::ColumnsSetWidth(core::ProgramKluczBiezacy(), windowTitle(),
+                                                    SzerokoscEkranu(), m_model->columnCount());
+        if (!r.restore)
+            return;
+        for (column = 0; column < int(r.columns.size()) && column < m_model->columnCount(); ++column) {
+            const auto &c = r.columns[std::size_t(column)];
+            if (c.kind == forms::grid::ColumnWidth::Shown) {
+                m_grid->setColumnHidden(column, false);
+                m_grid->setColumnWidth(column, std::max(1, c.twips / kTwips));
+            } else if (c.kind == forms::grid::ColumnWidth::Hidden) {
+                m_grid->setColumnHidden(column, true);
+            }
+        }
+        if (r.rowHeightTwips)
+            m_grid->verticalHeader()->setDefaultSectionSize(std::max(1, *r.rowHeightTwips / kTwips));
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("ColumnsSetWidth:") + windowTitle() + QLatin1Char(':')
+                          + QString::number(column));
+        forms::grid::ColumnsSetDesigned(core::ProgramKluczBiezacy(), windowTitle());
+    }
+}
+
+void KarOkno::saveWidths(const QString &opcja)
+{
+    try {
+        std::vector<int> bands;
+        for (int b = 1; b <= m_pasek->bandCount(); ++b)
+            bands.push_back(m_pasek->bandWidth(b) * kTwips);
+        forms::grid::BarsSaveWidth(core::ProgramKluczBiezacy(), windowTitle(), SzerokoscEkranu(), bands);
+    } catch (...) {
+    }
+    try {
+        std::vector<int> widths;
+        std::vector<bool> hidden;
+        for (int i = 0; i < m_model->columnCount(); ++i) {
+            hidden.push_back(m_grid->isColumnHidden(i));
+            widths.push_back(m_grid->columnWidth(i) * kTwips);
+        }
+        forms::grid::ColumnsSaveWidth(core::ProgramKluczBiezacy(), windowTitle(), SzerokoscEkranu(), opcja,
+                                      widths, hidden, m_grid->verticalHeader()->defaultSectionSize() * kTwips);
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("ColumnsSaveWidth:") + windowTitle() + QStringLiteral(":0"));
+        forms::grid::ColumnsSetDesigned(core::ProgramKluczBiezacy(), windowTitle());
+    }
+}
+
+// ---- the sum row ----------------------------------------------------------------
+
+int KarOkno::rowSelectorWidth() const
+{
+    return m_grid->verticalHeader()->isHidden() ? 0 : m_grid->verticalHeader()->width();
+}
+
+void KarOkno::GridSumActivate(bool show)
+{
+    if (!m_pboxSuma)
+        return;
+    try {
+        if (!show) {
+            m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            m_pboxSuma->hide();
+            return;
+        }
+        m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_scrSuma->setFixedWidth(m_grid->verticalScrollBar()->sizeHint().width());
+        layoutSum();
+        m_pboxSuma->show();
+        GridSumHight();
+        m_gridSuma->horizontalScrollBar()->setValue(m_grid->horizontalScrollBar()->value());
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("GridSumActivate"));
+        m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_pboxSuma->hide();
+    }
+}
+
+void KarOkno::layoutSum()
+{
+    const int n = m_model->columnCount();
+    m_gridSuma->setColumnCount(n + 1);
+    m_gridSuma->setRowCount(1);
+    std::vector<int> widths;
+    std::vector<bool> hidden;
+    for (int i = 0; i < n; ++i) {
+        widths.push_back(m_grid->columnWidth(i));
+        hidden.push_back(m_grid->isColumnHidden(i));
+    }
+    const std::vector<int> sum = forms::grid::sumColumnWidths(rowSelectorWidth(), widths, hidden);
+    for (int i = 0; i < int(sum.size()); ++i) {
+        m_gridSuma->setColumnHidden(i, sum[std::size_t(i)] == 0);
+        if (sum[std::size_t(i)] > 0)
+            m_gridSuma->setColumnWidth(i, sum[std::size_t(i)]);
+    }
+}
+
+void KarOkno::GridSumResize(int column)
+{
+    if (!SumaWidoczna())
+        return;
+    try {
+        // The whole row is laid out again: a column hidden meanwhile loses
+        // its sum column too.
+        Q_UNUSED(column);
+        layoutSum();
+        GridSumHight();
+        m_gridSuma->horizontalScrollBar()->setValue(m_grid->horizontalScrollBar()->value());
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("GridSumResize"));
+        GridSumActivate(false);
+    }
+}
+
+void KarOkno::GridSumHight()
+{
+    if (!m_pboxSuma)
+        return;
+    try {
+        std::vector<int> widths;
+        std::vector<bool> hidden;
+        for (int i = 0; i < m_model->columnCount(); ++i) {
+            widths.push_back(m_grid->columnWidth(i) * kTwips);
+            hidden.push_back(m_grid->isColumnHidden(i));
+        }
+        // The sum grid is as wide as the window less the inert scroll bar.
+        const int strip = std::max(0, width() - m_scrSuma->width());
+        const int twips = forms::grid::sumRowHeight(widths, hidden, strip * kTwips);
+        // A row of the grid's font must fit: the heights are at least the
+        // grid's own row with the line and the frame.
+        const int frame = 2 * m_gridSuma->frameWidth();
+        const int row = m_grid->verticalHeader()->defaultSectionSize();
+        m_gridSuma->verticalHeader()->setDefaultSectionSize(row);
+        int height = std::max(forms::grid::kSumRowLowTwips / kTwips, row + frame + 2 + m_lineSuma->sizeHint().height());
+        if (twips == forms::grid::kSumRowLowTwips) {
+            m_grid->horizontalScrollBar()->setValue(0);
+        } else {
+            height += m_gridSuma->horizontalScrollBar()->sizeHint().height();
+        }
+        m_pboxSuma->setFixedHeight(height);
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("GridSumHight"));
+    }
+}
+
+void KarOkno::GridSumExecute()
+{
+    if (!m_gridSuma)
+        return;
+    try {
+        const QStringList texts = forms::grid::GridSumExecute(m_model->database(), m_model->query(), SumaKolumny());
+        const ListQuery &q = m_model->query();
+        for (int i = 0; i < texts.size(); ++i) {
+            auto *item = m_gridSuma->item(0, i + 1);
+            if (!item) {
+                item = new QTableWidgetItem;
+                m_gridSuma->setItem(0, i + 1, item);
+            }
+            item->setText(texts[i]);
+            const bool numeric = i < q.fieldCount() && forms::grid::isNumeric(q.fields[std::size_t(i)].format);
+            item->setTextAlignment((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        }
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("GridSumExecute"));
+    }
+}
+
+void KarOkno::SumujRefresh()
+{
+    MainFrame *f = MdiMenu();
+    if (!f || !f->mdiArea())
+        return;
+    QMdiSubWindow *sub = f->mdiArea()->currentSubWindow();
+    QWidget *w = sub ? sub->widget() : nullptr;
+    if (!w || !w->objectName().startsWith(QLatin1String("kar")))
+        return;
+    auto *gridSuma = w->findChild<QWidget *>(QStringLiteral("gridSuma"));
+    QAction *button = sumujButton(f);
+    if (gridSuma) {
+        const bool shown = gridSuma->parentWidget() && !gridSuma->parentWidget()->isHidden();
+        if (QAction *m = f->menuCommand(QStringLiteral("mnuKarSumuj")))
+            m->setChecked(shown);
+        if (button) {
+            button->setEnabled(true);
+            button->setChecked(shown);
+        }
+    } else if (button) {
+        button->setChecked(false);
+        button->setEnabled(false);
+    }
+}
+
+// ---- events ---------------------------------------------------------------------
+
+void KarOkno::sortClick(int column, Qt::KeyboardModifiers modifiers)
+{
+    // Shift extends the header's column selection from the last clicked
+    // column: such a click changes no order.
+    int first = column;
+    int last = column;
+    if ((modifiers & Qt::ShiftModifier) && m_sortAnchor >= 0) {
+        first = std::min(m_sortAnchor, column);
+        last = std::max(m_sortAnchor, column);
+    } else {
+        m_sortAnchor = column;
+    }
+    QString order;
+    {
+        core::Klepsydra hourglass;
+        const ListQuery &q = m_model->query();
+        order = forms::grid::GridSortOrder(m_order, column, first, last, q.standardColumn, q.standardOrder,
+                                           modifiers & Qt::ControlModifier);
+    }
+    if (order == m_order)
+        return;
+    m_order = order;
+    KarRefresh(true);
+}
+
+void KarOkno::markAt(int y)
+{
+    int row = m_grid->rowAt(y);
+    if (row < 0)
+        row = biezacyWiersz();
+    if (row < 0)
+        return;
+    setBiezacyWiersz(row);
+    m_model->markRow(row);
+}
+
+void KarOkno::popupAt(int y)
+{
+    if (GridPopupMenuHook)
+        GridPopupMenuHook(RodzajMenu(), 2, y, this, m_grid, SumaWidoczna(), NowyDostepny());
+}
+
+bool KarOkno::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_headerModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+    } else if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const int y = int(me->position().y());
+        if (me->button() == Qt::RightButton) {
+            popupAt(y);
+            return true;
+        }
+        if (me->button() == Qt::LeftButton
+            && (me->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            markAt(y);
+            return true;
+        }
+    } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (m_rodzaj == Rodzaj::Wybor && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            && biezacyWiersz() >= 0) {
+            cmdWpisz_Click();
+            return true;
+        }
+    } else if (watched == m_grid && event->type() == QEvent::Resize) {
+        if (SumaWidoczna())
+            QTimer::singleShot(0, this, [this] { GridSumHight(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool KarOkno::event(QEvent *event)
+{
+    if (m_rodzaj == Rodzaj::Wybor) {
+        if (event->type() == QEvent::WindowActivate)
+            setAktywne(true);
+        else if (event->type() == QEvent::WindowDeactivate)
+            setAktywne(false);
+    }
+    return QWidget::event(event);
+}
+
+void KarOkno::connectMdi()
+{
+    if (m_mdiConnected)
+        return;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    m_mdiConnected = true;
+    connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow *active) {
+        // A dialog over the main window leaves the list commands as they
+        // are; only another child window takes them over.
+        if (active == sub)
+            setAktywne(true);
+        else if (active)
+            setAktywne(false);
+    });
+    // The area may have made it current while it was being shown.
+    auto check = [this, sub, area] {
+        if (area->currentSubWindow() == sub)
+            setAktywne(true);
+    };
+    check();
+    QTimer::singleShot(0, this, check);
+}
+
+void KarOkno::setAktywne(bool aktywne)
+{
+    if (aktywne == m_aktywne)
+        return;
+    m_aktywne = aktywne;
+    KarAktywacja(aktywne);
+}
+
+void KarOkno::KarAktywacja(bool aktywne)
+{
+    if (m_rodzaj != Rodzaj::Kartoteka)
+        return;
+    if (!aktywne) {
+        KarMenuEnable(false, false);
+        return;
+    }
+    KarMenuEnable(true, SumaWidoczna());
+    if (!MaSume())
+        SumujMenuEnable(false, false);
+    FiltrStatusShow(m_filtr.query, m_filtr.nazwa, this);
+}
+
+void KarOkno::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_rodzaj == Rodzaj::Kartoteka)
+        connectMdi();
+}
+
+void KarOkno::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && m_rodzaj == Rodzaj::Kartoteka && m_aktywne)
+        setAktywne(false);
+}
+
+void KarOkno::closeEvent(QCloseEvent *event)
+{
+    if (m_rodzaj == Rodzaj::Wybor)
+        WyborPrzekazany();
+    QWidget::closeEvent(event);
+}
+
+} // namespace forms_common

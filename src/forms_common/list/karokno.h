@@ -1,0 +1,227 @@
+#pragma once
+
+// KarOkno: the base of every list window ("kar…", a maximised child of the
+// main window) and every picker ("daj…", a window of its own over its
+// caller). It owns the band strip on top, the data grid over a lazily read
+// GridModel (grid column i shows field i of the list query), the sum row
+// under the grid, the saved widths and sort order, marking, sorting by a
+// header click, refreshing with the saved filter, keeping the position after
+// an edit or delete, and the list-window members the main window and the
+// list services call (windowmembers.h, filtrcel.h).
+//
+// What a concrete window supplies:
+//   - constructor: KarOkno(name, caption, kind), then its quick-filter
+//     controls and buttons put into bands of pasek() (one row for a list
+//     window, two for a picker), then KarLoad() as its last step;
+//   - ListaZapytanie(): its ListQuery (listquery.h): fields with captions,
+//     formats, designed widths and hidden key columns; FROM, lookups, the
+//     row identity; the standard order and standard column (or none: -1 and
+//     empty) and the default order; its fixed conditions and the conditions
+//     of its quick filters as they stand, with bound values. The base adds
+//     the applied saved filter;
+//   - RegSection(): its section of saved filters;
+//   - RodzajMenu(): its kind for the grid context menu ("kardok", "pozycje",
+//     "slownik", "daj", "dajdok") and NowyDostepny() for the menu's New;
+//   - SumaKolumny(): one aggregate per column for the sum row ("count(*)",
+//     "sum(kadok.Ma)", or empty for none); no aggregates: no sum row;
+//   - OpisSzybkichFiltrow(): the description of its quick filters (FiltrOpis);
+//   - PorzadekPoResecie(), KolumnyZapisane(), RozmiarCzcionki() where it
+//     differs from the defaults;
+//   - cmdNowy_Click / cmdPopraw_Click / cmdUsun_Click (its editor; after a
+//     save or delete the editor calls KarRefreshRow with the row identity);
+//   - a picker: cmdWpisz_Click(), which hands the current row to
+//     Wywolujacy() through its Wpisz… member, then calls WyborPrzekazany();
+//   - KarAktywacja() when activation must do more (the register combo of
+//     its kind, its own commands); call the base first.
+// A quick-filter control changed by the user calls KarRefresh(true).
+
+#include "forms_common/filters/filtrcel.h"
+#include "forms_common/filters/filtry.h"
+#include "forms_common/grid/listquery.h"
+#include "forms_common/windows/windowmembers.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QFrame;
+class QScrollBar;
+class QTableView;
+class QTableWidget;
+
+namespace platform::db { class Database; }
+namespace forms::grid { class GridModel; }
+
+namespace forms_common {
+
+class KarPasek;
+
+class KarOkno : public QWidget,
+                public FiltrCel,
+                public WndGrid,
+                public WndKarRefreshRow,
+                public WndKarSumuj,
+                public WndKarSaveParam,
+                public WndRecordCommands,
+                public WndBaseChange,
+                public WndGridRefresh {
+    Q_OBJECT
+public:
+    enum class Rodzaj {
+        Kartoteka,   // list window: a child of the main window
+        Wybor,       // picker: a window of its own, owned by its caller
+    };
+
+    ~KarOkno() override;
+
+    // The open database the lists read (core::BazaDb unless a test sets it).
+    static std::function<platform::db::Database *()> Baza;
+
+    Rodzaj rodzaj() const { return m_rodzaj; }
+    // The caption the window was designed with (the saved settings' key).
+    const QString &Caption() const { return m_caption; }
+
+    // ---- members called by name -------------------------------------------
+    // WndGrid
+    QTableView *grid() override;
+    forms::grid::GridModel *DataSource() override;
+    // FiltrCel / WndKarRefresh: rebuilds the query from the quick filters
+    // and the kept saved filter (UseFilter false forgets it and restores the
+    // caption), requeries, updates the sum row and, while active, shows the
+    // filter's name in the status bar. Errors are reported, never thrown.
+    QList<KolumnaFiltra> KolumnyFiltra() const override;
+    void KarRefresh(bool useFilter, const QString &query = {}, const QString &queryHaving = {},
+                    const QString &opisFiltr = {}, const QString &nazwaFiltr = {}) override;
+    // WndKarRefreshRow: requeries and puts the current row on the row of
+    // `key` (its identity, new place after an edit) or, when it left the
+    // list, on the row that took its place; the row keeps its place in the
+    // window when it can.
+    void KarRefreshRow(const QString &mode, const QVariant &key) override;
+    // WndKarSumuj: shows or hides the sum row (nothing without one).
+    void KarSumuj(bool wskSuma) override;
+    // WndKarSaveParam: "0" first restores the standard order; both store the
+    // order, the band widths and the column widths with the option.
+    void KarSaveParam(const QString &opcja) override;
+    // WndRecordCommands: nothing unless the window has an editor.
+    void cmdNowy_Click() override {}
+    void cmdPopraw_Click() override {}
+    void cmdUsun_Click() override {}
+    // WndBaseChange: runs the load again under the hourglass.
+    void BaseChange() override;
+    // WndGridRefresh: the grid font size from RozmiarCzcionki().
+    void GridRefresh() override;
+
+    // ---- state ---------------------------------------------------------------
+    const QString &SortOrder() const { return m_order; }
+    const FiltrZastosowany &Filtr() const { return m_filtr; }
+    // Quick filters' description followed by the saved filter's.
+    QString FiltrOpis() const;
+    bool SumaWidoczna() const;
+    bool MaSume() const { return !SumaKolumny().empty(); }
+    bool Aktywne() const { return m_aktywne; }
+    // The current row (-1 for none) and its identity.
+    int biezacyWiersz() const;
+    qint64 biezacyId() const;
+    void setBiezacyWiersz(int row);
+    // Picker: the window that opened it (its hand-over target).
+    QWidget *Wywolujacy() const { return m_wywolujacy; }
+    void setWywolujacy(QWidget *caller) { m_wywolujacy = caller; }
+
+    // The controls.
+    KarPasek *pasek() const { return m_pasek; }
+    QWidget *pboxSuma() const { return m_pboxSuma; }
+    QTableWidget *gridSuma() const { return m_gridSuma; }
+
+    // ---- shared routines of the sum row and widths -------------------------
+    // Brings the main window's "&Sumuj" check and tool bar button into line
+    // with the active list window (installed as SumujRefreshHook).
+    static void SumujRefresh();
+    // The primary screen's width in pixels (the widths' key).
+    static int SzerokoscEkranu();
+
+protected:
+    KarOkno(const QString &name, const QString &caption, Rodzaj rodzaj, QWidget *parent = nullptr);
+
+    // The window's load: designed columns, saved band and column widths,
+    // the saved sort order (checked), the font, and a first refresh without
+    // a filter. The subclass calls it at the end of its constructor.
+    void KarLoad();
+
+    // ---- plug-in points ------------------------------------------------------
+    virtual forms::grid::ListQuery ListaZapytanie() const = 0;
+    virtual std::vector<QString> SumaKolumny() const { return {}; }
+    virtual QString RodzajMenu() const;
+    virtual bool NowyDostepny() const { return false; }
+    virtual QString OpisSzybkichFiltrow() const { return {}; }
+    // The order "0" of KarSaveParam restores (the query's initial order).
+    virtual QString PorzadekPoResecie() const;
+    // Whether the load restores saved column widths.
+    virtual bool KolumnyZapisane() const { return true; }
+    // The grid font-size setting (a number; 0 or none keeps the font).
+    virtual QString RozmiarCzcionki() const;
+    // Activated (true) or deactivated. A list window switches the main
+    // window's list commands and shows its filter; a picker does nothing.
+    virtual void KarAktywacja(bool aktywne);
+    // A double click on a row: a picker hands the row over; a list window
+    // opens it for correction when "PoprawDwuklik" is "1".
+    virtual void KarDwuklik();
+    // Picker: hand the current row to Wywolujacy().
+    virtual void cmdWpisz_Click() {}
+    // After the hand-over: the find dialog goes with the picker's choice.
+    void WyborPrzekazany();
+
+    // Reports the failure being handled under caption + ":" + procedure.
+    void KarBlad(const QString &procedure) const;
+
+    // The sum row (GridSumActivate, GridSumResize, GridSumHight, GridSumExecute).
+    void GridSumActivate(bool show);
+    void GridSumResize(int column);
+    void GridSumHight();
+    void GridSumExecute();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildGrid();
+    void buildSum();
+    void applyDesignedColumns();
+    void restoreBars();
+    void restoreColumns();
+    void saveWidths(const QString &opcja);
+    void requery();
+    void sortClick(int column, Qt::KeyboardModifiers modifiers);
+    void markAt(int y);
+    void popupAt(int y);
+    void connectMdi();
+    void setAktywne(bool aktywne);
+    void layoutSum();
+    int rowSelectorWidth() const;
+
+    QString m_caption;
+    Rodzaj m_rodzaj;
+    QString m_order;
+    FiltrZastosowany m_filtr;
+    QPointer<QWidget> m_wywolujacy;
+    bool m_aktywne = false;
+    bool m_mdiConnected = false;
+    bool m_errorShown = false;
+    bool m_loaded = false;
+    int m_sortAnchor = -1;
+    Qt::KeyboardModifiers m_headerModifiers;
+
+    KarPasek *m_pasek = nullptr;
+    QTableView *m_grid = nullptr;
+    forms::grid::GridModel *m_model = nullptr;
+    QWidget *m_pboxSuma = nullptr;
+    QTableWidget *m_gridSuma = nullptr;
+    QScrollBar *m_scrSuma = nullptr;
+    QFrame *m_lineSuma = nullptr;
+};
+
+} // namespace forms_common
