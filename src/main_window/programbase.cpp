@@ -241,7 +241,8 @@ void mdiMenu::rejestrBroadcast(const QStringList &windows, const QString &dialog
 void mdiMenu::KasaRejestrChange()
 {
     OdczytKasaRejestr();
-    rejestrBroadcast({QStringLiteral("karKADOK"), QStringLiteral("karKARAP"), QStringLiteral("dokKADOK")},
+    rejestrBroadcast({QStringLiteral("karKADOK"), QStringLiteral("karKARAP"), QStringLiteral("dokKADOK"),
+                      QStringLiteral("dlgTestSpojnosci")},
                      QStringLiteral("dlgParRejKasa"), RejestrKasaId);
 }
 

@@ -46,6 +46,9 @@ public:
     // The register of this kind was saved while it is the current one: the
     // program context reads it again and its windows are told.
     virtual void rejestrZmieniony(RodzajRejestru) {}
+    // The current register of this kind is read again from the main
+    // window's combo (after a register was deleted); its windows are not told.
+    virtual void rejestrOdczytaj(RodzajRejestru) {}
     // Every list bound to the register table is filled again (the main
     // window's register combo without taking it for a register switch).
     virtual void listyOdswiez(const QString &tabela) { (void)tabela; }

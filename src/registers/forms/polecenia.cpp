@@ -10,10 +10,16 @@
 #include "registers/forms/dlgParRejBank.h"
 #include "registers/forms/dlgParRejKasa.h"
 #include "registers/forms/dlgParRejPbk.h"
+#include "registers/forms/dlgTestSpojnosci.h"
 #include "registers/forms/dlgZamMies.h"
+#include "registers/forms/kreRejBank.h"
+#include "registers/forms/kreRejKasa.h"
+#include "registers/forms/kreRejPbk.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <memory>
 
 namespace registers {
 
@@ -64,6 +70,18 @@ public:
             m->BankRejestrChange();
         else
             m->PbkRejestrChange();
+    }
+    void rejestrOdczytaj(RodzajRejestru r) override
+    {
+        MainFrame *m = MdiMenu();
+        if (!m)
+            return;
+        if (r == RodzajRejestru::Kasa)
+            m->OdczytKasaRejestr();
+        else if (r == RodzajRejestru::Bank)
+            m->OdczytBankRejestr();
+        else
+            m->OdczytPbkRejestr();
     }
     void listyOdswiez(const QString &tabela) override
     {
@@ -155,11 +173,50 @@ void ZamMiesPolecenie()
     dlg.exec();
 }
 
+void KreatorPolecenie(RodzajRejestru rodzaj)
+{
+    core::Klepsydra busy;
+    std::unique_ptr<kreRej> kreator;
+    switch (rodzaj) {
+    case RodzajRejestru::Kasa: kreator = std::make_unique<kreRejKasa>(core::BazaDb, MdiMenuWidget()); break;
+    case RodzajRejestru::Bank: kreator = std::make_unique<kreRejBank>(core::BazaDb, MdiMenuWidget()); break;
+    case RodzajRejestru::Pbk: kreator = std::make_unique<kreRejPbk>(core::BazaDb, MdiMenuWidget()); break;
+    }
+    FormLoaded(kreator.get());
+    busy.zwolnij();
+    kreator->exec();
+    const qint32 doZmiany = kreator->rejestrDoZmiany();
+    kreator.reset();
+    if (doZmiany > 0)
+        ParRejestrModalnie(rodzaj, doZmiany);
+}
+
+void TestSpojnosciPolecenie()
+{
+    if (!KasaRejestrWymagany())
+        return;
+    core::Klepsydra busy;
+    QWidget *dlg = FormFind(QStringLiteral("dlgTestSpojnosci"));
+    if (!dlg) {
+        dlg = new dlgTestSpojnosci(core::BazaDb, MdiMenuWidget());
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        FormLoaded(dlg);
+    }
+    busy.zwolnij();
+    dlg->show();
+    dlg->raise();
+    dlg->activateWindow();
+}
+
 void RejestryPoleceniaPodlacz(const PolecenieBind &bind)
 {
     ParRejKontekstProgramu();
     bind(QStringLiteral("mnuParRejestr"), [] { ParRejestrPolecenie(); });
     bind(QStringLiteral("mnuNarzZamMies"), [] { ZamMiesPolecenie(); });
+    bind(QStringLiteral("mnuNarzKreRejKasa"), [] { KreatorPolecenie(RodzajRejestru::Kasa); });
+    bind(QStringLiteral("mnuNarzKreRejBank"), [] { KreatorPolecenie(RodzajRejestru::Bank); });
+    bind(QStringLiteral("mnuNarzKreRejPrzel"), [] { KreatorPolecenie(RodzajRejestru::Pbk); });
+    bind(QStringLiteral("mnuParTestSpojnosci"), [] { TestSpojnosciPolecenie(); });
 }
 
 } // namespace registers

@@ -5,7 +5,11 @@
 //
 //   "mnuParRejestr"  ("Parametry &rejestru..."): the parameter dialog of the
 //                    active list window's register kind, modeless;
-//   "mnuNarzZamMies" ("&Zamknięcie miesiąca..."): month closing, modal.
+//   "mnuNarzZamMies" ("&Zamknięcie miesiąca..."): month closing, modal;
+//   "mnuNarzKreRejKasa", "mnuNarzKreRejBank", "mnuNarzKreRejPrzel": the
+//                    register wizards, modal, a fresh window each time;
+//   "mnuParTestSpojnosci" ("Test spójności rejestru..."): the consistency
+//                    test of the current cash register, modeless.
 
 #include "registers/forms/parrej.h"
 
@@ -32,6 +36,13 @@ dlgParRej *ParRejestrPokaz(RodzajRejestru rodzaj);
 bool ParRejestrModalnie(RodzajRejestru rodzaj, qint32 id);
 // "&Zamknięcie miesiąca...".
 void ZamMiesPolecenie();
+// The register wizard of `rodzaj`, modal over the main window; when the
+// user chose a register to change, its parameter dialog opens after the
+// wizard has closed.
+void KreatorPolecenie(RodzajRejestru rodzaj);
+// "Test spójności rejestru...": needs a current cash register; an open
+// test window is shown again.
+void TestSpojnosciPolecenie();
 
 // Installs the program context of the main window (the current registers,
 // their broadcasts and the refresh of the register combos) for the register

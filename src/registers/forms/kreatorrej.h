@@ -1,0 +1,74 @@
+#pragma once
+
+// Rules of the register wizards (cash, bank statements, transfers): the
+// sample numbers of a template, the creation of a register row and the
+// deletion of a register with its documents and its traces.
+//
+// Questions and messages go through core::Rozmowa and are asked before a
+// write transaction opens; failures are reported under the wizard's caption
+// followed by ":Utwórz" or ":UsunRejestr", after the transaction was rolled
+// back.
+
+#include "forms_common/formservices.h"
+#include "platform/db/database.h"
+#include "registers/forms/parrej.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace core { class Rozmowa; }
+
+namespace registers {
+
+// The document tables of a register kind in the order they are emptied
+// before the register row goes: kadok, karap; bapoz, badok; bapbk.
+QStringList TabeleDokumentowRejestru(RodzajRejestru rodzaj);
+
+// Four sample numbers of a template: 1 and 2 dated `dzis`, then, dated 28
+// days later, 1 and 2 again with monthly continuity, else 3 and 4; joined
+// by "; ".
+QString PrzykladoweNumery(const QString &szablon, bool miesieczna, const QDate &dzis);
+
+enum class WynikKreatora {
+    Gotowe,   // written
+    Odmowa,   // refused or declined before anything was written (a message said why)
+    Blad,     // a write failed and was rolled back (reported)
+};
+
+// Creates a register row of `rodzaj` from `wiersz` (its columns; "nazwa"
+// among them). A name that a register of the kind already has (letter case
+// ignored) is refused with "Rejestr o nazwie: ... istnieje w bazie. ...";
+// a row that breaks the table's field rules is refused by RstCheck's
+// message. `noweId` gets the new register's id.
+WynikKreatora UtworzRejestr(platform::db::Database &db, RodzajRejestru rodzaj, const forms_common::Record &wiersz,
+                            const QString &podpis, core::Rozmowa &ask, qint32 *noweId = nullptr);
+
+// What a register holds: its documents (kadok, badok or bapbk rows), the
+// cash reports of a cash register, and its rows of closed months.
+struct ZawartoscRejestru {
+    qint64 dokumenty = 0;
+    qint64 raporty = 0;
+    qint64 zamkniete = 0;
+};
+// Throws DbError.
+ZawartoscRejestru ZawartoscRejestruPolicz(platform::db::Database &db, RodzajRejestru rodzaj, qint32 id);
+
+// True when the logged-in user may change the register (edit right).
+bool PrawoEdycjiRejestru(RodzajRejestru rodzaj, qint32 id);
+extern const QString kBrakPrawaUsun;
+
+// A rights list ("UPR…": "3e,7p,") or a hidden-register list ("WYK…":
+// "4,9,") without the items of register `id`; the other items stay as
+// they were.
+QString ListaBezRejestru(const QString &lista, qint32 id, bool zPrawem);
+
+// Deletes the register `id` of `rodzaj`: its documents (and cash reports),
+// the register row, the register's items in every user's rights and
+// hidden-register lists and its start values in dbpar, all in one
+// transaction. The user needs the edit right; a register with documents of
+// closed months is deleted only after a second question.
+WynikKreatora UsunRejestr(platform::db::Database &db, RodzajRejestru rodzaj, qint32 id, const QString &podpis,
+                          core::Rozmowa &ask);
+
+} // namespace registers
