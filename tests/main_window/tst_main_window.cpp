@@ -632,7 +632,7 @@ void TstMainWindow::commandsAndToolButtons()
     openWithDemo(env);
     QStringList shown;
     core::MsgPresenterSet([&](core::MsgIcon, const QString &, const QString &text) { shown << text; });
-    m_mdi->runCommand(QStringLiteral("mnuParTestSpojnosci"));
+    m_mdi->runCommand(QStringLiteral("mnuNarzRepUtworz"));
     QCOMPARE(shown, QStringList{QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu.")});
 
     // A dictionary command opens its window modeless over the main window,

@@ -1,0 +1,339 @@
+// The consistency test of a cash register and its repair: each kind of
+// irregularity found and repaired (the result checked by recomputing the
+// rules in plain SQL), the repair in one transaction, its rights and
+// questions, the boxes that choose its steps, and a register switched
+// between the test and the repair.
+#include "forms_common/context/programcontext.h"
+#include "registers/forms/dlgTestSpojnosci.h"
+#include "registers/forms/spojnosc.h"
+#include "registersfixture.h"
+#include "regformsfixture.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace registers;
+
+namespace {
+
+constexpr qint64 zl = 10000;
+
+// A consistent register: five documents from an opening balance of 50 in
+// three reports.
+//   KP 1 (Jan) +100: 50 -> 150    report 1
+//   KW 2 (Jan)  -30: 150 -> 120   report 1   (report 1: 50, Wn 30, Ma 100, 120)
+//   KP 3 (Jan) +200: 120 -> 320   report 2   (report 2: 120, Ma 200, 320)
+//   KW 4 (Feb)  -20: 320 -> 300   report 3
+//   KP 5 (Feb)  +10: 300 -> 310   report 3   (report 3: 320, Wn 20, Ma 10, 310)
+void rejestr(platform::db::Database &db, qint32 id)
+{
+    db.execute("INSERT INTO swrka (Indrka, nazwa, NumAuto, NumSzablon) VALUES (?, 'Kasa ' || ?, 1, 'Numer')", {id, id});
+    fixture::addCashDoc(db, id, "1", QDate(2024, 1, 5), 100 * zl, QVariant(), 50 * zl, 150 * zl);
+    fixture::addCashDoc(db, id, "2", QDate(2024, 1, 6), QVariant(), 30 * zl, 150 * zl, 120 * zl);
+    fixture::addCashDoc(db, id, "3", QDate(2024, 1, 20), 200 * zl, QVariant(), 120 * zl, 320 * zl);
+    fixture::addCashDoc(db, id, "4", QDate(2024, 2, 3), QVariant(), 20 * zl, 320 * zl, 300 * zl);
+    fixture::addCashDoc(db, id, "5", QDate(2024, 2, 10), 10 * zl, QVariant(), 300 * zl, 310 * zl);
+    db.execute("UPDATE kadok SET Numrap = CASE WHEN Numer IN ('1', '2') THEN '1' WHEN Numer = '3' THEN '2' ELSE '3' END "
+               "WHERE Indrka = ?",
+               {id});
+    const auto report = [&](const QString &n, int month, qint64 p, const QVariant &wn, const QVariant &ma, qint64 k) {
+        db.execute("INSERT INTO karap (Indrka, Numer, Data, miesiac, rok, SaldoPocz, SumaWn, SumaMa, SaldoKonc, Indoso, "
+                   "Datazap) VALUES (?, ?, ?, ?, 2024, ?, ?, ?, ?, 'AD', '2024-02-28 10:00:00')",
+                   {id, n, QDate(2024, month, 28), month, p * zl, wn, ma, k * zl});
+    };
+    report("1", 1, 50, 30 * zl, 100 * zl, 120);
+    report("2", 1, 120, QVariant(), 200 * zl, 320);
+    report("3", 2, 320, 20 * zl, 10 * zl, 310);
+}
+
+// The rules recomputed in plain SQL; the names of those the register breaks.
+QStringList niezgodnosci(platform::db::Database &db, qint32 id)
+{
+    const QString poprzedni = QStringLiteral(
+        "(SELECT p.SaldoKonc FROM %1 p WHERE p.Indrka = x.Indrka AND (p.rok < x.rok OR (p.rok = x.rok AND "
+        "(p.miesiac < x.miesiac OR (p.miesiac = x.miesiac AND Val(p.Numer) < Val(x.Numer))))) "
+        "ORDER BY p.rok DESC, p.miesiac DESC, Val(p.Numer) DESC LIMIT 1)");
+    const QList<QPair<QString, QString>> rules{
+        {"saldo dokumentu", "SELECT count(*) FROM kadok x WHERE Indrka = ? AND (SaldoKonc IS NULL OR SaldoKonc <> "
+                            "ifnull(SaldoPocz, 0) - ifnull(Wn, 0) + ifnull(Ma, 0))"},
+        {"łańcuch dokumentów", "SELECT count(*) FROM kadok x WHERE Indrka = ? AND " + poprzedni.arg("kadok")
+                                   + " IS NOT NULL AND SaldoPocz <> " + poprzedni.arg("kadok")},
+        {"sumy raportów", "SELECT count(*) FROM karap x WHERE Indrka = ? AND (ifnull(SumaWn, 0) <> (SELECT "
+                          "ifnull(sum(Wn), 0) FROM kadok k WHERE k.Indrka = x.Indrka AND k.Numrap = x.Numer) OR "
+                          "ifnull(SumaMa, 0) <> (SELECT ifnull(sum(Ma), 0) FROM kadok k WHERE k.Indrka = x.Indrka "
+                          "AND k.Numrap = x.Numer))"},
+        {"saldo raportu", "SELECT count(*) FROM karap x WHERE Indrka = ? AND ifnull(SaldoKonc, 0) <> SaldoPocz - "
+                          "ifnull(SumaWn, 0) + ifnull(SumaMa, 0)"},
+        {"łańcuch raportów", "SELECT count(*) FROM karap x WHERE Indrka = ? AND " + poprzedni.arg("karap")
+                                 + " IS NOT NULL AND SaldoPocz <> " + poprzedni.arg("karap")},
+        {"numery raportów", "SELECT count(*) FROM kadok x WHERE Indrka = ? AND ifnull(Numrap, '') <> '' AND NOT "
+                            "EXISTS (SELECT 1 FROM karap r WHERE r.Indrka = x.Indrka AND r.Numer = x.Numrap)"}};
+    QStringList broken;
+    for (const auto &[name, sql] : rules)
+        if (db.scalar(sql, {id}).toLongLong() != 0)
+            broken << name;
+    return broken;
+}
+
+// The register's rows as text, to see that nothing changed.
+QString zrzut(platform::db::Database &db, qint32 id)
+{
+    QString s;
+    for (const char *sql : {"SELECT Numer, SaldoPocz, SaldoKonc, Numrap FROM kadok WHERE Indrka = ? ORDER BY Numer",
+                            "SELECT Numer, SaldoPocz, SumaWn, SumaMa, SaldoKonc FROM karap WHERE Indrka = ? ORDER BY "
+                            "Numer"}) {
+        const auto rs = db.snapshot(QString::fromUtf8(sql), {id});
+        for (const auto &row : rs.rows())
+            for (const QVariant &v : row)
+                s += v.toString() + QLatin1Char(';');
+    }
+    return s;
+}
+
+struct Biezacy {
+    explicit Biezacy(qint32 id) { forms_common::RejestrKasaId = id; }
+    ~Biezacy() { forms_common::RejestrKasaId = 0; }
+};
+
+} // namespace
+
+class TstSpojnosc : public QObject {
+    Q_OBJECT
+private slots:
+    void irregularities_data();
+    void irregularities();
+    void emptyAndCleanRegister();
+    void uncheckedBoxSkipsItsStep();
+    void registerSwitchedBeforeRepair();
+    void repairNeedsEditRight();
+    void closedMonthsAskFirst();
+    void repairIsAllOrNothing();
+    void failedTestIsNotClean();
+    void dialogShot();
+};
+
+void TstSpojnosc::irregularities_data()
+{
+    QTest::addColumn<QString>("psuj");
+    QTest::addColumn<QStringList>("uwagi");
+    QTest::addColumn<QStringList>("zlamane");
+    QTest::newRow("saldo końcowe dokumentu")
+        << "UPDATE kadok SET SaldoKonc = SaldoKonc + 10000 WHERE Numer = '2'"
+        << QStringList{"KW 2 - błąd sald dokumentu (Pocz + Ma - Wn <> Konc)"}
+        << QStringList{"saldo dokumentu", "łańcuch dokumentów"};
+    QTest::newRow("saldo początkowe dokumentu")
+        << "UPDATE kadok SET SaldoPocz = SaldoPocz + 50000 WHERE Numer = '3'"
+        << QStringList{"KP 3 - błąd salda początkowego", "KP 3 - błąd sald dokumentu (Pocz + Ma - Wn <> Konc)",
+                       "KW 4 - błąd salda początkowego"}
+        << QStringList{"saldo dokumentu", "łańcuch dokumentów"};
+    QTest::newRow("sumy raportu")
+        << "UPDATE karap SET SumaMa = SumaMa + 10000 WHERE Numer = '2'"
+        << QStringList{"RK 2 - błąd sum Wn, Ma dokumentów w raporcie kasowym", "RK 2 - błąd sald raportu kasowego",
+                       "RK 3 - błąd salda początkowego raportu"}
+        << QStringList{"sumy raportów", "saldo raportu"};
+    QTest::newRow("tylko saldo końcowe raportu")
+        << "UPDATE karap SET SaldoKonc = SaldoKonc + 10000 WHERE Numer = '1'"
+        << QStringList{"RK 1 - błąd sald raportu kasowego"} << QStringList{"saldo raportu", "łańcuch raportów"};
+    QTest::newRow("saldo początkowe raportu")
+        << "UPDATE karap SET SaldoPocz = 0 WHERE Numer = '3'"
+        << QStringList{"RK 3 - błąd salda początkowego raportu", "RK 3 - błąd sald raportu kasowego"}
+        << QStringList{"saldo raportu", "łańcuch raportów"};
+    QTest::newRow("numer nieistniejącego raportu")
+        << "UPDATE kadok SET Numrap = '9' WHERE Numer = '5'"
+        << QStringList{"RK 3 - błąd sum Wn, Ma dokumentów w raporcie kasowym",
+                       "KP 5 - wskazanie do nieistniejącego raportu nr 9"}
+        << QStringList{"sumy raportów", "numery raportów"};
+}
+
+void TstSpojnosc::irregularities()
+{
+    QFETCH(QString, psuj);
+    QFETCH(QStringList, uwagi);
+    QFETCH(QStringList, zlamane);
+    RegFormsEnv f;
+    rejestr(f.db(), 1);
+    rejestr(f.db(), 2);
+    QVERIFY(niezgodnosci(f.db(), 1).isEmpty());
+    f.db().execute(psuj + " AND Indrka = 1");
+    const QString drugi = zrzut(f.db(), 2);
+    QCOMPARE(niezgodnosci(f.db(), 1), zlamane);
+
+    const SpojnoscWynik test = TestWykonaj(f.db(), 1, {});
+    QVERIFY(test.wykonany);
+    QCOMPARE(test.uwagi, uwagi);
+
+    QCOMPARE(Napraw(f.db(), test, {}, f.ask), WynikNaprawy::Naprawiono);
+    QCOMPARE(f.ask.pytania, QStringList{kPytanieNaprawa});
+    QCOMPARE(niezgodnosci(f.db(), 1), QStringList());
+    QVERIFY(TestWykonaj(f.db(), 1, {}).czysty());
+    // The first document keeps its opening balance; the other register is untouched.
+    QCOMPARE(f.scalar("SELECT SaldoPocz FROM kadok WHERE Indrka = 1 AND Numer = '1'").toLongLong(), 50 * zl);
+    QCOMPARE(zrzut(f.db(), 2), drugi);
+    QVERIFY(f.errors.shown.empty());
+}
+
+void TstSpojnosc::emptyAndCleanRegister()
+{
+    RegFormsEnv f;
+    f.db().execute("INSERT INTO swrka (Indrka, nazwa, NumAuto, NumSzablon) VALUES (1, 'Pusta', 1, 'Numer')");
+    rejestr(f.db(), 2);
+    for (qint32 id : {1, 2}) {
+        Biezacy b(id);
+        dlgTestSpojnosci dlg(f.db());
+        dlg.setRozmowa(&f.ask);
+        dlg.show();
+        QVERIFY(dlg.cbsaldakasy->isChecked() && dlg.cbsaldaraportow->isChecked() && dlg.cbraporty->isChecked());
+        QVERIFY(!dlg.cmdNapraw->isEnabled());
+        QTest::mouseClick(dlg.cmdSprawdz, Qt::LeftButton);
+        QCOMPARE(dlg.txtOpis->toPlainText(), QString("Nie znaleziono nieprawidłowości."));
+        QVERIFY(!dlg.cmdNapraw->isEnabled());
+        QCOMPARE(dlg.pBar->value(), 0);
+    }
+}
+
+void TstSpojnosc::uncheckedBoxSkipsItsStep()
+{
+    RegFormsEnv f;
+    Biezacy b(1);
+    rejestr(f.db(), 1);
+    f.db().execute("UPDATE kadok SET SaldoKonc = 0 WHERE Numer = '2'");
+    f.db().execute("UPDATE karap SET SumaWn = 0 WHERE Numer = '1'");
+    dlgTestSpojnosci dlg(f.db());
+    dlg.setRozmowa(&f.ask);
+    dlg.show();
+    dlg.cmdSprawdz_Click();
+    QVERIFY(dlg.cmdNapraw->isEnabled());
+    dlg.cbsaldaraportow->setChecked(false);
+    QTest::mouseClick(dlg.cmdNapraw, Qt::LeftButton);
+    QCOMPARE(niezgodnosci(f.db(), 1), (QStringList{"sumy raportów", "saldo raportu"}));
+    // The test after the repair lists what is left, with its box unticked: nothing.
+    QCOMPARE(dlg.txtOpis->toPlainText(), QString("Nie znaleziono nieprawidłowości."));
+    dlg.cbsaldaraportow->setChecked(true);
+    dlg.cmdSprawdz_Click();
+    QCOMPARE(dlg.txtOpis->toPlainText(), QString("RK 1 - błąd sum Wn, Ma dokumentów w raporcie kasowym\n"
+                                                 "RK 1 - błąd sald raportu kasowego\n"
+                                                 "RK 2 - błąd salda początkowego raportu\n"));
+}
+
+void TstSpojnosc::registerSwitchedBeforeRepair()
+{
+    RegFormsEnv f;
+    rejestr(f.db(), 1);
+    rejestr(f.db(), 2);
+    f.db().execute("UPDATE kadok SET SaldoKonc = 0 WHERE Numer = '3'");   // both registers
+    Biezacy b(1);
+    dlgTestSpojnosci dlg(f.db());
+    dlg.setRozmowa(&f.ask);
+    dlg.show();
+    dlg.cmdSprawdz_Click();
+    QVERIFY(dlg.cmdNapraw->isEnabled());
+    QCOMPARE(dlg.ostatniTest().rejestr, 1);
+    // The user picks another cash register in the main window.
+    forms_common::RejestrKasaId = 2;
+    dlg.RejestrChange();
+    QVERIFY(!dlg.cmdNapraw->isEnabled());
+    const QString przed1 = zrzut(f.db(), 1), przed2 = zrzut(f.db(), 2);
+    dlg.cmdNapraw_Click();
+    QCOMPARE(f.ask.texts(), QStringList{"Bieżący rejestr kasowy zmienił się od ostatniego testu. Sprawdź rejestr "
+                                        "ponownie i spróbuj ponownie."});
+    QCOMPARE(zrzut(f.db(), 1), przed1);
+    QCOMPARE(zrzut(f.db(), 2), przed2);
+    // Back on the tested register the repair is offered again after a test,
+    // and repairs that register alone.
+    forms_common::RejestrKasaId = 1;
+    dlg.cmdSprawdz_Click();
+    dlg.cmdNapraw_Click();
+    QVERIFY(niezgodnosci(f.db(), 1).isEmpty());
+    QCOMPARE(zrzut(f.db(), 2), przed2);
+}
+
+void TstSpojnosc::repairNeedsEditRight()
+{
+    RegFormsEnv f(QStringLiteral("P"));
+    rejestr(f.db(), 1);
+    f.db().execute("UPDATE kadok SET SaldoKonc = 0 WHERE Numer = '3'");
+    const QString przed = zrzut(f.db(), 1);
+    const SpojnoscWynik test = TestWykonaj(f.db(), 1, {});
+    QCOMPARE(Napraw(f.db(), test, {}, f.ask), WynikNaprawy::Odmowa);
+    QVERIFY(f.ask.pytania.isEmpty());
+    QCOMPARE(f.ask.texts().size(), 1);
+    QCOMPARE(zrzut(f.db(), 1), przed);
+}
+
+void TstSpojnosc::closedMonthsAskFirst()
+{
+    RegFormsEnv f;
+    rejestr(f.db(), 1);
+    f.db().execute("UPDATE kadok SET wskzam = 1 WHERE miesiac = 1");
+    f.db().execute("UPDATE kadok SET SaldoKonc = 0 WHERE Numer = '2'");
+    const QString przed = zrzut(f.db(), 1);
+    const SpojnoscWynik test = TestWykonaj(f.db(), 1, {});
+    f.ask.odpowiedzi = {true, false};
+    QCOMPARE(Napraw(f.db(), test, {}, f.ask), WynikNaprawy::Odmowa);
+    QCOMPARE(f.ask.pytania.size(), 2);
+    QVERIFY(f.ask.pytania[1].startsWith("Naprawa zmieni dokumenty lub raporty kasowe zamkniętych miesięcy (1)."));
+    QCOMPARE(zrzut(f.db(), 1), przed);
+    f.ask.odpowiedzi = {true, true};
+    QCOMPARE(Napraw(f.db(), test, {}, f.ask), WynikNaprawy::Naprawiono);
+    QVERIFY(niezgodnosci(f.db(), 1).isEmpty());
+    // Rows of open months alone: no second question.
+    f.db().execute("UPDATE kadok SET SaldoKonc = 0 WHERE Numer = '5'");
+    f.ask.pytania.clear();
+    QCOMPARE(Napraw(f.db(), TestWykonaj(f.db(), 1, {}), {}, f.ask), WynikNaprawy::Naprawiono);
+    QCOMPARE(f.ask.pytania, QStringList{kPytanieNaprawa});
+}
+
+void TstSpojnosc::repairIsAllOrNothing()
+{
+    RegFormsEnv f;
+    rejestr(f.db(), 1);
+    f.db().execute("UPDATE kadok SET SaldoPocz = 0 WHERE Numer = '3'");
+    f.db().execute("UPDATE karap SET SumaMa = 0 WHERE Numer = '2'");
+    const QString przed = zrzut(f.db(), 1);
+    const SpojnoscWynik test = TestWykonaj(f.db(), 1, {});
+    QVERIFY(test.bladSaldDok && test.bladSumRap);
+    // The reports refuse to change after the documents were recomputed.
+    f.db().execute("CREATE TEMP TRIGGER bez_zmian BEFORE UPDATE ON karap BEGIN SELECT RAISE(ABORT, 'zablokowany'); END");
+    QCOMPARE(Napraw(f.db(), test, {}, f.ask), WynikNaprawy::Blad);
+    QCOMPARE(f.errors.procedures(), QStringList{"Napraw"});
+    QCOMPARE(zrzut(f.db(), 1), przed);
+    QVERIFY(!f.db().inTransaction());
+}
+
+void TstSpojnosc::failedTestIsNotClean()
+{
+    RegFormsEnv f;
+    Biezacy b(1);
+    rejestr(f.db(), 1);
+    // An amount whose balance cannot be computed stops the test.
+    f.db().execute("UPDATE kadok SET SaldoPocz = 9223372036854775000 WHERE Numer = '3'");
+    dlgTestSpojnosci dlg(f.db());
+    dlg.setRozmowa(&f.ask);
+    dlg.show();
+    dlg.cmdSprawdz_Click();
+    QCOMPARE(f.errors.procedures(), QStringList{"TestWykonaj"});
+    QVERIFY(!dlg.ostatniTest().wykonany);
+    const QString opis = dlg.txtOpis->toPlainText();
+    QVERIFY(!opis.contains("Nie znaleziono"));
+    QVERIFY2(opis.contains("Test nie został wykonany w całości"), qPrintable(opis));
+    QVERIFY(!dlg.cmdNapraw->isEnabled());
+}
+
+void TstSpojnosc::dialogShot()
+{
+    RegFormsEnv f;
+    Biezacy b(1);
+    rejestr(f.db(), 1);
+    f.db().execute("UPDATE kadok SET Numrap = '7' WHERE Numer = '5'");
+    dlgTestSpojnosci dlg(f.db());
+    dlg.show();
+    dlg.cmdSprawdz_Click();
+    QVERIFY(dlg.cmdNapraw->isEnabled());
+    shot(&dlg, "dlgTestSpojnosci");
+}
+
+QTEST_MAIN(TstSpojnosc)
+#include "tst_spojnosc.moc"
