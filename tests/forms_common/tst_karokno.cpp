@@ -291,6 +291,18 @@ void TstKarOkno::marksShownInClickOrder()
         const qreal dpr = image.devicePixelRatio();
         return image.pixelColor(int(p.x() * dpr), int(p.y() * dpr));
     };
+    // The record selector points at the current row only.
+    const QImage selector = grid->verticalHeader()->viewport()->grab().toImage();
+    auto dark = [&](int row) {
+        int n = 0;
+        const qreal dpr = selector.devicePixelRatio();
+        for (int y = grid->rowViewportPosition(row); y < grid->rowViewportPosition(row) + grid->rowHeight(row); ++y)
+            for (int x = 0; x < grid->verticalHeader()->width(); ++x)
+                n += selector.pixelColor(int(x * dpr), int(y * dpr)).lightness() < 80;
+        return n;
+    };
+    QVERIFY(dark(9) > 5);
+    QCOMPARE(dark(4), 0);
     QCOMPARE(shade(4), highlight);
     QCOMPARE(shade(7), highlight);
     QVERIFY(shade(2) != highlight);

@@ -84,19 +84,19 @@ protected:
         opt.rect = rect;
         opt.section = logicalIndex;
         opt.text.clear();
+        painter->save();
         style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
         auto *view = qobject_cast<QAbstractItemView *>(parentWidget());
         if (view && view->currentIndex().isValid() && view->currentIndex().row() == logicalIndex) {
             const int h = std::min(rect.height() - 6, 8);
             const int x = rect.left() + (rect.width() - h / 2) / 2 - 1;
             const int y = rect.top() + (rect.height() - h) / 2;
-            QPolygon arrow;
-            arrow << QPoint(x, y) << QPoint(x + h / 2, y + h / 2) << QPoint(x, y + h);
+            const QPoint arrow[3] = {QPoint(x, y), QPoint(x + h / 2, y + h / 2), QPoint(x, y + h)};
             painter->save();
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->setPen(Qt::NoPen);
+            painter->setPen(palette().color(QPalette::WindowText));
             painter->setBrush(palette().color(QPalette::WindowText));
-            painter->drawPolygon(arrow);
+            painter->drawPolygon(arrow, 3);
             painter->restore();
         }
     }

@@ -57,6 +57,7 @@ QWidget *KarPasek::addBand(QWidget *content, int row)
     lay->setContentsMargins(6, 2, 4, 2);
     lay->setSpacing(4);
     lay->addWidget(content);
+    lay->addStretch(1);   // a wider band leaves its controls as they are
     QSplitter *split = m_rows[std::size_t(row)];
     const int index = split->count();
     // The last band of a row takes what the row gains when it widens.
