@@ -32,7 +32,7 @@ using namespace dictionaries;
 
 namespace {
 
-constexpr int kContractors = 100000;
+const int kContractors = qEnvironmentVariableIsSet("PELIKOR_BENCH_ROWS") ? qEnvironmentVariableIntValue("PELIKOR_BENCH_ROWS") : 100000;
 constexpr int kGroups = 40;
 constexpr int kVisibleRows = 40;
 const char *kPassword = "tajne";
@@ -90,8 +90,8 @@ void fill(const QString &path)
     static const char *streets[] = {"Piotrkowska", "Marszałkowska", "Długa", "Zielona", "Ogrodowa"};
     for (int i = 0; i < kContractors; ++i) {
         char symbol[24], nip[24], name[96], house[16], phone[24], mail[48], account[24];
-        std::snprintf(symbol, sizeof symbol, "K%05d", (i * 7919) % kContractors);
-        std::snprintf(nip, sizeof nip, "%010d", (i * 104729) % 1000000000);
+        std::snprintf(symbol, sizeof symbol, "K%05d", int((qint64(i) * 7919) % kContractors));
+        std::snprintf(nip, sizeof nip, "%010d", int((qint64(i) * 104729) % 1000000000));
         std::snprintf(name, sizeof name, "%s %s %d Sp. z o.o.", firsts[i % 10], seconds[(i / 10) % 11], i);
         std::snprintf(house, sizeof house, "%d/%d", i % 200 + 1, i % 30 + 1);
         std::snprintf(phone, sizeof phone, "42 %03d %02d %02d", i % 1000, i % 97, i % 89);

@@ -1,8 +1,10 @@
 #include "dictionaries/kontrahencilista.h"
 
+#include "forms_common/windows/windowmembers.h"
 #include "platform/db/database.h"
 
 #include <QStringList>
+#include <QWidget>
 
 namespace dictionaries {
 
@@ -180,6 +182,19 @@ UsuniecieKontrahenta KontrahentUsun(Database &db, qint64 indkon)
     wynik.usuniety = db.execute(QStringLiteral("DELETE FROM swkon WHERE Indkon = ?"), {indkon}) > 0;
     tx.commit();
     return wynik;
+}
+
+bool KontrahentPrzekaz(Database &db, qint64 indkon, QWidget *odbiorca)
+{
+    auto *cel = forms_common::FormMember<forms_common::WndWpiszSWKON>(odbiorca);
+    if (!cel)
+        return false;
+    platform::db::RecordSet rst = db.snapshot(QStringLiteral("SELECT * FROM swkon WHERE Indkon = ?"), {indkon});
+    if (rst.isEmpty())
+        return false;
+    rst.moveFirst();
+    cel->WpiszSWKON(rst);
+    return true;
 }
 
 } // namespace dictionaries

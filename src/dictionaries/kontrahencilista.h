@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
 namespace platform::db { class Database; }
 
 namespace dictionaries {
@@ -85,5 +86,13 @@ struct UsuniecieKontrahenta {
 // contractor that is no longer there gives usuniety false and no refusal.
 // Throws DbError on a database failure; nothing is then deleted.
 UsuniecieKontrahenta KontrahentUsun(platform::db::Database &db, qint64 indkon);
+
+// The picker's choice: hands the contractor `indkon` to the window
+// `odbiorca` through its WpiszSWKON, as a snapshot of "SELECT * FROM swkon"
+// for that key positioned on the row; the snapshot is gone when the call
+// returns. False when the contractor is no longer there (deleted by
+// someone else meanwhile) or the window takes no contractor. Throws DbError
+// when the row cannot be read.
+bool KontrahentPrzekaz(platform::db::Database &db, qint64 indkon, QWidget *odbiorca);
 
 } // namespace dictionaries

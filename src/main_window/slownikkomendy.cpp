@@ -1,5 +1,6 @@
 #include "main_window/slownikkomendy.h"
 
+#include "dictionaries/karSWKON.h"
 #include "dictionaries/slowniki.h"
 #include "main_window/mdiMenu.h"
 
@@ -23,6 +24,7 @@ void SlownikKomendyUstaw(mdiMenu &menu)
         menu.setCommand(QString::fromLatin1(k.polecenie),
                         [&menu, okno, kod] { dictionaries::SlownikOtworz(okno, &menu, kod); });
     }
+    dictionaries::KontrahenciKomendyPodlacz([&menu](const QString &n, std::function<void()> h) { menu.setCommand(n, std::move(h)); });
 }
 
 } // namespace main_window
