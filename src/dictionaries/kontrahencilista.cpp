@@ -23,7 +23,7 @@ ListField pole(const char *expr, const char *caption, int twips, ColumnFormat fo
 
 // The account's three parts joined by blanks (a missing part is empty).
 const char *const kRachunek =
-    "ifnull(swkon.RachLk,'') || ' ' || ifnull(swkon.RachBank,'') || ' ' || ifnull(swkon.Rachunek,'')";
+    "(ifnull(swkon.RachLk,'') || ' ' || ifnull(swkon.RachBank,'') || ' ' || ifnull(swkon.Rachunek,'')) COLLATE PLCI";
 
 // A prefix pattern of the database's LIKE: the text as typed, then "*".
 QString wzorzec(const QString &text)
