@@ -1,0 +1,162 @@
+// The register wizards and the consistency test reached from the main
+// window's "Narzędzia" menu on the demo company: a wizard opens modal and
+// fresh, a new register reaches the header's combo without becoming the
+// current one, the change road hands the register to its parameter dialog
+// after the wizard has closed, and the consistency test opens modeless over
+// the main window and follows the current cash register.
+
+#include "core/baza.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowatest.h"
+#include "fixtures/testenv.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/windows/windowregistry.h"
+#include "main_window/mdiMenu.h"
+#include "platform/controls/wolcombo.h"
+#include "registers/forms/dlgParRejPbk.h"
+#include "registers/forms/dlgTestSpojnosci.h"
+#include "registers/forms/kreRejKasa.h"
+#include "registers/forms/kreRejPbk.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace forms_common;
+using main_window::mdiMenu;
+
+class TstRejestryMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void wizardCreatesRegister();
+    void wizardHandsOverForChanges();
+    void consistencyTestFollowsRegister();
+
+private:
+    mdiMenu *otworz(TestEnv &env);
+    QPointer<mdiMenu> m_mdi;
+};
+
+mdiMenu *TstRejestryMenu::otworz(TestEnv &env)
+{
+    core::RegPakietKeyCreate();
+    if (!core::BaseConnect(env.databasePath(), env.password(), false, false))
+        qFatal("the test database does not open");
+    m_mdi = new mdiMenu;
+    m_mdi->show();
+    m_mdi->ProgramBaseInit();
+    m_mdi->cmbKasaRejestr->setListIndex(0);
+    m_mdi->cmbPbkRejestr->setListIndex(0);
+    return m_mdi;
+}
+
+void TstRejestryMenu::cleanup()
+{
+    core::KomunikatPresenterSet({});
+    core::MsgPresenterSet({});
+    for (QWidget *w : LoadedForms())
+        if (w != m_mdi)
+            delete FormFrame(w);
+    delete m_mdi;
+    ProgramContextReset();
+    core::BaseDisconnect();
+}
+
+void TstRejestryMenu::wizardCreatesRegister()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    otworz(env);
+    const qint32 biezacy = RejestrKasaId;
+    QVERIFY(biezacy > 0);
+    QPointer<registers::kreRejKasa> pierwszy;
+    auto done = naModalnym<registers::kreRejKasa>([&](registers::kreRejKasa *w) {
+        pierwszy = w;
+        QCOMPARE(w->parentWidget(), m_mdi.data());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Kreator rejestrów kasowych"));
+        w->txtNazwa->setText(QStringLiteral("Kasa zapasowa"));
+        while (w->Plansza != QLatin1String("Sprawdz"))
+            w->cmdDalej_Click();
+        w->cmdDalej_Click();
+        QVERIFY(w->koniec());
+        QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
+    });
+    m_mdi->runCommand(QStringLiteral("mnuNarzKreRejKasa"));
+    QVERIFY(*done);
+    // The window is released when it closes.
+    QVERIFY(pierwszy.isNull());
+    QVERIFY(!FormIsLoaded(QStringLiteral("kreRejKasa")));
+    QVERIFY(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM swrka WHERE nazwa = 'Kasa zapasowa'")).toInt() == 1);
+    // In the header's list, but not the current register.
+    bool naLiscie = false;
+    for (int i = 0; i < m_mdi->cmbKasaRejestr->entryCount(); ++i)
+        naLiscie |= m_mdi->cmbKasaRejestr->entryText(i) == QLatin1String("Kasa zapasowa");
+    QVERIFY(naLiscie);
+    QCOMPARE(RejestrKasaId, biezacy);
+}
+
+void TstRejestryMenu::wizardHandsOverForChanges()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    otworz(env);
+    const qint32 id = core::BazaDb.scalar(QStringLiteral("SELECT min(Indrpb) FROM swrpb")).toInt();
+    QVERIFY(id > 0);
+    auto wizard = naModalnym<registers::kreRejPbk>([&](registers::kreRejPbk *w) {
+        w->opModyfikuj->setChecked(true);
+        w->cmdDalej_Click();
+        registers::ComboUstaw(w->cmbRejestrMod, id);
+        w->cmdDalej_Click();
+    });
+    qint32 pokazany = -1;
+    bool kreatorZamkniety = false;
+    auto dialog = naModalnym<registers::dlgParRejPbk>([&](registers::dlgParRejPbk *d) {
+        kreatorZamkniety = !FormIsLoaded(QStringLiteral("kreRejPbk"));
+        pokazany = d->NumRejestr;
+        QVERIFY(d->isModal());
+        QTest::mouseClick(d->cmdZamknij, Qt::LeftButton);
+    });
+    m_mdi->runCommand(QStringLiteral("mnuNarzKreRejPrzel"));
+    QVERIFY(*wizard);
+    QVERIFY(*dialog);
+    QVERIFY(kreatorZamkniety);
+    QCOMPARE(pokazany, id);
+}
+
+void TstRejestryMenu::consistencyTestFollowsRegister()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    otworz(env);
+    const qint32 biezacy = RejestrKasaId;
+    m_mdi->runCommand(QStringLiteral("mnuParTestSpojnosci"));
+    auto *dlg = qobject_cast<registers::dlgTestSpojnosci *>(FormFind(QStringLiteral("dlgTestSpojnosci")));
+    QVERIFY(dlg);
+    QVERIFY(dlg->isVisible());
+    QVERIFY(!dlg->isModal());
+    QCOMPARE(dlg->parentWidget(), m_mdi.data());
+    m_mdi->runCommand(QStringLiteral("mnuParTestSpojnosci"));
+    QCOMPARE(FormFind(QStringLiteral("dlgTestSpojnosci")), dlg);
+
+    // A spoilt balance in the demo register is found and may be repaired...
+    core::BazaDb.execute(QStringLiteral("UPDATE kadok SET SaldoKonc = SaldoKonc + 1 WHERE Indrka = ? AND Numer = "
+                                        "(SELECT min(Numer) FROM kadok WHERE Indrka = ?)"),
+                         {biezacy, biezacy});
+    QTest::mouseClick(dlg->cmdSprawdz, Qt::LeftButton);
+    QVERIFY(dlg->cmdNapraw->isEnabled());
+    // ...until another cash register becomes the current one.
+    core::BazaDb.execute(QStringLiteral("INSERT INTO swrka (nazwa, NumAuto, NumSzablon) VALUES ('Druga', 1, 'Numer')"));
+    m_mdi->cmbKasaRejestr->refresh();
+    m_mdi->cmbKasaRejestr->setText(QStringLiteral("Druga"));
+    QVERIFY(RejestrKasaId != biezacy);
+    QVERIFY(!dlg->cmdNapraw->isEnabled());
+}
+
+QTEST_MAIN(TstRejestryMenu)
+#include "tst_rejestry_menu.moc"
