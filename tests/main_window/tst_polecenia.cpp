@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "fixtures/testenv.h"
+#include "../forms_common/karTEST.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/windowmembers.h"
@@ -118,6 +119,7 @@ private slots:
     void editMenuOpening();
     void forwardedCommandsReachTheActiveWindow();
     void sumRowFollowsTheCheckMarks();
+    void sumButtonOnAListWindow();
     void saveWindowSettings_data();
     void saveWindowSettings();
     void registerMenuFollowsTheCaption_data();
@@ -440,6 +442,44 @@ void TstPolecenia::sumRowFollowsTheCheckMarks()
     QCOMPARE(checks(), (QList<bool>{true, true, true}));
     QVERIFY(g_calls.isEmpty());
     Q_UNUSED(lista);
+}
+
+// Two clicks on "Sumuj" show and hide the sum row of a real list window,
+// and the marks follow; the record commands reach it too.
+void TstPolecenia::sumButtonOnAListWindow()
+{
+    fixture::createFx(m_env->db(), 12);
+    open();
+    auto *w = static_cast<fixture::karTEST *>(
+        FormOpen(QStringLiteral("karTEST"), []() -> QWidget * { return new fixture::karTEST; }));
+    QVERIFY(w);
+    QTRY_VERIFY(w->Aktywne());
+    QAction *sumButton = button(*m_mdi, QStringLiteral("Sumuj"));
+    QVERIFY(sumButton->isEnabled());
+    QVERIFY(!w->SumaWidoczna());
+
+    sumButton->trigger();
+    QVERIFY(w->SumaWidoczna());
+    QVERIFY(sumButton->isChecked());
+    QVERIFY(m_mdi->menuCommand(QStringLiteral("mnuKarSumuj"))->isChecked());
+    QVERIFY(m_mdi->menuCommand(QStringLiteral("mnuRSSumuj"))->isChecked());
+
+    sumButton->trigger();
+    QVERIFY(!w->SumaWidoczna());
+    QVERIFY(!sumButton->isChecked());
+    QVERIFY(!m_mdi->menuCommand(QStringLiteral("mnuKarSumuj"))->isChecked());
+    QVERIFY(!m_mdi->menuCommand(QStringLiteral("mnuRSSumuj"))->isChecked());
+
+    // The "&Kartoteka" menu shows the window's state when it drops down.
+    w->KarSumuj(true);
+    QMenu *kartoteka = m_mdi->menu(QStringLiteral("mnuKartoteka"));
+    kartoteka->popup(QPoint(0, 0));
+    QVERIFY(m_mdi->menuCommand(QStringLiteral("mnuKarSumuj"))->isChecked());
+    kartoteka->hide();
+
+    // "&Popraw" of the context menu reaches the list window's own command.
+    m_mdi->menuCommand(QStringLiteral("mnuRSPopraw"))->trigger();
+    QCOMPARE(w->poprawiono, 1);
 }
 
 void TstPolecenia::saveWindowSettings_data()
