@@ -39,6 +39,22 @@ struct Pytania {
     ~Pytania() { core::KomunikatPresenterSet({}); }
 };
 
+// Answers the windows' message boxes from a queue (No when it is empty)
+// and records them, whatever their icon.
+struct Okna {
+    QList<QMessageBox::StandardButton> odpowiedzi;
+    QStringList zadane;
+    Okna()
+    {
+        core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
+                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            zadane << text;
+            return odpowiedzi.isEmpty() ? QMessageBox::No : odpowiedzi.takeFirst();
+        });
+    }
+    ~Okna() { core::KomunikatPresenterSet({}); }
+};
+
 // Records the message boxes instead of showing them.
 struct Komunikaty {
     QStringList pokazane;

@@ -3,11 +3,26 @@
 // values, persons without a group), and the picker window driven as a user
 // drives it.
 
+#include "core/logowanie.h"
+#include "core/msgbox.h"
+#include "core/rozmowa.h"
+#include "dictionaries/dajSWBIO.h"
+#include "dictionaries/dokSWBIO.h"
 #include "dictionaries/pracownik.h"
 #include "fixtures/testenv.h"
+#include "slowniktest.h"
+#include "forms_common/filters/filtry.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/windows/windowmembers.h"
+#include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QtTest>
+#include <memory>
 
 using namespace dictionaries;
 
@@ -68,6 +83,61 @@ QStringList nazwiska(platform::db::Database &db, const PracownicyFiltry &f)
 
 } // namespace
 
+namespace {
+
+// A window that opened the picker: records the persons handed over.
+class Wywolujacy : public QWidget, public forms_common::WndWpiszSWBIO {
+public:
+    QStringList wpisani;
+    void WpiszSWBIO(platform::db::RecordSet &rs) override
+    {
+        wpisani << rs.text(QStringLiteral("Nazwisko")) + QLatin1Char('/') + rs.text(QStringLiteral("Imie")) + QLatin1Char('/')
+                + rs.text(QStringLiteral("Nrlokalu"));
+    }
+};
+
+// The picker over the fixture's persons, for a user who may edit.
+struct Wybor {
+    TestEnv env;
+    std::unique_ptr<Osoby> osoby;
+    Wywolujacy wywolujacy;
+    platform::db::Database *baza = nullptr;
+    Wybor()
+    {
+        baza = &env.db();
+        osoby = std::make_unique<Osoby>(env.db());
+        forms_common::KarOkno::Baza = [this] { return baza; };
+        dokSWBIO::baza = [this] { return baza; };
+        dokSWBIO::tylkoOdczyt = [] { return false; };
+        core::UzytkownikId = QStringLiteral("AD");
+    }
+    ~Wybor()
+    {
+        if (dajSWBIO *w = dajSWBIO::zaladowany())
+            delete w;
+        forms_common::KarOkno::Baza = {};
+    }
+    dajSWBIO *otworz(qint32 klucz = 0)
+    {
+        dajSWBIO *w = dajSWBIO::Otworz(&wywolujacy, klucz);
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+    qint64 klucz(const QString &nazwisko)
+    {
+        return env.db().scalar(QStringLiteral("SELECT Indbio FROM swbio WHERE Nazwisko = ?"), {nazwisko}).toLongLong();
+    }
+};
+
+QString biezacy(dajSWBIO *w)
+{
+    const int row = w->biezacyWiersz();
+    return row < 0 ? QString() : w->DataSource()->data(w->DataSource()->index(row, 5)).toString();
+}
+
+} // namespace
+
+
 class TestDajSWBIO : public QObject {
     Q_OBJECT
 
@@ -75,6 +145,12 @@ private slots:
     void filtry_data();
     void filtry();
     void kolumny();
+
+    void oknoFiltryIWpisz();
+    void oknoUsunietyIPustaLista();
+    void oknoEdytor();
+    void oknoFiltrZapisanyIUstawienia();
+    void oknoInnaBaza();
 };
 
 void TestDajSWBIO::filtry_data()
@@ -171,6 +247,219 @@ void TestDajSWBIO::kolumny()
     for (const QVariantList &row : rs.rows())
         r << row.at(5).toString();
     QCOMPARE(r, (QStringList{"Abc Def", "Łagodny Łukasz", "Nowak ", "O'Brien Sean"}));
+}
+
+void TestDajSWBIO::oknoFiltryIWpisz()
+{
+    Wybor t;
+    QVERIFY(t.env.isValid());
+    dajSWBIO *w = t.otworz(qint32(t.klucz(QStringLiteral("Nowak"))));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Wpisz pracownika (wykonawcę)"));
+    QCOMPARE(w->RegSection(), QStringLiteral("Pracownicy (wykonawcy)"));
+    QCOMPARE(w->DataSource()->rowCount(), 4);
+    QCOMPARE(biezacy(w), QStringLiteral("Nowak "));
+    // KarSetRow with 0 leaves the row where it is.
+    w->KarSetRow(0);
+    QCOMPARE(biezacy(w), QStringLiteral("Nowak "));
+
+    // Surname and first name typed together, Enter applies.
+    wpisz(w->txtNazwa, QStringLiteral("abcd"));
+    QTest::keyClick(w->txtNazwa, Qt::Key_Return);
+    QCOMPARE(w->DataSource()->rowCount(), 1);
+    QCOMPARE(biezacy(w), QStringLiteral("Abc Def"));
+    // "&Wpisz" hands the row to the caller and hides the picker.
+    QTest::mouseClick(w->cmdWpisz, Qt::LeftButton);
+    QCOMPARE(t.wywolujacy.wpisani, QStringList{QStringLiteral("Abc/Def/2")});
+    QVERIFY(!w->isVisible());
+
+    // Opened again: the same picker with its filter and row.
+    QCOMPARE(t.otworz(), w);
+    QCOMPARE(w->txtNazwa->text(), QStringLiteral("abcd"));
+    QCOMPARE(w->DataSource()->rowCount(), 1);
+    // A group chosen by the user applies at once, with the other filters.
+    w->txtNazwa->clear();
+    w->cmbGrupa->setFocus();
+    w->cmbGrupa->setCurrentIndex(w->cmbGrupa->findText(QStringLiteral("Zleceniobiorcy")));
+    emit w->cmbGrupa->userEdited();
+    QCOMPARE(w->DataSource()->rowCount(), 2);
+    // Ctrl+Enter anywhere hands over too, and so does a double click.
+    QTest::keyClick(w->txtNIP, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(t.wywolujacy.wpisani.size(), 2);
+    QVERIFY(!w->isVisible());
+    t.otworz();
+    w->setBiezacyWiersz(1);
+    const QRect r = w->grid()->visualRect(w->DataSource()->index(1, 5));
+    QVERIFY(r.isValid());
+    QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w->grid()->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(t.wywolujacy.wpisani.size(), 3);
+    QCOMPARE(t.wywolujacy.wpisani.last(), QStringLiteral("Nowak//3"));
+
+    // Esc closes the picker.
+    t.otworz();
+    QPointer<dajSWBIO> pw(w);
+    QTest::keyClick(w->grid(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(pw.isNull());
+}
+
+void TestDajSWBIO::oknoUsunietyIPustaLista()
+{
+    Wybor t;
+    QVERIFY(t.env.isValid());
+    Komunikaty komunikaty;
+    dajSWBIO *w = t.otworz(qint32(t.klucz(QStringLiteral("O'Brien"))));
+    QCOMPARE(biezacy(w), QStringLiteral("O'Brien Sean"));
+    // Removed by another program after the list was read: the user is told,
+    // the caller gets nothing, the picker stays with the list read again.
+    t.env.db().execute(QStringLiteral("DELETE FROM swbio WHERE Nazwisko = 'O''Brien'"));
+    QTest::mouseClick(w->cmdWpisz, Qt::LeftButton);
+    QCOMPARE(komunikaty.pokazane.size(), 1);
+    QVERIFY(t.wywolujacy.wpisani.isEmpty());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->DataSource()->rowCount(), 3);
+
+    // An empty list: Wpisz and Popraw do nothing, Nowy opens the editor.
+    wpisz(w->txtMiejscowosc, QStringLiteral("Nigdzie"));
+    QTest::mouseClick(w->cmdWybierz, Qt::LeftButton);
+    QCOMPARE(w->DataSource()->rowCount(), 0);
+    QTest::mouseClick(w->cmdWpisz, Qt::LeftButton);
+    QTest::keyClick(w->txtNIP, Qt::Key_Return, Qt::ControlModifier);
+    QTest::mouseClick(w->cmdPopraw, Qt::LeftButton);
+    QVERIFY(t.wywolujacy.wpisani.isEmpty());
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->edytor());
+    QTest::mouseClick(w->cmdNowy, Qt::LeftButton);
+    QVERIFY(w->edytor() && w->edytor()->isVisible());
+    QCOMPARE(w->edytor()->windowTitle(), QStringLiteral("Nowy pracownik (wykonawca)"));
+    QCOMPARE(komunikaty.pokazane.size(), 1);
+}
+
+void TestDajSWBIO::oknoEdytor()
+{
+    Wybor t;
+    QVERIFY(t.env.isValid());
+    Okna okna;
+    dajSWBIO *w = t.otworz(qint32(t.klucz(QStringLiteral("Abc"))));
+    // A new person with a group: saved, selected in the list, editor hidden.
+    QTest::mouseClick(w->cmdNowy, Qt::LeftButton);
+    dokSWBIO *e = w->edytor();
+    QVERIFY(e && e->isVisible());
+    QCOMPARE(e->KarParent.data(), w);
+    wpisz(e->txtNazwisko, QStringLiteral("Zawadzki"));
+    e->cmbGrupa->setValue(t.osoby->g1);
+    QTest::mouseClick(e->cmdZapisz, Qt::LeftButton);
+    QVERIFY(!e->isVisible());
+    const qint64 nowy = t.klucz(QStringLiteral("Zawadzki"));
+    QCOMPARE(w->biezacyId(), nowy);
+    QCOMPARE(w->DataSource()->rowCount(), 5);
+    // One without a group is written but not listed; the row stays.
+    QTest::mouseClick(w->cmdNowy, Qt::LeftButton);
+    QCOMPARE(w->edytor(), e);
+    wpisz(e->txtNazwisko, QStringLiteral("Bezgrupowy"));
+    QTest::mouseClick(e->cmdZapisz, Qt::LeftButton);
+    QVERIFY(t.klucz(QStringLiteral("Bezgrupowy")) > 0);
+    QCOMPARE(w->DataSource()->rowCount(), 5);
+    QCOMPARE(w->biezacyId(), nowy);
+
+    // Popraw shows the current person; moving in the list moves the editor.
+    w->KarSetRow(qint32(t.klucz(QStringLiteral("Abc"))));
+    QTest::mouseClick(w->cmdPopraw, Qt::LeftButton);
+    QCOMPARE(e->windowTitle(), QStringLiteral("Dane pracownika: Abc Def"));
+    wpisz(e->txtImie, QStringLiteral("Zmienione"));
+    w->KarSetRow(qint32(t.klucz(QStringLiteral("Nowak"))));
+    QCOMPARE(e->txtNazwisko->text(), QStringLiteral("Nowak"));
+    QVERIFY(okna.zadane.isEmpty());
+    // A saved correction keeps the row current in the list.
+    wpisz(e->txtImie, QStringLiteral("Jan"));
+    QTest::keyClick(e->txtImie, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(biezacy(w), QStringLiteral("Nowak Jan"));
+    QCOMPARE(t.env.db().scalar(QStringLiteral("SELECT Imie FROM swbio WHERE Nazwisko = 'Abc'")).toString(),
+             QStringLiteral("Def"));
+
+    // Closing the picker with unsaved changes asks; Cancel keeps both.
+    QTest::mouseClick(w->cmdPopraw, Qt::LeftButton);
+    wpisz(e->txtImie, QStringLiteral("Inne"));
+    okna.odpowiedzi = {QMessageBox::Cancel};
+    QPointer<dajSWBIO> pw(w);
+    w->close();
+    QCOMPARE(okna.zadane.size(), 1);
+    QVERIFY(w->isVisible() && e->isVisible());
+    okna.odpowiedzi = {QMessageBox::No};
+    QTest::mouseClick(w->cmdZamknij, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(pw.isNull());
+    QCOMPARE(t.env.db().scalar(QStringLiteral("SELECT Imie FROM swbio WHERE Nazwisko = 'Nowak'")).toString(),
+             QStringLiteral("Jan"));
+}
+
+void TestDajSWBIO::oknoFiltrZapisanyIUstawienia()
+{
+    Wybor t;
+    QVERIFY(t.env.isValid());
+    Okna okna;
+    dajSWBIO *w = t.otworz();
+    forms_common::FiltrSql sql;
+    const QList<forms_common::WarunekFiltra> warunki{{QStringLiteral("Miejscowosc"), QStringLiteral("swbio.miejscowosc"),
+                                                      QStringLiteral("="), QString(), QStringLiteral("'Sopot'"),
+                                                      QStringLiteral("And")}};
+    QVERIFY(forms_common::UtworzFiltr(warunki, w->KolumnyFiltra(), sql));
+    w->KarRefresh(true, sql.where);
+    QCOMPARE(w->DataSource()->rowCount(), 1);
+    // A header click and a save's refresh keep it; Wybierz drops it.
+    QTest::mouseClick(w->grid()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(w->grid()->horizontalHeader()->sectionViewportPosition(5) + 5, 5));
+    QCOMPARE(w->DataSource()->rowCount(), 1);
+    w->KarRefreshRow(QStringLiteral("Popraw"), t.klucz(QStringLiteral("Nowak")));
+    QCOMPARE(w->DataSource()->rowCount(), 1);
+    QTest::mouseClick(w->cmdWybierz, Qt::LeftButton);
+    QCOMPARE(w->DataSource()->rowCount(), 4);
+
+    // "Zapisz ustawienia..." with the standard settings: the first column
+    // descending, and the message about the widths.
+    w->KarSaveParam(QStringLiteral("0"));
+    QCOMPARE(w->SortOrder(), QStringLiteral("1 DESC"));
+    QCOMPARE(okna.zadane, QStringList{QStringLiteral(
+                              "Standardowa szerokość kolumn tablicy zostanie ustawiona po ponownym otwarciu okna.")});
+    w->setBiezacyWiersz(0);
+    QCOMPARE(w->biezacyId(), t.klucz(QStringLiteral("Nowak")));   // the highest listed key
+}
+
+void TestDajSWBIO::oknoInnaBaza()
+{
+    Wybor t;
+    QVERIFY(t.env.isValid());
+    Okna okna;
+    dajSWBIO *w = t.otworz();
+    QTest::mouseClick(w->cmdPopraw, Qt::LeftButton);
+    QPointer<dokSWBIO> e(w->edytor());
+    QVERIFY(e && e->isVisible());
+    wpisz(e->txtNazwisko, QStringLiteral("Niezapisany"));
+
+    platform::db::Database inna;
+    inna.open(t.env.createDatabase(QStringLiteral("Inna.mdb")));
+    inna.execute(QStringLiteral("INSERT INTO swgzb (nazwa) VALUES ('Inna grupa')"));
+    inna.execute(QStringLiteral("INSERT INTO swbio (Nazwisko, Indgzb, Aktywny, Indoso, Datazap) "
+                                "VALUES ('Innybazowy', 1, 1, 'AD', '2026-01-01 10:00:00')"));
+    t.baza = &inna;
+    w->BaseChange();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The editor went without a question and without a save.
+    QVERIFY(e.isNull());
+    QVERIFY(!w->edytor());
+    QVERIFY(okna.zadane.isEmpty());
+    QCOMPARE(inna.scalar(QStringLiteral("SELECT COUNT(*) FROM swbio WHERE Nazwisko = 'Niezapisany'")).toInt(), 0);
+    QCOMPARE(t.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swbio WHERE Nazwisko = 'Niezapisany'")).toInt(), 0);
+    // The list and the group combo read the new database.
+    QCOMPARE(w->DataSource()->rowCount(), 1);
+    QCOMPARE(biezacy(w), QStringLiteral("Innybazowy "));
+    QCOMPARE(w->cmbGrupa->entryCount(), 1);
+    // The editor opened now works on the new database.
+    QTest::mouseClick(w->cmdPopraw, Qt::LeftButton);
+    QCOMPARE(w->edytor()->txtNazwisko->text(), QStringLiteral("Innybazowy"));
+    t.baza = &t.env.db();
+    delete w;
 }
 
 QTEST_MAIN(TestDajSWBIO)

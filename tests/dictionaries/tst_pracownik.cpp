@@ -10,6 +10,7 @@
 #include "dictionaries/dokSWBIO.h"
 #include "dictionaries/pracownik.h"
 #include "fixtures/testenv.h"
+#include "slowniktest.h"
 #include "forms_common/windows/comboservices.h"
 #include "forms_common/windows/windowmembers.h"
 #include "platform/controls/wolclick.h"
@@ -41,30 +42,6 @@ struct Odpowiedzi : core::Rozmowa {
         domyslne << defaultYes;
         return tak;
     }
-};
-
-struct Komunikaty {
-    QStringList pokazane;
-    Komunikaty()
-    {
-        core::MsgPresenterSet([this](core::MsgIcon, const QString &, const QString &t) { pokazane << t; });
-    }
-    ~Komunikaty() { core::MsgPresenterSet({}); }
-};
-
-// Answers the editor's message boxes from a queue (No when empty).
-struct Okna {
-    QList<QMessageBox::StandardButton> odpowiedzi;
-    QStringList zadane;
-    Okna()
-    {
-        core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
-                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
-            zadane << text;
-            return odpowiedzi.isEmpty() ? QMessageBox::No : odpowiedzi.takeFirst();
-        });
-    }
-    ~Okna() { core::KomunikatPresenterSet({}); }
 };
 
 // The picker that opened the editor: records what the editor reports.
@@ -123,20 +100,6 @@ struct Edytor {
     }
     platform::db::Database &db() { return env.db(); }
 };
-
-// Key events carrying the text, so Polish letters arrive as typed.
-void wpisz(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(e, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(e, &release);
-    }
-}
 
 // Moves the focus out of a box as the Tab key does.
 void opusc(QWidget *e)
