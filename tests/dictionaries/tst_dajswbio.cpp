@@ -151,6 +151,7 @@ private slots:
     void oknoEdytor();
     void oknoFiltrZapisanyIUstawienia();
     void oknoInnaBaza();
+    void oknoMenuIPrawa();
 };
 
 void TestDajSWBIO::filtry_data()
@@ -460,6 +461,41 @@ void TestDajSWBIO::oknoInnaBaza()
     QCOMPARE(w->edytor()->txtNazwisko->text(), QStringLiteral("Innybazowy"));
     t.baza = &t.env.db();
     delete w;
+}
+
+void TestDajSWBIO::oknoMenuIPrawa()
+{
+    Wybor t;
+    QVERIFY(t.env.isValid());
+    QStringList menu;
+    forms_common::GridPopupMenuHook = [&](const QString &kind, int button, int, QWidget *window, QTableView *,
+                                          bool, bool newEnabled) {
+        menu << kind + QLatin1Char(' ') + QString::number(button) + QLatin1Char(' ') + window->objectName()
+                + (newEnabled ? QStringLiteral(" nowy") : QString());
+    };
+    dajSWBIO *w = t.otworz();
+    // The right button over a row: the main window's menu of kind "daj",
+    // whose New and Edit reach the picker's own commands.
+    const QRect r = w->grid()->visualRect(w->DataSource()->index(1, 5));
+    QTest::mouseClick(w->grid()->viewport(), Qt::RightButton, {}, r.center());
+    QCOMPARE(menu, QStringList{QStringLiteral("daj 2 dajSWBIO nowy")});
+    auto *polecenia = forms_common::FormMember<forms_common::WndRecordCommands>(w);
+    QVERIFY(polecenia);
+    polecenia->cmdPopraw_Click();
+    QVERIFY(w->edytor() && w->edytor()->isVisible());
+    delete w;
+
+    // A user who may only view: no New or Edit, the hand-over still works.
+    dokSWBIO::tylkoOdczyt = [] { return true; };
+    w = t.otworz();
+    QVERIFY(!w->cmdNowy->isEnabled() && !w->cmdPopraw->isEnabled());
+    QTest::mouseClick(w->grid()->viewport(), Qt::RightButton, {}, r.center());
+    QCOMPARE(menu.last(), QStringLiteral("daj 2 dajSWBIO"));
+    forms_common::FormMember<forms_common::WndRecordCommands>(w)->cmdNowy_Click();
+    QVERIFY(!w->edytor());
+    QTest::mouseClick(w->cmdWpisz, Qt::LeftButton);
+    QCOMPARE(t.wywolujacy.wpisani.size(), 1);
+    forms_common::GridPopupMenuHook = {};
 }
 
 QTEST_MAIN(TestDajSWBIO)
