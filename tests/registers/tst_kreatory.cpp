@@ -398,7 +398,7 @@ void TstKreatory::createTransfer()
         const QStringList lines = w->txtParam->toPlainText().split('\n');
         QCOMPARE(lines.mid(4), (QStringList{"Postać numeru: Numer/Miesiąc/Rok [2]", "Rachunek bankowy: ",
                                             "Numer rachunku: ", "Nazwa zleceniodawcy: ", "Adres zleceniodawcy: ",
-                                            "Początkowy rodzaj rejestru: "}));
+                                            "Początkowy rodzaj rejestru: (brak)"}));
         w->cmdDalej_Click();
         const auto rs = f.db().snapshot("SELECT * FROM swrpb");
         QVERIFY(rs.isNull("Indrch"));
@@ -734,6 +734,12 @@ void TstKreatory::listTexts()
         w->cmdDalej_Click();
         w->cmdDalej_Click();
         shot(w.get(), w->objectName() + "-dokumenty");
+        if (r != 0)
+            continue;
+        for (const char *page : {"ciaglosc", "sklad", "poczatkowe", "sprawdz"}) {
+            w->cmdDalej_Click();
+            shot(w.get(), w->objectName() + "-" + page);
+        }
     }
 }
 

@@ -290,6 +290,8 @@ void kreRej::zbuduj()
         l->addWidget(frame);
         labPrzykNum = etykieta(QStringLiteral("Przykład numeracji: "), p);
         labPrzykNum->setObjectName(QStringLiteral("labPrzykNum"));
+        labPrzykNum->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        labPrzykNum->setMinimumHeight(labPrzykNum->fontMetrics().lineSpacing() * 2 + 6);
         l->addSpacing(8);
         l->addWidget(labPrzykNum);
         l->addStretch(1);
@@ -392,6 +394,9 @@ void kreRej::RejestryWypelnij()
     try {
         ComboWypelnijSql(cmbRejestrMod, m_db, sql, QStringLiteral("(brak)"));
         ComboWypelnijSql(cmbRejestrUsun, m_db, sql, QStringLiteral("(brak)"));
+        // No register chosen shows "(brak)".
+        cmbRejestrMod->setCurrentIndex(0);
+        cmbRejestrUsun->setCurrentIndex(0);
     } catch (...) {
         core::ErrorReport(windowTitle() + QStringLiteral(":Form_Load"));
     }

@@ -71,6 +71,8 @@ void kreRejKasa::ListyWypelnij()
     ComboWypelnijListe(cmbWaluta, dlgParRejKasa::kWalutyKasa);
     ComboWypelnijListe(cmbStartDok, QStringLiteral("LIST KP;Kasa przyjmie|KW;Kasa wyda"), QStringLiteral("(brak)"));
     ComboWypelnij(cmbStartOper, {}, QStringLiteral("(brak)"));
+    cmbStartDok->setCurrentIndex(0);
+    cmbStartOper->setCurrentIndex(0);
 }
 
 // The operations of the chosen document kind; none while no kind is chosen.

@@ -66,6 +66,7 @@ void kreRejPbk::ListyWypelnij()
 {
     ComboWypelnijSql(cmbIndrch, db(), QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
     ComboWypelnijListe(cmbRodzaj, QStringLiteral("LIST S;Standard|P;Podatek|Z;ZUS"), QStringLiteral("(brak)"));
+    cmbRodzaj->setCurrentIndex(0);
 }
 
 // The chosen own account's number; the payer's name and address from the
