@@ -359,6 +359,7 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
         return WynikNaprawy::Blad;
     }
 
+    core::Klepsydra busy;
     Przechwyt przechwyt;
     try {
         Transaction tx(db);
