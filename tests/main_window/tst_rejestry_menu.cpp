@@ -6,6 +6,7 @@
 // the main window and follows the current cash register.
 
 #include "core/baza.h"
+#include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
@@ -27,6 +28,22 @@
 using namespace forms_common;
 using main_window::mdiMenu;
 
+namespace {
+
+// A cash list window that records its refreshes.
+class Lista : public QWidget, public WndKarRefresh {
+public:
+    explicit Lista(const QString &name) { setObjectName(name); }
+    QStringList odswiezenia;
+    void KarRefresh(bool useFilter, const QString &, const QString &, const QString &, const QString &) override
+    {
+        odswiezenia << QStringLiteral("%1 %2").arg(objectName()).arg(RejestrKasaId);
+        (void)useFilter;
+    }
+};
+
+} // namespace
+
 class TstRejestryMenu : public QObject {
     Q_OBJECT
 private slots:
@@ -34,6 +51,7 @@ private slots:
     void wizardCreatesRegister();
     void wizardHandsOverForChanges();
     void consistencyTestFollowsRegister();
+    void deletingCurrentRegister();
 
 private:
     mdiMenu *otworz(TestEnv &env);
@@ -63,6 +81,10 @@ void TstRejestryMenu::cleanup()
     delete m_mdi;
     ProgramContextReset();
     core::BaseDisconnect();
+    core::BazaLista.clear();
+    core::UzytkownikId.clear();
+    core::UzytkownikPoziom.clear();
+    core::UzytkownikAktywny = false;
 }
 
 void TstRejestryMenu::wizardCreatesRegister()
@@ -156,6 +178,49 @@ void TstRejestryMenu::consistencyTestFollowsRegister()
     m_mdi->cmbKasaRejestr->setText(QStringLiteral("Druga"));
     QVERIFY(RejestrKasaId != biezacy);
     QVERIFY(!dlg->cmdNapraw->isEnabled());
+}
+
+void TstRejestryMenu::deletingCurrentRegister()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    otworz(env);
+    // A user who may edit, logged in to the database chosen in the header.
+    core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("JK")}};
+    core::UzytkownikId = QStringLiteral("JK");
+    core::UzytkownikPoziom = QStringLiteral("E+W");
+    core::UzytkownikAktywny = true;
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
+    m_mdi->cmbBaza->setListIndex(0);
+    m_mdi->cmbBaza->setBlockClick(false);
+    const qint32 biezacy = RejestrKasaId;
+    QVERIFY(biezacy > 0);
+    QVERIFY(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {biezacy}).toInt() > 0);
+    Lista dokumenty(QStringLiteral("karKADOK")), raporty(QStringLiteral("karKARAP"));
+    FormLoaded(&dokumenty);
+    FormLoaded(&raporty);
+    core::KomunikatPresenterSet([](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
+                                   QMessageBox::StandardButton) { return QMessageBox::Yes; });
+    auto done = naModalnym<registers::kreRejKasa>([&](registers::kreRejKasa *w) {
+        w->opUsun->setChecked(true);
+        w->cmdDalej_Click();
+        registers::ComboUstaw(w->cmbRejestrUsun, biezacy);
+        w->cmdDalej_Click();
+        w->cmdDalej_Click();
+        QVERIFY(w->koniec());
+        w->reject();
+    });
+    m_mdi->runCommand(QStringLiteral("mnuNarzKreRejKasa"));
+    QVERIFY(*done);
+    QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {biezacy}).toInt(), 0);
+    // The current register is read again from the header's combo, which no
+    // longer offers it, and the open cash lists are refreshed after that.
+    QVERIFY(RejestrKasaId != biezacy);
+    QCOMPARE(m_mdi->cmbKasaRejestr->exists(biezacy), false);
+    QCOMPARE(dokumenty.odswiezenia, QStringList{QStringLiteral("karKADOK %1").arg(RejestrKasaId)});
+    QCOMPARE(raporty.odswiezenia, QStringList{QStringLiteral("karKARAP %1").arg(RejestrKasaId)});
 }
 
 QTEST_MAIN(TstRejestryMenu)
