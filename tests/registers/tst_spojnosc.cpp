@@ -106,6 +106,7 @@ private slots:
     void irregularities_data();
     void irregularities();
     void emptyAndCleanRegister();
+    void reportWithoutDocuments();
     void uncheckedBoxSkipsItsStep();
     void registerSwitchedBeforeRepair();
     void repairNeedsEditRight();
@@ -192,6 +193,22 @@ void TstSpojnosc::emptyAndCleanRegister()
         QVERIFY(!dlg.cmdNapraw->isEnabled());
         QCOMPARE(dlg.pBar->value(), 0);
     }
+}
+
+void TstSpojnosc::reportWithoutDocuments()
+{
+    RegFormsEnv f;
+    rejestr(f.db(), 1);
+    // Report 3 loses its documents: its sums go, stored as missing values.
+    f.db().execute("UPDATE kadok SET Numrap = NULL WHERE Numer IN ('4', '5')");
+    const SpojnoscWynik test = TestWykonaj(f.db(), 1, {});
+    QCOMPARE(test.uwagi, QStringList{"RK 3 - błąd sum Wn, Ma dokumentów w raporcie kasowym"});
+    QCOMPARE(Napraw(f.db(), test, {}, f.ask), WynikNaprawy::Naprawiono);
+    const auto rs = f.db().snapshot("SELECT SumaWn, SumaMa, SaldoKonc FROM karap WHERE Numer = '3'");
+    QVERIFY(rs.isNull("SumaWn"));
+    QVERIFY(rs.isNull("SumaMa"));
+    QCOMPARE(rs.integer("SaldoKonc"), 320 * zl);
+    QVERIFY(TestWykonaj(f.db(), 1, {}).czysty());
 }
 
 void TstSpojnosc::uncheckedBoxSkipsItsStep()
