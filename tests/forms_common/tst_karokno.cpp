@@ -86,6 +86,7 @@ private slots:
     void refreshRowKeepsPlaceAfterEditAndDelete();
     void sumRowStandsUnderItsColumns();
     void savedWidthsPerScreenWidth();
+    void bandsRestoredOrSqueezed();
     void rowHeightRule_data();
     void rowHeightRule();
     void gridFontFromSetting();
@@ -491,6 +492,30 @@ void TstKarOkno::savedWidthsPerScreenWidth()
     w = open();
     QCOMPARE(w->grid()->columnWidth(2), 2400 / 15);
     QVERIFY(!w->grid()->isColumnHidden(5));
+}
+
+// Band widths: nothing saved gives the last band at least 5000 twips;
+// saved widths come back; widths that would wrap the strip into a second
+// row give every band its minimum width.
+void TstKarOkno::bandsRestoredOrSqueezed()
+{
+    const QString bars = forms::grid::barsKey(core::ProgramKluczBiezacy(), kCaption, KarOkno::SzerokoscEkranu());
+    karTEST *w = open();
+    QCOMPARE(w->pasek()->bandCount(), 2);
+    QVERIFY(w->pasek()->bandWidth(2) >= forms::grid::kLastBandTwips / 15);
+    FormUnload(w);
+    QTRY_VERIFY(!FormIsLoaded(QStringLiteral("karTEST")));
+
+    core::RegWrite(bars, QStringLiteral("Bar 1 Width"), QStringLiteral("4500"));
+    w = open();
+    QCOMPARE(w->pasek()->bandWidth(1), 300);
+    FormUnload(w);
+    QTRY_VERIFY(!FormIsLoaded(QStringLiteral("karTEST")));
+
+    core::RegWrite(bars, QStringLiteral("Bar 1 Width"), QStringLiteral("12000"));
+    core::RegWrite(bars, QStringLiteral("Bar 2 Width"), QStringLiteral("12000"));
+    w = open();
+    QCOMPARE(w->pasek()->bandWidth(1), w->pasek()->bandMinimumWidth(1));
 }
 
 // Saved row heights of 226 twips and less are not restored.

@@ -171,7 +171,8 @@ void KarOkno::buildGrid()
 {
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_model = new GridModel(*Baza(), this);
+    platform::db::Database *db = Baza ? Baza() : nullptr;
+    m_model = new GridModel(db ? *db : core::BazaDb, this);
     m_grid->setModel(m_model);
     m_grid->setVerticalHeader(new Wskaznik(m_grid));
     m_grid->setItemDelegate(new ZaznaczenieDelegate(m_grid));
@@ -289,7 +290,7 @@ void KarOkno::KarLoad()
 {
     core::Klepsydra hourglass;
     try {
-        if (platform::db::Database *db = Baza(); db && &m_model->database() != db) {
+        if (platform::db::Database *db = Baza ? Baza() : nullptr; db && &m_model->database() != db) {
             auto *model = new GridModel(*db, this);
             model->setErrorHandler([this](const QString &procedure, const platform::db::DbError &e) {
                 if (m_errorShown)
