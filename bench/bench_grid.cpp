@@ -639,7 +639,7 @@ void BM_Window_ScrollToEnd(benchmark::State &state)
     platform::db::Database db;
     db.open(fixture().path, options());
     forms_common::KarOkno::Baza = [&db] { return &db; };
-    long before = 0, after = 0;
+    long before = 0, half = 0, after = 0;
     int pages = 0;
     for (auto _ : state) {
         karBENCH w;
@@ -652,6 +652,8 @@ void BM_Window_ScrollToEnd(benchmark::State &state)
         for (int step = 1; step <= 200; ++step) {
             bar->setValue(int(qint64(bar->maximum()) * step / 200));
             w.grid()->viewport()->repaint();
+            if (step == 100)
+                half = rssKb();
         }
         after = rssKb();
         pages = w.DataSource()->cachedPages();
@@ -659,6 +661,7 @@ void BM_Window_ScrollToEnd(benchmark::State &state)
             state.SkipWithError("not at the end");
     }
     state.counters["rss_growth_MB"] = double(after - before) / 1024.0;
+    state.counters["rss_growth_2nd_half_MB"] = double(after - half) / 1024.0;
     state.counters["pages_kept"] = pages;
 }
 
@@ -680,7 +683,7 @@ BENCHMARK(BM_Month_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Month_FindAll_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LastPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollThrough_Grid)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Window_OpenPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Window_OpenPaint)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Window_SumRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Window_ScrollToEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
