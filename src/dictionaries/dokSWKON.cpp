@@ -700,8 +700,9 @@ void dokSWKON::cmdAnuluj_Click()
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
         if (odp == QMessageBox::Cancel)
             return;
-        if (odp == QMessageBox::Yes)
-            KarZapisz(m_tag);
+        // A save that failed keeps the window and what was typed.
+        if (odp == QMessageBox::Yes && !KarZapisz(m_tag))
+            return;
     }
     ukryj();
 }

@@ -679,6 +679,18 @@ void TestKontrahent::edytorKlawisze()
     QTest::keyClick(w->txtSymbol, Qt::Key_Escape);
     QCOMPARE(okna.zadane, QStringList{QStringLiteral("Dane zostały zmienione. Zapisać zmiany?")});
     QVERIFY(w->isVisible());
+    // Yes, but the save fails (no group, not chosen now): the window and the
+    // typed text stay.
+    w->cmbGrupa->setValue(QVariant());
+    okna.odpowiedzi = {QMessageBox::Yes, QMessageBox::No};
+    QTest::keyClick(w->txtSymbol, Qt::Key_Escape);
+    QCOMPARE(okna.zadane.size(), 3);
+    QCOMPARE(okna.zadane.at(2), kPytanieBrakGrupy);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->txtSymbol->text(), QStringLiteral("K2"));
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 1);
+    okna.zadane.removeLast();
+    okna.zadane.removeLast();
     // A user who may only view: no save, no question.
     dokSWKON::tylkoOdczyt = [] { return true; };
     delete w;
