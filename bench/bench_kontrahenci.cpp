@@ -1,7 +1,9 @@
 // The contractor list and picker over 100,000 contractors in an encrypted
 // database: opening the list (count, first page, the visible cells), a
-// quick filter by a name prefix, and opening the picker. Each runs next to
-// the raw SQL it sends, through the SQLite C API, in the same run.
+// quick filter by a name prefix, and opening the picker; the list's model
+// alone and the real windows (built, loaded and painted offscreen). Each
+// runs next to the raw SQL it sends, through the SQLite C API, in the same
+// run.
 //
 //   bench_kontrahenci [--benchmark_filter=...]
 //
@@ -10,6 +12,9 @@
 // temporary folder, or kept in $PELIKOR_BENCH_DIR when that is set.
 
 #include "bazomir/wizard.h"
+#include "core/programsettings.h"
+#include "dictionaries/dajSWKON.h"
+#include "dictionaries/karSWKON.h"
 #include "dictionaries/kontrahencilista.h"
 #include "forms_common/grid/gridmodel.h"
 #include "platform/db/database.h"
@@ -18,9 +23,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -211,12 +218,12 @@ void openRawList(sqlite3 *raw, platform::db::Database &layer, const ListQuery &q
     runRaw(raw, pageSql, pageParams);
 }
 
-ListQuery filtered(WidokKontrahentow widok, const QString &name)
+ListQuery filtered(platform::db::Database &db, WidokKontrahentow widok, const QString &name)
 {
     ListQuery q = KontrahenciZapytanie(widok);
     SzybkieFiltry f;
     f.nazwa = name;
-    q.conditions = KontrahenciFiltry(f).warunki;
+    q.conditions = KontrahenciFiltry(f, &db).warunki;
     return q;
 }
 
@@ -271,7 +278,7 @@ void BM_QuickFilterName_Grid(benchmark::State &state)
     const QString name = QString::fromUtf8(kPrefixes[state.range(0)]);
     state.SetLabel(kPrefixes[state.range(0)]);
     for (auto _ : state)
-        openGrid(db, filtered(WidokKontrahentow::Lista, name), QStringLiteral("1"));
+        openGrid(db, filtered(db, WidokKontrahentow::Lista, name), QStringLiteral("1"));
 }
 
 void BM_QuickFilterName_Raw(benchmark::State &state)
@@ -282,7 +289,7 @@ void BM_QuickFilterName_Raw(benchmark::State &state)
     const QString name = QString::fromUtf8(kPrefixes[state.range(0)]);
     state.SetLabel(kPrefixes[state.range(0)]);
     for (auto _ : state)
-        openRawList(raw, layer, filtered(WidokKontrahentow::Lista, name), QStringLiteral("1"));
+        openRawList(raw, layer, filtered(layer, WidokKontrahentow::Lista, name), QStringLiteral("1"));
     sqlite3_close(raw);
 }
 
@@ -304,8 +311,65 @@ void BM_PickerOpen_Raw(benchmark::State &state)
     sqlite3_close(raw);
 }
 
+// The windows as the user opens them: built, loaded (the group combo, the
+// saved settings, the first rebuild) and painted once at 1200 x 700.
+template <class Okno>
+void openWindow(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    forms_common::KarOkno::Baza = [&db] { return &db; };
+    KontrahenciOkno::tylkoOdczyt = [] { return false; };
+    for (auto _ : state) {
+        auto *w = new Okno;
+        w->resize(1200, 700);
+        w->show();
+        benchmark::DoNotOptimize(w->grab());
+        if (w->DataSource()->rowCount() != kContractors)
+            state.SkipWithError("wrong row count");
+        delete w;
+    }
+}
+
+void BM_ListWindow_Open(benchmark::State &state)
+{
+    openWindow<karSWKON>(state);
+}
+
+void BM_PickerWindow_Open(benchmark::State &state)
+{
+    openWindow<dajSWKON>(state);
+}
+
+// The list window's quick filter: the name typed, "Wybierz" pressed, the
+// rows painted.
+void BM_ListWindow_QuickFilter(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    forms_common::KarOkno::Baza = [&db] { return &db; };
+    KontrahenciOkno::tylkoOdczyt = [] { return false; };
+    karSWKON w;
+    w.resize(1200, 700);
+    w.show();
+    const QString name = QString::fromUtf8(kPrefixes[state.range(0)]);
+    state.SetLabel(kPrefixes[state.range(0)]);
+    for (auto _ : state) {
+        w.txtNazwa->setText(name);
+        w.cmdWybierz->click();
+        benchmark::DoNotOptimize(w.grab());
+        w.txtNazwa->clear();
+        state.PauseTiming();
+        w.cmdWybierz->click();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ListWindow_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PickerWindow_Open)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListWindow_QuickFilter)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListOpen_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListOpen_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListOpenByName_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -317,7 +381,13 @@ BENCHMARK(BM_PickerOpen_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The windows run offscreen and keep their settings in a scratch store.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication app(argc, argv);
+    core::RegPakietKeyCreate();
     fixture();
     {
         sqlite3 *db = openRaw(fixture().path);

@@ -31,6 +31,35 @@ QString wzorzec(const QString &text)
     return text + QLatin1Char('*');
 }
 
+// The end of a range of the column's Polish order that holds every text
+// beginning with `prefix`: the longest part of the prefix whose last
+// character has a successor by the letter itself (not only by an accent or
+// a capital), with that character replaced by it. Nothing for a prefix with
+// a wildcard or without such a part; the LIKE alone then decides.
+std::optional<QString> koniecZakresu(const QString &prefix)
+{
+    for (const QChar c : prefix)
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('['))
+            return std::nullopt;
+    for (qsizetype n = prefix.size(); n > 0; --n) {
+        const char16_t c = prefix.at(n - 1).toLower().unicode();
+        char16_t next = 0;
+        if ((c >= u'0' && c <= u'8') || (c >= u'a' && c <= u'y') || c == u' ')
+            next = char16_t(c + 1);
+        else if (c == u'9')
+            next = u'a';
+        else if (c == u'z')
+            next = u'\u017a';   // ź
+        if (next)
+            return prefix.left(n - 1) + QChar(next);
+    }
+    return std::nullopt;
+}
+
+// A range worth reading through the index: few enough rows that fetching
+// each and sorting them costs less than reading the list in its order.
+constexpr int kZakresNajwyzej = 3000;
+
 bool zaczynaCyfra(const QString &text)
 {
     return !text.isEmpty() && text.front() >= QLatin1Char('0') && text.front() <= QLatin1Char('9');
@@ -90,22 +119,43 @@ ListQuery KontrahenciZapytanie(WidokKontrahentow widok)
     return q;
 }
 
-FiltrySzybkie KontrahenciFiltry(const SzybkieFiltry &f)
+FiltrySzybkie KontrahenciFiltry(const SzybkieFiltry &f, Database *db)
 {
     FiltrySzybkie w;
     auto dodaj = [&w](const char *sql, const QVariant &value, const char *opis, const QString &tekst) {
         w.warunki.push_back(Condition{QString::fromLatin1(sql), {value}});
         w.opis += QString::fromUtf8(opis) + QStringLiteral(" = ") + tekst + QStringLiteral("; ");
     };
+    // An indexed column is first narrowed to the range of its order that
+    // begins with the typed text, so that the index finds the rows and the
+    // LIKE looks only at those.
+    auto zakres = [&w, db](const char *kolumna, const QString &tekst) {
+        const auto koniec = koniecZakresu(tekst);
+        if (!db || !koniec)
+            return;
+        const QString k = QString::fromLatin1(kolumna);
+        const QString warunek = k + QStringLiteral(" >= ? AND ") + k + QStringLiteral(" < ?");
+        const qint64 wierszy = db->scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM swkon WHERE ") + warunek
+                                              + QStringLiteral(" LIMIT %1)").arg(kZakresNajwyzej + 1),
+                                          {tekst, *koniec})
+                                   .toLongLong();
+        if (wierszy <= kZakresNajwyzej)
+            w.warunki.push_back(Condition{warunek, {tekst, *koniec}});
+    };
     if (!f.grupa.isNull() && !f.grupa.toString().isEmpty())
         dodaj("swkon.Indgko = ?", f.grupa.toLongLong(), "Grupa", f.grupaNazwa);
-    if (!f.symbol.isEmpty())
+    if (!f.symbol.isEmpty()) {
+        zakres("swkon.Symbol", f.symbol);
         dodaj("swkon.Symbol LIKE ?", wzorzec(f.symbol), "Symbol", f.symbol);
+    }
     if (!f.nazwa.isEmpty()) {
-        if (zaczynaCyfra(f.nazwa))
+        if (zaczynaCyfra(f.nazwa)) {
+            zakres("swkon.NumIde", f.nazwa);
             dodaj("swkon.NumIde LIKE ?", wzorzec(f.nazwa), "NIP", f.nazwa);
-        else
+        } else {
+            zakres("swkon.Nazwa", f.nazwa);
             dodaj("swkon.Nazwa LIKE ?", wzorzec(f.nazwa), "Nazwa", f.nazwa);
+        }
     }
     if (!f.miejscowosc.isEmpty())
         dodaj("swkon.Miejscowosc LIKE ?", wzorzec(f.miejscowosc), "Miejscowość", f.miejscowosc);

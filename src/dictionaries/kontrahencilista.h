@@ -55,8 +55,10 @@ struct FiltrySzybkie {
 // patterns of the database's LIKE (the text followed by "*"), so the
 // user's own wildcards work and capitals do not matter; a name box that
 // begins with a digit "0" to "9" searches identification numbers. The
-// typed texts travel only as bound values.
-FiltrySzybkie KontrahenciFiltry(const SzybkieFiltry &filtry);
+// typed texts travel only as bound values. Given the database, a symbol,
+// name or number prefix that few rows can have is also narrowed to its
+// range of the column's index, which gives the same rows sooner.
+FiltrySzybkie KontrahenciFiltry(const SzybkieFiltry &filtry, platform::db::Database *db = nullptr);
 
 // The description a list hands to printing: the quick filters' part
 // followed directly by the saved filter's.

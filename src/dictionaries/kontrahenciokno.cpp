@@ -178,7 +178,7 @@ void KontrahenciOkno::BaseChange()
 forms::grid::ListQuery KontrahenciOkno::ListaZapytanie() const
 {
     forms::grid::ListQuery q = KontrahenciZapytanie(m_widok);
-    q.conditions = KontrahenciFiltry(m_szybkie).warunki;
+    q.conditions = m_warunki;
     return q;
 }
 
@@ -191,7 +191,15 @@ void KontrahenciOkno::KarRefresh(bool useFilter, const QString &query, const QSt
     m_szybkie.nazwa = txtNazwa->text();
     m_szybkie.miejscowosc = txtMiejscowosc->text();
     m_szybkie.ulica = txtUlica->text();
-    m_opisSzybkich = KontrahenciFiltry(m_szybkie).opis;
+    FiltrySzybkie filtry;
+    try {
+        filtry = KontrahenciFiltry(m_szybkie, Baza());
+    } catch (...) {
+        // Without the index the LIKE gives the same rows.
+        filtry = KontrahenciFiltry(m_szybkie);
+    }
+    m_warunki = std::move(filtry.warunki);
+    m_opisSzybkich = filtry.opis;
     KarOkno::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
 }
 

@@ -105,6 +105,7 @@ private:
 
     WidokKontrahentow m_widok;
     SzybkieFiltry m_szybkie;
+    std::vector<forms::grid::Condition> m_warunki;
     QString m_opisSzybkich;
     QPointer<dokSWKON> m_edytor;
     QPointer<QItemSelectionModel> m_sledzony;

@@ -55,6 +55,7 @@ private slots:
     void filtry_data();
     void filtry();
     void bezGrupy();
+    void zakresNieGubiWierszy();
     void kolumnyObuOkien();
     void sasiedni_data();
     void sasiedni();
@@ -198,6 +199,41 @@ void TestKontrahenciLista::bezGrupy()
     model.refresh();
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(model.rowId(0), a);
+}
+
+void TestKontrahenciLista::zakresNieGubiWierszy()
+{
+    // The index range that narrows a prefix must hold every row the LIKE
+    // finds: capitals, Polish and foreign letters, decomposed accents,
+    // ligatures, digits and blanks at the edges of the range.
+    auto &db = m_env->db();
+    const QStringList nazwy{
+        "Hurt", "hurtownia", "HURTOWNIA Łódź", "Hurtz", "Huru", "Hurś", "Hurţ", "Hurt\u0301a", "Hurt\u0301",
+        "Ab", "Ąb", "abc", "Æon", "Aeon", "Zebra", "Źrebak", "żuk", "Z", "zz", "zź", "ZŹ", "9a", "90", "9",
+        "a9", "Ob", " spacja", "  dwie", "!wykrzyknik", "Straße", "Strasse", "STRASSE", "éclair", "eclair",
+        "Éclair", "1 Maja", "1", "10", "Łukasz", "Lucyna", "łza", "Ltd", "y", "Y-grek", "Ýves"};
+    for (const QString &n : nazwy)
+        kontrahent(db, m_hurt, {n, n.left(10), n.left(20), {}, {}});
+    const QStringList prefiksy{"hurt", "Hur", "HURTOWNIA ", "Hurt", "a", "A", "ą", "ab", "z", "Z", "zz",
+                               "ź", "9", "90", "1", "1 ", " ", "  ", "Stra", "STRASS", "e", "é", "E", "Ł",
+                               "l", "L", "Lu", "y", "Y", "ý", "hurtz", "Hurt\u0301"};
+    int zakresow = 0;
+    for (const QString &p : prefiksy) {
+        for (bool symbol : {false, true}) {
+            SzybkieFiltry f;
+            (symbol ? f.symbol : f.nazwa) = p;
+            ListQuery q = KontrahenciZapytanie(WidokKontrahentow::Lista);
+            q.conditions = KontrahenciFiltry(f, &db).warunki;
+            zakresow += q.conditions.size() == 2;
+            const auto zZakresem = db.snapshot(q.listSql({}), q.whereParams()).rows();
+            // The LIKE alone, as the reference.
+            const char *kolumna = symbol ? "swkon.Symbol" : (p.front().isDigit() ? "swkon.NumIde" : "swkon.Nazwa");
+            q.conditions = {{QString::fromLatin1(kolumna) + QStringLiteral(" LIKE ?"), {p + QLatin1Char('*')}}};
+            const auto wzorcem = db.snapshot(q.listSql({}), q.whereParams()).rows();
+            QVERIFY2(zZakresem == wzorcem, qPrintable(p + (symbol ? " (symbol)" : " (nazwa)")));
+        }
+    }
+    QVERIFY(zakresow > 40);
 }
 
 void TestKontrahenciLista::kolumnyObuOkien()
