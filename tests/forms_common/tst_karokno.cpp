@@ -12,6 +12,7 @@
 #include "forms_common/grid/cellformat.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/grid/gridwidths.h"
+#include "forms_common/formservices.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -85,6 +86,8 @@ private slots:
     void marksShownInClickOrder();
     void refreshRowKeepsPlaceAfterEditAndDelete();
     void sumRowStandsUnderItsColumns();
+    void sumRowOfEmptyListAndColour_data();
+    void sumRowOfEmptyListAndColour();
     void savedWidthsPerScreenWidth();
     void bandsRestoredOrSqueezed();
     void rowHeightRule_data();
@@ -432,6 +435,35 @@ void TstKarOkno::sumRowStandsUnderItsColumns()
     QCOMPARE(s->columnWidth(4), 93);
     w->KarSumuj(true);
     QCOMPARE(s->columnWidth(4), 150);
+}
+
+// A list without rows counts 0 and sums nothing; the sum row takes the
+// disabled-field colour, or the window's with the setting 1.
+void TstKarOkno::sumRowOfEmptyListAndColour_data()
+{
+    QTest::addColumn<QString>("kolor");
+    QTest::newRow("window background") << "1";
+    QTest::newRow("a colour of its own") << "255";
+}
+
+void TstKarOkno::sumRowOfEmptyListAndColour()
+{
+    QFETCH(QString, kolor);
+    const QString before = core::KolorTla;
+    core::KolorTla = kolor;
+    karTEST *w = open();
+    core::KolorTla = before;
+    typeInto(w->txtNazwa, QStringLiteral("nikt"));
+    QTest::keyClick(w->txtNazwa, Qt::Key_Return);
+    QCOMPARE(w->grid()->model()->rowCount(), 0);
+    w->KarSumuj(true);
+    QTableWidget *s = w->gridSuma();
+    QCOMPARE(s->item(0, 2)->text(), QStringLiteral("0"));
+    QCOMPARE(s->item(0, 4)->text(), QString());
+    const QColor expected = kolor == QLatin1String("1") ? QApplication::palette(s).color(QPalette::Base)
+                                                        : SystemColor(kolor.toLongLong());
+    QCOMPARE(s->palette().color(QPalette::Base), expected);
+    QVERIFY(m_errors.isEmpty());
 }
 
 // "Zapisz ustawienia": widths, hidden columns and row height under the
