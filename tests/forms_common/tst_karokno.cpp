@@ -93,6 +93,7 @@ private slots:
     void rowHeightRule_data();
     void rowHeightRule();
     void gridFontFromSetting();
+    void baseChangeReadsTheOtherDatabase();
     void activationSwitchesListCommands();
     void contextMenuHookGetsKindAndState();
     void pickerHandsOverAndClosesFind();
@@ -587,6 +588,35 @@ void TstKarOkno::gridFontFromSetting()
     QCOMPARE(w->grid()->font().pointSize(), 14);
     QVERIFY(w->grid()->rowHeight(0) >= QFontMetrics(w->grid()->font()).height());
     core::RozmiarCzcionkiKartoteki = before;
+}
+
+// Another database: the window loads again over it, without the saved
+// filter it had, its order and widths kept.
+void TstKarOkno::baseChangeReadsTheOtherDatabase()
+{
+    platform::db::Database other;
+    other.open(m_env->createDatabase(QStringLiteral("Druga.mdb")));
+    fixture::createFx(other, 7);
+    core::RegParProgSave(QStringLiteral("Order ") + kCaption, QStringLiteral("2 DESC"));
+    karTEST *w = open();
+    w->KarSumuj(true);
+    w->KarRefresh(true, QStringLiteral(" And ( fx.uwagi Is Not Null  )"), {}, {}, QStringLiteral("Z uwagami"));
+    QCOMPARE(w->grid()->model()->rowCount(), kRows / 5);
+
+    const auto before = KarOkno::Baza;
+    KarOkno::Baza = [&other] { return &other; };
+    w->BaseChange();
+    KarOkno::Baza = before;
+    QCOMPARE(&w->DataSource()->database(), &other);
+    QCOMPARE(w->grid()->model()->rowCount(), 7);
+    QVERIFY(!w->Filtr().isActive());
+    QCOMPARE(w->SortOrder(), QStringLiteral("2 DESC"));
+    QCOMPARE(cell(w->grid(), 0, 1), QStringLiteral("7/2026"));
+    QVERIFY(w->grid()->isColumnHidden(0));
+    QCOMPARE(w->biezacyWiersz(), 0);
+    QVERIFY(m_errors.isEmpty());
+    FormUnload(w);
+    QTRY_VERIFY(!FormIsLoaded(QStringLiteral("karTEST")));
 }
 
 // Activating a list window switches the main window's list commands on

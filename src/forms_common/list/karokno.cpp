@@ -204,6 +204,15 @@ void KarOkno::buildGrid()
         if (index.isValid())
             KarDwuklik();
     });
+    attachModel();
+    hh->viewport()->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    m_grid->installEventFilter(this);
+}
+
+// The view and the error reporting follow the model.
+void KarOkno::attachModel()
+{
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { m_grid->verticalHeader()->viewport()->update(); });
     connect(m_model, &GridModel::marksChanged, this, [this] { m_grid->viewport()->update(); });
@@ -218,9 +227,6 @@ void KarOkno::buildGrid()
             core::ErrorReport(info, windowTitle() + QLatin1Char(':') + procedure);
         });
     });
-    hh->viewport()->installEventFilter(this);
-    m_grid->viewport()->installEventFilter(this);
-    m_grid->installEventFilter(this);
 }
 
 void KarOkno::buildSum()
@@ -291,23 +297,10 @@ void KarOkno::KarLoad()
     core::Klepsydra hourglass;
     try {
         if (platform::db::Database *db = Baza ? Baza() : nullptr; db && &m_model->database() != db) {
-            auto *model = new GridModel(*db, this);
-            model->setErrorHandler([this](const QString &procedure, const platform::db::DbError &e) {
-                if (m_errorShown)
-                    return;
-                m_errorShown = true;
-                const core::ErrorInfo info{e.number(), e.source(), e.message()};
-                QTimer::singleShot(0, this, [this, info, procedure] {
-                    core::ErrorReport(info, windowTitle() + QLatin1Char(':') + procedure);
-                });
-            });
             GridModel *old = m_model;
-            m_model = model;
-            m_grid->setModel(model);
-            connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                    [this] { m_grid->verticalHeader()->viewport()->update(); });
-            connect(m_model, &GridModel::marksChanged, this, [this] { m_grid->viewport()->update(); });
-            connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_errorShown = false; });
+            m_model = new GridModel(*db, this);
+            m_grid->setModel(m_model);
+            attachModel();
             old->deleteLater();
         }
         if (MaSume())

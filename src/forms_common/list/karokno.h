@@ -189,6 +189,7 @@ protected:
 
 private:
     void buildGrid();
+    void attachModel();
     void buildSum();
     void applyDesignedColumns();
     void restoreBars();
