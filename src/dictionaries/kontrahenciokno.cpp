@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -200,7 +201,17 @@ void KontrahenciOkno::KarRefresh(bool useFilter, const QString &query, const QSt
     }
     m_warunki = std::move(filtry.warunki);
     m_opisSzybkich = filtry.opis;
+    // A rebuild does not scroll the grid sideways.
+    const int bok = grid()->horizontalScrollBar()->value();
     KarOkno::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
+    grid()->horizontalScrollBar()->setValue(bok);
+}
+
+void KontrahenciOkno::KarRefreshRow(const QString &mode, const QVariant &key)
+{
+    const int bok = grid()->horizontalScrollBar()->value();
+    KarOkno::KarRefreshRow(mode, key);
+    grid()->horizontalScrollBar()->setValue(bok);
 }
 
 QString KontrahenciOkno::RozmiarCzcionki() const

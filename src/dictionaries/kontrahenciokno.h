@@ -45,6 +45,9 @@ public:
     // Reads the quick filters as they stand, then rebuilds (see KarOkno).
     void KarRefresh(bool useFilter, const QString &query = {}, const QString &queryHaving = {},
                     const QString &opisFiltr = {}, const QString &nazwaFiltr = {}) override;
+    // The saved contractor (or, after a deletion, the neighbouring row)
+    // made current; the grid keeps its sideways scroll.
+    void KarRefreshRow(const QString &mode, const QVariant &key) override;
     // New contractor and correcting the current one in the contractor
     // editor, which reports its saves back through KarRefreshRow.
     void cmdNowy_Click() override;

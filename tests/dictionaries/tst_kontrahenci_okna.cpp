@@ -242,6 +242,26 @@ void TestKontrahenciOkna::sortowanie()
     kliknijNaglowek(w, QStringLiteral("Nazwa kontrahenta"), Qt::ControlModifier);
     QCOMPARE(w.SortOrder(), QStringLiteral("6 DESC, 7 ASC"));
 
+    // Scrolled sideways to "Telefon", the list stays there after a header
+    // click and after a deletion.
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QScrollBar *bok = w.grid()->horizontalScrollBar();
+    bok->setValue(w.grid()->columnViewportPosition(kolumna(w, QStringLiteral("Telefon"))) + bok->value());
+    const int przewiniete = bok->value();
+    QVERIFY(przewiniete > 0);
+    QHeaderView *h = w.grid()->horizontalHeader();
+    const int telefon = kolumna(w, QStringLiteral("Telefon"));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(h->sectionViewportPosition(telefon) + 4, 4));
+    QCOMPARE(w.SortOrder(), QStringLiteral("12 ASC"));
+    QCOMPARE(bok->value(), przewiniete);
+    {
+        Rozmowy r;
+        r.odpowiedzi << QMessageBox::Yes;
+        w.cmdUsun->click();
+        QCOMPARE(w.DataSource()->rowCount(), 4);
+    }
+    QCOMPARE(bok->value(), przewiniete);
+
     // "Zapisz ustawienia..." answered No: the newest contractor first.
     Rozmowy r;
     w.KarSaveParam(QStringLiteral("0"));
