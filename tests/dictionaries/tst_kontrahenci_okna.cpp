@@ -128,6 +128,7 @@ private slots:
     void wyborPonownieIPrzekazanie();
     void wyborNowyKontrahent();
     void tylkoDoPodgladu();
+    void innaBaza();
     void listaWOknieGlownym();
 
 private:
@@ -463,6 +464,43 @@ void TestKontrahenciOkna::tylkoDoPodgladu()
     QVERIFY(!p->cmdNowy->isEnabled() && !p->cmdPopraw->isEnabled());
     p->cmdWpisz->click();
     QCOMPARE(a.nazwy.size(), 1);
+}
+
+void TestKontrahenciOkna::innaBaza()
+{
+    // Another database opened: the list reads it, its group combo too; the
+    // saved filter no longer applies, the quick filters keep their texts,
+    // and the editor goes.
+    karSWKON w;
+    w.show();
+    w.KarRefresh(true, QStringLiteral(" And ( swkon.symbol LIKE 'K*' )"), QString(), QStringLiteral("opis"),
+                 QStringLiteral("Moje"));
+    wpisz(w.txtNazwa, QStringLiteral("N"));
+    w.cmdPopraw->click();
+    QVERIFY(w.Edytor());
+
+    platform::db::Database inna;
+    inna.open(m_env->createDatabase(QStringLiteral("Inna.mdb")));
+    inna.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('Inna grupa')"));
+    const qint64 g = inna.lastInsertId();
+    inna.execute(QStringLiteral("INSERT INTO swkon (Symbol, Aktywny, Indgko, Nazwa, Indoso, Datazap) "
+                                "VALUES ('NIN', 1, ?, 'Nowa Inna', 'AD', '2026-12-14 10:00:00')"),
+                 {g});
+    KarOkno::Baza = [&inna] { return &inna; };
+    dokSWKON::baza = [&inna] { return &inna; };
+    w.BaseChange();
+    QVERIFY(!w.Filtr().isActive());
+    QCOMPARE(w.txtNazwa->text(), QStringLiteral("N"));
+    QCOMPARE(widoczne(w, QStringLiteral("Nazwa kontrahenta")), QStringList{QStringLiteral("Nowa Inna")});
+    QTRY_VERIFY(!w.Edytor());
+    w.cmbGrupa->setValue(g);
+    QCOMPARE(w.cmbGrupa->text(), QStringLiteral("Inna grupa"));
+    QCOMPARE(w.DataSource()->rowCount(), 1);
+    // Back on the first database before the other one closes.
+    KarOkno::Baza = [this] { return &db(); };
+    dokSWKON::baza = [this] { return &db(); };
+    w.BaseChange();
+    QCOMPARE(w.cmbGrupa->entryCount(), 2);
 }
 
 void TestKontrahenciOkna::listaWOknieGlownym()
