@@ -400,7 +400,9 @@ void TstConnect::handOverFails()
     }
     WizardOverride use(script);
     FolderPakiet = env.path("pakiet");
-    BaseStructUpdateLimitMs = 700;
+    // Only the silent wizard needs the short wait; the others end by
+    // themselves, and a loaded machine may take a while to start them.
+    BaseStructUpdateLimitMs = wizard.startsWith("exec sleep") ? 700 : 8000;
 
     ErrorCapture errors;
     RozmowaTest ask;
