@@ -34,6 +34,12 @@
 //   - KarAktywacja() when activation must do more (the register combo of
 //     its kind, its own commands); call the base first.
 // A quick-filter control changed by the user calls KarRefresh(true).
+//
+// Failures never leave the members: each reports through ErrorReport under
+// the caption, ":" and its name ("Dokumenty kasowe:KarRefresh"); a read
+// that fails while the grid paints is reported once per refresh and the
+// cells stay empty. The sum row and the grid scroll sideways together (the
+// sum row's scroll bar serves both while it shows).
 
 #include "forms_common/filters/filtrcel.h"
 #include "forms_common/filters/filtry.h"
