@@ -11,6 +11,7 @@
 #include "core/rozmowa.h"
 #include "fixtures/testenv.h"
 #include "testlista.h"
+#include "../forms_common/karTEST.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/windows/dlgZnajdz.h"
 #include "forms_common/windows/listservices.h"
@@ -110,12 +111,15 @@ private slots:
     void popupNotShown_data();
     void popupNotShown();
 
+    void realListWindow();
+
 private:
     TestList *openList(const QString &name = QStringLiteral("karTEST"));
     // Runs the context menu of `list`, `inside` running while it is shown.
     void popup(TestList *list, const QString &kind, int row, const std::function<void(QMenu *)> &inside,
                bool sumShown = false, bool newEnabled = true);
     void logIn();
+    std::unique_ptr<QTimer> watchMenu(bool &shown, const std::function<void(QMenu *)> &inside);
 
     std::unique_ptr<TestEnv> m_env;
     QPointer<mdiMenu> m_mdi;
@@ -183,23 +187,30 @@ void TstListServices::logIn()
     m_mdi->cmbBaza->setBlockClick(false);
 }
 
-void TstListServices::popup(TestList *list, const QString &kind, int row,
-                            const std::function<void(QMenu *)> &inside, bool sumShown, bool newEnabled)
+std::unique_ptr<QTimer> TstListServices::watchMenu(bool &shown, const std::function<void(QMenu *)> &inside)
 {
-    QMenu *menu = m_mdi->mnuRSlownik();
-    bool shown = false;
     // Waits for the menu to be on the screen, looks at it, closes it.
-    QTimer timer;
-    timer.setInterval(5);
-    connect(&timer, &QTimer::timeout, menu, [&] {
+    QMenu *menu = m_mdi->mnuRSlownik();
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(5);
+    QTimer *t = timer.get();
+    connect(t, &QTimer::timeout, menu, [menu, t, &shown, inside] {
         if (!menu->isVisible())
             return;
-        timer.stop();
+        t->stop();
         shown = true;
         inside(menu);
         menu->close();
     });
-    timer.start();
+    timer->start();
+    return timer;
+}
+
+void TstListServices::popup(TestList *list, const QString &kind, int row,
+                            const std::function<void(QMenu *)> &inside, bool sumShown, bool newEnabled)
+{
+    bool shown = false;
+    const auto watch = watchMenu(shown, inside);
     const int y = row >= 0 ? list->view->rowViewportPosition(row) + 2 : list->view->viewport()->height() - 2;
     QVERIFY(GridPopupMenuHook);
     GridPopupMenuHook(kind, 2, y, list, list->view, sumShown, newEnabled);
@@ -723,6 +734,47 @@ void TstListServices::popupNotShown()
         QCOMPARE(shows, 1);
         QCOMPARE(list->view->currentIndex().row(), 2);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The list-window base
+// ---------------------------------------------------------------------------
+
+void TstListServices::realListWindow()
+{
+    fixture::createFx(core::BazaDb, 30);
+    auto *kar = static_cast<fixture::karTEST *>(
+        FormOpen(QStringLiteral("karTEST"), [] { return new fixture::karTEST; }));
+    QVERIFY(kar);
+    QTableView *grid = kar->grid();
+    GridModel *model = kar->DataSource();
+
+    // A right press on a row of the grid: the row becomes current, our menu shows.
+    QStringList shown;
+    bool seen = false;
+    {
+        const auto watch = watchMenu(seen, [&](QMenu *menu) { shown = visibleItems(menu); });
+        QTest::mousePress(grid->viewport(), Qt::RightButton, {}, QPoint(20, grid->rowViewportPosition(2) + 2));
+    }
+    QVERIFY(seen);
+    QCOMPARE(grid->currentIndex().row(), 2);
+    QVERIFY(shown.contains(QStringLiteral("mnuRSZaznacz")));
+
+    // Find in it, then copy the row found.
+    m_mdi->runCommand(QStringLiteral("mnuKarZnajdz"));
+    auto *dlg = qobject_cast<dlgZnajdz *>(FormFind(QStringLiteral("dlgZnajdz")));
+    QVERIFY(dlg);
+    QCOMPARE(dlg->target(), static_cast<QWidget *>(kar));
+    QCOMPARE(dlg->cmbKolumna->entryText(1), QStringLiteral("Id"));
+    dlg->txtSzukaj->setText(QStringLiteral("ŁÓDŹ HURT 9"));
+    m_answers << QMessageBox::Yes;
+    dlg->cmdSzukaj_Click();
+    QCOMPARE(model->rowId(grid->currentIndex().row()), 9);
+    QCOMPARE(model->markedCount(), 1);
+    m_mdi->runCommand(QStringLiteral("mnuEdycjaKopiujWiersze"));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Id\tNumer\tNazwa\tKwota\tData\tUwagi\t\r\n9\t9/2026\tŁódź Hurt 9\t9,50\t10.10.2026\t\t\r\n"));
+    QCOMPARE(model->markedCount(), 0);
 }
 
 QTEST_MAIN(TstListServices)
