@@ -17,6 +17,8 @@
 #include "main_window/toolicons.h"
 #include "platform/controls/wolcombo.h"
 #include "registers/forms/polecenia.h"
+#include "admin/polecenia_admin.h"
+#include "main_window/startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -559,6 +561,8 @@ void mdiMenu::bindDefaultCommands()
     setCommand(QStringLiteral("mnuBazaOtworz"), [this] { BaseOtworz(); });
     registers::RejestryPoleceniaPodlacz(
         [this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); });
+    admin::AdminPoleceniaPodlacz([this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); },
+                                 {&HelpFileSet, &AutoRefreshSet});
     setCommand(QStringLiteral("mnuOknoKaskada"), [this] { m_mdi->cascadeSubWindows(); });
     auto tile = [this](bool sideBySide) {
         QList<QMdiSubWindow *> subs;
