@@ -237,7 +237,8 @@ dlgParPakiet::dlgParPakiet(platform::db::Database *db, ParPakietSkutki skutki, Q
     txtPodglad->setFocusPolicy(Qt::NoFocus);
     txtPodglad->setPlainText(QStringLiteral(
         "Nieaktywne pola służą do wyświetlania tekstu. Tekst w polu nieaktywnym nie może być edytowany.\n"));
-    txtPodglad->setFixedHeight(txtPodglad->fontMetrics().lineSpacing() * 4 + 10);
+    txtPodglad->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtPodglad->setFixedHeight(txtPodglad->fontMetrics().lineSpacing() * 5 + 12);
     txtPodglad->setToolTip(QStringLiteral("Podgląd"));
     cmbCzcionkaKartoteki = new WolCombo;
     cmbCzcionkaSlownika = new WolCombo;
