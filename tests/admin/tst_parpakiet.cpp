@@ -7,6 +7,8 @@
 
 #include "admin/dlgParPakiet.h"
 #include "core/baza.h"
+#include "core/dlgError.h"
+#include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
@@ -73,6 +75,8 @@ private slots:
     void cancelWritesNothing();
     void autoRefreshTicksAndMinutes();
     void defaultUserKeptOrCleared();
+    void saveAtExitThisRun();
+    void storeFailureReported();
     void commandAppliesAtOnce();
 
 private:
@@ -418,6 +422,35 @@ void TstParPakiet::defaultUserKeptOrCleared()
         QVERIFY(d.Zapisz());
         QCOMPARE(reg(QStringLiteral("Uzytkownik")), QString());
     }
+}
+
+void TstParPakiet::saveAtExitThisRun()
+{
+    core::RegParProgSave(QStringLiteral("Ostatnia baza"), QStringLiteral("Firma"));
+    dlgParPakiet d(&m_env->db());
+    d.chkZapiszPrzyWyjsciu->setChecked(true);
+    QVERIFY(d.Zapisz());
+    core::RegParProgSaveAll();
+    QCOMPARE(reg(QStringLiteral("Ostatnia baza")), QStringLiteral("Firma"));
+}
+
+void TstParPakiet::storeFailureReported()
+{
+    // A settings store that takes nothing: the save is reported as failed,
+    // under the dialog's caption, and the dialog stays open.
+    QStringList procedures;
+    core::ErrorPresenterSet([&](core::dlgError &e) { procedures << e.errFunkcja; });
+    dlgParPakiet d(&m_env->db());
+    d.show();
+    platform::settings::SettingsStore::setInstancePath(m_env->databasePath() + QStringLiteral("/rejestr.db"));
+    d.chkNieZamykaj->setChecked(true);
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    platform::settings::SettingsStore::setInstancePath(m_env->settingsPath());
+    core::ErrorPresenterSet({});
+    QCOMPARE(procedures, QStringList{QStringLiteral("Parametry programu:Zapisz")});
+    QVERIFY(d.isVisible());
+    QVERIFY(d.cmdZastosuj->isEnabled());
+    QCOMPARE(core::NieZamykaj, QStringLiteral("0"));
 }
 
 void TstParPakiet::commandAppliesAtOnce()
