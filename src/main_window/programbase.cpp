@@ -9,6 +9,7 @@
 #include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
+#include "core/uprawnienia.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/formservices.h"
 #include "forms_common/windows/windowmembers.h"
@@ -86,7 +87,10 @@ void mdiMenu::ProgramBaseInit()
     RozrachunkiMenuShow(PrgRozrachunki());
     try {
         setQuietly(cmbPbkRejestr, [this] {
-            cmbPbkRejestr->requery();
+            if (core::BazaDb.isOpen())
+                core::ComboWykFilter(*cmbPbkRejestr, QStringLiteral("swrpb"), QStringLiteral("indrpb"));
+            else
+                cmbPbkRejestr->requery();
             cmbPbkRejestr->setValue(idFromSetting(core::RegParProgRead(QStringLiteral("Rejestr przelewow"))));
         });
     } catch (...) {
@@ -111,18 +115,22 @@ void mdiMenu::ProgramBaseInit()
 
 void mdiMenu::RejestrComboInit(bool keepCurrent)
 {
-    auto init = [keepCurrent](WolCombo *combo, const QString &setting) {
+    auto init = [keepCurrent](WolCombo *combo, const QString &setting, const QString &table, const QString &key) {
         setQuietly(combo, [&] {
             const QVariant current = combo->value();
-            combo->requery();
+            // Only the registers the user may see (hidden ones left out).
+            if (core::BazaDb.isOpen())
+                core::ComboWykFilter(*combo, table, key);
+            else
+                combo->requery();
             if (keepCurrent && !current.isNull() && combo->exists(current))
                 combo->setValue(current);
             else
                 combo->setValue(idFromSetting(core::RegParProgRead(setting)));
         });
     };
-    init(cmbKasaRejestr, QStringLiteral("Rejestr kasowy"));
-    init(cmbBankRejestr, QStringLiteral("Rejestr bankowy"));
+    init(cmbKasaRejestr, QStringLiteral("Rejestr kasowy"), QStringLiteral("swrka"), QStringLiteral("indrka"));
+    init(cmbBankRejestr, QStringLiteral("Rejestr bankowy"), QStringLiteral("swrba"), QStringLiteral("indrba"));
 }
 
 void mdiMenu::RejestrOdczyt()

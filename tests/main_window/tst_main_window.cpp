@@ -5,6 +5,7 @@
 #include "core/msgbox.h"
 #include "core/rozmowa.h"
 #include "core/programsettings.h"
+#include "core/basepar.h"
 #include "core/baza.h"
 #include "core/dlgError.h"
 #include "core/errorreport.h"
@@ -95,6 +96,7 @@ private slots:
     void siblingProgramsShowSettlements();
     void headerSwitchesUpdateContextAndTellWindows();
     void userChangeKeepsRegisterStillOffered();
+    void hiddenRegistersLeftOutOfHeaderCombos();
     void closingSavesContext_data();
     void closingSavesContext();
     void databaseSwitch_data();
@@ -422,6 +424,30 @@ void TstMainWindow::userChangeKeepsRegisterStillOffered()
     m_mdi->RejestrComboInit(true);
     m_mdi->RejestrOdczyt();
     QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa główna"));
+}
+
+void TstMainWindow::hiddenRegistersLeftOutOfHeaderCombos()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    platform::db::Database &db = env.db();
+    db.execute(QStringLiteral("INSERT INTO swrka (nazwa, NumSzablon, AutoRaport, BlokPopraw, NumAuto, NumEdycja, "
+                              "NumMiesieczna) VALUES ('Kasa ukryta', 'Numer', 0, 0, 1, 0, 1)"));
+    const qint64 kasa = idOf(db, QStringLiteral("SELECT indrka FROM swrka WHERE nazwa = 'Kasa ukryta'"));
+    const qint64 bank = idOf(db, QStringLiteral("SELECT min(indrba) FROM swrba"));
+    const qint64 pbk = idOf(db, QStringLiteral("SELECT min(indrpb) FROM swrpb"));
+    openWithDemo(env);
+    core::UzytkownikId = QStringLiteral("AD");
+    core::BaseParSave(core::BazaDb, QStringLiteral("WYKADswrka"), QString::number(kasa) + QLatin1Char(','));
+    core::BaseParSave(core::BazaDb, QStringLiteral("WYKADswrba"), QString::number(bank) + QLatin1Char(','));
+    core::BaseParSave(core::BazaDb, QStringLiteral("WYKADswrpb"), QString::number(pbk) + QLatin1Char(','));
+    m_mdi->ProgramBaseInit();
+    QVERIFY(m_mdi->cmbKasaRejestr->exists(
+        idOf(db, QStringLiteral("SELECT indrka FROM swrka WHERE nazwa = 'Kasa główna'"))));
+    QVERIFY(!m_mdi->cmbKasaRejestr->exists(kasa));
+    QVERIFY(!m_mdi->cmbBankRejestr->exists(bank));
+    QVERIFY(!m_mdi->cmbPbkRejestr->exists(pbk));
 }
 
 void TstMainWindow::closingSavesContext_data()
