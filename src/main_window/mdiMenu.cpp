@@ -3,6 +3,7 @@
 #include "main_window/slownikkomendy.h"
 #include "main_window/polecenia_menu.h"
 
+#include "admin/dlgBazaFirma.h"
 #include "core/baza.h"
 #include "core/msgbox.h"
 #include "core/programsettings.h"
@@ -563,6 +564,7 @@ void mdiMenu::bindDefaultCommands()
         [this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); });
     admin::AdminPoleceniaPodlacz([this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); },
                                  {&HelpFileSet, &AutoRefreshSet});
+    admin::FirmaPolecenieUstaw([this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); });
     setCommand(QStringLiteral("mnuOknoKaskada"), [this] { m_mdi->cascadeSubWindows(); });
     auto tile = [this](bool sideBySide) {
         QList<QMdiSubWindow *> subs;

@@ -1,0 +1,511 @@
+#include "admin/dlgBazaFirma.h"
+
+#include "core/baza.h"
+#include "core/errorreport.h"
+#include "core/okres.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
+#include "forms_common/formservices.h"
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowregistry.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/woldate.h"
+#include "platform/controls/wolmultitext.h"
+#include "platform/db/database.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace admin {
+
+using platform::controls::WolCombo;
+using platform::controls::WolDate;
+using platform::controls::WolMultiText;
+using platform::db::Database;
+
+std::function<Database *()> dlgBazaFirma::baza = [] { return core::BazaPolaczona ? &core::BazaDb : nullptr; };
+std::function<bool()> dlgBazaFirma::tylkoOdczyt = [] { return core::UserReadOnly(QString(), 0); };
+std::function<QString(QWidget *)> dlgBazaFirma::plikLogo = [](QWidget *owner) {
+    return QFileDialog::getOpenFileName(
+        owner, QStringLiteral("Wskaż plik logo ") + core::ProgramTytul(), core::ProgramFolder(),
+        QStringLiteral("Pliki grafiki (*.bmp *.ico *.wmf *.jpg *.jpeg *.gif *.png);;Wszystkie pliki (*)"));
+};
+
+namespace {
+
+const QString kTytul = QStringLiteral("Dane firmy");
+const QString kBladGrafiki = QStringLiteral("Błąd wczytywania grafiki.");
+
+QLineEdit *pole(QWidget *parent, const char *nazwa, int max)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setMaxLength(max);
+    return e;
+}
+
+QLabel *etykieta(const QString &tekst, QWidget *buddy)
+{
+    auto *l = new QLabel(tekst);
+    l->setBuddy(buddy);
+    return l;
+}
+
+// A label above its box.
+QVBoxLayout *nadPolem(const QString &tekst, QWidget *w)
+{
+    auto *v = new QVBoxLayout;
+    v->setSpacing(2);
+    v->addWidget(etykieta(tekst, w));
+    v->addWidget(w);
+    return v;
+}
+
+} // namespace
+
+dlgBazaFirma::dlgBazaFirma(QWidget *parent, core::Rozmowa *ask)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , m_ask(ask)
+{
+    setObjectName(QStringLiteral("dlgBazaFirma"));
+    setWindowTitle(kTytul);
+    setModal(true);
+    zbuduj();
+
+    m_tylkoOdczyt = tylkoOdczyt ? tylkoOdczyt() : true;
+    if (m_tylkoOdczyt) {
+        cmdZapisz->setEnabled(false);
+        cmdLogo->setEnabled(false);
+        cmdLogoUsun->setEnabled(false);
+    }
+    try {
+        cmbIndusk->setDatabase(baza ? baza() : nullptr);
+        if (cmbIndusk->database())
+            cmbIndusk->requery();
+    } catch (...) {
+        // The office list stays empty; the dialog still opens.
+    }
+    for (const auto &[tekst, wartosc] : DokRodzajeFirmy())
+        cmbDokRodzaj->addEntry(tekst, wartosc);
+    cmbDokRodzaj->setValue(QStringLiteral(""));
+    DaneFirmyOdczyt();
+}
+
+dlgBazaFirma::~dlgBazaFirma() = default;
+
+core::Rozmowa &dlgBazaFirma::rozmowa() const
+{
+    return m_ask ? *m_ask : core::RozmowaOkna();
+}
+
+// ---- Building ---------------------------------------------------------------
+
+void dlgBazaFirma::zbuduj()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    tabDane = new QTabWidget(this);
+    tabDane->setObjectName(QStringLiteral("tabDane"));
+    root->addWidget(tabDane);
+
+    // "Dane identyfikacyjne"
+    auto *tId = new QWidget;
+    auto *g = new QGridLayout(tId);
+    obFirma = new QRadioButton(QStringLiteral("Płatnik nie będący osobą &fizyczną"), tId);
+    obFirma->setObjectName(QStringLiteral("obFirma"));
+    obOsoba = new QRadioButton(QStringLiteral("&Osoba fizyczna"), tId);
+    obOsoba->setObjectName(QStringLiteral("obOsoba"));
+    obFirma->setChecked(true);
+    txtNIP = pole(tId, "txtNIP", 13);
+    txtNIPU = pole(tId, "txtNIPU", 13);
+    txtRegon = pole(tId, "txtRegon", 20);
+    labNazwa = new QLabel(QStringLiteral("Pełna nazwa firmy"), tId);
+    labNazwa->setObjectName(QStringLiteral("labNazwa"));
+    txtNazwa = new WolMultiText(tId);
+    txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
+    txtNazwa->setMaxLength(255);
+    txtNazwa->setFixedHeight(txtNazwa->fontMetrics().lineSpacing() * 2 + 12);
+    labNazwa->setBuddy(txtNazwa);
+    txtSkrot = pole(tId, "txtSkrot", 60);
+    txtDataur = new WolDate(tId);
+    txtDataur->setObjectName(QStringLiteral("txtDataur"));
+    txtPESEL = pole(tId, "txtPESEL", 11);
+    cmbDokRodzaj = new WolCombo(tId);
+    cmbDokRodzaj->setObjectName(QStringLiteral("cmbDokRodzaj"));
+    txtDokNumer = pole(tId, "txtDokNumer", 20);
+
+    auto *opcje = new QVBoxLayout;
+    opcje->addWidget(obFirma);
+    opcje->addWidget(obOsoba);
+    opcje->addStretch(1);
+    auto *numery = new QGridLayout;
+    numery->addWidget(etykieta(QStringLiteral("NIP"), txtNIP), 0, 0);
+    numery->addWidget(txtNIP, 0, 1);
+    numery->addWidget(etykieta(QStringLiteral("NIP unijny"), txtNIPU), 1, 0);
+    numery->addWidget(txtNIPU, 1, 1);
+    numery->addWidget(etykieta(QStringLiteral("Regon"), txtRegon), 2, 0);
+    numery->addWidget(txtRegon, 2, 1);
+    g->addLayout(opcje, 0, 0, 1, 2);
+    g->addLayout(numery, 0, 2, 1, 2);
+    g->addWidget(labNazwa, 1, 0, 1, 4);
+    g->addWidget(txtNazwa, 2, 0, 1, 4);
+    g->addWidget(etykieta(QStringLiteral("Nazwa &skrócona"), txtSkrot), 3, 0, 1, 4);
+    g->addWidget(txtSkrot, 4, 0, 1, 4);
+    g->addLayout(nadPolem(QStringLiteral("Data urodzenia"), txtDataur), 5, 0);
+    g->addLayout(nadPolem(QStringLiteral("PESEL"), txtPESEL), 5, 1);
+    g->addLayout(nadPolem(QStringLiteral("Rodzaj dokumentu"), cmbDokRodzaj), 5, 2);
+    g->addLayout(nadPolem(QStringLiteral("Seria i numer"), txtDokNumer), 5, 3);
+    g->setRowStretch(6, 1);
+    for (int c = 0; c < 4; ++c)
+        g->setColumnStretch(c, 1);
+    tabDane->addTab(tId, QStringLiteral("Dane &identyfikacyjne"));
+
+    // The address
+    auto *tAdres = new QWidget;
+    auto *a = new QGridLayout(tAdres);
+    txtKraj = pole(tAdres, "txtKraj", 20);
+    txtWojewodztwo = pole(tAdres, "txtWojewodztwo", 40);
+    txtGmina = pole(tAdres, "txtGmina", 40);
+    txtPowiat = pole(tAdres, "txtPowiat", 40);
+    txtUlica = pole(tAdres, "txtUlica", 40);
+    txtNrdomu = pole(tAdres, "txtNrdomu", 10);
+    txtNrlokalu = pole(tAdres, "txtNrlokalu", 10);
+    txtKod = pole(tAdres, "txtKod", 10);
+    txtMiejscowosc = pole(tAdres, "txtMiejscowosc", 40);
+    txtPoczta = pole(tAdres, "txtPoczta", 40);
+    cmbIndusk = new WolCombo(tAdres);
+    cmbIndusk->setObjectName(QStringLiteral("cmbIndusk"));
+    cmbIndusk->setAllowNull(true);
+    cmbIndusk->setNullText(QStringLiteral("(brak)"));
+    cmbIndusk->setSource(QStringLiteral("SELECT indusk, nazwa FROM swusk ORDER BY nazwa"));
+    cmbIndusk->setSlownik(QStringLiteral("SWUSK"));
+    a->addLayout(nadPolem(QStringLiteral("K&raj"), txtKraj), 0, 0, 1, 2);
+    a->addLayout(nadPolem(QStringLiteral("Województwo"), txtWojewodztwo), 0, 2, 1, 2);
+    a->addLayout(nadPolem(QStringLiteral("Gmina"), txtGmina), 1, 0, 1, 2);
+    a->addLayout(nadPolem(QStringLiteral("Powiat"), txtPowiat), 1, 2, 1, 2);
+    a->addLayout(nadPolem(QStringLiteral("Ulica"), txtUlica), 2, 0, 1, 2);
+    a->addLayout(nadPolem(QStringLiteral("Nr domu"), txtNrdomu), 2, 2);
+    a->addLayout(nadPolem(QStringLiteral("Nr lokalu"), txtNrlokalu), 2, 3);
+    a->addLayout(nadPolem(QStringLiteral("Kod pocztowy"), txtKod), 3, 0);
+    a->addLayout(nadPolem(QStringLiteral("Miejscowość"), txtMiejscowosc), 3, 1, 1, 3);
+    a->addLayout(nadPolem(QStringLiteral("Poczta"), txtPoczta), 4, 0, 1, 2);
+    a->addLayout(nadPolem(QStringLiteral("Urząd skarbowy"), cmbIndusk), 4, 2, 1, 2);
+    a->setRowStretch(5, 1);
+    for (int c = 0; c < 4; ++c)
+        a->setColumnStretch(c, 1);
+    tabDane->addTab(tAdres, QStringLiteral("Adres siedziby"));
+
+    // "Kontakt"
+    auto *tKontakt = new QWidget;
+    auto *k = new QVBoxLayout(tKontakt);
+    txtTelefon = pole(tKontakt, "txtTelefon", 150);
+    txtFaks = pole(tKontakt, "txtFaks", 50);
+    txtWww = pole(tKontakt, "txtWww", 255);
+    txtEmail = pole(tKontakt, "txtEmail", 255);
+    k->addLayout(nadPolem(QStringLiteral("&Telefon"), txtTelefon));
+    k->addLayout(nadPolem(QStringLiteral("Faks"), txtFaks));
+    k->addLayout(nadPolem(QStringLiteral("Strona internetowa firmy (www...)"), txtWww));
+    k->addLayout(nadPolem(QStringLiteral("Adres poczty elektronicznej firmy"), txtEmail));
+    k->addStretch(1);
+    tabDane->addTab(tKontakt, QStringLiteral("&Kontakt"));
+
+    // "Nagłówek, logo"
+    auto *tNag = new QWidget;
+    auto *n = new QGridLayout(tNag);
+    txtNaglowek1 = pole(tNag, "txtNaglowek1", 255);
+    txtNaglowek2 = pole(tNag, "txtNaglowek2", 255);
+    txtNaglowek3 = pole(tNag, "txtNaglowek3", 255);
+    picLogo = new QLabel(tNag);
+    picLogo->setObjectName(QStringLiteral("picLogo"));
+    picLogo->setFixedSize(147, 75);   // 2205 x 1125 twips
+    picLogo->setFrameShape(QFrame::Box);
+    picLogo->setScaledContents(true);
+    labLogo = new QLabel(QStringLiteral("Logo firmy. Pliki: *.bmp, *.wmf, *.jpeg. Dla zachowania kształtu logo "
+                                        "powinno być w formacie 2:1 (Szer.:Wys.)."),
+                         tNag);
+    labLogo->setObjectName(QStringLiteral("labLogo"));
+    labLogo->setWordWrap(true);
+    labLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cmdLogo = new QPushButton(QStringLiteral("&Wczytaj..."), tNag);
+    cmdLogo->setObjectName(QStringLiteral("cmdLogo"));
+    cmdLogoUsun = new QPushButton(QStringLiteral("&Usuń"), tNag);
+    cmdLogoUsun->setObjectName(QStringLiteral("cmdLogoUsun"));
+    n->addLayout(nadPolem(QStringLiteral("Linia &1 (Nazwa firmy)"), txtNaglowek1), 0, 0, 1, 2);
+    n->addLayout(nadPolem(QStringLiteral("Linia &2 (Adres siedziby)"), txtNaglowek2), 1, 0, 1, 2);
+    n->addLayout(nadPolem(QStringLiteral("Linia &3 (Telefon, faks, inne)"), txtNaglowek3), 2, 0, 1, 2);
+    auto *prawa = new QVBoxLayout;
+    prawa->addWidget(labLogo);
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addWidget(cmdLogo);
+    przyciski->addWidget(cmdLogoUsun);
+    przyciski->addStretch(1);
+    prawa->addLayout(przyciski);
+    prawa->addStretch(1);
+    n->addWidget(picLogo, 3, 0, Qt::AlignTop);
+    n->addLayout(prawa, 3, 1);
+    n->setColumnStretch(1, 1);
+    n->setRowStretch(4, 1);
+    tabDane->addTab(tNag, QStringLiteral("&Nagłówek, logo"));
+
+    auto *dol = new QHBoxLayout;
+    dol->addStretch(1);
+    cmdZapisz = new QPushButton(QStringLiteral("OK"), this);
+    cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
+    cmdZamknij = new QPushButton(QStringLiteral("Anuluj"), this);
+    cmdZamknij->setObjectName(QStringLiteral("cmdZamknij"));
+    cmdZastosuj = new QPushButton(QStringLiteral("&Zastosuj"), this);
+    cmdZastosuj->setObjectName(QStringLiteral("cmdZastosuj"));
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+    cmdZapisz->setDefault(true);
+    cmdZastosuj->setEnabled(false);
+    for (QPushButton *b : {cmdZapisz, cmdZamknij, cmdZastosuj}) {
+        b->setMinimumWidth(80);
+        dol->addWidget(b);
+    }
+    root->addLayout(dol);
+    tabDane->setFixedWidth(430);
+
+    connect(cmdZapisz, &QPushButton::clicked, this, [this] {
+        if (Zapisz())
+            accept();
+    });
+    connect(cmdZamknij, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdZastosuj, &QPushButton::clicked, this, [this] { Zapisz(); });
+    connect(cmdLogo, &QPushButton::clicked, this, &dlgBazaFirma::LogoWczytaj);
+    connect(cmdLogoUsun, &QPushButton::clicked, this, &dlgBazaFirma::cmdLogoUsun_Click);
+    for (QRadioButton *o : {obFirma, obOsoba})
+        connect(o, &QRadioButton::clicked, this, [this] {
+            RodzajPlatnikaPokaz();
+            zmiana();
+        });
+
+    // What the user changes marks the data as changed.
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        if (e == txtDataur || e->parent() == cmbDokRodzaj || e->parent() == cmbIndusk)
+            continue;
+        connect(e, &QLineEdit::textEdited, this, &dlgBazaFirma::zmiana);
+    }
+    connect(txtNazwa, &WolMultiText::userEdited, this, &dlgBazaFirma::zmiana);
+    connect(txtDataur, &WolDate::userEdited, this, &dlgBazaFirma::zmiana);
+    connect(cmbDokRodzaj, &WolCombo::userEdited, this, &dlgBazaFirma::zmiana);
+    connect(cmbIndusk, &WolCombo::userEdited, this, &dlgBazaFirma::zmiana);
+}
+
+void dlgBazaFirma::zmiana()
+{
+    if (!m_tylkoOdczyt && !m_ladowanie)
+        cmdZastosuj->setEnabled(true);
+}
+
+// ---- Loading ----------------------------------------------------------------
+
+void dlgBazaFirma::pokaz(const FirmaDraft &d)
+{
+    (d.osobaFizyczna ? obOsoba : obFirma)->setChecked(true);
+    txtNazwa->setText(d.nazwa);
+    txtSkrot->setText(d.skrot);
+    txtNIP->setText(d.nip);
+    txtNIPU->setText(d.nipu);
+    txtRegon->setText(d.regon);
+    txtPESEL->setText(d.pesel);
+    txtDataur->setValue(d.dataur);
+    // A kind the list does not know is shown as it is stored, so that a
+    // save keeps it.
+    if (!d.dokRodzaj.isNull() && !cmbDokRodzaj->exists(d.dokRodzaj))
+        cmbDokRodzaj->addEntry(d.dokRodzaj.toString(), d.dokRodzaj);
+    cmbDokRodzaj->setValue(d.dokRodzaj);
+    txtDokNumer->setText(d.dokNumer);
+    txtKraj->setText(d.kraj);
+    txtWojewodztwo->setText(d.wojewodztwo);
+    txtPowiat->setText(d.powiat);
+    txtGmina->setText(d.gmina);
+    txtUlica->setText(d.ulica);
+    txtNrdomu->setText(d.nrdomu);
+    txtNrlokalu->setText(d.nrlokalu);
+    txtKod->setText(d.kod);
+    txtMiejscowosc->setText(d.miejscowosc);
+    txtPoczta->setText(d.poczta);
+    cmbIndusk->setValue(d.indusk);
+    txtTelefon->setText(d.telefon);
+    txtFaks->setText(d.faks);
+    txtWww->setText(d.www);
+    txtEmail->setText(d.email);
+    txtNaglowek1->setText(d.naglowek1);
+    txtNaglowek2->setText(d.naglowek2);
+    txtNaglowek3->setText(d.naglowek3);
+}
+
+void dlgBazaFirma::DaneFirmyOdczyt()
+{
+    ++m_ladowanie;
+    Database *d = baza ? baza() : nullptr;
+    if (d) {
+        // A failure leaves the controls as they are; the dialog still opens.
+        try {
+            if (const std::optional<FirmaDraft> f = FirmaOdczyt(*d, szkic()))
+                pokaz(*f);
+        } catch (...) {
+        }
+    }
+    RodzajPlatnikaPokaz();
+    QString path;
+    if (d)
+        core::LogoRead(*d, path);
+    logoPokaz(path);
+    --m_ladowanie;
+    forms_common::FormDataChangedSet(this, false);
+    cmdZastosuj->setEnabled(false);
+}
+
+void dlgBazaFirma::RodzajPlatnikaPokaz()
+{
+    const bool osoba = !obFirma->isChecked();
+    labNazwa->setText(osoba ? QStringLiteral("Nazwisko, pierwsze imię") : QStringLiteral("Pełna nazwa firmy"));
+    tabDane->setTabText(1, osoba ? QStringLiteral("Adres zamieszkania") : QStringLiteral("Adres siedziby"));
+    for (QWidget *w : std::initializer_list<QWidget *>{txtDataur, cmbDokRodzaj, txtDokNumer, txtPESEL})
+        forms_common::ControlEnable(w, osoba);
+}
+
+// ---- The logo ---------------------------------------------------------------
+
+bool dlgBazaFirma::logoPokaz(const QString &path)
+{
+    QImage obraz;
+    if (!path.isEmpty()) {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        obraz = reader.read();
+    }
+    m_logo = !obraz.isNull();
+    if (m_logo)
+        picLogo->setPixmap(QPixmap::fromImage(obraz));
+    else
+        picLogo->clear();
+    return m_logo;
+}
+
+void dlgBazaFirma::LogoWczytaj()
+{
+    if (m_tylkoOdczyt)
+        return;
+    QString plik;
+    try {
+        plik = plikLogo ? plikLogo(this) : QString();
+    } catch (...) {
+        return;
+    }
+    if (plik.isEmpty())
+        return;
+    if (!logoPokaz(plik))
+        rozmowa().komunikat(QMessageBox::NoIcon, core::ProgramTytul(), kBladGrafiki);
+    LogoPlik = plik;
+    zmiana();
+}
+
+void dlgBazaFirma::cmdLogoUsun_Click()
+{
+    if (m_tylkoOdczyt)
+        return;
+    logoPokaz(QString());
+    LogoPlik = kLogoUsuniety;
+    zmiana();
+}
+
+// ---- Saving -----------------------------------------------------------------
+
+FirmaDraft dlgBazaFirma::szkic() const
+{
+    FirmaDraft d;
+    d.osobaFizyczna = obOsoba->isChecked();
+    d.nazwa = txtNazwa->text();
+    d.skrot = txtSkrot->text();
+    d.nip = txtNIP->text();
+    d.nipu = txtNIPU->text();
+    d.regon = txtRegon->text();
+    d.pesel = txtPESEL->text();
+    d.dataur = txtDataur->value();
+    d.dokRodzaj = cmbDokRodzaj->value();
+    d.dokNumer = txtDokNumer->text();
+    d.kraj = txtKraj->text();
+    d.wojewodztwo = txtWojewodztwo->text();
+    d.powiat = txtPowiat->text();
+    d.gmina = txtGmina->text();
+    d.ulica = txtUlica->text();
+    d.nrdomu = txtNrdomu->text();
+    d.nrlokalu = txtNrlokalu->text();
+    d.kod = txtKod->text();
+    d.miejscowosc = txtMiejscowosc->text();
+    d.poczta = txtPoczta->text();
+    d.indusk = cmbIndusk->value();
+    d.telefon = txtTelefon->text();
+    d.faks = txtFaks->text();
+    d.www = txtWww->text();
+    d.email = txtEmail->text();
+    d.naglowek1 = txtNaglowek1->text();
+    d.naglowek2 = txtNaglowek2->text();
+    d.naglowek3 = txtNaglowek3->text();
+    return d;
+}
+
+bool dlgBazaFirma::Zapisz()
+{
+    core::Klepsydra klepsydra;
+    // The logo file is read first; a file that cannot be read keeps the
+    // stored logo and is reported once the row is saved.
+    LogoZmiana logo;
+    std::optional<core::ErrorInfo> bladLogo;
+    try {
+        logo = LogoZmianaUstal(LogoPlik, m_logo);
+    } catch (...) {
+        bladLogo = core::ErrorCurrent();
+    }
+
+    Database *d = baza ? baza() : nullptr;
+    FirmaWynik wynik = FirmaWynik::Odrzucony;
+    try {
+        if (!d)
+            throw platform::db::DbError(platform::db::err::General, QStringLiteral("Brak otwartej bazy danych."));
+        const bool ro = m_tylkoOdczyt || (tylkoOdczyt ? tylkoOdczyt() : true);
+        wynik = FirmaZapisz(*d, szkic(), logo, ro, rozmowa());
+    } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":Zapisz"));
+        return false;
+    }
+    if (wynik != FirmaWynik::Zapisany)
+        return false;
+    if (bladLogo)
+        core::ErrorReport(*bladLogo, windowTitle() + QStringLiteral(":ZapiszLogo"));
+    forms_common::FormDataChangedSet(this, false);
+    cmdZastosuj->setEnabled(false);
+    return true;
+}
+
+// ---- The command ------------------------------------------------------------
+
+void DaneFirmyPokaz()
+{
+    core::Klepsydra busy;
+    dlgBazaFirma dlg(forms_common::MdiMenuWidget());
+    forms_common::FormLoaded(&dlg);
+    busy.zwolnij();
+    dlg.exec();
+}
+
+void FirmaPolecenieUstaw(const FirmaPolecenieBind &bind)
+{
+    bind(QStringLiteral("mnuBazaNazwa"), [] { DaneFirmyPokaz(); });
+}
+
+} // namespace admin

@@ -1,0 +1,138 @@
+#pragma once
+
+// "Dane firmy": the company's own data (the one row of dbfir) with the
+// printout header lines and the company logo.
+//
+// The dialog reads the row once when it opens. "OK" saves and closes,
+// "&Zastosuj" saves and stays; "Anuluj", Esc and the close box close
+// without saving and without a question. "&Zastosuj" is enabled exactly
+// while there are unsaved changes. A user who may only view, or a database
+// open read-only, gets a view-only dialog: "OK", "&Wczytaj..." and "&Usuń"
+// are disabled and nothing enables "&Zastosuj".
+//
+// The logo: "&Wczytaj..." previews a chosen picture file and "&Usuń"
+// empties the preview; the save then stores what the preview shows (the
+// file as it is at the time of the save, or no logo). The choice is kept
+// until the dialog closes, so a second save repeats it.
+
+#include "admin/firma.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace platform::db { class Database; }
+namespace platform::controls {
+class WolCombo;
+class WolDate;
+class WolMultiText;
+} // namespace platform::controls
+namespace core { class Rozmowa; }
+
+namespace admin {
+
+class dlgBazaFirma : public QDialog {
+    Q_OBJECT
+public:
+    // `ask` shows the messages (the program's message boxes when null).
+    explicit dlgBazaFirma(QWidget *parent = nullptr, core::Rozmowa *ask = nullptr);
+    ~dlgBazaFirma() override;
+
+    // ---- Services of the running program (tests replace them) ----------
+    // The open database (core::BazaDb by default).
+    static std::function<platform::db::Database *()> baza;
+    // True when the user may only view (core::UserReadOnly by default).
+    static std::function<bool()> tylkoOdczyt;
+    // The picture file chosen in the open-file dialog; "" when cancelled.
+    static std::function<QString(QWidget *owner)> plikLogo;
+
+    // ---- Members ------------------------------------------------------
+    // Loads the row and the stored logo into the controls.
+    void DaneFirmyOdczyt();
+    // Captions and personal fields after the chosen payer kind.
+    void RodzajPlatnikaPokaz();
+    // Saves the row and the logo choice; false after a reported failure or
+    // a refused check.
+    bool Zapisz();
+    // "&Wczytaj...": chooses a picture file and previews it.
+    void LogoWczytaj();
+    // "&Usuń": empties the preview; the save removes the logo.
+    void cmdLogoUsun_Click();
+
+    // The pending logo choice: "" none, a file path, or kLogoUsuniety.
+    QString LogoPlik;
+    // True while the preview shows a picture.
+    bool logoPokazane() const { return m_logo; }
+    bool widokTylko() const { return m_tylkoOdczyt; }
+
+    // ---- Controls -----------------------------------------------------
+    QTabWidget *tabDane = nullptr;
+    QRadioButton *obFirma = nullptr;
+    QRadioButton *obOsoba = nullptr;
+    QLineEdit *txtNIP = nullptr;
+    QLineEdit *txtNIPU = nullptr;
+    QLineEdit *txtRegon = nullptr;
+    QLabel *labNazwa = nullptr;
+    platform::controls::WolMultiText *txtNazwa = nullptr;
+    QLineEdit *txtSkrot = nullptr;
+    platform::controls::WolDate *txtDataur = nullptr;
+    QLineEdit *txtPESEL = nullptr;
+    platform::controls::WolCombo *cmbDokRodzaj = nullptr;
+    QLineEdit *txtDokNumer = nullptr;
+
+    QLineEdit *txtKraj = nullptr;
+    QLineEdit *txtWojewodztwo = nullptr;
+    QLineEdit *txtGmina = nullptr;
+    QLineEdit *txtPowiat = nullptr;
+    QLineEdit *txtUlica = nullptr;
+    QLineEdit *txtNrdomu = nullptr;
+    QLineEdit *txtNrlokalu = nullptr;
+    QLineEdit *txtKod = nullptr;
+    QLineEdit *txtMiejscowosc = nullptr;
+    QLineEdit *txtPoczta = nullptr;
+    platform::controls::WolCombo *cmbIndusk = nullptr;
+
+    QLineEdit *txtTelefon = nullptr;
+    QLineEdit *txtFaks = nullptr;
+    QLineEdit *txtWww = nullptr;
+    QLineEdit *txtEmail = nullptr;
+
+    QLineEdit *txtNaglowek1 = nullptr;
+    QLineEdit *txtNaglowek2 = nullptr;
+    QLineEdit *txtNaglowek3 = nullptr;
+    QLabel *picLogo = nullptr;
+    QLabel *labLogo = nullptr;
+    QPushButton *cmdLogo = nullptr;
+    QPushButton *cmdLogoUsun = nullptr;
+
+    QPushButton *cmdZapisz = nullptr;
+    QPushButton *cmdZamknij = nullptr;
+    QPushButton *cmdZastosuj = nullptr;
+
+private:
+    void zbuduj();
+    void zmiana();
+    FirmaDraft szkic() const;
+    void pokaz(const FirmaDraft &d);
+    bool logoPokaz(const QString &path);
+    core::Rozmowa &rozmowa() const;
+
+    core::Rozmowa *m_ask = nullptr;
+    bool m_tylkoOdczyt = false;
+    bool m_logo = false;
+    int m_ladowanie = 0;
+};
+
+// "Dane &firmy" of the main window: the dialog, modal over the main window.
+void DaneFirmyPokaz();
+
+using FirmaPolecenieBind = std::function<void(const QString &name, std::function<void()> handler)>;
+// Binds "mnuBazaNazwa" into the main window's command table.
+void FirmaPolecenieUstaw(const FirmaPolecenieBind &bind);
+
+} // namespace admin

@@ -1,0 +1,245 @@
+#include "admin/firma.h"
+
+#include "core/errorreport.h"
+#include "core/okres.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "platform/db/database.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace admin {
+
+using forms_common::Record;
+using forms_common::TextToRst;
+using platform::db::Database;
+
+namespace {
+
+const QString kTabela = QStringLiteral("dbfir");
+
+// The text members in the order of the row's columns, with their captions.
+struct PoleTekstu {
+    const char *kolumna;
+    QString FirmaDraft::*pole;
+    const char *podpis;
+};
+
+const PoleTekstu kTeksty[] = {
+    {"nazwa", &FirmaDraft::nazwa, "Nazwa"},
+    {"Skrot", &FirmaDraft::skrot, "Nazwa skrócona"},
+    {"NIP", &FirmaDraft::nip, "NIP"},
+    {"NIPU", &FirmaDraft::nipu, "NIP unijny"},
+    {"Regon", &FirmaDraft::regon, "Regon"},
+    {"PESEL", &FirmaDraft::pesel, "PESEL"},
+    {"DokNumer", &FirmaDraft::dokNumer, "Seria i numer"},
+    {"Kraj", &FirmaDraft::kraj, "Kraj"},
+    {"Wojewodztwo", &FirmaDraft::wojewodztwo, "Województwo"},
+    {"Powiat", &FirmaDraft::powiat, "Powiat"},
+    {"Gmina", &FirmaDraft::gmina, "Gmina"},
+    {"Ulica", &FirmaDraft::ulica, "Ulica"},
+    {"Nrdomu", &FirmaDraft::nrdomu, "Nr domu"},
+    {"Nrlokalu", &FirmaDraft::nrlokalu, "Nr lokalu"},
+    {"Kod", &FirmaDraft::kod, "Kod pocztowy"},
+    {"Miejscowosc", &FirmaDraft::miejscowosc, "Miejscowość"},
+    {"Poczta", &FirmaDraft::poczta, "Poczta"},
+    {"Telefon", &FirmaDraft::telefon, "Telefon"},
+    {"Faks", &FirmaDraft::faks, "Faks"},
+    {"Www", &FirmaDraft::www, "Strona internetowa firmy"},
+    {"Email", &FirmaDraft::email, "Adres poczty elektronicznej firmy"},
+    {"Naglowek1", &FirmaDraft::naglowek1, "Linia 1 (Nazwa firmy)"},
+    {"Naglowek2", &FirmaDraft::naglowek2, "Linia 2 (Adres siedziby)"},
+    {"Naglowek3", &FirmaDraft::naglowek3, "Linia 3 (Telefon, faks, inne)"},
+};
+
+QString tekst(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+const std::vector<std::pair<QString, QString>> &DokRodzajeFirmy()
+{
+    static const std::vector<std::pair<QString, QString>> wpisy{
+        {QStringLiteral("(brak)"), QStringLiteral("")},
+        {QStringLiteral("Dowód osobisty"), QStringLiteral("Dowód")},
+        {QStringLiteral("Paszport"), QStringLiteral("Paszport")},
+    };
+    return wpisy;
+}
+
+std::optional<FirmaDraft> FirmaOdczyt(Database &db, const FirmaDraft &start)
+{
+    const platform::db::RecordSet rs = db.snapshot(QStringLiteral("SELECT * FROM dbfir ORDER BY rowid LIMIT 1"));
+    if (rs.isEmpty())
+        return std::nullopt;
+    FirmaDraft d = start;
+    const auto ma = [&rs](const char *kolumna) { return rs.fieldIndex(QString::fromLatin1(kolumna)) >= 0; };
+    if (ma("OsobaFizyczna"))
+        d.osobaFizyczna = rs.integer(QStringLiteral("OsobaFizyczna")) != 0;
+    for (const PoleTekstu &p : kTeksty)
+        if (ma(p.kolumna))
+            d.*p.pole = tekst(forms_common::RstToText(db, kTabela, rs, QString::fromLatin1(p.kolumna)));
+    if (ma("Dataur")) {
+        const QVariant v = rs.value(QStringLiteral("Dataur"));
+        const QDate data = v.isNull() ? QDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+        d.dataur = data.isValid() ? QVariant(data) : QVariant();
+    }
+    if (ma("DokRodzaj")) {
+        // No document kind at all reads as "(brak)".
+        const QVariant v = rs.value(QStringLiteral("DokRodzaj"));
+        d.dokRodzaj = v.isNull() ? QVariant(QStringLiteral("")) : QVariant(v.toString());
+    }
+    if (ma("Indusk")) {
+        const QVariant v = rs.value(QStringLiteral("Indusk"));
+        d.indusk = v.isNull() ? QVariant() : QVariant(v.toLongLong());
+    }
+    return d;
+}
+
+Record FirmaRekord(const FirmaDraft &d)
+{
+    const auto t = [](const QString &s) { return TextToRst(s); };
+    Record r;
+    r.emplace_back(QStringLiteral("OsobaFizyczna"), d.osobaFizyczna ? 1 : 0);
+    r.emplace_back(QStringLiteral("nazwa"), t(d.nazwa));
+    r.emplace_back(QStringLiteral("Skrot"), t(d.skrot));
+    r.emplace_back(QStringLiteral("NIP"), t(d.nip));
+    r.emplace_back(QStringLiteral("NIPU"), t(d.nipu));
+    r.emplace_back(QStringLiteral("Regon"), t(d.regon));
+    r.emplace_back(QStringLiteral("PESEL"), t(d.pesel));
+    r.emplace_back(QStringLiteral("Dataur"), d.dataur.isNull() ? QVariant() : QVariant(d.dataur.toDate()));
+    // The chosen entry's value as it is: "(brak)" stores the empty text.
+    r.emplace_back(QStringLiteral("DokRodzaj"),
+                   d.dokRodzaj.isNull() ? QVariant() : QVariant(d.dokRodzaj.toString()));
+    r.emplace_back(QStringLiteral("DokNumer"), t(d.dokNumer));
+    r.emplace_back(QStringLiteral("Kraj"), t(d.kraj));
+    r.emplace_back(QStringLiteral("Wojewodztwo"), t(d.wojewodztwo));
+    r.emplace_back(QStringLiteral("Powiat"), t(d.powiat));
+    r.emplace_back(QStringLiteral("Gmina"), t(d.gmina));
+    r.emplace_back(QStringLiteral("Ulica"), t(d.ulica));
+    r.emplace_back(QStringLiteral("Nrdomu"), t(d.nrdomu));
+    r.emplace_back(QStringLiteral("Nrlokalu"), t(d.nrlokalu));
+    r.emplace_back(QStringLiteral("Kod"), t(d.kod));
+    r.emplace_back(QStringLiteral("Miejscowosc"), t(d.miejscowosc));
+    r.emplace_back(QStringLiteral("Poczta"), t(d.poczta));
+    r.emplace_back(QStringLiteral("Indusk"), d.indusk.isNull() ? QVariant() : QVariant(d.indusk.toLongLong()));
+    r.emplace_back(QStringLiteral("Telefon"), t(d.telefon));
+    r.emplace_back(QStringLiteral("Faks"), t(d.faks));
+    r.emplace_back(QStringLiteral("Www"), t(d.www));
+    r.emplace_back(QStringLiteral("Email"), t(d.email));
+    r.emplace_back(QStringLiteral("Naglowek1"), t(d.naglowek1));
+    r.emplace_back(QStringLiteral("Naglowek2"), t(d.naglowek2));
+    r.emplace_back(QStringLiteral("Naglowek3"), t(d.naglowek3));
+    return r;
+}
+
+QString FirmaPole(const QString &column)
+{
+    for (const PoleTekstu &p : kTeksty)
+        if (column.compare(QString::fromLatin1(p.kolumna), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(p.podpis);
+    if (column.compare(QLatin1String("DokRodzaj"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Rodzaj dokumentu");
+    return column;
+}
+
+QString FirmaZaDlugi(const QString &column, int size)
+{
+    return QStringLiteral("Tekst w polu „%1” jest za długi: może mieć najwyżej %2 znaków. "
+                          "Skróć go i spróbuj ponownie.")
+        .arg(FirmaPole(column))
+        .arg(size);
+}
+
+LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz)
+{
+    LogoZmiana z;
+    if (logoPlik.isEmpty())
+        return z;
+    if (!podgladMaObraz) {
+        z.rodzaj = LogoZmiana::Usun;
+        return z;
+    }
+    const QString nazwa = QDir::toNativeSeparators(logoPlik);
+    QFile plik(logoPlik);
+    if (!QFileInfo(logoPlik).isFile() || !plik.open(QIODevice::ReadOnly))
+        throw core::ProgramError(core::blad::NieprawidlowyArgument,
+                                 QStringLiteral("Nie można odczytać pliku logo %1: %2")
+                                     .arg(nazwa, QFileInfo::exists(logoPlik) ? plik.errorString()
+                                                                             : QStringLiteral("plik nie istnieje")));
+    if (plik.size() >= kLogoMaks)
+        throw core::ProgramError(core::blad::NieprawidlowyArgument,
+                                 QStringLiteral("Plik logo %1 jest za duży: może mieć najwyżej 512 MB.").arg(nazwa));
+    if (plik.size() == 0)
+        return z;   // an emptied file leaves the stored logo as it is
+    const QByteArray obraz = plik.readAll();
+    if (obraz.size() != plik.size() || plik.error() != QFileDevice::NoError)
+        throw core::ProgramError(core::blad::NieprawidlowyArgument,
+                                 QStringLiteral("Nie można odczytać pliku logo %1: %2").arg(nazwa, plik.errorString()));
+    z.rodzaj = LogoZmiana::Zapisz;
+    z.obraz = obraz;
+    return z;
+}
+
+FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &logo, bool tylkoOdczyt,
+                       core::Rozmowa &ask)
+{
+    const QString tytul = core::ProgramTytul();
+    if (db.isReadOnly()) {
+        ask.komunikat(QMessageBox::Warning, tytul, kFirmaBazaTylkoOdczyt);
+        return FirmaWynik::TylkoOdczyt;
+    }
+    if (tylkoOdczyt) {
+        ask.komunikat(QMessageBox::Warning, tytul, kFirmaBrakPrawa);
+        return FirmaWynik::BrakPrawa;
+    }
+
+    const Record r = FirmaRekord(draft);
+    // The column sizes are the wizard's; a longer text would only fail in
+    // the database.
+    const platform::db::TableInfo &info = db.tableInfo(kTabela);
+    for (const auto &[kolumna, wartosc] : r) {
+        const platform::db::FieldInfo *f = info.field(kolumna);
+        if (f && f->size > 0 && wartosc.typeId() == QMetaType::QString && wartosc.toString().size() > f->size) {
+            ask.komunikat(QMessageBox::Information, tytul, FirmaZaDlugi(kolumna, f->size));
+            return FirmaWynik::Odrzucony;
+        }
+    }
+    if (!forms_common::RstCheck(db, r, kTabela))
+        return FirmaWynik::Odrzucony;
+
+    QStringList kolumny;
+    platform::db::Params wartosci;
+    for (const auto &[kolumna, wartosc] : r) {
+        kolumny << kolumna;
+        wartosci << wartosc;
+    }
+    platform::db::Transaction tx(db);
+    const QVariant pierwszy = db.scalar(QStringLiteral("SELECT rowid FROM dbfir ORDER BY rowid LIMIT 1"));
+    if (pierwszy.isNull()) {
+        QStringList znaki;
+        for (qsizetype i = 0; i < kolumny.size(); ++i)
+            znaki << QStringLiteral("?");
+        db.execute(QStringLiteral("INSERT INTO dbfir (%1) VALUES (%2)")
+                       .arg(kolumny.join(QStringLiteral(", ")), znaki.join(QStringLiteral(", "))),
+                   wartosci);
+    } else {
+        wartosci << pierwszy;
+        db.execute(QStringLiteral("UPDATE dbfir SET %1 = ? WHERE rowid = ?").arg(kolumny.join(QStringLiteral(" = ?, "))),
+                   wartosci);
+    }
+    switch (logo.rodzaj) {
+    case LogoZmiana::Bez: break;
+    case LogoZmiana::Usun: core::LogoZapisz(db, QByteArray()); break;
+    case LogoZmiana::Zapisz: core::LogoZapisz(db, logo.obraz); break;
+    }
+    tx.commit();
+    return FirmaWynik::Zapisany;
+}
+
+} // namespace admin

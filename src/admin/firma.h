@@ -1,0 +1,131 @@
+#pragma once
+
+// The company's own data: the one row of dbfir as the company-data dialog
+// hands it over, the logo choice that goes with it, the checks, and the
+// save that writes both in one transaction.
+//
+// The row. Readers everywhere take the first row of dbfir; the save edits
+// that row or adds it when the table is empty, so the table never gets a
+// second row. Empty texts are stored as Null, except the identity document
+// kind, which stores the chosen entry's value ("" for "(brak)").
+//
+// The logo is kept in its stored form by core::LogoZapisz and read back by
+// core::LogoRead (core/okres.h); the dialog only decides what a save does
+// with it (LogoZmiana).
+
+#include "forms_common/formservices.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform::db { class Database; }
+namespace core { class Rozmowa; }
+
+namespace admin {
+
+// The company as the dialog's controls hold it.
+struct FirmaDraft {
+    bool osobaFizyczna = false;   // the payer is a natural person
+    QString nazwa;                // may hold line breaks
+    QString skrot;
+    QString nip;
+    QString nipu;
+    QString regon;
+    QString pesel;
+    QVariant dataur;              // QDate; Null: none
+    QVariant dokRodzaj;           // "", "Dowód", "Paszport" (stored as it is); Null: none chosen
+    QString dokNumer;
+    QString kraj;
+    QString wojewodztwo;
+    QString powiat;
+    QString gmina;
+    QString ulica;
+    QString nrdomu;
+    QString nrlokalu;
+    QString kod;
+    QString miejscowosc;
+    QString poczta;
+    QVariant indusk;              // tax office (swusk); Null for "(brak)"
+    QString telefon;
+    QString faks;
+    QString www;
+    QString email;
+    QString naglowek1;
+    QString naglowek2;
+    QString naglowek3;
+};
+
+// The entries of the identity-document list: shown text and stored value.
+const std::vector<std::pair<QString, QString>> &DokRodzajeFirmy();
+
+// The first row of dbfir; nothing when the table has no row. A column the
+// table lacks leaves its member as it is in `start`. Throws on a failure
+// of the query.
+std::optional<FirmaDraft> FirmaOdczyt(platform::db::Database &db, const FirmaDraft &start = {});
+
+// The row's columns in the order they are written (the logo apart), after
+// the storage rules.
+forms_common::Record FirmaRekord(const FirmaDraft &d);
+
+// The caption of a column as the dialog labels it ("Nazwa skrócona" for
+// Skrot); the column's name when it has none.
+QString FirmaPole(const QString &column);
+
+// ---- The logo ----------------------------------------------------------------
+
+// What a save does with the stored logo.
+struct LogoZmiana {
+    enum Rodzaj {
+        Bez,      // leaves it as it is
+        Usun,     // removes it (Null)
+        Zapisz,   // stores `obraz`
+    };
+    Rodzaj rodzaj = Bez;
+    QByteArray obraz;
+};
+
+// The pending choice that the "&Usuń" button leaves.
+inline const QString kLogoUsuniety = QStringLiteral("Usuniety");
+// A picture file must be shorter than this.
+inline constexpr qint64 kLogoMaks = qint64(32768) * 16384;
+
+// The change that the pending choice `logoPlik` asks for, with the preview
+// deciding: no choice ("") leaves the logo; an empty preview removes it
+// whatever the choice; otherwise the chosen file's bytes as they are now
+// are stored, and an empty file leaves the logo as it is. Throws
+// core::ProgramError (Polish description) for a file that is gone, cannot
+// be read or is 512 MiB or longer.
+LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz);
+
+// ---- Checks and the save -------------------------------------------------------
+
+inline const QString kFirmaBrakPrawa = QStringLiteral("Nie posiadasz uprawnień do zmiany danych firmy.");
+inline const QString kFirmaBazaTylkoOdczyt = QStringLiteral(
+    "Baza danych jest otwarta tylko do odczytu. Dane firmy nie mogą zostać zapisane.");
+// A text longer than its column allows.
+QString FirmaZaDlugi(const QString &column, int size);
+
+enum class FirmaWynik {
+    Zapisany,      // the row (and the logo change) are stored
+    BrakPrawa,     // the user may only view (message shown)
+    TylkoOdczyt,   // the database is open read-only (message shown)
+    Odrzucony,     // a check failed (its message was shown)
+};
+
+// Saves the row and the logo change:
+//  1. refuses a database open read-only, then a user who may only view
+//     (`tylkoOdczyt`);
+//  2. checks every text against its column's length and the row against
+//     the table's properties (RstCheck shows its own message);
+//  3. one transaction edits the first row, or adds the row when the table
+//     is empty, and applies the logo change.
+// Messages go through `ask`, none while the transaction is open. A database
+// failure rolls everything back and throws DbError.
+FirmaWynik FirmaZapisz(platform::db::Database &db, const FirmaDraft &draft, const LogoZmiana &logo,
+                       bool tylkoOdczyt, core::Rozmowa &ask);
+
+} // namespace admin

@@ -1,0 +1,567 @@
+// The company data: the row loaded and saved through the dialog (empty
+// texts as Null, the document kind as chosen), the payer kind, the checks
+// and their messages, the logo chosen, removed and kept across saves,
+// rights and a read-only database, "&Zastosuj" and "Anuluj", a save that
+// the database refuses, and the main window's command.
+#include "admin/dlgBazaFirma.h"
+#include "admin/firma.h"
+#include "core/baza.h"
+#include "core/coretest.h"
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/rozmowatest.h"
+#include "core/uprawnienia.h"
+#include "fixtures/testenv.h"
+#include "main_window/mdiMenu.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/woldate.h"
+#include "platform/controls/wolmultitext.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace admin;
+
+namespace {
+
+// The program's database with a user logged in at `level`; `readOnly`
+// opens the database read-only.
+class FirmaEnv {
+public:
+    explicit FirmaEnv(const QString &level = QStringLiteral("E+W"), bool readOnly = false)
+    {
+        if (!env.isValid())
+            return;
+        core::BaseConnect(env.databasePath(), QString(), readOnly, false);
+        core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), readOnly, QStringLiteral("JK")}};
+        core::UzytkownikId = QStringLiteral("JK");
+        core::UzytkownikPoziom = level;
+        core::UzytkownikAktywny = true;
+        core::FolderRoboczy = env.dir();
+        okno.indeks = 0;
+        // Rows written beside the program's connection (the database may be
+        // open read-only).
+        pisz.open(env.databasePath());
+    }
+    ~FirmaEnv()
+    {
+        pisz.close();
+        core::BaseDisconnect();
+        core::BazaLista.clear();
+        core::UzytkownikId.clear();
+        core::UzytkownikPoziom.clear();
+        core::UzytkownikAktywny = false;
+        core::FolderRoboczy.clear();
+    }
+    QVariant scalar(const QString &sql) { return pisz.scalar(sql); }
+    int rows() { return int(scalar("SELECT COUNT(*) FROM dbfir").toLongLong()); }
+    QVariant column(const QString &c) { return scalar("SELECT " + c + " FROM dbfir ORDER BY rowid LIMIT 1"); }
+    std::unique_ptr<dlgBazaFirma> open()
+    {
+        auto dlg = std::make_unique<dlgBazaFirma>(nullptr, &ask);
+        dlg->show();
+        return dlg;
+    }
+    qint64 office(const QString &name)
+    {
+        pisz.execute("INSERT INTO swusk (nazwa) VALUES (?)", {name});
+        return pisz.lastInsertId();
+    }
+
+    TestEnv env;
+    platform::db::Database pisz;
+    OknoTest okno;
+    RozmowaTest ask;
+    Komunikaty boxes;
+    ErrorCapture errors;
+};
+
+QByteArray picture(const char *format, int width = 40)
+{
+    QImage img(width, width / 2, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void type(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+// A radio button takes a click on its circle or text only.
+void choose(QRadioButton *o)
+{
+    QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(6, o->height() / 2));
+    QVERIFY(o->isChecked());
+}
+
+void click(QPushButton *b)
+{
+    QVERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace
+
+class TstFirma : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void emptyTableAddsTheRow();
+    void personLoaded();
+    void roundTrip_data();
+    void roundTrip();
+    void personToCompanyKeepsPersonalData();
+    void checks_data();
+    void checks();
+    void viewOnly_data();
+    void viewOnly();
+    void applyThenCancel();
+    void logo_data();
+    void logo();
+    void logoFileGone();
+    void logoTooLarge();
+    void refusedSaveKeepsEverything();
+    void menuCommand();
+};
+
+void TstFirma::initTestCase()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
+}
+
+void TstFirma::emptyTableAddsTheRow()
+{
+    FirmaEnv f;
+    QVERIFY(f.env.isValid());
+    QCOMPARE(f.rows(), 0);
+    auto dlg = f.open();
+    QVERIFY(dlg->obFirma->isChecked());
+    QCOMPARE(dlg->tabDane->tabText(1), QStringLiteral("Adres siedziby"));
+    QCOMPARE(dlg->labNazwa->text(), QStringLiteral("Pełna nazwa firmy"));
+    for (QWidget *w : std::initializer_list<QWidget *>{dlg->txtDataur, dlg->cmbDokRodzaj, dlg->txtDokNumer,
+                                                        dlg->txtPESEL})
+        QVERIFY(!w->isEnabled());
+    QVERIFY(dlg->txtNazwa->text().isEmpty());
+    QVERIFY(!dlg->logoPokazane());
+    QCOMPARE(dlg->cmbDokRodzaj->text(), QStringLiteral("(brak)"));
+    QCOMPARE(dlg->cmbIndusk->currentText(), QStringLiteral("(brak)"));
+    QVERIFY(!dlg->cmdZastosuj->isEnabled());
+
+    type(dlg->txtNIP, "123-456-32-18");
+    QVERIFY(dlg->cmdZastosuj->isEnabled());
+    click(dlg->cmdZapisz);
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(f.rows(), 1);
+    QCOMPARE(f.column("NIP").toString(), QStringLiteral("123-456-32-18"));
+    QCOMPARE(f.column("OsobaFizyczna").toInt(), 0);
+    QVERIFY(f.column("nazwa").isNull());
+    QVERIFY(f.column("Indusk").isNull());
+    QVERIFY(f.column("Logo").isNull());
+    QCOMPARE(f.column("DokRodzaj").toString(), QStringLiteral(""));
+    QVERIFY(!f.column("DokRodzaj").isNull());
+
+    // The next save edits that row.
+    auto again = f.open();
+    type(again->txtRegon, "123456785");
+    click(again->cmdZapisz);
+    QCOMPARE(f.rows(), 1);
+    QCOMPARE(f.column("Regon").toString(), QStringLiteral("123456785"));
+    QVERIFY(f.errors.shown.empty());
+}
+
+void TstFirma::personLoaded()
+{
+    FirmaEnv f;
+    const qint64 us = f.office("Urząd Skarbowy w Sopocie");
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, nazwa, PESEL, Dataur, DokRodzaj, DokNumer, Indusk, Naglowek1) "
+                   "VALUES (1, ?, '80010112345', '1980-01-01', 'Paszport', 'AB123', ?, 'Jan Kowalski')",
+                   {QStringLiteral("Kowalski\nJan"), us});
+    auto dlg = f.open();
+    QVERIFY(dlg->obOsoba->isChecked());
+    QCOMPARE(dlg->labNazwa->text(), QStringLiteral("Nazwisko, pierwsze imię"));
+    QCOMPARE(dlg->tabDane->tabText(1), QStringLiteral("Adres zamieszkania"));
+    for (QWidget *w : std::initializer_list<QWidget *>{dlg->txtDataur, dlg->cmbDokRodzaj, dlg->txtDokNumer,
+                                                        dlg->txtPESEL})
+        QVERIFY(w->isEnabled());
+    QCOMPARE(dlg->txtNazwa->text(), QStringLiteral("Kowalski\nJan"));
+    QCOMPARE(dlg->txtPESEL->text(), QStringLiteral("80010112345"));
+    QCOMPARE(dlg->txtDataur->text(), QStringLiteral("01.01.1980"));
+    QCOMPARE(dlg->cmbDokRodzaj->text(), QStringLiteral("Paszport"));
+    QCOMPARE(dlg->cmbIndusk->text(), QStringLiteral("Urząd Skarbowy w Sopocie"));
+    QCOMPARE(dlg->txtNaglowek1->text(), QStringLiteral("Jan Kowalski"));
+    QVERIFY(!dlg->cmdZastosuj->isEnabled());
+
+    // "OK" without a change writes the same values again.
+    click(dlg->cmdZapisz);
+    QCOMPARE(f.column("nazwa").toString(), QStringLiteral("Kowalski\nJan"));
+    QCOMPARE(f.column("Dataur").toString(), QStringLiteral("1980-01-01"));
+    QCOMPARE(f.column("DokRodzaj").toString(), QStringLiteral("Paszport"));
+    QCOMPARE(f.column("Indusk").toLongLong(), us);
+    QCOMPARE(f.column("OsobaFizyczna").toInt(), 1);
+}
+
+// Values typed in the dialog and what the row then holds.
+void TstFirma::roundTrip_data()
+{
+    QTest::addColumn<QString>("dokument");   // entry chosen in the document-kind list
+    QTest::addColumn<QVariant>("dokRodzaj");
+    QTest::addColumn<bool>("urzad");         // choose an office, else "(brak)"
+
+    QTest::newRow("no document, no office") << "(brak)" << QVariant(QStringLiteral("")) << false;
+    QTest::newRow("identity card") << "Dowód osobisty" << QVariant(QStringLiteral("Dowód")) << true;
+    QTest::newRow("passport") << "Paszport" << QVariant(QStringLiteral("Paszport")) << false;
+}
+
+void TstFirma::roundTrip()
+{
+    QFETCH(QString, dokument);
+    QFETCH(QVariant, dokRodzaj);
+    QFETCH(bool, urzad);
+    FirmaEnv f;
+    f.office("Pierwszy Urząd Skarbowy w Gdańsku");
+    const qint64 us = f.office("Urząd Skarbowy w Sopocie");
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Kraj, Indusk, DokRodzaj) "
+                   "VALUES (0, 'Stary skrót', 'Polska', ?, 'Paszport')",
+                   {us});
+    auto dlg = f.open();
+    choose(dlg->obOsoba);
+    QVERIFY(dlg->cmdZastosuj->isEnabled());
+    dlg->txtNazwa->setFocus();
+    QTest::keyClicks(dlg->txtNazwa, "Nowak");
+    QTest::keyClick(dlg->txtNazwa, Qt::Key_Return);
+    QTest::keyClicks(dlg->txtNazwa, "Anna");
+    type(dlg->txtSkrot, "");
+    QTest::keyClick(dlg->txtSkrot, Qt::Key_Backspace);
+    dlg->tabDane->setCurrentIndex(1);
+    type(dlg->txtKraj, "");
+    QTest::keyClick(dlg->txtKraj, Qt::Key_Backspace);
+    type(dlg->txtMiejscowosc, "Lodz");
+    dlg->cmbDokRodzaj->setText(dokument);
+    dlg->cmbIndusk->setValue(urzad ? QVariant(us) : QVariant());
+    dlg->txtDataur->setDate(QDate(1975, 3, 9));
+    dlg->tabDane->setCurrentIndex(2);
+    type(dlg->txtTelefon, "58 301 22 33");
+    click(dlg->cmdZastosuj);
+    QVERIFY(dlg->isVisible());
+    QVERIFY(!dlg->cmdZastosuj->isEnabled());
+
+    QCOMPARE(f.rows(), 1);
+    QCOMPARE(f.column("OsobaFizyczna").toInt(), 1);
+    QCOMPARE(f.column("nazwa").toString(), QStringLiteral("Nowak\nAnna"));
+    QVERIFY(f.column("Skrot").isNull());
+    QVERIFY(f.column("Kraj").isNull());
+    QVERIFY(f.column("NIP").isNull());
+    QCOMPARE(f.column("Miejscowosc").toString(), QStringLiteral("Lodz"));
+    QCOMPARE(f.column("Telefon").toString(), QStringLiteral("58 301 22 33"));
+    QCOMPARE(f.column("Dataur").toString(), QStringLiteral("1975-03-09"));
+    QCOMPARE(f.column("DokRodzaj"), dokRodzaj);
+    QCOMPARE(f.column("Indusk"), urzad ? QVariant(us) : QVariant());
+
+    // What was stored reads back the same.
+    const std::optional<FirmaDraft> back = FirmaOdczyt(core::BazaDb);
+    QVERIFY(back);
+    QCOMPARE(back->nazwa, QStringLiteral("Nowak\nAnna"));
+    QCOMPARE(back->dokRodzaj, dokRodzaj);
+    QCOMPARE(back->dataur.toDate(), QDate(1975, 3, 9));
+    QVERIFY(f.errors.shown.empty());
+}
+
+void TstFirma::personToCompanyKeepsPersonalData()
+{
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, PESEL, Dataur, DokRodzaj, DokNumer) "
+                   "VALUES (1, '80010112345', '1980-01-01', 'Dowód', 'ABC 123456')");
+    auto dlg = f.open();
+    choose(dlg->obFirma);
+    QVERIFY(!dlg->txtPESEL->isEnabled());
+    QVERIFY(!dlg->cmbDokRodzaj->isEnabled());
+    QCOMPARE(dlg->txtPESEL->text(), QStringLiteral("80010112345"));
+    QCOMPARE(dlg->labNazwa->text(), QStringLiteral("Pełna nazwa firmy"));
+    QCOMPARE(dlg->tabDane->tabText(1), QStringLiteral("Adres siedziby"));
+    click(dlg->cmdZapisz);
+    QCOMPARE(f.column("OsobaFizyczna").toInt(), 0);
+    QCOMPARE(f.column("PESEL").toString(), QStringLiteral("80010112345"));
+    QCOMPARE(f.column("Dataur").toString(), QStringLiteral("1980-01-01"));
+    QCOMPARE(f.column("DokRodzaj").toString(), QStringLiteral("Dowód"));
+    QCOMPARE(f.column("DokNumer").toString(), QStringLiteral("ABC 123456"));
+}
+
+// A save that a check refuses: the message, and nothing written.
+void TstFirma::checks_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("nip");
+    QTest::addColumn<QString>("nazwa");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("view-only user") << "P" << false << "1" << "" << kFirmaBrakPrawa;
+    QTest::newRow("read-only database") << "E+W" << true << "1" << "" << kFirmaBazaTylkoOdczyt;
+    QTest::newRow("NIP too long") << "E+W" << false << "123-456-32-189" << ""
+                                  << QStringLiteral("Tekst w polu „NIP” jest za długi: może mieć najwyżej 13 "
+                                                    "znaków. Skróć go i spróbuj ponownie.");
+    QTest::newRow("name too long") << "E+W" << false << "1" << QString(256, QLatin1Char('x'))
+                                   << QStringLiteral("Tekst w polu „Nazwa” jest za długi: może mieć najwyżej 255 "
+                                                     "znaków. Skróć go i spróbuj ponownie.");
+}
+
+void TstFirma::checks()
+{
+    QFETCH(QString, level);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, nip);
+    QFETCH(QString, nazwa);
+    QFETCH(QString, message);
+    FirmaEnv f(level, readOnly);
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, NIP, Logo) VALUES (0, 'stary', ?)", {picture("PNG")});
+    FirmaDraft d;
+    d.nip = nip;
+    d.nazwa = nazwa;
+    LogoZmiana usun;
+    usun.rodzaj = LogoZmiana::Usun;
+    const bool ro = core::UserReadOnly(QString(), 0);
+    QCOMPARE(FirmaZapisz(core::BazaDb, d, usun, ro, f.ask) == FirmaWynik::Zapisany, false);
+    QCOMPARE(f.ask.texts(), QStringList{message});
+    QCOMPARE(f.column("NIP").toString(), QStringLiteral("stary"));
+    QCOMPARE(f.column("Logo").toByteArray(), picture("PNG"));
+    QVERIFY(f.errors.shown.empty());
+}
+
+void TstFirma::viewOnly_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("view-only user") << "P" << false;
+    QTest::newRow("read-only database") << "E+W" << true;
+}
+
+void TstFirma::viewOnly()
+{
+    QFETCH(QString, level);
+    QFETCH(bool, readOnly);
+    FirmaEnv f(level, readOnly);
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, NIP) VALUES (0, '111')");
+    auto dlg = f.open();
+    QVERIFY(dlg->widokTylko());
+    QVERIFY(!dlg->cmdZapisz->isEnabled());
+    QVERIFY(!dlg->cmdLogo->isEnabled());
+    QVERIFY(!dlg->cmdLogoUsun->isEnabled());
+    type(dlg->txtNIP, "222");
+    QCOMPARE(dlg->txtNIP->text(), QStringLiteral("222"));   // typing is allowed
+    choose(dlg->obOsoba);
+    QVERIFY(dlg->txtPESEL->isEnabled());
+    QVERIFY(!dlg->cmdZastosuj->isEnabled());
+    // Enter (the default button) saves nothing either.
+    QTest::keyClick(dlg->txtNIP, Qt::Key_Return);
+    QCOMPARE(f.column("NIP").toString(), QStringLiteral("111"));
+    QCOMPARE(f.column("OsobaFizyczna").toInt(), 0);
+}
+
+void TstFirma::applyThenCancel()
+{
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Naglowek1) VALUES (0, 'Stary')");
+    auto dlg = f.open();
+    dlg->tabDane->setCurrentIndex(3);
+    type(dlg->txtNaglowek1, "Nowy");
+    click(dlg->cmdZastosuj);
+    QVERIFY(dlg->isVisible());
+    QVERIFY(!dlg->cmdZastosuj->isEnabled());
+    QCOMPARE(f.column("Naglowek1").toString(), QStringLiteral("Nowy"));
+
+    // Edits of telephone and fax count as changes too.
+    dlg->tabDane->setCurrentIndex(2);
+    type(dlg->txtFaks, "58 000");
+    QVERIFY(dlg->cmdZastosuj->isEnabled());
+    dlg->tabDane->setCurrentIndex(3);
+    type(dlg->txtNaglowek2, "Nie zapisany");
+    click(dlg->cmdZamknij);
+    QVERIFY(!dlg->isVisible());
+    QCOMPARE(dlg->result(), int(QDialog::Rejected));
+    QVERIFY(f.column("Naglowek2").isNull());
+    QVERIFY(f.column("Faks").isNull());
+    QVERIFY(f.boxes.shown.empty() && f.ask.shown.empty());   // closed without a question
+
+    // Esc closes without saving as well.
+    auto esc = f.open();
+    type(esc->txtNaglowek3, "Tez nie");
+    QTest::keyClick(esc->txtNaglowek3, Qt::Key_Escape);
+    QVERIFY(!esc->isVisible());
+    QVERIFY(f.column("Naglowek3").isNull());
+}
+
+// Logo steps before "OK": "W" chooses the good picture, "Z" the other
+// good picture, "B" a file that is no picture, "E" the good picture's
+// file emptied after the choice, "U" presses "&Usuń".
+void TstFirma::logo_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("stored");   // "old", "new", "other", "null"
+    QTest::addColumn<bool>("message");     // "Błąd wczytywania grafiki."
+
+    QTest::newRow("untouched") << "" << "old" << false;
+    QTest::newRow("chosen") << "W" << "new" << false;
+    QTest::newRow("removed") << "U" << "null" << false;
+    QTest::newRow("chosen, removed") << "WU" << "null" << false;
+    QTest::newRow("removed, chosen") << "UW" << "new" << false;
+    QTest::newRow("chosen twice") << "WZ" << "other" << false;
+    QTest::newRow("not a picture") << "B" << "null" << true;
+    QTest::newRow("emptied after the choice") << "E" << "old" << false;
+}
+
+void TstFirma::logo()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, stored);
+    QFETCH(bool, message);
+    FirmaEnv f;
+    const QByteArray old = picture("PNG", 60);
+    const QByteArray fresh = picture("BMP", 80);
+    const QByteArray other = picture("JPG", 100);
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, ?)", {old});
+    const QString good = writeFile(f.env.path("logo.bmp"), fresh);
+    const QString second = writeFile(f.env.path("drugie.jpg"), other);
+    const QString bad = writeFile(f.env.path("tekst.gif"), "to nie jest obraz");
+    QString next;
+    const auto saved = dlgBazaFirma::plikLogo;
+    dlgBazaFirma::plikLogo = [&next](QWidget *) { return next; };
+
+    auto dlg = f.open();
+    QVERIFY(dlg->logoPokazane());   // the stored logo is shown
+    for (const QChar s : steps) {
+        if (s == u'U') {
+            click(dlg->cmdLogoUsun);
+            QVERIFY(!dlg->logoPokazane());
+            continue;
+        }
+        next = s == u'W' || s == u'E' ? good : s == u'Z' ? second : bad;
+        click(dlg->cmdLogo);
+        QCOMPARE(dlg->logoPokazane(), s != u'B');
+        QCOMPARE(dlg->LogoPlik, next);
+        if (s == u'E')
+            writeFile(good, QByteArray());
+    }
+    QCOMPARE(dlg->cmdZastosuj->isEnabled(), !steps.isEmpty());
+    QCOMPARE(f.ask.texts(), message ? QStringList{QStringLiteral("Błąd wczytywania grafiki.")} : QStringList());
+
+    // "&Zastosuj" and then "OK": the choice is applied twice with one result.
+    if (!steps.isEmpty())
+        click(dlg->cmdZastosuj);
+    click(dlg->cmdZapisz);
+    const QVariant logo = f.column("Logo");
+    if (stored == "null")
+        QVERIFY(logo.isNull());
+    else
+        QCOMPARE(logo.toByteArray(), stored == "old" ? old : stored == "new" ? fresh : other);
+    QVERIFY(f.errors.shown.empty());
+    dlgBazaFirma::plikLogo = saved;
+
+    // The next opening shows what is stored.
+    auto again = f.open();
+    QCOMPARE(again->logoPokazane(), stored != "null");
+}
+
+void TstFirma::logoFileGone()
+{
+    FirmaEnv f;
+    const QByteArray old = picture("PNG");
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, ?)", {old});
+    const QString file = writeFile(f.env.path("logo.png"), picture("PNG", 90));
+    const auto saved = dlgBazaFirma::plikLogo;
+    dlgBazaFirma::plikLogo = [&file](QWidget *) { return file; };
+    auto dlg = f.open();
+    click(dlg->cmdLogo);
+    QVERIFY(QFile::remove(file));
+    type(dlg->txtSkrot, "Firma");
+    click(dlg->cmdZapisz);
+    dlgBazaFirma::plikLogo = saved;
+    // The row is saved and the dialog closes; the stored logo stays.
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(f.column("Skrot").toString(), QStringLiteral("Firma"));
+    QCOMPARE(f.column("Logo").toByteArray(), old);
+    QCOMPARE(f.errors.procedures(), QStringList{QStringLiteral("Dane firmy:ZapiszLogo")});
+}
+
+void TstFirma::logoTooLarge()
+{
+    TestEnv env;
+    QFile big(env.path("duze.bmp"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(kLogoMaks));   // sparse: nothing is read
+    big.close();
+    QVERIFY_THROWS_EXCEPTION(core::ProgramError, LogoZmianaUstal(big.fileName(), true));
+    QVERIFY(big.resize(kLogoMaks - 1));
+    QCOMPARE(LogoZmianaUstal(QString(), true).rodzaj, LogoZmiana::Bez);
+    QCOMPARE(LogoZmianaUstal(big.fileName(), false).rodzaj, LogoZmiana::Usun);
+}
+
+void TstFirma::refusedSaveKeepsEverything()
+{
+    FirmaEnv f;
+    const QByteArray old = picture("PNG");
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Stary', ?)", {old});
+    // Another program holds the row: the update fails after the row's new
+    // values were set.
+    f.pisz.execute("CREATE TRIGGER blokada BEFORE UPDATE OF Logo ON dbfir BEGIN SELECT RAISE(ABORT, 'zablokowany'); END");
+    auto dlg = f.open();
+    type(dlg->txtSkrot, "Nowy");
+    click(dlg->cmdLogoUsun);
+    click(dlg->cmdZapisz);
+    QCOMPARE(f.errors.procedures(), QStringList{QStringLiteral("Dane firmy:Zapisz")});
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->txtSkrot->text(), QStringLiteral("Nowy"));
+    QVERIFY(dlg->cmdZastosuj->isEnabled());
+    // Nothing of the save is left: not the row, not the logo.
+    QCOMPARE(f.column("Skrot").toString(), QStringLiteral("Stary"));
+    QCOMPARE(f.column("Logo").toByteArray(), old);
+}
+
+void TstFirma::menuCommand()
+{
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot) VALUES (0, 'Bursztyn')");
+    auto *mdi = new main_window::mdiMenu;
+    mdi->show();
+    QString skrot;
+    QWidget *owner = nullptr;
+    auto done = naModalnym<dlgBazaFirma>([&](dlgBazaFirma *dlg) {
+        skrot = dlg->txtSkrot->text();
+        owner = dlg->parentWidget();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    mdi->runCommand(QStringLiteral("mnuBazaNazwa"));
+    QVERIFY(*done);
+    QCOMPARE(skrot, QStringLiteral("Bursztyn"));
+    QCOMPARE(owner, mdi);
+    delete mdi;
+}
+
+QTEST_MAIN(TstFirma)
+#include "tst_firma.moc"
