@@ -135,7 +135,7 @@ void dlgBazaFirma::zbuduj()
     txtNazwa = new WolMultiText(tId);
     txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
     txtNazwa->setMaxLength(255);
-    txtNazwa->setFixedHeight(txtNazwa->fontMetrics().lineSpacing() * 2 + 12);
+    txtNazwa->setFixedHeight(txtNazwa->fontMetrics().lineSpacing() * 2 + 18);
     labNazwa->setBuddy(txtNazwa);
     txtSkrot = pole(tId, "txtSkrot", 60);
     txtDataur = new WolDate(tId);

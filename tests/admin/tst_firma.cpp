@@ -125,6 +125,20 @@ void click(QPushButton *b)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// Pictures of every tab as <PELIKOR_SHOTS>/<name>-<tab>.png when that is set.
+void shots(dlgBazaFirma *dlg, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("PELIKOR_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    for (int i = 0; i < dlg->tabDane->count(); ++i) {
+        dlg->tabDane->setCurrentIndex(i);
+        dlg->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(i));
+    }
+    dlg->tabDane->setCurrentIndex(0);
+}
+
 } // namespace
 
 class TstFirma : public QObject {
@@ -217,6 +231,7 @@ void TstFirma::personLoaded()
     QCOMPARE(dlg->cmbIndusk->text(), QStringLiteral("Urząd Skarbowy w Sopocie"));
     QCOMPARE(dlg->txtNaglowek1->text(), QStringLiteral("Jan Kowalski"));
     QVERIFY(!dlg->cmdZastosuj->isEnabled());
+    shots(dlg.get(), QStringLiteral("osoba"));
 
     // "OK" without a change writes the same values again.
     click(dlg->cmdZapisz);
@@ -455,6 +470,8 @@ void TstFirma::logo()
 
     auto dlg = f.open();
     QVERIFY(dlg->logoPokazane());   // the stored logo is shown
+    if (steps.isEmpty())
+        shots(dlg.get(), QStringLiteral("logo"));
     for (const QChar s : steps) {
         if (s == u'U') {
             click(dlg->cmdLogoUsun);
