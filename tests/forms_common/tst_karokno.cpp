@@ -368,6 +368,20 @@ void TstKarOkno::refreshRowKeepsPlaceAfterEditAndDelete()
     m_env->db().execute(QStringLiteral("DELETE FROM fx WHERE id = ?"), {lastId});
     w->KarRefreshRow(QStringLiteral("Usun"), lastId);
     QCOMPARE(w->biezacyWiersz(), last - 1);
+
+    // Scrolled sideways in a later column: a refresh and a row refresh
+    // keep both.
+    grid->horizontalHeader()->resizeSection(2, 1200);
+    QTest::qWait(50);
+    grid->setCurrentIndex(model->index(10, 4));
+    grid->horizontalScrollBar()->setValue(250);
+    w->KarRefreshRow(QStringLiteral("Popraw"), model->rowId(10));
+    QCOMPARE(grid->currentIndex().column(), 4);
+    QCOMPARE(grid->horizontalScrollBar()->value(), 250);
+    w->KarRefresh(true);
+    QCOMPARE(w->biezacyWiersz(), 0);
+    QCOMPARE(grid->currentIndex().column(), 4);
+    QCOMPARE(grid->horizontalScrollBar()->value(), 250);
     QVERIFY(m_errors.isEmpty());
 }
 

@@ -337,7 +337,11 @@ void KarOkno::requery()
     ListQuery q = ListaZapytanie();
     if (auto c = FiltrWarunekListy(m_filtr.query))
         q.conditions.push_back(*c);
+    // A requery starts at the first row, in the column and at the sideways
+    // scroll the user had.
     const KolumnyStan kolumny = KolumnyStan::of(m_grid);
+    const int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+    const int sideways = m_grid->horizontalScrollBar()->value();
     m_model->setQuery(q);
     m_order = m_model->setSortOrder(m_order);
     try {
@@ -349,12 +353,25 @@ void KarOkno::requery()
     kolumny.apply(m_grid);
     m_grid->doItemsLayout();
     if (m_model->rowCount() > 0) {
-        int column = 0;
-        while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
-            ++column;
-        m_grid->setCurrentIndex(m_model->index(0, column));
         m_grid->scrollToTop();
+        m_grid->setCurrentIndex(m_model->index(0, visibleColumn(column)));
     }
+    m_grid->horizontalScrollBar()->setValue(sideways);
+}
+
+int KarOkno::visibleColumn(int column) const
+{
+    const int n = m_model->columnCount();
+    if (column < 0 || column >= n)
+        column = 0;
+    int c = column;
+    while (c < n - 1 && m_grid->isColumnHidden(c))
+        ++c;
+    if (!m_grid->isColumnHidden(c))
+        return c;
+    for (c = column; c > 0 && m_grid->isColumnHidden(c); --c) {
+    }
+    return c;
 }
 
 void KarOkno::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving,
@@ -397,6 +414,8 @@ void KarOkno::KarRefreshRow(const QString &, const QVariant &key)
         const int previous = biezacyWiersz();
         const int top = m_grid->rowAt(0);
         const int offset = previous >= 0 && top >= 0 ? std::max(0, previous - top) : 0;
+        const int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+        const int sideways = m_grid->horizontalScrollBar()->value();
         bool ok = false;
         const qint64 id = key.isNull() ? -1 : key.toLongLong(&ok);
         const KolumnyStan kolumny = KolumnyStan::of(m_grid);
@@ -410,10 +429,11 @@ void KarOkno::KarRefreshRow(const QString &, const QVariant &key)
         kolumny.apply(m_grid);
         m_grid->doItemsLayout();
         if (row >= 0) {
-            const int column = std::max(0, m_grid->currentIndex().column());
-            m_grid->scrollTo(m_model->index(std::max(0, row - offset), column), QAbstractItemView::PositionAtTop);
-            setBiezacyWiersz(row);
+            const int shown = visibleColumn(column);
+            m_grid->scrollTo(m_model->index(std::max(0, row - offset), shown), QAbstractItemView::PositionAtTop);
+            m_grid->setCurrentIndex(m_model->index(row, shown));
         }
+        m_grid->horizontalScrollBar()->setValue(sideways);
         if (SumaWidoczna())
             GridSumExecute();
     } catch (...) {
@@ -485,10 +505,8 @@ void KarOkno::setBiezacyWiersz(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
-    while (column < m_model->columnCount() - 1 && m_grid->isColumnHidden(column))
-        ++column;
-    m_grid->setCurrentIndex(m_model->index(row, column));
+    const int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+    m_grid->setCurrentIndex(m_model->index(row, visibleColumn(column)));
 }
 
 void KarOkno::GridRefresh()

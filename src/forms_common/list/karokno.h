@@ -209,6 +209,8 @@ private:
     void setAktywne(bool aktywne);
     void layoutSum();
     int rowSelectorWidth() const;
+    // The column itself when shown, else the next shown one (or the one before).
+    int visibleColumn(int column) const;
 
     QString m_caption;
     Rodzaj m_rodzaj;
