@@ -57,6 +57,11 @@ QDate dataDokumentu(const QVariant &date)
 
 bool OkresSprawdz(const QVariant &date, int &rok, int &miesiac, Rozmowa &ask)
 {
+    return OkresSprawdz(BazaDb, date, rok, miesiac, ask);
+}
+
+bool OkresSprawdz(Database &db, const QVariant &date, int &rok, int &miesiac, Rozmowa &ask)
+{
     const QDate d = dataDokumentu(date);
     if (!d.isValid()) {
         ask.komunikat(QMessageBox::Warning, ProgramTytul(),
@@ -67,8 +72,8 @@ bool OkresSprawdz(const QVariant &date, int &rok, int &miesiac, Rozmowa &ask)
     miesiac = d.month();
     bool jest = false;
     try {
-        jest = !BazaDb.scalar(QStringLiteral("SELECT 1 FROM dboko WHERE Rok = ? AND Miesiac = ?"),
-                              {rok, miesiac}).isNull();
+        jest = !db.scalar(QStringLiteral("SELECT 1 FROM dboko WHERE Rok = ? AND Miesiac = ?"),
+                          {rok, miesiac}).isNull();
     } catch (...) {
         jest = false;   // a failed lookup counts as a missing period
     }

@@ -19,6 +19,8 @@ class Rozmowa;
 // were and fails the check.
 bool OkresSprawdz(const QVariant &date, int &rok, int &miesiac, Rozmowa &ask);
 bool OkresSprawdz(const QVariant &date, int &rok, int &miesiac);
+// The same over a database given by the caller.
+bool OkresSprawdz(platform::db::Database &db, const QVariant &date, int &rok, int &miesiac, Rozmowa &ask);
 
 // Writes the company logo of `db` to "~logo.tmp" in the work folder (the
 // program's folder when there is none) and puts its path into `path`. With

@@ -38,6 +38,16 @@ bool Rozmowa::pytanie(QMessageBox::Icon icon, const QString &title, const QStrin
         == QMessageBox::Yes;
 }
 
+QMessageBox::StandardButton Rozmowa::pytanieTakNieAnuluj(QMessageBox::Icon icon, const QString &title,
+                                                        const QString &text,
+                                                        QMessageBox::StandardButton defaultButton)
+{
+    const QMessageBox::StandardButton b =
+        Komunikat(nullptr, icon, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  defaultButton);
+    return b == QMessageBox::Yes || b == QMessageBox::No ? b : QMessageBox::Cancel;
+}
+
 QString Rozmowa::hasloBazy(const QString &opis)
 {
     dlgBazaHaslo dlg(OknoGlowneGet().okno());

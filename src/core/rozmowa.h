@@ -33,6 +33,11 @@ public:
     // A question with Yes and No; true for Yes.
     virtual bool pytanie(QMessageBox::Icon icon, const QString &title, const QString &text,
                          bool defaultYes);
+    // A question with Yes, No and Cancel; the button pressed (Cancel when
+    // the box was closed).
+    virtual QMessageBox::StandardButton pytanieTakNieAnuluj(QMessageBox::Icon icon, const QString &title,
+                                                            const QString &text,
+                                                            QMessageBox::StandardButton defaultButton);
     // The password of a protected database (dlgBazaHaslo, database mode);
     // `opis` names the database. The empty text when cancelled.
     virtual QString hasloBazy(const QString &opis);

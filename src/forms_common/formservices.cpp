@@ -244,29 +244,34 @@ QVariant TextToRst(const QVariant &value)
     return value;
 }
 
+QString RstCheckOpis(Database &db, const Record &record, const QString &table)
+{
+    const platform::db::TableInfo &info = db.tableInfo(table.toLower());
+    for (const auto &[name, value] : record) {
+        const platform::db::FieldInfo *f = info.field(name);
+        if (!f)
+            throw core::ProgramError(core::blad::NieprawidlowyArgument,
+                                     QStringLiteral("Tabela %1 nie ma pola %2.").arg(table, name));
+        const QString label = (f->label.isEmpty() ? f->name : f->label).toUpper();
+        const bool isNull = !value.isValid() || value.isNull();
+        if (f->required && isNull)
+            return QStringLiteral("Wymagane jest wprowadzenie danych do pola [") + label
+                + QStringLiteral("]. Wprowadź dane i spróbuj ponownie.");
+        if (!isNull && value.typeId() == QMetaType::QString && value.toString().isEmpty()
+            && !f->allowZeroLength)
+            return QStringLiteral("Pole [") + label
+                + QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie.");
+    }
+    return QString();
+}
+
 bool RstCheck(Database &db, const Record &record, const QString &table)
 {
     try {
-        const platform::db::TableInfo &info = db.tableInfo(table.toLower());
-        for (const auto &[name, value] : record) {
-            const platform::db::FieldInfo *f = info.field(name);
-            if (!f)
-                throw core::ProgramError(core::blad::NieprawidlowyArgument,
-                                         QStringLiteral("Tabela %1 nie ma pola %2.").arg(table, name));
-            const QString label = (f->label.isEmpty() ? f->name : f->label).toUpper();
-            const bool isNull = !value.isValid() || value.isNull();
-            if (f->required && isNull) {
-                core::MsgShow(core::MsgIcon::Information,
-                              QStringLiteral("Wymagane jest wprowadzenie danych do pola [") + label
-                                  + QStringLiteral("]. Wprowadź dane i spróbuj ponownie."));
-                return false;
-            }
-            if (!isNull && value.typeId() == QMetaType::QString && value.toString().isEmpty()
-                && !f->allowZeroLength) {
-                core::MsgShow(core::MsgIcon::Information, QStringLiteral("Pole [") + label
-                                  + QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie."));
-                return false;
-            }
+        const QString opis = RstCheckOpis(db, record, table);
+        if (!opis.isEmpty()) {
+            core::MsgShow(core::MsgIcon::Information, opis);
+            return false;
         }
         return true;
     } catch (...) {

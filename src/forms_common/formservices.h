@@ -60,6 +60,11 @@ using Record = std::vector<std::pair<QString, QVariant>>;
 bool RstCheck(platform::db::Database &db, const Record &record, const QString &table);
 // The same for the current row of a record set.
 bool RstCheck(platform::db::Database &db, const platform::db::RecordSet &rs, const QString &table);
+// The message RstCheck would show for the record, without showing it; empty
+// when the record passes. Throws (a DbError or core::ProgramError) for a
+// field the table does not have or a missing table. For a check inside a
+// write transaction, whose message waits for the roll-back.
+QString RstCheckOpis(platform::db::Database &db, const Record &record, const QString &table);
 
 // Clears every data control of the form, in the form's control order: text
 // boxes, combo boxes and multi-line boxes get the empty text, a list box no

@@ -1,0 +1,80 @@
+#include "cash/kasa.h"
+
+#include "platform/db/database.h"
+#include "platform/values/dates.h"
+
+namespace cash {
+
+using platform::db::Database;
+using platform::db::DbError;
+
+void RzucBladProcedury(const QString &procedura)
+{
+    try {
+        throw;
+    } catch (const BladProcedury &) {
+        throw;
+    } catch (...) {
+        throw BladProcedury(procedura, core::ErrorCurrent());
+    }
+}
+
+Money DokumentKasowy::saldoKoncowe() const
+{
+    const Money k = kwota.value_or(Money());
+    return rodzaj == kKW ? saldoPoczatkowe() - k : saldoPoczatkowe() + k;
+}
+
+namespace {
+
+std::optional<Money> kwotaPola(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() != QMetaType::LongLong)
+        throw DbError(platform::db::err::General,
+                      QStringLiteral("Nieprawidłowa kwota w dokumencie kasowym: %1.").arg(v.toString()));
+    return Money::fromRaw(v.toLongLong());
+}
+
+} // namespace
+
+std::optional<DokumentKasowy> DokumentKasowyOdczyt(Database &db, qint32 indrka, const QString &numer)
+{
+    const platform::db::RecordSet rs = db.snapshot(
+        QStringLiteral("SELECT Numer, Data, Inddok, Indopk, Dotyczy, Indkon, Nazkon, SaldoPocz, Ma, Wn, Numrap, "
+                       "ZRodzaj, ZRejestr, ZNumer, Indwks, Uwagi FROM kadok WHERE Indrka = ? AND Numer = ?"),
+        {indrka, numer});
+    if (rs.isEmpty())
+        return std::nullopt;
+    DokumentKasowy d;
+    d.dokNumer = rs.text(QStringLiteral("Numer"));
+    d.numer = d.dokNumer;
+    d.dokNumrap = rs.text(QStringLiteral("Numrap"));
+    d.zmieniony = false;
+    d.data = rs.isNull(QStringLiteral("Data")) ? QDate()
+                                               : platform::fromIsoDate(rs.text(QStringLiteral("Data")));
+    d.rodzaj = rs.text(QStringLiteral("Inddok"));
+    d.indopk = rs.value(QStringLiteral("Indopk"));
+    d.kwota = kwotaPola(rs.value(d.rodzaj == kKW ? QStringLiteral("Wn") : QStringLiteral("Ma")));
+    d.dotyczy = rs.text(QStringLiteral("Dotyczy"));
+    d.nazkon = rs.text(QStringLiteral("Nazkon"));
+    d.indkon = rs.integer(QStringLiteral("Indkon"));
+    d.saldoPocz = kwotaPola(rs.value(QStringLiteral("SaldoPocz"))).value_or(Money());
+    d.indwks = rs.value(QStringLiteral("Indwks"));
+    d.uwagi = rs.text(QStringLiteral("Uwagi"));
+    d.zRodzaj = rs.value(QStringLiteral("ZRodzaj"));
+    d.zRejestr = rs.value(QStringLiteral("ZRejestr"));
+    d.zNumer = rs.value(QStringLiteral("ZNumer"));
+    return d;
+}
+
+bool DokumentyBezRaportu(Database &db, qint32 indrka)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM kadok WHERE Indrka = ? AND (Numrap IS NULL OR Numrap = '') "
+                                     "LIMIT 1"),
+                      {indrka})
+                .isNull();
+}
+
+} // namespace cash

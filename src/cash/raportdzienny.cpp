@@ -1,0 +1,182 @@
+#include "cash/raportdzienny.h"
+
+#include "forms_common/formservices.h"
+#include "platform/db/database.h"
+#include "platform/values/dates.h"
+#include "registers/numbering.h"
+
+namespace cash {
+
+using platform::Money;
+using platform::db::Database;
+using platform::db::DbError;
+
+namespace {
+
+const QString kKarap = QStringLiteral("karap");
+const QString kSwrka = QStringLiteral("swrka");
+const QString kData = QStringLiteral("Data");
+
+Money kwota(const QVariant &v)
+{
+    if (v.isNull())
+        return Money();
+    if (v.typeId() != QMetaType::LongLong)
+        throw DbError(platform::db::err::General,
+                      QStringLiteral("Nieprawidłowa kwota w dokumencie kasowym: %1.").arg(v.toString()));
+    return Money::fromRaw(v.toLongLong());
+}
+
+QVariant kwotaLubNull(const Money &m)
+{
+    return m.isZero() ? QVariant() : QVariant::fromValue(m);
+}
+
+void przypiszRaport(Database &db, qint32 indrka, const QString &rodzaj, const QString &numer,
+                    const QString &numrap)
+{
+    db.execute(QStringLiteral("UPDATE kadok SET Numrap = ? WHERE Indrka = ? AND Inddok = ? AND Numer = ?"),
+               {numrap, indrka, rodzaj, numer});
+}
+
+} // namespace
+
+std::optional<Odmowa> AktualizujRaportKasowy(Database &db, qint32 indrka, const QString &numer, const QDate &dzien,
+                                             const QString &uzytkownik)
+{
+    try {
+        if (!dzien.isValid())
+            throw DbError(platform::db::err::InvalidArgument, QStringLiteral("Brak daty raportu kasowego."));
+        auto dokumenty = db.prepare(QStringLiteral("SELECT Numer, SaldoPocz FROM kadok WHERE Indrka = ? AND Data = ? "
+                                                   "ORDER BY ")
+                                    + QLatin1StringView(registers::kDocumentOrder));
+        dokumenty.bindAll({indrka, dzien});
+        if (!dokumenty.step())
+            throw DbError(platform::db::err::NoCurrentRecord,
+                          QStringLiteral("Brak dokumentów kasowych z dnia %1 dla raportu kasowego nr %2.")
+                              .arg(dzien.toString(QLatin1StringView(platform::kShortDateFormat)), numer));
+        const QString numerOd = dokumenty.value(0).toString();
+        const Money saldoPocz = kwota(dokumenty.value(1));
+        QString numerDo = numerOd;
+        while (dokumenty.step())
+            numerDo = dokumenty.value(0).toString();
+
+        const platform::db::RecordSet sumy = db.snapshot(
+            QStringLiteral("SELECT sum(Wn), sum(Ma) FROM kadok WHERE Indrka = ? AND Data = ?"), {indrka, dzien});
+        const Money sumaWn = kwota(sumy.value(0));
+        const Money sumaMa = kwota(sumy.value(1));
+        const Money saldoKonc = saldoPocz + sumaMa - sumaWn;
+
+        forms_common::Record wiersz{
+            {QStringLiteral("Numerod"), numerOd},
+            {QStringLiteral("Numerdo"), numerDo},
+            {QStringLiteral("Dataod"), dzien},
+            {QStringLiteral("Datado"), dzien},
+            {QStringLiteral("SaldoPocz"), QVariant::fromValue(saldoPocz)},
+            {QStringLiteral("SumaWn"), kwotaLubNull(sumaWn)},
+            {QStringLiteral("SumaMa"), kwotaLubNull(sumaMa)},
+            {QStringLiteral("SaldoKonc"), QVariant::fromValue(saldoKonc)},
+            {QStringLiteral("Indoso"), forms_common::TextToRst(uzytkownik)},
+            {QStringLiteral("Datazap"), QDateTime::currentDateTime()},
+        };
+        const bool nowy = db.scalar(QStringLiteral("SELECT 1 FROM karap WHERE Indrka = ? AND Numer = ?"),
+                                    {indrka, numer})
+                              .isNull();
+        if (nowy) {
+            wiersz.insert(wiersz.begin(), {{QStringLiteral("Indrka"), indrka},
+                                           {QStringLiteral("Numer"), numer},
+                                           {QStringLiteral("Data"), dzien},
+                                           {QStringLiteral("miesiac"), dzien.month()},
+                                           {QStringLiteral("rok"), dzien.year()}});
+        }
+        const QString opis = forms_common::RstCheckOpis(db, wiersz, kKarap);
+        if (!opis.isEmpty())
+            return Odmowa{QMessageBox::Information, opis};
+
+        QStringList kolumny;
+        QVariantList wartosci;
+        for (const auto &[nazwa, wartosc] : wiersz) {
+            kolumny << nazwa;
+            wartosci << wartosc;
+        }
+        if (nowy) {
+            db.execute(QStringLiteral("INSERT INTO karap (%1) VALUES (%2)")
+                           .arg(kolumny.join(QStringLiteral(", ")),
+                                QStringList(kolumny.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                       wartosci);
+        } else {
+            wartosci << indrka << numer;
+            db.execute(QStringLiteral("UPDATE karap SET %1 = ? WHERE Indrka = ? AND Numer = ?")
+                           .arg(kolumny.join(QStringLiteral(" = ?, "))),
+                       wartosci);
+        }
+        return std::nullopt;
+    } catch (...) {
+        RzucBladProcedury(QStringLiteral("AktualizujRaportKasowy"));
+    }
+}
+
+std::optional<Odmowa> ZapiszRaportKasowy(Database &db, qint32 indrka, const QString &rodzaj, const QString &numer,
+                                         const QDate &data, const QString &uzytkownik)
+{
+    try {
+        QDate dataOstatniego;
+        const QString ostatni =
+            registers::NumerOstatniKartoteki(db, kKarap, kSwrka, kData, indrka, dataOstatniego);
+        if (!ostatni.isEmpty() && data == dataOstatniego) {
+            przypiszRaport(db, indrka, rodzaj, numer, ostatni);
+            const bool innaData = !db.scalar(QStringLiteral("SELECT 1 FROM kadok WHERE Indrka = ? AND Numrap = ? "
+                                                            "AND (Data IS NULL OR Data <> ?) LIMIT 1"),
+                                             {indrka, ostatni, data})
+                                       .isNull();
+            if (innaData)
+                return Odmowa{QMessageBox::Information, kRaportInnaData};
+            return AktualizujRaportKasowy(db, indrka, ostatni, data, uzytkownik);
+        }
+        if (!ostatni.isEmpty() && data < dataOstatniego)
+            return Odmowa{QMessageBox::Information, kRaportWczesniejszaData};
+
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM karap WHERE Indrka = ? AND Data = ? LIMIT 1"), {indrka, data})
+                 .isNull())
+            return Odmowa{QMessageBox::Information, kRaportDniaIstnieje};
+        const QString nowy = registers::NumerNastepny(db, kKarap, kSwrka, kData, indrka, data);
+        if (nowy.isEmpty() || nowy == QLatin1String("?"))
+            return Odmowa{QMessageBox::Information, kRaportBezNumeru};
+        przypiszRaport(db, indrka, rodzaj, numer, nowy);
+        return AktualizujRaportKasowy(db, indrka, nowy, data, uzytkownik);
+    } catch (...) {
+        RzucBladProcedury(QStringLiteral("ZapiszRaportKasowy"));
+    }
+}
+
+std::optional<Odmowa> RaportPoOdejsciuDokumentu(Database &db, qint32 indrka, const QString &numrap,
+                                                const QString &uzytkownik)
+{
+    if (numrap.isEmpty())
+        return std::nullopt;
+    try {
+        const platform::db::RecordSet dni = db.snapshot(
+            QStringLiteral("SELECT DISTINCT Data FROM kadok WHERE Indrka = ? AND Numrap = ? LIMIT 2"),
+            {indrka, numrap});
+        if (dni.isEmpty()) {
+            db.execute(QStringLiteral("DELETE FROM karap WHERE Indrka = ? AND Numer = ?"), {indrka, numrap});
+            return std::nullopt;
+        }
+        if (dni.recordCount() > 1 || dni.isNull(QStringLiteral("Data")))
+            return std::nullopt;
+        // The report is rebuilt from the documents of its day: only when
+        // that day's documents are exactly its own.
+        const QDate dzien = platform::fromIsoDate(dni.text(QStringLiteral("Data")));
+        const bool obce = !db.scalar(QStringLiteral("SELECT 1 FROM kadok WHERE Indrka = ? AND Data = ? "
+                                                    "AND (Numrap IS NULL OR Numrap <> ?) LIMIT 1"),
+                                     {indrka, dzien, numrap})
+                               .isNull();
+        if (obce)
+            return std::nullopt;
+        return AktualizujRaportKasowy(db, indrka, numrap, dzien, uzytkownik);
+    } catch (...) {
+        RzucBladProcedury(QStringLiteral("AktualizujRaportKasowy"));
+    }
+}
+
+} // namespace cash

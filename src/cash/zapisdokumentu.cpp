@@ -1,0 +1,468 @@
+#include "cash/zapisdokumentu.h"
+
+#include "cash/raportdzienny.h"
+#include "cash/zaplacono.h"
+#include "core/okres.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/formservices.h"
+#include "platform/db/database.h"
+#include "platform/values/dates.h"
+#include "registers/cashbalance.h"
+#include "registers/numbering.h"
+
+#include <QDateTime>
+
+namespace cash {
+
+using platform::Money;
+using platform::db::Database;
+using platform::db::DbError;
+using Wynik = ZapisDokumentuWynik;
+
+RejestrKasy RejestrKasyBiezacy()
+{
+    using namespace forms_common;
+    return {RejestrKasaId, RejestrKasaNumAuto, RejestrKasaNumEdycja, RejestrKasaAutoRaport, RejestrKasaBlokPopraw};
+}
+
+QString KomunikatRaportBlokuje(const QString &numrap)
+{
+    return QStringLiteral("Dokument należy do raportu kasowego nr ") + numrap
+        + QStringLiteral(". Zapis zabroniony. Jeżeli chcesz poprawić dokument musisz wcześniej usunąć raport "
+                         "kasowy.");
+}
+
+QString KomunikatZamknietyDokument(const QString &numer)
+{
+    return QStringLiteral("Dokument kasowy nr ") + numer
+        + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.");
+}
+
+QString KomunikatNieOstatni(const QString &numer)
+{
+    return QStringLiteral("Dokument kasowy nr ") + numer + QStringLiteral(" nie jest ostatnim dokumentem. Zapis zabroniony.");
+}
+
+QString PytanieZapiszZmiany(const QString &numer)
+{
+    return QStringLiteral("Dokument nr ") + numer + QStringLiteral(" został zmieniony. Zapisać zmiany?");
+}
+
+QString KomunikatBlednaData(const QDate &ostatnia)
+{
+    return QStringLiteral("Błędna data dokumentu. Ostatni dokument został wystawiony z datą ")
+        + ostatnia.toString(QLatin1StringView(platform::kShortDateFormat))
+        + QStringLiteral(". Zmień datę dokumentu i spróbuj ponownie.");
+}
+
+QString KomunikatZmienionyWMiedzyczasie(const QString &numer)
+{
+    return QStringLiteral("Dokument kasowy nr ") + numer
+        + QStringLiteral(" został w międzyczasie zmieniony przez innego użytkownika. Zamknij okno i otwórz dokument "
+                         "ponownie.");
+}
+
+QString TytulWydruku(const QString &rodzaj, const QString &numer)
+{
+    return QStringLiteral("Wydruk dokumentu ") + rodzaj + QLatin1Char(' ') + numer;
+}
+
+namespace {
+
+const QString kKadok = QStringLiteral("kadok");
+const QString kSwrka = QStringLiteral("swrka");
+
+// The stored row that an edit replaces, as far as the save needs it.
+struct Zapisany {
+    QString numer;
+    Money saldoKonc;
+    bool zamkniety = false;
+    QString numrap;
+    int rok = 0;
+    int miesiac = 0;
+    QVariant zRodzaj;
+    QVariant zRejestr;
+    QVariant zNumer;
+};
+
+std::optional<Zapisany> odczytajZapisany(Database &db, qint32 indrka, const QString &numer)
+{
+    const platform::db::RecordSet rs = db.snapshot(
+        QStringLiteral("SELECT Numer, SaldoKonc, wskzam, Numrap, rok, miesiac, ZRodzaj, ZRejestr, ZNumer FROM kadok "
+                       "WHERE Indrka = ? AND Numer = ?"),
+        {indrka, numer});
+    if (rs.isEmpty())
+        return std::nullopt;
+    Zapisany z;
+    z.numer = rs.text(QStringLiteral("Numer"));
+    z.saldoKonc = Money::fromRaw(rs.integer(QStringLiteral("SaldoKonc")));
+    z.zamkniety = rs.integer(QStringLiteral("wskzam")) != 0;
+    z.numrap = rs.text(QStringLiteral("Numrap"));
+    z.rok = int(rs.integer(QStringLiteral("rok")));
+    z.miesiac = int(rs.integer(QStringLiteral("miesiac")));
+    z.zRodzaj = rs.value(QStringLiteral("ZRodzaj"));
+    z.zRejestr = rs.value(QStringLiteral("ZRejestr"));
+    z.zNumer = rs.value(QStringLiteral("ZNumer"));
+    return z;
+}
+
+QString ostatniNumer(Database &db, qint32 indrka, QDate &data)
+{
+    return registers::NumerOstatniKartoteki(db, kKadok, kSwrka, QStringLiteral("Data"), indrka, data);
+}
+
+// What forbids replacing the stored document: its cash report (without
+// automatic daily reports), its closed month, or the rule that only the
+// register's last document may be corrected.
+std::optional<Odmowa> zakazPoprawy(Database &db, const RejestrKasy &rejestr, const QString &klucz,
+                                   const Zapisany &z)
+{
+    if (!rejestr.autoRaport && !z.numrap.isEmpty())
+        return Odmowa{QMessageBox::Information, KomunikatRaportBlokuje(z.numrap)};
+    if (z.zamkniety)
+        return Odmowa{QMessageBox::Warning, KomunikatZamknietyDokument(klucz)};
+    if (rejestr.blokPopraw) {
+        QDate data;
+        if (ostatniNumer(db, rejestr.id, data) != klucz)
+            return Odmowa{QMessageBox::Warning, KomunikatNieOstatni(klucz)};
+    }
+    return std::nullopt;
+}
+
+bool numerAutomatyczny(const RejestrKasy &rejestr, const DokumentKasowy &d)
+{
+    return rejestr.numAuto && !rejestr.numEdycja && d.numerTylkoDoOdczytu;
+}
+
+QVariant tekstPusty(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+QVariant tekstLubNull(const QVariant &v)
+{
+    return v.isNull() || v.toString().isEmpty() ? QVariant() : QVariant(v.toString());
+}
+
+QVariant liczbaLubNull(const QVariant &v)
+{
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return v.isNull() || !ok ? QVariant() : QVariant(n);
+}
+
+forms_common::Record wierszDokumentu(const DokumentKasowy &d, qint32 indrka, const QString &numer,
+                                     const QString &numrap, const QString &uzytkownik)
+{
+    const bool wplata = d.rodzaj == kKP;
+    const QVariant kwota = QVariant::fromValue(d.kwota.value_or(Money()));
+    const QVariant zRodzaj = tekstLubNull(d.zRodzaj);
+    return {
+        {QStringLiteral("Indrka"), indrka},
+        {QStringLiteral("Numer"), numer},
+        {QStringLiteral("Data"), d.data},
+        {QStringLiteral("Numrap"), tekstPusty(numrap)},
+        {QStringLiteral("Inddok"), d.rodzaj},
+        {QStringLiteral("Indopk"), liczbaLubNull(d.indopk)},
+        {QStringLiteral("Dotyczy"), tekstPusty(d.dotyczy)},
+        {QStringLiteral("Indkon"), d.indkon >= 1 ? QVariant(d.indkon) : QVariant()},
+        {QStringLiteral("Nazkon"), tekstPusty(d.nazkon.left(255))},
+        {QStringLiteral("SaldoPocz"), QVariant::fromValue(d.saldoPoczatkowe())},
+        {QStringLiteral("Ma"), wplata ? kwota : QVariant()},
+        {QStringLiteral("Wn"), wplata ? QVariant() : kwota},
+        {QStringLiteral("SaldoKonc"), QVariant::fromValue(d.saldoKoncowe())},
+        {QStringLiteral("miesiac"), d.data.month()},
+        {QStringLiteral("rok"), d.data.year()},
+        {QStringLiteral("Indoso"), forms_common::TextToRst(uzytkownik)},
+        {QStringLiteral("Datazap"), QDateTime::currentDateTime()},
+        {QStringLiteral("Indwks"), tekstLubNull(d.indwks)},
+        {QStringLiteral("ZRodzaj"), zRodzaj},
+        {QStringLiteral("ZRejestr"), zRodzaj.isNull() ? QVariant() : liczbaLubNull(d.zRejestr)},
+        {QStringLiteral("ZNumer"), zRodzaj.isNull() ? QVariant() : tekstLubNull(d.zNumer)},
+        {QStringLiteral("Uwagi"), tekstPusty(d.uwagi)},
+    };
+}
+
+void wstaw(Database &db, const forms_common::Record &r)
+{
+    QStringList kolumny;
+    QVariantList wartosci;
+    for (const auto &[nazwa, wartosc] : r) {
+        kolumny << nazwa;
+        wartosci << wartosc;
+    }
+    db.execute(QStringLiteral("INSERT INTO kadok (%1) VALUES (%2)")
+                   .arg(kolumny.join(QStringLiteral(", ")),
+                        QStringList(kolumny.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+               wartosci);
+}
+
+struct Pierwszy {
+    QString numer;
+    Money saldoPocz;
+};
+
+std::optional<Pierwszy> pierwszyDokument(Database &db, qint32 indrka)
+{
+    const platform::db::RecordSet rs =
+        db.snapshot(QStringLiteral("SELECT Numer, SaldoPocz FROM kadok WHERE Indrka = ? ORDER BY ")
+                        + QLatin1StringView(registers::kDocumentOrder) + QStringLiteral(" LIMIT 1"),
+                    {indrka});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return Pierwszy{rs.text(QStringLiteral("Numer")), Money::fromRaw(rs.integer(QStringLiteral("SaldoPocz")))};
+}
+
+// The document right before `numer` (of `rok` and `miesiac`) in the
+// document order.
+std::optional<QString> poprzedni(Database &db, qint32 indrka, int rok, int miesiac, const QString &numer)
+{
+    const QVariant v = db.scalar(
+        QStringLiteral("SELECT Numer FROM kadok WHERE Indrka = ?1 AND (rok < ?2 OR (rok = ?2 AND (miesiac < ?3 "
+                       "OR (miesiac = ?3 AND (Val(Numer) < Val(?4) OR (Val(Numer) = Val(?4) AND Numer < ?4)))))) "
+                       "ORDER BY ")
+            + QLatin1StringView(registers::kDocumentOrderDesc) + QStringLiteral(" LIMIT 1"),
+        {indrka, rok, miesiac, numer});
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+// The running balance after the stored document `numer`. The register's
+// opening cash stays on whichever document is first: when the save put
+// another document first, that one takes it over. A document that moved in
+// the order (another month) recomputes the whole register, so the documents
+// between its old and its new place follow too; any other saved document
+// takes its opening balance from the document before it, so a balance shown
+// to the cashier before another user's save cannot break the chain.
+bool przelicz(Database &db, const RejestrKasy &rejestr, const DokumentKasowy &d, const QString &numer,
+              const std::optional<Pierwszy> &staryPierwszy, const std::optional<Zapisany> &stary)
+{
+    const std::optional<Pierwszy> nowyPierwszy = pierwszyDokument(db, rejestr.id);
+    if (!nowyPierwszy)
+        return false;
+    if (staryPierwszy && staryPierwszy->numer != nowyPierwszy->numer) {
+        const bool bylPierwszy = stary && stary->numer == staryPierwszy->numer;
+        const Money otwarcie = bylPierwszy ? d.saldoPoczatkowe() : staryPierwszy->saldoPocz;
+        db.execute(QStringLiteral("UPDATE kadok SET SaldoPocz = ? WHERE Indrka = ? AND Numer = ?"),
+                   {QVariant::fromValue(otwarcie), rejestr.id, nowyPierwszy->numer});
+        return registers::PrzeliczDokKasy(db, rejestr.id, nowyPierwszy->numer, true);
+    }
+    if (rejestr.numEdycja)
+        return registers::PrzeliczDokKasy(db, rejestr.id, numer, true);
+    if (stary && (stary->rok != d.data.year() || stary->miesiac != d.data.month()))
+        return registers::PrzeliczDokKasy(db, rejestr.id, nowyPierwszy->numer, true);
+    const std::optional<QString> przed = poprzedni(db, rejestr.id, d.data.year(), d.data.month(), numer);
+    return registers::PrzeliczDokKasy(db, rejestr.id, przed.value_or(numer), false);
+}
+
+// A failure that the routine meeting it has reported already (the balance
+// chain reports its own): the save only rolls back.
+struct ZgloszonyBlad {};
+
+// The part of the save inside its transaction. A refusal is returned (the
+// transaction then rolls back); a failure is thrown.
+struct Przebieg {
+    std::optional<Odmowa> odmowa;
+    Wynik::Pole fokus = Wynik::BrakPola;
+};
+
+Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrKasy &rejestr,
+                           const QString &uzytkownik, bool zapytano, Wynik &wynik)
+{
+    platform::db::Transaction tx(db);
+    const QString klucz = d.dokNumer.isEmpty() ? d.numer : d.dokNumer;
+    const std::optional<Zapisany> zapisany = odczytajZapisany(db, rejestr.id, klucz);
+    const std::optional<Pierwszy> staryPierwszy = pierwszyDokument(db, rejestr.id);
+    QString numer = d.numer;
+    QString numrap = d.dokNumrap;
+    std::optional<Zapisany> stary;
+
+    if (zapisany && !d.dokNumer.isEmpty()) {
+        // Replace the stored document.
+        if (!zapytano)
+            return {Odmowa{QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz)}};
+        if (std::optional<Odmowa> o = zakazPoprawy(db, rejestr, klucz, *zapisany))
+            return {o};
+        if (numer != klucz && odczytajZapisany(db, rejestr.id, numer))
+            return {Odmowa{QMessageBox::Information, kWprowadzNumer}, Wynik::PoleNumer};
+        stary = zapisany;
+        numrap = zapisany->numrap;
+        db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = ? AND Numer = ?"), {rejestr.id, klucz});
+        AktualizujZaplacono(db, kOpcjaZapisz, zapisany->zRodzaj, zapisany->zRejestr, zapisany->zNumer);
+        wynik.tryb = QStringLiteral("Popraw");
+    } else {
+        // A new document never replaces a stored one: it takes the next
+        // free number when the number is the register's own, else it is
+        // refused. The number is taken again here, inside the transaction,
+        // so that one taken meanwhile by another user is not reused.
+        if (zapisany && !numerAutomatyczny(rejestr, d))
+            return {Odmowa{QMessageBox::Information, kWprowadzNumer}, Wynik::PoleNumer};
+        if (numerAutomatyczny(rejestr, d)) {
+            numer = registers::NumerNastepny(db, kKadok, kSwrka, QStringLiteral("data"), rejestr.id, d.data);
+            if (numer.isEmpty() || numer == QLatin1String("?"))
+                return {Odmowa{QMessageBox::Information, kWprowadzNumer}, Wynik::PoleNumer};
+        }
+        if (!rejestr.numEdycja) {
+            QDate ostatnia;
+            if (!ostatniNumer(db, rejestr.id, ostatnia).isEmpty() && d.data < ostatnia)
+                return {Odmowa{QMessageBox::Information, KomunikatBlednaData(ostatnia)}, Wynik::PoleData};
+        }
+        wynik.tryb = QStringLiteral("Nowy");
+    }
+
+    const forms_common::Record wiersz = wierszDokumentu(d, rejestr.id, numer, numrap, uzytkownik);
+    const QString brak = forms_common::RstCheckOpis(db, wiersz, kKadok);
+    if (!brak.isEmpty())
+        return {Odmowa{QMessageBox::Information, brak}};
+    wstaw(db, wiersz);
+
+    if (!przelicz(db, rejestr, d, numer, staryPierwszy, stary))
+        throw ZgloszonyBlad{};
+    AktualizujZaplacono(db, kOpcjaZapisz, d.zRodzaj, d.zRejestr, d.zNumer);
+
+    if (rejestr.autoRaport) {
+        if (std::optional<Odmowa> o = ZapiszRaportKasowy(db, rejestr.id, d.rodzaj, numer, d.data, uzytkownik))
+            return {o};
+        numrap = db.scalar(QStringLiteral("SELECT Numrap FROM kadok WHERE Indrka = ? AND Numer = ?"),
+                           {rejestr.id, numer})
+                     .toString();
+        // The report the edited document left is rebuilt without it.
+        if (stary && !stary->numrap.isEmpty() && stary->numrap != numrap) {
+            if (std::optional<Odmowa> o = RaportPoOdejsciuDokumentu(db, rejestr.id, stary->numrap, uzytkownik))
+                return {o};
+        }
+    }
+    tx.commit();
+    wynik.numer = numer;
+    wynik.numrap = numrap;
+    return {};
+}
+
+} // namespace
+
+void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &rejestr, const QString &uzytkownik,
+                    core::Rozmowa &rozmowa, Wynik &wynik, const QString &tytulOkna)
+{
+    wynik = Wynik{};
+    const QString tytul = core::ProgramTytul();
+    auto odmow = [&](QMessageBox::Icon ikona, const QString &tekst, Wynik::Pole fokus = Wynik::BrakPola) {
+        rozmowa.komunikat(ikona, tytul, tekst);
+        wynik.stan = Wynik::Odrzucony;
+        wynik.fokus = fokus;
+    };
+    auto blad = [&](const QString &procedura) {
+        const core::ErrorInfo info = core::ErrorCurrent();
+        core::ErrorReport(info, procedura);
+        wynik.stan = Wynik::Blad;
+    };
+
+    // Checks before the transaction.
+    if (!d.zmieniony) {
+        wynik.stan = Wynik::NicDoZapisu;
+        return;
+    }
+    if (!rejestr.autoRaport && !d.dokNumrap.isEmpty())
+        return odmow(QMessageBox::Information, KomunikatRaportBlokuje(d.dokNumrap));
+    if (d.numer.isEmpty())
+        return odmow(QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer);
+    if (!d.data.isValid())
+        return odmow(QMessageBox::Information, kWprowadzDate, Wynik::PoleData);
+    int rok = 0;
+    int miesiac = 0;
+    if (!core::OkresSprawdz(db, d.data, rok, miesiac, rozmowa)) {
+        wynik.stan = Wynik::Odrzucony;
+        wynik.fokus = Wynik::PoleData;
+        return;
+    }
+    if (!d.kwota)
+        return odmow(QMessageBox::Information, kWprowadzKwote, Wynik::PoleKwota);
+    if (registers::ZamknietyRejestr(db, kKadok, kSwrka, rejestr.id, miesiac, rok))
+        return odmow(QMessageBox::Warning, kZamknietyMiesiac);
+    if (d.indopk.isNull() || d.indopk.toString().isEmpty()) {
+        wynik.otworzOperacje = rozmowa.pytanie(QMessageBox::Question, tytul, kBrakOperacji, false);
+        wynik.stan = Wynik::Rezygnacja;
+        return;
+    }
+    if (rejestr.autoRaport) {
+        bool bezRaportu = false;
+        try {
+            bezRaportu = DokumentyBezRaportu(db, rejestr.id);
+        } catch (...) {
+            // A check that cannot run is passed over; the save's own writes
+            // meet the same failure.
+        }
+        if (bezRaportu)
+            return odmow(QMessageBox::Warning, kDokumentyBezRaportu);
+    }
+    if (d.rodzaj != kKP && d.rodzaj != kKW) {
+        try {
+            throw core::ProgramError(core::blad::NieprawidlowyArgument,
+                                     QStringLiteral("Nieznany rodzaj dokumentu kasowego: ") + d.rodzaj);
+        } catch (...) {
+            return blad(tytulOkna + QStringLiteral(":ZapiszDokument"));
+        }
+    }
+
+    // The questions of a correction, asked before any lock is taken; the
+    // transaction checks again what they were asked on.
+    bool zapytano = false;
+    try {
+        const QString klucz = d.dokNumer.isEmpty() ? d.numer : d.dokNumer;
+        const std::optional<Zapisany> zapisany =
+            d.dokNumer.isEmpty() ? std::nullopt : odczytajZapisany(db, rejestr.id, klucz);
+        if (zapisany) {
+            if (std::optional<Odmowa> o = zakazPoprawy(db, rejestr, klucz, *zapisany))
+                return odmow(o->ikona, o->tekst);
+            if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieZapiszZmiany(klucz), true)) {
+                wynik.stan = Wynik::Rezygnacja;
+                return;
+            }
+            QDate data;
+            if (ostatniNumer(db, rejestr.id, data) != d.numer && d.saldoKoncowe() != zapisany->saldoKonc) {
+                // The following documents are always recomputed: both No and
+                // Cancel keep the stored document as it is.
+                if (rozmowa.pytanieTakNieAnuluj(QMessageBox::Question, tytul, kPrzeliczycPytanie,
+                                                QMessageBox::Cancel)
+                    != QMessageBox::Yes) {
+                    wynik.stan = Wynik::Rezygnacja;
+                    return;
+                }
+            }
+            zapytano = true;
+        }
+    } catch (...) {
+        return blad(tytulOkna + QStringLiteral(":ZapiszDokument"));
+    }
+
+    core::Klepsydra klepsydra;
+    Przebieg przebieg;
+    try {
+        przebieg = zapiszWTransakcji(db, d, rejestr, uzytkownik, zapytano, wynik);
+    } catch (const ZgloszonyBlad &) {
+        klepsydra.zwolnij();
+        wynik.tryb.clear();
+        wynik.stan = Wynik::Blad;
+        return;
+    } catch (const BladProcedury &e) {
+        klepsydra.zwolnij();
+        wynik.tryb.clear();
+        wynik.stan = Wynik::Blad;
+        core::ErrorReport(e.blad(), e.procedura());
+        return;
+    } catch (...) {
+        klepsydra.zwolnij();
+        wynik.tryb.clear();
+        return blad(tytulOkna + QStringLiteral(":ZapiszDokument"));
+    }
+    klepsydra.zwolnij();
+    if (przebieg.odmowa) {
+        wynik.tryb.clear();
+        return odmow(przebieg.odmowa->ikona, przebieg.odmowa->tekst, przebieg.fokus);
+    }
+    wynik.stan = Wynik::Zapisany;
+}
+
+} // namespace cash

@@ -1,0 +1,81 @@
+#include "cash/zaplacono.h"
+
+#include "cash/kasa.h"
+#include "platform/db/database.h"
+
+#include <QDate>
+
+namespace cash {
+
+using platform::Money;
+using platform::db::Database;
+using platform::db::DbError;
+
+namespace {
+
+// One settled table: its name, register column, and whether receipts (Ma)
+// or payouts (Wn) pay it.
+struct Rozliczany {
+    const char *tabela;
+    const char *rejestr;
+    bool wplaty;
+};
+
+std::optional<Rozliczany> rozliczany(const QString &rodzaj)
+{
+    if (rodzaj == kSprzedaz)
+        return Rozliczany{"fadok", "Indrsp", true};
+    if (rodzaj == kZakup)
+        return Rozliczany{"zadok", "Indrza", false};
+    if (rodzaj == kUmowa)
+        return Rozliczany{"umrch", "Indrum", false};
+    return std::nullopt;
+}
+
+Money suma(const QVariant &v)
+{
+    if (v.isNull())
+        return Money();
+    if (v.typeId() != QMetaType::LongLong)
+        throw DbError(platform::db::err::General,
+                      QStringLiteral("Nieprawidłowa kwota w pozycjach rozliczających dokument: %1.")
+                          .arg(v.toString()));
+    return Money::fromRaw(v.toLongLong());
+}
+
+// The sum of one amount column over the rows of `tabela` linked to the
+// document.
+Money sumaPowiazanych(Database &db, const char *tabela, bool wplaty, const QString &rodzaj, qint64 rejestr,
+                      const QString &numer)
+{
+    return suma(db.scalar(QStringLiteral("SELECT sum(%1) FROM %2 WHERE ZRodzaj = ? AND ZRejestr = ? AND ZNumer = ?")
+                              .arg(QLatin1StringView(wplaty ? "Ma" : "Wn"), QLatin1StringView(tabela)),
+                          {rodzaj, rejestr, numer}));
+}
+
+} // namespace
+
+bool AktualizujZaplacono(Database &db, const QString &opcja, const QVariant &rodzaj, const QVariant &rejestr,
+                         const QVariant &numer, Money kwota)
+{
+    if (rodzaj.isNull() || rodzaj.toString().isEmpty())
+        return true;
+    const std::optional<Rozliczany> cel = rozliczany(rodzaj.toString().toUpper());
+    // A kind chosen without its register or document settles nothing yet.
+    bool liczba = false;
+    const qint64 idRejestru = rejestr.toLongLong(&liczba);
+    if (!cel || rejestr.isNull() || !liczba || numer.isNull() || numer.toString().isEmpty())
+        return true;
+    const QString kod = rodzaj.toString();
+    const QString nr = numer.toString();
+
+    Money zaplacono = opcja == kOpcjaZapisz ? Money() : kwota;
+    zaplacono += sumaPowiazanych(db, "kadok", cel->wplaty, kod, idRejestru, nr);
+    zaplacono += sumaPowiazanych(db, "bapoz", cel->wplaty, kod, idRejestru, nr);
+    db.execute(QStringLiteral("UPDATE %1 SET Zaplacono = ?, datazap = ? WHERE %2 = ? AND Numer = ?")
+                   .arg(QLatin1StringView(cel->tabela), QLatin1StringView(cel->rejestr)),
+               {QVariant::fromValue(zaplacono.roundHalfEven2()), QDate::currentDate(), idRejestru, nr});
+    return true;
+}
+
+} // namespace cash
