@@ -21,6 +21,7 @@
 #include "admin/polecenia_admin.h"
 #include "main_window/startup.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -289,6 +290,8 @@ mdiMenu::mdiMenu(QWidget *parent)
     // Initialisation: caption, start date, size.
     setWindowTitle(core::ProgramTytul());
     m_panels[2]->setText(StartDateText(QDate::currentDate()));
+    // The longest day and month names must fit whole.
+    m_panels[2]->setMinimumWidth(std::max(TwipsToPixels(2000), m_panels[2]->sizeHint().width()));
     resize(TwipsToPixels(9600), 600);
 }
 
