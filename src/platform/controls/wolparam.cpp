@@ -52,16 +52,16 @@ void WolParam::setCaptionColumnWidth(int pixels)
     setColumnWidth(0, pixels);
 }
 
-int WolParam::addRow(const RowSpec &spec)
+int WolParam::addRow(const RowSpec &wiersz)
 {
     QWidget *editor = nullptr;
-    const QString &kind = spec.kind;
+    const QString &kind = wiersz.kind;
     if (kindIs(kind, "COMBO")) {
         auto *combo = new WolCombo;
         combo->setDatabase(m_db);
-        combo->setNullText(spec.nullText);
-        combo->setAllowNull(!spec.nullText.isEmpty());
-        combo->setSource(spec.source);
+        combo->setNullText(wiersz.nullText);
+        combo->setAllowNull(!wiersz.nullText.isEmpty());
+        combo->setSource(wiersz.source);
         combo->setBlockClick(true);
         try {
             combo->requery();
@@ -69,31 +69,31 @@ int WolParam::addRow(const RowSpec &spec)
             delete combo;
             throw;
         }
-        combo->setValue(spec.value);
+        combo->setValue(wiersz.value);
         combo->setBlockClick(false);
         connect(combo, &WolCombo::userEdited, this, [this, combo] { userChanged(combo); });
         editor = combo;
     } else if (kindIs(kind, "NUMBER")) {
         auto *number = new WolNumber;
-        number->setDecimals(spec.decimals);
-        number->setMinimum(spec.minimum);
-        number->setMaximum(spec.maximum);
-        if (spec.maxLength > 0)
-            number->setMaxLength(spec.maxLength);
-        number->setValue(spec.value);
+        number->setDecimals(wiersz.decimals);
+        number->setMinimum(wiersz.minimum);
+        number->setMaximum(wiersz.maximum);
+        if (wiersz.maxLength > 0)
+            number->setMaxLength(wiersz.maxLength);
+        number->setValue(wiersz.value);
         connect(number, &WolNumber::userEdited, this, [this, number] { userChanged(number); });
         editor = number;
     } else if (kindIs(kind, "DATE")) {
         auto *date = new WolDate;
-        date->setValue(spec.value);
+        date->setValue(wiersz.value);
         connect(date, &WolDate::userEdited, this, [this, date] { userChanged(date); });
         editor = date;
     } else if (kindIs(kind, "CLICK")) {
         auto *click = new WolClick;
-        click->setButtonText(spec.buttonText.isEmpty() ? QStringLiteral("...") : spec.buttonText);
+        click->setButtonText(wiersz.buttonText.isEmpty() ? QStringLiteral("...") : wiersz.buttonText);
         click->setTextEditable(false);
-        click->setValue(spec.value);
-        click->setText(spec.text);
+        click->setValue(wiersz.value);
+        click->setText(wiersz.text);
         connect(click, &WolClick::buttonClicked, this, [this, click] {
             const int r = rowOfEditor(click);
             setRow(r);
@@ -102,9 +102,9 @@ int WolParam::addRow(const RowSpec &spec)
         editor = click;
     } else {
         auto *line = new QLineEdit;
-        if (spec.maxLength > 0)
-            line->setMaxLength(spec.maxLength);
-        line->setText(spec.value.isNull() ? QString() : spec.value.toString());
+        if (wiersz.maxLength > 0)
+            line->setMaxLength(wiersz.maxLength);
+        line->setText(wiersz.value.isNull() ? QString() : wiersz.value.toString());
         connect(line, &QLineEdit::textEdited, this, [this, line] { userChanged(line); });
         editor = line;
     }
@@ -112,12 +112,12 @@ int WolParam::addRow(const RowSpec &spec)
 
     const int tableRow = rowCount();
     insertRow(tableRow);
-    auto *caption = new QTableWidgetItem(spec.caption);
+    auto *caption = new QTableWidgetItem(wiersz.caption);
     caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    caption->setToolTip(spec.caption);
+    caption->setToolTip(wiersz.caption);
     setItem(tableRow, 0, caption);
     setCellWidget(tableRow, 1, editor);
-    m_rows.push_back({spec, editor});
+    m_rows.push_back({wiersz, editor});
     watch(editor);
     return tableRow + 1;
 }
@@ -147,11 +147,11 @@ void WolParam::setRow(int row)
         setCurrentCell(-1, -1);
 }
 
-QString WolParam::rowCaption(int row) const { const Row *r = at(row); return r ? r->spec.caption : QString(); }
-QString WolParam::rowKey(int row) const { const Row *r = at(row); return r ? r->spec.key : QString(); }
-QString WolParam::rowGroup(int row) const { const Row *r = at(row); return r ? r->spec.group : QString(); }
-QString WolParam::rowKind(int row) const { const Row *r = at(row); return r ? r->spec.kind : QString(); }
-QString WolParam::rowValueType(int row) const { const Row *r = at(row); return r ? r->spec.valueType : QString(); }
+QString WolParam::rowCaption(int row) const { const Row *r = at(row); return r ? r->wiersz.caption : QString(); }
+QString WolParam::rowKey(int row) const { const Row *r = at(row); return r ? r->wiersz.key : QString(); }
+QString WolParam::rowGroup(int row) const { const Row *r = at(row); return r ? r->wiersz.group : QString(); }
+QString WolParam::rowKind(int row) const { const Row *r = at(row); return r ? r->wiersz.kind : QString(); }
+QString WolParam::rowValueType(int row) const { const Row *r = at(row); return r ? r->wiersz.valueType : QString(); }
 QWidget *WolParam::rowEditor(int row) const { const Row *r = at(row); return r ? r->editor : nullptr; }
 
 QVariant WolParam::rowValue(int row) const
@@ -170,7 +170,7 @@ QVariant WolParam::rowValue(int row) const
         v = click->value();
     else if (auto *line = qobject_cast<QLineEdit *>(r->editor))
         v = line->text().isEmpty() ? QVariant() : QVariant(line->text());
-    if (kindIs(r->spec.valueType, "NUMBER") && v.typeId() == QMetaType::QString) {
+    if (kindIs(r->wiersz.valueType, "NUMBER") && v.typeId() == QMetaType::QString) {
         bool ok = false;
         const qlonglong n = v.toString().trimmed().toLongLong(&ok);
         if (ok)
@@ -228,7 +228,7 @@ void WolParam::setRowText(int row, const QString &text)
 int WolParam::findRow(const QString &key) const
 {
     for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].spec.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (m_rows[i].wiersz.key.compare(key, Qt::CaseInsensitive) == 0)
             return int(i) + 1;
     return 0;
 }

@@ -59,7 +59,7 @@ public:
 
     // Adds a row at the end; returns its number (from 1). Throws db::DbError
     // when a COMBO row's query fails (the row is not added).
-    int addRow(const RowSpec &spec);
+    int addRow(const RowSpec &wiersz);
     // Removes every parameter row.
     void clearRows();
 
@@ -112,7 +112,7 @@ protected:
 
 private:
     struct Row {
-        RowSpec spec;
+        RowSpec wiersz;
         QWidget *editor = nullptr;
     };
     const Row *at(int row) const;
