@@ -7,6 +7,7 @@
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "forms_common/formservices.h"
+#include "forms_common/polaformularza.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolcombo.h"
@@ -54,12 +55,7 @@ QLineEdit *pole(QWidget *parent, const char *nazwa, int max)
     return e;
 }
 
-QLabel *etykieta(const QString &tekst, QWidget *buddy)
-{
-    auto *l = new QLabel(tekst);
-    l->setBuddy(buddy);
-    return l;
-}
+using forms_common::etykieta;
 
 // A label above its box.
 QVBoxLayout *nadPolem(const QString &tekst, QWidget *w)

@@ -10,6 +10,7 @@
 #include "dictionaries/poczta.h"
 #include "dictionaries/slowniki.h"
 #include "forms_common/formservices.h"
+#include "forms_common/polaformularza.h"
 #include "forms_common/windows/comboservices.h"
 #include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolclick.h"
@@ -65,26 +66,9 @@ private:
     QWidget *m_owner;
 };
 
-QLineEdit *poleTekstu(QWidget *parent, const char *nazwa, int max)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    if (max > 0)
-        e->setMaxLength(max);
-    return e;
-}
-
-QLabel *etykieta(const QString &tekst, QWidget *buddy)
-{
-    auto *l = new QLabel(tekst);
-    l->setBuddy(buddy);
-    return l;
-}
-
-QString tekstPola(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+using forms_common::etykieta;
+using forms_common::poleTekstu;
+using forms_common::tekstPola;
 
 } // namespace
 
