@@ -16,8 +16,8 @@
 #include "bazomir/wizard.h"
 #include "platform/db/database.h"
 #include "platform/values/money.h"
-#include "registers/cashbalance.h"
-#include "registers/numbering.h"
+#include "cash/saldakasy.h"
+#include "numbering/numbering.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,7 +148,7 @@ void BM_ChainFromFirst(benchmark::State &state)
         db.execute(QStringLiteral("UPDATE kadok SET SaldoPocz = ? WHERE Indrka = ? AND Numer = ?"),
                    {opening, kMonthly, first});
         state.ResumeTiming();
-        if (!registers::PrzeliczDokKasy(db, kMonthly, first, true))
+        if (!cash::PrzeliczDokKasy(db, kMonthly, first, true))
             state.SkipWithError("chain failed");
     }
     state.SetItemsProcessed(state.iterations() * kDocuments);
@@ -167,7 +167,7 @@ void BM_ChainAfterSavedDocument(benchmark::State &state)
                    {delta, kMonthly, saved});
         delta = -delta;
         state.ResumeTiming();
-        if (!registers::PrzeliczDokKasy(db, kMonthly, saved, false))
+        if (!cash::PrzeliczDokKasy(db, kMonthly, saved, false))
             state.SkipWithError("chain failed");
     }
 }
@@ -179,9 +179,9 @@ void BM_ChainNothingToWrite(benchmark::State &state)
     auto &db = fixture().db;
     const QString first = db.scalar(QStringLiteral("SELECT Numer FROM kadok WHERE Indrka = ? ORDER BY %1 LIMIT 1")
                                         .arg(QLatin1StringView(registers::kDocumentOrder)), {kMonthly}).toString();
-    registers::PrzeliczDokKasy(db, kMonthly, first, true);
+    cash::PrzeliczDokKasy(db, kMonthly, first, true);
     for (auto _ : state) {
-        if (!registers::PrzeliczDokKasy(db, kMonthly, first, true))
+        if (!cash::PrzeliczDokKasy(db, kMonthly, first, true))
             state.SkipWithError("chain failed");
     }
     state.SetItemsProcessed(state.iterations() * kDocuments);

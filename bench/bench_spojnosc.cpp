@@ -19,7 +19,7 @@
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
-#include "registers/forms/spojnosc.h"
+#include "registers/spojnosc.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "forms_common/formservices.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 
 namespace cash {
 

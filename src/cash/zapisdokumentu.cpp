@@ -9,8 +9,8 @@
 #include "forms_common/formservices.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
-#include "registers/cashbalance.h"
-#include "registers/numbering.h"
+#include "cash/saldakasy.h"
+#include "numbering/numbering.h"
 
 #include <QDateTime>
 
@@ -248,14 +248,14 @@ bool przelicz(Database &db, const RejestrKasy &rejestr, const DokumentKasowy &d,
         const Money otwarcie = bylPierwszy ? d.saldoPoczatkowe() : staryPierwszy->saldoPocz;
         db.execute(QStringLiteral("UPDATE kadok SET SaldoPocz = ? WHERE Indrka = ? AND Numer = ?"),
                    {QVariant::fromValue(otwarcie), rejestr.id, nowyPierwszy->numer});
-        return registers::PrzeliczDokKasy(db, rejestr.id, nowyPierwszy->numer, true);
+        return PrzeliczDokKasy(db, rejestr.id, nowyPierwszy->numer, true);
     }
     if (rejestr.numEdycja)
-        return registers::PrzeliczDokKasy(db, rejestr.id, numer, true);
+        return PrzeliczDokKasy(db, rejestr.id, numer, true);
     if (stary && (stary->rok != d.data.year() || stary->miesiac != d.data.month()))
-        return registers::PrzeliczDokKasy(db, rejestr.id, nowyPierwszy->numer, true);
+        return PrzeliczDokKasy(db, rejestr.id, nowyPierwszy->numer, true);
     const std::optional<QString> przed = poprzedni(db, rejestr.id, d.data.year(), d.data.month(), numer);
-    return registers::PrzeliczDokKasy(db, rejestr.id, przed.value_or(numer), false);
+    return PrzeliczDokKasy(db, rejestr.id, przed.value_or(numer), false);
 }
 
 // A failure that the routine meeting it has reported already (the balance

@@ -17,7 +17,7 @@
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 
 namespace main_window {
 

@@ -7,7 +7,7 @@
 #include "core/logowanie.h"
 #include "core/registry.h"
 #include "core/errorreport.h"
-#include "registers/notifier.h"
+#include "numbering/notifier.h"
 #include "platform/db/dberror.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/windowregistry.h"

@@ -12,7 +12,7 @@
 #include "platform/db/functions.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/money.h"
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,7 +20,7 @@
 #include "main_window/mdiMenu.h"
 #include "main_window/startup.h"
 #include "platform/controls/wolcombo.h"
-#include "registers/notifier.h"
+#include "numbering/notifier.h"
 
 #include <QAction>
 #include <QLabel>

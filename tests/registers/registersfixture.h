@@ -6,7 +6,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
-#include "registers/notifier.h"
+#include "numbering/notifier.h"
 
 #include <QDate>
 #include <QList>

@@ -2,7 +2,7 @@
 // recomputation of the same rows.
 
 #include "fixtures/testenv.h"
-#include "registers/cashbalance.h"
+#include "cash/saldakasy.h"
 #include "registersfixture.h"
 
 #include <QtTest>
@@ -10,6 +10,7 @@
 #include <memory>
 
 using namespace registers;
+using cash::PrzeliczDokKasy;
 using fixture::addCashDoc;
 using fixture::addCashRegister;
 using platform::db::Database;

@@ -6,7 +6,7 @@
 #include "registers/forms/kreRejKasa.h"
 #include "registers/forms/kreRejPbk.h"
 #include "platform/controls/wollist.h"
-#include "registers/forms/kreatorrej.h"
+#include "registers/kreatorrej.h"
 #include "registersfixture.h"
 #include "regformsfixture.h"
 

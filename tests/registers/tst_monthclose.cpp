@@ -3,7 +3,7 @@
 // reports, the closure of registers without documents in the month,
 // rights, confirmation and a failed write.
 #include "registers/forms/dlgZamMies.h"
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 #include "registersfixture.h"
 #include "regformsfixture.h"
 

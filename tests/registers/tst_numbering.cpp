@@ -4,7 +4,7 @@
 
 #include "fixtures/testenv.h"
 #include "platform/db/functions.h"
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 #include "registersfixture.h"
 
 #include <QtTest>

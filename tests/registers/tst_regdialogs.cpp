@@ -6,7 +6,7 @@
 #include "registers/forms/dlgParRejBank.h"
 #include "registers/forms/dlgParRejKasa.h"
 #include "registers/forms/dlgParRejPbk.h"
-#include "registers/forms/parrej.h"
+#include "registers/parrej.h"
 #include "registersfixture.h"
 #include "regformsfixture.h"
 

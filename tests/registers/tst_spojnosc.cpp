@@ -5,7 +5,7 @@
 // between the test and the repair.
 #include "forms_common/context/programcontext.h"
 #include "registers/forms/dlgTestSpojnosci.h"
-#include "registers/forms/spojnosc.h"
+#include "registers/spojnosc.h"
 #include "registersfixture.h"
 #include "regformsfixture.h"
 

@@ -7,7 +7,7 @@
 #include "platform/settings/settingsstore.h"
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -10,7 +10,7 @@
 // Each dialog adds its own controls and columns by overriding the hooks.
 
 #include "forms_common/windows/windowmembers.h"
-#include "registers/forms/parrej.h"
+#include "registers/parrej.h"
 
 #include <QDialog>
 #include <QList>

@@ -7,7 +7,7 @@
 // changes.
 
 #include "forms_common/windows/windowmembers.h"
-#include "registers/forms/spojnosc.h"
+#include "registers/spojnosc.h"
 
 #include <QDialog>
 

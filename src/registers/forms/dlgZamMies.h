@@ -4,7 +4,7 @@
 // register group with their document counts; closes the earliest open month
 // or reopens the latest closed one.
 
-#include "registers/forms/zammies.h"
+#include "registers/zammies.h"
 
 #include <QDialog>
 

@@ -7,7 +7,7 @@
 #include "pelikor_version.h"
 #include "platform/controls/wollist.h"
 #include "registers/forms/dlgParRej.h"
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 
 #include <QCheckBox>
 #include <QComboBox>

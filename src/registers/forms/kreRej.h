@@ -17,7 +17,7 @@
 
 #include "forms_common/formservices.h"
 #include "registers/forms/dlgParRej.h"
-#include "registers/forms/kreatorrej.h"
+#include "registers/kreatorrej.h"
 
 #include <QDate>
 #include <QDialog>

@@ -11,7 +11,7 @@
 //   "mnuParTestSpojnosci" ("Test spójności rejestru..."): the consistency
 //                    test of the current cash register, modeless.
 
-#include "registers/forms/parrej.h"
+#include "registers/parrej.h"
 
 #include <QString>
 #include <functional>

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-namespace registers {
+namespace cash {
 
 // Recomputes the balances of the register's documents from the document
 // numbered `number` (compared exactly): with `fromFirst` every document from
@@ -26,4 +26,4 @@ namespace registers {
 bool PrzeliczDokKasy(platform::db::Database &db, qint32 registerId, const QString &number,
                      bool fromFirst);
 
-} // namespace registers
+} // namespace cash

@@ -13,7 +13,7 @@
 #include "forms_common/formservices.h"
 #include "platform/db/database.h"
 #include "platform/values/money.h"
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,11 +1,11 @@
-#include "registers/forms/parrej.h"
+#include "registers/parrej.h"
 
 #include "core/basepar.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "pelikor_version.h"
-#include "registers/cashbalance.h"
+#include "cash/saldakasy.h"
 
 #include <QStringList>
 
@@ -268,7 +268,7 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
                     if (first) {
                         db.execute(QStringLiteral("UPDATE kadok SET SaldoPocz = ? WHERE Indrka = ? AND Numer = ?"),
                                    {QVariant::fromValue(*zapis.saldo), zapis.id, first->numer});
-                        if (!PrzeliczDokKasy(db, zapis.id, first->numer, true))
+                        if (!cash::PrzeliczDokKasy(db, zapis.id, first->numer, true))
                             throw core::ProgramError(core::blad::NieprawidlowyArgument,
                                                      QStringLiteral("Nie przeliczono sald dokumentów kasowych."));
                         // The cash reports open with their first document's

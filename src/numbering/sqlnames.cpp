@@ -1,4 +1,4 @@
-#include "registers/sqlnames.h"
+#include "numbering/sqlnames.h"
 
 #include "platform/values/money.h"
 

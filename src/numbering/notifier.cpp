@@ -1,4 +1,4 @@
-#include "registers/notifier.h"
+#include "numbering/notifier.h"
 
 #include "platform/db/dberror.h"
 

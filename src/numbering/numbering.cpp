@@ -1,9 +1,9 @@
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 
 #include "platform/db/functions.h"
 #include "platform/values/dates.h"
-#include "registers/notifier.h"
-#include "registers/sqlnames.h"
+#include "numbering/notifier.h"
+#include "numbering/sqlnames.h"
 
 #include <cmath>
 #include <limits>

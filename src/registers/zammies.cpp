@@ -1,10 +1,10 @@
-#include "registers/forms/zammies.h"
+#include "registers/zammies.h"
 
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "pelikor_version.h"
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 
 namespace registers {
 

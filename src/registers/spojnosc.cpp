@@ -1,11 +1,11 @@
-#include "registers/forms/spojnosc.h"
+#include "registers/spojnosc.h"
 
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
-#include "registers/cashbalance.h"
-#include "registers/notifier.h"
-#include "registers/numbering.h"
+#include "cash/saldakasy.h"
+#include "numbering/notifier.h"
+#include "numbering/numbering.h"
 
 #include <optional>
 #include <vector>
@@ -367,7 +367,7 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
             const QVariant pierwszy = db.scalar(QStringLiteral("SELECT Numer FROM kadok WHERE Indrka = ? ORDER BY ")
                                                     + QLatin1StringView(kDocumentOrder) + QStringLiteral(" LIMIT 1"),
                                                 {rejestr});
-            if (!pierwszy.isNull() && !PrzeliczDokKasy(db, rejestr, pierwszy.toString(), true))
+            if (!pierwszy.isNull() && !cash::PrzeliczDokKasy(db, rejestr, pierwszy.toString(), true))
                 throw bladNaprawy(QStringLiteral("Nie przeliczono sald dokumentów kasowych."));
         }
         if (k.numery)

@@ -1,8 +1,8 @@
-#include "registers/cashbalance.h"
+#include "cash/saldakasy.h"
 
-#include "registers/notifier.h"
-#include "registers/numbering.h"
-#include "registers/sqlnames.h"
+#include "numbering/notifier.h"
+#include "numbering/numbering.h"
+#include "numbering/sqlnames.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -11,7 +11,13 @@
 #include <algorithm>
 #include <vector>
 
-namespace registers {
+namespace cash {
+
+using registers::kDocumentOrder;
+using registers::kErrTypeMismatch;
+using registers::kProgramSource;
+using registers::notifier;
+using registers::programError;
 
 using platform::Money;
 using platform::db::Database;
@@ -248,4 +254,4 @@ bool PrzeliczDokKasy(Database &db, qint32 registerId, const QString &number, boo
     }
 }
 
-} // namespace registers
+} // namespace cash

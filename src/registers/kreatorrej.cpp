@@ -1,10 +1,10 @@
-#include "registers/forms/kreatorrej.h"
+#include "registers/kreatorrej.h"
 
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "pelikor_version.h"
-#include "registers/numbering.h"
+#include "numbering/numbering.h"
 
 namespace registers {
 

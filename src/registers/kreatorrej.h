@@ -11,7 +11,7 @@
 
 #include "forms_common/formservices.h"
 #include "platform/db/database.h"
-#include "registers/forms/parrej.h"
+#include "registers/parrej.h"
 
 #include <QDate>
 #include <QString>
