@@ -72,6 +72,15 @@ bool AktualizujZaplacono(Database &db, const QString &opcja, const QVariant &rod
     Money zaplacono = opcja == kOpcjaZapisz ? Money() : kwota;
     zaplacono += sumaPowiazanych(db, "kadok", cel->wplaty, kod, idRejestru, nr);
     zaplacono += sumaPowiazanych(db, "bapoz", cel->wplaty, kod, idRejestru, nr);
+    // A sales document of a negative value (a correction) is paid out: its
+    // payouts count with their sign.
+    if (cel->wplaty
+        && suma(db.scalar(QStringLiteral("SELECT WartBrutto FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+                          {idRejestru, nr}))
+            < Money()) {
+        zaplacono -= sumaPowiazanych(db, "kadok", false, kod, idRejestru, nr);
+        zaplacono -= sumaPowiazanych(db, "bapoz", false, kod, idRejestru, nr);
+    }
     db.execute(QStringLiteral("UPDATE %1 SET Zaplacono = ?, datazap = ? WHERE %2 = ? AND Numer = ?")
                    .arg(QLatin1StringView(cel->tabela), QLatin1StringView(cel->rejestr)),
                {QVariant::fromValue(zaplacono.roundHalfEven2()), QDate::currentDate(), idRejestru, nr});

@@ -1,5 +1,6 @@
 #include "main_window/polecenia_menu.h"
 
+#include "cash/forms/karKADOK.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
@@ -328,7 +329,7 @@ const Polecenie kPolecenia[] = {
     {"mnuEdycjaKopiujWiersze", nullptr},    // list commands: copy rows
     {"mnuEdycjaKopiujAdres", nullptr},   // contractors (hidden)
     // "&Kartoteka"
-    {"mnuKarKasaDok", nullptr},          // cash desk: karKADOK
+    {"mnuKarKasaDok", [](mdiMenu &) { cash::DokumentyKasoweOtworz(); }},
     {"mnuKarKasaRap", nullptr},          // cash desk: karKARAP
     {"mnuKarBankDok", nullptr},          // bank statements: karBADOK
     {"mnuKarBankOper", nullptr},         // bank statements: karBAPOZ

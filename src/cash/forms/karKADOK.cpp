@@ -1,0 +1,384 @@
+#include "cash/forms/karKADOK.h"
+
+#include "cash/usuniecie.h"
+#include "cash/zapisdokumentu.h"
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/list/karpasek.h"
+#include "forms_common/windows/commandenabling.h"
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/db/database.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace cash {
+
+using forms_common::TwipsToPixels;
+using platform::controls::WolCombo;
+
+namespace {
+
+constexpr int kPrzyciskSzer = 945;   // twips
+constexpr int kPrzyciskWys = 345;
+
+// A band: its label over its control.
+QWidget *pasmo(const char *nazwa, const char *etykieta, QWidget *kontrolka)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QString::fromLatin1(nazwa));
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(2, 1, 2, 2);
+    v->setSpacing(1);
+    auto *l = new QLabel(QString::fromUtf8(etykieta), box);
+    l->setBuddy(kontrolka);
+    v->addWidget(l);
+    v->addWidget(kontrolka);
+    return box;
+}
+
+QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
+{
+    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    b->setFixedSize(TwipsToPixels(kPrzyciskSzer), TwipsToPixels(kPrzyciskWys));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Filling a combo is no choice of the user.
+void wypelnij(WolCombo *c)
+{
+    const bool blokada = c->blockClick();
+    c->setBlockClick(true);
+    try {
+        c->requery();
+    } catch (...) {
+        c->setBlockClick(blokada);
+        throw;
+    }
+    c->setBlockClick(blokada);
+}
+
+} // namespace
+
+karKADOK::karKADOK(QWidget *parent)
+    : KarOkno(QStringLiteral("karKADOK"), kTytulDokumentowKasowych, Rodzaj::Kartoteka, parent)
+{
+    cmbDokument = new WolCombo;
+    cmbDokument->setObjectName(QStringLiteral("cmbDokument"));
+    cmbDokument->setSource(QStringLiteral("LIST KP;KP|KW;KW"));
+    cmbDokument->setAllowNull(true);
+    cmbOperacja = new WolCombo;
+    cmbOperacja->setObjectName(QStringLiteral("cmbOperacja"));
+    cmbOperacja->setSource(QStringLiteral("SELECT indopk, nazwa FROM swopk ORDER BY nazwa"));
+    cmbOperacja->setSlownik(QStringLiteral("SWOPK"));
+    cmbOperacja->setAllowNull(true);
+    txtNazkon = new QLineEdit;
+    txtNazkon->setObjectName(QStringLiteral("txtNazkon"));
+    txtDotyczy = new QLineEdit;
+    txtDotyczy->setObjectName(QStringLiteral("txtDotyczy"));
+
+    struct Pasmo {
+        const char *nazwa;
+        const char *etykieta;
+        QWidget *kontrolka;
+        int minimum;   // twips, 0: the band's own
+        int szerokosc;
+    };
+    const Pasmo pasma[] = {
+        {"pboxRodzaj", "&Dokument", cmbDokument, 900, 900},
+        {"pboxNumer", "&Operacja", cmbOperacja, 1005, 2010},
+        {"pboxNazkon", "Nazwa kontrahenta", txtNazkon, 1305, 1305},
+        {"pboxDotyczy", "Tytułem (za co)", txtDotyczy, 0, 930},
+    };
+    for (const Pasmo &p : pasma) {
+        p.kontrolka->setMinimumWidth(TwipsToPixels(600));
+        p.kontrolka->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QWidget *box = pasmo(p.nazwa, p.etykieta, p.kontrolka);
+        // The band shows its label whole.
+        box->setMinimumWidth(std::max(TwipsToPixels(p.minimum), box->sizeHint().width()));
+        pasek()->addBand(box, 0);
+    }
+    auto *przyciski = new QWidget;
+    przyciski->setObjectName(QStringLiteral("pboxButtons"));
+    auto *h = new QHBoxLayout(przyciski);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(0);
+    cmdWybierz = przycisk(przyciski, "cmdWybierz", "Wybierz");
+    cmdNowy = przycisk(przyciski, "cmdNowy", "&Nowy");
+    cmdPopraw = przycisk(przyciski, "cmdPopraw", "&Popraw");
+    cmdUsun = przycisk(przyciski, "cmdUsun", "&Usuń");
+    cmdZamknij = przycisk(przyciski, "cmdZamknij", "Z&amknij");
+    cmdWybierz->setDefault(true);
+    for (QPushButton *b : {cmdWybierz, cmdNowy, cmdPopraw, cmdUsun, cmdZamknij})
+        h->addWidget(b);
+    h->addStretch(1);
+    przyciski->setMinimumWidth(TwipsToPixels(5205));
+    pasek()->addBand(przyciski, 0);
+    const int szerokosci[] = {900, 2010, 1305, 930, 5205};
+    for (int b = 0; b < 5; ++b)
+        pasek()->setBandWidth(b + 1, std::max(TwipsToPixels(szerokosci[b]), pasek()->bandMinimumWidth(b + 1)));
+
+    // A kind or an operation chosen, "Wybierz", Enter in a filter box: the
+    // quick filters without the saved filter.
+    connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
+    connect(cmbDokument, &WolCombo::clicked, this, [this] { KarRefresh(false); });
+    connect(cmbOperacja, &WolCombo::clicked, this, [this] { KarRefresh(false); });
+    for (QLineEdit *e : {txtNazkon, txtDotyczy})
+        connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
+    connect(cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
+    connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
+    connect(cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
+    connect(cmdZamknij, &QPushButton::clicked, this, [this] { forms_common::FormUnload(this); });
+
+    // The window sees the keys before its controls.
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbDokument, cmbOperacja, txtNazkon, txtDotyczy, cmdWybierz,
+                                                       cmdNowy, cmdPopraw, cmdUsun, cmdZamknij})
+        w->installEventFilter(this);
+
+    zaladuj();
+}
+
+void karKADOK::zaladuj()
+{
+    for (WolCombo *c : {cmbDokument, cmbOperacja}) {
+        c->setDatabase(Baza());
+        try {
+            wypelnij(c);
+        } catch (...) {
+            KarBlad(QStringLiteral("Form_Load"));
+        }
+    }
+    prawa();
+    KarLoad();
+}
+
+bool karKADOK::TylkoOdczyt() const
+{
+    return core::UserReadOnly(QStringLiteral("swrka"), forms_common::RejestrKasaId);
+}
+
+// New, Edit and Delete follow the user's right to the current register;
+// without a current register New stays on and offers to define one.
+void karKADOK::prawa()
+{
+    const bool rejestr = forms_common::RejestrKasaId > 0;
+    const bool edycja = rejestr && !TylkoOdczyt();
+    cmdNowy->setEnabled(edycja || !rejestr);
+    cmdPopraw->setEnabled(edycja);
+    cmdUsun->setEnabled(edycja);
+}
+
+bool karKADOK::NowyDostepny() const
+{
+    return cmdNowy->isEnabled();
+}
+
+void karKADOK::czytajFiltry()
+{
+    m_filtry.rejestr = forms_common::RejestrKasaId;
+    m_filtry.operacja = cmbOperacja->value();
+    m_filtry.operacjaNazwa = cmbOperacja->value().isNull() ? QString() : cmbOperacja->text();
+    m_filtry.nazkon = txtNazkon->text();
+    m_filtry.dotyczy = txtDotyczy->text();
+    m_filtry.dokument = cmbDokument->value().isNull() ? QString() : cmbDokument->value().toString();
+    m_filtry.miesiac = forms_common::OkresMiesiac;
+    m_filtry.rok = forms_common::OkresRok;
+}
+
+forms::grid::ListQuery karKADOK::ListaZapytanie() const
+{
+    return KadokZapytanie(m_filtry);
+}
+
+void karKADOK::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving, const QString &opisFiltr,
+                          const QString &nazwaFiltr)
+{
+    czytajFiltry();
+    KarOkno::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
+}
+
+void karKADOK::KarRefreshRow(const QString &mode, const QVariant &key)
+{
+    QVariant id = key;
+    if (key.typeId() == QMetaType::QString) {
+        id = QVariant();
+        try {
+            if (platform::db::Database *db = Baza(); db && !key.toString().isEmpty())
+                id = db->scalar(QStringLiteral("SELECT rowid FROM kadok WHERE Indrka = ? AND Numer = ?"),
+                                {forms_common::RejestrKasaId, key.toString()});
+        } catch (...) {
+            // Not found again: the list keeps the current row's place.
+        }
+    }
+    // The rebuild shows as one change.
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    KarOkno::KarRefreshRow(mode, id);
+    setUpdatesEnabled(updates);
+}
+
+QString karKADOK::BiezacyNumer() const
+{
+    forms::grid::GridModel *model = const_cast<karKADOK *>(this)->DataSource();
+    const int wiersz = biezacyWiersz();
+    if (!model || wiersz < 0)
+        return {};
+    const QVariantList wartosci = model->rowValues(wiersz);
+    return wartosci.size() > KolNumer ? wartosci[KolNumer].toString() : QString();
+}
+
+void karKADOK::cmdNowy_Click()
+{
+    if (!cmdNowy->isEnabled())
+        return;
+    if (!forms_common::KasaRejestrWymagany())
+        return;
+    if (!OtworzEdytor) {
+        core::RozmowaOkna().komunikat(QMessageBox::Information, core::ProgramTytul(),
+                                      QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu."));
+        return;
+    }
+    core::Klepsydra hourglass;
+    OtworzEdytor(this, QString());
+}
+
+void karKADOK::cmdPopraw_Click()
+{
+    // A double click opens the document also for a user who may only view
+    // it: the editor then cannot save.
+    if (forms_common::RejestrKasaId <= 0)
+        return;
+    const QString numer = BiezacyNumer();
+    if (numer.isEmpty() || !OtworzEdytor)
+        return;
+    core::Klepsydra hourglass;
+    OtworzEdytor(this, numer);
+}
+
+void karKADOK::cmdUsun_Click()
+{
+    const QString numer = BiezacyNumer();
+    if (numer.isEmpty())
+        return;
+    try {
+        forms::grid::GridModel *model = DataSource();
+        const int wiersz = biezacyWiersz();
+        // The document current afterwards: the next row, or the one before
+        // when the deleted one is the last row.
+        const int sasiedni = wiersz + 1 < model->rowCount() ? wiersz + 1 : wiersz - 1;
+        const QString sasiedniNumer = sasiedni >= 0 && sasiedni < model->rowCount()
+            ? model->rowValues(sasiedni).value(KolNumer).toString()
+            : QString();
+        const RejestrKasy rejestr = RejestrKasyBiezacy();
+        const UsuniecieDokumentu wynik = UsunDokumentKasowy(*Baza(), rejestr, numer, core::UzytkownikId,
+                                                            TylkoOdczyt(), core::RozmowaOkna(), Caption());
+        switch (wynik.stan) {
+        case UsuniecieDokumentu::Usuniety:
+            KarRefreshRow(QStringLiteral("Usun"), sasiedniNumer);
+            if (rejestr.autoRaport) {
+                if (auto *raporty = forms_common::FormMember<forms_common::WndKarRefresh>(
+                        forms_common::FormFind(QStringLiteral("karKARAP"))))
+                    raporty->KarRefresh(true);
+            }
+            forms_common::RozrachunkiRefresh();
+            break;
+        case UsuniecieDokumentu::Popraw:
+            cmdPopraw_Click();
+            break;
+        case UsuniecieDokumentu::Brak:
+            KarRefreshRow(QStringLiteral("Usun"), sasiedniNumer);
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        KarBlad(QStringLiteral("UsunClick"));
+    }
+}
+
+void karKADOK::BaseChange()
+{
+    core::Klepsydra hourglass;
+    zaladuj();
+}
+
+void karKADOK::RejestrChange()
+{
+    prawa();
+    KarRefresh(false);
+    KarSumuj(SumaWidoczna());
+}
+
+void karKADOK::MonthChange()
+{
+    KarRefresh(false);
+}
+
+void karKADOK::KarAktywacja(bool aktywne)
+{
+    KarOkno::KarAktywacja(aktywne);
+    if (aktywne) {
+        if (forms_common::MainFrame *m = forms_common::MdiMenu())
+            m->RejestrComboShow(QStringLiteral("cmbKasaRejestr"));
+    }
+}
+
+bool karKADOK::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && (watched == grid() || isAncestorOf(static_cast<QWidget *>(watched)))) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Right) {
+            grid()->setFocus();
+            return true;
+        }
+        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Left) {
+            cmbDokument->setFocus();
+            return true;
+        }
+        if (watched == grid() && mod == Qt::NoModifier) {
+            switch (ke->key()) {
+            case Qt::Key_Insert:
+                cmdNowy_Click();
+                return true;
+            case Qt::Key_Delete:
+                if (cmdUsun->isEnabled())
+                    cmdUsun_Click();
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (cmdPopraw->isEnabled())
+                    cmdPopraw_Click();
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return KarOkno::eventFilter(watched, event);
+}
+
+karKADOK *DokumentyKasoweOtworz()
+{
+    return qobject_cast<karKADOK *>(
+        forms_common::FormOpen(QStringLiteral("karKADOK"), [] { return new karKADOK; }));
+}
+
+} // namespace cash

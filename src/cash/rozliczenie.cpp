@@ -1,0 +1,193 @@
+#include "cash/rozliczenie.h"
+
+#include "cash/kasa.h"
+#include "forms_common/context/programcontext.h"
+#include "platform/db/database.h"
+#include "platform/values/dates.h"
+
+namespace cash {
+
+using platform::db::Database;
+
+ProgramySiostrzane ProgramySiostrzaneBiezace()
+{
+    using namespace forms_common;
+    return {PrgFaktury, PrgSprzedaz, PrgZakupy, PrgUmowy};
+}
+
+std::vector<PozycjaListy> RozliczenieRodzaje(const QString &rodzaj, const ProgramySiostrzane &p)
+{
+    std::vector<PozycjaListy> l;
+    if (p.faktury || p.sprzedaz)
+        l.push_back({kSprzedaz, QStringLiteral("Sprzedaż")});
+    if (rodzaj == kKW) {
+        if (p.sprzedaz || p.zakupy)
+            l.push_back({kZakup, QStringLiteral("Zakupy")});
+        if (p.umowy)
+            l.push_back({kUmowa, QStringLiteral("Umowy")});
+    }
+    return l;
+}
+
+QString RozliczenieRejestrySql(const QString &zRodzaj)
+{
+    if (zRodzaj == kSprzedaz)
+        return QStringLiteral("SELECT Indrsp, Nazwa FROM swrsp WHERE ifnull(Dokumenty, '') <> 'FPRO;' ORDER BY nazwa");
+    if (zRodzaj == kZakup)
+        return QStringLiteral("SELECT Indrza, Nazwa FROM swrza ORDER BY nazwa");
+    if (zRodzaj == kUmowa)
+        return QStringLiteral("SELECT Indrum, Nazwa FROM swrum ORDER BY nazwa");
+    return {};
+}
+
+namespace {
+
+Money kwota(const QVariant &v)
+{
+    return v.isNull() ? Money() : Money::fromRaw(v.toLongLong());
+}
+
+// A plain number: the decimal comma, no thousands separator, no trailing zeros.
+QString liczba(const Money &m)
+{
+    QString s = m.toPlainString(4);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char(',')))
+        s.chop(1);
+    return s;
+}
+
+QString dzien(const QVariant &v)
+{
+    return platform::isoToShortDate(v.toString());
+}
+
+// Blanks between the parts that are not empty.
+QString adres(std::initializer_list<QVariant> czesci)
+{
+    QStringList l;
+    for (const QVariant &c : czesci)
+        l << (c.isNull() ? QString() : c.toString());
+    return l.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRodzaj, qint64 zRejestr,
+                                               const QString &rodzaj, bool nowy, qint64 indkon)
+{
+    QString sql;
+    platform::db::Params p{zRejestr};
+    bool sprzedaz = false;
+    if (zRodzaj == kSprzedaz) {
+        sprzedaz = true;
+        sql = QStringLiteral("SELECT d.Numer, d.Numer, d.WartBrutto, d.Zaplacono, s.Symbol FROM fadok d "
+                             "LEFT JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrsp = ? AND d.WartBrutto ")
+            + (rodzaj == kKP ? QStringLiteral("> 0") : QStringLiteral("< 0"));
+    } else if (zRodzaj == kZakup) {
+        sql = QStringLiteral("SELECT d.Numer, d.Numdok, d.WartBrutto, d.Zaplacono, s.Symbol FROM zadok d "
+                             "LEFT JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrza = ?");
+    } else if (zRodzaj == kUmowa) {
+        sql = QStringLiteral("SELECT d.Numer, d.Numer, d.WartNetto, d.Zaplacono, b.Nazwisko FROM umrch d "
+                             "LEFT JOIN umumo m ON m.Indrum = d.Indrum AND m.Numer = d.Numumo "
+                             "LEFT JOIN swbio b ON b.Indbio = m.Indbio WHERE d.Indrum = ?");
+    } else {
+        return {};
+    }
+    if (indkon > 0 && zRodzaj != kUmowa) {
+        sql += QStringLiteral(" AND d.Indkon = ?");
+        p.push_back(indkon);
+    }
+    sql += QStringLiteral(" ORDER BY d.rok, d.miesiac, Val(d.Numer), d.Numer");
+
+    std::vector<PozycjaListy> l;
+    platform::db::Cursor c = db.cursor(sql, p);
+    while (c.next()) {
+        const Money wartosc = kwota(c.value(2)).roundHalfEven2();
+        const Money zaplacono = kwota(c.value(3));
+        // Not paid in full: a negative sales document is paid by payouts,
+        // its paid amount below zero.
+        const Money zaplaconoZaokr = zaplacono.roundHalfEven2();
+        const bool ujemny = sprzedaz && wartosc < Money();
+        if (nowy && (ujemny ? !(zaplaconoZaokr > wartosc) : !(zaplaconoZaokr < wartosc)))
+            continue;
+        Money doZaplaty = wartosc - zaplacono;
+        if (ujemny)
+            doZaplaty = -doZaplaty;
+        l.push_back({c.value(0).toString(), c.value(1).toString() + QStringLiteral("  ") + liczba(doZaplaty)
+                                                + QStringLiteral("  [") + c.value(4).toString() + QLatin1Char(']')});
+    }
+    return l;
+}
+
+QString TytulPrzyciety(const QString &tytul)
+{
+    return tytul.size() > 255 ? tytul.left(252) + QStringLiteral("...") : tytul;
+}
+
+std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString &zRodzaj, qint64 zRejestr,
+                                                    const QString &zNumer)
+{
+    RozliczanyDokument d;
+    Money wartosc;
+    Money zaplacono;
+    QString szczegol;
+    if (zRodzaj == kSprzedaz || zRodzaj == kZakup) {
+        const bool sprzedaz = zRodzaj == kSprzedaz;
+        const platform::db::RecordSet rs = db.snapshot(
+            sprzedaz ? QStringLiteral("SELECT Inddok, Numer AS Nr, Datawyst AS Dzien, Indkon, Nazkon, Adrkon, WartBrutto, "
+                                      "Zaplacono FROM fadok WHERE Indrsp = ? AND Numer = ?")
+                     : QStringLiteral("SELECT Inddok, Numdok AS Nr, Data AS Dzien, Indkon, Nazkon, Adrkon, WartBrutto, "
+                                      "Zaplacono, Dotyczy FROM zadok WHERE Indrza = ? AND Numer = ?"),
+            {zRejestr, zNumer});
+        if (rs.isEmpty())
+            return std::nullopt;
+        wartosc = kwota(rs.value(QStringLiteral("WartBrutto")));
+        zaplacono = kwota(rs.value(QStringLiteral("Zaplacono")));
+        d.indkon = rs.integer(QStringLiteral("Indkon"));
+        d.nazkon = rs.text(QStringLiteral("Nazkon")) + QStringLiteral("\r\n") + rs.text(QStringLiteral("Adrkon"));
+        d.dotyczy = rs.text(QStringLiteral("Inddok")) + QStringLiteral(" Nr ") + rs.text(QStringLiteral("Nr"))
+            + QStringLiteral(" z dnia ") + dzien(rs.value(QStringLiteral("Dzien")));
+        if (sprzedaz)
+            szczegol = db.scalar(QStringLiteral("SELECT Nazwa FROM fapoz WHERE Indrsp = ? AND Numer = ? AND Pozycja = 1"),
+                                 {zRejestr, zNumer})
+                           .toString();
+        else
+            szczegol = rs.text(QStringLiteral("Dotyczy"));
+    } else if (zRodzaj == kUmowa) {
+        const platform::db::RecordSet rs = db.snapshot(
+            QStringLiteral("SELECT u.Numer, u.Data, u.WartNetto, u.Zaplacono, m.Przedmiot, b.Indbio, b.Nazwisko, "
+                           "b.Imie, b.Kod, b.Miejscowosc, b.ulica, b.Nrdomu FROM umrch u "
+                           "LEFT JOIN umumo m ON m.Indrum = u.Indrum AND m.Numer = u.Numumo "
+                           "LEFT JOIN swbio b ON b.Indbio = m.Indbio WHERE u.Indrum = ? AND u.Numer = ?"),
+            {zRejestr, zNumer});
+        if (rs.isEmpty())
+            return std::nullopt;
+        wartosc = kwota(rs.value(QStringLiteral("WartNetto")));
+        zaplacono = kwota(rs.value(QStringLiteral("Zaplacono")));
+        d.indkon = rs.integer(QStringLiteral("Indbio"));
+        d.nazkon = rs.text(QStringLiteral("Nazwisko")) + QLatin1Char(' ') + rs.text(QStringLiteral("Imie"))
+            + QStringLiteral("\r\n")
+            + adres({rs.value(QStringLiteral("Kod")), rs.value(QStringLiteral("Miejscowosc")),
+                     rs.value(QStringLiteral("ulica")), rs.value(QStringLiteral("Nrdomu"))});
+        d.dotyczy = QStringLiteral("Rachunek Nr ") + rs.text(QStringLiteral("Numer")) + QStringLiteral(" z dnia ")
+            + dzien(rs.value(QStringLiteral("Data")));
+        szczegol = rs.text(QStringLiteral("Przedmiot"));
+    } else {
+        return std::nullopt;
+    }
+    // A negative sales document is settled by a payout of the amount without
+    // its sign.
+    Money doZaplaty = (wartosc - zaplacono).roundHalfEven2();
+    if (zRodzaj == kSprzedaz && wartosc < Money())
+        doZaplaty = -doZaplaty;
+    d.doZaplaty = doZaplaty;
+    if (!szczegol.isEmpty())
+        d.dotyczy += QStringLiteral(" - ") + szczegol;
+    d.dotyczy = TytulPrzyciety(d.dotyczy);
+    return d;
+}
+
+} // namespace cash

@@ -1,0 +1,72 @@
+#pragma once
+
+// The settlement link of a cash document as the editor chooses it: which
+// kinds of the other programs' documents a receipt or a payout may settle,
+// their registers, the documents still due, and what choosing one presets
+// (amount, contractor or person, title). The editor's frame "Rozlicz
+// dokument" only shows these lists.
+
+#include "platform/values/money.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace platform::db { class Database; }
+
+namespace cash {
+
+// One entry of a settlement combo: the value kept and the text shown.
+struct PozycjaListy {
+    QVariant wartosc;
+    QString tekst;
+};
+
+// Which programs the database serves.
+struct ProgramySiostrzane {
+    bool faktury = false;   // invoicing "WJ"
+    bool sprzedaz = false;  // sales "XH"
+    bool zakupy = false;    // purchases "QD"
+    bool umowy = false;     // contracts "YQ"
+    bool jakikolwiek() const { return faktury || sprzedaz || zakupy || umowy; }
+};
+// The program context's flags.
+ProgramySiostrzane ProgramySiostrzaneBiezace();
+
+// The kinds a document of kind `rodzaj` ("KP" or "KW") may settle, after
+// the empty choice: "Sprzedaż" (SPR) for both, "Zakupy" (ZAK) and "Umowy"
+// (RUM) for a payout, each only when a program keeping them is served.
+std::vector<PozycjaListy> RozliczenieRodzaje(const QString &rodzaj, const ProgramySiostrzane &p);
+
+// The SQL of the kind's registers (value the id, text the name); empty for
+// no kind. Sales registers that hold only pro-forma invoices are left out.
+QString RozliczenieRejestrySql(const QString &zRodzaj);
+
+// The register's documents a cash document of kind `rodzaj` may settle, in
+// the document order: "number  amount due  [name]". A receipt lists sales
+// documents of a positive value, a payout those of a negative value,
+// purchase documents and contract bills. A new document (`nowy`) lists only
+// documents not paid in full; `indkon` above 0 limits sales and purchase
+// documents to that contractor. The amount due is the value rounded to
+// grosze less the paid amount (shown without its sign for a negative sales
+// document), written as a plain number.
+std::vector<PozycjaListy> RozliczenieDokumenty(platform::db::Database &db, const QString &zRodzaj,
+                                               qint64 zRejestr, const QString &rodzaj, bool nowy,
+                                               qint64 indkon);
+
+// What choosing a document presets.
+struct RozliczanyDokument {
+    platform::Money doZaplaty;     // amount due, rounded to grosze (halves to even), without sign
+    qint64 indkon = 0;   // contractor key, or the person's key for a contract bill
+    QString nazkon;      // name, CR LF, address
+    QString dotyczy;     // "FV Nr 12 z dnia 03.05.2024 - first item", at most 255 characters
+};
+// The chosen document; nothing when it no longer exists.
+std::optional<RozliczanyDokument> RozliczenieOdczyt(platform::db::Database &db, const QString &zRodzaj,
+                                                    qint64 zRejestr, const QString &zNumer);
+
+// A title cut to 255 characters: longer ones end in "...".
+QString TytulPrzyciety(const QString &tytul);
+
+} // namespace cash

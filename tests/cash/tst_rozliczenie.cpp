@@ -1,0 +1,188 @@
+// The settlement link's lists and presets: the kinds by the programs the
+// database serves, the documents still due by kind, mode and contractor,
+// what choosing one presets, and a negative sales document paid out.
+
+#include "cash/rozliczenie.h"
+#include "cash/zaplacono.h"
+#include "kasatest.h"
+
+namespace {
+
+QStringList teksty(const std::vector<cash::PozycjaListy> &l)
+{
+    QStringList t;
+    for (const cash::PozycjaListy &p : l)
+        t << p.tekst;
+    return t;
+}
+
+// Sales register 3 with contractors 1 (symbol "ALFA") and 2 ("BETA"),
+// purchase register 4, contract register 5 with a person.
+void dokumentyInnychProgramow(platform::db::Database &db)
+{
+    db.execute(QStringLiteral("INSERT INTO swkon (Indkon, Indgko, Symbol, Nazwa, Indoso, Datazap) VALUES "
+                              "(1, 1, 'ALFA', 'Alfa', 'AD', '2024-01-01 12:00:00'), (2, 1, 'BETA', 'Beta', 'AD', '2024-01-01 12:00:00')"));
+    db.execute(QStringLiteral("INSERT INTO swrsp (Indrsp, Nazwa, Dokumenty) VALUES (3, 'Sprzedaż', 'FV;'), "
+                              "(6, 'Pro forma', 'FPRO;')"));
+    const char *fadok[] = {
+        // number, contractor, gross, paid, year, month
+        "('F/10', 1, 1234567, NULL, 2024, 5)", "('F/9', 2, 500000, 500000, 2024, 5)",
+        "('F/2', 1, 1000000, 400000, 2024, 4)", "('K/1', 1, -300000, NULL, 2024, 5)",
+    };
+    for (const char *f : fadok)
+        db.execute(QStringLiteral("INSERT INTO fadok (Numer, Indkon, WartBrutto, Zaplacono, rok, miesiac, Indrsp, "
+                                  "Inddok, Nazkon, Adrkon, Datawyst) VALUES %1").arg(QLatin1String(f))
+                       .replace(QStringLiteral(", 5)"), QStringLiteral(", 5, 3, 'FV', 'Alfa sp. z o.o.', "
+                                                                         "'00-001 Warszawa', '2024-05-03')"))
+                       .replace(QStringLiteral(", 4)"), QStringLiteral(", 4, 3, 'FV', 'Alfa', '', '2024-04-03')")));
+    db.execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, Nazwa) VALUES (3, 'F/10', 1, 'Usługa')"));
+    db.execute(QStringLiteral("INSERT INTO swrza (Indrza, Nazwa) VALUES (4, 'Zakupy')"));
+    db.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Numdok, Indkon, WartBrutto, rok, miesiac, Inddok, "
+                              "Data, Dotyczy) VALUES (4, 'Z1', 'FA/77/24', 2, 200000, 2024, 5, 'FZ', '2024-05-02', "
+                              "'Materiały')"));
+    db.execute(QStringLiteral("INSERT INTO swrum (Indrum, Nazwa) VALUES (5, 'Umowy')"));
+    db.execute(QStringLiteral("INSERT INTO swbio (Indbio, Nazwisko, Imie, Kod, Miejscowosc, ulica, Nrdomu, Indgzb, Aktywny, "
+                              "Indoso, Datazap) VALUES (8, 'Nowak', 'Jan', '30-001', 'Kraków', 'Długa', '5', 1, 1, 'AD', "
+                              "'2024-01-01 12:00:00')"));
+    db.execute(QStringLiteral("INSERT INTO umumo (Indrum, Numer, Indbio, Przedmiot) VALUES (5, 'U1', 8, '%1')")
+                   .arg(QString(250, QLatin1Char('x'))));
+    db.execute(QStringLiteral("INSERT INTO umrch (Indrum, Numer, Numumo, WartNetto, rok, miesiac, Data) "
+                              "VALUES (5, 'R1', 'U1', 100050, 2024, 5, '2024-05-04')"));
+}
+
+} // namespace
+
+class TestRozliczenie : public QObject {
+    Q_OBJECT
+private slots:
+    void rodzaje_data();
+    void rodzaje();
+    void rejestrySprzedazyBezProForma();
+    void dokumenty_data();
+    void dokumenty();
+    void odczyt();
+    void ujemnaSprzedazWyplacona();
+};
+
+void TestRozliczenie::rodzaje_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::addColumn<QString>("programy");
+    QTest::addColumn<QStringList>("lista");
+    QTest::newRow("KP, faktury") << "KP" << "WJ" << QStringList{"Sprzedaż"};
+    QTest::newRow("KP, tylko umowy") << "KP" << "YQ" << QStringList{};
+    QTest::newRow("KW, sprzedaz") << "KW" << "XH" << QStringList{"Sprzedaż", "Zakupy"};
+    QTest::newRow("KW, wszystkie") << "KW" << "WJ QD YQ" << QStringList{"Sprzedaż", "Zakupy", "Umowy"};
+    QTest::newRow("KW, zakupy") << "KW" << "QD" << QStringList{"Zakupy"};
+}
+
+void TestRozliczenie::rodzaje()
+{
+    QFETCH(QString, rodzaj);
+    QFETCH(QString, programy);
+    QFETCH(QStringList, lista);
+    cash::ProgramySiostrzane p;
+    p.faktury = programy.contains(QLatin1String("WJ"));
+    p.sprzedaz = programy.contains(QLatin1String("XH"));
+    p.zakupy = programy.contains(QLatin1String("QD"));
+    p.umowy = programy.contains(QLatin1String("YQ"));
+    QCOMPARE(teksty(cash::RozliczenieRodzaje(rodzaj, p)), lista);
+}
+
+void TestRozliczenie::rejestrySprzedazyBezProForma()
+{
+    Kasa k;
+    dokumentyInnychProgramow(k.db());
+    const platform::db::RecordSet rs = k.db().snapshot(cash::RozliczenieRejestrySql(cash::kSprzedaz));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text(QStringLiteral("Nazwa")), QStringLiteral("Sprzedaż"));
+    QVERIFY(cash::RozliczenieRejestrySql(QString()).isEmpty());
+}
+
+void TestRozliczenie::dokumenty_data()
+{
+    QTest::addColumn<QString>("zRodzaj");
+    QTest::addColumn<qint64>("zRejestr");
+    QTest::addColumn<QString>("rodzaj");
+    QTest::addColumn<bool>("nowy");
+    QTest::addColumn<qint64>("indkon");
+    QTest::addColumn<QStringList>("lista");
+    // In the document order (numbers beginning with a letter by their text),
+    // unpaid only, the value rounded to grosze less
+    // the paid amount.
+    QTest::newRow("nowy KP") << "SPR" << qint64(3) << "KP" << true << qint64(0)
+                             << QStringList{"F/2  60  [ALFA]", "F/10  123,46  [ALFA]"};
+    QTest::newRow("poprawiany KP") << "SPR" << qint64(3) << "KP" << false << qint64(0)
+                                   << QStringList{"F/2  60  [ALFA]", "F/10  123,46  [ALFA]", "F/9  0  [BETA]"};
+    QTest::newRow("kontrahent") << "SPR" << qint64(3) << "KP" << false << qint64(2) << QStringList{"F/9  0  [BETA]"};
+    QTest::newRow("KW: ujemna sprzedaz") << "SPR" << qint64(3) << "KW" << true << qint64(0)
+                                         << QStringList{"K/1  30  [ALFA]"};
+    QTest::newRow("zakup: numer dostawcy") << "ZAK" << qint64(4) << "KW" << true << qint64(0)
+                                           << QStringList{"FA/77/24  20  [BETA]"};
+    QTest::newRow("umowa bez kontrahenta") << "RUM" << qint64(5) << "KW" << true << qint64(1)
+                                           << QStringList{"R1  10  [Nowak]"};
+}
+
+void TestRozliczenie::dokumenty()
+{
+    QFETCH(QString, zRodzaj);
+    QFETCH(qint64, zRejestr);
+    QFETCH(QString, rodzaj);
+    QFETCH(bool, nowy);
+    QFETCH(qint64, indkon);
+    QFETCH(QStringList, lista);
+    Kasa k;
+    dokumentyInnychProgramow(k.db());
+    QCOMPARE(teksty(cash::RozliczenieDokumenty(k.db(), zRodzaj, zRejestr, rodzaj, nowy, indkon)), lista);
+}
+
+void TestRozliczenie::odczyt()
+{
+    Kasa k;
+    dokumentyInnychProgramow(k.db());
+    std::optional<cash::RozliczanyDokument> f = cash::RozliczenieOdczyt(k.db(), cash::kSprzedaz, 3, QStringLiteral("F/10"));
+    QVERIFY(f);
+    QCOMPARE(f->doZaplaty, Money::fromRaw(1234600));   // 123,4567 rounded to grosze
+    QCOMPARE(f->indkon, 1);
+    QCOMPARE(f->nazkon, QStringLiteral("Alfa sp. z o.o.\r\n00-001 Warszawa"));
+    QCOMPARE(f->dotyczy, QStringLiteral("FV Nr F/10 z dnia 03.05.2024 - Usługa"));
+
+    std::optional<cash::RozliczanyDokument> z = cash::RozliczenieOdczyt(k.db(), cash::kZakup, 4, QStringLiteral("Z1"));
+    QVERIFY(z);
+    QCOMPARE(z->dotyczy, QStringLiteral("FZ Nr FA/77/24 z dnia 02.05.2024 - Materiały"));
+
+    // A contract bill: the person's key, name and address; 10,005 rounds to
+    // the even grosz; the title cut to 255 characters.
+    std::optional<cash::RozliczanyDokument> u = cash::RozliczenieOdczyt(k.db(), cash::kUmowa, 5, QStringLiteral("R1"));
+    QVERIFY(u);
+    QCOMPARE(u->doZaplaty, Money::fromRaw(100000));
+    QCOMPARE(u->indkon, 8);
+    QCOMPARE(u->nazkon, QStringLiteral("Nowak Jan\r\n30-001 Kraków Długa 5"));
+    QCOMPARE(u->dotyczy.size(), 255);
+    QVERIFY(u->dotyczy.startsWith(QStringLiteral("Rachunek Nr R1 z dnia 04.05.2024 - xxx")));
+    QVERIFY(u->dotyczy.endsWith(QStringLiteral("...")));
+
+    QVERIFY(!cash::RozliczenieOdczyt(k.db(), cash::kSprzedaz, 3, QStringLiteral("brak")));
+}
+
+// A correction of -300 paid out by a KW of 300: its paid amount is -300
+// and it is no longer offered.
+void TestRozliczenie::ujemnaSprzedazWyplacona()
+{
+    Kasa k;
+    dokumentyInnychProgramow(k.db());
+    std::optional<cash::RozliczanyDokument> d = cash::RozliczenieOdczyt(k.db(), cash::kSprzedaz, 3, QStringLiteral("K/1"));
+    QVERIFY(d);
+    QCOMPARE(d->doZaplaty, zl(30));
+    k.dodaj(QStringLiteral("1"), QDate(2024, 5, 1), zl(100));
+    cash::DokumentKasowy kw = Kasa::dokument(QStringLiteral("2"), QDate(2024, 5, 2), d->doZaplaty, zl(100), cash::kKW);
+    kw.zRodzaj = cash::kSprzedaz;
+    kw.zRejestr = 3;
+    kw.zNumer = QStringLiteral("K/1");
+    QCOMPARE(k.zapisz(kw).stan, cash::ZapisDokumentuWynik::Zapisany);
+    QCOMPARE(k.ile(QStringLiteral("SELECT Zaplacono FROM fadok WHERE Numer = 'K/1'")), -300000);
+    QVERIFY(cash::RozliczenieDokumenty(k.db(), cash::kSprzedaz, 3, cash::kKW, true, 0).empty());
+}
+
+QTEST_GUILESS_MAIN(TestRozliczenie)
+#include "tst_rozliczenie.moc"
