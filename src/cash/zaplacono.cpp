@@ -14,7 +14,9 @@ using platform::db::DbError;
 namespace {
 
 // One settled table: its name, register column, and whether receipts (Ma)
-// or payouts (Wn) pay it.
+// or payouts (Wn) pay it. A sales document is paid by receipts and paid
+// back by payouts (a correction invoice of a negative value is settled by
+// a payout), so its paid amount is the receipts less the payouts.
 struct Rozliczany {
     const char *tabela;
     const char *rejestr;
@@ -43,14 +45,18 @@ Money suma(const QVariant &v)
     return Money::fromRaw(v.toLongLong());
 }
 
-// The sum of one amount column over the rows of `tabela` linked to the
-// document.
+// What the rows of `tabela` linked to the document pay: for a sales
+// document their receipts less their payouts, for the others their payouts.
 Money sumaPowiazanych(Database &db, const char *tabela, bool wplaty, const QString &rodzaj, qint64 rejestr,
                       const QString &numer)
 {
-    return suma(db.scalar(QStringLiteral("SELECT sum(%1) FROM %2 WHERE ZRodzaj = ? AND ZRejestr = ? AND ZNumer = ?")
-                              .arg(QLatin1StringView(wplaty ? "Ma" : "Wn"), QLatin1StringView(tabela)),
-                          {rodzaj, rejestr, numer}));
+    const platform::db::RecordSet rs =
+        db.snapshot(QStringLiteral("SELECT sum(Ma), sum(Wn) FROM %1 WHERE ZRodzaj = ? AND ZRejestr = ? AND ZNumer = ?")
+                        .arg(QLatin1StringView(tabela)),
+                    {rodzaj, rejestr, numer});
+    const Money ma = suma(rs.value(0));
+    const Money wn = suma(rs.value(1));
+    return wplaty ? ma - wn : wn;
 }
 
 } // namespace
@@ -72,15 +78,6 @@ bool AktualizujZaplacono(Database &db, const QString &opcja, const QVariant &rod
     Money zaplacono = opcja == kOpcjaZapisz ? Money() : kwota;
     zaplacono += sumaPowiazanych(db, "kadok", cel->wplaty, kod, idRejestru, nr);
     zaplacono += sumaPowiazanych(db, "bapoz", cel->wplaty, kod, idRejestru, nr);
-    // A sales document of a negative value (a correction) is paid out: its
-    // payouts count with their sign.
-    if (cel->wplaty
-        && suma(db.scalar(QStringLiteral("SELECT WartBrutto FROM fadok WHERE Indrsp = ? AND Numer = ?"),
-                          {idRejestru, nr}))
-            < Money()) {
-        zaplacono -= sumaPowiazanych(db, "kadok", false, kod, idRejestru, nr);
-        zaplacono -= sumaPowiazanych(db, "bapoz", false, kod, idRejestru, nr);
-    }
     db.execute(QStringLiteral("UPDATE %1 SET Zaplacono = ?, datazap = ? WHERE %2 = ? AND Numer = ?")
                    .arg(QLatin1StringView(cel->tabela), QLatin1StringView(cel->rejestr)),
                {QVariant::fromValue(zaplacono.roundHalfEven2()), QDate::currentDate(), idRejestru, nr});

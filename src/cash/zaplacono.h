@@ -21,10 +21,11 @@ inline const QString kOpcjaZapisz = QStringLiteral("zapisz");
 inline const QString kOpcjaUsun = QStringLiteral("usun");
 
 // Recomputes and writes the paid amount of the document the link (`rodzaj`,
-// `rejestr`, `numer`) names: for "SPR" the receipts (Ma) of the linked cash
-// documents and statement lines (for a sales document of a negative value,
-// a correction paid out, the receipts less the payouts: its paid amount is
-// then below zero), for "ZAK" and "RUM" their payouts (Wn);
+// `rejestr`, `numer`) names: for "SPR" the receipts (Ma) less the payouts
+// (Wn) of the linked cash documents and statement lines, whatever the
+// document's value (a correction of a negative value paid out gets a paid
+// amount below zero; money paid back on an invoice lowers its paid amount),
+// for "ZAK" and "RUM" their payouts (Wn);
 // plus `kwota` unless `opcja` is "zapisz" (the bank statement delete takes
 // its lines out of the sums this way before it deletes them); rounded to
 // two places, halves to the even digit.

@@ -47,10 +47,13 @@ void TestZaplacono::zaplacono_data()
     QTest::addColumn<qint64>("korekta");
     QTest::addColumn<QStringList>("zaplacono");   // fadok, zadok, umrch
     QTest::newRow("KP za sprzedaz") << "kp" << "SPR" << "zapisz" << qint64(0) << QStringList{"100.0000", "-", "-"};
-    QTest::newRow("KW nie placi sprzedazy") << "kw" << "SPR" << "zapisz" << qint64(0) << QStringList{"0.0000", "-", "-"};
-    // Receipts only, not receipts less payouts; the bank's lines count too.
+    // A payout pays a sales document back: a correction invoice of a
+    // negative value is settled by a KW.
+    QTest::newRow("KW oddaje za sprzedaz") << "kw" << "SPR" << "zapisz" << qint64(0)
+                                           << QStringList{"-100.0000", "-", "-"};
+    // Receipts less payouts; the bank's lines count too.
     QTest::newRow("sprzedaz z kasy i banku") << "mieszane" << "SPR" << "zapisz" << qint64(0)
-                                             << QStringList{"160.0000", "-", "-"};
+                                             << QStringList{"115.0000", "-", "-"};
     QTest::newRow("zakup z dwoch kas i banku") << "mieszane" << "ZAK" << "zapisz" << qint64(0)
                                                << QStringList{"-", "45.0000", "-"};
     QTest::newRow("umowa") << "mieszane" << "RUM" << "zapisz" << qint64(0) << QStringList{"-", "-", "45.0000"};

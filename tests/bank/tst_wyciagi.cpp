@@ -1,0 +1,562 @@
+// Bank statements: the balance chain, the save with its checks, questions
+// and one transaction, and the deletion; after every change the statements,
+// their lines and the paid amounts are checked again in plain SQL.
+
+#include "bank/lancuch.h"
+#include "banktest.h"
+#include "numbering/numbering.h"
+
+#include <limits>
+
+namespace {
+
+const QDate k1Marca(2016, 3, 1);
+const QDate k9Marca(2016, 3, 9);
+const QDate k1Kwietnia(2016, 4, 1);
+
+// A statement header written straight into the table; amounts in złote, a
+// null QVariant for Null.
+void naglowek(platform::db::Database &db, qint32 indrba, const QString &numer, const QDate &data, qint64 pocz,
+              const QVariant &ma, const QVariant &wn, qint64 konc = 0, bool zamkniety = false)
+{
+    auto grosze = [](const QVariant &v) { return v.isNull() ? QVariant() : QVariant(v.toLongLong() * 10000); };
+    db.execute(QStringLiteral("INSERT INTO badok (Indrba, Numer, Data, SaldoPocz, SumaMa, SumaWn, SaldoKonc, miesiac, "
+                              "rok, Indoso, Datazap, wskzam) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'AD', "
+                              "'2016-01-01 12:00:00', ?)"),
+               {indrba, numer, data, pocz * 10000, grosze(ma), grosze(wn), konc * 10000, data.month(), data.year(),
+                zamkniety});
+}
+
+} // namespace
+
+class TestWyciagi : public QObject {
+    Q_OBJECT
+private slots:
+    void lancuchKolejnosc();
+    void lancuchDlugi();
+    void lancuchPoOstatnimNicNieZmienia();
+    void lancuchBrakWyciagu();
+
+    void nowyOtwieraSaldemOstatniego();
+    void numerAutomatycznyPrzyZapisie();
+    void odmowy_data();
+    void odmowy();
+    void dwiePozycjeJednaFaktura();
+    void korektaPrzenosiRozliczenie();
+    void pozycjaZawodziWszystkoWraca();
+    void korektaPrzeliczaLancuch_data();
+    void korektaPrzeliczaLancuch();
+    void korektaPrzenosiWyciag();
+    void korektaTylkoWeWlasnymRejestrze();
+    void korektaZmienionaWMiedzyczasie();
+    void numerZajety();
+
+    void usuniecieOstatniego();
+    void usuniecieNieostatniego();
+    void usuniecieOdmowy();
+};
+
+// The chain order: 9/03 before 10/03 of the same month, every statement of
+// March before every one of April, a new year after the old; a Null sum
+// counts as zero, a closed month is rewritten like any other and a typed
+// opening balance of a later statement gives way to the chain.
+void TestWyciagi::lancuchKolejnosc()
+{
+    Bank b;
+    platform::db::Database &db = b.db();
+    const qint32 r = b.rejestr.id;
+    naglowek(db, r, QStringLiteral("1/01/2017"), QDate(2017, 1, 5), 999, 10, {});
+    naglowek(db, r, QStringLiteral("1/04/2016"), k1Kwietnia, 0, {}, 20, 0, true);
+    naglowek(db, r, QStringLiteral("15/03/2016"), QDate(2016, 3, 15), 0, 5, {});
+    naglowek(db, r, QStringLiteral("10/03/2016"), QDate(2016, 3, 10), 0, 50, {});
+    naglowek(db, r, QStringLiteral("9/03/2016"), k9Marca, 100, {}, 30);
+    naglowek(db, r + 1, QStringLiteral("1/03/2016"), k1Marca, 7, 1, {}, 7);   // another register
+
+    const QStringList oczekiwane{"9/03/2016 100.00/70.00", "10/03/2016 70.00/120.00", "15/03/2016 120.00/125.00",
+                                 "1/04/2016 125.00/105.00", "1/01/2017 105.00/115.00"};
+    QVERIFY(bank::PrzeliczWyciagi(db, r, QString(), true));
+    QCOMPARE(b.salda(), oczekiwane);
+    // After the first statement: the same.
+    db.execute(QStringLiteral("UPDATE badok SET SaldoPocz = 0, SaldoKonc = 0 WHERE Indrba = ? AND Numer <> '9/03/2016'"),
+               {r});
+    QVERIFY(bank::PrzeliczWyciagi(db, r, QStringLiteral("9/03/2016")));
+    QCOMPARE(b.salda(), oczekiwane);
+    QCOMPARE(b.salda(r + 1), QStringList{"1/03/2016 7.00/7.00"});
+    QVERIFY(b.bledy.shown.empty());
+}
+
+// A long walk that changes most of what it reads writes its balances in one
+// pass; the result is the same as row by row.
+void TestWyciagi::lancuchDlugi()
+{
+    Bank b;
+    platform::db::Database &db = b.db();
+    const qint32 r = b.rejestr.id;
+    QStringList oczekiwane;
+    {
+        platform::db::Transaction tx(db);
+        for (int i = 1; i <= 600; ++i) {
+            const QDate d(2016, 1 + (i - 1) / 100, 1 + (i - 1) % 100 / 4);
+            const QString numer = QStringLiteral("%1/%2/2016").arg((i - 1) % 100 + 1).arg(d.month(), 2, 10, QChar(u'0'));
+            naglowek(db, r, numer, d, i == 1 ? 5 : 0, i % 3 ? QVariant(2) : QVariant(), i % 3 ? QVariant() : QVariant(1));
+            const qint64 pocz = 5 + (i - 1) * 2 - ((i - 1) / 3) * 3;
+            const qint64 konc = pocz + (i % 3 ? 2 : -1);
+            oczekiwane << numer + u' ' + Money::fromUnits(pocz).toPlainString() + u'/' + Money::fromUnits(konc).toPlainString();
+        }
+        tx.commit();
+    }
+    QVERIFY(bank::PrzeliczWyciagi(db, r, QString(), true));
+    QCOMPARE(b.salda(), oczekiwane);
+    // A walk from the middle, after one statement changed.
+    db.execute(QStringLiteral("UPDATE badok SET SumaMa = 1000000 WHERE Indrba = ? AND Numer = '50/01/2016'"), {r});
+    db.execute(QStringLiteral("UPDATE badok SET SaldoKonc = SaldoKonc + 980000 WHERE Indrba = ? AND Numer = '50/01/2016'"),
+               {r});
+    QVERIFY(bank::PrzeliczWyciagi(db, r, QStringLiteral("50/01/2016")));
+    QCOMPARE(b.salda().last(), QStringLiteral("100/06/2016 704.00/703.00"));   // 606/605 before, plus 98
+    QVERIFY(b.bledy.shown.empty());
+}
+
+void TestWyciagi::lancuchPoOstatnimNicNieZmienia()
+{
+    Bank b;
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100)}, zl(10));
+    b.dodaj(QStringLiteral("2/03/2016"), k9Marca, {Bank::wn(30)});
+    const QStringList przed = b.salda();
+    const int zmiany = b.ile(QStringLiteral("SELECT total_changes()"));
+    QVERIFY(bank::PrzeliczWyciagi(b.db(), b.rejestr.id, QStringLiteral("2/03/2016")));
+    QCOMPARE(b.ile(QStringLiteral("SELECT total_changes()")), zmiany);
+    QCOMPARE(b.salda(), przed);
+    QCOMPARE(b.salda(), (QStringList{"1/03/2016 10.00/110.00", "2/03/2016 110.00/80.00"}));
+}
+
+// A number the register does not hold: reported, nothing rewritten.
+void TestWyciagi::lancuchBrakWyciagu()
+{
+    Bank b;
+    naglowek(b.db(), b.rejestr.id, QStringLiteral("1/03/2016"), k1Marca, 5, 1, {}, 0);
+    QVERIFY(!bank::PrzeliczWyciagi(b.db(), b.rejestr.id, QStringLiteral("2/03/2016")));
+    QCOMPARE(b.bledy.procedures(), QStringList{"PrzeliczWyciagi"});
+    QCOMPARE(b.salda(), QStringList{"1/03/2016 5.00/0.00"});
+}
+
+// Only a register's first statement keeps a typed opening balance; every
+// later one opens with the closing balance of the statement before it,
+// whatever its month (monthly numbering included).
+void TestWyciagi::nowyOtwieraSaldemOstatniego()
+{
+    Bank b;
+    bank::StartWyciagu s = bank::WyciagStart(b.db(), b.rejestr, k1Marca);
+    QVERIFY(s.saldoPoczEdycja);
+    QVERIFY(!s.saldoPocz);
+    QCOMPARE(s.numer, QStringLiteral("1/03/2016"));
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100), Bank::wn(30)}, zl(250));
+    s = bank::WyciagStart(b.db(), b.rejestr, QDate(2016, 5, 2));
+    QVERIFY(!s.saldoPoczEdycja);
+    QCOMPARE(s.saldoPocz, std::optional<Money>(zl(320)));
+    QCOMPARE(s.numer, QStringLiteral("1/05/2016"));
+    // A typed opening balance on a later statement is not taken.
+    b.dodaj(QStringLiteral("1/05/2016"), QDate(2016, 5, 2), {Bank::ma(1)}, zl(999));
+    QCOMPARE(b.salda(), (QStringList{"1/03/2016 250.00/320.00", "1/05/2016 320.00/321.00"}));
+    // A statement saved before the first one becomes first and takes the
+    // register's opening balance with it.
+    b.dodaj(QStringLiteral("1/02/2016"), QDate(2016, 2, 10), {Bank::ma(5)}, zl(999));
+    QCOMPARE(b.salda(), (QStringList{"1/02/2016 250.00/255.00", "1/03/2016 255.00/325.00", "1/05/2016 325.00/326.00"}));
+    b.spojny();
+}
+
+// With automatic numbers the user cannot edit, the number is taken at the
+// save for the registration date: the next free one of its month, also
+// when the date was moved to another year after the number was proposed.
+void TestWyciagi::numerAutomatycznyPrzyZapisie()
+{
+    Bank b;
+    bank::WyciagBankowy w = Bank::wyciag(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(10)});
+    w.numerTylkoDoOdczytu = true;
+    bank::ZapisWyciaguWynik wynik = b.zapisz(w);
+    QVERIFY(wynik.ok());
+    QCOMPARE(wynik.numer, QStringLiteral("1/03/2016"));
+    QCOMPARE(wynik.tryb, QStringLiteral("Nowy"));
+    wynik = b.zapisz(w);   // the same proposal, saved again
+    QCOMPARE(wynik.numer, QStringLiteral("2/03/2016"));
+    w.data = QDate(2017, 1, 3);
+    wynik = b.zapisz(w);
+    QCOMPARE(wynik.numer, QStringLiteral("1/01/2017"));
+    QCOMPARE(b.salda(), (QStringList{"1/03/2016 0.00/10.00", "2/03/2016 10.00/20.00", "1/01/2017 20.00/30.00"}));
+    b.spojny();
+}
+
+// Each refusal: its message, the field or line it points at, and nothing
+// written.
+void TestWyciagi::odmowy_data()
+{
+    QTest::addColumn<QString>("przypadek");
+    QTest::addColumn<QString>("komunikat");
+    QTest::addColumn<int>("pole");
+    QTest::addColumn<int>("pozycja");
+    using W = bank::ZapisWyciaguWynik;
+    QTest::newRow("bez numeru") << "numer" << bank::kWprowadzNumer << int(W::PoleNumer) << 0;
+    QTest::newRow("bez daty") << "data" << bank::kWprowadzDate << int(W::PoleData) << 0;
+    QTest::newRow("okres nie istnieje") << "okres" << "" << int(W::PoleData) << 0;
+    QTest::newRow("bez pozycji") << "pozycje" << bank::kWprowadzPozycje << int(W::PolePozycje) << 0;
+    QTest::newRow("kwota zero") << "zero" << bank::KomunikatKwotaPozycji(2) << int(W::PolePozycje) << 2;
+    QTest::newRow("kwota ujemna") << "ujemna" << bank::KomunikatKwotaPozycji(2) << int(W::PolePozycje) << 2;
+    QTest::newRow("kwota pusta") << "pusta" << bank::KomunikatKwotaPozycji(2) << int(W::PolePozycje) << 2;
+    QTest::newRow("bez operacji") << "operacja" << bank::KomunikatOperacjaPozycji(2) << int(W::PolePozycje) << 2;
+    QTest::newRow("rodzaj bez dokumentu") << "bez dokumentu" << bank::KomunikatDokumentPozycji(2)
+                                          << int(W::PolePozycje) << 2;
+    QTest::newRow("rodzaj bez rejestru") << "bez rejestru" << bank::KomunikatDokumentPozycji(2)
+                                         << int(W::PolePozycje) << 2;
+    QTest::newRow("nieznany rodzaj") << "rodzaj" << bank::KomunikatRodzajPozycji(2) << int(W::PolePozycje) << 2;
+    QTest::newRow("przychod za zakup") << "przychod zakup" << bank::KomunikatWplywRozlicza(2) << int(W::PolePozycje)
+                                       << 2;
+    QTest::newRow("poza zakresem") << "zakres" << bank::kKwotyPozaZakresem << int(W::PolePozycje) << 0;
+    QTest::newRow("zamkniety miesiac") << "zamkniety" << bank::kZamknietyMiesiac << int(W::PoleData) << 0;
+    QTest::newRow("tylko podglad") << "prawa" << bank::kBrakUprawnien << int(W::BrakPola) << 0;
+}
+
+void TestWyciagi::odmowy()
+{
+    QFETCH(QString, przypadek);
+    QFETCH(QString, komunikat);
+    QFETCH(int, pole);
+    QFETCH(int, pozycja);
+    Bank b(QStringLiteral("Numer/Miesiąc/Rok[4]"), true, false, false,
+           przypadek == "prawa" ? QStringLiteral("P+W") : QStringLiteral("E+W"));
+    bank::WyciagBankowy w = Bank::wyciag(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(10), Bank::wn(5)});
+    bank::PozycjaWyciagu &druga = w.pozycje[1];
+    if (przypadek == "numer")
+        w.numer.clear();
+    else if (przypadek == "data")
+        w.data = QDate();
+    else if (przypadek == "okres")
+        w.data = QDate(2015, 12, 31);
+    else if (przypadek == "pozycje")
+        w.pozycje.clear();
+    else if (przypadek == "zero")
+        druga.kwota = Money();
+    else if (przypadek == "ujemna")
+        druga.kwota = -zl(5);
+    else if (przypadek == "pusta")
+        druga.kwota.reset();
+    else if (przypadek == "operacja")
+        druga.indopb = QVariant();
+    else if (przypadek == "bez dokumentu")
+        druga = Bank::wn(5, cash::kZakup, 4);
+    else if (przypadek == "bez rejestru")
+        druga = Bank::wn(5, cash::kZakup, QVariant(), QStringLiteral("ZK/1"));
+    else if (przypadek == "rodzaj")
+        druga = Bank::wn(5, QStringLiteral("XYZ"), 4, QStringLiteral("ZK/1"));
+    else if (przypadek == "przychod zakup")
+        druga = Bank::linia(true, zl(5), cash::kZakup, 4, QStringLiteral("ZK/1"));
+    else if (przypadek == "zakres")
+        w.pozycje = {Bank::linia(true, Money::fromRaw(std::numeric_limits<qint64>::max() / 2 + 1)),
+                     Bank::linia(true, Money::fromRaw(std::numeric_limits<qint64>::max() / 2 + 1))};
+    else if (przypadek == "zamkniety")
+        // March is closed for every bank register, though this one holds
+        // nothing of it: a new statement is refused too.
+        b.db().execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, '1')"),
+                       {registers::zamkniecieMiesiacaPar(QStringLiteral("badok"), 3, 2016)});
+
+    const bank::ZapisWyciaguWynik wynik = b.zapisz(w);
+    QCOMPARE(wynik.stan, bank::ZapisWyciaguWynik::Odrzucony);
+    QCOMPARE(int(wynik.fokus), pole);
+    QCOMPARE(wynik.pozycja, pozycja);
+    QCOMPARE(int(b.rozmowa.komunikaty.size()), 1);
+    if (!komunikat.isEmpty())
+        QCOMPARE(b.rozmowa.komunikaty.front(), komunikat);
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz")), 0);
+    QVERIFY(b.bledy.shown.empty());
+}
+
+// Two lines settling one invoice both count; a payout pays a sales document
+// back; purchase documents and contract bills count payouts.
+void TestWyciagi::dwiePozycjeJednaFaktura()
+{
+    Bank b;
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca,
+            {Bank::ma(100, QStringLiteral("FV/1")), Bank::ma(50, QStringLiteral("FV/1")),
+             Bank::wn(20, cash::kSprzedaz, 3, QStringLiteral("FV/3")), Bank::wn(7, cash::kZakup, 4, QStringLiteral("ZK/1")),
+             Bank::wn(3, cash::kUmowa, 5, QStringLiteral("R/1"))});
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/1")), QStringLiteral("150.00"));
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/2")), QStringLiteral("-"));
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/3")), QStringLiteral("-20.00"));
+    QCOMPARE(b.zaplacono(QStringLiteral("zadok"), QStringLiteral("ZK/1")), QStringLiteral("7.00"));
+    QCOMPARE(b.zaplacono(QStringLiteral("umrch"), QStringLiteral("R/1")), QStringLiteral("3.00"));
+    // The lines as stored: numbered, one amount column each, texts as typed.
+    const platform::db::RecordSet rs = b.db().snapshot(
+        QStringLiteral("SELECT Pozycja, Ma, Wn, Dotyczy, Nazkon, Indwks, ZRodzaj, ZRejestr, ZNumer FROM bapoz "
+                       "ORDER BY Pozycja"));
+    QCOMPARE(rs.recordCount(), 5);
+    QCOMPARE(rs.rows()[0], (QVariantList{1, 1000000, QVariant(), "Zapłata", "", "", "SPR", 3, "FV/1"}));
+    QCOMPARE(rs.rows()[3], (QVariantList{4, QVariant(), 70000, "Zapłata", "", "", "ZAK", 4, "ZK/1"}));
+    b.spojny();
+}
+
+// A correction moving a line from invoice A to invoice B: A no longer
+// counts it, B does; the header's sums follow the lines.
+void TestWyciagi::korektaPrzenosiRozliczenie()
+{
+    Bank b;
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca,
+            {Bank::ma(100, QStringLiteral("FV/1")), Bank::ma(50, QStringLiteral("FV/1"))});
+    bank::WyciagBankowy w = b.wczytaj(QStringLiteral("1/03/2016"));
+    QCOMPARE(w.pozycje.size(), std::size_t(2));
+    QCOMPARE(w.pozycje[0].zNumer, QStringLiteral("FV/1"));
+    w.pozycje[0].zNumer = QStringLiteral("FV/2");
+    w.pozycje.push_back(Bank::wn(0));
+    w.pozycje.back().kwota = Money::fromGrosze(50);   // 0,50
+    const bank::ZapisWyciaguWynik wynik = b.zapisz(w);
+    QVERIFY2(wynik.ok(), qPrintable(b.rozmowa.komunikaty.join(u'|')));
+    QCOMPARE(wynik.tryb, QStringLiteral("Popraw"));
+    QCOMPARE(b.rozmowa.pytania, QStringList{bank::PytanieZapiszWyciag(QStringLiteral("1/03/2016"))});
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/1")), QStringLiteral("50.00"));
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/2")), QStringLiteral("100.00"));
+    QCOMPARE(b.salda(), QStringList{"1/03/2016 0.00/149.50"});
+    QCOMPARE(b.ile(QStringLiteral("SELECT SumaWn FROM badok")), 5000);
+    b.spojny();
+}
+
+// A line failing midway (a title longer than its column on line 3) rolls
+// everything back: the stored statement, its lines and the paid amounts.
+void TestWyciagi::pozycjaZawodziWszystkoWraca()
+{
+    Bank b;
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100, QStringLiteral("FV/1"))});
+    const QVariantList naglowekPrzed = b.db().snapshot(QStringLiteral("SELECT * FROM badok")).rows().front();
+    bank::WyciagBankowy w = b.wczytaj(QStringLiteral("1/03/2016"));
+    w.pozycje[0].zNumer = QStringLiteral("FV/2");
+    w.pozycje.push_back(Bank::ma(5, QStringLiteral("FV/3")));
+    w.pozycje.push_back(Bank::ma(5));
+    w.pozycje.back().dotyczy = QString(300, u'x');
+    const bank::ZapisWyciaguWynik wynik = b.zapisz(w);
+    QVERIFY(!wynik.ok());
+    QCOMPARE(int(b.rozmowa.komunikaty.size() + qsizetype(b.bledy.shown.size())), 1);
+    QCOMPARE(b.db().snapshot(QStringLiteral("SELECT * FROM badok")).rows().front(), naglowekPrzed);
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz")), 1);
+    QCOMPARE(b.db().scalar(QStringLiteral("SELECT ZNumer FROM bapoz")).toString(), QStringLiteral("FV/1"));
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/1")), QStringLiteral("100.00"));
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/2")), QStringLiteral("-"));
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/3")), QStringLiteral("-"));
+    b.spojny();
+}
+
+// A correction of a statement that others follow: the recomputation
+// question when its closing balance changes (also for the last statement
+// of its numbering period while later months hold statements); Yes
+// recomputes the chain, No and Cancel leave everything as it was.
+void TestWyciagi::korektaPrzeliczaLancuch_data()
+{
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<qint64>("nowaKwota");
+    QTest::addColumn<int>("odpowiedz");
+    QTest::addColumn<int>("pytan");
+    QTest::addColumn<QStringList>("salda");
+    const QStringList bez{"1/03/2016 0.00/100.00", "2/03/2016 100.00/110.00", "1/04/2016 110.00/105.00"};
+    QTest::newRow("tak") << "1/03/2016" << qint64(200) << int(QMessageBox::Yes) << 2
+                         << QStringList{"1/03/2016 0.00/200.00", "2/03/2016 200.00/210.00", "1/04/2016 210.00/205.00"};
+    QTest::newRow("nie") << "1/03/2016" << qint64(200) << int(QMessageBox::No) << 2 << bez;
+    QTest::newRow("anuluj") << "1/03/2016" << qint64(200) << int(QMessageBox::Cancel) << 2 << bez;
+    QTest::newRow("ostatni w miesiacu") << "2/03/2016" << qint64(20) << int(QMessageBox::Yes) << 2
+                                        << QStringList{"1/03/2016 0.00/100.00", "2/03/2016 100.00/120.00",
+                                                       "1/04/2016 120.00/115.00"};
+    QTest::newRow("saldo bez zmian") << "2/03/2016" << qint64(10) << int(QMessageBox::No) << 1 << bez;
+    QTest::newRow("ostatni w rejestrze") << "1/04/2016" << qint64(-50) << int(QMessageBox::No) << 1
+                                         << QStringList{"1/03/2016 0.00/100.00", "2/03/2016 100.00/110.00",
+                                                        "1/04/2016 110.00/60.00"};
+}
+
+void TestWyciagi::korektaPrzeliczaLancuch()
+{
+    QFETCH(QString, numer);
+    QFETCH(qint64, nowaKwota);
+    QFETCH(int, odpowiedz);
+    QFETCH(int, pytan);
+    QFETCH(QStringList, salda);
+    Bank b;
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100)});
+    b.dodaj(QStringLiteral("2/03/2016"), k9Marca, {Bank::ma(10)});
+    b.dodaj(QStringLiteral("1/04/2016"), k1Kwietnia, {Bank::wn(5)});
+    bank::WyciagBankowy w = b.wczytaj(numer);
+    w.pozycje[0] = nowaKwota > 0 ? Bank::ma(nowaKwota) : Bank::wn(-nowaKwota);
+    b.rozmowa.trzy = {QMessageBox::StandardButton(odpowiedz)};
+    const bank::ZapisWyciaguWynik wynik = b.zapisz(w);
+    QCOMPARE(int(b.rozmowa.pytania.size()), pytan);
+    if (pytan == 2)
+        QCOMPARE(b.rozmowa.pytania.back(), bank::kPrzeliczycPytanie);
+    QCOMPARE(wynik.ok(), odpowiedz == QMessageBox::Yes || pytan == 1);
+    QCOMPARE(b.salda(), salda);
+    b.spojny();
+}
+
+// A correction that moves a statement to another month: the chain is
+// recomputed from the earlier of its two places, and the register's opening
+// balance stays with whichever statement is first. It cannot move into a
+// closed month.
+void TestWyciagi::korektaPrzenosiWyciag()
+{
+    Bank b(QStringLiteral("Numer/Miesiąc/Rok[4]"), true, false, false);
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100)}, zl(40));
+    b.dodaj(QStringLiteral("2/03/2016"), k9Marca, {Bank::ma(10)});
+    b.dodaj(QStringLiteral("1/04/2016"), k1Kwietnia, {Bank::wn(5)});
+    bank::WyciagBankowy w = b.wczytaj(QStringLiteral("1/03/2016"));
+    w.data = QDate(2016, 5, 4);
+    w.numer = QStringLiteral("1/05/2016");
+    QVERIFY2(b.zapisz(w).ok(), qPrintable(b.rozmowa.komunikaty.join(u'|')));
+    QCOMPARE(int(b.rozmowa.pytania.size()), 2);
+    QCOMPARE(b.salda(), (QStringList{"2/03/2016 40.00/50.00", "1/04/2016 50.00/45.00", "1/05/2016 45.00/145.00"}));
+    b.spojny();
+
+    // April closes; May cannot move back into it.
+    b.db().execute(QStringLiteral("UPDATE badok SET wskzam = 1 WHERE miesiac = 4"));
+    w = b.wczytaj(QStringLiteral("1/05/2016"));
+    w.data = QDate(2016, 4, 20);
+    b.rozmowa.komunikaty.clear();
+    QCOMPARE(b.zapisz(w).stan, bank::ZapisWyciaguWynik::Odrzucony);
+    QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::kZamknietyMiesiac});
+    // A statement of a closed month is not saved again.
+    w = b.wczytaj(QStringLiteral("1/04/2016"));
+    w.data = QDate(2016, 5, 20);
+    b.rozmowa.komunikaty.clear();
+    QCOMPARE(b.zapisz(w).stan, bank::ZapisWyciaguWynik::Odrzucony);
+    QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::KomunikatZamknietyWyciag(QStringLiteral("1/04/2016"))});
+    QCOMPARE(b.salda(), (QStringList{"2/03/2016 40.00/50.00", "1/04/2016 50.00/45.00", "1/05/2016 45.00/145.00"}));
+}
+
+// A correction is saved only into the register it was loaded from.
+void TestWyciagi::korektaTylkoWeWlasnymRejestrze()
+{
+    Bank b;
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100)});
+    const bank::RejestrBanku pierwszy = b.rejestr;
+    b.rejestr.id = b.dodajRejestr(QStringLiteral("Numer/Miesiąc/Rok[4]"), true, true, false);
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(7)});
+    bank::WyciagBankowy w = b.wczytaj(QStringLiteral("1/03/2016"), pierwszy.id);
+    w.pozycje[0] = Bank::ma(1);
+    QCOMPARE(b.zapisz(w).stan, bank::ZapisWyciaguWynik::Odrzucony);
+    QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::kInnyRejestr});
+    QCOMPARE(b.salda(), QStringList{"1/03/2016 0.00/7.00"});
+    QCOMPARE(b.salda(pierwszy.id), QStringList{"1/03/2016 0.00/100.00"});
+}
+
+// A statement changed or deleted by another user after it was loaded is
+// not saved over that change, nor brought back.
+void TestWyciagi::korektaZmienionaWMiedzyczasie()
+{
+    Bank b;
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100, QStringLiteral("FV/1"))});
+    bank::WyciagBankowy pierwszy = b.wczytaj(QStringLiteral("1/03/2016"));
+    bank::WyciagBankowy drugi = b.wczytaj(QStringLiteral("1/03/2016"));
+    drugi.pozycje[0] = Bank::ma(500, QStringLiteral("FV/1"));
+    QVERIFY(b.zapisz(drugi).ok());
+    pierwszy.uwagi = QStringLiteral("tylko uwagi");
+    QCOMPARE(b.zapisz(pierwszy).stan, bank::ZapisWyciaguWynik::Odrzucony);
+    QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::KomunikatZmienionyWMiedzyczasie(QStringLiteral("1/03/2016"))});
+    QCOMPARE(b.salda(), QStringList{"1/03/2016 0.00/500.00"});
+
+    // Deleted meanwhile: refused, not saved as a new statement.
+    bank::WyciagBankowy trzeci = b.wczytaj(QStringLiteral("1/03/2016"));
+    QVERIFY(b.usun(QStringLiteral("1/03/2016")).ok());
+    b.rozmowa.komunikaty.clear();
+    QCOMPARE(b.zapisz(trzeci).stan, bank::ZapisWyciaguWynik::Odrzucony);
+    QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::KomunikatUsunietyWMiedzyczasie(QStringLiteral("1/03/2016"))});
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/1")), QStringLiteral("0.00"));
+    b.spojny();
+}
+
+// A new statement never replaces a stored one, and a correction cannot take
+// another statement's number.
+void TestWyciagi::numerZajety()
+{
+    Bank b(QStringLiteral("Numer/Miesiąc/Rok[4]"), true, false, true);
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100)});
+    b.dodaj(QStringLiteral("2/03/2016"), k9Marca, {Bank::ma(10)});
+    bank::ZapisWyciaguWynik wynik = b.zapisz(Bank::wyciag(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(1)}));
+    QCOMPARE(wynik.stan, bank::ZapisWyciaguWynik::Odrzucony);
+    QCOMPARE(wynik.fokus, bank::ZapisWyciaguWynik::PoleNumer);
+    bank::WyciagBankowy w = b.wczytaj(QStringLiteral("2/03/2016"));
+    w.numer = QStringLiteral("1/03/2016");
+    wynik = b.zapisz(w);
+    QCOMPARE(wynik.stan, bank::ZapisWyciaguWynik::Odrzucony);
+    QCOMPARE(b.rozmowa.komunikaty, (QStringList{bank::KomunikatNumerZajety(QStringLiteral("1/03/2016")),
+                                                bank::KomunikatNumerZajety(QStringLiteral("1/03/2016"))}));
+    QCOMPARE(b.salda(), (QStringList{"1/03/2016 0.00/100.00", "2/03/2016 100.00/110.00"}));
+}
+
+// Deleting the register's last statement lowers the paid amounts of the
+// documents its lines settled: two lines of one invoice leave neither
+// counted.
+void TestWyciagi::usuniecieOstatniego()
+{
+    Bank b;
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(30, QStringLiteral("FV/1"))});
+    b.dodaj(QStringLiteral("2/03/2016"), k9Marca,
+            {Bank::ma(100, QStringLiteral("FV/1")), Bank::ma(50, QStringLiteral("FV/1")),
+             Bank::wn(7, cash::kZakup, 4, QStringLiteral("ZK/1"))});
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/1")), QStringLiteral("180.00"));
+    const bank::UsuniecieWyciaguWynik wynik = b.usun(QStringLiteral("2/03/2016"));
+    QVERIFY(wynik.ok());
+    QCOMPARE(b.rozmowa.pytania, QStringList{bank::PytanieUsunWyciag(QStringLiteral("2/03/2016"))});
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/1")), QStringLiteral("30.00"));
+    QCOMPARE(b.zaplacono(QStringLiteral("zadok"), QStringLiteral("ZK/1")), QStringLiteral("0.00"));
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz")), 1);
+    QCOMPARE(b.salda(), QStringList{"1/03/2016 0.00/30.00"});
+    b.spojny();
+}
+
+// A statement that is not the last: without editable numbers the user is
+// offered its correction instead; with them a second question lets the
+// deletion go on, and the chain is recomputed from the statement before it
+// (from the next one, which takes the register's opening balance, when the
+// first one goes).
+void TestWyciagi::usuniecieNieostatniego()
+{
+    {
+        Bank b;
+        b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100)});
+        b.dodaj(QStringLiteral("1/04/2016"), k1Kwietnia, {Bank::wn(5)});
+        b.rozmowa.tak = {true};
+        const bank::UsuniecieWyciaguWynik wynik = b.usun(QStringLiteral("1/03/2016"));
+        QCOMPARE(wynik.stan, bank::UsuniecieWyciaguWynik::Rezygnacja);
+        QVERIFY(wynik.poprawic);
+        QCOMPARE(b.rozmowa.pytania, QStringList{bank::kTylkoOstatni});
+        QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 2);
+    }
+    Bank b(QStringLiteral("Numer/Miesiąc/Rok[4]"), true, false, true);
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100)}, zl(40));
+    b.dodaj(QStringLiteral("2/03/2016"), k9Marca, {Bank::ma(10)});
+    b.dodaj(QStringLiteral("1/04/2016"), k1Kwietnia, {Bank::wn(5)});
+    b.rozmowa.tak = {false};
+    QCOMPARE(b.usun(QStringLiteral("2/03/2016")).stan, bank::UsuniecieWyciaguWynik::Rezygnacja);
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 3);
+    QVERIFY(b.usun(QStringLiteral("2/03/2016")).ok());
+    QCOMPARE(b.rozmowa.pytania.mid(1), (QStringList{bank::kEdycjaNumeruUsun,
+                                                    bank::PytanieUsunWyciag(QStringLiteral("2/03/2016"))}));
+    QCOMPARE(b.salda(), (QStringList{"1/03/2016 40.00/140.00", "1/04/2016 140.00/135.00"}));
+    QVERIFY(b.usun(QStringLiteral("1/03/2016")).ok());
+    QCOMPARE(b.salda(), QStringList{"1/04/2016 40.00/35.00"});
+    b.spojny();
+}
+
+void TestWyciagi::usuniecieOdmowy()
+{
+    {
+        Bank b;
+        b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100)});
+        b.db().execute(QStringLiteral("UPDATE badok SET wskzam = 1"));
+        QCOMPARE(b.usun(QStringLiteral("1/03/2016")).stan, bank::UsuniecieWyciaguWynik::Odrzucony);
+        QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::kZamknietyUsun});
+        QCOMPARE(b.usun(QStringLiteral("9/03/2016")).stan, bank::UsuniecieWyciaguWynik::Odrzucony);
+        QCOMPARE(b.rozmowa.komunikaty.back(), bank::KomunikatBrakWyciagu(QStringLiteral("9/03/2016")));
+    }
+    Bank b(QStringLiteral("Numer/Miesiąc/Rok[4]"), true, true, false, QStringLiteral("P+W"));
+    naglowek(b.db(), b.rejestr.id, QStringLiteral("1/03/2016"), k1Marca, 0, 1, {}, 1);
+    QCOMPARE(b.usun(QStringLiteral("1/03/2016")).stan, bank::UsuniecieWyciaguWynik::Odrzucony);
+    QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::kBrakUprawnienUsun});
+    QVERIFY(b.rozmowa.pytania.isEmpty());
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 1);
+}
+
+QTEST_MAIN(TestWyciagi)
+#include "tst_wyciagi.moc"
