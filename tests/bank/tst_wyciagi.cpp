@@ -3,6 +3,7 @@
 // their lines and the paid amounts are checked again in plain SQL.
 
 #include "bank/lancuch.h"
+#include "bank/pozycjastart.h"
 #include "banktest.h"
 #include "numbering/numbering.h"
 
@@ -54,6 +55,8 @@ private slots:
     void usuniecieOstatniego();
     void usuniecieNieostatniego();
     void usuniecieOdmowy();
+
+    void startPozycji();
 };
 
 // The chain order: 9/03 before 10/03 of the same month, every statement of
@@ -556,6 +559,40 @@ void TestWyciagi::usuniecieOdmowy()
     QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::kBrakUprawnienUsun});
     QVERIFY(b.rozmowa.pytania.isEmpty());
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 1);
+}
+
+// The line editor's start values: the register's start operations and
+// currency, the most frequent titles with those tied at the last place, an
+// operation's default marker.
+void TestWyciagi::startPozycji()
+{
+    Bank b;
+    bank::StartPozycji s = bank::PozycjaStart(b.db(), b.rejestr.id);
+    QVERIFY(s.operacjaPrzychodu.isNull() && s.operacjaRozchodu.isNull());
+    QCOMPARE(s.dotLinie, 0);
+    QCOMPARE(s.waluta, QStringLiteral("PLN"));
+    b.db().execute(QStringLiteral("UPDATE swrba SET StartOperP = 1, StartOperR = 2, StartDotLinie = 2, waluta = 'EUR'"));
+    b.db().execute(QStringLiteral("UPDATE swopb SET Indwks = 'W1' WHERE Indopb = 1"));
+    s = bank::PozycjaStart(b.db(), b.rejestr.id);
+    QCOMPARE(s.operacjaPrzychodu.toInt(), 1);
+    QCOMPARE(s.operacjaRozchodu.toInt(), 2);
+    QCOMPARE(s.waluta, QStringLiteral("EUR"));
+    QCOMPARE(bank::WyroznikOperacji(b.db(), 1), QStringLiteral("W1"));
+    QCOMPARE(bank::WyroznikOperacji(b.db(), 2), QString());
+    QCOMPARE(bank::WyroznikOperacji(b.db(), QVariant()), QString());
+
+    auto linia = [](const QString &tytul) {
+        bank::PozycjaWyciagu p = Bank::ma(1);
+        p.dotyczy = tytul;
+        return p;
+    };
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca,
+            {linia("Czynsz"), linia("Czynsz"), linia("Czynsz"), linia("Prąd"), linia("Prąd"), linia("Abonament"),
+             linia("Abonament"), linia("Woda"), linia(""), linia(""), linia(""), linia("")});
+    QCOMPARE(bank::TytulyCzeste(b.db(), b.rejestr.id, 2), (QStringList{"Czynsz", "Abonament", "Prąd"}));
+    QCOMPARE(bank::TytulyCzeste(b.db(), b.rejestr.id, 1), QStringList{"Czynsz"});
+    QVERIFY(bank::TytulyCzeste(b.db(), b.rejestr.id, 0).isEmpty());
+    QVERIFY(bank::TytulyCzeste(b.db(), b.rejestr.id + 1, 3).isEmpty());
 }
 
 QTEST_MAIN(TestWyciagi)
