@@ -2,6 +2,7 @@
 // and one transaction, and the deletion; after every change the statements,
 // their lines and the paid amounts are checked again in plain SQL.
 
+#include "bank/badoklista.h"
 #include "bank/lancuch.h"
 #include "bank/pozycjastart.h"
 #include "banktest.h"
@@ -57,6 +58,9 @@ private slots:
     void usuniecieOdmowy();
 
     void startPozycji();
+    void listaFiltry_data();
+    void listaFiltry();
+    void listaSumyIPozycje();
 };
 
 // The chain order: 9/03 before 10/03 of the same month, every statement of
@@ -593,6 +597,145 @@ void TestWyciagi::startPozycji()
     QCOMPARE(bank::TytulyCzeste(b.db(), b.rejestr.id, 1), QStringList{"Czynsz"});
     QVERIFY(bank::TytulyCzeste(b.db(), b.rejestr.id, 0).isEmpty());
     QVERIFY(bank::TytulyCzeste(b.db(), b.rejestr.id + 1, 3).isEmpty());
+}
+
+namespace {
+
+// The statements of the list in its standard order: their numbers.
+QStringList lista(platform::db::Database &db, const forms::grid::ListQuery &q)
+{
+    QStringList numery;
+    const platform::db::RecordSet rs =
+        db.snapshot(q.listSql(forms::grid::parseOrderExpressions(q.standardOrder)), q.whereParams());
+    for (const QVariantList &r : rs.rows())
+        numery << r.at(bank::KolNumer).toString();
+    return numery;
+}
+
+void wyciagiListy(Bank &b)
+{
+    const qint32 r = b.rejestr.id;
+    const struct {
+        const char *numer;
+        QDate data;
+        const char *uwagi;
+    } w[] = {{"1/03/2016", k1Marca, "Przelew O'Brien"}, {"10/03/2016", QDate(2016, 3, 10), "*pilne"},
+             {"2/03/2016", QDate(2016, 3, 2), "100% zwrot"}, {"1/04/2016", k1Kwietnia, "ORDER BY 1"},
+             {"11/03/2016", QDate(2016, 3, 11), "xpilne"}};
+    for (const auto &x : w) {
+        naglowek(b.db(), r, QString::fromUtf8(x.numer), x.data, 0, 2, 1, 1);
+        b.db().execute(QStringLiteral("UPDATE badok SET Uwagi = ? WHERE Indrba = ? AND Numer = ?"),
+                       {QString::fromUtf8(x.uwagi), r, QString::fromUtf8(x.numer)});
+    }
+    naglowek(b.db(), r + 1, QStringLiteral("1/03/2016"), k1Marca, 0, 5, {}, 5);
+}
+
+} // namespace
+
+// The quick filters: the number whole, the remarks a prefix in which
+// quotes, "*", "%" and SQL words are plain text, the dates and the period
+// (0: every period), each with its description.
+void TestWyciagi::listaFiltry_data()
+{
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<QString>("uwagi");
+    QTest::addColumn<QDate>("od");
+    QTest::addColumn<QDate>("do_");
+    QTest::addColumn<int>("miesiac");
+    QTest::addColumn<QStringList>("numery");
+    QTest::addColumn<QString>("opis");
+    const QDate brak;
+    QTest::newRow("bez filtrow") << "" << "" << brak << brak << 0
+                                 << QStringList{"1/04/2016", "11/03/2016", "10/03/2016", "2/03/2016", "1/03/2016"} << "";
+    QTest::newRow("okres") << "" << "" << brak << brak << 3
+                           << QStringList{"11/03/2016", "10/03/2016", "2/03/2016", "1/03/2016"}
+                           << "Okres obliczeniowy = 3.2016; ";
+    QTest::newRow("numer caly") << "1/03/2016" << "" << brak << brak << 0 << QStringList{"1/03/2016"}
+                                << "Numer = 1/03/2016; ";
+    QTest::newRow("numer nie jest poczatkiem") << "1/03" << "" << brak << brak << 0 << QStringList{}
+                                               << "Numer = 1/03; ";
+    QTest::newRow("apostrof") << "" << "Przelew O'" << brak << brak << 0 << QStringList{"1/03/2016"}
+                              << "Uwagi = Przelew O'; ";
+    QTest::newRow("gwiazdka dosłownie") << "" << "*" << brak << brak << 0 << QStringList{"10/03/2016"}
+                                        << "Uwagi = *; ";
+    QTest::newRow("procent dosłownie") << "" << "100%" << brak << brak << 0 << QStringList{"2/03/2016"}
+                                       << "Uwagi = 100%; ";
+    QTest::newRow("sam procent") << "" << "%" << brak << brak << 0 << QStringList{} << "Uwagi = %; ";
+    QTest::newRow("ORDER jako tekst") << "" << "ORDER BY" << brak << brak << 0 << QStringList{"1/04/2016"}
+                                      << "Uwagi = ORDER BY; ";
+    QTest::newRow("wstrzykniecie") << "' OR 1=1 UNION SELECT" << "' OR ''='" << brak << brak << 0 << QStringList{}
+                                   << "Numer = ' OR 1=1 UNION SELECT; Uwagi = ' OR ''='; ";
+    QTest::newRow("daty") << "" << "" << QDate(2016, 3, 2) << QDate(2016, 3, 10) << 0
+                          << QStringList{"10/03/2016", "2/03/2016"} << "Od daty = 02.03.2016; Do daty = 10.03.2016; ";
+}
+
+void TestWyciagi::listaFiltry()
+{
+    QFETCH(QString, numer);
+    QFETCH(QString, uwagi);
+    QFETCH(QDate, od);
+    QFETCH(QDate, do_);
+    QFETCH(int, miesiac);
+    QFETCH(QStringList, numery);
+    QFETCH(QString, opis);
+    Bank b;
+    wyciagiListy(b);
+    bank::BadokFiltry f;
+    f.rejestr = b.rejestr.id;
+    f.numer = numer;
+    f.uwagi = uwagi;
+    f.dataOd = od;
+    f.dataDo = do_;
+    f.miesiac = miesiac;
+    f.rok = miesiac ? 2016 : 0;
+    QCOMPARE(lista(b.db(), bank::BadokZapytanie(f)), numery);
+    QCOMPARE(bank::BadokOpisWyboru(f), opis);
+}
+
+// The sum row's aggregates over the list's conditions equal the sums of the
+// listed rows; the lines of a statement include one whose operation is gone
+// from the dictionary; the register kind names the date columns.
+void TestWyciagi::listaSumyIPozycje()
+{
+    Bank b;
+    wyciagiListy(b);
+    bank::BadokFiltry f;
+    f.rejestr = b.rejestr.id;
+    f.miesiac = 3;
+    f.rok = 2016;
+    const forms::grid::ListQuery q = bank::BadokZapytanie(f);
+    const std::vector<QString> sumy = bank::BadokSumaKolumny();
+    const platform::db::RecordSet agregat = b.db().snapshot(
+        QStringLiteral("SELECT %1, %2, %3 FROM ").arg(sumy[bank::KolNumer], sumy[bank::KolSumaMa], sumy[bank::KolSumaWn])
+            + q.fromSql() + q.whereClause(),
+        q.whereParams());
+    const platform::db::RecordSet wiersze =
+        b.db().snapshot(q.listSql(forms::grid::parseOrderExpressions(q.standardOrder)), q.whereParams());
+    qint64 ma = 0;
+    qint64 wn = 0;
+    for (const QVariantList &r : wiersze.rows()) {
+        ma += r.at(bank::KolSumaMa).toLongLong();
+        wn += r.at(bank::KolSumaWn).toLongLong();
+    }
+    QCOMPARE(agregat.rows().front(), (QVariantList{qint64(wiersze.recordCount()), ma, wn}));
+    QCOMPARE(wiersze.recordCount(), 4);
+    QCOMPARE(q.fields[bank::KolDatawyc].caption, QStringLiteral("Data wyc."));
+    QVERIFY(q.fields[bank::KolDatado].hidden);
+    f.dzienny = false;
+    QCOMPARE(bank::BadokZapytanie(f).fields[bank::KolDatawyc].caption, QStringLiteral("Od dnia"));
+    QVERIFY(!bank::BadokZapytanie(f).fields[bank::KolDatado].hidden);
+
+    b.dodaj(QStringLiteral("1/05/2016"), QDate(2016, 5, 2), {Bank::ma(10), Bank::wn(4)});
+    b.db().execute(QStringLiteral("DELETE FROM swopb WHERE Indopb = 2"));
+    const forms::grid::ListQuery p = bank::BapozWyciaguZapytanie(b.rejestr.id, QStringLiteral("1/05/2016"));
+    const platform::db::RecordSet linie =
+        b.db().snapshot(p.listSql(forms::grid::parseOrderExpressions(p.standardOrder)), p.whereParams());
+    QCOMPARE(linie.recordCount(), 2);
+    QCOMPARE(linie.rows()[0].at(1).toString(), QStringLiteral("Wpłata"));
+    QCOMPARE(linie.rows()[1].at(1).toString(), QString());
+    QCOMPARE(linie.rows()[1].at(3).toLongLong(), qint64(40000));
+    const forms::grid::ListQuery pusta = bank::BapozWyciaguZapytanie(b.rejestr.id, QString());
+    QCOMPARE(b.db().snapshot(pusta.listSql({}), pusta.whereParams()).recordCount(), 0);
 }
 
 QTEST_MAIN(TestWyciagi)
