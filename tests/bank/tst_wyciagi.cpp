@@ -61,6 +61,7 @@ private slots:
     void listaFiltry_data();
     void listaFiltry();
     void listaSumyIPozycje();
+    void operacjeBankowe();
 };
 
 // The chain order: 9/03 before 10/03 of the same month, every statement of
@@ -633,8 +634,8 @@ void wyciagiListy(Bank &b)
 } // namespace
 
 // The quick filters: the number whole, the remarks a prefix in which
-// quotes, "*", "%" and SQL words are plain text, the dates and the period
-// (0: every period), each with its description.
+// quotes, "%" and SQL words are plain text and "*" a wildcard, the dates and
+// the period (0: every period), each with its description.
 void TestWyciagi::listaFiltry_data()
 {
     QTest::addColumn<QString>("numer");
@@ -656,8 +657,9 @@ void TestWyciagi::listaFiltry_data()
                                                << "Numer = 1/03; ";
     QTest::newRow("apostrof") << "" << "Przelew O'" << brak << brak << 0 << QStringList{"1/03/2016"}
                               << "Uwagi = Przelew O'; ";
-    QTest::newRow("gwiazdka dosłownie") << "" << "*" << brak << brak << 0 << QStringList{"10/03/2016"}
-                                        << "Uwagi = *; ";
+    // The user's own wildcards keep their meaning, as in the other lists.
+    QTest::newRow("gwiazdka") << "" << "*pilne" << brak << brak << 0 << QStringList{"11/03/2016", "10/03/2016"}
+                              << "Uwagi = *pilne; ";
     QTest::newRow("procent dosłownie") << "" << "100%" << brak << brak << 0 << QStringList{"2/03/2016"}
                                        << "Uwagi = 100%; ";
     QTest::newRow("sam procent") << "" << "%" << brak << brak << 0 << QStringList{} << "Uwagi = %; ";
@@ -736,6 +738,51 @@ void TestWyciagi::listaSumyIPozycje()
     QCOMPARE(linie.rows()[1].at(3).toLongLong(), qint64(40000));
     const forms::grid::ListQuery pusta = bank::BapozWyciaguZapytanie(b.rejestr.id, QString());
     QCOMPARE(b.db().snapshot(pusta.listSql({}), pusta.whereParams()).recordCount(), 0);
+}
+
+// The bank operations list: every line of the register, its filters as
+// prefixes, a line whose operation is gone still listed, sums over the
+// listed rows.
+void TestWyciagi::operacjeBankowe()
+{
+    Bank b;
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(10), Bank::wn(4)});
+    b.dodaj(QStringLiteral("10/03/2016"), QDate(2016, 3, 10), {Bank::ma(7)});
+    b.dodaj(QStringLiteral("1/04/2016"), k1Kwietnia, {Bank::wn(3)});
+    b.db().execute(QStringLiteral("UPDATE bapoz SET Nazkon = 'O''Neil' WHERE Numer = '10/03/2016'"));
+    b.db().execute(QStringLiteral("DELETE FROM swopb WHERE Indopb = 2"));
+    const auto wiersze = [&](const bank::BapozFiltry &f) {
+        const forms::grid::ListQuery q = bank::BapozZapytanie(f);
+        QStringList out;
+        const platform::db::RecordSet rs =
+            b.db().snapshot(q.listSql(forms::grid::parseOrderExpressions(q.standardOrder)), q.whereParams());
+        for (const QVariantList &r : rs.rows())
+            out << r.at(bank::KolPozNumer).toString() + u'.' + r.at(bank::KolPozPozycja).toString() + u' '
+                    + r.at(bank::KolPozOperacja).toString();
+        return out;
+    };
+    bank::BapozFiltry f;
+    f.rejestr = b.rejestr.id;
+    QCOMPARE(wiersze(f), (QStringList{"1/04/2016.1 ", "10/03/2016.1 Wpłata", "1/03/2016.1 Wpłata", "1/03/2016.2 "}));
+    f.numer = QStringLiteral("1/0");
+    QCOMPARE(wiersze(f), (QStringList{"1/04/2016.1 ", "1/03/2016.1 Wpłata", "1/03/2016.2 "}));
+    f.numer.clear();
+    f.nazkon = QStringLiteral("O'N");
+    f.operacja = 1;
+    f.operacjaNazwa = QStringLiteral("Wpłata");
+    QCOMPARE(wiersze(f), QStringList{"10/03/2016.1 Wpłata"});
+    QCOMPARE(bank::BapozOpisWyboru(f), QStringLiteral("Nazwa kontrahenta = O'N; Operacja = Wpłata; "));
+    bank::BapozFiltry m;
+    m.rejestr = b.rejestr.id;
+    m.miesiac = 3;
+    m.rok = 2016;
+    const forms::grid::ListQuery q = bank::BapozZapytanie(m);
+    const std::vector<QString> s = bank::BapozSumaKolumny();
+    const platform::db::RecordSet rs = b.db().snapshot(
+        QStringLiteral("SELECT %1, %2, %3 FROM ").arg(s[bank::KolPozNumer], s[bank::KolPozMa], s[bank::KolPozWn])
+            + q.fromSql() + q.whereClause(),
+        q.whereParams());
+    QCOMPARE(rs.rows().front(), (QVariantList{qint64(3), qint64(170000), qint64(40000)}));
 }
 
 QTEST_MAIN(TestWyciagi)
