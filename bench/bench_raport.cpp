@@ -1,0 +1,224 @@
+// Reports over a cash document list of 10,000 lines (and 100,000 for the
+// memory): the list printed to PDF through the cash document list design
+// (pagination and drawing, every row read twice), the first preview page
+// as a picture from a fresh report, a page deep in the list, and the
+// memory a 100,000-line report takes while it is written.
+//
+//   bench_raport [--benchmark_filter=...]
+
+#include "bazomir/wizard.h"
+#include "core/baza.h"
+#include "forms_common/grid/listquery.h"
+#include "platform/db/database.h"
+#include "platform/report/report.h"
+#include "platform/settings/settingsstore.h"
+#include "reports/wydruk.h"
+#include "reports/zapytania.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using namespace forms::grid;
+
+namespace {
+
+ListQuery lista(int rejestr)
+{
+    ListQuery q;
+    q.fields = {{"kadok.Inddok", "Dokument"}, {"swopk.nazwa", "Operacja"}, {"kadok.Numer", "Numer"},
+                {"kadok.Data", "Data", ColumnFormat::Date}, {"kadok.Dotyczy", "Dotyczy"},
+                {"kadok.Nazkon", "Kontrahent"}, {"kadok.Ma", "Wpłata", ColumnFormat::Money},
+                {"kadok.Wn", "Wypłata", ColumnFormat::Money}, {"kadok.SaldoKonc", "Saldo", ColumnFormat::Money}};
+    q.from = QStringLiteral("kadok");
+    q.lookups = {{QStringLiteral("swopk"), QStringLiteral("kadok.Indopk = swopk.Indopk")}};
+    q.conditions = {{QStringLiteral("kadok.Indrka = ?"), {rejestr}}};
+    q.rowId = QStringLiteral("kadok.rowid");
+    return q;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    platform::db::Database db;
+};
+
+Fixture &fixture()
+{
+    static Fixture *f = [] {
+        auto *x = new Fixture;
+        const QString path = x->dir.filePath(QStringLiteral("Raport.mdb"));
+        bazomir::createDatabase(path);
+        x->db.open(path);
+        platform::db::Transaction t(x->db);
+        x->db.execute(QStringLiteral("INSERT INTO dbfir (OsobaFizyczna, Naglowek1, Naglowek2) VALUES (0, "
+                                     "'Hurtownia Żuraw Sp. z o.o.', 'ul. Długa 12, 80-831 Gdańsk')"));
+        x->db.execute(QStringLiteral("INSERT INTO swrka (Indrka, nazwa, waluta) VALUES (1, 'Kasa', 'PLN'), "
+                                     "(2, 'Duża kasa', 'PLN')"));
+        x->db.execute(QStringLiteral("INSERT INTO swopk (Indopk, nazwa, rodzaj) VALUES (1, 'Wpłata', 'KP'), "
+                                     "(2, 'Wypłata', 'KW')"));
+        platform::db::Statement st = x->db.prepare(QStringLiteral(
+            "INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, Dotyczy, Nazkon, SaldoPocz, Ma, "
+            "Wn, SaldoKonc, Indoso, Datazap) VALUES (?, ?, ?, ?, 2024, ?, ?, ?, ?, 0, ?, ?, 0, 'AD', "
+            "'2024-01-01 00:00:00')"));
+        for (int rejestr : {1, 2}) {
+            const int n = rejestr == 1 ? 10000 : 100000;
+            for (int i = 1; i <= n; ++i) {
+                const int month = (i - 1) * 12 / n + 1;
+                const bool kp = i % 3 != 0;
+                st.reset();
+                st.bindInt(1, rejestr);
+                st.bindText(2, QStringLiteral("%1/%2/2024").arg(i).arg(month));
+                st.bindText(3, QStringLiteral("2024-%1-%2").arg(month, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+                st.bindInt(4, month);
+                st.bindText(5, kp ? QStringLiteral("KP") : QStringLiteral("KW"));
+                st.bindInt(6, kp ? 1 : 2);
+                st.bindText(7, QStringLiteral("Zapłata za fakturę FV/%1/2024 za towary i usługi").arg(i));
+                st.bindText(8, QStringLiteral("Przedsiębiorstwo Handlowe Żuraw nr %1").arg(i % 97));
+                if (kp) {
+                    st.bindInt(9, qint64(i % 9973 + 1) * 100);
+                    st.bindNull(10);
+                } else {
+                    st.bindNull(9);
+                    st.bindInt(10, qint64(i % 977 + 1) * 100);
+                }
+                st.exec();
+            }
+        }
+        t.commit();
+        return x;
+    }();
+    return *f;
+}
+
+std::optional<reports::ZrodloListy> listy(const QString &okno, int rejestr)
+{
+    if (okno != QLatin1String("karKADOK"))
+        return std::nullopt;
+    reports::ZrodloListy z;
+    z.zapytanie = lista(rejestr);
+    z.porzadek = {{QStringLiteral("kadok.rok"), false}, {QStringLiteral("kadok.miesiac"), false},
+                  {QStringLiteral("Val(kadok.Numer)"), false}};
+    z.filtrOpis = QStringLiteral("Rejestr = Kasa");
+    return z;
+}
+
+reports::OpcjeRaportu opcje(int rejestr)
+{
+    reports::OpcjeRaportu o;
+    o.listy = [rejestr](const QString &okno) { return listy(okno, rejestr); };
+    return o;
+}
+
+reports::ZadanieWydruku zadanie()
+{
+    return reports::ZadaniePrzygotuj(QStringLiteral("DOKKP"), QStringLiteral("KADOK"),
+                                     QStringLiteral("Wydruk - Dokumenty kasowe"), {});
+}
+
+long rssKb()
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+long hwmKb()
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// The list of 10,000 documents to a PDF file: query, style, pagination and
+// drawing (every row read in both passes).
+void BM_Lista10k_Pdf(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const reports::ZadanieWydruku z = zadanie();
+    const QString plik = f.dir.filePath(QStringLiteral("lista.pdf"));
+    int strony = 0;
+    for (auto _ : state) {
+        reports::RaportWynik w = reports::RaportUtworz(f.db, z, QStringLiteral("rapKADOK1"), opcje(1));
+        strony = w.raport->paginate();
+        w.raport->writePdf(plik);
+    }
+    state.counters["pages"] = strony;
+    state.counters["pdf_kB"] = double(QFile(plik).size()) / 1024.0;
+}
+
+// The first preview page: a fresh report, its pagination (for "Strona 1 z
+// N") and the page drawn as a picture at 96 dpi.
+void BM_Podglad_PierwszaStrona(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const reports::ZadanieWydruku z = zadanie();
+    for (auto _ : state) {
+        reports::RaportWynik w = reports::RaportUtworz(f.db, z, QStringLiteral("rapKADOK1"), opcje(1));
+        const QImage page = w.raport->pageImage(0, 96);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+
+// Turning to a page deep in the list once the report is paginated.
+void BM_Podglad_StronaWGlebi(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const reports::ZadanieWydruku z = zadanie();
+    reports::RaportWynik w = reports::RaportUtworz(f.db, z, QStringLiteral("rapKADOK1"), opcje(1));
+    const int strony = w.raport->paginate();
+    for (auto _ : state) {
+        const QImage page = w.raport->pageImage(strony - 2, 96);
+        benchmark::DoNotOptimize(page.constBits());
+    }
+}
+
+// 100,000 lines to PDF: the memory the process gains while the report is
+// laid out and written stays small (rows and pages are not kept).
+void BM_Lista100k_Pdf_Pamiec(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const reports::ZadanieWydruku z = zadanie();
+    const QString plik = f.dir.filePath(QStringLiteral("duza.pdf"));
+    const long przed = rssKb();
+    int strony = 0;
+    for (auto _ : state) {
+        reports::RaportWynik w = reports::RaportUtworz(f.db, z, QStringLiteral("rapKADOK1"), opcje(2));
+        strony = w.raport->paginate();
+        w.raport->writePdf(plik);
+    }
+    state.counters["pages"] = strony;
+    state.counters["rss_growth_MB"] = double(hwmKb() - przed) / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_Lista10k_Pdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Podglad_PierwszaStrona)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Podglad_StronaWGlebi)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Lista100k_Pdf_Pamiec)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    platform::settings::SettingsStore::setInstancePath(settings.filePath(QStringLiteral("rejestr.db")));
+    QGuiApplication app(argc, argv);
+    fixture();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,256 @@
+#include "reports/wydruk.h"
+
+#include "core/basepar.h"
+#include "core/baza.h"
+#include "core/errorreport.h"
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
+#include "platform/db/database.h"
+#include "platform/report/rowsource.h"
+#include "platform/shell/shell.h"
+#include "reports/projekty.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+
+namespace reports {
+
+using platform::report::Report;
+
+namespace {
+
+ReportPrintDialog &dialog()
+{
+    static ReportPrintDialog d;
+    return d;
+}
+
+FormatSzablonu &format()
+{
+    static FormatSzablonu f;
+    return f;
+}
+
+platform::db::Database *&baza()
+{
+    static platform::db::Database *db = nullptr;
+    return db;
+}
+
+QString tytulProgramu()
+{
+    const QString n = QGuiApplication::applicationName();
+    return n.isEmpty() ? QStringLiteral("Pelikor") : n;
+}
+
+// "ZNK Pelikor - " and the program's web address (a setting).
+QString pakiet()
+{
+    QString www = QStringLiteral("https://www.wolvar.example/pelikor");
+    try {
+        www = core::RegRead(core::ProgramKluczBiezacy(), QStringLiteral("Strona internetowa"), www);
+    } catch (...) {
+    }
+    return QStringLiteral("ZNK ") + tytulProgramu() + QStringLiteral(" - ") + www;
+}
+
+// The identifier of a template: its dbpar value, added empty on the first
+// print unless the database is read-only or the user may only view.
+QString identyfikator(platform::db::Database &db, const QString &klucz)
+{
+    try {
+        if (db.isReadOnly() || core::UzytkownikPoziom.contains(QLatin1Char('P')))
+            return db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {klucz}).toString();
+    } catch (...) {
+        return {};
+    }
+    return core::BaseParRead(db, klucz, QString());
+}
+
+} // namespace
+
+void RepFormatSet(FormatSzablonu f)
+{
+    format() = std::move(f);
+}
+
+void ReportPrintDialogSet(ReportPrintDialog d)
+{
+    dialog() = std::move(d);
+}
+
+void ReportBazaSet(platform::db::Database *db)
+{
+    baza() = db;
+}
+
+platform::db::Database &ReportBaza()
+{
+    return baza() ? *baza() : core::BazaDb;
+}
+
+void ZadanieUstawSzablony(ZadanieWydruku &z, const QString &opcja)
+{
+    z.szablony.clear();
+    z.parametry.wyczysc();
+    if (opcja == QLatin1String("Dokument"))
+        z.masSzab = z.masSzabDok;
+    else if (opcja == QLatin1String("Raport"))
+        z.masSzab = z.masSzabRap;
+    else
+        return;
+    ListaSzablonow l = RepSzablonyLista(z.masSzab, z.caption);
+    z.szablony = std::move(l.szablony);
+    z.parametry = std::move(l.parametry);
+}
+
+ZadanieWydruku ZadaniePrzygotuj(const QString &masSzabDok, const QString &masSzabRap, const QString &caption,
+                                const std::vector<QVariant> &parRap)
+{
+    ZadanieWydruku z;
+    z.caption = caption;
+    z.masSzabDok = masSzabDok;
+    z.masSzabRap = masSzabRap;
+    for (size_t i = 0; i < parRap.size() && i < 8; ++i)
+        z.parRap[i] = parRap[i];
+    ZadanieUstawSzablony(z, masSzabDok.isEmpty() ? QStringLiteral("Raport") : QStringLiteral("Dokument"));
+    // The second button ("Szablony raportów") shows for a caption with
+    // "Raport ", the third ("… z kartoteki") for any other.
+    const bool raportowy = caption.contains(QLatin1String("Raport "));
+    const QString opcja = core::RegReportKeyRead(caption, QStringLiteral("Opcja"));
+    const bool przelacz = (opcja == QLatin1String("Raport") && raportowy)
+                          || (opcja == QLatin1String("Kartoteka") && !raportowy);
+    if (przelacz && !masSzabRap.isEmpty() && z.masSzab != masSzabRap)
+        ZadanieUstawSzablony(z, QStringLiteral("Raport"));
+    return z;
+}
+
+QString ZadanieSzablonDomyslny(const ZadanieWydruku &z)
+{
+    const QString zapamietany = core::RegReportKeyRead(z.caption, QStringLiteral("Szablon"));
+    if (z.szablon(zapamietany))
+        return zapamietany;
+    return z.szablony.empty() ? QString() : z.szablony.front().klucz;
+}
+
+RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, const QString &klucz,
+                         const OpcjeRaportu &opcje)
+{
+    RaportWynik w;
+    w.tytul = tytulProgramu();
+    RapStylRekord &styl = RapStyl();
+    if (styl.RapStandard.isEmpty())
+        RepStyleRead(db, styl);
+
+    const ZapytanieRaportu q = RepSqlGet(db, z, klucz, opcje.listy);
+    if (!q.odmowa.isEmpty()) {
+        w.komunikat = q.odmowa;
+        w.ikona = QMessageBox::Warning;
+        return w;
+    }
+    if (q.sql.isEmpty()) {
+        w.komunikat = kBrakSql + klucz;
+        return w;
+    }
+    {
+        platform::db::Cursor c = db.cursor(q.sql, q.wartosci);
+        if (!c.next()) {
+            w.komunikat = kBrakDanych;
+            w.tytul = kBrakDanychTytul;
+            return w;
+        }
+    }
+    const QString ident = identyfikator(db, klucz);
+    std::optional<platform::report::ReportDesign> projekt = RepDesignerGet(klucz);
+    if (!projekt) {
+        w.komunikat = kBrakProjektu;
+        w.ikona = QMessageBox::Warning;
+        return w;
+    }
+    auto raport = std::make_unique<Report>(std::move(*projekt));
+    raport->setRows(platform::report::queryRows(db, q.sql, q.wartosci));
+
+    const SzablonRaportu *s = z.szablon(klucz);
+    const std::optional<SzablonRaportu> zKatalogu = SzablonKlucza(klucz);
+    UstawieniaStylu u;
+    u.naglowek = q.naglowek;
+    u.filtr = q.opis;
+    u.opis = s ? s->opis : (zKatalogu ? zKatalogu->opis : QString());
+    u.papier = s ? s->papier : (zKatalogu ? zKatalogu->papier : QStringLiteral("A4"));
+    u.identyfikator = ident;
+    u.bezLogo = opcje.bezLogo;
+    u.drukarka = opcje.drukarka;
+    u.logo = u.bezLogo ? QImage() : LogoFirmy(db);
+    u.pakiet = pakiet();
+    RepSetStyle(*raport, styl, u);
+    if (format())
+        format()(db, z, klucz, *raport);
+    w.papier = u.papier;
+    w.raport = std::move(raport);
+    return w;
+}
+
+bool RaportDoPdf(platform::db::Database &db, const ZadanieWydruku &z, const QString &klucz, const QString &plik,
+                 const OpcjeRaportu &opcje)
+{
+    try {
+        RaportWynik w = RaportUtworz(db, z, klucz, opcje);
+        if (!w.raport) {
+            core::Komunikat(nullptr, w.ikona, w.tytul, w.komunikat);
+            return false;
+        }
+        w.raport->paginate();
+        w.raport->writePdf(plik);
+        return true;
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("RepPrint:Export"));
+        return false;
+    }
+}
+
+QString ReportPlikPdf(const ZadanieWydruku &z)
+{
+    QString folder = core::FolderRoboczy;
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        // A folder of the user's own, readable by nobody else.
+        folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                     .filePath(QStringLiteral("pelikor-") + qEnvironmentVariable("USER", QStringLiteral("uzytkownik")));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const bool dokument = !z.masSzabDok.isEmpty() && z.masSzab == z.masSzabDok;
+    return QDir(folder).filePath(dokument ? QStringLiteral("Dokument.pdf") : QStringLiteral("Raport.pdf"));
+}
+
+void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSzabRap, const QString &caption,
+                 const std::vector<QVariant> &parRap, bool noShow)
+{
+    try {
+        if (!core::UserCanPrint()) {
+            core::Komunikat(owner, QMessageBox::Information, tytulProgramu(), kBrakUprawnien);
+            return;
+        }
+        ZadanieWydruku z = ZadaniePrzygotuj(masSzabDok, masSzabRap, caption, parRap);
+        if (dialog()) {
+            dialog()(owner, std::move(z), noShow);
+            return;
+        }
+        if (noShow)
+            return;
+        const QString klucz = ZadanieSzablonDomyslny(z);
+        if (klucz.isEmpty())
+            return;
+        const QString plik = ReportPlikPdf(z);
+        if (RaportDoPdf(ReportBaza(), z, klucz, plik))
+            platform::shell::openFile(plik);
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("ReportPrint"));
+    }
+}
+
+} // namespace reports

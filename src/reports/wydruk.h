@@ -1,0 +1,109 @@
+#pragma once
+
+// Producing a report and the report entry.
+//
+// ReportPrint is the one entry of every print: the caller names its document
+// print kind, its list or report print kind (either may be empty), a caption
+// and up to eight print values, e.g. the cash document editor after a save:
+//
+//     reports::ReportPrint(mainWindow, "DOKKP", {}, "Wydruk dokumentu KP 12/2026",
+//                          {registerId, "KP", number, date, amount, amount, userId});
+//
+// It checks the print right once (a user without it, or any doubt, prints
+// nothing), prepares the print (ZadanieWydruku: the kind listed, its
+// templates and parameters, the remembered template and option) and hands it
+// to the print dialog. Until a dialog is installed (ReportPrintDialogSet),
+// the remembered template, else the first, is produced straight to a PDF
+// file in the work folder, which the desktop's viewer opens.
+//
+// RaportUtworz does what every output shares: the template's query, the
+// check that it has rows, the identifier, the design, the style, the
+// per-template formatting. The outputs then print it (QPrinter), write it
+// (PDF) or show its pages (the preview).
+
+#include "platform/report/report.h"
+#include "reports/styl.h"
+#include "reports/zapytania.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+namespace platform::db { class Database; }
+
+namespace reports {
+
+// The messages of producing a report.
+inline const QString kBrakSql = QStringLiteral("Nieokreślona komenda SQL raportu dla szablonu: ");
+inline const QString kBrakDanych = QStringLiteral("Brak danych  - nie można utworzyć raportu.");
+inline const QString kBrakDanychTytul = QStringLiteral("Błąd tworzenia raportu");
+inline const QString kBrakProjektu =
+    QStringLiteral("Szablon raportu nie został załadowany. Operacja wydruku zostanie przerwana.");
+inline const QString kBrakUprawnien = QStringLiteral("Nie masz uprawnień do drukowania.");
+
+// Prepares a print as the entry does (steps without the window): the kind
+// listed first (the document kind, else the report kind; the remembered
+// option "Raport" or "Kartoteka" switches to the report kind when its
+// button would be shown), its templates and its parameters.
+ZadanieWydruku ZadaniePrzygotuj(const QString &masSzabDok, const QString &masSzabRap, const QString &caption,
+                                const std::vector<QVariant> &parRap);
+// UstawPrintSzablony: lists the document ("Dokument") or the report kind.
+void ZadanieUstawSzablony(ZadanieWydruku &zadanie, const QString &opcja);
+// The template to select: the remembered "Szablon" when listed, else the first.
+QString ZadanieSzablonDomyslny(const ZadanieWydruku &zadanie);
+
+// What producing a report gives: the report, or the message to show.
+struct RaportWynik {
+    std::unique_ptr<platform::report::Report> raport;
+    QString komunikat;                          // empty on success
+    QString tytul;
+    QMessageBox::Icon ikona = QMessageBox::Information;
+    QString papier;
+};
+
+// A per-template formatting step (titles, amounts in words, subtitles): it
+// runs after the style, before the output.
+using FormatSzablonu = std::function<void(platform::db::Database &, const ZadanieWydruku &, const QString &klucz,
+                                          platform::report::Report &)>;
+void RepFormatSet(FormatSzablonu format);
+
+struct OpcjeRaportu {
+    bool bezLogo = false;
+    QString drukarka;                           // the printer whose stored margins apply
+    ZrodlaList listy = ZrodloListyOkna;
+};
+
+// RepPrint up to the output: the query, no rows → message, identifier,
+// design, rows bound, style, per-template formatting.
+RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &zadanie, const QString &klucz,
+                         const OpcjeRaportu &opcje = {});
+
+// The same and then a PDF file; on failure the message is shown
+// (core::Komunikat) and false returned.
+bool RaportDoPdf(platform::db::Database &db, const ZadanieWydruku &zadanie, const QString &klucz,
+                 const QString &plik, const OpcjeRaportu &opcje = {});
+
+// The print dialog: given the prepared print and the owner, it shows itself
+// (not when noShow). Installed by the dialog's module.
+using ReportPrintDialog = std::function<void(QWidget *owner, ZadanieWydruku zadanie, bool noShow)>;
+void ReportPrintDialogSet(ReportPrintDialog dialog);
+
+// The database prints read; core::BazaDb unless a test sets another.
+void ReportBazaSet(platform::db::Database *db);
+platform::db::Database &ReportBaza();
+
+// The entry. Print values not passed stay absent (pass fewer than eight).
+void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSzabRap, const QString &caption,
+                 const std::vector<QVariant> &parRap = {}, bool noShow = false);
+
+// The file the entry writes while no dialog is installed: "Dokument.pdf"
+// for a document kind, else "Raport.pdf", in the work folder (the system's
+// temporary folder when none is set).
+QString ReportPlikPdf(const ZadanieWydruku &zadanie);
+
+} // namespace reports
