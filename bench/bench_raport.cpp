@@ -204,8 +204,8 @@ void BM_Lista100k_Pdf_Pamiec(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Lista10k_Pdf)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Podglad_PierwszaStrona)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Lista10k_Pdf)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Podglad_PierwszaStrona)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Podglad_StronaWGlebi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lista100k_Pdf_Pamiec)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -19,6 +19,7 @@
 #include "platform/controls/wolcombo.h"
 #include "registers/forms/polecenia.h"
 #include "admin/polecenia_admin.h"
+#include "reports/polecenia_raporty.h"
 #include "main_window/startup.h"
 
 #include <algorithm>
@@ -568,6 +569,8 @@ void mdiMenu::bindDefaultCommands()
     admin::AdminPoleceniaPodlacz([this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); },
                                  {&HelpFileSet, &AutoRefreshSet});
     admin::FirmaPolecenieUstaw([this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); });
+    reports::RaportyPoleceniaPodlacz(
+        [this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); });
     setCommand(QStringLiteral("mnuOknoKaskada"), [this] { m_mdi->cascadeSubWindows(); });
     auto tile = [this](bool sideBySide) {
         QList<QMdiSubWindow *> subs;

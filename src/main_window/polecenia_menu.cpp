@@ -357,10 +357,10 @@ const Polecenie kPolecenia[] = {
     {"mnuNarzZamMies", nullptr},         // register commands: month closing
     {"mnuNarzWersja", nullptr},          // database commands: the updater
     // "&Raport"
-    {"mnuRapOperacje", nullptr},         // printing: fixed reports
-    {"mnuRapZestaw", nullptr},           // printing: fixed reports
-    {"mnuRapZestawbank", nullptr},       // printing: fixed reports
-    {"mnuRapOperbank", nullptr},         // printing: fixed reports
+    {"mnuRapOperacje", nullptr},         // reports: the report entry
+    {"mnuRapZestaw", nullptr},           // reports: the report entry
+    {"mnuRapZestawbank", nullptr},       // reports: the report entry
+    {"mnuRapOperbank", nullptr},         // reports: the report entry
     // "&Okno"
     {"mnuOknoKaskada", nullptr},         // the main window: child windows
     {"mnuOknoPoziomo", nullptr},         // the main window: child windows

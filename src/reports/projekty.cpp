@@ -346,11 +346,11 @@ ReportDesign karta()
     d.groups = {QStringLiteral("swkon.indkon")};
     d.addSection(SectionKind::ReportHeader, 0);
     naglowekFirmy(d.addSection(SectionKind::PageHeader, kNaglowekWys + 60), w);
-    Section &t = d.addSection(SectionKind::PageHeader, 500);
+    Section &t = d.addSection(SectionKind::PageHeader, 720);
     t.add(ReportObject::label(QStringLiteral("tytRaport"), 0, 60, w, 360, QStringLiteral("Wizytówka kontrahenta"))
               .aligned(Qt::AlignHCenter)
               .font(12, true));
-    t.add(ReportObject::label(QStringLiteral("rapFiltr"), 0, 420, w, 0, {}).font(7, false, true));
+    t.add(ReportObject::label(QStringLiteral("rapFiltr"), 0, 440, w, 240, {}).font(7, false, true));
     Section &g = d.addSection(SectionKind::GroupHeader, 3900);
     g.group = 1;
     int y = 100;

@@ -143,9 +143,15 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
 {
     RaportWynik w;
     w.tytul = tytulProgramu();
+    // The style of the database being printed from: read on the first print
+    // and again after another database was opened.
+    static QString stylBazy;
     RapStylRekord &styl = RapStyl();
-    if (styl.RapStandard.isEmpty())
+    if (styl.RapStandard.isEmpty() || stylBazy != db.path()) {
+        styl = RapStylRekord{};
         RepStyleRead(db, styl);
+        stylBazy = db.path();
+    }
 
     const ZapytanieRaportu q = RepSqlGet(db, z, klucz, opcje.listy);
     if (!q.odmowa.isEmpty()) {

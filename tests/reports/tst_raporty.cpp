@@ -4,6 +4,7 @@
 #include "raportytest.h"
 
 #include "core/logowanie.h"
+#include "core/okres.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
@@ -14,6 +15,7 @@
 #include "reports/wydruk.h"
 #include "reports/zapytania.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 using namespace reports;
@@ -73,6 +75,7 @@ private slots:
     void projekty();
     void pdfKazdegoProjektu_data();
     void pdfKazdegoProjektu();
+    void logoNaWydruku();
     void komunikaty();
     void uprawnienie();
 
@@ -663,7 +666,8 @@ void TstRaporty::pdfKazdegoProjektu_data()
     QTest::newRow("rapBAPBK1") << "BAPBS" << "BAPBK" << QVariantList{1, "1"} << "rapBAPBK1"
                                << t({"Kartoteka przelewów", "Urząd Skarbowy Gdańsk", "19 197,65"}) << 1;
     QTest::newRow("rapDOKRK1") << "DOKRK" << "" << QVariantList{1, "1/2024"} << "rapDOKRK1"
-                               << t({"Raport kasowy nr", "1/2024", "Stan kasy na koniec:", "18 844,50",
+                               << t({"Raport kasowy nr 1/2024", "1/2024 - 10/2024", "Za okres od: 01.01.2024 do: 31.01.2024",
+                                     "Stan kasy na koniec: 18 844,50",
                                      "22 345,00", "3 500,50", "Zwrot zaliczki"})
                                << 1;
     QTest::newRow("rapDOKRK2") << "DOKRK" << "" << QVariantList{1, "1/2024"} << "rapDOKRK2" << t({"Jan O'Brien"}) << 1;
@@ -671,7 +675,8 @@ void TstRaporty::pdfKazdegoProjektu_data()
     QTest::newRow("rapDOKRK4") << "DOKRK" << "" << QVariantList{1, "1/2024"} << "rapDOKRK4" << t({"Saldo po", "7 499,50"})
                                << 1;
     QTest::newRow("rapDOKWB1") << "DOKWB" << "" << QVariantList{1, "1"} << "rapDOKWB1"
-                               << t({"Wyciąg bankowy nr", "Saldo końcowe:", "67 500,00", "30 000,00", "12 500,00"})
+                               << t({"Wyciąg bankowy nr 1", "Saldo początkowe: 50 000,00", "Saldo końcowe: 67 500,00", "30 000,00",
+                                     "12 500,00"})
                                << 1;
     QTest::newRow("rapDOKWB2") << "DOKWB" << "" << QVariantList{1, "1"} << "rapDOKWB2" << t({"Zapłata dostawcy"}) << 1;
     QTest::newRow("rapDOKKP1") << "DOKKP" << "" << QVariantList{1, "KW", "2/2024"} << "rapDOKKP1"
@@ -728,6 +733,43 @@ void TstRaporty::pdfKazdegoProjektu()
                                                        QStringLiteral("1"), plik,
                                                        qEnvironmentVariable("PELIKOR_SHOTS") + QLatin1Char('/') + klucz});
     }
+}
+
+// The company logo is printed beside the header lines; without it, or
+// with "no logo", the report has no picture.
+void TstRaporty::logoNaWydruku()
+{
+    QImage logo(300, 150, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer bufor(&png);
+    bufor.open(QIODevice::WriteOnly);
+    logo.save(&bufor, "PNG");
+    core::LogoZapisz(m_env->db(), png);
+    QVERIFY(!LogoFirmy(m_env->db()).isNull());
+    auto obrazy = [](const QString &plik) {
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), plik});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2;
+    };
+    OpcjeRaportu o;
+    o.listy = raportytest::listy;
+    ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("DOKRK"), {}, QStringLiteral("x"), {1, QStringLiteral("1/2024")});
+    QVERIFY(RaportDoPdf(m_env->db(), z, QStringLiteral("rapDOKRK1"), m_env->path("logo.pdf"), o));
+    QCOMPARE(obrazy(m_env->path("logo.pdf")), 1);
+    o.bezLogo = true;
+    QVERIFY(RaportDoPdf(m_env->db(), z, QStringLiteral("rapDOKRK1"), m_env->path("bez.pdf"), o));
+    QCOMPARE(obrazy(m_env->path("bez.pdf")), 0);
+    // Both halves of the two-part cash document carry it.
+    o.bezLogo = false;
+    z = ZadaniePrzygotuj(QStringLiteral("DOKKP"), {}, QStringLiteral("x"), {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    QVERIFY(RaportDoPdf(m_env->db(), z, QStringLiteral("rapDOKKP2"), m_env->path("kp.pdf"), o));
+    QCOMPARE(obrazy(m_env->path("kp.pdf")), 2);
+    if (qEnvironmentVariableIsSet("PELIKOR_SHOTS"))
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                       m_env->path("logo.pdf"),
+                                                       qEnvironmentVariable("PELIKOR_SHOTS") + QStringLiteral("/logo")});
 }
 
 // What the user sees when a report cannot be made.

@@ -11,6 +11,9 @@
 #include <QPdfWriter>
 
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace platform::report {
 
@@ -384,6 +387,10 @@ bool Report::runPage(Pass &pass, QPainter *painter)
             r.setHeight(r.height() + grown);
         const QString t = objectText(s, i, o, row);
         if (!t.isEmpty()) {
+            // A framed text keeps off its frame.
+            const QRectF r0 = r;
+            if (o.borderLeft != LineNone || o.borderRight != LineNone)
+                r.adjust(40, 0, -40, 0);
             const QString key = fontKey(o);
             const QFontMetricsF &fm = metricsFor(o);
             painter->setFont(pass.fonts.value(key));
@@ -395,12 +402,26 @@ bool Report::runPage(Pass &pass, QPainter *painter)
                 const qsizetype nl = line.indexOf(QLatin1Char('\n'));
                 if (nl >= 0)
                     line = line.left(nl).remove(QLatin1Char('\r'));
-                if (fm.horizontalAdvance(line) > r.width())
+                qreal advance = fm.horizontalAdvance(line);
+                if (advance > r.width()) {
                     line = fm.elidedText(line, Qt::ElideRight, r.width());
-                // A line of text stays within its box: it is never wider than
-                // the box, and a single line is not clipped vertically.
-                painter->drawText(r, int(o.alignment) | Qt::TextDontClip, line);
+                    advance = fm.horizontalAdvance(line);
+                }
+                // A line of text stays within its box, placed by its
+                // alignment and drawn at its base line (no layout pass).
+                qreal x = r.left();
+                if (o.alignment & Qt::AlignRight)
+                    x = r.right() - advance;
+                else if (o.alignment & Qt::AlignHCenter)
+                    x = r.left() + (r.width() - advance) / 2;
+                qreal base = r.top() + fm.ascent();
+                if (o.alignment & Qt::AlignBottom)
+                    base = r.bottom() - fm.descent();
+                else if (o.alignment & Qt::AlignVCenter)
+                    base = r.top() + (r.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+                painter->drawText(QPointF(x, base), line);
             }
+            r = r0;
         }
         auto border = [&](int style, QLineF l) {
             if (style == LineNone)
@@ -462,13 +483,6 @@ bool Report::runPage(Pass &pass, QPainter *painter)
     auto advance = [&]() -> bool {
         st.pending.clear();
         st.position = 0;
-        if (!st.started) {
-            st.started = true;
-            fetchAhead();
-            for (int s : sectionsOf(SectionKind::ReportHeader))
-                st.pending.push_back({s, 0, false});
-            return true;
-        }
         if (st.haveAhead) {
             st.previous = st.current;
             st.havePrevious = st.haveCurrent;
@@ -534,6 +548,13 @@ bool Report::runPage(Pass &pass, QPainter *painter)
     };
 
     // ---- the page -----------------------------------------------------------
+    // The first row is read before the first page header, which may show it.
+    if (!st.started) {
+        st.started = true;
+        fetchAhead();
+        for (int s : sectionsOf(SectionKind::ReportHeader))
+            st.pending.push_back({s, 0, false});
+    }
     const std::vector<int> details = sectionsOf(SectionKind::Detail);
     const int firstDetail = details.empty() ? -2 : details.front();
     const std::vector<int> headers = sectionsOf(SectionKind::PageHeader);
@@ -616,8 +637,26 @@ void Report::drawPage(QPainter &painter, int page)
     runPage(*pass, &painter);
 }
 
+// The PDF writer builds every page in a buffer of a few hundred kilobytes
+// and frees it after the page. With the allocator's defaults each such
+// buffer is mapped from the system and returned to it page after page
+// (every page paying for fresh, zeroed memory, half the time of a long
+// report); keeping freed memory of up to 64 MB in the process avoids it.
+void keepLargeBuffers()
+{
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 void Report::print(QPagedPaintDevice &device, int from, int to, int copies, bool collate)
 {
+    keepLargeBuffers();
     ensurePaginated();
     const int count = int(m_pages.size());
     if (to < 0 || to >= count)

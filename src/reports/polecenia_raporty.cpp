@@ -1,0 +1,21 @@
+#include "reports/polecenia_raporty.h"
+
+#include "forms_common/windows/mainframe.h"
+#include "reports/wydruk.h"
+
+namespace reports {
+
+void RaportyPoleceniaPodlacz(const PolecenieBind &bind)
+{
+    auto raport = [&bind](const char *polecenie, const char *rodzaj, const char *caption) {
+        const QString r = QString::fromUtf8(rodzaj);
+        const QString c = QString::fromUtf8(caption);
+        bind(QString::fromUtf8(polecenie), [r, c] { ReportPrint(forms_common::MdiMenuWidget(), {}, r, c); });
+    };
+    raport("mnuRapOperacje", "RPDOK", "Raport - dokumenty kasowe");
+    raport("mnuRapZestaw", "RPZES", "Raport - Zestawienie raportów kasowych");
+    raport("mnuRapZestawbank", "RPDOB", "Raport - dokumenty bankowe");
+    raport("mnuRapOperbank", "RPOPB", "Raport - operacje bankowe");
+}
+
+} // namespace reports
