@@ -13,8 +13,8 @@
 
 namespace admin {
 
-using forms_common::Record;
-using forms_common::TextToRst;
+using core::Record;
+using core::TextToRst;
 using platform::db::Database;
 
 namespace {
@@ -210,7 +210,7 @@ FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &
             return FirmaWynik::Odrzucony;
         }
     }
-    if (!forms_common::RstCheck(db, r, kTabela))
+    if (!core::RstCheck(db, r, kTabela))
         return FirmaWynik::Odrzucony;
 
     QStringList kolumny;

@@ -69,7 +69,7 @@ std::optional<FirmaDraft> FirmaOdczyt(platform::db::Database &db, const FirmaDra
 
 // The row's columns in the order they are written (the logo apart), after
 // the storage rules.
-forms_common::Record FirmaRekord(const FirmaDraft &d);
+core::Record FirmaRekord(const FirmaDraft &d);
 
 // The caption of a column as the dialog labels it ("Nazwa skrócona" for
 // Skrot); the column's name when it has none.

@@ -6,10 +6,10 @@
 #include "core/okres.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
+#include "core/record.h"
 #include "core/uprawnienia.h"
-#include "forms_common/formservices.h"
-#include "platform/db/database.h"
 #include "numbering/numbering.h"
+#include "platform/db/database.h"
 
 #include <QDateTime>
 
@@ -157,7 +157,7 @@ std::optional<OdmowaPozycji> sprawdzPozycje(const WyciagBankowy &w)
 }
 
 // The header as it is written (the opening balance is the save's own).
-forms_common::Record naglowek(const WyciagBankowy &w, const RejestrBanku &rejestr, const QString &numer, Money pocz,
+core::Record naglowek(const WyciagBankowy &w, const RejestrBanku &rejestr, const QString &numer, Money pocz,
                               const QString &uzytkownik)
 {
     const Money ma = w.sumaMa();
@@ -165,7 +165,7 @@ forms_common::Record naglowek(const WyciagBankowy &w, const RejestrBanku &rejest
     const bool dzienny = rejestr.rodzaj == kRejestrDzienny;
     return {
         {QStringLiteral("Indrba"), rejestr.id},
-        {QStringLiteral("Numer"), forms_common::TextToRst(numer)},
+        {QStringLiteral("Numer"), core::TextToRst(numer)},
         {QStringLiteral("Data"), w.data},
         {QStringLiteral("Datawyc"), w.datawyc},
         {QStringLiteral("Datado"), dzienny ? QDate() : w.datado},
@@ -173,21 +173,21 @@ forms_common::Record naglowek(const WyciagBankowy &w, const RejestrBanku &rejest
         {QStringLiteral("SumaMa"), kwotaLubNull(ma)},
         {QStringLiteral("SumaWn"), kwotaLubNull(wn)},
         {QStringLiteral("SaldoKonc"), QVariant::fromValue(pocz + ma - wn)},
-        {QStringLiteral("Uwagi"), forms_common::TextToRst(w.uwagi)},
+        {QStringLiteral("Uwagi"), core::TextToRst(w.uwagi)},
         {QStringLiteral("miesiac"), w.data.month()},
         {QStringLiteral("rok"), w.data.year()},
-        {QStringLiteral("Indoso"), forms_common::TextToRst(uzytkownik)},
+        {QStringLiteral("Indoso"), core::TextToRst(uzytkownik)},
         {QStringLiteral("Datazap"), QDateTime::currentDateTime()},
         {QStringLiteral("wskzam"), false},
     };
 }
 
-forms_common::Record pozycja(const WyciagBankowy &w, const PozycjaWyciagu &p, qint32 indrba, const QString &numer,
+core::Record pozycja(const WyciagBankowy &w, const PozycjaWyciagu &p, qint32 indrba, const QString &numer,
                              int nr)
 {
     return {
         {QStringLiteral("Indrba"), indrba},
-        {QStringLiteral("Numer"), forms_common::TextToRst(numer)},
+        {QStringLiteral("Numer"), core::TextToRst(numer)},
         {QStringLiteral("Pozycja"), nr},
         {QStringLiteral("Data"), w.data},
         {QStringLiteral("Dataopb"), p.dataopb},
@@ -207,7 +207,7 @@ forms_common::Record pozycja(const WyciagBankowy &w, const PozycjaWyciagu &p, qi
     };
 }
 
-QString wstawSql(const QString &tabela, const forms_common::Record &r)
+QString wstawSql(const QString &tabela, const core::Record &r)
 {
     QStringList kolumny;
     for (const auto &pole : r)
@@ -217,7 +217,7 @@ QString wstawSql(const QString &tabela, const forms_common::Record &r)
              QStringList(kolumny.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
 }
 
-void wstaw(platform::db::Statement &st, const forms_common::Record &r)
+void wstaw(platform::db::Statement &st, const core::Record &r)
 {
     st.reset();
     int i = 1;
@@ -322,8 +322,8 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
 
     const QString edytowany = stary ? klucz : QString();
     const Money pocz = saldoPoczatkowe(db, rejestr.id, w, nowe, QString(), edytowany, staryPierwszy);
-    const forms_common::Record wiersz = naglowek(w, rejestr, numer, pocz, uzytkownik);
-    const QString brak = forms_common::RstCheckOpis(db, wiersz, kBadok);
+    const core::Record wiersz = naglowek(w, rejestr, numer, pocz, uzytkownik);
+    const QString brak = core::RstCheckOpis(db, wiersz, kBadok);
     if (!brak.isEmpty())
         return {cash::Odmowa{QMessageBox::Information, brak}};
     db.execute(wstawSql(kBadok, wiersz), [&] {
@@ -336,8 +336,8 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
     platform::db::Statement wstawPozycje;
     for (std::size_t i = 0; i < w.pozycje.size(); ++i) {
         const int nr = int(i) + 1;
-        const forms_common::Record r = pozycja(w, w.pozycje[i], rejestr.id, numer, nr);
-        const QString brakPozycji = forms_common::RstCheckOpis(db, r, kBapoz);
+        const core::Record r = pozycja(w, w.pozycje[i], rejestr.id, numer, nr);
+        const QString brakPozycji = core::RstCheckOpis(db, r, kBapoz);
         if (!brakPozycji.isEmpty())
             return {cash::Odmowa{QMessageBox::Information, brakPozycji}, Wynik::PolePozycje, nr};
         if (i == 0)

@@ -1,9 +1,9 @@
 #include "cash/raportdzienny.h"
 
-#include "forms_common/formservices.h"
+#include "core/record.h"
+#include "numbering/numbering.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
-#include "numbering/numbering.h"
 
 namespace cash {
 
@@ -67,7 +67,7 @@ std::optional<Odmowa> AktualizujRaportKasowy(Database &db, qint32 indrka, const 
         const Money sumaMa = kwota(sumy.value(1));
         const Money saldoKonc = saldoPocz + sumaMa - sumaWn;
 
-        forms_common::Record wiersz{
+        core::Record wiersz{
             {QStringLiteral("Numerod"), numerOd},
             {QStringLiteral("Numerdo"), numerDo},
             {QStringLiteral("Dataod"), dzien},
@@ -76,7 +76,7 @@ std::optional<Odmowa> AktualizujRaportKasowy(Database &db, qint32 indrka, const 
             {QStringLiteral("SumaWn"), kwotaLubNull(sumaWn)},
             {QStringLiteral("SumaMa"), kwotaLubNull(sumaMa)},
             {QStringLiteral("SaldoKonc"), QVariant::fromValue(saldoKonc)},
-            {QStringLiteral("Indoso"), forms_common::TextToRst(uzytkownik)},
+            {QStringLiteral("Indoso"), core::TextToRst(uzytkownik)},
             {QStringLiteral("Datazap"), QDateTime::currentDateTime()},
         };
         const bool nowy = db.scalar(QStringLiteral("SELECT 1 FROM karap WHERE Indrka = ? AND Numer = ?"),
@@ -89,7 +89,7 @@ std::optional<Odmowa> AktualizujRaportKasowy(Database &db, qint32 indrka, const 
                                            {QStringLiteral("miesiac"), dzien.month()},
                                            {QStringLiteral("rok"), dzien.year()}});
         }
-        const QString opis = forms_common::RstCheckOpis(db, wiersz, kKarap);
+        const QString opis = core::RstCheckOpis(db, wiersz, kKarap);
         if (!opis.isEmpty())
             return Odmowa{QMessageBox::Information, opis};
 

@@ -1,7 +1,7 @@
 #include "cash/rozliczenie.h"
 
 #include "cash/kasa.h"
-#include "forms_common/context/programcontext.h"
+#include "core/programcontext.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
 
@@ -11,7 +11,7 @@ using platform::db::Database;
 
 ProgramySiostrzane ProgramySiostrzaneBiezace()
 {
-    using namespace forms_common;
+    using namespace core;
     return {PrgFaktury, PrgSprzedaz, PrgZakupy, PrgUmowy};
 }
 

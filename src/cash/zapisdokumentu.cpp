@@ -1,16 +1,16 @@
 #include "cash/zapisdokumentu.h"
 
 #include "cash/raportdzienny.h"
+#include "cash/saldakasy.h"
 #include "cash/zaplacono.h"
 #include "core/okres.h"
+#include "core/programcontext.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/rozmowa.h"
-#include "forms_common/context/programcontext.h"
-#include "forms_common/formservices.h"
+#include "numbering/numbering.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
-#include "cash/saldakasy.h"
-#include "numbering/numbering.h"
 
 #include <QDateTime>
 
@@ -23,7 +23,7 @@ using Wynik = ZapisDokumentuWynik;
 
 RejestrKasy RejestrKasyBiezacy()
 {
-    using namespace forms_common;
+    using namespace core;
     return {RejestrKasaId, RejestrKasaNumAuto, RejestrKasaNumEdycja, RejestrKasaAutoRaport, RejestrKasaBlokPopraw};
 }
 
@@ -153,7 +153,7 @@ QVariant liczbaLubNull(const QVariant &v)
     return v.isNull() || !ok ? QVariant() : QVariant(n);
 }
 
-forms_common::Record wierszDokumentu(const DokumentKasowy &d, qint32 indrka, const QString &numer,
+core::Record wierszDokumentu(const DokumentKasowy &d, qint32 indrka, const QString &numer,
                                      const QString &numrap, const QString &uzytkownik)
 {
     const bool wplata = d.rodzaj == kKP;
@@ -175,7 +175,7 @@ forms_common::Record wierszDokumentu(const DokumentKasowy &d, qint32 indrka, con
         {QStringLiteral("SaldoKonc"), QVariant::fromValue(d.saldoKoncowe())},
         {QStringLiteral("miesiac"), d.data.month()},
         {QStringLiteral("rok"), d.data.year()},
-        {QStringLiteral("Indoso"), forms_common::TextToRst(uzytkownik)},
+        {QStringLiteral("Indoso"), core::TextToRst(uzytkownik)},
         {QStringLiteral("Datazap"), QDateTime::currentDateTime()},
         {QStringLiteral("Indwks"), tekstLubNull(d.indwks)},
         {QStringLiteral("ZRodzaj"), zRodzaj},
@@ -185,7 +185,7 @@ forms_common::Record wierszDokumentu(const DokumentKasowy &d, qint32 indrka, con
     };
 }
 
-void wstaw(Database &db, const forms_common::Record &r)
+void wstaw(Database &db, const core::Record &r)
 {
     QStringList kolumny;
     QVariantList wartosci;
@@ -313,8 +313,8 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
         wynik.tryb = QStringLiteral("Nowy");
     }
 
-    const forms_common::Record wiersz = wierszDokumentu(d, rejestr.id, numer, numrap, uzytkownik);
-    const QString brak = forms_common::RstCheckOpis(db, wiersz, kKadok);
+    const core::Record wiersz = wierszDokumentu(d, rejestr.id, numer, numrap, uzytkownik);
+    const QString brak = core::RstCheckOpis(db, wiersz, kKadok);
     if (!brak.isEmpty())
         return {Odmowa{QMessageBox::Information, brak}};
     wstaw(db, wiersz);

@@ -12,8 +12,8 @@
 
 namespace dictionaries {
 
-using forms_common::Record;
-using forms_common::TextToRst;
+using core::Record;
+using core::TextToRst;
 using platform::db::Database;
 using platform::db::DbError;
 using platform::db::Transaction;
@@ -201,7 +201,7 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
     const QDateTime teraz = QDateTime::currentDateTime();
     Record kontrahent = KontrahentRekord(draft);
     dopiszZnacznik(kontrahent, uzytkownik, teraz);
-    if (!forms_common::RstCheck(db, kontrahent, QStringLiteral("SWKON"))) {
+    if (!core::RstCheck(db, kontrahent, QStringLiteral("SWKON"))) {
         wynik.stan = KontrahentWynik::Odrzucony;
         return;
     }
@@ -211,7 +211,7 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
         // The contractor's key is not known yet for a new one; any number
         // stands in for the check.
         const Record r = rekordPrzedstawiciela(p, qMax<qint64>(draft.indkon, 0), uzytkownik, teraz, true);
-        if (!forms_common::RstCheck(db, r, QStringLiteral("SWPKO"))) {
+        if (!core::RstCheck(db, r, QStringLiteral("SWPKO"))) {
             wynik.stan = KontrahentWynik::Odrzucony;
             return;
         }
@@ -258,7 +258,7 @@ std::optional<qint64> PrzedstawicielZapisz(Database &db, qint64 indkon, const Pr
     if (p.bezNazwiska() || indkon <= 0)
         return std::nullopt;
     const QDateTime teraz = QDateTime::currentDateTime();
-    if (!forms_common::RstCheck(db, rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true),
+    if (!core::RstCheck(db, rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true),
                                 QStringLiteral("SWPKO")))
         return std::nullopt;
     Transaction tx(db);

@@ -81,9 +81,9 @@ QString TerPlatDoZapisu(const QString &text);
 // The contractor's columns in the order they are written, values after the
 // storage rules (empty texts as Null), without the key, Indoso and Datazap.
 // Throws core::ProgramError for a term that does not fit the column.
-forms_common::Record KontrahentRekord(const KontrahentDraft &d);
+core::Record KontrahentRekord(const KontrahentDraft &d);
 // The representative's own columns (Imie … Email), empty texts as Null.
-forms_common::Record PrzedstawicielRekord(const PrzedstawicielDraft &p);
+core::Record PrzedstawicielRekord(const PrzedstawicielDraft &p);
 
 // ---- Questions -------------------------------------------------------------
 

@@ -9,8 +9,8 @@
 
 namespace dictionaries {
 
-using forms_common::Record;
-using forms_common::TextToRst;
+using core::Record;
+using core::TextToRst;
 using platform::db::Database;
 
 namespace {
@@ -150,7 +150,7 @@ void PracownikZapisz(Database &db, const PracownikDraft &draft, const QString &u
     r.emplace_back(QStringLiteral("Indoso"), tekst(uzytkownik));
     r.emplace_back(QStringLiteral("Datazap"), QDateTime::currentDateTime());
     // The check shows its own message, before any transaction begins.
-    if (!forms_common::RstCheck(db, r, QStringLiteral("SWBIO"))) {
+    if (!core::RstCheck(db, r, QStringLiteral("SWBIO"))) {
         wynik.stan = PracownikWynik::Odrzucony;
         return;
     }

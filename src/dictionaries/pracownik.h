@@ -74,7 +74,7 @@ std::optional<QDate> DataUrodzeniaZPesel(const QString &pesel);
 // The person's columns in the order they are written, values after the
 // storage rules (empty texts as Null, the voivodeship and e-mail as typed),
 // without the key, Indoso and Datazap.
-forms_common::Record PracownikRekord(const PracownikDraft &d);
+core::Record PracownikRekord(const PracownikDraft &d);
 
 // The question asked when a new person's NIP is already in swbio.
 QString PytanieDuplikatNip(const QString &nip);

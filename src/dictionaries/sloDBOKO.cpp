@@ -58,9 +58,9 @@ void sloDBOKO::pokazWiersz(const platform::db::RecordSet &rs)
     txtNazwa->setText(rs.text(QStringLiteral("nazwa")));
 }
 
-forms_common::Record sloDBOKO::rekord() const
+core::Record sloDBOKO::rekord() const
 {
-    return {{QStringLiteral("nazwa"), forms_common::TextToRst(txtNazwa->text())}};
+    return {{QStringLiteral("nazwa"), core::TextToRst(txtNazwa->text())}};
 }
 
 QVariantList sloDBOKO::kluczZListy(const QVariant &kluczListy) const

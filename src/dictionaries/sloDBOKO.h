@@ -21,7 +21,7 @@ public:
 protected:
     QString zrodloListy() const override;
     void pokazWiersz(const platform::db::RecordSet &rs) override;
-    forms_common::Record rekord() const override;
+    core::Record rekord() const override;
     QVariantList kluczZListy(const QVariant &kluczListy) const override;
     QVariant kluczListyDla(const QVariantList &klucz) const override;
     QVariantList kluczNowegoWpisu() const override;

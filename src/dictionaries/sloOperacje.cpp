@@ -62,9 +62,9 @@ void sloOperacje::pokazWiersz(const platform::db::RecordSet &rs)
     cmbIndwks->setValue(rs.value(QStringLiteral("Indwks")));
 }
 
-forms_common::Record sloOperacje::rekord() const
+core::Record sloOperacje::rekord() const
 {
-    using forms_common::TextToRst;
+    using core::TextToRst;
     return {{QStringLiteral("nazwa"), TextToRst(txtNazwa->text())},
             {QStringLiteral("rodzaj"), TextToRst(cmbRodzaj->value())},
             {QStringLiteral("Indwks"), TextToRst(cmbIndwks->value())}};

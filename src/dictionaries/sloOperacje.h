@@ -37,7 +37,7 @@ protected:
     QString zrodloListy() const override;
     void przedZaladowaniem() override;
     void pokazWiersz(const platform::db::RecordSet &rs) override;
-    forms_common::Record rekord() const override;
+    core::Record rekord() const override;
 
 private:
     OpisOperacji m_opis;

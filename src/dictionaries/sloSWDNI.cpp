@@ -30,9 +30,9 @@ void sloSWDNI::pokazWiersz(const platform::db::RecordSet &rs)
     txtNazwa->setText(rs.text(QStringLiteral("nazwa")));
 }
 
-forms_common::Record sloSWDNI::rekord() const
+core::Record sloSWDNI::rekord() const
 {
-    return {{QStringLiteral("nazwa"), forms_common::TextToRst(txtNazwa->text())}};
+    return {{QStringLiteral("nazwa"), core::TextToRst(txtNazwa->text())}};
 }
 
 QVariantList sloSWDNI::kluczNowegoWpisu() const

@@ -18,7 +18,7 @@ public:
 protected:
     QString zrodloListy() const override;
     void pokazWiersz(const platform::db::RecordSet &rs) override;
-    forms_common::Record rekord() const override;
+    core::Record rekord() const override;
     QVariantList kluczNowegoWpisu() const override;
 };
 

@@ -47,9 +47,9 @@ void sloSWFPL::pokazWiersz(const platform::db::RecordSet &rs)
     cbBezTerminu->setChecked(rs.integer(QStringLiteral("BezTerminu")) != 0);
 }
 
-forms_common::Record sloSWFPL::rekord() const
+core::Record sloSWFPL::rekord() const
 {
-    return {{QStringLiteral("nazwa"), forms_common::TextToRst(txtNazwa->text())},
+    return {{QStringLiteral("nazwa"), core::TextToRst(txtNazwa->text())},
             {QStringLiteral("AutoRozlicz"), cbAutoRozlicz->isChecked() ? 1 : 0},
             {QStringLiteral("BezTerminu"), cbBezTerminu->isChecked() ? 1 : 0}};
 }

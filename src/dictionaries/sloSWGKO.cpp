@@ -28,9 +28,9 @@ void sloSWGKO::pokazWiersz(const platform::db::RecordSet &rs)
     txtNazwa->setText(rs.text(QStringLiteral("nazwa")));
 }
 
-forms_common::Record sloSWGKO::rekord() const
+core::Record sloSWGKO::rekord() const
 {
-    return {{QStringLiteral("nazwa"), forms_common::TextToRst(txtNazwa->text())}};
+    return {{QStringLiteral("nazwa"), core::TextToRst(txtNazwa->text())}};
 }
 
 } // namespace dictionaries

@@ -35,9 +35,9 @@ void sloSWRCH::pokazWiersz(const platform::db::RecordSet &rs)
     txtRachunek->setText(rs.text(QStringLiteral("Rachunek")));
 }
 
-forms_common::Record sloSWRCH::rekord() const
+core::Record sloSWRCH::rekord() const
 {
-    using forms_common::TextToRst;
+    using core::TextToRst;
     return {{QStringLiteral("nazwa"), TextToRst(txtNazwa->text())},
             {QStringLiteral("Bank"), TextToRst(txtBank->text())},
             {QStringLiteral("Rachunek"), TextToRst(txtRachunek->text())}};

@@ -75,11 +75,11 @@ void sloSWUSK::pokazWiersz(const platform::db::RecordSet &rs)
         pole->setText(rs.text(kolumna));
 }
 
-forms_common::Record sloSWUSK::rekord() const
+core::Record sloSWUSK::rekord() const
 {
-    forms_common::Record r;
+    core::Record r;
     for (const auto &[pole, kolumna] : m_kolumny)
-        r.emplace_back(kolumna, forms_common::TextToRst(pole->text()));
+        r.emplace_back(kolumna, core::TextToRst(pole->text()));
     return r;
 }
 

@@ -40,9 +40,9 @@ void sloSWWKS::pokazWiersz(const platform::db::RecordSet &rs)
     txtNazwa->setText(rs.text(QStringLiteral("nazwa")));
 }
 
-forms_common::Record sloSWWKS::rekord() const
+core::Record sloSWWKS::rekord() const
 {
-    return {{QStringLiteral("nazwa"), forms_common::TextToRst(txtNazwa->text())}};
+    return {{QStringLiteral("nazwa"), core::TextToRst(txtNazwa->text())}};
 }
 
 QVariantList sloSWWKS::kluczZListy(const QVariant &kluczListy) const
@@ -59,7 +59,7 @@ QVariant sloSWWKS::kluczListyDla(const QVariantList &klucz) const
 
 QVariantList sloSWWKS::kluczNowegoWpisu() const
 {
-    return {m_program, forms_common::TextToRst(txtIndwks->text())};
+    return {m_program, core::TextToRst(txtIndwks->text())};
 }
 
 QString sloSWWKS::opisWiersza() const

@@ -341,14 +341,14 @@ bool SlownikOkno::Zapisz()
             const QVariantList klucz = nowy ? kluczNowegoWpisu() : m_kluczPokazany;
             if (!nowy && klucz.isEmpty())
                 throw DbError(platform::db::err::NoCurrentRecord, QStringLiteral("Brak bieżącego rekordu."));
-            forms_common::Record doSprawdzenia;
+            core::Record doSprawdzenia;
             if (nowy && !m_tabela.licznik)
                 for (int i = 0; i < m_tabela.klucz.size(); ++i)
                     doSprawdzenia.emplace_back(m_tabela.klucz.at(i), klucz.value(i));
-            const forms_common::Record pola = rekord();
+            const core::Record pola = rekord();
             doSprawdzenia.insert(doSprawdzenia.end(), pola.begin(), pola.end());
             klepsydra.zwolnij();   // the check may show a message
-            const bool dobry = forms_common::RstCheck(*db, doSprawdzenia, m_slownik);
+            const bool dobry = core::RstCheck(*db, doSprawdzenia, m_slownik);
             if (!dobry)
                 return false;
             zapisany = WierszZapisz(*db, m_tabela, nowy, klucz, pola);

@@ -84,7 +84,7 @@ protected:
     // Fills the property fields from the row.
     virtual void pokazWiersz(const platform::db::RecordSet &rs) = 0;
     // The non-key fields to write, in column order, through TextToRst.
-    virtual forms_common::Record rekord() const = 0;
+    virtual core::Record rekord() const = 0;
     // The row key for a list key; empty when it names no row.
     virtual QVariantList kluczZListy(const QVariant &kluczListy) const;
     // The list key of a row key (selects a row after its save).

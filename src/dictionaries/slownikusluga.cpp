@@ -93,7 +93,7 @@ void SlownikComboRefreshSet(std::function<void(const QString &)> refresh)
 }
 
 QVariantList WierszZapisz(Database &db, const SlownikTabela &t, bool nowy, const QVariantList &klucz,
-                          const forms_common::Record &rekord)
+                          const core::Record &rekord)
 {
     Transaction tx(db);
     QVariantList wynik = klucz;

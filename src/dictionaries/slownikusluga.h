@@ -51,7 +51,7 @@ struct SlownikTabela {
 // counter, the new value). Throws DbError: err::DuplicateKey for a key that
 // exists, err::NoCurrentRecord when the row to change is gone.
 QVariantList WierszZapisz(platform::db::Database &db, const SlownikTabela &t, bool nowy,
-                          const QVariantList &klucz, const forms_common::Record &rekord);
+                          const QVariantList &klucz, const core::Record &rekord);
 
 // Outcome of a delete.
 struct WynikUsuniecia {

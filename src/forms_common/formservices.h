@@ -1,8 +1,7 @@
 #pragma once
 
-// Moving data between records and controls, the check of a record against
-// the table's field properties before it is written, clearing a form,
-// its change flags, and enabling controls in the program's one style.
+// Moving data between records (core/record.h) and controls, clearing a
+// form, its change flags, and enabling controls in the program's one style.
 //
 // Controls. The routines know the standard Qt controls (QLineEdit,
 // QComboBox, QListWidget, QCheckBox, QPlainTextEdit, QTextEdit, a QLabel
@@ -18,6 +17,8 @@
 // The flag is kept by every standard control but the list box, and by the
 // number, date, key combo, data list, button box and multi-line data
 // controls; the other data controls take no part.
+
+#include "core/record.h"
 
 #include <QString>
 #include <QVariant>
@@ -44,27 +45,6 @@ QVariant RstToText(platform::db::Database &db, const QString &table,
 // The same for a value of a known type (Counter, Long, Integer, Byte,
 // Currency, Double, Date, DateTime, YesNo, Text, Memo, Binary).
 QVariant ValueToText(const QVariant &value, const QString &type);
-
-// A control's value for a field: the empty text becomes Null, anything else
-// passes unchanged.
-QVariant TextToRst(const QVariant &value);
-
-// A record about to be written, as field names and values in field order.
-using Record = std::vector<std::pair<QString, QVariant>>;
-
-// True when the record may be written to `table` (name in any case): no
-// Null in a required field, no empty text where the table forbids it.
-// Otherwise shows one message naming the first failing field by its label
-// in capitals and returns false. A field the table does not have, or a
-// missing table, is reported under "RstCheck" and gives false.
-bool RstCheck(platform::db::Database &db, const Record &record, const QString &table);
-// The same for the current row of a record set.
-bool RstCheck(platform::db::Database &db, const platform::db::RecordSet &rs, const QString &table);
-// The message RstCheck would show for the record, without showing it; empty
-// when the record passes. Throws (a DbError or core::ProgramError) for a
-// field the table does not have or a missing table. For a check inside a
-// write transaction, whose message waits for the roll-back.
-QString RstCheckOpis(platform::db::Database &db, const Record &record, const QString &table);
 
 // Clears every data control of the form, in the form's control order: text
 // boxes, combo boxes and multi-line boxes get the empty text, a list box no

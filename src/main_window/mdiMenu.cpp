@@ -721,11 +721,11 @@ void mdiMenu::SaveOnUnload()
     m_unloadSaved = true;
     using namespace forms_common;
     core::RegParProgSave(QStringLiteral("Baza"), cmbBaza->text());
-    core::RegParProgSave(QStringLiteral("Rejestr kasowy"), QString::number(RejestrKasaId));
-    core::RegParProgSave(QStringLiteral("Rejestr bankowy"), QString::number(RejestrBankId));
-    core::RegParProgSave(QStringLiteral("Rejestr przelewow"), QString::number(RejestrPbkId));
-    core::RegParProgSave(QStringLiteral("Miesiac"), QString::number(OkresMiesiac));
-    core::RegParProgSave(QStringLiteral("Rok"), QString::number(OkresRok));
+    core::RegParProgSave(QStringLiteral("Rejestr kasowy"), QString::number(core::RejestrKasaId));
+    core::RegParProgSave(QStringLiteral("Rejestr bankowy"), QString::number(core::RejestrBankId));
+    core::RegParProgSave(QStringLiteral("Rejestr przelewow"), QString::number(core::RejestrPbkId));
+    core::RegParProgSave(QStringLiteral("Miesiac"), QString::number(core::OkresMiesiac));
+    core::RegParProgSave(QStringLiteral("Rok"), QString::number(core::OkresRok));
     core::RegParProgSaveAll();
 }
 

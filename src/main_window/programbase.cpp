@@ -77,14 +77,14 @@ void mdiMenu::ProgramBaseInit()
     setComboDatabase(db);
     try {
         if (db->isOpen()) {
-            PrgFaktury = core::BaseHasPrg(*db, QStringLiteral("WJ"));
-            PrgSprzedaz = core::BaseHasPrg(*db, QStringLiteral("XH"));
-            PrgZakupy = core::BaseHasPrg(*db, QStringLiteral("QD"));
-            PrgUmowy = core::BaseHasPrg(*db, QStringLiteral("YQ"));
+            core::PrgFaktury = core::BaseHasPrg(*db, QStringLiteral("WJ"));
+            core::PrgSprzedaz = core::BaseHasPrg(*db, QStringLiteral("XH"));
+            core::PrgZakupy = core::BaseHasPrg(*db, QStringLiteral("QD"));
+            core::PrgUmowy = core::BaseHasPrg(*db, QStringLiteral("YQ"));
         }
     } catch (...) {
     }
-    RozrachunkiMenuShow(PrgRozrachunki());
+    RozrachunkiMenuShow(core::PrgRozrachunki());
     try {
         setQuietly(cmbPbkRejestr, [this] {
             if (core::BazaDb.isOpen())
@@ -144,23 +144,23 @@ void mdiMenu::OdczytKasaRejestr()
     try {
         const QVariant id = cmbKasaRejestr->value();
         if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrka"), id)) {
-            RejestrKasaDefaults();
+            core::RejestrKasaDefaults();
             return;
         }
         RecordSet rs = m_db->snapshot(QStringLiteral("SELECT * FROM swrka WHERE Indrka = ?"), {id.toLongLong()});
         if (rs.isEmpty()) {
-            RejestrKasaDefaults();
+            core::RejestrKasaDefaults();
             return;
         }
-        RejestrKasaId = idOf(rs, "indrka");
-        RejestrKasaWaluta = rs.text(QStringLiteral("waluta"));
-        RejestrKasaNazwa = rs.text(QStringLiteral("nazwa"));
-        RejestrKasaNumAuto = yes(rs, "NumAuto");
-        RejestrKasaNumEdycja = yes(rs, "NumEdycja");
-        RejestrKasaAutoRaport = yes(rs, "AutoRaport");
-        RejestrKasaBlokPopraw = yes(rs, "BlokPopraw");
-        RejestrKasaStartKon = qint16(core::BaseParRead(*m_db,
-                                                        QStringLiteral("Rej") + QString::number(RejestrKasaId)
+        core::RejestrKasaId = idOf(rs, "indrka");
+        core::RejestrKasaWaluta = rs.text(QStringLiteral("waluta"));
+        core::RejestrKasaNazwa = rs.text(QStringLiteral("nazwa"));
+        core::RejestrKasaNumAuto = yes(rs, "NumAuto");
+        core::RejestrKasaNumEdycja = yes(rs, "NumEdycja");
+        core::RejestrKasaAutoRaport = yes(rs, "AutoRaport");
+        core::RejestrKasaBlokPopraw = yes(rs, "BlokPopraw");
+        core::RejestrKasaStartKon = qint16(core::BaseParRead(*m_db,
+                                                        QStringLiteral("Rej") + QString::number(core::RejestrKasaId)
                                                             + QStringLiteral("StartKon"),
                                                         QStringLiteral("0"))
                                          .toInt());
@@ -174,20 +174,20 @@ void mdiMenu::OdczytBankRejestr()
     try {
         const QVariant id = cmbBankRejestr->value();
         if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrba"), id)) {
-            RejestrBankDefaults();
+            core::RejestrBankDefaults();
             return;
         }
         RecordSet rs = m_db->snapshot(QStringLiteral("SELECT * FROM swrba WHERE Indrba = ?"), {id.toLongLong()});
         if (rs.isEmpty()) {
-            RejestrBankDefaults();
+            core::RejestrBankDefaults();
             return;
         }
-        RejestrBankId = idOf(rs, "indrba");
-        RejestrBankNazwa = rs.text(QStringLiteral("nazwa"));
-        RejestrBankRodzaj = rs.text(QStringLiteral("rodzaj"));
-        RejestrBankWaluta = rs.text(QStringLiteral("waluta"));
-        RejestrBankNumAuto = yes(rs, "NumAuto");
-        RejestrBankNumEdycja = yes(rs, "NumEdycja");
+        core::RejestrBankId = idOf(rs, "indrba");
+        core::RejestrBankNazwa = rs.text(QStringLiteral("nazwa"));
+        core::RejestrBankRodzaj = rs.text(QStringLiteral("rodzaj"));
+        core::RejestrBankWaluta = rs.text(QStringLiteral("waluta"));
+        core::RejestrBankNumAuto = yes(rs, "NumAuto");
+        core::RejestrBankNumEdycja = yes(rs, "NumEdycja");
     } catch (...) {
         core::ErrorReport(QStringLiteral("OdczytBankRejestr"));
     }
@@ -198,21 +198,21 @@ void mdiMenu::OdczytPbkRejestr()
     try {
         const QVariant id = cmbPbkRejestr->value();
         if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrpb"), id)) {
-            RejestrPbkDefaults();
+            core::RejestrPbkDefaults();
             return;
         }
         RecordSet rs = m_db->snapshot(QStringLiteral("SELECT * FROM swrpb WHERE Indrpb = ?"), {id.toLongLong()});
         if (rs.isEmpty()) {
-            RejestrPbkDefaults();
+            core::RejestrPbkDefaults();
             return;
         }
-        RejestrPbkId = idOf(rs, "Indrpb");
-        RejestrPbkNazwa = rs.text(QStringLiteral("nazwa"));
-        RejestrPbkRachunek = QString::number(rs.integer(QStringLiteral("Indrch")));
-        RejestrPbkZleNazwa = rs.text(QStringLiteral("ZleNazwa"));
-        RejestrPbkZleAdres = rs.text(QStringLiteral("ZleAdres"));
-        RejestrPbkNumAuto = yes(rs, "NumAuto");
-        RejestrPbkNumEdycja = yes(rs, "NumEdycja");
+        core::RejestrPbkId = idOf(rs, "Indrpb");
+        core::RejestrPbkNazwa = rs.text(QStringLiteral("nazwa"));
+        core::RejestrPbkRachunek = QString::number(rs.integer(QStringLiteral("Indrch")));
+        core::RejestrPbkZleNazwa = rs.text(QStringLiteral("ZleNazwa"));
+        core::RejestrPbkZleAdres = rs.text(QStringLiteral("ZleAdres"));
+        core::RejestrPbkNumAuto = yes(rs, "NumAuto");
+        core::RejestrPbkNumEdycja = yes(rs, "NumEdycja");
     } catch (...) {
         core::ErrorReport(QStringLiteral("OdczytPbkRejestr"));
     }
@@ -224,8 +224,8 @@ void mdiMenu::OkresOdczyt()
         quint8 miesiac = 0;
         qint16 rok = 0;
         OkresSplit(cmbOkres->value(), miesiac, rok);
-        OkresMiesiac = miesiac;
-        OkresRok = rok;
+        core::OkresMiesiac = miesiac;
+        core::OkresRok = rok;
     } catch (...) {
     }
 }
@@ -251,7 +251,7 @@ void mdiMenu::KasaRejestrChange()
     OdczytKasaRejestr();
     rejestrBroadcast({QStringLiteral("karKADOK"), QStringLiteral("karKARAP"), QStringLiteral("dokKADOK"),
                       QStringLiteral("dlgTestSpojnosci")},
-                     QStringLiteral("dlgParRejKasa"), RejestrKasaId);
+                     QStringLiteral("dlgParRejKasa"), core::RejestrKasaId);
 }
 
 void mdiMenu::BankRejestrChange()
@@ -259,14 +259,14 @@ void mdiMenu::BankRejestrChange()
     OdczytBankRejestr();
     rejestrBroadcast({QStringLiteral("karBADOK"), QStringLiteral("karBAPOZ"), QStringLiteral("dokBADOK"),
                       QStringLiteral("dokBAPOZ")},
-                     QStringLiteral("dlgParRejBank"), RejestrBankId);
+                     QStringLiteral("dlgParRejBank"), core::RejestrBankId);
 }
 
 void mdiMenu::PbkRejestrChange()
 {
     OdczytPbkRejestr();
     rejestrBroadcast({QStringLiteral("karBAPBK"), QStringLiteral("dokBAPBK")}, QStringLiteral("dlgParRejPbk"),
-                     RejestrPbkId);
+                     core::RejestrPbkId);
 }
 
 void mdiMenu::OkresChange()

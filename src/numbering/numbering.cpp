@@ -1,9 +1,9 @@
 #include "numbering/numbering.h"
 
-#include "platform/db/functions.h"
-#include "platform/values/dates.h"
 #include "numbering/notifier.h"
 #include "numbering/sqlnames.h"
+#include "platform/db/functions.h"
+#include "platform/values/dates.h"
 
 #include <cmath>
 #include <limits>

@@ -3,8 +3,8 @@
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
-#include "pelikor_version.h"
 #include "numbering/numbering.h"
+#include "pelikor_version.h"
 
 namespace registers {
 
@@ -43,7 +43,7 @@ QString PrzykladoweNumery(const QString &szablon, bool miesieczna, const QDate &
     return numery.join(QStringLiteral("; "));
 }
 
-WynikKreatora UtworzRejestr(Database &db, RodzajRejestru rodzaj, const forms_common::Record &wiersz,
+WynikKreatora UtworzRejestr(Database &db, RodzajRejestru rodzaj, const core::Record &wiersz,
                             const QString &podpis, core::Rozmowa &ask, qint32 *noweId)
 {
     const TabeleRejestru &t = tabeleRejestru(rodzaj);
@@ -65,7 +65,7 @@ WynikKreatora UtworzRejestr(Database &db, RodzajRejestru rodzaj, const forms_com
         core::ErrorReport(podpis + QStringLiteral(":Utwórz"));
         return WynikKreatora::Blad;
     }
-    if (!forms_common::RstCheck(db, wiersz, t.rejestr))
+    if (!core::RstCheck(db, wiersz, t.rejestr))
         return WynikKreatora::Odmowa;
 
     bool zajeta = false;

@@ -9,7 +9,7 @@
 // followed by ":Utwórz" or ":UsunRejestr", after the transaction was rolled
 // back.
 
-#include "forms_common/formservices.h"
+#include "core/record.h"
 #include "platform/db/database.h"
 #include "registers/parrej.h"
 
@@ -41,7 +41,7 @@ enum class WynikKreatora {
 // ignored) is refused with "Rejestr o nazwie: ... istnieje w bazie. ...";
 // a row that breaks the table's field rules is refused by RstCheck's
 // message. `noweId` gets the new register's id.
-WynikKreatora UtworzRejestr(platform::db::Database &db, RodzajRejestru rodzaj, const forms_common::Record &wiersz,
+WynikKreatora UtworzRejestr(platform::db::Database &db, RodzajRejestru rodzaj, const core::Record &wiersz,
                             const QString &podpis, core::Rozmowa &ask, qint32 *noweId = nullptr);
 
 // What a register holds: its documents (kadok, badok or bapbk rows), the

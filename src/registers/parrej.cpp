@@ -1,11 +1,11 @@
 #include "registers/parrej.h"
 
+#include "cash/saldakasy.h"
 #include "core/basepar.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "pelikor_version.h"
-#include "cash/saldakasy.h"
 
 #include <QStringList>
 
@@ -202,7 +202,7 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
         ask.komunikat(QMessageBox::Information, tytul(), kBrakPrawa);
         return WynikZapisu::Odmowa;
     }
-    if (!forms_common::RstCheck(db, zapis.wiersz, t.rejestr))
+    if (!core::RstCheck(db, zapis.wiersz, t.rejestr))
         return WynikZapisu::Odmowa;
 
     bool saldoZmiana = false;

@@ -10,10 +10,10 @@
 // transaction opens; failures inside the save are reported under the
 // dialog's caption followed by ":Zapisz".
 
-#include "forms_common/formservices.h"
+#include "core/record.h"
+#include "numbering/numbering.h"
 #include "platform/db/database.h"
 #include "platform/values/money.h"
-#include "numbering/numbering.h"
 
 #include <QString>
 #include <QVariant>
@@ -93,7 +93,7 @@ QString SaldoZmianaSkutki(platform::db::Database &db, qint32 indrka);
 struct ZapisRejestru {
     RodzajRejestru rodzaj = RodzajRejestru::Kasa;
     qint32 id = 0;                  // NumRejestr
-    forms_common::Record wiersz;    // the register row's columns, in their order
+    core::Record wiersz;    // the register row's columns, in their order
     bool miesieczna = false;        // NumMiesieczna (for the monthly check)
     TemplateParts szablon;          // the numbering components (for the monthly check)
     // Cash registers only.

@@ -1,9 +1,9 @@
 #include "registers/spojnosc.h"
 
+#include "cash/saldakasy.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
-#include "cash/saldakasy.h"
 #include "numbering/notifier.h"
 #include "numbering/numbering.h"
 

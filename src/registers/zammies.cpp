@@ -3,8 +3,8 @@
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
-#include "pelikor_version.h"
 #include "numbering/numbering.h"
+#include "pelikor_version.h"
 
 namespace registers {
 

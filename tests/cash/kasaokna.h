@@ -38,13 +38,13 @@ public:
         db().execute(QStringLiteral("INSERT INTO swopk (nazwa, rodzaj) VALUES ('Wpłata', 'KP'), ('Wypłata', 'KW')"));
         rejestr = fixture::addCashRegister(db(), QStringLiteral("Numer"), false, true, false);
         db().execute(QStringLiteral("UPDATE swrka SET waluta = 'PLN', StartDok = 'KP', StartOper = 1"));
-        forms_common::RejestrKasaDefaults();
-        forms_common::RejestrKasaId = rejestr;
-        forms_common::RejestrKasaNazwa = QStringLiteral("Kasa 1");
-        forms_common::RejestrKasaWaluta = QStringLiteral("PLN");
-        forms_common::RejestrKasaNumAuto = true;
-        forms_common::OkresMiesiac = 5;
-        forms_common::OkresRok = 2024;
+        core::RejestrKasaDefaults();
+        core::RejestrKasaId = rejestr;
+        core::RejestrKasaNazwa = QStringLiteral("Kasa 1");
+        core::RejestrKasaWaluta = QStringLiteral("PLN");
+        core::RejestrKasaNumAuto = true;
+        core::OkresMiesiac = 5;
+        core::OkresRok = 2024;
     }
     ~KasaOknaEnv()
     {
@@ -54,7 +54,7 @@ public:
         core::UzytkownikPoziom.clear();
         core::UzytkownikAktywny = false;
         core::UzytkownikAdmin = false;
-        forms_common::ProgramContextReset();
+        core::ProgramContextReset();
     }
     platform::db::Database &db() { return core::BazaDb; }
     qint64 ile(const QString &sql, const platform::db::Params &params = {})

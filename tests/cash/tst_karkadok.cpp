@@ -129,8 +129,8 @@ void TestKarKadok::listaRejestruIMiesiaca()
     QCOMPARE(m->data(m->index(0, cash::KolWn)).toString(), QStringLiteral("30,00"));
     QCOMPARE(m->data(m->index(0, cash::KolWaluta)).toString(), QStringLiteral("PLN"));
 
-    forms_common::OkresMiesiac = 0;
-    forms_common::OkresRok = 0;
+    core::OkresMiesiac = 0;
+    core::OkresRok = 0;
     w->MonthChange();
     QCOMPARE(numery(*w), (QStringList{"1", "10", "9"}));
     QCOMPARE(w->FiltrOpis(), QString());
@@ -214,7 +214,7 @@ void TestKarKadok::usuniecie()
 void TestKarKadok::usuniecieOstatniegoWiersza()
 {
     KasaOknaEnv e;
-    forms_common::RejestrKasaNumEdycja = true;
+    core::RejestrKasaNumEdycja = true;
     e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
     e.dokument(QStringLiteral("2"), d0405, 30, false, 100);
     e.dokument(QStringLiteral("3"), d0505, 5, true, 70);
@@ -247,7 +247,7 @@ void TestKarKadok::bezRejestru()
 {
     KasaOknaEnv e;
     e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
-    forms_common::RejestrKasaDefaults();
+    core::RejestrKasaDefaults();
     auto w = otworz();
     QCOMPARE(w->DataSource()->rowCount(), 0);
     QVERIFY(w->cmdNowy->isEnabled());

@@ -546,7 +546,7 @@ void TestKontrahenciOkna::listaWOknieGlownym()
     QTRY_VERIFY(!forms_common::FormIsLoaded(QStringLiteral("karSWKON")));
     QVERIFY(!mdi->menuCommand(QStringLiteral("mnuKarFiltr"))->isEnabled());
     delete mdi;
-    forms_common::ProgramContextReset();
+    core::ProgramContextReset();
     core::BaseDisconnect();
 }
 

@@ -23,6 +23,9 @@
 #include <QtTest>
 
 using namespace forms_common;
+using core::Record;
+using core::RstCheck;
+using core::TextToRst;
 using platform::Money;
 
 using platform::controls::DataControl;

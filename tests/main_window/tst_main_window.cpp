@@ -123,7 +123,7 @@ void TstMainWindow::cleanup()
         if (w != m_mdi)
             delete FormFrame(w);
     delete m_mdi;
-    ProgramContextReset();
+    core::ProgramContextReset();
     core::ProgramTytulSet({});
     core::BaseDisconnect();
     core::BazaLista.clear();
@@ -294,19 +294,19 @@ void TstMainWindow::programBaseInitLoadsContext()
                {QStringLiteral("Rej%1StartKon").arg(kasa)});
 
     openWithDemo(env)->ProgramBaseInit();
-    QCOMPARE(RejestrKasaId, qint32(kasa));
-    QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa główna"));
-    QCOMPARE(RejestrKasaWaluta, QStringLiteral("PLN"));
-    QVERIFY(RejestrKasaNumAuto);
-    QCOMPARE(RejestrKasaStartKon, qint16(4));
-    QCOMPARE(RejestrBankId, qint32(bank));
-    QCOMPARE(RejestrBankRodzaj, QStringLiteral("D"));
-    QVERIFY(RejestrBankNumEdycja);
-    QCOMPARE(RejestrPbkId, qint32(pbk));
-    QCOMPARE(RejestrPbkRachunek, QString::number(konto));
-    QVERIFY(!RejestrPbkZleNazwa.isEmpty());
-    QCOMPARE(OkresMiesiac, qint16(3));
-    QCOMPARE(OkresRok, qint16(QDate::currentDate().year()));
+    QCOMPARE(core::RejestrKasaId, qint32(kasa));
+    QCOMPARE(core::RejestrKasaNazwa, QStringLiteral("Kasa główna"));
+    QCOMPARE(core::RejestrKasaWaluta, QStringLiteral("PLN"));
+    QVERIFY(core::RejestrKasaNumAuto);
+    QCOMPARE(core::RejestrKasaStartKon, qint16(4));
+    QCOMPARE(core::RejestrBankId, qint32(bank));
+    QCOMPARE(core::RejestrBankRodzaj, QStringLiteral("D"));
+    QVERIFY(core::RejestrBankNumEdycja);
+    QCOMPARE(core::RejestrPbkId, qint32(pbk));
+    QCOMPARE(core::RejestrPbkRachunek, QString::number(konto));
+    QVERIFY(!core::RejestrPbkZleNazwa.isEmpty());
+    QCOMPARE(core::OkresMiesiac, qint16(3));
+    QCOMPARE(core::OkresRok, qint16(QDate::currentDate().year()));
     QCOMPARE(m_mdi->cmbOkres->text(), QStringLiteral("03.%1").arg(QDate::currentDate().year()));
     QCOMPARE(m_mdi->cmbKasaRejestr->text(), QStringLiteral("Kasa główna"));
 }
@@ -323,13 +323,13 @@ void TstMainWindow::registerWithoutTemplateCountsAsNone()
     core::RegWrite(core::ProgramKlucz, QStringLiteral("Rejestr kasowy"), QString::number(kasa));
     core::RegWrite(core::ProgramKlucz, QStringLiteral("Miesiac"), QStringLiteral("13"));
     openWithDemo(env)->ProgramBaseInit();
-    QCOMPARE(RejestrKasaId, 0);
-    QCOMPARE(RejestrKasaWaluta, QStringLiteral("PLN"));
-    QCOMPARE(RejestrKasaNazwa, QString());
-    QCOMPARE(RejestrKasaStartKon, qint16(0));
-    QVERIFY2(RejestrBankId == 0, "no saved bank register: none current");
-    QCOMPARE(OkresMiesiac, qint16(0));
-    QCOMPARE(OkresRok, qint16(0));
+    QCOMPARE(core::RejestrKasaId, 0);
+    QCOMPARE(core::RejestrKasaWaluta, QStringLiteral("PLN"));
+    QCOMPARE(core::RejestrKasaNazwa, QString());
+    QCOMPARE(core::RejestrKasaStartKon, qint16(0));
+    QVERIFY2(core::RejestrBankId == 0, "no saved bank register: none current");
+    QCOMPARE(core::OkresMiesiac, qint16(0));
+    QCOMPARE(core::OkresRok, qint16(0));
     QCOMPARE(m_mdi->cmbOkres->listIndex(), -1);
 }
 
@@ -350,8 +350,8 @@ void TstMainWindow::siblingProgramsShowSettlements()
     o.siblings = siblings;
     TestEnv env(o);
     openWithDemo(env)->ProgramBaseInit();
-    QCOMPARE(PrgUmowy, siblings.contains(QStringLiteral("YQ")));
-    QCOMPARE(PrgFaktury, siblings.contains(QStringLiteral("WJ")));
+    QCOMPARE(core::PrgUmowy, siblings.contains(QStringLiteral("YQ")));
+    QCOMPARE(core::PrgFaktury, siblings.contains(QStringLiteral("WJ")));
     QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuKarRoz"))->isEnabled(), shown);
     const QList<QAction *> buttons = m_mdi->toolButtons();
     QCOMPARE(buttons[9]->toolTip(), QStringLiteral("Rozrachunki"));
@@ -380,21 +380,21 @@ void TstMainWindow::headerSwitchesUpdateContextAndTellWindows()
     QTest::qWait(20);
     kasa->setCurrentIndex(row);
     emit kasa->activated(row);
-    QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa walutowa"));
-    QCOMPARE(RejestrKasaWaluta, QStringLiteral("EUR"));
-    QVERIFY(RejestrKasaAutoRaport);
-    QVERIFY(RejestrKasaBlokPopraw);
+    QCOMPARE(core::RejestrKasaNazwa, QStringLiteral("Kasa walutowa"));
+    QCOMPARE(core::RejestrKasaWaluta, QStringLiteral("EUR"));
+    QVERIFY(core::RejestrKasaAutoRaport);
+    QVERIFY(core::RejestrKasaBlokPopraw);
     QCOMPARE(g_calls, (QStringList{"karKADOK.RejestrChange"}));
 
     // The user picks a month, then the empty choice.
     g_calls.clear();
     m_mdi->cmbOkres->setListIndex(1);
-    QVERIFY(OkresMiesiac > 0);
-    QCOMPARE(QStringLiteral("%1.%2").arg(OkresMiesiac).arg(OkresRok), m_mdi->cmbOkres->value().toString());
+    QVERIFY(core::OkresMiesiac > 0);
+    QCOMPARE(QStringLiteral("%1.%2").arg(core::OkresMiesiac).arg(core::OkresRok), m_mdi->cmbOkres->value().toString());
     QCOMPARE(g_calls, (QStringList{"karKADOK.MonthChange", "karBADOK.MonthChange"}));
     m_mdi->cmbOkres->setListIndex(-1);
-    QCOMPARE(OkresMiesiac, qint16(0));
-    QCOMPARE(OkresRok, qint16(0));
+    QCOMPARE(core::OkresMiesiac, qint16(0));
+    QCOMPARE(core::OkresRok, qint16(0));
 
     // A programmatic set-up never switches.
     g_calls.clear();
@@ -415,15 +415,15 @@ void TstMainWindow::userChangeKeepsRegisterStillOffered()
                    QString::number(idOf(db, QStringLiteral("SELECT indrka FROM swrka WHERE nazwa = 'Kasa główna'"))));
     openWithDemo(env)->ProgramBaseInit();
     m_mdi->cmbKasaRejestr->setText(QStringLiteral("Kasa druga"));
-    QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa druga"));
+    QCOMPARE(core::RejestrKasaNazwa, QStringLiteral("Kasa druga"));
     m_mdi->RejestrComboInit(true);
     m_mdi->RejestrOdczyt();
-    QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa druga"));
+    QCOMPARE(core::RejestrKasaNazwa, QStringLiteral("Kasa druga"));
     // A register that is gone falls back to the saved one.
     db.execute(QStringLiteral("DELETE FROM swrka WHERE nazwa = 'Kasa druga'"));
     m_mdi->RejestrComboInit(true);
     m_mdi->RejestrOdczyt();
-    QCOMPARE(RejestrKasaNazwa, QStringLiteral("Kasa główna"));
+    QCOMPARE(core::RejestrKasaNazwa, QStringLiteral("Kasa główna"));
 }
 
 void TstMainWindow::hiddenRegistersLeftOutOfHeaderCombos()
@@ -469,12 +469,12 @@ void TstMainWindow::closingSavesContext()
     openWithDemo(env)->ProgramBaseInit();
     m_mdi->cmbKasaRejestr->setListIndex(0);
     m_mdi->cmbOkres->setListIndex(-1);
-    QVERIFY(RejestrKasaId > 0);
+    QVERIFY(core::RejestrKasaId > 0);
     QVERIFY(m_mdi->close());
     const QString kasa = core::RegRead(core::ProgramKlucz, QStringLiteral("Rejestr kasowy"), QStringLiteral("-"));
     const QString miesiac = core::RegRead(core::ProgramKlucz, QStringLiteral("Miesiac"), QStringLiteral("-"));
     if (zapisz == QLatin1String("1")) {
-        QCOMPARE(kasa, QString::number(RejestrKasaId));
+        QCOMPARE(kasa, QString::number(core::RejestrKasaId));
         QCOMPARE(miesiac, QStringLiteral("0"));
         QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Rok")), QStringLiteral("0"));
         QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Rejestr przelewow")), QStringLiteral("0"));
@@ -510,7 +510,7 @@ void TstMainWindow::databaseSwitch()
     core::RegWrite(core::ProgramKlucz, QStringLiteral("Rejestr kasowy"),
                    QString::number(idOf(env.db(), QStringLiteral("SELECT indrka FROM swrka"))));
     openWithDemo(env)->ProgramBaseInit();
-    QVERIFY(RejestrKasaId > 0);
+    QVERIFY(core::RejestrKasaId > 0);
     core::BazaLista.clear();
     for (const auto &[name, path] : {std::pair{QStringLiteral("Firma"), env.databasePath()},
                                      std::pair{QStringLiteral("Druga"), druga},
@@ -559,9 +559,9 @@ void TstMainWindow::databaseSwitch()
     QCOMPARE(core::UzytkownikId, QStringLiteral("AD"));
     QCOMPARE(errors.isEmpty(), choose != QLatin1String("missing"));
     if (openAfter == QLatin1String("Druga.mdb"))
-        QCOMPARE(RejestrKasaId, 0);   // the new database has no registers
+        QCOMPARE(core::RejestrKasaId, 0);   // the new database has no registers
     else
-        QVERIFY(RejestrKasaId > 0);
+        QVERIFY(core::RejestrKasaId > 0);
     delete other;
 }
 
@@ -714,7 +714,7 @@ void TstMainWindow::registerRequiredQuestion()
     QVERIFY(wizard);
     QCOMPARE(asked, QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego "
                                    "rejestru kasowego. Chcesz zdefiniować rejestr teraz?"));
-    RejestrBankId = 5;
+    core::RejestrBankId = 5;
     QVERIFY(BankRejestrWymagany());
 }
 

@@ -178,7 +178,7 @@ void TstPolecenia::cleanup()
         if (w != m_mdi)
             delete FormFrame(w);
     delete m_mdi;
-    ProgramContextReset();
+    core::ProgramContextReset();
     core::BaseDisconnect();
     core::UzytkownikPoziom.clear();
     core::FolderPomoc.clear();

@@ -37,7 +37,7 @@ public:
     QStringList odswiezenia;
     void KarRefresh(bool useFilter, const QString &, const QString &, const QString &, const QString &) override
     {
-        odswiezenia << QStringLiteral("%1 %2").arg(objectName()).arg(RejestrKasaId);
+        odswiezenia << QStringLiteral("%1 %2").arg(objectName()).arg(core::RejestrKasaId);
         (void)useFilter;
     }
 };
@@ -79,7 +79,7 @@ void TstRejestryMenu::cleanup()
         if (w != m_mdi)
             delete FormFrame(w);
     delete m_mdi;
-    ProgramContextReset();
+    core::ProgramContextReset();
     core::BaseDisconnect();
     core::BazaLista.clear();
     core::UzytkownikId.clear();
@@ -93,7 +93,7 @@ void TstRejestryMenu::wizardCreatesRegister()
     o.demo = true;
     TestEnv env(o);
     otworz(env);
-    const qint32 biezacy = RejestrKasaId;
+    const qint32 biezacy = core::RejestrKasaId;
     QVERIFY(biezacy > 0);
     QPointer<registers::kreRejKasa> pierwszy;
     auto done = naModalnym<registers::kreRejKasa>([&](registers::kreRejKasa *w) {
@@ -118,7 +118,7 @@ void TstRejestryMenu::wizardCreatesRegister()
     for (int i = 0; i < m_mdi->cmbKasaRejestr->entryCount(); ++i)
         naLiscie |= m_mdi->cmbKasaRejestr->entryText(i) == QLatin1String("Kasa zapasowa");
     QVERIFY(naLiscie);
-    QCOMPARE(RejestrKasaId, biezacy);
+    QCOMPARE(core::RejestrKasaId, biezacy);
 }
 
 void TstRejestryMenu::wizardHandsOverForChanges()
@@ -156,7 +156,7 @@ void TstRejestryMenu::consistencyTestFollowsRegister()
     o.demo = true;
     TestEnv env(o);
     otworz(env);
-    const qint32 biezacy = RejestrKasaId;
+    const qint32 biezacy = core::RejestrKasaId;
     m_mdi->runCommand(QStringLiteral("mnuParTestSpojnosci"));
     auto *dlg = qobject_cast<registers::dlgTestSpojnosci *>(FormFind(QStringLiteral("dlgTestSpojnosci")));
     QVERIFY(dlg);
@@ -176,7 +176,7 @@ void TstRejestryMenu::consistencyTestFollowsRegister()
     core::BazaDb.execute(QStringLiteral("INSERT INTO swrka (nazwa, NumAuto, NumSzablon) VALUES ('Druga', 1, 'Numer')"));
     m_mdi->cmbKasaRejestr->refresh();
     m_mdi->cmbKasaRejestr->setText(QStringLiteral("Druga"));
-    QVERIFY(RejestrKasaId != biezacy);
+    QVERIFY(core::RejestrKasaId != biezacy);
     QVERIFY(!dlg->cmdNapraw->isEnabled());
 }
 
@@ -195,7 +195,7 @@ void TstRejestryMenu::deletingCurrentRegister()
     m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
     m_mdi->cmbBaza->setListIndex(0);
     m_mdi->cmbBaza->setBlockClick(false);
-    const qint32 biezacy = RejestrKasaId;
+    const qint32 biezacy = core::RejestrKasaId;
     QVERIFY(biezacy > 0);
     QVERIFY(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {biezacy}).toInt() > 0);
     Lista dokumenty(QStringLiteral("karKADOK")), raporty(QStringLiteral("karKARAP"));
@@ -217,10 +217,10 @@ void TstRejestryMenu::deletingCurrentRegister()
     QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {biezacy}).toInt(), 0);
     // The current register is read again from the header's combo, which no
     // longer offers it, and the open cash lists are refreshed after that.
-    QVERIFY(RejestrKasaId != biezacy);
+    QVERIFY(core::RejestrKasaId != biezacy);
     QCOMPARE(m_mdi->cmbKasaRejestr->exists(biezacy), false);
-    QCOMPARE(dokumenty.odswiezenia, QStringList{QStringLiteral("karKADOK %1").arg(RejestrKasaId)});
-    QCOMPARE(raporty.odswiezenia, QStringList{QStringLiteral("karKARAP %1").arg(RejestrKasaId)});
+    QCOMPARE(dokumenty.odswiezenia, QStringList{QStringLiteral("karKADOK %1").arg(core::RejestrKasaId)});
+    QCOMPARE(raporty.odswiezenia, QStringList{QStringLiteral("karKARAP %1").arg(core::RejestrKasaId)});
 }
 
 QTEST_MAIN(TstRejestryMenu)

@@ -272,8 +272,8 @@ void TstWindows::monthBroadcastReachesTaggedWindowsWithMember()
     FormTagSet(bapbk, QStringLiteral("kartoteka"));
     m_mdi->OkresChange();
     QCOMPARE(g_calls, (QStringList{"karKADOK.MonthChange", "karBAPBK.MonthChange"}));
-    QCOMPARE(OkresMiesiac, qint16(0));
-    QCOMPARE(OkresRok, qint16(0));
+    QCOMPARE(core::OkresMiesiac, qint16(0));
+    QCOMPARE(core::OkresRok, qint16(0));
 }
 
 void TstWindows::karGridRefreshAllAndRozrachunkiRefresh()

@@ -94,8 +94,8 @@ QString zrzut(platform::db::Database &db, qint32 id)
 }
 
 struct Biezacy {
-    explicit Biezacy(qint32 id) { forms_common::RejestrKasaId = id; }
-    ~Biezacy() { forms_common::RejestrKasaId = 0; }
+    explicit Biezacy(qint32 id) { core::RejestrKasaId = id; }
+    ~Biezacy() { core::RejestrKasaId = 0; }
 };
 
 } // namespace
@@ -249,7 +249,7 @@ void TstSpojnosc::registerSwitchedBeforeRepair()
     QVERIFY(dlg.cmdNapraw->isEnabled());
     QCOMPARE(dlg.ostatniTest().rejestr, 1);
     // The user picks another cash register in the main window.
-    forms_common::RejestrKasaId = 2;
+    core::RejestrKasaId = 2;
     dlg.RejestrChange();
     QVERIFY(!dlg.cmdNapraw->isEnabled());
     const QString przed1 = zrzut(f.db(), 1), przed2 = zrzut(f.db(), 2);
@@ -260,7 +260,7 @@ void TstSpojnosc::registerSwitchedBeforeRepair()
     QCOMPARE(zrzut(f.db(), 2), przed2);
     // Back on the tested register the repair is offered again after a test,
     // and repairs that register alone.
-    forms_common::RejestrKasaId = 1;
+    core::RejestrKasaId = 1;
     dlg.cmdSprawdz_Click();
     dlg.cmdNapraw_Click();
     QVERIFY(niezgodnosci(f.db(), 1).isEmpty());

@@ -170,14 +170,14 @@ void karKADOK::zaladuj()
 
 bool karKADOK::TylkoOdczyt() const
 {
-    return core::UserReadOnly(QStringLiteral("swrka"), forms_common::RejestrKasaId);
+    return core::UserReadOnly(QStringLiteral("swrka"), core::RejestrKasaId);
 }
 
 // New, Edit and Delete follow the user's right to the current register;
 // without a current register New stays on and offers to define one.
 void karKADOK::prawa()
 {
-    const bool rejestr = forms_common::RejestrKasaId > 0;
+    const bool rejestr = core::RejestrKasaId > 0;
     const bool edycja = rejestr && !TylkoOdczyt();
     cmdNowy->setEnabled(edycja || !rejestr);
     cmdPopraw->setEnabled(edycja);
@@ -191,14 +191,14 @@ bool karKADOK::NowyDostepny() const
 
 void karKADOK::czytajFiltry()
 {
-    m_filtry.rejestr = forms_common::RejestrKasaId;
+    m_filtry.rejestr = core::RejestrKasaId;
     m_filtry.operacja = cmbOperacja->value();
     m_filtry.operacjaNazwa = cmbOperacja->value().isNull() ? QString() : cmbOperacja->text();
     m_filtry.nazkon = txtNazkon->text();
     m_filtry.dotyczy = txtDotyczy->text();
     m_filtry.dokument = cmbDokument->value().isNull() ? QString() : cmbDokument->value().toString();
-    m_filtry.miesiac = forms_common::OkresMiesiac;
-    m_filtry.rok = forms_common::OkresRok;
+    m_filtry.miesiac = core::OkresMiesiac;
+    m_filtry.rok = core::OkresRok;
 }
 
 forms::grid::ListQuery karKADOK::ListaZapytanie() const
@@ -221,7 +221,7 @@ void karKADOK::KarRefreshRow(const QString &mode, const QVariant &key)
         try {
             if (platform::db::Database *db = Baza(); db && !key.toString().isEmpty())
                 id = db->scalar(QStringLiteral("SELECT rowid FROM kadok WHERE Indrka = ? AND Numer = ?"),
-                                {forms_common::RejestrKasaId, key.toString()});
+                                {core::RejestrKasaId, key.toString()});
         } catch (...) {
             // Not found again: the list keeps the current row's place.
         }
@@ -262,7 +262,7 @@ void karKADOK::cmdPopraw_Click()
 {
     // A double click opens the document also for a user who may only view
     // it: the editor then cannot save.
-    if (forms_common::RejestrKasaId <= 0)
+    if (core::RejestrKasaId <= 0)
         return;
     const QString numer = BiezacyNumer();
     if (numer.isEmpty() || !OtworzEdytor)

@@ -1,7 +1,7 @@
 #include "forms_common/context/programcontext.h"
 
-#include "core/rozmowa.h"
 #include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
@@ -10,52 +10,6 @@
 #include <QMessageBox>
 
 namespace forms_common {
-
-void RejestrKasaDefaults()
-{
-    RejestrKasaId = 0;
-    RejestrKasaNazwa.clear();
-    RejestrKasaWaluta = QStringLiteral("PLN");
-    RejestrKasaNumAuto = false;
-    RejestrKasaNumEdycja = false;
-    RejestrKasaAutoRaport = false;
-    RejestrKasaBlokPopraw = false;
-    RejestrKasaStartKon = 0;
-}
-
-void RejestrBankDefaults()
-{
-    RejestrBankId = 0;
-    RejestrBankNazwa.clear();
-    RejestrBankRodzaj.clear();
-    RejestrBankWaluta = QStringLiteral("PLN");
-    RejestrBankNumAuto = false;
-    RejestrBankNumEdycja = false;
-}
-
-void RejestrPbkDefaults()
-{
-    RejestrPbkId = 0;
-    RejestrPbkNazwa.clear();
-    RejestrPbkRachunek = QStringLiteral("0");
-    RejestrPbkZleNazwa.clear();
-    RejestrPbkZleAdres.clear();
-    RejestrPbkNumAuto = false;
-    RejestrPbkNumEdycja = false;
-}
-
-void ProgramContextReset()
-{
-    RejestrKasaDefaults();
-    RejestrBankDefaults();
-    RejestrPbkDefaults();
-    RejestrKasaWaluta.clear();
-    RejestrBankWaluta.clear();
-    RejestrPbkRachunek.clear();
-    OkresMiesiac = 0;
-    OkresRok = 0;
-    PrgFaktury = PrgSprzedaz = PrgZakupy = PrgUmowy = false;
-}
 
 namespace {
 
@@ -78,19 +32,19 @@ bool rejestrWymagany(qint32 id, const QString &rodzaj, const QString &command)
 
 bool KasaRejestrWymagany()
 {
-    return rejestrWymagany(RejestrKasaId, QStringLiteral("rejestru kasowego"),
+    return rejestrWymagany(core::RejestrKasaId, QStringLiteral("rejestru kasowego"),
                            QStringLiteral("mnuNarzKreRejKasa"));
 }
 
 bool BankRejestrWymagany()
 {
-    return rejestrWymagany(RejestrBankId, QStringLiteral("rejestru wyciągów bankowych"),
+    return rejestrWymagany(core::RejestrBankId, QStringLiteral("rejestru wyciągów bankowych"),
                            QStringLiteral("mnuNarzKreRejBank"));
 }
 
 bool PbkRejestrWymagany()
 {
-    return rejestrWymagany(RejestrPbkId, QStringLiteral("rejestru przelewów"),
+    return rejestrWymagany(core::RejestrPbkId, QStringLiteral("rejestru przelewów"),
                            QStringLiteral("mnuNarzKreRejPrzel"));
 }
 

@@ -109,7 +109,7 @@ void dlgParRejBank::WierszPokaz(const platform::db::RecordSet &rs)
 
 void dlgParRejBank::ZapisPrzygotuj(ZapisRejestru &z)
 {
-    using forms_common::TextToRst;
+    using core::TextToRst;
     z.wiersz = {
         {QStringLiteral("nazwa"), TextToRst(txtNazdzial->text())},
         {QStringLiteral("rodzaj"), TextToRst(ComboWartosc(cmbRodzaj))},

@@ -177,7 +177,7 @@ void dlgParRejKasa::KoncoweOdczytaj()
 
 void dlgParRejKasa::ZapisPrzygotuj(ZapisRejestru &z)
 {
-    using forms_common::TextToRst;
+    using core::TextToRst;
     z.wiersz = {
         {QStringLiteral("nazwa"), TextToRst(txtNazdzial->text())},
         {QStringLiteral("rodzaj"), TextToRst(ComboWartosc(cmbRodzaj))},

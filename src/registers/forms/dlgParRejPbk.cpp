@@ -92,7 +92,7 @@ void dlgParRejPbk::WierszPokaz(const platform::db::RecordSet &rs)
 
 void dlgParRejPbk::ZapisPrzygotuj(ZapisRejestru &z)
 {
-    using forms_common::TextToRst;
+    using core::TextToRst;
     // The payer boxes are stored as typed, an empty one as the empty text.
     const auto typed = [](const QLineEdit *e) { return QVariant(e->text().isNull() ? QString(QLatin1String("")) : e->text()); };
     z.wiersz = {

@@ -80,7 +80,7 @@ SpojnoscOpcje dlgTestSpojnosci::opcje() const
 
 bool dlgTestSpojnosci::testAktualny() const
 {
-    return m_test.wykonany && m_test.rejestr == forms_common::RejestrKasaId && m_test.rejestr > 0
+    return m_test.wykonany && m_test.rejestr == core::RejestrKasaId && m_test.rejestr > 0
         && m_db.isOpen() && m_db.path() == m_baza;
 }
 
@@ -104,7 +104,7 @@ void dlgTestSpojnosci::cmdSprawdz_Click()
             zegar.restart();
         }
     };
-    m_test = TestWykonaj(m_db, forms_common::RejestrKasaId, opcje(), postep);
+    m_test = TestWykonaj(m_db, core::RejestrKasaId, opcje(), postep);
     TestPokaz();
 }
 

@@ -4,10 +4,10 @@
 #include "core/rozmowa.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
+#include "numbering/numbering.h"
 #include "pelikor_version.h"
 #include "platform/controls/wollist.h"
 #include "registers/forms/dlgParRej.h"
-#include "numbering/numbering.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -123,7 +123,7 @@ protected:
     // Where the focus goes when "Dokumenty" is shown.
     virtual QWidget *fokusDokumenty() const { return nullptr; }
     virtual QStringList PodsumowanieNowyLinie() const = 0;
-    virtual forms_common::Record KolumnyNowe() const = 0;
+    virtual core::Record KolumnyNowe() const = 0;
     // Follow-up after a creation (inside Utworz) and after a deletion.
     virtual void PoUtworzeniu();
     virtual void PoUsunieciu();

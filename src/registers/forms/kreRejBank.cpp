@@ -113,9 +113,9 @@ QStringList kreRejBank::PodsumowanieNowyLinie() const
             PostacNumeru()};
 }
 
-forms_common::Record kreRejBank::KolumnyNowe() const
+core::Record kreRejBank::KolumnyNowe() const
 {
-    using forms_common::TextToRst;
+    using core::TextToRst;
     return {
         {QStringLiteral("nazwa"), TextToRst(txtNazwa->text())},
         {QStringLiteral("Indrch"), ComboWartosc(cmbIndrch)},

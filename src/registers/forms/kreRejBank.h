@@ -34,7 +34,7 @@ protected:
     bool DokumentyWaliduj() override;
     QWidget *fokusDokumenty() const override;
     QStringList PodsumowanieNowyLinie() const override;
-    forms_common::Record KolumnyNowe() const override;
+    core::Record KolumnyNowe() const override;
 };
 
 } // namespace registers

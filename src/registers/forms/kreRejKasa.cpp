@@ -138,9 +138,9 @@ QStringList kreRejKasa::PodsumowanieNowyLinie() const
             QStringLiteral("Początkowa operacja: ") + cmbStartOper->currentText()};
 }
 
-forms_common::Record kreRejKasa::KolumnyNowe() const
+core::Record kreRejKasa::KolumnyNowe() const
 {
-    using forms_common::TextToRst;
+    using core::TextToRst;
     return {
         {QStringLiteral("nazwa"), TextToRst(txtNazwa->text())},
         {QStringLiteral("rodzaj"), TextToRst(ComboWartosc(cmbRodzaj))},

@@ -31,7 +31,7 @@ protected:
     QString etykietaNazwy() const override;
     bool numeracjaEdytowalna() const override { return false; }
     QStringList PodsumowanieNowyLinie() const override;
-    forms_common::Record KolumnyNowe() const override;
+    core::Record KolumnyNowe() const override;
 
 private:
     void OperacjeWypelnij();

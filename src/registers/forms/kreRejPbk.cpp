@@ -126,9 +126,9 @@ QStringList kreRejPbk::PodsumowanieNowyLinie() const
             QStringLiteral("Początkowy rodzaj rejestru: ") + cmbRodzaj->currentText()};
 }
 
-forms_common::Record kreRejPbk::KolumnyNowe() const
+core::Record kreRejPbk::KolumnyNowe() const
 {
-    using forms_common::TextToRst;
+    using core::TextToRst;
     // The payer boxes are stored as typed, an empty one as the empty text.
     const auto typed = [](const QLineEdit *e) {
         return QVariant(e->text().isNull() ? QString(QLatin1String("")) : e->text());

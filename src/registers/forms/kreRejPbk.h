@@ -31,7 +31,7 @@ protected:
     QString pytanieUsun() const override;
     QString etykietaNazwy() const override;
     QStringList PodsumowanieNowyLinie() const override;
-    forms_common::Record KolumnyNowe() const override;
+    core::Record KolumnyNowe() const override;
 
 private:
     void ZleceniodawcaUzupelnij();

@@ -51,13 +51,13 @@ class KontekstProgramu : public ParRejKontekst {
 public:
     qint32 biezacyId(RodzajRejestru r) override
     {
-        return r == RodzajRejestru::Kasa ? RejestrKasaId : r == RodzajRejestru::Bank ? RejestrBankId : RejestrPbkId;
+        return r == RodzajRejestru::Kasa ? core::RejestrKasaId : r == RodzajRejestru::Bank ? core::RejestrBankId : core::RejestrPbkId;
     }
     QString biezacaNazwa(RodzajRejestru r) override
     {
-        return r == RodzajRejestru::Kasa   ? RejestrKasaNazwa
-            : r == RodzajRejestru::Bank ? RejestrBankNazwa
-                                        : RejestrPbkNazwa;
+        return r == RodzajRejestru::Kasa   ? core::RejestrKasaNazwa
+            : r == RodzajRejestru::Bank ? core::RejestrBankNazwa
+                                        : core::RejestrPbkNazwa;
     }
     void rejestrZmieniony(RodzajRejestru r) override
     {

@@ -1,0 +1,68 @@
+#include "core/record.h"
+
+#include "core/errorreport.h"
+#include "core/msgbox.h"
+#include "platform/db/database.h"
+
+namespace core {
+
+using platform::db::Database;
+using platform::db::RecordSet;
+
+QVariant TextToRst(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+        return {};
+    return value;
+}
+
+QString RstCheckOpis(Database &db, const Record &record, const QString &table)
+{
+    const platform::db::TableInfo &info = db.tableInfo(table.toLower());
+    for (const auto &[name, value] : record) {
+        const platform::db::FieldInfo *f = info.field(name);
+        if (!f)
+            throw ProgramError(blad::NieprawidlowyArgument,
+                                     QStringLiteral("Tabela %1 nie ma pola %2.").arg(table, name));
+        const QString label = (f->label.isEmpty() ? f->name : f->label).toUpper();
+        const bool isNull = !value.isValid() || value.isNull();
+        if (f->required && isNull)
+            return QStringLiteral("Wymagane jest wprowadzenie danych do pola [") + label
+                + QStringLiteral("]. Wprowadź dane i spróbuj ponownie.");
+        if (!isNull && value.typeId() == QMetaType::QString && value.toString().isEmpty()
+            && !f->allowZeroLength)
+            return QStringLiteral("Pole [") + label
+                + QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie.");
+    }
+    return QString();
+}
+
+bool RstCheck(Database &db, const Record &record, const QString &table)
+{
+    try {
+        const QString opis = RstCheckOpis(db, record, table);
+        if (!opis.isEmpty()) {
+            MsgShow(MsgIcon::Information, opis);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        ErrorReport(QStringLiteral("RstCheck"));
+        return false;
+    }
+}
+
+bool RstCheck(Database &db, const RecordSet &rs, const QString &table)
+{
+    Record record;
+    try {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            record.emplace_back(rs.fieldNames().at(i), rs.value(i));
+    } catch (...) {
+        ErrorReport(QStringLiteral("RstCheck"));
+        return false;
+    }
+    return RstCheck(db, record, table);
+}
+
+} // namespace core
