@@ -12,6 +12,7 @@
 // kept in $PELIKOR_BENCH_DIR when that is set (made there once).
 // PELIKOR_BENCH_PAGE=4096 makes and reads it with 4 KB cipher pages.
 
+#include "core/kontekst.h"
 #include "bazomir/wizard.h"
 #include "forms_common/grid/cellformat.h"
 #include "forms_common/grid/gridcopy.h"
@@ -604,7 +605,8 @@ void BM_Window_OpenPaint(benchmark::State &state)
 {
     platform::db::Database db;
     db.open(fixture().path, options());
-    forms_common::KarOkno::Baza = [&db] { return &db; };
+    core::KontekstStaly kontekst(&db);
+    core::KontekstZakres zakres(kontekst);
     for (auto _ : state) {
         karBENCH w;
         w.resize(1024, 700);
@@ -620,7 +622,8 @@ void BM_Window_SumRow(benchmark::State &state)
 {
     platform::db::Database db;
     db.open(fixture().path, options());
-    forms_common::KarOkno::Baza = [&db] { return &db; };
+    core::KontekstStaly kontekst(&db);
+    core::KontekstZakres zakres(kontekst);
     karBENCH w;
     w.resize(1024, 700);
     w.show();
@@ -638,7 +641,8 @@ void BM_Window_ScrollToEnd(benchmark::State &state)
     // painted; memory after the first screen and at the end.
     platform::db::Database db;
     db.open(fixture().path, options());
-    forms_common::KarOkno::Baza = [&db] { return &db; };
+    core::KontekstStaly kontekst(&db);
+    core::KontekstZakres zakres(kontekst);
     long before = 0, half = 0, after = 0;
     int pages = 0;
     for (auto _ : state) {

@@ -11,6 +11,7 @@
 // swkon rows in 40 groups, a few of them outside every group) is made in a
 // temporary folder, or kept in $PELIKOR_BENCH_DIR when that is set.
 
+#include "core/kontekst.h"
 #include "bazomir/wizard.h"
 #include "core/programsettings.h"
 #include "dictionaries/dajSWKON.h"
@@ -318,8 +319,8 @@ void openWindow(benchmark::State &state)
 {
     platform::db::Database db;
     db.open(fixture().path, options());
-    forms_common::KarOkno::Baza = [&db] { return &db; };
-    KontrahenciOkno::tylkoOdczyt = [] { return false; };
+    core::KontekstStaly kontekst(&db);
+    core::KontekstZakres zakres(kontekst);
     for (auto _ : state) {
         auto *w = new Okno;
         w->resize(1200, 700);
@@ -347,8 +348,8 @@ void BM_ListWindow_QuickFilter(benchmark::State &state)
 {
     platform::db::Database db;
     db.open(fixture().path, options());
-    forms_common::KarOkno::Baza = [&db] { return &db; };
-    KontrahenciOkno::tylkoOdczyt = [] { return false; };
+    core::KontekstStaly kontekst(&db);
+    core::KontekstZakres zakres(kontekst);
     karSWKON w;
     w.resize(1200, 700);
     w.show();

@@ -1,11 +1,10 @@
 #include "admin/dlgBazaFirma.h"
 
-#include "core/baza.h"
+#include "core/kontekst.h"
 #include "core/errorreport.h"
 #include "core/okres.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
-#include "core/uprawnienia.h"
 #include "forms_common/formservices.h"
 #include "forms_common/polaformularza.h"
 #include "forms_common/windows/mainframe.h"
@@ -34,8 +33,6 @@ using platform::controls::WolDate;
 using platform::controls::WolMultiText;
 using platform::db::Database;
 
-std::function<Database *()> dlgBazaFirma::baza = [] { return core::BazaPolaczona ? &core::BazaDb : nullptr; };
-std::function<bool()> dlgBazaFirma::tylkoOdczyt = [] { return core::UserReadOnly(QString(), 0); };
 std::function<QString(QWidget *)> dlgBazaFirma::plikLogo = [](QWidget *owner) {
     return QFileDialog::getOpenFileName(
         owner, QStringLiteral("Wskaż plik logo ") + core::ProgramTytul(), core::ProgramFolder(),
@@ -69,24 +66,19 @@ QVBoxLayout *nadPolem(const QString &tekst, QWidget *w)
 
 } // namespace
 
-dlgBazaFirma::dlgBazaFirma(QWidget *parent, core::Rozmowa *ask)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
-    , m_ask(ask)
+dlgBazaFirma::dlgBazaFirma(QWidget *parent)
+    : DokOkno(QStringLiteral("dlgBazaFirma"), kTytul, Rodzaj::Dialog, parent)
 {
-    setObjectName(QStringLiteral("dlgBazaFirma"));
-    setWindowTitle(kTytul);
-    setModal(true);
     zbuduj();
-
-    m_tylkoOdczyt = tylkoOdczyt ? tylkoOdczyt() : true;
-    if (m_tylkoOdczyt) {
-        cmdZapisz->setEnabled(false);
+    // "Anuluj", Esc and the close box drop changes without a question.
+    setPytanieZamkniecia(false);
+    DokLoad(cmdZapisz, cmdZamknij);
+    if (tylkoOdczyt()) {
         cmdLogo->setEnabled(false);
         cmdLogoUsun->setEnabled(false);
     }
     try {
-        cmbIndusk->setDatabase(baza ? baza() : nullptr);
+        cmbIndusk->setDatabase(db());
         if (cmbIndusk->database())
             cmbIndusk->requery();
     } catch (...) {
@@ -99,11 +91,6 @@ dlgBazaFirma::dlgBazaFirma(QWidget *parent, core::Rozmowa *ask)
 }
 
 dlgBazaFirma::~dlgBazaFirma() = default;
-
-core::Rozmowa &dlgBazaFirma::rozmowa() const
-{
-    return m_ask ? *m_ask : core::RozmowaOkna();
-}
 
 // ---- Building ---------------------------------------------------------------
 
@@ -273,11 +260,6 @@ void dlgBazaFirma::zbuduj()
     root->addLayout(dol);
     tabDane->setFixedWidth(430);
 
-    connect(cmdZapisz, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
-            accept();
-    });
-    connect(cmdZamknij, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdZastosuj, &QPushButton::clicked, this, [this] { Zapisz(); });
     connect(cmdLogo, &QPushButton::clicked, this, &dlgBazaFirma::LogoWczytaj);
     connect(cmdLogoUsun, &QPushButton::clicked, this, &dlgBazaFirma::cmdLogoUsun_Click);
@@ -301,7 +283,7 @@ void dlgBazaFirma::zbuduj()
 
 void dlgBazaFirma::zmiana()
 {
-    if (!m_tylkoOdczyt && !m_ladowanie)
+    if (!tylkoOdczyt() && !m_ladowanie)
         cmdZastosuj->setEnabled(true);
 }
 
@@ -346,10 +328,13 @@ void dlgBazaFirma::pokaz(const FirmaDraft &d)
 void dlgBazaFirma::DaneFirmyOdczyt()
 {
     ++m_ladowanie;
-    Database *d = baza ? baza() : nullptr;
+    BazaOdczytuUstaw();
+    Database *d = db();
+    m_wersja = core::WersjaWiersza();
     if (d) {
         // A failure leaves the controls as they are; the dialog still opens.
         try {
+            m_wersja = FirmaWersja(*d);
             if (const std::optional<FirmaDraft> f = FirmaOdczyt(*d, szkic()))
                 pokaz(*f);
         } catch (...) {
@@ -394,7 +379,7 @@ bool dlgBazaFirma::logoPokaz(const QString &path)
 
 void dlgBazaFirma::LogoWczytaj()
 {
-    if (m_tylkoOdczyt)
+    if (tylkoOdczyt())
         return;
     QString plik;
     try {
@@ -412,7 +397,7 @@ void dlgBazaFirma::LogoWczytaj()
 
 void dlgBazaFirma::cmdLogoUsun_Click()
 {
-    if (m_tylkoOdczyt)
+    if (tylkoOdczyt())
         return;
     logoPokaz(QString());
     LogoPlik = kLogoUsuniety;
@@ -452,6 +437,7 @@ FirmaDraft dlgBazaFirma::szkic() const
     d.naglowek1 = txtNaglowek1->text();
     d.naglowek2 = txtNaglowek2->text();
     d.naglowek3 = txtNaglowek3->text();
+    d.wersja = m_wersja;
     return d;
 }
 
@@ -468,19 +454,23 @@ bool dlgBazaFirma::Zapisz()
         bladLogo = core::ErrorCurrent();
     }
 
-    Database *d = baza ? baza() : nullptr;
     FirmaWynik wynik = FirmaWynik::Odrzucony;
+    core::WersjaWiersza zapisana;
     try {
-        if (!d)
+        if (!db())
             throw platform::db::DbError(platform::db::err::General, QStringLiteral("Brak otwartej bazy danych."));
-        const bool ro = m_tylkoOdczyt || (tylkoOdczyt ? tylkoOdczyt() : true);
-        wynik = FirmaZapisz(*d, szkic(), logo, ro, rozmowa());
+        Database *d = BazaZapisu(QStringLiteral("dane firmy"));
+        if (!d)
+            return false;
+        const bool ro = tylkoOdczyt() || core::KontekstOkien().tylkoOdczyt();
+        wynik = FirmaZapisz(*d, szkic(), logo, ro, rozmowa(), &zapisana);
     } catch (...) {
         core::ErrorReport(windowTitle() + QStringLiteral(":Zapisz"));
         return false;
     }
     if (wynik != FirmaWynik::Zapisany)
         return false;
+    m_wersja = zapisana;
     if (bladLogo)
         core::ErrorReport(*bladLogo, windowTitle() + QStringLiteral(":ZapiszLogo"));
     forms_common::FormDataChangedSet(this, false);
@@ -494,7 +484,6 @@ void DaneFirmyPokaz()
 {
     core::Klepsydra busy;
     dlgBazaFirma dlg(forms_common::MdiMenuWidget());
-    forms_common::FormLoaded(&dlg);
     busy.zwolnij();
     dlg.exec();
 }

@@ -3,7 +3,8 @@
 // "Dane firmy": the company's own data (the one row of dbfir) with the
 // printout header lines and the company logo.
 //
-// The dialog reads the row once when it opens. "OK" saves and closes,
+// An editor of kind Dialog on DokOkno (forms_common/editor/dokokno.h),
+// modal over the main window. The dialog reads the row once when it opens. "OK" saves and closes,
 // "&Zastosuj" saves and stays; "Anuluj", Esc and the close box close
 // without saving and without a question. "&Zastosuj" is enabled exactly
 // while there are unsaved changes. A user who may only view, or a database
@@ -14,10 +15,13 @@
 // empties the preview; the save then stores what the preview shows (the
 // file as it is at the time of the save, or no logo). The choice is kept
 // until the dialog closes, so a second save repeats it.
+//
+// A save writes only over the row the dialog read (or its own last save);
+// a row changed meanwhile by another user is refused (FirmaZapisz).
 
 #include "admin/firma.h"
+#include "forms_common/editor/dokokno.h"
 
-#include <QDialog>
 #include <functional>
 
 class QLabel;
@@ -32,22 +36,15 @@ class WolCombo;
 class WolDate;
 class WolMultiText;
 } // namespace platform::controls
-namespace core { class Rozmowa; }
-
 namespace admin {
 
-class dlgBazaFirma : public QDialog {
+class dlgBazaFirma : public forms_common::DokOkno {
     Q_OBJECT
 public:
-    // `ask` shows the messages (the program's message boxes when null).
-    explicit dlgBazaFirma(QWidget *parent = nullptr, core::Rozmowa *ask = nullptr);
+    explicit dlgBazaFirma(QWidget *parent = nullptr);
     ~dlgBazaFirma() override;
 
     // ---- Services of the running program (tests replace them) ----------
-    // The open database (core::BazaDb by default).
-    static std::function<platform::db::Database *()> baza;
-    // True when the user may only view (core::UserReadOnly by default).
-    static std::function<bool()> tylkoOdczyt;
     // The picture file chosen in the open-file dialog; "" when cancelled.
     static std::function<QString(QWidget *owner)> plikLogo;
 
@@ -56,9 +53,9 @@ public:
     void DaneFirmyOdczyt();
     // Captions and personal fields after the chosen payer kind.
     void RodzajPlatnikaPokaz();
-    // Saves the row and the logo choice; false after a reported failure or
-    // a refused check.
-    bool Zapisz();
+    // DokOkno: saves the row and the logo choice; false after a reported
+    // failure or a refused check.
+    bool Zapisz() override;
     // "&Wczytaj...": chooses a picture file and previews it.
     void LogoWczytaj();
     // "&Usuń": empties the preview; the save removes the logo.
@@ -68,7 +65,7 @@ public:
     QString LogoPlik;
     // True while the preview shows a picture.
     bool logoPokazane() const { return m_logo; }
-    bool widokTylko() const { return m_tylkoOdczyt; }
+    bool widokTylko() const { return tylkoOdczyt(); }
 
     // ---- Controls -----------------------------------------------------
     QTabWidget *tabDane = nullptr;
@@ -120,10 +117,8 @@ private:
     FirmaDraft szkic() const;
     void pokaz(const FirmaDraft &d);
     bool logoPokaz(const QString &path);
-    core::Rozmowa &rozmowa() const;
 
-    core::Rozmowa *m_ask = nullptr;
-    bool m_tylkoOdczyt = false;
+    core::WersjaWiersza m_wersja;   // the row as read, then as saved
     bool m_logo = false;
     int m_ladowanie = 0;
 };

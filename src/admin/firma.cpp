@@ -186,8 +186,13 @@ LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz)
     return z;
 }
 
+core::WersjaWiersza FirmaWersja(Database &db)
+{
+    return core::WersjaWiersza::Odczytaj(db, kTabela);
+}
+
 FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &logo, bool tylkoOdczyt,
-                       core::Rozmowa &ask)
+                       core::Rozmowa &ask, core::WersjaWiersza *wersjaPoZapisie)
 {
     const QString tytul = core::ProgramTytul();
     if (db.isReadOnly()) {
@@ -220,6 +225,11 @@ FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &
         wartosci << wartosc;
     }
     platform::db::Transaction tx(db);
+    if (!draft.wersja.aktualna(db)) {
+        tx.rollback();
+        ask.komunikat(QMessageBox::Warning, tytul, kFirmaZmieniona);
+        return FirmaWynik::Zmieniony;
+    }
     const QVariant pierwszy = db.scalar(QStringLiteral("SELECT rowid FROM dbfir ORDER BY rowid LIMIT 1"));
     if (pierwszy.isNull()) {
         QStringList znaki;
@@ -238,7 +248,10 @@ FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &
     case LogoZmiana::Usun: core::LogoZapisz(db, QByteArray()); break;
     case LogoZmiana::Zapisz: core::LogoZapisz(db, logo.obraz); break;
     }
+    const core::WersjaWiersza zapisana = FirmaWersja(db);
     tx.commit();
+    if (wersjaPoZapisie)
+        *wersjaPoZapisie = zapisana;
     return FirmaWynik::Zapisany;
 }
 

@@ -13,6 +13,7 @@
 // core::LogoRead (core/okres.h); the dialog only decides what a save does
 // with it (LogoZmiana).
 
+#include "core/wersjawiersza.h"
 #include "forms_common/formservices.h"
 
 #include <QByteArray>
@@ -57,6 +58,9 @@ struct FirmaDraft {
     QString naglowek1;
     QString naglowek2;
     QString naglowek3;
+    // The stored row as the dialog read it (FirmaWersja); a save is refused
+    // when the row changed since (empty: no check).
+    core::WersjaWiersza wersja;
 };
 
 // The entries of the identity-document list: shown text and stored value.
@@ -66,6 +70,9 @@ const std::vector<std::pair<QString, QString>> &DokRodzajeFirmy();
 // table lacks leaves its member as it is in `start`. Throws on a failure
 // of the query.
 std::optional<FirmaDraft> FirmaOdczyt(platform::db::Database &db, const FirmaDraft &start = {});
+
+// The version of the company row (its first row, or none) for a later save.
+core::WersjaWiersza FirmaWersja(platform::db::Database &db);
 
 // The row's columns in the order they are written (the logo apart), after
 // the storage rules.
@@ -114,7 +121,11 @@ enum class FirmaWynik {
     BrakPrawa,     // the user may only view (message shown)
     TylkoOdczyt,   // the database is open read-only (message shown)
     Odrzucony,     // a check failed (its message was shown)
+    Zmieniony,     // another user changed the row meanwhile (message shown)
 };
+
+inline const QString kFirmaZmieniona =
+    core::KomunikatZmienionyWMiedzyczasie(QStringLiteral("Rekord danych firmy"), QStringLiteral("je"));
 
 // Saves the row and the logo change:
 //  1. refuses a database open read-only, then a user who may only view
@@ -122,10 +133,13 @@ enum class FirmaWynik {
 //  2. checks every text against its column's length and the row against
 //     the table's properties (RstCheck shows its own message);
 //  3. one transaction edits the first row, or adds the row when the table
-//     is empty, and applies the logo change.
+//     is empty, and applies the logo change; when the row is no longer the
+//     one draft.wersja holds (another user saved, added or removed it),
+//     nothing is written and kFirmaZmieniona is shown after the roll-back.
+//     `wersjaPoZapisie` (when given) receives the row as this save stored it.
 // Messages go through `ask`, none while the transaction is open. A database
 // failure rolls everything back and throws DbError.
 FirmaWynik FirmaZapisz(platform::db::Database &db, const FirmaDraft &draft, const LogoZmiana &logo,
-                       bool tylkoOdczyt, core::Rozmowa &ask);
+                       bool tylkoOdczyt, core::Rozmowa &ask, core::WersjaWiersza *wersjaPoZapisie = nullptr);
 
 } // namespace admin

@@ -28,12 +28,12 @@ OknoGlowne *&oknoGlowne()
 
 void Rozmowa::komunikat(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    Komunikat(nullptr, icon, title, text);
+    Komunikat(m_owner, icon, title, text);
 }
 
 bool Rozmowa::pytanie(QMessageBox::Icon icon, const QString &title, const QString &text, bool defaultYes)
 {
-    return Komunikat(nullptr, icon, title, text, QMessageBox::Yes | QMessageBox::No,
+    return Komunikat(m_owner, icon, title, text, QMessageBox::Yes | QMessageBox::No,
                      defaultYes ? QMessageBox::Yes : QMessageBox::No)
         == QMessageBox::Yes;
 }
@@ -43,14 +43,14 @@ QMessageBox::StandardButton Rozmowa::pytanieTakNieAnuluj(QMessageBox::Icon icon,
                                                         QMessageBox::StandardButton defaultButton)
 {
     const QMessageBox::StandardButton b =
-        Komunikat(nullptr, icon, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        Komunikat(m_owner, icon, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                   defaultButton);
     return b == QMessageBox::Yes || b == QMessageBox::No ? b : QMessageBox::Cancel;
 }
 
 QString Rozmowa::hasloBazy(const QString &opis)
 {
-    dlgBazaHaslo dlg(OknoGlowneGet().okno());
+    dlgBazaHaslo dlg(m_owner ? m_owner : OknoGlowneGet().okno());
     dlg.NoweHaslo(false);
     dlg.txtOpis->setText(opis);
     dlg.exec();
@@ -61,7 +61,7 @@ QString Rozmowa::hasloBazy(const QString &opis)
 
 std::optional<QString> Rozmowa::noweHaslo(const QString &caption)
 {
-    dlgBazaHaslo dlg(OknoGlowneGet().okno());
+    dlgBazaHaslo dlg(m_owner ? m_owner : OknoGlowneGet().okno());
     dlg.NoweHaslo(true);
     dlg.setWindowTitle(caption);
     dlg.exec();
@@ -75,7 +75,7 @@ std::optional<QString> Rozmowa::noweHaslo(const QString &caption)
 
 std::optional<QString> Rozmowa::logowanie(platform::db::Database &db, const QString &defaultId)
 {
-    dlgUserLista dlg(OknoGlowneGet().okno());
+    dlgUserLista dlg(m_owner ? m_owner : OknoGlowneGet().okno());
     dlg.BazaListy(&db);
     dlg.WybranyUzytkownik = defaultId;
     dlg.exec();
@@ -86,7 +86,7 @@ std::optional<QString> Rozmowa::logowanie(platform::db::Database &db, const QStr
 
 QString Rozmowa::plikBazy(const QString &title, const QString &folder)
 {
-    QFileDialog dlg(OknoGlowneGet().okno(), title, folder, QStringLiteral("Baza danych (*.mdb)"));
+    QFileDialog dlg(m_owner ? m_owner : OknoGlowneGet().okno(), title, folder, QStringLiteral("Baza danych (*.mdb)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.selectFile(QStringLiteral("*.mdb"));

@@ -4,8 +4,9 @@
 //
 // Rozmowa: the questions and dialogs that opening a database and logging in
 // need on the way (messages, Yes/No questions, the database password, the
-// login list, a new password). The default shows the real dialogs; tests pass
-// their own, which answers without a window.
+// login list, a new password). The default shows the real dialogs over its
+// owner (the main window when it has none); tests pass their own, which
+// answers without a window.
 //
 // OknoGlowne: what the core routines need of the main window (the owner of
 // dialogs, the status bar, the database combo, closing the other windows,
@@ -26,7 +27,11 @@ namespace core {
 
 class Rozmowa {
 public:
+    // `owner`: the window the boxes and dialogs show over (null: the main
+    // window).
+    explicit Rozmowa(QWidget *owner = nullptr) : m_owner(owner) {}
     virtual ~Rozmowa() = default;
+    QWidget *owner() const { return m_owner; }
 
     // A message with only an OK button.
     virtual void komunikat(QMessageBox::Icon icon, const QString &title, const QString &text);
@@ -50,6 +55,9 @@ public:
     // A database file chosen in the open-file dialog ("Baza danych (*.mdb)")
     // starting in `folder`; the empty text when cancelled.
     virtual QString plikBazy(const QString &title, const QString &folder);
+
+private:
+    QWidget *m_owner;
 };
 
 // The dialogs and message boxes of the program.

@@ -1,6 +1,7 @@
 #include "dictionaries/dajSWBIO.h"
 
 #include "core/errorreport.h"
+#include "core/kontekst.h"
 #include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
@@ -147,11 +148,11 @@ QString dajSWBIO::RegSection() const
 void dajSWBIO::zaladuj()
 {
     umiesc();
-    const bool edycja = !(dokSWBIO::tylkoOdczyt ? dokSWBIO::tylkoOdczyt() : true);
+    const bool edycja = !core::KontekstOkien().tylkoOdczyt();
     cmdNowy->setEnabled(edycja);
     cmdPopraw->setEnabled(edycja);
     try {
-        cmbGrupa->setDatabase(Baza ? Baza() : nullptr);
+        cmbGrupa->setDatabase(core::KontekstOkien().baza());
         if (cmbGrupa->database())
             cmbGrupa->requery();
     } catch (...) {
@@ -255,7 +256,7 @@ void dajSWBIO::cmdWpisz_Click()
     try {
         const qint64 key = biezacyId();
         platform::db::RecordSet rs =
-            Baza()->snapshot(QStringLiteral("SELECT * FROM swbio WHERE Indbio = ?"), {key});
+            DataSource()->database().snapshot(QStringLiteral("SELECT * FROM swbio WHERE Indbio = ?"), {key});
         if (rs.isEmpty()) {
             // Removed by another program since the list was read: the
             // caller gets nothing, and the user sees why.

@@ -1,12 +1,9 @@
 #include "dictionaries/dokSWBIO.h"
 
-#include "core/baza.h"
 #include "core/errorreport.h"
 #include "core/logowanie.h"
-#include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
-#include "core/uprawnienia.h"
 #include "dictionaries/poczta.h"
 #include "dictionaries/slowniki.h"
 #include "forms_common/formservices.h"
@@ -20,14 +17,12 @@
 #include "platform/db/database.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -39,8 +34,6 @@ using platform::controls::WolDate;
 using platform::controls::WolMultiText;
 using platform::db::Database;
 
-std::function<Database *()> dokSWBIO::baza = [] { return core::BazaPolaczona ? &core::BazaDb : nullptr; };
-std::function<bool()> dokSWBIO::tylkoOdczyt = [] { return core::UserReadOnly(QString(), 0); };
 std::function<void(const QString &, QWidget *)> dokSWBIO::slownikPokaz = [](const QString &nazwa, QWidget *owner) {
     SlownikPokazModalnie(nazwa, owner);
 };
@@ -52,35 +45,16 @@ const QString kTytul = QStringLiteral("Pracownik (Wykonawca)");
 const QString kTytulNowy = QStringLiteral("Nowy pracownik (wykonawca)");
 const QString kTytulDane = QStringLiteral("Dane pracownika: ");
 
-// The save's question as a message box over the editor.
-class RozmowaEdytora : public core::Rozmowa {
-public:
-    explicit RozmowaEdytora(QWidget *owner) : m_owner(owner) {}
-    bool pytanie(QMessageBox::Icon icon, const QString &title, const QString &text, bool defaultYes) override
-    {
-        return core::Komunikat(m_owner, icon, title, text, QMessageBox::Yes | QMessageBox::No,
-                               defaultYes ? QMessageBox::Yes : QMessageBox::No)
-            == QMessageBox::Yes;
-    }
-private:
-    QWidget *m_owner;
-};
-
 using forms_common::etykieta;
 using forms_common::poleTekstu;
 using forms_common::tekstPola;
 
 } // namespace
 
-dokSWBIO::dokSWBIO(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+dokSWBIO::dokSWBIO(QWidget *parent) : DokOkno(kNazwaOkna, kTytul, Rodzaj::Okno, parent)
 {
-    setObjectName(kNazwaOkna);
-    setWindowTitle(kTytul);
-    setModal(false);
     zbuduj();
-    forms_common::FormLoaded(this);
+    DokLoad(cmdZapisz, cmdAnuluj);
     zaladuj();
 }
 
@@ -88,17 +62,13 @@ dokSWBIO::~dokSWBIO() = default;
 
 dokSWBIO *dokSWBIO::zaladowany()
 {
-    return qobject_cast<dokSWBIO *>(forms_common::FormFind(kNazwaOkna));
+    return Zaladowany<dokSWBIO>(kNazwaOkna);
 }
 
 dokSWBIO *dokSWBIO::Otworz(dokSWBIO *w, QWidget *opener, QWidget *owner, const QString &tryb, qint64 klucz)
 {
     if (!w)
-        w = zaladowany();
-    if (!w) {
-        w = new dokSWBIO(owner);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-    }
+        w = DokOkno::Otworz<dokSWBIO>(kNazwaOkna, owner);
     w->KarParent = opener;
     w->setTag(tryb);
     const bool nowy = tryb == kTrybNowaOsoba;
@@ -113,27 +83,13 @@ dokSWBIO *dokSWBIO::Otworz(dokSWBIO *w, QWidget *opener, QWidget *owner, const Q
         w->setWindowTitle(kTytulNowy);
         w->tabSWBIO->setCurrentIndex(0);
     }
-    w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->Pokaz();
     if (nowy) {
         w->cbAktywny->setChecked(true);
         forms_common::FormDataChangedSet(w, false);
         w->txtNIP->setFocus();
     }
     return w;
-}
-
-void dokSWBIO::setTag(const QString &tag)
-{
-    m_tag = tag;
-    setProperty("tag", tag);
-}
-
-Database *dokSWBIO::db() const
-{
-    return baza ? baza() : nullptr;
 }
 
 void dokSWBIO::ustawKlucz(const QString &tekst)
@@ -328,12 +284,10 @@ void dokSWBIO::zbuduj()
     }
     setMinimumWidth(520);
 
-    connect(cmdZapisz, &QPushButton::clicked, this, &dokSWBIO::cmdZapisz_Click);
-    connect(cmdAnuluj, &QPushButton::clicked, this, &dokSWBIO::cmdAnuluj_Click);
     connect(txtEmail, &WolClick::buttonClicked, this, &dokSWBIO::txtEmail_Click);
     connect(txtIndbio, &QLineEdit::textChanged, this, [this] {
         if (!m_blokada)
-            KarOdczyt(m_tag);
+            KarOdczyt(tag());
     });
     connect(cmbUrzad, &WolCombo::insertPressed, this, [this] {
         if (slownikPokaz)
@@ -341,22 +295,10 @@ void dokSWBIO::zbuduj()
     });
     // Leaving the PESEL fills an empty birth date.
     txtPESEL->installEventFilter(this);
-
-    // Ctrl+Enter saves while the user may save.
-    for (const QKeySequence &ks : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto *sc = new QShortcut(ks, this);
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, [this] {
-            if (cmdZapisz->isEnabled())
-                cmdZapisz_Click();
-        });
-    }
 }
 
 void dokSWBIO::zaladuj()
 {
-    m_tylkoOdczyt = tylkoOdczyt ? tylkoOdczyt() : true;
-    cmdZapisz->setEnabled(!m_tylkoOdczyt);
     forms_common::ControlEnable(txtIndbio, false);
     Database *d = db();
     try {
@@ -378,15 +320,19 @@ void dokSWBIO::zaladuj()
 
 void dokSWBIO::KarOdczyt(const QString &opcja)
 {
+    BazaOdczytuUstaw();
     Database *d = db();
-    m_baza = d;
-    m_bazaSciezka = d ? d->path() : QString();
+    m_wersja = core::WersjaWiersza();
     try {
         if (opcja != kTrybNowaOsoba && !txtIndbio->text().isEmpty()) {
             if (!d)
                 throw platform::db::DbError(platform::db::err::General, QStringLiteral("Brak otwartej bazy danych."));
-            const platform::db::RecordSet rs = d->snapshot(QStringLiteral("SELECT * FROM swbio WHERE Indbio = ?"),
-                                                           {txtIndbio->text().trimmed().toLongLong()});
+            const qint64 klucz = txtIndbio->text().trimmed().toLongLong();
+            const platform::db::RecordSet rs =
+                d->snapshot(QStringLiteral("SELECT * FROM swbio WHERE Indbio = ?"), {klucz});
+            if (klucz > 0)
+                m_wersja = core::WersjaWiersza::Odczytaj(*d, QStringLiteral("swbio"), QStringLiteral("Indbio = ?"),
+                                                         {klucz});
             if (!rs.isEmpty()) {
                 setWindowTitle(kTytulDane + rs.text(QStringLiteral("Nazwisko")) + QLatin1Char(' ')
                                + rs.text(QStringLiteral("Imie")));
@@ -491,35 +437,32 @@ PracownikDraft dokSWBIO::szkic() const
     d.email = txtEmail->text();
     d.uwagi = txtUwagi->text();
     d.aktywny = cbAktywny->isChecked();
+    d.wersja = m_wersja;
     return d;
 }
 
-bool dokSWBIO::KarZapisz(QString &opcja)
+bool dokSWBIO::Zapisz()
 {
-    if (m_tylkoOdczyt)
+    if (tylkoOdczyt())
         return false;
-    Database *d = db();
     // Never into a database other than the one the person came from: a key
     // of the old database may name another person in the new one.
-    if (!d || d != m_baza || d->path() != m_bazaSciezka) {
-        core::MsgShow(core::MsgIcon::Warning,
-                      QStringLiteral("Otwarta jest inna baza danych niż ta, z której odczytano dane pracownika. "
-                                     "Dane nie zostały zapisane."),
-                      this);
+    Database *d = BazaZapisu(QStringLiteral("dane pracownika"));
+    if (!d)
         return false;
-    }
+    QString opcja = tag();
     PracownikDraft draft = szkic();
     if (draft.nowy()) {
         opcja = kTrybNowaOsoba;
         draft.indbio = 0;
+        draft.wersja = core::WersjaWiersza();
         ustawKlucz(QStringLiteral("0"));
     }
 
-    RozmowaEdytora rozmowa(this);
     PracownikWynik wynik;
     try {
         core::Klepsydra klepsydra;
-        PracownikZapisz(*d, draft, core::UzytkownikId, rozmowa, wynik);
+        PracownikZapisz(*d, draft, core::UzytkownikId, rozmowa(), wynik);
     } catch (...) {
         core::ErrorReport(windowTitle() + QStringLiteral(":KarZapisz"));
         return false;
@@ -528,88 +471,23 @@ bool dokSWBIO::KarZapisz(QString &opcja)
         return false;
 
     // The row is stored; what follows only brings the windows up to date.
+    m_wersja = wynik.wersja;
     ustawKlucz(QString::number(wynik.indbio));
     setTag(kTrybPoprawOsoby);
     setWindowTitle(kTytulDane + txtNazwisko->text() + QLatin1Char(' ') + txtImie->text());
-    if (auto *parent = forms_common::FormMember<forms_common::WndKarRefreshRow>(KarParent.data())) {
-        try {
-            parent->KarRefreshRow(wynik.nowy ? kTrybNowaOsoba : opcja, wynik.indbio);
-        } catch (...) {
-        }
-    }
+    KarParentOdswiez(wynik.nowy ? kTrybNowaOsoba : opcja, wynik.indbio);
     forms_common::FormDataChangedSet(this, false);
     try {
         forms_common::ComboRefreshBySlownik(QStringLiteral("SWBIO"));
     } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":ComboRefresh"));
     }
     return true;
 }
 
-void dokSWBIO::cmdZapisz_Click()
+void dokSWBIO::Ukryte()
 {
-    if (m_tylkoOdczyt)
-        return;
-    QString tryb = m_tag;
-    if (KarZapisz(tryb))
-        ukryj();
-}
-
-bool dokSWBIO::zmiany() const
-{
-    return !m_tylkoOdczyt && forms_common::FormDataChanged(const_cast<dokSWBIO *>(this));
-}
-
-bool dokSWBIO::pytanieZamkniecia()
-{
-    if (!zmiany())
-        return true;
-    const auto odp = core::Komunikat(this, QMessageBox::Question, core::ProgramTytul(),
-                                     QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"),
-                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    if (odp == QMessageBox::Cancel)
-        return false;
-    if (odp == QMessageBox::Yes) {
-        QString tryb = m_tag;
-        return KarZapisz(tryb);
-    }
-    return true;
-}
-
-void dokSWBIO::ukryj()
-{
-    hide();
     txtIndbio->setText(QStringLiteral("0"));
-}
-
-void dokSWBIO::cmdAnuluj_Click()
-{
-    if (pytanieZamkniecia())
-        ukryj();
-}
-
-void dokSWBIO::reject()
-{
-    cmdAnuluj_Click();
-}
-
-void dokSWBIO::closeEvent(QCloseEvent *event)
-{
-    if (!pytanieZamkniecia()) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    setAttribute(Qt::WA_DeleteOnClose);
-}
-
-void dokSWBIO::BaseChange()
-{
-    // The main window has already opened the other database: what is left
-    // unsaved is dropped, never written there.
-    forms_common::FormDataChangedSet(this, false);
-    m_baza = nullptr;
-    m_bazaSciezka.clear();
-    close();
 }
 
 // ---- Field behaviour --------------------------------------------------------

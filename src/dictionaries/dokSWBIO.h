@@ -8,16 +8,15 @@
 // Anuluj hide the window and set the key box to "0"; only the close box,
 // the picker's closing or a database switch unload it.
 //
-// The form gathers its controls into a PracownikDraft and hands it to
-// PracownikZapisz; a failed save keeps every value. A save reaches only the
-// database the shown person was read from: after a switch nothing typed for
-// the old database is written into the new one.
+// An editor on DokOkno (forms_common/editor/dokokno.h): the form gathers
+// its controls into a PracownikDraft and hands it to PracownikZapisz; a
+// failed save keeps every value. A save reaches only the database the shown
+// person was read from, and only over the row as it was read.
 
 #include "dictionaries/pracownik.h"
-#include "forms_common/windows/windowmembers.h"
+#include "core/wersjawiersza.h"
+#include "forms_common/editor/dokokno.h"
 
-#include <QDialog>
-#include <QPointer>
 #include <functional>
 
 class QCheckBox;
@@ -36,20 +35,15 @@ class WolMultiText;
 
 namespace dictionaries {
 
-inline const QString kTrybNowaOsoba = QStringLiteral("Nowy");
-inline const QString kTrybPoprawOsoby = QStringLiteral("Popraw");
+inline const QString &kTrybNowaOsoba = forms_common::kTrybNowy;
+inline const QString &kTrybPoprawOsoby = forms_common::kTrybPopraw;
 
-class dokSWBIO : public QDialog, public forms_common::WndBaseChange {
+class dokSWBIO : public forms_common::DokOkno {
     Q_OBJECT
 public:
     explicit dokSWBIO(QWidget *parent = nullptr);
     ~dokSWBIO() override;
 
-    // ---- Services of the running program (tests replace them) ----------
-    // The open database (core::BazaDb by default).
-    static std::function<platform::db::Database *()> baza;
-    // True when the user may only view (core::UserReadOnly by default).
-    static std::function<bool()> tylkoOdczyt;
     // Opens a dictionary window ("sloSWUSK") modally over the editor.
     static std::function<void(const QString &nazwa, QWidget *owner)> slownikPokaz;
 
@@ -62,23 +56,16 @@ public:
     static dokSWBIO *Otworz(dokSWBIO *w, QWidget *opener, QWidget *owner, const QString &tryb, qint64 klucz = 0);
 
     // ---- Members ------------------------------------------------------
-    QPointer<QWidget> KarParent;
     void KarOdczyt(const QString &opcja);
-    // `opcja` becomes "Nowy" when the key box holds no stored person.
-    bool KarZapisz(QString &opcja);
-    void BaseChange() override;
+    // DokOkno: the save; a key box without a stored person saves a new one.
+    bool Zapisz() override;
 
-    QString tag() const { return m_tag; }
-    void setTag(const QString &tag);
     // Shows the stored person `klucz` without the close question (the
     // picker moving along its rows).
     void pokazOsobe(qint64 klucz);
-    // The database the shown person was read from.
-    QString bazaOdczytu() const { return m_bazaSciezka; }
+    // The stored row as the load read it (empty for a new person).
+    const core::WersjaWiersza &wersja() const { return m_wersja; }
 
-    // Buttons of the window.
-    void cmdZapisz_Click();
-    void cmdAnuluj_Click();
     void txtEmail_Click();
 
     // ---- Controls -----------------------------------------------------
@@ -125,27 +112,18 @@ public:
     QPushButton *cmdAnuluj = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void Ukryte() override;
 
 private:
     void zbuduj();
     void zaladuj();
-    platform::db::Database *db() const;
-    void ukryj();
-    bool zmiany() const;
-    // The close question; true when the window may go on (hide or close).
-    bool pytanieZamkniecia();
     PracownikDraft szkic() const;
     void ustawKlucz(const QString &tekst);   // writes the key box without reloading
     void dataZPesel();
 
-    QString m_tag;
     int m_blokada = 0;             // the editor writes its own key box
-    bool m_tylkoOdczyt = false;
-    QString m_bazaSciezka;         // database of the loaded person
-    platform::db::Database *m_baza = nullptr;
+    core::WersjaWiersza m_wersja;  // the row as read
 };
 
 } // namespace dictionaries

@@ -2,13 +2,11 @@
 #include "dictionaries/poczta.h"
 #include "dictionaries/slowniki.h"
 
-#include "core/baza.h"
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
-#include "core/uprawnienia.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/polaformularza.h"
 #include "forms_common/formservices.h"
@@ -21,7 +19,6 @@
 #include "platform/db/database.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -31,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -43,8 +39,6 @@ using platform::controls::WolList;
 using platform::controls::WolMultiText;
 using platform::db::Database;
 
-std::function<Database *()> dokSWKON::baza = [] { return core::BazaPolaczona ? &core::BazaDb : nullptr; };
-std::function<bool()> dokSWKON::tylkoOdczyt = [] { return core::UserReadOnly(QString(), 0); };
 std::function<void(const QString &, QWidget *)> dokSWKON::slownikPokaz = [](const QString &nazwa, QWidget *owner) {
     SlownikPokazModalnie(nazwa, owner);
 };
@@ -57,35 +51,16 @@ namespace {
 const QString kNazwaOkna = QStringLiteral("dokSWKON");
 const QString kTytul = QStringLiteral("Kontrahent");
 
-// The editor's questions as message boxes with the program's buttons.
-class PytaniaOkna : public KontrahentPytania {
-public:
-    explicit PytaniaOkna(QWidget *owner) : m_owner(owner) {}
-    bool pytanie(const QString &tekst, bool domyslnieTak) override
-    {
-        return core::Komunikat(m_owner, QMessageBox::Question, core::ProgramTytul(), tekst,
-                               QMessageBox::Yes | QMessageBox::No, domyslnieTak ? QMessageBox::Yes : QMessageBox::No)
-            == QMessageBox::Yes;
-    }
-private:
-    QWidget *m_owner;
-};
-
 using forms_common::etykieta;
 using forms_common::poleTekstu;
 using forms_common::tekstPola;
 
 } // namespace
 
-dokSWKON::dokSWKON(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+dokSWKON::dokSWKON(QWidget *parent) : DokOkno(kNazwaOkna, kTytul, Rodzaj::Okno, parent)
 {
-    setObjectName(kNazwaOkna);
-    setWindowTitle(kTytul);
-    setModal(false);
     zbuduj();
-    forms_common::FormLoaded(this);
+    DokLoad(cmdZapisz, cmdAnuluj);
     zaladuj();
 }
 
@@ -93,16 +68,12 @@ dokSWKON::~dokSWKON() = default;
 
 dokSWKON *dokSWKON::zaladowany()
 {
-    return qobject_cast<dokSWKON *>(forms_common::FormFind(kNazwaOkna));
+    return Zaladowany<dokSWKON>(kNazwaOkna);
 }
 
 dokSWKON *dokSWKON::Otworz(QWidget *opener, QWidget *owner, const QString &tryb, qint64 klucz, qint64 grupa)
 {
-    dokSWKON *w = zaladowany();
-    if (!w) {
-        w = new dokSWKON(owner);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    dokSWKON *w = DokOkno::Otworz<dokSWKON>(kNazwaOkna, owner);
     w->KarParent = opener;
     w->setTag(tryb);
     const QString key = tryb == kTrybNowyKontrahent ? QString() : QString::number(klucz);
@@ -110,29 +81,10 @@ dokSWKON *dokSWKON::Otworz(QWidget *opener, QWidget *owner, const QString &tryb,
         w->txtIndkon->setText(key);
     if (tryb == kTrybNowyKontrahent && grupa > 0 && w->txtNazwa->text().isEmpty())
         w->cmbGrupa->setValue(grupa);
-    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->Pokaz();
     if (tryb == kTrybNowyKontrahent)
         w->txtSymbol->setFocus();
     return w;
-}
-
-QString dokSWKON::tag() const
-{
-    return m_tag;
-}
-
-void dokSWKON::setTag(const QString &tag)
-{
-    m_tag = tag;
-    setProperty("tag", tag);
-}
-
-Database *dokSWKON::db() const
-{
-    return baza ? baza() : nullptr;
 }
 
 // ---- Building ---------------------------------------------------------------
@@ -338,8 +290,6 @@ void dokSWKON::zbuduj()
     }
     setMinimumWidth(560);
 
-    connect(cmdZapisz, &QPushButton::clicked, this, &dokSWKON::cmdZapisz_Click);
-    connect(cmdAnuluj, &QPushButton::clicked, this, &dokSWKON::cmdAnuluj_Click);
     connect(cmdPNowy, &QPushButton::clicked, this, &dokSWKON::cmdPNowy_Click);
     connect(cmdPUsun, &QPushButton::clicked, this, &dokSWKON::cmdPUsun_Click);
     connect(txtEmail, &WolClick::buttonClicked, this, &dokSWKON::txtEmail_Click);
@@ -347,7 +297,7 @@ void dokSWKON::zbuduj()
     connect(txtWww, &WolClick::buttonClicked, this, &dokSWKON::txtWww_Click);
     connect(txtIndkon, &QLineEdit::textChanged, this, [this] {
         if (!m_blokada)
-            KarOdczyt(m_tag);
+            KarOdczyt(tag());
     });
     connect(lstSWPKO, &WolList::rowChanged, this, [this] {
         if (!m_pokazywanie)
@@ -360,25 +310,12 @@ void dokSWKON::zbuduj()
     connect(cmbForma, &WolCombo::insertPressed, this, [this] { otworzSlownik(QStringLiteral("sloSWFPL")); });
     cmbTerDni->installEventFilter(this);
     cmbTerDni->lineEdit()->installEventFilter(this);
-
-    // Ctrl+Enter saves; Ctrl with another modifier does not.
-    for (const QKeySequence &ks : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto *sc = new QShortcut(ks, this);
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, [this] {
-            if (cmdZapisz->isEnabled())
-                cmdZapisz_Click();
-        });
-    }
 }
 
 void dokSWKON::zaladuj()
 {
-    m_zamknijPoZapisie = true;
-    m_tylkoOdczyt = tylkoOdczyt ? tylkoOdczyt() : false;
-    cmdZapisz->setEnabled(!m_tylkoOdczyt);
-    cmdPNowy->setEnabled(!m_tylkoOdczyt);
-    cmdPUsun->setEnabled(!m_tylkoOdczyt);
+    cmdPNowy->setEnabled(!tylkoOdczyt());
+    cmdPUsun->setEnabled(!tylkoOdczyt());
     forms_common::ControlEnable(txtIndkon, false);
     Database *d = db();
     try {
@@ -400,7 +337,7 @@ void dokSWKON::zaladuj()
     }
     wypelnijTerminy(QString());
     txtIndkon->setText(QStringLiteral("0"));
-    KarOdczyt(m_tag);
+    KarOdczyt(tag());
 }
 
 void dokSWKON::wypelnijTerminy(const QString &tekst)
@@ -412,9 +349,9 @@ void dokSWKON::wypelnijTerminy(const QString &tekst)
 
 void dokSWKON::KarOdczyt(const QString &opcja)
 {
+    BazaOdczytuUstaw();
     Database *d = db();
-    m_baza = d;
-    m_bazaSciezka = d ? d->path() : QString();
+    m_wersja = core::WersjaWiersza();
     try {
         if (opcja == kTrybNowyKontrahent) {
             setWindowTitle(QStringLiteral("Nowy kontrahent"));
@@ -435,6 +372,9 @@ void dokSWKON::KarOdczyt(const QString &opcja)
                 throw platform::db::DbError(platform::db::err::General, QStringLiteral("Brak otwartej bazy danych."));
             const platform::db::RecordSet rs =
                 d->snapshot(QStringLiteral("SELECT * FROM swkon WHERE Indkon = ?"), {key});
+            if (key > 0)
+                m_wersja = core::WersjaWiersza::Odczytaj(*d, QStringLiteral("swkon"), QStringLiteral("Indkon = ?"),
+                                                         {key});
             if (!rs.isEmpty()) {
                 setWindowTitle(QStringLiteral("Dane kontrahenta: ") + rs.text(QStringLiteral("Symbol")));
                 const QString t = QStringLiteral("swkon");
@@ -543,6 +483,7 @@ KontrahentDraft dokSWKON::szkic() const
     d.www = txtWww->text();
     d.email = txtEmail->text();
     d.uwagi = txtUwagi->text();
+    d.wersja = m_wersja;
 
     // The waiting entries, then the one in the frame.
     std::vector<PrzedstawicielDraft> oczekujace = m_oczekujace;
@@ -560,24 +501,25 @@ KontrahentDraft dokSWKON::szkic() const
     return d;
 }
 
+bool dokSWKON::Zapisz()
+{
+    return KarZapisz(tag());
+}
+
 bool dokSWKON::KarZapisz(const QString &opcja)
 {
-    if (m_tylkoOdczyt)
+    if (tylkoOdczyt())
         return false;
-    Database *d = db();
     // Never into a database other than the one the contractor came from.
-    if (!d || d != m_baza || d->path() != m_bazaSciezka) {
-        core::MsgShow(core::MsgIcon::Warning,
-                      QStringLiteral("Otwarta jest inna baza danych niż ta, z której odczytano kontrahenta. "
-                                     "Dane nie zostały zapisane."),
-                      this);
+    Database *d = BazaZapisu(QStringLiteral("kontrahenta"));
+    if (!d)
         return false;
-    }
     KontrahentDraft draft = szkic();
     QString tryb = opcja;
     if (draft.nowy()) {
         tryb = kTrybNowyKontrahent;
         draft.indkon = 0;
+        draft.wersja = core::WersjaWiersza();
     }
     const bool bylNowyWpis = fraPrzed->title() == kRamkaNowy;
     bool zmienionyPrzed = false;
@@ -589,11 +531,10 @@ bool dokSWKON::KarZapisz(const QString &opcja)
     }
     const int ramkaIdx = int(draft.przedstawiciele.size()) - 1;
 
-    PytaniaOkna pytania(this);
     KontrahentWynik wynik;
     try {
         core::Klepsydra klepsydra;
-        KontrahentZapisz(*d, draft, core::UzytkownikId, pytania, wynik);
+        KontrahentZapisz(*d, draft, core::UzytkownikId, rozmowa(), wynik);
     } catch (...) {
         core::ErrorReport(windowTitle()
                           + (wynik.etap == KontrahentWynik::Przedstawiciel ? QStringLiteral(":ZapiszPrzed")
@@ -616,6 +557,7 @@ bool dokSWKON::KarZapisz(const QString &opcja)
     if (wynik.stan != KontrahentWynik::Zapisany)
         return false;
 
+    m_wersja = wynik.wersja;
     ++m_blokada;
     txtIndkon->setText(QString::number(wynik.indkon));
     --m_blokada;
@@ -643,82 +585,23 @@ bool dokSWKON::KarZapisz(const QString &opcja)
     } catch (...) {
     }
     if (wynik.dodanoPrzedstawiciela || zmienionyPrzed)
-        m_zamknijPoZapisie = false;
+        ZostanPoZapisie();
 
-    if (auto *parent = forms_common::FormMember<forms_common::WndKarRefreshRow>(KarParent.data())) {
-        try {
-            parent->KarRefreshRow(wynik.nowy ? kTrybNowyKontrahent : opcja, wynik.indkon);
-        } catch (...) {
-        }
-    }
+    KarParentOdswiez(wynik.nowy ? kTrybNowyKontrahent : opcja, wynik.indkon);
     forms_common::FormDataChangedSet(this, false);
     return true;
 }
 
-void dokSWKON::cmdZapisz_Click()
+bool dokSWKON::DaneZmienione() const
 {
-    if (m_tylkoOdczyt)
-        return;
-    if (KarZapisz(m_tag) && m_zamknijPoZapisie)
-        ukryj();
-    m_zamknijPoZapisie = true;
-}
-
-bool dokSWKON::zmiany() const
-{
+    // Moving along the representatives' list is no change of the data.
     lstSWPKO->setDataChanged(false);
-    return !m_tylkoOdczyt && forms_common::FormDataChanged(const_cast<dokSWKON *>(this));
+    return DokOkno::DaneZmienione();
 }
 
-void dokSWKON::ukryj()
+void dokSWKON::Ukryte()
 {
-    hide();
     txtIndkon->setText(QStringLiteral("0"));
-}
-
-void dokSWKON::cmdAnuluj_Click()
-{
-    if (zmiany()) {
-        const auto odp = core::Komunikat(this, QMessageBox::Question, core::ProgramTytul(),
-                                         QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"),
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        if (odp == QMessageBox::Cancel)
-            return;
-        // A save that failed keeps the window and what was typed.
-        if (odp == QMessageBox::Yes && !KarZapisz(m_tag))
-            return;
-    }
-    ukryj();
-}
-
-void dokSWKON::reject()
-{
-    cmdAnuluj_Click();
-}
-
-void dokSWKON::closeEvent(QCloseEvent *event)
-{
-    if (zmiany()) {
-        const auto odp = core::Komunikat(this, QMessageBox::Question, core::ProgramTytul(),
-                                         QStringLiteral("Dane zostały zmienione. Zapisać zmiany?"),
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        if (odp == QMessageBox::Cancel || (odp == QMessageBox::Yes && !KarZapisz(m_tag))) {
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
-    setAttribute(Qt::WA_DeleteOnClose);
-}
-
-void dokSWKON::BaseChange()
-{
-    // The main window asked about unsaved input before it switched; what is
-    // left is dropped, never written into the database opened now.
-    forms_common::FormDataChangedSet(this, false);
-    m_baza = nullptr;
-    m_bazaSciezka.clear();
-    close();
 }
 
 // ---- Field behaviour --------------------------------------------------------
@@ -862,14 +745,14 @@ bool dokSWKON::zapiszPrzed()
         return true;
     }
     Database *d = db();
-    if (!d || d != m_baza || d->path() != m_bazaSciezka)
+    if (!BazaOdczytuOtwarta())
         return false;
     try {
         core::Klepsydra klepsydra;
         const std::optional<qint64> key = PrzedstawicielZapisz(*d, indkon, p, core::UzytkownikId);
         if (!key)
             return false;
-        m_zamknijPoZapisie = false;
+        ZostanPoZapisie();
         listaPrzedstawicieli(indkon);
         forms_common::ComboRefreshBySlownik(QStringLiteral("SWPKO"));
         forms_common::KontaktZmiana();
@@ -927,10 +810,9 @@ void dokSWKON::cmdPUsun_Click()
             dopiszOczekujace();
             --m_pokazywanie;
         } else {
-            Database *d = db();
-            if (!d || d != m_baza || d->path() != m_bazaSciezka)
+            if (!BazaOdczytuOtwarta())
                 return;
-            PrzedstawicielUsun(*d, lstSWPKO->key().toLongLong());
+            PrzedstawicielUsun(*db(), lstSWPKO->key().toLongLong());
             ++m_pokazywanie;
             lstSWPKO->refresh();
             dopiszOczekujace();

@@ -8,17 +8,19 @@
 // the key box loads the form. Save and Cancel hide the window; only the
 // close box, the main window's closing or a database switch unload it.
 //
-// The form gathers its controls into a KontrahentDraft and hands it to
-// KontrahentZapisz; a failed save keeps every value and says why.
+// An editor on DokOkno (forms_common/editor/dokokno.h): the form gathers
+// its controls into a KontrahentDraft and hands it to KontrahentZapisz; a
+// failed save keeps every value and says why. A save reaches only the
+// database the contractor was read from, and only over the row as it was
+// read.
 //
 // Representatives typed for a contractor that has no key yet wait in the
 // window and are stored with the contractor, never without it.
 
 #include "dictionaries/kontrahent.h"
-#include "forms_common/windows/windowmembers.h"
+#include "core/wersjawiersza.h"
+#include "forms_common/editor/dokokno.h"
 
-#include <QDialog>
-#include <QPointer>
 #include <QUrl>
 #include <functional>
 #include <vector>
@@ -40,22 +42,18 @@ class WolMultiText;
 
 namespace dictionaries {
 
-inline const QString kTrybNowyKontrahent = QStringLiteral("Nowy");
-inline const QString kTrybPopraw = QStringLiteral("Popraw");
+inline const QString &kTrybNowyKontrahent = forms_common::kTrybNowy;
+inline const QString &kTrybPopraw = forms_common::kTrybPopraw;
 inline const QString kRamkaDane = QStringLiteral("Dane przedstawiciela");
 inline const QString kRamkaNowy = QStringLiteral("Nowy wpis");
 
-class dokSWKON : public QDialog, public forms_common::WndBaseChange {
+class dokSWKON : public forms_common::DokOkno {
     Q_OBJECT
 public:
     explicit dokSWKON(QWidget *parent = nullptr);
     ~dokSWKON() override;
 
     // ---- Services of the running program (tests replace them) ----------
-    // The open database (core::BazaDb by default).
-    static std::function<platform::db::Database *()> baza;
-    // True when the user may only view (core::UserReadOnly by default).
-    static std::function<bool()> tylkoOdczyt;
     // Opens a dictionary window ("sloSWGKO", "sloSWFPL", "sloSWDNI")
     // modally over the editor.
     static std::function<void(const QString &nazwa, QWidget *owner)> slownikPokaz;
@@ -73,20 +71,17 @@ public:
                             qint64 grupa = 0);
 
     // ---- Members ------------------------------------------------------
-    QPointer<QWidget> KarParent;
     void KarOdczyt(const QString &opcja);
+    // DokOkno: the save in the mode of the tag.
+    bool Zapisz() override;
     bool KarZapisz(const QString &opcja);
-    void BaseChange() override;
+    // DokOkno: the controls' change flags, the representatives' list apart.
+    bool DaneZmienione() const override;
 
-    QString tag() const;
-    void setTag(const QString &tag);
-    bool zamknijPoZapisie() const { return m_zamknijPoZapisie; }
-    // The database the shown contractor was read from.
-    QString bazaOdczytu() const { return m_bazaSciezka; }
+    // The stored row as the load read it (empty for a new contractor).
+    const core::WersjaWiersza &wersja() const { return m_wersja; }
 
     // Buttons of the window.
-    void cmdZapisz_Click();
-    void cmdAnuluj_Click();
     void cmdPNowy_Click();
     void cmdPUsun_Click();
     void txtEmail_Click();
@@ -138,16 +133,12 @@ public:
     QPushButton *cmdAnuluj = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void Ukryte() override;
 
 private:
     void zbuduj();
     void zaladuj();
-    platform::db::Database *db() const;
-    void ukryj();
-    bool zmiany() const;
     KontrahentDraft szkic() const;
     void wypelnijTerminy(const QString &tekst);
     void otworzSlownik(const QString &nazwa);
@@ -162,12 +153,8 @@ private:
     bool zapiszPrzed();
     int oczekujacyIndeks(const QVariant &klucz) const;
 
-    QString m_tag;
-    bool m_zamknijPoZapisie = true;
     int m_blokada = 0;             // the editor writes its own key box
-    bool m_tylkoOdczyt = false;
-    QString m_bazaSciezka;         // database of the loaded contractor
-    platform::db::Database *m_baza = nullptr;
+    core::WersjaWiersza m_wersja;  // the row as read
     std::vector<PrzedstawicielDraft> m_oczekujace;   // waiting for the contractor's key
     int m_pokazywanie = 0;         // the program moves the list
 };

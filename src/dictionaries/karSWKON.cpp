@@ -1,5 +1,6 @@
 #include "dictionaries/karSWKON.h"
 
+#include "core/kontekst.h"
 #include "core/msgbox.h"
 #include "core/rozmowa.h"
 #include "forms_common/grid/gridmodel.h"
@@ -94,7 +95,7 @@ void karSWKON::KarAktywacja(bool aktywne)
 {
     KontrahenciOkno::KarAktywacja(aktywne);
     // A view-only user does not print from here.
-    if (aktywne && tylkoOdczyt && tylkoOdczyt())
+    if (aktywne && core::KontekstOkien().tylkoOdczyt())
         forms_common::PrintMenuEnable(false);
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
-#include "core/uprawnienia.h"
+#include "core/kontekst.h"
 #include "dictionaries/dokSWKON.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karpasek.h"
@@ -25,8 +25,6 @@ namespace dictionaries {
 
 using forms_common::TwipsToPixels;
 using platform::controls::WolCombo;
-
-std::function<bool()> KontrahenciOkno::tylkoOdczyt = [] { return core::UserReadOnly(QString(), 0); };
 
 namespace {
 
@@ -150,7 +148,7 @@ bool KontrahenciOkno::eventFilter(QObject *watched, QEvent *event)
 
 void KontrahenciOkno::Zaladuj()
 {
-    cmbGrupa->setDatabase(Baza());
+    cmbGrupa->setDatabase(core::KontekstOkien().baza());
     {
         // Filling the combo is no choice of the user.
         const bool blokada = cmbGrupa->blockClick();
@@ -162,7 +160,7 @@ void KontrahenciOkno::Zaladuj()
         }
         cmbGrupa->setBlockClick(blokada);
     }
-    const bool edycja = !(tylkoOdczyt && tylkoOdczyt());
+    const bool edycja = !core::KontekstOkien().tylkoOdczyt();
     cmdNowy->setEnabled(edycja);
     cmdPopraw->setEnabled(edycja);
     KarLoad();
@@ -194,7 +192,7 @@ void KontrahenciOkno::KarRefresh(bool useFilter, const QString &query, const QSt
     m_szybkie.ulica = txtUlica->text();
     FiltrySzybkie filtry;
     try {
-        filtry = KontrahenciFiltry(m_szybkie, Baza());
+        filtry = KontrahenciFiltry(m_szybkie, core::KontekstOkien().baza());
     } catch (...) {
         // Without the index the LIKE gives the same rows.
         filtry = KontrahenciFiltry(m_szybkie);

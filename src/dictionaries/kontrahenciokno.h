@@ -37,10 +37,6 @@ public:
         const char *czwartyTekst;
     };
 
-    // True when the user may only view (core::UserReadOnly with an empty
-    // register section by default; tests replace it).
-    static std::function<bool()> tylkoOdczyt;
-
     QString RegSection() const override { return kSekcjaKontrahentow; }
     // Reads the quick filters as they stand, then rebuilds (see KarOkno).
     void KarRefresh(bool useFilter, const QString &query = {}, const QString &queryHaving = {},

@@ -1,6 +1,8 @@
 #include "dictionaries/kontrahent.h"
 
 #include "core/errorreport.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
 
@@ -172,25 +174,28 @@ QString PytanieDuplikatNazwy(const QString &nazwa)
 }
 
 void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString &uzytkownik,
-                      KontrahentPytania &pytania, KontrahentWynik &wynik)
+                      core::Rozmowa &rozmowa, KontrahentWynik &wynik)
 {
+    const auto pytanie = [&rozmowa](const QString &tekst, bool domyslnieTak) {
+        return rozmowa.pytanie(QMessageBox::Question, core::ProgramTytul(), tekst, domyslnieTak);
+    };
     wynik = KontrahentWynik{};
     wynik.etap = KontrahentWynik::Kontrahent;
 
     if (draft.indgko.isNull()) {
         wynik.stan = KontrahentWynik::BrakGrupy;
-        wynik.otworzGrupy = pytania.pytanie(kPytanieBrakGrupy, true);
+        wynik.otworzGrupy = pytanie(kPytanieBrakGrupy, true);
         return;
     }
     const bool nowy = draft.nowy();
     if (nowy) {
         if (!draft.numIde.isEmpty() && istnieje(db, QStringLiteral("NumIde"), draft.numIde)
-            && !pytania.pytanie(PytanieDuplikatNumeru(draft.numIde), false)) {
+            && !pytanie(PytanieDuplikatNumeru(draft.numIde), false)) {
             wynik.stan = KontrahentWynik::Rezygnacja;
             return;
         }
         if (!draft.nazwa.isEmpty() && istnieje(db, QStringLiteral("Nazwa"), draft.nazwa)
-            && !pytania.pytanie(PytanieDuplikatNazwy(draft.nazwa), false)) {
+            && !pytanie(PytanieDuplikatNazwy(draft.nazwa), false)) {
             wynik.stan = KontrahentWynik::Rezygnacja;
             return;
         }
@@ -218,6 +223,13 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
     }
 
     Transaction tx(db);
+    // An edit writes only over the row the editor read.
+    if (!nowy && !draft.wersja.aktualna(db)) {
+        tx.rollback();
+        wynik.stan = KontrahentWynik::Zmieniony;
+        rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(), KomunikatKontrahentZmieniony(draft));
+        return;
+    }
     qint64 indkon = draft.indkon;
     if (nowy) {
         indkon = wstaw(db, QStringLiteral("swkon"), kontrahent);
@@ -242,14 +254,23 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
             klucze << key;
         }
     }
+    const core::WersjaWiersza wersja =
+        core::WersjaWiersza::Odczytaj(db, QStringLiteral("swkon"), QStringLiteral("Indkon = ?"), {indkon});
     tx.commit();
 
+    wynik.wersja = wersja;
     wynik.stan = KontrahentWynik::Zapisany;
     wynik.nowy = nowy;
     wynik.indkon = indkon;
     wynik.kluczePrzedstawicieli = klucze;
     wynik.dodanoPrzedstawiciela = dodano;
     wynik.etap = KontrahentWynik::Kontrahent;
+}
+
+QString KomunikatKontrahentZmieniony(const KontrahentDraft &d)
+{
+    return core::KomunikatZmienionyWMiedzyczasie(QStringLiteral("Kontrahent ") + d.symbol.trimmed(),
+                                                 QStringLiteral("je"));
 }
 
 std::optional<qint64> PrzedstawicielZapisz(Database &db, qint64 indkon, const PrzedstawicielDraft &p,

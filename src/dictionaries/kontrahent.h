@@ -5,6 +5,7 @@
 // the save itself: the checks and questions first, then the contractor and
 // every representative waiting with it in one transaction.
 
+#include "core/wersjawiersza.h"
 #include "forms_common/formservices.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <vector>
 
 namespace platform::db { class Database; }
+namespace core { class Rozmowa; }
 
 namespace dictionaries {
 
@@ -65,6 +67,10 @@ struct KontrahentDraft {
     // panel's frame (new or shown). Entries without a name are dropped.
     std::vector<PrzedstawicielDraft> przedstawiciele;
 
+    // The stored contractor's row as the editor read it; an edit is refused
+    // when the row changed since (empty: no check).
+    core::WersjaWiersza wersja;
+
     bool nowy() const { return indkon <= 0; }
 };
 
@@ -87,15 +93,8 @@ core::Record PrzedstawicielRekord(const PrzedstawicielDraft &p);
 
 // ---- Questions -------------------------------------------------------------
 
-// The questions of a save. The editor shows message boxes; tests answer.
-// Never asked while a write transaction is open.
-class KontrahentPytania {
-public:
-    virtual ~KontrahentPytania() = default;
-    // Yes/No question; true for Yes. `domyslnieTak`: Yes is the default.
-    virtual bool pytanie(const QString &tekst, bool domyslnieTak) = 0;
-};
-
+// The questions of a save, asked through core::Rozmowa before its
+// transaction (Yes/No under the program's title).
 inline const QString kPytanieBrakGrupy = QStringLiteral(
     "Brak danych w polu Grupa kontrahenta. Dane te pochodzą ze słownika. Chcesz teraz edytować słownik?");
 QString PytanieDuplikatNumeru(const QString &numer);
@@ -109,6 +108,7 @@ struct KontrahentWynik {
         BrakGrupy,    // no group: asked, nothing stored
         Rezygnacja,   // a duplicate question answered No
         Odrzucony,    // a row failed the record check (its message was shown)
+        Zmieniony,    // another user changed or deleted the contractor meanwhile (message shown)
     };
     enum Etap { Kontrahent, Przedstawiciel };
 
@@ -122,7 +122,11 @@ struct KontrahentWynik {
     bool dodanoPrzedstawiciela = false;   // a new representative was stored
     // Where a failure happened (meaningful when the save threw).
     Etap etap = Kontrahent;
+    core::WersjaWiersza wersja;      // the contractor's row as stored by this save
 };
+
+// The refusal of an edit over a contractor changed meanwhile.
+QString KomunikatKontrahentZmieniony(const KontrahentDraft &d);
 
 // Saves the contractor and its waiting representatives for the user
 // `uzytkownik`:
@@ -132,13 +136,17 @@ struct KontrahentWynik {
 //  3. every row is checked against the table's properties (RstCheck shows
 //     its own message; Odrzucony);
 //  4. one transaction writes the contractor (inserted, or updated by its
-//     key: a contractor deleted meanwhile fails with err::NoCurrentRecord)
-//     and then each representative with a name (new ones under the
-//     contractor's key, stored ones updated keeping their contractor).
+//     key) and then each representative with a name (new ones under the
+//     contractor's key, stored ones updated keeping their contractor). An
+//     edit whose stored row no longer matches draft.wersja (changed or
+//     deleted by another user) writes nothing and shows
+//     KomunikatKontrahentZmieniony after the roll-back (Zmieniony); without
+//     a version a contractor deleted meanwhile fails with
+//     err::NoCurrentRecord.
 // A database failure rolls everything back and throws DbError, with
 // `wynik.etap` naming the row that failed.
 void KontrahentZapisz(platform::db::Database &db, const KontrahentDraft &draft, const QString &uzytkownik,
-                      KontrahentPytania &pytania, KontrahentWynik &wynik);
+                      core::Rozmowa &rozmowa, KontrahentWynik &wynik);
 
 // Stores one representative of the stored contractor `indkon` on its own
 // (the panel's "&Nowy" while a contractor is shown). Returns its key, or

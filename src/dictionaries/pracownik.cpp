@@ -155,10 +155,27 @@ void PracownikZapisz(Database &db, const PracownikDraft &draft, const QString &u
         return;
     }
     static const SlownikTabela tabela{QStringLiteral("swbio"), {QStringLiteral("Indbio")}, true};
+    platform::db::Transaction tx(db);
+    // An edit writes only over the row the editor read.
+    if (!nowy && !draft.wersja.aktualna(db)) {
+        tx.rollback();
+        wynik.stan = PracownikWynik::Zmieniony;
+        rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(), KomunikatPracownikZmieniony(draft));
+        return;
+    }
     const QVariantList k = WierszZapisz(db, tabela, nowy, {nowy ? QVariant() : QVariant(draft.indbio)}, r);
+    const qint64 indbio = k.value(0).toLongLong();
+    wynik.wersja = core::WersjaWiersza::Odczytaj(db, QStringLiteral("swbio"), QStringLiteral("Indbio = ?"), {indbio});
+    tx.commit();
     wynik.stan = PracownikWynik::Zapisany;
     wynik.nowy = nowy;
-    wynik.indbio = k.value(0).toLongLong();
+    wynik.indbio = indbio;
+}
+
+QString KomunikatPracownikZmieniony(const PracownikDraft &d)
+{
+    return core::KomunikatZmienionyWMiedzyczasie(
+        QStringLiteral("Pracownik ") + (d.nazwisko + QLatin1Char(' ') + d.imie).trimmed(), QStringLiteral("je"));
 }
 
 forms::grid::ListQuery PracownicyZapytanie(const PracownicyFiltry &f)

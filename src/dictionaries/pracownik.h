@@ -6,6 +6,7 @@
 // duplicate-NIP question for a new person first, then the row in one
 // transaction.
 
+#include "core/wersjawiersza.h"
 #include "forms_common/formservices.h"
 #include "forms_common/grid/listquery.h"
 
@@ -57,6 +58,10 @@ struct PracownikDraft {
     QString uwagi;
     bool aktywny = true;
 
+    // The stored row as the editor read it; an edit is refused when the row
+    // changed since (empty: no check).
+    core::WersjaWiersza wersja;
+
     bool nowy() const { return indbio <= 0; }
 };
 
@@ -84,11 +89,16 @@ struct PracownikWynik {
         Zapisany,     // stored
         Rezygnacja,   // the duplicate-NIP question answered No
         Odrzucony,    // the row failed the record check (its message was shown)
+        Zmieniony,    // another user changed or deleted the row meanwhile (message shown)
     };
     Stan stan = Odrzucony;
     bool nowy = false;        // the save inserted the person
     qint64 indbio = 0;        // the stored person's key
+    core::WersjaWiersza wersja;   // the row as stored by this save
 };
+
+// The refusal of an edit over a row changed meanwhile.
+QString KomunikatPracownikZmieniony(const PracownikDraft &d);
 
 // Saves the person for the user `uzytkownik`:
 //  1. a new person whose NIP another row already holds: the question
@@ -96,8 +106,11 @@ struct PracownikWynik {
 //     Stored persons are never searched, and PESEL never;
 //  2. the row is checked against the table's properties (RstCheck shows
 //     its own message);
-//  3. one transaction inserts the row or updates it by its key (a person
-//     deleted meanwhile fails with err::NoCurrentRecord).
+//  3. one transaction inserts the row or updates it by its key; an edit
+//     whose stored row no longer matches draft.wersja (changed or deleted
+//     by another user) writes nothing and shows KomunikatPracownikZmieniony
+//     after the roll-back (Zmieniony); without a version a person deleted
+//     meanwhile fails with err::NoCurrentRecord.
 // A database failure rolls back and throws DbError.
 void PracownikZapisz(platform::db::Database &db, const PracownikDraft &draft, const QString &uzytkownik,
                      core::Rozmowa &rozmowa, PracownikWynik &wynik);

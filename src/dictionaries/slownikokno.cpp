@@ -1,6 +1,7 @@
 #include "dictionaries/slownikokno.h"
 
 #include "core/errorreport.h"
+#include "core/kontekst.h"
 #include "core/msgbox.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
@@ -100,7 +101,7 @@ QWidget *SlownikOkno::obszar() const
 
 Database *SlownikOkno::baza() const
 {
-    return SlownikBaza();
+    return core::KontekstOkien().baza();
 }
 
 QString SlownikOkno::raport(const char *procedura) const
@@ -294,7 +295,7 @@ void SlownikOkno::Odczyt()
         ustawTryb(kTrybWlasciwosci);
         for (QWidget *p : std::as_const(m_polaKlucza))
             forms_common::ControlEnable(p, false);
-        const bool tylkoOdczyt = SlownikTylkoOdczyt();
+        const bool tylkoOdczyt = core::KontekstOkien().tylkoOdczyt();
         cmdNowy->setEnabled(!tylkoOdczyt);
         if (tylkoOdczyt)
             cmdUsun->setEnabled(false);
@@ -306,7 +307,7 @@ void SlownikOkno::Odczyt()
 
 void SlownikOkno::zmiana()
 {
-    if (!SlownikTylkoOdczyt())
+    if (!core::KontekstOkien().tylkoOdczyt())
         cmdZapisz->setEnabled(true);
 }
 
@@ -370,7 +371,7 @@ bool SlownikOkno::Zapisz()
         --m_pozycjonowanie;
         Odczyt();
     }
-    if (!SlownikTylkoOdczyt() && !m_kluczPokazany.isEmpty())
+    if (!core::KontekstOkien().tylkoOdczyt() && !m_kluczPokazany.isEmpty())
         cmdUsun->setEnabled(true);
     return true;
 }

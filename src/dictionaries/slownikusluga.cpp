@@ -1,7 +1,5 @@
 #include "dictionaries/slownikusluga.h"
 
-#include "core/baza.h"
-#include "core/uprawnienia.h"
 #include "forms_common/windows/comboservices.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -17,8 +15,6 @@ namespace dictionaries {
 
 namespace {
 
-std::function<Database *()> g_baza;
-std::function<bool()> g_tylkoOdczyt;
 std::function<void(const QString &)> g_comboRefresh;
 
 QString warunekKlucza(const SlownikTabela &t)
@@ -54,30 +50,6 @@ bool maKolumny(Database &db, const QString &tabela, const QStringList &kolumny)
 }
 
 } // namespace
-
-Database *SlownikBaza()
-{
-    if (g_baza)
-        return g_baza();
-    return core::BazaDb.isOpen() ? &core::BazaDb : nullptr;
-}
-
-void SlownikBazaSet(std::function<Database *()> provider)
-{
-    g_baza = std::move(provider);
-}
-
-bool SlownikTylkoOdczyt()
-{
-    if (g_tylkoOdczyt)
-        return g_tylkoOdczyt();
-    return core::UserReadOnly(QString(), 0);
-}
-
-void SlownikTylkoOdczytSet(std::function<bool()> provider)
-{
-    g_tylkoOdczyt = std::move(provider);
-}
 
 void SlownikComboRefresh(const QString &slownik)
 {

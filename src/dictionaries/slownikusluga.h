@@ -1,8 +1,8 @@
 #pragma once
 
-// What the dictionary windows do apart from their widgets: the program
-// services they call (the open database, the view-only rule, the refresh of
-// combos bound to a dictionary, questions to the user), writing and deleting
+// What the dictionary windows do apart from their widgets: the refresh of
+// combos bound to a dictionary (the database, the view-only rule and the
+// questions come from the window context, core/kontekst.h), writing and deleting
 // one dictionary row, the use of a row by other tables, the period proposal
 // and the month names.
 
@@ -19,17 +19,6 @@ namespace platform::db { class Database; }
 namespace dictionaries {
 
 // ---- Services of the running program ------------------------------------
-
-// The open database the dictionaries work on (the program's open database
-// unless a provider is set); nullptr when none is open.
-platform::db::Database *SlownikBaza();
-void SlownikBazaSet(std::function<platform::db::Database *()> provider);
-
-// True when the logged-in user may only view (the access level holds "P"
-// or the database is open read-only): the rights with no register, unless
-// a provider is set.
-bool SlownikTylkoOdczyt();
-void SlownikTylkoOdczytSet(std::function<bool()> provider);
 
 // Refreshes every open combo and list bound to the dictionary name
 // ("SWGKO"), in every window of the program.

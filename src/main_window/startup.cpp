@@ -7,6 +7,7 @@
 #include "core/logowanie.h"
 #include "core/registry.h"
 #include "core/errorreport.h"
+#include "core/kontekst.h"
 #include "numbering/notifier.h"
 #include "platform/db/dberror.h"
 #include "forms_common/windows/commandenabling.h"
@@ -238,6 +239,11 @@ mdiMenu *Main()
     }
     InstanceListen();
     HelpFileSet();
+
+    // Every window works on the program's own context: the open database,
+    // the logged-in user's rights and the program's dialogs.
+    static core::KontekstProgramu kontekst;
+    static core::KontekstZakres kontekstZakres(kontekst);
 
     auto *mdi = new mdiMenu;
     mdi->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,6 +7,7 @@
 #include "admin/firma.h"
 #include "core/baza.h"
 #include "core/coretest.h"
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/rozmowatest.h"
@@ -68,7 +69,7 @@ public:
     QVariant column(const QString &c) { return scalar("SELECT " + c + " FROM dbfir ORDER BY rowid LIMIT 1"); }
     std::unique_ptr<dlgBazaFirma> open()
     {
-        auto dlg = std::make_unique<dlgBazaFirma>(nullptr, &ask);
+        auto dlg = std::make_unique<dlgBazaFirma>(nullptr);
         dlg->show();
         return dlg;
     }
@@ -84,6 +85,9 @@ public:
     RozmowaTest ask;
     Komunikaty boxes;
     ErrorCapture errors;
+    // The program's database and rights; the dialogs' messages go to `ask`.
+    core::KontekstProgramu kontekst{&ask};
+    core::KontekstZakres zakres{kontekst};
 };
 
 QByteArray picture(const char *format, int width = 40)

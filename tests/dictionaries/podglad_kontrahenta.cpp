@@ -1,6 +1,7 @@
 // Shows the contractor editor over a demo company, for looking at it:
 //   podglad_kontrahenta [tab number] [contractor key]
 
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "dictionaries/dokSWKON.h"
 #include "fixtures/testenv.h"
@@ -22,8 +23,8 @@ int main(int argc, char *argv[])
     TestEnv env(options);
     if (!env.isValid())
         return 1;
-    dictionaries::dokSWKON::baza = [&env] { return &env.db(); };
-    dictionaries::dokSWKON::tylkoOdczyt = [] { return false; };
+    core::KontekstStaly kontekst(&env.db());
+    core::KontekstZakres zakres(kontekst);
     core::UzytkownikId = QStringLiteral("AD");
     const qint64 key = args.value(2, QStringLiteral("0")).toLongLong() > 0
         ? args.value(2).toLongLong()

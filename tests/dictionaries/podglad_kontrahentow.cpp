@@ -2,6 +2,7 @@
 // picker over it, on a demo company, for looking at them:
 //   podglad_kontrahentow [lista|wybor]
 
+#include "core/kontekst.h"
 #include "core/baza.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
@@ -29,7 +30,9 @@ int main(int argc, char *argv[])
     core::RegPakietKeyCreate();
     if (!core::BaseConnect(env.databasePath(), env.password(), false, false))
         return 1;
-    dictionaries::KontrahenciOkno::tylkoOdczyt = [] { return false; };
+    core::KontekstProgramu program;
+    core::KontekstStaly kontekst(program.baza());
+    core::KontekstZakres zakres(kontekst);
     core::UzytkownikId = QStringLiteral("AD");
     auto *mdi = new main_window::mdiMenu;
     mdi->resize(1200, 720);

@@ -1,6 +1,7 @@
 // Shows the person editor over a demo company, for looking at it:
 //   podglad_pracownika [tab number] [person key, 0 for a new person]
 
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "dictionaries/dokSWBIO.h"
 #include "fixtures/testenv.h"
@@ -22,8 +23,8 @@ int main(int argc, char *argv[])
     TestEnv env(options);
     if (!env.isValid())
         return 1;
-    dictionaries::dokSWBIO::baza = [&env] { return &env.db(); };
-    dictionaries::dokSWBIO::tylkoOdczyt = [] { return false; };
+    core::KontekstStaly kontekst(&env.db());
+    core::KontekstZakres zakres(kontekst);
     core::UzytkownikId = QStringLiteral("AD");
     const qint64 key = args.value(2, QStringLiteral("-1")).toLongLong();
     dictionaries::dokSWBIO *w = nullptr;

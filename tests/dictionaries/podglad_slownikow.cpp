@@ -2,6 +2,7 @@
 //   podglad_slownikow sloSWGKO [nowy] [tab]
 // "nowy" starts a new entry, "tab" shows the second tab of the tax offices.
 
+#include "core/kontekst.h"
 #include "dictionaries/slownikokno.h"
 #include "dictionaries/slowniki.h"
 #include "dictionaries/sloSWWKS.h"
@@ -24,7 +25,8 @@ int main(int argc, char *argv[])
     TestEnv env(options);
     if (!env.isValid())
         return 1;
-    dictionaries::SlownikBazaSet([&env] { return &env.db(); });
+    core::KontekstStaly kontekst(&env.db());
+    core::KontekstZakres zakres(kontekst);
 
     QWidget owner;
     owner.setGeometry(600, 400, 200, 100);

@@ -2,6 +2,7 @@
 // for looking at it:
 //   podglad_wyboru_pracownika [1: open the editor on the current person]
 
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "dictionaries/dajSWBIO.h"
@@ -32,9 +33,8 @@ int main(int argc, char *argv[])
     TestEnv env(options);
     if (!env.isValid())
         return 1;
-    forms_common::KarOkno::Baza = [&env] { return &env.db(); };
-    dictionaries::dokSWBIO::baza = [&env] { return &env.db(); };
-    dictionaries::dokSWBIO::tylkoOdczyt = [] { return false; };
+    core::KontekstStaly kontekst(&env.db());
+    core::KontekstZakres zakres(kontekst);
     core::UzytkownikId = QStringLiteral("AD");
 
     QMainWindow glowne;

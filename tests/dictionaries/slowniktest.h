@@ -4,6 +4,7 @@
 // messages shown, and the database the windows work on.
 
 #include "core/coretest.h"
+#include "core/kontekst.h"
 #include "core/msgbox.h"
 #include "core/rozmowa.h"
 #include "dictionaries/slownikokno.h"
@@ -68,18 +69,13 @@ struct Komunikaty {
 // The windows work on the fixture's database; the user may edit unless told.
 struct SlownikSrodowisko {
     TestEnv env;
-    bool tylkoOdczyt = false;
+    core::KontekstStaly kontekst{env.isOpen() ? &env.db() : nullptr};
+    core::KontekstZakres zakres{kontekst};
+    bool &tylkoOdczyt = kontekst.widokTylko;
     explicit SlownikSrodowisko(const TestEnv::Options &options = {})
         : env(options)
     {
-        dictionaries::SlownikBazaSet([this] { return &env.db(); });
-        dictionaries::SlownikTylkoOdczytSet([this] { return tylkoOdczyt; });
         dictionaries::SlownikComboRefreshSet({});
-    }
-    ~SlownikSrodowisko()
-    {
-        dictionaries::SlownikBazaSet({});
-        dictionaries::SlownikTylkoOdczytSet({});
     }
     platform::db::Database &db() { return env.db(); }
     qint64 ile(const QString &sql, const QVariantList &p = {}) { return db().scalar(sql, p).toLongLong(); }

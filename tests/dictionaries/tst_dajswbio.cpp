@@ -3,6 +3,7 @@
 // values, persons without a group), and the picker window driven as a user
 // drives it.
 
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/msgbox.h"
 #include "core/rozmowa.h"
@@ -99,23 +100,20 @@ public:
 // The picker over the fixture's persons, for a user who may edit.
 struct Wybor {
     TestEnv env;
+    core::KontekstStaly kontekst{env.isOpen() ? &env.db() : nullptr};
+    core::KontekstZakres zakres{kontekst};
+    platform::db::Database *&baza = kontekst.otwartaBaza;
     std::unique_ptr<Osoby> osoby;
     Wywolujacy wywolujacy;
-    platform::db::Database *baza = nullptr;
     Wybor()
     {
-        baza = &env.db();
         osoby = std::make_unique<Osoby>(env.db());
-        forms_common::KarOkno::Baza = [this] { return baza; };
-        dokSWBIO::baza = [this] { return baza; };
-        dokSWBIO::tylkoOdczyt = [] { return false; };
         core::UzytkownikId = QStringLiteral("AD");
     }
     ~Wybor()
     {
         if (dajSWBIO *w = dajSWBIO::zaladowany())
             delete w;
-        forms_common::KarOkno::Baza = {};
     }
     dajSWBIO *otworz(qint32 klucz = 0)
     {
@@ -486,7 +484,7 @@ void TestDajSWBIO::oknoMenuIPrawa()
     delete w;
 
     // A user who may only view: no New or Edit, the hand-over still works.
-    dokSWBIO::tylkoOdczyt = [] { return true; };
+    t.kontekst.widokTylko = true;
     w = t.otworz();
     QVERIFY(!w->cmdNowy->isEnabled() && !w->cmdPopraw->isEnabled());
     QTest::mouseClick(w->grid()->viewport(), Qt::RightButton, {}, r.center());

@@ -4,6 +4,7 @@
 // reuse and its hand-over to the caller, the editor opened from the
 // picker, a view-only user, and the list inside the main window.
 
+#include "core/kontekst.h"
 #include "core/baza.h"
 #include "core/msgbox.h"
 #include "core/programsettings.h"
@@ -138,7 +139,8 @@ private:
     std::unique_ptr<TestEnv> m_env;
     qint64 m_hurt = 0, m_det = 0;
     QHash<QString, qint64> m_id;
-    bool m_tylkoOdczyt = false;
+    std::unique_ptr<core::KontekstStaly> m_kontekst;
+    std::unique_ptr<core::KontekstZakres> m_zakres;
 };
 
 qint64 TestKontrahenciOkna::dodaj(const QString &nazwa, const QString &symbol, qint64 grupa, const QString &nip)
@@ -165,11 +167,8 @@ void TestKontrahenciOkna::init()
     dodaj(QStringLiteral("Łódzka Hurtownia"), QStringLiteral("ŁÓD"), m_det, QStringLiteral("1234999999"));
     dodaj(QStringLiteral("Bez grupy"), QStringLiteral("BEZ"), 999);
 
-    KarOkno::Baza = [this] { return &db(); };
-    dokSWKON::baza = [this] { return &db(); };
-    m_tylkoOdczyt = false;
-    KontrahenciOkno::tylkoOdczyt = [this] { return m_tylkoOdczyt; };
-    dokSWKON::tylkoOdczyt = [this] { return m_tylkoOdczyt; };
+    m_kontekst = std::make_unique<core::KontekstStaly>(&db());
+    m_zakres = std::make_unique<core::KontekstZakres>(*m_kontekst);
     core::UzytkownikId = QStringLiteral("AD");
 }
 
@@ -178,7 +177,8 @@ void TestKontrahenciOkna::cleanup()
     // One at a time: a window takes the windows it owns with it.
     while (!forms_common::LoadedForms().isEmpty())
         delete forms_common::FormFrame(forms_common::LoadedForms().first());
-    KarOkno::Baza = [] { return &core::BazaDb; };
+    m_zakres.reset();
+    m_kontekst.reset();
     m_env.reset();
 }
 
@@ -441,7 +441,7 @@ void TestKontrahenciOkna::wyborNowyKontrahent()
 
 void TestKontrahenciOkna::tylkoDoPodgladu()
 {
-    m_tylkoOdczyt = true;
+    m_kontekst->widokTylko = true;
     karSWKON w;
     w.show();
     for (QPushButton *b : {w.cmdNowy, w.cmdPopraw, w.cmdUsun})
@@ -486,8 +486,7 @@ void TestKontrahenciOkna::innaBaza()
     inna.execute(QStringLiteral("INSERT INTO swkon (Symbol, Aktywny, Indgko, Nazwa, Indoso, Datazap) "
                                 "VALUES ('NIN', 1, ?, 'Nowa Inna', 'AD', '2026-12-14 10:00:00')"),
                  {g});
-    KarOkno::Baza = [&inna] { return &inna; };
-    dokSWKON::baza = [&inna] { return &inna; };
+    m_kontekst->otwartaBaza = &inna;
     w.BaseChange();
     QVERIFY(!w.Filtr().isActive());
     QCOMPARE(w.txtNazwa->text(), QStringLiteral("N"));
@@ -497,17 +496,15 @@ void TestKontrahenciOkna::innaBaza()
     QCOMPARE(w.cmbGrupa->text(), QStringLiteral("Inna grupa"));
     QCOMPARE(w.DataSource()->rowCount(), 1);
     // Back on the first database before the other one closes.
-    KarOkno::Baza = [this] { return &db(); };
-    dokSWKON::baza = [this] { return &db(); };
+    m_kontekst->otwartaBaza = &db();
     w.BaseChange();
     QCOMPARE(w.cmbGrupa->entryCount(), 2);
 }
 
 void TestKontrahenciOkna::listaWOknieGlownym()
 {
-    KarOkno::Baza = [] { return &core::BazaDb; };
-    dokSWKON::baza = [] { return &core::BazaDb; };
     QVERIFY(core::BaseConnect(m_env->databasePath(), QString(), false, false));
+    m_kontekst->otwartaBaza = &core::BazaDb;
     auto *mdi = new main_window::mdiMenu;
     mdi->show();
     QApplication::setActiveWindow(mdi);

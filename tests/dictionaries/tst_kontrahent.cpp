@@ -3,6 +3,7 @@
 // editor window driven as a user drives it.
 
 #include "core/coretest.h"
+#include "core/kontekst.h"
 #include "core/msgbox.h"
 #include "dictionaries/kontrahent.h"
 #include "fixtures/testenv.h"
@@ -32,16 +33,18 @@ namespace {
 
 // Answers the save's questions from a queue (No when it is empty) and
 // records what was asked.
-struct Odpowiedzi : KontrahentPytania {
+struct Odpowiedzi : core::Rozmowa {
     QList<bool> tak;
     QStringList zadane;
     QList<bool> domyslne;
-    bool pytanie(const QString &tekst, bool domyslnieTak) override
+    QStringList komunikaty;
+    bool pytanie(QMessageBox::Icon, const QString &, const QString &tekst, bool domyslnieTak) override
     {
         zadane << tekst;
         domyslne << domyslnieTak;
         return tak.isEmpty() ? false : tak.takeFirst();
     }
+    void komunikat(QMessageBox::Icon, const QString &, const QString &tekst) override { komunikaty << tekst; }
 };
 
 struct Komunikaty {
@@ -102,12 +105,12 @@ struct Okna {
 // The editor working on the fixture's database, for a user who may edit.
 struct Edytor {
     TestEnv env;
+    core::KontekstStaly kontekst{env.isOpen() ? &env.db() : nullptr};
+    core::KontekstZakres zakres{kontekst};
     Otwierajacy lista;
     qint64 grupa = 0;
     Edytor()
     {
-        dokSWKON::baza = [this] { return &env.db(); };
-        dokSWKON::tylkoOdczyt = [] { return false; };
         core::UzytkownikId = QStringLiteral("AD");
         grupa = ::grupa(env.db());
     }
@@ -494,7 +497,6 @@ void TestKontrahent::edytorBrakGrupyIZapisDoInnejBazy()
     Edytor t;
     QVERIFY(t.env.isValid());
     Okna okna;
-    Komunikaty komunikaty;
     QStringList otwarte;
     dokSWKON::slownikPokaz = [&](const QString &n, QWidget *) { otwarte << n; };
     dokSWKON *w = t.nowy();
@@ -511,9 +513,11 @@ void TestKontrahent::edytorBrakGrupyIZapisDoInnejBazy()
     w->cmbGrupa->setValue(t.grupa);
     platform::db::Database inna;
     inna.open(t.env.createDatabase(QStringLiteral("Inna.mdb")));
-    dokSWKON::baza = [&] { return &inna; };
+    t.kontekst.otwartaBaza = &inna;
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
-    QCOMPARE(komunikaty.pokazane.size(), 1);
+    QCOMPARE(okna.zadane.size(), 2);
+    QCOMPARE(okna.zadane.last(), QStringLiteral("Otwarta jest inna baza danych niż ta, z której odczytano "
+                                                "kontrahenta. Dane nie zostały zapisane."));
     QVERIFY(w->isVisible());
     QCOMPARE(inna.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
     QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
@@ -524,7 +528,7 @@ void TestKontrahent::edytorBrakGrupyIZapisDoInnejBazy()
     w->BaseChange();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(p.isNull());
-    QCOMPARE(okna.zadane.size(), 1);
+    QCOMPARE(okna.zadane.size(), 2);
     QCOMPARE(inna.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
 }
 
@@ -692,7 +696,7 @@ void TestKontrahent::edytorKlawisze()
     okna.zadane.removeLast();
     okna.zadane.removeLast();
     // A user who may only view: no save, no question.
-    dokSWKON::tylkoOdczyt = [] { return true; };
+    t.kontekst.widokTylko = true;
     delete w;
     w = t.nowy();
     QVERIFY(!w->cmdZapisz->isEnabled() && !w->cmdPNowy->isEnabled());

@@ -3,6 +3,7 @@
 // driven as a user drives it.
 
 #include "core/coretest.h"
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/msgbox.h"
 #include "core/programsettings.h"
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 using namespace dictionaries;
+using forms_common::kPytanieZmiany;
 using platform::db::DbError;
 
 namespace {
@@ -77,12 +79,12 @@ PracownikDraft szkic(const QString &nazwisko = QStringLiteral("Kowalski"), const
 // The editor working on the fixture's database, for a user who may edit.
 struct Edytor {
     TestEnv env;
+    core::KontekstStaly kontekst{env.isOpen() ? &env.db() : nullptr};
+    core::KontekstZakres zakres{kontekst};
     Otwierajacy picker;
     qint64 grupa = 0;
     Edytor()
     {
-        dokSWBIO::baza = [this] { return &env.db(); };
-        dokSWBIO::tylkoOdczyt = [] { return false; };
         core::UzytkownikId = QStringLiteral("AD");
         grupa = ::grupa(env.db());
     }
@@ -481,7 +483,7 @@ void TestPracownik::edytorZamykanieIOdczyt()
 
     // A user who may only view: no save, not even by Ctrl+Enter, no question.
     delete w;
-    dokSWBIO::tylkoOdczyt = [] { return true; };
+    t.kontekst.widokTylko = true;
     okna.zadane.clear();
     w = t.otworz(kTrybNowaOsoba);
     QVERIFY(!w->cmdZapisz->isEnabled());
@@ -498,7 +500,6 @@ void TestPracownik::edytorInnaBaza()
     Edytor t;
     QVERIFY(t.env.isValid());
     Okna okna;
-    Komunikaty komunikaty;
     Odpowiedzi o;
     PracownikWynik wynik;
     PracownikZapisz(t.db(), szkic(QStringLiteral("Stary")), QStringLiteral("AD"), o, wynik);
@@ -513,12 +514,14 @@ void TestPracownik::edytorInnaBaza()
     dokSWBIO *w = t.otworz(kTrybPoprawOsoby, key);
     QCOMPARE(w->bazaOdczytu(), t.db().path());
     wpisz(w->txtNazwisko, QStringLiteral("Zmieniony"));
-    dokSWBIO::baza = [&] { return &inna; };
+    t.kontekst.otwartaBaza = &inna;
     // A save now (the button, or Yes to the close question) writes nowhere.
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
     okna.odpowiedzi = {QMessageBox::Yes};
     QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
-    QCOMPARE(komunikaty.pokazane.size(), 2);
+    const QString innaBaza = QStringLiteral("Otwarta jest inna baza danych niż ta, z której odczytano dane "
+                                             "pracownika. Dane nie zostały zapisane.");
+    QCOMPARE(okna.zadane, (QStringList{innaBaza, kPytanieZmiany, innaBaza}));
     QVERIFY(w->isVisible());
     QCOMPARE(inna.scalar(QStringLiteral("SELECT Nazwisko FROM swbio WHERE Indbio = ?"), {key}).toString(),
              QStringLiteral("Obcy"));

@@ -448,7 +448,7 @@ void TestSlowniki::wyroznikZmianaBazyZachowujeKod()
     auto w = otworz<sloSWWKS>();
     const QString tytul = QStringLiteral("Wyróżniki księgowe dokumentów bankowych");
     w->UstawProgram(QStringLiteral("BA"), tytul);
-    SlownikBazaSet([&inna] { return &inna; });
+    s.kontekst.otwartaBaza = &inna;
     w->BaseChange();
     QCOMPARE(w->program(), QStringLiteral("BA"));
     QCOMPARE(w->windowTitle(), tytul);

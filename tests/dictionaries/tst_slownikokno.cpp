@@ -401,7 +401,7 @@ void TestSlownikOkno::zmianaBazy()
     inna.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('Omega')"));
     auto w = otworz();
     wpisz(w->txtNazwa, QStringLiteral("Alfa 2"));
-    SlownikBazaSet([&inna] { return &inna; });
+    s.kontekst.otwartaBaza = &inna;
     w->BaseChange();
     QVERIFY(p.zadane.isEmpty());
     QCOMPARE(wiersze(*w), QStringList{QStringLiteral("Omega")});

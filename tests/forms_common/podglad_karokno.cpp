@@ -3,6 +3,7 @@
 //   podglad_karokno [suma] [dajTEST]
 // "suma" shows the sum row, "dajTEST" opens the picker instead.
 
+#include "core/kontekst.h"
 #include "core/programsettings.h"
 #include "fixtures/testenv.h"
 #include "forms_common/grid/gridmodel.h"
@@ -26,7 +27,8 @@ int main(int argc, char *argv[])
         return 1;
     fixture::createFx(env.db(), 500);
     core::RegPakietKeyCreate();
-    forms_common::KarOkno::Baza = [&env] { return &env.db(); };
+    core::KontekstStaly kontekst(&env.db());
+    core::KontekstZakres zakres(kontekst);
 
     main_window::mdiMenu mdi;
     mdi.setComboDatabase(&env.db());

@@ -3,6 +3,7 @@
 // after an edit and a delete, the sum row, saved widths, activation and the
 // grid context menu.
 
+#include "core/kontekst.h"
 #include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
@@ -102,6 +103,8 @@ private:
     karTEST *open(bool suma = true, const QString &name = QStringLiteral("karTEST"));
 
     std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<core::KontekstStaly> m_kontekst;
+    std::unique_ptr<core::KontekstZakres> m_zakres;
     QPointer<mdiMenu> m_mdi;
     QStringList m_errors;
 };
@@ -111,12 +114,14 @@ void TstKarOkno::initTestCase()
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     fixture::createFx(m_env->db(), kRows);
-    KarOkno::Baza = [this] { return &m_env->db(); };
+    m_kontekst = std::make_unique<core::KontekstStaly>(&m_env->db());
+    m_zakres = std::make_unique<core::KontekstZakres>(*m_kontekst);
 }
 
 void TstKarOkno::cleanupTestCase()
 {
-    KarOkno::Baza = [] { return static_cast<platform::db::Database *>(nullptr); };
+    m_zakres.reset();
+    m_kontekst.reset();
     m_env.reset();
 }
 
@@ -617,10 +622,11 @@ void TstKarOkno::baseChangeReadsTheOtherDatabase()
     w->KarRefresh(true, QStringLiteral(" And ( fx.uwagi Is Not Null  )"), {}, {}, QStringLiteral("Z uwagami"));
     QCOMPARE(w->grid()->model()->rowCount(), kRows / 5);
 
-    const auto before = KarOkno::Baza;
-    KarOkno::Baza = [&other] { return &other; };
-    w->BaseChange();
-    KarOkno::Baza = before;
+    {
+        core::KontekstStaly druga(&other);
+        core::KontekstZakres zakres(druga);
+        w->BaseChange();
+    }
     QCOMPARE(&w->DataSource()->database(), &other);
     QCOMPARE(w->grid()->model()->rowCount(), 7);
     QVERIFY(!w->Filtr().isActive());

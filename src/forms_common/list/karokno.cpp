@@ -1,6 +1,6 @@
 #include "forms_common/list/karokno.h"
 
-#include "core/baza.h"
+#include "core/kontekst.h"
 #include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
@@ -39,7 +39,6 @@ namespace forms_common {
 using forms::grid::GridModel;
 using forms::grid::ListQuery;
 
-std::function<platform::db::Database *()> KarOkno::Baza = [] { return &core::BazaDb; };
 
 namespace {
 
@@ -171,8 +170,11 @@ void KarOkno::buildGrid()
 {
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    platform::db::Database *db = Baza ? Baza() : nullptr;
-    m_model = new GridModel(db ? *db : core::BazaDb, this);
+    // Without an open database the grid stays on a closed one until a load
+    // finds the context's database.
+    static platform::db::Database zamknieta;
+    platform::db::Database *db = core::KontekstOkien().baza();
+    m_model = new GridModel(db ? *db : zamknieta, this);
     m_grid->setModel(m_model);
     m_grid->setVerticalHeader(new Wskaznik(m_grid));
     m_grid->setItemDelegate(new ZaznaczenieDelegate(m_grid));
@@ -296,7 +298,7 @@ void KarOkno::KarLoad()
 {
     core::Klepsydra hourglass;
     try {
-        if (platform::db::Database *db = Baza ? Baza() : nullptr; db && &m_model->database() != db) {
+        if (platform::db::Database *db = core::KontekstOkien().baza(); db && &m_model->database() != db) {
             GridModel *old = m_model;
             m_model = new GridModel(*db, this);
             m_grid->setModel(m_model);

@@ -35,6 +35,7 @@
 //     its kind, its own commands); call the base first.
 // A quick-filter control changed by the user calls KarRefresh(true).
 //
+// The list reads the database of the window context (core/kontekst.h).
 // Failures never leave the members: each reports through ErrorReport under
 // the caption, ":" and its name ("Dokumenty kasowe:KarRefresh"); a read
 // that fails while the grid paints is reported once per refresh and the
@@ -81,9 +82,6 @@ public:
     };
 
     ~KarOkno() override;
-
-    // The open database the lists read (core::BazaDb unless a test sets it).
-    static std::function<platform::db::Database *()> Baza;
 
     Rodzaj rodzaj() const { return m_rodzaj; }
     // The caption the window was designed with (the saved settings' key).

@@ -1,0 +1,55 @@
+#include "core/kontekst.h"
+
+#include "core/baza.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
+
+namespace core {
+
+namespace {
+
+Kontekst *&zainstalowany()
+{
+    static Kontekst *k = nullptr;
+    return k;
+}
+
+} // namespace
+
+platform::db::Database *KontekstProgramu::baza()
+{
+    return BazaDb.isOpen() ? &BazaDb : nullptr;
+}
+
+bool KontekstProgramu::tylkoOdczyt(const QString &tabela, int id)
+{
+    return UserReadOnly(tabela, id);
+}
+
+Rozmowa &KontekstProgramu::rozmowa()
+{
+    return m_rozmowa ? *m_rozmowa : RozmowaOkna();
+}
+
+Rozmowa &KontekstStaly::rozmowa()
+{
+    return pytania ? *pytania : RozmowaOkna();
+}
+
+Kontekst &KontekstOkien()
+{
+    static KontekstProgramu program;
+    return zainstalowany() ? *zainstalowany() : program;
+}
+
+KontekstZakres::KontekstZakres(Kontekst &kontekst) : m_poprzedni(zainstalowany())
+{
+    zainstalowany() = &kontekst;
+}
+
+KontekstZakres::~KontekstZakres()
+{
+    zainstalowany() = m_poprzedni;
+}
+
+} // namespace core

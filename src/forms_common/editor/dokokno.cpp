@@ -1,0 +1,209 @@
+#include "forms_common/editor/dokokno.h"
+
+#include "core/errorreport.h"
+#include "core/kontekst.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "forms_common/formservices.h"
+#include "platform/db/database.h"
+
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace forms_common {
+
+DokOkno::DokOkno(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , m_rodzaj(rodzaj)
+    , m_rozmowa(std::make_unique<core::Rozmowa>(this))
+{
+    setObjectName(nazwa);
+    setWindowTitle(caption);
+    setModal(rodzaj == Rodzaj::Dialog);
+}
+
+DokOkno::~DokOkno() = default;
+
+void DokOkno::DokLoad(QPushButton *zapisz, QPushButton *anuluj, const QString &tabela, int id)
+{
+    FormLoaded(this);
+    m_zapisz = zapisz;
+    if (zapisz) {
+        connect(zapisz, &QPushButton::clicked, this, &DokOkno::cmdZapisz_Click);
+        for (const QKeySequence &ks :
+             {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+            auto *sc = new QShortcut(ks, this);
+            sc->setContext(Qt::WindowShortcut);
+            connect(sc, &QShortcut::activated, this, [this] {
+                if (m_zapisz && m_zapisz->isEnabled())
+                    cmdZapisz_Click();
+            });
+        }
+    }
+    if (anuluj)
+        connect(anuluj, &QPushButton::clicked, this, &DokOkno::cmdAnuluj_Click);
+    TylkoOdczytUstaw(tabela, id);
+}
+
+void DokOkno::TylkoOdczytUstaw(const QString &tabela, int id)
+{
+    // Any doubt (a failure of the rights' read) leaves the editor view-only.
+    try {
+        m_tylkoOdczyt = core::KontekstOkien().tylkoOdczyt(tabela, id);
+    } catch (...) {
+        m_tylkoOdczyt = true;
+        core::ErrorReport(windowTitle() + QStringLiteral(":TylkoOdczyt"));
+    }
+    if (m_zapisz)
+        m_zapisz->setEnabled(!m_tylkoOdczyt);
+}
+
+void DokOkno::Pokaz()
+{
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    show();
+    raise();
+    activateWindow();
+}
+
+void DokOkno::setTag(const QString &tag)
+{
+    m_tag = tag;
+    setProperty("tag", tag);
+}
+
+platform::db::Database *DokOkno::db() const
+{
+    return core::KontekstOkien().baza();
+}
+
+core::Rozmowa &DokOkno::rozmowa()
+{
+    core::Rozmowa &r = core::KontekstOkien().rozmowa();
+    return &r == &core::RozmowaOkna() ? *m_rozmowa : r;
+}
+
+void DokOkno::BazaOdczytuUstaw()
+{
+    m_baza = db();
+    m_bazaSciezka = m_baza ? m_baza->path() : QString();
+}
+
+bool DokOkno::BazaOdczytuOtwarta() const
+{
+    platform::db::Database *d = db();
+    return d && d == m_baza && d->path() == m_bazaSciezka;
+}
+
+platform::db::Database *DokOkno::BazaZapisu(const QString &czego)
+{
+    if (BazaOdczytuOtwarta())
+        return db();
+    rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+                        QStringLiteral("Otwarta jest inna baza danych niż ta, z której odczytano ") + czego
+                            + QStringLiteral(". Dane nie zostały zapisane."));
+    return nullptr;
+}
+
+void DokOkno::KarParentOdswiez(const QString &tryb, const QVariant &klucz)
+{
+    auto *parent = FormMember<WndKarRefreshRow>(KarParent.data());
+    if (!parent)
+        return;
+    // The row is stored; a list that fails to follow reports it and the
+    // editor goes on.
+    try {
+        parent->KarRefreshRow(tryb, klucz);
+    } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":KarRefreshRow"));
+    }
+}
+
+bool DokOkno::DaneZmienione() const
+{
+    return !m_tylkoOdczyt && FormDataChanged(const_cast<DokOkno *>(this));
+}
+
+bool DokOkno::PytanieZamkniecia()
+{
+    if (!m_pytanie || !DaneZmienione())
+        return true;
+    const QMessageBox::StandardButton odp =
+        rozmowa().pytanieTakNieAnuluj(QMessageBox::Question, core::ProgramTytul(), kPytanieZmiany, QMessageBox::Yes);
+    if (odp == QMessageBox::Cancel)
+        return false;
+    // A save that failed keeps the window and what was typed.
+    if (odp == QMessageBox::Yes)
+        return Zapisz();
+    return true;
+}
+
+void DokOkno::zakoncz(bool zapisano)
+{
+    if (m_rodzaj == Rodzaj::Dialog) {
+        done(zapisano ? QDialog::Accepted : QDialog::Rejected);
+        return;
+    }
+    hide();
+    Ukryte();
+}
+
+void DokOkno::cmdZapisz_Click()
+{
+    if (m_tylkoOdczyt)
+        return;
+    const bool zapisano = Zapisz();
+    const bool zostan = m_zostan;
+    m_zostan = false;
+    if (zapisano && !zostan)
+        zakoncz(true);
+}
+
+void DokOkno::cmdAnuluj_Click()
+{
+    if (PytanieZamkniecia())
+        zakoncz(false);
+}
+
+void DokOkno::reject()
+{
+    cmdAnuluj_Click();
+}
+
+void DokOkno::closeEvent(QCloseEvent *event)
+{
+    if (m_rodzaj == Rodzaj::Dialog) {
+        // The close box of a modal dialog is its Cancel.
+        if (isVisible()) {
+            cmdAnuluj_Click();
+            if (isVisible()) {
+                event->ignore();
+                return;
+            }
+        }
+        event->accept();
+        return;
+    }
+    if (!PytanieZamkniecia()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void DokOkno::BaseChange()
+{
+    // The main window asked about unsaved input before it switched; what is
+    // left is dropped, never written into the database opened now.
+    FormDataChangedSet(this, false);
+    m_baza = nullptr;
+    m_bazaSciezka.clear();
+    setPytanieZamkniecia(false);
+    close();
+}
+
+} // namespace forms_common

@@ -1,0 +1,195 @@
+#pragma once
+
+// DokOkno: the base of every editor ("dok…") and of the dialogs that edit
+// stored data ("dlg…" of the administration). An editor shows one row (or
+// one document) in its controls, gathers them into a draft, hands the draft
+// to the save service of its subsystem and shows the outcome; loading is
+// the way back (row -> draft -> controls). The base carries what every
+// editor shares:
+//   - its name in the window registry (objectName) and opening by name:
+//     Otworz<T>() reuses the loaded editor of that name or makes one;
+//   - the mode tag ("Nowy", "Popraw"; also the "tag" property);
+//   - the window context (core/kontekst.h): db(), the read-only state
+//     read on load, and rozmowa(), the one ask interface (messages over the
+//     editor while the program's dialogs answer);
+//   - the database the shown row was read from: a save into any other
+//     database is refused (BazaZapisu), so nothing typed for one company
+//     lands in another after a database switch;
+//   - Save, Cancel, Esc and the close box: with unsaved changes, Cancel,
+//     Esc and the close box ask "Dane zostały zmienione. Zapisać zmiany?"
+//     (Tak: save; a save that fails keeps the window and everything typed;
+//     Nie: drop; Anuluj: stay); Ctrl+Enter presses the save button;
+//   - the calling list (KarParent) brought up to date after a save through
+//     its KarRefreshRow;
+//   - BaseChange: unsaved input is dropped (never written into the
+//     database opened now) and the editor unloads.
+//
+// What a concrete editor supplies:
+//   - Q_OBJECT (Otworz and Zaladowany find it with qobject_cast);
+//   - constructor: DokOkno(name, caption, kind, parent), its controls, then
+//     DokLoad(save button, cancel button) as the step after building (it
+//     joins the registry, reads the read-only state and disables the save
+//     button for a user who may only view), then its own first load;
+//   - a register editor passes its register to DokLoad (tabela, id) so the
+//     read-only state follows that register's rights;
+//   - its load (KarOdczyt or the like): calls BazaOdczytuUstaw() first,
+//     reads the row, fills the controls, keeps the row's version
+//     (core::WersjaWiersza) for the draft, and ends with
+//     FormDataChangedSet(this, false);
+//   - Zapisz(): the save. Gets the database from BazaZapisu(what), builds
+//     the draft (with the version read on load), calls its save service
+//     with rozmowa(), shows the outcome, and on success takes the new
+//     version and key, calls KarParentOdswiez(mode, key) and clears the
+//     change flags. True when stored; false after a refusal or a reported
+//     failure, with every control as the user left it;
+//   - Ukryte() for an editor of kind Okno that is reused after hiding
+//     (clear the key box and the like);
+//   - DaneZmienione() where changes are not the controls' change flags
+//     alone; setPytanieZamkniecia(false) for a dialog that closes without
+//     the question.
+// The kind decides how Save and Cancel end: an Okno (non-modal, reused,
+// one per name) hides, and is deleted when the close box or BaseChange
+// closes it; a Dialog (modal, shown with exec()) ends with Accepted after a
+// save and Rejected after a cancel.
+
+#include "forms_common/windows/windowmembers.h"
+#include "forms_common/windows/windowregistry.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QPushButton;
+
+namespace platform::db { class Database; }
+namespace core { class Rozmowa; }
+
+namespace forms_common {
+
+inline const QString kTrybNowy = QStringLiteral("Nowy");
+inline const QString kTrybPopraw = QStringLiteral("Popraw");
+inline const QString kPytanieZmiany = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+
+class DokOkno : public QDialog, public WndBaseChange {
+    Q_OBJECT
+public:
+    enum class Rodzaj {
+        Okno,     // non-modal, reused, hidden by Save and Cancel
+        Dialog,   // modal (exec), ended by Save and Cancel
+    };
+
+    ~DokOkno() override;
+
+    // ---- Opening by name ---------------------------------------------------
+    // The loaded editor named `nazwa` when it is a T, else null.
+    template <class T>
+    static T *Zaladowany(const QString &nazwa)
+    {
+        return qobject_cast<T *>(FormFind(nazwa));
+    }
+    // The loaded editor named `nazwa`, or a new T(owner) that is deleted
+    // when it closes. Not shown yet: the opener sets KarParent, the tag and
+    // the row, then calls Pokaz().
+    template <class T>
+    static T *Otworz(const QString &nazwa, QWidget *owner)
+    {
+        T *w = Zaladowany<T>(nazwa);
+        if (!w) {
+            w = new T(owner);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        return w;
+    }
+    // Shows the editor (restored when minimised), raised and active.
+    void Pokaz();
+
+    // ---- State -----------------------------------------------------------------
+    // The list window (or picker) that opened the editor.
+    QPointer<QWidget> KarParent;
+    QString tag() const { return m_tag; }
+    void setTag(const QString &tag);
+    Rodzaj rodzaj() const { return m_rodzaj; }
+    // The database of the window context now (null when none is open).
+    platform::db::Database *db() const;
+    // The user may only view (read by DokLoad).
+    bool tylkoOdczyt() const { return m_tylkoOdczyt; }
+    // The path of the database the shown row was read from ("" before a
+    // load and after BaseChange).
+    QString bazaOdczytu() const { return m_bazaSciezka; }
+    // The ask interface of the window context; while that is the program's
+    // own, its boxes show over this editor.
+    core::Rozmowa &rozmowa();
+
+    // ---- Buttons and members --------------------------------------------------
+    // Save: nothing for a user who may only view; else Zapisz() and, when it
+    // stored, the window ends (unless ZostanPoZapisie() was called since the
+    // last Save).
+    void cmdZapisz_Click();
+    // Cancel and Esc: the unsaved-changes question, then the window ends.
+    void cmdAnuluj_Click();
+    // WndBaseChange: drops unsaved input, forgets the database, closes.
+    void BaseChange() override;
+    // The unsaved-changes question when there are changes (and the editor
+    // asks it); true when the window may go on to close or hide.
+    bool PytanieZamkniecia();
+
+    // ---- Plug-in points ---------------------------------------------------------
+    // Saves what the window shows; see the header comment.
+    virtual bool Zapisz() = 0;
+    // True when the window holds input not yet saved; by default a control's
+    // change flag (FormDataChanged), never for a user who may only view.
+    virtual bool DaneZmienione() const;
+
+protected:
+    DokOkno(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QWidget *parent);
+
+    // The step after building the controls: joins the registry, reads the
+    // read-only state (for the register `id` of `tabela`, or everything),
+    // connects the buttons (either may be null), adds Ctrl+Enter for the
+    // save button and disables it for a user who may only view.
+    void DokLoad(QPushButton *zapisz, QPushButton *anuluj, const QString &tabela = QString(), int id = 0);
+    // Reads the read-only state again (a register editor moved to another
+    // register); the save button follows.
+    void TylkoOdczytUstaw(const QString &tabela = QString(), int id = 0);
+
+    // The load keeps the database it reads from.
+    void BazaOdczytuUstaw();
+    // True when the context's database is the one the shown row was read
+    // from.
+    bool BazaOdczytuOtwarta() const;
+    // The database to save into: the one the shown row was read from. When
+    // the context holds another one (or none), shows "Otwarta jest inna
+    // baza danych niż ta, z której odczytano <czego>. Dane nie zostały
+    // zapisane." and gives null.
+    platform::db::Database *BazaZapisu(const QString &czego);
+
+    // Tells KarParent (when it has the member) that row `klucz` was saved in
+    // mode `tryb`.
+    void KarParentOdswiez(const QString &tryb, const QVariant &klucz);
+    // The current Save keeps the window open (e.g. a new sub-row was added).
+    void ZostanPoZapisie() { m_zostan = true; }
+    // Off: Cancel, Esc and the close box drop changes without asking.
+    void setPytanieZamkniecia(bool pytaj) { m_pytanie = pytaj; }
+    // An Okno was hidden by Save or Cancel (clear it for its next use).
+    virtual void Ukryte() {}
+
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void zakoncz(bool zapisano);
+
+    Rodzaj m_rodzaj;
+    QString m_tag;
+    bool m_tylkoOdczyt = true;
+    bool m_pytanie = true;
+    bool m_zostan = false;
+    QPointer<QPushButton> m_zapisz;
+    platform::db::Database *m_baza = nullptr;
+    QString m_bazaSciezka;
+    std::unique_ptr<core::Rozmowa> m_rozmowa;   // the program's dialogs over this editor
+};
+
+} // namespace forms_common
