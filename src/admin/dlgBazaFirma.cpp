@@ -53,6 +53,7 @@ QLineEdit *pole(QWidget *parent, const char *nazwa, int max)
 }
 
 using forms_common::etykieta;
+using forms_common::wierszPola;
 
 // A label above its box.
 QVBoxLayout *nadPolem(const QString &tekst, QWidget *w)
@@ -133,12 +134,9 @@ void dlgBazaFirma::zbuduj()
     opcje->addWidget(obOsoba);
     opcje->addStretch(1);
     auto *numery = new QGridLayout;
-    numery->addWidget(etykieta(QStringLiteral("NIP"), txtNIP), 0, 0);
-    numery->addWidget(txtNIP, 0, 1);
-    numery->addWidget(etykieta(QStringLiteral("NIP unijny"), txtNIPU), 1, 0);
-    numery->addWidget(txtNIPU, 1, 1);
-    numery->addWidget(etykieta(QStringLiteral("Regon"), txtRegon), 2, 0);
-    numery->addWidget(txtRegon, 2, 1);
+    wierszPola(numery, 0, 0, QStringLiteral("NIP"), txtNIP);
+    wierszPola(numery, 1, 0, QStringLiteral("NIP unijny"), txtNIPU);
+    wierszPola(numery, 2, 0, QStringLiteral("Regon"), txtRegon);
     g->addLayout(opcje, 0, 0, 1, 2);
     g->addLayout(numery, 0, 2, 1, 2);
     g->addWidget(labNazwa, 1, 0, 1, 4);
@@ -167,12 +165,7 @@ void dlgBazaFirma::zbuduj()
     txtKod = pole(tAdres, "txtKod", 10);
     txtMiejscowosc = pole(tAdres, "txtMiejscowosc", 40);
     txtPoczta = pole(tAdres, "txtPoczta", 40);
-    cmbIndusk = new WolCombo(tAdres);
-    cmbIndusk->setObjectName(QStringLiteral("cmbIndusk"));
-    cmbIndusk->setAllowNull(true);
-    cmbIndusk->setNullText(QStringLiteral("(brak)"));
-    cmbIndusk->setSource(QStringLiteral("SELECT indusk, nazwa FROM swusk ORDER BY nazwa"));
-    cmbIndusk->setSlownik(QStringLiteral("SWUSK"));
+    cmbIndusk = forms_common::poleWyboru(tAdres, QStringLiteral("cmbIndusk"), QStringLiteral("SELECT indusk, nazwa FROM swusk ORDER BY nazwa"), QStringLiteral("SWUSK"), QStringLiteral("(brak)"));
     a->addLayout(nadPolem(QStringLiteral("K&raj"), txtKraj), 0, 0, 1, 2);
     a->addLayout(nadPolem(QStringLiteral("Województwo"), txtWojewodztwo), 0, 2, 1, 2);
     a->addLayout(nadPolem(QStringLiteral("Gmina"), txtGmina), 1, 0, 1, 2);

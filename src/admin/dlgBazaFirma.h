@@ -107,7 +107,7 @@ public:
     QPushButton *cmdLogo = nullptr;
     QPushButton *cmdLogoUsun = nullptr;
 
-    QPushButton *cmdZapisz = nullptr;
+    // cmdZapisz ("OK") is the base's.
     QPushButton *cmdZamknij = nullptr;
     QPushButton *cmdZastosuj = nullptr;
 

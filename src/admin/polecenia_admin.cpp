@@ -1,6 +1,6 @@
 #include "admin/polecenia_admin.h"
 
-#include "core/baza.h"
+#include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
@@ -10,7 +10,7 @@ namespace admin {
 bool ParPakietPolecenie(const ParPakietSkutki &skutki)
 {
     core::Klepsydra busy;
-    dlgParPakiet dlg(&core::BazaDb, skutki, forms_common::MdiMenuWidget());
+    dlgParPakiet dlg(&core::BazaOkien(), skutki, forms_common::MdiMenuWidget());
     // Loaded, so that a change of the users table refreshes its user list.
     forms_common::FormLoaded(&dlg);
     busy.zwolnij();

@@ -42,6 +42,13 @@ Kontekst &KontekstOkien()
     return zainstalowany() ? *zainstalowany() : program;
 }
 
+platform::db::Database &BazaOkien()
+{
+    static platform::db::Database zamknieta;
+    platform::db::Database *d = KontekstOkien().baza();
+    return d ? *d : zamknieta;
+}
+
 KontekstZakres::KontekstZakres(Kontekst &kontekst) : m_poprzedni(zainstalowany())
 {
     zainstalowany() = &kontekst;

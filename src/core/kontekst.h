@@ -78,6 +78,11 @@ public:
 // The installed context (the program's own when none is installed).
 Kontekst &KontekstOkien();
 
+// The context's database, or a closed one standing in while none is open,
+// for a window that must be bound to a database when it is made (its reads
+// then fail and are reported as on any closed database).
+platform::db::Database &BazaOkien();
+
 // Installs `kontekst` while it lives and puts the previous one back when it
 // ends. Scopes nest and must end in reverse order of their start.
 class KontekstZakres {

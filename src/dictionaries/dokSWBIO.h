@@ -19,20 +19,6 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-
-namespace platform::db { class Database; }
-namespace platform::controls {
-class WolClick;
-class WolCombo;
-class WolDate;
-class WolMultiText;
-} // namespace platform::controls
-
 namespace dictionaries {
 
 inline const QString &kTrybNowaOsoba = forms_common::kTrybNowy;
@@ -108,8 +94,6 @@ public:
     platform::controls::WolMultiText *txtUwagi = nullptr;
 
     QCheckBox *cbAktywny = nullptr;
-    QPushButton *cmdZapisz = nullptr;
-    QPushButton *cmdAnuluj = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -53,6 +53,7 @@ const QString kTytul = QStringLiteral("Kontrahent");
 
 using forms_common::etykieta;
 using forms_common::poleTekstu;
+using forms_common::wierszPola;
 using forms_common::tekstPola;
 
 } // namespace
@@ -97,78 +98,46 @@ void dokSWKON::zbuduj()
     root->addWidget(tabs);
 
     // "Nazwa"
-    auto *tNazwa = new QWidget;
-    auto *g = new QGridLayout(tNazwa);
+    const auto [tNazwa, g] = forms_common::zakladkaPol(tabs, QStringLiteral("Naz&wa"), 4);
     txtIndkon = poleTekstu(tNazwa, QStringLiteral("txtIndkon"), 0);
     txtIndkon->setReadOnly(true);
     txtSymbol = poleTekstu(tNazwa, QStringLiteral("txtSymbol"), 20);
-    cmbGrupa = new WolCombo(tNazwa);
-    cmbGrupa->setObjectName(QStringLiteral("cmbGrupa"));
-    cmbGrupa->setSource(QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa"));
-    cmbGrupa->setSlownik(QStringLiteral("SWGKO"));
+    cmbGrupa = forms_common::poleWyboru(tNazwa, QStringLiteral("cmbGrupa"), QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa"), QStringLiteral("SWGKO"));
     txtNazwa = new WolMultiText(tNazwa);
     txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
     txtNazwa->setMaxLength(255);
     txtNazwa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNazwa->setFixedHeight(60);
     txtSkrot = poleTekstu(tNazwa, QStringLiteral("txtSkrot"), 60);
-    cmbSymIde = new WolCombo(tNazwa);
-    cmbSymIde->setObjectName(QStringLiteral("cmbSymIde"));
-    cmbSymIde->setAllowNull(true);
-    cmbSymIde->setNullText(QStringLiteral("(brak)"));
+    cmbSymIde = forms_common::poleWyboru(tNazwa, QStringLiteral("cmbSymIde"), QString(), QString(), QStringLiteral("(brak)"));
     txtNumIde = poleTekstu(tNazwa, QStringLiteral("txtNumIde"), 20);
     txtKod = poleTekstu(tNazwa, QStringLiteral("txtKod"), 10);
     txtMiejscowosc = poleTekstu(tNazwa, QStringLiteral("txtMiejscowosc"), 40);
     txtUlica = poleTekstu(tNazwa, QStringLiteral("txtUlica"), 40);
     txtNrdomu = poleTekstu(tNazwa, QStringLiteral("txtNrdomu"), 15);
-    g->addWidget(etykieta(QStringLiteral("Numer"), txtIndkon), 0, 0);
-    g->addWidget(txtIndkon, 0, 1);
-    g->addWidget(etykieta(QStringLiteral("Sy&mbol"), txtSymbol), 0, 2);
-    g->addWidget(txtSymbol, 0, 3);
-    g->addWidget(etykieta(QStringLiteral("Grupa"), cmbGrupa), 1, 0);
-    g->addWidget(cmbGrupa, 1, 1, 1, 3);
-    g->addWidget(etykieta(QStringLiteral("Nazwa"), txtNazwa), 2, 0, Qt::AlignTop);
-    g->addWidget(txtNazwa, 2, 1, 1, 3);
-    g->addWidget(etykieta(QStringLiteral("Skrót nazwy (przelew bankowy)"), txtSkrot), 3, 0);
-    g->addWidget(txtSkrot, 3, 1, 1, 3);
-    g->addWidget(etykieta(QStringLiteral("Identyfikator"), cmbSymIde), 4, 0);
-    g->addWidget(cmbSymIde, 4, 1);
-    g->addWidget(etykieta(QStringLiteral("Nr identyfikacyjny"), txtNumIde), 4, 2);
-    g->addWidget(txtNumIde, 4, 3);
-    g->addWidget(etykieta(QStringLiteral("Kod pocztowy"), txtKod), 5, 0);
-    g->addWidget(txtKod, 5, 1);
-    g->addWidget(etykieta(QStringLiteral("Miejscowość"), txtMiejscowosc), 5, 2);
-    g->addWidget(txtMiejscowosc, 5, 3);
-    g->addWidget(etykieta(QStringLiteral("Ulica"), txtUlica), 6, 0);
-    g->addWidget(txtUlica, 6, 1);
-    g->addWidget(etykieta(QStringLiteral("Nr domu, lokalu"), txtNrdomu), 6, 2);
-    g->addWidget(txtNrdomu, 6, 3);
-    g->setRowStretch(7, 1);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    tabs->addTab(tNazwa, QStringLiteral("Naz&wa"));
+    wierszPola(g, 0, 0, QStringLiteral("Numer"), txtIndkon);
+    wierszPola(g, 0, 2, QStringLiteral("Sy&mbol"), txtSymbol);
+    wierszPola(g, 1, 0, QStringLiteral("Grupa"), cmbGrupa, 3);
+    wierszPola(g, 2, 0, QStringLiteral("Nazwa"), txtNazwa, 3, Qt::AlignTop);
+    wierszPola(g, 3, 0, QStringLiteral("Skrót nazwy (przelew bankowy)"), txtSkrot, 3);
+    wierszPola(g, 4, 0, QStringLiteral("Identyfikator"), cmbSymIde);
+    wierszPola(g, 4, 2, QStringLiteral("Nr identyfikacyjny"), txtNumIde);
+    wierszPola(g, 5, 0, QStringLiteral("Kod pocztowy"), txtKod);
+    wierszPola(g, 5, 2, QStringLiteral("Miejscowość"), txtMiejscowosc);
+    wierszPola(g, 6, 0, QStringLiteral("Ulica"), txtUlica);
+    wierszPola(g, 6, 2, QStringLiteral("Nr domu, lokalu"), txtNrdomu);
 
     // "Kontakt"
     auto *tKontakt = new QWidget;
     auto *k = new QGridLayout(tKontakt);
     txtTelefon = poleTekstu(tKontakt, QStringLiteral("txtTelefon"), 150);
     txtFaks = poleTekstu(tKontakt, QStringLiteral("txtFaks"), 50);
-    txtWww = new WolClick(tKontakt);
-    txtWww->setObjectName(QStringLiteral("txtWww"));
-    txtWww->setButtonText(QStringLiteral("Otwórz stronę..."));
-    txtWww->setMaxLength(255);
-    txtEmail = new WolClick(tKontakt);
-    txtEmail->setObjectName(QStringLiteral("txtEmail"));
-    txtEmail->setButtonText(QStringLiteral("Wyślij..."));
-    txtEmail->setMaxLength(255);
-    k->addWidget(etykieta(QStringLiteral("T&elefon"), txtTelefon), 0, 0);
-    k->addWidget(txtTelefon, 0, 1);
-    k->addWidget(etykieta(QStringLiteral("Faks"), txtFaks), 1, 0);
-    k->addWidget(txtFaks, 1, 1);
-    k->addWidget(etykieta(QStringLiteral("Adres internetowy (http:\\www...)"), txtWww->lineEdit()), 2, 0);
-    k->addWidget(txtWww, 2, 1);
-    k->addWidget(etykieta(QStringLiteral("Adres poczty elektronicznej firmy"), txtEmail->lineEdit()), 3, 0);
-    k->addWidget(txtEmail, 3, 1);
+    txtWww = forms_common::poleAdresu(tKontakt, QStringLiteral("txtWww"), 255, QStringLiteral("Otwórz stronę..."));
+    txtEmail = forms_common::poleAdresu(tKontakt, QStringLiteral("txtEmail"), 255);
+    wierszPola(k, 0, 0, QStringLiteral("T&elefon"), txtTelefon);
+    wierszPola(k, 1, 0, QStringLiteral("Faks"), txtFaks);
+    wierszPola(k, 2, 0, QStringLiteral("Adres internetowy (http:\\www...)"), txtWww);
+    wierszPola(k, 3, 0, QStringLiteral("Adres poczty elektronicznej firmy"), txtEmail);
 
     auto *panel = new QHBoxLayout;
     auto *lewa = new QVBoxLayout;
@@ -192,17 +161,11 @@ void dokSWKON::zbuduj()
     txtPNazwisko = poleTekstu(fraPrzed, QStringLiteral("txtPNazwisko"), 0);
     txtPStanowisko = poleTekstu(fraPrzed, QStringLiteral("txtPStanowisko"), 0);
     txtPTelefon = poleTekstu(fraPrzed, QStringLiteral("txtPTelefon"), 0);
-    txtPEmail = new WolClick(fraPrzed);
-    txtPEmail->setObjectName(QStringLiteral("txtPEmail"));
-    txtPEmail->setButtonText(QStringLiteral("Wyślij..."));
-    f->addWidget(etykieta(QStringLiteral("&Imię"), txtPImie), 0, 0);
-    f->addWidget(txtPImie, 0, 1);
-    f->addWidget(etykieta(QStringLiteral("Nazwisko"), txtPNazwisko), 1, 0);
-    f->addWidget(txtPNazwisko, 1, 1);
-    f->addWidget(etykieta(QStringLiteral("Tytuł/Stanowisko"), txtPStanowisko), 2, 0);
-    f->addWidget(txtPStanowisko, 2, 1);
-    f->addWidget(etykieta(QStringLiteral("Telefon"), txtPTelefon), 3, 0);
-    f->addWidget(txtPTelefon, 3, 1);
+    txtPEmail = forms_common::poleAdresu(fraPrzed, QStringLiteral("txtPEmail"), 0);
+    wierszPola(f, 0, 0, QStringLiteral("&Imię"), txtPImie);
+    wierszPola(f, 1, 0, QStringLiteral("Nazwisko"), txtPNazwisko);
+    wierszPola(f, 2, 0, QStringLiteral("Tytuł/Stanowisko"), txtPStanowisko);
+    wierszPola(f, 3, 0, QStringLiteral("Telefon"), txtPTelefon);
     f->addWidget(etykieta(QStringLiteral("Adres poczty elektronicznej (E-Mail)"), txtPEmail->lineEdit()), 4, 0, 1, 2);
     f->addWidget(txtPEmail, 5, 0, 1, 2);
     panel->addWidget(fraPrzed, 3);
@@ -211,19 +174,14 @@ void dokSWKON::zbuduj()
     tabs->addTab(tKontakt, QStringLiteral("&Kontakt"));
 
     // "Bank - Sprzedaż"
-    auto *tBank = new QWidget;
-    auto *b = new QGridLayout(tBank);
+    const auto [tBank, b] = forms_common::zakladkaPol(tabs, QStringLiteral("&Bank - Sprzedaż"), 2);
     txtBank = poleTekstu(tBank, QStringLiteral("txtBank"), 60);
-    txtRachLk = poleTekstu(tBank, QStringLiteral("txtRachLk"), 2);
-    txtRachBank = poleTekstu(tBank, QStringLiteral("txtRachBank"), 8);
-    txtRachunek = poleTekstu(tBank, QStringLiteral("txtRachunek"), 60);
-    txtRachLk->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
-    txtRachBank->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
-    cmbForma = new WolCombo(tBank);
-    cmbForma->setObjectName(QStringLiteral("cmbForma"));
+    const forms_common::PolaRachunku rachunek = forms_common::polaRachunku(tBank);
+    txtRachLk = rachunek.lk;
+    txtRachBank = rachunek.bank;
+    txtRachunek = rachunek.rachunek;
+    cmbForma = forms_common::poleWyboru(tBank, QStringLiteral("cmbForma"), QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"), QStringLiteral("SWFPL"));
     cmbForma->setAllowNull(true);
-    cmbForma->setSource(QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"));
-    cmbForma->setSlownik(QStringLiteral("SWFPL"));
     cmbTerDni = new QComboBox(tBank);
     cmbTerDni->setObjectName(QStringLiteral("cmbTerDni"));
     cmbTerDni->setEditable(true);
@@ -235,59 +193,22 @@ void dokSWKON::zbuduj()
     cmbTerPlat->lineEdit()->setMaxLength(30);
     cmbTerPlat->addItems({QStringLiteral("[data]"), QStringLiteral("od daty otrzymania faktury"),
                           QStringLiteral("od daty dostarczenia towaru"), QStringLiteral("od daty wykonania usługi")});
-    cmbPoziom = new WolCombo(tBank);
-    cmbPoziom->setObjectName(QStringLiteral("cmbPoziom"));
+    cmbPoziom = forms_common::poleWyboru(tBank, QStringLiteral("cmbPoziom"), QString());
     txtNumZew = poleTekstu(tBank, QStringLiteral("txtNumZew"), 20);
-    b->addWidget(etykieta(QStringLiteral("Nazwa &banku"), txtBank), 0, 0);
-    b->addWidget(txtBank, 0, 1);
+    wierszPola(b, 0, 0, QStringLiteral("Nazwa &banku"), txtBank);
     b->addWidget(etykieta(QStringLiteral("Numer rachunku bankowego"), txtRachLk), 1, 0);
-    auto *rach = new QHBoxLayout;
-    rach->addWidget(txtRachLk);
-    rach->addWidget(txtRachBank);
-    rach->addWidget(txtRachunek, 1);
-    b->addLayout(rach, 1, 1);
-    b->addWidget(etykieta(QStringLiteral("Forma płatności"), cmbForma), 2, 0);
-    b->addWidget(cmbForma, 2, 1);
-    b->addWidget(etykieta(QStringLiteral("Termin"), cmbTerDni), 3, 0);
-    b->addWidget(cmbTerDni, 3, 1);
-    b->addWidget(etykieta(QStringLiteral("Sposób określania terminu"), cmbTerPlat), 4, 0);
-    b->addWidget(cmbTerPlat, 4, 1);
-    b->addWidget(etykieta(QStringLiteral("Poziom cen sprzedaży"), cmbPoziom), 5, 0);
-    b->addWidget(cmbPoziom, 5, 1);
-    b->addWidget(etykieta(QStringLiteral("Numer (oznaczenie) firmy u kontrahenta"), txtNumZew), 6, 0);
-    b->addWidget(txtNumZew, 6, 1);
-    b->setRowStretch(7, 1);
-    b->setColumnStretch(1, 1);
-    tabs->addTab(tBank, QStringLiteral("&Bank - Sprzedaż"));
+    b->addLayout(rachunek.wiersz, 1, 1);
+    wierszPola(b, 2, 0, QStringLiteral("Forma płatności"), cmbForma);
+    wierszPola(b, 3, 0, QStringLiteral("Termin"), cmbTerDni);
+    wierszPola(b, 4, 0, QStringLiteral("Sposób określania terminu"), cmbTerPlat);
+    wierszPola(b, 5, 0, QStringLiteral("Poziom cen sprzedaży"), cmbPoziom);
+    wierszPola(b, 6, 0, QStringLiteral("Numer (oznaczenie) firmy u kontrahenta"), txtNumZew);
 
-    // "Notatki"
-    auto *tNotatki = new QWidget;
-    auto *n = new QVBoxLayout(tNotatki);
-    txtUwagi = new WolMultiText(tNotatki);
-    txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
-    txtUwagi->setMaxLength(255);
-    n->addWidget(etykieta(QStringLiteral("No&tatki"), txtUwagi));
-    n->addWidget(txtUwagi);
-    tabs->addTab(tNotatki, QStringLiteral("N&otatki"));
+    txtUwagi = forms_common::zakladkaUwag(tabs, QStringLiteral("N&otatki"), QStringLiteral("No&tatki"));
 
-    auto *dol = new QHBoxLayout;
     cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
     cbAktywny->setObjectName(QStringLiteral("cbAktywny"));
-    cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
-    cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    cmdAnuluj->setObjectName(QStringLiteral("cmdAnuluj"));
-    dol->addWidget(cbAktywny);
-    dol->addStretch(1);
-    dol->addWidget(cmdZapisz);
-    dol->addWidget(cmdAnuluj);
-    root->addLayout(dol);
-
-    // Enter in a box must not press a button.
-    for (QPushButton *p : findChildren<QPushButton *>()) {
-        p->setAutoDefault(false);
-        p->setDefault(false);
-    }
+    root->addLayout(PasekZapisu(cbAktywny));
     setMinimumWidth(560);
 
     connect(cmdPNowy, &QPushButton::clicked, this, &dokSWKON::cmdPNowy_Click);

@@ -25,21 +25,6 @@
 #include <functional>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-
-namespace platform::db { class Database; }
-namespace platform::controls {
-class WolClick;
-class WolCombo;
-class WolList;
-class WolMultiText;
-} // namespace platform::controls
-
 namespace dictionaries {
 
 inline const QString &kTrybNowyKontrahent = forms_common::kTrybNowy;
@@ -129,8 +114,6 @@ public:
     platform::controls::WolMultiText *txtUwagi = nullptr;
 
     QCheckBox *cbAktywny = nullptr;
-    QPushButton *cmdZapisz = nullptr;
-    QPushButton *cmdAnuluj = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,6 +2,7 @@
 #include "main_window/mdiMenu.h"
 
 #include "core/baza.h"
+#include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "forms_common/grid/gridmodel.h"
@@ -118,7 +119,7 @@ void fillRegisters(mdiMenu &mdi, const RegisterMenu &r)
         const QString key = QString::fromLatin1(r.key);
         QString sql = QStringLiteral("SELECT %1, nazwa FROM %2 ORDER BY nazwa").arg(key, table);
         sql = core::ComboWykFilterSql(sql, core::UserWykLista(table), key);
-        const platform::db::RecordSet rs = core::BazaDb.snapshot(sql);
+        const platform::db::RecordSet rs = core::BazaOkien().snapshot(sql);
         if (rs.isEmpty()) {
             first->setText(QStringLiteral("(brak)"));
             first->setProperty("tag", QVariant());
@@ -141,7 +142,7 @@ void fillRegisters(mdiMenu &mdi, const RegisterMenu &r)
             a->setText(row.value(1).toString());
             a->setProperty("tag", QString::number(id));
             a->setProperty("index", index);
-            a->setEnabled(!core::UserReadOnly(table, int(id)));
+            a->setEnabled(!core::KontekstOkien().tylkoOdczyt(table, int(id)));
             ++index;
         }
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
@@ -27,9 +28,30 @@ DokOkno::DokOkno(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QW
 
 DokOkno::~DokOkno() = default;
 
+QHBoxLayout *DokOkno::PasekZapisu(QWidget *lewy)
+{
+    auto *pasek = new QHBoxLayout;
+    if (lewy)
+        pasek->addWidget(lewy);
+    pasek->addStretch(1);
+    cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
+    cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
+    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    cmdAnuluj->setObjectName(QStringLiteral("cmdAnuluj"));
+    pasek->addWidget(cmdZapisz);
+    pasek->addWidget(cmdAnuluj);
+    return pasek;
+}
+
 void DokOkno::DokLoad(QPushButton *zapisz, QPushButton *anuluj, const QString &tabela, int id)
 {
     FormLoaded(this);
+    if (m_rodzaj == Rodzaj::Okno) {
+        for (QPushButton *p : findChildren<QPushButton *>()) {
+            p->setAutoDefault(false);
+            p->setDefault(false);
+        }
+    }
     m_zapisz = zapisz;
     if (zapisz) {
         connect(zapisz, &QPushButton::clicked, this, &DokOkno::cmdZapisz_Click);

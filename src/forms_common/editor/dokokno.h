@@ -26,10 +26,12 @@
 //
 // What a concrete editor supplies:
 //   - Q_OBJECT (Otworz and Zaladowany find it with qobject_cast);
-//   - constructor: DokOkno(name, caption, kind, parent), its controls, then
-//     DokLoad(save button, cancel button) as the step after building (it
-//     joins the registry, reads the read-only state and disables the save
-//     button for a user who may only view), then its own first load;
+//   - constructor: DokOkno(name, caption, kind, parent), its controls (the
+//     row of "&Zapisz" and "Anuluj" from PasekZapisu where the form has no
+//     buttons of its own), then DokLoad(save button, cancel button) as the
+//     step after building (it joins the registry, reads the read-only state
+//     and disables the save button for a user who may only view; in an Okno
+//     Enter in a box presses no button), then its own first load;
 //   - a register editor passes its register to DokLoad (tabela, id) so the
 //     read-only state follows that register's rights;
 //   - its load (KarOdczyt or the like): calls BazaOdczytuUstaw() first,
@@ -61,7 +63,22 @@
 #include <QVariant>
 #include <memory>
 
+// The controls editors are built of, declared for the editors' headers.
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
+class QTabWidget;
+namespace platform::controls {
+class WolClick;
+class WolCombo;
+class WolDate;
+class WolList;
+class WolMultiText;
+class WolNumber;
+} // namespace platform::controls
 
 namespace platform::db { class Database; }
 namespace core { class Rozmowa; }
@@ -135,6 +152,11 @@ public:
     // asks it); true when the window may go on to close or hide.
     bool PytanieZamkniecia();
 
+    // The save and cancel buttons (PasekZapisu makes them; a dialog with
+    // buttons of its own may set cmdZapisz and leave cmdAnuluj null).
+    QPushButton *cmdZapisz = nullptr;
+    QPushButton *cmdAnuluj = nullptr;
+
     // ---- Plug-in points ---------------------------------------------------------
     // Saves what the window shows; see the header comment.
     virtual bool Zapisz() = 0;
@@ -145,10 +167,15 @@ public:
 protected:
     DokOkno(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QWidget *parent);
 
+    // The row under the form: `lewy` (e.g. the "&Aktywny" box; may be null)
+    // on the left, the buttons "&Zapisz" and "Anuluj" on the right, made as
+    // cmdZapisz and cmdAnuluj.
+    QHBoxLayout *PasekZapisu(QWidget *lewy);
     // The step after building the controls: joins the registry, reads the
     // read-only state (for the register `id` of `tabela`, or everything),
     // connects the buttons (either may be null), adds Ctrl+Enter for the
-    // save button and disables it for a user who may only view.
+    // save button and disables it for a user who may only view. In an Okno
+    // no button is a default one, so Enter in a box presses none.
     void DokLoad(QPushButton *zapisz, QPushButton *anuluj, const QString &tabela = QString(), int id = 0);
     // Reads the read-only state again (a register editor moved to another
     // register); the save button follows.

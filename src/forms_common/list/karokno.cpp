@@ -172,9 +172,7 @@ void KarOkno::buildGrid()
     m_grid->setObjectName(QStringLiteral("grid"));
     // Without an open database the grid stays on a closed one until a load
     // finds the context's database.
-    static platform::db::Database zamknieta;
-    platform::db::Database *db = core::KontekstOkien().baza();
-    m_model = new GridModel(db ? *db : zamknieta, this);
+    m_model = new GridModel(core::BazaOkien(), this);
     m_grid->setModel(m_model);
     m_grid->setVerticalHeader(new Wskaznik(m_grid));
     m_grid->setItemDelegate(new ZaznaczenieDelegate(m_grid));

@@ -1,6 +1,7 @@
 #include "registers/forms/dlgParRej.h"
 
 #include "core/errorreport.h"
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
@@ -393,7 +394,7 @@ void dlgParRej::ParametryOdczyt()
             DalszeOdczytaj();
         } catch (...) {
         }
-        m_tylkoOdczyt = core::UserReadOnly(t.rejestr, NumRejestr);
+        m_tylkoOdczyt = core::KontekstOkien().tylkoOdczyt(t.rejestr, NumRejestr);
         Blokada(false);
         try {
             KoncoweOdczytaj();

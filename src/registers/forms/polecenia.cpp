@@ -1,6 +1,6 @@
 #include "registers/forms/polecenia.h"
 
-#include "core/baza.h"
+#include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/comboservices.h"
@@ -40,11 +40,11 @@ QString oknoNazwa(RodzajRejestru r)
 dlgParRej *utworz(RodzajRejestru r, QWidget *owner)
 {
     switch (r) {
-    case RodzajRejestru::Kasa: return new dlgParRejKasa(core::BazaDb, owner);
-    case RodzajRejestru::Bank: return new dlgParRejBank(core::BazaDb, owner);
+    case RodzajRejestru::Kasa: return new dlgParRejKasa(core::BazaOkien(), owner);
+    case RodzajRejestru::Bank: return new dlgParRejBank(core::BazaOkien(), owner);
     case RodzajRejestru::Pbk: break;
     }
-    return new dlgParRejPbk(core::BazaDb, owner);
+    return new dlgParRejPbk(core::BazaOkien(), owner);
 }
 
 class KontekstProgramu : public ParRejKontekst {
@@ -167,7 +167,7 @@ void ParRejestrPolecenie()
 void ZamMiesPolecenie()
 {
     core::Klepsydra busy;
-    dlgZamMies dlg(core::BazaDb, MdiMenuWidget());
+    dlgZamMies dlg(core::BazaOkien(), MdiMenuWidget());
     FormLoaded(&dlg);
     busy.zwolnij();
     dlg.exec();
@@ -178,9 +178,9 @@ void KreatorPolecenie(RodzajRejestru rodzaj)
     core::Klepsydra busy;
     std::unique_ptr<kreRej> kreator;
     switch (rodzaj) {
-    case RodzajRejestru::Kasa: kreator = std::make_unique<kreRejKasa>(core::BazaDb, MdiMenuWidget()); break;
-    case RodzajRejestru::Bank: kreator = std::make_unique<kreRejBank>(core::BazaDb, MdiMenuWidget()); break;
-    case RodzajRejestru::Pbk: kreator = std::make_unique<kreRejPbk>(core::BazaDb, MdiMenuWidget()); break;
+    case RodzajRejestru::Kasa: kreator = std::make_unique<kreRejKasa>(core::BazaOkien(), MdiMenuWidget()); break;
+    case RodzajRejestru::Bank: kreator = std::make_unique<kreRejBank>(core::BazaOkien(), MdiMenuWidget()); break;
+    case RodzajRejestru::Pbk: kreator = std::make_unique<kreRejPbk>(core::BazaOkien(), MdiMenuWidget()); break;
     }
     FormLoaded(kreator.get());
     busy.zwolnij();
@@ -198,7 +198,7 @@ void TestSpojnosciPolecenie()
     core::Klepsydra busy;
     QWidget *dlg = FormFind(QStringLiteral("dlgTestSpojnosci"));
     if (!dlg) {
-        dlg = new dlgTestSpojnosci(core::BazaDb, MdiMenuWidget());
+        dlg = new dlgTestSpojnosci(core::BazaOkien(), MdiMenuWidget());
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         FormLoaded(dlg);
     }
