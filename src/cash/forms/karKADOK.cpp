@@ -2,6 +2,7 @@
 
 #include "cash/usuniecie.h"
 #include "cash/zapisdokumentu.h"
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
@@ -157,7 +158,7 @@ karKADOK::karKADOK(QWidget *parent)
 void karKADOK::zaladuj()
 {
     for (WolCombo *c : {cmbDokument, cmbOperacja}) {
-        c->setDatabase(Baza());
+        c->setDatabase(core::KontekstOkien().baza());
         try {
             wypelnij(c);
         } catch (...) {
@@ -170,7 +171,7 @@ void karKADOK::zaladuj()
 
 bool karKADOK::TylkoOdczyt() const
 {
-    return core::UserReadOnly(QStringLiteral("swrka"), core::RejestrKasaId);
+    return core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrka"), core::RejestrKasaId);
 }
 
 // New, Edit and Delete follow the user's right to the current register;
@@ -219,7 +220,7 @@ void karKADOK::KarRefreshRow(const QString &mode, const QVariant &key)
     if (key.typeId() == QMetaType::QString) {
         id = QVariant();
         try {
-            if (platform::db::Database *db = Baza(); db && !key.toString().isEmpty())
+            if (platform::db::Database *db = core::KontekstOkien().baza(); db && !key.toString().isEmpty())
                 id = db->scalar(QStringLiteral("SELECT rowid FROM kadok WHERE Indrka = ? AND Numer = ?"),
                                 {core::RejestrKasaId, key.toString()});
         } catch (...) {
@@ -250,7 +251,7 @@ void karKADOK::cmdNowy_Click()
     if (!forms_common::KasaRejestrWymagany())
         return;
     if (!OtworzEdytor) {
-        core::RozmowaOkna().komunikat(QMessageBox::Information, core::ProgramTytul(),
+        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
                                       QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu."));
         return;
     }
@@ -286,8 +287,8 @@ void karKADOK::cmdUsun_Click()
             ? model->rowValues(sasiedni).value(KolNumer).toString()
             : QString();
         const RejestrKasy rejestr = RejestrKasyBiezacy();
-        const UsuniecieDokumentu wynik = UsunDokumentKasowy(*Baza(), rejestr, numer, core::UzytkownikId,
-                                                            TylkoOdczyt(), core::RozmowaOkna(), Caption());
+        const UsuniecieDokumentu wynik = UsunDokumentKasowy(model->database(), rejestr, numer, core::UzytkownikId,
+                                                            TylkoOdczyt(), core::KontekstOkien().rozmowa(), Caption());
         switch (wynik.stan) {
         case UsuniecieDokumentu::Usuniety:
             KarRefreshRow(QStringLiteral("Usun"), sasiedniNumer);
