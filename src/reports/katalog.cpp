@@ -84,7 +84,7 @@ QString wyroznikiZrodlo()
 void rejestrKasy(ParametryRaportu &p, const char *pole)
 {
     p.dodaj(false, QStringLiteral("Rejestr"), QStringLiteral("WHERE"), QStringLiteral("COMBO"),
-            forms_common::RejestrKasaId > 0 ? QVariant(forms_common::RejestrKasaId) : QVariant(),
+            core::RejestrKasaId > 0 ? QVariant(core::RejestrKasaId) : QVariant(),
             QStringLiteral("NUMBER"), 0, u(pole), QStringLiteral("="),
             QStringLiteral("SELECT Indrka, Nazwa FROM swrka ORDER BY Nazwa "), {}, 0, 0);
 }
@@ -92,7 +92,7 @@ void rejestrKasy(ParametryRaportu &p, const char *pole)
 void rejestrBanku(ParametryRaportu &p, const char *pole)
 {
     p.dodaj(false, QStringLiteral("Rejestr"), QStringLiteral("WHERE"), QStringLiteral("COMBO"),
-            forms_common::RejestrBankId > 0 ? QVariant(forms_common::RejestrBankId) : QVariant(),
+            core::RejestrBankId > 0 ? QVariant(core::RejestrBankId) : QVariant(),
             QStringLiteral("NUMBER"), 0, u(pole), QStringLiteral("="),
             QStringLiteral("SELECT Indrba, Nazwa FROM swrba ORDER BY Nazwa "), {}, 0, 0);
 }

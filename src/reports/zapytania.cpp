@@ -255,7 +255,7 @@ ZapytanieRaportu RepSqlGet(platform::db::Database &db, const ZadanieWydruku &z, 
             return w;
         }
         // The transfer register the caller named, else the current one.
-        const qint64 rejestr = z.maPar(1) ? z.par(1).toLongLong() : forms_common::RejestrPbkId;
+        const qint64 rejestr = z.maPar(1) ? z.par(1).toLongLong() : core::RejestrPbkId;
         const QString jeden = QStringLiteral("SELECT ") + lista(kBapbkPola)
                               + QStringLiteral(" FROM bapbk WHERE bapbk.Indrpb = ? AND bapbk.Numer = ?");
         w.wartosci = {rejestr, z.par(2).toString()};

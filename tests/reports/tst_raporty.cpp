@@ -89,9 +89,9 @@ void TstRaporty::init()
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
-    forms_common::RejestrKasaId = 1;
-    forms_common::RejestrBankId = 1;
-    forms_common::RejestrPbkId = 1;
+    core::RejestrKasaId = 1;
+    core::RejestrBankId = 1;
+    core::RejestrPbkId = 1;
     core::UzytkownikPoziom = QStringLiteral("E+W");
     RapStylZapomnij();
     ReportBazaSet(&m_env->db());
@@ -108,7 +108,7 @@ void TstRaporty::cleanup()
     core::KomunikatPresenterSet({});
     ReportBazaSet(nullptr);
     ReportPrintDialogSet({});
-    forms_common::ProgramContextReset();
+    core::ProgramContextReset();
     core::UzytkownikPoziom.clear();
     m_env.reset();
 }
@@ -216,7 +216,7 @@ void TstRaporty::zapamietaneWartosci()
     ParametryRaportu u;
     ParametryRodzaju(QStringLiteral("RPDOK"), u);
     u.odczytaj(caption);
-    QCOMPARE(u.nr(1)->wartosc, QVariant(forms_common::RejestrKasaId));
+    QCOMPARE(u.nr(1)->wartosc, QVariant(core::RejestrKasaId));
     QCOMPARE(u.nr(4)->wartosc.toString(), QStringLiteral("KW"));
     QCOMPARE(u.nr(5)->wartosc.toDouble(), 2.5);
     QCOMPARE(u.nr(8)->wartosc.toString(), QStringLiteral("4"));
