@@ -80,6 +80,15 @@ void zapiszLinie(int fd, const QString &linia)
         std::perror("journal");
 }
 
+// The children's environment: offscreen, with a runtime folder of their own.
+QProcessEnvironment srodowisko(const QString &folder)
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    return e;
+}
+
 void utworz(const QString &sciezka, bool autoRaport, bool numEdycja)
 {
     bazomir::CreateOptions o;
@@ -232,6 +241,9 @@ int dzieckoZabij(const QString &sciezka, const QString &dziennik, quint32 ziarno
     Tak tak;
     core::ErrorPresenterSet([](core::dlgError &dlg) { dlg.cmdOK->click(); });
     const cash::RejestrKasy r = rejestr(db);
+    // Ready: the parent's clock starts now.
+    printf("G\n");
+    fflush(stdout);
     for (;;) {
         const int op = int(los.bounded(100));
         if (op < 55) {
@@ -272,6 +284,7 @@ int dzieckoZabij(const QString &sciezka, const QString &dziennik, quint32 ziarno
 int zabij(int zabic)
 {
     QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString sciezka = dir.filePath(QStringLiteral("soak.mdb"));
     const QString dziennik = dir.filePath(QStringLiteral("dziennik.txt"));
     utworz(sciezka, true, true);
@@ -286,9 +299,11 @@ int zabij(int zabic)
         QFile::remove(dziennik);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.setProcessEnvironment(srodowisko(dir.path()));
         p.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("dziecko-zabij"), sciezka, dziennik, QString::number(k * 7919)});
         p.waitForStarted();
+        p.waitForReadyRead(60000);
         QThread::msleep(20 + QRandomGenerator::global()->bounded(280));
         p.kill();
         p.waitForFinished();
@@ -318,7 +333,7 @@ int zabij(int zabic)
         const QSet<QString> sa = numery(db);
         QSet<QString> dodatkowe = sa - oczekiwane;
         QSet<QString> brakujace = oczekiwane - sa;
-        if (wLocie.startsWith(QLatin1String("N ")) && dodatkowe.size() == 1)
+        if (wLocie == QLatin1String("N") && dodatkowe.size() == 1)
             dodatkowe.clear();
         if (wLocie.startsWith(QLatin1String("U ")) && brakujace == QSet<QString>{wLocie.mid(2)})
             brakujace.clear();
@@ -329,7 +344,8 @@ int zabij(int zabic)
                     + (wLocie.startsWith(QLatin1String("P ")) ? QStringLiteral(" (poprawka w toku)") : QString());
         if (!bledy.isEmpty()) {
             ++bledow;
-            fprintf(stderr, "zabicie %d: %s\n", k, qPrintable(bledy.join(QStringLiteral("; "))));
+            fprintf(stderr, "zabicie %d: %s (w toku: %s)\n", k, qPrintable(bledy.join(QStringLiteral("; "))),
+                    qPrintable(wLocie.isEmpty() ? QStringLiteral("nic") : wLocie));
         }
         oczekiwane = sa;
         if (k % 100 == 0)
@@ -379,11 +395,13 @@ int dzieckoPisz(const QString &sciezka, int sekundy, quint32 ziarno)
 int dwa(int sekundy)
 {
     QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString sciezka = dir.filePath(QStringLiteral("dwa.mdb"));
     utworz(sciezka, false, false);
     QProcess p[2];
     for (int i = 0; i < 2; ++i) {
         p[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p[i].setProcessEnvironment(srodowisko(dir.path()));
         p[i].start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("dziecko-pisz"), sciezka, QString::number(sekundy), QString::number(17 + i)});
     }
