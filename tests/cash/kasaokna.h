@@ -89,8 +89,12 @@ inline void zdjecie(QWidget *w, const QString &name, QSize size = {})
     const QString dir = qEnvironmentVariable("PELIKOR_SHOTS");
     if (dir.isEmpty())
         return;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
     if (size.isValid())
         w->resize(size);
+    QApplication::processEvents();
     QDir().mkpath(dir);
     w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

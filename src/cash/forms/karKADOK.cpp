@@ -1,5 +1,6 @@
 #include "cash/forms/karKADOK.h"
 
+#include "cash/forms/dokKADOK.h"
 #include "cash/usuniecie.h"
 #include "cash/zapisdokumentu.h"
 #include "core/kontekst.h"
@@ -250,13 +251,8 @@ void karKADOK::cmdNowy_Click()
         return;
     if (!forms_common::KasaRejestrWymagany())
         return;
-    if (!OtworzEdytor) {
-        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
-                                      QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu."));
-        return;
-    }
     core::Klepsydra hourglass;
-    OtworzEdytor(this, QString());
+    DokumentKasowyOtworz(this, QString());
 }
 
 void karKADOK::cmdPopraw_Click()
@@ -266,10 +262,10 @@ void karKADOK::cmdPopraw_Click()
     if (core::RejestrKasaId <= 0)
         return;
     const QString numer = BiezacyNumer();
-    if (numer.isEmpty() || !OtworzEdytor)
+    if (numer.isEmpty())
         return;
     core::Klepsydra hourglass;
-    OtworzEdytor(this, numer);
+    DokumentKasowyOtworz(this, numer);
 }
 
 void karKADOK::cmdUsun_Click()

@@ -46,10 +46,6 @@ public:
     // True when the user may only view the current register.
     bool TylkoOdczyt() const;
 
-    // How New and Edit reach the cash document editor: `numer` empty for a
-    // new document. Set by the editor's module.
-    static inline std::function<void(karKADOK *lista, const QString &numer)> OtworzEdytor;
-
     // ---- controls -----------------------------------------------------------
     platform::controls::WolCombo *cmbDokument = nullptr;
     platform::controls::WolCombo *cmbOperacja = nullptr;

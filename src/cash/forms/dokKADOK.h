@@ -1,0 +1,133 @@
+#pragma once
+
+// dokKADOK, "Dokument kasowy": one cash document of the current cash
+// register, a receipt (KP) or a payout (KW), new or corrected, with the
+// cash before and after it, the change to give back and, when the
+// database serves programs that keep settleable documents, the frame
+// "Rozlicz dokument" with the document it settles. The save is
+// cash::ZapiszDokument; the start values, hints and the settlement lists
+// come from cash/edytorkasy.h and cash/rozliczenie.h.
+//
+// One editor at a time: the list's New and Edit reuse an open one. "&Zapisz"
+// (Ctrl+Enter) saves and closes; "Z&amknij" and Esc close without asking.
+
+#include "cash/kasa.h"
+#include "forms_common/editor/dokokno.h"
+#include "forms_common/windows/windowmembers.h"
+
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace platform::controls {
+class WolCombo;
+class WolDate;
+class WolMultiText;
+class WolNumber;
+}
+
+namespace cash {
+
+inline const QString kTytulDokumentuKasowego = QStringLiteral("Dokument kasowy");
+
+class dokKADOK : public forms_common::DokOkno,
+                 public forms_common::WndRejestrChange,
+                 public forms_common::WndWpiszSWKON {
+    Q_OBJECT
+public:
+    explicit dokKADOK(QWidget *owner = nullptr);
+
+    // The list's Edit: loads the register's document `numer`.
+    void PoprawKADOK(const QString &numer);
+    // Resets the window to an empty new document, keeping the date.
+    void NowyDokument();
+    // The contractor picker's hand-over.
+    void WpiszSWKON(platform::db::RecordSet &rst) override;
+    // The current cash register changed: a new document of that register;
+    // what was typed stays, the loaded document's identity goes.
+    void RejestrChange() override;
+
+    bool Zapisz() override;
+
+    // The mode: a new document, or a stored one being corrected.
+    bool nowy() const { return m_dok.dokNumer.isEmpty(); }
+    const DokumentKasowy &Dokument() const { return m_dok; }
+    // The draft as the controls hold it now.
+    DokumentKasowy Szkic() const;
+
+    // The settlements row that started this document (the hand-over).
+    QString RozRodzaj;
+    qint32 RozRejestr = 0;
+    QString RozDokument;
+
+    // ---- controls -----------------------------------------------------------
+    platform::controls::WolCombo *cmbDok = nullptr;
+    platform::controls::WolCombo *cmbOperacja = nullptr;
+    QLineEdit *txtNumer = nullptr;
+    platform::controls::WolDate *txtData = nullptr;
+    QComboBox *txtDotyczy = nullptr;
+    platform::controls::WolNumber *txtSaldoPocz = nullptr;
+    platform::controls::WolNumber *txtKwota = nullptr;
+    platform::controls::WolMultiText *txtNazkon = nullptr;
+    QToolButton *cmdWpiszKon = nullptr;
+    QLineEdit *txtUwagi = nullptr;
+    platform::controls::WolNumber *txtBanknot = nullptr;
+    platform::controls::WolNumber *txtReszta = nullptr;
+    platform::controls::WolCombo *cmbIndwks = nullptr;
+    platform::controls::WolNumber *txtSaldoKonc = nullptr;
+    QLabel *labWaluta = nullptr;
+    QLabel *labSaldoPocz = nullptr;
+    QLabel *labKwota = nullptr;
+    QLabel *labKontrahent = nullptr;
+    QLabel *labBanknot = nullptr;
+    QGroupBox *fraRozlicz = nullptr;
+    platform::controls::WolCombo *cmbZRodzaj = nullptr;
+    platform::controls::WolCombo *cmbZRejestr = nullptr;
+    platform::controls::WolCombo *cmbZNumer = nullptr;
+    QPushButton *cmdZamknij = nullptr;
+    QPushButton *cmdZapisz = nullptr;
+    QCheckBox *cbDrukuj = nullptr;
+
+protected:
+    void Ukryte() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void zbuduj();
+    void zaladuj();
+    void UstawRejestr();
+    void UstawPocz();
+    void UstawNumer();
+    void UstawDotyczy();
+    void rodzajReakcja();
+    void operacjaReakcja();
+    void kwotaReakcja();
+    void resztaReakcja();
+    void zRodzajLista();
+    void zRodzajReakcja();
+    void zRejestrReakcja();
+    void zNumerReakcja();
+    void kontrahentOdblokuj();
+    bool kontrahentZablokowany() const;
+    void zablokujKontrahenta(bool zablokuj);
+    void blad(const QString &procedura);
+
+    DokumentKasowy m_dok;      // the loaded document's identity (dokNumer, dokNumrap)
+    qint32 m_rejestr = 0;      // the register the window is set up for
+    int m_dotLinie = 0;        // dokDotLinie
+    bool m_pierwszy = false;   // the register has no document yet
+    bool m_startBlad = false;  // the cash before could not be read
+    bool m_ladowanie = false;
+};
+
+// The list's New (`numer` empty) and Edit: the open editor brought forward,
+// or a new one shown over the main window.
+dokKADOK *DokumentKasowyOtworz(QWidget *lista, const QString &numer);
+
+} // namespace cash

@@ -1,0 +1,372 @@
+// The cash document editor dokKADOK over a real database: its start
+// values, the amount and change reactions, the number box, the settlement
+// combos driven in hand-over order, the save with the list following it,
+// a correction, the switched register, and a keyboard-only week at the
+// cash desk with the list beside it.
+
+#include "cash/forms/dokKADOK.h"
+#include "cash/forms/karKADOK.h"
+#include "cash/kadoklista.h"
+#include "cash/usuniecie.h"
+#include "forms_common/grid/gridmodel.h"
+#include "kasaokna.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/woldate.h"
+#include "platform/controls/wolmultitext.h"
+#include "platform/controls/wolnumber.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+using cash::dokKADOK;
+using cash::karKADOK;
+
+namespace {
+
+const QDate d0305(2024, 5, 3);
+const QDate d0405(2024, 5, 4);
+
+QString kwota(platform::controls::WolNumber *n)
+{
+    return n->money() ? n->money()->toPlainString() : QStringLiteral("-");
+}
+
+dokKADOK *nowyEdytor(QWidget *lista = nullptr)
+{
+    return cash::DokumentKasowyOtworz(lista, QString());
+}
+
+// Sales register 3 with one positive and one negative document of
+// contractor 1.
+void sprzedaz(platform::db::Database &db)
+{
+    db.execute(QStringLiteral("INSERT INTO swkon (Indkon, Indgko, Symbol, Nazwa, Indoso, Datazap) "
+                              "VALUES (1, 1, 'ALFA', 'Alfa', 'AD', '2024-01-01 12:00:00')"));
+    db.execute(QStringLiteral("INSERT INTO swrsp (Indrsp, Nazwa) VALUES (3, 'Sprzedaż')"));
+    db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, rok, "
+                              "miesiac, Datawyst) VALUES (3, 'F1', 'FV', 1, 'Alfa sp. z o.o.', 'Kraków', 1230000, 2024, "
+                              "5, '2024-05-02'), (3, 'K1', 'FK', 1, 'Alfa sp. z o.o.', 'Kraków', -200000, 2024, 5, "
+                              "'2024-05-02')"));
+}
+
+} // namespace
+
+class TestDokKadok : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void pierwszyDokumentRejestru();
+    void dostepneSrodki();
+    void reakcjeKwoty();
+    void numerGdyRejestrNieNumeruje();
+    void bladOdczytuSaldaBlokujeNowy();
+    void ramkaRozliczen();
+    void rozliczenieWKolejnosciPrzekazania();
+    void rozliczanyZniknal();
+    void zapisNowegoILista();
+    void poprawaZostajeNaWierszu();
+    void zmianaRejestru();
+    void tygodnieKlawiatura();
+};
+
+void TestDokKadok::cleanup()
+{
+    for (QWidget *w : forms_common::LoadedForms())
+        if (w->objectName() == QLatin1String("dokKADOK") || w->objectName() == QLatin1String("karKADOK"))
+            delete w;
+}
+
+// A register without documents: the opening balance and the first number
+// are typed.
+void TestDokKadok::pierwszyDokumentRejestru()
+{
+    KasaOknaEnv e;
+    dokKADOK *w = nowyEdytor();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dokument kasowy [Nowy]"));
+    QCOMPARE(w->labSaldoPocz->text(), QStringLiteral("Saldo początkowe"));
+    QVERIFY(w->txtSaldoPocz->isEnabled());
+    QVERIFY(!w->txtNumer->isReadOnly());
+    QCOMPARE(w->txtNumer->text(), QStringLiteral("1"));
+    QCOMPARE(w->cmbDok->value().toString(), QStringLiteral("KP"));
+    QCOMPARE(w->cmbOperacja->text(), QStringLiteral("Wpłata"));
+    QCOMPARE(w->labKwota->text(), QStringLiteral("Wpłata"));
+    QVERIFY(!w->fraRozlicz->isVisible());
+    QCOMPARE(w->height(), 4425 / 15);
+}
+
+// "10" follows "9": the cash after the last document, display-only.
+void TestDokKadok::dostepneSrodki()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("9"), d0305, 100, true, 0);
+    e.dokument(QStringLiteral("10"), d0405, 30, false, 100);
+    dokKADOK *w = nowyEdytor();
+    QCOMPARE(w->labSaldoPocz->text(), QStringLiteral("Dostępne środki"));
+    QCOMPARE(kwota(w->txtSaldoPocz), QStringLiteral("70.00"));
+    QVERIFY(!w->txtSaldoPocz->isEnabled());
+    QVERIFY(w->txtNumer->isReadOnly());
+    // Leaving the date proposes the number of its numbering period again.
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->txtData->setFocus();
+    w->txtData->setDate(d0405);
+    w->txtKwota->setFocus();
+    QTRY_COMPARE(w->txtNumer->text(), QStringLiteral("11"));
+}
+
+void TestDokKadok::reakcjeKwoty()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    dokKADOK *w = nowyEdytor();
+    QCOMPARE(kwota(w->txtSaldoKonc), QStringLiteral("100.00"));   // an empty amount: the cash before
+    QTest::keyClicks(w->txtKwota, QStringLiteral("50"));
+    QCOMPARE(kwota(w->txtSaldoKonc), QStringLiteral("150.00"));
+    QCOMPARE(kwota(w->txtReszta), QStringLiteral("-"));           // nothing handed over: no change
+    QTest::keyClicks(w->txtBanknot, QStringLiteral("200"));
+    QCOMPARE(kwota(w->txtReszta), QStringLiteral("150.00"));
+    zdjecie(w, QStringLiteral("dokKADOK_KP"));
+    w->cmbDok->setValue(QStringLiteral("KW"));
+    QCOMPARE(kwota(w->txtSaldoKonc), QStringLiteral("50.00"));
+    QCOMPARE(w->labKwota->text(), QStringLiteral("Do wypłaty"));
+    QCOMPARE(w->labKontrahent->text(), QStringLiteral("Dla kogo (&kontrahent)"));
+    QCOMPARE(w->labBanknot->text(), QStringLiteral("Wypłacono kwotę"));
+    QCOMPARE(w->cmbOperacja->entryCount(), 1);
+    QCOMPARE(w->cmbOperacja->entryText(0), QStringLiteral("Wypłata"));
+}
+
+// Without automatic numbering, and with a template that gives no number,
+// the cashier types the number; the box says why.
+void TestDokKadok::numerGdyRejestrNieNumeruje()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    e.db().execute(QStringLiteral("UPDATE swrka SET NumAuto = 0"));
+    dokKADOK *w = nowyEdytor();
+    QVERIFY(w->txtNumer->text().isEmpty());
+    QVERIFY(!w->txtNumer->isReadOnly());
+    w->close();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
+
+    e.db().execute(QStringLiteral("UPDATE swrka SET NumAuto = 1, NumSzablon = NULL"));
+    w = nowyEdytor();
+    QVERIFY(w->txtNumer->text().isEmpty());
+    QVERIFY(!w->txtNumer->isReadOnly());
+    QVERIFY(w->txtNumer->toolTip().contains(QStringLiteral("sposobu numeracji")));
+}
+
+// A failed read of the cash before is never the register's first document:
+// the error is reported and a new document is refused until it can be read.
+void TestDokKadok::bladOdczytuSaldaBlokujeNowy()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    e.db().execute(QStringLiteral("ALTER TABLE kadok RENAME TO kadok_x"));
+    dokKADOK *w = nowyEdytor();
+    e.db().execute(QStringLiteral("ALTER TABLE kadok_x RENAME TO kadok"));
+    QCOMPARE(int(e.errors.shown.size()), 1);
+    QCOMPARE(w->labSaldoPocz->text(), QStringLiteral("Dostępne środki"));
+    QVERIFY(!w->txtSaldoPocz->isEnabled());
+    w->txtData->setDate(d0405);
+    QTest::keyClicks(w->txtKwota, QStringLiteral("5"));
+    // The numbering could not be read either: the number is typed.
+    QVERIFY(!w->txtNumer->isReadOnly());
+    QTest::keyClicks(w->txtNumer, QStringLiteral("2"));
+    // Readable again: the save reads it and goes on.
+    QVERIFY2(w->Zapisz(), qPrintable(e.boxes.texts().join(u'|')));
+    QCOMPARE(e.ile(QStringLiteral("SELECT SaldoPocz FROM kadok WHERE Numer = '2'")), 1000000);
+}
+
+void TestDokKadok::ramkaRozliczen()
+{
+    KasaOknaEnv e(QStringLiteral("E+W"), {QStringLiteral("YQ")});
+    forms_common::PrgUmowy = true;
+    dokKADOK *w = nowyEdytor();
+    QVERIFY(w->fraRozlicz->isVisibleTo(w));
+    QCOMPARE(w->height(), 5760 / 15);
+    // Only contracts served: a receipt offers no kind but the empty one.
+    QCOMPARE(w->cmbZRodzaj->entryCount(), 0);
+    w->cmbDok->setValue(QStringLiteral("KW"));
+    QCOMPARE(w->cmbZRodzaj->entryCount(), 1);
+    QCOMPARE(w->cmbZRodzaj->entryText(0), QStringLiteral("Umowy"));
+}
+
+// The hand-over's order: kind, register, document; the negative sales
+// document is paid out with its amount without the sign, and its paid
+// amount after the save is signed.
+void TestDokKadok::rozliczenieWKolejnosciPrzekazania()
+{
+    KasaOknaEnv e(QStringLiteral("E+W"), {QStringLiteral("XH")});
+    forms_common::PrgSprzedaz = true;
+    sprzedaz(e.db());
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    dokKADOK *w = nowyEdytor();
+    w->txtData->setDate(d0405);
+    w->cmbDok->setValue(QStringLiteral("KW"));
+    w->cmbOperacja->setValue(2);
+    w->cmbZRodzaj->setValue(QStringLiteral("SPR"));
+    w->cmbZRejestr->setValue(3);
+    QCOMPARE(w->cmbZNumer->entryCount(), 1);
+    w->cmbZNumer->setValue(QStringLiteral("K1"));
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("20.00"));
+    QCOMPARE(w->txtNazkon->text(), QStringLiteral("Alfa sp. z o.o.\nKraków"));
+    QCOMPARE(w->txtDotyczy->currentText(), QStringLiteral("FK Nr K1 z dnia 02.05.2024"));
+    QCOMPARE(kwota(w->txtSaldoKonc), QStringLiteral("80.00"));
+    zdjecie(w, QStringLiteral("dokKADOK_KW_rozliczenie"));
+    QVERIFY2(w->Zapisz(), qPrintable(e.boxes.texts().join(u'|')));
+    QCOMPARE(e.db().scalar(QStringLiteral("SELECT ZRodzaj || '/' || ZRejestr || '/' || ZNumer FROM kadok WHERE Numer = '2'"))
+                 .toString(),
+             QStringLiteral("SPR/3/K1"));
+    QCOMPARE(e.ile(QStringLiteral("SELECT Zaplacono FROM fadok WHERE Numer = 'K1'")), -200000);
+    QCOMPARE(e.ile(QStringLiteral("SELECT Indkon FROM kadok WHERE Numer = '2'")), 1);
+}
+
+// A document chosen from a list read before another user settled it: it
+// is not taken, the user is told, the list is read again.
+void TestDokKadok::rozliczanyZniknal()
+{
+    KasaOknaEnv e(QStringLiteral("E+W"), {QStringLiteral("XH")});
+    forms_common::PrgSprzedaz = true;
+    sprzedaz(e.db());
+    dokKADOK *w = nowyEdytor();
+    w->cmbZRodzaj->setValue(QStringLiteral("SPR"));
+    w->cmbZRejestr->setValue(3);
+    e.db().execute(QStringLiteral("UPDATE fadok SET Zaplacono = WartBrutto WHERE Numer = 'F1'"));
+    w->cmbZNumer->setValue(QStringLiteral("F1"));
+    QCOMPARE(e.boxes.shown.size(), size_t(1));
+    QVERIFY(w->cmbZNumer->value().isNull());
+    QCOMPARE(w->cmbZNumer->entryCount(), 0);
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("-"));
+}
+
+// A new document saved: stored with its balances, the list shows it as
+// the current row, the editor is gone.
+void TestDokKadok::zapisNowegoILista()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    e.dokument(QStringLiteral("2"), d0405, 30, false, 100);
+    auto own = std::make_unique<karKADOK>();
+    own->show();
+    own->setBiezacyWiersz(1);
+    dokKADOK *w = nowyEdytor(own.get());
+    w->txtData->setDate(d0405);
+    QTest::keyClicks(w->txtKwota, QStringLiteral("12,5"));
+    w->txtDotyczy->setEditText(QStringLiteral("Sprzedaż drobna"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
+    QCOMPARE(e.ile(QStringLiteral("SELECT SaldoKonc FROM kadok WHERE Numer = '3'")), 825000);
+    QCOMPARE(own->BiezacyNumer(), QStringLiteral("3"));
+}
+
+// A corrected document stays the current row, on its screen line.
+void TestDokKadok::poprawaZostajeNaWierszu()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    e.dokument(QStringLiteral("2"), d0405, 30, false, 100);
+    e.dokument(QStringLiteral("3"), d0405, 5, true, 70);
+    auto lista = std::make_unique<karKADOK>();
+    lista->show();
+    lista->setBiezacyWiersz(1);   // document 2
+    dokKADOK *w = cash::DokumentKasowyOtworz(lista.get(), lista->BiezacyNumer());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dokument kasowy [Poprawa]"));
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("30.00"));
+    w->txtKwota->clear();
+    QTest::keyClicks(w->txtKwota, QStringLiteral("40"));
+    e.boxes.odpowiedz = QMessageBox::Yes;
+    QVERIFY(w->Zapisz());
+    QCOMPARE(lista->BiezacyNumer(), QStringLiteral("2"));
+    QCOMPARE(lista->biezacyWiersz(), 1);
+    QCOMPARE(e.ile(QStringLiteral("SELECT SaldoKonc FROM kadok WHERE Numer = '3'")), 650000);
+}
+
+// A document loaded from register A, saved after register B became
+// current: nothing of A is replaced; the editor becomes a new document of B.
+void TestDokKadok::zmianaRejestru()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    const qint32 b = fixture::addCashRegister(e.db(), QStringLiteral("Numer"));
+    dokKADOK *w = cash::DokumentKasowyOtworz(nullptr, QStringLiteral("1"));
+    QVERIFY(!w->nowy());
+    w->txtKwota->clear();
+    QTest::keyClicks(w->txtKwota, QStringLiteral("7"));
+    forms_common::RejestrKasaId = b;   // switched without the broadcast reaching the editor
+    QVERIFY(!w->Zapisz());
+    QVERIFY(w->nowy());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dokument kasowy [Nowy]"));
+    QCOMPARE(e.ile(QStringLiteral("SELECT Ma FROM kadok WHERE Indrka = ? AND Numer = '1'"), {e.rejestr}), 1000000);
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("7.00"));   // what was typed stays
+    QVERIFY(w->Zapisz());
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {b}), 1);
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {e.rejestr}), 1);
+}
+
+// With the keyboard alone: the list, Alt+N for a new document, the fields
+// typed, Ctrl+Enter; a week of receipts and payouts, one corrected (Enter
+// on its row), one deleted (Delete), and the balance follows.
+void TestDokKadok::tygodnieKlawiatura()
+{
+    KasaOknaEnv e;
+    auto lista = std::make_unique<karKADOK>();
+    lista->show();
+    QApplication::setActiveWindow(lista.get());
+    QVERIFY(QTest::qWaitForWindowActive(lista.get()));
+    e.boxes.odpowiedz = QMessageBox::Yes;
+    const int kwoty[] = {500, -120, 80, -40, 300, -60, 25};
+    for (int i = 0; i < 7; ++i) {
+        QApplication::setActiveWindow(lista.get());
+        QVERIFY(QTest::qWaitForWindowActive(lista.get()));
+        QTest::keyClick(lista->grid(), Qt::Key_N, Qt::AltModifier);
+        dokKADOK *w = nullptr;
+        QTRY_VERIFY((w = qobject_cast<dokKADOK *>(forms_common::FormFind(QStringLiteral("dokKADOK")))));
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (kwoty[i] < 0) {
+            w->cmbDok->setValue(QStringLiteral("KW"));
+            w->cmbOperacja->setFocus();
+            QTest::keyClick(w->cmbOperacja, Qt::Key_Down);
+        }
+        w->txtData->setDate(QDate(2024, 5, 6 + i));
+        if (i == 0)
+            QTest::keyClicks(w->txtSaldoPocz, QStringLiteral("1000"));
+        QTest::keyClicks(w->txtKwota, QString::number(std::abs(kwoty[i])));
+        QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
+    }
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 7);
+    QCOMPARE(e.ile(QStringLiteral("SELECT SaldoKonc FROM kadok WHERE Numer = '7'")), 16850000);
+    // Correct the payout of 40 (document 4) to 45.
+    lista->setBiezacyWiersz(3);
+    QCOMPARE(lista->BiezacyNumer(), QStringLiteral("4"));
+    QTest::keyClick(lista->grid(), Qt::Key_Return);
+    dokKADOK *w = nullptr;
+    QTRY_VERIFY((w = qobject_cast<dokKADOK *>(forms_common::FormFind(QStringLiteral("dokKADOK")))));
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->txtKwota->selectAll();
+    QTest::keyClicks(w->txtKwota, QStringLiteral("45"));
+    QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY2(!forms_common::FormFind(QStringLiteral("dokKADOK")), qPrintable(e.boxes.texts().join(u'|')));
+    QCOMPARE(e.ile(QStringLiteral("SELECT SaldoKonc FROM kadok WHERE Numer = '7'")), 16800000);
+    // Delete the last one (the receipt of 25): the balance is 1,655.
+    QApplication::setActiveWindow(lista.get());
+    QVERIFY(QTest::qWaitForWindowActive(lista.get()));
+    lista->setBiezacyWiersz(0);
+    QTest::keyClick(lista->grid(), Qt::Key_Delete);
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 6);
+    QCOMPARE(lista->DataSource()->data(lista->DataSource()->index(0, cash::KolSaldoKonc)).toString(),
+             QStringLiteral("1 655,00"));
+    QVERIFY(e.errors.shown.empty());
+}
+
+QTEST_MAIN(TestDokKadok)
+#include "tst_dokkadok.moc"
