@@ -77,4 +77,30 @@ bool DokumentyBezRaportu(Database &db, qint32 indrka)
                 .isNull();
 }
 
+QString DokumentPoprzedni(Database &db, qint32 indrka, int rok, int miesiac, const QString &numer)
+{
+    const QVariant wMiesiacu = db.scalar(
+        QStringLiteral("SELECT Numer FROM kadok WHERE Indrka = ?1 AND rok = ?2 AND miesiac = ?3 AND (Val(Numer) < "
+                       "Val(?4) OR (Val(Numer) = Val(?4) AND Numer < ?4)) ORDER BY Val(Numer) DESC, Numer DESC LIMIT 1"),
+        {indrka, rok, miesiac, numer});
+    if (!wMiesiacu.isNull())
+        return wMiesiacu.toString();
+    // The latest month before it that holds a document: first in its year,
+    // then in the years before.
+    platform::db::RecordSet m = db.snapshot(
+        QStringLiteral("SELECT rok, miesiac FROM kadok WHERE Indrka = ? AND rok = ? AND miesiac < ? "
+                       "ORDER BY rok DESC, miesiac DESC LIMIT 1"),
+        {indrka, rok, miesiac});
+    if (m.isEmpty())
+        m = db.snapshot(QStringLiteral("SELECT rok, miesiac FROM kadok WHERE Indrka = ? AND rok < ? "
+                                       "ORDER BY rok DESC, miesiac DESC LIMIT 1"),
+                        {indrka, rok});
+    if (m.isEmpty())
+        return {};
+    return db.scalar(QStringLiteral("SELECT Numer FROM kadok WHERE Indrka = ? AND rok = ? AND miesiac = ? "
+                                    "ORDER BY Val(Numer) DESC, Numer DESC LIMIT 1"),
+                     {indrka, m.integer(QStringLiteral("rok")), m.integer(QStringLiteral("miesiac"))})
+        .toString();
+}
+
 } // namespace cash

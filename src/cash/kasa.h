@@ -105,4 +105,10 @@ std::optional<DokumentKasowy> DokumentKasowyOdczyt(platform::db::Database &db, q
 // True when the register holds a document that belongs to no cash report.
 bool DokumentyBezRaportu(platform::db::Database &db, qint32 indrka);
 
+// The number of the register's document right before `numer` of `rok` and
+// `miesiac` in the document order; empty when none is before it. Reads
+// only the month it is found in, so a register of a million documents
+// costs what one month costs.
+QString DokumentPoprzedni(platform::db::Database &db, qint32 indrka, int rok, int miesiac, const QString &numer);
+
 } // namespace cash

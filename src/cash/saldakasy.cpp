@@ -53,16 +53,20 @@ Money amount(sqlite3_stmt *st, int column, bool *isNull = nullptr)
 }
 
 // Which of the register's documents a walk reads: all of them, or those from
-// a month on (the documents before it cannot change).
+// a document on (the documents before it cannot change). The month's
+// documents before it are left out by the index alone, so a month of
+// thousands of documents is not read whole for its last one.
 struct Span {
     bool whole = true;
     qint64 year = 0;
     qint64 month = 0;
+    QString number;
 
     QString condition() const
     {
         return whole ? QStringLiteral("Indrka = ?1")
-                     : QStringLiteral("Indrka = ?1 AND rok >= ?2 AND (rok > ?2 OR miesiac >= ?3)");
+                     : QStringLiteral("Indrka = ?1 AND rok >= ?2 AND (rok > ?2 OR miesiac >= ?3) AND (rok > ?2 OR "
+                                      "miesiac > ?3 OR Val(Numer) > Val(?4) OR (Val(Numer) = Val(?4) AND Numer >= ?4))");
     }
     void bind(platform::db::Statement &st, qint32 registerId) const
     {
@@ -70,6 +74,7 @@ struct Span {
         if (!whole) {
             st.bindInt(2, year);
             st.bindInt(3, month);
+            st.bindText(4, number);
         }
     }
 };
@@ -86,6 +91,7 @@ Span spanAfter(Database &db, qint32 registerId, const QString &number)
         span.whole = false;
         span.year = st.value(1).toLongLong();
         span.month = st.value(2).toLongLong();
+        span.number = number;
     }
     return span;
 }

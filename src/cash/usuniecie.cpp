@@ -91,19 +91,6 @@ QString ostatni(Database &db, qint32 indrka)
         .toString();
 }
 
-// The document right before `numer` (of `rok` and `miesiac`) in the
-// document order; empty when it is the first.
-QString poprzedni(Database &db, qint32 indrka, int rok, int miesiac, const QString &numer)
-{
-    return db.scalar(
-                 QStringLiteral("SELECT Numer FROM kadok WHERE Indrka = ?1 AND (rok < ?2 OR (rok = ?2 AND (miesiac < ?3 "
-                                "OR (miesiac = ?3 AND (Val(Numer) < Val(?4) OR (Val(Numer) = Val(?4) AND Numer < ?4)))))) "
-                                "ORDER BY ")
-                     + QLatin1StringView(registers::kDocumentOrderDesc) + QStringLiteral(" LIMIT 1"),
-                 {indrka, rok, miesiac, numer})
-        .toString();
-}
-
 QString pierwszy(Database &db, qint32 indrka)
 {
     return db.scalar(QStringLiteral("SELECT Numer FROM kadok WHERE Indrka = ? ORDER BY ")
@@ -131,7 +118,7 @@ std::optional<Odmowa> usunWTransakcji(Database &db, const RejestrKasy &rejestr, 
     if (w->numrap != zapytany.numrap || w->rok != zapytany.rok || w->miesiac != zapytany.miesiac)
         return Odmowa{QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(numer)};
     const bool bylOstatni = ostatni(db, rejestr.id) == numer;
-    const QString przed = bylOstatni ? QString() : poprzedni(db, rejestr.id, w->rok, w->miesiac, numer);
+    const QString przed = bylOstatni ? QString() : DokumentPoprzedni(db, rejestr.id, w->rok, w->miesiac, numer);
 
     db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = ? AND Numer = ?"), {rejestr.id, numer});
     AktualizujZaplacono(db, kOpcjaUsun, w->zRodzaj, w->zRejestr, w->zNumer);

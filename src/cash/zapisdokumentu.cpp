@@ -219,15 +219,10 @@ std::optional<Pierwszy> pierwszyDokument(Database &db, qint32 indrka)
 // document order.
 std::optional<QString> poprzedni(Database &db, qint32 indrka, int rok, int miesiac, const QString &numer)
 {
-    const QVariant v = db.scalar(
-        QStringLiteral("SELECT Numer FROM kadok WHERE Indrka = ?1 AND (rok < ?2 OR (rok = ?2 AND (miesiac < ?3 "
-                       "OR (miesiac = ?3 AND (Val(Numer) < Val(?4) OR (Val(Numer) = Val(?4) AND Numer < ?4)))))) "
-                       "ORDER BY ")
-            + QLatin1StringView(registers::kDocumentOrderDesc) + QStringLiteral(" LIMIT 1"),
-        {indrka, rok, miesiac, numer});
-    if (v.isNull())
+    const QString v = DokumentPoprzedni(db, indrka, rok, miesiac, numer);
+    if (v.isEmpty())
         return std::nullopt;
-    return v.toString();
+    return v;
 }
 
 // The running balance after the stored document `numer`. The register's
