@@ -145,13 +145,13 @@ struct Fixture {
             QStringLiteral("SELECT NumAuto, NumEdycja, rok, miesiac FROM swrka JOIN kadok USING (Indrka) "
                            "WHERE Indrka = ? ORDER BY rok DESC, miesiac DESC LIMIT 1"),
             {rejestr});
-        forms_common::RejestrKasaDefaults();
-        forms_common::RejestrKasaId = rejestr;
-        forms_common::RejestrKasaWaluta = QStringLiteral("PLN");
-        forms_common::RejestrKasaNumAuto = rs.integer(QStringLiteral("NumAuto")) != 0;
-        forms_common::RejestrKasaNumEdycja = rs.integer(QStringLiteral("NumEdycja")) != 0;
-        forms_common::OkresRok = qint16(rs.integer(QStringLiteral("rok")));
-        forms_common::OkresMiesiac = qint16(rs.integer(QStringLiteral("miesiac")));
+        core::RejestrKasaDefaults();
+        core::RejestrKasaId = rejestr;
+        core::RejestrKasaWaluta = QStringLiteral("PLN");
+        core::RejestrKasaNumAuto = rs.integer(QStringLiteral("NumAuto")) != 0;
+        core::RejestrKasaNumEdycja = rs.integer(QStringLiteral("NumEdycja")) != 0;
+        core::OkresRok = qint16(rs.integer(QStringLiteral("rok")));
+        core::OkresMiesiac = qint16(rs.integer(QStringLiteral("miesiac")));
     }
 };
 
@@ -181,7 +181,7 @@ BENCHMARK(BM_ListaMiesiaca)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_ListaMiesiacaSql(benchmark::State &state)
 {
     fx().biezacy(1);
-    const QVariantList p{1, forms_common::OkresMiesiac, forms_common::OkresRok};
+    const QVariantList p{1, core::OkresMiesiac, core::OkresRok};
     for (auto _ : state) {
         benchmark::DoNotOptimize(fx().db().scalar(
             QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ? AND miesiac = ? AND rok = ?"), p));

@@ -187,7 +187,7 @@ void TestDokKadok::bladOdczytuSaldaBlokujeNowy()
 void TestDokKadok::ramkaRozliczen()
 {
     KasaOknaEnv e(QStringLiteral("E+W"), {QStringLiteral("YQ")});
-    forms_common::PrgUmowy = true;
+    core::PrgUmowy = true;
     dokKADOK *w = nowyEdytor();
     QVERIFY(w->fraRozlicz->isVisibleTo(w));
     QCOMPARE(w->height(), 5760 / 15);
@@ -204,7 +204,7 @@ void TestDokKadok::ramkaRozliczen()
 void TestDokKadok::rozliczenieWKolejnosciPrzekazania()
 {
     KasaOknaEnv e(QStringLiteral("E+W"), {QStringLiteral("XH")});
-    forms_common::PrgSprzedaz = true;
+    core::PrgSprzedaz = true;
     sprzedaz(e.db());
     e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
     dokKADOK *w = nowyEdytor();
@@ -233,7 +233,7 @@ void TestDokKadok::rozliczenieWKolejnosciPrzekazania()
 void TestDokKadok::rozliczanyZniknal()
 {
     KasaOknaEnv e(QStringLiteral("E+W"), {QStringLiteral("XH")});
-    forms_common::PrgSprzedaz = true;
+    core::PrgSprzedaz = true;
     sprzedaz(e.db());
     dokKADOK *w = nowyEdytor();
     w->cmbZRodzaj->setValue(QStringLiteral("SPR"));
@@ -299,7 +299,7 @@ void TestDokKadok::zmianaRejestru()
     QVERIFY(!w->nowy());
     w->txtKwota->clear();
     QTest::keyClicks(w->txtKwota, QStringLiteral("7"));
-    forms_common::RejestrKasaId = b;   // switched without the broadcast reaching the editor
+    core::RejestrKasaId = b;   // switched without the broadcast reaching the editor
     QVERIFY(!w->Zapisz());
     QVERIFY(w->nowy());
     QCOMPARE(w->windowTitle(), QStringLiteral("Dokument kasowy [Nowy]"));

@@ -123,7 +123,7 @@ dokKADOK::dokKADOK(QWidget *owner) : DokOkno(QStringLiteral("dokKADOK"), kTytulD
 {
     zbuduj();
     setPytanieZamkniecia(false);
-    DokLoad(cmdZapisz, cmdZamknij, QStringLiteral("swrka"), forms_common::RejestrKasaId);
+    DokLoad(cmdZapisz, cmdZamknij, QStringLiteral("swrka"), core::RejestrKasaId);
     zaladuj();
 }
 
@@ -272,7 +272,7 @@ void dokKADOK::zbuduj()
     connect(cmbZNumer, &WolCombo::clicked, this, [this] { zNumerReakcja(); });
     connect(cmdWpiszKon, &QToolButton::clicked, this, [this] {
         core::Klepsydra hourglass;
-        dictionaries::dajSWKON::Pokaz(this, forms_common::RejestrKasaStartKon, qint32(m_dok.indkon));
+        dictionaries::dajSWKON::Pokaz(this, core::RejestrKasaStartKon, qint32(m_dok.indkon));
     });
     txtData->installEventFilter(this);
     txtNazkon->installEventFilter(this);
@@ -287,7 +287,7 @@ void dokKADOK::blad(const QString &procedura)
 void dokKADOK::zaladuj()
 {
     try {
-        const bool rama = forms_common::PrgRozrachunki();
+        const bool rama = core::PrgRozrachunki();
         fraRozlicz->setVisible(rama);
         setFixedSize(TwipsToPixels(kSzerokosc), TwipsToPixels(rama ? kWysokoscZRamka : kWysokoscBezRamki));
         for (WolCombo *c : {cmbOperacja, cmbZRejestr, cmbZNumer, cmbIndwks})
@@ -316,14 +316,14 @@ void dokKADOK::zaladuj()
 
 void dokKADOK::UstawRejestr()
 {
-    m_rejestr = forms_common::RejestrKasaId;
+    m_rejestr = core::RejestrKasaId;
     m_dok.dokNumer.clear();
     m_dok.dokNumrap.clear();
     setWindowTitle(kTytulDokumentuKasowego + QStringLiteral(" [Nowy]"));
     BazaOdczytuUstaw();
     UstawPocz();
     UstawNumer();
-    labWaluta->setText(forms_common::RejestrKasaWaluta);
+    labWaluta->setText(core::RejestrKasaWaluta);
     TylkoOdczytUstaw(QStringLiteral("swrka"), m_rejestr);
 }
 
@@ -589,7 +589,7 @@ void dokKADOK::WpiszSWKON(platform::db::RecordSet &rst)
                                 rst.text(QStringLiteral("Ulica")), rst.text(QStringLiteral("Nrdomu"))};
         txtNazkon->setText(rst.text(QStringLiteral("Nazwa")) + QLatin1Char('\n') + adres.join(QLatin1Char(' ')));
         txtNazkon->setDataChanged(true);
-        if (fraRozlicz->isVisible() || forms_common::PrgRozrachunki()) {
+        if (fraRozlicz->isVisible() || core::PrgRozrachunki()) {
             zablokujKontrahenta(true);
             zRodzajReakcja();
         }
@@ -742,7 +742,7 @@ bool dokKADOK::Zapisz()
     if (!baza)
         return false;
     // The register the window was set up for must still be current.
-    if (forms_common::RejestrKasaId != m_rejestr) {
+    if (core::RejestrKasaId != m_rejestr) {
         RejestrChange();
         rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
         return false;
