@@ -17,8 +17,9 @@ namespace reports {
 
 // The amount in words, the hundredths as a fraction of 100 and the currency
 // text: "minus  piętnaście 0/100 PLN". The amount is first rounded to whole
-// hundredths, halves to the even neighbour; when its whole part is then 0
-// the result is the empty text. Every amount that Money holds is spelt out
+// hundredths as every printed figure is (Money::format: halves away from
+// zero), so the words always name the grosze printed above them; when its
+// whole part is then 0 the result is the empty text. Every amount that Money holds is spelt out
 // (up to biliony), negative ones with "minus".
 QString KwotaSlownie(platform::Money kwota, const QString &waluta);
 

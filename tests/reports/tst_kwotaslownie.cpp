@@ -28,6 +28,8 @@ private slots:
     void grupa_data();
     void grupa();
     void kazdeSlowoMaJedenBlankZObuStron();
+    void slowaZgodneZLiczba_data();
+    void slowaZgodneZLiczba();
 };
 
 void TstKwotaSlownie::kwotaSlownie_data()
@@ -104,12 +106,13 @@ void TstKwotaSlownie::kwotaSlownie_data()
         "trzy  miliony  sześćset  osiemdziesiąt  pięć  tysięcy  czterysta  siedemdziesiąt  siedem 58/100 PLN",
         pln);
 
-    // Hundredths: one digit below 10, halves to the even neighbour, and a
-    // rounding up to a whole złoty carried into the words.
+    // Hundredths: one digit below 10, halves away from zero as the printed
+    // figure rounds them, and a rounding up to a whole złoty carried into the
+    // words.
     r("1.01", "jeden 1/100 PLN");
     r("1.05", "jeden 5/100 PLN");
     r("1.99", "jeden 99/100 PLN");
-    r("1.125", "jeden 12/100 PLN");
+    r("1.125", "jeden 13/100 PLN");
     r("1.135", "jeden 14/100 PLN");
     r("1.1251", "jeden 13/100 PLN");
     r("1.995", "dwa 0/100 PLN");
@@ -227,6 +230,43 @@ void TstKwotaSlownie::kazdeSlowoMaJedenBlankZObuStron()
                      qPrintable(w));
         }
     }
+}
+
+// A printed cash document shows the amount as a figure (Money::format) and in
+// words; on an amount with a half grosz both must name the same grosze.
+void TstKwotaSlownie::slowaZgodneZLiczba_data()
+{
+    QTest::addColumn<Money>("amount");
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<QString>("words");
+    const auto r = [](const char *text, const char *figure, const char *words) {
+        QTest::newRow(text) << kwota(text) << QString::fromUtf8(figure) << QString::fromUtf8(words);
+    };
+    r("1.0050", "1,01", "jeden 1/100 PLN");
+    r("1.0150", "1,02", "jeden 2/100 PLN");
+    r("1.1250", "1,13", "jeden 13/100 PLN");
+    r("1.1350", "1,14", "jeden 14/100 PLN");
+    r("2.0050", "2,01", "dwa 1/100 PLN");
+    r("12.3450", "12,35", "dwanaście 35/100 PLN");
+    r("0.9950", "1,00", "jeden 0/100 PLN");
+    r("10.9950", "11,00", "jedenaście 0/100 PLN");
+    r("1234.5650", "1 234,57", "jeden  tysiąc  dwieście  trzydzieści  cztery 57/100 PLN");
+    r("999999999.9950", "1 000 000 000,00", "jeden  miliard 0/100 PLN");
+    r("-1.1250", "-1,13", "minus  jeden 13/100 PLN");
+    r("-2.0050", "-2,01", "minus  dwa 1/100 PLN");
+    r("-0.9950", "-1,00", "minus  jeden 0/100 PLN");
+}
+
+void TstKwotaSlownie::slowaZgodneZLiczba()
+{
+    QFETCH(Money, amount);
+    QFETCH(QString, figure);
+    QFETCH(QString, words);
+    const QString pln = QStringLiteral("PLN");
+    QCOMPARE(amount.format(), figure);
+    QCOMPARE(KwotaSlownie(amount, pln), words);
+    // The words of the amount are the words of the figure printed above them.
+    QCOMPARE(KwotaSlownie(*Money::parse(figure), pln), words);
 }
 
 QTEST_APPLESS_MAIN(TstKwotaSlownie)
