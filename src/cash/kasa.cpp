@@ -27,6 +27,11 @@ Money DokumentKasowy::saldoKoncowe() const
 
 namespace {
 
+// The columns of StanDokumentu, the opening balance last.
+constexpr const char *kKolumnyStanu[] = {"Numer", "Data",    "Inddok",  "Indopk", "Dotyczy", "Indkon",
+                                         "Nazkon", "Ma",     "Wn",      "ZRodzaj", "ZRejestr", "ZNumer",
+                                         "Indwks", "Uwagi",  "Indoso",  "Datazap", "SaldoPocz"};
+
 std::optional<Money> kwotaPola(const QVariant &v)
 {
     if (v.isNull())
@@ -43,7 +48,8 @@ std::optional<DokumentKasowy> DokumentKasowyOdczyt(Database &db, qint32 indrka, 
 {
     const platform::db::RecordSet rs = db.snapshot(
         QStringLiteral("SELECT Numer, Data, Inddok, Indopk, Dotyczy, Indkon, Nazkon, SaldoPocz, Ma, Wn, Numrap, "
-                       "ZRodzaj, ZRejestr, ZNumer, Indwks, Uwagi FROM kadok WHERE Indrka = ? AND Numer = ?"),
+                       "ZRodzaj, ZRejestr, ZNumer, Indwks, Uwagi, Indoso, Datazap FROM kadok WHERE Indrka = ? "
+                       "AND Numer = ?"),
         {indrka, numer});
     if (rs.isEmpty())
         return std::nullopt;
@@ -66,7 +72,24 @@ std::optional<DokumentKasowy> DokumentKasowyOdczyt(Database &db, qint32 indrka, 
     d.zRodzaj = rs.value(QStringLiteral("ZRodzaj"));
     d.zRejestr = rs.value(QStringLiteral("ZRejestr"));
     d.zNumer = rs.value(QStringLiteral("ZNumer"));
+    // From the same read as the fields, so that they belong together.
+    for (const char *kolumna : kKolumnyStanu)
+        d.dokWiersz << rs.value(QLatin1StringView(kolumna));
     return d;
+}
+
+std::optional<QVariantList> StanDokumentu(Database &db, qint32 indrka, const QString &numer)
+{
+    QStringList kolumny;
+    for (const char *kolumna : kKolumnyStanu)
+        kolumny << QLatin1StringView(kolumna);
+    const platform::db::RecordSet rs =
+        db.snapshot(QStringLiteral("SELECT %1 FROM kadok WHERE Indrka = ? AND Numer = ?")
+                        .arg(kolumny.join(QStringLiteral(", "))),
+                    {indrka, numer});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return rs.rows().at(0);
 }
 
 bool DokumentyBezRaportu(Database &db, qint32 indrka)

@@ -65,12 +65,23 @@ private:
 // `procedura` (one that already is a BladProcedury keeps its own name).
 [[noreturn]] void RzucBladProcedury(const QString &procedura);
 
+// The largest amount, opening balance and cash balance a cash register
+// carries: 99 999 999 999,99 either way. Far above any cash desk, and low
+// enough that no balance, sum or report figure built from such values can
+// leave the range of Money.
+inline constexpr Money kKwotaMaks = Money::fromRaw(999'999'999'999'900);
+
 // A cash document as the editor's controls hold it.
 struct DokumentKasowy {
     // The state the editor loaded: the stored number (empty for a new
-    // document) and its cash report (empty for a new one).
+    // document), its cash report (empty for a new one) and the stored row's
+    // own columns as they were read (StanDokumentu). A correction is saved
+    // only over that very row: when another user changed, renumbered or
+    // deleted it meanwhile, the save is refused. A draft for a correction
+    // therefore keeps dokWiersz from DokumentKasowyOdczyt.
     QString dokNumer;
     QString dokNumrap;
+    QVariantList dokWiersz;
     bool zmieniony = true;          // a field changed since the last load or reset
 
     QString numer;                  // txtNumer
@@ -101,6 +112,15 @@ struct DokumentKasowy {
 // DbError on a database failure.
 std::optional<DokumentKasowy> DokumentKasowyOdczyt(platform::db::Database &db, qint32 indrka,
                                                    const QString &numer);
+
+// The stored document's own columns, as a correction compares them: what
+// its save writes from the editor and the stamp of that save (Indoso,
+// Datazap), with its opening balance last. Balances rewritten by the
+// running-balance chain, the cash report number and the closing flag are
+// not among them: other routines keep those, and the save takes them from
+// the stored row. Nothing when the register does not hold the number.
+// Throws DbError.
+std::optional<QVariantList> StanDokumentu(platform::db::Database &db, qint32 indrka, const QString &numer);
 
 // True when the register holds a document that belongs to no cash report.
 bool DokumentyBezRaportu(platform::db::Database &db, qint32 indrka);

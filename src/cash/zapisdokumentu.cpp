@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 
+#include <limits>
+
 namespace cash {
 
 using platform::Money;
@@ -62,6 +64,49 @@ QString KomunikatZmienionyWMiedzyczasie(const QString &numer)
     return QStringLiteral("Dokument kasowy nr ") + numer
         + QStringLiteral(" został w międzyczasie zmieniony przez innego użytkownika. Zamknij okno i otwórz dokument "
                          "ponownie.");
+}
+
+QString KomunikatLicznikZaDuzy()
+{
+    return QStringLiteral("Numer dokumentu nie może zaczynać się od liczby większej niż %1: po takim numerze "
+                          "rejestr nie nadałby automatycznie następnego numeru. Wprowadź numer dokumentu i spróbuj "
+                          "ponownie.")
+        .arg(std::numeric_limits<qint32>::max() - 1);
+}
+
+QString KomunikatNumeracjaZablokowana(const QString &numer)
+{
+    return QStringLiteral("Rejestr nie może nadać automatycznie następnego numeru dokumentu: numer dokumentu nr %1 "
+                          "zaczyna się od liczby większej niż %2. Wprowadź numer dokumentu i spróbuj ponownie.")
+        .arg(numer)
+        .arg(std::numeric_limits<qint32>::max() - 1);
+}
+
+namespace {
+
+QString granice()
+{
+    return QStringLiteral("od -%1 do %1").arg(kKwotaMaks.format());
+}
+
+} // namespace
+
+QString KomunikatKwotaZaDuza()
+{
+    return QStringLiteral("Kwota dokumentu musi mieścić się w granicach ") + granice()
+        + QStringLiteral(". Wprowadź kwotę i spróbuj ponownie.");
+}
+
+QString KomunikatSaldoPoczZaDuze()
+{
+    return QStringLiteral("Saldo początkowe dokumentu musi mieścić się w granicach ") + granice()
+        + QStringLiteral(". Popraw saldo początkowe i spróbuj ponownie.");
+}
+
+QString KomunikatSaldoKasyZaDuze()
+{
+    return QStringLiteral("Po zapisaniu dokumentu stan kasy wyszedłby poza granice ") + granice()
+        + QStringLiteral(". Zapis zabroniony.");
 }
 
 QString TytulWydruku(const QString &rodzaj, const QString &numer)
@@ -134,6 +179,62 @@ std::optional<Odmowa> zakazPoprawy(Database &db, const RejestrKasy &rejestr, con
 bool numerAutomatyczny(const RejestrKasy &rejestr, const DokumentKasowy &d)
 {
     return rejestr.numAuto && !rejestr.numEdycja && d.numerTylkoDoOdczytu;
+}
+
+// True when the leading counter of `numer` leaves the automatic numbering
+// no next number.
+bool licznikBlokuje(const QString &numer)
+{
+    const std::optional<qint32> c = registers::leadingCounter(numer);
+    return !c || *c == std::numeric_limits<qint32>::max();
+}
+
+// Why the register gave no automatic number for a document dated `data`:
+// the number of its period that blocks the numbering, when one does.
+Odmowa bezNumeruAutomatycznego(Database &db, qint32 indrka, const QDate &data)
+{
+    registers::NumeracjaRejestru n;
+    if (registers::NumerSzablonOdczyt(db, kSwrka, indrka, n) && n.NumAuto && data.isValid()) {
+        const QVariant ostatni = db.scalar(
+            QStringLiteral("SELECT Numer FROM kadok WHERE Indrka = ? AND rok = ? AND (? = 0 OR miesiac = ?) "
+                           "ORDER BY Val(Numer) DESC, Numer DESC LIMIT 1"),
+            {indrka, data.year(), n.NumMiesieczna ? 1 : 0, data.month()});
+        if (!ostatni.isNull() && licznikBlokuje(ostatni.toString()))
+            return Odmowa{QMessageBox::Information, KomunikatNumeracjaZablokowana(ostatni.toString())};
+    }
+    return Odmowa{QMessageBox::Information, kWprowadzNumer};
+}
+
+// True when the stored row `d` was loaded from is gone or is no longer what
+// was loaded. Its opening balance counts only on the register's first
+// document, where it is the cash the user typed; elsewhere the chain keeps
+// it.
+bool zmienionyWMiedzyczasie(Database &db, qint32 indrka, const DokumentKasowy &d, bool pierwszy)
+{
+    const std::optional<QVariantList> teraz = StanDokumentu(db, indrka, d.dokNumer);
+    if (!teraz || teraz->size() != d.dokWiersz.size())
+        return true;
+    const qsizetype n = pierwszy ? teraz->size() : teraz->size() - 1;
+    for (qsizetype i = 0; i < n; ++i)
+        if (teraz->at(i) != d.dokWiersz.at(i))
+            return true;
+    return false;
+}
+
+// True when a balance of the register's documents from the period (rok,
+// miesiac) on, or of all of them when `rok` is 0, lies beyond kKwotaMaks.
+bool saldaPozaZakresem(Database &db, qint32 indrka, int rok, int miesiac)
+{
+    return !db.scalar(QStringLiteral("SELECT 1 FROM kadok WHERE Indrka = ?1 AND rok >= ?2 AND (rok > ?2 OR "
+                                     "miesiac >= ?3) AND (SaldoPocz NOT BETWEEN ?4 AND ?5 OR SaldoKonc NOT "
+                                     "BETWEEN ?4 AND ?5) LIMIT 1"),
+                      {indrka, rok, miesiac, QVariant::fromValue(-kKwotaMaks), QVariant::fromValue(kKwotaMaks)})
+                .isNull();
+}
+
+bool pozaZakresem(const Money &m)
+{
+    return m > kKwotaMaks || m < -kKwotaMaks;
 }
 
 QVariant tekstPusty(const QString &s)
@@ -233,11 +334,13 @@ std::optional<QString> poprzedni(Database &db, qint32 indrka, int rok, int miesi
 // takes its opening balance from the document before it, so a balance shown
 // to the cashier before another user's save cannot break the chain.
 bool przelicz(Database &db, const RejestrKasy &rejestr, const DokumentKasowy &d, const QString &numer,
-              const std::optional<Pierwszy> &staryPierwszy, const std::optional<Zapisany> &stary)
+              const std::optional<Pierwszy> &staryPierwszy, const std::optional<Zapisany> &stary,
+              bool &odPierwszego)
 {
     const std::optional<Pierwszy> nowyPierwszy = pierwszyDokument(db, rejestr.id);
     if (!nowyPierwszy)
         return false;
+    odPierwszego = true;
     if (staryPierwszy && staryPierwszy->numer != nowyPierwszy->numer) {
         const bool bylPierwszy = stary && stary->numer == staryPierwszy->numer;
         const Money otwarcie = bylPierwszy ? d.saldoPoczatkowe() : staryPierwszy->saldoPocz;
@@ -249,6 +352,7 @@ bool przelicz(Database &db, const RejestrKasy &rejestr, const DokumentKasowy &d,
         return PrzeliczDokKasy(db, rejestr.id, numer, true);
     if (stary && (stary->rok != d.data.year() || stary->miesiac != d.data.month()))
         return PrzeliczDokKasy(db, rejestr.id, nowyPierwszy->numer, true);
+    odPierwszego = false;
     const std::optional<QString> przed = poprzedni(db, rejestr.id, d.data.year(), d.data.month(), numer);
     return PrzeliczDokKasy(db, rejestr.id, przed.value_or(numer), false);
 }
@@ -262,6 +366,7 @@ struct ZgloszonyBlad {};
 struct Przebieg {
     std::optional<Odmowa> odmowa;
     Wynik::Pole fokus = Wynik::BrakPola;
+    bool numerDoWpisania = false;
 };
 
 Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrKasy &rejestr,
@@ -275,9 +380,11 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
     QString numrap = d.dokNumrap;
     std::optional<Zapisany> stary;
 
-    if (zapisany && !d.dokNumer.isEmpty()) {
-        // Replace the stored document.
-        if (!zapytano)
+    if (!d.dokNumer.isEmpty()) {
+        // Replace the stored document: only the very row that was loaded,
+        // never one renumbered, deleted or changed by another user since.
+        const bool pierwszy = staryPierwszy && staryPierwszy->numer == klucz;
+        if (!zapisany || !zapytano || zmienionyWMiedzyczasie(db, rejestr.id, d, pierwszy))
             return {Odmowa{QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz)}};
         if (std::optional<Odmowa> o = zakazPoprawy(db, rejestr, klucz, *zapisany))
             return {o};
@@ -298,7 +405,7 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
         if (numerAutomatyczny(rejestr, d)) {
             numer = registers::NumerNastepny(db, kKadok, kSwrka, QStringLiteral("data"), rejestr.id, d.data);
             if (numer.isEmpty() || numer == QLatin1String("?"))
-                return {Odmowa{QMessageBox::Information, kWprowadzNumer}, Wynik::PoleNumer};
+                return {bezNumeruAutomatycznego(db, rejestr.id, d.data), Wynik::PoleNumer, true};
         }
         if (!rejestr.numEdycja) {
             QDate ostatnia;
@@ -314,8 +421,23 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
         return {Odmowa{QMessageBox::Information, brak}};
     wstaw(db, wiersz);
 
-    if (!przelicz(db, rejestr, d, numer, staryPierwszy, stary))
+    bool odPierwszego = true;
+    if (!przelicz(db, rejestr, d, numer, staryPierwszy, stary, odPierwszego))
         throw ZgloszonyBlad{};
+    {
+        // The balances the chain just wrote, from the earliest period it
+        // may have changed on.
+        int rok = d.data.year();
+        int miesiac = d.data.month();
+        if (stary && (stary->rok < rok || (stary->rok == rok && stary->miesiac < miesiac))) {
+            rok = stary->rok;
+            miesiac = stary->miesiac;
+        }
+        if (odPierwszego)
+            rok = miesiac = 0;
+        if (saldaPozaZakresem(db, rejestr.id, rok, miesiac))
+            return {Odmowa{QMessageBox::Information, KomunikatSaldoKasyZaDuze()}};
+    }
     AktualizujZaplacono(db, kOpcjaZapisz, d.zRodzaj, d.zRejestr, d.zNumer);
 
     if (rejestr.autoRaport) {
@@ -363,6 +485,8 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
         return odmow(QMessageBox::Information, KomunikatRaportBlokuje(d.dokNumrap));
     if (d.numer.isEmpty())
         return odmow(QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer);
+    if (rejestr.numAuto && !numerAutomatyczny(rejestr, d) && d.numer != d.dokNumer && licznikBlokuje(d.numer))
+        return odmow(QMessageBox::Information, KomunikatLicznikZaDuzy(), Wynik::PoleNumer);
     if (!d.data.isValid())
         return odmow(QMessageBox::Information, kWprowadzDate, Wynik::PoleData);
     int rok = 0;
@@ -374,6 +498,10 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
     }
     if (!d.kwota)
         return odmow(QMessageBox::Information, kWprowadzKwote, Wynik::PoleKwota);
+    if (pozaZakresem(*d.kwota))
+        return odmow(QMessageBox::Information, KomunikatKwotaZaDuza(), Wynik::PoleKwota);
+    if (pozaZakresem(d.saldoPoczatkowe()))
+        return odmow(QMessageBox::Information, KomunikatSaldoPoczZaDuze());
     if (registers::ZamknietyRejestr(db, kKadok, kSwrka, rejestr.id, miesiac, rok))
         return odmow(QMessageBox::Warning, kZamknietyMiesiac);
     if (d.indopk.isNull() || d.indopk.toString().isEmpty()) {
@@ -408,6 +536,12 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
         const QString klucz = d.dokNumer.isEmpty() ? d.numer : d.dokNumer;
         const std::optional<Zapisany> zapisany =
             d.dokNumer.isEmpty() ? std::nullopt : odczytajZapisany(db, rejestr.id, klucz);
+        if (!d.dokNumer.isEmpty()) {
+            const std::optional<Pierwszy> pierwszy = pierwszyDokument(db, rejestr.id);
+            if (!zapisany
+                || zmienionyWMiedzyczasie(db, rejestr.id, d, pierwszy && pierwszy->numer == klucz))
+                return odmow(QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz));
+        }
         if (zapisany) {
             if (std::optional<Odmowa> o = zakazPoprawy(db, rejestr, klucz, *zapisany))
                 return odmow(o->ikona, o->tekst);
@@ -455,6 +589,7 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
     klepsydra.zwolnij();
     if (przebieg.odmowa) {
         wynik.tryb.clear();
+        wynik.numerDoWpisania = przebieg.numerDoWpisania;
         return odmow(przebieg.odmowa->ikona, przebieg.odmowa->tekst, przebieg.fokus);
     }
     wynik.stan = Wynik::Zapisany;

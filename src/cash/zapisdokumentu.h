@@ -61,6 +61,17 @@ QString KomunikatBlednaData(const QDate &ostatnia);
 // A stored document changed by another user between the questions and the
 // save.
 QString KomunikatZmienionyWMiedzyczasie(const QString &numer);
+// A typed number whose leading counter leaves the register's automatic
+// numbering no next number (above 2147483646).
+QString KomunikatLicznikZaDuzy();
+// The register cannot give the next number automatically because the
+// period holds the document `numer` with such a counter.
+QString KomunikatNumeracjaZablokowana(const QString &numer);
+// An amount or an opening balance beyond kKwotaMaks, and a save after
+// which a balance of the register would be.
+QString KomunikatKwotaZaDuza();
+QString KomunikatSaldoPoczZaDuze();
+QString KomunikatSaldoKasyZaDuze();
 // The caption of the document's printout: "Wydruk dokumentu KP 12/2024".
 QString TytulWydruku(const QString &rodzaj, const QString &numer);
 
@@ -78,6 +89,8 @@ struct ZapisDokumentuWynik {
     Stan stan = Blad;
     Pole fokus = BrakPola;
     bool otworzOperacje = false;   // no operation: the user wants the cash-operation dictionary
+    bool numerDoWpisania = false;  // the register could not number the document: the editor lets the
+                                   // user type the number (txtNumer no longer display-only)
     QString tryb;                  // "Nowy" (inserted) or "Popraw" (replaced)
     QString numer;                 // the number stored
     QString numrap;                // the cash report holding the stored document ("" for none)

@@ -16,6 +16,21 @@ QVariant TextToRst(const QVariant &value)
     return value;
 }
 
+namespace {
+
+// The length of a text in characters, as the database counts it: a
+// character outside the basic plane (two UTF-16 units) counts once.
+qsizetype znaki(const QString &s)
+{
+    qsizetype n = s.size();
+    for (const QChar c : s)
+        if (c.isLowSurrogate())
+            --n;
+    return n;
+}
+
+} // namespace
+
 QString RstCheckOpis(Database &db, const Record &record, const QString &table)
 {
     const platform::db::TableInfo &info = db.tableInfo(table.toLower());
@@ -33,6 +48,11 @@ QString RstCheckOpis(Database &db, const Record &record, const QString &table)
             && !f->allowZeroLength)
             return QStringLiteral("Pole [") + label
                 + QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie.");
+        if (!isNull && f->size > 0 && value.typeId() == QMetaType::QString
+            && znaki(value.toString()) > f->size)
+            return QStringLiteral("Pole [") + label + QStringLiteral("] może zawierać najwyżej %1 znaków. Skróć tekst i "
+                                                                     "spróbuj ponownie.")
+                                                          .arg(f->size);
     }
     return QString();
 }

@@ -24,7 +24,9 @@ QVariant TextToRst(const QVariant &value);
 using Record = std::vector<std::pair<QString, QVariant>>;
 
 // True when the record may be written to `table` (name in any case): no
-// Null in a required field, no empty text where the table forbids it.
+// Null in a required field, no empty text where the table forbids it, no
+// text longer than its column's size (in characters, as the table's own
+// check counts them).
 // Otherwise shows one message naming the first failing field by its label
 // in capitals and returns false. A field the table does not have, or a
 // missing table, is reported under "RstCheck" and gives false.

@@ -2,8 +2,11 @@
 // numbers, corrections with their questions and the running balance, and a
 // failure on the way that leaves nothing written.
 
+#include "cash/saldakasy.h"
 #include "cash/zaplacono.h"
 #include "kasatest.h"
+
+#include <limits>
 
 using cash::ZapisDokumentuWynik;
 using W = ZapisDokumentuWynik;
@@ -35,6 +38,17 @@ private slots:
     void pierwszyDokumentZachowujeStanKasy();
     void rozliczenieZmienione();
     void bladWPolowieNicNieZostawia();
+    void zmienionyWMiedzyczasie_data();
+    void zmienionyWMiedzyczasie();
+    void zmianaSaldInnegoDokumentuNieBlokuje();
+    void licznikNumeruPozaZakresem_data();
+    void licznikNumeruPozaZakresem();
+    void numeracjaZablokowana();
+    void tekstDluzszyNizPole_data();
+    void tekstDluzszyNizPole();
+    void kwotaPozaZakresem_data();
+    void kwotaPozaZakresem();
+    void saldoKasyPozaZakresem();
 };
 
 // Each case leaves the database as it was and shows one message.
@@ -224,7 +238,9 @@ void TestZapisDokumentu::poprawaOstatniegoBezPytania()
     QCOMPARE(k.salda(), (QStringList{"1 0.00/100.00", "2 100.00/80.00"}));
     QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Numer = '2' AND Ma IS NULL AND Wn = 200000")), 1);
 
-    // Declining the confirmation keeps the stored document.
+    // Declining the confirmation keeps the stored document (opened again:
+    // the save replaced the row the draft was loaded from).
+    d = k.wczytaj(QStringLiteral("2"));
     d.kwota = zl(5);
     k.rozmowa.tak = {false};
     QCOMPARE(k.zapisz(d).stan, W::Rezygnacja);
@@ -381,6 +397,292 @@ void TestZapisDokumentu::bladWPolowieNicNieZostawia()
     QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Numer = '2' AND Wn = 300000")), 1);
     QCOMPARE(k.db().scalar(QStringLiteral("SELECT Zaplacono FROM zadok")), QVariant(300000));
     QVERIFY(!k.db().inTransaction());
+}
+
+namespace {
+
+// Register with documents 1..6, receipts of 10..60 zł, closing at 210 zł.
+void szescDokumentow(Kasa &k)
+{
+    Money saldo;
+    for (int i = 1; i <= 6; ++i) {
+        k.dodaj(QString::number(i), d0105, zl(10 * i), saldo);
+        saldo += zl(10 * i);
+    }
+}
+
+} // namespace
+
+// Two users open document 5; the second one changes it (renumbers it,
+// changes its amount, deletes it, or changes the register's opening cash on
+// the first document); the first one then saves only new remarks. The later
+// save must not bring the document back, duplicate it or undo the other
+// user's change: it is refused and nothing changes.
+void TestZapisDokumentu::zmienionyWMiedzyczasie_data()
+{
+    QTest::addColumn<QString>("przypadek");
+    QTest::addColumn<QString>("numer");       // the document both users opened
+    QTest::addColumn<QStringList>("salda");   // the register after both saves
+    const QStringList poZmianieNumeru{"1 0.00/10.00",   "2 10.00/30.00",   "3 30.00/60.00",
+                                      "4 60.00/100.00", "6 100.00/160.00", "9 160.00/210.00"};
+    QTest::newRow("numer zmieniony") << "numer" << "5" << poZmianieNumeru;
+    QTest::newRow("dokument usuniety") << "usuniety" << "5"
+                                       << QStringList{"1 0.00/10.00", "2 10.00/30.00", "3 30.00/60.00",
+                                                      "4 60.00/100.00", "6 100.00/160.00"};
+    QTest::newRow("kwota zmieniona") << "kwota" << "5"
+                                     << QStringList{"1 0.00/10.00",    "2 10.00/30.00",   "3 30.00/60.00",
+                                                    "4 60.00/100.00",  "5 100.00/600.00", "6 600.00/660.00"};
+    QTest::newRow("stan kasy zmieniony") << "otwarcie" << "1"
+                                         << QStringList{"1 5.00/15.00",    "2 15.00/35.00",   "3 35.00/65.00",
+                                                        "4 65.00/105.00",  "5 105.00/155.00", "6 155.00/215.00"};
+}
+
+void TestZapisDokumentu::zmienionyWMiedzyczasie()
+{
+    QFETCH(QString, przypadek);
+    QFETCH(QString, numer);
+    QFETCH(QStringList, salda);
+    Kasa k;
+    k.rejestr.numEdycja = true;
+    szescDokumentow(k);
+    QCOMPARE(k.salda().last(), QStringLiteral("6 150.00/210.00"));
+
+    cash::DokumentKasowy pierwszy = k.wczytaj(numer);
+    cash::DokumentKasowy drugi = k.wczytaj(numer);
+    if (przypadek == "numer") {
+        drugi.numer = QStringLiteral("9");
+        QCOMPARE(k.zapisz(drugi).stan, W::Zapisany);
+    } else if (przypadek == "kwota") {
+        drugi.kwota = zl(500);
+        QCOMPARE(k.zapisz(drugi).stan, W::Zapisany);
+    } else if (przypadek == "usuniety") {
+        k.db().execute(QStringLiteral("DELETE FROM kadok WHERE Numer = '5'"));
+        QVERIFY(cash::PrzeliczDokKasy(k.db(), k.rejestr.id, QStringLiteral("1"), true));
+    } else {
+        // The register's dialog sets a new opening cash on its first document.
+        k.db().execute(QStringLiteral("UPDATE kadok SET SaldoPocz = 50000 WHERE Numer = '1'"));
+        QVERIFY(cash::PrzeliczDokKasy(k.db(), k.rejestr.id, QStringLiteral("1"), true));
+    }
+    QCOMPARE(k.salda(), salda);
+    k.rozmowa.komunikaty.clear();
+
+    pierwszy.uwagi = QStringLiteral("Sprawdzone");
+    const W w = k.zapisz(pierwszy);
+    QCOMPARE(w.stan, W::Odrzucony);
+    QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::KomunikatZmienionyWMiedzyczasie(numer)});
+    QVERIFY(k.bledy.shown.empty());
+    QCOMPARE(k.salda(), salda);
+    QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Uwagi = 'Sprawdzone'")), 0);
+    QVERIFY(!k.db().inTransaction());
+}
+
+// Balances that the chain rewrote after another user's correction of an
+// earlier document are no change of the document itself: its correction
+// is saved, on the balances of the chain as it stands.
+void TestZapisDokumentu::zmianaSaldInnegoDokumentuNieBlokuje()
+{
+    Kasa k;
+    szescDokumentow(k);
+    cash::DokumentKasowy nasz = k.wczytaj(QStringLiteral("5"));
+    cash::DokumentKasowy inny = k.wczytaj(QStringLiteral("3"));
+    inny.kwota = zl(130);
+    QCOMPARE(k.zapisz(inny).stan, W::Zapisany);
+    nasz.uwagi = QStringLiteral("Sprawdzone");
+    QCOMPARE(k.zapisz(nasz).stan, W::Zapisany);
+    QCOMPARE(k.salda(), (QStringList{"1 0.00/10.00", "2 10.00/30.00", "3 30.00/160.00", "4 160.00/200.00",
+                                     "5 200.00/250.00", "6 250.00/310.00"}));
+    QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Uwagi = 'Sprawdzone' AND Numer = '5'")), 1);
+}
+
+// A typed number whose leading counter leaves no next number for the
+// register's automatic numbering is refused, and says why.
+void TestZapisDokumentu::licznikNumeruPozaZakresem_data()
+{
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<bool>("przyjety");
+    QTest::newRow("2147483646") << "2147483646" << true;
+    QTest::newRow("2147483647") << "2147483647" << false;
+    QTest::newRow("99999999999") << "99999999999" << false;
+    QTest::newRow("1e400") << "1e400" << false;
+    QTest::newRow("99999999999/KP") << "99999999999/KP" << false;
+}
+
+void TestZapisDokumentu::licznikNumeruPozaZakresem()
+{
+    QFETCH(QString, numer);
+    QFETCH(bool, przyjety);
+    Kasa k;
+    k.rejestr.numEdycja = true;
+    k.dodaj(QStringLiteral("1"), d0105, zl(10));
+    const W w = k.zapisz(Kasa::dokument(numer, d0105, zl(1), zl(10)));
+    if (przyjety) {
+        QCOMPARE(w.stan, W::Zapisany);
+        return;
+    }
+    QCOMPARE(w.stan, W::Odrzucony);
+    QCOMPARE(int(w.fokus), int(W::PoleNumer));
+    QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::KomunikatLicznikZaDuzy()});
+    QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
+    // The register goes on numbering by itself.
+    cash::DokumentKasowy d = Kasa::dokument(QString(), d0105, zl(1), zl(10));
+    d.numer = QStringLiteral("?");
+    d.numerTylkoDoOdczytu = true;
+    k.rejestr.numEdycja = false;
+    QCOMPARE(k.zapisz(d).numer, QStringLiteral("2"));
+}
+
+// A register that already holds such a number (stored before it was
+// refused) cannot number the period automatically: the save says which
+// number blocks it and lets the user type one.
+void TestZapisDokumentu::numeracjaZablokowana()
+{
+    Kasa k;
+    fixture::addCashDoc(k.db(), k.rejestr.id, QStringLiteral("99999999999"), d0105, 100000, {}, 0, 100000);
+    cash::DokumentKasowy d = Kasa::dokument(QStringLiteral("?"), d0205, zl(1), zl(10));
+    d.numerTylkoDoOdczytu = true;
+    W w = k.zapisz(d);
+    QCOMPARE(w.stan, W::Odrzucony);
+    QCOMPARE(int(w.fokus), int(W::PoleNumer));
+    QVERIFY(w.numerDoWpisania);
+    QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::KomunikatNumeracjaZablokowana(QStringLiteral("99999999999"))});
+    QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
+
+    // The editor opens the number to the user, who types one.
+    d.numerTylkoDoOdczytu = false;
+    d.numer = QStringLiteral("7");
+    w = k.zapisz(d);
+    QCOMPARE(w.stan, W::Zapisany);
+    // Number 7 comes first and takes over the register's opening cash.
+    QCOMPARE(k.salda(), (QStringList{"7 0.00/1.00", "99999999999 1.00/11.00"}));
+}
+
+// Texts longer than their columns are refused by the record check, which
+// names the field, before anything is written; Polish letters up to the
+// size pass and are stored.
+void TestZapisDokumentu::tekstDluzszyNizPole_data()
+{
+    QTest::addColumn<QString>("pole");
+    QTest::addColumn<int>("dlugosc");
+    QTest::addColumn<QString>("komunikat");
+    const auto zaDlugi = [](const char *pole, int n) {
+        return QStringLiteral("Pole [%1] może zawierać najwyżej %2 znaków. Skróć tekst i spróbuj ponownie.")
+            .arg(QLatin1StringView(pole))
+            .arg(n);
+    };
+    QTest::newRow("Numer 20") << "Numer" << 20 << QString();
+    QTest::newRow("Numer 21") << "Numer" << 21 << zaDlugi("NUMER", 20);
+    QTest::newRow("Dotyczy 255") << "Dotyczy" << 255 << QString();
+    QTest::newRow("Dotyczy 256") << "Dotyczy" << 256 << zaDlugi("DOTYCZY", 255);
+    QTest::newRow("Uwagi 256") << "Uwagi" << 256 << zaDlugi("UWAGI", 255);
+    QTest::newRow("ZNumer 21") << "ZNumer" << 21 << zaDlugi("ZNUMER", 20);
+    // The contractor's text is cut to its column.
+    QTest::newRow("Nazkon 400") << "Nazkon" << 400 << QString();
+}
+
+void TestZapisDokumentu::tekstDluzszyNizPole()
+{
+    QFETCH(QString, pole);
+    QFETCH(int, dlugosc);
+    QFETCH(QString, komunikat);
+    Kasa k;
+    k.rejestr.numEdycja = true;
+    k.db().execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, WartBrutto) VALUES (1, 'FV/1', 100)"));
+    cash::DokumentKasowy d = Kasa::dokument(QStringLiteral("1"), d0105, zl(10));
+    const QString tekst(dlugosc, u'ź');
+    if (pole == "Numer")
+        d.numer = QStringLiteral("1") + QString(dlugosc - 1, u'ź');
+    else if (pole == "Dotyczy")
+        d.dotyczy = tekst;
+    else if (pole == "Uwagi")
+        d.uwagi = tekst;
+    else if (pole == "Nazkon")
+        d.nazkon = tekst;
+    else {
+        d.zRodzaj = cash::kSprzedaz;
+        d.zRejestr = 1;
+        d.zNumer = tekst;
+    }
+    const W w = k.zapisz(d);
+    QVERIFY(k.bledy.shown.empty());
+    if (komunikat.isEmpty()) {
+        QCOMPARE(w.stan, W::Zapisany);
+        QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
+        return;
+    }
+    QCOMPARE(w.stan, W::Odrzucony);
+    QCOMPARE(k.rozmowa.komunikaty, QStringList{komunikat});
+    QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 0);
+}
+
+// Amounts and opening balances beyond what a register's balances can carry
+// are refused at the save with a plain message, before anything is written.
+void TestZapisDokumentu::kwotaPozaZakresem_data()
+{
+    QTest::addColumn<Money>("kwota");
+    QTest::addColumn<Money>("saldoPocz");
+    QTest::addColumn<QString>("komunikat");
+    QTest::addColumn<int>("fokus");
+    const Money max = cash::kKwotaMaks;
+    const Money ogromna = Money::fromRaw(std::numeric_limits<qint64>::max() - 10);
+    QTest::newRow("kwota najwieksza") << max << Money() << QString() << int(W::BrakPola);
+    QTest::newRow("kwota za duza") << max + Money::fromRaw(100) << Money() << cash::KomunikatKwotaZaDuza()
+                                   << int(W::PoleKwota);
+    QTest::newRow("kwota z zakresu Money") << ogromna << Money() << cash::KomunikatKwotaZaDuza()
+                                           << int(W::PoleKwota);
+    QTest::newRow("ujemna kwota") << -ogromna << Money() << cash::KomunikatKwotaZaDuza() << int(W::PoleKwota);
+    QTest::newRow("saldo za duze") << zl(1) << ogromna << cash::KomunikatSaldoPoczZaDuze() << int(W::BrakPola);
+    QTest::newRow("saldo ujemne za duze") << zl(1) << -max - Money::fromRaw(100) << cash::KomunikatSaldoPoczZaDuze()
+                                          << int(W::BrakPola);
+    // Each within the range, but not the cash after them.
+    QTest::newRow("saldo koncowe za duze") << max << zl(1) << cash::KomunikatSaldoKasyZaDuze() << int(W::BrakPola);
+}
+
+void TestZapisDokumentu::kwotaPozaZakresem()
+{
+    QFETCH(Money, kwota);
+    QFETCH(Money, saldoPocz);
+    QFETCH(QString, komunikat);
+    QFETCH(int, fokus);
+    Kasa k;
+    const W w = k.zapisz(Kasa::dokument(QStringLiteral("1"), d0105, kwota, saldoPocz));
+    QVERIFY(k.bledy.shown.empty());
+    QVERIFY(k.notifier.errors.isEmpty());
+    if (komunikat.isEmpty()) {
+        QCOMPARE(w.stan, W::Zapisany);
+        return;
+    }
+    QCOMPARE(w.stan, W::Odrzucony);
+    QCOMPARE(k.rozmowa.komunikaty, QStringList{komunikat});
+    QCOMPARE(int(w.fokus), fokus);
+    QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 0);
+}
+
+// After a document that takes the cash up to the limit, a receipt that
+// would carry the register's balance past it is refused plainly (nothing
+// written, no program error), while a payout is saved; so is a correction
+// of an earlier document that would push the later balances past it.
+void TestZapisDokumentu::saldoKasyPozaZakresem()
+{
+    Kasa k;
+    const Money max = cash::kKwotaMaks;
+    k.dodaj(QStringLiteral("1"), d0105, zl(100));
+    k.dodaj(QStringLiteral("2"), d0105, max - zl(100), zl(100));
+    QCOMPARE(k.zapisz(Kasa::dokument(QStringLiteral("3"), d0205, zl(10), max)).stan, W::Odrzucony);
+    QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::KomunikatSaldoKasyZaDuze()});
+    QVERIFY(k.bledy.shown.empty());
+    QVERIFY(k.notifier.errors.isEmpty());
+    QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 2);
+    k.dodaj(QStringLiteral("3"), d0205, zl(10), max, cash::kKW);
+
+    k.rozmowa.komunikaty.clear();
+    cash::DokumentKasowy d = k.wczytaj(QStringLiteral("1"));
+    d.kwota = zl(200);
+    const QStringList przed = k.salda();
+    QCOMPARE(k.zapisz(d).stan, W::Odrzucony);
+    QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::KomunikatSaldoKasyZaDuze()});
+    QCOMPARE(k.salda(), przed);
+    QVERIFY(k.bledy.shown.empty());
+    QVERIFY(k.notifier.errors.isEmpty());
 }
 
 QTEST_MAIN(TestZapisDokumentu)

@@ -223,6 +223,21 @@ void TstFormsCommon::rstCheck_data()
     QTest::newRow("named by its label")
         << QVariant() << QVariant("KP") << QVariant() << "Numer dokumentu"
         << "Wymagane jest wprowadzenie danych do pola [NUMER DOKUMENTU]. Wprowadź dane i spróbuj ponownie.";
+    // A text longer than its column is refused before the table's own check
+    // fails on it; the length counts characters, as the table does.
+    QTest::newRow("text too long")
+        << QVariant("123456789012345678901") << QVariant("KP") << QVariant() << ""
+        << "Pole [NUMER] może zawierać najwyżej 20 znaków. Skróć tekst i spróbuj ponownie.";
+    QTest::newRow("Polish letters up to the size") << QVariant(QString(20, u'ż')) << QVariant("KP") << QVariant()
+                                                   << "" << "";
+    QString emoji;
+    for (int i = 0; i < 255; ++i)
+        emoji += QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("a character outside the basic plane counts once")
+        << QVariant("1") << QVariant("KP") << QVariant(emoji) << "" << "";
+    QTest::newRow("one character over")
+        << QVariant("1") << QVariant("KP") << QVariant(emoji + u'x') << ""
+        << "Pole [UWAGI] może zawierać najwyżej 255 znaków. Skróć tekst i spróbuj ponownie.";
     // Numer comes before Inddok: only the first failure is shown.
     QTest::newRow("two failures")
         << QVariant() << QVariant("") << QVariant() << ""
