@@ -5,6 +5,9 @@
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
 
+#include <limits>
+#include <vector>
+
 namespace cash {
 
 using platform::Money;
@@ -117,12 +120,16 @@ std::optional<Odmowa> AktualizujRaportKasowy(Database &db, qint32 indrka, const 
 }
 
 std::optional<Odmowa> ZapiszRaportKasowy(Database &db, qint32 indrka, const QString &rodzaj, const QString &numer,
-                                         const QDate &data, const QString &uzytkownik)
+                                         const QDate &data, const QString &uzytkownik, const QString &numrapZapisany)
 {
     try {
         QDate dataOstatniego;
         const QString ostatni =
             registers::NumerOstatniKartoteki(db, kKarap, kSwrka, kData, indrka, dataOstatniego);
+        if (!ostatni.isEmpty() && data < dataOstatniego)
+            return Odmowa{QMessageBox::Information, kRaportWczesniejszaData};
+        if (!numrapZapisany.isEmpty() && numrapZapisany != ostatni)
+            return Odmowa{QMessageBox::Information, kRaportDniaIstnieje};
         if (!ostatni.isEmpty() && data == dataOstatniego) {
             przypiszRaport(db, indrka, rodzaj, numer, ostatni);
             const bool innaData = !db.scalar(QStringLiteral("SELECT 1 FROM kadok WHERE Indrka = ? AND Numrap = ? "
@@ -133,9 +140,6 @@ std::optional<Odmowa> ZapiszRaportKasowy(Database &db, qint32 indrka, const QStr
                 return Odmowa{QMessageBox::Information, kRaportInnaData};
             return AktualizujRaportKasowy(db, indrka, ostatni, data, uzytkownik);
         }
-        if (!ostatni.isEmpty() && data < dataOstatniego)
-            return Odmowa{QMessageBox::Information, kRaportWczesniejszaData};
-
         if (!db.scalar(QStringLiteral("SELECT 1 FROM karap WHERE Indrka = ? AND Data = ? LIMIT 1"), {indrka, data})
                  .isNull())
             return Odmowa{QMessageBox::Information, kRaportDniaIstnieje};
@@ -174,6 +178,44 @@ std::optional<Odmowa> RaportPoOdejsciuDokumentu(Database &db, qint32 indrka, con
         if (obce)
             return std::nullopt;
         return AktualizujRaportKasowy(db, indrka, numrap, dzien, uzytkownik);
+    } catch (...) {
+        RzucBladProcedury(QStringLiteral("AktualizujRaportKasowy"));
+    }
+}
+
+std::optional<Odmowa> RaportyWCiagu(Database &db, qint32 indrka, const QStringList &numery)
+{
+    try {
+        struct Raport {
+            QString numer;
+            QVariant pocz;
+            QVariant konc;
+        };
+        std::vector<Raport> raporty;
+        auto czytaj = db.prepare(QStringLiteral("SELECT Numer, SaldoPocz, SaldoKonc FROM karap WHERE Indrka = ? "
+                                                "ORDER BY ")
+                                 + QLatin1StringView(registers::kDocumentOrder));
+        czytaj.bindInt(1, indrka);
+        std::size_t od = std::numeric_limits<std::size_t>::max();
+        while (czytaj.step()) {
+            raporty.push_back({czytaj.value(0).toString(), czytaj.value(1), czytaj.value(2)});
+            if (od == std::numeric_limits<std::size_t>::max() && numery.contains(raporty.back().numer))
+                od = raporty.size() - 1;
+        }
+        auto pierwszy = db.prepare(QStringLiteral("SELECT SaldoPocz FROM kadok WHERE Indrka = ? AND Numrap = ? "
+                                                  "ORDER BY ")
+                                   + QLatin1StringView(registers::kDocumentOrder) + QStringLiteral(" LIMIT 1"));
+        for (std::size_t i = od; i < raporty.size(); ++i) {
+            const Raport &r = raporty[i];
+            if (i > 0 && r.pocz != raporty[i - 1].konc)
+                return Odmowa{QMessageBox::Information, kRaportyRozerwane};
+            pierwszy.reset();
+            pierwszy.bindInt(1, indrka);
+            pierwszy.bindText(2, r.numer);
+            if (pierwszy.step() && pierwszy.value(0) != r.pocz)
+                return Odmowa{QMessageBox::Information, kRaportyRozerwane};
+        }
+        return std::nullopt;
     } catch (...) {
         RzucBladProcedury(QStringLiteral("AktualizujRaportKasowy"));
     }

@@ -34,6 +34,14 @@ inline const QString kRaportWczesniejszaData = QStringLiteral(
 inline const QString kRaportDniaIstnieje = QStringLiteral(
     "Ustawione jest automatyczne tworzenie dziennego raportu kasowego. W tym trybie mogą być modyfikowane "
     "tylko dokumenty należące do ostatniego raportu kasowego. Zapis zabroniony.");
+// A document moved to a later day keeps its number, so it stays before the
+// documents of the day it left; unless it is the register's last document
+// the reports' running balance would then break.
+inline const QString kRaportyRozerwane = QStringLiteral(
+    "Ustawione jest automatyczne tworzenie dziennego raportu kasowego. Po zmianie daty dokument pozostałby w "
+    "kolejności numerów przed dokumentami z wcześniejszą datą i salda raportów kasowych przestałyby się zgadzać. "
+    "Na późniejszy dzień można przenieść tylko ostatni dokument rejestru; inny dokument usuń i wprowadź ponownie "
+    "z nową datą. Zapis zabroniony.");
 // A new day's report needs a number that the register's numbering gives.
 inline const QString kRaportBezNumeru = QStringLiteral(
     "Ustawione jest automatyczne tworzenie dziennego raportu kasowego, a rejestr nie nadaje numerów "
@@ -41,10 +49,15 @@ inline const QString kRaportBezNumeru = QStringLiteral(
     "Parametry rejestru. Zapis zabroniony.");
 
 // Puts the saved document (`rodzaj`, `numer`) of register `indrka`, dated
-// `data`, into the report of its day and rebuilds that report:
+// `data`, into the report of its day and rebuilds that report. A corrected
+// document passes `numrapZapisany`, the report its stored row belonged to.
+//  - dated before the day of the register's last report:
+//    kRaportWczesniejszaData;
+//  - a corrected document of a report other than the last one (only
+//    documents of the last report may change, their date too):
+//    kRaportDniaIstnieje;
 //  - dated on the day of the register's last report: it joins that report,
 //    unless the report holds a document of another day (kRaportInnaData);
-//  - dated before it: kRaportWczesniejszaData;
 //  - dated after it, or the register has no report: a new report of the
 //    day under the next report number, unless the register already has a
 //    report of that day (kRaportDniaIstnieje) or the register gives no
@@ -52,7 +65,8 @@ inline const QString kRaportBezNumeru = QStringLiteral(
 // Nothing on success, otherwise the refusal. Failures: BladProcedury under
 // "ZapiszRaportKasowy" (or "AktualizujRaportKasowy").
 std::optional<Odmowa> ZapiszRaportKasowy(platform::db::Database &db, qint32 indrka, const QString &rodzaj,
-                                         const QString &numer, const QDate &data, const QString &uzytkownik);
+                                         const QString &numer, const QDate &data, const QString &uzytkownik,
+                                         const QString &numrapZapisany = QString());
 
 // Builds the report `numer` of register `indrka` from the register's
 // documents dated `dzien`: first and last number, opening balance of the
@@ -71,5 +85,13 @@ std::optional<Odmowa> AktualizujRaportKasowy(platform::db::Database &db, qint32 
 // failures as AktualizujRaportKasowy.
 std::optional<Odmowa> RaportPoOdejsciuDokumentu(platform::db::Database &db, qint32 indrka,
                                                 const QString &numrap, const QString &uzytkownik);
+
+// Whether the register's cash reports still form one running balance from
+// the earliest of the reports `numery` on (the reports a save rebuilt): each
+// opens at the opening balance of its first document (in the document
+// order) and at the closing balance of the report before it. Nothing when
+// they do, or when none of `numery` is a report of the register; otherwise
+// kRaportyRozerwane. Throws BladProcedury under "AktualizujRaportKasowy".
+std::optional<Odmowa> RaportyWCiagu(platform::db::Database &db, qint32 indrka, const QStringList &numery);
 
 } // namespace cash

@@ -441,16 +441,22 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
     AktualizujZaplacono(db, kOpcjaZapisz, d.zRodzaj, d.zRejestr, d.zNumer);
 
     if (rejestr.autoRaport) {
-        if (std::optional<Odmowa> o = ZapiszRaportKasowy(db, rejestr.id, d.rodzaj, numer, d.data, uzytkownik))
+        if (std::optional<Odmowa> o = ZapiszRaportKasowy(db, rejestr.id, d.rodzaj, numer, d.data, uzytkownik,
+                                                         stary ? stary->numrap : QString()))
             return {o};
         numrap = db.scalar(QStringLiteral("SELECT Numrap FROM kadok WHERE Indrka = ? AND Numer = ?"),
                            {rejestr.id, numer})
                      .toString();
         // The report the edited document left is rebuilt without it.
+        QStringList przebudowane{numrap};
         if (stary && !stary->numrap.isEmpty() && stary->numrap != numrap) {
             if (std::optional<Odmowa> o = RaportPoOdejsciuDokumentu(db, rejestr.id, stary->numrap, uzytkownik))
                 return {o};
+            przebudowane << stary->numrap;
         }
+        // The reports from the earliest one rebuilt on still chain.
+        if (std::optional<Odmowa> o = RaportyWCiagu(db, rejestr.id, przebudowane))
+            return {o};
     }
     tx.commit();
     wynik.numer = numer;

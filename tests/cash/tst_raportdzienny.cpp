@@ -15,7 +15,13 @@ const QDate d0405(2024, 5, 4);
 const QDate d0505(2024, 5, 5);
 
 struct KasaRaport : Kasa {
-    KasaRaport() : Kasa(QStringLiteral("Numer/Rok[4]")) { rejestr.autoRaport = true; }
+    explicit KasaRaport(const QString &szablon = QStringLiteral("Numer/Rok[4]"), bool miesieczna = false)
+        : Kasa(szablon)
+    {
+        rejestr.autoRaport = true;
+        if (miesieczna)
+            db().execute(QStringLiteral("UPDATE swrka SET NumMiesieczna = 1"));
+    }
 
     // "number day from-to opening +receipts -payouts closing" of each
     // report, Null sums shown as "null".
@@ -24,7 +30,7 @@ struct KasaRaport : Kasa {
         QStringList out;
         const platform::db::RecordSet rs = db().snapshot(QStringLiteral(
             "SELECT Numer, Data, Numerod, Numerdo, Dataod, Datado, SaldoPocz, SumaMa, SumaWn, SaldoKonc, Indoso "
-            "FROM karap WHERE Indrka = ? ORDER BY Val(Numer)"),
+            "FROM karap WHERE Indrka = ? ORDER BY rok, miesiac, Val(Numer), Numer"),
             {rejestr.id});
         auto kwota = [](const QVariant &v) {
             return v.isNull() ? QStringLiteral("null") : Money::fromRaw(v.toLongLong()).toPlainString();
@@ -59,6 +65,10 @@ private slots:
     void przebudowaZachowujeUwagi();
     void przeniesienieNaPozniejszyDzien();
     void bezNumeracji();
+    void zmianaDatyTylkoWOstatnimRaporcie_data();
+    void zmianaDatyTylkoWOstatnimRaporcie();
+    void przeniesienieNieOstatniegoDokumentu_data();
+    void przeniesienieNieOstatniegoDokumentu();
 };
 
 // The first document of a day opens its report under the next report
@@ -78,6 +88,7 @@ void TestRaportDzienny::raportDnia()
     QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM karap WHERE Indoso = 'AD' AND wskzam = 0 AND Dataod = Data "
                                   "AND Datado = Data AND miesiac = 5 AND rok = 2024")),
              2);
+    QCOMPARE(fixture::cashReportFindings(k.db(), k.rejestr.id), QStringList());
 }
 
 // Each refusal undoes the whole save: no document, no report change.
@@ -142,6 +153,7 @@ void TestRaportDzienny::przebudowaZachowujeUwagi()
     QCOMPARE(k.zapisz(d).stan, W::Zapisany);
     QCOMPARE(k.raporty(), QStringList{"1/2024 05-03 1-2 0.00 +130.00 -null 130.00"});
     QCOMPARE(k.db().scalar(QStringLiteral("SELECT Uwagi FROM karap")).toString(), QStringLiteral("Sprawdzony"));
+    QCOMPARE(fixture::cashReportFindings(k.db(), k.rejestr.id), QStringList());
 }
 
 // A document of the last report moved to a later day goes into that day's
@@ -164,6 +176,7 @@ void TestRaportDzienny::przeniesienieNaPozniejszyDzien()
     QCOMPARE(k.raporty(), (QStringList{"1/2024 05-03 1-1 0.00 +100.00 -null 100.00",
                                       "3/2024 05-05 2-2 100.00 +50.00 -null 150.00"}));
     QCOMPARE(k.linki(), (QStringList{"1:1/2024", "2:3/2024"}));
+    QCOMPARE(fixture::cashReportFindings(k.db(), k.rejestr.id), QStringList());
 }
 
 // A register that numbers nothing by itself cannot give the day's report a
@@ -177,6 +190,92 @@ void TestRaportDzienny::bezNumeracji()
     QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::kRaportBezNumeru});
     QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 0);
     QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM karap")), 0);
+}
+
+// Monthly numbering: KP 100 on 5 April (report 1/04), KP 50 on 10 April
+// (report 2/04). Only a document of the last report may change its date,
+// and not to a day before that report's: the rule holds for the document's
+// stored report as well as for its new date.
+void TestRaportDzienny::zmianaDatyTylkoWOstatnimRaporcie_data()
+{
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<QString>("komunikat");   // empty: saved
+    QTest::addColumn<QStringList>("raporty");
+    const QStringList przed{"1/04 04-05 1/04-1/04 0.00 +100.00 -null 100.00",
+                            "2/04 04-10 2/04-2/04 100.00 +50.00 -null 150.00"};
+    QTest::newRow("wczesniejszy raport na pozniejszy miesiac")
+        << "1/04" << QDate(2024, 6, 1) << cash::kRaportDniaIstnieje << przed;
+    QTest::newRow("wczesniejszy raport na dzien ostatniego")
+        << "1/04" << QDate(2024, 4, 10) << cash::kRaportDniaIstnieje << przed;
+    QTest::newRow("wczesniejszy raport bez zmiany daty")
+        << "1/04" << QDate(2024, 4, 5) << cash::kRaportWczesniejszaData << przed;
+    QTest::newRow("ostatni raport na wczesniejszy dzien")
+        << "2/04" << QDate(2024, 4, 7) << cash::kRaportWczesniejszaData << przed;
+    QTest::newRow("ostatni raport na pozniejszy miesiac")
+        << "2/04" << QDate(2024, 6, 1) << QString()
+        << QStringList{"1/04 04-05 1/04-1/04 0.00 +100.00 -null 100.00",
+                       "1/06 06-01 2/04-2/04 100.00 +50.00 -null 150.00"};
+}
+
+void TestRaportDzienny::zmianaDatyTylkoWOstatnimRaporcie()
+{
+    QFETCH(QString, numer);
+    QFETCH(QDate, data);
+    QFETCH(QString, komunikat);
+    QFETCH(QStringList, raporty);
+    KasaRaport k(QStringLiteral("Numer/Miesiąc"), true);
+    k.dodaj(QStringLiteral("1/04"), QDate(2024, 4, 5), zl(100));
+    k.dodaj(QStringLiteral("2/04"), QDate(2024, 4, 10), zl(50), zl(100));
+    QCOMPARE(k.linki(), (QStringList{"1/04:1/04", "2/04:2/04"}));
+
+    cash::DokumentKasowy d = k.wczytaj(numer);
+    d.data = data;
+    const W w = k.zapisz(d);
+    QCOMPARE(w.stan, komunikat.isEmpty() ? W::Zapisany : W::Odrzucony);
+    QCOMPARE(k.rozmowa.komunikaty, komunikat.isEmpty() ? QStringList() : QStringList{komunikat});
+    QCOMPARE(k.raporty(), raporty);
+    QCOMPARE(fixture::cashReportFindings(k.db(), k.rejestr.id), QStringList());
+}
+
+// Receipts 1, 2, 3 of 100, 50 and 20 on 3 May. Moving one of them to a
+// later day of the month keeps its number, so it stays before the other
+// documents of 3 May in the running balance: only the register's last
+// document can move without breaking the chain of the reports; any other
+// move is refused whole.
+void TestRaportDzienny::przeniesienieNieOstatniegoDokumentu_data()
+{
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<QString>("komunikat");   // empty: saved
+    QTest::addColumn<QStringList>("raporty");
+    QTest::newRow("srodkowy") << "2" << cash::kRaportyRozerwane
+                              << QStringList{"1/2024 05-03 1-3 0.00 +170.00 -null 170.00"};
+    QTest::newRow("pierwszy") << "1" << cash::kRaportyRozerwane
+                              << QStringList{"1/2024 05-03 1-3 0.00 +170.00 -null 170.00"};
+    QTest::newRow("ostatni") << "3" << QString()
+                             << QStringList{"1/2024 05-03 1-2 0.00 +150.00 -null 150.00",
+                                            "2/2024 05-04 3-3 150.00 +20.00 -null 170.00"};
+}
+
+void TestRaportDzienny::przeniesienieNieOstatniegoDokumentu()
+{
+    QFETCH(QString, numer);
+    QFETCH(QString, komunikat);
+    QFETCH(QStringList, raporty);
+    KasaRaport k;
+    k.dodaj(QStringLiteral("1"), d0305, zl(100));
+    k.dodaj(QStringLiteral("2"), d0305, zl(50), zl(100));
+    k.dodaj(QStringLiteral("3"), d0305, zl(20), zl(150));
+    const QStringList salda = k.salda();
+
+    cash::DokumentKasowy d = k.wczytaj(numer);
+    d.data = d0405;
+    const W w = k.zapisz(d);
+    QCOMPARE(w.stan, komunikat.isEmpty() ? W::Zapisany : W::Odrzucony);
+    QCOMPARE(k.rozmowa.komunikaty, komunikat.isEmpty() ? QStringList() : QStringList{komunikat});
+    QCOMPARE(k.raporty(), raporty);
+    QCOMPARE(k.salda(), salda);
+    QCOMPARE(fixture::cashReportFindings(k.db(), k.rejestr.id), QStringList());
 }
 
 QTEST_MAIN(TestRaportDzienny)

@@ -77,4 +77,53 @@ inline void addCashDoc(platform::db::Database &db, qint32 registerId, const QStr
                 ma.isNull() ? QStringLiteral("KW") : QStringLiteral("KP"), opening, ma, wn, closing, closed});
 }
 
+// The cash register's reports checked against its documents both ways,
+// recomputed in plain SQL: each report's sums are those of the documents
+// that name it, it opens at its first document's opening balance and at the
+// close of the report before it, and closes at its last document's closing
+// balance and at its opening plus its sums; each document that names a
+// report names one of the register. One line per disagreement; empty when
+// they all agree.
+inline QStringList cashReportFindings(platform::db::Database &db, qint32 registerId)
+{
+    QStringList out;
+    const auto amount = [](const QVariant &v) { return v.isNull() ? QStringLiteral("null") : v.toString(); };
+    const platform::db::RecordSet rs = db.snapshot(QStringLiteral(
+        "SELECT r.Numer, r.SaldoPocz, ifnull(r.SumaWn, 0), ifnull(r.SumaMa, 0), r.SaldoKonc, "
+        " (SELECT ifnull(sum(k.Wn), 0) FROM kadok k WHERE k.Indrka = r.Indrka AND k.Numrap = r.Numer), "
+        " (SELECT ifnull(sum(k.Ma), 0) FROM kadok k WHERE k.Indrka = r.Indrka AND k.Numrap = r.Numer), "
+        " (SELECT k.SaldoPocz FROM kadok k WHERE k.Indrka = r.Indrka AND k.Numrap = r.Numer "
+        "  ORDER BY k.rok, k.miesiac, Val(k.Numer), k.Numer LIMIT 1), "
+        " (SELECT k.SaldoKonc FROM kadok k WHERE k.Indrka = r.Indrka AND k.Numrap = r.Numer "
+        "  ORDER BY k.rok DESC, k.miesiac DESC, Val(k.Numer) DESC, k.Numer DESC LIMIT 1), "
+        " r.SaldoPocz + ifnull(r.SumaMa, 0) - ifnull(r.SumaWn, 0) "
+        "FROM karap r WHERE r.Indrka = ? ORDER BY r.rok, r.miesiac, Val(r.Numer), r.Numer"),
+        {registerId});
+    QVariant previousClose;
+    for (const QVariantList &r : rs.rows()) {
+        const QString rk = QStringLiteral("RK ") + r.at(0).toString();
+        if (r.at(2) != r.at(5) || r.at(3) != r.at(6))
+            out << rk + QStringLiteral(" sumy %1/%2, dokumenty %3/%4")
+                            .arg(amount(r.at(2)), amount(r.at(3)), amount(r.at(5)), amount(r.at(6)));
+        if (r.at(7).isNull())
+            out << rk + QStringLiteral(" bez dokumentów");
+        else if (r.at(1) != r.at(7))
+            out << rk + QStringLiteral(" otwiera %1, pierwszy dokument %2").arg(amount(r.at(1)), amount(r.at(7)));
+        if (!r.at(8).isNull() && r.at(4) != r.at(8))
+            out << rk + QStringLiteral(" zamyka %1, ostatni dokument %2").arg(amount(r.at(4)), amount(r.at(8)));
+        if (r.at(4) != r.at(9))
+            out << rk + QStringLiteral(" zamyka %1, z sum %2").arg(amount(r.at(4)), amount(r.at(9)));
+        if (previousClose.isValid() && r.at(1) != previousClose)
+            out << rk + QStringLiteral(" otwiera %1, poprzedni zamyka %2").arg(amount(r.at(1)), amount(previousClose));
+        previousClose = r.at(4);
+    }
+    const platform::db::RecordSet orphans = db.snapshot(
+        QStringLiteral("SELECT Numer, Numrap FROM kadok k WHERE Indrka = ? AND ifnull(Numrap, '') <> '' AND NOT "
+                       "EXISTS (SELECT 1 FROM karap r WHERE r.Indrka = k.Indrka AND r.Numer = k.Numrap)"),
+        {registerId});
+    for (const QVariantList &r : orphans.rows())
+        out << QStringLiteral("dokument %1 w nieistniejącym RK %2").arg(r.at(0).toString(), r.at(1).toString());
+    return out;
+}
+
 } // namespace fixture
