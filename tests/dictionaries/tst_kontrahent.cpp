@@ -172,6 +172,7 @@ private slots:
     void usunietyWMiedzyczasie();
     void przedstawicieleZKontrahentem();
     void bladPrzedstawicielaCofaWszystko();
+    void zaDlugieNazwiskoPrzedstawiciela();
 
     // ---- The editor ----------------------------------------------------------
     void edytorNowyPotemPopraw();
@@ -413,11 +414,14 @@ void TestKontrahent::bladPrzedstawicielaCofaWszystko()
     QVERIFY(env.isValid());
     KontrahentDraft d = szkic(grupa(env.db()));
     PrzedstawicielDraft p;
-    p.nazwisko = QStringLiteral("Nazwisko dłuższe niż trzydzieści znaków");
+    p.nazwisko = QStringLiteral("Kowalski");
     d.przedstawiciele = {p};
     Odpowiedzi o;
     KontrahentWynik w;
     const qint64 przed = ile(env.db(), QStringLiteral("SELECT COUNT(*) FROM swkon"));
+    // The representative's row cannot be written (the database refuses it).
+    env.db().execute(QStringLiteral("CREATE TRIGGER zablokowany BEFORE INSERT ON swpko "
+                                    "BEGIN SELECT RAISE(ABORT, 'przedstawiciel zablokowany'); END"));
     QVERIFY_THROWS_EXCEPTION(DbError, KontrahentZapisz(env.db(), d, QStringLiteral("AD"), o, w));
     QCOMPARE(w.etap, KontrahentWynik::Przedstawiciel);
     QCOMPARE(ile(env.db(), QStringLiteral("SELECT COUNT(*) FROM swkon")), przed);
@@ -532,6 +536,27 @@ void TestKontrahent::edytorBrakGrupyIZapisDoInnejBazy()
     QCOMPARE(inna.scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
 }
 
+// A representative's surname longer than its column is refused by the
+// record check, which names the field, before anything is written.
+void TestKontrahent::zaDlugieNazwiskoPrzedstawiciela()
+{
+    TestEnv env;
+    QVERIFY(env.isValid());
+    KontrahentDraft d = szkic(grupa(env.db()));
+    PrzedstawicielDraft p;
+    p.nazwisko = QStringLiteral("Nazwisko dłuższe niż trzydzieści znaków");
+    d.przedstawiciele = {p};
+    Odpowiedzi o;
+    Komunikaty k;
+    KontrahentWynik w;
+    KontrahentZapisz(env.db(), d, QStringLiteral("AD"), o, w);
+    QCOMPARE(w.stan, KontrahentWynik::Odrzucony);
+    QCOMPARE(k.pokazane, QStringList{QStringLiteral("Pole [NAZWISKO] może zawierać najwyżej 30 znaków. Skróć tekst "
+                                                    "i spróbuj ponownie.")});
+    QCOMPARE(ile(env.db(), QStringLiteral("SELECT COUNT(*) FROM swkon")), 0);
+    QCOMPARE(ile(env.db(), QStringLiteral("SELECT COUNT(*) FROM swpko")), 0);
+}
+
 void TestKontrahent::edytorBladPrzedstawicielaZostawiaDane()
 {
     Edytor t;
@@ -541,7 +566,10 @@ void TestKontrahent::edytorBladPrzedstawicielaZostawiaDane()
     w->cmbGrupa->setValue(t.grupa);
     wpisz(w->txtNazwa, QStringLiteral("Firma"));
     QTest::mouseClick(w->cmdPNowy, Qt::LeftButton);
-    wpisz(w->txtPNazwisko, QString(31, QLatin1Char('x')));
+    wpisz(w->txtPNazwisko, QStringLiteral("Kowalski"));
+    // The representative's row cannot be written (the database refuses it).
+    t.db().execute(QStringLiteral("CREATE TRIGGER zablokowany BEFORE INSERT ON swpko "
+                                  "BEGIN SELECT RAISE(ABORT, 'przedstawiciel zablokowany'); END"));
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
     QCOMPARE(bledy.procedures(), QStringList{QStringLiteral("Nowy kontrahent:ZapiszPrzed")});
     QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon")).toInt(), 0);
@@ -550,7 +578,8 @@ void TestKontrahent::edytorBladPrzedstawicielaZostawiaDane()
     QCOMPARE(w->txtNazwa->text(), QStringLiteral("Firma"));
     QCOMPARE(w->fraPrzed->title(), kRamkaNowy);
 
-    // Corrected, the same save stores both.
+    // Once the database takes it, the same save stores both.
+    t.db().execute(QStringLiteral("DROP TRIGGER zablokowany"));
     wpisz(w->txtPNazwisko, QStringLiteral("Krótkie"));
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
     QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swpko WHERE Nazwisko = 'Krótkie'")).toInt(), 1);
