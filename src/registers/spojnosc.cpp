@@ -51,12 +51,15 @@ const QString kBezRaportu = QStringLiteral(
     "k.Indrka = ?1 AND k.Numrap IS NOT NULL AND k.Numrap <> '' AND NOT EXISTS (SELECT 1 FROM karap r "
     "WHERE r.Indrka = k.Indrka AND r.Numer = k.Numrap)");
 
-// The register's reports in order, with their documents' sums.
+// The register's reports in order, with their documents' sums, whether
+// they have documents, and the opening balance of the first of them.
 const QString kRaporty = QStringLiteral(
-    "SELECT r.rowid, r.Numer, r.SaldoPocz, r.SumaWn, r.SumaMa, r.SaldoKonc, r.wskzam, s.w, s.m "
-    "FROM karap r LEFT JOIN (SELECT Numrap, sum(ifnull(Wn, 0)) AS w, sum(ifnull(Ma, 0)) AS m FROM kadok "
-    "WHERE Indrka = ?1 AND Numrap IS NOT NULL AND Numrap <> '' GROUP BY Numrap) s ON s.Numrap = r.Numer "
-    "WHERE r.Indrka = ?1 ORDER BY r.rok, r.miesiac, Val(r.Numer), r.Numer");
+    "SELECT r.rowid, r.Numer, r.SaldoPocz, r.SumaWn, r.SumaMa, r.SaldoKonc, r.wskzam, s.w, s.m, s.n, "
+    "(SELECT k.SaldoPocz FROM kadok k WHERE k.Indrka = r.Indrka AND k.Numrap = r.Numer "
+    "ORDER BY k.rok, k.miesiac, Val(k.Numer), k.Numer LIMIT 1) "
+    "FROM karap r LEFT JOIN (SELECT Numrap, sum(ifnull(Wn, 0)) AS w, sum(ifnull(Ma, 0)) AS m, count(*) AS n "
+    "FROM kadok WHERE Indrka = ?1 AND Numrap IS NOT NULL AND Numrap <> '' GROUP BY Numrap) s "
+    "ON s.Numrap = r.Numer WHERE r.Indrka = ?1 ORDER BY r.rok, r.miesiac, Val(r.Numer), r.Numer");
 
 struct Raport {
     qint64 rowid = 0;
@@ -64,6 +67,8 @@ struct Raport {
     Kwota pocz, sumaWn, sumaMa, konc;
     bool zamkniety = false;
     Money dokWn, dokMa;      // the sums of its documents
+    bool dokumenty = false;  // it has documents
+    Money dokPocz;           // the opening balance of its first document
     bool zmieniony = false;
 };
 
@@ -83,6 +88,8 @@ std::vector<Raport> raportyCzytaj(Database &db, qint32 rejestr)
         x.zamkniety = st.value(6).toLongLong() != 0;
         x.dokWn = zero(kwota(st, 7));
         x.dokMa = zero(kwota(st, 8));
+        x.dokumenty = st.value(9).toLongLong() > 0;
+        x.dokPocz = zero(kwota(st, 10));
         r.push_back(std::move(x));
     }
     return r;
@@ -94,7 +101,10 @@ DbError bladNaprawy(const QString &opis)
 }
 
 // The reports' new sums (`sumy`) and balance chain (`salda`), worked out in
-// memory; the reports that change are marked.
+// memory; the reports that change are marked. The chain is rebuilt from the
+// documents: a report with documents opens at its first document's opening
+// balance (the documents' own chain is repaired first), one without opens
+// at the close of the report before it.
 void raportyNapraw(std::vector<Raport> &raporty, bool sumy, bool salda)
 {
     const auto bezPoczatku = [](const Raport &r) {
@@ -115,6 +125,10 @@ void raportyNapraw(std::vector<Raport> &raporty, bool sumy, bool salda)
     if (salda)
         for (std::size_t i = 0; i < raporty.size(); ++i) {
             Raport &r = raporty[i];
+            if (r.dokumenty && r.pocz != r.dokPocz) {
+                r.pocz = r.dokPocz;
+                r.zmieniony = true;
+            }
             if (!r.pocz)
                 throw bezPoczatku(r);
             const Money c = *r.pocz - zero(r.sumaWn) + zero(r.sumaMa);
@@ -123,7 +137,7 @@ void raportyNapraw(std::vector<Raport> &raporty, bool sumy, bool salda)
                 r.konc = c;
                 r.zmieniony = true;
             }
-            if (i + 1 < raporty.size()) {
+            if (i + 1 < raporty.size() && !raporty[i + 1].dokumenty) {
                 Raport &n = raporty[i + 1];
                 if (!n.pocz || *n.pocz != c) {
                     n.pocz = c;
@@ -284,6 +298,11 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
                 const QString opis = QStringLiteral("RK ") + r.numer;
                 if (r.pocz && jestPoprzedni && *r.pocz != poprzednie) {
                     w.uwagi << opis + QStringLiteral(" - błąd salda początkowego raportu");
+                    w.bladSaldRap = true;
+                }
+                if (r.pocz && r.dokumenty && *r.pocz != r.dokPocz) {
+                    w.uwagi << opis
+                            + QStringLiteral(" - błąd salda początkowego raportu (Pocz <> Pocz pierwszego dokumentu)");
                     w.bladSaldRap = true;
                 }
                 if (zero(r.sumaWn) != r.dokWn || zero(r.sumaMa) != r.dokMa) {

@@ -9,15 +9,16 @@
 //   - a report's SumaWn and SumaMa are the sums of Wn and Ma of the
 //     documents whose Numrap is the report's number;
 //   - a report closes at its opening balance − SumaWn + SumaMa;
-//   - each report opens at the closing balance computed for the one before;
+//   - each report opens at the closing balance computed for the one before,
+//     and at the opening balance of its first document;
 //   - a document's non-empty Numrap names a report of the register.
 // A missing amount counts as 0, except a report's opening balance, which
 // must be there.
 //
 // The repair rewrites what the last test found, in one transaction: the
 // document balance chain from the first document, the report numbers that
-// name no report, the reports' sums, and the reports' balance chain (a
-// report's own closing balance included).
+// name no report, the reports' sums, and the reports' balance chain rebuilt
+// from the documents (a report's own closing balance included).
 
 #include "platform/db/database.h"
 

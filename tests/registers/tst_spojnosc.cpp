@@ -70,7 +70,10 @@ QStringList niezgodnosci(platform::db::Database &db, qint32 id)
         {"łańcuch raportów", "SELECT count(*) FROM karap x WHERE Indrka = ? AND " + poprzedni.arg("karap")
                                  + " IS NOT NULL AND SaldoPocz <> " + poprzedni.arg("karap")},
         {"numery raportów", "SELECT count(*) FROM kadok x WHERE Indrka = ? AND ifnull(Numrap, '') <> '' AND NOT "
-                            "EXISTS (SELECT 1 FROM karap r WHERE r.Indrka = x.Indrka AND r.Numer = x.Numrap)"}};
+                            "EXISTS (SELECT 1 FROM karap r WHERE r.Indrka = x.Indrka AND r.Numer = x.Numrap)"},
+        {"raport a dokumenty", "SELECT count(*) FROM karap x WHERE Indrka = ? AND SaldoPocz <> (SELECT k.SaldoPocz "
+                               "FROM kadok k WHERE k.Indrka = x.Indrka AND k.Numrap = x.Numer ORDER BY k.rok, "
+                               "k.miesiac, Val(k.Numer), k.Numer LIMIT 1)"}};
     QStringList broken;
     for (const auto &[name, sql] : rules)
         if (db.scalar(sql, {id}).toLongLong() != 0)
@@ -128,8 +131,9 @@ void TstSpojnosc::irregularities_data()
     QTest::newRow("saldo początkowe dokumentu")
         << "UPDATE kadok SET SaldoPocz = SaldoPocz + 50000 WHERE Numer = '3'"
         << QStringList{"KP 3 - błąd salda początkowego", "KP 3 - błąd sald dokumentu (Pocz + Ma - Wn <> Konc)",
-                       "KW 4 - błąd salda początkowego"}
-        << QStringList{"saldo dokumentu", "łańcuch dokumentów"};
+                       "KW 4 - błąd salda początkowego",
+                       "RK 2 - błąd salda początkowego raportu (Pocz <> Pocz pierwszego dokumentu)"}
+        << QStringList{"saldo dokumentu", "łańcuch dokumentów", "raport a dokumenty"};
     QTest::newRow("sumy raportu")
         << "UPDATE karap SET SumaMa = SumaMa + 10000 WHERE Numer = '2'"
         << QStringList{"RK 2 - błąd sum Wn, Ma dokumentów w raporcie kasowym", "RK 2 - błąd sald raportu kasowego",
@@ -140,8 +144,19 @@ void TstSpojnosc::irregularities_data()
         << QStringList{"RK 1 - błąd sald raportu kasowego"} << QStringList{"saldo raportu", "łańcuch raportów"};
     QTest::newRow("saldo początkowe raportu")
         << "UPDATE karap SET SaldoPocz = 0 WHERE Numer = '3'"
-        << QStringList{"RK 3 - błąd salda początkowego raportu", "RK 3 - błąd sald raportu kasowego"}
-        << QStringList{"saldo raportu", "łańcuch raportów"};
+        << QStringList{"RK 3 - błąd salda początkowego raportu",
+                       "RK 3 - błąd salda początkowego raportu (Pocz <> Pocz pierwszego dokumentu)",
+                       "RK 3 - błąd sald raportu kasowego"}
+        << QStringList{"saldo raportu", "łańcuch raportów", "raport a dokumenty"};
+    // A report whose balances agree with its sums and the report before it
+    // carries on, but not with its documents: the repair rebuilds the
+    // reports' balances from the documents instead of carrying the wrong
+    // balance on to every later report.
+    QTest::newRow("saldo raportu inne niż dokumentów")
+        << "UPDATE karap SET SaldoPocz = SaldoPocz + 10000, SaldoKonc = SaldoKonc + 10000 WHERE Numer = '1'"
+        << QStringList{"RK 1 - błąd salda początkowego raportu (Pocz <> Pocz pierwszego dokumentu)",
+                       "RK 2 - błąd salda początkowego raportu"}
+        << QStringList{"łańcuch raportów", "raport a dokumenty"};
     QTest::newRow("numer nieistniejącego raportu")
         << "UPDATE kadok SET Numrap = '9' WHERE Numer = '5'"
         << QStringList{"RK 3 - błąd sum Wn, Ma dokumentów w raporcie kasowym",
@@ -169,6 +184,7 @@ void TstSpojnosc::irregularities()
     QCOMPARE(Napraw(f.db(), test, {}, f.ask), WynikNaprawy::Naprawiono);
     QCOMPARE(f.ask.pytania, QStringList{kPytanieNaprawa});
     QCOMPARE(niezgodnosci(f.db(), 1), QStringList());
+    QCOMPARE(fixture::cashReportFindings(f.db(), 1), QStringList());
     QVERIFY(TestWykonaj(f.db(), 1, {}).czysty());
     // The first document keeps its opening balance; the other register is untouched.
     QCOMPARE(f.scalar("SELECT SaldoPocz FROM kadok WHERE Indrka = 1 AND Numer = '1'").toLongLong(), 50 * zl);
