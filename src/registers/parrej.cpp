@@ -90,6 +90,11 @@ bool NrbPoprawny(const QString &number)
     for (const QChar c : d)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
+    // Check digits run from 02 to 98; 00, 01 and 99 would pass the
+    // remainder test below in place of 97, 98 and 02.
+    const int kontrolne = d.left(2).toInt();
+    if (kontrolne < 2 || kontrolne > 98)
+        return false;
     // IBAN order: the account, the country "PL" as 25 21, the check digits.
     const QString s = d.mid(2) + QStringLiteral("2521") + d.left(2);
     int rest = 0;

@@ -46,7 +46,7 @@ bool NumeracjaMiesiecznaPoprawna(bool miesieczna, const TemplateParts &parts);
 // The account number without blanks, dashes and a leading "PL".
 QString NrbCyfry(const QString &number);
 // True when the number is a Polish account number (26 digits) whose check
-// digits are right (mod 97 as in IBAN, country PL).
+// digits (02 to 98) are right (mod 97 as in IBAN, country PL).
 bool NrbPoprawny(const QString &number);
 // The number of an own account as its box shows it: RachLk, a blank,
 // RachBank, a blank, Rachunek (empty parts keep their place). nullopt when

@@ -629,6 +629,14 @@ void TstRegDialogs::nrb_data()
     QTest::newRow("two digits swapped") << "61 1090 1014 0000 0712 1981 2847" << false;
     QTest::newRow("too short") << "61 1090 1014 0000 0712 1981 287" << false;
     QTest::newRow("a letter") << "61 1090 1014 0000 0712 1981 287A" << false;
+    // Check digits are 02 to 98: 00, 01 and 99 pass the remainder test
+    // (they stand for 97, 98 and 02) but no bank gives them.
+    QTest::newRow("check digits 97") << "97778913601899926050948687" << true;
+    QTest::newRow("check digits 00") << "00778913601899926050948687" << false;
+    QTest::newRow("check digits 98") << "98851803305847755790782569" << true;
+    QTest::newRow("check digits 01") << "01851803305847755790782569" << false;
+    QTest::newRow("check digits 02") << "02918341941646125615351751" << true;
+    QTest::newRow("check digits 99") << "99918341941646125615351751" << false;
 }
 
 void TstRegDialogs::nrb()
