@@ -717,6 +717,7 @@ DokumentKasowy dokKADOK::Szkic() const
     DokumentKasowy d;
     d.dokNumer = m_dok.dokNumer;
     d.dokNumrap = m_dok.dokNumrap;
+    d.dokWiersz = m_dok.dokWiersz;
     d.zmieniony = forms_common::FormDataChanged(const_cast<dokKADOK *>(this));
     d.numer = txtNumer->text().trimmed();
     d.numerTylkoDoOdczytu = txtNumer->isReadOnly();
