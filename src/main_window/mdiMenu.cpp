@@ -20,6 +20,9 @@
 #include "registers/forms/polecenia.h"
 #include "admin/polecenia_admin.h"
 #include "reports/polecenia_raporty.h"
+#include "reports/rapPrint.h"
+#include "main_window/drukowanie.h"
+#include "dictionaries/dajSWKON.h"
 #include "main_window/startup.h"
 
 #include <algorithm>
@@ -571,6 +574,14 @@ void mdiMenu::bindDefaultCommands()
     admin::FirmaPolecenieUstaw([this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); });
     reports::RaportyPoleceniaPodlacz(
         [this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); });
+    auto drukuj = [this] {
+        QMdiSubWindow *sub = m_mdi->activeSubWindow();
+        DrukujPolecenie(this, sub ? sub->widget() : nullptr);
+    };
+    setCommand(QStringLiteral("mnuBazaDrukuj"), drukuj);
+    setCommand(QStringLiteral("mnuRSDrukuj"), drukuj);
+    // The contractor picker of the print dialog's "Kontrahent" parameter.
+    reports::RepParamClickKontrahent() = [](QWidget *dialog) { dictionaries::dajSWKON::Pokaz(dialog); };
     setCommand(QStringLiteral("mnuOknoKaskada"), [this] { m_mdi->cascadeSubWindows(); });
     auto tile = [this](bool sideBySide) {
         QList<QMdiSubWindow *> subs;

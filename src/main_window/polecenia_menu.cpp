@@ -310,7 +310,7 @@ const Polecenie kPolecenia[] = {
     {"mnuNarzKreator", nullptr},         // database commands: the database wizard
     {"mnuNarzImport", nullptr},          // administration: contractor import
     {"mnuBazaLista", nullptr},           // database commands: the handy list
-    {"mnuBazaDrukuj", nullptr},          // printing
+    {"mnuBazaDrukuj", nullptr},          // the main window: the print command
     {"mnuBazaUstawDruk", nullptr},       // printing set-up
     {"mnuBazaUstawMarg", nullptr},       // printing set-up
     {"mnuBazaUstawStyl", nullptr},       // printing set-up
@@ -381,7 +381,7 @@ const Polecenie kPolecenia[] = {
     {"mnuRSKasaElement", nullptr},       // cash desk: settlement hand-over
     {"mnuRSBankElement", nullptr},       // cash desk: settlement hand-over
     {"mnuRSPrzelewElement", nullptr},    // cash desk: settlement hand-over
-    {"mnuRSDrukuj", nullptr},            // printing
+    {"mnuRSDrukuj", nullptr},            // the main window: the print command
     {"mnuRSZnajdz", nullptr},            // list commands: find
     {"mnuRSFiltr", nullptr},             // the main window: saved filters
     {"mnuRSSumuj", &sumujKontekst},

@@ -12,6 +12,7 @@
 #include "platform/report/rowsource.h"
 #include "platform/shell/shell.h"
 #include "reports/projekty.h"
+#include "reports/rapPrint.h"
 
 #include <QDir>
 #include <QFile>
@@ -246,14 +247,7 @@ void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSz
             dialog()(owner, std::move(z), noShow);
             return;
         }
-        if (noShow)
-            return;
-        const QString klucz = ZadanieSzablonDomyslny(z);
-        if (klucz.isEmpty())
-            return;
-        const QString plik = ReportPlikPdf(z);
-        if (RaportDoPdf(ReportBaza(), z, klucz, plik))
-            platform::shell::openFile(plik);
+        rapPrint::Otworz(owner, std::move(z), noShow);
     } catch (...) {
         core::ErrorReport(QStringLiteral("ReportPrint"));
     }

@@ -1,0 +1,550 @@
+#include "reports/rapPrint.h"
+
+#include "core/errorreport.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowa.h"
+#include "platform/controls/wolparam.h"
+#include "platform/db/database.h"
+#include "platform/mail/mail.h"
+#include "reports/rapView.h"
+#include "reports/rapIdent.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace reports {
+
+namespace {
+QPointer<rapPrint> &otwarty()
+{
+    static QPointer<rapPrint> d;
+    return d;
+}
+} // namespace
+
+std::function<void(QPrinter &)> &rapPrint::DrukarkaTestowa()
+{
+    static std::function<void(QPrinter &)> f;
+    return f;
+}
+
+std::function<void(platform::report::Report &)> &rapPrint::PodgladTestowy()
+{
+    static std::function<void(platform::report::Report &)> f;
+    return f;
+}
+
+QString &rapPrint::DrukarkaBiezaca()
+{
+    static QString nazwa = QPrinterInfo::defaultPrinterName();
+    return nazwa;
+}
+
+std::function<void(QWidget *)> &RepParamClickKontrahent()
+{
+    static std::function<void(QWidget *)> f;
+    return f;
+}
+
+rapPrint *rapPrint::Otwarty()
+{
+    return otwarty();
+}
+
+rapPrint *rapPrint::Otworz(QWidget *owner, ZadanieWydruku zadanie, bool noShow)
+{
+    rapPrint *d = otwarty();
+    if (!d) {
+        d = new rapPrint(owner);
+        otwarty() = d;
+    }
+    d->przygotuj(std::move(zadanie));
+    if (!noShow) {
+        d->show();
+        d->raise();
+        d->activateWindow();
+        d->lstSzablon->setFocus();
+    }
+    return d;
+}
+
+rapPrint::rapPrint(QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("rapPrint"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Modeless for the caller, which goes on; the main window waits.
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(QStringLiteral("Drukuj..."));
+    zbuduj();
+    // Loading: the printers, the current one remembered.
+    m_laduje = true;
+    m_drukarkaPrzed = DrukarkaBiezaca();
+    const QStringList drukarki = QPrinterInfo::availablePrinterNames();
+    cmbPrinter->addItems(drukarki);
+    if (!drukarki.isEmpty())
+        cmbPrinter->setCurrentText(DrukarkaBiezaca());
+    m_laduje = false;
+    parParam->setDatabase(&ReportBaza());
+}
+
+rapPrint::~rapPrint()
+{
+    DrukarkaBiezaca() = m_drukarkaPrzed;
+}
+
+namespace {
+// The folders of mail attachments stay until the program ends: the mail
+// program reads the file after the dialog may have closed.
+void usunPrzyWyjsciu(const QString &folder)
+{
+    static QStringList foldery;
+    if (foldery.isEmpty() && QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+            for (const QString &f : foldery)
+                QDir(f).removeRecursively();
+        });
+    if (!foldery.contains(folder))
+        foldery << folder;
+}
+} // namespace
+
+void rapPrint::zbuduj()
+{
+    auto *glowny = new QVBoxLayout(this);
+    auto *gora = new QHBoxLayout;
+    gora->addWidget(new QLabel(QStringLiteral("Drukarka"), this));
+    cmbPrinter = new QComboBox(this);
+    cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
+    cmbPrinter->setMinimumWidth(260);
+    gora->addWidget(cmbPrinter, 1);
+    cmdUstaw = new QPushButton(QStringLiteral("&Ustaw"), this);
+    cmdUstaw->setObjectName(QStringLiteral("cmdUstaw"));
+    gora->addWidget(cmdUstaw);
+    cmdUstawMenu = new QToolButton(this);
+    cmdUstawMenu->setObjectName(QStringLiteral("cmdUstawMenu"));
+    cmdUstawMenu->setArrowType(Qt::DownArrow);
+    gora->addWidget(cmdUstawMenu);
+    glowny->addLayout(gora);
+
+    tabPrint = new QTabWidget(this);
+    auto *szablon = new QWidget;
+    auto *sl = new QVBoxLayout(szablon);
+    auto *pasek = new QHBoxLayout;
+    auto przycisk = [&](const QString &tag, const QString &tip, const QString &tekst) {
+        auto *b = new QToolButton(szablon);
+        b->setText(tekst);
+        b->setToolTip(tip);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setProperty("tag", tag);
+        pasek->addWidget(b);
+        return b;
+    };
+    toolDokument = przycisk(QStringLiteral("Dokument"), QStringLiteral("Szablony dokumentów"), QStringLiteral("Dokumenty"));
+    toolRaport = przycisk(QStringLiteral("Raport"), QStringLiteral("Szablony raportów"), QStringLiteral("Raporty"));
+    toolKartoteka = przycisk(QStringLiteral("Raport"), QStringLiteral("Szablony wydruków z kartoteki"),
+                             QStringLiteral("Wydruki z kartoteki"));
+    pasek->addStretch(1);
+    sl->addLayout(pasek);
+    lstSzablon = new QListWidget(szablon);
+    lstSzablon->setObjectName(QStringLiteral("lstSzablon"));
+    lstSzablon->setMinimumSize(420, 200);
+    sl->addWidget(lstSzablon);
+    tabPrint->addTab(szablon, QStringLiteral("Szablon"));
+    auto *parametry = new QWidget;
+    auto *pl = new QVBoxLayout(parametry);
+    parParam = new platform::controls::WolParam(parametry);
+    parParam->setObjectName(QStringLiteral("parParam"));
+    parParam->setColumnTitles(QStringLiteral("Parametr"), QStringLiteral("Wartość"));
+    parParam->setCaptionColumnWidth(200);
+    pl->addWidget(parParam);
+    tabPrint->addTab(parametry, QStringLiteral("Parametry"));
+    glowny->addWidget(tabPrint, 1);
+
+    auto *dol = new QHBoxLayout;
+    dol->addWidget(new QLabel(QStringLiteral("Liczba kopii"), this));
+    upLiczbaKopi = new QSpinBox(this);
+    upLiczbaKopi->setObjectName(QStringLiteral("upLiczbaKopi"));
+    upLiczbaKopi->setRange(1, 100);
+    upLiczbaKopi->setValue(1);
+    dol->addWidget(upLiczbaKopi);
+    barDruk = new QProgressBar(this);
+    barDruk->setRange(0, 100);
+    barDruk->setValue(0);
+    barDruk->setTextVisible(false);
+    dol->addWidget(barDruk, 1);
+    glowny->addLayout(dol);
+
+    auto *przyciski = new QHBoxLayout;
+    cmdWyslij = new QPushButton(QStringLiteral("&Wyślij"), this);
+    cmdWyslij->setToolTip(QStringLiteral("Wyślij jako załącznik PDF"));
+    cmdExport = new QPushButton(QStringLiteral("..."), this);
+    cmdExport->setToolTip(QStringLiteral("Zapisz do pliku, wyślij..."));
+    cmdExport->setMaximumWidth(36);
+    cmdPodglad = new QPushButton(QStringLiteral("P&odgląd"), this);
+    cmdDrukuj = new QPushButton(QStringLiteral("Drukuj"), this);
+    cmdDrukuj->setDefault(true);
+    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    przyciski->addWidget(cmdWyslij);
+    przyciski->addStretch(1);
+    przyciski->addWidget(cmdExport);
+    przyciski->addWidget(cmdPodglad);
+    przyciski->addWidget(cmdDrukuj);
+    przyciski->addWidget(cmdAnuluj);
+    glowny->addLayout(przyciski);
+
+    mnuUstaw = new QMenu(QStringLiteral("Ustaw"), this);
+    QAction *druk = mnuUstaw->addAction(QStringLiteral("Ustaw drukarkę..."));
+    mnuUstaw->addAction(QStringLiteral("Ustaw marginesy..."))->setEnabled(false);
+    mnuUstaw->addAction(QStringLiteral("Styl raportu..."))->setEnabled(false);
+    mnuUstaw->addSeparator();
+    mnuUstawIdent = mnuUstaw->addAction(QStringLiteral("Identyfikatory raportów..."));
+    mnuUstawIdent->setEnabled(false);
+    mnuUstaw->addSeparator();
+    QAction *pamietaj = mnuUstaw->addAction(QStringLiteral("Zapamiętaj ustawienia"));
+
+    auto ustawDrukarke = [this] {
+        QPrinter p;
+        if (!DrukarkaBiezaca().isEmpty())
+            p.setPrinterName(DrukarkaBiezaca());
+        QPrintDialog dlg(&p, this);
+        dlg.setWindowTitle(QStringLiteral("Ustawienia drukarki"));
+        if (dlg.exec() == QDialog::Accepted && !p.printerName().isEmpty()) {
+            DrukarkaBiezaca() = p.printerName();
+            cmbPrinter->setCurrentText(p.printerName());
+        }
+    };
+    connect(cmdUstaw, &QPushButton::clicked, this, ustawDrukarke);
+    connect(druk, &QAction::triggered, this, ustawDrukarke);
+    connect(cmdUstawMenu, &QToolButton::clicked, this,
+            [this] { mnuUstaw->popup(cmdUstawMenu->mapToGlobal(QPoint(0, cmdUstawMenu->height()))); });
+    connect(pamietaj, &QAction::triggered, this, &rapPrint::ZapamietajUstawienia);
+    connect(mnuUstawIdent, &QAction::triggered, this, &rapPrint::Identyfikatory);
+    connect(cmbPrinter, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        if (!m_laduje && !t.isEmpty())
+            DrukarkaBiezaca() = t;
+    });
+    for (QToolButton *b : {toolDokument, toolRaport, toolKartoteka})
+        connect(b, &QToolButton::clicked, this, [this, b] {
+            try {
+                UstawPrintSzablony(b->property("tag").toString());
+            } catch (...) {
+            }
+        });
+    connect(cmdDrukuj, &QPushButton::clicked, this, &rapPrint::cmdDrukuj_Click);
+    connect(cmdPodglad, &QPushButton::clicked, this, &rapPrint::cmdPodglad_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &rapPrint::cmdExport_Click);
+    connect(cmdWyslij, &QPushButton::clicked, this, &rapPrint::WyslijPDF);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &QDialog::close);
+    connect(lstSzablon, &QListWidget::itemDoubleClicked, this, [this] { cmdPodglad_Click(); });
+    connect(parParam, &platform::controls::WolParam::buttonClicked, this, &rapPrint::parametrKlik);
+    lstSzablon->viewport()->installEventFilter(this);
+    parParam->viewport()->installEventFilter(this);
+}
+
+bool rapPrint::eventFilter(QObject *watched, QEvent *event)
+{
+    // A right click in the list or the grid pops the settings menu up.
+    if (event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton
+        && (watched == lstSzablon->viewport() || watched == parParam->viewport())) {
+        mnuUstaw->popup(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void rapPrint::przygotuj(ZadanieWydruku zadanie)
+{
+    m_zadanie = std::move(zadanie);
+    setWindowTitle(m_zadanie.caption);
+    // The second button for a caption with "Raport ", the third otherwise.
+    const bool raportowy = m_zadanie.caption.contains(QLatin1String("Raport "));
+    toolRaport->setVisible(raportowy);
+    toolKartoteka->setVisible(!raportowy);
+    toolDokument->setEnabled(!m_zadanie.masSzabDok.isEmpty());
+    toolRaport->setEnabled(!m_zadanie.masSzabRap.isEmpty());
+    toolKartoteka->setEnabled(!m_zadanie.masSzabRap.isEmpty());
+    const bool dokument = !m_zadanie.masSzabDok.isEmpty() && m_zadanie.masSzab == m_zadanie.masSzabDok;
+    if (dokument)
+        toolDokument->setChecked(true);
+    else if (raportowy)
+        toolRaport->setChecked(true);
+    else
+        toolKartoteka->setChecked(true);
+    wypelnijListe();
+    RepPrintSetWindow();
+}
+
+void rapPrint::wypelnijListe()
+{
+    lstSzablon->clear();
+    for (const SzablonRaportu &s : m_zadanie.szablony) {
+        auto *item = new QListWidgetItem(s.papier + QLatin1Char('\t') + s.opis, lstSzablon);
+        item->setData(Qt::UserRole, s.klucz);
+    }
+    try {
+        m_zadanie.parametry.wypelnij(*parParam);
+    } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":Load"));
+    }
+}
+
+void rapPrint::RepPrintSetWindow()
+{
+    tabPrint->setTabVisible(1, m_zadanie.parametry.istnieja());
+    setSzablon(ZadanieSzablonDomyslny(m_zadanie));
+    const bool sa = lstSzablon->count() > 0;
+    mnuUstawIdent->setEnabled(sa);
+    const bool wyjscie = sa && drukarkiSa();
+    cmdDrukuj->setEnabled(wyjscie);
+    cmdPodglad->setEnabled(sa);
+    cmdExport->setEnabled(sa);
+}
+
+bool rapPrint::drukarkiSa() const
+{
+    return cmbPrinter->count() > 0 || bool(DrukarkaTestowa());
+}
+
+QString rapPrint::Szablon() const
+{
+    const QListWidgetItem *item = lstSzablon->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void rapPrint::setSzablon(const QString &klucz)
+{
+    for (int i = 0; i < lstSzablon->count(); ++i)
+        if (lstSzablon->item(i)->data(Qt::UserRole).toString() == klucz) {
+            lstSzablon->setCurrentRow(i);
+            return;
+        }
+    if (lstSzablon->count() > 0 && !lstSzablon->currentItem())
+        lstSzablon->setCurrentRow(0);
+}
+
+void rapPrint::UstawPrintSzablony(const QString &opcja)
+{
+    core::Klepsydra busy;
+    ZadanieUstawSzablony(m_zadanie, opcja);
+    wypelnijListe();
+    RepPrintSetWindow();
+}
+
+bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powtorz, bool bezlogo, int liczbaKopii,
+                        bool sortuj, int odStrony, int doStrony)
+{
+    (void)powtorz;
+    barDruk->setValue(1);
+    try {
+        core::Klepsydra busy;
+        OpcjeRaportu o;
+        o.bezLogo = bezlogo;
+        o.drukarka = opcja == QLatin1String("Drukuj") ? DrukarkaBiezaca() : QString();
+        RaportWynik w = RaportUtworz(ReportBaza(), m_zadanie, szablon, o);
+        if (!w.raport) {
+            barDruk->setValue(0);
+            busy.zwolnij();
+            core::Komunikat(this, w.ikona, w.tytul, w.komunikat);
+            return false;
+        }
+        barDruk->setValue(100);
+        m_report = std::move(w.raport);
+        barDruk->setValue(0);
+        if (opcja == QLatin1String("Podglad")) {
+            m_report->paginate();
+            busy.zwolnij();
+            if (PodgladTestowy())
+                PodgladTestowy()(*m_report);
+            else
+                rapView::Pokaz(this, *m_report);
+        } else if (opcja == QLatin1String("Drukuj")) {
+            if (liczbaKopii <= 0)
+                liczbaKopii = upLiczbaKopi->value();
+            return drukuj(*m_report, liczbaKopii, sortuj, odStrony > 0 ? odStrony : 0, odStrony > 0 ? doStrony : 0);
+        } else if (opcja == QLatin1String("Export")) {
+            if (eksportPlik.isEmpty())
+                return false;
+            m_report->writePdf(eksportPlik);
+        }
+        return true;
+    } catch (...) {
+        barDruk->setValue(0);
+        m_report.reset();
+        core::ErrorReport(QStringLiteral("RepPrint:") + opcja);
+        return false;
+    }
+}
+
+bool rapPrint::drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony)
+{
+    QPrinter p(QPrinter::HighResolution);
+    if (DrukarkaTestowa())
+        DrukarkaTestowa()(p);
+    else
+        p.setPrinterName(DrukarkaBiezaca());
+    // Positions are measured from the paper's corner.
+    p.setFullPage(true);
+    p.setDocName(r.design().comments.isEmpty() ? m_zadanie.caption : r.design().comments);
+    r.paginate();
+    r.print(p, od > 0 ? od - 1 : 0, od > 0 ? doStrony - 1 : -1, kopie, sortuj);
+    return true;
+}
+
+void rapPrint::cmdDrukuj_Click()
+{
+    setEnabled(false);
+    try {
+        m_zadanie.parametry.pobierz(*parParam);
+        bool powtorz = false;
+        RepPrint(QStringLiteral("Drukuj"), Szablon(), powtorz, false, 0, false, 0, 0);
+    } catch (...) {
+    }
+    setEnabled(true);
+    if (m_zadanie.par(8).toString() != QLatin1String("Nie zamykaj okna"))
+        close();
+}
+
+void rapPrint::cmdPodglad_Click()
+{
+    if (!cmdPodglad->isEnabled())
+        return;
+    setEnabled(false);
+    try {
+        m_zadanie.parametry.pobierz(*parParam);
+        bool powtorz = false;
+        RepPrint(QStringLiteral("Podglad"), Szablon(), powtorz, false, 0, false, 0, 0);
+    } catch (...) {
+    }
+    setEnabled(true);
+}
+
+void rapPrint::cmdExport_Click()
+{
+    // Until the export dialog exists: the report as a PDF file of the
+    // user's choice.
+    m_zadanie.parametry.pobierz(*parParam);
+    QString folder = core::FolderRaport.isEmpty() ? QDir::homePath() : core::FolderRaport;
+    const QString plik = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz raport"),
+                                                      QDir(folder).filePath(QStringLiteral("Raport.pdf")),
+                                                      QStringLiteral("Dokument PDF (*.pdf)"));
+    if (plik.isEmpty())
+        return;
+    eksportPlik = plik;
+    bool powtorz = false;
+    RepPrint(QStringLiteral("Export"), Szablon(), powtorz, false, 0, false, 0, 0);
+}
+
+void rapPrint::WyslijPDF()
+{
+    if (Szablon().isEmpty())
+        return;
+    try {
+        m_zadanie.parametry.pobierz(*parParam);
+        // A folder of its own for each mail (created readable by the user
+        // only), in the work folder or the system's temporary folder; the
+        // attachment keeps its plain name.
+        const QString baza = !core::FolderRoboczy.isEmpty() && QDir(core::FolderRoboczy).exists()
+                                 ? core::FolderRoboczy
+                                 : QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        QTemporaryDir folder(QDir(baza).filePath(QStringLiteral("pelikor-poczta-XXXXXX")));
+        if (!folder.isValid())
+            throw std::runtime_error("folder");
+        folder.setAutoRemove(false);
+        const QString plik = QDir(folder.path()).filePath(QFileInfo(ReportPlikPdf(m_zadanie)).fileName());
+        usunPrzyWyjsciu(folder.path());
+        eksportPlik = plik;
+        bool powtorz = false;
+        if (!RepPrint(QStringLiteral("Export"), Szablon(), powtorz, false, 0, false, 0, 0))
+            return;
+        platform::mail::Message m;
+        m.subject = QFileInfo(plik).fileName();
+        m.attachments = {plik};
+        if (!platform::mail::compose(m, platform::mail::Route::MailClient))
+            core::Komunikat(this, QMessageBox::Warning, windowTitle(),
+                            QStringLiteral("Nie można otworzyć programu pocztowego. Plik raportu zapisano jako ") + plik
+                                + QLatin1Char('.'));
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("WyslijPDF"));
+    }
+}
+
+void rapPrint::ZapamietajUstawienia()
+{
+    if (core::Komunikat(this, QMessageBox::Question, windowTitle(),
+                        QStringLiteral("Wybrany szablon oraz ustawione parametry zostaną zapamiętane jako ustawienia "
+                                       "początkowe okna. Zapamiętać ustawienia?"),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const QString c = m_zadanie.caption;
+    core::RepReportKeySave(c, QStringLiteral("Szablon"), Szablon());
+    QString opcja;
+    if (toolKartoteka->isVisible() && toolKartoteka->isChecked())
+        opcja = QStringLiteral("Kartoteka");
+    else if (toolRaport->isVisible() && toolRaport->isChecked())
+        opcja = QStringLiteral("Raport");
+    core::RepReportKeySave(c, QStringLiteral("Opcja"), opcja);
+    m_zadanie.parametry.zapisz(c, *parParam);
+}
+
+void rapPrint::Identyfikatory()
+{
+    rapIdent dlg(ReportBaza(), this);
+    for (const SzablonRaportu &s : m_zadanie.szablony)
+        dlg.OdczytIdent(s.opis, s.klucz);
+    dlg.exec();
+}
+
+void rapPrint::parametrKlik(int row)
+{
+    parParam->setRow(row);
+    if (parParam->rowCaption(row) == QLatin1String("Kontrahent") && RepParamClickKontrahent())
+        RepParamClickKontrahent()(this);
+}
+
+void rapPrint::WpiszSWKON(platform::db::RecordSet &rst)
+{
+    try {
+        const int row = parParam->row();
+        if (row <= 0)
+            return;
+        parParam->setRowValue(row, rst.value(QStringLiteral("Indkon")));
+        parParam->setRowText(row, rst.text(QStringLiteral("Symbol")));
+    } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":WpiszSWKON"));
+    }
+}
+
+void rapPrint::closeEvent(QCloseEvent *event)
+{
+    m_zadanie.parametry.wyczysc();
+    m_report.reset();
+    QDialog::closeEvent(event);
+}
+
+} // namespace reports

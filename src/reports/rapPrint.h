@@ -1,0 +1,129 @@
+#pragma once
+
+// rapPrint: the print dialog, the one window through which everything is
+// printed, previewed, exported or sent. The report entry (ReportPrint)
+// opens it with a prepared print (ZadanieWydruku); it lists the templates
+// of the kind, shows the report parameters on a second tab, and produces
+// the chosen template (RepPrint) to the preview, the printer, a file or a
+// mail. It is one window at a time, modeless, blocking the main window
+// while it is open (window modal), deleted when it closes.
+
+#include "platform/report/report.h"
+#include "reports/wydruk.h"
+#include "forms_common/windows/windowmembers.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class QPrinter;
+
+namespace platform::controls { class WolParam; }
+
+namespace reports {
+
+// Opens the contractor picker for the print dialog's "Kontrahent"
+// parameter (set by the main window, which knows the picker).
+std::function<void(QWidget *dialog)> &RepParamClickKontrahent();
+
+class rapPrint : public QDialog, public forms_common::WndWpiszSWKON {
+    Q_OBJECT
+public:
+    // The open dialog, or a new one over `owner`, given the print; shown
+    // unless noShow.
+    static rapPrint *Otworz(QWidget *owner, ZadanieWydruku zadanie, bool noShow);
+    static rapPrint *Otwarty();
+
+    ~rapPrint() override;
+
+    // The print as the entry prepared it, with the kind listed now.
+    ZadanieWydruku &zadanie() { return m_zadanie; }
+    // The template selected in the list; empty when none.
+    QString Szablon() const;
+    void setSzablon(const QString &klucz);
+
+    // UstawPrintSzablony: the templates of "Dokument" or "Raport".
+    void UstawPrintSzablony(const QString &opcja);
+    // RepPrint: produces the template and shows ("Podglad"), prints
+    // ("Drukuj") or exports ("Export", to eksportPlik) it. False when the
+    // report could not be made (its message shown) or the output failed.
+    bool RepPrint(const QString &opcja, const QString &szablon, bool &powtorz, bool bezlogo, int liczbaKopii,
+                  bool sortuj, int odStrony, int doStrony);
+    // WyslijPDF: the selected template as "Dokument.pdf" or "Raport.pdf" in
+    // a private work folder, attached to a new mail of the desktop's mail
+    // program; the file is removed when the dialog closes.
+    void WyslijPDF();
+    // The picker's hand-over: the contractor into the current parameter row.
+    void WpiszSWKON(platform::db::RecordSet &rst) override;
+
+    // The file the next "Export" writes (PDF).
+    QString eksportPlik;
+    // The report of the last RepPrint.
+    platform::report::Report *objReport() const { return m_report.get(); }
+
+    // Tests: a printer to print on instead of the program's current one
+    // (a PDF printer), and the preview's replacement.
+    static std::function<void(QPrinter &)> &DrukarkaTestowa();
+    static std::function<void(platform::report::Report &)> &PodgladTestowy();
+
+    // The controls.
+    QComboBox *cmbPrinter = nullptr;
+    QPushButton *cmdUstaw = nullptr;
+    QToolButton *cmdUstawMenu = nullptr;
+    QTabWidget *tabPrint = nullptr;
+    QToolButton *toolDokument = nullptr;
+    QToolButton *toolRaport = nullptr;
+    QToolButton *toolKartoteka = nullptr;
+    QListWidget *lstSzablon = nullptr;
+    platform::controls::WolParam *parParam = nullptr;
+    QSpinBox *upLiczbaKopi = nullptr;
+    QProgressBar *barDruk = nullptr;
+    QPushButton *cmdWyslij = nullptr;
+    QPushButton *cmdExport = nullptr;
+    QPushButton *cmdPodglad = nullptr;
+    QPushButton *cmdDrukuj = nullptr;
+    QPushButton *cmdAnuluj = nullptr;
+    QMenu *mnuUstaw = nullptr;
+    QAction *mnuUstawIdent = nullptr;
+
+    // The program's current printer ("" when none is installed).
+    static QString &DrukarkaBiezaca();
+
+    // The buttons' handlers (the tests press the buttons).
+    void cmdDrukuj_Click();
+    void cmdPodglad_Click();
+    void cmdExport_Click();
+    void ZapamietajUstawienia();
+    // "Identyfikatory raportów...": rapIdent over the listed templates.
+    void Identyfikatory();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit rapPrint(QWidget *owner);
+    void zbuduj();
+    void przygotuj(ZadanieWydruku zadanie);
+    void RepPrintSetWindow();
+    void wypelnijListe();
+    bool drukarkiSa() const;
+    bool drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony);
+    void parametrKlik(int row);
+
+    ZadanieWydruku m_zadanie;
+    std::unique_ptr<platform::report::Report> m_report;
+    QString m_drukarkaPrzed;
+    bool m_laduje = false;
+};
+
+} // namespace reports

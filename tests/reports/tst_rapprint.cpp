@@ -1,0 +1,321 @@
+// The print dialog and the preview, driven as a user drives them: the
+// template sets and their buttons, the remembered settings, printing to a
+// PDF printer (the same pages as the preview), "Nie zamykaj okna", the
+// preview's navigation and zoom, and a report sent as a mail attachment.
+
+#include "raportytest.h"
+
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowa.h"
+#include "forms_common/context/programcontext.h"
+#include "platform/controls/wolparam.h"
+#include "platform/mail/mail.h"
+#include "reports/rapIdent.h"
+#include "reports/rapPrint.h"
+#include "reports/rapView.h"
+#include "reports/wydruk.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace reports;
+
+class TstRapPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void przyciskiIZestawy();
+    void zapamietajUstawienia();
+    void drukNaDrukarcePdf();
+    void nieZamykajOkna();
+    void podglad();
+    void wyslijPdf();
+    void identyfikatory();
+
+private:
+    rapPrint *otworz(const QString &dok, const QString &rap, const QString &caption, std::vector<QVariant> par = {});
+    std::unique_ptr<TestEnv> m_env;
+    QStringList m_komunikaty;
+    QMessageBox::StandardButton m_odpowiedz = QMessageBox::Ok;
+    QString m_pdf;
+};
+
+void TstRapPrint::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    raportytest::wypelnij(m_env->db());
+    forms_common::RejestrKasaId = 1;
+    forms_common::RejestrBankId = 1;
+    forms_common::RejestrPbkId = 1;
+    core::UzytkownikPoziom = QStringLiteral("E+W");
+    RapStylZapomnij();
+    ReportBazaSet(&m_env->db());
+    m_komunikaty.clear();
+    m_odpowiedz = QMessageBox::Ok;
+    core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &title, const QString &text,
+                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        m_komunikaty << title + QStringLiteral(": ") + text;
+        return m_odpowiedz;
+    });
+    m_pdf = m_env->path(QStringLiteral("drukarka.pdf"));
+    rapPrint::DrukarkaTestowa() = [this](QPrinter &p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(m_pdf);
+    };
+}
+
+void TstRapPrint::cleanup()
+{
+    if (rapPrint *d = rapPrint::Otwarty())
+        delete d;
+    rapPrint::DrukarkaTestowa() = {};
+    rapPrint::PodgladTestowy() = {};
+    platform::mail::setComposer({});
+    core::KomunikatPresenterSet({});
+    ReportBazaSet(nullptr);
+    forms_common::ProgramContextReset();
+    core::UzytkownikPoziom.clear();
+    m_env.reset();
+}
+
+rapPrint *TstRapPrint::otworz(const QString &dok, const QString &rap, const QString &caption, std::vector<QVariant> par)
+{
+    ReportPrint(nullptr, dok, rap, caption, par);
+    rapPrint *d = rapPrint::Otwarty();
+    if (d)
+        (void)QTest::qWaitForWindowExposed(d);
+    return d;
+}
+
+// The document set first; the second button for a "Raport " caption, the
+// third otherwise; buttons of an empty kind disabled; the parameter tab
+// only with parameters; commands only with templates.
+void TstRapPrint::przyciskiIZestawy()
+{
+    rapPrint *d = otworz(QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
+                         {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    QVERIFY(d);
+    QCOMPARE(d->windowTitle(), QStringLiteral("Wydruk - Dokumenty kasowe"));
+    QVERIFY(d->toolDokument->isChecked());
+    QVERIFY(!d->toolRaport->isVisible());
+    QVERIFY(d->toolKartoteka->isVisible());
+    QCOMPARE(d->lstSzablon->count(), 3);
+    QCOMPARE(d->Szablon(), QStringLiteral("rapDOKKP1"));
+    QCOMPARE(d->lstSzablon->item(2)->text(), QStringLiteral("A5\tDokument kasowy"));
+    QVERIFY(!d->tabPrint->isTabVisible(1));
+    QTest::mouseClick(d->toolKartoteka, Qt::LeftButton);
+    QCOMPARE(d->zadanie().masSzab, QStringLiteral("KADOK"));
+    QCOMPARE(d->lstSzablon->count(), 2);
+    QVERIFY(d->cmdPodglad->isEnabled());
+    // A second call works on the open dialog and lists from empty.
+    rapPrint *e = otworz(QString(), QStringLiteral("RPDOK"), QStringLiteral("Raport - dokumenty kasowe"));
+    QCOMPARE(e, d);
+    QVERIFY(!d->toolDokument->isEnabled());
+    QVERIFY(d->toolRaport->isVisible() && d->toolRaport->isChecked());
+    QCOMPARE(d->lstSzablon->count(), 4);
+    QVERIFY(d->tabPrint->isTabVisible(1));
+    QCOMPARE(d->parParam->rows() - 1, 9);
+    QCOMPARE(d->parParam->rowCaption(9), QStringLiteral("Porządek sortowania"));
+    // A kind the catalogue does not know: nothing to print, but "Wyślij" stays.
+    otworz(QStringLiteral("XXXXX"), QString(), QStringLiteral("Wydruk - nic"));
+    QCOMPARE(d->lstSzablon->count(), 0);
+    QVERIFY(!d->cmdDrukuj->isEnabled());
+    QVERIFY(!d->cmdPodglad->isEnabled());
+    QVERIFY(!d->cmdExport->isEnabled());
+    QVERIFY(d->cmdWyslij->isEnabled());
+    QVERIFY(!d->toolRaport->isEnabled() && !d->toolKartoteka->isEnabled());
+}
+
+// "Zapamiętaj ustawienia": No stores nothing; Yes stores the template, the
+// option of the pressed button and the remembered parameters, which the
+// next opening restores.
+void TstRapPrint::zapamietajUstawienia()
+{
+    const QString c = QStringLiteral("Raport - dokumenty kasowe");
+    rapPrint *d = otworz(QString(), QStringLiteral("RPDOK"), c);
+    d->setSzablon(QStringLiteral("rapRPDOK2"));
+    d->parParam->setRowValue(4, QStringLiteral("KW"));
+    m_odpowiedz = QMessageBox::No;
+    d->ZapamietajUstawienia();
+    QCOMPARE(core::RegReportKeyRead(c, QStringLiteral("Szablon")), QString());
+    m_odpowiedz = QMessageBox::Yes;
+    d->ZapamietajUstawienia();
+    QCOMPARE(core::RegReportKeyRead(c, QStringLiteral("Szablon")), QStringLiteral("rapRPDOK2"));
+    QCOMPARE(core::RegReportKeyRead(c, QStringLiteral("Opcja")), QStringLiteral("Raport"));
+    QCOMPARE(core::RegReportKeyRead(c, QStringLiteral("Dokument")), QStringLiteral("KW"));
+    d->close();
+    QTRY_VERIFY(!rapPrint::Otwarty());
+    d = otworz(QString(), QStringLiteral("RPDOK"), c);
+    QCOMPARE(d->Szablon(), QStringLiteral("rapRPDOK2"));
+    QCOMPARE(d->parParam->rowValue(4).toString(), QStringLiteral("KW"));
+    // With the document button pressed the option is stored empty.
+    const QString k = QStringLiteral("Wydruk - Dokumenty kasowe");
+    d = otworz(QStringLiteral("DOKKP"), QStringLiteral("KADOK"), k);
+    d->ZapamietajUstawienia();
+    QCOMPARE(core::RegReportKeyRead(k, QStringLiteral("Opcja")), QString());
+}
+
+// "Drukuj" prints the chosen template with the copies of the box on the
+// current printer (here a PDF printer): the pages of the preview.
+void TstRapPrint::drukNaDrukarcePdf()
+{
+    platform::report::Report *podgladany = nullptr;
+    int stronPodgladu = 0;
+    QString tekstPodgladu;
+    rapPrint::PodgladTestowy() = [&](platform::report::Report &r) {
+        podgladany = &r;
+        stronPodgladu = r.pageCount();
+        const QString plik = m_env->path(QStringLiteral("podglad.pdf"));
+        r.writePdf(plik);
+        tekstPodgladu = raportytest::pdfTekst(plik);
+    };
+    rapPrint *d = otworz(QStringLiteral("DOKRK"), QString(), QStringLiteral("Wydruk - Raport kasowy nr 1/2024"),
+                         {1, QStringLiteral("1/2024")});
+    QTest::mouseClick(d->cmdPodglad, Qt::LeftButton);
+    QVERIFY(podgladany);
+    QVERIFY(d->cmdDrukuj->isEnabled());
+    d->upLiczbaKopi->setValue(2);
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    QTRY_VERIFY(!rapPrint::Otwarty());    // closes after printing
+    QVERIFY(QFile::exists(m_pdf));
+    QCOMPARE(raportytest::pdfStrony(m_pdf), 2 * stronPodgladu);
+    const QString wydruk = raportytest::pdfTekst(m_pdf);
+    QVERIFY(wydruk.contains(QLatin1String("Raport kasowy nr")));
+    QCOMPARE(wydruk.count(QStringLiteral("Stan kasy na koniec")), 2);
+    QVERIFY(tekstPodgladu.contains(QStringLiteral("Stan kasy na koniec")));
+    QVERIFY(m_komunikaty.isEmpty());
+}
+
+void TstRapPrint::nieZamykajOkna()
+{
+    std::vector<QVariant> par{1, QStringLiteral("KP"), QStringLiteral("1/2024"), QVariant(), QVariant(), QVariant(),
+                              QVariant(), QStringLiteral("Nie zamykaj okna")};
+    rapPrint *d = otworz(QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KP 1/2024"), par);
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    QVERIFY(rapPrint::Otwarty());
+    QVERIFY(d->isEnabled());
+    QVERIFY(raportytest::pdfTekst(m_pdf).contains(QLatin1String("10 000,00")));
+    QFile::remove(m_pdf);
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    QVERIFY(QFile::exists(m_pdf));
+    // A report without rows says so and prints nothing.
+    otworz(QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KP 9/2024"),
+           {1, QStringLiteral("KP"), QStringLiteral("9/2024"), QVariant(), QVariant(), QVariant(), QVariant(),
+            QStringLiteral("Nie zamykaj okna")});
+    QFile::remove(m_pdf);
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    QVERIFY(!QFile::exists(m_pdf));
+    QCOMPARE(m_komunikaty.value(0), QStringLiteral("Błąd tworzenia raportu: Brak danych  - nie można utworzyć raportu."));
+}
+
+// The preview's page box, navigation and zoom.
+void TstRapPrint::podglad()
+{
+    // A report of several pages: the 5 documents printed as cards of one
+    // page each are too few; the contractor envelopes give one page each.
+    ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("WIKON"), QString(), QStringLiteral("Wydruk - kontrahenci"), {1});
+    z.parametry.nr(1)->wartosc = QStringLiteral("W");
+    OpcjeRaportu o;
+    o.listy = raportytest::listy;
+    RaportWynik w = RaportUtworz(m_env->db(), z, QStringLiteral("rapKOKON1"), o);
+    QVERIFY(w.raport);
+    rapPrint *d = otworz(QStringLiteral("WIKON"), QString(), QStringLiteral("Wydruk - kontrahenci"), {1});
+    rapView v(d, *w.raport);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QCOMPARE(v.stron(), 2);
+    QCOMPARE(v.txtStrona->text(), QStringLiteral("1"));
+    v.ViewCommand(QStringLiteral("Next"));
+    QCOMPARE(v.txtStrona->text(), QStringLiteral("2"));
+    v.ViewCommand(QStringLiteral("Next"));
+    QCOMPARE(v.strona(), 1);
+    v.ViewCommand(QStringLiteral("First"));
+    QCOMPARE(v.strona(), 0);
+    v.txtStrona->setText(QStringLiteral("9"));
+    QTest::keyClick(v.txtStrona, Qt::Key_Return);
+    QCOMPARE(v.txtStrona->text(), QStringLiteral("2"));    // the page actually shown
+    const QSize sto = v.obraz->size();
+    v.ViewCommand(QStringLiteral("Page"));
+    QVERIFY(v.butPage->isChecked());
+    QCOMPARE(v.zoom(), 0);
+    v.cmbZoom->setCurrentText(QStringLiteral("150"));
+    QTest::keyClick(v.cmbZoom->lineEdit(), Qt::Key_Return);
+    QVERIFY(!v.butPage->isChecked() && !v.butWidth->isChecked());
+    QCOMPARE(v.zoom(), 150);
+    QVERIFY(v.obraz->width() > sto.width());
+    if (qEnvironmentVariableIsSet("PELIKOR_SHOTS")) {
+        v.ustawZoom(50);
+        v.resize(900, 700);
+        v.grab().save(qEnvironmentVariable("PELIKOR_SHOTS") + QStringLiteral("/rapView.png"));
+        d->grab().save(qEnvironmentVariable("PELIKOR_SHOTS") + QStringLiteral("/rapPrint.png"));
+    }
+}
+
+// "Wyślij": the report as a PDF in a private folder, attached to a mail
+// the desktop's mail program composes; nothing is sent by the program.
+void TstRapPrint::wyslijPdf()
+{
+    std::optional<platform::mail::Message> poczta;
+    platform::mail::setComposer([&](const platform::mail::Message &m, platform::mail::Route, const QByteArray &) {
+        poczta = m;
+        return true;
+    });
+    core::FolderRoboczy = m_env->dir();
+    rapPrint *d = otworz(QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KP 1/2024"),
+                         {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    QTest::mouseClick(d->cmdWyslij, Qt::LeftButton);
+    core::FolderRoboczy.clear();
+    QVERIFY(poczta);
+    QCOMPARE(poczta->attachments.size(), 1);
+    QCOMPARE(QFileInfo(poczta->attachments.front()).fileName(), QStringLiteral("Dokument.pdf"));
+    QVERIFY(poczta->to.isEmpty());
+    QVERIFY(raportytest::pdfTekst(poczta->attachments.front()).contains(QLatin1String("10 000,00")));
+}
+
+// Identifiers: the first reading creates them empty; "Anuluj" stores
+// nothing, "OK" every row; a user who may only view changes nothing.
+void TstRapPrint::identyfikatory()
+{
+    platform::db::Database &db = m_env->db();
+    auto ident = [&db](const char *klucz) {
+        return db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {QString::fromLatin1(klucz)});
+    };
+    {
+        rapIdent dlg(db, nullptr);
+        dlg.OdczytIdent(QStringLiteral("Dokument kasowy"), QStringLiteral("rapDOKKP1"));
+        QVERIFY(!ident("rapDOKKP1").isNull());
+        QCOMPARE(dlg.gridIdent->rowCaption(1), QStringLiteral("Dokument kasowy"));
+        dlg.gridIdent->setRowValue(1, QStringLiteral("KP-01"));
+        QTest::mouseClick(dlg.cmdAnuluj, Qt::LeftButton);
+        QCOMPARE(ident("rapDOKKP1").toString(), QString());
+    }
+    {
+        rapIdent dlg(db, nullptr);
+        dlg.OdczytIdent(QStringLiteral("Dokument kasowy"), QStringLiteral("rapDOKKP1"));
+        dlg.gridIdent->setRowValue(1, QStringLiteral("KP-01"));
+        QTest::mouseClick(dlg.cmdZapisz, Qt::LeftButton);
+        QCOMPARE(ident("rapDOKKP1").toString(), QStringLiteral("KP-01"));
+    }
+    core::UzytkownikPoziom = QStringLiteral("P");
+    rapIdent dlg(db, nullptr);
+    dlg.OdczytIdent(QStringLiteral("Dokument kasowy"), QStringLiteral("rapDOKKP1"));
+    dlg.OdczytIdent(QStringLiteral("Dokument kasowy"), QStringLiteral("rapDOKKP2"));
+    QCOMPARE(dlg.gridIdent->rowValue(1).toString(), QStringLiteral("KP-01"));
+    QVERIFY(ident("rapDOKKP2").isNull());
+    QVERIFY(!dlg.cmdZapisz->isEnabled());
+}
+
+QTEST_MAIN(TstRapPrint)
+#include "tst_rapprint.moc"
