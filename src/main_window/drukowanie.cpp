@@ -1,6 +1,6 @@
 #include "main_window/drukowanie.h"
 
-#include "forms_common/context/programcontext.h"
+#include "core/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
 #include "reports/wydruk.h"
@@ -53,18 +53,18 @@ std::optional<WydrukOkna> WydrukDlaOkna(QWidget *okno)
                           wartosci({wartosc(kar, "swkon.Indkon")})};
     if (c == QLatin1String("Dokumenty kasowe"))
         return WydrukOkna{QStringLiteral("DOKKP"), QStringLiteral("KADOK"), prefiks + c,
-                          wartosci({QVariant(forms_common::RejestrKasaId), wartosc(kar, "kadok.Inddok"),
+                          wartosci({QVariant(core::RejestrKasaId), wartosc(kar, "kadok.Inddok"),
                                     wartosc(kar, "kadok.Numer"), wartosc(kar, "kadok.Data"), wartosc(kar, "kadok.Ma"),
                                     wartosc(kar, "kadok.Wn"), wartosc(kar, "kadok.Indoso")})};
     if (c == QLatin1String("Raporty kasowe"))
         return WydrukOkna{QStringLiteral("DOKRK"), QStringLiteral("KARAP"), prefiks + c,
-                          wartosci({QVariant(forms_common::RejestrKasaId), wartosc(kar, "karap.Numer"),
+                          wartosci({QVariant(core::RejestrKasaId), wartosc(kar, "karap.Numer"),
                                     wartosc(kar, "karap.Data"), wartosc(kar, "karap.Indoso")})};
     if (c == QLatin1String("Operacje bankowe"))
         return WydrukOkna{QString(), QStringLiteral("BAPOZ"), prefiks + c, {}};
     if (c == QLatin1String("Dokumenty bankowe (wyciągi)"))
         return WydrukOkna{QStringLiteral("DOKWB"), QStringLiteral("BADOK"), prefiks + c,
-                          wartosci({QVariant(forms_common::RejestrBankId), wartosc(kar, "badok.Numer"),
+                          wartosci({QVariant(core::RejestrBankId), wartosc(kar, "badok.Numer"),
                                     wartosc(kar, "badok.Data"), wartosc(kar, "badok.Indoso")})};
     if (c == QLatin1String("Rozrachunki"))
         return WydrukOkna{QStringLiteral("DOKWE"), QStringLiteral("KAROZ"), prefiks + c, {}};
@@ -80,7 +80,7 @@ std::optional<WydrukOkna> WydrukDlaOkna(QWidget *okno)
         else
             return std::nullopt;
         return WydrukOkna{dok, QStringLiteral("BAPBK"), prefiks + c,
-                          wartosci({QVariant(forms_common::RejestrPbkId), wartosc(kar, "bapbk.Numer"),
+                          wartosci({QVariant(core::RejestrPbkId), wartosc(kar, "bapbk.Numer"),
                                     wartosc(kar, "bapbk.Kwota")})};
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
 #include "reports/katalog.h"
 
-#include "forms_common/context/programcontext.h"
+#include "core/programcontext.h"
 
 #include <QFontDatabase>
 #include <optional>

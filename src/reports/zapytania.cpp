@@ -1,6 +1,6 @@
 #include "reports/zapytania.h"
 
-#include "forms_common/context/programcontext.h"
+#include "core/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
 #include "forms_common/windows/windowregistry.h"

@@ -22,6 +22,7 @@
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolmultitext.h"
 #include "platform/db/database.h"
+#include "reports/rapPrint.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -531,12 +532,19 @@ void TestKontrahenciOkna::listaWOknieGlownym()
     QTest::keyClick(w->grid(), Qt::Key_F5);
     QCOMPARE(mdi->statusPanel(1)->text(), QString());
 
-    // Printing the contractors waits for the reports.
-    QStringList shown;
-    core::MsgPresenterSet([&](core::MsgIcon, const QString &, const QString &text) { shown << text; });
+    // Printing the contractors opens the print dialog on the contractor
+    // cards, for the current contractor (a user who may print).
+    const QString poziom = core::UzytkownikPoziom;
+    core::UzytkownikPoziom = QStringLiteral("E+W");
     mdi->runCommand(QStringLiteral("mnuBazaDrukuj"));
-    core::MsgPresenterSet({});
-    QCOMPARE(shown, QStringList{QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu.")});
+    core::UzytkownikPoziom = poziom;
+    reports::rapPrint *druk = reports::rapPrint::Otwarty();
+    QVERIFY(druk);
+    QCOMPARE(druk->windowTitle(), QStringLiteral("Wydruk - kontrahenci"));
+    QCOMPARE(druk->zadanie().masSzab, QStringLiteral("WIKON"));
+    QCOMPARE(druk->zadanie().par(1).toLongLong(), w->biezacyId());
+    druk->close();
+    QTRY_VERIFY(!reports::rapPrint::Otwarty());
 
     // Closing the list turns the list commands off.
     w->cmdZamknij->click();

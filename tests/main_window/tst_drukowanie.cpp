@@ -3,7 +3,7 @@
 
 #include "../reports/raportytest.h"
 
-#include "forms_common/context/programcontext.h"
+#include "core/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
 #include "main_window/drukowanie.h"
@@ -49,13 +49,13 @@ void TstDrukowanie::init()
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
     forms_common::KarOkno::Baza = [this] { return &m_env->db(); };
-    forms_common::RejestrKasaId = 1;
+    core::RejestrKasaId = 1;
 }
 
 void TstDrukowanie::cleanup()
 {
     forms_common::KarOkno::Baza = [] { return static_cast<platform::db::Database *>(nullptr); };
-    forms_common::ProgramContextReset();
+    core::ProgramContextReset();
     m_env.reset();
 }
 

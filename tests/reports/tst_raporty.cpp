@@ -7,7 +7,7 @@
 #include "core/okres.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
-#include "forms_common/context/programcontext.h"
+#include "core/programcontext.h"
 #include "reports/katalog.h"
 #include "reports/parametry.h"
 #include "reports/projekty.h"

@@ -9,7 +9,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
-#include "forms_common/context/programcontext.h"
+#include "core/programcontext.h"
 #include "platform/controls/wolparam.h"
 #include "platform/mail/mail.h"
 #include "reports/rapIdent.h"
@@ -56,9 +56,9 @@ void TstRapPrint::init()
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
-    forms_common::RejestrKasaId = 1;
-    forms_common::RejestrBankId = 1;
-    forms_common::RejestrPbkId = 1;
+    core::RejestrKasaId = 1;
+    core::RejestrBankId = 1;
+    core::RejestrPbkId = 1;
     core::UzytkownikPoziom = QStringLiteral("E+W");
     RapStylZapomnij();
     ReportBazaSet(&m_env->db());
@@ -85,7 +85,7 @@ void TstRapPrint::cleanup()
     platform::mail::setComposer({});
     core::KomunikatPresenterSet({});
     ReportBazaSet(nullptr);
-    forms_common::ProgramContextReset();
+    core::ProgramContextReset();
     core::UzytkownikPoziom.clear();
     m_env.reset();
 }
