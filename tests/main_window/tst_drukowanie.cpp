@@ -3,6 +3,7 @@
 
 #include "../reports/raportytest.h"
 
+#include "core/kontekst.h"
 #include "core/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
@@ -41,6 +42,8 @@ private slots:
 
 private:
     std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<core::KontekstStaly> m_kontekst;
+    std::unique_ptr<core::KontekstZakres> m_zakres;
 };
 
 void TstDrukowanie::init()
@@ -48,13 +51,15 @@ void TstDrukowanie::init()
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
-    forms_common::KarOkno::Baza = [this] { return &m_env->db(); };
+    m_kontekst = std::make_unique<core::KontekstStaly>(&m_env->db());
+    m_zakres = std::make_unique<core::KontekstZakres>(*m_kontekst);
     core::RejestrKasaId = 1;
 }
 
 void TstDrukowanie::cleanup()
 {
-    forms_common::KarOkno::Baza = [] { return static_cast<platform::db::Database *>(nullptr); };
+    m_zakres.reset();
+    m_kontekst.reset();
     core::ProgramContextReset();
     m_env.reset();
 }
