@@ -103,14 +103,60 @@ platform::db::Params periodParams(qint32 registerId, const QDate &date, bool mon
     return params;
 }
 
+// Whether the leading number `a` is above `b` (both as Val gives them).
+bool aboveValue(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+        return a.toDouble() > b.toDouble();
+    return a.toLongLong() > b.toLongLong();
+}
+
 // The highest leading number of the period as a counter, 0 when the period
-// has no document. One pass over the register's index entries of the period.
+// has no document. Each month is one probe: its first row in descending
+// order of Val(Numer), which the index on (register, year, month,
+// Val(Numer), Numer) gives without reading the month's other rows. A year
+// walks its months through the index (the next month present after the
+// last one probed), so every month the register holds counts, whatever its
+// value.
 qint32 lastCounterOfPeriod(Database &db, const QString &documentTable, const QString &registerTable,
                            qint32 registerId, const QDate &date, bool monthly)
 {
-    const QVariant top = db.scalar(QStringLiteral("SELECT max(Val(Numer)) FROM %1 WHERE %2")
-                                       .arg(checkedName(documentTable), periodCondition(registerTable, monthly)),
-                                   periodParams(registerId, date, monthly));
+    const QString table = checkedName(documentTable);
+    const QString reg = registerColumn(registerTable);
+    auto probe = db.prepare(QStringLiteral("SELECT Val(Numer) FROM %1 WHERE %2 = ? AND Rok = ? AND Miesiac = ? "
+                                           "ORDER BY Val(Numer) DESC LIMIT 1").arg(table, reg));
+    probe.bindInt(1, registerId);
+    probe.bindInt(2, date.year());
+    QVariant top;
+    const auto probeMonth = [&](qint64 month) {
+        probe.reset();
+        probe.bindInt(3, month);
+        if (!probe.step())
+            return;
+        const QVariant v = probe.value(0);
+        if (!v.isNull() && (top.isNull() || aboveValue(v, top)))
+            top = v;
+    };
+    if (monthly) {
+        probeMonth(date.month());
+    } else {
+        auto next = db.prepare(QStringLiteral("SELECT min(Miesiac) FROM %1 WHERE %2 = ? AND Rok = ? AND Miesiac > ?")
+                                   .arg(table, reg));
+        next.bindInt(1, registerId);
+        next.bindInt(2, date.year());
+        qint64 month = std::numeric_limits<qint64>::min();
+        for (;;) {
+            next.reset();
+            next.bindInt(3, month);
+            if (!next.step())
+                break;
+            const QVariant m = next.value(0);
+            if (m.isNull())
+                break;
+            month = m.toLongLong();
+            probeMonth(month);
+        }
+    }
     if (top.isNull())
         return 0;
     const std::optional<qint32> c = counterOf(top);

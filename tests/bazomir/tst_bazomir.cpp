@@ -14,6 +14,7 @@
 #include "platform/values/money.h"
 #include "numbering/numbering.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -148,6 +149,7 @@ private slots:
     void handOverVersions();
     void upgradeStepsRunInOrder();
     void upgradeRebuildsIndexesOfAnOlderOrder();
+    void revisionUpgradeAddsIndexesKeepsData();
 
     void demoDatabase();
     void demoWithoutHandyList();
@@ -232,7 +234,11 @@ void TstBazomir::fileMatchesDefinition()
             QStringList names;
             for (; !cols.eof(); cols.moveNext())
                 names << cols.text("name");
-            QVERIFY2(names == ix.columns, qPrintable(ix.name));
+            QStringList expected = ix.columns;   // an expression has no column name
+            for (QString &c : expected)
+                if (c.contains(QLatin1Char('(')))
+                    c.clear();
+            QVERIFY2(names == expected, qPrintable(ix.name));
         }
 
         if (t.name == "dbkol")
@@ -919,6 +925,7 @@ void TstBazomir::upgradeRebuildsIndexesOfAnOlderOrder()
         const int c = std::memcmp(a, b, size_t(std::min(an, bn)));
         return c != 0 ? -c : bn - an;
     };
+    platform::db::registerFunctions(raw);
     sqlite3_create_collation(raw, "PLCI", SQLITE_UTF8, nullptr, reversed);
     QCOMPARE(sqlite3_exec(raw, "REINDEX PLCI; PRAGMA user_version = 0", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
@@ -937,6 +944,91 @@ void TstBazomir::upgradeRebuildsIndexesOfAnOlderOrder()
     QCOMPARE(db.scalar("SELECT Nazwa FROM swkon WHERE Nazwa = 'ørsted'").toString(), QString::fromUtf8("Ørsted"));
     QCOMPARE(db.scalar("SELECT group_concat(Nazwa, ',') FROM (SELECT Nazwa FROM swkon ORDER BY Nazwa)").toString(),
              QString::fromUtf8("Abak,Édition,Müller,Muzyka,Ørsted,Ósemka,Zenit,Żuraw"));
+}
+
+// Per table: its row count and a hash of every row's values, rows taken in
+// the order of their values (a rewritten dbkol may give them other rowids).
+QMap<QString, QPair<int, QByteArray>> tableChecksums(Database &db)
+{
+    QMap<QString, QPair<int, QByteArray>> sums;
+    RecordSet tables = db.snapshot("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                   "AND name NOT LIKE 'sqlite*' ORDER BY name");
+    for (; !tables.eof(); tables.moveNext()) {
+        const QString name = tables.text("name");
+        RecordSet rows = db.snapshot(QStringLiteral("SELECT * FROM \"%1\"").arg(name));
+        QStringList lines;
+        for (; !rows.eof(); rows.moveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rows.fieldCount(); ++i) {
+                const QVariant v = rows.value(i);
+                cells << (v.isNull() ? QStringLiteral("<null>") : QString::number(v.typeId()) + u':' + v.toString());
+            }
+            lines << cells.join(QChar(0x1f));
+        }
+        lines.sort();
+        sums.insert(name, {int(lines.size()),
+                           QCryptographicHash::hash(lines.join(u'\n').toUtf8(), QCryptographicHash::Sha256)});
+    }
+    return sums;
+}
+
+// A file made before the indexes for the sums and the next number (index
+// order revision 1): the program asks for the wizard, which adds them and
+// touches no row; the planner then reads the sums and the next number
+// through them.
+void TstBazomir::revisionUpgradeAddsIndexesKeepsData()
+{
+    TestEnv::Options options;
+    options.demo = true;
+    TestEnv env(options);
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    Database &db = env.db();
+    const QStringList added{"ix_kadok_Indrka_rok_miesiac_ValNumer_Numer", "ix_kadok_Indrka_Wn_Ma"};
+    for (const QString &ix : added)
+        db.execute("DROP INDEX " + ix);
+    db.execute("PRAGMA user_version = 1");
+    QVERIFY(db.scalar("SELECT count(*) FROM kadok").toInt() > 0);
+    const auto before = tableChecksums(db);
+    env.close();
+
+    setStatus("?");
+    const Run run = runWizard({"A|" + env.databasePath()});
+    QVERIFY2(run.code == kExitOk, qPrintable(run.err));
+    QCOMPARE(status(), QStringLiteral("Ok"));
+
+    env.reopen();
+    QCOMPARE(db.scalar("PRAGMA user_version").toInt(), platform::db::kCollationRevision);
+    QCOMPARE(db.scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    for (const QString &ix : added)
+        QVERIFY2(db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", {ix}).toInt() == 1,
+                 qPrintable(ix));
+    const auto after = tableChecksums(db);
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QVERIFY2(after.value(it.key()).first == it.value().first, qPrintable(it.key()));
+        QVERIFY2(after.value(it.key()).second == it.value().second, qPrintable(it.key()));
+    }
+
+    const auto plan = [&](const QString &sql) {
+        QStringList steps;
+        RecordSet rs = db.snapshot("EXPLAIN QUERY PLAN " + sql, {1});
+        for (; !rs.eof(); rs.moveNext())
+            steps << rs.text("detail");
+        return steps.join(" | ");
+    };
+    const QString sums = plan("SELECT count(*), sum(Wn), sum(Ma) FROM kadok WHERE Indrka = ?");
+    QVERIFY2(sums.contains("COVERING INDEX ix_kadok_Indrka_Wn_Ma"), qPrintable(sums));
+    const QString next = plan("SELECT Val(Numer) FROM kadok WHERE Indrka = ? AND Rok = 2024 AND Miesiac = 3 "
+                              "ORDER BY Val(Numer) DESC LIMIT 1");
+    QVERIFY2(next.contains("ix_kadok_Indrka_rok_miesiac_ValNumer_Numer") && !next.contains("TEMP B-TREE"),
+             qPrintable(next));
+
+    // A current file is left alone.
+    env.close();
+    const Run again = runWizard({"A|" + env.databasePath()});
+    QVERIFY2(again.code == kExitOk, qPrintable(again.err));
+    env.reopen();
+    QCOMPARE(tableChecksums(db), after);
 }
 
 // The upgrade path runs the steps the database has not reached, in order,

@@ -8,6 +8,8 @@
 #include "registersfixture.h"
 
 #include <QtTest>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace registers;
@@ -317,6 +319,55 @@ void TstNumbering::numerNastepny_data()
         << QStringList{"99999999999/03@2024-03-01"} << QDate(2024, 3, 15) << "?";
     QTest::newRow("empty template") << QVariant("") << false << true << year24 << QDate(2024, 3, 15) << "?";
     QTest::newRow("no date") << QVariant(md2) << false << true << year24 << QDate() << "?";
+    // Numbers typed by hand or brought from elsewhere: the highest leading
+    // number as Val reads it decides, wherever in the period it stands.
+    QTest::newRow("gaps") << QVariant(md2) << false << true
+        << QStringList{"1/03/24@2024-03-01", "2/03/24@2024-03-02", "7/03/24@2024-03-03"} << QDate(2024, 3, 15) << "8/03/24";
+    QTest::newRow("leading zeros in an earlier month") << QVariant(md2) << false << true
+        << QStringList{"0012/01/24@2024-01-05", "5/03/24@2024-03-01"} << QDate(2024, 3, 15) << "13/03/24";
+    QTest::newRow("fraction, exponent, leading zeros") << QVariant(md2) << false << true
+        << QStringList{"1.5/03/24@2024-03-01", "0012/03/24@2024-03-02", "1e9@2024-04-01"} << QDate(2024, 3, 15)
+        << "1000000001/03/24";
+    QTest::newRow("fraction rounds halves to even") << QVariant(md2) << false << true
+        << QStringList{"2.5/03/24@2024-03-01", "1/03/24@2024-03-02"} << QDate(2024, 3, 15) << "3/03/24";
+    QTest::newRow("monthly: exponent in the month, more in the next")
+        << QVariant(md2) << true << true
+        << QStringList{"1e2/03/24@2024-03-01", "3/03/24@2024-03-02", "200/04/24@2024-04-01"} << QDate(2024, 3, 15)
+        << "101/03/24";
+    QTest::newRow("yearly: every month counts") << QVariant("Numer/Rok[4]") << false << true
+        << QStringList{"40/2024@2024-01-31", "3/2024@2024-06-01", "0041 /2024@2024-12-31", "2/2024@2024-07-01"}
+        << QDate(2024, 2, 1) << "42/2024";
+}
+
+// The next number as it was read before the period's index existed: the
+// highest Val(Numer) of the period in one aggregate, then the first
+// composed number the register does not hold.
+QString nextNumberByAggregate(platform::db::Database &db, qint32 reg, const QDate &date)
+{
+    NumeracjaRejestru numbering;
+    if (!NumerSzablonOdczyt(db, QStringLiteral("swrka"), reg, numbering))
+        return QStringLiteral("?");
+    if (!numbering.NumAuto)
+        return QString();
+    if (!date.isValid())
+        return QStringLiteral("?");
+    const QVariant top = db.scalar(
+        numbering.NumMiesieczna
+            ? QStringLiteral("SELECT max(Val(Numer)) FROM kadok WHERE Indrka = ? AND rok = ? AND miesiac = ?")
+            : QStringLiteral("SELECT max(Val(Numer)) FROM kadok WHERE Indrka = ? AND rok = ?"),
+        numbering.NumMiesieczna ? platform::db::Params{reg, date.year(), date.month()}
+                                : platform::db::Params{reg, date.year()});
+    double d = top.isNull() ? 0 : std::nearbyint(top.toDouble());
+    if (!std::isfinite(d) || d >= double(std::numeric_limits<qint32>::max()) || d < double(std::numeric_limits<qint32>::min()))
+        return QStringLiteral("?");
+    for (qint32 n = qint32(d) + 1;; ++n) {
+        const QString candidate = NumberUtworz(n, date, numbering.NumSzablon);
+        if (candidate.contains(QLatin1Char('?')))
+            return QStringLiteral("?");
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ? AND Numer = ?"), {reg, candidate})
+                .toInt() == 0)
+            return candidate;
+    }
 }
 
 void TstNumbering::numerNastepny()
@@ -338,6 +389,9 @@ void TstNumbering::numerNastepny()
     QCOMPARE(NumerNastepny(db(), QStringLiteral("kadok"), QStringLiteral("swrka"), QStringLiteral("data"), reg, date),
              next);
     QVERIFY(notes.errors.isEmpty() && notes.warnings.isEmpty());
+    // The month probes give what one aggregate over the period gives.
+    QCOMPARE(nextNumberByAggregate(db(), reg, date), next);
+    notes.clear();
 }
 
 void TstNumbering::numerNastepnyOtherTables()

@@ -34,8 +34,11 @@ TableDef table(const char *name, QStringList primaryKey, std::vector<ColumnDef> 
     t.name = QString::fromLatin1(name);
     t.columns = std::move(columns);
     t.primaryKey = std::move(primaryKey);
+    // An index is named after its columns; an expression such as
+    // "Val(Numer)" lends its letters only ("ValNumer").
+    static const QRegularExpression notName(QStringLiteral("[^A-Za-z0-9_]"));
     for (QStringList &cols : indexes)
-        t.indexes.push_back({QStringLiteral("ix_%1_%2").arg(t.name, cols.join(QLatin1Char('_'))),
+        t.indexes.push_back({QStringLiteral("ix_%1_%2").arg(t.name, cols.join(QLatin1Char('_')).remove(notName)),
                              std::move(cols)});
     return t;
 }
@@ -330,7 +333,14 @@ std::vector<TableDef> buildSchema()
         stamp("Datazap"),
         yesno("wskzam"),
     }, {{"Indrka", "rok", "miesiac", "Numer"}, {"Indrka", "Data"}, {"Indrka", "Numrap"},
-        {"ZRodzaj", "ZRejestr", "ZNumer"}, {"rok", "miesiac"}}));
+        {"ZRodzaj", "ZRejestr", "ZNumer"}, {"rok", "miesiac"},
+        // The documents of a month in the document order: the highest
+        // leading number of a period is one probe, and the list and the
+        // balance chain read in this order without sorting.
+        {"Indrka", "rok", "miesiac", "Val(Numer)", "Numer"},
+        // The sum row of a whole register reads the amounts from the index
+        // alone, not from every row of the table.
+        {"Indrka", "Wn", "Ma"}}));
     s.push_back(table("karap", {"Indrka", "Numer"}, {
         num("Indrka", CT::Long, Req),
         text("Numer", 20, Req, NoAzl),

@@ -248,13 +248,25 @@ int collationRevision(Database &db)
 // that order: rebuilt in the current one, they serve '=' and ORDER BY
 // correctly again. Texts that the new order finds equal (the same letters,
 // typed once precomposed and once with combining accents) make a unique
-// index fail; the upgrade then fails as a whole.
+// index fail; the upgrade then fails as a whole. Indexes on Val(...) are
+// rebuilt when Val changed since the database's revision.
 void reindexText(Database &db, UpgradeReport &report)
 {
-    if (collationRevision(db) >= platform::db::kCollationRevision)
+    const int revision = collationRevision(db);
+    if (revision >= platform::db::kCollationRevision)
         return;
+    QStringList statements;
+    if (revision < platform::db::kPlciRevision)
+        statements << QStringLiteral("REINDEX ") + QLatin1String(platform::db::kCollation);
+    if (revision < platform::db::kValRevision) {
+        RecordSet ix = db.snapshot(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND instr(lower(sql), 'val(') > 0"));
+        for (; !ix.eof(); ix.moveNext())
+            statements << QStringLiteral("REINDEX ") + quoteId(ix.text(QStringLiteral("name")));
+    }
     try {
-        db.execute(QStringLiteral("REINDEX ") + QLatin1String(platform::db::kCollation));
+        for (const QString &sql : statements)
+            db.execute(sql);
     } catch (const DbError &e) {
         if (e.number() != platform::db::err::DuplicateKey)
             throw;
@@ -429,6 +441,12 @@ UpgradeReport upgradeDatabase(Database &db, const std::vector<UpgradeStep> &step
             "Indeksy bazy są zbudowane według porządku alfabetycznego nowszego niż ten, który zna ten program. "
             "Użyj nowszej wersji programów Bazomir i Pelikor."));
     if (report.from && *report.from == program) {
+        // An older revision of the index order: the indexes the structure
+        // gained with it are added (data and tables stay), then rebuilt.
+        if (collationRevision(db) < platform::db::kCollationRevision) {
+            syncStructure(db, &report);
+            writeColumnProperties(db);
+        }
         reindexText(db, report);
         tx.commit();
         report.changed = !report.stepsRun.isEmpty();

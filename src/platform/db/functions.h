@@ -11,11 +11,21 @@ namespace platform::db {
 
 // Name of the Polish case-insensitive collation declared on text columns.
 inline constexpr const char *kCollation = "PLCI";
-// The revision of the PLCI order. Indexes hold rows in this order; a
-// database keeps the revision its indexes were built with in its
-// user_version, and the wizard rebuilds the indexes of a database whose
-// revision is older (0: built before the order had revisions).
-inline constexpr int kCollationRevision = 1;
+// The revision of the order the indexes keep. Indexes hold rows in the PLCI
+// order and, where they are built on Val(...), in the order of the numbers
+// Val reads; a database keeps the revision its indexes were built with in its
+// user_version, and the wizard brings a database whose revision is older up
+// to the current one (0: built before the order had revisions):
+//   1  the PLCI order compares texts in NFC, foreign accents with their base
+//   2  indexes on Val(Numer) (the next number, the document order)
+inline constexpr int kCollationRevision = 2;
+// The revision in which the PLCI order last changed: indexes on text columns
+// of an older database are rebuilt.
+inline constexpr int kPlciRevision = 1;
+// The revision in which Val last changed what it reads from a text: indexes
+// on Val(...) of an older database are rebuilt. Every program that writes
+// the tables must register the same Val (registerFunctions).
+inline constexpr int kValRevision = 2;
 
 // Registers Val, DateValue, LIKE (with the original wildcards) and the PLCI
 // collation on a connection. Database::open does it; the wizard calls it too.
@@ -42,7 +52,8 @@ int polishCompareUtf8(const char *a, int aLen, const char *b, int bLen);
 // anywhere (" 1 2" -> 12); one sign may lead; an exponent (E or D) continues
 // the number ("1e3" -> 1000); there is no &H form. A number too large for a
 // double gives plus or minus infinity. In SQL, Val(NULL) is 0 and a number
-// is returned as it is.
+// is returned as it is. Indexes are built on Val: a change to what it
+// returns needs a new kValRevision.
 QVariant val(QStringView text);
 
 // A typed date, read as platform::parseDate reads it (ISO or the Polish
