@@ -128,7 +128,9 @@ FiltrySzybkie KontrahenciFiltry(const SzybkieFiltry &f, Database *db)
     };
     // An indexed column is first narrowed to the range of its order that
     // begins with the typed text, so that the index finds the rows and the
-    // LIKE looks only at those.
+    // LIKE looks only at those. A range of many rows narrows the count only:
+    // the pages read the list in its order, which costs less than fetching
+    // those rows through the index and sorting them.
     auto zakres = [&w, db](const char *kolumna, const QString &tekst) {
         const auto koniec = koniecZakresu(tekst);
         if (!db || !koniec)
@@ -139,8 +141,7 @@ FiltrySzybkie KontrahenciFiltry(const SzybkieFiltry &f, Database *db)
                                               + QStringLiteral(" LIMIT %1)").arg(kZakresNajwyzej + 1),
                                           {tekst, *koniec})
                                    .toLongLong();
-        if (wierszy <= kZakresNajwyzej)
-            w.warunki.push_back(Condition{warunek, {tekst, *koniec}});
+        w.warunki.push_back(Condition{warunek, {tekst, *koniec}, wierszy > kZakresNajwyzej});
     };
     if (!f.grupa.isNull() && !f.grupa.toString().isEmpty())
         dodaj("swkon.Indgko = ?", f.grupa.toLongLong(), "Grupa", f.grupaNazwa);

@@ -57,7 +57,8 @@ struct FiltrySzybkie {
 // begins with a digit "0" to "9" searches identification numbers. The
 // typed texts travel only as bound values. Given the database, a symbol,
 // name or number prefix that few rows can have is also narrowed to its
-// range of the column's index, which gives the same rows sooner.
+// range of the column's index, which gives the same rows sooner; a prefix
+// that many rows have gets the range for counting only (Condition::countOnly).
 FiltrySzybkie KontrahenciFiltry(const SzybkieFiltry &filtry, platform::db::Database *db = nullptr);
 
 // The description a list hands to printing: the quick filters' part

@@ -56,6 +56,7 @@ private slots:
     void filtry();
     void bezGrupy();
     void zakresNieGubiWierszy();
+    void szerokiZakresTylkoDoLiczenia();
     void kolumnyObuOkien();
     void sasiedni_data();
     void sasiedni();
@@ -234,6 +235,51 @@ void TestKontrahenciLista::zakresNieGubiWierszy()
         }
     }
     QVERIFY(zakresow > 40);
+}
+
+void TestKontrahenciLista::szerokiZakresTylkoDoLiczenia()
+{
+    // A prefix that thousands of names have: the count finds them through
+    // the name's index range, the pages still read the list in key order,
+    // and the list holds the rows the LIKE alone finds.
+    auto &db = m_env->db();
+    db.execute(QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4800) "
+                   "INSERT INTO swkon (Symbol, Aktywny, Indgko, Nazwa, Indoso, Datazap) "
+                   "SELECT 'S' || i, 1, ?, CASE i % 3 WHEN 0 THEN 'Hurtownia ' WHEN 1 THEN 'hurt ' ELSE 'Hurś ' END || i, "
+                   "'AD', '2026-12-14 10:00:00' FROM n"),
+               {m_hurt});
+    SzybkieFiltry f;
+    f.nazwa = QStringLiteral("hurt");
+    ListQuery q = KontrahenciZapytanie(WidokKontrahentow::Lista);
+    q.conditions = KontrahenciFiltry(f, &db).warunki;
+    QCOMPARE(int(q.conditions.size()), 2);
+    QVERIFY(q.conditions[0].countOnly);
+    QVERIFY(!q.listSql({}).contains(QStringLiteral(">=")));
+    QVERIFY(q.countWhereClause().contains(QStringLiteral(">=")));
+
+    const int wzorcem = db.scalar(QStringLiteral("SELECT count(*) FROM swkon WHERE Nazwa LIKE 'hurt*'")).toInt();
+    QVERIFY(wzorcem > 3000);
+    forms::grid::GridModel model(db);
+    model.setQuery(q);
+    model.setSortOrder(QStringLiteral("1"));
+    model.refresh();
+    QCOMPARE(model.rowCount(), wzorcem);
+    const auto rows = db.snapshot(q.listSql({}), q.whereParams()).rows();
+    QCOMPARE(int(rows.size()), wzorcem);
+
+    const auto plan = [&](const QString &sql, const platform::db::Params &params) {
+        QStringList steps;
+        auto rs = db.snapshot(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+        for (const auto &row : rs.rows())
+            steps << row.last().toString();
+        return steps.join(QStringLiteral(" | "));
+    };
+    const QString liczenie = plan(QStringLiteral("SELECT count(*) FROM swkon") + q.countWhereClause(),
+                                  q.countWhereParams());
+    QVERIFY2(liczenie.contains(QStringLiteral("ix_swkon_Nazwa")), qPrintable(liczenie));
+    const QString strona = plan(q.listSql({{QStringLiteral("swkon.Indkon"), false}}), q.whereParams());
+    QVERIFY2(!strona.contains(QStringLiteral("TEMP B-TREE")), qPrintable(strona));
 }
 
 void TestKontrahenciLista::kolumnyObuOkien()

@@ -58,8 +58,8 @@ void GridModel::refresh()
     m_selection = RowSelection();
     m_rowCount = 0;
     try {
-        const QString sql = QLatin1String("SELECT count(*) FROM ") + countFrom() + m_query.whereClause();
-        m_rowCount = int(std::min<qlonglong>(m_db.scalar(sql, m_query.whereParams()).toLongLong(),
+        const QString sql = QLatin1String("SELECT count(*) FROM ") + countFrom() + m_query.countWhereClause();
+        m_rowCount = int(std::min<qlonglong>(m_db.scalar(sql, m_query.countWhereParams()).toLongLong(),
                                              std::numeric_limits<int>::max()));
     } catch (...) {
         endResetModel();

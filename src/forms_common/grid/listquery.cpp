@@ -66,22 +66,47 @@ QString ListQuery::fromSqlFor(const QStringList &alsoNamedIn) const
     return sql;
 }
 
-QString ListQuery::whereSql() const
+namespace {
+
+QString conditionsSql(const std::vector<Condition> &conditions, bool counting)
 {
     QStringList parts;
     for (const Condition &c : conditions)
-        if (!c.sql.trimmed().isEmpty())
+        if (!c.sql.trimmed().isEmpty() && (counting || !c.countOnly))
             parts << QLatin1Char('(') + c.sql + QLatin1Char(')');
     return parts.join(QLatin1String(" AND "));
 }
 
-platform::db::Params ListQuery::whereParams() const
+platform::db::Params conditionsParams(const std::vector<Condition> &conditions, bool counting)
 {
     platform::db::Params params;
     for (const Condition &c : conditions)
-        if (!c.sql.trimmed().isEmpty())
+        if (!c.sql.trimmed().isEmpty() && (counting || !c.countOnly))
             params += c.params;
     return params;
+}
+
+} // namespace
+
+QString ListQuery::whereSql() const
+{
+    return conditionsSql(conditions, false);
+}
+
+platform::db::Params ListQuery::whereParams() const
+{
+    return conditionsParams(conditions, false);
+}
+
+QString ListQuery::countWhereClause() const
+{
+    const QString where = conditionsSql(conditions, true);
+    return where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where;
+}
+
+platform::db::Params ListQuery::countWhereParams() const
+{
+    return conditionsParams(conditions, true);
 }
 
 QString ListQuery::whereClause() const

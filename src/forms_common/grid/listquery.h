@@ -45,6 +45,11 @@ struct ListField {
 struct Condition {
     QString sql;
     platform::db::Params params;
+    // A condition every row of the other conditions meets already (the
+    // index range of a LIKE prefix): it only lets the count find the rows
+    // through an index. Statements that read rows leave it out, so that
+    // their plan keeps the list order.
+    bool countOnly = false;
 };
 
 // A table joined only to show a name: LEFT JOIN on its unique key, so it
@@ -92,6 +97,10 @@ struct ListQuery {
     // "(c1) AND (c2)", empty when there are no conditions; and its values.
     QString whereSql() const;
     platform::db::Params whereParams() const;
+    // The same with the count-only conditions (Condition::countOnly) too,
+    // for counting the list's rows.
+    QString countWhereClause() const;
+    platform::db::Params countWhereParams() const;
     // " WHERE ..." or "" — ready to append after FROM.
     QString whereClause() const;
     // The select list: "expr1, expr2, ...".
