@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -150,14 +151,22 @@ void check(int rc, sqlite3 *db)
     }
 }
 
-// Inserts every document through the raw C API into a new wizard database.
-void insertRaw(const QString &path, benchmark::State *state)
+// The indexes kadok has for the register's sums and the next number; the
+// cost benchmark inserts without them for comparison.
+const char *const kDropSumAndNumberIndexes =
+    "DROP INDEX ix_kadok_Indrka_Wn_Ma; DROP INDEX ix_kadok_Indrka_rok_miesiac_ValNumer_Numer";
+
+// Inserts every document through the raw C API into a new wizard database
+// (optionally without the indexes for the sums and the next number).
+void insertRaw(const QString &path, benchmark::State *state, bool withoutSumAndNumberIndexes = false)
 {
     QFile::remove(path);
     bazomir::createDatabase(path);
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
     platform::db::registerFunctions(db);
+    if (withoutSumAndNumberIndexes)
+        check(sqlite3_exec(db, kDropSumAndNumberIndexes, nullptr, nullptr, nullptr), db);
     if (state)
         state->ResumeTiming();
 
@@ -206,19 +215,24 @@ void insertRaw(const QString &path, benchmark::State *state)
         state->ResumeTiming();
 }
 
+// Arg 0: the wizard's structure; arg 1: the same without the indexes for
+// the sums and the next number (their cost: time and file size).
 void BM_InsertRaw(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        insertRaw(files().raw(), &state);
+        insertRaw(files().raw(), &state, state.range(0) == 1);
     }
     state.SetItemsProcessed(state.iterations() * kDocuments);
+    state.counters["file_MB"] = double(QFileInfo(files().raw()).size()) / (1024.0 * 1024.0);
+    if (state.range(0) == 1)
+        QFile::remove(files().raw());   // the reads need the full structure
 }
 
 // The reads need filled files; run on their own, they fill them first.
 void ensureFilled(const QString &path)
 {
-    {
+    if (QFileInfo::exists(path)) {
         platform::db::Database db;
         db.open(path);
         if (db.scalar(QStringLiteral("SELECT count(*) FROM kadok")).toLongLong() == kDocuments)
@@ -280,7 +294,7 @@ void BM_NewestRaw(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_InsertRaw)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertRaw)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewestLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewestRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 

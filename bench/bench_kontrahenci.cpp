@@ -214,8 +214,8 @@ void openRawList(sqlite3 *raw, platform::db::Database &layer, const ListQuery &q
     platform::db::Params pageParams;
     const QString pageSql = shape.keysetSql(q.selectList(), nullptr, false, false, pageParams)
                             + QStringLiteral(" LIMIT %1 OFFSET 0").arg(shape.pageSize());
-    const QString countSql = QStringLiteral("SELECT count(*) FROM ") + q.fromSqlFor({q.rowId}) + q.whereClause();
-    runRaw(raw, countSql, q.whereParams());
+    const QString countSql = QStringLiteral("SELECT count(*) FROM ") + q.fromSqlFor({q.rowId}) + q.countWhereClause();
+    runRaw(raw, countSql, q.countWhereParams());
     runRaw(raw, pageSql, pageParams);
 }
 
