@@ -1,6 +1,10 @@
 #include "main_window/polecenia_menu.h"
 
+#include "cash/forms/dokKARAP.h"
 #include "cash/forms/karKADOK.h"
+#include "cash/forms/karKARAP.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/windows/mainframe.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
@@ -330,7 +334,7 @@ const Polecenie kPolecenia[] = {
     {"mnuEdycjaKopiujAdres", nullptr},   // contractors (hidden)
     // "&Kartoteka"
     {"mnuKarKasaDok", [](mdiMenu &) { cash::DokumentyKasoweOtworz(); }},
-    {"mnuKarKasaRap", nullptr},          // cash desk: karKARAP
+    {"mnuKarKasaRap", [](mdiMenu &) { cash::RaportyKasoweOtworz(); }},
     {"mnuKarBankDok", nullptr},          // bank statements: karBADOK
     {"mnuKarBankOper", nullptr},         // bank statements: karBAPOZ
     {"mnuKarPrzelewy", nullptr},         // transfers: karBAPBK
@@ -377,7 +381,11 @@ const Polecenie kPolecenia[] = {
     {"mnuRSNowy", &nowy},
     {"mnuRSPopraw", &popraw},
     {"mnuRSUsun", &usun},
-    {"mnuRSRaport", nullptr},            // cash desk: new cash report
+    {"mnuRSRaport",
+     [](mdiMenu &) {
+         if (forms_common::KasaRejestrWymagany())
+             cash::RaportKasowyOtworz(forms_common::MdiMenuWidget(), QString());
+     }},
     {"mnuRSKasaElement", nullptr},       // cash desk: settlement hand-over
     {"mnuRSBankElement", nullptr},       // cash desk: settlement hand-over
     {"mnuRSPrzelewElement", nullptr},    // cash desk: settlement hand-over

@@ -250,7 +250,7 @@ void mdiMenu::KasaRejestrChange()
 {
     OdczytKasaRejestr();
     rejestrBroadcast({QStringLiteral("karKADOK"), QStringLiteral("karKARAP"), QStringLiteral("dokKADOK"),
-                      QStringLiteral("dlgTestSpojnosci")},
+                      QStringLiteral("dokKARAP"), QStringLiteral("dlgTestSpojnosci")},
                      QStringLiteral("dlgParRejKasa"), core::RejestrKasaId);
 }
 

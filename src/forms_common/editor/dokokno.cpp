@@ -154,7 +154,7 @@ bool DokOkno::PytanieZamkniecia()
     if (!m_pytanie || !DaneZmienione())
         return true;
     const QMessageBox::StandardButton odp =
-        rozmowa().pytanieTakNieAnuluj(QMessageBox::Question, core::ProgramTytul(), kPytanieZmiany, QMessageBox::Yes);
+        rozmowa().pytanieTakNieAnuluj(QMessageBox::Question, core::ProgramTytul(), PytanieZmian(), QMessageBox::Yes);
     if (odp == QMessageBox::Cancel)
         return false;
     // A save that failed keeps the window and what was typed.

@@ -163,6 +163,8 @@ public:
     // True when the window holds input not yet saved; by default a control's
     // change flag (FormDataChanged), never for a user who may only view.
     virtual bool DaneZmienione() const;
+    // The text of the unsaved-changes question (kPytanieZmiany by default).
+    virtual QString PytanieZmian() const { return kPytanieZmiany; }
 
 protected:
     DokOkno(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QWidget *parent);

@@ -1,0 +1,321 @@
+#include "cash/forms/karKARAP.h"
+
+#include "cash/forms/dokKARAP.h"
+#include "cash/raportkasowy.h"
+#include "cash/zapisdokumentu.h"
+#include "core/kontekst.h"
+#include "core/logowanie.h"
+#include "core/programcontext.h"
+#include "core/rozmowa.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/list/karpasek.h"
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
+#include "platform/controls/woldate.h"
+#include "platform/db/database.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace cash {
+
+using forms_common::TwipsToPixels;
+using platform::controls::WolDate;
+
+namespace {
+
+constexpr int kPrzyciskSzer = 945;   // twips
+constexpr int kPrzyciskWys = 345;
+
+// A band: its label over its control.
+QWidget *pasmo(const char *nazwa, const char *etykieta, QWidget *kontrolka)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QString::fromLatin1(nazwa));
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(2, 1, 2, 2);
+    v->setSpacing(1);
+    auto *l = new QLabel(QString::fromUtf8(etykieta), box);
+    l->setBuddy(kontrolka);
+    v->addWidget(l);
+    v->addWidget(kontrolka);
+    return box;
+}
+
+QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
+{
+    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    b->setFixedSize(TwipsToPixels(kPrzyciskSzer), TwipsToPixels(kPrzyciskWys));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+karKARAP::karKARAP(QWidget *parent)
+    : KarOkno(QStringLiteral("karKARAP"), kTytulRaportowKasowych, Rodzaj::Kartoteka, parent)
+{
+    txtNumer = new QLineEdit;
+    txtNumer->setObjectName(QStringLiteral("txtNumer"));
+    txtData = new WolDate;
+    txtData->setObjectName(QStringLiteral("txtData"));
+    txtKwota = new QLineEdit;
+    txtKwota->setObjectName(QStringLiteral("txtKwota"));
+    txtUwagi = new QLineEdit;
+    txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
+
+    struct Pasmo {
+        const char *nazwa;
+        const char *etykieta;
+        QWidget *kontrolka;
+        int minimum;   // twips
+    };
+    const Pasmo pasma[] = {
+        {"pboxNumer", "Nu&mer", txtNumer, 900},
+        {"pboxData", "&Data", txtData, 1005},
+        {"pboxKwota", "Kwota", txtKwota, 1095},
+        {"pboxUwagi", "Uwagi", txtUwagi, 1500},
+    };
+    for (const Pasmo &p : pasma) {
+        p.kontrolka->setMinimumWidth(TwipsToPixels(600));
+        p.kontrolka->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QWidget *box = pasmo(p.nazwa, p.etykieta, p.kontrolka);
+        box->setMinimumWidth(std::max(TwipsToPixels(p.minimum), box->sizeHint().width()));
+        pasek()->addBand(box, 0);
+    }
+    auto *przyciski = new QWidget;
+    przyciski->setObjectName(QStringLiteral("pboxButtons"));
+    auto *h = new QHBoxLayout(przyciski);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(0);
+    cmdWybierz = przycisk(przyciski, "cmdWybierz", "Wybierz");
+    cmdNowy = przycisk(przyciski, "cmdNowy", "&Nowy");
+    cmdPopraw = przycisk(przyciski, "cmdPopraw", "&Popraw");
+    cmdUsun = przycisk(przyciski, "cmdUsun", "&Usuń");
+    cmdZamknij = przycisk(przyciski, "cmdZamknij", "Z&amknij");
+    cmdWybierz->setDefault(true);
+    for (QPushButton *b : {cmdWybierz, cmdNowy, cmdPopraw, cmdUsun, cmdZamknij})
+        h->addWidget(b);
+    h->addStretch(1);
+    przyciski->setMinimumWidth(TwipsToPixels(5205));
+    pasek()->addBand(przyciski, 0);
+    const int szerokosci[] = {900, 1305, 1095, 1500, 5205};
+    for (int b = 0; b < 5; ++b)
+        pasek()->setBandWidth(b + 1, std::max(TwipsToPixels(szerokosci[b]), pasek()->bandMinimumWidth(b + 1)));
+
+    // "Wybierz" and Enter in a filter box: the quick filters without the
+    // saved filter.
+    connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
+    for (QLineEdit *e : {txtNumer, txtKwota, txtUwagi})
+        connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
+    connect(cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
+    connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
+    connect(cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
+    connect(cmdZamknij, &QPushButton::clicked, this, [this] { forms_common::FormUnload(this); });
+
+    // The window sees the keys before its controls.
+    for (QWidget *w : std::initializer_list<QWidget *>{txtNumer, txtData, txtKwota, txtUwagi, cmdWybierz, cmdNowy,
+                                                       cmdPopraw, cmdUsun, cmdZamknij})
+        w->installEventFilter(this);
+
+    prawa();
+    KarLoad();
+}
+
+QString karKARAP::RegSection() const
+{
+    return kTytulRaportowKasowych;
+}
+
+bool karKARAP::TylkoOdczyt() const
+{
+    return core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrka"), core::RejestrKasaId);
+}
+
+// New, Edit and Delete follow the user's right to the current register.
+void karKARAP::prawa()
+{
+    const bool edycja = core::RejestrKasaId > 0 && !TylkoOdczyt();
+    cmdNowy->setEnabled(edycja);
+    cmdPopraw->setEnabled(edycja);
+    cmdUsun->setEnabled(edycja);
+}
+
+bool karKARAP::NowyDostepny() const
+{
+    return cmdNowy->isEnabled();
+}
+
+void karKARAP::czytajFiltry()
+{
+    // The amount is shown as it is used: with a decimal point.
+    const QString kwota = KarapKwotaTekst(txtKwota->text());
+    if (kwota != txtKwota->text())
+        txtKwota->setText(kwota);
+    m_filtry.rejestr = core::RejestrKasaId;
+    m_filtry.numer = txtNumer->text();
+    m_filtry.data = txtData->date();
+    m_filtry.dataTekst = txtData->dateText();
+    m_filtry.kwota = kwota;
+    m_filtry.uwagi = txtUwagi->text();
+    m_filtry.miesiac = core::OkresMiesiac;
+    m_filtry.rok = core::OkresRok;
+}
+
+forms::grid::ListQuery karKARAP::ListaZapytanie() const
+{
+    return KarapZapytanie(m_filtry);
+}
+
+void karKARAP::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving, const QString &opisFiltr,
+                          const QString &nazwaFiltr)
+{
+    czytajFiltry();
+    KarOkno::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
+}
+
+void karKARAP::KarRefreshRow(const QString &mode, const QVariant &key)
+{
+    QVariant id = key;
+    if (key.typeId() == QMetaType::QString) {
+        id = QVariant();
+        try {
+            if (platform::db::Database *db = core::KontekstOkien().baza(); db && !key.toString().isEmpty())
+                id = db->scalar(QStringLiteral("SELECT rowid FROM karap WHERE Indrka = ? AND Numer = ?"),
+                                {core::RejestrKasaId, key.toString()});
+        } catch (...) {
+            // Not found again: the list keeps the current row's place.
+        }
+    }
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    KarOkno::KarRefreshRow(mode, id);
+    setUpdatesEnabled(updates);
+}
+
+QString karKARAP::BiezacyNumer() const
+{
+    forms::grid::GridModel *model = const_cast<karKARAP *>(this)->DataSource();
+    const int wiersz = biezacyWiersz();
+    if (!model || wiersz < 0)
+        return {};
+    return model->rowValues(wiersz).value(KolRapNumer).toString();
+}
+
+void karKARAP::cmdNowy_Click()
+{
+    if (!forms_common::KasaRejestrWymagany())
+        return;
+    if (!cmdNowy->isEnabled())
+        return;
+    core::Klepsydra hourglass;
+    RaportKasowyOtworz(this, QString());
+}
+
+void karKARAP::cmdPopraw_Click()
+{
+    if (!cmdPopraw->isEnabled())
+        return;
+    const QString numer = BiezacyNumer();
+    if (numer.isEmpty())
+        return;
+    core::Klepsydra hourglass;
+    RaportKasowyOtworz(this, numer);
+}
+
+void karKARAP::cmdUsun_Click()
+{
+    const QString numer = BiezacyNumer();
+    if (numer.isEmpty())
+        return;
+    try {
+        forms::grid::GridModel *model = DataSource();
+        const int wiersz = biezacyWiersz();
+        const int sasiedni = wiersz + 1 < model->rowCount() ? wiersz + 1 : wiersz - 1;
+        const QString sasiedniNumer = sasiedni >= 0 && sasiedni < model->rowCount()
+            ? model->rowValues(sasiedni).value(KolRapNumer).toString()
+            : QString();
+        const UsuniecieRaportu wynik = RaportKasowyUsun(model->database(), RejestrKasyBiezacy(), numer, TylkoOdczyt(),
+                                                        core::KontekstOkien().rozmowa(), Caption());
+        switch (wynik.stan) {
+        case UsuniecieRaportu::Usuniety:
+        case UsuniecieRaportu::Brak:
+            KarRefreshRow(QStringLiteral("Usun"), sasiedniNumer);
+            if (auto *dokumenty = forms_common::FormMember<forms_common::WndKarRefresh>(
+                    forms_common::FormFind(QStringLiteral("karKADOK"))))
+                dokumenty->KarRefresh(true);
+            break;
+        case UsuniecieRaportu::Popraw:
+            cmdPopraw_Click();
+            break;
+        default:
+            break;
+        }
+    } catch (...) {
+        KarBlad(QStringLiteral("UsunClick"));
+    }
+}
+
+void karKARAP::BaseChange()
+{
+    core::Klepsydra hourglass;
+    prawa();
+    KarOkno::BaseChange();
+}
+
+void karKARAP::RejestrChange()
+{
+    prawa();
+    KarRefresh(false);
+    KarSumuj(SumaWidoczna());
+}
+
+void karKARAP::MonthChange()
+{
+    KarRefresh(false);
+}
+
+void karKARAP::KarAktywacja(bool aktywne)
+{
+    KarOkno::KarAktywacja(aktywne);
+    if (aktywne) {
+        if (forms_common::MainFrame *m = forms_common::MdiMenu())
+            m->RejestrComboShow(QStringLiteral("cmbKasaRejestr"));
+    }
+}
+
+bool karKARAP::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && (watched == grid() || isAncestorOf(static_cast<QWidget *>(watched)))) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Right) {
+            grid()->setFocus();
+            return true;
+        }
+        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Left) {
+            txtNumer->setFocus();
+            return true;
+        }
+    }
+    return KarOkno::eventFilter(watched, event);
+}
+
+karKARAP *RaportyKasoweOtworz()
+{
+    return qobject_cast<karKARAP *>(
+        forms_common::FormOpen(QStringLiteral("karKARAP"), [] { return new karKARAP; }));
+}
+
+} // namespace cash
