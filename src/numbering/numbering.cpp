@@ -194,12 +194,14 @@ std::optional<LastDoc> lastOfPeriod(Database &db, const QString &documentTable,
                                     const QString &registerTable, const QString &dateColumn,
                                     qint32 registerId, const QDate &date, bool monthly)
 {
+    // The highest leading number is found over the index alone; only the
+    // rows that carry it are read for their date.
     const QString sql = QStringLiteral(
-        "SELECT Numer AS ost_numer, %1 AS ost_data FROM %2 WHERE %3 "
-        "ORDER BY Val(Numer) DESC, Miesiac DESC, Numer DESC LIMIT 1")
+        "SELECT Numer AS ost_numer, %1 AS ost_data FROM %2 WHERE %3 AND Val(Numer) = "
+        "(SELECT max(Val(Numer)) FROM %2 WHERE %3) ORDER BY Miesiac DESC, Numer DESC LIMIT 1")
         .arg(checkedName(dateColumn), checkedName(documentTable), periodCondition(registerTable, monthly));
     auto stmt = db.prepare(sql);
-    stmt.bindAll(periodParams(registerId, date, monthly));
+    stmt.bindAll(periodParams(registerId, date, monthly) + periodParams(registerId, date, monthly));
     if (!stmt.step())
         return std::nullopt;
     return LastDoc{stmt.value(0).toString(), dateOf(stmt.value(1))};

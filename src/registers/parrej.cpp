@@ -71,38 +71,6 @@ bool NumeracjaMiesiecznaPoprawna(bool miesieczna, const TemplateParts &parts)
     return parts.second.value_or(QString()) == m || parts.third.value_or(QString()) == m;
 }
 
-QString NrbCyfry(const QString &number)
-{
-    QString s;
-    for (const QChar c : number)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('-') && c != QChar(0xA0))
-            s += c;
-    if (s.startsWith(QLatin1String("PL"), Qt::CaseInsensitive))
-        s.remove(0, 2);
-    return s;
-}
-
-bool NrbPoprawny(const QString &number)
-{
-    const QString d = NrbCyfry(number);
-    if (d.size() != 26)
-        return false;
-    for (const QChar c : d)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    // Check digits run from 02 to 98; 00, 01 and 99 would pass the
-    // remainder test below in place of 97, 98 and 02.
-    const int kontrolne = d.left(2).toInt();
-    if (kontrolne < 2 || kontrolne > 98)
-        return false;
-    // IBAN order: the account, the country "PL" as 25 21, the check digits.
-    const QString s = d.mid(2) + QStringLiteral("2521") + d.left(2);
-    int rest = 0;
-    for (const QChar c : s)
-        rest = (rest * 10 + (c.unicode() - '0')) % 97;
-    return rest == 1;
-}
-
 std::optional<QString> RachunekWlasny(Database &db, const QVariant &indrch)
 {
     if (indrch.isNull() || !indrch.isValid())
@@ -113,15 +81,6 @@ std::optional<QString> RachunekWlasny(Database &db, const QVariant &indrch)
         return std::nullopt;
     return rs.text(QStringLiteral("RachLk")) + QLatin1Char(' ') + rs.text(QStringLiteral("RachBank"))
         + QLatin1Char(' ') + rs.text(QStringLiteral("Rachunek"));
-}
-
-QString ZleceniodawcaAdres(const QString &kod, const QString &miejscowosc, const QString &ulica,
-                           const QString &nrdomu, const QString &nrlokalu)
-{
-    QString a = kod + QLatin1Char(' ') + miejscowosc + QLatin1Char(' ') + ulica + QLatin1Char(' ') + nrdomu;
-    if (!nrlokalu.isEmpty())
-        a += QLatin1Char('/') + nrlokalu;
-    return a;
 }
 
 void ZleceniodawcaUzupelnij(Database &db, const QVariant &indrch, Zleceniodawca &z)

@@ -10,6 +10,7 @@
 // transaction opens; failures inside the save are reported under the
 // dialog's caption followed by ":Zapisz".
 
+#include "core/rachunki.h"
 #include "core/record.h"
 #include "numbering/numbering.h"
 #include "platform/db/database.h"
@@ -43,11 +44,9 @@ bool NumeracjaMiesiecznaPoprawna(bool miesieczna, const TemplateParts &parts);
 
 // ---- own bank account ----
 
-// The account number without blanks, dashes and a leading "PL".
-QString NrbCyfry(const QString &number);
-// True when the number is a Polish account number (26 digits) whose check
-// digits (02 to 98) are right (mod 97 as in IBAN, country PL).
-bool NrbPoprawny(const QString &number);
+// The one account check of the program (core/rachunki.h).
+using core::NrbCyfry;
+using core::NrbPoprawny;
 // The number of an own account as its box shows it: RachLk, a blank,
 // RachBank, a blank, Rachunek (empty parts keep their place). nullopt when
 // there is no such account. Throws DbError.
@@ -56,10 +55,13 @@ extern const QString kKomunikatNrb;   // %1: the account's name, %2: the number
 
 // ---- payer of a transfer register ----
 
-// The payer address line from the company's address parts:
+// The payer address line from the company's address parts (core::AdresLinia):
 // ("00-950", "Warszawa", "Polna", "5", "12") -> "00-950 Warszawa Polna 5/12".
-QString ZleceniodawcaAdres(const QString &kod, const QString &miejscowosc, const QString &ulica,
-                           const QString &nrdomu, const QString &nrlokalu);
+inline QString ZleceniodawcaAdres(const QString &kod, const QString &miejscowosc, const QString &ulica,
+                                  const QString &nrdomu, const QString &nrlokalu)
+{
+    return core::AdresLinia(kod, miejscowosc, ulica, nrdomu, nrlokalu);
+}
 
 struct Zleceniodawca {
     QString rachunek;   // the own account's number box

@@ -1,0 +1,157 @@
+// The save of a transfer into a register of 200,000 transfers, in an
+// encrypted database.
+//
+//   bench_przelewy [--benchmark_filter=...]
+//
+// The database is made by the wizard with a password and holds one transfer
+// register of 200,000 transfers over eight years (25,000 a year, yearly
+// numbering). Each iteration
+// saves one new standard transfer through the save service, as the editor's
+// "Zapisz" does: the checks (rights, period, closed month, accounts), the
+// earlier-date look-up, and the transaction that takes the next number and
+// inserts the row.
+
+#include "bazomir/wizard.h"
+#include "core/baza.h"
+#include "core/logowanie.h"
+#include "core/rozmowa.h"
+#include "platform/db/database.h"
+#include "numbering/numbering.h"
+#include "transfers/zapisprzelewu.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kTransfers = 200000;
+constexpr int kNaRok = kTransfers / 8;
+const QString kHaslo = QStringLiteral("Tajne-haslo-1");
+
+struct Cisza : core::Rozmowa {
+    void komunikat(QMessageBox::Icon, const QString &, const QString &text) override
+    {
+        std::fprintf(stderr, "komunikat: %s\n", qPrintable(text));
+    }
+    bool pytanie(QMessageBox::Icon, const QString &, const QString &, bool) override { return true; }
+};
+
+// The main window's database combo points at the one database of the list.
+struct Okno : core::OknoGlowne {
+    int bazaIndeks() override { return 0; }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    Okno okno;
+    transfers::RejestrPrzelewow rejestr;
+    transfers::Przelew przelew;
+
+    Fixture()
+    {
+        const QString path = dir.filePath(QStringLiteral("przelewy.mdb"));
+        bazomir::createDatabase(path, {kHaslo, {}}, [](platform::db::Database &db) {
+            for (int m = 1; m <= 12; ++m)
+                db.execute(QStringLiteral("INSERT INTO dboko (miesiac, rok) VALUES (?, 2026)"), {m});
+            db.execute(QStringLiteral("INSERT INTO swrch (Indrch, nazwa, Rachunek) VALUES (1, 'Firmowy', "
+                                      "'61 1090 1014 0000 0712 1981 2874')"));
+            db.execute(QStringLiteral("INSERT INTO swrpb (Indrpb, nazwa, Indrch, ZleNazwa, NumAuto, NumEdycja, "
+                                      "NumMiesieczna, NumSzablon, DuzeLitery) VALUES (1, 'Przelewy', 1, 'Firma', 1, "
+                                      "0, 0, 'Numer/Rok[4]', 0)"));
+            auto st = db.prepare(QStringLiteral(
+                "INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, KonNazwa, KonRachLk, KonRachBank, "
+                "KonRachunek, Kwota, Indrch, Nazwa, Tytulem, Indoso, Datazap) VALUES (1, ?, ?, ?, ?, 'Standard', "
+                "'Hurtownia Łódź', '60', '10201026', '0000042270201111', ?, 1, 'Firma', 'Faktura', 'AD', "
+                "'2026-12-14 12:00:00')"));
+            for (int i = 0; i < kTransfers; ++i) {
+                const int rok = 2019 + i / kNaRok;
+                const QDate day = QDate(rok, 1, 1).addDays(qint64(i % kNaRok) * 330 / kNaRok);
+                st.reset();
+                st.bindText(1, QStringLiteral("%1/%2").arg(i % kNaRok + 1).arg(rok));
+                st.bindText(2, day.toString(Qt::ISODate));
+                st.bindInt(3, day.month());
+                st.bindInt(4, day.year());
+                st.bindMoney(5, platform::Money::fromRaw(qint64(i % 9973 + 1) * 100));
+                st.exec();
+            }
+        });
+        core::OknoGlowneSet(&okno);
+        if (!core::BaseConnect(path, kHaslo, false, false))
+            std::abort();
+        core::BazaLista = {{QStringLiteral("Przelewy"), path, kHaslo, false, QStringLiteral("AD")}};
+        core::UzytkownikId = QStringLiteral("AD");
+        core::UzytkownikPoziom = QStringLiteral("E+W");
+        core::UzytkownikAktywny = true;
+        rejestr = {1, true, false, QStringLiteral("1")};
+        przelew.numer = QStringLiteral("1/2026");
+        przelew.numerTylkoDoOdczytu = true;
+        przelew.data = QDate(2026, 12, 1);
+        przelew.rodzaj = transfers::kStandard;
+        przelew.kwota = platform::Money::fromUnits(123);
+        przelew.konNazwa = QStringLiteral("Odbiorca");
+        przelew.konRachunek = *transfers::RachunekRozbij(QStringLiteral("60 1020 1026 0000 0422 7020 1111"));
+        przelew.nazwa = QStringLiteral("Firma");
+        przelew.rachunek = *transfers::RachunekRozbij(QStringLiteral("61 1090 1014 0000 0712 1981 2874"));
+        przelew.tytul = QStringLiteral("Faktura 1/2026");
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_ZapiszPrzelew(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Cisza rozmowa;
+    for (auto _ : state) {
+        transfers::ZapisPrzelewuWynik w;
+        transfers::ZapiszPrzelew(core::BazaDb, f.przelew, f.rejestr, QStringLiteral("AD"), rozmowa, w);
+        if (!w.ok())
+            state.SkipWithError("not saved");
+        benchmark::DoNotOptimize(w);
+    }
+}
+BENCHMARK(BM_ZapiszPrzelew)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The parts of the save that read the numbering period.
+void BM_NumerNastepny(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(registers::NumerNastepny(core::BazaDb, QStringLiteral("bapbk"),
+                                                          QStringLiteral("swrpb"), QStringLiteral("data"), 1,
+                                                          QDate(2026, 12, 1)));
+}
+BENCHMARK(BM_NumerNastepny)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_NumerOstatni(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state) {
+        qint32 c = 0;
+        QDate d;
+        benchmark::DoNotOptimize(registers::NumerOstatni(core::BazaDb, QStringLiteral("bapbk"),
+                                                         QStringLiteral("swrpb"), QStringLiteral("data"), 1,
+                                                         QDate(2026, 12, 1), c, d));
+    }
+}
+BENCHMARK(BM_NumerOstatni)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fixture();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,447 @@
+#include "transfers/zapisprzelewu.h"
+
+#include "core/errorreport.h"
+#include "core/okres.h"
+#include "core/programsettings.h"
+#include "core/rachunki.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
+#include "core/programcontext.h"
+#include "core/record.h"
+#include "platform/db/database.h"
+#include "platform/values/dates.h"
+#include "numbering/numbering.h"
+
+#include <QDateTime>
+
+namespace transfers {
+
+using platform::db::Database;
+using platform::db::RecordSet;
+using Wynik = ZapisPrzelewuWynik;
+
+RejestrPrzelewow RejestrPbkBiezacy()
+{
+    using namespace core;
+    return {RejestrPbkId, RejestrPbkNumAuto, RejestrPbkNumEdycja, RejestrPbkRachunek};
+}
+
+namespace {
+
+QString data(const QDate &d)
+{
+    return d.toString(QLatin1StringView(platform::kShortDateFormat));
+}
+
+} // namespace
+
+QString KomunikatRachunekOdbiorcy(const Rachunek3 &r)
+{
+    if (r.pusty())
+        return QStringLiteral("Wprowadź numer rachunku odbiorcy i spróbuj ponownie.");
+    return QStringLiteral("Numer rachunku odbiorcy (%1) jest nieprawidłowy: wymagane jest 26 cyfr z poprawnymi "
+                          "cyframi kontrolnymi. Popraw numer i spróbuj ponownie.")
+        .arg(r.tekst().simplified());
+}
+
+QString PytanieWczesniejszaData(const QDate &ostatnia)
+{
+    return QStringLiteral("Data dokumentu jest wcześniejsza od daty ostatnio zarejestrowanego dokumentu. Ostatni "
+                          "dokument zapisano w dniu: ")
+        + data(ostatnia) + QStringLiteral(". Zapisać dokument?");
+}
+
+QString KomunikatWczesniejszaData(const QDate &ostatnia)
+{
+    return QStringLiteral("Data dokumentu jest wcześniejsza od daty ostatnio zarejestrowanego dokumentu, który "
+                          "zapisano w międzyczasie z datą ")
+        + data(ostatnia) + QStringLiteral(". Sprawdź datę i spróbuj ponownie.");
+}
+
+QString KomunikatZamknietyDokument(const QString &numer)
+{
+    return QStringLiteral("Dokument nr ") + numer + QStringLiteral(" należy do zamkniętego miesiąca. Zapis zabroniony.");
+}
+
+QString PytanieZapiszAktualna(const QString &numer)
+{
+    return QStringLiteral("Dokument nr ") + numer
+        + QStringLiteral(" został zmieniony. Zapisać aktualną wersję dokumentu?");
+}
+
+QString KomunikatNumerZajety(const QString &numer)
+{
+    return QStringLiteral("Przelew nr ") + numer
+        + QStringLiteral(" jest już zapisany w rejestrze. Zmień numer i spróbuj ponownie.");
+}
+
+QString KomunikatZmienionyWMiedzyczasie(const QString &numer)
+{
+    return QStringLiteral("Przelew nr ") + numer
+        + QStringLiteral(" został w międzyczasie zmieniony przez innego użytkownika. Zamknij okno i otwórz przelew "
+                         "ponownie.");
+}
+
+QString KomunikatInnyRejestr(const QString &numer)
+{
+    return QStringLiteral("Poprawiany przelew nr ") + numer
+        + QStringLiteral(" należy do innego rejestru niż bieżący. Zapis zabroniony. Zamknij okno i otwórz przelew "
+                         "ponownie.");
+}
+
+QString PytanieIdentyfikator(const QString &nazwa, const QString &wartosc)
+{
+    return nazwa + QStringLiteral(" (") + wartosc
+        + QStringLiteral(") ma nieprawidłowe cyfry kontrolne lub niewłaściwą liczbę cyfr.\n\n"
+                         "[Tak] - zapisanie przelewu\n[Nie] - powrót do poprawy");
+}
+
+QString WydrukRodzaj(const QString &rodzaj)
+{
+    if (rodzaj == kStandard)
+        return QStringLiteral("BAPBS");
+    if (rodzaj == kPodatek)
+        return QStringLiteral("BAPBP");
+    if (rodzaj == kZus)
+        return QStringLiteral("BAPBZ");
+    return {};
+}
+
+QString WydrukTytul(const QString &rodzaj)
+{
+    const QString t = RodzajTekst(rodzaj);
+    return t.isEmpty() ? QString() : QStringLiteral("Drukuj - Przelew [") + t + QLatin1Char(']');
+}
+
+namespace {
+
+const QString kBapbk = QStringLiteral("bapbk");
+const QString kSwrpb = QStringLiteral("swrpb");
+
+struct Odmowa {
+    QMessageBox::Icon ikona = QMessageBox::Information;
+    QString tekst;
+    Wynik::Pole fokus = Wynik::BrakPola;
+};
+
+// The stored row a correction replaces, as far as the save needs it.
+struct Zapisany {
+    bool zamkniety = false;
+    QString datazap;
+};
+
+std::optional<Zapisany> odczytajZapisany(Database &db, qint32 indrpb, const QString &numer)
+{
+    const RecordSet rs = db.snapshot(
+        QStringLiteral("SELECT wskzam, Datazap FROM bapbk WHERE Indrpb = ? AND Numer = ?"), {indrpb, numer});
+    if (rs.isEmpty())
+        return std::nullopt;
+    return Zapisany{rs.integer(QStringLiteral("wskzam")) != 0, rs.text(QStringLiteral("Datazap"))};
+}
+
+bool numerAutomatyczny(const RejestrPrzelewow &r)
+{
+    return r.numAuto && !r.numEdycja;
+}
+
+QString numerNastepny(Database &db, const RejestrPrzelewow &r, const QDate &d)
+{
+    return registers::NumerNastepny(db, kBapbk, kSwrpb, QStringLiteral("data"), r.id, d);
+}
+
+// The date of the register's last transfer of the numbering period of `d`;
+// null when the period holds none.
+QDate ostatniaData(Database &db, const RejestrPrzelewow &r, const QDate &d)
+{
+    qint32 licznik = 0;
+    QDate ostatnia;
+    registers::NumerOstatni(db, kBapbk, kSwrpb, QStringLiteral("data"), r.id, d, licznik, ostatnia);
+    return licznik > 0 ? ostatnia : QDate();
+}
+
+QVariant tekstLubNull(const QString &s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+QVariant tekst(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+qint64 rachunekId(const RejestrPrzelewow &r)
+{
+    bool ok = false;
+    const qint64 id = r.rachunek.toLongLong(&ok);
+    return ok ? id : 0;
+}
+
+core::Record wiersz(const Przelew &p, qint32 indrpb, const QString &numer, const QString &uzytkownik,
+                            const RejestrPrzelewow &rejestr)
+{
+    const Rachunek3 odbiorca = RachunekRozbij(p.konRachunek.tekst()).value_or(p.konRachunek);
+    const Rachunek3 platnik = RachunekRozbij(p.rachunek.tekst()).value_or(p.rachunek);
+    core::Record r{
+        {QStringLiteral("Indrpb"), indrpb},
+        {QStringLiteral("Numer"), tekstLubNull(numer)},
+        {QStringLiteral("Data"), p.data},
+        {QStringLiteral("Rodzaj"), RodzajTekst(p.rodzaj)},
+        {QStringLiteral("Indkon"), p.indkon >= 1 ? QVariant(p.indkon) : QVariant()},
+        {QStringLiteral("KonNazwa"), tekst(p.konNazwa)},
+        {QStringLiteral("KonAdres"), tekst(p.konAdres)},
+        {QStringLiteral("KonRachLk"), tekst(odbiorca.lk)},
+        {QStringLiteral("KonRachBank"), tekst(odbiorca.bank)},
+        {QStringLiteral("KonRachunek"), tekst(odbiorca.rachunek)},
+        {QStringLiteral("Kwota"), QVariant::fromValue(p.kwota.value_or(Money()))},
+        {QStringLiteral("Indrch"), rachunekId(rejestr) > 0 ? QVariant(rachunekId(rejestr)) : QVariant()},
+        {QStringLiteral("RachLk"), tekst(platnik.lk)},
+        {QStringLiteral("RachBank"), tekst(platnik.bank)},
+        {QStringLiteral("Rachunek"), tekst(platnik.rachunek)},
+        {QStringLiteral("Nazwa"), tekst(p.nazwa)},
+        {QStringLiteral("Adres"), tekst(p.adres)},
+    };
+    if (p.rodzaj == kPodatek) {
+        r.insert(r.end(), {
+            {QStringLiteral("NIP"), tekst(p.nip)},
+            {QStringLiteral("PodTypId"), tekstLubNull(p.podTypId)},
+            {QStringLiteral("PodRok"), tekst(p.podRok)},
+            {QStringLiteral("PodTyp"), tekstLubNull(p.podTyp)},
+            {QStringLiteral("PodNum"), tekst(p.podNum)},
+            {QStringLiteral("PodForm"), tekst(p.podForm)},
+            {QStringLiteral("PodDecyzja"), tekst(p.podDecyzja)},
+        });
+    } else if (p.rodzaj == kZus) {
+        r.insert(r.end(), {
+            {QStringLiteral("NIP"), tekst(p.zusNip)},
+            {QStringLiteral("ZUSTypId"), tekstLubNull(p.zusTypId)},
+            {QStringLiteral("ZUSIdent"), tekst(p.zusIdent)},
+            {QStringLiteral("ZUSTypWp"), tekstLubNull(p.zusTypWp)},
+            {QStringLiteral("ZUSRok"), tekst(p.zusRok)},
+            {QStringLiteral("ZUSMies"), tekst(p.zusMies)},
+            {QStringLiteral("ZUSNumDek"), tekst(p.zusNumDek)},
+        });
+    }
+    r.insert(r.end(), {
+        {QStringLiteral("Tytulem"), tekstLubNull(Tytul(p))},
+        {QStringLiteral("Datapbk"), p.dataPbk.isValid() ? QVariant(p.dataPbk) : QVariant()},
+        {QStringLiteral("miesiac"), p.data.month()},
+        {QStringLiteral("rok"), p.data.year()},
+        {QStringLiteral("Indoso"), core::TextToRst(uzytkownik)},
+        {QStringLiteral("Datazap"), QDateTime::currentDateTime()},
+        {QStringLiteral("ZRodzaj"), tekstLubNull(p.zRodzaj)},
+    });
+    if (!p.zRodzaj.isEmpty()) {
+        bool ok = false;
+        const qint64 zr = p.zRejestr.toLongLong(&ok);
+        r.insert(r.end(), {
+            {QStringLiteral("ZRejestr"), ok && !p.zRejestr.isNull() ? QVariant(zr) : QVariant()},
+            {QStringLiteral("ZNumer"), tekstLubNull(p.zNumer)},
+        });
+    }
+    return r;
+}
+
+void wstaw(Database &db, const core::Record &r)
+{
+    QStringList kolumny;
+    QVariantList wartosci;
+    for (const auto &[nazwa, wartosc] : r) {
+        kolumny << nazwa;
+        wartosci << wartosc;
+    }
+    db.execute(QStringLiteral("INSERT INTO bapbk (%1) VALUES (%2)")
+                   .arg(kolumny.join(QStringLiteral(", ")),
+                        QStringList(kolumny.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+               wartosci);
+}
+
+// What the questions before the transaction were answered on.
+struct Uzgodnione {
+    bool poprawa = false;       // the correction's row was there and the user agreed to replace it
+    QDate ostatnia;             // the last date the user agreed to save before (null: none asked)
+};
+
+std::optional<Odmowa> zapiszWTransakcji(Database &db, const Przelew &p, const RejestrPrzelewow &rejestr,
+                                        const QString &uzytkownik, const Uzgodnione &uzg, Wynik &wynik)
+{
+    platform::db::Transaction tx(db);
+    const QString klucz = p.nowy() ? p.numer : p.numerPoprawiany;
+    QString numer = p.numer;
+    if (p.nowy() && numerAutomatyczny(rejestr)) {
+        // Taken again under the write lock, so that a number another user
+        // saved meanwhile is skipped.
+        numer = numerNastepny(db, rejestr, p.data);
+        if (numer.isEmpty() || numer == QLatin1String("?"))
+            return Odmowa{QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer};
+    }
+    const std::optional<Zapisany> zapisany =
+        odczytajZapisany(db, rejestr.id, p.nowy() ? numer : klucz);
+
+    if (zapisany && !p.nowy()) {
+        if (!uzg.poprawa || zapisany->datazap != p.datazapWczytany)
+            return Odmowa{QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz)};
+        if (zapisany->zamkniety)
+            return Odmowa{QMessageBox::Warning, KomunikatZamknietyDokument(klucz)};
+        if (numer != klucz && odczytajZapisany(db, rejestr.id, numer))
+            return Odmowa{QMessageBox::Information, KomunikatNumerZajety(numer), Wynik::PoleNumer};
+        db.execute(QStringLiteral("DELETE FROM bapbk WHERE Indrpb = ? AND Numer = ?"), {rejestr.id, klucz});
+        wynik.tryb = QStringLiteral("Popraw");
+    } else {
+        if (zapisany)
+            return Odmowa{QMessageBox::Information, KomunikatNumerZajety(numer), Wynik::PoleNumer};
+        if (!p.nowy()) {
+            // The corrected row was deleted meanwhile: saved as a new
+            // transfer, under a new number when the register gives them.
+            if (numerAutomatyczny(rejestr)) {
+                numer = numerNastepny(db, rejestr, p.data);
+                if (numer.isEmpty() || numer == QLatin1String("?"))
+                    return Odmowa{QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer};
+            }
+            if (odczytajZapisany(db, rejestr.id, numer))
+                return Odmowa{QMessageBox::Information, KomunikatNumerZajety(numer), Wynik::PoleNumer};
+        }
+        const QDate ostatnia = ostatniaData(db, rejestr, p.data);
+        if (ostatnia.isValid() && p.data < ostatnia && !(uzg.ostatnia.isValid() && ostatnia <= uzg.ostatnia))
+            return Odmowa{QMessageBox::Information, KomunikatWczesniejszaData(ostatnia), Wynik::PoleData};
+        wynik.tryb = QStringLiteral("Nowy");
+    }
+
+    const core::Record r = wiersz(p, rejestr.id, numer, uzytkownik, rejestr);
+    const QString brak = core::RstCheckOpis(db, r, kBapbk);
+    if (!brak.isEmpty())
+        return Odmowa{QMessageBox::Information, brak};
+    wstaw(db, r);
+    tx.commit();
+    wynik.numer = numer;
+    return std::nullopt;
+}
+
+// The identifiers of a tax or social-insurance transfer whose check digits
+// are wrong, as (name, value).
+QList<QPair<QString, QString>> zleIdentyfikatory(const Przelew &p)
+{
+    QList<QPair<QString, QString>> zle;
+    auto sprawdz = [&](const QString &typ, const QString &wartosc, bool nipGdyBrak) {
+        if (wartosc.trimmed().isEmpty())
+            return;
+        if (typ == QLatin1String("N") || (typ.isEmpty() && nipGdyBrak)) {
+            if (!core::NipPoprawny(wartosc))
+                zle.append({QStringLiteral("NIP"), wartosc});
+        } else if (typ == QLatin1String("R")) {
+            if (!core::RegonPoprawny(wartosc))
+                zle.append({QStringLiteral("REGON"), wartosc});
+        } else if (typ == QLatin1String("P")) {
+            if (!core::PeselPoprawny(wartosc))
+                zle.append({QStringLiteral("PESEL"), wartosc});
+        }
+    };
+    if (p.rodzaj == kPodatek) {
+        sprawdz(p.podTypId, p.nip, true);
+    } else if (p.rodzaj == kZus) {
+        sprawdz(QStringLiteral("N"), p.zusNip, true);
+        sprawdz(p.zusTypId, p.zusIdent, false);
+    }
+    return zle;
+}
+
+} // namespace
+
+void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejestr, const QString &uzytkownik,
+                   core::Rozmowa &rozmowa, Wynik &wynik, const QString &tytulOkna)
+{
+    wynik = Wynik{};
+    const QString tytul = core::ProgramTytul();
+    auto odmow = [&](QMessageBox::Icon ikona, const QString &tekst, Wynik::Pole fokus = Wynik::BrakPola) {
+        rozmowa.komunikat(ikona, tytul, tekst);
+        wynik.stan = Wynik::Odrzucony;
+        wynik.fokus = fokus;
+    };
+    auto blad = [&]() {
+        core::ErrorReport(core::ErrorCurrent(), tytulOkna + QStringLiteral(":ZapiszDokument"));
+        wynik.stan = Wynik::Blad;
+        wynik.tryb.clear();
+    };
+
+    // Checks before the transaction.
+    if (rejestr.id <= 0 || core::UserReadOnly(kSwrpb, rejestr.id))
+        return odmow(QMessageBox::Warning, kBrakPrawa);
+    if (!p.nowy() && p.rejestrPoprawiany != rejestr.id)
+        return odmow(QMessageBox::Warning, KomunikatInnyRejestr(p.numerPoprawiany));
+    if (p.numer.isEmpty())
+        return odmow(QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer);
+    if (!p.data.isValid())
+        return odmow(QMessageBox::Information, kWprowadzDate, Wynik::PoleData);
+    int rok = 0;
+    int miesiac = 0;
+    if (!core::OkresSprawdz(db, p.data, rok, miesiac, rozmowa)) {
+        wynik.stan = Wynik::Odrzucony;
+        wynik.fokus = Wynik::PoleData;
+        return;
+    }
+    if (registers::ZamknietyRejestr(db, kBapbk, kSwrpb, rejestr.id, miesiac, rok))
+        return odmow(QMessageBox::Warning, kZamknietyMiesiac);
+    if (p.rodzaj != kStandard && p.rodzaj != kPodatek && p.rodzaj != kZus)
+        return odmow(QMessageBox::Information, kWybierzRodzaj, Wynik::PoleRodzaj);
+    if (!p.kwota || *p.kwota <= Money())
+        return odmow(QMessageBox::Information, kKwotaDodatnia, Wynik::PoleKwota);
+    if (rachunekId(rejestr) <= 0 || !RachunekPoprawny(p.rachunek))
+        return odmow(QMessageBox::Warning, kBrakRachunkuZleceniodawcy);
+    if (!RachunekPoprawny(p.konRachunek))
+        return odmow(QMessageBox::Information, KomunikatRachunekOdbiorcy(p.konRachunek), Wynik::PoleRachunekOdbiorcy);
+    for (const auto &[nazwa, wartosc] : zleIdentyfikatory(p)) {
+        if (!rozmowa.pytanie(QMessageBox::Warning, tytul, PytanieIdentyfikator(nazwa, wartosc), false)) {
+            wynik.stan = Wynik::Rezygnacja;
+            wynik.fokus = Wynik::PoleIdentyfikator;
+            return;
+        }
+    }
+
+    // The questions, asked before any lock is taken.
+    Uzgodnione uzg;
+    try {
+        const std::optional<Zapisany> zapisany =
+            p.nowy() ? std::nullopt : odczytajZapisany(db, rejestr.id, p.numerPoprawiany);
+        if (zapisany) {
+            if (zapisany->zamkniety)
+                return odmow(QMessageBox::Warning, KomunikatZamknietyDokument(p.numerPoprawiany));
+            if (p.numer != p.numerPoprawiany && odczytajZapisany(db, rejestr.id, p.numer))
+                return odmow(QMessageBox::Information, KomunikatNumerZajety(p.numer), Wynik::PoleNumer);
+            if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieZapiszAktualna(p.numerPoprawiany), true)) {
+                wynik.stan = Wynik::Rezygnacja;
+                return;
+            }
+            uzg.poprawa = true;
+        } else {
+            if (!numerAutomatyczny(rejestr) && odczytajZapisany(db, rejestr.id, p.numer))
+                return odmow(QMessageBox::Information, KomunikatNumerZajety(p.numer), Wynik::PoleNumer);
+            const QDate ostatnia = ostatniaData(db, rejestr, p.data);
+            if (ostatnia.isValid() && p.data < ostatnia) {
+                if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieWczesniejszaData(ostatnia), false)) {
+                    wynik.stan = Wynik::Rezygnacja;
+                    wynik.fokus = Wynik::PoleData;
+                    return;
+                }
+                uzg.ostatnia = ostatnia;
+            }
+        }
+    } catch (...) {
+        return blad();
+    }
+
+    core::Klepsydra klepsydra;
+    std::optional<Odmowa> odmowa;
+    try {
+        odmowa = zapiszWTransakcji(db, p, rejestr, uzytkownik, uzg, wynik);
+    } catch (...) {
+        klepsydra.zwolnij();
+        return blad();
+    }
+    klepsydra.zwolnij();
+    if (odmowa) {
+        wynik.tryb.clear();
+        return odmow(odmowa->ikona, odmowa->tekst, odmowa->fokus);
+    }
+    wynik.stan = Wynik::Zapisany;
+}
+
+} // namespace transfers

@@ -1,0 +1,190 @@
+#include "transfers/zrodlo.h"
+
+#include "core/programcontext.h"
+#include "platform/db/database.h"
+#include "platform/values/dates.h"
+
+namespace transfers {
+
+using platform::db::Database;
+using platform::db::RecordSet;
+
+QList<QPair<QString, QString>> ZrodloRodzaje(bool faktury, bool sprzedaz, bool zakupy, bool umowy)
+{
+    QList<QPair<QString, QString>> r;
+    if (sprzedaz || faktury)
+        r.append({kZrodloSprzedaz, QStringLiteral("Sprzedaż")});
+    if (sprzedaz || zakupy)
+        r.append({kZrodloZakupy, QStringLiteral("Zakupy")});
+    if (umowy)
+        r.append({kZrodloUmowy, QStringLiteral("Umowy")});
+    return r;
+}
+
+QList<QPair<QString, QString>> ZrodloRodzajeBiezace()
+{
+    using namespace core;
+    return ZrodloRodzaje(PrgFaktury, PrgSprzedaz, PrgZakupy, PrgUmowy);
+}
+
+QString ZrodloRejestrySql(const QString &rodzaj)
+{
+    if (rodzaj == kZrodloSprzedaz)
+        return QStringLiteral("SELECT Indrsp, Nazwa FROM swrsp WHERE Dokumenty <> 'FPRO;' ORDER BY Nazwa");
+    if (rodzaj == kZrodloZakupy)
+        return QStringLiteral("SELECT Indrza, Nazwa FROM swrza ORDER BY Nazwa");
+    if (rodzaj == kZrodloUmowy)
+        return QStringLiteral("SELECT Indrum, Nazwa FROM swrum ORDER BY Nazwa");
+    return {};
+}
+
+namespace {
+
+// An amount (ten-thousandths) rounded to whole grosze.
+QString grosze(const QString &kolumna)
+{
+    return QStringLiteral("(CAST(round(%1 / 100.0) AS INTEGER) * 100)").arg(kolumna);
+}
+
+} // namespace
+
+ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool poprawa, qint32 indkon,
+                                   qint32 indbio)
+{
+    ZapytanieZrodla z;
+    z.params << rejestr;
+    QString sql;
+    if (rodzaj == kZrodloSprzedaz) {
+        const QString brutto = grosze(QStringLiteral("fadok.WartBrutto"));
+        sql = QStringLiteral("SELECT fadok.Numer, fadok.Numer, %1 - ifnull(fadok.Zaplacono, 0), swkon.Symbol "
+                             "FROM fadok, swkon WHERE fadok.Indkon = swkon.Indkon AND fadok.Indrsp = ? AND %1 < 0")
+                  .arg(brutto);
+        // A correction still owes a refund while the paid amount does not
+        // reach its (negative) value.
+        if (!poprawa)
+            sql += QStringLiteral(" AND %1 - ifnull(fadok.Zaplacono, 0) < 0").arg(brutto);
+        if (indkon > 0) {
+            sql += QStringLiteral(" AND swkon.Indkon = ?");
+            z.params << indkon;
+        }
+        sql += QStringLiteral(" ORDER BY fadok.rok, fadok.miesiac, Val(fadok.Numer), fadok.Numer");
+    } else if (rodzaj == kZrodloZakupy) {
+        sql = QStringLiteral("SELECT zadok.Numer, zadok.Numdok, %1 - ifnull(zadok.Zaplacono, 0), swkon.Symbol "
+                             "FROM zadok, swkon WHERE zadok.Indkon = swkon.Indkon AND zadok.Indrza = ?")
+                  .arg(grosze(QStringLiteral("zadok.WartBrutto")));
+        if (!poprawa)
+            sql += QStringLiteral(" AND (zadok.Zaplacono IS NULL OR %1 < %2)")
+                       .arg(grosze(QStringLiteral("zadok.Zaplacono")), grosze(QStringLiteral("zadok.WartBrutto")));
+        if (indkon > 0) {
+            sql += QStringLiteral(" AND swkon.Indkon = ?");
+            z.params << indkon;
+        }
+        sql += QStringLiteral(" ORDER BY zadok.rok, zadok.miesiac, Val(zadok.Numer), zadok.Numer");
+    } else if (rodzaj == kZrodloUmowy) {
+        sql = QStringLiteral("SELECT umrch.Numer, umrch.Numer, %1 - ifnull(umrch.Zaplacono, 0), swbio.Nazwisko "
+                             "FROM umrch, umumo, swbio WHERE umrch.Indrum = umumo.Indrum AND umrch.Numumo = "
+                             "umumo.Numer AND umumo.Indbio = swbio.Indbio AND umrch.Indrum = ?")
+                  .arg(grosze(QStringLiteral("umrch.WartNetto")));
+        if (!poprawa)
+            sql += QStringLiteral(" AND (umrch.Zaplacono IS NULL OR %1 < %2)")
+                       .arg(grosze(QStringLiteral("umrch.Zaplacono")), grosze(QStringLiteral("umrch.WartNetto")));
+        if (indbio > 0) {
+            sql += QStringLiteral(" AND swbio.Indbio = ?");
+            z.params << indbio;
+        }
+        sql += QStringLiteral(" ORDER BY umrch.rok, umrch.miesiac, Val(umrch.Numer), umrch.Numer");
+    } else {
+        z.params.clear();
+        return z;
+    }
+    z.sql = sql;
+    return z;
+}
+
+std::vector<ZrodloWpis> ZrodloDokumenty(Database &db, const QString &rodzaj, qint64 rejestr, bool poprawa,
+                                        qint32 indkon, qint32 indbio)
+{
+    std::vector<ZrodloWpis> wpisy;
+    const ZapytanieZrodla z = ZrodloDokumentySql(rodzaj, rejestr, poprawa, indkon, indbio);
+    if (z.sql.isEmpty())
+        return wpisy;
+    const RecordSet rs = db.snapshot(z.sql, z.params);
+    for (const QVariantList &row : rs.rows()) {
+        Money due = Money::fromRaw(row.at(2).toLongLong());
+        if (rodzaj == kZrodloSprzedaz && due < Money())
+            due = -due;
+        wpisy.push_back({row.at(0).toString(), row.at(1).toString() + QStringLiteral("  ") + due.format()
+                                                   + QStringLiteral("  [") + row.at(3).toString()
+                                                   + QLatin1Char(']')});
+    }
+    return wpisy;
+}
+
+namespace {
+
+QString dzien(const QVariant &v)
+{
+    return v.toDate().toString(QLatin1StringView(platform::kShortDateFormat));
+}
+
+} // namespace
+
+std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &rodzaj, qint64 rejestr,
+                                                   const QString &numer)
+{
+    ZrodloDokument d;
+    if (rodzaj == kZrodloSprzedaz || rodzaj == kZrodloZakupy) {
+        const bool spr = rodzaj == kZrodloSprzedaz;
+        const RecordSet rs = db.snapshot(
+            spr ? QStringLiteral("SELECT WartBrutto - ifnull(Zaplacono, 0) AS Kwota, Indkon, Nazkon, Adrkon, Inddok, "
+                                 "Numer AS Nr, Datawyst AS Dzien FROM fadok WHERE Indrsp = ? AND Numer = ?")
+                : QStringLiteral("SELECT WartBrutto - ifnull(Zaplacono, 0) AS Kwota, Indkon, Nazkon, Adrkon, Inddok, "
+                                 "Numdok AS Nr, Data AS Dzien FROM zadok WHERE Indrza = ? AND Numer = ?"),
+            {rejestr, numer});
+        if (rs.isEmpty())
+            return std::nullopt;
+        d.kwota = Money::fromRaw(rs.integer(QStringLiteral("Kwota")));
+        if (spr && d.kwota < Money())
+            d.kwota = -d.kwota;
+        d.indkon = qint32(rs.integer(QStringLiteral("Indkon")));
+        d.nazwa = rs.text(QStringLiteral("Nazkon"));
+        d.adres = rs.text(QStringLiteral("Adrkon"));
+        d.tytul = rs.text(QStringLiteral("Inddok")) + QStringLiteral(" Nr ") + rs.text(QStringLiteral("Nr"))
+            + QStringLiteral(" z dnia ") + dzien(rs.value(QStringLiteral("Dzien")));
+        if (d.indkon > 0) {
+            const RecordSet k = db.snapshot(QStringLiteral("SELECT * FROM swkon WHERE Indkon = ?"), {d.indkon});
+            if (!k.isEmpty()) {
+                const Odbiorca o = OdbiorcaKontrahent(k);
+                d.nazwa = o.nazwa;
+                d.adres = o.adres;
+                d.rachunek = o.rachunek;
+            }
+        }
+        return d;
+    }
+    if (rodzaj == kZrodloUmowy) {
+        const RecordSet rs = db.snapshot(
+            QStringLiteral("SELECT umrch.WartNetto - ifnull(umrch.Zaplacono, 0) AS Kwota, swbio.Indbio, "
+                           "swbio.Nazwisko, swbio.Imie, swbio.Kod, swbio.Miejscowosc, swbio.Ulica, swbio.Nrdomu, "
+                           "umrch.Numer AS Nr, umrch.Data AS Dzien FROM umrch, umumo, swbio WHERE umrch.Indrum = ? "
+                           "AND umrch.Numer = ? AND umrch.Indrum = umumo.Indrum AND umrch.Numumo = umumo.Numer "
+                           "AND umumo.Indbio = swbio.Indbio"),
+            {rejestr, numer});
+        if (rs.isEmpty())
+            return std::nullopt;
+        d.kwota = Money::fromRaw(rs.integer(QStringLiteral("Kwota")));
+        d.indbio = qint32(rs.integer(QStringLiteral("Indbio")));
+        d.tytul = QStringLiteral("Rachunek Nr ") + rs.text(QStringLiteral("Nr")) + QStringLiteral(" z dnia ")
+            + dzien(rs.value(QStringLiteral("Dzien")));
+        const RecordSet b = db.snapshot(QStringLiteral("SELECT * FROM swbio WHERE Indbio = ?"), {d.indbio});
+        const Odbiorca o = OdbiorcaPracownik(b.isEmpty() ? rs : b);
+        d.nazwa = o.nazwa;
+        d.adres = o.adres;
+        if (!b.isEmpty())
+            d.rachunek = o.rachunek;
+        return d;
+    }
+    return std::nullopt;
+}
+
+} // namespace transfers
