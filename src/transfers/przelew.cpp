@@ -259,7 +259,8 @@ std::optional<Przelew> PrzelewOdczyt(Database &db, qint32 indrpb, const QString 
     Przelew p;
     p.numerPoprawiany = rs.text(QStringLiteral("Numer"));
     p.rejestrPoprawiany = indrpb;
-    p.datazapWczytany = rs.text(QStringLiteral("Datazap"));
+    p.wersja = core::WersjaWiersza::Odczytaj(db, QStringLiteral("bapbk"), QStringLiteral("Indrpb = ? AND Numer = ?"),
+                                             {indrpb, p.numerPoprawiany});
     p.numer = p.numerPoprawiany;
     p.data = rs.value(QStringLiteral("Data")).toDate();
     p.zRodzaj = rs.text(QStringLiteral("ZRodzaj"));

@@ -12,6 +12,7 @@
 // A number is accepted only whole and with right check digits (the one
 // check of the program, core::NrbPoprawny).
 
+#include "core/wersjawiersza.h"
 #include "platform/values/money.h"
 
 #include <QDate>
@@ -106,11 +107,11 @@ QString ZusKontoZRachunku(platform::db::Database &db, const Rachunek3 &r);
 
 struct Przelew {
     // What the editor loaded: the number and register of the stored transfer
-    // being corrected (empty / 0 for a new one) and the save stamp of that
-    // row (Datazap as stored), by which the save knows the row is unchanged.
+    // being corrected (empty / 0 for a new one) and that row as read, by
+    // which the save knows nobody changed it meanwhile.
     QString numerPoprawiany;
     qint32 rejestrPoprawiany = 0;
-    QString datazapWczytany;
+    core::WersjaWiersza wersja;
     bool zmieniony = true;
 
     QString numer;                  // txtNumer

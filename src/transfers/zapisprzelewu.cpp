@@ -5,7 +5,7 @@
 #include "core/programsettings.h"
 #include "core/rachunki.h"
 #include "core/rozmowa.h"
-#include "core/uprawnienia.h"
+#include "core/kontekst.h"
 #include "core/programcontext.h"
 #include "core/record.h"
 #include "platform/db/database.h"
@@ -77,9 +77,7 @@ QString KomunikatNumerZajety(const QString &numer)
 
 QString KomunikatZmienionyWMiedzyczasie(const QString &numer)
 {
-    return QStringLiteral("Przelew nr ") + numer
-        + QStringLiteral(" został w międzyczasie zmieniony przez innego użytkownika. Zamknij okno i otwórz przelew "
-                         "ponownie.");
+    return core::KomunikatZmienionyWMiedzyczasie(QStringLiteral("Przelew nr ") + numer, QStringLiteral("przelew"));
 }
 
 QString KomunikatInnyRejestr(const QString &numer)
@@ -127,16 +125,15 @@ struct Odmowa {
 // The stored row a correction replaces, as far as the save needs it.
 struct Zapisany {
     bool zamkniety = false;
-    QString datazap;
 };
 
 std::optional<Zapisany> odczytajZapisany(Database &db, qint32 indrpb, const QString &numer)
 {
     const RecordSet rs = db.snapshot(
-        QStringLiteral("SELECT wskzam, Datazap FROM bapbk WHERE Indrpb = ? AND Numer = ?"), {indrpb, numer});
+        QStringLiteral("SELECT wskzam FROM bapbk WHERE Indrpb = ? AND Numer = ?"), {indrpb, numer});
     if (rs.isEmpty())
         return std::nullopt;
-    return Zapisany{rs.integer(QStringLiteral("wskzam")) != 0, rs.text(QStringLiteral("Datazap"))};
+    return Zapisany{rs.integer(QStringLiteral("wskzam")) != 0};
 }
 
 bool numerAutomatyczny(const RejestrPrzelewow &r)
@@ -278,7 +275,7 @@ std::optional<Odmowa> zapiszWTransakcji(Database &db, const Przelew &p, const Re
         odczytajZapisany(db, rejestr.id, p.nowy() ? numer : klucz);
 
     if (zapisany && !p.nowy()) {
-        if (!uzg.poprawa || zapisany->datazap != p.datazapWczytany)
+        if (!uzg.poprawa || !p.wersja.aktualna(db))
             return Odmowa{QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz)};
         if (zapisany->zamkniety)
             return Odmowa{QMessageBox::Warning, KomunikatZamknietyDokument(klucz)};
@@ -363,7 +360,13 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
     };
 
     // Checks before the transaction.
-    if (rejestr.id <= 0 || core::UserReadOnly(kSwrpb, rejestr.id))
+    // The user's right to change the register's transfers; any doubt refuses.
+    bool tylkoOdczyt = true;
+    try {
+        tylkoOdczyt = rejestr.id <= 0 || core::KontekstOkien().tylkoOdczyt(kSwrpb, rejestr.id);
+    } catch (...) {
+    }
+    if (tylkoOdczyt)
         return odmow(QMessageBox::Warning, kBrakPrawa);
     if (!p.nowy() && p.rejestrPoprawiany != rejestr.id)
         return odmow(QMessageBox::Warning, KomunikatInnyRejestr(p.numerPoprawiany));
