@@ -1,0 +1,272 @@
+#include "transfers/forms/dajBAPBK.h"
+
+#include "core/errorreport.h"
+#include "core/kontekst.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/list/karpasek.h"
+#include "forms_common/windows/windowregistry.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/db/database.h"
+#include "transfers/przelew.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+
+namespace transfers {
+
+using platform::controls::WolCombo;
+
+namespace {
+
+const QString kNazwaOkna = QStringLiteral("dajBAPBK");
+
+QWidget *pasmo(const QString &etykieta, QWidget *pole)
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(2, 0, 2, 0);
+    auto *label = new QLabel(etykieta, w);
+    label->setBuddy(pole);
+    l->addWidget(label);
+    l->addWidget(pole, 1);
+    return w;
+}
+
+QPushButton *przycisk(const QString &tekst, const char *nazwa)
+{
+    auto *b = new QPushButton(tekst);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *pole(const char *nazwa)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(nazwa));
+    return e;
+}
+
+// The registers the user may see.
+QString rejestrySql()
+{
+    QString wyk;
+    try {
+        wyk = core::UserWykLista(QStringLiteral("swrpb"));
+    } catch (...) {
+    }
+    return core::ComboWykFilterSql(QStringLiteral("SELECT indrpb, nazwa FROM swrpb ORDER BY nazwa"), wyk,
+                                   QStringLiteral("indrpb"));
+}
+
+} // namespace
+
+dajBAPBK::dajBAPBK(QWidget *parent) : KarOkno(kNazwaOkna, kWczytajPrzelew, Rodzaj::Wybor, parent)
+{
+    cmbRejestr = new WolCombo;
+    cmbRejestr->setObjectName(QStringLiteral("cmbRejestr"));
+    cmbRejestr->setSlownik(QStringLiteral("SWRPB"));
+    cmbRejestr->setMinimumContentsLength(14);
+    cmbRodzaj = new WolCombo;
+    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
+    cmbRodzaj->setAllowNull(true);
+    cmbRodzaj->setSource(kListaRodzaj);
+    cmbRodzaj->requery();
+    txtNazwa = pole("txtNazwa");
+    txtNumer = pole("txtNumer");
+    txtTytulem = pole("txtTytulem");
+    pasek()->addBand(pasmo(QStringLiteral("&Rejestr"), cmbRejestr), 0);
+    pasek()->addBand(pasmo(QStringLiteral("R&odzaj"), cmbRodzaj), 0);
+    pasek()->addBand(pasmo(QStringLiteral("Na&zwa kontrahenta"), txtNazwa), 0);
+    pasek()->addBand(pasmo(QStringLiteral("Lp. rejestru"), txtNumer), 1);
+    pasek()->addBand(pasmo(QStringLiteral("&Tytułem"), txtTytulem), 1);
+    auto *przyciski = new QWidget;
+    auto *pl = new QHBoxLayout(przyciski);
+    pl->setContentsMargins(2, 0, 2, 0);
+    cmdWybierz = przycisk(QStringLiteral("Wybierz"), "cmdWybierz");
+    cmdWpisz = przycisk(QStringLiteral("&Wpisz"), "cmdWpisz");
+    cmdZamknij = przycisk(QStringLiteral("Z&amknij"), "cmdZamknij");
+    for (QPushButton *b : {cmdWybierz, cmdWpisz, cmdZamknij})
+        pl->addWidget(b);
+    pasek()->addBand(przyciski, 1);
+
+    connect(cmdWybierz, &QPushButton::clicked, this, &dajBAPBK::cmdWybierz_Click);
+    connect(cmdWpisz, &QPushButton::clicked, this, &dajBAPBK::cmdWpisz_Click);
+    connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
+    for (QLineEdit *e : {txtNazwa, txtNumer, txtTytulem})
+        connect(e, &QLineEdit::returnPressed, this, &dajBAPBK::cmdWybierz_Click);
+    connect(cmbRodzaj, &WolCombo::clicked, this, &dajBAPBK::cmdWybierz_Click);
+    connect(cmbRejestr, &WolCombo::clicked, this, &dajBAPBK::cmdWybierz_Click);
+
+    auto skrot = [this](const QKeySequence &ks, auto &&f) {
+        auto *sc = new QShortcut(ks, this);
+        sc->setContext(Qt::WindowShortcut);
+        connect(sc, &QShortcut::activated, this, f);
+    };
+    skrot(QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { cmdWpisz_Click(); });
+    skrot(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { cmdWpisz_Click(); });
+    skrot(QKeySequence(Qt::Key_Escape), [this] { close(); });
+    skrot(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down), [this] { grid()->setFocus(); });
+    skrot(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { grid()->setFocus(); });
+    skrot(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { cmbRejestr->setFocus(); });
+
+    umiesc();
+    rejestryWczytaj();
+    KarLoad();
+}
+
+dajBAPBK *dajBAPBK::Zaladowany()
+{
+    return qobject_cast<dajBAPBK *>(forms_common::FormFind(kNazwaOkna));
+}
+
+dajBAPBK *dajBAPBK::Otworz(QWidget *edytor, qint32 rejestr)
+{
+    core::Klepsydra klepsydra;
+    dajBAPBK *w = Zaladowany();
+    if (!w) {
+        w = new dajBAPBK(edytor);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    w->setOknoParent(edytor);
+    if (w->cmbRejestr->value().toLongLong() != rejestr)
+        w->cmbRejestr->setValue(rejestr);
+    w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+QString dajBAPBK::RegSection() const
+{
+    return QStringLiteral("Przelewy");
+}
+
+void dajBAPBK::rejestryWczytaj()
+{
+    try {
+        cmbRejestr->setBlockClick(true);
+        cmbRejestr->setDatabase(core::KontekstOkien().baza());
+        cmbRejestr->setSource(rejestrySql());
+        if (cmbRejestr->database())
+            cmbRejestr->requery();
+    } catch (...) {
+        KarBlad(QStringLiteral("Form_Load"));
+    }
+    cmbRejestr->setBlockClick(false);
+}
+
+// Over the right part of the main window, as the other pickers.
+void dajBAPBK::umiesc()
+{
+    QWidget *glowne = core::OknoGlowneGet().okno();
+    if (!glowne)
+        return;
+    const QRect m = glowne->frameGeometry();
+    const int wys = int(m.height() * 0.9);
+    const int szer = std::max(5800 / 15, int(m.width() * 0.5));
+    const int lewo = m.left() + m.width() - szer - int(szer * 0.05);
+    const int gora = m.top() + int(m.height() * 0.05);
+    setGeometry(lewo, gora, szer, wys);
+}
+
+FiltryPrzelewow dajBAPBK::filtry() const
+{
+    FiltryPrzelewow f;
+    if (cmbRejestr) {
+        // A register the combo does not offer (hidden from the user) lists nothing.
+        const QVariant v = cmbRejestr->value();
+        f.rejestr = v.isNull() ? 0 : qint32(v.toLongLong());
+    }
+    if (cmbRodzaj)
+        f.rodzaj = cmbRodzaj->value().toString();
+    if (txtNumer)
+        f.numer = txtNumer->text();
+    if (txtNazwa)
+        f.nazwa = txtNazwa->text();
+    if (txtTytulem)
+        f.tytul = txtTytulem->text();
+    return f;
+}
+
+forms::grid::ListQuery dajBAPBK::ListaZapytanie() const
+{
+    forms::grid::ListQuery q = PrzelewyZapytanie(WidokPrzelewow::Wybor);
+    q.conditions = PrzelewyWarunki(filtry(), WidokPrzelewow::Wybor).warunki;
+    return q;
+}
+
+QString dajBAPBK::RodzajMenu() const
+{
+    return QStringLiteral("dajdok");
+}
+
+QString dajBAPBK::PorzadekPoResecie() const
+{
+    return QStringLiteral("2");
+}
+
+void dajBAPBK::cmdWybierz_Click()
+{
+    KarRefresh(false);
+}
+
+void dajBAPBK::cmdWpisz_Click()
+{
+    const int row = biezacyWiersz();
+    if (row < 0)
+        return;
+    core::Klepsydra klepsydra;
+    try {
+        platform::db::RecordSet rs = core::KontekstOkien().baza()->snapshot(
+            QStringLiteral("SELECT * FROM bapbk WHERE rowid = ?"), {biezacyId()});
+        if (rs.isEmpty()) {
+            klepsydra.zwolnij();
+            core::KontekstOkien().rozmowa().komunikat(
+                QMessageBox::Warning, kWczytajPrzelew,
+                QStringLiteral("Wybranego przelewu nie ma już w bazie danych: mógł go usunąć inny użytkownik. Lista "
+                               "zostanie odświeżona."));
+            KarRefresh(true);
+            return;
+        }
+        auto *cel = forms_common::FormMember<forms_common::WndWpiszBAPBK>(oknoParent());
+        if (!cel || !cel->WpiszBAPBK(rs, QStringLiteral("dokument"))) {
+            klepsydra.zwolnij();
+            core::KontekstOkien().rozmowa().komunikat(
+                QMessageBox::Warning, kWczytajPrzelew,
+                cel ? QStringLiteral("Okno przelewu nie przyjęło wybranego przelewu.")
+                    : QStringLiteral("Okno przelewu zostało zamknięte. Otwórz przelew i spróbuj ponownie."));
+            return;
+        }
+    } catch (...) {
+        klepsydra.zwolnij();
+        KarBlad(QStringLiteral("WpiszDokument"));
+        return;
+    }
+    hide();
+    WyborPrzekazany();
+}
+
+void dajBAPBK::BaseChange()
+{
+    core::Klepsydra klepsydra;
+    rejestryWczytaj();
+    KarOkno::BaseChange();
+}
+
+void dajBAPBK::closeEvent(QCloseEvent *event)
+{
+    KarOkno::closeEvent(event);
+    if (QWidget *w = oknoParent())
+        w->activateWindow();
+}
+
+} // namespace transfers

@@ -1,0 +1,297 @@
+#include "transfers/forms/karBAPBK.h"
+
+#include "core/errorreport.h"
+#include "core/kontekst.h"
+#include "core/rozmowa.h"
+#include "core/programcontext.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/list/karpasek.h"
+#include "forms_common/windows/windowregistry.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/db/database.h"
+#include "transfers/forms/dokBAPBK.h"
+#include "transfers/przelew.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+
+namespace transfers {
+
+using platform::controls::WolCombo;
+
+namespace {
+
+const QString kNazwaOkna = QStringLiteral("karBAPBK");
+
+QWidget *pasmo(const QString &etykieta, QWidget *pole)
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(2, 0, 2, 0);
+    auto *label = new QLabel(etykieta, w);
+    label->setBuddy(pole);
+    l->addWidget(label);
+    l->addWidget(pole, 1);
+    return w;
+}
+
+QPushButton *przycisk(const QString &tekst, const char *nazwa)
+{
+    auto *b = new QPushButton(tekst);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *pole(const char *nazwa)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(nazwa));
+    return e;
+}
+
+} // namespace
+
+karBAPBK::karBAPBK(QWidget *parent) : KarOkno(kNazwaOkna, kKartotekaPrzelewow, Rodzaj::Kartoteka, parent)
+{
+    cmbRodzaj = new WolCombo;
+    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
+    cmbRodzaj->setAllowNull(true);
+    cmbRodzaj->setSource(kListaRodzaj);
+    cmbRodzaj->requery();
+    cmbRodzaj->setMinimumContentsLength(10);
+    txtNumer = pole("txtNumer");
+    txtNazkon = pole("txtNazkon");
+    txtDotyczy = pole("txtDotyczy");
+    pasek()->addBand(pasmo(QStringLiteral("R&odzaj"), cmbRodzaj), 0);
+    pasek()->addBand(pasmo(QStringLiteral("Lp. rejestru"), txtNumer), 0);
+    pasek()->addBand(pasmo(QStringLiteral("Nazwa odbiorcy"), txtNazkon), 0);
+    pasek()->addBand(pasmo(QStringLiteral("Tytułem"), txtDotyczy), 0);
+    auto *przyciski = new QWidget;
+    auto *pl = new QHBoxLayout(przyciski);
+    pl->setContentsMargins(2, 0, 2, 0);
+    cmdWybierz = przycisk(QStringLiteral("Wybierz"), "cmdWybierz");
+    cmdNowy = przycisk(QStringLiteral("&Nowy"), "cmdNowy");
+    cmdPopraw = przycisk(QStringLiteral("&Popraw"), "cmdPopraw");
+    cmdUsun = przycisk(QStringLiteral("&Usuń"), "cmdUsun");
+    cmdZamknij = przycisk(QStringLiteral("Z&amknij"), "cmdZamknij");
+    for (QPushButton *b : {cmdWybierz, cmdNowy, cmdPopraw, cmdUsun, cmdZamknij})
+        pl->addWidget(b);
+    pasek()->addBand(przyciski, 0);
+
+    connect(cmdWybierz, &QPushButton::clicked, this, &karBAPBK::cmdWybierz_Click);
+    connect(cmdNowy, &QPushButton::clicked, this, &karBAPBK::cmdNowy_Click);
+    connect(cmdPopraw, &QPushButton::clicked, this, &karBAPBK::cmdPopraw_Click);
+    connect(cmdUsun, &QPushButton::clicked, this, &karBAPBK::cmdUsun_Click);
+    connect(cmdZamknij, &QPushButton::clicked, this, [this] { FormUnload(this); });
+    for (QLineEdit *e : {txtNumer, txtNazkon, txtDotyczy})
+        connect(e, &QLineEdit::returnPressed, this, &karBAPBK::cmdWybierz_Click);
+    // Choosing a kind lists it at once (and drops a saved filter).
+    connect(cmbRodzaj, &WolCombo::userEdited, this, &karBAPBK::cmdWybierz_Click);
+    auto *sc = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    sc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(sc, &QShortcut::activated, this, [this] { cmbRodzaj->setFocus(); });
+    sc = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
+    sc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(sc, &QShortcut::activated, this, [this] { grid()->setFocus(); });
+
+    KarLoad();
+    przyciskiUstaw();
+}
+
+karBAPBK *karBAPBK::Zaladowany()
+{
+    return qobject_cast<karBAPBK *>(forms_common::FormFind(kNazwaOkna));
+}
+
+QString karBAPBK::RegSection() const
+{
+    return kKartotekaPrzelewow;
+}
+
+FiltryPrzelewow karBAPBK::filtry() const
+{
+    FiltryPrzelewow f;
+    f.rejestr = core::RejestrPbkId;
+    if (cmbRodzaj)
+        f.rodzaj = cmbRodzaj->value().toString();
+    if (txtNumer)
+        f.numer = txtNumer->text();
+    if (txtNazkon)
+        f.nazwa = txtNazkon->text();
+    if (txtDotyczy)
+        f.tytul = txtDotyczy->text();
+    f.miesiac = core::OkresMiesiac;
+    f.rok = core::OkresRok;
+    return f;
+}
+
+forms::grid::ListQuery karBAPBK::ListaZapytanie() const
+{
+    forms::grid::ListQuery q = PrzelewyZapytanie(WidokPrzelewow::Lista);
+    q.conditions = PrzelewyWarunki(filtry(), WidokPrzelewow::Lista).warunki;
+    return q;
+}
+
+std::vector<QString> karBAPBK::SumaKolumny() const
+{
+    return PrzelewySumy();
+}
+
+QString karBAPBK::RodzajMenu() const
+{
+    return QStringLiteral("kardok");
+}
+
+QString karBAPBK::OpisSzybkichFiltrow() const
+{
+    return PrzelewyWarunki(filtry(), WidokPrzelewow::Lista).opis;
+}
+
+QString karBAPBK::PorzadekPoResecie() const
+{
+    return QStringLiteral("2");
+}
+
+bool karBAPBK::Edycja() const
+{
+    return core::RejestrPbkId > 0
+        && !core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrpb"), core::RejestrPbkId);
+}
+
+bool karBAPBK::NowyDostepny() const
+{
+    return Edycja();
+}
+
+// New and Delete follow the user's rights on the current register; Correct
+// opens a transfer for viewing as well.
+void karBAPBK::przyciskiUstaw()
+{
+    const bool edycja = Edycja();
+    cmdNowy->setEnabled(edycja);
+    cmdUsun->setEnabled(edycja);
+}
+
+void karBAPBK::KarAktywacja(bool aktywne)
+{
+    KarOkno::KarAktywacja(aktywne);
+    if (aktywne)
+        przyciskiUstaw();
+}
+
+void karBAPBK::cmdWybierz_Click()
+{
+    KarRefresh(false);
+}
+
+void karBAPBK::RejestrChange()
+{
+    przyciskiUstaw();
+    KarRefresh(false);
+    KarSumuj(SumaWidoczna());
+}
+
+void karBAPBK::MonthChange()
+{
+    KarRefresh(false);
+}
+
+void karBAPBK::KarRefreshRow(const QString &mode, const QVariant &key)
+{
+    QVariant id = key;
+    if (key.typeId() == QMetaType::QString) {
+        try {
+            id = core::KontekstOkien().baza()->scalar(
+                QStringLiteral("SELECT rowid FROM bapbk WHERE Indrpb = ? AND Numer = ?"),
+                {core::RejestrPbkId, key.toString()});
+        } catch (...) {
+            id = QVariant();
+        }
+    }
+    KarOkno::KarRefreshRow(mode, id);
+}
+
+QString karBAPBK::biezacyNumer() const
+{
+    const int row = biezacyWiersz();
+    if (row < 0)
+        return {};
+    const QVariantList v = const_cast<karBAPBK *>(this)->DataSource()->rowValues(row);
+    return v.size() > 2 ? v.at(2).toString() : QString();
+}
+
+dokBAPBK *karBAPBK::edytor() const
+{
+    return forms_common::DokOkno::Zaladowany<dokBAPBK>(QStringLiteral("dokBAPBK"));
+}
+
+void karBAPBK::cmdNowy_Click()
+{
+    if (!forms_common::PbkRejestrWymagany())
+        return;
+    if (!Edycja())
+        return;
+    core::Klepsydra klepsydra;
+    dokBAPBK *e = dokBAPBK::Otworz(core::OknoGlowneGet().okno() ? core::OknoGlowneGet().okno() : window());
+    e->KarParent = this;
+    e->setTag(forms_common::kTrybNowy);
+    if (!e->isVisible())
+        e->NowyDokument();
+    e->Pokaz();
+}
+
+void karBAPBK::cmdPopraw_Click()
+{
+    const QString numer = biezacyNumer();
+    if (numer.isEmpty())
+        return;
+    core::Klepsydra klepsydra;
+    dokBAPBK *e = dokBAPBK::Otworz(core::OknoGlowneGet().okno() ? core::OknoGlowneGet().okno() : window());
+    // A transfer typed in the open editor is not dropped without a question.
+    if (e->isVisible() && !e->PytanieZamkniecia())
+        return;
+    e->KarParent = this;
+    e->setTag(forms_common::kTrybPopraw);
+    e->Pokaz();
+    try {
+        platform::db::RecordSet rs = core::KontekstOkien().baza()->snapshot(
+            QStringLiteral("SELECT * FROM bapbk WHERE Indrpb = ? AND Numer = ?"), {core::RejestrPbkId, numer});
+        if (rs.isEmpty()) {
+            klepsydra.zwolnij();
+            e->rozmowa().komunikat(QMessageBox::Warning, kKartotekaPrzelewow,
+                                   QStringLiteral("Przelewu nr ") + numer
+                                       + QStringLiteral(" nie ma już w rejestrze: mógł go usunąć inny użytkownik."));
+            KarRefresh(true);
+            return;
+        }
+        e->PoprawBAPBK(rs);
+    } catch (...) {
+        klepsydra.zwolnij();
+        KarBlad(QStringLiteral("PoprawDokument"));
+    }
+}
+
+void karBAPBK::cmdUsun_Click()
+{
+    const QString numer = biezacyNumer();
+    if (numer.isEmpty() || !Edycja())
+        return;
+    platform::db::Database *db = core::KontekstOkien().baza();
+    if (!db)
+        return;
+    const qint64 id = biezacyId();
+    const UsunPrzelewWynik w = UsunPrzelew(*db, core::RejestrPbkId, core::RejestrPbkNumEdycja, numer,
+                                           core::KontekstOkien().rozmowa(), kKartotekaPrzelewow);
+    if (w.stan == UsunPrzelewWynik::Popraw)
+        cmdPopraw_Click();
+    else if (w.stan == UsunPrzelewWynik::Usuniety)
+        KarOkno::KarRefreshRow(QStringLiteral("Usun"), id);
+}
+
+} // namespace transfers

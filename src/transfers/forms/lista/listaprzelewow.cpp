@@ -1,0 +1,214 @@
+#include "transfers/listaprzelewow.h"
+
+#include "core/errorreport.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
+#include "platform/db/database.h"
+#include "numbering/numbering.h"
+#include "transfers/przelew.h"
+
+namespace transfers {
+
+using forms::grid::ColumnFormat;
+using forms::grid::Condition;
+using forms::grid::ListField;
+using forms::grid::ListQuery;
+using platform::db::Database;
+
+namespace {
+
+ListField pole(const char *expr, const char *caption, int twips, ColumnFormat format = ColumnFormat::Text)
+{
+    return ListField{QString::fromUtf8(expr), QString::fromUtf8(caption), format, false, twips};
+}
+
+const char *const kPodOkres = "ifnull(bapbk.PodRok,'') || ifnull(bapbk.PodTyp,'') || ifnull(bapbk.PodNum,'')";
+const char *const kZusOkres = "ifnull(bapbk.ZUSRok,'') || ifnull(bapbk.ZUSMies,'')";
+
+QString wzorzec(const QString &text)
+{
+    return text + QLatin1Char('*');
+}
+
+} // namespace
+
+ListQuery PrzelewyZapytanie(WidokPrzelewow widok)
+{
+    ListQuery q;
+    if (widok == WidokPrzelewow::Lista) {
+        q.fields = {
+            pole("bapbk.Rodzaj", "Rodzaj", 900),
+            pole("bapbk.Indrpb", "Nr rejestru", 700, ColumnFormat::Number),
+            pole("bapbk.Numer", "Lp. rejestru", 1100),
+            pole("bapbk.Data", "Data zapisu", 1100, ColumnFormat::Date),
+            pole("bapbk.Datapbk", "Data przelewu", 1100, ColumnFormat::Date),
+            pole("bapbk.Indkon", "Nr kontrahenta", 800, ColumnFormat::Number),
+            pole("bapbk.KonNazwa", "Nazwa odbiorcy (kontrahent)", 3500),
+            pole("bapbk.KonAdres", "Adres odbiorcy", 3000),
+            pole("bapbk.KonRachLk", "L.k. rachunku odbiorcy", 600),
+            pole("bapbk.KonRachBank", "Bank rachunku odbiorcy", 1100),
+            pole("bapbk.KonRachunek", "Nr rachunku odbiorcy", 2400),
+            pole("bapbk.Kwota", "Kwota", 1400, ColumnFormat::Money),
+            pole("bapbk.Tytulem", "Tytułem", 3500),
+            pole("bapbk.NIP", "NIP", 1400),
+            pole("bapbk.PodTypId", "Podatek - Identyfikator", 600),
+            pole(kPodOkres, "Podatek - okres", 1000),
+            pole("bapbk.PodForm", "Podatek - Formularz", 900),
+            pole("bapbk.PodDecyzja", "Podatek - decyzja", 1500),
+            pole("bapbk.ZUSTypId", "ZUS Typ Identyf.", 600),
+            pole("bapbk.ZUSIdent", "ZUS Identyfikator", 1400),
+            pole("bapbk.ZUSTypWp", "ZUS Typ wpłaty", 600),
+            pole(kZusOkres, "ZUS Okres", 900),
+            pole("bapbk.ZUSNumDek", "ZUS Nr deklaracji", 600),
+            pole("bapbk.Indrch", "Nr rachunku", 700, ColumnFormat::Number),
+            pole("bapbk.RachLk", "L.k. rachunku", 600),
+            pole("bapbk.RachBank", "Bank rachunku", 1100),
+            pole("bapbk.Rachunek", "Nr rachunek", 2400),
+            pole("bapbk.Nazwa", "Nazwa zleceniodawcy", 3000),
+            pole("bapbk.Adres", "Adres zleceniodawcy", 3000),
+            pole("bapbk.Uwagi", "Uwagi", 3000),
+            pole("bapbk.Indoso", "Wprowadził", 700),
+            pole("bapbk.wskzam", "Zamknięty", 900, ColumnFormat::YesNo),
+        };
+    } else {
+        q.fields = {
+            pole("bapbk.Rodzaj", "Rodzaj", 900),
+            pole("bapbk.Indrpb", "Nr rejestru", 700, ColumnFormat::Number),
+            pole("bapbk.Numer", "Lp. rejestru", 1100),
+            pole("bapbk.Data", "Data zapisu", 1100, ColumnFormat::Date),
+            pole("bapbk.Datapbk", "Data przelewu", 1100, ColumnFormat::Date),
+            pole("bapbk.Indkon", "Nr kontrahenta", 800, ColumnFormat::Number),
+            pole("bapbk.KonNazwa", "Nazwa odbiorcy (kontrahent)", 3500),
+            pole("bapbk.KonAdres", "Adres odbiorcy", 3000),
+            pole("bapbk.KonRachLk", "L.k. rachunku odbiorcy", 600),
+            pole("bapbk.KonRachBank", "Bank rachunku odbiorcy", 1100),
+            pole("bapbk.KonRachunek", "Nr rachunku odbiorcy", 2400),
+            pole("bapbk.Kwota", "Kwota", 1400, ColumnFormat::Money),
+            pole("bapbk.Tytulem", "Tytułem", 3500),
+            pole("bapbk.NIP", "NIP", 1400),
+            pole(kPodOkres, "Za okres", 1000),
+            pole("bapbk.PodForm", "Formularz podatkowy", 900),
+            pole("bapbk.PodDecyzja", "Decyzja", 1500),
+            pole("bapbk.ZUSTypId", "ZUS Typ identyf.", 600),
+            pole("bapbk.ZUSIdent", "ZUS Identyfikator", 1400),
+            pole("bapbk.ZUSTypWp", "ZUS Typ Wpłaty", 600),
+            pole(kZusOkres, "ZUS Okres", 900),
+        };
+    }
+    q.from = QStringLiteral("bapbk");
+    q.rowId = QStringLiteral("bapbk.rowid");
+    q.standardOrder = kPorzadekStandardowy;
+    q.standardColumn = 2;
+    q.defaultOrder = QStringLiteral("1");
+    return q;
+}
+
+WarunkiPrzelewow PrzelewyWarunki(const FiltryPrzelewow &f, WidokPrzelewow widok)
+{
+    WarunkiPrzelewow w;
+    w.warunki.push_back(Condition{QStringLiteral("bapbk.Indrpb = ?"), {f.rejestr}});
+    auto dodaj = [&w](const char *sql, const QVariant &value, const char *opis, const QString &tekst) {
+        w.warunki.push_back(Condition{QString::fromLatin1(sql), {value}});
+        w.opis += QString::fromUtf8(opis) + QStringLiteral(" = ") + tekst + QStringLiteral("; ");
+    };
+    if (!f.numer.isEmpty())
+        dodaj("bapbk.Numer LIKE ?", wzorzec(f.numer), "Numer", f.numer);
+    if (!f.nazwa.isEmpty())
+        dodaj("bapbk.KonNazwa LIKE ?", wzorzec(f.nazwa), "Odbiorca", f.nazwa);
+    if (!f.tytul.isEmpty())
+        dodaj("bapbk.Tytulem LIKE ?", wzorzec(f.tytul), "Tytułem", f.tytul);
+    const QString rodzaj = RodzajTekst(f.rodzaj);
+    if (!rodzaj.isEmpty())
+        dodaj("bapbk.Rodzaj = ?", rodzaj, "Rodzaj", rodzaj);
+    if (widok == WidokPrzelewow::Lista && f.miesiac > 0 && f.rok > 0) {
+        w.warunki.push_back(Condition{QStringLiteral("bapbk.miesiac = ? AND bapbk.rok = ?"), {f.miesiac, f.rok}});
+        w.opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
+    }
+    if (widok == WidokPrzelewow::Wybor)
+        w.opis.clear();
+    return w;
+}
+
+std::vector<QString> PrzelewySumy()
+{
+    std::vector<QString> s(32);
+    s[0] = QStringLiteral("count(*)");
+    s[11] = QStringLiteral("sum(bapbk.Kwota)");
+    return s;
+}
+
+QString PytanieUsunTylkoOstatni(const QString &ostatni)
+{
+    return QStringLiteral("Usunięty może zostać tylko ostatni dokument (") + ostatni
+        + QStringLiteral("). Możesz poprawić dokument z niezamkniętego miesiąca. Chcesz poprawić dokument teraz?");
+}
+
+QString PytanieUsunPrzelew(const QString &numer)
+{
+    return QStringLiteral("Dokument: ") + numer + QStringLiteral(" zostanie usunięty. Usunąć dokument?");
+}
+
+UsunPrzelewWynik UsunPrzelew(Database &db, qint32 rejestr, bool numEdycja, const QString &numer,
+                             core::Rozmowa &rozmowa, const QString &tytulOkna)
+{
+    const QString tytul = QStringLiteral("Komunikat");
+    UsunPrzelewWynik w;
+    try {
+        if (rejestr <= 0 || core::UserReadOnly(QStringLiteral("swrpb"), rejestr)) {
+            rozmowa.komunikat(QMessageBox::Warning, tytul,
+                              QStringLiteral("Nie posiadasz uprawnień do zmiany przelewów tego rejestru."));
+            w.stan = UsunPrzelewWynik::Odrzucony;
+            return w;
+        }
+        const platform::db::RecordSet rs = db.snapshot(
+            QStringLiteral("SELECT Data, wskzam FROM bapbk WHERE Indrpb = ? AND Numer = ?"), {rejestr, numer});
+        if (rs.isEmpty()) {
+            w.stan = UsunPrzelewWynik::Odrzucony;
+            return w;
+        }
+        if (rs.integer(QStringLiteral("wskzam")) != 0) {
+            rozmowa.komunikat(QMessageBox::Warning, tytul, kUsunZamkniety);
+            w.stan = UsunPrzelewWynik::Odrzucony;
+            return w;
+        }
+        qint32 licznik = 0;
+        QDate ostatniaData;
+        const QString ostatni = registers::NumerOstatni(db, QStringLiteral("bapbk"), QStringLiteral("swrpb"),
+                                                        QStringLiteral("data"), rejestr,
+                                                        rs.value(QStringLiteral("Data")).toDate(), licznik,
+                                                        ostatniaData);
+        if (ostatni != numer) {
+            if (!numEdycja) {
+                w.stan = rozmowa.pytanie(QMessageBox::Question, tytul, PytanieUsunTylkoOstatni(ostatni), false)
+                    ? UsunPrzelewWynik::Popraw
+                    : UsunPrzelewWynik::Rezygnacja;
+                return w;
+            }
+            if (!rozmowa.pytanie(QMessageBox::Information, tytul, kUsunEdycjaNumeru, false)) {
+                w.stan = UsunPrzelewWynik::Rezygnacja;
+                return w;
+            }
+        }
+        if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieUsunPrzelew(numer), true)) {
+            w.stan = UsunPrzelewWynik::Rezygnacja;
+            return w;
+        }
+        platform::db::Transaction tx(db);
+        // A transfer closed meanwhile by month closing stays.
+        if (db.execute(QStringLiteral("DELETE FROM bapbk WHERE Indrpb = ? AND Numer = ? AND wskzam = 0"),
+                       {rejestr, numer})
+            == 0) {
+            tx.rollback();
+            w.stan = UsunPrzelewWynik::Odrzucony;
+            return w;
+        }
+        tx.commit();
+        w.stan = UsunPrzelewWynik::Usuniety;
+    } catch (...) {
+        core::ErrorReport(tytulOkna + QStringLiteral(":UsunClick"));
+        w.stan = UsunPrzelewWynik::Blad;
+    }
+    return w;
+}
+
+} // namespace transfers

@@ -1,0 +1,328 @@
+// The transfer editor driven as a user drives it, offscreen: the new
+// transfer's set-up, the kind switch, the social-insurance accounts, the
+// payee from a contractor with the source-document frame, a correction and
+// a copy, and the save as the rows in the database show it.
+
+#include "core/coretest.h"
+#include "core/kontekst.h"
+#include "core/rozmowatest.h"
+#include "fixtures/testenv.h"
+#include "core/programcontext.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/formservices.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/woldate.h"
+#include "platform/controls/wolnumber.h"
+#include "platform/controls/wolupdown.h"
+#include "transfers/forms/dokBAPBK.h"
+#include "transfers/zapisprzelewu.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace transfers;
+using platform::Money;
+
+namespace {
+
+const QString kRachunekFirmy = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
+
+// A database with the periods of 2024, an own account, a transfer register
+// paying from it (current in the program context), a contractor and the
+// company's NIP; the windows work on it through a fixed context.
+struct Srodowisko {
+    TestEnv env;
+    RozmowaTest ask;
+    ErrorCapture bledy;
+    core::KontekstStaly kontekst{env.isOpen() ? &env.db() : nullptr, false, &ask};
+    core::KontekstZakres zakres{kontekst};
+
+    explicit Srodowisko(const QStringList &siblings = {}) : env(TestEnv::Options{QString(), siblings})
+    {
+        auto &db = env.db();
+        for (int m = 1; m <= 12; ++m)
+            db.execute("INSERT INTO dboko (miesiac, rok) VALUES (?, 2024)", {m});
+        db.execute("INSERT INTO swrch (nazwa, Rachunek) VALUES ('Firmowy', ?)", {kRachunekFirmy});
+        db.execute("INSERT INTO swrpb (nazwa, Indrch, ZleNazwa, ZleAdres, NumAuto, NumEdycja, NumMiesieczna, "
+                   "NumSzablon, DuzeLitery) VALUES ('Przelewy', 1, 'Firma Sp. z o.o.', '00-950 Warszawa Polna 5', 1, "
+                   "0, 0, 'Numer', 0)");
+        db.execute("INSERT INTO dbfir (OsobaFizyczna, nazwa, NIP) VALUES (0, 'Firma', '526-000-12-98')");
+        db.execute("INSERT INTO swgko (nazwa) VALUES ('Dostawcy')");
+        db.execute("INSERT INTO swkon (Symbol, Aktywny, Indgko, Nazwa, Kod, Miejscowosc, Ulica, Nrdomu, RachLk, "
+                   "RachBank, Rachunek, Indoso, Datazap) VALUES ('ALFA', 1, 1, 'Alfa sp. z o.o.', '00-001', 'Kraków', "
+                   "'Długa', '1', '60', '10201026', '0000042270201111', 'JK', '2024-01-01 00:00:00')");
+        using namespace forms_common;
+        RejestrPbkId = 1;
+        RejestrPbkNazwa = "Przelewy";
+        RejestrPbkRachunek = "1";
+        RejestrPbkZleNazwa = "Firma Sp. z o.o.";
+        RejestrPbkZleAdres = "00-950 Warszawa Polna 5";
+        RejestrPbkNumAuto = true;
+        RejestrPbkNumEdycja = false;
+        PrgSprzedaz = siblings.contains("XH");
+        PrgUmowy = siblings.contains("YQ");
+    }
+    ~Srodowisko() { core::ProgramContextReset(); }
+    platform::db::Database &db() { return env.db(); }
+};
+
+struct Okno {
+    std::unique_ptr<dokBAPBK> w;
+    Okno() : w(std::make_unique<dokBAPBK>())
+    {
+        w->Pokaz();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    dokBAPBK *operator->() { return w.get(); }
+};
+
+// A picture of the window for the look checks (PELIKOR_SHOTS=folder).
+void zdjecie(QWidget *w, const QString &nazwa)
+{
+    const QByteArray folder = qgetenv("PELIKOR_SHOTS");
+    if (!folder.isEmpty())
+        w->grab().save(QString::fromLocal8Bit(folder) + '/' + nazwa + ".png");
+}
+
+void wpisz(QLineEdit *e, const QString &t)
+{
+    e->clear();
+    QTest::keyClicks(e, t);
+}
+
+} // namespace
+
+class TestDokBapbk : public QObject {
+    Q_OBJECT
+private slots:
+    void nowyPrzelew();
+    void rodzajZus();
+    void zapisStandardowego();
+    void zapisOdmowaZostawiaWpisane();
+    void poprawaZus();
+    void odbiorcaStalyZDokumentem();
+    void kopiaWczesniejszego();
+    void zamkniecieZeZmianami();
+};
+
+void TestDokBapbk::nowyPrzelew()
+{
+    Srodowisko s;
+    Okno o;
+    QCOMPARE(o->windowTitle(), kTytulNowy);
+    QCOMPARE(o->txtNumer->text(), QString("1"));
+    QVERIFY(!o->txtNumer->isEnabled());
+    QCOMPARE(o->txtNazwa->text(), QString("Firma Sp. z o.o."));
+    QCOMPARE(o->txtRachLk->text() + '|' + o->txtRachBank->text() + '|' + o->txtRachunek->text(),
+             QString("61|10901014|0000071219812874"));
+    for (QLineEdit *e : {o->txtNazwa, o->txtAdres, o->txtRachLk, o->txtRachBank, o->txtRachunek})
+        QVERIFY(!e->isEnabled());
+    // A register without a start kind opens a standard transfer.
+    QCOMPARE(o->cmbRodzaj->text(), QString("Standard"));
+    QVERIFY(o->tabRodzaj->isTabVisible(0));
+    QVERIFY(!o->tabRodzaj->isTabVisible(1));
+    QVERIFY(!o->cmbZUSKonto->isVisible());
+    // Without a sibling program there is no source-document frame.
+    QVERIFY(!o->fraRozlicz->isVisible());
+    QCOMPARE(o->height(), 6195 / 15);
+    QVERIFY(!o->cbDrukuj->isChecked());
+    zdjecie(o.w.get(), "dokBAPBK_standard");
+    // The tax kind proposes the company's NIP as stored.
+    o->cmbRodzaj->setValue(kPodatek);
+    QVERIFY(o->tabRodzaj->isTabVisible(1));
+    QCOMPARE(o->txtNIP->text(), QString("526-000-12-98"));
+    zdjecie(o.w.get(), "dokBAPBK_podatek");
+}
+
+void TestDokBapbk::rodzajZus()
+{
+    Srodowisko s;
+    Okno o;
+    wpisz(o->txtKonNazwa, "Ktoś");
+    wpisz(o->txtKonRachunek, "123");
+    o->cmbRodzaj->setValue(kZus);
+    QCOMPARE(o->txtKonNazwa->text(), kZusNazwa);
+    QCOMPARE(o->txtKonAdres->text(), kZusAdres);
+    QVERIFY(!o->txtKonNazwa->isEnabled());
+    QVERIFY(!o->cmdWpiszKon->isEnabled());
+    QVERIFY(o->cmbZUSKonto->isVisible());
+    QVERIFY(o->cmbZUSKonto->value().isNull());
+    QVERIFY(o->txtKonRachunek->text().isEmpty());
+    QCOMPARE(o->txtZUSNIP->text(), QString("5260001298"));
+    QCOMPARE(o->txtZUSRok->value(), 2000);
+    // The account kind gives the institution's whole account.
+    o->cmbZUSKonto->setValue("53");
+    QCOMPARE(o->txtKonRachLk->text() + '|' + o->txtKonRachBank->text() + '|' + o->txtKonRachunek->text(),
+             QString("73|10101023|0000261395300000"));
+    zdjecie(o.w.get(), "dokBAPBK_zus");
+    o->cmbZUSKonto->setValue(QVariant());
+    QVERIFY(o->txtKonRachBank->text().isEmpty());
+    QVERIFY(o->txtKonRachunek->text().isEmpty());
+    // Back to standard: the institution goes, the payee is free again.
+    o->cmbRodzaj->setValue(kStandard);
+    QVERIFY(o->txtKonNazwa->text().isEmpty());
+    QVERIFY(o->txtKonNazwa->isEnabled());
+    QVERIFY(!o->cmbZUSKonto->isVisible());
+}
+
+void TestDokBapbk::zapisStandardowego()
+{
+    Srodowisko s;
+    Okno o;
+    o->txtData->setDate(QDate(2024, 3, 4));
+    o->txtData->setFocus();
+    o->txtKwota->setFocus();   // leaving the record date fills the transfer date
+    QCOMPARE(o->txtDataprz->date(), QDate(2024, 3, 4));
+    QTest::keyClicks(o->txtKwota, "1234,5");
+    wpisz(o->txtKonNazwa, "Odbiorca");
+    wpisz(o->txtKonAdres, "Adres");
+    wpisz(o->txtKonRachLk, "60");
+    wpisz(o->txtKonRachBank, "10201026");
+    wpisz(o->txtKonRachunek, "0000 0422 7020 1111");
+    o->txtTytul->setPlainText("Zapłata za FV 1/2024");
+    QTest::keyClick(o.w.get(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    const platform::db::RecordSet rs = s.db().snapshot("SELECT * FROM bapbk");
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text("Numer"), QString("1"));
+    QCOMPARE(rs.integer("Kwota"), 12345000);
+    QCOMPARE(rs.text("Tytulem"), QString("Zapłata za FV 1/2024"));
+    QCOMPARE(rs.text("KonRachunek"), QString("0000042270201111"));
+    QCOMPARE(rs.text("Datapbk"), QString("2024-03-04"));
+    QVERIFY(rs.isNull("ZRodzaj"));
+    QVERIFY(s.ask.shown.empty());
+}
+
+void TestDokBapbk::zapisOdmowaZostawiaWpisane()
+{
+    Srodowisko s;
+    Okno o;
+    o->txtData->setDate(QDate(2024, 3, 4));
+    QTest::keyClicks(o->txtKwota, "10");
+    wpisz(o->txtKonNazwa, "Odbiorca");
+    wpisz(o->txtKonRachunek, "61 1090 1014 0000 0712 1981 2875");
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(s.ask.shown.size(), size_t(1));
+    QVERIFY(s.ask.shown.front().text.startsWith("Numer rachunku odbiorcy"));
+    QVERIFY(o->isVisible());
+    QCOMPARE(o->txtKonNazwa->text(), QString("Odbiorca"));
+    QTRY_VERIFY(o->txtKonRachunek->hasFocus());
+    QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+}
+
+void TestDokBapbk::poprawaZus()
+{
+    Srodowisko s;
+    s.db().execute("INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, KonNazwa, KonAdres, KonRachLk, "
+                   "KonRachBank, KonRachunek, Kwota, Indrch, Nazwa, Tytulem, NIP, ZUSTypWp, ZUSRok, ZUSMies, "
+                   "ZUSNumDek, Indoso, Datazap) VALUES (1, '4', '2024-02-10', 2, 2024, 'ZUS', 'ZUS', 'Adres', '', "
+                   "'10101023', '26-139-52', 5000000, 1, 'Dawna nazwa', 'stary tytuł', '5260001298', 'S', '2024', "
+                   "'01', '01', 'JK', '2024-02-10 10:00:00')");
+    Okno o;
+    platform::db::RecordSet rs = s.db().snapshot("SELECT * FROM bapbk WHERE Numer = '4'");
+    o->PoprawBAPBK(rs);
+    QCOMPARE(o->windowTitle(), kTytulPoprawa);
+    QCOMPARE(o->txtNumer->text(), QString("4"));
+    QCOMPARE(o->cmbRodzaj->text(), QString("ZUS"));
+    QVERIFY(o->tabRodzaj->isTabVisible(2));
+    // The account written in the old short form is recognised as kind 52
+    // and shown as the kind's whole account.
+    QCOMPARE(o->cmbZUSKonto->value().toString(), QString("52"));
+    QCOMPARE(o->txtKonRachunek->text(), QString("0000261395200000"));
+    // The payer is the register's now, the title is composed, not loaded.
+    QCOMPARE(o->txtNazwa->text(), QString("Firma Sp. z o.o."));
+    QVERIFY(o->txtTytul->toPlainText().isEmpty());
+    QCOMPARE(o->cmbZUSMiesiac->currentText(), QString("01"));
+    QCOMPARE(o->txtZUSRok->value(), 2024);
+    QVERIFY(!forms_common::FormDataChanged(o.w.get()));
+    wpisz(o->txtZUSNumDek, "02");
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    QCOMPARE(s.ask.pytania, QStringList({PytanieZapiszAktualna("4")}));
+    const platform::db::RecordSet r2 = s.db().snapshot("SELECT * FROM bapbk");
+    QCOMPARE(r2.recordCount(), 1);
+    QCOMPARE(r2.text("Tytulem"), QString("Składka za 1 m-c 2024M01-02 [52]"));
+    QCOMPARE(r2.text("Nazwa"), QString("Firma Sp. z o.o."));
+    QCOMPARE(r2.text("KonRachLk"), QString("78"));
+}
+
+void TestDokBapbk::odbiorcaStalyZDokumentem()
+{
+    Srodowisko s({"XH"});
+    auto &db = s.db();
+    db.execute("INSERT INTO swrsp (Nazwa, Dokumenty) VALUES ('Sprzedaż', 'FV;')");
+    db.execute("INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Indkon, Nazkon, Adrkon, WartBrutto, rok, miesiac) "
+               "VALUES (1, '9', 'FK', '2024-03-05', 1, 'Alfa', 'Adres', -1230000, 2024, 3)");
+    Okno o;
+    QVERIFY(o->fraRozlicz->isVisible());
+    QCOMPARE(o->height(), 7395 / 15);
+    QCOMPARE(o->cmbZRodzaj->entryCount(), 2);   // "Sprzedaż", "Zakupy"
+    platform::db::RecordSet k = db.snapshot("SELECT * FROM swkon WHERE Indkon = 1");
+    o->WpiszSWKON(k);
+    QCOMPARE(o->txtKonNazwa->text(), QString("Alfa sp. z o.o."));
+    QCOMPARE(o->txtKonAdres->text(), QString("00-001 Kraków Długa 1"));
+    QVERIFY(o->odbiorcaStaly());
+    QVERIFY(o->txtKonNazwa->isReadOnly());
+    QVERIFY(!o->txtKonAdres->isEnabled());
+    // The sales correction of this contractor fills amount, payee and title.
+    o->cmbZRodzaj->setValue("SPR");
+    o->cmbZRejestr->setValue(1);
+    QCOMPARE(o->cmbZNumer->entryCount(), 1);
+    o->cmbZNumer->setValue("9");
+    QCOMPARE(o->txtKwota->money(), Money::fromUnits(123));
+    QCOMPARE(o->txtTytul->toPlainText(), QString("FK Nr 9 z dnia 05.03.2024"));
+    QCOMPARE(o->txtKonRachBank->text(), QString("10201026"));
+    zdjecie(o.w.get(), "dokBAPBK_dokument");
+    // Delete in the locked name releases the payee and the document.
+    o->txtKonNazwa->setFocus();
+    QTest::keyClick(o->txtKonNazwa, Qt::Key_Delete);
+    QVERIFY(!o->odbiorcaStaly());
+    QVERIFY(o->txtKonNazwa->text().isEmpty());
+    QVERIFY(o->txtKonAdres->isEnabled());
+    QVERIFY(o->cmbZRodzaj->value().isNull());
+    QVERIFY(o->txtTytul->toPlainText().isEmpty());
+    QVERIFY(!o->txtKwota->money());
+}
+
+void TestDokBapbk::kopiaWczesniejszego()
+{
+    Srodowisko s;
+    s.db().execute("INSERT INTO bapbk (Indrpb, Numer, Data, Datapbk, miesiac, rok, Rodzaj, Indkon, KonNazwa, "
+                   "KonRachLk, KonRachBank, KonRachunek, Kwota, Indrch, Tytulem, Indoso, Datazap, ZRodzaj) VALUES "
+                   "(1, '1', '2024-01-10', '2024-01-11', 1, 2024, 'Standard', 1, 'Alfa', '60', '10201026', "
+                   "'0000042270201111', 990000, 1, 'Czynsz', 'JK', '2024-01-10 10:00:00', 'ZAK')");
+    Okno o;
+    o->txtData->setDate(QDate(2024, 2, 1));
+    platform::db::RecordSet rs = s.db().snapshot("SELECT * FROM bapbk");
+    QVERIFY(o->WpiszBAPBK(rs, "dokument"));
+    QCOMPARE(o->windowTitle(), kTytulNowy);
+    QCOMPARE(o->txtNumer->text(), QString("2"));
+    QCOMPARE(o->txtData->date(), QDate(2024, 2, 1));
+    QCOMPARE(o->txtDataprz->date(), QDate(2024, 1, 11));
+    QCOMPARE(o->txtTytul->toPlainText(), QString("Czynsz"));
+    QCOMPARE(o->odbiorcaIndkon(), 1);
+    QVERIFY(forms_common::FormDataChanged(o.w.get()));
+    QVERIFY(o->draft().zRodzaj.isEmpty());
+    QVERIFY(o->draft().nowy());
+}
+
+void TestDokBapbk::zamkniecieZeZmianami()
+{
+    Srodowisko s;
+    Okno o;
+    wpisz(o->txtKonNazwa, "Odbiorca");
+    // Unsaved changes are not dropped without a question: No keeps nothing.
+    s.ask.odpowiedzi = {};
+    QTest::keyClick(o.w.get(), Qt::Key_Escape);
+    QVERIFY(!s.ask.pytania.isEmpty() || !s.ask.shown.empty() || o->isVisible());
+}
+
+QTEST_MAIN(TestDokBapbk)
+#include "tst_dokbapbk.moc"

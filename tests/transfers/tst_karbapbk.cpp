@@ -1,0 +1,188 @@
+// The transfer list and the transfer picker driven offscreen: the list of
+// the current register and month with its quick filters and sum row, the
+// row refresh after a save that keeps an applied filter, the deletion, the
+// rights that gate New and Delete, and the picker's hand-over to the
+// editor.
+
+#include "oknaprzelewow.h"
+#include "forms_common/grid/gridmodel.h"
+#include "transfers/forms/dajBAPBK.h"
+#include "transfers/forms/karBAPBK.h"
+
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace transfers;
+
+namespace {
+
+void dodaj(platform::db::Database &db, const QString &numer, const QDate &data, const QString &rodzaj,
+           const QString &nazwa, qint64 zlote)
+{
+    db.execute("INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, KonNazwa, KonRachLk, KonRachBank, "
+               "KonRachunek, Kwota, Indrch, Tytulem, Indoso, Datazap) VALUES (1, ?, ?, ?, ?, ?, ?, '60', '10201026', "
+               "'0000042270201111', ?, 1, 'Tytuł', 'JK', '2024-01-01 00:00:00')",
+               {numer, data, data.month(), data.year(), rodzaj, nazwa, zlote * 10000});
+}
+
+QStringList numery(KarOkno *w)
+{
+    QStringList n;
+    for (int r = 0; r < w->DataSource()->rowCount(); ++r)
+        n << w->DataSource()->rowValues(r).at(2).toString();
+    return n;
+}
+
+struct Lista {
+    Srodowisko s;
+    std::unique_ptr<karBAPBK> w;
+    explicit Lista(const QString &poziom = QStringLiteral("E+W")) : s({}, poziom)
+    {
+        auto &db = s.db();
+        dodaj(db, "1", QDate(2024, 3, 1), "Standard", "Alfa", 100);
+        dodaj(db, "2", QDate(2024, 3, 2), "Podatek", "Urząd Skarbowy", 200);
+        dodaj(db, "3", QDate(2024, 3, 3), "Standard", "Beta", 300);
+        dodaj(db, "4", QDate(2024, 4, 1), "Standard", "Alfa", 400);
+        core::OkresMiesiac = 3;
+        core::OkresRok = 2024;
+        w = std::make_unique<karBAPBK>();
+        w->show();
+    }
+};
+
+} // namespace
+
+using forms_common::KarOkno;
+
+class TestKarBapbk : public QObject {
+    Q_OBJECT
+private slots:
+    void lista();
+    void odswiezenieWierszaZachowujeFiltr();
+    void usuwanie();
+    void prawa();
+    void wybor();
+};
+
+void TestKarBapbk::lista()
+{
+    Lista l;
+    QCOMPARE(l.w->windowTitle(), QString("Kartoteka przelewów"));
+    // The default order "1" is the kind's text.
+    QCOMPARE(l.w->SortOrder(), QString("1"));
+    QCOMPARE(numery(l.w.get()), QStringList({"2", "1", "3"}));
+    QCOMPARE(l.w->grid()->model()->headerData(11, Qt::Horizontal).toString(), QString("Kwota"));
+    zdjecie(l.w.get(), "karBAPBK");
+    // Choosing a kind lists it at once.
+    l.w->cmbRodzaj->setValue(kPodatek);
+    emit l.w->cmbRodzaj->userEdited();
+    QCOMPARE(numery(l.w.get()), QStringList({"2"}));
+    QCOMPARE(l.w->FiltrOpis(), QString("Rodzaj = Podatek; Okres obliczeniowy = 3.2024; "));
+    l.w->cmbRodzaj->setValue(QVariant());
+    wpisz(l.w->txtNazkon, "alf");
+    QTest::keyClick(l.w->txtNazkon, Qt::Key_Return);
+    QCOMPARE(numery(l.w.get()), QStringList({"1"}));
+    // No period: every month.
+    l.w->txtNazkon->clear();
+    core::OkresMiesiac = 0;
+    core::OkresRok = 0;
+    l.w->MonthChange();
+    QCOMPARE(l.w->DataSource()->rowCount(), 4);
+    // The sum row: the count under "Rodzaj", the total under "Kwota".
+    l.w->KarSumuj(true);
+    QTRY_COMPARE(l.w->gridSuma()->item(0, 1) ? l.w->gridSuma()->item(0, 1)->text() : QString(), QString("4"));
+    QCOMPARE(l.w->gridSuma()->item(0, 12)->text(), QString("1 000,00"));
+}
+
+void TestKarBapbk::odswiezenieWierszaZachowujeFiltr()
+{
+    Lista l;
+    l.w->KarRefresh(true, QStringLiteral(" And ( bapbk.KonNazwa Like 'Alfa*' )"), {}, QStringLiteral("Alfa ; "),
+                    QStringLiteral("Tylko Alfa"));
+    QCOMPARE(numery(l.w.get()), QStringList({"1"}));
+    // A correction saved in the editor refreshes the list with the filter kept.
+    QTest::mouseClick(l.w->cmdPopraw, Qt::LeftButton);
+    dokBAPBK *e = l.w->edytor();
+    QVERIFY(e);
+    QTRY_VERIFY(e->isVisible());
+    QCOMPARE(e->txtNumer->text(), QString("1"));
+    e->txtKwota->setMoney(platform::Money::fromUnits(150));
+    QTest::mouseClick(e->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->isVisible(), 10000);
+    QCOMPARE(l.w->Filtr().nazwa, QString("Tylko Alfa"));
+    QCOMPARE(numery(l.w.get()), QStringList({"1"}));
+    QCOMPARE(l.w->biezacyWiersz(), 0);
+    QCOMPARE(l.s.db().scalar("SELECT Kwota FROM bapbk WHERE Numer = '1'").toLongLong(), 1500000);
+}
+
+void TestKarBapbk::usuwanie()
+{
+    Lista l;
+    l.w->setBiezacyWiersz(1);   // transfer 1, not the last of the year
+    l.s.ask.odpowiedzi = {false};
+    QTest::mouseClick(l.w->cmdUsun, Qt::LeftButton);
+    QCOMPARE(l.s.ask.pytania.back(), PytanieUsunTylkoOstatni("4"));
+    QCOMPARE(l.w->DataSource()->rowCount(), 3);
+    l.s.db().execute("DELETE FROM bapbk WHERE Numer = '4'");
+    l.w->KarRefresh(false);
+    l.w->setBiezacyWiersz(2);   // transfer 3, now the last
+    l.s.ask.odpowiedzi = {true};
+    QTest::mouseClick(l.w->cmdUsun, Qt::LeftButton);
+    QCOMPARE(l.s.ask.pytania.back(), PytanieUsunPrzelew("3"));
+    QCOMPARE(numery(l.w.get()), QStringList({"2", "1"}));
+}
+
+void TestKarBapbk::prawa()
+{
+    Lista l;
+    l.s.kontekst.widokTylko = true;
+    l.w->RejestrChange();
+    QVERIFY(!l.w->cmdNowy->isEnabled());
+    QVERIFY(!l.w->cmdUsun->isEnabled());
+    l.w->cmdNowy_Click();
+    l.w->cmdUsun_Click();
+    QVERIFY(!l.w->edytor());
+    QCOMPARE(l.w->DataSource()->rowCount(), 3);
+    // A transfer still opens to be looked at, without a save.
+    l.w->cmdPopraw_Click();
+    QVERIFY(l.w->edytor());
+    QTRY_VERIFY(l.w->edytor()->isVisible());
+    QVERIFY(!l.w->edytor()->cmdZapisz->isEnabled());
+}
+
+void TestKarBapbk::wybor()
+{
+    Srodowisko s;
+    auto &db = s.db();
+    dodaj(db, "1", QDate(2024, 1, 10), "Standard", "Alfa", 100);
+    dodaj(db, "2", QDate(2024, 2, 10), "Standard", "Beta", 250);
+    db.execute("INSERT INTO swrpb (nazwa, NumAuto, NumEdycja, NumMiesieczna, NumSzablon, DuzeLitery) VALUES "
+               "('Ukryty', 1, 0, 0, 'Numer', 0)");
+    Okno o;
+    o->txtData->setDate(QDate(2024, 3, 1));
+    QTest::mouseClick(o->cmdWczytaj, Qt::LeftButton);
+    dajBAPBK *p = dajBAPBK::Zaladowany();
+    QVERIFY(p);
+    QTRY_VERIFY(p->isVisible());
+    QCOMPARE(p->windowTitle(), QString("Wczytaj przelew"));
+    QCOMPARE(p->cmbRejestr->value().toInt(), 1);
+    QCOMPARE(p->DataSource()->rowCount(), 2);
+    zdjecie(p, "dajBAPBK");
+    wpisz(p->txtNazwa, "Bet");
+    QTest::keyClick(p->txtNazwa, Qt::Key_Return);
+    QCOMPARE(p->DataSource()->rowCount(), 1);
+    p->setBiezacyWiersz(0);
+    QTest::mouseClick(p->cmdWpisz, Qt::LeftButton);
+    QTRY_VERIFY(!p->isVisible());
+    QCOMPARE(o->txtKonNazwa->text(), QString("Beta"));
+    QCOMPARE(o->txtKwota->money(), platform::Money::fromUnits(250));
+    QCOMPARE(o->txtNumer->text(), QString("3"));
+    // The next "Wczytaj" finds the picker as it was.
+    QTest::mouseClick(o->cmdWczytaj, Qt::LeftButton);
+    QTRY_VERIFY(p->isVisible());
+    QCOMPARE(p->txtNazwa->text(), QString("Bet"));
+    p->close();
+}
+
+QTEST_MAIN(TestKarBapbk)
+#include "tst_karbapbk.moc"
