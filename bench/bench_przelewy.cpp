@@ -1,5 +1,7 @@
-// The save of a transfer into a register of 200,000 transfers, in an
-// encrypted database.
+// The save of a transfer into a register of 200,000 transfers, and the
+// transfer windows over it (the editor opening on a new transfer, the list
+// opening on the current month, the picker opening on the register, a quick
+// filter of the list), in an encrypted database.
 //
 //   bench_przelewy [--benchmark_filter=...]
 //
@@ -14,15 +16,23 @@
 #include "bazomir/wizard.h"
 #include "core/baza.h"
 #include "core/logowanie.h"
+#include "core/kontekst.h"
+#include "core/programcontext.h"
 #include "core/rozmowa.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/grid/gridmodel.h"
 #include "platform/db/database.h"
 #include "numbering/numbering.h"
+#include "transfers/forms/dajBAPBK.h"
+#include "transfers/forms/dokBAPBK.h"
+#include "transfers/forms/karBAPBK.h"
 #include "transfers/zapisprzelewu.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDate>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -37,6 +47,11 @@ struct Cisza : core::Rozmowa {
         std::fprintf(stderr, "komunikat: %s\n", qPrintable(text));
     }
     bool pytanie(QMessageBox::Icon, const QString &, const QString &, bool) override { return true; }
+    QMessageBox::StandardButton pytanieTakNieAnuluj(QMessageBox::Icon, const QString &, const QString &,
+                                                    QMessageBox::StandardButton) override
+    {
+        return QMessageBox::No;
+    }
 };
 
 // The main window's database combo points at the one database of the list.
@@ -86,6 +101,16 @@ struct Fixture {
         core::UzytkownikPoziom = QStringLiteral("E+W");
         core::UzytkownikAktywny = true;
         rejestr = {1, true, false, QStringLiteral("1")};
+        // The program context the windows read: the register current, the
+        // last month of the register as the period.
+        core::RejestrPbkId = 1;
+        core::RejestrPbkNazwa = QStringLiteral("Przelewy");
+        core::RejestrPbkRachunek = QStringLiteral("1");
+        core::RejestrPbkZleNazwa = QStringLiteral("Firma");
+        core::RejestrPbkNumAuto = true;
+        core::RejestrPbkNumEdycja = false;
+        core::OkresMiesiac = 11;
+        core::OkresRok = 2026;
         przelew.numer = QStringLiteral("1/2026");
         przelew.numerTylkoDoOdczytu = true;
         przelew.data = QDate(2026, 12, 1);
@@ -142,6 +167,84 @@ void BM_NumerOstatni(benchmark::State &state)
     }
 }
 BENCHMARK(BM_NumerOstatni)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---- the windows ----------------------------------------------------------------
+
+// The editor made and shown on a new transfer: the payer, the next number
+// of the year, the start kind.
+void BM_EdytorNowy(benchmark::State &state)
+{
+    Cisza cisza;
+    core::KontekstStaly kontekst(&core::BazaDb, false, &cisza);
+    core::KontekstZakres zakres(kontekst);
+    for (auto _ : state) {
+        auto w = std::make_unique<transfers::dokBAPBK>();
+        w->show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w->txtNumer->text());
+    }
+}
+BENCHMARK(BM_EdytorNowy)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The list made and shown on the current month (about 2,000 transfers).
+void BM_ListaPrzelewow(benchmark::State &state)
+{
+    Cisza cisza;
+    core::KontekstStaly kontekst(&core::BazaDb, false, &cisza);
+    core::KontekstZakres zakres(kontekst);
+    for (auto _ : state) {
+        auto w = std::make_unique<transfers::karBAPBK>();
+        w->resize(1366, 700);
+        w->show();
+        w->repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w->DataSource());
+    }
+}
+BENCHMARK(BM_ListaPrzelewow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The picker made over an editor and shown on the register: every one of
+// its 200,000 transfers, in the default order.
+void BM_WyborPrzelewu(benchmark::State &state)
+{
+    Cisza cisza;
+    core::KontekstStaly kontekst(&core::BazaDb, false, &cisza);
+    core::KontekstZakres zakres(kontekst);
+    transfers::dokBAPBK edytor;
+    for (auto _ : state) {
+        transfers::dajBAPBK *w = transfers::dajBAPBK::Otworz(&edytor, 1);
+        w->repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w->DataSource());
+        delete w;
+    }
+}
+BENCHMARK(BM_WyborPrzelewu)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A quick filter of the open list: the payee-name prefix, with the period
+// left out so that it runs over all 200,000.
+void BM_FiltrSzybki(benchmark::State &state)
+{
+    Cisza cisza;
+    core::KontekstStaly kontekst(&core::BazaDb, false, &cisza);
+    core::KontekstZakres zakres(kontekst);
+    const qint16 miesiac = core::OkresMiesiac;
+    core::OkresMiesiac = 0;
+    transfers::karBAPBK w;
+    w.resize(1366, 700);
+    w.show();
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        w.txtNazkon->setText(i++ % 2 ? QStringLiteral("Hurt") : QStringLiteral("Hurtownia Ł"));
+        w.cmdWybierz_Click();
+        w.repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w.DataSource());
+    }
+    core::OkresMiesiac = miesiac;
+}
+BENCHMARK(BM_FiltrSzybki)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

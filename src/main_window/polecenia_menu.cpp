@@ -15,6 +15,7 @@
 #include "main_window/gridpopupmenu.h"
 #include "main_window/mdiMenu.h"
 #include "main_window/pomoc.h"
+#include "transfers/forms/karBAPBK.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -337,7 +338,7 @@ const Polecenie kPolecenia[] = {
     {"mnuKarKasaRap", [](mdiMenu &) { cash::RaportyKasoweOtworz(); }},
     {"mnuKarBankDok", nullptr},          // bank statements: karBADOK
     {"mnuKarBankOper", nullptr},         // bank statements: karBAPOZ
-    {"mnuKarPrzelewy", nullptr},         // transfers: karBAPBK
+    {"mnuKarPrzelewy", [](mdiMenu &) { transfers::karBAPBK::Otworz(); }},
     {"mnuKarRoz", nullptr},              // cash desk: karKAROZ
     {"mnuKarSumuj", &sumujMenu},
     // "&Słownik"

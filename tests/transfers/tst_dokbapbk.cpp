@@ -3,101 +3,9 @@
 // payee from a contractor with the source-document frame, a correction and
 // a copy, and the save as the rows in the database show it.
 
-#include "core/coretest.h"
-#include "core/kontekst.h"
-#include "core/rozmowatest.h"
-#include "fixtures/testenv.h"
-#include "core/programcontext.h"
-#include "forms_common/context/programcontext.h"
-#include "forms_common/formservices.h"
-#include "platform/controls/wolcombo.h"
-#include "platform/controls/woldate.h"
-#include "platform/controls/wolnumber.h"
-#include "platform/controls/wolupdown.h"
-#include "transfers/forms/dokBAPBK.h"
-#include "transfers/zapisprzelewu.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QtTest>
+#include "oknaprzelewow.h"
 
 using namespace transfers;
-using platform::Money;
-
-namespace {
-
-const QString kRachunekFirmy = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
-
-// A database with the periods of 2024, an own account, a transfer register
-// paying from it (current in the program context), a contractor and the
-// company's NIP; the windows work on it through a fixed context.
-struct Srodowisko {
-    TestEnv env;
-    RozmowaTest ask;
-    ErrorCapture bledy;
-    core::KontekstStaly kontekst{env.isOpen() ? &env.db() : nullptr, false, &ask};
-    core::KontekstZakres zakres{kontekst};
-
-    explicit Srodowisko(const QStringList &siblings = {}) : env(TestEnv::Options{QString(), siblings})
-    {
-        auto &db = env.db();
-        for (int m = 1; m <= 12; ++m)
-            db.execute("INSERT INTO dboko (miesiac, rok) VALUES (?, 2024)", {m});
-        db.execute("INSERT INTO swrch (nazwa, Rachunek) VALUES ('Firmowy', ?)", {kRachunekFirmy});
-        db.execute("INSERT INTO swrpb (nazwa, Indrch, ZleNazwa, ZleAdres, NumAuto, NumEdycja, NumMiesieczna, "
-                   "NumSzablon, DuzeLitery) VALUES ('Przelewy', 1, 'Firma Sp. z o.o.', '00-950 Warszawa Polna 5', 1, "
-                   "0, 0, 'Numer', 0)");
-        db.execute("INSERT INTO dbfir (OsobaFizyczna, nazwa, NIP) VALUES (0, 'Firma', '526-000-12-98')");
-        db.execute("INSERT INTO swgko (nazwa) VALUES ('Dostawcy')");
-        db.execute("INSERT INTO swkon (Symbol, Aktywny, Indgko, Nazwa, Kod, Miejscowosc, Ulica, Nrdomu, RachLk, "
-                   "RachBank, Rachunek, Indoso, Datazap) VALUES ('ALFA', 1, 1, 'Alfa sp. z o.o.', '00-001', 'Kraków', "
-                   "'Długa', '1', '60', '10201026', '0000042270201111', 'JK', '2024-01-01 00:00:00')");
-        using namespace forms_common;
-        RejestrPbkId = 1;
-        RejestrPbkNazwa = "Przelewy";
-        RejestrPbkRachunek = "1";
-        RejestrPbkZleNazwa = "Firma Sp. z o.o.";
-        RejestrPbkZleAdres = "00-950 Warszawa Polna 5";
-        RejestrPbkNumAuto = true;
-        RejestrPbkNumEdycja = false;
-        PrgSprzedaz = siblings.contains("XH");
-        PrgUmowy = siblings.contains("YQ");
-    }
-    ~Srodowisko() { core::ProgramContextReset(); }
-    platform::db::Database &db() { return env.db(); }
-};
-
-struct Okno {
-    std::unique_ptr<dokBAPBK> w;
-    Okno() : w(std::make_unique<dokBAPBK>())
-    {
-        w->Pokaz();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    }
-    dokBAPBK *operator->() { return w.get(); }
-};
-
-// A picture of the window for the look checks (PELIKOR_SHOTS=folder).
-void zdjecie(QWidget *w, const QString &nazwa)
-{
-    const QByteArray folder = qgetenv("PELIKOR_SHOTS");
-    if (!folder.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(folder) + '/' + nazwa + ".png");
-}
-
-void wpisz(QLineEdit *e, const QString &t)
-{
-    e->clear();
-    QTest::keyClicks(e, t);
-}
-
-} // namespace
 
 class TestDokBapbk : public QObject {
     Q_OBJECT
@@ -317,11 +225,20 @@ void TestDokBapbk::zamkniecieZeZmianami()
 {
     Srodowisko s;
     Okno o;
-    wpisz(o->txtKonNazwa, "Odbiorca");
-    // Unsaved changes are not dropped without a question: No keeps nothing.
-    s.ask.odpowiedzi = {};
+    o->txtKonNazwa->setFocus();
+    QTest::keyClicks(o->txtKonNazwa, "Odbiorca");
+    // Unsaved changes are not dropped without a question: Cancel stays.
+    s.boxes.odpowiedz = QMessageBox::Cancel;
     QTest::keyClick(o.w.get(), Qt::Key_Escape);
-    QVERIFY(!s.ask.pytania.isEmpty() || !s.ask.shown.empty() || o->isVisible());
+    QCOMPARE(s.boxes.shown.size(), size_t(1));
+    QCOMPARE(s.boxes.shown.back().text, forms_common::kPytanieZmiany);
+    QVERIFY(o->isVisible());
+    QCOMPARE(o->txtKonNazwa->text(), QString("Odbiorca"));
+    // No: closed, nothing saved.
+    s.boxes.odpowiedz = QMessageBox::No;
+    QTest::mouseClick(o->cmdZamknij, Qt::LeftButton);
+    QTRY_VERIFY(!o->isVisible());
+    QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
 }
 
 QTEST_MAIN(TestDokBapbk)

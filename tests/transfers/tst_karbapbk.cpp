@@ -8,11 +8,13 @@
 #include "forms_common/grid/gridmodel.h"
 #include "transfers/forms/dajBAPBK.h"
 #include "transfers/forms/karBAPBK.h"
+#include "dictionaries/dajSWKON.h"
 
 #include <QTableView>
 #include <QTableWidget>
 
 using namespace transfers;
+using forms_common::KarOkno;
 
 namespace {
 
@@ -52,12 +54,13 @@ struct Lista {
 
 } // namespace
 
-using forms_common::KarOkno;
-
 class TestKarBapbk : public QObject {
     Q_OBJECT
 private slots:
     void lista();
+    void nowyPrzelewZKlawiatury();
+    void odbiorcaZWyboruKontrahenta();
+    void przekazanieZRozrachunkow();
     void odswiezenieWierszaZachowujeFiltr();
     void usuwanie();
     void prawa();
@@ -94,6 +97,104 @@ void TestKarBapbk::lista()
     QCOMPARE(l.w->gridSuma()->item(0, 12)->text(), QString("1 000,00"));
 }
 
+void TestKarBapbk::nowyPrzelewZKlawiatury()
+{
+    Lista l;
+    QTest::mouseClick(l.w->cmdNowy, Qt::LeftButton);
+    dokBAPBK *e = l.w->edytor();
+    QVERIFY(e);
+    QTRY_VERIFY(e->isVisible());
+    QCOMPARE(e->windowTitle(), kTytulNowy);
+    QCOMPARE(e->txtNumer->text(), QString("5"));
+    e->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(e));
+    // The record date typed over the proposal; leaving it gives the transfer
+    // date too.
+    e->txtData->setFocus();
+    QTest::keyClick(e->txtData, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(e->txtData, "20.03.2024");
+    QTest::keyClick(e->txtData, Qt::Key_Tab);
+    QTRY_COMPARE(e->txtDataprz->date(), QDate(2024, 3, 20));
+    e->txtKwota->setFocus();
+    QTest::keyClicks(e->txtKwota, "1250,40");
+    e->txtKonNazwa->setFocus();
+    QTest::keyClicks(e->txtKonNazwa, "Gamma S.A.");
+    e->txtKonAdres->setFocus();
+    pisz(e->txtKonAdres, "31-000 Kraków Rynek 1");
+    e->txtKonRachLk->setFocus();
+    QTest::keyClicks(e->txtKonRachLk, "60");
+    e->txtKonRachBank->setFocus();
+    QTest::keyClicks(e->txtKonRachBank, "10201026");
+    e->txtKonRachunek->setFocus();
+    QTest::keyClicks(e->txtKonRachunek, "0000 0422 7020 1111");
+    e->txtTytul->setFocus();
+    QTest::keyClicks(e->txtTytul, "FV 7/2024");
+    QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->isVisible(), 10000);
+    // Transfer 4 of April is later: the date question, answered Yes.
+    QCOMPARE(l.s.ask.pytania, QStringList({PytanieWczesniejszaData(QDate(2024, 4, 1))}));
+    const platform::db::RecordSet rs = l.s.db().snapshot("SELECT * FROM bapbk WHERE Numer = '5'");
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text("Rodzaj"), QString("Standard"));
+    QCOMPARE(rs.integer("Kwota"), 12504000);
+    QCOMPARE(rs.text("KonNazwa"), QString("Gamma S.A."));
+    QCOMPARE(rs.text("KonRachLk") + rs.text("KonRachBank") + rs.text("KonRachunek"),
+             QString("60102010260000042270201111"));
+    QCOMPARE(rs.text("Rachunek"), QString("0000071219812874"));
+    QCOMPARE(rs.text("Tytulem"), QString("FV 7/2024"));
+    QCOMPARE(rs.value("Data").toDate(), QDate(2024, 3, 20));
+    // The list shows it and stands on it.
+    QTRY_VERIFY(numery(l.w.get()).contains("5"));
+    QCOMPARE(l.w->DataSource()->rowValues(l.w->biezacyWiersz()).at(2).toString(), QString("5"));
+}
+
+void TestKarBapbk::odbiorcaZWyboruKontrahenta()
+{
+    Srodowisko s;
+    Okno o;
+    QTest::mouseClick(o->cmdWpiszKon, Qt::LeftButton);
+    dictionaries::dajSWKON *k = dictionaries::dajSWKON::Zaladowany();
+    QVERIFY(k);
+    QTRY_VERIFY(k->isVisible());
+    k->KarSetRow(1);
+    QTest::mouseClick(k->cmdWpisz, Qt::LeftButton);
+    QTRY_VERIFY(!k->isVisible());
+    QCOMPARE(o->txtKonNazwa->text(), QString("Alfa sp. z o.o."));
+    QCOMPARE(o->txtKonAdres->text(), QString("00-001 Kraków Długa 1"));
+    QCOMPARE(o->txtKonRachLk->text() + '|' + o->txtKonRachBank->text() + '|' + o->txtKonRachunek->text(),
+             QString("60|10201026|0000042270201111"));
+    QCOMPARE(o->odbiorcaIndkon(), 1);
+    // Without the source-document frame the payee stays free to edit.
+    QVERIFY(!o->odbiorcaStaly());
+    QVERIFY(o->txtKonAdres->isEnabled());
+    k->close();
+}
+
+void TestKarBapbk::przekazanieZRozrachunkow()
+{
+    Srodowisko s({"XH"});
+    auto &db = s.db();
+    db.execute("INSERT INTO swrza (Nazwa) VALUES ('Zakupy')");
+    db.execute("INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Data, Indkon, Nazkon, Adrkon, WartBrutto, rok, "
+               "miesiac) VALUES (1, '7', 'F/77', 'FZ', '2024-03-05', 1, 'Alfa', 'Adres', 2460000, 2024, 3)");
+    core::OkresMiesiac = 3;
+    core::OkresRok = 2024;
+    dokBAPBK *e = karBAPBK::NowyPrzelewZDokumentu("ZAK", 1, "7");
+    QVERIFY(e);
+    QTRY_VERIFY(e->isVisible());
+    QCOMPARE(e->cmbRodzaj->text(), QString("Standard"));
+    QCOMPARE(e->cmbZNumer->value().toString(), QString("7"));
+    QCOMPARE(e->txtKwota->money(), Money::fromUnits(246));
+    QCOMPARE(e->txtKonNazwa->text(), QString("Alfa sp. z o.o."));
+    QCOMPARE(e->txtTytul->toPlainText(), QString("FZ Nr F/77 z dnia 05.03.2024"));
+    // A document that is not offered leaves no document and no amount.
+    QVERIFY(!e->NowyZDokumentu("ZAK", 1, "8"));
+    QVERIFY(e->cmbZNumer->value().isNull());
+    QVERIFY(!e->txtKwota->money());
+    delete e;
+    delete karBAPBK::Zaladowany();
+}
+
 void TestKarBapbk::odswiezenieWierszaZachowujeFiltr()
 {
     Lista l;
@@ -108,7 +209,8 @@ void TestKarBapbk::odswiezenieWierszaZachowujeFiltr()
     QCOMPARE(e->txtNumer->text(), QString("1"));
     e->txtKwota->setMoney(platform::Money::fromUnits(150));
     QTest::mouseClick(e->cmdZapisz, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!e->isVisible(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!e->isVisible(), qPrintable(l.s.ask.texts().join('|') + l.s.bledy.procedures().join('|')),
+                              10000);
     QCOMPARE(l.w->Filtr().nazwa, QString("Tylko Alfa"));
     QCOMPARE(numery(l.w.get()), QStringList({"1"}));
     QCOMPARE(l.w->biezacyWiersz(), 0);

@@ -4,16 +4,20 @@
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "dictionaries/dajSWBIO.h"
+#include "dictionaries/dokSWBIO.h"
 #include "dictionaries/dajSWKON.h"
 #include "core/programcontext.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/formservices.h"
+#include "forms_common/polaformularza.h"
 #include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/woldate.h"
 #include "platform/controls/wolnumber.h"
 #include "platform/controls/wolupdown.h"
 #include "platform/db/database.h"
+#include "reports/wydruk.h"
+#include "transfers/forms/dajBAPBK.h"
 #include "numbering/numbering.h"
 #include "transfers/zapisprzelewu.h"
 #include "transfers/zrodlo.h"
@@ -69,12 +73,6 @@ WolCombo *lista(QWidget *parent, const char *nazwa, const QString &zrodlo, bool 
     return c;
 }
 
-QString tekst(const RecordSet &rs, const char *pole)
-{
-    const int i = rs.fieldIndex(QString::fromLatin1(pole));
-    return i < 0 ? QString() : forms_common::tekstPola(rs.value(i));
-}
-
 } // namespace
 
 dokBAPBK::dokBAPBK(QWidget *parent) : DokOkno(kNazwa, kTytulNowy, Rodzaj::Okno, parent)
@@ -83,7 +81,7 @@ dokBAPBK::dokBAPBK(QWidget *parent) : DokOkno(kNazwa, kTytulNowy, Rodzaj::Okno, 
     DokLoad(cmdZapisz, cmdZamknij);
     // Opening: the frame only with a program that keeps documents.
     fraRozlicz->setVisible(core::PrgRozrachunki());
-    setFixedSize(600, (core::PrgRozrachunki() ? 7395 : 6195) / 15);
+    setFixedSize(640, (core::PrgRozrachunki() ? 7395 : 6195) / 15);
     UstawRejestr();
     forms_common::FormDataChangedSet(this, false);
 }
@@ -228,6 +226,8 @@ void dokBAPBK::zbuduj()
     g1->addWidget(cmbPodForm, 3, 1);
     g1->addWidget(new QLabel(QStringLiteral("Identyfikacja zobowiązania (rodzaj dokumentu...)")), 4, 0, 1, 2);
     g1->addWidget(txtPodDecyzja, 5, 0, 1, 2);
+    g1->setColumnStretch(0, 1);
+    g1->setColumnStretch(1, 1);
     tabRodzaj->addTab(t1, QStringLiteral("Dane uzupełniające"));
 
     auto *t2 = new QWidget;
@@ -288,6 +288,8 @@ void dokBAPBK::zbuduj()
     gr->addWidget(cmbZRodzaj, 1, 0);
     gr->addWidget(cmbZRejestr, 1, 1);
     gr->addWidget(cmbZNumer, 1, 2);
+    cmbZRodzaj->setMinimumContentsLength(9);
+    cmbZRejestr->setMinimumContentsLength(16);
     gr->setColumnStretch(2, 1);
     glowny->addWidget(fraRozlicz);
 
@@ -297,9 +299,6 @@ void dokBAPBK::zbuduj()
     cmdWczytaj->setObjectName(QStringLiteral("cmdWczytaj"));
     cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"), this);
     cbDrukuj->setObjectName(QStringLiteral("cbDrukuj"));
-    // Printing transfers on their bank forms comes with the reports.
-    cbDrukuj->setEnabled(false);
-    cbDrukuj->setToolTip(QStringLiteral("Drukowanie przelewów będzie dostępne w kolejnej wersji programu."));
     cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
     cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
     cmdZamknij = new QPushButton(QStringLiteral("Z&amknij"), this);
@@ -377,13 +376,13 @@ void dokBAPBK::UstawZleceniodawce()
     }
 }
 
-QString dokBAPBK::numerNastepny(const QDate &data)
+QString dokBAPBK::numerNastepny(const QDate &dzien)
 {
     platform::db::Database *baza = db();
-    if (!baza || !data.isValid())
+    if (!baza || !dzien.isValid())
         return {};
     return registers::NumerNastepny(*baza, QStringLiteral("bapbk"), QStringLiteral("swrpb"), QStringLiteral("data"),
-                                    core::RejestrPbkId, data);
+                                    core::RejestrPbkId, dzien);
 }
 
 void dokBAPBK::UstawNumer()
@@ -433,7 +432,7 @@ void dokBAPBK::NowyDokument()
     m_wersja = {};
     m_indkon = 0;
     m_indbio = 0;
-    const QDate data = txtData->date();
+    const QDate dzien = txtData->date();
     cmbRodzaj->setBlockClick(true);
     cmbZRodzaj->setBlockClick(true);
     cmbZUSKonto->setBlockClick(true);
@@ -442,10 +441,10 @@ void dokBAPBK::NowyDokument()
     cmbZRodzaj->setBlockClick(false);
     cmbZUSKonto->setBlockClick(false);
     txtZUSRok->setValue(kZusRokOd);
-    txtData->setDate(data);
+    txtData->setDate(dzien);
     odbiorcaZablokuj(false);
     UstawZleceniodawce();
-    txtNumer->setText(core::RejestrPbkNumAuto ? numerNastepny(data) : QString());
+    txtNumer->setText(core::RejestrPbkNumAuto ? numerNastepny(dzien) : QString());
     zrodloRodzajeUstaw();
     UstawRodzajStartowy();
     forms_common::FormDataChangedSet(this, false);
@@ -828,10 +827,36 @@ bool dokBAPBK::WpiszBAPBK(RecordSet &rstDok, const QString &)
 
 void dokBAPBK::cmdWczytaj_Click()
 {
-    // The transfer picker, which answers through WpiszBAPBK, comes with the
-    // transfer list.
-    rozmowa().komunikat(QMessageBox::Information, windowTitle(),
-                        QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu."));
+    // The picker lists the current register and answers through WpiszBAPBK.
+    dajBAPBK::Otworz(this, core::RejestrPbkId);
+}
+
+bool dokBAPBK::NowyZDokumentu(const QString &zRodzaj, const QVariant &zRejestr, const QString &zNumer)
+{
+    // Each setting runs its reaction, as a user's choice would: the kind
+    // empties the payee, the source kind lists its registers, the register
+    // its documents, the document fills amount, payee and title.
+    if (cmbRodzaj->value().toString() == kStandard)
+        cmbRodzaj_Click();
+    else
+        cmbRodzaj->setValue(kStandard);
+    if (!fraRozlicz->isVisibleTo(this) || zRodzaj.isEmpty())
+        return false;
+    cmbZRodzaj->setValue(zRodzaj);
+    if (cmbZRodzaj->value().toString() != zRodzaj)
+        return false;
+    cmbZRejestr->setValue(zRejestr);
+    if (cmbZRejestr->value().isNull() || cmbZRejestr->value().toLongLong() != zRejestr.toLongLong())
+        return false;
+    cmbZNumer->setValue(zNumer);
+    if (cmbZNumer->value().toString() != zNumer) {
+        // Not among the documents offered (paid meanwhile, or not one a
+        // transfer pays): no document, no amount.
+        cmbZNumer->setValue(QVariant());
+        txtKwota->setValue(QVariant());
+        return false;
+    }
+    return true;
 }
 
 // ---- saving ---------------------------------------------------------------------
@@ -902,7 +927,21 @@ bool dokBAPBK::Zapisz()
     if (!KarParent)
         KarParent = forms_common::FormFind(QStringLiteral("karBAPBK"));
     KarParentOdswiez(w.tryb, w.numer);
+    const QString rodzaj = cmbRodzaj->value().toString();
+    const QVariant kwota = txtKwota->value();
+    const bool drukuj = cbDrukuj->isChecked();
     NowyDokument();
+    if (drukuj && !WydrukRodzaj(rodzaj).isEmpty()) {
+        // The transfer on its bank form; the print dialog belongs to the
+        // main window, as the editor closes after the save.
+        try {
+            QWidget *glowne = core::OknoGlowneGet().okno();
+            reports::ReportPrint(glowne ? glowne : parentWidget(), WydrukRodzaj(rodzaj), QString(),
+                                 WydrukTytul(rodzaj), {QVariant(core::RejestrPbkId), QVariant(w.numer), kwota});
+        } catch (...) {
+            blad(QStringLiteral("Drukuj"));
+        }
+    }
     return true;
 }
 

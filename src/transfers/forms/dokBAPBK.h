@@ -70,6 +70,19 @@ public:
 
     // A new transfer of the current register (the record date kept).
     void NowyDokument();
+
+    // The hand-over from the settlements window: a standard transfer that
+    // pays document `zNumer` of register `zRejestr` of kind `zRodzaj`
+    // ("SPR", "ZAK", "RUM"). Call it on the editor that karBAPBK's New has
+    // just opened (karBAPBK::NowyPrzelewZDokumentu does both). It sets the
+    // kind to standard, then the source kind, register and document, each
+    // running its reaction as the user's choice would, so the amount still
+    // due, the payee with address and account, and the title are filled.
+    // False, with the document left empty and no amount, when the frame is
+    // hidden (no program keeps such documents) or the document is not among
+    // those offered (paid, deleted, a sales document that is not a
+    // correction); the kind and register stay as far as they were taken.
+    bool NowyZDokumentu(const QString &zRodzaj, const QVariant &zRejestr, const QString &zNumer);
     bool Zapisz() override;
 
     // The transfer as the controls hold it.
@@ -149,7 +162,7 @@ private:
     void odbiorcaZablokuj(bool staly);
     void poWyborzeOdbiorcy();
     void rejestrDokumentowWczytaj();
-    QString numerNastepny(const QDate &data);
+    QString numerNastepny(const QDate &dzien);
     void blad(const QString &procedura);
 
     QString m_numerPoprawiany;      // NumerPoprawiany

@@ -2,7 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
-#include "core/uprawnienia.h"
+#include "core/kontekst.h"
 #include "platform/db/database.h"
 #include "numbering/numbering.h"
 #include "transfers/przelew.h"
@@ -37,62 +37,62 @@ ListQuery PrzelewyZapytanie(WidokPrzelewow widok)
     ListQuery q;
     if (widok == WidokPrzelewow::Lista) {
         q.fields = {
-            pole("bapbk.Rodzaj", "Rodzaj", 900),
-            pole("bapbk.Indrpb", "Nr rejestru", 700, ColumnFormat::Number),
-            pole("bapbk.Numer", "Lp. rejestru", 1100),
-            pole("bapbk.Data", "Data zapisu", 1100, ColumnFormat::Date),
-            pole("bapbk.Datapbk", "Data przelewu", 1100, ColumnFormat::Date),
-            pole("bapbk.Indkon", "Nr kontrahenta", 800, ColumnFormat::Number),
+            pole("bapbk.Rodzaj", "Rodzaj", 1100),
+            pole("bapbk.Indrpb", "Nr rejestru", 1150, ColumnFormat::Number),
+            pole("bapbk.Numer", "Lp. rejestru", 1300),
+            pole("bapbk.Data", "Data zapisu", 1300, ColumnFormat::Date),
+            pole("bapbk.Datapbk", "Data przelewu", 1450, ColumnFormat::Date),
+            pole("bapbk.Indkon", "Nr kontrahenta", 1450, ColumnFormat::Number),
             pole("bapbk.KonNazwa", "Nazwa odbiorcy (kontrahent)", 3500),
             pole("bapbk.KonAdres", "Adres odbiorcy", 3000),
-            pole("bapbk.KonRachLk", "L.k. rachunku odbiorcy", 600),
-            pole("bapbk.KonRachBank", "Bank rachunku odbiorcy", 1100),
-            pole("bapbk.KonRachunek", "Nr rachunku odbiorcy", 2400),
+            pole("bapbk.KonRachLk", "L.k. rachunku odbiorcy", 2300),
+            pole("bapbk.KonRachBank", "Bank rachunku odbiorcy", 2400),
+            pole("bapbk.KonRachunek", "Nr rachunku odbiorcy", 2600),
             pole("bapbk.Kwota", "Kwota", 1400, ColumnFormat::Money),
             pole("bapbk.Tytulem", "Tytułem", 3500),
             pole("bapbk.NIP", "NIP", 1400),
-            pole("bapbk.PodTypId", "Podatek - Identyfikator", 600),
-            pole(kPodOkres, "Podatek - okres", 1000),
-            pole("bapbk.PodForm", "Podatek - Formularz", 900),
-            pole("bapbk.PodDecyzja", "Podatek - decyzja", 1500),
-            pole("bapbk.ZUSTypId", "ZUS Typ Identyf.", 600),
-            pole("bapbk.ZUSIdent", "ZUS Identyfikator", 1400),
-            pole("bapbk.ZUSTypWp", "ZUS Typ wpłaty", 600),
-            pole(kZusOkres, "ZUS Okres", 900),
-            pole("bapbk.ZUSNumDek", "ZUS Nr deklaracji", 600),
-            pole("bapbk.Indrch", "Nr rachunku", 700, ColumnFormat::Number),
-            pole("bapbk.RachLk", "L.k. rachunku", 600),
-            pole("bapbk.RachBank", "Bank rachunku", 1100),
-            pole("bapbk.Rachunek", "Nr rachunek", 2400),
+            pole("bapbk.PodTypId", "Podatek - Identyfikator", 2100),
+            pole(kPodOkres, "Podatek - okres", 1500),
+            pole("bapbk.PodForm", "Podatek - Formularz", 1800),
+            pole("bapbk.PodDecyzja", "Podatek - decyzja", 1700),
+            pole("bapbk.ZUSTypId", "ZUS Typ Identyf.", 1500),
+            pole("bapbk.ZUSIdent", "ZUS Identyfikator", 1600),
+            pole("bapbk.ZUSTypWp", "ZUS Typ wpłaty", 1400),
+            pole(kZusOkres, "ZUS Okres", 1100),
+            pole("bapbk.ZUSNumDek", "ZUS Nr deklaracji", 1600),
+            pole("bapbk.Indrch", "Nr rachunku", 1200, ColumnFormat::Number),
+            pole("bapbk.RachLk", "L.k. rachunku", 1300),
+            pole("bapbk.RachBank", "Bank rachunku", 1300),
+            pole("bapbk.Rachunek", "Nr rachunek", 2600),
             pole("bapbk.Nazwa", "Nazwa zleceniodawcy", 3000),
             pole("bapbk.Adres", "Adres zleceniodawcy", 3000),
             pole("bapbk.Uwagi", "Uwagi", 3000),
-            pole("bapbk.Indoso", "Wprowadził", 700),
-            pole("bapbk.wskzam", "Zamknięty", 900, ColumnFormat::YesNo),
+            pole("bapbk.Indoso", "Wprowadził", 1100),
+            pole("bapbk.wskzam", "Zamknięty", 1000, ColumnFormat::YesNo),
         };
     } else {
         q.fields = {
-            pole("bapbk.Rodzaj", "Rodzaj", 900),
-            pole("bapbk.Indrpb", "Nr rejestru", 700, ColumnFormat::Number),
-            pole("bapbk.Numer", "Lp. rejestru", 1100),
-            pole("bapbk.Data", "Data zapisu", 1100, ColumnFormat::Date),
-            pole("bapbk.Datapbk", "Data przelewu", 1100, ColumnFormat::Date),
-            pole("bapbk.Indkon", "Nr kontrahenta", 800, ColumnFormat::Number),
+            pole("bapbk.Rodzaj", "Rodzaj", 1100),
+            pole("bapbk.Indrpb", "Nr rejestru", 1150, ColumnFormat::Number),
+            pole("bapbk.Numer", "Lp. rejestru", 1300),
+            pole("bapbk.Data", "Data zapisu", 1300, ColumnFormat::Date),
+            pole("bapbk.Datapbk", "Data przelewu", 1450, ColumnFormat::Date),
+            pole("bapbk.Indkon", "Nr kontrahenta", 1450, ColumnFormat::Number),
             pole("bapbk.KonNazwa", "Nazwa odbiorcy (kontrahent)", 3500),
             pole("bapbk.KonAdres", "Adres odbiorcy", 3000),
-            pole("bapbk.KonRachLk", "L.k. rachunku odbiorcy", 600),
-            pole("bapbk.KonRachBank", "Bank rachunku odbiorcy", 1100),
-            pole("bapbk.KonRachunek", "Nr rachunku odbiorcy", 2400),
+            pole("bapbk.KonRachLk", "L.k. rachunku odbiorcy", 2300),
+            pole("bapbk.KonRachBank", "Bank rachunku odbiorcy", 2400),
+            pole("bapbk.KonRachunek", "Nr rachunku odbiorcy", 2600),
             pole("bapbk.Kwota", "Kwota", 1400, ColumnFormat::Money),
             pole("bapbk.Tytulem", "Tytułem", 3500),
             pole("bapbk.NIP", "NIP", 1400),
             pole(kPodOkres, "Za okres", 1000),
-            pole("bapbk.PodForm", "Formularz podatkowy", 900),
+            pole("bapbk.PodForm", "Formularz podatkowy", 1800),
             pole("bapbk.PodDecyzja", "Decyzja", 1500),
-            pole("bapbk.ZUSTypId", "ZUS Typ identyf.", 600),
-            pole("bapbk.ZUSIdent", "ZUS Identyfikator", 1400),
-            pole("bapbk.ZUSTypWp", "ZUS Typ Wpłaty", 600),
-            pole(kZusOkres, "ZUS Okres", 900),
+            pole("bapbk.ZUSTypId", "ZUS Typ identyf.", 1500),
+            pole("bapbk.ZUSIdent", "ZUS Identyfikator", 1600),
+            pole("bapbk.ZUSTypWp", "ZUS Typ Wpłaty", 1400),
+            pole(kZusOkres, "ZUS Okres", 1100),
         };
     }
     q.from = QStringLiteral("bapbk");
@@ -154,7 +154,7 @@ UsunPrzelewWynik UsunPrzelew(Database &db, qint32 rejestr, bool numEdycja, const
     const QString tytul = QStringLiteral("Komunikat");
     UsunPrzelewWynik w;
     try {
-        if (rejestr <= 0 || core::UserReadOnly(QStringLiteral("swrpb"), rejestr)) {
+        if (rejestr <= 0 || core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrpb"), rejestr)) {
             rozmowa.komunikat(QMessageBox::Warning, tytul,
                               QStringLiteral("Nie posiadasz uprawnień do zmiany przelewów tego rejestru."));
             w.stan = UsunPrzelewWynik::Odrzucony;

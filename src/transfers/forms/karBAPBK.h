@@ -31,6 +31,17 @@ public:
 
     // The loaded list, or nullptr.
     static karBAPBK *Zaladowany();
+    // The list opened (or brought to the front) as the "Przelewy" command
+    // opens it: a maximised child of the main window.
+    static karBAPBK *Otworz();
+    // The settlements window's transfer hand-over, after it has made the
+    // chosen transfer register current: opens the list, starts a new
+    // transfer there (New) and fills it from document `zNumer` of register
+    // `zRejestr` of kind `zRodzaj` (dokBAPBK::NowyZDokumentu). The editor,
+    // or nullptr when none opened (no register, or a user who may only
+    // view it).
+    static dokBAPBK *NowyPrzelewZDokumentu(const QString &zRodzaj, const QVariant &zRejestr,
+                                           const QString &zNumer);
 
     QString RegSection() const override;
     void RejestrChange() override;

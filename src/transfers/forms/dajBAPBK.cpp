@@ -7,6 +7,7 @@
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karpasek.h"
 #include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 #include "transfers/przelew.h"
@@ -34,8 +35,12 @@ QWidget *pasmo(const QString &etykieta, QWidget *pole)
     l->setContentsMargins(2, 0, 2, 0);
     auto *label = new QLabel(etykieta, w);
     label->setBuddy(pole);
+    // A box wide enough for a few words; the band shows its label whole.
+    pole->setMinimumWidth(forms_common::TwipsToPixels(qobject_cast<QLineEdit *>(pole) ? 1500 : 1800));
+    pole->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     l->addWidget(label);
     l->addWidget(pole, 1);
+    w->setMinimumWidth(w->sizeHint().width());
     return w;
 }
 

@@ -7,12 +7,15 @@
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karpasek.h"
+#include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 #include "transfers/forms/dokBAPBK.h"
 #include "transfers/przelew.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,8 +38,12 @@ QWidget *pasmo(const QString &etykieta, QWidget *pole)
     l->setContentsMargins(2, 0, 2, 0);
     auto *label = new QLabel(etykieta, w);
     label->setBuddy(pole);
+    // A box wide enough for a few words; the band shows its label whole.
+    pole->setMinimumWidth(forms_common::TwipsToPixels(qobject_cast<QLineEdit *>(pole) ? 1500 : 1800));
+    pole->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     l->addWidget(label);
     l->addWidget(pole, 1);
+    w->setMinimumWidth(w->sizeHint().width());
     return w;
 }
 
@@ -107,6 +114,25 @@ karBAPBK::karBAPBK(QWidget *parent) : KarOkno(kNazwaOkna, kKartotekaPrzelewow, R
 karBAPBK *karBAPBK::Zaladowany()
 {
     return qobject_cast<karBAPBK *>(forms_common::FormFind(kNazwaOkna));
+}
+
+karBAPBK *karBAPBK::Otworz()
+{
+    return qobject_cast<karBAPBK *>(forms_common::FormOpen(kNazwaOkna, [] { return new karBAPBK; }));
+}
+
+dokBAPBK *karBAPBK::NowyPrzelewZDokumentu(const QString &zRodzaj, const QVariant &zRejestr, const QString &zNumer)
+{
+    karBAPBK *lista = Otworz();
+    if (!lista)
+        return nullptr;
+    QApplication::processEvents();
+    lista->cmdNowy_Click();
+    dokBAPBK *e = lista->edytor();
+    if (!e || !e->isVisible())
+        return nullptr;
+    e->NowyZDokumentu(zRodzaj, zRejestr, zNumer);
+    return e;
 }
 
 QString karBAPBK::RegSection() const
@@ -181,8 +207,11 @@ void karBAPBK::przyciskiUstaw()
 void karBAPBK::KarAktywacja(bool aktywne)
 {
     KarOkno::KarAktywacja(aktywne);
-    if (aktywne)
+    if (aktywne) {
+        if (forms_common::MainFrame *m = forms_common::MdiMenu())
+            m->RejestrComboShow(QStringLiteral("cmbPbkRejestr"));
         przyciskiUstaw();
+    }
 }
 
 void karBAPBK::cmdWybierz_Click()
