@@ -84,6 +84,7 @@ dlgBazaFirma::dlgBazaFirma(QWidget *parent)
             cmbIndusk->requery();
     } catch (...) {
         // The office list stays empty; the dialog still opens.
+        core::ErrorLog(QStringLiteral("dlgBazaFirma::dlgBazaFirma"));
     }
     for (const auto &[tekst, wartosc] : DokRodzajeFirmy())
         cmbDokRodzaj->addEntry(tekst, wartosc);
@@ -331,6 +332,7 @@ void dlgBazaFirma::DaneFirmyOdczyt()
             if (const std::optional<FirmaDraft> f = FirmaOdczyt(*d, szkic()))
                 pokaz(*f);
         } catch (...) {
+            core::ErrorLog(QStringLiteral("dlgBazaFirma::DaneFirmyOdczyt"));
         }
     }
     RodzajPlatnikaPokaz();
@@ -378,6 +380,7 @@ void dlgBazaFirma::LogoWczytaj()
     try {
         plik = plikLogo ? plikLogo(this) : QString();
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dlgBazaFirma::LogoWczytaj"));
         return;
     }
     if (plik.isEmpty())

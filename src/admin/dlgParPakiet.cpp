@@ -154,6 +154,7 @@ void UzytkownikCombo::refreshDictionary()
     try {
         wypelnij(m_baza);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("UzytkownikCombo::refreshDictionary"));
     }
 }
 
@@ -378,6 +379,7 @@ void dlgParPakiet::wczytaj()
         try {
             f();
         } catch (...) {
+            core::ErrorLog(QStringLiteral("dlgParPakiet::wczytaj"));
         }
     };
     krok([&] {

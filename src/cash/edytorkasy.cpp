@@ -1,4 +1,5 @@
 #include "cash/edytorkasy.h"
+#include "core/errorreport.h"
 
 #include "cash/kasa.h"
 #include "platform/db/database.h"
@@ -61,7 +62,7 @@ std::optional<Money> Reszta(std::optional<Money> otrzymano, std::optional<Money>
         return std::nullopt;
     try {
         return *otrzymano - *kwota;
-    } catch (...) {
+    } catch (const platform::MoneyRangeError &) {
         return std::nullopt;   // out of range: no change shown
     }
 }

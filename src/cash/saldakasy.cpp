@@ -37,19 +37,20 @@ struct ChainRow {
 // An amount column of the current row: Null counts as 0 (and is told apart
 // where it matters); anything but a whole number of ten-thousandths is
 // refused.
-Money amount(sqlite3_stmt *st, int column, bool *isNull = nullptr)
+Money amount(const platform::db::Statement &st, int column, bool *isNull = nullptr)
 {
-    const int type = sqlite3_column_type(st, column);
+    using Type = platform::db::Statement::Type;
+    const Type type = st.type(column);
     if (isNull)
-        *isNull = type == SQLITE_NULL;
-    if (type == SQLITE_NULL)
+        *isNull = type == Type::Null;
+    if (type == Type::Null)
         return Money();
-    if (type != SQLITE_INTEGER)
+    if (type != Type::Integer)
         throw DbError(kErrTypeMismatch,
                       QStringLiteral("Nieprawidłowa kwota w dokumencie kasowym: %1.")
-                          .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)))),
+                          .arg(QString::fromUtf8(st.utf8(column))),
                       {}, 0, kProgramSource);
-    return Money::fromRaw(sqlite3_column_int64(st, column));
+    return Money::fromRaw(st.integer(column));
 }
 
 // Which of the register's documents a walk reads: all of them, or those from
@@ -107,21 +108,17 @@ std::vector<ChainRow> readChain(Database &db, qint32 registerId, const Span &spa
                            + QLatin1StringView(kDocumentOrder));
     span.bind(read, registerId);
     const QByteArray wanted = number.toUtf8();
-    sqlite3_stmt *st = read.handle();
     std::vector<ChainRow> rows;
     found = -1;
     while (read.step()) {
-        if (found < 0) {
-            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
-            if (text && QByteArrayView(text, sqlite3_column_bytes(st, 1)) == wanted)
-                found = qsizetype(rows.size());
-        }
+        if (found < 0 && !read.isNull(1) && read.utf8(1) == wanted)
+            found = qsizetype(rows.size());
         ChainRow r;
-        r.rowid = sqlite3_column_int64(st, 0);
-        r.opening = amount(st, 2, &r.openingNull);
-        r.payout = amount(st, 3);
-        r.receipt = amount(st, 4);
-        r.closing = amount(st, 5);
+        r.rowid = read.integer(0);
+        r.opening = amount(read, 2, &r.openingNull);
+        r.payout = amount(read, 3);
+        r.receipt = amount(read, 4);
+        r.closing = amount(read, 5);
         rows.push_back(r);
     }
     return rows;

@@ -3,6 +3,7 @@
 #include "cash/raportdzienny.h"
 #include "cash/saldakasy.h"
 #include "cash/zaplacono.h"
+#include "core/errorreport.h"
 #include "core/okres.h"
 #include "core/programcontext.h"
 #include "core/programsettings.h"
@@ -522,6 +523,7 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
         } catch (...) {
             // A check that cannot run is passed over; the save's own writes
             // meet the same failure.
+            core::ErrorLog(QStringLiteral("ZapiszDokument"));
         }
         if (bezRaportu)
             return odmow(QMessageBox::Warning, kDokumentyBezRaportu);

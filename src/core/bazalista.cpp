@@ -2,6 +2,7 @@
 
 #include "core/baza.h"
 #include "core/bazacheck.h"
+#include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
@@ -99,6 +100,7 @@ bool BaseListRead(WolCombo &cmbBaza, Rozmowa &ask)
                               QStringLiteral("Błąd usuwania klucza bazy z rejestru."));
         } catch (...) {
             // A database that cannot be read is left out; the next one is tried.
+            ErrorLog(QStringLiteral("BaseListRead"));
         }
     }
     const QString ostatnia = RegParProgRead(QStringLiteral("Baza"), QString());

@@ -4,7 +4,7 @@
 #include "core/errorreport.h"
 #include "core/haslo.h"
 #include "core/logowanie.h"
-#include "core/msgbox.h"
+#include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
 
@@ -124,7 +124,7 @@ void dlgUserHaslo::Odczyt()
 void dlgUserHaslo::HasloOkClick()
 {
     if (!m_znaleziony || (!m_haslo.isEmpty() && txtHaslo->text() != m_haslo)) {
-        MsgShow(MsgIcon::Information, QStringLiteral("Błędne hasło, brak dostępu."), this);
+        Komunikat(this, QMessageBox::Information, ProgramTytul(), QStringLiteral("Błędne hasło, brak dostępu."));
         txtHaslo->clear();
         txtHaslo->setFocus();
         return;
@@ -137,7 +137,7 @@ void dlgUserHaslo::HasloOkClick()
 void dlgUserHaslo::HasloZmienClick()
 {
     if (!m_znaleziony) {
-        MsgShow(MsgIcon::Information, QStringLiteral("Błędne hasło, brak dostępu."), this);
+        Komunikat(this, QMessageBox::Information, ProgramTytul(), QStringLiteral("Błędne hasło, brak dostępu."));
         txtHaslo->clear();
         txtHaslo->setFocus();
         return;

@@ -77,9 +77,12 @@ void dlgUserLista::showEvent(QShowEvent *event)
 
 void dlgUserLista::cmdOK_Click()
 {
-    if (!lstUzyt->hasRow() || lstUzyt->selectedItems().isEmpty())
+    // The selected row, the one that looks chosen (the arrow keys select the
+    // row they move to).
+    const QList<QListWidgetItem *> chosen = lstUzyt->selectedItems();
+    if (chosen.isEmpty())
         return;
-    const QString id = lstUzyt->key().toString();
+    const QString id = lstUzyt->keyAt(lstUzyt->row(chosen.constFirst())).toString();
     dlgUserHaslo prompt(this);
     prompt.BazaHasla(m_db);
     prompt.adjustSize();

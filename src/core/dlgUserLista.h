@@ -11,8 +11,12 @@ namespace platform::controls { class WolList; }
 namespace core {
 
 // The login list: the users who may log into a database; choosing one asks
-// for that user's password (dlgUserHaslo). The outcome is in `tag`: "Ok"
-// with WybranyUzytkownik the id that logged in, or "Anuluj".
+// for that user's password (dlgUserHaslo). No row is chosen, nor looks
+// chosen, until the user picks one, unless WybranyUzytkownik preselects it;
+// the arrow keys select the row they move to, and OK, Enter or a double
+// click takes the selected row (Down, Enter with a single user). The
+// outcome is in `tag`: "Ok" with WybranyUzytkownik the id that logged in, or
+// "Anuluj".
 class dlgUserLista : public QDialog {
     Q_OBJECT
 public:

@@ -2,10 +2,8 @@
 
 #include "core/errorreport.h"
 #include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "platform/mail/mail.h"
-
-#include <QCursor>
-#include <QGuiApplication>
 
 namespace core {
 
@@ -15,12 +13,6 @@ using platform::mail::Route;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-struct Hourglass {
-    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-    Hourglass() { if (gui) QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { if (gui) QGuiApplication::restoreOverrideCursor(); }
-};
 
 QStringList reportLines(const QString &n, const QString &s, const QString &p, const QString &d)
 {
@@ -34,7 +26,7 @@ QStringList reportLines(const QString &n, const QString &s, const QString &p, co
 void MailBladWyslij(const QString &numer, const QString &zrodlo, const QString &opisPolski,
                     const QString &opis)
 {
-    Hourglass hourglass;
+    Klepsydra hourglass;
     try {
         const QString n = ErrorMaskSecrets(numer);
         const QString s = ErrorMaskSecrets(zrodlo);
@@ -63,12 +55,13 @@ void MailBladWyslij(const QString &numer, const QString &zrodlo, const QString &
         }
     } catch (...) {
         // A mail that cannot be prepared leaves the dialog as it was.
+        ErrorLog(QStringLiteral("MailBladWyslij"));
     }
 }
 
 void MailPytanie()
 {
-    Hourglass hourglass;
+    Klepsydra hourglass;
     try {
         const QString t = ProgramTytul();
         const QString v = ProgramWersja();
@@ -87,6 +80,7 @@ void MailPytanie()
             platform::mail::compose(m, Route::MailClient);
         }
     } catch (...) {
+        ErrorLog(QStringLiteral("MailPytanie"));
     }
 }
 

@@ -85,6 +85,16 @@ ErrorInfo ErrorCurrent()
     }
 }
 
+Q_LOGGING_CATEGORY(lcBledy, "pelikor.bledy", QtWarningMsg)
+
+void ErrorLog(const QString &procedure)
+{
+    const ErrorInfo error = ErrorCurrent();
+    qCWarning(lcBledy).noquote() << QStringLiteral("%1: błąd %2 (%3): %4")
+                                        .arg(procedure, QString::number(error.number), error.source,
+                                             ErrorMaskSecrets(error.description));
+}
+
 QString ErrorFolder()
 {
     return FolderPakiet.isEmpty() ? ProgramFolder() : FolderPakiet;

@@ -13,6 +13,7 @@
 // "tag" = "mdi" or the object name "mdiMenu") when one is loaded, else by the
 // active window.
 
+#include <QLoggingCategory>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -59,6 +60,19 @@ ErrorInfo ErrorCurrent();
 void ErrorReport(const QString &procedure, const QString &note = {});
 // The same for a failure given explicitly.
 void ErrorReport(const ErrorInfo &error, const QString &procedure, const QString &note = {});
+
+// A failure passed over on purpose (a combo that cannot be filled, a window
+// that refuses a broadcast, an optional part of a screen): logged, not
+// shown. Inside the catch block,
+//
+//     catch (...) { ErrorLog(QStringLiteral("OkresOdczyt")); }
+//
+// writes the failure being handled with `procedure` under the logging
+// category "pelikor.bledy" (secrets masked, as in the dialog); no catch
+// block of the program drops a failure without one of ErrorReport and
+// ErrorLog. QT_LOGGING_RULES="pelikor.bledy=false" silences it.
+Q_DECLARE_LOGGING_CATEGORY(lcBledy)
+void ErrorLog(const QString &procedure);
 
 // The Polish description of an error number in a section ("DAO", "Program"
 // or a source name) of "Errormsg.txt", or the fallback text.

@@ -1,7 +1,8 @@
 #include "core/record.h"
 
 #include "core/errorreport.h"
-#include "core/msgbox.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "platform/db/database.h"
 
 namespace core {
@@ -62,7 +63,7 @@ bool RstCheck(Database &db, const Record &record, const QString &table)
     try {
         const QString opis = RstCheckOpis(db, record, table);
         if (!opis.isEmpty()) {
-            MsgShow(MsgIcon::Information, opis);
+            Komunikat(nullptr, QMessageBox::Information, ProgramTytul(), opis);
             return false;
         }
         return true;

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace core {
 
 namespace {
@@ -128,9 +130,9 @@ QMessageBox::StandardButton Komunikat(QWidget *parent, QMessageBox::Icon icon, c
     return answer;
 }
 
-void KomunikatPresenterSet(KomunikatPresenter p)
+KomunikatPresenter KomunikatPresenterSet(KomunikatPresenter p)
 {
-    presenter() = std::move(p);
+    return std::exchange(presenter(), std::move(p));
 }
 
 void OknoGlowneSet(OknoGlowne *okno)

@@ -71,11 +71,12 @@ QMessageBox::StandardButton Komunikat(QWidget *parent, QMessageBox::Icon icon, c
                                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // Tests install a presenter that records the box and answers it; an empty
-// one restores the message box.
+// one restores the message box. Returns the presenter it replaces, so a
+// recorder may hand on what it does not answer and put it back when done.
 using KomunikatPresenter = std::function<QMessageBox::StandardButton(
     QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)>;
-void KomunikatPresenterSet(KomunikatPresenter presenter);
+KomunikatPresenter KomunikatPresenterSet(KomunikatPresenter presenter);
 
 class OknoGlowne {
 public:

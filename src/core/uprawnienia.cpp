@@ -2,6 +2,7 @@
 
 #include "core/basepar.h"
 #include "core/baza.h"
+#include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "core/programsettings.h"
@@ -99,6 +100,7 @@ bool UserReadOnly(const QString &table, int id)
         }
         return ro;
     } catch (...) {
+        ErrorLog(QStringLiteral("UserReadOnly"));
         return true;
     }
 }

@@ -2,7 +2,6 @@
 
 #include "core/errorreport.h"
 #include "core/kontekst.h"
-#include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "dictionaries/dokSWBIO.h"
@@ -260,10 +259,9 @@ void dajSWBIO::cmdWpisz_Click()
         if (rs.isEmpty()) {
             // Removed by another program since the list was read: the
             // caller gets nothing, and the user sees why.
-            core::MsgShow(core::MsgIcon::Warning,
-                          QStringLiteral("Wybranego pracownika (wykonawcy) nie ma już w bazie danych: mógł go usunąć "
-                                         "inny użytkownik. Lista zostanie odświeżona."),
-                          this);
+            core::Komunikat(this, QMessageBox::Warning, core::ProgramTytul(),
+                            QStringLiteral("Wybranego pracownika (wykonawcy) nie ma już w bazie danych: mógł go usunąć "
+                                           "inny użytkownik. Lista zostanie odświeżona."));
             KarRefresh(true);
             return;
         }

@@ -417,8 +417,8 @@ void dokSWBIO::dataZPesel()
 {
     if (!txtDataur->text().isEmpty())
         return;
-    if (const std::optional<QDate> data = DataUrodzeniaZPesel(txtPESEL->text()))
-        txtDataur->setDate(*data);
+    if (const std::optional<QDate> urodzenie = DataUrodzeniaZPesel(txtPESEL->text()))
+        txtDataur->setDate(*urodzenie);
 }
 
 void dokSWBIO::txtEmail_Click()

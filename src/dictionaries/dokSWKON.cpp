@@ -4,7 +4,6 @@
 
 #include "core/errorreport.h"
 #include "core/logowanie.h"
-#include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
@@ -504,6 +503,7 @@ bool dokSWKON::KarZapisz(const QString &opcja)
             forms_common::KontaktZmiana();
         }
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dokSWKON::KarZapisz"));
     }
     if (wynik.dodanoPrzedstawiciela || zmienionyPrzed)
         ZostanPoZapisie();
@@ -573,14 +573,14 @@ void dokSWKON::txtWww_Click()
         return;
     const std::optional<QString> adres = AdresStrony(txtWww->text());
     if (!adres) {
-        core::MsgShow(core::MsgIcon::Warning,
-                      QStringLiteral("Można otworzyć tylko adres strony internetowej (http:// lub https://): ")
-                          + txtWww->text().trimmed(),
-                      this);
+        core::Komunikat(this, QMessageBox::Warning, core::ProgramTytul(),
+                        QStringLiteral("Można otworzyć tylko adres strony internetowej (http:// lub https://): ")
+                            + txtWww->text().trimmed());
         return;
     }
     if (!otworzAdres || !otworzAdres(QUrl::fromEncoded(adres->toLatin1(), QUrl::StrictMode)))
-        core::MsgShow(core::MsgIcon::Warning, QStringLiteral("Nie można otworzyć strony: ") + *adres, this);
+        core::Komunikat(this, QMessageBox::Warning, core::ProgramTytul(),
+                        QStringLiteral("Nie można otworzyć strony: ") + *adres);
 }
 
 // ---- Representatives panel --------------------------------------------------
@@ -640,6 +640,7 @@ void dokSWKON::pokazPrzedstawiciela()
         for (QWidget *w : polaPrzed())
             forms_common::ControlEnable(w, jest);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dokSWKON::pokazPrzedstawiciela"));
     }
     przedZmiany(false);
     fraPrzed->setTitle(kRamkaDane);

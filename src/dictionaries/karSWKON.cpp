@@ -1,7 +1,7 @@
 #include "dictionaries/karSWKON.h"
 
 #include "core/kontekst.h"
-#include "core/msgbox.h"
+#include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/windows/commandenabling.h"
@@ -82,7 +82,7 @@ void karSWKON::cmdUsun_Click()
             wynik = KontrahentUsun(model->database(), klucz);
         }
         if (!wynik.odmowa.isEmpty()) {
-            core::MsgShow(core::MsgIcon::Warning, wynik.odmowa, this);
+            core::Komunikat(this, QMessageBox::Warning, core::ProgramTytul(), wynik.odmowa);
             return;
         }
         KarRefreshRow(QStringLiteral("Usun"), sasiedniKlucz > 0 ? sasiedniKlucz : 0);

@@ -1,5 +1,6 @@
 #include "dictionaries/kontrahenciokno.h"
 
+#include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "core/kontekst.h"
@@ -277,6 +278,7 @@ void KontrahenciOkno::ZwolnijEdytor()
         try {
             forms_common::FormUnload(m_edytor);
         } catch (...) {
+            core::ErrorLog(QStringLiteral("KontrahenciOkno::ZwolnijEdytor"));
         }
     }
     m_edytor = nullptr;

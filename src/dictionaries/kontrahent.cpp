@@ -5,11 +5,11 @@
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
+#include "platform/values/numbers.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
-#include <cmath>
 #include <limits>
 
 namespace dictionaries {
@@ -95,17 +95,12 @@ Record rekordPrzedstawiciela(const PrzedstawicielDraft &p, qint64 indkon, const 
 
 std::optional<int> TerDniZTekstu(const QString &text)
 {
-    const QVariant v = platform::db::val(text);
-    double d = v.toDouble();
-    if (v.typeId() != QMetaType::Double)
-        d = double(v.toLongLong());
-    if (!std::isfinite(d))
-        return std::nullopt;
     // Whole days, a half rounded to even as the column's own conversion does.
-    const double r = std::nearbyint(d);
-    if (r < std::numeric_limits<qint16>::min() || r > std::numeric_limits<qint16>::max())
+    const auto days = platform::roundToWhole(platform::db::val(text), std::numeric_limits<qint16>::min(),
+                                             std::numeric_limits<qint16>::max());
+    if (!days)
         return std::nullopt;
-    return int(r);
+    return int(*days);
 }
 
 QString TerPlatDoZapisu(const QString &text)

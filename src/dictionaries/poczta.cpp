@@ -1,6 +1,5 @@
 #include "dictionaries/poczta.h"
 
-#include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "dictionaries/kontrahent.h"
@@ -14,8 +13,8 @@ void PocztaDoAdresu(const QString &adresTekst, QWidget *owner)
     if (adres.isEmpty())
         return;
     if (!AdresPocztyPoprawny(adres)) {
-        core::MsgShow(core::MsgIcon::Warning,
-                      QStringLiteral("Nieprawidłowy adres poczty elektronicznej: ") + adres, owner);
+        core::Komunikat(owner, QMessageBox::Warning, core::ProgramTytul(),
+                        QStringLiteral("Nieprawidłowy adres poczty elektronicznej: ") + adres);
         return;
     }
     core::Klepsydra klepsydra;
@@ -25,8 +24,8 @@ void PocztaDoAdresu(const QString &adresTekst, QWidget *owner)
                                                            : platform::mail::Route::MailClient;
     if (!platform::mail::compose(m, route)) {
         klepsydra.zwolnij();
-        core::MsgShow(core::MsgIcon::Warning,
-                      QStringLiteral("Nie można uruchomić programu pocztowego dla adresu: ") + adres, owner);
+        core::Komunikat(owner, QMessageBox::Warning, core::ProgramTytul(),
+                        QStringLiteral("Nie można uruchomić programu pocztowego dla adresu: ") + adres);
     }
 }
 

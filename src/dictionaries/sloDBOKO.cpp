@@ -1,5 +1,6 @@
 #include "dictionaries/sloDBOKO.h"
 
+#include "core/errorreport.h"
 #include "platform/controls/wolnumber.h"
 #include "platform/db/database.h"
 
@@ -96,6 +97,7 @@ void sloDBOKO::poNowymWpisie()
         }
     } catch (...) {
         // No proposal: the fields stay empty.
+        core::ErrorLog(QStringLiteral("sloDBOKO::poNowymWpisie"));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/kontekst.h"
-#include "core/msgbox.h"
+#include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
 #include "forms_common/windows/windowregistry.h"
@@ -404,7 +404,7 @@ void SlownikOkno::Usun()
         }
     }
     if (!wynik.usuniety) {
-        core::MsgShow(core::MsgIcon::Warning, KomunikatUzycia(opis, wynik.uzycia), this);
+        core::Komunikat(this, QMessageBox::Warning, core::ProgramTytul(), KomunikatUzycia(opis, wynik.uzycia));
         return;
     }
     cmdZapisz->setEnabled(false);

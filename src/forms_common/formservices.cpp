@@ -7,6 +7,7 @@
 #include "platform/db/functions.h"
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
+#include "platform/values/numbers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -178,18 +179,6 @@ QString polishNumber(double v)
     return pl.toString(v, 'g', 15);
 }
 
-// A whole number from the leading number of a text.
-std::optional<qint64> leadingWhole(const QString &text)
-{
-    const QVariant v = platform::db::val(text);
-    if (v.typeId() == QMetaType::LongLong)
-        return v.toLongLong();
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::fabs(d) > 1e15)
-        return std::nullopt;
-    return qint64(std::nearbyint(d));   // rounds half to even
-}
-
 } // namespace
 
 QVariant ValueToText(const QVariant &value, const QString &type)
@@ -356,6 +345,7 @@ QVariant RstNeighbourValue(RecordSet &rs, const QString &field)
     try {
         rs.move(current);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("RstNeighbourValue"));
     }
     return result;
 }
@@ -375,11 +365,11 @@ void OkresSplit(const QVariant &okres, quint8 &miesiac, qint16 &rok)
         rok = 0;
         return;
     }
-    const std::optional<qint64> m = leadingWhole(text.left(point));
-    const std::optional<qint64> r = leadingWhole(text.mid(point + 1));
-    if (m && *m >= 0 && *m <= 255)
+    const std::optional<qint64> m = platform::roundToWhole(platform::db::val(text.left(point)), 0, 255);
+    const std::optional<qint64> r = platform::roundToWhole(platform::db::val(text.mid(point + 1)), -32768, 32767);
+    if (m)
         miesiac = quint8(*m);
-    if (r && *r >= -32768 && *r <= 32767)
+    if (r)
         rok = qint16(*r);
 }
 

@@ -1,5 +1,6 @@
 #include "main_window/frmAbout.h"
 
+#include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/windowservices.h"
@@ -86,12 +87,14 @@ frmAbout::frmAbout(QWidget *owner)
     try {
         labTitle->setText(QStringLiteral("ZNK ") + core::ProgramTytul());
     } catch (...) {
+        core::ErrorLog(QStringLiteral("frmAbout::frmAbout"));
     }
     try {
         const QString adres = StronaInternetowa();
         labInternet->setToolTip(adres);
         labInternet->setText(adres);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("frmAbout::frmAbout"));
     }
     picIcon->setPixmap(ProgramIcon().pixmap(TwipsToPixels(480), TwipsToPixels(480)));
     lblVersion->setText(QStringLiteral("Wersja: ") + core::ProgramWersja());
@@ -113,6 +116,7 @@ void frmAbout::labInternet_Click()
     try {
         platform::shell::openWebPage(labInternet->toolTip());
     } catch (...) {
+        core::ErrorLog(QStringLiteral("frmAbout::labInternet_Click"));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "main_window/gridpopupmenu.h"
+#include "core/errorreport.h"
 #include "main_window/mdiMenu.h"
 
 #include "core/baza.h"
@@ -146,6 +147,7 @@ void fillRegisters(mdiMenu &mdi, const RegisterMenu &r)
             ++index;
         }
     } catch (...) {
+        core::ErrorLog(QStringLiteral("fillRegisters"));
     }
 }
 
@@ -196,6 +198,7 @@ void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTab
     try {
         visible = visibleRows(grid);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("GridPopupMenu"));
     }
     if (visible < 1)
         return;
@@ -245,6 +248,7 @@ void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTab
                 if (current >= 0)
                     rodzaj = rozGrid->model()->index(current, 0).data().toString();
             } catch (...) {
+                core::ErrorLog(QStringLiteral("GridPopupMenu"));
             }
             const bool sprzedaz = rodzaj == QLatin1String("SPR");
             QAction *kasa = item(*mdi, "mnuRSKasa");

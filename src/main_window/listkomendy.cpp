@@ -1,5 +1,6 @@
 #include "main_window/listkomendy.h"
 
+#include "core/errorreport.h"
 #include "forms_common/windows/dlgZnajdz.h"
 #include "forms_common/windows/listservices.h"
 #include "main_window/gridpopupmenu.h"
@@ -37,6 +38,7 @@ void ListaKomendyUstaw(mdiMenu &mdi)
             try {
                 command();
             } catch (...) {
+                core::ErrorLog(QStringLiteral("ListaKomendyUstaw"));
             }
         });
     };

@@ -1,14 +1,14 @@
 #include "main_window/mdiMenu.h"
+#include "core/errorreport.h"
 #include "main_window/listkomendy.h"
 #include "main_window/slownikkomendy.h"
 #include "main_window/polecenia_menu.h"
 
 #include "admin/dlgBazaFirma.h"
 #include "core/baza.h"
-#include "core/msgbox.h"
 #include "core/programsettings.h"
-#include "core/registry.h"
 #include "core/rozmowa.h"
+#include "core/registry.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/filters/dlgFiltrUstaw.h"
 #include "forms_common/windows/windowmembers.h"
@@ -456,14 +456,14 @@ void mdiMenu::buildHeader()
         m_headerBoxes.insert(name, w);
         return w;
     };
-    auto combo = [](QWidget *box, const QString &name, const QString &slownik) {
-        auto *c = new WolCombo(box);
+    auto combo = [](QWidget *owner, const QString &name, const QString &slownik) {
+        auto *c = new WolCombo(owner);
         c->setObjectName(name);
         c->setSlownik(slownik);
         c->setNullText(QString());
         c->setBlockClick(true);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        static_cast<QVBoxLayout *>(box->layout())->addWidget(c);
+        static_cast<QVBoxLayout *>(owner->layout())->addWidget(c);
         return c;
     };
 
@@ -654,7 +654,7 @@ void mdiMenu::runCommand(const QString &name)
         handler();
         return;
     }
-    core::MsgShow(core::MsgIcon::Information, kKolejnaWersja, this);
+    core::Komunikat(this, QMessageBox::Information, core::ProgramTytul(), kKolejnaWersja);
 }
 
 void mdiMenu::StartOkno()
@@ -671,6 +671,7 @@ void mdiMenu::StartOkno()
             if (okno == QLatin1String(value))
                 runCommand(QString::fromLatin1(command));
     } catch (...) {
+        core::ErrorLog(QStringLiteral("mdiMenu::StartOkno"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "cash/forms/dokKARAP.h"
 #include "cash/forms/karKADOK.h"
 #include "cash/forms/karKARAP.h"
+#include "core/errorreport.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/mainframe.h"
 #include "core/logowanie.h"
@@ -224,6 +225,7 @@ void sumuj(mdiMenu &m, QWidget *window, bool pokaz)
     try {
         FormMember<forms_common::WndKarSumuj>(okno)->KarSumuj(pokaz);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("sumuj"));
     }
     QApplication::processEvents();
     m.setUpdatesEnabled(true);
@@ -420,6 +422,7 @@ void PoleceniaMenuUstaw(mdiMenu &menu)
                     h(menu);
                 } catch (...) {
                     // A forwarded command that fails leaves things as they were.
+                    core::ErrorLog(QStringLiteral("PoleceniaMenuUstaw"));
                 }
             });
         } else if (!menu.hasCommand(name)) {
@@ -432,6 +435,7 @@ void PoleceniaMenuUstaw(mdiMenu &menu)
                 try {
                     handler(menu);
                 } catch (...) {
+                    core::ErrorLog(QStringLiteral("PoleceniaMenuUstaw"));
                 }
             });
     };

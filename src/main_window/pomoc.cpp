@@ -1,6 +1,7 @@
 #include "main_window/pomoc.h"
 
 #include "core/errormail.h"
+#include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "forms_common/windows/windowservices.h"
@@ -80,6 +81,7 @@ void PomocInternet()
     try {
         platform::shell::openWebPage(StronaInternetowa());
     } catch (...) {
+        core::ErrorLog(QStringLiteral("PomocInternet"));
     }
 }
 

@@ -83,6 +83,7 @@ void mdiMenu::ProgramBaseInit()
             core::PrgUmowy = core::BaseHasPrg(*db, QStringLiteral("YQ"));
         }
     } catch (...) {
+        core::ErrorLog(QStringLiteral("mdiMenu::ProgramBaseInit"));
     }
     RozrachunkiMenuShow(core::PrgRozrachunki());
     try {
@@ -94,10 +95,12 @@ void mdiMenu::ProgramBaseInit()
             cmbPbkRejestr->setValue(idFromSetting(core::RegParProgRead(QStringLiteral("Rejestr przelewow"))));
         });
     } catch (...) {
+        core::ErrorLog(QStringLiteral("mdiMenu::ProgramBaseInit"));
     }
     try {
         RejestrComboInit();
     } catch (...) {
+        core::ErrorLog(QStringLiteral("mdiMenu::ProgramBaseInit"));
     }
     try {
         setQuietly(cmbOkres, [this] {
@@ -106,6 +109,7 @@ void mdiMenu::ProgramBaseInit()
                                + core::RegParProgRead(QStringLiteral("Rok")));
         });
     } catch (...) {
+        core::ErrorLog(QStringLiteral("mdiMenu::ProgramBaseInit"));
     }
     OdczytPbkRejestr();
     OdczytBankRejestr();
@@ -227,6 +231,7 @@ void mdiMenu::OkresOdczyt()
         core::OkresMiesiac = miesiac;
         core::OkresRok = rok;
     } catch (...) {
+        core::ErrorLog(QStringLiteral("mdiMenu::OkresOdczyt"));
     }
 }
 
@@ -279,6 +284,7 @@ void mdiMenu::OkresChange()
             if (auto *m = FormMember<WndMonthChange>(w))
                 m->MonthChange();
         } catch (...) {
+            core::ErrorLog(QStringLiteral("mdiMenu::OkresChange"));
         }
     }
 }

@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <list>
 #include <optional>
 #include <unistd.h>
 
@@ -211,10 +212,13 @@ public:
     void setBusy(bool busy) override
     {
         if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else if (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+            m_hourglasses.emplace_back();
+        else if (!m_hourglasses.empty())
+            m_hourglasses.pop_back();
     }
+
+private:
+    std::list<core::Klepsydra> m_hourglasses;   // one per busy scope open
 };
 
 } // namespace
@@ -223,7 +227,7 @@ mdiMenu *Main()
 {
     static ProgramNotifier notifier;
     registers::setNotifier(&notifier);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    core::Klepsydra loading;
     QPointer<frmSplash> splash = new frmSplash;
     splash->show();
     QApplication::processEvents();
@@ -234,7 +238,6 @@ mdiMenu *Main()
     if (InstanceCheck()) {
         if (splash)
             forms_common::FormUnload(splash);
-        QApplication::restoreOverrideCursor();
         return nullptr;
     }
     InstanceListen();
@@ -253,13 +256,14 @@ mdiMenu *Main()
     // Load: the splash goes, the normal pointer comes back.
     if (splash)
         forms_common::FormUnload(splash);
-    QApplication::restoreOverrideCursor();
+    loading.zwolnij();
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    core::Klepsydra connecting;
     bool connected = false;
     try {
         connected = g_connect ? g_connect(*mdi) : connectAtStart(*mdi);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("Main"));
     }
     if (connected) {
         forms_common::PrintMenuEnable(false);
@@ -271,7 +275,7 @@ mdiMenu *Main()
         mdi->MenuBaseEnable(false);
         forms_common::PrintMenuEnable(false);
     }
-    QApplication::restoreOverrideCursor();
+    connecting.zwolnij();
     if (g_done)
         g_done(*mdi);
     return mdi;

@@ -2,6 +2,7 @@
 // services reach of the main window.
 
 #include "main_window/mdiMenu.h"
+#include "core/errorreport.h"
 #include "main_window/oknoglowne.h"
 
 #include "core/baza.h"
@@ -108,6 +109,7 @@ bool mdiMenu::BaseChangeDo(bool force)
             if (auto *m = FormMember<WndBaseChange>(w))
                 m->BaseChange();
         } catch (...) {
+            core::ErrorLog(QStringLiteral("mdiMenu::BaseChangeDo"));
         }
     }
     e = entry();
@@ -157,6 +159,7 @@ void mdiMenu::UzytkownikPokaz()
         try {
             RejestrComboInit(true);
         } catch (...) {
+            core::ErrorLog(QStringLiteral("mdiMenu::UzytkownikPokaz"));
         }
         RejestrOdczyt();
     }

@@ -4,8 +4,8 @@
 #include "numbering/sqlnames.h"
 #include "platform/db/functions.h"
 #include "platform/values/dates.h"
+#include "platform/values/numbers.h"
 
-#include <cmath>
 #include <limits>
 
 namespace registers {
@@ -62,21 +62,11 @@ std::optional<QString> compose(qint32 counter, const QDate &date, const QString 
 // does not fit.
 std::optional<qint32> counterOf(const QVariant &v)
 {
-    constexpr auto lo = std::numeric_limits<qint32>::min();
-    constexpr auto hi = std::numeric_limits<qint32>::max();
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            return std::nullopt;
-        const double r = std::nearbyint(d);   // the default rounding: halves to the even one
-        if (r < double(lo) || r > double(hi))
-            return std::nullopt;
-        return qint32(r);
-    }
-    const qlonglong whole = v.toLongLong();
-    if (whole < lo || whole > hi)
+    const auto whole = platform::roundToWhole(v, std::numeric_limits<qint32>::min(),
+                                              std::numeric_limits<qint32>::max());
+    if (!whole)
         return std::nullopt;
-    return qint32(whole);
+    return qint32(*whole);
 }
 
 // The counter of a stored number, or the overflow error.

@@ -94,6 +94,7 @@ void ZleceniodawcaUzupelnij(Database &db, const QVariant &indrch, Zleceniodawca 
             z.rachunek = *r;
     } catch (...) {
         // skipped: the box keeps what it showed
+        core::ErrorLog(QStringLiteral("ZleceniodawcaUzupelnij"));
     }
     try {
         const RecordSet f = db.snapshot(
@@ -108,6 +109,7 @@ void ZleceniodawcaUzupelnij(Database &db, const QVariant &indrch, Zleceniodawca 
                                          f.text(QStringLiteral("Nrlokalu")));
     } catch (...) {
         // skipped: the boxes keep what they hold
+        core::ErrorLog(QStringLiteral("ZleceniodawcaUzupelnij"));
     }
 }
 

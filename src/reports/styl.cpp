@@ -1,6 +1,7 @@
 #include "reports/styl.h"
 
 #include "core/basepar.h"
+#include "core/errorreport.h"
 #include "core/okres.h"
 #include "core/registry.h"
 #include "platform/db/database.h"
@@ -236,6 +237,7 @@ QImage LogoFirmy(platform::db::Database &db)
             return {};
         return QImage::fromData(core::LogoObraz(stored));
     } catch (...) {
+        core::ErrorLog(QStringLiteral("LogoFirmy"));
         return {};
     }
 }

@@ -56,6 +56,7 @@ QString pakiet()
     try {
         www = core::RegRead(core::ProgramKluczBiezacy(), QStringLiteral("Strona internetowa"), www);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("pakiet"));
     }
     return QStringLiteral("ZNK ") + tytulProgramu() + QStringLiteral(" - ") + www;
 }
@@ -68,6 +69,7 @@ QString identyfikator(platform::db::Database &db, const QString &klucz)
         if (db.isReadOnly() || core::UzytkownikPoziom.contains(QLatin1Char('P')))
             return db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {klucz}).toString();
     } catch (...) {
+        core::ErrorLog(QStringLiteral("identyfikator"));
         return {};
     }
     return core::BaseParRead(db, klucz, QString());

@@ -572,13 +572,13 @@ void TstFirma::menuCommand()
     mdi->show();
     QString skrot;
     QWidget *owner = nullptr;
-    auto done = naModalnym<dlgBazaFirma>([&](dlgBazaFirma *dlg) {
+    NaModalnym<dlgBazaFirma> done([&](dlgBazaFirma *dlg) {
         skrot = dlg->txtSkrot->text();
         owner = dlg->parentWidget();
         QTest::keyClick(dlg, Qt::Key_Escape);
     });
     mdi->runCommand(QStringLiteral("mnuBazaNazwa"));
-    QVERIFY(*done);
+    QVERIFY(done.zrobione());
     QCOMPARE(skrot, QStringLiteral("Bursztyn"));
     QCOMPARE(owner, mdi);
     delete mdi;

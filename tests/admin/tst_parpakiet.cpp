@@ -463,28 +463,32 @@ void TstParPakiet::commandAppliesAtOnce()
     forms_common::FormLoaded(&lista);
     const QString dir = m_env->dir();
 
-    auto done = naModalnym<dlgParPakiet>([&](dlgParPakiet *d) {
-        QCOMPARE(d->parentWidget(), mdi);
-        d->cmbRozmiarMdi->setValue(QStringLiteral("800x600"));
-        d->cmbCzcionkaKartoteki->setValue(QStringLiteral("12"));
-        d->txtFolderPomoc->setText(dir);
-        QTest::mouseClick(d->cmdOK, Qt::LeftButton);
-    });
-    mdi->runCommand(QStringLiteral("mnuParPakiet"));
-    QVERIFY(*done);
+    {
+        NaModalnym<dlgParPakiet> done([&](dlgParPakiet *d) {
+            QCOMPARE(d->parentWidget(), mdi);
+            d->cmbRozmiarMdi->setValue(QStringLiteral("800x600"));
+            d->cmbCzcionkaKartoteki->setValue(QStringLiteral("12"));
+            d->txtFolderPomoc->setText(dir);
+            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        });
+        mdi->runCommand(QStringLiteral("mnuParPakiet"));
+        QVERIFY(done.zrobione());
+    }
     QVERIFY(!mdi->isMaximized());
     QCOMPARE(mdi->frameGeometry().size(), QSize(800, 600));
     QCOMPARE(lista.rozmiary, QStringList{QStringLiteral("12")});
 
     // "(rozmiar ekranu)": stored as "" and the window maximised at once.
-    done = naModalnym<dlgParPakiet>([&](dlgParPakiet *d) {
-        QCOMPARE(d->cmbRozmiarMdi->text(), QStringLiteral("800x600"));
-        d->cmbRozmiarMdi->setListIndex(0);
-        QCOMPARE(d->cmbRozmiarMdi->text(), QStringLiteral("(rozmiar ekranu)"));
-        QTest::mouseClick(d->cmdOK, Qt::LeftButton);
-    });
-    mdi->runCommand(QStringLiteral("mnuParPakiet"));
-    QVERIFY(*done);
+    {
+        NaModalnym<dlgParPakiet> done([&](dlgParPakiet *d) {
+            QCOMPARE(d->cmbRozmiarMdi->text(), QStringLiteral("800x600"));
+            d->cmbRozmiarMdi->setListIndex(0);
+            QCOMPARE(d->cmbRozmiarMdi->text(), QStringLiteral("(rozmiar ekranu)"));
+            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        });
+        mdi->runCommand(QStringLiteral("mnuParPakiet"));
+        QVERIFY(done.zrobione());
+    }
     QCOMPARE(reg(QStringLiteral("Rozmiar MDI")), QString());
     QTRY_VERIFY(mdi->isMaximized());
     delete mdi;

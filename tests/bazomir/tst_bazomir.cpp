@@ -41,7 +41,7 @@ struct Run {
     QString err;
 };
 
-QString wizardPath() { return qEnvironmentVariable("PELIKOR_BAZOMIR"); }
+QString wizardPath() { return TestEnv::bazomir(); }
 
 Run runWizard(const QStringList &arguments, const QByteArray &input = {},
               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
@@ -158,7 +158,7 @@ private slots:
 
 void TstBazomir::initTestCase()
 {
-    QVERIFY2(QFileInfo(wizardPath()).isExecutable(), "PELIKOR_BAZOMIR must name the bazomir executable");
+    QVERIFY2(QFileInfo(wizardPath()).isExecutable(), "the bazomir executable is missing");
 }
 
 // Every table named by the schema document, typed here by hand with its

@@ -6,7 +6,6 @@
 // queues and records what they showed. OknoTest stands in for the main
 // window. Komunikaty records the message boxes that dialogs show.
 
-#include "core/msgbox.h"
 #include "core/rozmowa.h"
 
 #include <QApplication>
@@ -14,9 +13,11 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QtTest>
 #include <deque>
 #include <functional>
+#include <source_location>
 
 struct Pokazany {
     QMessageBox::Icon icon;
@@ -116,7 +117,7 @@ public:
     void statusText(const QString &text) override { statusy << text; }
 };
 
-// Records the message boxes (Komunikat and MsgShow) and answers them.
+// Records the message boxes and answers them.
 class Komunikaty {
 public:
     std::vector<Pokazany> shown;
@@ -129,18 +130,8 @@ public:
             shown.push_back({icon, title, text});
             return odpowiedz;
         });
-        core::MsgPresenterSet([this](core::MsgIcon icon, const QString &title, const QString &text) {
-            shown.push_back({icon == core::MsgIcon::Information ? QMessageBox::Information
-                             : icon == core::MsgIcon::Warning   ? QMessageBox::Warning
-                                                                : QMessageBox::Critical,
-                             title, text});
-        });
     }
-    ~Komunikaty()
-    {
-        core::KomunikatPresenterSet({});
-        core::MsgPresenterSet({});
-    }
+    ~Komunikaty() { core::KomunikatPresenterSet({}); }
     QStringList texts() const
     {
         QStringList t;
@@ -150,23 +141,77 @@ public:
     }
 };
 
-// Runs `drive` on the first modal window of type T that opens (e.g. a dialog
-// shown with exec() by the code under test). The returned flag turns true
-// once it ran.
+// Which openings of a modal window NaModalnym drives.
+enum class Otwarcia { Pierwsze, Kazde };
+
+// Drives the first modal window of type T that opens while the guard lives
+// (e.g. a dialog shown with exec() by the code under test), or every one
+// with Otwarcia::Kazde (each window object once): `drive` runs on it once
+// it is visible and active, so the focus has settled as the user would find
+// it. The guard's end stops its timer and fails the test when the first
+// window never opened (with Kazde the test checks ile() itself); a window
+// that opens but never becomes active fails the test and is closed, so a
+// test never hangs on it.
+//
+//     NaModalnym<dlgUserLista> lista([&](dlgUserLista *d) { ... });
+//     BaseLogin(...);             // shows the list and returns when it closed
+//     QVERIFY(lista.zrobione());
 template <typename T>
-std::shared_ptr<bool> naModalnym(std::function<void(T *)> drive)
-{
-    auto done = std::make_shared<bool>(false);
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, drive, done] {
-        if (T *w = qobject_cast<T *>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            *done = true;
-            drive(w);
+class NaModalnym {
+public:
+    explicit NaModalnym(std::function<void(T *)> drive, Otwarcia ktore = Otwarcia::Pierwsze,
+                        std::source_location where = std::source_location::current())
+        : m_drive(std::move(drive)), m_kazde(ktore == Otwarcia::Kazde), m_where(where)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { poll(); });
+        m_timer.start();
+    }
+    ~NaModalnym()
+    {
+        m_timer.stop();
+        if (m_count == 0 && !m_kazde && !m_failed && !QTest::currentTestFailed())
+            QTest::qFail("the awaited modal window never opened", m_where.file_name(), int(m_where.line()));
+    }
+    NaModalnym(const NaModalnym &) = delete;
+    NaModalnym &operator=(const NaModalnym &) = delete;
+
+    // True once `drive` ran; how many windows it drove.
+    bool zrobione() const { return m_count > 0; }
+    int ile() const { return m_count; }
+
+private:
+    void poll()
+    {
+        T *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible() || w == m_last.data()) {
+            m_shown.invalidate();
+            return;
         }
-    });
-    timer->start();
-    return done;
-}
+        if (!w->isActiveWindow()) {
+            if (!m_shown.isValid()) {
+                m_shown.start();
+            } else if (m_shown.hasExpired(30000)) {
+                m_timer.stop();
+                m_failed = true;
+                QTest::qFail("the modal window never became active", m_where.file_name(), int(m_where.line()));
+                w->close();
+            }
+            return;
+        }
+        if (!m_kazde)
+            m_timer.stop();
+        m_last = w;
+        ++m_count;
+        m_drive(w);
+    }
+
+    std::function<void(T *)> m_drive;
+    bool m_kazde;
+    std::source_location m_where;
+    QTimer m_timer;
+    QElapsedTimer m_shown;
+    QPointer<T> m_last;   // the window driven last, never driven again
+    int m_count = 0;
+    bool m_failed = false;
+};

@@ -297,6 +297,7 @@ void TstConnect::exclusiveFile()
     platform::db::OpenOptions exclusive;
     exclusive.exclusive = true;
     holder.open(env.databasePath(), exclusive);
+    const platform::db::DefaultBusyTimeout quick(50);   // the lock is never released
     ErrorCapture errors;
     RozmowaTest ask;
     QString password, userId;

@@ -73,6 +73,7 @@ private slots:
     void twoErrorsInOneMinuteBothLogged();
     void abortAsksFirst();
     void passwordsNeverShown();
+    void passedOverFailuresAreLogged();
     void errorMail_data();
     void errorMail();
     void mailtoCannotBeExtended();
@@ -313,6 +314,24 @@ void TstErrorReport::passwordsNeverShown()
         QVERIFY2(!everything.contains(QLatin1String(secret)), secret);
     QVERIFY(logged.contains("pwd=***"));
     QCOMPARE(m_sent.size(), std::size_t(2));
+}
+
+// A failure passed over on purpose shows nothing but is logged with its
+// procedure and number, the password masked.
+void TstErrorReport::passedOverFailuresAreLogged()
+{
+    ErrorSecretAdd("Sekret#77");
+    ErrorCapture errors;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QString::fromUtf8(
+                                           "^OkresOdczyt: błąd 3031 \\(DAO\\): Złe hasło \\*\\*\\* "
+                                           "\\(PRAGMA key = '\\*\\*\\*'\\)$")));
+    try {
+        throw DbError(3031, "Złe hasło Sekret#77", "PRAGMA key = 'Sekret#77'");
+    } catch (...) {
+        ErrorLog(QStringLiteral("OkresOdczyt"));
+    }
+    ErrorSecretRemove("Sekret#77");
+    QVERIFY(errors.shown.empty());
 }
 
 void TstErrorReport::errorMail_data()

@@ -57,6 +57,8 @@ private slots:
     void silentLogin();
     void closeWindows();
     void loginThroughTheDialogs();
+    void loginByKeyboard_data();
+    void loginByKeyboard();
     void prompt_data();
     void prompt();
     void changeOwnPassword();
@@ -180,35 +182,38 @@ void TstLogin::loginThroughTheDialogs()
     Komunikaty shown;
     QStringList rows;
     QString caption;
-    QString preselected;
     QString promptName;
+    int chosenAtStart = -1;
+    bool currentAtStart = true;
     bool emptyOk = false;
-    auto listDone = naModalnym<dlgUserLista>([&](dlgUserLista *list) {
+    NaModalnym<dlgUserLista> lista([&](dlgUserLista *list) {
         caption = list->windowTitle();
         for (int i = 0; i < list->lstUzyt->count(); ++i)
             rows << list->lstUzyt->item(i)->text();
-        preselected = list->lstUzyt->currentItem() ? list->lstUzyt->currentItem()->text() : QString();
-        list->lstUzyt->setCurrentRow(-1);
-        list->lstUzyt->clearSelection();
+        // No user preselected (JK2 is unknown): no row is chosen, nor looks chosen.
+        chosenAtStart = int(list->lstUzyt->selectedItems().size());
+        currentAtStart = list->lstUzyt->currentItem() != nullptr;
         QTest::mouseClick(list->cmdOK, Qt::LeftButton);   // no user chosen: nothing happens
         emptyOk = list->isVisible();
-        naModalnym<dlgUserHaslo>([&](dlgUserHaslo *prompt) {
-            promptName = prompt->txtNazwisko->text();
-            QTest::keyClicks(prompt->txtHaslo, "tajne1");
-            QTest::keyClick(prompt->txtHaslo, Qt::Key_Return);
-            QVERIFY(prompt->isVisible());
-            QTest::keyClicks(prompt->txtHaslo, "Tajne1");
-            QTest::keyClick(prompt->txtHaslo, Qt::Key_Return);
+        NaModalnym<dlgUserHaslo> prompt([&](dlgUserHaslo *p) {
+            promptName = p->txtNazwisko->text();
+            QTest::keyClicks(p->txtHaslo, "tajne1");
+            QTest::keyClick(p->txtHaslo, Qt::Key_Return);
+            QVERIFY(p->isVisible());
+            QTest::keyClicks(p->txtHaslo, "Tajne1");
+            QTest::keyClick(p->txtHaslo, Qt::Key_Return);
         });
-        list->lstUzyt->setCurrentRow(2);
+        QWidget *rowsView = list->lstUzyt->viewport();
+        QTest::mouseClick(rowsView, Qt::LeftButton, {}, list->lstUzyt->visualItemRect(list->lstUzyt->item(2)).center());
         QTest::mouseClick(list->cmdOK, Qt::LeftButton);
     });
     QString id = "JK2";
     QVERIFY(BaseLogin(env.db(), id, false));
-    QVERIFY(*listDone);
+    QVERIFY(lista.zrobione());
     QCOMPARE(caption, QStringLiteral("Logowanie do: Firma"));
     QCOMPARE(rows, (QStringList{"AD\tAdministrator Programu", "JK\tKowalski Jan", "HS\tNowak Halina"}));
-    QCOMPARE(preselected, QString());
+    QCOMPARE(chosenAtStart, 0);
+    QVERIFY(!currentAtStart);
     QVERIFY(emptyOk);
     QCOMPARE(promptName, QStringLiteral("Nowak Halina"));
     QCOMPARE(shown.texts(), QStringList{"Błędne hasło, brak dostępu."});
@@ -221,6 +226,73 @@ void TstLogin::loginThroughTheDialogs()
     id = "JK";
     QVERIFY(!BaseLogin(env.db(), id, false, ask));
     QCOMPARE(ask.logowania, QStringList{"JK"});
+}
+
+// users: the users offered ("AD" alone or the three of seedUsers);
+// preselected: the default user; keys: pressed in the list, then the
+// prompt's key; chosen: the row selected when the keys were pressed; prompts:
+// how often the password prompt opened; loggedIn: "" when nobody did (the
+// list is then left with Esc).
+void TstLogin::loginByKeyboard_data()
+{
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QString>("preselected");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("promptKey");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("prompts");
+    QTest::addColumn<QString>("loggedIn");
+    const int down = Qt::Key_Down, up = Qt::Key_Up, enter = Qt::Key_Return, esc = Qt::Key_Escape;
+    QTest::newRow("one user: Down, Enter") << true << "" << QList<int>{down, enter} << enter << "AD" << 1 << "AD";
+    QTest::newRow("one user: Up, Enter") << true << "" << QList<int>{up, enter} << enter << "AD" << 1 << "AD";
+    QTest::newRow("keypad Enter") << true << "" << QList<int>{down, int(Qt::Key_Enter)} << enter << "AD" << 1 << "AD";
+    QTest::newRow("Down twice") << false << "" << QList<int>{down, down, enter} << enter << "JK" << 1 << "JK";
+    QTest::newRow("Down twice, Up") << false << "" << QList<int>{down, down, up, enter} << enter << "AD" << 1 << "AD";
+    QTest::newRow("Enter alone chooses nobody") << false << "" << QList<int>{enter} << enter << "" << 0 << "";
+    QTest::newRow("preselected: Enter") << false << "JK" << QList<int>{enter} << enter << "JK" << 1 << "JK";
+    QTest::newRow("prompt cancelled: asked once") << false << "" << QList<int>{down, enter} << esc << "AD" << 1 << "";
+}
+
+void TstLogin::loginByKeyboard()
+{
+    QFETCH(bool, single);
+    QFETCH(QString, preselected);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, promptKey);
+    QFETCH(QString, chosen);
+    QFETCH(int, prompts);
+    QFETCH(QString, loggedIn);
+    TestEnv env;
+    if (single)
+        env.db().execute("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) VALUES ('AD', 'Administrator', "
+                         "'Programu', 1, 1)");
+    else
+        seedUsers(env.db());
+    Komunikaty shown;
+    QString selected = "-";
+    bool focused = false;
+    NaModalnym<dlgUserHaslo> prompt(
+        [&](dlgUserHaslo *p) { QTest::keyClick(p->focusWidget(), Qt::Key(promptKey)); }, Otwarcia::Kazde);
+    NaModalnym<dlgUserLista> lista([&](dlgUserLista *list) {
+        focused = list->focusWidget() == list->lstUzyt;
+        for (const int key : keys) {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                const auto items = list->lstUzyt->selectedItems();
+                selected = items.isEmpty() ? QString() : items.first()->text().section(u'\t', 0, 0);
+            }
+            QTest::keyClick(list->focusWidget(), Qt::Key(key),
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+        if (list->isVisible())
+            QTest::keyClick(list->focusWidget(), Qt::Key_Escape);
+    });
+    const std::optional<QString> id = RozmowaOkna().logowanie(env.db(), preselected);
+    QVERIFY(lista.zrobione());
+    QVERIFY(focused);
+    QCOMPARE(selected, chosen);
+    QCOMPARE(prompt.ile(), prompts);
+    QCOMPARE(id.value_or(QString()), loggedIn);
+    QCOMPARE(shown.texts(), QStringList());
 }
 
 // user, typed text → accepted by OK.
@@ -283,7 +355,7 @@ void TstLogin::changeOwnPassword()
     const auto change = [&](const QString &current, const QString &next) {
         dlg.txtHaslo->setText(current);
         QString caption;
-        naModalnym<dlgBazaHaslo>([&](dlgBazaHaslo *d) {
+        NaModalnym<dlgBazaHaslo> haslo([&](dlgBazaHaslo *d) {
             caption = d->windowTitle();
             // QTest types only ASCII; Polish letters go in as typed text.
             for (QLineEdit *box : {d->txtOpis, d->txtHaslo})

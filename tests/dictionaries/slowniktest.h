@@ -5,7 +5,6 @@
 
 #include "core/coretest.h"
 #include "core/kontekst.h"
-#include "core/msgbox.h"
 #include "core/rozmowa.h"
 #include "dictionaries/slownikokno.h"
 #include "fixtures/testenv.h"
@@ -56,14 +55,24 @@ struct Okna {
     ~Okna() { core::KomunikatPresenterSet({}); }
 };
 
-// Records the message boxes instead of showing them.
+// Records the plain messages (an OK button only) instead of showing them;
+// questions go on to the presenter installed before (Pytania, Okna).
 struct Komunikaty {
     QStringList pokazane;
+    core::KomunikatPresenter poprzedni;
     Komunikaty()
     {
-        core::MsgPresenterSet([this](core::MsgIcon, const QString &, const QString &text) { pokazane << text; });
+        poprzedni = core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title,
+                                                       const QString &text, QMessageBox::StandardButtons buttons,
+                                                       QMessageBox::StandardButton defaultButton) {
+            if (buttons == QMessageBox::Ok) {
+                pokazane << text;
+                return QMessageBox::Ok;
+            }
+            return poprzedni ? poprzedni(icon, title, text, buttons, defaultButton) : defaultButton;
+        });
     }
-    ~Komunikaty() { core::MsgPresenterSet({}); }
+    ~Komunikaty() { core::KomunikatPresenterSet(std::move(poprzedni)); }
 };
 
 // The windows work on the fixture's database; the user may edit unless told.

@@ -5,7 +5,6 @@
 
 #include "core/kontekst.h"
 #include "core/logowanie.h"
-#include "core/msgbox.h"
 #include "core/rozmowa.h"
 #include "dictionaries/dajSWBIO.h"
 #include "dictionaries/dokSWBIO.h"

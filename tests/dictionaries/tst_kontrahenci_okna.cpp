@@ -6,7 +6,6 @@
 
 #include "core/kontekst.h"
 #include "core/baza.h"
-#include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "core/logowanie.h"
@@ -64,13 +63,8 @@ struct Rozmowy {
             pytania << text;
             return odpowiedzi.isEmpty() ? QMessageBox::No : odpowiedzi.takeFirst();
         });
-        core::MsgPresenterSet([this](core::MsgIcon, const QString &, const QString &text) { komunikaty << text; });
     }
-    ~Rozmowy()
-    {
-        core::KomunikatPresenterSet({});
-        core::MsgPresenterSet({});
-    }
+    ~Rozmowy() { core::KomunikatPresenterSet({}); }
 };
 
 // Key events carrying the text, so Polish letters arrive as typed.

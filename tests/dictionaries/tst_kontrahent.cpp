@@ -4,7 +4,7 @@
 
 #include "core/coretest.h"
 #include "core/kontekst.h"
-#include "core/msgbox.h"
+#include "core/rozmowa.h"
 #include "dictionaries/kontrahent.h"
 #include "fixtures/testenv.h"
 #include "dictionaries/dokSWKON.h"
@@ -47,13 +47,24 @@ struct Odpowiedzi : core::Rozmowa {
     void komunikat(QMessageBox::Icon, const QString &, const QString &tekst) override { komunikaty << tekst; }
 };
 
+// Records the plain messages (an OK button only) instead of showing them;
+// questions go on to the presenter installed before (Pytania, Okna).
 struct Komunikaty {
     QStringList pokazane;
+    core::KomunikatPresenter poprzedni;
     Komunikaty()
     {
-        core::MsgPresenterSet([this](core::MsgIcon, const QString &, const QString &t) { pokazane << t; });
+        poprzedni = core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title,
+                                                       const QString &text, QMessageBox::StandardButtons buttons,
+                                                       QMessageBox::StandardButton defaultButton) {
+            if (buttons == QMessageBox::Ok) {
+                pokazane << text;
+                return QMessageBox::Ok;
+            }
+            return poprzedni ? poprzedni(icon, title, text, buttons, defaultButton) : defaultButton;
+        });
     }
-    ~Komunikaty() { core::MsgPresenterSet({}); }
+    ~Komunikaty() { core::KomunikatPresenterSet(std::move(poprzedni)); }
 };
 
 qint64 grupa(platform::db::Database &db, const QString &nazwa = QStringLiteral("Odbiorcy"))

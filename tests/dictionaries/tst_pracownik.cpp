@@ -5,7 +5,6 @@
 #include "core/coretest.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
-#include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "dictionaries/dokSWBIO.h"

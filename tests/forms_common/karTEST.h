@@ -73,9 +73,9 @@ public:
             connect(wpisz, &QPushButton::clicked, this, [this] { cmdWpisz_Click(); });
             pl->addWidget(wpisz);
         } else {
-            for (auto [name, text] : {std::pair{"cmdNowy", "&Nowy"}, {"cmdPopraw", "&Popraw"}, {"cmdUsun", "&Usuń"}}) {
+            for (auto [przycisk, text] : {std::pair{"cmdNowy", "&Nowy"}, {"cmdPopraw", "&Popraw"}, {"cmdUsun", "&Usuń"}}) {
                 auto *b = new QPushButton(QString::fromUtf8(text));
-                b->setObjectName(QString::fromLatin1(name));
+                b->setObjectName(QString::fromLatin1(przycisk));
                 pl->addWidget(b);
             }
         }

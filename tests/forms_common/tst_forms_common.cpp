@@ -1,7 +1,7 @@
 // Record and form services, and the header-keyed flex grid.
 
 #include "core/coretest.h"
-#include "core/msgbox.h"
+#include "core/rozmowa.h"
 #include "core/programsettings.h"
 #include "fixtures/testenv.h"
 #include "forms_common/flexgrid.h"
@@ -43,13 +43,18 @@ struct Messages {
     QStringList shown;
     Messages()
     {
-        core::MsgPresenterSet([this](core::MsgIcon icon, const QString &title, const QString &text) {
-            QCOMPARE(icon, core::MsgIcon::Information);
-            QCOMPARE(title, QStringLiteral("Pelikor"));
+        core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title, const QString &text,
+                                           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
+            [&] {
+                QCOMPARE(icon, QMessageBox::Information);
+                QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+                QCOMPARE(title, QStringLiteral("Pelikor"));
+            }();
             shown << text;
+            return QMessageBox::Ok;
         });
     }
-    ~Messages() { core::MsgPresenterSet({}); }
+    ~Messages() { core::KomunikatPresenterSet({}); }
 };
 
 // An edit form with one control of each kind.

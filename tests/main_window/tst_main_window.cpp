@@ -2,7 +2,6 @@
 // single-instance question, the program context on the demo company, the
 // header switches, what closing saves, the pickers and the commands.
 
-#include "core/msgbox.h"
 #include "core/rozmowa.h"
 #include "core/programsettings.h"
 #include "core/basepar.h"
@@ -116,7 +115,6 @@ private:
 
 void TstMainWindow::cleanup()
 {
-    core::MsgPresenterSet({});
     core::KomunikatPresenterSet({});
     main_window::StartConnectSet({});
     for (QWidget *w : LoadedForms())
@@ -657,7 +655,11 @@ void TstMainWindow::commandsAndToolButtons()
     TestEnv env;
     openWithDemo(env);
     QStringList shown;
-    core::MsgPresenterSet([&](core::MsgIcon, const QString &, const QString &text) { shown << text; });
+    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &, const QString &text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        shown << text;
+        return QMessageBox::Ok;
+    });
     m_mdi->runCommand(QStringLiteral("mnuNarzRepUtworz"));
     QCOMPARE(shown, QStringList{QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu.")});
 

@@ -6,7 +6,6 @@
 
 #include "core/baza.h"
 #include "core/logowanie.h"
-#include "core/msgbox.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
@@ -151,9 +150,6 @@ void TstPolecenia::init()
     core::RegPakietKeyCreate();
     m_shown.clear();
     m_opened.clear();
-    core::MsgPresenterSet([this](core::MsgIcon, const QString &title, const QString &text) {
-        m_shown << Shown{title, text};
-    });
     core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &title, const QString &text,
                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
         m_shown << Shown{title, text};
@@ -169,7 +165,6 @@ void TstPolecenia::init()
 
 void TstPolecenia::cleanup()
 {
-    core::MsgPresenterSet({});
     core::KomunikatPresenterSet({});
     platform::shell::setOpener({});
     platform::shell::setAssociationLookup({});

@@ -74,7 +74,6 @@ mdiMenu *TstRejestryMenu::otworz(TestEnv &env)
 void TstRejestryMenu::cleanup()
 {
     core::KomunikatPresenterSet({});
-    core::MsgPresenterSet({});
     for (QWidget *w : LoadedForms())
         if (w != m_mdi)
             delete FormFrame(w);
@@ -96,7 +95,7 @@ void TstRejestryMenu::wizardCreatesRegister()
     const qint32 biezacy = core::RejestrKasaId;
     QVERIFY(biezacy > 0);
     QPointer<registers::kreRejKasa> pierwszy;
-    auto done = naModalnym<registers::kreRejKasa>([&](registers::kreRejKasa *w) {
+    NaModalnym<registers::kreRejKasa> done([&](registers::kreRejKasa *w) {
         pierwszy = w;
         QCOMPARE(w->parentWidget(), m_mdi.data());
         QCOMPARE(w->windowTitle(), QStringLiteral("Kreator rejestrów kasowych"));
@@ -108,7 +107,7 @@ void TstRejestryMenu::wizardCreatesRegister()
         QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
     });
     m_mdi->runCommand(QStringLiteral("mnuNarzKreRejKasa"));
-    QVERIFY(*done);
+    QVERIFY(done.zrobione());
     // The window is released when it closes.
     QVERIFY(pierwszy.isNull());
     QVERIFY(!FormIsLoaded(QStringLiteral("kreRejKasa")));
@@ -129,7 +128,7 @@ void TstRejestryMenu::wizardHandsOverForChanges()
     otworz(env);
     const qint32 id = core::BazaDb.scalar(QStringLiteral("SELECT min(Indrpb) FROM swrpb")).toInt();
     QVERIFY(id > 0);
-    auto wizard = naModalnym<registers::kreRejPbk>([&](registers::kreRejPbk *w) {
+    NaModalnym<registers::kreRejPbk> wizard([&](registers::kreRejPbk *w) {
         w->opModyfikuj->setChecked(true);
         w->cmdDalej_Click();
         registers::ComboUstaw(w->cmbRejestrMod, id);
@@ -137,15 +136,15 @@ void TstRejestryMenu::wizardHandsOverForChanges()
     });
     qint32 pokazany = -1;
     bool kreatorZamkniety = false;
-    auto dialog = naModalnym<registers::dlgParRejPbk>([&](registers::dlgParRejPbk *d) {
+    NaModalnym<registers::dlgParRejPbk> dialog([&](registers::dlgParRejPbk *d) {
         kreatorZamkniety = !FormIsLoaded(QStringLiteral("kreRejPbk"));
         pokazany = d->NumRejestr;
         QVERIFY(d->isModal());
         QTest::mouseClick(d->cmdZamknij, Qt::LeftButton);
     });
     m_mdi->runCommand(QStringLiteral("mnuNarzKreRejPrzel"));
-    QVERIFY(*wizard);
-    QVERIFY(*dialog);
+    QVERIFY(wizard.zrobione());
+    QVERIFY(dialog.zrobione());
     QVERIFY(kreatorZamkniety);
     QCOMPARE(pokazany, id);
 }
@@ -203,7 +202,7 @@ void TstRejestryMenu::deletingCurrentRegister()
     FormLoaded(&raporty);
     core::KomunikatPresenterSet([](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
                                    QMessageBox::StandardButton) { return QMessageBox::Yes; });
-    auto done = naModalnym<registers::kreRejKasa>([&](registers::kreRejKasa *w) {
+    NaModalnym<registers::kreRejKasa> done([&](registers::kreRejKasa *w) {
         w->opUsun->setChecked(true);
         w->cmdDalej_Click();
         registers::ComboUstaw(w->cmbRejestrUsun, biezacy);
@@ -213,7 +212,7 @@ void TstRejestryMenu::deletingCurrentRegister()
         w->reject();
     });
     m_mdi->runCommand(QStringLiteral("mnuNarzKreRejKasa"));
-    QVERIFY(*done);
+    QVERIFY(done.zrobione());
     QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {biezacy}).toInt(), 0);
     // The current register is read again from the header's combo, which no
     // longer offers it, and the open cash lists are refreshed after that.

@@ -3,7 +3,6 @@
 
 #include "core/dlgError.h"
 #include "core/errorreport.h"
-#include "core/msgbox.h"
 #include "core/rozmowa.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
@@ -135,7 +134,6 @@ void TstWindows::init()
 
 void TstWindows::cleanup()
 {
-    core::MsgPresenterSet({});
     core::KomunikatPresenterSet({});
     InputPresenterSet({});
     core::UzytkownikPoziom.clear();

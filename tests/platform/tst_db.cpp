@@ -358,6 +358,13 @@ private slots:
             Database second;
             QCOMPARE(errorNumber([&] { second.open(path, quick); }), err::Exclusive);
             QVERIFY(!second.isOpen());
+            // Options naming no wait take the default, which a test may shorten.
+            {
+                const DefaultBusyTimeout shorter(50);
+                QCOMPARE(defaultBusyTimeoutMs(), 50);
+                QCOMPARE(errorNumber([&] { second.open(path); }), err::Exclusive);
+            }
+            QCOMPARE(defaultBusyTimeoutMs(), 5000);
         }
         // Once it is closed, the file opens again.
         Database reader;

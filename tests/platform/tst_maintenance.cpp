@@ -143,6 +143,7 @@ private slots:
             Database other;
             other.open(path, withPassword(QStringLiteral("hasło")));
             other.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+            const DefaultBusyTimeout quick(50);   // the lock is held until the check is done
             QCOMPARE(errorNumber([&] { changePassword(path, QStringLiteral("hasło"), {}); }),
                      err::Exclusive);
             other.executeScript(QStringLiteral("ROLLBACK"));

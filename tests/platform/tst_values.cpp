@@ -1,5 +1,6 @@
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
+#include "platform/values/numbers.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -33,6 +34,8 @@ private slots:
     void parseFormatRoundTrip();
     void arithmeticNeverWraps_data();
     void arithmeticNeverWraps();
+    void roundToWhole_data();
+    void roundToWhole();
 
     void isoDates_data();
     void isoDates();
@@ -273,6 +276,41 @@ void TstValues::arithmeticNeverWraps()
         QVERIFY(throws);
         QVERIFY(QString::fromUtf8(e.what()).contains(QStringLiteral("zakres")));
     }
+}
+
+// value as the leading-number reader gives it; lo, hi: the range; whole: -1
+// for none (every range here excludes -1).
+void TstValues::roundToWhole_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<qint64>("lo");
+    QTest::addColumn<qint64>("hi");
+    QTest::addColumn<qint64>("whole");
+    const qint64 none = -1;
+    QTest::newRow("whole number") << QVariant(qlonglong(42)) << qint64(0) << kMax << qint64(42);
+    QTest::newRow("half to even, down") << QVariant(2.5) << qint64(0) << kMax << qint64(2);
+    QTest::newRow("half to even, up") << QVariant(3.5) << qint64(0) << kMax << qint64(4);
+    QTest::newRow("negative half to even, up") << QVariant(-2.5) << kMin << qint64(-2) << qint64(-2);
+    QTest::newRow("negative half to even, away") << QVariant(-3.5) << kMin << qint64(-2) << qint64(-4);
+    QTest::newRow("not a half") << QVariant(2.51) << qint64(0) << kMax << qint64(3);
+    QTest::newRow("top of the range") << QVariant(255.4) << qint64(0) << qint64(255) << qint64(255);
+    QTest::newRow("rounds past the top") << QVariant(255.6) << qint64(0) << qint64(255) << none;
+    QTest::newRow("whole number past the top") << QVariant(qlonglong(256)) << qint64(0) << qint64(255) << none;
+    QTest::newRow("below the bottom") << QVariant(qlonglong(-32769)) << qint64(-32768) << qint64(32767) << none;
+    QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity()) << qint64(0) << kMax << none;
+    QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << qint64(0) << kMax << none;
+    QTest::newRow("beyond 64 bits") << QVariant(9.3e18) << qint64(0) << kMax << none;
+    QTest::newRow("2^63 itself") << QVariant(9223372036854775808.0) << qint64(0) << kMax << none;
+    QTest::newRow("not a number at all") << QVariant(QStringLiteral("x")) << qint64(0) << kMax << none;
+}
+
+void TstValues::roundToWhole()
+{
+    QFETCH(QVariant, value);
+    QFETCH(qint64, lo);
+    QFETCH(qint64, hi);
+    QFETCH(qint64, whole);
+    QCOMPARE(platform::roundToWhole(value, lo, hi).value_or(-1), whole);
 }
 
 void TstValues::isoDates_data()

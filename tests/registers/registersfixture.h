@@ -28,7 +28,7 @@ public:
         errors.append({procedure, error.number(), error.message()});
     }
     void warning(const QString &message) override { warnings.append(message); }
-    void setBusy(bool busy) override { this->busy.append(busy); }
+    void setBusy(bool on) override { busy.append(on); }
 
     QStringList procedures() const
     {

@@ -52,7 +52,7 @@ struct TableDef {
     // columns and indexes it lacks, never rebuilding it or dropping anything.
     bool sibling = false;
 
-    const ColumnDef *column(const QString &name) const;   // case-insensitive
+    const ColumnDef *column(const QString &columnName) const;   // case-insensitive
 };
 
 // Every table, in the order they are created.

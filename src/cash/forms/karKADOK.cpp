@@ -3,6 +3,7 @@
 #include "cash/forms/dokKADOK.h"
 #include "cash/usuniecie.h"
 #include "cash/zapisdokumentu.h"
+#include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
@@ -226,6 +227,7 @@ void karKADOK::KarRefreshRow(const QString &mode, const QVariant &key)
                                 {core::RejestrKasaId, key.toString()});
         } catch (...) {
             // Not found again: the list keeps the current row's place.
+            core::ErrorLog(QStringLiteral("karKADOK::KarRefreshRow"));
         }
     }
     // The rebuild shows as one change.

@@ -28,15 +28,16 @@ QWidget *FiltrCelWybierz(const QList<QWidget *> &loadedWindows, QWidget *activeW
 
 void FiltrPolecenie(QWidget *mainWindow, const QList<QWidget *> &loadedWindows, QWidget *activeWindow)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    core::Klepsydra hourglass;
     QWidget *target = nullptr;
     try {
         if (activeWindow)
             activeWindow->setFocus();
         target = FiltrCelWybierz(loadedWindows, activeWindow);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("FiltrPolecenie"));
     }
-    QApplication::restoreOverrideCursor();
+    hourglass.zwolnij();
     if (!target)
         return;
     dlgFiltrUstaw chooser(target, mainWindow);
@@ -179,6 +180,7 @@ bool dlgFiltrUstaw::zastosuj()
             if (FiltrCel *still = cel())
                 still->KarRefresh(false);
         } catch (...) {
+            core::ErrorLog(QStringLiteral("dlgFiltrUstaw::zastosuj"));
         }
         return false;
     }

@@ -44,31 +44,45 @@ bool allDigits(const QString &s)
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// Splits at the commas outside brackets and quotes.
-QStringList splitTopLevel(const QString &text)
+// Walks `text` and calls `atTopLevel(i)` at each character outside quotes
+// ('…', "…") and brackets ((…), […]) that neither opens nor closes one;
+// stops at the first position where it returns true and returns that
+// position, -1 when it never does.
+template <typename F>
+qsizetype scanTopLevel(const QString &text, F atTopLevel)
 {
-    QStringList items;
     int depth = 0;
     QChar quote;
-    qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"')
+        } else if (c == u'\'' || c == u'"') {
             quote = c;
-        else if (c == u'(' || c == u'[')
+        } else if (c == u'(' || c == u'[') {
             ++depth;
-        else if ((c == u')' || c == u']') && depth > 0)
+        } else if ((c == u')' || c == u']') && depth > 0) {
             --depth;
-        else if (c == u',' && depth == 0) {
+        } else if (depth == 0 && atTopLevel(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Splits at the commas outside brackets and quotes.
+QStringList splitTopLevel(const QString &text)
+{
+    QStringList items;
+    qsizetype start = 0;
+    scanTopLevel(text, [&](qsizetype i) {
+        if (text[i] == u',') {
             items << text.mid(start, i - start);
             start = i + 1;
         }
-    }
+        return false;
+    });
     items << text.mid(start);
     return items;
 }
@@ -77,28 +91,11 @@ QStringList splitTopLevel(const QString &text)
 qsizetype findTopLevelWord(const QString &text, QLatin1StringView word)
 {
     const QString upper = text.toUpper();
-    int depth = 0;
-    QChar quote;
     auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
-    for (qsizetype i = 0; i < upper.size(); ++i) {
-        const QChar c = upper[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"')
-            quote = c;
-        else if (c == u'(' || c == u'[')
-            ++depth;
-        else if ((c == u')' || c == u']') && depth > 0)
-            --depth;
-        else if (depth == 0 && QStringView(upper).mid(i).startsWith(word)
-                 && (i == 0 || !isWordChar(upper[i - 1]))
-                 && (i + word.size() >= upper.size() || !isWordChar(upper[i + word.size()])))
-            return i;
-    }
-    return -1;
+    return scanTopLevel(upper, [&](qsizetype i) {
+        return QStringView(upper).mid(i).startsWith(word) && (i == 0 || !isWordChar(upper[i - 1]))
+               && (i + word.size() >= upper.size() || !isWordChar(upper[i + word.size()]));
+    });
 }
 
 // ---- reading the stored value literals ------------------------------------
@@ -366,13 +363,11 @@ QString WartoscKoduj(RodzajPola rodzaj, const QString &op, const QString &input)
         return QStringLiteral("DateValue('") + d.toString(QLatin1String(platform::kShortDateFormat))
                + QStringLiteral("')");
     }
-    case RodzajPola::Tekst: {
-        QString doubled = input;
-        doubled.replace(u'\'', QLatin1String("''"));
+    case RodzajPola::Tekst:
+        // Stored as the SQL text literal it is read back from.
         if (isLikeOperator(op) && !input.endsWith(u'*'))
-            return QStringLiteral("'*") + doubled + QStringLiteral("*'");
-        return u'\'' + doubled + u'\'';
-    }
+            return platform::db::sqlQuote(u'*' + input + u'*');
+        return platform::db::sqlQuote(input);
     case RodzajPola::Liczba:
     case RodzajPola::Kwota: {
         QString n = input.trimmed();

@@ -3,32 +3,35 @@
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
 
-#include <sqlcipher/sqlite3.h>
+#include "platform/db/database.h"
 
 #include <charconv>
 #include <cstdio>
 
 namespace forms::grid {
 
-CellValue CellValue::fromColumn(sqlite3_stmt *stmt, int index)
+CellValue CellValue::fromColumn(const platform::db::Statement &stmt, int index)
 {
+    using Type = platform::db::Statement::Type;
     CellValue v;
-    switch (sqlite3_column_type(stmt, index)) {
-    case SQLITE_INTEGER:
+    switch (stmt.type(index)) {
+    case Type::Integer:
         v.type = Integer;
-        v.integer = sqlite3_column_int64(stmt, index);
+        v.integer = stmt.integer(index);
         break;
-    case SQLITE_FLOAT:
+    case Type::Real:
         v.type = Real;
-        v.real = sqlite3_column_double(stmt, index);
+        v.real = stmt.real(index);
         break;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB:
+    case Type::Text:
+    case Type::Blob: {
         v.type = Text;
-        v.text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, index));
-        v.bytes = sqlite3_column_bytes(stmt, index);
+        const QByteArrayView text = stmt.utf8(index);
+        v.text = text.data();
+        v.bytes = int(text.size());
         break;
-    default:
+    }
+    case Type::Null:
         break;
     }
     return v;

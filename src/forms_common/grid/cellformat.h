@@ -12,7 +12,7 @@
 #include <QString>
 #include <QVariant>
 
-struct sqlite3_stmt;
+namespace platform::db { class Statement; }
 
 namespace forms::grid {
 
@@ -24,7 +24,8 @@ struct CellValue {
     const char *text = nullptr;   // UTF-8, `bytes` long
     int bytes = 0;
 
-    static CellValue fromColumn(sqlite3_stmt *stmt, int index);
+    // A column of the statement's current row; valid until its next step.
+    static CellValue fromColumn(const platform::db::Statement &stmt, int index);
 };
 
 // Appends the plain text of a value as UTF-8.

@@ -2,8 +2,6 @@
 #include "forms_common/grid/cellformat.h"
 #include "forms_common/grid/gridmodel.h"
 
-#include <sqlcipher/sqlite3.h>
-
 #include <QHash>
 
 namespace forms::grid {
@@ -13,11 +11,11 @@ using platform::db::Params;
 namespace {
 
 // One row's cells, cleaned, each followed by a tab, then CR LF.
-void appendLine(sqlite3_stmt *h, const ListQuery &q, QByteArray &out)
+void appendLine(const platform::db::Statement &st, const ListQuery &q, QByteArray &out)
 {
     const int n = q.fieldCount();
     for (int c = 0; c < n; ++c) {
-        appendCleanText(q.fields[std::size_t(c)].format, CellValue::fromColumn(h, c), out);
+        appendCleanText(q.fields[std::size_t(c)].format, CellValue::fromColumn(st, c), out);
         out.append('\t');
     }
     out.append("\r\n", 2);
@@ -86,14 +84,13 @@ CopyResult KarCopyRows(GridModel &model, const CopyHooks &hooks)
             {
                 auto st = db.prepare(sql);
                 st.bindAll(params);
-                sqlite3_stmt *h = st.handle();
                 const int n = q.fieldCount();
                 while (st.step()) {
-                    appendLine(h, q, chunk);
+                    appendLine(st, q, chunk);
                     lineEnds.push_back(chunk.size());
                     if (int(lineEnds.size()) == kCopyChunk) {
                         from = {};
-                        from.id = sqlite3_column_int64(h, n);
+                        from.id = st.integer(n);
                         for (int k = 1; k < model.keyColumnCount(); ++k)
                             from.keys << st.value(n + k);
                     }
@@ -133,11 +130,10 @@ CopyResult KarCopyRows(GridModel &model, const CopyHooks &hooks)
             {
                 auto st = db.prepare(sql);
                 st.bindAll(params);
-                sqlite3_stmt *h = st.handle();
                 while (st.step()) {
                     QByteArray line;
-                    appendLine(h, q, line);
-                    lines.insert(sqlite3_column_int64(h, q.fieldCount()), line);
+                    appendLine(st, q, line);
+                    lines.insert(st.integer(q.fieldCount()), line);
                 }
             }
             for (std::size_t i = at; i < end; ++i) {

@@ -4,8 +4,6 @@
 
 #include "platform/db/functions.h"
 
-#include <sqlcipher/sqlite3.h>
-
 namespace forms::grid {
 
 using platform::db::DbError;
@@ -116,12 +114,11 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
             {
                 auto st = model.database().prepare(sql);
                 st.bindAll(params);
-                sqlite3_stmt *h = st.handle();
                 const int keyCount = model.keyColumnCount();
                 while (st.step()) {
                     ++read;
                     for (int c = 0; c < nCols && !found; ++c) {
-                        const CellValue v = CellValue::fromColumn(h, c);
+                        const CellValue v = CellValue::fromColumn(st, c);
                         if (v.type == CellValue::Null)
                             continue;
                         if (dateSkippable[std::size_t(c)] && looksIso(v))
@@ -143,7 +140,7 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
                         // Remember where this row stands: the found row, or
                         // the last row of the chunk to go on after.
                         last = {};
-                        last.id = sqlite3_column_int64(h, nCols);
+                        last.id = st.integer(nCols);
                         for (int k = 1; k < keyCount; ++k)
                             last.keys << st.value(nCols + k);
                     }

@@ -2,8 +2,8 @@
 
 #include "core/registry.h"
 #include "platform/db/functions.h"
+#include "platform/values/numbers.h"
 
-#include <cmath>
 
 namespace forms::grid {
 
@@ -34,11 +34,7 @@ QString bandWidthName(int band)
 
 int readTwips(const QString &text)
 {
-    const QVariant v = platform::db::val(text);
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::fabs(d) > 1e9)
-        return 0;
-    return int(std::lround(d));
+    return int(platform::roundToWhole(platform::db::val(text), -1000000000, 1000000000).value_or(0));
 }
 
 ColumnsRestore ColumnsSetWidth(const QString &programKey, const QString &caption,

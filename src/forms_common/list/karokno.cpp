@@ -395,6 +395,7 @@ void KarOkno::KarRefresh(bool useFilter, const QString &query, const QString &qu
                 try {
                     requery();
                 } catch (...) {
+                    core::ErrorLog(QStringLiteral("KarOkno::KarRefresh"));
                 }
             }
         }
@@ -600,6 +601,7 @@ void KarOkno::restoreBars()
                 restored = true;
             }
     } catch (...) {
+        core::ErrorLog(QStringLiteral("KarOkno::restoreBars"));
     }
     // A strip that would wrap into more rows than designed: every band at
     // its minimum width.
@@ -651,6 +653,7 @@ void KarOkno::saveWidths(const QString &opcja)
             bands.push_back(m_pasek->bandWidth(b) * kTwips);
         forms::grid::BarsSaveWidth(core::ProgramKluczBiezacy(), windowTitle(), SzerokoscEkranu(), bands);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("KarOkno::saveWidths"));
     }
     try {
         std::vector<int> widths;

@@ -67,6 +67,7 @@ void SlownikShow(QPointer<QWidget> &slot, const QString &name, QWidget *owner,
         if (slot && FormIsLoaded(name))
             FormUnload(slot);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("SlownikShow"));
     }
     slot = nullptr;
 }

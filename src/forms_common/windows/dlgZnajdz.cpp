@@ -122,6 +122,7 @@ dlgZnajdz::dlgZnajdz(QWidget *target, QWidget *owner)
                     cmbKolumna->addEntry(model->headerData(c, Qt::Horizontal).toString(), c);
             }
         } catch (...) {
+            core::ErrorLog(QStringLiteral("dlgZnajdz::dlgZnajdz"));
         }
     }
     cmbKolumna->setValue(-1);
@@ -129,6 +130,7 @@ dlgZnajdz::dlgZnajdz(QWidget *target, QWidget *owner)
     try {
         cbUkryj->setChecked(core::RegParProgRead(kSzybkie, QStringLiteral("0")) == QLatin1String("1"));
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dlgZnajdz::dlgZnajdz"));
     }
 
     if (target)
@@ -147,6 +149,7 @@ void dlgZnajdz::zapiszUstawienia()
     try {
         core::RegParProgSave(kSzybkie, cbUkryj->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dlgZnajdz::zapiszUstawienia"));
     }
 }
 

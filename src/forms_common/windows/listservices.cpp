@@ -184,6 +184,7 @@ void KarMarkAll(QWidget *window)
         model->markAll();
         grid->viewport()->update();
     } catch (...) {
+        core::ErrorLog(QStringLiteral("KarMarkAll"));
     }
     StatusText(QString());
 }
@@ -205,6 +206,7 @@ void KarMarkRow(QTableView *grid, int y)
         if (current >= 0)
             model->markRow(current);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("KarMarkRow"));
     }
 }
 
@@ -255,6 +257,7 @@ void KarCopyRows(QWidget *window)
         }
     } catch (...) {
         // A list that cannot be read leaves the clipboard as it was.
+        core::ErrorLog(QStringLiteral("KarCopyRows"));
     }
     if (grid)
         grid->viewport()->update();

@@ -1,5 +1,8 @@
 #include "platform/controls/wollist.h"
 
+#include <QKeyEvent>
+#include <QMetaMethod>
+
 namespace platform::controls {
 
 namespace {
@@ -17,6 +20,36 @@ WolList::WolList(QWidget *parent)
         emit rowChanged();
     });
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem *) { emit rowActivated(); });
+}
+
+void WolList::focusInEvent(QFocusEvent *event)
+{
+    if (currentIndex().isValid()) {
+        QListWidget::focusInEvent(event);
+        return;
+    }
+    // The view would make its first row current (not selected, but framed),
+    // which changes the value behind the user's back.
+    ++m_program;
+    {
+        const QSignalBlocker quiet(this);
+        QListWidget::focusInEvent(event);
+        if (currentIndex().isValid())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    --m_program;
+}
+
+void WolList::keyPressEvent(QKeyEvent *event)
+{
+    static const QMetaMethod activated = QMetaMethod::fromSignal(&WolList::rowActivated);
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && currentIndex().isValid() && isSignalConnected(activated)) {
+        event->accept();
+        emit rowActivated();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void WolList::selectRow(int row)

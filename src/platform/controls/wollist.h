@@ -16,8 +16,14 @@ namespace platform::controls {
 //
 // rowChanged() is raised whenever the current row changes, by the user or by
 // the program (setKey, setText, setListIndex, a refresh); rowActivated() on
-// a double click or Enter on a row. The change flag is set only by the user
-// choosing another row.
+// a double click or Enter on a row. While something listens to
+// rowActivated, Enter on a row is the list's own: the dialog's default
+// button does not act on the same key a second time. The change flag is set
+// only by the user choosing another row.
+//
+// A list with no current row keeps none when it gets the focus (no row looks
+// chosen when none is); an arrow key then makes the first row current. The
+// arrow keys select the row they move to.
 class WolList : public QListWidget, public DataControl, public DictionaryControl {
     Q_OBJECT
     Q_PROPERTY(QString slownik READ slownik WRITE setSlownik)
@@ -73,6 +79,8 @@ signals:
 
 protected:
     void notifyUserEdit() override { emit userEdited(); }
+    void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fill(const std::vector<SourceRow> &rows);

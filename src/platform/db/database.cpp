@@ -6,6 +6,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include <QDate>
@@ -314,10 +315,10 @@ bool couldBeEncrypted(const QByteArray &firstPage)
 // TableInfo
 // ---------------------------------------------------------------------------
 
-const FieldInfo *TableInfo::field(const QString &name) const
+const FieldInfo *TableInfo::field(const QString &column) const
 {
     for (const FieldInfo &f : fields)
-        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (f.name.compare(column, Qt::CaseInsensitive) == 0)
             return &f;
     return nullptr;
 }
@@ -570,11 +571,52 @@ QString Statement::columnName(int index) const
     return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
 }
 
-QVariant Statement::value(int index) const
+void Statement::checkColumn(int index) const
 {
     if (!m_stmt || index < 0 || index >= sqlite3_column_count(m_stmt))
         throw DbError(err::InvalidArgument,
                       QStringLiteral("Nie ma kolumny o numerze %1.").arg(index));
+}
+
+Statement::Type Statement::type(int index) const
+{
+    checkColumn(index);
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT:
+        return Type::Real;
+    case SQLITE_TEXT:
+        return Type::Text;
+    case SQLITE_BLOB:
+        return Type::Blob;
+    default:
+        return Type::Null;
+    }
+}
+
+qint64 Statement::integer(int index) const
+{
+    checkColumn(index);
+    return sqlite3_column_int64(m_stmt, index);
+}
+
+double Statement::real(int index) const
+{
+    checkColumn(index);
+    return sqlite3_column_double(m_stmt, index);
+}
+
+QByteArrayView Statement::utf8(int index) const
+{
+    checkColumn(index);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, index)) : QByteArrayView();
+}
+
+QVariant Statement::value(int index) const
+{
+    checkColumn(index);
     switch (sqlite3_column_type(m_stmt, index)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_column_int64(m_stmt, index)));
@@ -861,7 +903,7 @@ void Database::open(const QString &path, const OpenOptions &options)
         const QByteArray key = options.password.toUtf8();
         sqlite3_key(db, key.constData(), int(key.size()));
     }
-    sqlite3_busy_timeout(db, std::max(0, options.busyTimeoutMs));
+    sqlite3_busy_timeout(db, std::max(0, options.busyTimeoutMs < 0 ? defaultBusyTimeoutMs() : options.busyTimeoutMs));
     registerFunctions(db, options.originalLike);
 
     // The first read: a wrong password, a damaged file or another user's
@@ -1309,6 +1351,22 @@ void Transaction::rollback()
         if (rc != SQLITE_OK)
             m_db.raise(rc, QStringLiteral("ROLLBACK"), true);
     }
+}
+
+namespace {
+std::atomic<int> g_defaultBusyTimeoutMs{5000};
+}
+
+int defaultBusyTimeoutMs()
+{
+    return g_defaultBusyTimeoutMs.load();
+}
+
+DefaultBusyTimeout::DefaultBusyTimeout(int ms) : m_previous(g_defaultBusyTimeoutMs.exchange(std::max(0, ms))) {}
+
+DefaultBusyTimeout::~DefaultBusyTimeout()
+{
+    g_defaultBusyTimeoutMs.store(m_previous);
 }
 
 QString sqlQuote(const QString &text)

@@ -3,6 +3,7 @@
 #include "platform/db/dberror.h"
 #include "platform/values/money.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -35,9 +36,25 @@ struct OpenOptions {
     bool readOnly = false;
     bool exclusive = false;    // no other connection may read or write while open
     bool create = false;       // create the file when it does not exist
-    int busyTimeoutMs = 5000;  // wait this long for another user's lock
+    int busyTimeoutMs = -1;    // wait this long for another user's lock;
+                               // -1: defaultBusyTimeoutMs()
     bool originalLike = true;  // register the LIKE with the original wildcards;
                                // maintenance turns it off (see registerFunctions)
+};
+
+// The wait for another user's lock of a connection whose options name none:
+// 5 s. A test that provokes a lock shortens it (DefaultBusyTimeout).
+int defaultBusyTimeoutMs();
+
+// Sets the default wait while it lives, then puts the previous one back.
+class DefaultBusyTimeout {
+public:
+    explicit DefaultBusyTimeout(int ms);
+    ~DefaultBusyTimeout();
+    DefaultBusyTimeout(const DefaultBusyTimeout &) = delete;
+    DefaultBusyTimeout &operator=(const DefaultBusyTimeout &) = delete;
+private:
+    int m_previous;
 };
 
 // Field properties of one column as the wizard recorded them in dbkol.
@@ -55,7 +72,7 @@ struct FieldInfo {
 struct TableInfo {
     QString name;
     std::vector<FieldInfo> fields;     // in column order
-    const FieldInfo *field(const QString &name) const;  // case-insensitive; nullptr when absent
+    const FieldInfo *field(const QString &column) const;  // case-insensitive; nullptr when absent
 };
 
 // A prepared statement. Move-only; finalised on destruction.
@@ -86,12 +103,22 @@ public:
     QString columnName(int index) const;
     QVariant value(int index) const;
 
-    sqlite3_stmt *handle() const { return m_stmt; }
+    // Typed reads of the current row for loops over many rows: no QVariant
+    // on the way. A column number out of range throws err::InvalidArgument.
+    enum class Type { Null, Integer, Real, Text, Blob };
+    Type type(int index) const;
+    bool isNull(int index) const { return type(index) == Type::Null; }
+    qint64 integer(int index) const;         // converted as SQLite does; Null -> 0
+    double real(int index) const;            // likewise; Null -> 0
+    // The text (a BLOB's bytes) as UTF-8, without a copy: valid until the
+    // next step(), reset() or read of the same column in another type.
+    QByteArrayView utf8(int index) const;    // Null -> empty
 
 private:
     friend class Database;
     Statement(Database *db, sqlite3_stmt *stmt, QString sql);
     void check(int rc, int index) const;
+    void checkColumn(int index) const;
     Database *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -33,7 +34,7 @@ OpenOptions maintenanceOptions(const QString &password, bool readOnly, bool excl
     o.originalLike = false;
     // Maintenance needs the file to itself; when another user has it, say
     // so soon rather than wait.
-    o.busyTimeoutMs = 1000;
+    o.busyTimeoutMs = std::min(1000, defaultBusyTimeoutMs());
     return o;
 }
 

@@ -388,17 +388,20 @@ void dlgParRej::ParametryOdczyt()
             }
         } catch (...) {
             // a value a control cannot take: skipped
+            core::ErrorLog(QStringLiteral("dlgParRej::ParametryOdczyt"));
         }
         cmdZastosuj->setEnabled(false);
         try {
             DalszeOdczytaj();
         } catch (...) {
+            core::ErrorLog(QStringLiteral("dlgParRej::ParametryOdczyt"));
         }
         m_tylkoOdczyt = core::KontekstOkien().tylkoOdczyt(t.rejestr, NumRejestr);
         Blokada(false);
         try {
             KoncoweOdczytaj();
         } catch (...) {
+            core::ErrorLog(QStringLiteral("dlgParRej::ParametryOdczyt"));
         }
         if (m_tylkoOdczyt || !m_pokazanyIstnieje) {
             QList<QWidget *> all = kontrolkiWlasne();
@@ -504,6 +507,7 @@ bool dlgParRej::Zapisz()
         try {
             KoncoweOdczytaj();
         } catch (...) {
+            core::ErrorLog(QStringLiteral("dlgParRej::Zapisz"));
         }
         --m_czytanie;
     }

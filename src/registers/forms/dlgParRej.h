@@ -9,6 +9,7 @@
 //
 // Each dialog adds its own controls and columns by overriding the hooks.
 
+#include "core/errorreport.h"
 #include "forms_common/windows/windowmembers.h"
 #include "registers/parrej.h"
 
@@ -75,6 +76,7 @@ void OdczytKrok(F &&f)
     try {
         f();
     } catch (...) {
+        core::ErrorLog(QStringLiteral("OdczytKrok"));
     }
 }
 QVariant ComboWartosc(const QComboBox *combo);

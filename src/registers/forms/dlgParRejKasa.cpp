@@ -1,6 +1,7 @@
 #include "registers/forms/dlgParRejKasa.h"
 
 #include "core/basepar.h"
+#include "core/errorreport.h"
 #include "forms_common/formservices.h"
 
 #include <QCheckBox>
@@ -127,6 +128,7 @@ void dlgParRejKasa::OperacjeWypelnij()
                              QStringLiteral("(brak)"));
         cmbStartOper->setCurrentIndex(0);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dlgParRejKasa::OperacjeWypelnij"));
     }
     zmiana(true);
 }

@@ -1,0 +1,5 @@
+// The target that builds the tests' shared precompiled header.
+int main()
+{
+    return 0;
+}
