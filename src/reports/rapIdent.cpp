@@ -1,6 +1,7 @@
 #include "reports/rapIdent.h"
 
 #include "core/basepar.h"
+#include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "platform/controls/wolparam.h"
 #include "platform/db/database.h"
@@ -49,6 +50,7 @@ void rapIdent::OdczytIdent(const QString &nazwa, const QString &symbol)
         try {
             wartosc = m_db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {symbol}).toString();
         } catch (...) {
+            core::ErrorLog(QStringLiteral("rapIdent::OdczytIdent"));
         }
     } else {
         wartosc = core::BaseParRead(m_db, symbol, QString());

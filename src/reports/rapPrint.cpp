@@ -252,6 +252,7 @@ void rapPrint::zbuduj()
             try {
                 UstawPrintSzablony(b->property("tag").toString());
             } catch (...) {
+                core::ErrorReport(QStringLiteral("rapPrint:UstawPrintSzablony"));
             }
         });
     connect(cmdDrukuj, &QPushButton::clicked, this, &rapPrint::cmdDrukuj_Click);
@@ -423,6 +424,7 @@ void rapPrint::cmdDrukuj_Click()
         bool powtorz = false;
         RepPrint(QStringLiteral("Drukuj"), Szablon(), powtorz, false, 0, false, 0, 0);
     } catch (...) {
+        core::ErrorReport(QStringLiteral("rapPrint:Drukuj"));
     }
     setEnabled(true);
     if (m_zadanie.par(8).toString() != QLatin1String("Nie zamykaj okna"))
@@ -439,6 +441,7 @@ void rapPrint::cmdPodglad_Click()
         bool powtorz = false;
         RepPrint(QStringLiteral("Podglad"), Szablon(), powtorz, false, 0, false, 0, 0);
     } catch (...) {
+        core::ErrorReport(QStringLiteral("rapPrint:Podglad"));
     }
     setEnabled(true);
 }

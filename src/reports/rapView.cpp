@@ -1,5 +1,6 @@
 #include "reports/rapView.h"
 
+#include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "platform/report/report.h"
 #include "reports/rapPrint.h"
@@ -163,6 +164,7 @@ void rapView::ViewCommand(const QString &tag)
                 m_print->RepPrint(QStringLiteral("Drukuj"), m_print->Szablon(), powtorz, false, p.copyCount(),
                                   p.collateCopies(), zakres ? p.fromPage() : 0, zakres ? p.toPage() : 0);
             } catch (...) {
+                core::ErrorReport(QStringLiteral("rapView:Drukuj"));
             }
         }
     }

@@ -367,6 +367,7 @@ void dokKADOK::UstawNumer()
     try {
         odczytana = registers::NumerSzablonOdczyt(*db(), QStringLiteral("swrka"), m_rejestr, n);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dokKADOK:NumerSzablonOdczyt"));
     }
     bool bezNumeru = false;
     if (nowy()) {
@@ -399,6 +400,7 @@ void dokKADOK::UstawDotyczy()
     try {
         txtDotyczy->addItems(TytulyCzeste(*db(), m_rejestr, cmbDok->value().toString(), m_dotLinie));
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dokKADOK:TytulyCzeste"));
     }
     txtDotyczy->setCurrentIndex(-1);
     txtDotyczy->setEditText(tekst);
@@ -618,7 +620,7 @@ bool dokKADOK::eventFilter(QObject *watched, QEvent *event)
 
 void dokKADOK::NowyDokument()
 {
-    const QDate data = txtData->date();
+    const QDate dzien = txtData->date();
     setWindowTitle(kTytulDokumentuKasowego + QStringLiteral(" [Nowy]"));
     m_dok = DokumentKasowy{};
     m_dok.indkon = 0;
@@ -629,11 +631,12 @@ void dokKADOK::NowyDokument()
         cmbDok->setValue(rodzaj.isEmpty() ? kKP : rodzaj);
     }
     zablokujKontrahenta(false);
-    txtData->setDate(data);
+    txtData->setDate(dzien);
     try {
         UstawPocz();
         UstawNumer();
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dokKADOK:NowyDokument"));
     }
     kwotaReakcja();
     forms_common::FormDataChangedSet(this, false);
@@ -805,6 +808,7 @@ bool dokKADOK::Zapisz()
             try {
                 raporty->KarRefresh(true);
             } catch (...) {
+                core::ErrorLog(QStringLiteral("dokKADOK:karKARAP"));
             }
         }
     }
