@@ -314,6 +314,7 @@ void dokKARAP::UstawNumer()
     try {
         odczytana = registers::NumerSzablonOdczyt(*db(), QStringLiteral("swrka"), m_rejestr, n);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dokKARAP:NumerSzablonOdczyt"));
     }
     if (nowy()) {
         QString numer;
@@ -558,6 +559,7 @@ bool dokKARAP::Zapisz()
                                   QVariant(core::UzytkownikId)});
         }
     } catch (...) {
+        core::ErrorReport(windowTitle() + QStringLiteral(":Zapisz"));
     }
     NowyDokument();
     return true;
