@@ -365,6 +365,7 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
     try {
         tylkoOdczyt = rejestr.id <= 0 || core::KontekstOkien().tylkoOdczyt(kSwrpb, rejestr.id);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("ZapiszPrzelew:tylkoOdczyt"));
     }
     if (tylkoOdczyt)
         return odmow(QMessageBox::Warning, kBrakPrawa);

@@ -66,6 +66,7 @@ QString rejestrySql()
     try {
         wyk = core::UserWykLista(QStringLiteral("swrpb"));
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dajBAPBK:UserWykLista"));
     }
     return core::ComboWykFilterSql(QStringLiteral("SELECT indrpb, nazwa FROM swrpb ORDER BY nazwa"), wyk,
                                    QStringLiteral("indrpb"));

@@ -420,6 +420,7 @@ void dokBAPBK::UstawRodzajStartowy()
         else
             cmbRodzaj->setValue(rodzaj);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dokBAPBK:StartRodz"));
     }
 }
 
