@@ -972,8 +972,8 @@ QMap<QString, QPair<int, QByteArray>> tableChecksums(Database &db)
     return sums;
 }
 
-// A file made before the indexes for the sums and the next number (index
-// order revision 1): the program asks for the wizard, which adds them and
+// A file made before the indexes for the sums, the next number and the
+// transfer lists (index order revision 1): the program asks for the wizard, which adds them and
 // touches no row; the planner then reads the sums and the next number
 // through them.
 void TstBazomir::revisionUpgradeAddsIndexesKeepsData()
@@ -983,7 +983,9 @@ void TstBazomir::revisionUpgradeAddsIndexesKeepsData()
     TestEnv env(options);
     QVERIFY2(env.isValid(), qPrintable(env.error()));
     Database &db = env.db();
-    const QStringList added{"ix_kadok_Indrka_rok_miesiac_ValNumer_Numer", "ix_kadok_Indrka_Wn_Ma"};
+    const QStringList added{"ix_kadok_Indrka_rok_miesiac_ValNumer_Numer", "ix_kadok_Indrka_Wn_Ma",
+                            "ix_bapbk_Indrpb_rok_miesiac_Rodzaj", "ix_bapbk_Indrpb_Rodzaj",
+                            "ix_bapbk_Indrpb_KonNazwa"};
     for (const QString &ix : added)
         db.execute("DROP INDEX " + ix);
     db.execute("PRAGMA user_version = 1");

@@ -441,7 +441,12 @@ std::vector<TableDef> buildSchema()
         num("ZRejestr", CT::Long, Opt),
         opt("ZNumer", 20),
         yesno("wskzam"),
-    }, {{"Indrpb", "rok", "miesiac", "Numer"}, {"rok", "miesiac"}}));
+    }, {{"Indrpb", "rok", "miesiac", "Numer"}, {"rok", "miesiac"},
+        // The transfer list (a month) and the picker (a whole register)
+        // open in the order of the kind and read their first page without
+        // sorting every row; the payee filter counts over the names' index,
+        // not the whole rows.
+        {"Indrpb", "rok", "miesiac", "Rodzaj"}, {"Indrpb", "Rodzaj"}, {"Indrpb", "KonNazwa"}}));
 
     // ---- tables of the sibling programs ----
     s.push_back(siblingTable("fadok", {"Indrsp", "Numer"}, {

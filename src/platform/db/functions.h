@@ -18,7 +18,8 @@ inline constexpr const char *kCollation = "PLCI";
 // to the current one (0: built before the order had revisions):
 //   1  the PLCI order compares texts in NFC, foreign accents with their base
 //   2  indexes on Val(Numer) (the next number, the document order)
-inline constexpr int kCollationRevision = 2;
+//   3  indexes of the transfer lists (bapbk by kind and by payee name)
+inline constexpr int kCollationRevision = 3;
 // The revision in which the PLCI order last changed: indexes on text columns
 // of an older database are rebuilt.
 inline constexpr int kPlciRevision = 1;
