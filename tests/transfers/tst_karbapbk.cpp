@@ -270,6 +270,15 @@ void TestKarBapbk::wybor()
     QCOMPARE(p->cmbRejestr->value().toInt(), 1);
     QCOMPARE(p->DataSource()->rowCount(), 2);
     zdjecie(p, "dajBAPBK");
+    // A transfer another user deleted meanwhile is not taken: the picker
+    // stays open with the reason and lists what is left.
+    p->setBiezacyWiersz(numery(p).indexOf("1"));
+    db.execute("DELETE FROM bapbk WHERE Numer = '1'");
+    QTest::mouseClick(p->cmdWpisz, Qt::LeftButton);
+    QVERIFY(p->isVisible());
+    QVERIFY(s.ask.texts().last().startsWith("Wybranego przelewu nie ma już w bazie danych"));
+    QCOMPARE(p->DataSource()->rowCount(), 1);
+    QVERIFY(o->txtKonNazwa->text().isEmpty());
     wpisz(p->txtNazwa, "Bet");
     QTest::keyClick(p->txtNazwa, Qt::Key_Return);
     QCOMPARE(p->DataSource()->rowCount(), 1);
