@@ -373,6 +373,7 @@ void dokBAPBK::UstawZleceniodawce()
         txtRachunek->setText(z.rachunek.rachunek);
     } catch (...) {
         // The account stays empty: the save refuses a transfer without one.
+        core::ErrorLog(QStringLiteral("dokBAPBK:UstawZleceniodawce"));
     }
 }
 
@@ -813,6 +814,7 @@ bool dokBAPBK::WpiszBAPBK(RecordSet &rstDok, const QString &)
         NowyDokument();
         UstawZleceniodawce();
     } catch (...) {
+        core::ErrorLog(QStringLiteral("dokBAPBK:WpiszBAPBK"));
         return false;
     }
     try {

@@ -240,6 +240,7 @@ void karBAPBK::KarRefreshRow(const QString &mode, const QVariant &key)
                 QStringLiteral("SELECT rowid FROM bapbk WHERE Indrpb = ? AND Numer = ?"),
                 {core::RejestrPbkId, key.toString()});
         } catch (...) {
+            core::ErrorLog(QStringLiteral("karBAPBK:KarRefreshRow"));
             id = QVariant();
         }
     }
