@@ -4,6 +4,7 @@
 // a copy, and the save as the rows in the database show it.
 
 #include "oknaprzelewow.h"
+#include "reports/wydruk.h"
 
 using namespace transfers;
 
@@ -18,6 +19,7 @@ private slots:
     void odbiorcaStalyZDokumentem();
     void kopiaWczesniejszego();
     void zamkniecieZeZmianami();
+    void drukPoZapisie();
 };
 
 void TestDokBapbk::nowyPrzelew()
@@ -239,6 +241,37 @@ void TestDokBapbk::zamkniecieZeZmianami()
     QTest::mouseClick(o->cmdZamknij, Qt::LeftButton);
     QTRY_VERIFY(!o->isVisible());
     QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+}
+
+// "&Drukuj" ticked: after the save the transfer goes to the report entry
+// with its kind's form, the register, the number and the amount, and the
+// editor closes.
+void TestDokBapbk::drukPoZapisie()
+{
+    Srodowisko s;
+    std::optional<reports::ZadanieWydruku> wydruk;
+    reports::ReportPrintDialogSet([&](QWidget *, reports::ZadanieWydruku z, bool) { wydruk = std::move(z); });
+    Okno o;
+    o->txtData->setDate(QDate(2024, 3, 4));
+    o->cmbRodzaj->setValue(kPodatek);
+    o->txtKwota->setMoney(Money::fromUnits(50));
+    wpisz(o->txtKonNazwa, "Urząd Skarbowy");
+    wpisz(o->txtKonRachLk, "60");
+    wpisz(o->txtKonRachBank, "10201026");
+    wpisz(o->txtKonRachunek, "0000042270201111");
+    o->cmbPodForm->setCurrentText("VAT-7");
+    wpisz(o->txtPodRok, "24");
+    o->cbDrukuj->setChecked(true);
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    reports::ReportPrintDialogSet({});
+    QVERIFY(wydruk);
+    QCOMPARE(wydruk->masSzabDok, QString("BAPBP"));
+    QCOMPARE(wydruk->caption, QString("Drukuj - Przelew [Podatek]"));
+    QCOMPARE(wydruk->par(1).toInt(), 1);
+    QCOMPARE(wydruk->par(2).toString(), QString("1"));
+    QCOMPARE(wydruk->par(3).value<Money>(), Money::fromUnits(50));
+    QCOMPARE(s.db().scalar("SELECT Tytulem FROM bapbk WHERE Numer = '1'").toString(), QString("VAT-7 24"));
 }
 
 QTEST_MAIN(TestDokBapbk)

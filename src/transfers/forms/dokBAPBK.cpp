@@ -617,6 +617,14 @@ bool dokBAPBK::eventFilter(QObject *watched, QEvent *event)
     return DokOkno::eventFilter(watched, event);
 }
 
+void dokBAPBK::Ukryte()
+{
+    if (QWidget *lista = KarParent.data(); lista && lista->isVisible()) {
+        lista->activateWindow();
+        lista->setFocus();
+    }
+}
+
 void dokBAPBK::txtData_LostFocus()
 {
     if (poprawa())

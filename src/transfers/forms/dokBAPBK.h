@@ -148,6 +148,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Closed or hidden: the list that opened the editor gets the focus back.
+    void Ukryte() override;
 
 private:
     void zbuduj();
