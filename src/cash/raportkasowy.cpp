@@ -79,9 +79,18 @@ const QString kKarap = QStringLiteral("karap");
 const QString kSwrka = QStringLiteral("swrka");
 const QString kDataKol = QStringLiteral("Data");
 
-// A document without a report, and (with ?2) one of the report ?2.
-const QString kWolny = QStringLiteral("(kadok.Numrap IS NULL OR kadok.Numrap = '')");
-const QString kWolnyLubRaportu = QStringLiteral("(kadok.Numrap IS NULL OR kadok.Numrap = '' OR kadok.Numrap = ?2)");
+// The documents of register ?1 without a report, and (with ?2) those of
+// the report ?2, as the driving table of a read (CROSS JOIN keeps it
+// first): found through the index of the report numbers and then sorted,
+// so a register of many reported documents is not read whole for its few
+// free ones.
+const QString kWolne = QStringLiteral(
+    "(SELECT rowid AS r FROM kadok WHERE Indrka = ?1 AND Numrap IS NULL UNION ALL SELECT rowid FROM kadok WHERE "
+    "Indrka = ?1 AND Numrap = '') AS wolne CROSS JOIN kadok ON kadok.rowid = wolne.r");
+const QString kWolneLubRaportu = QStringLiteral(
+    "(SELECT rowid AS r FROM kadok WHERE Indrka = ?1 AND Numrap IS NULL UNION ALL SELECT rowid FROM kadok WHERE "
+    "Indrka = ?1 AND Numrap = '' UNION ALL SELECT rowid FROM kadok WHERE Indrka = ?1 AND Numrap = ?2) AS wolne "
+    "CROSS JOIN kadok ON kadok.rowid = wolne.r");
 const QString kPorzadek = QStringLiteral("kadok.rok, kadok.miesiac, Val(kadok.Numer), kadok.Numer");
 // In the document order no later than the document (?3 year, ?4 month, ?5 number).
 const QString kDoDokumentu = QStringLiteral(
@@ -170,14 +179,14 @@ Zakres zakres(Database &db, qint32 indrka, const QString &numerDo)
 {
     Zakres z;
     const platform::db::RecordSet ost = db.snapshot(
-        QStringLiteral("SELECT rok, miesiac, Numer FROM kadok WHERE Indrka = ? AND Numer = ? AND ") + kWolny,
+        QStringLiteral("SELECT rok, miesiac, Numer FROM kadok WHERE Indrka = ? AND Numer = ? AND (Numrap IS NULL OR "
+                       "Numrap = '')"),
         {indrka, numerDo});
     if (ost.isEmpty() || ost.text(QStringLiteral("Numer")) != numerDo)
         return z;
     const platform::db::Params p{indrka, QVariant(), ost.value(QStringLiteral("rok")),
                                  ost.value(QStringLiteral("miesiac")), numerDo};
-    const QString gdzie = QStringLiteral(" FROM kadok WHERE kadok.Indrka = ?1 AND ") + kWolny
-                          + QStringLiteral(" AND ") + kDoDokumentu;
+    const QString gdzie = QStringLiteral(" FROM ") + kWolne + QStringLiteral(" WHERE ") + kDoDokumentu;
     const platform::db::RecordSet pierwszy =
         db.snapshot(QStringLiteral("SELECT kadok.Numer, kadok.SaldoPocz") + gdzie + QStringLiteral(" ORDER BY ")
                         + kPorzadek + QStringLiteral(" LIMIT 1"),
@@ -199,8 +208,8 @@ void przypisz(Database &db, qint32 indrka, const QString &numerDo, const QString
 {
     const platform::db::RecordSet ost = db.snapshot(
         QStringLiteral("SELECT rok, miesiac FROM kadok WHERE Indrka = ? AND Numer = ?"), {indrka, numerDo});
-    db.execute(QStringLiteral("UPDATE kadok SET Numrap = ?2 WHERE kadok.Indrka = ?1 AND ") + kWolny
-                   + QStringLiteral(" AND ") + kDoDokumentu,
+    db.execute(QStringLiteral("UPDATE kadok SET Numrap = ?2 WHERE rowid IN (SELECT kadok.rowid FROM ") + kWolne
+                   + QStringLiteral(" WHERE ") + kDoDokumentu + QLatin1Char(')'),
                {indrka, numer, ost.value(QStringLiteral("rok")), ost.value(QStringLiteral("miesiac")), numerDo});
 }
 
@@ -387,8 +396,8 @@ StartRaportu RaportStart(Database &db, qint32 indrka)
 QStringList RaportNumeryDokumentow(Database &db, qint32 indrka, const QString &dokNumer)
 {
     QStringList out;
-    platform::db::Cursor c = db.cursor(QStringLiteral("SELECT kadok.Numer FROM kadok WHERE kadok.Indrka = ?1 AND ")
-                                           + (dokNumer.isEmpty() ? kWolny : kWolnyLubRaportu)
+    platform::db::Cursor c = db.cursor(QStringLiteral("SELECT kadok.Numer FROM ")
+                                           + (dokNumer.isEmpty() ? kWolne : kWolneLubRaportu)
                                            + QStringLiteral(" ORDER BY ") + kPorzadek,
                                        dokNumer.isEmpty() ? platform::db::Params{indrka}
                                                           : platform::db::Params{indrka, dokNumer});
@@ -403,9 +412,9 @@ std::vector<DokumentRaportu> RaportDokumenty(Database &db, qint32 indrka, const 
     std::vector<DokumentRaportu> out;
     platform::db::Cursor c = db.cursor(
         QStringLiteral("SELECT kadok.Inddok, kadok.Numer, kadok.Data, swopk.nazwa, kadok.Ma, kadok.Wn, kadok.Dotyczy, "
-                       "kadok.Indkon, kadok.Nazkon, kadok.Uwagi, kadok.Indwks FROM kadok LEFT JOIN swopk ON "
-                       "kadok.Indopk = swopk.Indopk WHERE kadok.Indrka = ?1 AND ")
-            + (dokNumer.isEmpty() ? kWolny : kWolnyLubRaportu) + QStringLiteral(" ORDER BY ") + kPorzadek,
+                       "kadok.Indkon, kadok.Nazkon, kadok.Uwagi, kadok.Indwks FROM ")
+            + (dokNumer.isEmpty() ? kWolne : kWolneLubRaportu)
+            + QStringLiteral(" LEFT JOIN swopk ON kadok.Indopk = swopk.Indopk ORDER BY ") + kPorzadek,
         dokNumer.isEmpty() ? platform::db::Params{indrka} : platform::db::Params{indrka, dokNumer});
     while (c.next()) {
         DokumentRaportu d;
