@@ -3,6 +3,7 @@
 #include "cash/forms/dokKARAP.h"
 #include "cash/forms/karKADOK.h"
 #include "cash/forms/karKARAP.h"
+#include "cash/forms/karKAROZ.h"
 #include "core/errorreport.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/mainframe.h"
@@ -292,6 +293,21 @@ void narzedziaOtwarcie(mdiMenu &m)
         a->setEnabled(ma("kasowe"));
 }
 
+// A register item of the settlements window's context menu: the hand-over
+// into the chosen register, on the window whose grid popped the menu up.
+void rozrachunek(mdiMenu &m, void (cash::karKAROZ::*przekazanie)(qint32))
+{
+    auto *okno = qobject_cast<cash::karKAROZ *>(GridPopupWindow());
+    if (!okno) {
+        QMdiSubWindow *sub = m.mdiArea()->activeSubWindow();
+        okno = sub ? qobject_cast<cash::karKAROZ *>(sub->widget()) : nullptr;
+    }
+    bool ok = false;
+    const qint32 rejestr = GridPopupTag().toInt(&ok);
+    if (okno && ok && rejestr > 0)
+        (okno->*przekazanie)(rejestr);
+}
+
 // ---- The table -----------------------------------------------------------------
 
 using Handler = void (*)(mdiMenu &);
@@ -341,7 +357,7 @@ const Polecenie kPolecenia[] = {
     {"mnuKarBankDok", nullptr},          // bank statements: karBADOK
     {"mnuKarBankOper", nullptr},         // bank statements: karBAPOZ
     {"mnuKarPrzelewy", [](mdiMenu &) { transfers::karBAPBK::Otworz(); }},
-    {"mnuKarRoz", nullptr},              // cash desk: karKAROZ
+    {"mnuKarRoz", [](mdiMenu &) { cash::RozrachunkiOtworz(); }},
     {"mnuKarSumuj", &sumujMenu},
     // "&Słownik"
     {"mnuSloKontrah", nullptr},          // contractors: karSWKON
@@ -389,9 +405,9 @@ const Polecenie kPolecenia[] = {
          if (forms_common::KasaRejestrWymagany())
              cash::RaportKasowyOtworz(forms_common::MdiMenuWidget(), QString());
      }},
-    {"mnuRSKasaElement", nullptr},       // cash desk: settlement hand-over
-    {"mnuRSBankElement", nullptr},       // cash desk: settlement hand-over
-    {"mnuRSPrzelewElement", nullptr},    // cash desk: settlement hand-over
+    {"mnuRSKasaElement", [](mdiMenu &m) { rozrachunek(m, &cash::karKAROZ::RSKasa); }},
+    {"mnuRSBankElement", [](mdiMenu &m) { rozrachunek(m, &cash::karKAROZ::RSBank); }},
+    {"mnuRSPrzelewElement", [](mdiMenu &m) { rozrachunek(m, &cash::karKAROZ::RSPrzelew); }},
     {"mnuRSDrukuj", nullptr},            // the main window: the print command
     {"mnuRSZnajdz", nullptr},            // list commands: find
     {"mnuRSFiltr", nullptr},             // the main window: saved filters

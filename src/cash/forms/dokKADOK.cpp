@@ -1,6 +1,7 @@
 #include "cash/forms/dokKADOK.h"
 
 #include "cash/edytorkasy.h"
+#include "cash/forms/karKAROZ.h"
 #include "cash/rozliczenie.h"
 #include "cash/zapisdokumentu.h"
 #include "core/errorreport.h"
@@ -822,7 +823,7 @@ bool dokKADOK::Zapisz()
         hide();
         rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kOstrzezenieEdycjaNumeru);
     }
-    forms_common::RozrachunkiRefresh();
+    RozrachunkiPoZapisie(RozRodzaj, RozRejestr, RozDokument);
     RozRodzaj.clear();
     RozRejestr = 0;
     RozDokument.clear();

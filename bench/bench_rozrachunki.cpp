@@ -1,0 +1,269 @@
+// The settlements window over an encrypted database of 100,000 documents of
+// the other programs (50,000 sales documents, 35,000 purchase documents,
+// 15,000 contract bills over 2025) and 300,000 cash payments settling them:
+// the window opening on every period and on one month, the sum row, and a
+// switch of the state filter.
+//
+//   bench_rozrachunki [--benchmark_filter=...]
+//
+// The database is made in a temporary folder, or kept in $PELIKOR_BENCH_DIR.
+
+#include "bazomir/wizard.h"
+#include "cash/forms/karKAROZ.h"
+#include "core/baza.h"
+#include "core/bazalista.h"
+#include "core/logowanie.h"
+#include "core/programcontext.h"
+#include "core/rozmowa.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/db/database.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kHaslo = QStringLiteral("tajne");
+constexpr int kSprzedaz = 50000;
+constexpr int kZakupy = 35000;
+constexpr int kRachunki = 15000;
+constexpr int kWplaty = 300000;
+
+class Okno : public core::OknoGlowne {
+public:
+    int bazaIndeks() override { return 0; }
+};
+
+QString data(int i)
+{
+    return QStringLiteral("2025-%1-%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+}
+
+void wypelnij(platform::db::Database &db)
+{
+    db.execute(QStringLiteral("INSERT INTO swfpl (Indfpl, Nazwa) VALUES (1, 'Przelew')"));
+    db.execute(QStringLiteral("INSERT INTO swrka (Indrka, nazwa, waluta) VALUES (1, 'Kasa', 'PLN')"));
+    db.execute(QStringLiteral("INSERT INTO swrsp (Indrsp, Nazwa) VALUES (1, 'Sprzedaż')"));
+    db.execute(QStringLiteral("INSERT INTO swrza (Indrza, Nazwa) VALUES (1, 'Zakupy')"));
+    db.execute(QStringLiteral("INSERT INTO swrum (Indrum, Nazwa) VALUES (1, 'Umowy')"));
+    auto kon = db.prepare(QStringLiteral("INSERT INTO swkon (Indkon, Indgko, Symbol, Nazwa, Indoso, Datazap) VALUES "
+                                         "(?, 1, ?, ?, 'AD', '2025-01-01 12:00:00')"));
+    for (int i = 1; i <= 2000; ++i) {
+        kon.reset();
+        kon.bindInt(1, i);
+        kon.bindText(2, QStringLiteral("K%1").arg(i));
+        kon.bindText(3, QStringLiteral("Kontrahent %1 sp. z o.o.").arg(i));
+        kon.exec();
+    }
+    auto bio = db.prepare(QStringLiteral("INSERT INTO swbio (Indbio, Nazwisko, Imie, Indoso, Datazap) VALUES (?, ?, "
+                                         "'Jan', 'AD', '2025-01-01 12:00:00')"));
+    for (int i = 1; i <= 500; ++i) {
+        bio.reset();
+        bio.bindInt(1, i);
+        bio.bindText(2, QStringLiteral("Nowak%1").arg(i));
+        bio.exec();
+    }
+    auto fa = db.prepare(QStringLiteral(
+        "INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, WartBrutto, Zaplacono, rok, miesiac, Datawyst, "
+        "Terdni, Indfpl, Indoso, Wskzam) VALUES (1, ?, 'FV', ?, ?, ?, ?, 2025, ?, ?, 14, 1, 'AD', 0)"));
+    auto fp = db.prepare(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, Nazwa, wskkor) VALUES (1, ?, 1, "
+                                        "'Towar', 0)"));
+    for (int i = 0; i < kSprzedaz; ++i) {
+        const QString numer = QStringLiteral("FV/%1").arg(i + 1);
+        const qint64 wartosc = qint64(i % 9973 + 1) * 10000;
+        fa.reset();
+        fa.bindText(1, numer);
+        fa.bindInt(2, i % 2000 + 1);
+        fa.bindText(3, QStringLiteral("Kontrahent %1 sp. z o.o.").arg(i % 2000 + 1));
+        fa.bindInt(4, wartosc);
+        if (i % 3 == 0)
+            fa.bindNull(5);
+        else
+            fa.bindInt(5, i % 3 == 1 ? wartosc : wartosc / 2);
+        fa.bindInt(6, i % 12 + 1);
+        fa.bindText(7, data(i));
+        fa.exec();
+        fp.reset();
+        fp.bindText(1, numer);
+        fp.exec();
+    }
+    auto za = db.prepare(QStringLiteral(
+        "INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Indkon, Nazkon, Dotyczy, WartBrutto, Zaplacono, rok, "
+        "miesiac, Data, Datawyst, TerPlat, Indfpl, Indoso, Wskzam) VALUES (1, ?, ?, 'FZ', ?, ?, 'Materiały', ?, ?, "
+        "2025, ?, ?, ?, ?, 1, 'AD', 0)"));
+    for (int i = 0; i < kZakupy; ++i) {
+        const qint64 wartosc = qint64(i % 7919 + 1) * 10000;
+        za.reset();
+        za.bindText(1, QStringLiteral("Z/%1").arg(i + 1));
+        za.bindText(2, QStringLiteral("FV %1/2025").arg(i + 1));
+        za.bindInt(3, i % 2000 + 1);
+        za.bindText(4, QStringLiteral("Kontrahent %1 sp. z o.o.").arg(i % 2000 + 1));
+        za.bindInt(5, wartosc);
+        if (i % 2)
+            za.bindInt(6, wartosc);
+        else
+            za.bindNull(6);
+        za.bindInt(7, i % 12 + 1);
+        za.bindText(8, data(i));
+        za.bindText(9, data(i));
+        za.bindText(10, data(i + 1));
+        za.exec();
+    }
+    auto um = db.prepare(QStringLiteral("INSERT INTO umumo (Indrum, Numer, Indbio, Przedmiot) VALUES (1, ?, ?, "
+                                        "'Projekt')"));
+    auto rc = db.prepare(QStringLiteral(
+        "INSERT INTO umrch (Indrum, Numer, Numumo, Inddok, Data, Dniplat, WartNetto, Zaplacono, rok, miesiac, Indfpl, "
+        "Indoso, wskzam) VALUES (1, ?, ?, 'RU', ?, 14, ?, NULL, 2025, ?, 1, 'AD', 0)"));
+    for (int i = 0; i < kRachunki; ++i) {
+        const QString umowa = QStringLiteral("U/%1").arg(i + 1);
+        um.reset();
+        um.bindText(1, umowa);
+        um.bindInt(2, i % 500 + 1);
+        um.exec();
+        rc.reset();
+        rc.bindText(1, QStringLiteral("R/%1").arg(i + 1));
+        rc.bindText(2, umowa);
+        rc.bindText(3, data(i));
+        rc.bindInt(4, qint64(i % 4001 + 1) * 10000);
+        rc.bindInt(5, i % 12 + 1);
+        rc.exec();
+    }
+    // The payments: cash documents each settling a sales or purchase document.
+    auto kp = db.prepare(QStringLiteral(
+        "INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, SaldoPocz, Ma, Wn, SaldoKonc, Numrap, "
+        "ZRodzaj, ZRejestr, ZNumer, Indoso, Datazap, wskzam) VALUES (1, ?, ?, ?, 2025, ?, 1, 0, ?, ?, 0, '', ?, 1, ?, "
+        "'AD', '2025-01-01 12:00:00', 0)"));
+    for (int i = 0; i < kWplaty; ++i) {
+        const bool sprzedaz = i % 3 != 0;
+        kp.reset();
+        kp.bindText(1, QString::number(i + 1));
+        kp.bindText(2, data(i));
+        kp.bindInt(3, i % 12 + 1);
+        kp.bindText(4, sprzedaz ? QStringLiteral("KP") : QStringLiteral("KW"));
+        if (sprzedaz) {
+            kp.bindInt(5, 10000);
+            kp.bindNull(6);
+        } else {
+            kp.bindNull(5);
+            kp.bindInt(6, 10000);
+        }
+        kp.bindText(7, sprzedaz ? QStringLiteral("SPR") : QStringLiteral("ZAK"));
+        kp.bindText(8, sprzedaz ? QStringLiteral("FV/%1").arg(i % kSprzedaz + 1) : QStringLiteral("Z/%1").arg(i % kZakupy + 1));
+        kp.exec();
+    }
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString sciezka;
+    Okno okno;
+
+    Fixture()
+    {
+        const QString trzymaj = qEnvironmentVariable("PELIKOR_BENCH_DIR");
+        sciezka = (trzymaj.isEmpty() ? dir.path() : trzymaj) + QStringLiteral("/rozrachunki_bench.mdb");
+        if (!QFile::exists(sciezka)) {
+            std::fprintf(stderr, "bench_rozrachunki: filling %s...\n", qPrintable(sciezka));
+            bazomir::CreateOptions o;
+            o.password = kHaslo;
+            bazomir::createDatabase(sciezka, o, [](platform::db::Database &db) { wypelnij(db); });
+        }
+        core::OknoGlowneSet(&okno);
+        core::BaseConnect(sciezka, kHaslo, false, false);
+        core::BazaLista = {{QStringLiteral("Firma"), sciezka, kHaslo, false, QStringLiteral("JK")}};
+        core::UzytkownikId = QStringLiteral("JK");
+        core::UzytkownikPoziom = QStringLiteral("E+W");
+        core::UzytkownikAktywny = true;
+        core::PrgSprzedaz = true;
+        core::PrgUmowy = true;
+    }
+};
+
+Fixture &fx()
+{
+    static Fixture f;
+    return f;
+}
+
+std::unique_ptr<cash::karKAROZ> otworz()
+{
+    auto w = std::make_unique<cash::karKAROZ>();
+    w->resize(1366, 700);
+    w->show();
+    w->repaint();
+    QApplication::processEvents();
+    return w;
+}
+
+void okno(benchmark::State &state, int miesiac)
+{
+    fx();
+    core::OkresMiesiac = qint16(miesiac);
+    core::OkresRok = qint16(miesiac ? 2025 : 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(otworz());
+}
+
+// Every period: all 100,000 documents.
+void BM_OknoWszystkie(benchmark::State &state)
+{
+    okno(state, 0);
+}
+BENCHMARK(BM_OknoWszystkie)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OknoMiesiac(benchmark::State &state)
+{
+    okno(state, 6);
+}
+BENCHMARK(BM_OknoMiesiac)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The sum row over every period (both sums).
+void BM_Sumy(benchmark::State &state)
+{
+    fx();
+    core::OkresMiesiac = 0;
+    core::OkresRok = 0;
+    auto w = otworz();
+    bool pokaz = true;
+    for (auto _ : state) {
+        w->KarSumuj(pokaz);
+        pokaz = !pokaz;
+    }
+}
+BENCHMARK(BM_Sumy)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The state filter switched over every period: unpaid, overdue, paid, any.
+void BM_Stan(benchmark::State &state)
+{
+    fx();
+    core::OkresMiesiac = 0;
+    core::OkresRok = 0;
+    auto w = otworz();
+    const QVariant stany[] = {QStringLiteral("NW"), QStringLiteral("NP"), QStringLiteral("ZA"), QVariant()};
+    int i = 0;
+    for (auto _ : state) {
+        w->cmbStan->setValue(stany[i++ % 4]);
+        w->repaint();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_Stan)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fx();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

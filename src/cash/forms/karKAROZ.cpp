@@ -1,0 +1,427 @@
+#include "cash/forms/karKAROZ.h"
+
+#include "cash/forms/dokKADOK.h"
+#include "cash/forms/karKADOK.h"
+#include "core/errorreport.h"
+#include "core/kontekst.h"
+#include "core/programcontext.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/formservices.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/list/karpasek.h"
+#include "forms_common/windows/commandenabling.h"
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/db/database.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace cash {
+
+using forms_common::TwipsToPixels;
+using platform::controls::WolCombo;
+
+namespace {
+
+constexpr int kPrzyciskSzer = 945;   // twips
+constexpr int kPrzyciskWys = 345;
+
+RozrachunekPrzekazanie g_bank;
+RozrachunekPrzekazanie g_przelew;
+
+const QString kBankNiedostepny = QStringLiteral(
+    "Rozliczenie dokumentu na wyciągu bankowym nie jest jeszcze dostępne: program nie ma okna wyciągów "
+    "bankowych. Rozlicz dokument w kasie albo wprowadź operację bankową ręcznie.");
+const QString kPrzelewNiedostepny = QStringLiteral(
+    "Utworzenie przelewu z rozrachunków nie jest jeszcze dostępne: program nie ma okna przelewów. Rozlicz "
+    "dokument w kasie albo wprowadź przelew ręcznie.");
+const QString kEdytorZmieniony = QStringLiteral(
+    "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania i przygotować nowy dokument "
+    "rozliczający wybrany dokument?");
+
+QWidget *pasmo(const char *nazwa, const char *etykieta, QWidget *kontrolka)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QString::fromLatin1(nazwa));
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(2, 1, 2, 2);
+    v->setSpacing(1);
+    auto *l = new QLabel(QString::fromUtf8(etykieta), box);
+    l->setBuddy(kontrolka);
+    v->addWidget(l);
+    v->addWidget(kontrolka);
+    return box;
+}
+
+QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
+{
+    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    b->setFixedSize(TwipsToPixels(kPrzyciskSzer), TwipsToPixels(kPrzyciskWys));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Filling a combo is no choice of the user.
+class BezKlikniecia {
+public:
+    explicit BezKlikniecia(WolCombo *c) : m_c(c), m_bylo(c->blockClick()) { c->setBlockClick(true); }
+    ~BezKlikniecia() { m_c->setBlockClick(m_bylo); }
+
+private:
+    WolCombo *m_c;
+    bool m_bylo;
+};
+
+} // namespace
+
+karKAROZ::karKAROZ(QWidget *parent)
+    : KarOkno(QStringLiteral("karKAROZ"), kTytulRozrachunkow, Rodzaj::Kartoteka, parent)
+{
+    cmbRodzaj = new WolCombo;
+    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
+    cmbRodzaj->setAllowNull(true);
+    cmbRodzaj->setNullText(QStringLiteral("..."));
+    cmbStan = new WolCombo;
+    cmbStan->setObjectName(QStringLiteral("cmbStan"));
+    cmbStan->setAllowNull(true);
+    cmbStan->setNullText(QString());
+    for (const PozycjaListy &p : RozrachunkiStany())
+        cmbStan->addEntry(p.tekst, p.wartosc);
+    txtNumer = new QLineEdit;
+    txtNumer->setObjectName(QStringLiteral("txtNumer"));
+    txtNazkon = new QLineEdit;
+    txtNazkon->setObjectName(QStringLiteral("txtNazkon"));
+    txtDotyczy = new QLineEdit;
+    txtDotyczy->setObjectName(QStringLiteral("txtDotyczy"));
+
+    struct Pasmo {
+        const char *nazwa;
+        const char *etykieta;
+        QWidget *kontrolka;
+        int szerokosc;   // twips
+    };
+    const Pasmo pasma[] = {
+        {"pboxOperacja", "&Dokumenty", cmbRodzaj, 1800},
+        {"pboxStan", "&Stan", cmbStan, 1700},
+        {"pboxNumer", "Numer", txtNumer, 1300},
+        {"pboxKontrah", "Nazwa &kontrahenta", txtNazkon, 2200},
+        {"pboxDotyczy", "Dotyczy", txtDotyczy, 2000},
+    };
+    for (const Pasmo &p : pasma) {
+        p.kontrolka->setMinimumWidth(TwipsToPixels(600));
+        p.kontrolka->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QWidget *box = pasmo(p.nazwa, p.etykieta, p.kontrolka);
+        box->setMinimumWidth(std::max(TwipsToPixels(900), box->sizeHint().width()));
+        pasek()->addBand(box, 0);
+    }
+    auto *przyciski = new QWidget;
+    przyciski->setObjectName(QStringLiteral("pboxButtons"));
+    auto *h = new QHBoxLayout(przyciski);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(0);
+    cmdWybierz = przycisk(przyciski, "cmdWybierz", "Wybierz");
+    cmdZamknij = przycisk(przyciski, "cmdZamknij", "Z&amknij");
+    cmdWybierz->setDefault(true);
+    h->addWidget(cmdWybierz);
+    h->addWidget(cmdZamknij);
+    h->addStretch(1);
+    przyciski->setMinimumWidth(TwipsToPixels(2100));
+    pasek()->addBand(przyciski, 0);
+    for (int b = 0; b < 5; ++b)
+        pasek()->setBandWidth(b + 1, std::max(TwipsToPixels(pasma[b].szerokosc), pasek()->bandMinimumWidth(b + 1)));
+    pasek()->setBandWidth(6, std::max(TwipsToPixels(2100), pasek()->bandMinimumWidth(6)));
+
+    connect(cmbRodzaj, &WolCombo::clicked, this, [this] { KarRefresh(); });
+    connect(cmbStan, &WolCombo::clicked, this, [this] { KarRefresh(); });
+    connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(); });
+    for (QLineEdit *e : {txtNumer, txtNazkon, txtDotyczy})
+        connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
+    connect(cmdZamknij, &QPushButton::clicked, this, [this] { forms_common::FormUnload(this); });
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbRodzaj, cmbStan, txtNumer, txtNazkon, txtDotyczy,
+                                                       cmdWybierz, cmdZamknij})
+        w->installEventFilter(this);
+
+    zaladuj();
+    KarLoad();
+}
+
+// The kinds the database's programs offer.
+void karKAROZ::zaladuj()
+{
+    m_filtry.programy = ProgramySiostrzaneBiezace();
+    BezKlikniecia b(cmbRodzaj);
+    cmbRodzaj->clear();
+    for (const PozycjaListy &p : RozrachunkiRodzaje(m_filtry.programy))
+        cmbRodzaj->addEntry(p.tekst, p.wartosc);
+    cmbRodzaj->setValue(QVariant());
+}
+
+void karKAROZ::czytajFiltry()
+{
+    m_filtry.programy = ProgramySiostrzaneBiezace();
+    m_filtry.rodzaj = cmbRodzaj->value().isNull() ? QString() : cmbRodzaj->value().toString();
+    m_filtry.rodzajTekst = m_filtry.rodzaj.isEmpty() ? QString() : cmbRodzaj->text();
+    m_filtry.stan = cmbStan->value().isNull() ? QString() : cmbStan->value().toString();
+    m_filtry.stanTekst = m_filtry.stan.isEmpty() ? QString() : cmbStan->text();
+    m_filtry.numer = txtNumer->text();
+    m_filtry.dotyczy = txtDotyczy->text();
+    m_filtry.nazkon = txtNazkon->text();
+    m_filtry.miesiac = core::OkresMiesiac;
+    m_filtry.rok = core::OkresRok;
+    // Overdue and the days past the due date are judged on the day of
+    // each refresh.
+    m_filtry.dzis = QDate::currentDate();
+}
+
+void karKAROZ::wypelnij()
+{
+    czytajFiltry();
+    platform::db::Database *db = core::KontekstOkien().baza();
+    if (!db)
+        return;
+    RozrachunkiWypelnij(*db, m_filtry);
+}
+
+void karKAROZ::KarRefresh(bool, const QString &, const QString &, const QString &, const QString &)
+{
+    try {
+        core::Klepsydra hourglass;
+        wypelnij();
+    } catch (...) {
+        KarBlad(QStringLiteral("KarRefresh"));
+        return;
+    }
+    KarOkno::KarRefresh(false);
+}
+
+void karKAROZ::KarRefreshRow(const QString &opcja, const QString &rodzaj, qint32 rejestr, const QString &numer)
+{
+    QVariant id;
+    try {
+        core::Klepsydra hourglass;
+        wypelnij();
+        if (platform::db::Database *db = core::KontekstOkien().baza())
+            id = db->scalar(QStringLiteral("SELECT id FROM ") + kTabelaRozrachunkow
+                                + QStringLiteral(" WHERE Rodzaj = ? AND Rejestr = ? AND Numer = ? ORDER BY id LIMIT 1"),
+                            {rodzaj, rejestr, numer});
+    } catch (...) {
+        KarBlad(QStringLiteral("KarRefresh"));
+        return;
+    }
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    KarOkno::KarRefreshRow(opcja, id);
+    setUpdatesEnabled(updates);
+}
+
+void karKAROZ::KarRefreshRow(const QString &mode, const QVariant &key)
+{
+    const QVariantList k = key.toList();
+    if (k.size() == 3) {
+        KarRefreshRow(mode, k.at(0).toString(), qint32(k.at(1).toLongLong()), k.at(2).toString());
+        return;
+    }
+    const RozliczanyWiersz w = Biezacy();
+    KarRefreshRow(mode, w.rodzaj, w.rejestr, w.numer);
+}
+
+void karKAROZ::BaseChange()
+{
+    core::Klepsydra hourglass;
+    zaladuj();
+    KarOkno::BaseChange();
+}
+
+void karKAROZ::RejestrChange()
+{
+    KarRefresh();
+    KarSumuj(SumaWidoczna());
+}
+
+void karKAROZ::MonthChange()
+{
+    KarRefresh();
+}
+
+RozliczanyWiersz karKAROZ::Biezacy() const
+{
+    RozliczanyWiersz w;
+    forms::grid::GridModel *model = const_cast<karKAROZ *>(this)->DataSource();
+    const int wiersz = biezacyWiersz();
+    if (!model || wiersz < 0)
+        return w;
+    const QVariantList v = model->rowValues(wiersz);
+    if (v.size() < KolumnRozrachunkow)
+        return w;
+    w.rodzaj = v.at(KolRozRodzaj).toString();
+    w.rejestr = qint32(v.at(KolRozRejestr).toLongLong());
+    w.numer = v.at(KolRozNumer).toString();
+    return w;
+}
+
+void karKAROZ::KarAktywacja(bool aktywne)
+{
+    KarOkno::KarAktywacja(aktywne);
+    // No saved filter applies to this list.
+    if (aktywne)
+        forms_common::FiltrMenuEnable(false);
+}
+
+bool karKAROZ::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && (watched == grid() || isAncestorOf(static_cast<QWidget *>(watched)))) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Right) {
+            grid()->setFocus();
+            return true;
+        }
+    }
+    return KarOkno::eventFilter(watched, event);
+}
+
+// ---- the hand-overs ---------------------------------------------------------------
+
+QString KomunikatNieRozliczony(const RozliczanyWiersz &w)
+{
+    return QStringLiteral("Dokument ") + w.rodzaj + QStringLiteral(" nr ") + w.numer
+        + QStringLiteral(" nie może zostać rozliczony nowym dokumentem: jest zapłacony w całości albo jego kwota nie "
+                         "odpowiada rodzajowi nowego dokumentu. Nowy dokument nie został z nim powiązany.");
+}
+
+bool RozliczenieUstaw(WolCombo *zRodzaj, WolCombo *zRejestr, WolCombo *zNumer, const RozliczanyWiersz &w)
+{
+    zRodzaj->setValue(w.rodzaj);
+    if (zRodzaj->value().toString() != w.rodzaj)
+        return false;
+    zRejestr->setValue(qlonglong(w.rejestr));
+    if (zRejestr->value().isNull() || zRejestr->value().toLongLong() != w.rejestr)
+        return false;
+    zNumer->setValue(w.numer);
+    if (zNumer->value().toString() != w.numer) {
+        zNumer->setValue(QVariant());
+        return false;
+    }
+    return true;
+}
+
+void karKAROZ::RSKasa(qint32 indrka)
+{
+    const RozliczanyWiersz w = Biezacy();
+    if (w.rodzaj.isEmpty())
+        return;
+    core::Rozmowa &rozmowa = core::KontekstOkien().rozmowa();
+    try {
+        // The register becomes current as the user's choice in the main
+        // window's combo makes it.
+        if (forms_common::MainFrame *m = forms_common::MdiMenu()) {
+            if (auto *c = qobject_cast<WolCombo *>(m->headerControl(QStringLiteral("cmbKasaRejestr"))))
+                c->setValue(qlonglong(indrka));
+        } else if (core::RejestrKasaId != indrka) {
+            core::RejestrKasaId = indrka;
+        }
+        if (core::RejestrKasaId != indrka)
+            return;
+        karKADOK *lista = DokumentyKasoweOtworz();
+        QApplication::processEvents();
+        if (!lista)
+            return;
+        if (QPointer<dokKADOK> otwarty = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"))) {
+            // What was typed there is never dropped without asking.
+            if (forms_common::FormDataChanged(otwarty)
+                && !rozmowa.pytanie(QMessageBox::Question, core::ProgramTytul(), kEdytorZmieniony, false))
+                return;
+            forms_common::FormDataChangedSet(otwarty, false);
+            otwarty->close();
+            delete otwarty.data();
+        }
+        lista->cmdNowy_Click();
+        QApplication::processEvents();
+        dokKADOK *e = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"));
+        if (!e)
+            return;
+        e->RozRodzaj = w.rodzaj;
+        e->RozRejestr = w.rejestr;
+        e->RozDokument = w.numer;
+        e->cmbDok->setValue(w.naleznosc() ? kKP : kKW);
+        if (!RozliczenieUstaw(e->cmbZRodzaj, e->cmbZRejestr, e->cmbZNumer, w))
+            rozmowa.komunikat(QMessageBox::Information, core::ProgramTytul(), KomunikatNieRozliczony(w));
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("karKAROZ.RSKasa"));
+    }
+}
+
+void karKAROZ::RSBank(qint32 indrba)
+{
+    const RozliczanyWiersz w = Biezacy();
+    if (w.rodzaj.isEmpty())
+        return;
+    if (!g_bank) {
+        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kBankNiedostepny);
+        return;
+    }
+    try {
+        g_bank(indrba, w);
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("karKAROZ.RSBank"));
+    }
+}
+
+void karKAROZ::RSPrzelew(qint32 indrpb)
+{
+    const RozliczanyWiersz w = Biezacy();
+    if (w.rodzaj.isEmpty() || w.naleznosc())
+        return;
+    if (!g_przelew) {
+        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
+                                                  kPrzelewNiedostepny);
+        return;
+    }
+    try {
+        g_przelew(indrpb, w);
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("karKAROZ.RSPrzelew"));
+    }
+}
+
+void RozrachunkiPrzekazanieUstaw(RozrachunekPrzekazanie bank, RozrachunekPrzekazanie przelew)
+{
+    g_bank = std::move(bank);
+    g_przelew = std::move(przelew);
+}
+
+void RozrachunkiPoZapisie(const QString &rodzaj, qint32 rejestr, const QString &numer)
+{
+    if (rejestr < 1) {
+        forms_common::RozrachunkiRefresh();
+        return;
+    }
+    auto *okno = qobject_cast<karKAROZ *>(forms_common::FormFind(QStringLiteral("karKAROZ")));
+    if (!okno)
+        return;
+    okno->KarRefreshRow(QStringLiteral("odswiez"), rodzaj, rejestr, numer);
+    forms_common::FormOpen(QStringLiteral("karKAROZ"), [] { return nullptr; });
+}
+
+karKAROZ *RozrachunkiOtworz()
+{
+    return qobject_cast<karKAROZ *>(
+        forms_common::FormOpen(QStringLiteral("karKAROZ"), [] { return new karKAROZ; }));
+}
+
+} // namespace cash

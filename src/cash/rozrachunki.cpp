@@ -1,0 +1,346 @@
+#include "cash/rozrachunki.h"
+
+#include "platform/db/database.h"
+
+namespace cash {
+
+using forms::grid::ColumnFormat;
+using forms::grid::Condition;
+using forms::grid::ListQuery;
+using platform::db::Params;
+
+std::vector<PozycjaListy> RozrachunkiRodzaje(const ProgramySiostrzane &p)
+{
+    const bool sprzedaz = p.faktury || p.sprzedaz;
+    const bool zakupy = p.sprzedaz || p.zakupy;
+    std::vector<PozycjaListy> l;
+    if (sprzedaz)
+        l.push_back({QStringLiteral("NAL"), QStringLiteral("Należności")});
+    if (zakupy || p.umowy)
+        l.push_back({QStringLiteral("ZOB"), QStringLiteral("Zobowiązania")});
+    if (sprzedaz)
+        l.push_back({kSprzedaz, QStringLiteral("Sprzedaż")});
+    if (zakupy)
+        l.push_back({kZakup, QStringLiteral("Zakupy")});
+    if (p.umowy)
+        l.push_back({kUmowa, QStringLiteral("Rachunki umów")});
+    return l;
+}
+
+std::vector<PozycjaListy> RozrachunkiStany()
+{
+    return {{QStringLiteral("NW"), QStringLiteral("Niezapłacone")},
+            {QStringLiteral("NP"), QStringLiteral("Przeterminowane")},
+            {QStringLiteral("ZA"), QStringLiteral("Zapłacone")}};
+}
+
+namespace {
+
+// An amount of ten-thousandths rounded to grosze, halves to the even
+// digit, in SQL (`x` is a column of the program's own).
+QString zaokraglone(const QString &x)
+{
+    const QString dodatnie = QStringLiteral("((%1) / 100 + CASE WHEN (%1) % 100 > 50 OR ((%1) % 100 = 50 AND "
+                                            "((%1) / 100) % 2 = 1) THEN 1 ELSE 0 END) * 100");
+    return QStringLiteral("(CASE WHEN %1 >= 0 THEN %2 ELSE -%3 END)")
+        .arg(x, dodatnie.arg(x), dodatnie.arg(QStringLiteral("-") + x));
+}
+
+// What one kind's tables give for the list.
+struct Opis {
+    QString rodzaj;
+    QString tabela;          // the document table (its miesiac and rok)
+    QString from;
+    QStringList zlaczenia;   // the join conditions of the kind
+    QString rejestr, dokum, numer, numdok, data, indkon, symbol, nazkon, zaco;
+    QString termin;          // the due date as a julian day number
+    QString przychod, rozchod, zaplacono, nazwa, dataZaplaty, uwagi, indoso, wskzam;
+    QString kwota;           // the amount due
+    QString filtrNumer, filtrDotyczy, filtrNazkon;
+};
+
+Opis sprzedaz()
+{
+    Opis o;
+    o.rodzaj = kSprzedaz;
+    o.tabela = QStringLiteral("fadok");
+    o.from = QStringLiteral("fadok JOIN fapoz ON fadok.Indrsp = fapoz.Indrsp AND fadok.Numer = fapoz.Numer JOIN swkon "
+                            "ON fadok.Indkon = swkon.Indkon JOIN swfpl ON fadok.Indfpl = swfpl.Indfpl");
+    o.zlaczenia = {QStringLiteral("fapoz.Pozycja = 1"), QStringLiteral("ifnull(fapoz.wskkor, 0) = 0"),
+                   QStringLiteral("fadok.Inddok <> 'FPRO'")};
+    o.rejestr = QStringLiteral("fadok.Indrsp");
+    o.dokum = QStringLiteral("fadok.Inddok");
+    o.numer = QStringLiteral("fadok.Numer");
+    o.numdok = QStringLiteral("fadok.Numer");
+    o.data = QStringLiteral("fadok.Datawyst");
+    o.indkon = QStringLiteral("fadok.Indkon");
+    o.symbol = QStringLiteral("swkon.Symbol");
+    o.nazkon = QStringLiteral("fadok.Nazkon");
+    o.zaco = QStringLiteral("fapoz.Nazwa");
+    o.termin = QStringLiteral("julianday(fadok.Datawyst) + ifnull(fadok.Terdni, 0)");
+    o.przychod = QStringLiteral("fadok.WartBrutto");
+    o.rozchod = QStringLiteral("NULL");
+    o.kwota = QStringLiteral("fadok.WartBrutto");
+    o.zaplacono = QStringLiteral("fadok.Zaplacono");
+    o.nazwa = QStringLiteral("swfpl.Nazwa");
+    o.dataZaplaty = QStringLiteral("fadok.Datazaplaty");
+    o.uwagi = QStringLiteral("fadok.Uwagi");
+    o.indoso = QStringLiteral("fadok.Indoso");
+    o.wskzam = QStringLiteral("fadok.Wskzam");
+    o.filtrNumer = QStringLiteral("fadok.Numer");
+    o.filtrDotyczy = QStringLiteral("fapoz.Nazwa");
+    o.filtrNazkon = QStringLiteral("fadok.Nazkon");
+    return o;
+}
+
+Opis zakupy()
+{
+    Opis o;
+    o.rodzaj = kZakup;
+    o.tabela = QStringLiteral("zadok");
+    o.from = QStringLiteral("zadok JOIN swkon ON zadok.Indkon = swkon.Indkon LEFT JOIN swfpl ON zadok.Indfpl = "
+                            "swfpl.Indfpl");
+    o.rejestr = QStringLiteral("zadok.Indrza");
+    o.dokum = QStringLiteral("zadok.Inddok");
+    o.numer = QStringLiteral("zadok.Numer");
+    o.numdok = QStringLiteral("zadok.Numdok");
+    o.data = QStringLiteral("zadok.Datawyst");
+    o.indkon = QStringLiteral("zadok.Indkon");
+    o.symbol = QStringLiteral("swkon.Symbol");
+    o.nazkon = QStringLiteral("zadok.Nazkon");
+    o.zaco = QStringLiteral("zadok.Dotyczy");
+    o.termin = QStringLiteral("julianday(zadok.TerPlat)");
+    o.przychod = QStringLiteral("NULL");
+    o.rozchod = QStringLiteral("zadok.WartBrutto");
+    o.kwota = QStringLiteral("zadok.WartBrutto");
+    o.zaplacono = QStringLiteral("zadok.Zaplacono");
+    o.nazwa = QStringLiteral("swfpl.Nazwa");
+    o.dataZaplaty = QStringLiteral("zadok.Datazaplaty");
+    o.uwagi = QStringLiteral("zadok.Uwagi");
+    o.indoso = QStringLiteral("zadok.Indoso");
+    o.wskzam = QStringLiteral("zadok.Wskzam");
+    o.filtrNumer = QStringLiteral("zadok.Numdok");
+    o.filtrDotyczy = QStringLiteral("zadok.Dotyczy");
+    o.filtrNazkon = QStringLiteral("zadok.Nazkon");
+    return o;
+}
+
+Opis umowy()
+{
+    Opis o;
+    o.rodzaj = kUmowa;
+    o.tabela = QStringLiteral("umrch");
+    o.from = QStringLiteral("umrch JOIN umumo ON umrch.Indrum = umumo.Indrum AND umrch.Numumo = umumo.Numer JOIN "
+                            "swbio ON umumo.Indbio = swbio.Indbio JOIN swfpl ON umrch.Indfpl = swfpl.Indfpl");
+    o.rejestr = QStringLiteral("umrch.Indrum");
+    o.dokum = QStringLiteral("umrch.Inddok");
+    o.numer = QStringLiteral("umrch.Numer");
+    o.numdok = QStringLiteral("umrch.Numer");
+    o.data = QStringLiteral("umrch.Data");
+    o.indkon = QStringLiteral("umumo.Indbio");
+    o.symbol = QStringLiteral("swbio.Nazwisko");
+    o.nazkon = QStringLiteral("ifnull(swbio.Nazwisko, '') || ' ' || ifnull(swbio.Imie, '')");
+    o.zaco = QStringLiteral("umumo.Przedmiot");
+    o.termin = QStringLiteral("julianday(umrch.Data) + ifnull(umrch.Dniplat, 0)");
+    o.przychod = QStringLiteral("NULL");
+    o.rozchod = QStringLiteral("umrch.WartNetto");
+    o.kwota = QStringLiteral("umrch.WartNetto");
+    o.zaplacono = QStringLiteral("umrch.Zaplacono");
+    o.nazwa = QStringLiteral("swfpl.Nazwa");
+    o.dataZaplaty = QStringLiteral("umrch.Datazaplaty");
+    o.uwagi = QStringLiteral("umrch.Uwagi");
+    o.indoso = QStringLiteral("umrch.Indoso");
+    o.wskzam = QStringLiteral("umrch.wskzam");
+    o.filtrNumer = QStringLiteral("umrch.Numer");
+    o.filtrDotyczy = QStringLiteral("umumo.Przedmiot");
+    // A person is found by the surname followed at once by the first name.
+    o.filtrNazkon = QStringLiteral("ifnull(swbio.Nazwisko, '') || ifnull(swbio.Imie, '')");
+    return o;
+}
+
+CzescRozrachunkow czesc(const Opis &o, const RozrachunkiFiltry &f)
+{
+    CzescRozrachunkow c;
+    c.rodzaj = o.rodzaj;
+    c.from = o.from;
+    c.kwota = o.kwota;
+    const QString zaplacono = QStringLiteral("ifnull(%1, 0)").arg(o.zaplacono);
+    const QString wartosc = QStringLiteral("ifnull(%1, 0)").arg(o.kwota);
+    // What is still to pay, without the sign of a correction (a document
+    // of a negative value is paid with payments of its sign).
+    const QString doZaplaty = QStringLiteral("CASE WHEN %1 < 0 THEN %2 - %1 ELSE %1 - %2 END").arg(wartosc, zaplacono);
+    const QString zaokr = zaokraglone(o.kwota);
+    const QStringList kolumny{
+        QStringLiteral("'%1'").arg(o.rodzaj), o.rejestr, o.dokum, o.numer, o.numdok, o.data, o.indkon, o.symbol,
+        o.nazkon, o.zaco, QStringLiteral("date(%1)").arg(o.termin),
+        QStringLiteral("CAST(julianday(?) - (%1) AS INTEGER)").arg(o.termin), o.przychod, o.rozchod, o.zaplacono,
+        doZaplaty, o.nazwa, o.dataZaplaty, o.uwagi, o.indoso, o.wskzam};
+    c.kolumny = kolumny.join(QStringLiteral(", "));
+    c.kolumnyWartosci = {f.dzis};
+
+    for (const QString &z : o.zlaczenia)
+        c.warunki.push_back({z, {}});
+    if (!f.numer.isEmpty())
+        c.warunki.push_back({o.filtrNumer + QStringLiteral(" LIKE ?"), {f.numer + QLatin1Char('*')}});
+    if (!f.dotyczy.isEmpty())
+        c.warunki.push_back({o.filtrDotyczy + QStringLiteral(" LIKE ?"), {f.dotyczy + QLatin1Char('*')}});
+    if (!f.nazkon.isEmpty())
+        c.warunki.push_back({o.filtrNazkon + QStringLiteral(" LIKE ?"), {f.nazkon + QLatin1Char('*')}});
+    // Unpaid: what is left to pay, the amount rounded to grosze, above 0;
+    // a document never paid (an empty paid amount) is unpaid.
+    const QString niezaplacony = QStringLiteral("CASE WHEN %1 < 0 THEN %2 - %1 ELSE %1 - %2 END > 0")
+                                     .arg(zaokr, zaplacono);
+    if (f.stan == QLatin1String("NW")) {
+        c.warunki.push_back({niezaplacony, {}});
+    } else if (f.stan == QLatin1String("NP")) {
+        c.warunki.push_back({niezaplacony, {}});
+        c.warunki.push_back({QStringLiteral("(%1) < julianday(?)").arg(o.termin), {f.dzis}});
+    } else if (f.stan == QLatin1String("ZA")) {
+        c.warunki.push_back({QStringLiteral("%1 = %2").arg(zaokr, zaplacono), {}});
+    }
+    if (f.miesiac > 0 && f.rok > 0)
+        c.warunki.push_back({QStringLiteral("%1.miesiac = ? AND %1.rok = ?").arg(o.tabela), {f.miesiac, f.rok}});
+    return c;
+}
+
+QString gdzie(const std::vector<Condition> &warunki, Params &p)
+{
+    QStringList w;
+    for (const Condition &c : warunki) {
+        w << QLatin1Char('(') + c.sql + QLatin1Char(')');
+        p += c.params;
+    }
+    return w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
+}
+
+const char *const kKolumnyTabeli[] = {"Rodzaj", "Rejestr", "Dokum", "Numer", "Numdok", "Data", "Indkon", "Symbol",
+                                      "Nazkon", "Zaco", "Termin", "Termindni", "Przychod", "Rozchod", "Zaplacono",
+                                      "DoZaplaty", "Nazwa", "DataZaplaty", "Uwagi", "Indoso", "wskzam"};
+
+} // namespace
+
+QString CzescRozrachunkow::sql(Params &p) const
+{
+    p += kolumnyWartosci;
+    return QStringLiteral("SELECT ") + kolumny + QStringLiteral(" FROM ") + from + gdzie(warunki, p);
+}
+
+std::vector<CzescRozrachunkow> RozrachunkiCzesci(const RozrachunkiFiltry &f)
+{
+    const ProgramySiostrzane &p = f.programy;
+    const bool sprz = p.faktury || p.sprzedaz;
+    const bool zak = p.sprzedaz || p.zakupy;
+    const QString &r = f.rodzaj;
+    std::vector<CzescRozrachunkow> out;
+    if (sprz && (r.isEmpty() || r == QLatin1String("NAL") || r == kSprzedaz))
+        out.push_back(czesc(sprzedaz(), f));
+    if (zak && (r.isEmpty() || r == QLatin1String("ZOB") || r == kZakup))
+        out.push_back(czesc(zakupy(), f));
+    if (p.umowy && (r.isEmpty() || r == QLatin1String("ZOB") || r == kUmowa))
+        out.push_back(czesc(umowy(), f));
+    return out;
+}
+
+QString RozrachunkiUnia(const std::vector<CzescRozrachunkow> &czesci, Params &p)
+{
+    QStringList s;
+    for (const CzescRozrachunkow &c : czesci)
+        s << c.sql(p);
+    // Each row is one document of its kind (a register and a number, joined
+    // to its first item, contract and person by their keys), so the parts
+    // never give the same row twice and need no duplicate check.
+    return s.join(QStringLiteral(" UNION ALL "));
+}
+
+void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
+{
+    QStringList kolumny;
+    for (const char *k : kKolumnyTabeli)
+        kolumny << QString::fromLatin1(k);
+    // Built aside and put in place whole: a failed refresh leaves the list
+    // as it was.
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.karoz_nowa"));
+    db.execute(QStringLiteral("CREATE TEMP TABLE karoz_nowa (id INTEGER PRIMARY KEY, Rodzaj TEXT, Rejestr INTEGER, "
+                              "Dokum TEXT COLLATE PLCI, Numer TEXT COLLATE PLCI, Numdok TEXT COLLATE PLCI, Data TEXT, "
+                              "Indkon INTEGER, Symbol TEXT COLLATE PLCI, Nazkon TEXT COLLATE PLCI, Zaco TEXT COLLATE "
+                              "PLCI, Termin TEXT, Termindni INTEGER, Przychod INTEGER, Rozchod INTEGER, Zaplacono "
+                              "INTEGER, DoZaplaty INTEGER, Nazwa TEXT COLLATE PLCI, DataZaplaty TEXT, Uwagi TEXT "
+                              "COLLATE PLCI, Indoso TEXT, wskzam INTEGER)"));
+    Params p;
+    const QString unia = RozrachunkiUnia(RozrachunkiCzesci(f), p);
+    if (!unia.isEmpty()) {
+        try {
+            db.execute(QStringLiteral("INSERT INTO temp.karoz_nowa (") + kolumny.join(QStringLiteral(", "))
+                           + QStringLiteral(") ") + unia,
+                       p);
+        } catch (...) {
+            try {
+                db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.karoz_nowa"));
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaRozrachunkow);
+    db.execute(QStringLiteral("ALTER TABLE temp.karoz_nowa RENAME TO karoz_lista"));
+}
+
+ListQuery RozrachunkiZapytanie()
+{
+    ListQuery q;
+    q.fields = {
+        {QStringLiteral("Rodzaj"), QStringLiteral("Rodzaj"), ColumnFormat::Text, false, 700},
+        {QStringLiteral("Rejestr"), QStringLiteral("Rejestr"), ColumnFormat::Number, false, 800},
+        {QStringLiteral("Dokum"), QStringLiteral("Dokument"), ColumnFormat::Text, false, 900},
+        {QStringLiteral("Numer"), QStringLiteral("Numer w rejestrze"), ColumnFormat::Text, false, 1600},
+        {QStringLiteral("Numdok"), QStringLiteral("Numer dokumentu"), ColumnFormat::Text, false, 1600},
+        {QStringLiteral("Data"), QStringLiteral("Data"), ColumnFormat::Date, false, 1200},
+        {QStringLiteral("Indkon"), QStringLiteral("Nr kontrahenta"), ColumnFormat::Number, false, 1300},
+        {QStringLiteral("Symbol"), QStringLiteral("Symbol kontrahenta"), ColumnFormat::Text, false, 1700},
+        {QStringLiteral("Nazkon"), QStringLiteral("Nazwa kontrahenta"), ColumnFormat::Text, false, 3000},
+        {QStringLiteral("Zaco"), QStringLiteral("Dotyczy (za co)"), ColumnFormat::Text, false, 3000},
+        {QStringLiteral("Termin"), QStringLiteral("Termin płatności"), ColumnFormat::Date, false, 1500},
+        {QStringLiteral("Termindni"), QStringLiteral("Po terminie"), ColumnFormat::Number, false, 1100},
+        {QStringLiteral("Przychod"), QStringLiteral("Należności"), ColumnFormat::Money, false, 1500},
+        {QStringLiteral("Rozchod"), QStringLiteral("Zobowiązania"), ColumnFormat::Money, false, 1500},
+        {QStringLiteral("Zaplacono"), QStringLiteral("Zapłacono"), ColumnFormat::Money, false, 1500},
+        {QStringLiteral("DoZaplaty"), QStringLiteral("Do zapłaty"), ColumnFormat::Money, false, 1500},
+        {QStringLiteral("Nazwa"), QStringLiteral("Forma płatności"), ColumnFormat::Text, false, 1600},
+        {QStringLiteral("DataZaplaty"), QStringLiteral("Data zapłaty"), ColumnFormat::Date, false, 1300},
+        {QStringLiteral("Uwagi"), QStringLiteral("Uwagi"), ColumnFormat::Text, false, 2500},
+        {QStringLiteral("Indoso"), QStringLiteral("Wprowadził"), ColumnFormat::Text, false, 1100},
+        {QStringLiteral("wskzam"), QStringLiteral("Zamknięty"), ColumnFormat::YesNo, false, 1100},
+    };
+    q.from = kTabelaRozrachunkow;
+    q.rowId = QStringLiteral("id");
+    q.defaultOrder = kPorzadekRozrachunkow;
+    return q;
+}
+
+QString RozrachunkiOpisWyboru(const RozrachunkiFiltry &f)
+{
+    QString opis;
+    if (!f.numer.isEmpty())
+        opis += QStringLiteral("Numer = ") + f.numer + QStringLiteral("; ");
+    if (!f.dotyczy.isEmpty())
+        opis += QStringLiteral("Dotyczy = ") + f.dotyczy + QStringLiteral("; ");
+    if (!f.nazkon.isEmpty())
+        opis += QStringLiteral("Nazwa kontrahenta = ") + f.nazkon + QStringLiteral("; ");
+    if (!f.stan.isEmpty())
+        opis += QStringLiteral("Stan = ") + f.stanTekst + QStringLiteral("; ");
+    if (f.miesiac > 0 && f.rok > 0)
+        opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
+    if (!f.rodzaj.isEmpty())
+        opis += QStringLiteral("Rodzaj = ") + f.rodzajTekst + QStringLiteral("; ");
+    return opis;
+}
+
+std::vector<QString> RozrachunkiSumaKolumny()
+{
+    std::vector<QString> s(KolumnRozrachunkow);
+    s[KolRozPrzychod] = QStringLiteral("ifnull(sum(Przychod), 0)");
+    s[KolRozRozchod] = QStringLiteral("ifnull(sum(Rozchod), 0)");
+    return s;
+}
+
+} // namespace cash

@@ -1,0 +1,111 @@
+#pragma once
+
+// The settlements list (karKAROZ) without its window: the documents that
+// the other programs of the suite keep in the same database and that cash
+// documents, statement lines and transfers settle (sales documents "SPR",
+// purchase documents "ZAK", contract bills "RUM"), with what is due, paid
+// and still to pay, the due date and the days past it.
+//
+// Each kind is one part: a SELECT over its tables whose conditions (the
+// joins, the quick filters, the state, the period) are kept as separate
+// conditions with bound values. The parts present are joined by UNION ALL into
+// a temporary table of the connection at every refresh; the window's grid
+// pages, sorts and sums over that table, so a scroll or a sort never runs
+// the union again.
+
+#include "cash/kasa.h"
+#include "cash/rozliczenie.h"
+#include "forms_common/grid/listquery.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace platform::db { class Database; }
+
+namespace cash {
+
+inline const QString kTytulRozrachunkow = QStringLiteral("Rozrachunki");
+// The standard order: the fifth column (the document number) ascending.
+inline const QString kPorzadekRozrachunkow = QStringLiteral("5 ");
+// The temporary table the list reads.
+inline const QString kTabelaRozrachunkow = QStringLiteral("temp.karoz_lista");
+
+// Columns of the list (and of the printout's fields), in this order.
+enum KolumnaRozrachunkow {
+    KolRozRodzaj = 0, KolRozRejestr, KolRozDokum, KolRozNumer, KolRozNumdok, KolRozData, KolRozIndkon,
+    KolRozSymbol, KolRozNazkon, KolRozZaco, KolRozTermin, KolRozTermindni, KolRozPrzychod, KolRozRozchod,
+    KolRozZaplacono, KolRozDoZaplaty, KolRozNazwa, KolRozDataZaplaty, KolRozUwagi, KolRozIndoso, KolRozWskzam,
+    KolumnRozrachunkow
+};
+
+// The kind choice: "NAL" receivables, "ZOB" liabilities, "SPR", "ZAK",
+// "RUM"; empty for every kind present. The state: "NW" unpaid, "NP"
+// overdue, "ZA" paid; empty for every state.
+struct RozrachunkiFiltry {
+    ProgramySiostrzane programy;
+    QString rodzaj;
+    QString rodzajTekst;          // as the combo shows it, for the description
+    QString stan;
+    QString stanTekst;
+    QString numer;                // the number begins with it
+    QString dotyczy;              // the title begins with it
+    QString nazkon;               // the contractor's name (a person's surname and first name) begins with it
+    int miesiac = 0;              // period; both 0: every period
+    int rok = 0;
+    // The day of the refresh: "Po terminie" counts the days past the due
+    // date to it and "Przeterminowane" compares the due date with it, so
+    // the column and the state agree after midnight too.
+    QDate dzis;
+};
+
+// The kind combo's entries, after "..." (Null): each only when a program
+// keeping such documents is served.
+std::vector<PozycjaListy> RozrachunkiRodzaje(const ProgramySiostrzane &p);
+// The state combo's entries.
+std::vector<PozycjaListy> RozrachunkiStany();
+
+// One kind's part.
+struct CzescRozrachunkow {
+    QString rodzaj;                                  // "SPR", "ZAK" or "RUM"
+    QString kolumny;                                 // the select list, one item per list column
+    platform::db::Params kolumnyWartosci;            // the values of its '?' (the day of the refresh)
+    QString from;                                    // tables and joins
+    std::vector<forms::grid::Condition> warunki;     // joined with AND
+    QString kwota;                                   // the amount due column
+
+    // "SELECT <kolumny> FROM <from> WHERE …" with its values appended to `p`.
+    QString sql(platform::db::Params &p) const;
+};
+
+// The parts the filters ask for, each with its conditions: the quick
+// filters, the state and the period. None when no program is served.
+std::vector<CzescRozrachunkow> RozrachunkiCzesci(const RozrachunkiFiltry &f);
+
+// The parts joined by UNION ALL, with their values in `p`; empty for none.
+QString RozrachunkiUnia(const std::vector<CzescRozrachunkow> &czesci, platform::db::Params &p);
+
+// Fills the connection's temporary table with the list. Throws DbError.
+void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f);
+
+// The list over the temporary table.
+forms::grid::ListQuery RozrachunkiZapytanie();
+
+// "Numer = …; Dotyczy = …; Nazwa kontrahenta = …; Stan = …; Okres
+// obliczeniowy = 5.2024; Rodzaj = …; " for the filters in force.
+QString RozrachunkiOpisWyboru(const RozrachunkiFiltry &f);
+
+// The sum row: receivables under "Należności", liabilities under
+// "Zobowiązania" (0 when there is nothing).
+std::vector<QString> RozrachunkiSumaKolumny();
+
+// A settled row as the hand-overs read it.
+struct RozliczanyWiersz {
+    QString rodzaj;               // "SPR", "ZAK", "RUM"
+    qint32 rejestr = 0;
+    QString numer;
+    bool naleznosc() const { return rodzaj == kSprzedaz; }
+};
+
+} // namespace cash

@@ -1,0 +1,277 @@
+// The settlements window karKAROZ over fixture tables of the other
+// programs: its states and kinds as the user chooses them, the sum row
+// against the parts summed in plain SQL, and the hand-over into the cash
+// document editor (presets, the paid document, the editor with unsaved
+// input, the save bringing the window back to the settled row), and the
+// bank and transfer hand-overs before their editors are installed.
+
+#include "cash/forms/dokKADOK.h"
+#include "cash/forms/karKADOK.h"
+#include "cash/forms/karKAROZ.h"
+#include "forms_common/formservices.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/windows/windowregistry.h"
+#include "kasaokna.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/woldate.h"
+#include "platform/controls/wolmultitext.h"
+#include "platform/controls/wolnumber.h"
+#include "rozrachunkitest.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+using cash::karKAROZ;
+
+namespace {
+
+QStringList numery(karKAROZ &w)
+{
+    QStringList n;
+    forms::grid::GridModel *m = w.DataSource();
+    for (int r = 0; r < m->rowCount(); ++r)
+        n << m->data(m->index(r, cash::KolRozNumer)).toString();
+    return n;
+}
+
+int wiersz(karKAROZ &w, const QString &numer)
+{
+    return int(numery(w).indexOf(numer));
+}
+
+struct Rozrachunki {
+    KasaOknaEnv e;
+    std::unique_ptr<karKAROZ> okno;
+
+    // The database serves the sales and the contracts programs.
+    Rozrachunki()
+    {
+        core::PrgSprzedaz = true;
+        core::PrgUmowy = true;
+        rozrachunkiDokumenty(e.db());
+        core::OkresMiesiac = 0;
+        core::OkresRok = 0;
+        okno = std::make_unique<karKAROZ>();
+        okno->resize(1366, 500);
+        okno->show();
+    }
+};
+
+} // namespace
+
+class TestKarKaroz : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void stanyIRodzaje();
+    void sumy();
+    void przekazanieDoKasy();
+    void przekazanieZaplaconego();
+    void edytorZNiezapisanymi();
+    void bankIPrzelewBezOkien();
+};
+
+void TestKarKaroz::cleanup()
+{
+    for (QWidget *w : forms_common::LoadedForms())
+        if (w->objectName() == QLatin1String("dokKADOK") || w->objectName() == QLatin1String("karKADOK")
+            || w->objectName() == QLatin1String("karKAROZ"))
+            delete w;
+}
+
+// The user's choices of state and kind refresh at once; the text boxes
+// with "Wybierz"; the description follows.
+void TestKarKaroz::stanyIRodzaje()
+{
+    Rozrachunki r;
+    karKAROZ &w = *r.okno;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Rozrachunki"));
+    // Sorted by the document number (the supplier's for purchases).
+    QCOMPARE(numery(w), (QStringList{"F1", "F2", "F3", "F4", "Z1", "K1", "R1"}));
+    QCOMPARE(w.cmbRodzaj->currentText(), QStringLiteral("..."));
+    zdjecie(&w, QStringLiteral("karKAROZ_wszystkie"));
+    w.cmbStan->setValue(QStringLiteral("NW"));
+    QCOMPARE(numery(w), (QStringList{"F1", "Z1", "K1", "R1"}));
+    QCOMPARE(w.FiltrOpis(), QStringLiteral("Stan = Niezapłacone; "));
+    zdjecie(&w, QStringLiteral("karKAROZ_niezaplacone"));
+    w.cmbStan->setValue(QStringLiteral("ZA"));
+    QCOMPARE(numery(w), (QStringList{"F2", "F3"}));
+    zdjecie(&w, QStringLiteral("karKAROZ_zaplacone"));
+    w.cmbStan->setValue(QStringLiteral("NP"));
+    // Due dates of March 2024 are all past today.
+    QCOMPARE(numery(w), (QStringList{"F1", "Z1", "K1", "R1"}));
+    w.cmbRodzaj->setValue(QStringLiteral("ZOB"));
+    QCOMPARE(numery(w), (QStringList{"Z1", "R1"}));
+    QCOMPARE(w.FiltrOpis(), QStringLiteral("Stan = Przeterminowane; Rodzaj = Zobowiązania; "));
+    zdjecie(&w, QStringLiteral("karKAROZ_przeterminowane"));
+    w.cmbStan->setValue(QVariant());
+    w.cmbRodzaj->setValue(QVariant());
+    w.txtNazkon->setText(QStringLiteral("kowalski"));
+    QTest::keyClick(w.txtNazkon, Qt::Key_Return);
+    QCOMPARE(numery(w), QStringList{"R1"});
+    forms::grid::GridModel *m = w.DataSource();
+    QCOMPARE(m->data(m->index(0, cash::KolRozNazkon)).toString(), QStringLiteral("Kowalski Jan"));
+    QCOMPARE(m->data(m->index(0, cash::KolRozTermin)).toString(), QStringLiteral("15.03.2024"));
+    QCOMPARE(m->data(m->index(0, cash::KolRozDoZaplaty)).toString(), QStringLiteral("300,00"));
+    // The period narrows the list by the documents' own period.
+    w.txtNazkon->clear();
+    core::OkresMiesiac = 2;
+    core::OkresRok = 2024;
+    w.MonthChange();
+    QCOMPARE(numery(w), QStringList{"F2"});
+    QVERIFY(r.e.errors.shown.empty());
+}
+
+// The sum row: receivables and liabilities of the listed documents' amounts
+// due, as the parts summed in plain SQL give them.
+void TestKarKaroz::sumy()
+{
+    Rozrachunki r;
+    karKAROZ &w = *r.okno;
+    w.KarSumuj(true);
+    QTableWidget *s = w.gridSuma();
+    auto komorka = [s](int c) { return s->item(0, c + 1) ? s->item(0, c + 1)->text() : QString(); };
+    auto kwota = [&r](const QString &sql) {
+        return platform::Money::fromRaw(r.e.db().scalar(sql).toLongLong()).format();
+    };
+    const QString sprzedaz = kwota(QStringLiteral(
+        "SELECT sum(fadok.WartBrutto) FROM fadok, fapoz, swkon, swfpl WHERE fadok.Indrsp = fapoz.indrsp AND "
+        "fadok.numer = fapoz.Numer AND fapoz.Pozycja = 1 AND fapoz.wskkor = 0 AND fadok.Indkon = swkon.Indkon AND "
+        "fadok.Indfpl = swfpl.Indfpl AND fadok.Inddok <> 'FPRO'"));
+    const QString zobowiazania = kwota(QStringLiteral(
+        "SELECT (SELECT sum(WartBrutto) FROM zadok JOIN swkon USING (Indkon)) + (SELECT sum(umrch.WartNetto) FROM "
+        "umrch, umumo, swbio, swfpl WHERE umrch.Indrum = umumo.Indrum AND umrch.Numumo = umumo.Numer AND "
+        "umumo.Indbio = swbio.Indbio AND umrch.Indfpl = swfpl.Indfpl)"));
+    QCOMPARE(komorka(cash::KolRozPrzychod), sprzedaz);
+    QCOMPARE(sprzedaz, QStringLiteral("1 190,01"));
+    QCOMPARE(komorka(cash::KolRozRozchod), zobowiazania);
+    w.cmbRodzaj->setValue(QStringLiteral("ZAK"));
+    QCOMPARE(komorka(cash::KolRozPrzychod), QStringLiteral("0,00"));
+    QCOMPARE(komorka(cash::KolRozRozchod), QStringLiteral("500,00"));
+    zdjecie(&w, QStringLiteral("karKAROZ_suma"));
+}
+
+// "Wypłać z kasy..." on the purchase: a new KW settling it, its remaining
+// amount, contractor and title filled; saved, the window comes back on the
+// row with the new paid amount.
+void TestKarKaroz::przekazanieDoKasy()
+{
+    Rozrachunki r;
+    r.e.dokument(QStringLiteral("1"), QDate(2024, 3, 1), 1000, true, 0);
+    karKAROZ &w = *r.okno;
+    w.setBiezacyWiersz(wiersz(w, QStringLiteral("Z1")));
+    w.RSKasa(r.e.rejestr);
+    auto *e = forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK"));
+    QVERIFY(e);
+    QVERIFY(forms_common::FormFind(QStringLiteral("karKADOK")));
+    QCOMPARE(e->cmbDok->value().toString(), QStringLiteral("KW"));
+    QCOMPARE(e->cmbZRodzaj->value().toString(), QStringLiteral("ZAK"));
+    QCOMPARE(e->cmbZRejestr->value().toLongLong(), 4);
+    QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("Z1"));
+    QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(300)));
+    QVERIFY(e->txtNazkon->text().startsWith(QStringLiteral("Alfa sp. z o.o.")));
+    QCOMPARE(e->RozRodzaj, QStringLiteral("ZAK"));
+    QCOMPARE(e->RozRejestr, 4);
+    QCOMPARE(e->RozDokument, QStringLiteral("Z1"));
+    zdjecie(e, QStringLiteral("karKAROZ_do_kasy"));
+
+    // Another row becomes current meanwhile; the save finds the settled one.
+    w.setBiezacyWiersz(0);
+    e->txtData->setDate(QDate(2024, 3, 21));
+    e->cmbOperacja->setValue(2);
+    QVERIFY2(e->Zapisz(), qPrintable(r.e.boxes.texts().join(u'|')));
+    // The paid amount is what the cash documents linked to it paid.
+    QCOMPARE(r.e.ile(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Numer = 'Z1'")), 3000000);
+    QCOMPARE(w.Biezacy().numer, QStringLiteral("Z1"));
+    forms::grid::GridModel *m = w.DataSource();
+    QCOMPARE(m->data(m->index(w.biezacyWiersz(), cash::KolRozDoZaplaty)).toString(), QStringLiteral("200,00"));
+    QVERIFY(e->RozRodzaj.isEmpty());
+    QCOMPARE(e->RozRejestr, 0);
+    QVERIFY(r.e.errors.shown.empty());
+}
+
+// A document paid in full: the new document opens with the kind and the
+// register chosen, no number, and the user is told.
+void TestKarKaroz::przekazanieZaplaconego()
+{
+    Rozrachunki r;
+    r.e.boxes.odpowiedz = QMessageBox::Yes;
+    karKAROZ &w = *r.okno;
+    w.setBiezacyWiersz(wiersz(w, QStringLiteral("F2")));
+    w.RSKasa(r.e.rejestr);
+    auto *e = forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK"));
+    QVERIFY(e);
+    QCOMPARE(e->cmbDok->value().toString(), QStringLiteral("KP"));
+    QCOMPARE(e->cmbZRodzaj->value().toString(), QStringLiteral("SPR"));
+    QCOMPARE(e->cmbZRejestr->value().toLongLong(), 3);
+    QVERIFY(e->cmbZNumer->value().isNull());
+    QCOMPARE(r.e.boxes.texts(), QStringList{cash::KomunikatNieRozliczony({QStringLiteral("SPR"), 3, QStringLiteral("F2")})});
+
+    // A correction of a sales document is not what a receipt settles.
+    w.setBiezacyWiersz(wiersz(w, QStringLiteral("K1")));
+    w.RSKasa(r.e.rejestr);
+    e = forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK"));
+    QVERIFY(e->cmbZNumer->value().isNull());
+    QCOMPARE(r.e.boxes.texts().last(),
+             cash::KomunikatNieRozliczony({QStringLiteral("SPR"), 3, QStringLiteral("K1")}));
+}
+
+// An editor holding unsaved input is asked about before it is closed; No
+// keeps it as it was.
+void TestKarKaroz::edytorZNiezapisanymi()
+{
+    Rozrachunki r;
+    karKAROZ &w = *r.okno;
+    cash::dokKADOK *e = cash::DokumentKasowyOtworz(nullptr, QString());
+    QTest::keyClicks(e->txtKwota, QStringLiteral("77"));
+    QVERIFY(forms_common::FormDataChanged(e));
+    w.setBiezacyWiersz(wiersz(w, QStringLiteral("R1")));
+    r.e.boxes.odpowiedz = QMessageBox::No;
+    w.RSKasa(r.e.rejestr);
+    QCOMPARE(r.e.boxes.shown.size(), std::size_t(1));
+    QCOMPARE(forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK")), e);
+    QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(77)));
+    QVERIFY(e->cmbZNumer->value().isNull());
+
+    r.e.boxes.odpowiedz = QMessageBox::Yes;
+    w.RSKasa(r.e.rejestr);
+    e = forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK"));
+    QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("R1"));
+    QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(300)));
+}
+
+// Until the bank and transfer editors are installed, their hand-overs say
+// so; an installed one gets the register and the row.
+void TestKarKaroz::bankIPrzelewBezOkien()
+{
+    Rozrachunki r;
+    karKAROZ &w = *r.okno;
+    w.setBiezacyWiersz(wiersz(w, QStringLiteral("R1")));
+    w.RSBank(2);
+    w.RSPrzelew(2);
+    QCOMPARE(r.e.boxes.shown.size(), std::size_t(2));
+    QVERIFY(r.e.boxes.texts().at(0).contains(QStringLiteral("wyciągu bankowym")));
+    QVERIFY(r.e.boxes.texts().at(1).contains(QStringLiteral("przelewu")));
+    QStringList wywolania;
+    cash::RozrachunkiPrzekazanieUstaw(
+        [&](qint32 rejestr, const cash::RozliczanyWiersz &x) {
+            wywolania << QStringLiteral("bank %1 %2 %3 %4").arg(rejestr).arg(x.rodzaj).arg(x.rejestr).arg(x.numer);
+        },
+        [&](qint32 rejestr, const cash::RozliczanyWiersz &x) {
+            wywolania << QStringLiteral("przelew %1 %2").arg(rejestr).arg(x.numer);
+        });
+    w.RSBank(2);
+    w.RSPrzelew(6);
+    // A sales document is never paid by a transfer.
+    w.setBiezacyWiersz(wiersz(w, QStringLiteral("F1")));
+    w.RSPrzelew(6);
+    cash::RozrachunkiPrzekazanieUstaw({}, {});
+    QCOMPARE(wywolania, (QStringList{"bank 2 RUM 5 R1", "przelew 6 R1"}));
+}
+
+QTEST_MAIN(TestKarKaroz)
+#include "tst_karkaroz.moc"
