@@ -17,7 +17,11 @@
 #include "main_window/gridpopupmenu.h"
 #include "main_window/mdiMenu.h"
 #include "main_window/pomoc.h"
+#include "transfers/forms/dokBAPBK.h"
 #include "transfers/forms/karBAPBK.h"
+#include "core/kontekst.h"
+#include "core/programcontext.h"
+#include "platform/controls/wolcombo.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -308,6 +312,29 @@ void rozrachunek(mdiMenu &m, void (cash::karKAROZ::*przekazanie)(qint32))
         (okno->*przekazanie)(rejestr);
 }
 
+// The settlements window's transfer hand-over: the chosen transfer register
+// made current as the user's choice in the header makes it, then a new
+// standard transfer paying the settled document. An open transfer editor
+// holding unsaved input is asked about first and then starts afresh; a
+// document the transfer cannot pay is reported.
+void przelewZRozrachunku(mdiMenu &m, qint32 indrpb, const cash::RozliczanyWiersz &w)
+{
+    if (auto *c = qobject_cast<platform::controls::WolCombo *>(m.headerControl(QStringLiteral("cmbPbkRejestr"))))
+        c->setValue(qlonglong(indrpb));
+    if (core::RejestrPbkId != indrpb)
+        return;
+    if (auto *otwarty = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"));
+        otwarty && otwarty->isVisible()) {
+        if (!otwarty->PytanieZamkniecia())
+            return;
+        otwarty->NowyDokument();
+    }
+    transfers::dokBAPBK *e = transfers::karBAPBK::NowyPrzelewZDokumentu(w.rodzaj, qlonglong(w.rejestr), w.numer);
+    if (e && e->cmbZNumer->value().toString() != w.numer)
+        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
+                                                  cash::KomunikatNieRozliczony(w));
+}
+
 // ---- The table -----------------------------------------------------------------
 
 using Handler = void (*)(mdiMenu &);
@@ -455,6 +482,11 @@ void PoleceniaMenuUstaw(mdiMenu &menu)
                 }
             });
     };
+    // The hand-overs of the settlements window into the higher layers'
+    // editors (the bank statement line comes with the bank windows).
+    cash::RozrachunkiPrzekazanieUstaw({}, [&menu](qint32 rejestr, const cash::RozliczanyWiersz &w) {
+        przelewZRozrachunku(menu, rejestr, w);
+    });
     onOpen("mnuEdycja", &edycjaOtwarcie);
     onOpen("mnuKartoteka", &kartotekaOtwarcie);
     onOpen("mnuParametry", &narzedziaOtwarcie);

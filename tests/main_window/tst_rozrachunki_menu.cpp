@@ -1,0 +1,166 @@
+// The settlements window from the main window: "Rozrachunki" opens it, the
+// cash report command opens the report editor, and the transfer hand-over
+// the main window installs makes the chosen transfer register current and
+// prepares a transfer paying the settled document (a sales document is
+// never paid by a transfer; a paid one is reported).
+
+#include "cash/forms/dokKARAP.h"
+#include "cash/forms/karKAROZ.h"
+#include "cash/rozrachunkitest.h"
+#include "core/baza.h"
+#include "core/bazalista.h"
+#include "core/logowanie.h"
+#include "core/programcontext.h"
+#include "core/programsettings.h"
+#include "core/rozmowatest.h"
+#include "fixtures/testenv.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/windows/windowregistry.h"
+#include "main_window/mdiMenu.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/wolnumber.h"
+#include "transfers/forms/dokBAPBK.h"
+#include "transfers/forms/karBAPBK.h"
+
+#include <QtTest>
+
+using main_window::mdiMenu;
+
+namespace {
+
+int wiersz(cash::karKAROZ &w, const QString &numer)
+{
+    forms::grid::GridModel *m = w.DataSource();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->data(m->index(r, cash::KolRozNumer)).toString() == numer)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TstRozrachunkiMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void polecenia();
+    void przelewZRozrachunku();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<Komunikaty> m_boxes;
+    QPointer<mdiMenu> m_mdi;
+    qint32 m_przelewy = 0;
+};
+
+void TstRozrachunkiMenu::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    m_boxes = std::make_unique<Komunikaty>();
+    auto &db = m_env->db();
+    for (int m = 1; m <= 12; ++m)
+        db.execute(QStringLiteral("INSERT INTO dboko (miesiac, rok) VALUES (?, 2024)"), {m});
+    rozrachunkiDokumenty(db);
+    db.execute(QStringLiteral("INSERT INTO swrch (nazwa, Rachunek) VALUES ('Firmowy', '61 1090 1014 0000 0712 1981 "
+                              "2874')"));
+    db.execute(QStringLiteral("INSERT INTO swrpb (Indrpb, nazwa, Indrch, ZleNazwa, ZleAdres, NumAuto, NumEdycja, "
+                              "NumMiesieczna, NumSzablon, DuzeLitery) VALUES (1, 'A przelewy', 1, 'Firma', "
+                              "'Warszawa', 1, 0, 0, 'Numer', 0), (2, 'B przelewy', 1, 'Firma', 'Warszawa', 1, 0, 0, "
+                              "'Numer', 0)"));
+    db.execute(QStringLiteral("INSERT INTO dbfir (OsobaFizyczna, nazwa, NIP) VALUES (0, 'Firma', '526-000-12-98')"));
+    db.execute(QStringLiteral("INSERT INTO swrka (nazwa, waluta, NumAuto, NumSzablon) VALUES ('Kasa', 'PLN', 1, "
+                              "'Numer')"));
+    m_przelewy = 2;
+    core::RegPakietKeyCreate();
+    QVERIFY(core::BaseConnect(m_env->databasePath(), QString(), false, false));
+    core::BazaLista = {{QStringLiteral("Firma"), m_env->databasePath(), QString(), false, QStringLiteral("JK")}};
+    core::UzytkownikId = QStringLiteral("JK");
+    core::UzytkownikPoziom = QStringLiteral("E+W");
+    core::UzytkownikAktywny = true;
+    m_mdi = new mdiMenu;
+    m_mdi->show();
+    m_mdi->ProgramBaseInit();
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), m_env->databasePath());
+    m_mdi->cmbBaza->setListIndex(0);
+    m_mdi->cmbBaza->setBlockClick(false);
+    m_mdi->cmbKasaRejestr->setListIndex(0);
+    m_mdi->cmbPbkRejestr->setListIndex(0);
+    core::PrgSprzedaz = true;
+    core::PrgUmowy = true;
+    core::OkresMiesiac = 0;
+    core::OkresRok = 0;
+}
+
+void TstRozrachunkiMenu::cleanup()
+{
+    for (QWidget *w : forms_common::LoadedForms())
+        if (w != m_mdi)
+            delete forms_common::FormFrame(w);
+    delete m_mdi;
+    m_boxes.reset();
+    core::ProgramContextReset();
+    core::BaseDisconnect();
+    core::BazaLista.clear();
+    core::UzytkownikId.clear();
+    core::UzytkownikPoziom.clear();
+    core::UzytkownikAktywny = false;
+    m_env.reset();
+}
+
+// "Rozrachunki" opens the settlements window; "Utwórz raport kasowy..."
+// the cash report editor for a new report.
+void TstRozrachunkiMenu::polecenia()
+{
+    m_mdi->runCommand(QStringLiteral("mnuKarRoz"));
+    QVERIFY(qobject_cast<cash::karKAROZ *>(forms_common::FormFind(QStringLiteral("karKAROZ"))));
+    m_mdi->runCommand(QStringLiteral("mnuRSRaport"));
+    auto *raport = qobject_cast<cash::dokKARAP *>(forms_common::FormFind(QStringLiteral("dokKARAP")));
+    QVERIFY(raport);
+    QCOMPARE(raport->windowTitle(), QStringLiteral("Raport kasowy [Nowy]"));
+}
+
+void TstRozrachunkiMenu::przelewZRozrachunku()
+{
+    m_mdi->runCommand(QStringLiteral("mnuKarRoz"));
+    auto *okno = qobject_cast<cash::karKAROZ *>(forms_common::FormFind(QStringLiteral("karKAROZ")));
+    QVERIFY(okno);
+    QVERIFY(core::RejestrPbkId != m_przelewy);
+
+    // A contract bill: register B becomes current, a standard transfer pays
+    // what is still due on the bill.
+    okno->setBiezacyWiersz(wiersz(*okno, QStringLiteral("R1")));
+    okno->RSPrzelew(m_przelewy);
+    QCOMPARE(core::RejestrPbkId, m_przelewy);
+    QVERIFY(transfers::karBAPBK::Zaladowany());
+    auto *e = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"));
+    QVERIFY2(e, qPrintable(m_boxes->texts().join(u'|')));
+    QCOMPARE(e->cmbZRodzaj->value().toString(), QStringLiteral("RUM"));
+    QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("R1"));
+    QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(300)));
+    QVERIFY(m_boxes->shown.empty());
+
+    // A sales document is not offered a transfer.
+    okno->setBiezacyWiersz(wiersz(*okno, QStringLiteral("F1")));
+    okno->RSPrzelew(m_przelewy);
+    QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("R1"));
+
+    // The open transfer holds unsaved input: asked first; Cancel keeps it.
+    e->txtKwota->setMoney(platform::Money::fromUnits(250));
+    e->txtKwota->setDataChanged(true);
+    okno->setBiezacyWiersz(wiersz(*okno, QStringLiteral("Z1")));
+    m_boxes->odpowiedz = QMessageBox::Cancel;
+    okno->RSPrzelew(m_przelewy);
+    QCOMPARE(m_boxes->shown.size(), std::size_t(1));
+    QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("R1"));
+    QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(250)));
+    // No drops it: the purchase's remaining 300 is prepared.
+    m_boxes->odpowiedz = QMessageBox::No;
+    okno->RSPrzelew(m_przelewy);
+    QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("Z1"));
+    QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(300)));
+}
+
+QTEST_MAIN(TstRozrachunkiMenu)
+#include "tst_rozrachunki_menu.moc"
