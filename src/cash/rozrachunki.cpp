@@ -1,5 +1,6 @@
 #include "cash/rozrachunki.h"
 
+#include "core/errorreport.h"
 #include "platform/db/database.h"
 
 namespace cash {
@@ -277,6 +278,7 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
             try {
                 db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.karoz_nowa"));
             } catch (...) {
+                core::ErrorLog(QStringLiteral("RozrachunkiWypelnij"));
             }
             throw;
         }

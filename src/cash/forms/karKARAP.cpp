@@ -3,6 +3,7 @@
 #include "cash/forms/dokKARAP.h"
 #include "cash/raportkasowy.h"
 #include "cash/zapisdokumentu.h"
+#include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programcontext.h"
@@ -195,6 +196,7 @@ void karKARAP::KarRefreshRow(const QString &mode, const QVariant &key)
                                 {core::RejestrKasaId, key.toString()});
         } catch (...) {
             // Not found again: the list keeps the current row's place.
+            core::ErrorLog(QStringLiteral("Raporty kasowe:KarRefreshRow"));
         }
     }
     const bool updates = updatesEnabled();
