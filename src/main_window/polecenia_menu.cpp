@@ -1,5 +1,7 @@
 #include "main_window/polecenia_menu.h"
 
+#include "bank/forms/karBADOK.h"
+#include "bank/forms/karBAPOZ.h"
 #include "cash/forms/dokKARAP.h"
 #include "cash/forms/karKADOK.h"
 #include "cash/forms/karKARAP.h"
@@ -381,8 +383,8 @@ const Polecenie kPolecenia[] = {
     // "&Kartoteka"
     {"mnuKarKasaDok", [](mdiMenu &) { cash::DokumentyKasoweOtworz(); }},
     {"mnuKarKasaRap", [](mdiMenu &) { cash::RaportyKasoweOtworz(); }},
-    {"mnuKarBankDok", nullptr},          // bank statements: karBADOK
-    {"mnuKarBankOper", nullptr},         // bank statements: karBAPOZ
+    {"mnuKarBankDok", [](mdiMenu &) { bank::WyciagiBankoweOtworz(); }},
+    {"mnuKarBankOper", [](mdiMenu &) { bank::OperacjeBankoweOtworz(); }},
     {"mnuKarPrzelewy", [](mdiMenu &) { transfers::karBAPBK::Otworz(); }},
     {"mnuKarRoz", [](mdiMenu &) { cash::RozrachunkiOtworz(); }},
     {"mnuKarSumuj", &sumujMenu},

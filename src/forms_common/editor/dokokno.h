@@ -149,8 +149,9 @@ public:
     // WndBaseChange: drops unsaved input, forgets the database, closes.
     void BaseChange() override;
     // The unsaved-changes question when there are changes (and the editor
-    // asks it); true when the window may go on to close or hide.
-    bool PytanieZamkniecia();
+    // asks it); true when the window may go on to close or hide. An editor
+    // with more to ask (a sub-form's pending input) asks it first.
+    virtual bool PytanieZamkniecia();
 
     // The save and cancel buttons (PasekZapisu makes them; a dialog with
     // buttons of its own may set cmdZapisz and leave cmdAnuluj null).

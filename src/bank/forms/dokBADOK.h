@@ -1,0 +1,172 @@
+#pragma once
+
+// dokBADOK, "Wyciąg bankowy": one bank statement of the current bank
+// register, new ("[Nowy]") or corrected ("[Poprawa]"): its header (number,
+// registration date, statement date or period, opening balance, remarks),
+// its lines in the grid "Operacje" with the running totals and the closing
+// balance. Lines are typed in the line editor dokBAPOZ, which this window
+// opens beside itself ("Nowa", "Popraw", a double click) and which hands
+// each line back through WstawWiersz and SumujWartosc. The save is
+// bank::ZapiszDokument (bank/zapiswyciagu.h); the start values come from
+// bank::WyciagStart.
+//
+// One editor at a time: the list's New and Edit reuse an open one.
+// "&Zapisz" (Ctrl+Enter) saves and closes; "Z&amknij", Esc and the close
+// box ask "Zapisać zmiany w dokumencie Nr …?" while the statement holds
+// lines not saved (added, corrected or deleted lines, a changed header).
+//
+// The settlements window's bank hand-over:
+//
+//     dokBADOK *w = bank::WyciagBankowyOtworz(lista, QString());   // or a number
+//     w->PozycjaRozliczajaca("SPR", 3, "FV/12", "SPR", 3, "FV/12");
+//
+// opens the line editor for a new line preset to settle that document and
+// remembers the settlements row (RozRodzaj, RozRejestr, RozDokument), which
+// the save refreshes in the settlements window.
+
+#include "bank/wyciag.h"
+#include "forms_common/editor/dokokno.h"
+#include "forms_common/windows/windowmembers.h"
+
+#include <QPointer>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace forms_common { class FlexGrid; }
+
+namespace bank {
+
+class dokBAPOZ;
+
+inline const QString kTytulWyciagu = QStringLiteral("Wyciąg bankowy");
+
+// The keys of the lines grid's columns, in their order.
+inline const QString kLp = QStringLiteral("L.p.");
+inline const QString kIndopb = QStringLiteral("Indopb");
+inline const QString kDataOper = QStringLiteral("Data oper.");
+inline const QString kNazwaOperacji = QStringLiteral("Nazwa operacji");
+inline const QString kPrzychodMa = QStringLiteral("Przychód (Ma)");
+inline const QString kRozchodWn = QStringLiteral("Rozchód (Wn)");
+inline const QString kDotyczy = QStringLiteral("Dotyczy");
+inline const QString kIndkon = QStringLiteral("Indkon");
+inline const QString kKontrahent = QStringLiteral("Kontrahent");
+inline const QString kUwagi = QStringLiteral("Uwagi");
+inline const QString kWyroznik = QStringLiteral("Wyróżnik");
+inline const QString kZRodzaj = QStringLiteral("ZRodzaj");
+inline const QString kZRejestr = QStringLiteral("ZRejestr");
+inline const QString kZNumer = QStringLiteral("ZNumer");
+
+class dokBADOK : public forms_common::DokOkno, public forms_common::WndRejestrChange {
+    Q_OBJECT
+public:
+    explicit dokBADOK(QWidget *owner = nullptr);
+    ~dokBADOK() override;
+
+    // The list's Edit: loads the register's statement `numer` with its lines.
+    void PoprawBADOK(const QString &numer);
+    // Fills the grid with the lines and recomputes the totals.
+    void WpiszBAPOZ(const std::vector<PozycjaWyciagu> &pozycje);
+    // Makes the grid's current row the one for a line and returns its index
+    // + 1: the row of line `txtPoz` when it names one, else a new row at the
+    // end (the empty first row of an empty grid is reused).
+    int WstawWiersz(const QString &txtPoz);
+    // Writes line `p` into the current row (its line number: the row).
+    void WpiszWiersz(const PozycjaWyciagu &p, const QString &nazwaOperacji);
+    // The totals of the inflow and outflow columns and the closing balance.
+    void SumujWartosc();
+    // Resets the window to an empty new statement, keeping the date.
+    void NowyDokument();
+
+    // The line buttons.
+    void cmdPozNowa_Click();
+    void cmdPozPopraw_Click();
+    void cmdPozUsun_Click();
+    // The settlements window's hand-over: the line editor opened for a new
+    // line settling document `zNumer` of register `zRejestr` of kind
+    // `zRodzaj`, and the settlements row remembered for the refresh after
+    // the save. False when the document is not offered (the line then
+    // settles none; the caller tells the user).
+    bool PozycjaRozliczajaca(const QString &zRodzaj, qint64 zRejestr, const QString &zNumer,
+                             const QString &rozRodzaj, qint32 rozRejestr, const QString &rozDokument);
+
+    // The current bank register changed: a statement of that register
+    // (a loaded one becomes a new one; its lines and header stay).
+    void RejestrChange() override;
+
+    // Another database: the line editor and this window close; nothing
+    // typed reaches the database opened now.
+    void BaseChange() override;
+
+    bool Zapisz() override;
+    bool DaneZmienione() const override;
+    bool PytanieZamkniecia() override;
+    QString PytanieZmian() const override;
+
+    // The mode: a new statement, or a stored one being corrected.
+    bool nowy() const { return m_wyciag.dokNumer.isEmpty(); }
+    const QString &NumerPoprawiany() const { return m_wyciag.dokNumer; }
+    // The statement as the window holds it now.
+    WyciagBankowy Szkic() const;
+    // The line of grid row `wiersz` (1..).
+    PozycjaWyciagu Wiersz(int wiersz) const;
+    // The number of lines in the grid.
+    int LiczbaPozycji() const;
+    // The line editor when it is open.
+    dokBAPOZ *EdytorPozycji() const;
+
+    // The settlements row that started this statement.
+    QString RozRodzaj;
+    qint32 RozRejestr = 0;
+    QString RozDokument;
+
+    // ---- controls -----------------------------------------------------------
+    QLineEdit *txtNumer = nullptr;
+    platform::controls::WolDate *txtData = nullptr;
+    QLabel *labDatawyc = nullptr;
+    platform::controls::WolDate *txtDatawyc = nullptr;
+    QLabel *labDatado = nullptr;
+    platform::controls::WolDate *txtDatado = nullptr;
+    platform::controls::WolNumber *txtStanPocz = nullptr;
+    forms_common::FlexGrid *gridPoz = nullptr;
+    platform::controls::WolMultiText *txtUwagi = nullptr;
+    platform::controls::WolNumber *txtRazemMa = nullptr;
+    platform::controls::WolNumber *txtRazemWn = nullptr;
+    platform::controls::WolNumber *txtStanKonc = nullptr;
+    QLabel *labWaluta = nullptr;
+    QPushButton *cmdZamknij = nullptr;
+    QCheckBox *cbDrukuj = nullptr;
+    QPushButton *cmdPozNowa = nullptr;
+    QPushButton *cmdPozPopraw = nullptr;
+    QPushButton *cmdPozUsun = nullptr;
+
+protected:
+    void Ukryte() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void zbuduj();
+    void zaladuj();
+    void UstawRejestr();
+    void UstawNumer();
+    void UstawStanPoczatkowy();
+    void stanKoncowy();
+    void WpiszPozycjeOkno();
+    void NumerujWiersze();
+    dokBAPOZ *otworzPozycje();
+    void blad(const QString &procedura);
+
+    WyciagBankowy m_wyciag;        // the loaded statement's identity (register, number, stamp)
+    qint32 m_rejestr = 0;          // the register the window is set up for
+    bool m_zmiany = false;         // lines added, corrected or deleted since the load
+    bool m_pisanie = false;        // the program moves the grid's current row
+    QPointer<dokBAPOZ> m_pozycja;
+};
+
+// The list's New (`numer` empty) and Edit: the open editor brought forward,
+// or a new one shown over the main window.
+dokBADOK *WyciagBankowyOtworz(QWidget *lista, const QString &numer);
+
+} // namespace bank

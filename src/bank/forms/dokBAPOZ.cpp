@@ -1,0 +1,771 @@
+#include "bank/forms/dokBAPOZ.h"
+
+#include "bank/forms/dokBADOK.h"
+#include "bank/pozycjastart.h"
+#include "cash/kasa.h"
+#include "cash/rozliczenie.h"
+#include "core/errorreport.h"
+#include "core/kontekst.h"
+#include "core/programcontext.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "dictionaries/dajSWKON.h"
+#include "forms_common/formservices.h"
+#include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/woldate.h"
+#include "platform/controls/wolmultitext.h"
+#include "platform/controls/wolnumber.h"
+#include "platform/db/database.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace bank {
+
+using forms_common::TwipsToPixels;
+using platform::Money;
+using platform::controls::WolCombo;
+using platform::controls::WolDate;
+using platform::controls::WolMultiText;
+using platform::controls::WolNumber;
+
+namespace {
+
+constexpr int kSzerokosc = 6900;          // twips
+constexpr int kWysokoscZRamka = 4680;
+constexpr int kWysokoscBezRamki = 3580;
+
+const QString kZaDuzo = QStringLiteral(
+    "Przekroczony został zakres maksymalnej wielkości pola. Zmniejsz wartość pola Przychód lub Rozchód i spróbuj "
+    "ponownie.");
+const QString kBezOperacji = QStringLiteral(
+    "Pozycja wyciągu nie została przypisana do operacji bankowej. Definicja operacji - menu Słownik, polecenie "
+    "Operacje bankowe. Uzupełnij dane i spróbuj ponownie.");
+const QString kBezKwoty = QStringLiteral("Wprowadź kwotę operacji i spróbuj ponownie.");
+const QString kKwotaDodatnia = QStringLiteral("Kwota operacji musi być większa od zera. Popraw kwotę i spróbuj ponownie.");
+const QString kBezDokumentu = QStringLiteral(
+    "Wybrany został rodzaj rozliczenia, ale nie dokument do rozliczenia. Wybierz dokument albo ustaw rodzaj "
+    "rozliczenia (brak) i spróbuj ponownie.");
+const QString kNiedodana = QStringLiteral(
+    "Wprowadzona pozycja nie została dodana do wyciągu. Dodać pozycję do wyciągu?");
+const QString kRozliczanyNieIstnieje = QStringLiteral(
+    "Wybrany dokument do rozliczenia nie jest już dostępny (został usunięty lub rozliczony). Lista dokumentów "
+    "została odświeżona; wybierz dokument ponownie.");
+
+const QString kOperacjeP = QStringLiteral("SELECT indopb, nazwa FROM swopb WHERE rodzaj = 'P' ORDER BY Nazwa ");
+const QString kOperacjeR = QStringLiteral("SELECT indopb, nazwa FROM swopb WHERE rodzaj = 'R' ORDER BY Nazwa ");
+const QString kOperacjeBrak = QStringLiteral("SELECT indopb, nazwa FROM swopb WHERE 0 ");
+
+// Filling a combo is no choice of the user.
+class BezKlikniecia {
+public:
+    explicit BezKlikniecia(WolCombo *c) : m_c(c), m_bylo(c->blockClick()) { c->setBlockClick(true); }
+    ~BezKlikniecia() { m_c->setBlockClick(m_bylo); }
+    BezKlikniecia(const BezKlikniecia &) = delete;
+    BezKlikniecia &operator=(const BezKlikniecia &) = delete;
+
+private:
+    WolCombo *m_c;
+    bool m_bylo;
+};
+
+QLabel *etykieta(const char *nazwa, const QString &tekst, QWidget *buddy)
+{
+    auto *l = new QLabel(tekst);
+    l->setObjectName(QString::fromLatin1(nazwa));
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+QWidget *pole(QLabel *l, QWidget *w)
+{
+    auto *box = new QWidget;
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(1);
+    v->addWidget(l);
+    v->addWidget(w);
+    return box;
+}
+
+QPushButton *przycisk(const char *nazwa, const QString &tekst)
+{
+    auto *b = new QPushButton(tekst);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    b->setAutoDefault(false);
+    b->setFixedSize(TwipsToPixels(1095), TwipsToPixels(375));
+    return b;
+}
+
+// The contractor box shows line breaks; the line keeps CR LF.
+QString naCrLf(const QString &s)
+{
+    QString t = s;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+QString zCrLf(const QString &s)
+{
+    QString t = s;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+
+// "KP" lists what an inflow may settle, "KW" what an outflow may.
+QString rodzajKasowy(const QString &rodzaj)
+{
+    return rodzaj == kPrzychod ? cash::kKP : cash::kKW;
+}
+
+} // namespace
+
+dokBAPOZ::dokBAPOZ(dokBADOK *parent)
+    // A dialog of its own over the statement (not a tool window, whose keys
+    // the statement's shortcuts would take).
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+    , DokParent(parent)
+    , m_rozmowa(std::make_unique<core::Rozmowa>(this))
+{
+    setObjectName(QStringLiteral("dokBAPOZ"));
+    setWindowTitle(kTytulPozycji);
+    setProperty("tag", QStringLiteral("dokument"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    zbuduj();
+    forms_common::FormLoaded(this);
+    zaladuj();
+}
+
+dokBAPOZ::~dokBAPOZ() = default;
+
+void dokBAPOZ::zbuduj()
+{
+    txtPozycja = new QLineEdit;
+    txtPozycja->setObjectName(QStringLiteral("txtPozycja"));
+    cmbRodzaj = new WolCombo;
+    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
+    cmbRodzaj->setSource(QStringLiteral("LIST P;Przychód|R;Rozchód"));
+    cmbIndopb = new WolCombo;
+    cmbIndopb->setObjectName(QStringLiteral("cmbIndopb"));
+    cmbIndopb->setSlownik(QStringLiteral("SWOPB"));
+    txtDataopb = new WolDate;
+    txtDataopb->setObjectName(QStringLiteral("txtDataopb"));
+    txtDotyczy = new QComboBox;
+    txtDotyczy->setObjectName(QStringLiteral("txtDotyczy"));
+    txtDotyczy->setEditable(true);
+    txtDotyczy->setInsertPolicy(QComboBox::NoInsert);
+    txtDotyczy->lineEdit()->setMaxLength(255);
+    txtKwota = new WolNumber;
+    txtKwota->setObjectName(QStringLiteral("txtKwota"));
+    txtKwota->setDecimals(2);
+    QFont gruba = txtKwota->font();
+    gruba.setBold(true);
+    txtKwota->setFont(gruba);
+    labWaluta = new QLabel(QStringLiteral("PLN"));
+    labWaluta->setObjectName(QStringLiteral("labWaluta"));
+    labWaluta->setFont(gruba);
+    txtNazkon = new WolMultiText;
+    txtNazkon->setObjectName(QStringLiteral("txtNazkon"));
+    txtNazkon->setMaxLength(255);
+    txtNazkon->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cmdWpiszKon = new QToolButton;
+    cmdWpiszKon->setObjectName(QStringLiteral("cmdWpiszKon"));
+    cmdWpiszKon->setText(QStringLiteral("..."));
+    cmdWpiszKon->setToolTip(QStringLiteral("Wpisz kontrahenta"));
+    cmbIndwks = new WolCombo;
+    cmbIndwks->setObjectName(QStringLiteral("cmbIndwks"));
+    cmbIndwks->setSlownik(QStringLiteral("SWWKS"));
+    cmbIndwks->setAllowNull(true);
+    cmbIndwks->setNullText(QStringLiteral("(brak)"));
+    cmbIndwks->setSource(QStringLiteral("SELECT indwks, indwks || ' - ' || ifnull(nazwa, '') FROM swwks "
+                                        "WHERE Indprg = 'BA' ORDER BY indwks"));
+    txtUwagi = new WolMultiText;
+    txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
+    txtUwagi->setMaxLength(255);
+
+    fraRozlicz = new QGroupBox(QStringLiteral("Rozlicz dokument"));
+    fraRozlicz->setObjectName(QStringLiteral("fraRozlicz"));
+    cmbZRodzaj = new WolCombo;
+    cmbZRodzaj->setObjectName(QStringLiteral("cmbZRodzaj"));
+    cmbZRodzaj->setAllowNull(true);
+    cmbZRodzaj->setNullText(QStringLiteral("(brak)"));
+    cmbZRejestr = new WolCombo;
+    cmbZRejestr->setObjectName(QStringLiteral("cmbZRejestr"));
+    cmbZNumer = new WolCombo;
+    cmbZNumer->setObjectName(QStringLiteral("cmbZNumer"));
+    cmbZNumer->setAllowNull(true);
+    cmbZNumer->setNullText(QStringLiteral("(brak)"));
+    auto *rg = new QGridLayout(fraRozlicz);
+    rg->setContentsMargins(TwipsToPixels(90), TwipsToPixels(30), TwipsToPixels(90), TwipsToPixels(60));
+    rg->setHorizontalSpacing(TwipsToPixels(90));
+    rg->addWidget(pole(etykieta("labZRodzaj", QStringLiteral(" &Rodzaj"), cmbZRodzaj), cmbZRodzaj), 0, 0);
+    rg->addWidget(pole(etykieta("labZRejestr", QStringLiteral("Rejestr"), cmbZRejestr), cmbZRejestr), 0, 1);
+    rg->addWidget(pole(etykieta("labZNumer", QStringLiteral("Numer, do zapłaty, [kontrahent]"), cmbZNumer), cmbZNumer),
+                  0, 2);
+    rg->setColumnStretch(0, 2);
+    rg->setColumnStretch(1, 3);
+    rg->setColumnStretch(2, 5);
+
+    auto *g = new QGridLayout;
+    g->setHorizontalSpacing(TwipsToPixels(90));
+    g->setVerticalSpacing(TwipsToPixels(30));
+    txtPozycja->setFixedWidth(TwipsToPixels(450));
+    g->addWidget(pole(etykieta("labPozycja", QStringLiteral("L.p."), txtPozycja), txtPozycja), 0, 0);
+    g->addWidget(pole(etykieta("labRodzaj", QStringLiteral("&Rodzaj"), cmbRodzaj), cmbRodzaj), 0, 1);
+    g->addWidget(pole(etykieta("labIndopb", QStringLiteral("&Operacja bankowa"), cmbIndopb), cmbIndopb), 0, 2);
+    g->addWidget(pole(etykieta("labDataopb", QStringLiteral("Data operacji"), txtDataopb), txtDataopb), 0, 3);
+    g->addWidget(pole(etykieta("labDotyczy", QStringLiteral("Tytułem (za co)"), txtDotyczy), txtDotyczy), 1, 0, 1, 3);
+    auto *kwota = new QWidget;
+    auto *kh = new QHBoxLayout(kwota);
+    kh->setContentsMargins(0, 0, 0, 0);
+    kh->addWidget(txtKwota, 1);
+    kh->addWidget(labWaluta);
+    g->addWidget(pole(etykieta("labKwota", QStringLiteral("Kwota"), txtKwota), kwota), 1, 3);
+    auto *kontrahent = new QWidget;
+    auto *ko = new QHBoxLayout(kontrahent);
+    ko->setContentsMargins(0, 0, 0, 0);
+    ko->setSpacing(2);
+    txtNazkon->setFixedHeight(TwipsToPixels(555));
+    ko->addWidget(txtNazkon, 1);
+    cmdWpiszKon->setFixedSize(TwipsToPixels(345), TwipsToPixels(345));
+    ko->addWidget(cmdWpiszKon, 0, Qt::AlignTop);
+    g->addWidget(pole(etykieta("labNazkon", QStringLiteral("Nazwa &kontrahenta"), cmdWpiszKon), kontrahent), 2, 0, 1, 3);
+    auto *prawaKolumna = new QWidget;
+    auto *pk = new QVBoxLayout(prawaKolumna);
+    pk->setContentsMargins(0, 0, 0, 0);
+    pk->setSpacing(1);
+    pk->addWidget(etykieta("labIndwks", QStringLiteral("&Wyróżnik księgowy"), cmbIndwks));
+    pk->addWidget(cmbIndwks);
+    pk->addStretch(1);
+    g->addWidget(prawaKolumna, 2, 3);
+    txtUwagi->setFixedHeight(TwipsToPixels(330));
+    txtUwagi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->addWidget(pole(etykieta("labUwagi", QStringLiteral("&Uwagi"), txtUwagi), txtUwagi), 3, 0, 1, 4);
+    g->setColumnStretch(2, 3);
+    g->setColumnStretch(3, 2);
+
+    cmdZamknij = przycisk("cmdZamknij", QStringLiteral("Z&amknij"));
+    cmdNowa = przycisk("cmdNowa", QStringLiteral("&Nowa"));
+    cmdDodaj = przycisk("cmdDodaj", QStringLiteral("&Dodaj"));
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    przyciski->addWidget(cmdNowa);
+    przyciski->addWidget(cmdDodaj);
+    przyciski->addWidget(cmdZamknij);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(TwipsToPixels(120), TwipsToPixels(45), TwipsToPixels(120), TwipsToPixels(75));
+    v->setSpacing(TwipsToPixels(45));
+    v->addLayout(g);
+    v->addWidget(fraRozlicz);
+    v->addStretch(1);
+    v->addLayout(przyciski);
+
+    const QList<QWidget *> kolejnosc{cmbRodzaj, cmbIndopb, txtDotyczy, txtDataopb, cmdWpiszKon, txtKwota,
+                                     cmbIndwks, txtUwagi, cmbZRodzaj, cmbZRejestr, cmbZNumer, cmdDodaj, cmdNowa,
+                                     cmdZamknij};
+    for (qsizetype i = 1; i < kolejnosc.size(); ++i)
+        setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
+
+    connect(cmbRodzaj, &WolCombo::clicked, this, [this] { cmbRodzaj_Click(); });
+    connect(cmbIndopb, &WolCombo::clicked, this, [this] { operacjaReakcja(); });
+    connect(cmbIndwks, &WolCombo::clicked, this, [this] { cmdDodaj->setEnabled(true); });
+    connect(cmbZRodzaj, &WolCombo::clicked, this, [this] { zRodzajReakcja(); });
+    connect(cmbZRejestr, &WolCombo::clicked, this, [this] { zRejestrReakcja(); });
+    connect(cmbZNumer, &WolCombo::clicked, this, [this] { zNumerReakcja(); });
+    for (WolCombo *c : {cmbRodzaj, cmbIndopb, cmbIndwks, cmbZRodzaj, cmbZRejestr, cmbZNumer})
+        connect(c, &WolCombo::userEdited, this, [this] { zmiana(); });
+    connect(txtKwota, &WolNumber::userEdited, this, [this] { zmiana(); });
+    connect(txtDataopb, &WolDate::userEdited, this, [this] { zmiana(); });
+    connect(txtUwagi, &WolMultiText::userEdited, this, [this] { zmiana(); });
+    connect(txtDotyczy->lineEdit(), &QLineEdit::textEdited, this, [this] { zmiana(); });
+    connect(txtDotyczy, &QComboBox::activated, this, [this] { zmiana(); });
+    connect(cmdWpiszKon, &QToolButton::clicked, this, [this] {
+        core::Klepsydra hourglass;
+        dictionaries::dajSWKON::Pokaz(this, 0, qint32(pozIndkon));
+    });
+    connect(cmdNowa, &QPushButton::clicked, this, [this] { cmdNowa_Click(); });
+    connect(cmdDodaj, &QPushButton::clicked, this, [this] { DodajPozycje(); });
+    connect(cmdZamknij, &QPushButton::clicked, this, [this] { close(); });
+
+    // The window sees the keys first.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+core::Rozmowa &dokBAPOZ::rozmowa()
+{
+    core::Rozmowa &r = core::KontekstOkien().rozmowa();
+    return &r == &core::RozmowaOkna() ? *m_rozmowa : r;
+}
+
+void dokBAPOZ::blad(const QString &procedura)
+{
+    core::ErrorReport(windowTitle() + procedura);
+}
+
+void dokBAPOZ::zmiana()
+{
+    m_zmiana = true;
+    cmdDodaj->setEnabled(true);
+}
+
+bool dokBAPOZ::korekta() const
+{
+    return !txtPozycja->text().isEmpty();
+}
+
+// The load, also for another database.
+void dokBAPOZ::zaladuj()
+{
+    try {
+        const bool rama = core::PrgRozrachunki();
+        fraRozlicz->setVisible(rama);
+        setFixedSize(TwipsToPixels(kSzerokosc), TwipsToPixels(rama ? kWysokoscZRamka : kWysokoscBezRamki));
+        forms_common::ControlEnable(txtPozycja, false);
+        forms_common::ControlEnable(txtNazkon, false);
+        platform::db::Database *baza = core::KontekstOkien().baza();
+        for (WolCombo *c : {cmbIndopb, cmbZRejestr, cmbZNumer, cmbIndwks})
+            c->setDatabase(baza);
+        {
+            BezKlikniecia b(cmbRodzaj);
+            cmbRodzaj->requery();
+            cmbRodzaj->setValue(kPrzychod);
+        }
+        {
+            BezKlikniecia b(cmbIndwks);
+            cmbIndwks->requery();
+            cmbIndwks->setValue(QVariant());
+        }
+        UstawDomyslne();
+    } catch (...) {
+        blad(QStringLiteral(":Load"));
+    }
+    cmdDodaj->setEnabled(false);
+    m_zmiana = false;
+}
+
+void dokBAPOZ::UstawDomyslne()
+{
+    try {
+        if (core::RejestrBankRodzaj == kRejestrDzienny)
+            txtDataopb->setDate(parDatawyc);
+        platform::db::Database *baza = core::KontekstOkien().baza();
+        if (!baza)
+            return;
+        const StartPozycji s = PozycjaStart(*baza, core::RejestrBankId);
+        if (!s.operacjaPrzychodu.isNull())
+            m_operP = s.operacjaPrzychodu;
+        if (!s.operacjaRozchodu.isNull())
+            m_operR = s.operacjaRozchodu;
+        const QString tytul = txtDotyczy->currentText();
+        txtDotyczy->clear();
+        txtDotyczy->addItems(TytulyCzeste(*baza, core::RejestrBankId, s.dotLinie));
+        txtDotyczy->setCurrentIndex(-1);
+        txtDotyczy->setEditText(tytul);
+        labWaluta->setText(core::RejestrBankWaluta.isEmpty() ? s.waluta : core::RejestrBankWaluta);
+    } catch (...) {
+        blad(QStringLiteral(":UstawDomyslne"));
+    }
+    cmbRodzaj_Click();
+}
+
+void dokBAPOZ::cmbRodzaj_Click()
+{
+    const QString rodzaj = cmbRodzaj->value().toString();
+    try {
+        {
+            BezKlikniecia b(cmbIndopb);
+            cmbIndopb->setSource(rodzaj == kPrzychod ? kOperacjeP : rodzaj == kRozchod ? kOperacjeR : kOperacjeBrak);
+            cmbIndopb->requery();
+            cmbIndopb->setValue(QVariant());
+        }
+        {
+            BezKlikniecia b(cmbZRodzaj);
+            cmbZRodzaj->clear();
+            for (const cash::PozycjaListy &p :
+                 cash::RozliczenieRodzaje(rodzajKasowy(rodzaj), cash::ProgramySiostrzaneBiezace()))
+                cmbZRodzaj->addEntry(p.tekst, p.wartosc);
+            cmbZRodzaj->setValue(QVariant());
+        }
+        const QVariant start = rodzaj == kPrzychod ? m_operP : m_operR;
+        if (!start.isNull())
+            cmbIndopb->setValue(start);
+        if (cmbIndopb->value().isNull())
+            operacjaReakcja();
+    } catch (...) {
+        blad(QStringLiteral(":cmbRodzaj_Click"));
+    }
+    zRodzajReakcja();
+}
+
+void dokBAPOZ::operacjaReakcja()
+{
+    cmdDodaj->setEnabled(true);
+    const QVariant op = cmbIndopb->value();
+    try {
+        const QString wyroznik = op.isNull() ? QString() : WyroznikOperacji(*core::KontekstOkien().baza(), op);
+        cmbIndwks->setValue(wyroznik.isEmpty() ? QVariant() : QVariant(wyroznik));
+    } catch (...) {
+        blad(QStringLiteral(":WyroznikOperacji"));
+    }
+}
+
+// ---- settlement link ------------------------------------------------------
+
+void dokBAPOZ::zRodzajReakcja()
+{
+    const QString rodzaj = cmbZRodzaj->value().toString();
+    {
+        BezKlikniecia b1(cmbZRejestr);
+        BezKlikniecia b2(cmbZNumer);
+        cmbZRejestr->setSource(cash::RozliczenieRejestrySql(rodzaj));
+        cmbZRejestr->clear();
+        cmbZNumer->clear();
+        if (!m_ladowanie) {
+            txtDotyczy->setEditText(QString());
+            pozIndkon = 0;
+            txtNazkon->setText(QString());
+            txtKwota->setValue(QVariant());
+        }
+        if (!rodzaj.isEmpty()) {
+            try {
+                cmbZRejestr->requery();
+                cmbZRejestr->setValue(QVariant());
+            } catch (...) {
+                blad(QStringLiteral(":cmbZRodzaj_Click"));
+            }
+        }
+    }
+    zRejestrReakcja();
+}
+
+void dokBAPOZ::zRejestrReakcja()
+{
+    if (!m_ladowanie) {
+        txtDotyczy->setEditText(QString());
+        pozIndkon = 0;
+        txtNazkon->setText(QString());
+        txtKwota->setValue(QVariant());
+    }
+    BezKlikniecia b(cmbZNumer);
+    cmbZNumer->clear();
+    const QVariant rejestr = cmbZRejestr->value();
+    if (rejestr.isNull())
+        return;
+    try {
+        for (const cash::PozycjaListy &p :
+             cash::RozliczenieDokumenty(*core::KontekstOkien().baza(), cmbZRodzaj->value().toString(),
+                                        rejestr.toLongLong(), rodzajKasowy(cmbRodzaj->value().toString()), !korekta(), 0))
+            cmbZNumer->addEntry(p.tekst, p.wartosc);
+        cmbZNumer->setValue(QVariant());
+    } catch (...) {
+        blad(QStringLiteral(":cmbZRejestr_Click"));
+    }
+}
+
+void dokBAPOZ::zNumerReakcja()
+{
+    if (m_ladowanie)
+        return;
+    const QVariant numer = cmbZNumer->value();
+    if (numer.isNull()) {
+        txtKwota->setValue(QVariant());
+        return;
+    }
+    const QString rodzaj = cmbZRodzaj->value().toString();
+    if (rodzaj.isEmpty()) {
+        txtDotyczy->setEditText(QString());
+        txtKwota->setValue(QVariant());
+        pozIndkon = 0;
+        txtNazkon->setText(QString());
+        return;
+    }
+    try {
+        const std::optional<cash::RozliczanyDokument> d = cash::RozliczenieOdczyt(
+            *core::KontekstOkien().baza(), rodzaj, cmbZRejestr->value().toLongLong(), numer.toString());
+        if (!d) {
+            rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kRozliczanyNieIstnieje);
+            zRejestrReakcja();
+            return;
+        }
+        txtKwota->setMoney(d->doZaplaty);
+        pozIndkon = d->indkon;
+        txtNazkon->setText(zCrLf(d->nazkon));
+        txtDotyczy->setEditText(d->dotyczy);
+        cmdDodaj->setEnabled(true);
+        m_zmiana = true;
+    } catch (...) {
+        blad(QStringLiteral(":cmbZNumer_Click"));
+    }
+}
+
+// ---- the line ---------------------------------------------------------------
+
+void dokBAPOZ::cmdNowa_Click()
+{
+    txtPozycja->clear();
+    {
+        const QVariant rodzaj = cmbRodzaj->value();
+        BezKlikniecia b(cmbRodzaj);
+        forms_common::FormClear(this);
+        cmbRodzaj->setValue(rodzaj.isNull() ? QVariant(kPrzychod) : rodzaj);
+    }
+    txtDotyczy->setEditText(QString());
+    UstawDomyslne();
+    pozIndkon = 0;
+    forms_common::ControlEnable(txtNazkon, false);
+    cmdDodaj->setEnabled(false);
+    m_zmiana = false;
+}
+
+void dokBAPOZ::PokazPozycje(int lp, const PozycjaWyciagu &p, const QString &nazwaOperacji)
+{
+    setWindowTitle(kTytulPozycjiPoprawa);
+    cmdDodaj->setEnabled(false);
+    txtPozycja->setText(QString::number(lp));
+    m_ladowanie = true;
+    try {
+        cmbRodzaj->setValue(p.wplyw ? kPrzychod : kRozchod);
+        if (cmbRodzaj->value().toString() != (p.wplyw ? kPrzychod : kRozchod))
+            cmbRodzaj_Click();
+        cmbIndopb->setValue(p.indopb);
+        if (cmbIndopb->value().isNull() && !p.indopb.isNull()) {
+            // An operation of the other kind or gone from the dictionary
+            // still shows as the line holds it.
+            BezKlikniecia b(cmbIndopb);
+            cmbIndopb->addEntry(nazwaOperacji, p.indopb);
+            cmbIndopb->setValue(p.indopb);
+        }
+        {
+            BezKlikniecia b(cmbZRodzaj);
+            cmbZRodzaj->setValue(p.zRodzaj.isEmpty() ? QVariant() : QVariant(p.zRodzaj));
+        }
+        zRodzajReakcja();
+        if (p.rozlicza()) {
+            {
+                BezKlikniecia b(cmbZRejestr);
+                cmbZRejestr->setValue(p.zRejestr);
+            }
+            zRejestrReakcja();
+            BezKlikniecia b(cmbZNumer);
+            cmbZNumer->setValue(p.zNumer);
+            // A settled document no longer listed keeps its link shown.
+            if (!p.zNumer.isEmpty() && cmbZNumer->value().isNull()) {
+                cmbZNumer->addEntry(p.zNumer, p.zNumer);
+                cmbZNumer->setValue(p.zNumer);
+            }
+        }
+    } catch (...) {
+        blad(QStringLiteral(":WpiszPozycjeOkno"));
+    }
+    m_ladowanie = false;
+    txtDotyczy->setEditText(p.dotyczy);
+    pozIndkon = p.indkon;
+    txtNazkon->setText(zCrLf(p.nazkon));
+    txtKwota->setMoney(p.kwota);
+    txtDataopb->setDate(p.dataopb);
+    txtUwagi->setText(p.uwagi);
+    {
+        BezKlikniecia b(cmbIndwks);
+        cmbIndwks->setValue(p.indwks.isEmpty() ? QVariant() : QVariant(p.indwks));
+    }
+    forms_common::FormDataChangedSet(this, false);
+    m_zmiana = false;
+    cmdDodaj->setEnabled(true);
+}
+
+PozycjaWyciagu dokBAPOZ::Pozycja() const
+{
+    PozycjaWyciagu p;
+    p.dataopb = txtDataopb->date();
+    p.indopb = cmbIndopb->value();
+    p.wplyw = cmbRodzaj->value().toString() != kRozchod;
+    p.kwota = txtKwota->money();
+    p.dotyczy = txtDotyczy->currentText();
+    p.indkon = pozIndkon;
+    p.nazkon = naCrLf(txtNazkon->text());
+    p.uwagi = txtUwagi->text();
+    p.indwks = cmbIndwks->value().isNull() ? QString() : cmbIndwks->value().toString();
+    p.zRodzaj = cmbZRodzaj->value().toString();
+    if (p.rozlicza()) {
+        p.zRejestr = cmbZRejestr->value();
+        p.zNumer = cmbZNumer->value().toString();
+    }
+    return p;
+}
+
+bool dokBAPOZ::DodajPozycje()
+{
+    if (txtKwota->text().contains(QLatin1Char('#'))) {
+        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kZaDuzo);
+        return false;
+    }
+    if (cmbIndopb->value().isNull()) {
+        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kBezOperacji);
+        cmbIndopb->setFocus();
+        return false;
+    }
+    if (txtKwota->isNull()) {
+        rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kBezKwoty);
+        txtKwota->setFocus();
+        return false;
+    }
+    if (*txtKwota->money() <= Money()) {
+        rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kKwotaDodatnia);
+        txtKwota->setFocus();
+        return false;
+    }
+    const PozycjaWyciagu p = Pozycja();
+    if (p.rozlicza() && (p.zRejestr.isNull() || p.zNumer.isEmpty())) {
+        rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kBezDokumentu);
+        cmbZNumer->setFocus();
+        return false;
+    }
+    if (!DokParent)
+        return false;
+    core::Klepsydra hourglass;
+    try {
+        DokParent->WstawWiersz(txtPozycja->text());
+        DokParent->WpiszWiersz(p, cmbIndopb->text());
+        DokParent->SumujWartosc();
+    } catch (...) {
+        blad(QStringLiteral(":DodajPozycje"));
+    }
+    // An empty line of the same kind and operation follows.
+    const QVariant rodzaj = cmbRodzaj->value();
+    const QVariant operacja = cmbIndopb->value();
+    txtPozycja->clear();
+    {
+        BezKlikniecia b(cmbRodzaj);
+        forms_common::FormClear(this);
+        cmbRodzaj->setValue(rodzaj);
+    }
+    txtDotyczy->setEditText(QString());
+    UstawDomyslne();
+    cmbIndopb->setValue(operacja);
+    txtKwota->setValue(QVariant());
+    pozIndkon = 0;
+    forms_common::ControlEnable(txtNazkon, false);
+    cmdDodaj->setEnabled(false);
+    m_zmiana = false;
+    cmbIndopb->setFocus();
+    return true;
+}
+
+bool dokBAPOZ::Rozlicz(const QString &zRodzaj, qint64 zRejestr, const QString &zNumer)
+{
+    cmbRodzaj->setValue(zRodzaj == cash::kSprzedaz ? kPrzychod : kRozchod);
+    txtDataopb->setDate(QDate::currentDate());
+    cmbZRodzaj->setValue(zRodzaj);
+    cmbZRejestr->setValue(zRejestr);
+    cmbZNumer->setValue(zNumer);
+    if (cmbZNumer->value().toString() != zNumer) {
+        cmbZNumer->setValue(QVariant());
+        return false;
+    }
+    return true;
+}
+
+bool dokBAPOZ::PozycjaNiedodana() const
+{
+    if (!m_zmiana)
+        return false;
+    return !txtKwota->isNull() || !txtDotyczy->currentText().isEmpty() || !txtNazkon->text().isEmpty()
+        || !txtUwagi->text().isEmpty();
+}
+
+bool dokBAPOZ::ZachowajNiedodana()
+{
+    if (!PozycjaNiedodana())
+        return true;
+    const QMessageBox::StandardButton odp =
+        rozmowa().pytanieTakNieAnuluj(QMessageBox::Question, core::ProgramTytul(), kNiedodana, QMessageBox::Yes);
+    if (odp == QMessageBox::Cancel)
+        return false;
+    if (odp == QMessageBox::Yes)
+        return DodajPozycje();
+    m_zmiana = false;
+    return true;
+}
+
+void dokBAPOZ::WpiszSWKON(platform::db::RecordSet &rst)
+{
+    try {
+        pozIndkon = rst.integer(QStringLiteral("Indkon"));
+        txtNazkon->setText(rst.text(QStringLiteral("Nazwa")));
+        zmiana();
+    } catch (...) {
+        blad(QStringLiteral(":WpiszSWKON"));
+    }
+}
+
+void dokBAPOZ::RejestrChange()
+{
+    UstawDomyslne();
+}
+
+void dokBAPOZ::BaseChange()
+{
+    // Nothing typed here may reach the database opened now.
+    m_zmiana = false;
+    DokParent = nullptr;
+    close();
+}
+
+bool dokBAPOZ::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Ctrl+Enter and Alt+Enter add the line, whatever shortcut the
+        // owner's windows give them.
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            && (mod == Qt::ControlModifier || mod == Qt::AltModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+            && (mod == Qt::ControlModifier || mod == Qt::AltModifier)) {
+            DodajPozycje();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void dokBAPOZ::reject()
+{
+    close();
+}
+
+void dokBAPOZ::closeEvent(QCloseEvent *event)
+{
+    if (!ZachowajNiedodana()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (DokParent)
+        DokParent->activateWindow();
+}
+
+} // namespace bank

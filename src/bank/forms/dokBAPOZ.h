@@ -1,0 +1,147 @@
+#pragma once
+
+// dokBAPOZ, "Pozycja wyciągu": the line editor of the statement editor
+// (dokBADOK). It writes one line at a time into the statement's lines grid
+// and nothing into the database; the statement's save stores the lines.
+// It opens beside the statement editor, which owns it, and stays open while
+// the user adds line after line: kind (inflow or outflow), bank operation,
+// operation date, title (with the register's most frequent titles as
+// hints), amount, contractor (from the contractor picker), accounting
+// marker, remarks and, when the database serves programs with settleable
+// documents, the frame "Rozlicz dokument" with the document the line
+// settles (whose choice fills amount, contractor and title).
+//
+// "&Dodaj" (Ctrl+Enter, Alt+Enter) hands the line over; it refuses an
+// amount of zero or less and a settlement kind without its document. A line
+// typed and not yet handed over is never dropped silently: closing the
+// window, loading another line of the grid, or saving or closing the
+// statement asks whether to add it first.
+//
+// The settlements window starts a line for a document through
+// dokBADOK::PozycjaRozliczajaca (which opens this editor for a new line and
+// calls Rozlicz).
+
+#include "bank/wyciag.h"
+#include "forms_common/windows/windowmembers.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace core { class Rozmowa; }
+namespace platform::controls {
+class WolCombo;
+class WolDate;
+class WolMultiText;
+class WolNumber;
+}
+
+namespace bank {
+
+class dokBADOK;
+
+inline const QString kTytulPozycji = QStringLiteral("Pozycja wyciągu");
+inline const QString kTytulPozycjiPoprawa = QStringLiteral("Operacja bankowa [Poprawa]");
+inline const QString kPrzychod = QStringLiteral("P");
+inline const QString kRozchod = QStringLiteral("R");
+
+class dokBAPOZ : public QDialog,
+                 public forms_common::WndBaseChange,
+                 public forms_common::WndRejestrChange,
+                 public forms_common::WndWpiszSWKON {
+    Q_OBJECT
+public:
+    explicit dokBAPOZ(dokBADOK *parent);
+    ~dokBAPOZ() override;
+
+    // The statement editor served, and the statement's date (a daily
+    // register's new lines take it as their operation date).
+    QPointer<dokBADOK> DokParent;
+    QDate parDatawyc;
+    // The line's contractor (or the person of a settled contract bill); 0 for none.
+    qint64 pozIndkon = 0;
+
+    // Clears the window for a new line with the register's defaults.
+    void cmdNowa_Click();
+    // Applies the chosen kind: its operations, its start operation, the
+    // settlement kinds it may settle.
+    void cmbRodzaj_Click();
+    // Hands the line to the statement ("&Dodaj"); true when it was added.
+    bool DodajPozycje();
+    // Shows grid line `lp` of the statement for a correction.
+    void PokazPozycje(int lp, const PozycjaWyciagu &p, const QString &nazwaOperacji);
+    // The settlements window's hand-over: an inflow for a sales document,
+    // an outflow otherwise, dated today, settling document `zNumer` of
+    // register `zRejestr` of kind `zRodzaj` ("SPR", "ZAK", "RUM"). False
+    // when the document is not among those offered (paid in full, deleted):
+    // the line then settles none.
+    bool Rozlicz(const QString &zRodzaj, qint64 zRejestr, const QString &zNumer);
+
+    // The line as the controls hold it.
+    PozycjaWyciagu Pozycja() const;
+    // A line typed (or changed) since it was shown and not handed over.
+    bool PozycjaNiedodana() const;
+    // Asks about such a line: Yes adds it, No drops it; false when the user
+    // cancelled or the line could not be added (the caller stops).
+    bool ZachowajNiedodana();
+
+    void WpiszSWKON(platform::db::RecordSet &rst) override;
+    // The register's defaults again.
+    void RejestrChange() override;
+    // Another database: the statement editor closes and this window with it;
+    // nothing typed here reaches the database opened now.
+    void BaseChange() override;
+
+    // ---- controls -----------------------------------------------------------
+    QLineEdit *txtPozycja = nullptr;
+    platform::controls::WolCombo *cmbRodzaj = nullptr;
+    platform::controls::WolCombo *cmbIndopb = nullptr;
+    platform::controls::WolDate *txtDataopb = nullptr;
+    QComboBox *txtDotyczy = nullptr;
+    platform::controls::WolNumber *txtKwota = nullptr;
+    QLabel *labWaluta = nullptr;
+    platform::controls::WolMultiText *txtNazkon = nullptr;
+    QToolButton *cmdWpiszKon = nullptr;
+    platform::controls::WolCombo *cmbIndwks = nullptr;
+    platform::controls::WolMultiText *txtUwagi = nullptr;
+    QGroupBox *fraRozlicz = nullptr;
+    platform::controls::WolCombo *cmbZRodzaj = nullptr;
+    platform::controls::WolCombo *cmbZRejestr = nullptr;
+    platform::controls::WolCombo *cmbZNumer = nullptr;
+    QPushButton *cmdZamknij = nullptr;
+    QPushButton *cmdNowa = nullptr;
+    QPushButton *cmdDodaj = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void zbuduj();
+    void zaladuj();
+    void UstawDomyslne();
+    void operacjaReakcja();
+    void zRodzajReakcja();
+    void zRejestrReakcja();
+    void zNumerReakcja();
+    void zmiana();
+    bool korekta() const;
+    core::Rozmowa &rozmowa();
+    void blad(const QString &procedura);
+
+    QVariant m_operP;           // the register's start operation of an inflow
+    QVariant m_operR;           // ... of an outflow
+    bool m_zmiana = false;      // the user changed the line since it was shown
+    bool m_ladowanie = false;   // a line is being shown: the combos' logic keeps its values
+    std::unique_ptr<core::Rozmowa> m_rozmowa;
+};
+
+} // namespace bank

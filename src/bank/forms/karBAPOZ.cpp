@@ -1,0 +1,234 @@
+#include "bank/forms/karBAPOZ.h"
+
+#include "core/kontekst.h"
+#include "core/programcontext.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "forms_common/grid/gridwidths.h"
+#include "forms_common/list/karpasek.h"
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
+#include "platform/controls/wolcombo.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace bank {
+
+using forms_common::TwipsToPixels;
+using platform::controls::WolCombo;
+
+namespace {
+
+constexpr int kPrzyciskSzer = 945;   // twips
+constexpr int kPrzyciskWys = 345;
+
+QWidget *pasmo(const char *nazwa, const char *etykieta, QWidget *kontrolka)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QString::fromLatin1(nazwa));
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(2, 1, 2, 2);
+    v->setSpacing(1);
+    auto *l = new QLabel(QString::fromUtf8(etykieta), box);
+    l->setBuddy(kontrolka);
+    v->addWidget(l);
+    v->addWidget(kontrolka);
+    return box;
+}
+
+QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
+{
+    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    b->setFixedSize(TwipsToPixels(kPrzyciskSzer), TwipsToPixels(kPrzyciskWys));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+karBAPOZ::karBAPOZ(QWidget *parent) : KarOkno(QStringLiteral("karBAPOZ"), kTytulOperacji, Rodzaj::Kartoteka, parent)
+{
+    cmbOperacja = new WolCombo;
+    cmbOperacja->setObjectName(QStringLiteral("cmbOperacja"));
+    cmbOperacja->setSource(QStringLiteral("SELECT indopb, nazwa FROM swopb ORDER BY nazwa"));
+    cmbOperacja->setSlownik(QStringLiteral("SWOPB"));
+    cmbOperacja->setAllowNull(true);
+    txtNumer = new QLineEdit;
+    txtNumer->setObjectName(QStringLiteral("txtNumer"));
+    txtDotyczy = new QLineEdit;
+    txtDotyczy->setObjectName(QStringLiteral("txtDotyczy"));
+    txtNazkon = new QLineEdit;
+    txtNazkon->setObjectName(QStringLiteral("txtNazkon"));
+    txtUwagi = new QLineEdit;
+    txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
+
+    struct Pasmo {
+        const char *nazwa;
+        const char *etykieta;
+        QWidget *kontrolka;
+        int szerokosc;   // twips: the band's initial and least width
+    };
+    const Pasmo pasma[] = {
+        {"pboxOperacja", "&Operacja", cmbOperacja, 1500},
+        {"pboxNumer", "Numer", txtNumer, 900},
+        {"pboxDotyczy", "Dotyczy", txtDotyczy, 1275},
+        {"pboxNazkon", "Nazwa &kontrahenta", txtNazkon, 1395},
+        {"pboxUwagi", "&Uwagi", txtUwagi, 705},
+    };
+    for (const Pasmo &p : pasma) {
+        p.kontrolka->setMinimumWidth(TwipsToPixels(600));
+        p.kontrolka->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QWidget *box = pasmo(p.nazwa, p.etykieta, p.kontrolka);
+        box->setMinimumWidth(std::max(TwipsToPixels(p.szerokosc), box->sizeHint().width()));
+        pasek()->addBand(box, 0);
+    }
+    auto *przyciski = new QWidget;
+    przyciski->setObjectName(QStringLiteral("pboxButtons"));
+    auto *h = new QHBoxLayout(przyciski);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(0);
+    cmdWybierz = przycisk(przyciski, "cmdWybierz", "Wybierz");
+    cmdZamknij = przycisk(przyciski, "cmdZamknij", "Z&amknij");
+    cmdWybierz->setDefault(true);
+    h->addWidget(cmdWybierz);
+    h->addWidget(cmdZamknij);
+    h->addStretch(1);
+    przyciski->setMinimumWidth(TwipsToPixels(2100));
+    pasek()->addBand(przyciski, 0);
+    const int szerokosci[] = {1500, 900, 1275, 1395, 705, 2100};
+    for (int b = 0; b < 6; ++b)
+        pasek()->setBandWidth(b + 1, std::max(TwipsToPixels(szerokosci[b]), pasek()->bandMinimumWidth(b + 1)));
+
+    // "Wybierz", Enter in a box and a click in the operation combo: the
+    // quick filters without the saved filter.
+    connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
+    connect(cmbOperacja, &WolCombo::clicked, this, [this] { KarRefresh(false); });
+    for (QLineEdit *e : {txtNumer, txtDotyczy, txtNazkon, txtUwagi})
+        connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
+    connect(cmdZamknij, &QPushButton::clicked, this, [this] { forms_common::FormUnload(this); });
+
+    for (QWidget *w : std::initializer_list<QWidget *>{cmbOperacja, txtNumer, txtDotyczy, txtNazkon, txtUwagi,
+                                                       cmdWybierz, cmdZamknij})
+        w->installEventFilter(this);
+
+    zaladuj();
+}
+
+void karBAPOZ::zaladuj()
+{
+    cmbOperacja->setDatabase(core::KontekstOkien().baza());
+    try {
+        const bool blokada = cmbOperacja->blockClick();
+        cmbOperacja->setBlockClick(true);
+        cmbOperacja->requery();
+        cmbOperacja->setBlockClick(blokada);
+    } catch (...) {
+        cmbOperacja->setBlockClick(false);
+        KarBlad(QStringLiteral("Form_Load"));
+    }
+    czytajFiltry();
+    KarLoad();
+}
+
+void karBAPOZ::czytajFiltry()
+{
+    m_filtry.rejestr = core::RejestrBankId;
+    m_filtry.operacja = cmbOperacja->value();
+    m_filtry.operacjaNazwa = cmbOperacja->value().isNull() ? QString() : cmbOperacja->text();
+    m_filtry.numer = txtNumer->text();
+    m_filtry.dotyczy = txtDotyczy->text();
+    m_filtry.nazkon = txtNazkon->text();
+    m_filtry.uwagi = txtUwagi->text();
+    m_filtry.miesiac = core::OkresMiesiac;
+    m_filtry.rok = core::OkresRok;
+}
+
+forms::grid::ListQuery karBAPOZ::ListaZapytanie() const
+{
+    return BapozZapytanie(m_filtry);
+}
+
+void karBAPOZ::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving, const QString &opisFiltr,
+                          const QString &nazwaFiltr)
+{
+    czytajFiltry();
+    KarOkno::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
+}
+
+void karBAPOZ::BaseChange()
+{
+    core::Klepsydra hourglass;
+    zaladuj();
+}
+
+void karBAPOZ::RejestrChange()
+{
+    KarRefresh(false);
+    KarSumuj(SumaWidoczna());
+}
+
+void karBAPOZ::MonthChange()
+{
+    KarRefresh(false);
+}
+
+void karBAPOZ::KarAktywacja(bool aktywne)
+{
+    KarOkno::KarAktywacja(aktywne);
+    if (aktywne) {
+        if (forms_common::MainFrame *m = forms_common::MdiMenu())
+            m->RejestrComboShow(QStringLiteral("cmbBankRejestr"));
+    }
+}
+
+bool karBAPOZ::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && (watched == grid() || isAncestorOf(static_cast<QWidget *>(watched)))) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Right) {
+            grid()->setFocus();
+            return true;
+        }
+        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Left) {
+            cmbOperacja->setFocus();
+            return true;
+        }
+    }
+    return KarOkno::eventFilter(watched, event);
+}
+
+// Closing keeps the sort order and the band widths.
+void karBAPOZ::closeEvent(QCloseEvent *event)
+{
+    try {
+        core::RegParProgSave(QStringLiteral("Order ") + Caption(), SortOrder());
+        std::vector<int> pasma;
+        for (int b = 1; b <= pasek()->bandCount(); ++b)
+            pasma.push_back(pasek()->bandWidth(b) * forms_common::kTwipsPerPixel);
+        forms::grid::BarsSaveWidth(core::ProgramKluczBiezacy(), Caption(), SzerokoscEkranu(), pasma);
+    } catch (...) {
+        // Settings that cannot be kept do not keep the window open.
+    }
+    KarOkno::closeEvent(event);
+}
+
+karBAPOZ *OperacjeBankoweOtworz()
+{
+    return qobject_cast<karBAPOZ *>(
+        forms_common::FormOpen(QStringLiteral("karBAPOZ"), [] { return new karBAPOZ; }));
+}
+
+} // namespace bank

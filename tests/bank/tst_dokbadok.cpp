@@ -1,0 +1,668 @@
+// The bank statement editor dokBADOK with its line editor dokBAPOZ over a
+// real database: a whole statement typed with the keyboard (header, lines
+// added, corrected, inserted and deleted, the running totals and the closing
+// balance) and saved; a stored statement corrected; the row choice for a
+// line; totals over blank cells; the daily register's date; the settlement
+// combos in new and correction mode; the refusals of the line editor and
+// the questions that keep typed input from being lost; a register or a
+// database switch.
+
+#include "bank/forms/dokBADOK.h"
+#include "bank/forms/dokBAPOZ.h"
+#include "bank/forms/karBADOK.h"
+#include "bankokna.h"
+#include "forms_common/flexgrid.h"
+#include "forms_common/grid/gridmodel.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/woldate.h"
+#include "platform/controls/wolmultitext.h"
+#include "platform/controls/wolnumber.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+using bank::dokBADOK;
+using bank::dokBAPOZ;
+
+namespace {
+
+const QDate d1503(2016, 3, 15);
+
+QString kwota(platform::controls::WolNumber *n)
+{
+    return n->money() ? n->money()->toPlainString() : QStringLiteral("-");
+}
+
+// The grid's column `klucz`, rows 1.. .
+QStringList kolumna(dokBADOK *w, const QString &klucz)
+{
+    QStringList l;
+    int c = 0;
+    while (c < w->gridPoz->cols() && w->gridPoz->textMatrix(0, c) != klucz)
+        ++c;
+    for (int r = 1; r < w->gridPoz->rows(); ++r)
+        l << w->gridPoz->textMatrix(r, c);
+    return l;
+}
+
+void aktywne(QWidget *w)
+{
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+dokBAPOZ *pozycja(dokBADOK *w)
+{
+    dokBAPOZ *p = w->EdytorPozycji();
+    if (p)
+        aktywne(p);
+    return p;
+}
+
+// Picks the entry of a combo by the keyboard, as the user does.
+void wybierz(platform::controls::WolCombo *c, const QString &tekst)
+{
+    c->setFocus();
+    for (int i = 0; i < 20 && c->text() != tekst; ++i)
+        QTest::keyClick(c, Qt::Key_Down);
+    QCOMPARE(c->text(), tekst);
+}
+
+// The line editor's line typed: amount and title; Ctrl+Enter adds it.
+void linia(dokBAPOZ *p, const QString &kwota, const QString &tytul = QString())
+{
+    p->txtKwota->setFocus();
+    p->txtKwota->selectAll();
+    QTest::keyClicks(p->txtKwota, kwota);
+    if (!tytul.isEmpty()) {
+        p->txtDotyczy->setFocus();
+        QTest::keyClicks(p->txtDotyczy->lineEdit(), tytul);
+    }
+    QTest::keyClick(p->txtKwota, Qt::Key_Return, Qt::ControlModifier);
+}
+
+// Sales register 3 "Sprzedaż" with documents of contractor 1, purchase
+// register 4 and contract register 5 with one bill of person 7.
+void dokumenty(BankOkna &b)
+{
+    core::PrgSprzedaz = true;
+    core::PrgUmowy = true;
+    b.db().execute(QStringLiteral("INSERT INTO swkon (Indkon, Indgko, Symbol, Nazwa, Indoso, Datazap) "
+                                  "VALUES (1, 1, 'ALFA', 'Alfa', 'AD', '2016-01-01 12:00:00')"));
+    b.db().execute(QStringLiteral("INSERT INTO swrsp (Indrsp, Nazwa) VALUES (3, 'Sprzedaż')"));
+    b.db().execute(QStringLiteral("INSERT INTO swrza (Indrza, Nazwa) VALUES (4, 'Zakupy')"));
+    b.db().execute(QStringLiteral("INSERT INTO swrum (Indrum, Nazwa) VALUES (5, 'Umowy')"));
+    b.db().execute(QStringLiteral("DELETE FROM fadok"));
+    b.db().execute(QStringLiteral(
+        "INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, rok, miesiac, "
+        "Datawyst) VALUES (3, 'F1', 'FV', 1, 'Alfa sp. z o.o.', 'Kraków', 1230000, NULL, 2016, 3, '2016-03-02'), "
+        "(3, 'F2', 'FV', 1, 'Alfa sp. z o.o.', 'Kraków', 1000000, 1000000, 2016, 3, '2016-03-03'), "
+        "(3, 'K1', 'FK', 1, 'Alfa sp. z o.o.', 'Kraków', -200000, 0, 2016, 3, '2016-03-04')"));
+    b.db().execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, Nazwa) VALUES (3, 'F1', 1, ?)"),
+                   {QString(250, QLatin1Char('x'))});
+}
+
+} // namespace
+
+class TestDokBadok : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void wyciagKlawiatura();
+    void poprawaWyciagu();
+    void wstawWiersz_data();
+    void wstawWiersz();
+    void usuwanieISumy();
+    void datyRejestru();
+    void odmowyPozycji();
+    void niedodanaPozycja();
+    void zamkniecieWyciagu();
+    void rozliczenieNowe();
+    void rozliczeniePoprawa();
+    void przekazanieZRozrachunkow();
+    void zmianaRejestru();
+    void zmianaBazy();
+};
+
+void TestDokBadok::cleanup()
+{
+    zamknijOkna();
+    core::PrgSprzedaz = false;
+    core::PrgUmowy = false;
+}
+
+// A new statement of an empty register, typed from the list: the header,
+// three lines, one corrected, one inserted and one deleted, the totals and
+// the closing balance; Ctrl+Enter saves and the list stands on it.
+void TestDokBadok::wyciagKlawiatura()
+{
+    BankOkna b;
+    auto lista = std::make_unique<bank::karBADOK>();
+    lista->show();
+    aktywne(lista.get());
+    QTest::keyClick(lista->grid(), Qt::Key_N, Qt::AltModifier);
+    dokBADOK *w = nullptr;
+    QTRY_VERIFY((w = qobject_cast<dokBADOK *>(forms_common::FormFind(QStringLiteral("dokBADOK")))));
+    aktywne(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Wyciąg bankowy [Nowy]"));
+    QCOMPARE(w->txtNumer->text(), QStringLiteral("1"));
+    QVERIFY(!w->txtNumer->isEnabled());
+    // The register's first statement: the opening balance is typed.
+    QVERIFY(w->txtStanPocz->isEnabled());
+    w->txtData->setFocus();
+    w->txtData->setDate(d1503);
+    w->txtStanPocz->setFocus();
+    QCOMPARE(w->txtDatawyc->date(), d1503);
+    QTest::keyClicks(w->txtStanPocz, QStringLiteral("250"));
+    QTest::keyClicks(w->txtUwagi, QStringLiteral("Marzec"));
+
+    QTest::keyClick(w, Qt::Key_N, Qt::AltModifier);
+    dokBAPOZ *p = nullptr;
+    QTRY_VERIFY((p = pozycja(w)));
+    QCOMPARE(p->windowTitle(), QStringLiteral("Pozycja wyciągu"));
+    QVERIFY(!p->cmdDodaj->isEnabled());
+    QCOMPARE(p->cmbRodzaj->text(), QStringLiteral("Przychód"));
+    QCOMPARE(p->txtDataopb->date(), d1503);
+    wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
+    linia(p, QStringLiteral("100"), QStringLiteral("Czynsz"));
+    // Another line of the same kind and operation, empty.
+    QCOMPARE(p->cmbIndopb->text(), QStringLiteral("Wpłata"));
+    QVERIFY(p->txtKwota->isNull());
+    QVERIFY(!p->cmdDodaj->isEnabled());
+    wybierz(p->cmbRodzaj, QStringLiteral("Rozchód"));
+    QCOMPARE(p->cmbIndopb->entryCount(), 1);
+    wybierz(p->cmbIndopb, QStringLiteral("Przelew"));
+    linia(p, QStringLiteral("30"), QStringLiteral("Energia"));
+    linia(p, QStringLiteral("0,50"), QStringLiteral("Prowizja"));
+    QVERIFY2(b.rozmowa.komunikaty.isEmpty(), qPrintable(b.rozmowa.komunikaty.join(u'|')));
+    QCOMPARE(kolumna(w, bank::kLp), (QStringList{"1", "2", "3"}));
+    QCOMPARE(kolumna(w, bank::kPrzychodMa), (QStringList{"100,00", "", ""}));
+    QCOMPARE(kolumna(w, bank::kRozchodWn), (QStringList{"", "30,00", "0,50"}));
+    QCOMPARE(kolumna(w, bank::kIndkon), (QStringList{"0", "0", "0"}));
+    QCOMPARE(kwota(w->txtRazemMa), QStringLiteral("100.00"));
+    QCOMPARE(kwota(w->txtRazemWn), QStringLiteral("30.50"));
+    QCOMPARE(kwota(w->txtStanKonc), QStringLiteral("319.50"));
+
+    // Line 2 corrected: a click on it loads it, the new amount rewrites row 2.
+    aktywne(w);
+    const QRect r2 = w->gridPoz->visualRect(w->gridPoz->model()->index(1, 3));
+    QTest::mouseClick(w->gridPoz->viewport(), Qt::LeftButton, {}, r2.center());
+    QCOMPARE(p->windowTitle(), QStringLiteral("Operacja bankowa [Poprawa]"));
+    QCOMPARE(p->txtPozycja->text(), QStringLiteral("2"));
+    QCOMPARE(p->cmbRodzaj->text(), QStringLiteral("Rozchód"));
+    QCOMPARE(p->txtDotyczy->currentText(), QStringLiteral("Energia"));
+    aktywne(p);
+    linia(p, QStringLiteral("40"));
+    QCOMPARE(kolumna(w, bank::kLp), (QStringList{"1", "2", "3"}));
+    QCOMPARE(kolumna(w, bank::kRozchodWn), (QStringList{"", "40,00", "0,50"}));
+    QCOMPARE(kolumna(w, bank::kDotyczy), (QStringList{"Czynsz", "Energia", "Prowizja"}));
+
+    // Insert in the grid: a new line, appended.
+    aktywne(w);
+    w->gridPoz->setFocus();
+    QTest::keyClick(w->gridPoz, Qt::Key_Insert);
+    aktywne(p);
+    QVERIFY(p->txtPozycja->text().isEmpty());
+    wybierz(p->cmbIndopb, QStringLiteral("Przelew"));
+    linia(p, QStringLiteral("9,50"), QStringLiteral("Abonament"));
+    QCOMPARE(kolumna(w, bank::kLp), (QStringList{"1", "2", "3", "4"}));
+
+    // Delete on line 3: the others renumbered, the totals follow.
+    aktywne(w);
+    w->gridPoz->setFocus();
+    w->gridPoz->setRow(3);
+    QTest::keyClick(w->gridPoz, Qt::Key_Delete);
+    QCOMPARE(kolumna(w, bank::kLp), (QStringList{"1", "2", "3"}));
+    QCOMPARE(kolumna(w, bank::kDotyczy), (QStringList{"Czynsz", "Energia", "Abonament"}));
+    QCOMPARE(kwota(w->txtRazemWn), QStringLiteral("49.50"));
+    QCOMPARE(kwota(w->txtStanKonc), QStringLiteral("300.50"));
+    zdjecie(w, QStringLiteral("dokBADOK"));
+    zdjecie(p, QStringLiteral("dokBAPOZ"));
+
+    QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY2(!forms_common::FormFind(QStringLiteral("dokBADOK")), qPrintable(b.rozmowa.komunikaty.join(u'|')));
+    QVERIFY(!forms_common::FormFind(QStringLiteral("dokBAPOZ")));
+    QCOMPARE(b.salda(), QStringList{"1 250.00/300.50"});
+    const platform::db::RecordSet rs = b.db().snapshot(QStringLiteral(
+        "SELECT Pozycja, Indopb, Ma, Wn, Dotyczy, Dataopb, Nazkon, Indkon, ZRodzaj FROM bapoz ORDER BY Pozycja"));
+    QCOMPARE(rs.recordCount(), 3);
+    QCOMPARE(rs.rows()[1].at(3).toLongLong(), 400000);
+    QVERIFY(rs.rows()[1].at(2).isNull());
+    QCOMPARE(rs.rows()[2].at(4).toString(), QStringLiteral("Abonament"));
+    QCOMPARE(rs.rows()[0].at(5).toString(), QStringLiteral("2016-03-15"));
+    QCOMPARE(rs.rows()[0].at(6).toString(), QString());
+    QCOMPARE(b.db().scalar(QStringLiteral("SELECT Uwagi FROM badok")).toString(), QStringLiteral("Marzec"));
+    QCOMPARE(lista->BiezacyNumer(), QStringLiteral("1"));
+    b.spojny();
+}
+
+// A stored statement corrected from the list: its lines load, a changed
+// line and a new one are saved after the question, the next statement's
+// opening balance follows.
+void TestDokBadok::poprawaWyciagu()
+{
+    BankOkna b;
+    b.dodaj(QStringLiteral("1"), d1503, {Bank::ma(100), Bank::wn(30)}, zl(1000));
+    b.dodaj(QStringLiteral("2"), QDate(2016, 3, 20), {Bank::ma(5)});
+    auto lista = std::make_unique<bank::karBADOK>();
+    lista->show();
+    lista->setBiezacyWiersz(1);
+    QCOMPARE(lista->BiezacyNumer(), QStringLiteral("1"));
+    lista->cmdPopraw->click();
+    auto *w = qobject_cast<dokBADOK *>(forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QVERIFY(w);
+    aktywne(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Wyciąg bankowy [Poprawa]"));
+    QCOMPARE(kolumna(w, bank::kNazwaOperacji), (QStringList{"Wpłata", "Przelew"}));
+    QCOMPARE(kwota(w->txtStanPocz), QStringLiteral("1000.00"));
+    QCOMPARE(kwota(w->txtStanKonc), QStringLiteral("1070.00"));
+    QVERIFY(!w->txtStanPocz->isEnabled());
+    // Enter on line 2 opens it in the line editor.
+    w->gridPoz->setFocus();
+    w->gridPoz->setRow(2);
+    QTest::keyClick(w->gridPoz, Qt::Key_Return);
+    dokBAPOZ *p = nullptr;
+    QTRY_VERIFY((p = pozycja(w)));
+    QCOMPARE(p->txtPozycja->text(), QStringLiteral("2"));
+    QCOMPARE(kwota(p->txtKwota), QStringLiteral("30.00"));
+    linia(p, QStringLiteral("35"));
+    p->cmdNowa->click();
+    wybierz(p->cmbIndopb, QStringLiteral("Przelew"));
+    linia(p, QStringLiteral("5"));
+    QCOMPARE(kolumna(w, bank::kRozchodWn), (QStringList{"", "35,00", "5,00"}));
+    aktywne(w);
+    w->cmdZapisz->click();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QCOMPARE(b.rozmowa.pytania.first(), bank::PytanieZapiszWyciag(QStringLiteral("1")));
+    QCOMPARE(b.salda(), (QStringList{"1 1000.00/1060.00", "2 1060.00/1065.00"}));
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz WHERE Numer = '1'")), 3);
+    b.spojny();
+}
+
+// The row for a line: a new line reuses the empty first row, then appends;
+// a corrected line takes its own row.
+void TestDokBadok::wstawWiersz_data()
+{
+    QTest::addColumn<int>("linie");
+    QTest::addColumn<QString>("txtPoz");
+    QTest::addColumn<int>("wiersz");
+    QTest::addColumn<int>("wierszy");
+    QTest::newRow("pusty: wiersz 1") << 0 << "" << 2 << 2;
+    QTest::newRow("jedna: dopisana") << 1 << "" << 3 << 3;
+    QTest::newRow("trzy: dopisana") << 3 << "" << 5 << 5;
+    QTest::newRow("poprawa 2 z 3") << 3 << "2" << 3 << 4;
+    QTest::newRow("poprawa 1 z 1") << 1 << "1" << 2 << 2;
+    QTest::newRow("numer spoza: dopisana") << 2 << "7" << 4 << 4;
+}
+
+void TestDokBadok::wstawWiersz()
+{
+    QFETCH(int, linie);
+    QFETCH(QString, txtPoz);
+    QFETCH(int, wiersz);
+    QFETCH(int, wierszy);
+    BankOkna b;
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    std::vector<bank::PozycjaWyciagu> l;
+    for (int i = 0; i < linie; ++i)
+        l.push_back(Bank::ma(10 + i));
+    w->WpiszBAPOZ(l);
+    QCOMPARE(w->WstawWiersz(txtPoz), wiersz);
+    QCOMPARE(w->gridPoz->rows(), wierszy);
+    QCOMPARE(w->gridPoz->row(), wiersz - 1);
+}
+
+// Deleting renumbers; the only line leaves one blank row and zero totals;
+// blank cells count as 0.
+void TestDokBadok::usuwanieISumy()
+{
+    BankOkna b;
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->WpiszBAPOZ({Bank::ma(10), Bank::wn(4), Bank::ma(1), Bank::wn(2)});
+    QCOMPARE(kwota(w->txtRazemMa), QStringLiteral("11.00"));
+    QCOMPARE(kwota(w->txtRazemWn), QStringLiteral("6.00"));
+    w->gridPoz->setRow(2);
+    w->cmdPozUsun->click();
+    QCOMPARE(kolumna(w, bank::kLp), (QStringList{"1", "2", "3"}));
+    QCOMPARE(kolumna(w, bank::kRozchodWn), (QStringList{"", "", "2,00"}));
+    QCOMPARE(kwota(w->txtRazemWn), QStringLiteral("2.00"));
+    w->WpiszBAPOZ({Bank::wn(7)});
+    w->cmdPozUsun->click();
+    QCOMPARE(w->gridPoz->rows(), 2);
+    QCOMPARE(kolumna(w, bank::kLp), QStringList{""});
+    QCOMPARE(kwota(w->txtRazemWn), QStringLiteral("0.00"));
+    QCOMPARE(kwota(w->txtRazemMa), QStringLiteral("0.00"));
+    QCOMPARE(w->LiczbaPozycji(), 0);
+    // Deleting in an empty grid changes nothing.
+    w->cmdPozUsun->click();
+    QCOMPARE(w->gridPoz->rows(), 2);
+}
+
+// A daily register: leaving the registration date fills an empty statement
+// date, never a typed one; "Do dnia" hidden. A period register shows both.
+void TestDokBadok::datyRejestru()
+{
+    BankOkna b;
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    aktywne(w);
+    QVERIFY(!w->txtDatado->isVisibleTo(w));
+    QCOMPARE(w->labDatawyc->text(), QStringLiteral("Data wyciągu"));
+    w->txtDatawyc->setValue(QVariant());
+    w->txtData->setFocus();
+    w->txtData->setDate(d1503);
+    w->txtUwagi->setFocus();
+    QCOMPARE(w->txtDatawyc->date(), d1503);
+    w->txtDatawyc->setDate(QDate(2016, 3, 14));
+    w->txtData->setFocus();
+    w->txtData->setDate(QDate(2016, 3, 16));
+    w->txtUwagi->setFocus();
+    QCOMPARE(w->txtDatawyc->date(), QDate(2016, 3, 14));
+    w->close();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+
+    b.biezacy(b.rejestr.id, true, false, QStringLiteral("O"));
+    w = bank::WyciagBankowyOtworz(nullptr, QString());
+    QVERIFY(w->txtDatado->isVisibleTo(w));
+    QCOMPARE(w->labDatawyc->text(), QStringLiteral("Od dnia"));
+    QCOMPARE(w->labDatado->text(), QStringLiteral("Do dnia"));
+}
+
+// The line editor refuses an amount of zero or less and a settlement kind
+// without its document; a line without an operation or amount is not added.
+void TestDokBadok::odmowyPozycji()
+{
+    BankOkna b;
+    dokumenty(b);
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = w->EdytorPozycji();
+    QVERIFY(p->fraRozlicz->isVisibleTo(p));
+    QCOMPARE(p->height(), 4680 / 15);
+    // Nothing chosen: the operation is asked for first.
+    QVERIFY(!p->DodajPozycje());
+    QVERIFY(b.rozmowa.komunikaty.last().startsWith(QStringLiteral("Pozycja wyciągu nie została przypisana")));
+    p->cmbIndopb->setValue(1);
+    QVERIFY(!p->DodajPozycje());
+    QCOMPARE(b.rozmowa.komunikaty.last(), QStringLiteral("Wprowadź kwotę operacji i spróbuj ponownie."));
+    for (const char *zla : {"0", "-5"}) {
+        p->txtKwota->setValue(QString::fromLatin1(zla));
+        QVERIFY(!p->DodajPozycje());
+        QVERIFY(b.rozmowa.komunikaty.last().startsWith(QStringLiteral("Kwota operacji musi być większa od zera")));
+    }
+    p->txtKwota->setValue(QStringLiteral("5"));
+    p->cmbZRodzaj->setValue(QStringLiteral("SPR"));
+    p->txtKwota->setValue(QStringLiteral("5"));
+    QVERIFY(!p->DodajPozycje());
+    QVERIFY(b.rozmowa.komunikaty.last().startsWith(QStringLiteral("Wybrany został rodzaj rozliczenia")));
+    QCOMPARE(w->LiczbaPozycji(), 0);
+    // An overflowing amount box.
+    p->cmbZRodzaj->setValue(QVariant());
+    p->txtKwota->setMaxLength(4);
+    p->txtKwota->setValue(QStringLiteral("123456"));
+    QVERIFY(p->txtKwota->text().contains(u'#'));
+    QVERIFY(!p->DodajPozycje());
+    QVERIFY(b.rozmowa.komunikaty.last().startsWith(QStringLiteral("Przekroczony został zakres")));
+    QCOMPARE(w->LiczbaPozycji(), 0);
+}
+
+// A line typed and not added is asked about when the line editor closes:
+// Cancel keeps it open, Yes adds it, No drops it.
+void TestDokBadok::niedodanaPozycja()
+{
+    BankOkna b;
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = pozycja(w);
+    wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
+    p->txtKwota->setFocus();
+    QTest::keyClicks(p->txtKwota, QStringLiteral("12"));
+    b.rozmowa.trzy = {QMessageBox::Cancel};
+    p->cmdZamknij->click();
+    QVERIFY(p->isVisible());
+    QCOMPARE(b.rozmowa.pytania.size(), 1);
+    b.rozmowa.trzy = {QMessageBox::Yes};
+    QTest::keyClick(p, Qt::Key_Escape);
+    QTRY_VERIFY(!w->EdytorPozycji());
+    QCOMPARE(kolumna(w, bank::kPrzychodMa), QStringList{"12,00"});
+
+    // Typed again, answered No: dropped.
+    w->cmdPozNowa->click();
+    p = pozycja(w);
+    wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
+    p->txtKwota->setFocus();
+    QTest::keyClicks(p->txtKwota, QStringLiteral("3"));
+    b.rozmowa.trzy = {QMessageBox::No};
+    p->cmdZamknij->click();
+    QTRY_VERIFY(!w->EdytorPozycji());
+    QCOMPARE(w->LiczbaPozycji(), 1);
+
+    // A line loaded for correction and left unchanged asks nothing.
+    const int pytan = b.rozmowa.pytania.size();
+    w->gridPoz->setRow(1);
+    w->cmdPozPopraw->click();
+    p = pozycja(w);
+    QCOMPARE(p->txtPozycja->text(), QStringLiteral("1"));
+    p->cmdZamknij->click();
+    QTRY_VERIFY(!w->EdytorPozycji());
+    QCOMPARE(b.rozmowa.pytania.size(), pytan);
+}
+
+// Closing a statement whose lines are not saved asks; No drops it. The
+// save with a line pending in the line editor asks about the line first.
+void TestDokBadok::zamkniecieWyciagu()
+{
+    BankOkna b;
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->txtData->setDate(d1503);
+    // Without lines: closes without a question.
+    w->cmdZamknij->click();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QVERIFY(b.rozmowa.pytania.isEmpty());
+
+    w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->txtData->setDate(d1503);
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = w->EdytorPozycji();
+    p->cmbIndopb->setValue(1);
+    p->txtKwota->setValue(QStringLiteral("10"));
+    QVERIFY(p->DodajPozycje());
+    b.rozmowa.trzy = {QMessageBox::Cancel};
+    w->cmdZamknij->click();
+    QVERIFY(w->isVisible());
+    QCOMPARE(b.rozmowa.pytania.last(), QStringLiteral("Zapisać zmiany w dokumencie Nr 1?"));
+    b.rozmowa.trzy = {QMessageBox::No};
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
+
+    // A second line typed and not added when the statement is saved: Yes
+    // adds it and both are stored.
+    w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->txtData->setDate(d1503);
+    w->cmdPozNowa->click();
+    p = pozycja(w);
+    p->cmbIndopb->setValue(1);
+    p->txtKwota->setValue(QStringLiteral("10"));
+    QVERIFY(p->DodajPozycje());
+    p->txtKwota->setFocus();
+    QTest::keyClicks(p->txtKwota, QStringLiteral("4"));
+    b.rozmowa.trzy = {QMessageBox::Yes};
+    w->cmdZapisz->click();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz")), 2);
+    QCOMPARE(b.ile(QStringLiteral("SELECT SumaMa FROM badok")), 140000);
+}
+
+// An inflow settles only sales documents of positive value; a new line
+// lists only those not paid in full; a document without a recorded paid
+// amount fills its whole value; the title is cut to 255 characters; an
+// outflow lists the negative sales document with its amount without sign;
+// choosing the kind "(brak)" again clears the line.
+void TestDokBadok::rozliczenieNowe()
+{
+    BankOkna b;
+    dokumenty(b);
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->txtData->setDate(d1503);
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = pozycja(w);
+    QCOMPARE(p->cmbZRodzaj->entryCount(), 1);
+    QCOMPARE(p->cmbZRodzaj->entryText(0), QStringLiteral("Sprzedaż"));
+    wybierz(p->cmbZRodzaj, QStringLiteral("Sprzedaż"));
+    wybierz(p->cmbZRejestr, QStringLiteral("Sprzedaż"));
+    QCOMPARE(p->cmbZNumer->entryCount(), 1);   // F2 is paid in full, K1 negative
+    QCOMPARE(p->cmbZNumer->entryText(0), QStringLiteral("F1  123  [ALFA]"));
+    wybierz(p->cmbZNumer, QStringLiteral("F1  123  [ALFA]"));
+    QCOMPARE(kwota(p->txtKwota), QStringLiteral("123.00"));
+    QCOMPARE(p->pozIndkon, 1);
+    QCOMPARE(p->txtNazkon->text(), QStringLiteral("Alfa sp. z o.o.\nKraków"));
+    const QString tytul = p->txtDotyczy->currentText();
+    QCOMPARE(tytul.size(), 255);
+    QVERIFY(tytul.startsWith(QStringLiteral("FV Nr F1 z dnia 02.03.2016 - xxx")));
+    QVERIFY(tytul.endsWith(QStringLiteral("...")));
+    zdjecie(p, QStringLiteral("dokBAPOZ_rozliczenie"));
+    wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
+    QVERIFY(p->DodajPozycje());
+    QCOMPARE(kolumna(w, bank::kZRodzaj), QStringList{"SPR"});
+    QCOMPARE(kolumna(w, bank::kZRejestr), QStringList{"3"});
+    QCOMPARE(kolumna(w, bank::kZNumer), QStringList{"F1"});
+    QCOMPARE(kolumna(w, bank::kIndkon), QStringList{"1"});
+
+    // An outflow: the negative sales document, purchase and contract kinds.
+    wybierz(p->cmbRodzaj, QStringLiteral("Rozchód"));
+    QCOMPARE(p->cmbZRodzaj->entryCount(), 3);
+    wybierz(p->cmbZRodzaj, QStringLiteral("Sprzedaż"));
+    wybierz(p->cmbZRejestr, QStringLiteral("Sprzedaż"));
+    QCOMPARE(p->cmbZNumer->entryCount(), 1);
+    wybierz(p->cmbZNumer, p->cmbZNumer->entryText(0));
+    QCOMPARE(p->cmbZNumer->value().toString(), QStringLiteral("K1"));
+    QCOMPARE(kwota(p->txtKwota), QStringLiteral("20.00"));
+    // Back to "(brak)": everything the document filled is cleared.
+    p->cmbZRodzaj->setValue(QVariant());
+    QVERIFY(p->txtKwota->isNull());
+    QVERIFY(p->txtDotyczy->currentText().isEmpty());
+    QCOMPARE(p->pozIndkon, 0);
+    QCOMPARE(p->cmbZRejestr->entryCount(), 0);
+    QCOMPARE(p->cmbZNumer->entryCount(), 0);
+
+    // Saved: the invoice's paid amount counts the line.
+    aktywne(w);
+    p->close();
+    QTRY_VERIFY(!w->EdytorPozycji());
+    QVERIFY(w->Zapisz());
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("F1")), QStringLiteral("123.00"));
+}
+
+// A stored line that settled an invoice paid in full since: loading it for
+// correction lists the invoice and keeps the line's own amount and title.
+void TestDokBadok::rozliczeniePoprawa()
+{
+    BankOkna b;
+    dokumenty(b);
+    bank::PozycjaWyciagu l = Bank::ma(0, QStringLiteral("F2"));
+    l.kwota = zl(40);
+    l.dotyczy = QStringLiteral("Zaliczka na F2");
+    l.indkon = 1;
+    l.nazkon = QStringLiteral("Alfa");
+    b.dodaj(QStringLiteral("1"), d1503, {l}, zl(0));
+    b.db().execute(QStringLiteral("UPDATE fadok SET Zaplacono = WartBrutto WHERE Numer = 'F2'"));
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1"));
+    w->gridPoz->setRow(1);
+    w->cmdPozPopraw->click();
+    dokBAPOZ *p = pozycja(w);
+    QCOMPARE(p->cmbZRodzaj->value().toString(), QStringLiteral("SPR"));
+    QCOMPARE(p->cmbZRejestr->value().toInt(), 3);
+    QCOMPARE(p->cmbZNumer->value().toString(), QStringLiteral("F2"));
+    QCOMPARE(kwota(p->txtKwota), QStringLiteral("40.00"));
+    QCOMPARE(p->txtDotyczy->currentText(), QStringLiteral("Zaliczka na F2"));
+    QCOMPARE(p->pozIndkon, 1);
+    QCOMPARE(p->txtNazkon->text(), QStringLiteral("Alfa"));
+    QVERIFY(!p->PozycjaNiedodana());
+    // The correction mode lists the register's positive invoices, paid or not.
+    QCOMPARE(p->cmbZNumer->entryCount(), 2);
+}
+
+// The settlements window's hand-over: a new line preset for the document;
+// a document not offered leaves the line settling none.
+void TestDokBadok::przekazanieZRozrachunkow()
+{
+    BankOkna b;
+    dokumenty(b);
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    QVERIFY(!w->PozycjaRozliczajaca(QStringLiteral("SPR"), 3, QStringLiteral("K1"), QStringLiteral("SPR"), 3,
+                                    QStringLiteral("K1")));
+    dokBAPOZ *p = w->EdytorPozycji();
+    QCOMPARE(p->cmbRodzaj->value().toString(), QStringLiteral("P"));
+    QVERIFY(p->cmbZNumer->value().isNull());   // K1 is no inflow's document
+    QVERIFY(!w->PozycjaRozliczajaca(QStringLiteral("SPR"), 3, QStringLiteral("F2"), QString(), 0, QString()));
+    QVERIFY(w->PozycjaRozliczajaca(QStringLiteral("SPR"), 3, QStringLiteral("F1"), QStringLiteral("SPR"), 3,
+                                   QStringLiteral("F1")));
+    QCOMPARE(p->cmbZNumer->value().toString(), QStringLiteral("F1"));
+    QCOMPARE(p->txtDataopb->date(), QDate::currentDate());
+    QCOMPARE(kwota(p->txtKwota), QStringLiteral("123.00"));
+    QCOMPARE(w->RozRodzaj, QStringLiteral("SPR"));
+    QCOMPARE(w->RozDokument, QStringLiteral("F1"));
+    QVERIFY(p->PozycjaNiedodana());
+}
+
+// A correction open when the register changes becomes a new statement of
+// the register now current: the stored statement of the other register is
+// never replaced.
+void TestDokBadok::zmianaRejestru()
+{
+    BankOkna b;
+    b.dodaj(QStringLiteral("1"), d1503, {Bank::ma(100)}, zl(0));
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1"));
+    QCOMPARE(w->NumerPoprawiany(), QStringLiteral("1"));
+    const qint32 drugi = b.dodajRejestr(QStringLiteral("Numer"), false, true, false);
+    b.biezacy(drugi);
+    w->RejestrChange();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Wyciąg bankowy [Nowy]"));
+    QVERIFY(w->NumerPoprawiany().isEmpty());
+    QCOMPARE(w->LiczbaPozycji(), 1);
+    QVERIFY(w->DaneZmienione());
+    w->txtData->setDate(d1503);
+    QVERIFY(w->Zapisz());
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok WHERE Indrba = ?"), {b.rejestr.id}), 1);
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok WHERE Indrba = ?"), {drugi}), 1);
+
+    // A switch the window did not see: the save refuses and says why.
+    w = bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1"));
+    b.biezacy(b.rejestr.id);
+    QVERIFY(!w->Zapisz());
+    QCOMPARE(b.rozmowa.komunikaty.last().left(40), QStringLiteral("Zmienił się bieżący rejestr bankowy. Wyc"));
+}
+
+// Another database: the statement editor and its line editor close, and
+// nothing typed reaches either database.
+void TestDokBadok::zmianaBazy()
+{
+    BankOkna b;
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->txtData->setDate(d1503);
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = w->EdytorPozycji();
+    p->cmbIndopb->setValue(1);
+    p->txtKwota->setValue(QStringLiteral("10"));
+    QVERIFY(p->DodajPozycje());
+    p->txtKwota->setFocus();
+    QTest::keyClicks(p->txtKwota, QStringLiteral("4"));
+    QPointer<dokBAPOZ> pp(p);
+    for (QWidget *okno : forms_common::LoadedForms())
+        if (auto *m = forms_common::FormMember<forms_common::WndBaseChange>(okno))
+            m->BaseChange();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QTRY_VERIFY(!pp);
+    QVERIFY(b.rozmowa.pytania.isEmpty());
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
+}
+
+QTEST_MAIN(TestDokBadok)
+#include "tst_dokbadok.moc"
