@@ -361,9 +361,17 @@ void dokBAPOZ::zaladuj()
 
 void dokBAPOZ::UstawDomyslne()
 {
+    if (core::RejestrBankRodzaj == kRejestrDzienny)
+        txtDataopb->setDate(parDatawyc);
+    UstawRejestrPozycji();
+    cmbRodzaj_Click();
+}
+
+// What the current register gives a line: its start operations, its most
+// frequent titles as hints, its currency.
+void dokBAPOZ::UstawRejestrPozycji()
+{
     try {
-        if (core::RejestrBankRodzaj == kRejestrDzienny)
-            txtDataopb->setDate(parDatawyc);
         platform::db::Database *baza = core::KontekstOkien().baza();
         if (!baza)
             return;
@@ -381,7 +389,6 @@ void dokBAPOZ::UstawDomyslne()
     } catch (...) {
         blad(QStringLiteral(":UstawDomyslne"));
     }
-    cmbRodzaj_Click();
 }
 
 void dokBAPOZ::cmbRodzaj_Click()
@@ -716,7 +723,12 @@ void dokBAPOZ::WpiszSWKON(platform::db::RecordSet &rst)
 
 void dokBAPOZ::RejestrChange()
 {
-    UstawDomyslne();
+    // A line being typed keeps what was typed; only the register's own
+    // values follow.
+    if (PozycjaNiedodana())
+        UstawRejestrPozycji();
+    else
+        UstawDomyslne();
 }
 
 void dokBAPOZ::BaseChange()

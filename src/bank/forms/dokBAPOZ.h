@@ -93,7 +93,8 @@ public:
     bool ZachowajNiedodana();
 
     void WpiszSWKON(platform::db::RecordSet &rst) override;
-    // The register's defaults again.
+    // The register's defaults again (a line being typed keeps what was
+    // typed: only the start operations, title hints and currency follow).
     void RejestrChange() override;
     // Another database: the statement editor closes and this window with it;
     // nothing typed here reaches the database opened now.
@@ -128,6 +129,7 @@ private:
     void zbuduj();
     void zaladuj();
     void UstawDomyslne();
+    void UstawRejestrPozycji();
     void operacjaReakcja();
     void zRodzajReakcja();
     void zRejestrReakcja();
