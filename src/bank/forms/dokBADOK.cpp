@@ -594,12 +594,12 @@ bool dokBADOK::PozycjaRozliczajaca(const QString &zRodzaj, qint64 zRejestr, cons
 
 void dokBADOK::NowyDokument()
 {
-    const QDate data = txtData->date();
+    const QDate rejestracja = txtData->date();
     setWindowTitle(kTytulWyciagu + QStringLiteral(" [Nowy]"));
     m_wyciag = WyciagBankowy{};
     forms_common::FormClear(this);
     cbDrukuj->setChecked(false);
-    txtData->setDate(data.isValid() ? data : QDate::currentDate());
+    txtData->setDate(rejestracja.isValid() ? rejestracja : QDate::currentDate());
     m_pisanie = true;
     forms_common::FlexClear(*gridPoz);
     m_pisanie = false;

@@ -380,11 +380,18 @@ void dokBAPOZ::UstawRejestrPozycji()
             m_operP = s.operacjaPrzychodu;
         if (!s.operacjaRozchodu.isNull())
             m_operR = s.operacjaRozchodu;
-        const QString tytul = txtDotyczy->currentText();
-        txtDotyczy->clear();
-        txtDotyczy->addItems(TytulyCzeste(*baza, core::RejestrBankId, s.dotLinie));
-        txtDotyczy->setCurrentIndex(-1);
-        txtDotyczy->setEditText(tytul);
+        // The hints count stored lines only, which no line typed here
+        // changes: read once per register and database.
+        const QString klucz = baza->path() + QLatin1Char('|') + QString::number(core::RejestrBankId) + QLatin1Char('|')
+            + QString::number(s.dotLinie);
+        if (klucz != m_podpowiedzi) {
+            const QString tytul = txtDotyczy->currentText();
+            txtDotyczy->clear();
+            txtDotyczy->addItems(TytulyCzeste(*baza, core::RejestrBankId, s.dotLinie));
+            txtDotyczy->setCurrentIndex(-1);
+            txtDotyczy->setEditText(tytul);
+            m_podpowiedzi = klucz;
+        }
         labWaluta->setText(core::RejestrBankWaluta.isEmpty() ? s.waluta : core::RejestrBankWaluta);
     } catch (...) {
         blad(QStringLiteral(":UstawDomyslne"));

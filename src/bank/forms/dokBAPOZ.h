@@ -141,6 +141,7 @@ private:
 
     QVariant m_operP;           // the register's start operation of an inflow
     QVariant m_operR;           // ... of an outflow
+    QString m_podpowiedzi;      // the database, register and count the title hints were read for
     bool m_zmiana = false;      // the user changed the line since it was shown
     bool m_ladowanie = false;   // a line is being shown: the combos' logic keeps its values
     std::unique_ptr<core::Rozmowa> m_rozmowa;
