@@ -10,6 +10,7 @@
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/dokBAPOZ.h"
 #include "bank/forms/karBADOK.h"
+#include "bank/forms/rsbank.h"
 #include "bankokna.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/grid/gridmodel.h"
@@ -127,6 +128,8 @@ private slots:
     void rozliczenieNowe();
     void rozliczeniePoprawa();
     void przekazanieZRozrachunkow();
+    void rsBank();
+    void poprawaZamiastNiezapisanego();
     void zmianaRejestru();
     void zmianaBazy();
 };
@@ -662,6 +665,90 @@ void TestDokBadok::zmianaBazy()
     QTRY_VERIFY(!pp);
     QVERIFY(b.rozmowa.pytania.isEmpty());
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
+}
+
+// The settlements window's hand-over: Cancel does nothing; the last
+// statement of an empty register is refused with a message; a new statement
+// gets a line preset for the document and its save pays it; the last
+// statement opens for correction even when the list's month leaves it out;
+// a document no longer offered is reported.
+void TestDokBadok::rsBank()
+{
+    BankOkna b;
+    dokumenty(b);
+    const QString fv = QStringLiteral("SPR");
+    b.rozmowa.trzy = {QMessageBox::Cancel};
+    bank::RSBank(b.rejestr.id, fv, 3, QStringLiteral("F1"));
+    QVERIFY(!forms_common::FormFind(QStringLiteral("karBADOK")));
+    b.rozmowa.trzy = {QMessageBox::No};
+    bank::RSBank(b.rejestr.id, fv, 3, QStringLiteral("F1"));
+    QCOMPARE(b.rozmowa.komunikaty.last(), bank::kBrakWyciagow);
+    QCOMPARE(b.rozmowa.pytania.last(), bank::kNowyWyciagPytanie);
+
+    b.rozmowa.trzy = {QMessageBox::Yes};
+    bank::RSBank(b.rejestr.id, fv, 3, QStringLiteral("F1"));
+    auto *lista = qobject_cast<bank::karBADOK *>(forms_common::FormFind(QStringLiteral("karBADOK")));
+    QVERIFY(lista);
+    dokBADOK *w = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
+    QVERIFY(w && w->nowy());
+    dokBAPOZ *p = w->EdytorPozycji();
+    QVERIFY(p);
+    QCOMPARE(p->cmbZNumer->value().toString(), QStringLiteral("F1"));
+    QCOMPARE(kwota(p->txtKwota), QStringLiteral("123.00"));
+    QCOMPARE(w->RozRodzaj, fv);
+    p->cmbIndopb->setValue(1);
+    QVERIFY(p->DodajPozycje());
+    w->txtData->setDate(d1503);
+    w->cmdZapisz->click();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("F1")), QStringLiteral("123.00"));
+
+    // The last statement, of March, while the list shows May.
+    core::OkresMiesiac = 5;
+    lista->MonthChange();
+    b.rozmowa.trzy = {QMessageBox::No};
+    bank::RSBank(b.rejestr.id, QStringLiteral("ZAK"), 4, QStringLiteral("ZK/1"));
+    w = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
+    QVERIFY(w);
+    QCOMPARE(w->NumerPoprawiany(), QStringLiteral("1"));
+    QCOMPARE(w->LiczbaPozycji(), 1);
+    p = w->EdytorPozycji();
+    QCOMPARE(p->cmbRodzaj->value().toString(), QStringLiteral("R"));
+    QCOMPARE(kwota(p->txtKwota), QStringLiteral("500.00"));
+
+    // Paid in full: reported, the line settles none.
+    w->ZamknijBezPytania();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    b.rozmowa.trzy = {QMessageBox::Yes};
+    bank::RSBank(b.rejestr.id, fv, 3, QStringLiteral("F2"));
+    QCOMPARE(b.rozmowa.komunikaty.last(), bank::KomunikatNieRozliczony(fv, QStringLiteral("F2")));
+    QVERIFY(b.bledy.shown.empty());
+}
+
+// The list's Edit of another statement while the editor holds unsaved
+// lines asks first: Cancel keeps them, No loads the statement.
+void TestDokBadok::poprawaZamiastNiezapisanego()
+{
+    BankOkna b;
+    b.dodaj(QStringLiteral("1"), d1503, {Bank::ma(100)}, zl(0));
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->WstawWiersz(QString());
+    w->WpiszWiersz(Bank::ma(7), QStringLiteral("Wpłata"));
+    b.rozmowa.trzy = {QMessageBox::Cancel};
+    QCOMPARE(bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1")), w);
+    QVERIFY(w->nowy());
+    QCOMPARE(kolumna(w, bank::kPrzychodMa), QStringList{"7,00"});
+    b.rozmowa.trzy = {QMessageBox::No};
+    bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1"));
+    QCOMPARE(w->NumerPoprawiany(), QStringLiteral("1"));
+    QCOMPARE(kolumna(w, bank::kPrzychodMa), QStringList{"100,00"});
+    QCOMPARE(b.rozmowa.pytania.size(), 2);
+    // Edit of the statement it holds: shown as it is, no question.
+    w->WstawWiersz(QString());
+    w->WpiszWiersz(Bank::ma(3), QStringLiteral("Wpłata"));
+    bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1"));
+    QCOMPARE(w->LiczbaPozycji(), 2);
+    QCOMPARE(b.rozmowa.pytania.size(), 2);
 }
 
 QTEST_MAIN(TestDokBadok)

@@ -662,6 +662,16 @@ void dokBADOK::RejestrChange()
         m_pozycja->RejestrChange();
 }
 
+void dokBADOK::ZamknijBezPytania()
+{
+    if (m_pozycja)
+        m_pozycja->BaseChange();
+    m_zmiany = false;
+    forms_common::FormDataChangedSet(this, false);
+    setPytanieZamkniecia(false);
+    close();
+}
+
 void dokBADOK::BaseChange()
 {
     if (m_pozycja)
@@ -827,6 +837,14 @@ bool dokBADOK::eventFilter(QObject *watched, QEvent *event)
 
 dokBADOK *WyciagBankowyOtworz(QWidget *lista, const QString &numer)
 {
+    dokBADOK *otwarty = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
+    // The statement open already stays as the user left it; another one
+    // never replaces unsaved input without a question.
+    if (otwarty && !numer.isEmpty()
+        && (otwarty->NumerPoprawiany() == numer || !otwarty->PytanieZamkniecia())) {
+        otwarty->Pokaz();
+        return otwarty;
+    }
     dokBADOK *w = forms_common::DokOkno::Otworz<dokBADOK>(QStringLiteral("dokBADOK"), forms_common::MdiMenuWidget());
     w->KarParent = lista;
     w->setTag(numer.isEmpty() ? forms_common::kTrybNowy : forms_common::kTrybPopraw);

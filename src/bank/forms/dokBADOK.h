@@ -100,6 +100,10 @@ public:
     // typed reaches the database opened now.
     void BaseChange() override;
 
+    // Closes the window and the line editor, dropping what they hold (the
+    // user has been asked).
+    void ZamknijBezPytania();
+
     bool Zapisz() override;
     bool DaneZmienione() const override;
     bool PytanieZamkniecia() override;
@@ -166,7 +170,10 @@ private:
 };
 
 // The list's New (`numer` empty) and Edit: the open editor brought forward,
-// or a new one shown over the main window.
+// or a new one shown over the main window. Edit of the statement the editor
+// holds shows it as it is; of another one asks first when the editor holds
+// unsaved input (Yes saves it, No drops it, Cancel keeps it and loads
+// nothing).
 dokBADOK *WyciagBankowyOtworz(QWidget *lista, const QString &numer);
 
 } // namespace bank

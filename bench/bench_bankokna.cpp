@@ -1,0 +1,202 @@
+// The bank windows over an encrypted database of 100,000 statements with
+// 2,000,000 lines (register 1, eight years, monthly numbers): the statement
+// list opening on the newest month, the lines grid following a row change,
+// the bank operations list opening on that month and its sum row; and over
+// register 2, whose one statement holds 500 lines, that statement opened
+// for correction and a line added to it through the line editor.
+//
+//   bench_bankokna [--benchmark_filter=...]
+//
+// The database is made in a temporary folder, or kept in $PELIKOR_BENCH_DIR
+// (filling it takes a few minutes).
+
+#include "bank/forms/dokBADOK.h"
+#include "bank/forms/dokBAPOZ.h"
+#include "bank/forms/karBADOK.h"
+#include "bank/forms/karBAPOZ.h"
+#include "bankbench.h"
+#include "core/programcontext.h"
+#include "forms_common/flexgrid.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/windows/windowregistry.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/controls/wolnumber.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWyciagow = 100000;
+constexpr int kPozycji = 20;
+constexpr int kFaktur = 500;
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString sciezka;
+    bankbench::Okno okno;
+    bankbench::Tak tak;
+
+    Fixture()
+    {
+        const QString trzymaj = qEnvironmentVariable("PELIKOR_BENCH_DIR");
+        sciezka = (trzymaj.isEmpty() ? dir.path() : trzymaj) + QStringLiteral("/bank_okna_bench.mdb");
+        if (!QFile::exists(sciezka)) {
+            std::fprintf(stderr, "bench_bankokna: filling %s...\n", qPrintable(sciezka));
+            bazomir::CreateOptions o;
+            o.password = QString::fromLatin1(bankbench::kHaslo);
+            bazomir::createDatabase(sciezka, o, [](platform::db::Database &db) {
+                bankbench::Slowniki(db, 2019, 2027, kFaktur);
+                bankbench::Rejestr(db, 1, true, false);
+                bankbench::Wyciagi(db, 1, 2019, 8, kWyciagow, kPozycji, kFaktur);
+                bankbench::Rejestr(db, 2, true, false);
+                bankbench::Wyciagi(db, 2, 2026, 1, 1, 500, kFaktur);
+            });
+        }
+        bankbench::Zaloguj(okno, sciezka, QString::fromLatin1(bankbench::kHaslo));
+        tak.gadatliwy = false;
+    }
+
+    // Register `id` current, with its newest month.
+    void biezacy(qint32 id)
+    {
+        const platform::db::RecordSet rs = core::BazaDb.snapshot(
+            QStringLiteral("SELECT rok, miesiac FROM badok WHERE Indrba = ? ORDER BY rok DESC, miesiac DESC LIMIT 1"),
+            {id});
+        core::RejestrBankDefaults();
+        core::RejestrBankId = id;
+        core::RejestrBankRodzaj = QStringLiteral("D");
+        core::RejestrBankWaluta = QStringLiteral("PLN");
+        core::RejestrBankNumAuto = true;
+        core::OkresRok = qint16(rs.integer(QStringLiteral("rok")));
+        core::OkresMiesiac = qint16(rs.integer(QStringLiteral("miesiac")));
+    }
+};
+
+Fixture &fx()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_ListaWyciagow(benchmark::State &state)
+{
+    fx().biezacy(1);
+    for (auto _ : state) {
+        auto w = std::make_unique<bank::karBADOK>();
+        w->resize(1366, 700);
+        w->show();
+        w->repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w->dataBAPOZ()->rowCount());
+    }
+}
+BENCHMARK(BM_ListaWyciagow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The lines grid following the current row down the list (a held arrow key).
+void BM_PozycjeWiersza(benchmark::State &state)
+{
+    fx().biezacy(1);
+    auto w = std::make_unique<bank::karBADOK>();
+    w->resize(1366, 700);
+    w->show();
+    QApplication::processEvents();
+    int wiersz = 0;
+    for (auto _ : state) {
+        w->setBiezacyWiersz(++wiersz % 500);
+        w->gridBAPOZ()->repaint();
+        benchmark::DoNotOptimize(w->dataBAPOZ()->rowCount());
+    }
+    if (w->dataBAPOZ()->rowCount() != kPozycji)
+        state.SkipWithError("the lines grid does not show the statement's lines");
+}
+BENCHMARK(BM_PozycjeWiersza)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_ListaOperacji(benchmark::State &state)
+{
+    fx().biezacy(1);
+    for (auto _ : state) {
+        auto w = std::make_unique<bank::karBAPOZ>();
+        w->resize(1366, 700);
+        w->show();
+        w->repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(w->DataSource()->rowCount());
+    }
+}
+BENCHMARK(BM_ListaOperacji)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SumaOperacjiMiesiaca(benchmark::State &state)
+{
+    fx().biezacy(1);
+    auto w = std::make_unique<bank::karBAPOZ>();
+    w->resize(1366, 700);
+    w->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        w->KarSumuj(true);
+        state.PauseTiming();
+        w->KarSumuj(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SumaOperacjiMiesiaca)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The statement of 500 lines opened for correction (editor shown, lines in
+// the grid, totals).
+void BM_Poprawa500(benchmark::State &state)
+{
+    fx().biezacy(2);
+    const QString numer = core::BazaDb.scalar(QStringLiteral("SELECT Numer FROM badok WHERE Indrba = 2")).toString();
+    for (auto _ : state) {
+        bank::dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, numer);
+        QApplication::processEvents();
+        if (w->LiczbaPozycji() != 500)
+            state.SkipWithError("not loaded");
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Poprawa500)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A line added to the statement of 500 lines (and more as it goes on).
+void BM_DodajPozycje(benchmark::State &state)
+{
+    fx().biezacy(2);
+    const QString numer = core::BazaDb.scalar(QStringLiteral("SELECT Numer FROM badok WHERE Indrba = 2")).toString();
+    bank::dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, numer);
+    w->cmdPozNowa_Click();
+    bank::dokBAPOZ *p = w->EdytorPozycji();
+    for (auto _ : state) {
+        state.PauseTiming();
+        p->cmbIndopb->setValue(1);
+        p->txtKwota->setValue(QStringLiteral("12,34"));
+        state.ResumeTiming();
+        if (!p->DodajPozycje())
+            state.SkipWithError("not added");
+    }
+    if (w->LiczbaPozycji() != 500 + int(state.iterations()))
+        state.SkipWithError("lines missing");
+    delete w;
+}
+BENCHMARK(BM_DodajPozycje)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fx();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include "bank/forms/rsbank.h"
+
+#include "bank/forms/dokBADOK.h"
+#include "bank/forms/karBADOK.h"
+#include "bank/wyciag.h"
+#include "core/errorreport.h"
+#include "core/kontekst.h"
+#include "core/programcontext.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "forms_common/windows/mainframe.h"
+#include "platform/controls/wolcombo.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+
+namespace bank {
+
+QString KomunikatNieRozliczony(const QString &zRodzaj, const QString &zNumer)
+{
+    const QString rodzaj = zRodzaj == QLatin1String("SPR")   ? QStringLiteral("Dokument sprzedaży")
+                           : zRodzaj == QLatin1String("ZAK") ? QStringLiteral("Dokument zakupu")
+                                                             : QStringLiteral("Rachunek do umowy");
+    return rodzaj + QStringLiteral(" nr ") + zNumer
+        + QStringLiteral(" nie może zostać rozliczony: został już zapłacony w całości albo usunięty. Pozycja wyciągu "
+                         "nie rozlicza dokumentu.");
+}
+
+void RSBank(qint32 indrba, const QString &zRodzaj, qint32 zRejestr, const QString &zNumer)
+{
+    core::Rozmowa &rozmowa = core::KontekstOkien().rozmowa();
+    try {
+        const QMessageBox::StandardButton odp = rozmowa.pytanieTakNieAnuluj(
+            QMessageBox::Question, core::ProgramTytul(), kNowyWyciagPytanie, QMessageBox::Yes);
+        if (odp == QMessageBox::Cancel)
+            return;
+        const bool nowy = odp == QMessageBox::Yes;
+        // The register becomes current as the user's choice in the main
+        // window's combo makes it.
+        if (forms_common::MainFrame *m = forms_common::MdiMenu()) {
+            if (auto *c = qobject_cast<platform::controls::WolCombo *>(m->headerControl(QStringLiteral("cmbBankRejestr"))))
+                c->setValue(qlonglong(indrba));
+        } else if (core::RejestrBankId != indrba) {
+            core::RejestrBankId = indrba;
+        }
+        if (core::RejestrBankId != indrba)
+            return;
+        platform::db::Database *db = core::KontekstOkien().baza();
+        if (!db)
+            return;
+        QString numer;
+        if (!nowy) {
+            const std::optional<WyciagSaldo> ostatni = WyciagOstatni(*db, indrba);
+            if (!ostatni) {
+                rozmowa.komunikat(QMessageBox::Information, core::ProgramTytul(), kBrakWyciagow);
+                return;
+            }
+            numer = ostatni->numer;
+        }
+        karBADOK *lista = WyciagiBankoweOtworz();
+        QApplication::processEvents();
+        if (!lista)
+            return;
+        if (nowy) {
+            if (!lista->cmdNowy->isEnabled())
+                return;
+        } else {
+            if (!lista->cmdPopraw->isEnabled())
+                return;
+            lista->KarRefreshRow(QStringLiteral("ostatni"), numer);
+        }
+        // An open statement with unsaved input is asked about first.
+        if (QPointer<dokBADOK> otwarty = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"))) {
+            if (!otwarty->PytanieZamkniecia())
+                return;
+            if (otwarty)
+                otwarty->ZamknijBezPytania();
+            QApplication::processEvents();
+        }
+        // The last statement opens even when the list's period leaves it out.
+        dokBADOK *e = WyciagBankowyOtworz(lista, numer);
+        QApplication::processEvents();
+        if (!e || (!nowy && e->NumerPoprawiany() != numer))
+            return;
+        if (!e->PozycjaRozliczajaca(zRodzaj, zRejestr, zNumer, zRodzaj, zRejestr, zNumer))
+            rozmowa.komunikat(QMessageBox::Information, core::ProgramTytul(), KomunikatNieRozliczony(zRodzaj, zNumer));
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("karKAROZ.RSBank"));
+    }
+}
+
+} // namespace bank
