@@ -18,6 +18,7 @@
 #include "platform/controls/woldate.h"
 #include "platform/controls/wolmultitext.h"
 #include "platform/controls/wolnumber.h"
+#include "reports/wydruk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,6 +130,8 @@ private slots:
     void rozliczeniePoprawa();
     void przekazanieZRozrachunkow();
     void rsBank();
+    void wyroznikIKontrahent();
+    void drukPoZapisie();
     void poprawaZamiastNiezapisanego();
     void zmianaRejestru();
     void zmianaBazy();
@@ -749,6 +752,63 @@ void TestDokBadok::poprawaZamiastNiezapisanego()
     bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1"));
     QCOMPARE(w->LiczbaPozycji(), 2);
     QCOMPARE(b.rozmowa.pytania.size(), 2);
+}
+
+// The operation's default accounting marker, a marker chosen by hand, and
+// the contractor picker's hand-over.
+void TestDokBadok::wyroznikIKontrahent()
+{
+    BankOkna b;
+    b.db().execute(QStringLiteral("INSERT INTO swwks (Indwks, Indprg, Nazwa) VALUES ('W1', 'BA', 'Wpływy'), "
+                                  "('W2', 'BA', 'Inne'), ('K1', 'QX', 'Kasa')"));
+    b.db().execute(QStringLiteral("UPDATE swopb SET Indwks = 'W1' WHERE Indopb = 1"));
+    b.db().execute(QStringLiteral("INSERT INTO swkon (Indkon, Indgko, Symbol, Nazwa, Indoso, Datazap) "
+                                  "VALUES (5, 1, 'BETA', 'Beta S.A.', 'AD', '2016-01-01 12:00:00')"));
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = pozycja(w);
+    QCOMPARE(p->cmbIndwks->entryCount(), 2);   // the bank's markers only
+    wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
+    QCOMPARE(p->cmbIndwks->value().toString(), QStringLiteral("W1"));
+    wybierz(p->cmbIndwks, QStringLiteral("W2 - Inne"));
+    QCOMPARE(p->cmbIndwks->value().toString(), QStringLiteral("W2"));
+    platform::db::RecordSet rs = b.db().snapshot(QStringLiteral("SELECT * FROM swkon WHERE Indkon = 5"));
+    p->WpiszSWKON(rs);
+    QCOMPARE(p->pozIndkon, 5);
+    QCOMPARE(p->txtNazkon->text(), QStringLiteral("Beta S.A."));
+    QVERIFY(p->cmdDodaj->isEnabled());
+    p->txtKwota->setValue(QStringLiteral("8"));
+    QVERIFY(p->DodajPozycje());
+    QCOMPARE(kolumna(w, bank::kIndkon), QStringList{"5"});
+    QCOMPARE(kolumna(w, bank::kKontrahent), QStringList{"Beta S.A."});
+    QCOMPARE(kolumna(w, bank::kWyroznik), QStringList{"W2"});
+    // The operation Przelew has no marker: none shown.
+    wybierz(p->cmbRodzaj, QStringLiteral("Rozchód"));
+    wybierz(p->cmbIndopb, QStringLiteral("Przelew"));
+    QVERIFY(p->cmbIndwks->value().isNull());
+}
+
+// "Drukuj" checked: after the save the print entry gets the statement
+// document kind with the register and the saved number.
+void TestDokBadok::drukPoZapisie()
+{
+    BankOkna b;
+    std::vector<reports::ZadanieWydruku> wydruki;
+    reports::ReportPrintDialogSet(
+        [&wydruki](QWidget *, reports::ZadanieWydruku z, bool) { wydruki.push_back(std::move(z)); });
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->txtData->setDate(d1503);
+    w->WstawWiersz(QString());
+    w->WpiszWiersz(Bank::ma(5), QStringLiteral("Wpłata"));
+    w->cbDrukuj->setChecked(true);
+    w->cmdZapisz->click();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    reports::ReportPrintDialogSet({});
+    QCOMPARE(int(wydruki.size()), 1);
+    QCOMPARE(wydruki[0].masSzabDok, QStringLiteral("DOKWB"));
+    QCOMPARE(wydruki[0].caption, QStringLiteral("Drukuj - Wyciąg bankowy"));
+    QCOMPARE(wydruki[0].par(1).toInt(), b.rejestr.id);
+    QCOMPARE(wydruki[0].par(2).toString(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestDokBadok)
