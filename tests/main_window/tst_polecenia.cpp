@@ -125,6 +125,7 @@ private slots:
     void registerMenuFollowsTheCaption();
     void startWindow_data();
     void startWindow();
+    void bankButtonsOpenTheBankLists();
     void helpFiles_data();
     void helpFiles();
     void webPage_data();
@@ -584,6 +585,31 @@ void TstPolecenia::startWindow()
     QCOMPARE(run, ran);
     if (connected && !value.isValid())   // an absent value is created empty
         QCOMPARE(core::RegValueQuery(core::ProgramKlucz, QStringLiteral("Okno start")), QVariant(QString()));
+}
+
+// "Bank" and "Operacje" of the tool bar open the statement list and the bank
+// operations list as children of the main window, once each.
+void TstPolecenia::bankButtonsOpenTheBankLists()
+{
+    open();
+    for (const auto &[tip, name] : {std::pair{"Wyciągi bankowe", "karBADOK"}, std::pair{"Operacje bankowe", "karBAPOZ"}}) {
+        QAction *button = nullptr;
+        for (QAction *b : m_mdi->toolButtons())
+            if (b->toolTip() == QString::fromUtf8(tip))
+                button = b;
+        QVERIFY(button);
+        button->setEnabled(true);
+        button->trigger();
+        button->trigger();
+        QWidget *w = FormFind(QString::fromLatin1(name));
+        QVERIFY2(w, name);
+        QVERIFY(FormIsMdiChild(w));
+        int n = 0;
+        for (QWidget *f : LoadedForms())
+            n += f->objectName() == QLatin1String(name);
+        QCOMPARE(n, 1);
+    }
+    QVERIFY(m_shown.isEmpty());
 }
 
 void TstPolecenia::helpFiles_data()

@@ -321,6 +321,8 @@ void dokBADOK::UstawNumer()
     try {
         odczytana = registers::NumerSzablonOdczyt(*db(), kSwrba, m_rejestr, n);
     } catch (...) {
+        // Unread: the user types the number.
+        core::ErrorLog(QStringLiteral("dokBADOK.UstawNumer"));
     }
     QString numer;
     if (odczytana && n.NumAuto) {
@@ -328,6 +330,7 @@ void dokBADOK::UstawNumer()
             numer = registers::NumerNastepny(*db(), kBadok, kSwrba, QStringLiteral("data"), m_rejestr, txtData->date());
         } catch (...) {
             numer.clear();
+            core::ErrorLog(QStringLiteral("dokBADOK.NumerNastepny"));
         }
     }
     const bool bezNumeru = numer.isEmpty() || numer == QLatin1String("?");
@@ -363,7 +366,9 @@ void dokBADOK::stanKoncowy()
         txtStanKonc->setMoney(txtStanPocz->money().value_or(Money()) + txtRazemMa->money().value_or(Money())
                               - txtRazemWn->money().value_or(Money()));
     } catch (...) {
+        // Beyond the money range: no closing balance to show (the save refuses it).
         txtStanKonc->setValue(QVariant());
+        core::ErrorLog(QStringLiteral("dokBADOK.StanKoncowy"));
     }
 }
 
@@ -637,6 +642,7 @@ void dokBADOK::PoprawBADOK(const QString &numer)
         try {
             odczytana = registers::NumerSzablonOdczyt(*db(), kSwrba, m_rejestr, n);
         } catch (...) {
+            core::ErrorLog(QStringLiteral("dokBADOK.PoprawBADOK"));
         }
         forms_common::ControlEnable(txtNumer, !odczytana || !n.NumAuto || n.NumEdycja);
         forms_common::ControlEnable(txtStanPocz, false);
@@ -772,6 +778,7 @@ bool dokBADOK::Zapisz()
         try {
             operacje->KarRefresh(true);
         } catch (...) {
+            core::ErrorLog(QStringLiteral("dokBADOK.KarRefresh"));
         }
     }
     const bool drukuj = cbDrukuj->isChecked();

@@ -208,6 +208,7 @@ void karBADOK::prawa()
         edycja = rejestr && !TylkoOdczyt();
     } catch (...) {
         edycja = false;   // any doubt: view only
+        core::ErrorLog(QStringLiteral("karBADOK.UserReadOnly"));
     }
     cmdNowy->setEnabled(edycja || !rejestr);
     cmdPopraw->setEnabled(edycja);
@@ -264,6 +265,7 @@ void karBADOK::KarRefreshRow(const QString &mode, const QVariant &key)
                                 {core::RejestrBankId, key.toString()});
         } catch (...) {
             // Not found again: the list keeps the current row's place.
+            core::ErrorLog(QStringLiteral("karBADOK.KarRefreshRow"));
         }
     }
     // The rebuild shows as one change; the quick filters stay as they were

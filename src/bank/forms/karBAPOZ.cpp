@@ -1,5 +1,6 @@
 #include "bank/forms/karBAPOZ.h"
 
+#include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/programcontext.h"
 #include "core/programsettings.h"
@@ -221,6 +222,7 @@ void karBAPOZ::closeEvent(QCloseEvent *event)
         forms::grid::BarsSaveWidth(core::ProgramKluczBiezacy(), Caption(), SzerokoscEkranu(), pasma);
     } catch (...) {
         // Settings that cannot be kept do not keep the window open.
+        core::ErrorLog(QStringLiteral("karBAPOZ.KarSaveParam"));
     }
     KarOkno::closeEvent(event);
 }
