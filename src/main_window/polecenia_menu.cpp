@@ -2,6 +2,7 @@
 
 #include "bank/forms/karBADOK.h"
 #include "bank/forms/karBAPOZ.h"
+#include "bank/forms/rsbank.h"
 #include "cash/forms/dokKARAP.h"
 #include "cash/forms/karKADOK.h"
 #include "cash/forms/karKARAP.h"
@@ -485,10 +486,10 @@ void PoleceniaMenuUstaw(mdiMenu &menu)
             });
     };
     // The hand-overs of the settlements window into the higher layers'
-    // editors (the bank statement line comes with the bank windows).
-    cash::RozrachunkiPrzekazanieUstaw({}, [&menu](qint32 rejestr, const cash::RozliczanyWiersz &w) {
-        przelewZRozrachunku(menu, rejestr, w);
-    });
+    // editors.
+    cash::RozrachunkiPrzekazanieUstaw(
+        [](qint32 rejestr, const cash::RozliczanyWiersz &w) { bank::RSBank(rejestr, w); },
+        [&menu](qint32 rejestr, const cash::RozliczanyWiersz &w) { przelewZRozrachunku(menu, rejestr, w); });
     onOpen("mnuEdycja", &edycjaOtwarcie);
     onOpen("mnuKartoteka", &kartotekaOtwarcie);
     onOpen("mnuParametry", &narzedziaOtwarcie);

@@ -11,6 +11,7 @@
 #include "bank/forms/dokBAPOZ.h"
 #include "bank/forms/karBADOK.h"
 #include "bank/forms/rsbank.h"
+#include "cash/forms/karKAROZ.h"
 #include "bankokna.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/grid/gridmodel.h"
@@ -680,16 +681,19 @@ void TestDokBadok::rsBank()
     BankOkna b;
     dokumenty(b);
     const QString fv = QStringLiteral("SPR");
+    auto rs = [&](const QString &rodzaj, qint32 rejestr, const char *numer) {
+        bank::RSBank(b.rejestr.id, cash::RozliczanyWiersz{rodzaj, rejestr, QString::fromLatin1(numer)});
+    };
     b.rozmowa.trzy = {QMessageBox::Cancel};
-    bank::RSBank(b.rejestr.id, fv, 3, QStringLiteral("F1"));
+    rs(fv, 3, "F1");
     QVERIFY(!forms_common::FormFind(QStringLiteral("karBADOK")));
     b.rozmowa.trzy = {QMessageBox::No};
-    bank::RSBank(b.rejestr.id, fv, 3, QStringLiteral("F1"));
+    rs(fv, 3, "F1");
     QCOMPARE(b.rozmowa.komunikaty.last(), bank::kBrakWyciagow);
     QCOMPARE(b.rozmowa.pytania.last(), bank::kNowyWyciagPytanie);
 
     b.rozmowa.trzy = {QMessageBox::Yes};
-    bank::RSBank(b.rejestr.id, fv, 3, QStringLiteral("F1"));
+    rs(fv, 3, "F1");
     auto *lista = qobject_cast<bank::karBADOK *>(forms_common::FormFind(QStringLiteral("karBADOK")));
     QVERIFY(lista);
     dokBADOK *w = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
@@ -710,7 +714,7 @@ void TestDokBadok::rsBank()
     core::OkresMiesiac = 5;
     lista->MonthChange();
     b.rozmowa.trzy = {QMessageBox::No};
-    bank::RSBank(b.rejestr.id, QStringLiteral("ZAK"), 4, QStringLiteral("ZK/1"));
+    rs(QStringLiteral("ZAK"), 4, "ZK/1");
     w = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
     QVERIFY(w);
     QCOMPARE(w->NumerPoprawiany(), QStringLiteral("1"));
@@ -723,8 +727,8 @@ void TestDokBadok::rsBank()
     w->ZamknijBezPytania();
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
     b.rozmowa.trzy = {QMessageBox::Yes};
-    bank::RSBank(b.rejestr.id, fv, 3, QStringLiteral("F2"));
-    QCOMPARE(b.rozmowa.komunikaty.last(), bank::KomunikatNieRozliczony(fv, QStringLiteral("F2")));
+    rs(fv, 3, "F2");
+    QCOMPARE(b.rozmowa.komunikaty.last(), cash::KomunikatNieRozliczony(cash::RozliczanyWiersz{fv, 3, QStringLiteral("F2")}));
     QVERIFY(b.bledy.shown.empty());
 }
 

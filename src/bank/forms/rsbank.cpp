@@ -3,6 +3,7 @@
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/karBADOK.h"
 #include "bank/wyciag.h"
+#include "cash/forms/karKAROZ.h"
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/programcontext.h"
@@ -17,17 +18,7 @@
 
 namespace bank {
 
-QString KomunikatNieRozliczony(const QString &zRodzaj, const QString &zNumer)
-{
-    const QString rodzaj = zRodzaj == QLatin1String("SPR")   ? QStringLiteral("Dokument sprzedaży")
-                           : zRodzaj == QLatin1String("ZAK") ? QStringLiteral("Dokument zakupu")
-                                                             : QStringLiteral("Rachunek do umowy");
-    return rodzaj + QStringLiteral(" nr ") + zNumer
-        + QStringLiteral(" nie może zostać rozliczony: został już zapłacony w całości albo usunięty. Pozycja wyciągu "
-                         "nie rozlicza dokumentu.");
-}
-
-void RSBank(qint32 indrba, const QString &zRodzaj, qint32 zRejestr, const QString &zNumer)
+void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
 {
     core::Rozmowa &rozmowa = core::KontekstOkien().rozmowa();
     try {
@@ -83,8 +74,8 @@ void RSBank(qint32 indrba, const QString &zRodzaj, qint32 zRejestr, const QStrin
         QApplication::processEvents();
         if (!e || (!nowy && e->NumerPoprawiany() != numer))
             return;
-        if (!e->PozycjaRozliczajaca(zRodzaj, zRejestr, zNumer, zRodzaj, zRejestr, zNumer))
-            rozmowa.komunikat(QMessageBox::Information, core::ProgramTytul(), KomunikatNieRozliczony(zRodzaj, zNumer));
+        if (!e->PozycjaRozliczajaca(w.rodzaj, w.rejestr, w.numer, w.rodzaj, w.rejestr, w.numer))
+            rozmowa.komunikat(QMessageBox::Information, core::ProgramTytul(), cash::KomunikatNieRozliczony(w));
     } catch (...) {
         core::ErrorReport(QStringLiteral("karKAROZ.RSBank"));
     }

@@ -19,6 +19,8 @@
 // After the save the statement editor refreshes the settlements window on
 // the row (RozRodzaj, RozRejestr, RozDokument).
 
+#include "cash/rozrachunki.h"
+
 #include <QString>
 
 namespace bank {
@@ -27,11 +29,9 @@ inline const QString kNowyWyciagPytanie = QStringLiteral("Utworzyć nowy wyciąg
 inline const QString kBrakWyciagow = QStringLiteral(
     "Rejestr bankowy nie zawiera dokumentów (wyciągów). Operacja nie może być kontynuowana.");
 
-QString KomunikatNieRozliczony(const QString &zRodzaj, const QString &zNumer);
-
-// The hand-over of document `zNumer` of register `zRejestr` of kind
-// `zRodzaj` ("SPR", "ZAK", "RUM") to bank register `indrba`. Failures are
-// reported as "karKAROZ.RSBank".
-void RSBank(qint32 indrba, const QString &zRodzaj, qint32 zRejestr, const QString &zNumer);
+// The hand-over of the settlements row `w` (kind "SPR", "ZAK" or "RUM",
+// register, number) to bank register `indrba`. Failures are reported as
+// "karKAROZ.RSBank".
+void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w);
 
 } // namespace bank
