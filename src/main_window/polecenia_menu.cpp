@@ -365,8 +365,8 @@ const Polecenie kPolecenia[] = {
     {"mnuBazaLista", nullptr},           // database commands: the handy list
     {"mnuBazaDrukuj", nullptr},          // the main window: the print command
     {"mnuBazaUstawDruk", nullptr},       // printing set-up
-    {"mnuBazaUstawMarg", nullptr},       // printing set-up
-    {"mnuBazaUstawStyl", nullptr},       // printing set-up
+    {"mnuBazaUstawMarg", nullptr},       // reports: the margins dialog
+    {"mnuBazaUstawStyl", nullptr},       // reports: the report style dialog
     {"mnuBazaZab", nullptr},             // administration: database properties
     {"mnuBazaNazwa", nullptr},           // administration: company data
     {"mnuBazaUzyt", nullptr},            // administration: users

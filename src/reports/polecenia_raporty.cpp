@@ -1,6 +1,9 @@
 #include "reports/polecenia_raporty.h"
 
 #include "forms_common/windows/mainframe.h"
+#include "core/errorreport.h"
+#include "reports/rapParMargin.h"
+#include "reports/rapParStyl.h"
 #include "reports/wydruk.h"
 
 namespace reports {
@@ -16,6 +19,19 @@ void RaportyPoleceniaPodlacz(const PolecenieBind &bind)
     raport("mnuRapZestaw", "RPZES", "Raport - Zestawienie raportów kasowych");
     raport("mnuRapZestawbank", "RPDOB", "Raport - dokumenty bankowe");
     raport("mnuRapOperbank", "RPOPB", "Raport - operacje bankowe");
+    // "&Marginesy..." and "&Styl raportu..." of "&Baza", modal over the main window.
+    bind(QStringLiteral("mnuBazaUstawMarg"), [] {
+        rapParMargin dlg(forms_common::MdiMenuWidget());
+        dlg.exec();
+    });
+    bind(QStringLiteral("mnuBazaUstawStyl"), [] {
+        try {
+            rapParStyl dlg(ReportBaza(), forms_common::MdiMenuWidget());
+            dlg.exec();
+        } catch (...) {
+            core::ErrorReport(QStringLiteral("mnuBazaUstawStyl"));
+        }
+    });
 }
 
 } // namespace reports

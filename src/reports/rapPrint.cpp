@@ -9,6 +9,8 @@
 #include "platform/mail/mail.h"
 #include "reports/rapView.h"
 #include "reports/rapIdent.h"
+#include "reports/rapParMargin.h"
+#include "reports/rapParStyl.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -218,8 +220,8 @@ void rapPrint::zbuduj()
 
     mnuUstaw = new QMenu(QStringLiteral("Ustaw"), this);
     QAction *druk = mnuUstaw->addAction(QStringLiteral("Ustaw drukarkę..."));
-    mnuUstaw->addAction(QStringLiteral("Ustaw marginesy..."))->setEnabled(false);
-    mnuUstaw->addAction(QStringLiteral("Styl raportu..."))->setEnabled(false);
+    QAction *marginesy = mnuUstaw->addAction(QStringLiteral("Ustaw marginesy..."));
+    QAction *styl = mnuUstaw->addAction(QStringLiteral("Styl raportu..."));
     mnuUstaw->addSeparator();
     mnuUstawIdent = mnuUstaw->addAction(QStringLiteral("Identyfikatory raportów..."));
     mnuUstawIdent->setEnabled(false);
@@ -242,6 +244,21 @@ void rapPrint::zbuduj()
     connect(cmdUstawMenu, &QToolButton::clicked, this,
             [this] { mnuUstaw->popup(cmdUstawMenu->mapToGlobal(QPoint(0, cmdUstawMenu->height()))); });
     connect(pamietaj, &QAction::triggered, this, &rapPrint::ZapamietajUstawienia);
+    connect(marginesy, &QAction::triggered, this, [this] {
+        try {
+            rapParMargin dlg(this);
+            dlg.exec();
+        } catch (...) {
+        }
+    });
+    connect(styl, &QAction::triggered, this, [this] {
+        try {
+            rapParStyl dlg(ReportBaza(), this);
+            dlg.exec();
+        } catch (...) {
+            core::ErrorReport(windowTitle() + QStringLiteral(":mnuUstawStyl"));
+        }
+    });
     connect(mnuUstawIdent, &QAction::triggered, this, &rapPrint::Identyfikatory);
     connect(cmbPrinter, &QComboBox::currentTextChanged, this, [this](const QString &t) {
         if (!m_laduje && !t.isEmpty())
