@@ -2,7 +2,8 @@
 // memory): the list printed to PDF through the cash document list design
 // (pagination and drawing, every row read twice), the first preview page
 // as a picture from a fresh report, a page deep in the list, and the
-// memory a 100,000-line report takes while it is written.
+// memory a 100,000-line report takes while it is written; the list
+// exported to each of the fifteen file formats.
 //
 //   bench_raport [--benchmark_filter=...]
 
@@ -12,6 +13,7 @@
 #include "platform/db/database.h"
 #include "platform/report/report.h"
 #include "platform/settings/settingsstore.h"
+#include "reports/eksport.h"
 #include "reports/wydruk.h"
 #include "reports/zapytania.h"
 
@@ -202,8 +204,34 @@ void BM_Lista100k_Pdf_Pamiec(benchmark::State &state)
     state.counters["rss_growth_MB"] = double(hwmKb() - przed) / 1024.0;
 }
 
+// The list of 10,000 documents exported to each format (the report made,
+// its table read, the file written beside its place and put there).
+void BM_Lista10k_Eksport(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const reports::ZadanieWydruku z = zadanie();
+    const int format = int(state.range(0));
+    const reports::OpisFormatu *opis = reports::FormatEksportuNr(format);
+    const QString plik = f.dir.filePath(QStringLiteral("eksport.") + opis->rozszerzenie());
+    for (auto _ : state) {
+        reports::RaportWynik w = reports::RaportUtworz(f.db, z, QStringLiteral("rapKADOK1"), opcje(1));
+        reports::EksportOpcje o;
+        reports::ExpOptionsFromParams(o, format, nullptr, plik);
+        o.DiskFileName = plik;
+        reports::EksportujRaport(*w.raport, o);
+    }
+    state.SetLabel(opis->lista.toStdString());
+    state.counters["kB"] = double(QFile(plik).size()) / 1024.0;
+}
+
 } // namespace
 
+BENCHMARK(BM_Lista10k_Eksport)
+    ->ArgName("format")
+    ->Arg(31)->Arg(6)->Arg(5)->Arg(2)->Arg(22)->Arg(28)->Arg(30)->Arg(24)->Arg(25)->Arg(32)->Arg(8)->Arg(14)->Arg(35)
+    ->Arg(7)->Arg(9)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Lista10k_Pdf)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Podglad_PierwszaStrona)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Podglad_StronaWGlebi)->Unit(benchmark::kMillisecond)->UseRealTime();

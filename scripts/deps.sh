@@ -2,7 +2,8 @@
 # Sourced by scripts/test and scripts/run.
 pelikor_packages=(build-essential cmake ninja-build pkg-config libsqlcipher-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  fonts-liberation libgl-dev libbenchmark-dev poppler-utils)
+  fonts-liberation libgl-dev libbenchmark-dev poppler-utils
+  libreoffice-calc-nogui libreoffice-writer-nogui)
 
 pelikor_install_deps() {
   local missing=()

@@ -1,5 +1,8 @@
 #include "reports/projekty.h"
 
+#include <QPainter>
+
+#include <cmath>
 #include <map>
 
 namespace reports {
@@ -265,56 +268,97 @@ ReportDesign dokumentZPozycjami(const QString &nazwa, const QString &papier, boo
     return d;
 }
 
-// One half (or the whole) of a cash document.
+// One half (or the whole) of a cash document, ready to sign: the company's
+// stamp, the title with the number and date, from/for whom, what for, the
+// amount in figures and in words, the cash report, and the signatures. The
+// copy half's objects carry the suffix "2" ("nagRap21" … for the header
+// lines). Laid out for the 185 mm width and scaled to `w`.
 void dokumentKasowy(Section &s, int w, int top, const QString &przyrostek, const QString &egzemplarz)
 {
+    const bool kopia = !przyrostek.isEmpty();
     auto n = [&](const char *name) { return QString::fromUtf8(name) + przyrostek; };
-    ReportObject &box = s.add(ReportObject::box(n("boxNaglowek"), 0, top, w, kNaglowekWys));
+    auto sx = [w](int v) { return v * w / 10489; };
+    ReportObject &box = s.add(ReportObject::box(n("boxNaglowek"), 0, top, sx(6000), kNaglowekWys));
     box.lineStyle = LineSingle;
-    s.add(ReportObject::image(n("picLogo"), 60, top + 60, kLogoSzer, kNaglowekWys - 120));
-    const int x = kLogoSzer + 200;
-    s.add(ReportObject::label(n("nagRap1"), x, top + 60, w - x - 3300, 300, {}).font(10, true));
-    s.add(ReportObject::label(n("nagRap2"), x, top + 370, w - x - 3300, 260, {}));
-    s.add(ReportObject::label(n("nagRap3"), x, top + 630, w - x - 3300, 260, {}));
-    s.add(ReportObject::label(n("rapIdent"), w - 3200, top + 60, 3100, 240, {}).aligned(Qt::AlignRight).font(7));
-    s.add(ReportObject::label(n("txtEgzemplarz"), w - 3200, top + 630, 3100, 260, egzemplarz).aligned(Qt::AlignRight));
-    const int y = top + kNaglowekWys + 150;
-    s.add(ReportObject::field(n("tytDokument"), 0, y, 1500, 420, QStringLiteral("Inddok")).font(16, true));
-    s.add(ReportObject::label(n("opiNumer"), 1600, y + 80, 500, kWiersz, QStringLiteral("Nr")));
-    s.add(ReportObject::field(n("txtNumer"), 2100, y + 80, 2400, kWiersz, QStringLiteral("kadok.Numer")).font(10, true));
-    s.add(ReportObject::label(n("opiData"), w - 3600, y + 80, 1200, kWiersz, QStringLiteral("Data:")));
-    s.add(ReportObject::field(n("datData"), w - 2400, y + 80, 2400, kWiersz, QStringLiteral("kadok.Data"),
-                              FieldFormat::Date)
+    s.add(ReportObject::image(n("picLogo"), 60, top + 60, sx(kLogoSzer), kNaglowekWys - 120));
+    const int x = sx(kLogoSzer) + 160;
+    const int szer = sx(6000) - x - 60;
+    for (int i = 1; i <= 3; ++i) {
+        const QString nazwa = kopia ? QStringLiteral("nagRap2%1").arg(i) : QStringLiteral("nagRap%1").arg(i);
+        ReportObject o = ReportObject::label(nazwa, x, top + 60 + (i - 1) * 290, szer, 280, {});
+        o.grow(1);
+        o.canGrow = false;
+        if (i == 1)
+            o.font(9, true);
+        else
+            o.font(7.5);
+        s.add(o);
+    }
+    // The title box: kind, title, number, date.
+    const int tx = sx(6200);
+    ReportObject &tytBox = s.add(ReportObject::box(n("boxTytul"), tx, top, w - tx, kNaglowekWys));
+    tytBox.lineStyle = LineSingle;
+    s.add(ReportObject::field(n("txtInddok"), tx + 80, top + 60, sx(1000), 380, QStringLiteral("Inddok")).font(16, true));
+    s.add(ReportObject::label(n("tytDokument"), tx + sx(1100), top + 110, w - tx - sx(1100) - 80, 320, {})
+              .font(12, true));
+    s.add(ReportObject::label(n("opiNumer"), tx + 80, top + 500, sx(450), kWiersz, QStringLiteral("Nr:")));
+    s.add(ReportObject::field(n("txtNumer"), tx + 80 + sx(450), top + 480, sx(1650), 280, QStringLiteral("kadok.Numer"))
               .font(10, true));
-    s.add(ReportObject::label(n("ptyRejestr"), 0, y + 460, w, kWiersz, {}));
-    int r = y + 800;
-    s.add(ReportObject::label(n("opiKontrahent"), 0, r, 1800, kWiersz,
-                             QStringLiteral("Od kogo / komu:")));
-    s.add(ReportObject::field(n("txtNazkon"), 1850, r, w - 1850, kWiersz, QStringLiteral("kadok.Nazkon")).grow(3));
-    r += 3 * kWiersz + 120;
-    s.add(ReportObject::label(n("opiDotyczy"), 0, r, 1800, kWiersz, QStringLiteral("Tytułem:")));
-    s.add(ReportObject::field(n("txtDotyczy"), 1850, r, w - 1850 - 3000, kWiersz, QStringLiteral("kadok.Dotyczy"))
-              .grow(3));
-    s.add(ReportObject::label(n("opiKwota"), w - 2900, r - 300, 2900, kWiersz, QStringLiteral("Kwota"))
-              .aligned(Qt::AlignRight));
-    s.add(ReportObject::field(n("numMa"), w - 2900, r, 2900, 300, QStringLiteral("kadok.Ma"), FieldFormat::Money)
-              .blankZero()
-              .font(10, true)
-              .borders(LineSingle));
-    s.add(ReportObject::field(n("numWn"), w - 2900, r, 2900, 300, QStringLiteral("kadok.Wn"), FieldFormat::Money)
-              .blankZero()
+    s.add(ReportObject::label(n("opiData"), tx + sx(2200), top + 500, sx(550), kWiersz, QStringLiteral("Data:")));
+    s.add(ReportObject::field(n("datData"), tx + sx(2750), top + 480, w - tx - sx(2750) - 60, 280,
+                              QStringLiteral("kadok.Data"), FieldFormat::Date)
               .font(10, true));
-    r += 3 * kWiersz + 120;
-    s.add(ReportObject::label(n("opiSlownie"), 0, r, 1800, kWiersz, QStringLiteral("Słownie:")));
-    s.add(ReportObject::label(n("txtSlownie"), 1850, r, w - 1850, kWiersz, {}));
-    r += kWiersz + 60;
-    s.add(ReportObject::label(n("opiWaluta"), 0, r, 1800, kWiersz, QStringLiteral("Waluta:")));
-    s.add(ReportObject::field(n("txtWaluta"), 1850, r, 1000, kWiersz, QStringLiteral("Waluta")));
-    s.add(ReportObject::label(n("opiRaport"), 3000, r, 2000, kWiersz, QStringLiteral("Raport kasowy nr:")));
-    s.add(ReportObject::field(n("txtNumrap"), 5050, r, 2000, kWiersz, QStringLiteral("Numrap")));
-    r += kWiersz + 100;
-    s.add(ReportObject::label(n("rapWystawil"), 0, r, w / 2, kWiersz, {}));
-    podpisy(s, w, r, QStringLiteral("Wystawił"), QStringLiteral("Zatwierdził / Otrzymał"));
+    s.add(ReportObject::label(n("rapIdent"), tx + 80, top + 770, sx(1800), 170, {}).font(6));
+    s.add(ReportObject::label(n("txtEgzemplarz"), w - sx(1900), top + 770, sx(1840), 170, egzemplarz)
+              .aligned(Qt::AlignRight)
+              .font(7, false, true));
+    int y = top + kNaglowekWys + 100;
+    s.add(ReportObject::label(n("ptyRejestr"), 0, y, sx(6000), kWiersz, {}).font(8, true));
+    s.add(ReportObject::label(n("opiWaluta"), sx(6200), y, sx(900), kWiersz, QStringLiteral("Waluta:")));
+    s.add(ReportObject::label(n("ptyWaluta"), sx(7100), y, sx(900), kWiersz, {}).font(8, true));
+    y += kWiersz + 120;
+    // The amount, framed, at the right.
+    const int kx = w - sx(2900);
+    ReportObject &kwBox = s.add(ReportObject::box(n("boxKwota"), kx, y, w - kx, 820));
+    kwBox.lineStyle = LineSingle;
+    s.add(ReportObject::label(n("opiKwota"), kx + 80, y + 40, w - kx - 160, 200, QStringLiteral("Kwota")).font(7));
+    s.add(ReportObject::field(n("numMa"), kx + 80, y + 300, w - kx - 160, 400, QStringLiteral("kadok.Ma"), FieldFormat::Money)
+              .blankZero()
+              .aligned(Qt::AlignRight)
+              .font(13, true));
+    s.add(ReportObject::field(n("numWn"), kx + 80, y + 300, w - kx - 160, 400, QStringLiteral("kadok.Wn"), FieldFormat::Money)
+              .blankZero()
+              .aligned(Qt::AlignRight)
+              .font(13, true));
+    const int lx = sx(1500), lw = kx - lx - 120;
+    s.add(ReportObject::label(n("kolNabywca"), 0, y, lx - 60, kWiersz, {}).font(8, true));
+    s.add(ReportObject::field(n("txtNazkon"), lx, y, lw, kWiersz, QStringLiteral("kadok.Nazkon")).grow(3));
+    y += 3 * kWiersz + 120;
+    s.add(ReportObject::label(n("opiDotyczy"), 0, y, lx - 60, kWiersz, QStringLiteral("Za co:")).font(8, true));
+    s.add(ReportObject::field(n("txtDotyczy"), lx, y, w - lx, kWiersz, QStringLiteral("kadok.Dotyczy")).grow(3));
+    y += 3 * kWiersz + 120;
+    s.add(ReportObject::label(n("opiSlownie"), 0, y, lx - 60, kWiersz, QStringLiteral("Słownie:")).font(8, true));
+    s.add(ReportObject::label(n("txtSlownie"), lx, y, w - lx, kWiersz, {}).grow(2).font(8, false, true));
+    y += 2 * kWiersz + 120;
+    s.add(ReportObject::label(n("txtNumrap"), 0, y, w / 2, kWiersz, {}));
+    y += kWiersz + 500;
+    // The signatures: issued, checked, approved, cashier, and who paid in
+    // or received the amount.
+    const int kol = w / 5;
+    const char *podpisy[] = {"Wystawił", "Sprawdził", "Zatwierdził", "Kasjer"};
+    for (int i = 0; i < 4; ++i) {
+        const QString nr = QString::number(i + 1);
+        s.add(ReportObject::line(n("linPodpis") + nr, i * kol + 80, y + 300, kol - 240, 0)).lineStyle = LineDot;
+        s.add(ReportObject::label(n("opiPodpis") + nr, i * kol + 80, y + 340, kol - 240, 200, QString::fromUtf8(podpisy[i]))
+                  .aligned(Qt::AlignHCenter)
+                  .font(7));
+    }
+    s.add(ReportObject::label(n("rapWystawil"), 80, y + 60, kol - 240, 220, {}).aligned(Qt::AlignHCenter).font(7));
+    s.add(ReportObject::label(n("opiPokwitowanie"), 4 * kol + 80, y - 200, w - 4 * kol - 80, 200, {}).font(7));
+    s.add(ReportObject::line(n("linPokwitowanie"), 4 * kol + 80, y + 300, w - 4 * kol - 80, 0)).lineStyle = LineDot;
+    s.add(ReportObject::label(n("opiPodpis5"), 4 * kol + 80, y + 340, w - 4 * kol - 80, 200, QStringLiteral("data i podpis"))
+              .aligned(Qt::AlignHCenter)
+              .font(7));
 }
 
 ReportDesign dokumentKasowyProjekt(const QString &nazwa, const QString &papier, bool dwaEgzemplarze)
@@ -322,15 +366,14 @@ ReportDesign dokumentKasowyProjekt(const QString &nazwa, const QString &papier, 
     ReportDesign d = strona(nazwa, papier);
     const int w = d.bodyWidth();
     d.addSection(SectionKind::ReportHeader, 0);
-    Section &s2 = d.addSection(SectionKind::PageHeader, 0);    // Section2: the header sits in each half
-    (void)s2;
-    Section &s3 = d.addSection(SectionKind::Detail, dwaEgzemplarze ? 7600 : 7600);
+    d.addSection(SectionKind::PageHeader, 0);    // Section2: the header sits in each half
+    Section &s3 = d.addSection(SectionKind::Detail, 7500);
     dokumentKasowy(s3, w, 0, {}, dwaEgzemplarze ? QStringLiteral("Oryginał") : QString());
     s3.newPageAfter = !dwaEgzemplarze;
     if (dwaEgzemplarze) {
-        s3.add(ReportObject::line(QStringLiteral("linCiecie"), 0, 7500, w, 0)).lineStyle = LineDash;
-        Section &kopia = d.addSection(SectionKind::Detail, 7600, QStringLiteral("Section18"));
-        dokumentKasowy(kopia, w, 0, QStringLiteral("K"), QStringLiteral("Kopia"));
+        s3.add(ReportObject::line(QStringLiteral("linCiecie"), 0, 7400, w, 0)).lineStyle = LineDash;
+        Section &kopia = d.addSection(SectionKind::Detail, 7500, QStringLiteral("Section18"));
+        dokumentKasowy(kopia, w, 100, QStringLiteral("2"), QStringLiteral("Kopia"));
         kopia.newPageAfter = true;
     }
     stopka(d, w);
@@ -385,6 +428,8 @@ ReportDesign karta()
     uw.add(ReportObject::label(QStringLiteral("opiUwagi"), 0, 60, 2400, kWiersz, QStringLiteral("Notatki:")));
     uw.add(ReportObject::field(QStringLiteral("uwaUwagi"), 2450, 60, w - 2450, kWiersz, QStringLiteral("swkon.Uwagi"))
                .grow(20));
+    // The extended data: the representatives' heading (Section8) and the
+    // representatives (Section10); the basic card leaves both out.
     Section &ph = d.addSection(SectionKind::GroupHeader, 400);
     ph.group = 1;
     ph.add(ReportObject::label(QStringLiteral("kolPrzedstawiciele"), 0, 100, w, kWiersz,
@@ -401,103 +446,192 @@ ReportDesign karta()
     gf.group = 1;
     gf.add(ReportObject::line(QStringLiteral("linKoniecKarty"), 0, 100, w, 0));
     stopka(d, w);
+    const char *nazwy[] = {"Section1", "Section2", "Section3", "Section4", "Section5",
+                           "Section8", "Section10", "Section11", "Section12"};
+    for (size_t i = 0; i < d.sections.size() && i < std::size(nazwy); ++i)
+        d.sections[i].name = QString::fromLatin1(nazwy[i]);
     d.comments = QStringLiteral("Wizytówka kontrahenta");
     return d;
 }
 
-// The envelope: the addressee's block, one envelope per page.
+// The envelope: its outline "Box1" (the format's size, set by the
+// formatting), the addressee's block "adrAdres" (filled for each
+// contractor), and the sender: the logo and the company header lines. One
+// envelope per page.
 ReportDesign koperta()
 {
     ReportDesign d = strona(QStringLiteral("rapKOKON1"), QStringLiteral("A4<->"));
-    const int w = d.bodyWidth();
     d.addSection(SectionKind::ReportHeader, 0);
     d.addSection(SectionKind::PageHeader, 0);
-    Section &s = d.addSection(SectionKind::Detail, 6000);   // Section3: the envelope
-    s.add(ReportObject::image(QStringLiteral("picLogo"), 0, 0, kLogoSzer, 800));
-    s.add(ReportObject::label(QStringLiteral("nagRap1"), 0, 850, 6000, 260, {}).font(9, true));
-    s.add(ReportObject::label(QStringLiteral("nagRap2"), 0, 1110, 6000, 260, {}));
-    s.add(ReportObject::label(QStringLiteral("nagRap3"), 0, 1370, 6000, 260, {}));
-    const int x = w / 2;
-    s.add(ReportObject::field(QStringLiteral("txtNazwa"), x, 3000, w - x, 300, QStringLiteral("swkon.Nazwa"))
-              .font(11, true)
-              .grow(3));
-    s.add(ReportObject::field(QStringLiteral("txtUlica"), x, 4000, 4000, 300, QStringLiteral("swkon.Ulica")).font(11));
-    s.add(ReportObject::field(QStringLiteral("txtNrDomu"), x + 4050, 4000, 2000, 300, QStringLiteral("swkon.NrDomu"))
-              .font(11));
-    s.add(ReportObject::field(QStringLiteral("txtKod"), x, 4350, 1100, 300, QStringLiteral("swkon.Kod")).font(11));
-    s.add(ReportObject::field(QStringLiteral("txtMiejscowosc"), x + 1150, 4350, 5000, 300,
-                              QStringLiteral("swkon.Miejscowosc"))
-              .font(11));
+    Section &s = d.addSection(SectionKind::Detail, 11800);   // Section3: the envelope
+    ReportObject &box = s.add(ReportObject::box(QStringLiteral("Box1"), 0, 0, 13680, 5940));
+    box.lineStyle = LineDash;
+    box.lineColor = QColor(128, 128, 128);
+    s.add(ReportObject::image(QStringLiteral("picLogo"), 300, 300, kLogoSzer, 800));
+    s.add(ReportObject::label(QStringLiteral("nagRap1"), 300 + kLogoSzer + 120, 300, 6000, 280, {}).font(9, true));
+    s.add(ReportObject::label(QStringLiteral("nagRap2"), 300 + kLogoSzer + 120, 580, 6000, 260, {}).font(8));
+    s.add(ReportObject::label(QStringLiteral("nagRap3"), 300 + kLogoSzer + 120, 840, 6000, 260, {}).font(8));
+    s.add(ReportObject::label(QStringLiteral("adrAdres"), 4560, 2970, 8047, 300, {}).font(13).grow());
     s.newPageAfter = true;
     d.comments = QStringLiteral("Adres na kopercie");
     return d;
 }
 
-// A transfer order slip: payee, accounts, amount, title, payer. Laid out
-// for the full width of an A4 sheet and scaled to `w` (half a sheet on the
-// two-pair sheet).
+} // namespace
+
+std::vector<PolePrzelewu> UkladPrzelewu(const QString &rodzaj)
+{
+    auto p = [](const char *nazwa, const char *opis, int wiersz, int kolumna, int znaki, const char *dane, int od = 0,
+                bool doPrawej = false) {
+        return PolePrzelewu{QString::fromLatin1(nazwa), QString::fromUtf8(opis), wiersz, kolumna, znaki,
+                            QString::fromLatin1(dane), od, doPrawej};
+    };
+    std::vector<PolePrzelewu> u{
+        p("txtKonNazwa", rodzaj == QLatin1String("P") ? "nazwa urzędu skarbowego" : "nazwa odbiorcy", 0, 0, 27, "KonNazwa"),
+        p("txtKonAdres", "nazwa odbiorcy cd.", 1, 0, 27, "KonAdres"),
+        p("txtKonNrb", rodzaj == QLatin1String("P") ? "nr rachunku urzędu skarbowego" : "nr rachunku odbiorcy", 2, 0, 26,
+          "KonNrb"),
+        p("txtWaluta", "waluta", 3, 0, 3, ""),
+        p("txtKwota", "kwota", 3, 4, 12, "", 0, true),
+        p("txtNrb", "nr rachunku zleceniodawcy (przelew) / kwota słownie (wpłata)", 4, 0, 26, "Nrb"),
+    };
+    if (rodzaj == QLatin1String("Z")) {
+        u.push_back(p("txtNazwa", "nazwa skrócona płatnika", 5, 0, 27, "Nazwa"));
+        u.push_back(p("txtNazwa2", "nazwa płatnika cd.", 6, 0, 27, "Nazwa", 27));
+        u.push_back(p("txtNIP", "NIP płatnika", 7, 0, 10, "NIP"));
+        u.push_back(p("txtZUSTypId", "typ id.", 7, 11, 1, "ZUSTypId"));
+        u.push_back(p("txtZUSIdent", "identyfikator uzupełniający", 7, 13, 14, "ZUSIdent"));
+        u.push_back(p("txtZUSTypWp", "typ wpłaty", 8, 0, 1, "ZUSTypWp"));
+        u.push_back(p("txtZUSOkres", "deklaracja (rok, miesiąc)", 8, 3, 6, "ZUSOkres"));
+        u.push_back(p("txtZUSNumDek", "nr deklaracji", 8, 10, 2, "ZUSNumDek"));
+    } else {
+        u.push_back(p("txtNazwa", "nazwa zleceniodawcy", 5, 0, 27, "Nazwa"));
+        u.push_back(p("txtAdres", "nazwa zleceniodawcy cd.", 6, 0, 27, "Adres"));
+        if (rodzaj == QLatin1String("P")) {
+            u.push_back(p("txtNIP", "NIP / identyfikator zobowiązanego", 7, 0, 14, "NIP"));
+            u.push_back(p("txtPodTypId", "typ id.", 7, 15, 1, "PodTypId"));
+            u.push_back(p("txtPodOkres", "okres", 8, 0, 7, "PodOkres"));
+            u.push_back(p("txtPodForm", "symbol formularza", 8, 8, 6, "PodForm"));
+            u.push_back(p("txtDecyzja", "identyfikacja zobowiązania", 9, 0, 21, "PodDecyzja"));
+        } else {
+            u.push_back(p("txtTytulem", "tytułem", 7, 0, 27, "Tytulem"));
+            u.push_back(p("txtTytulem2", "tytułem cd.", 8, 0, 27, "Tytulem", 27));
+        }
+    }
+    return u;
+}
+
+QImage PrzelewPodklad(const QString &podklad, const QString &rodzaj, int w, int h)
+{
+    // 150 dots per inch: sharp on paper, small in memory.
+    const double dpi = 150.0;
+    const double skala = dpi / 1440.0;
+    QImage img(std::max(1, int(w * skala)), std::max(1, int(h * skala)), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QColor linia, tlo;
+    if (podklad == QLatin1String("K")) {
+        linia = QColor(210, 40, 90);
+        tlo = QColor(255, 228, 236);
+    } else if (podklad == QLatin1String("S")) {
+        linia = QColor(100, 100, 100);
+        tlo = QColor(228, 228, 228);
+    } else {
+        linia = Qt::black;
+        tlo = Qt::white;
+    }
+    QPainter p(&img);
+    p.scale(skala * w / kPrzelewSzer, skala);
+    p.setPen(QPen(linia, 12));
+    p.drawRect(QRectF(20, 20, kPrzelewSzer - 40, h - 40));
+    p.fillRect(QRectF(60, 60, kPrzelewLewy - 120, h - 120), tlo);
+    for (const PolePrzelewu &f : UkladPrzelewu(rodzaj)) {
+        const double x = kPrzelewLewy + f.kolumna * kPrzelewKratka;
+        const double y = kPrzelewGora + f.wiersz * kPrzelewWiersz + 160;
+        p.fillRect(QRectF(x, y, f.znaki * kPrzelewKratka, 300), tlo);
+        p.setPen(QPen(linia, 10));
+        p.drawRect(QRectF(x, y, f.znaki * kPrzelewKratka, 300));
+        p.setPen(QPen(linia, 6));
+        for (int i = 1; i < f.znaki; ++i)
+            p.drawLine(QLineF(x + i * kPrzelewKratka, y + 180, x + i * kPrzelewKratka, y + 300));
+    }
+    const double px = kPrzelewPrawa;
+    const double pw = kPrzelewSzer - px - 60;
+    p.setPen(QPen(linia, 10));
+    for (int r : {0, 1, 3})
+        p.drawRect(QRectF(px, kPrzelewGora + r * kPrzelewWiersz + 160, pw, 300));
+    p.drawRect(QRectF(px, kPrzelewGora + 6 * kPrzelewWiersz + 160, pw, 3 * kPrzelewWiersz - 100));
+    p.end();
+    return img;
+}
+
+namespace {
+
+// A transfer order slip laid over the bank's form: each datum in its row
+// of character boxes (290 twips a box on the full-width slip), the form's
+// captions ("opi…"), the background pictures of the form (shown by the
+// formatting), the amount, the issue date and the field for the stamp and
+// signatures. Laid out for the full width of an A4 sheet and scaled to `w`
+// (half a sheet on the two-pair sheet); objects of the second slip of a
+// pair end in "K".
 void przelew(Section &s, int x0, int w, int top, const QString &rodzaj, const QString &przyrostek)
 {
-    constexpr int pelna = 10489;
-    auto sk = [&](int v) { return v * w / pelna; };
-    const double czcionka = w < pelna ? 7 : 9;
+    const double sk = double(w) / kPrzelewSzer;
+    auto sx = [sk](int v) { return int(std::lround(v * sk)); };
+    const double czcionka = sk < 1 ? 6 : 9;
     auto n = [&](const QString &name) { return name + przyrostek; };
-    const int h = 5500;
-    s.add(ReportObject::image(n(QStringLiteral("picPodKolor")), x0, top, w, h)).suppress = true;
-    s.add(ReportObject::image(n(QStringLiteral("picPodSzary")), x0, top, w, h)).suppress = true;
-    s.add(ReportObject::image(n(QStringLiteral("picPodBialy")), x0, top, w, h)).suppress = true;
-    ReportObject &ramka = s.add(ReportObject::box(n(QStringLiteral("boxPrzelew")), x0, top, w, h));
-    ramka.lineStyle = LineSingle;
+    const int h = kPrzelewWys;
+    for (const char *obraz : {"picPodKolor", "picPodSzary", "picPodBialy"})
+        s.add(ReportObject::image(n(QString::fromLatin1(obraz)), x0, top, w, h)).suppress = true;
+    const QColor kolorForm(200, 30, 80);
+    auto opis = [&](const QString &name, int x, int y, int szer, const QString &t) {
+        ReportObject o = ReportObject::label(n(name), x, y, szer, 160, t);
+        o.font(sk < 1 ? 4.5 : 6);
+        o.textColor = kolorForm;
+        s.add(o);
+    };
     const QString tytul = rodzaj == QLatin1String("P")   ? QStringLiteral("Polecenie przelewu / wpłata gotówkowa - do urzędu skarbowego")
                           : rodzaj == QLatin1String("Z") ? QStringLiteral("Polecenie przelewu / wpłata gotówkowa - do ZUS")
                                                          : QStringLiteral("Polecenie przelewu / wpłata gotówkowa");
-    s.add(ReportObject::label(n(QStringLiteral("tytPrzelew")), x0 + 120, top + 60, w - 240 - sk(2400), 280, tytul)
-              .font(czcionka, true));
-    s.add(ReportObject::field(n(QStringLiteral("datDatapbk")), x0 + w - sk(2400), top + 60, sk(2280), 280,
-                              QStringLiteral("Datapbk"), FieldFormat::Date)
-              .aligned(Qt::AlignRight)
-              .font(8));
-    int y = top + 420;
-    int nr = 0;
-    auto pole = [&](const char *opis, std::initializer_list<std::pair<const char *, int>> pola) {
-        s.add(ReportObject::label(n(QStringLiteral("opiPole") + QString::number(++nr)), x0 + 120, y, w - 240, 200,
-                                  QString::fromUtf8(opis))
-                  .font(6));
-        int x = x0 + 120;
-        for (const auto &[kolumna, szer] : pola) {
-            const int sz = std::min(sk(szer), x0 + w - 120 - x);
-            ReportObject o = ReportObject::field(n(QStringLiteral("txt") + bezTabeli(QString::fromUtf8(kolumna))), x,
-                                                 y + 200, sz, 280, QString::fromUtf8(kolumna));
-            o.font(czcionka).borders(LineSingle);
-            s.add(o);
-            x += sz + 60;
-        }
-        y += 560;
-    };
-    pole("nazwa odbiorcy", {{"KonNazwa", pelna - 240}});
-    pole("adres odbiorcy", {{"KonAdres", pelna - 240}});
-    pole("nr rachunku odbiorcy", {{"KonRachLk", 500}, {"KonRachBank", 1300}, {"KonRachunek", 4500}});
-    s.add(ReportObject::label(n(QStringLiteral("opiKwota")), x0 + w - sk(3200), y - 560, sk(3080), 200,
-                              QStringLiteral("kwota"))
-              .font(6));
-    s.add(ReportObject::field(n(QStringLiteral("numKwota")), x0 + w - sk(3200), y - 360, sk(3080), 280,
-                              QStringLiteral("Kwota"), FieldFormat::Money)
-              .font(czcionka + 1, true)
-              .borders(LineSingle));
-    pole("nr rachunku zleceniodawcy", {{"RachLk", 500}, {"RachBank", 1300}, {"Rachunek", 4500}});
-    if (rodzaj == QLatin1String("P")) {
-        pole("NIP, typ identyfikatora, okres, symbol formularza",
-             {{"NIP", 2200}, {"PodTypId", 400}, {"PodOkres", 1400}, {"PodForm", 1400}});
-        pole("identyfikacja zobowiązania", {{"PodDecyzja", pelna - 240}});
-    } else if (rodzaj == QLatin1String("Z")) {
-        pole("NIP płatnika, typ i identyfikator uzupełniający", {{"NIP", 2200}, {"ZUSTypId", 400}, {"ZUSIdent", 2400}});
-        pole("typ wpłaty, deklaracja (rok, miesiąc), nr deklaracji",
-             {{"ZUSTypWp", 400}, {"ZUSOkres", 1400}, {"ZUSNumDek", 600}});
-    } else {
-        pole("tytułem", {{"Tytulem", pelna - 240}});
+    opis(QStringLiteral("opiFormularz"), x0 + sx(200), top + 40, sx(8000), tytul);
+    for (const PolePrzelewu &p : UkladPrzelewu(rodzaj)) {
+        const int x = x0 + sx(kPrzelewLewy + p.kolumna * kPrzelewKratka);
+        const int y = top + kPrzelewGora + p.wiersz * kPrzelewWiersz;
+        if (!p.opis.isEmpty())
+            opis(QStringLiteral("opi") + p.nazwa.mid(3), x, y, sx(std::max(p.znaki, 3) * kPrzelewKratka + 200), p.opis);
+        ReportObject o = p.kolumnaDanych.isEmpty()
+                             ? ReportObject::label(n(p.nazwa), x, y + 160, sx(p.znaki * kPrzelewKratka), 300,
+                                                   p.nazwa == QLatin1String("txtWaluta") ? QStringLiteral("PLN") : QString())
+                             : ReportObject::field(n(p.nazwa), x, y + 160, sx(p.znaki * kPrzelewKratka), 300,
+                                                   p.kolumnaDanych);
+        o.fontFamily = QStringLiteral("Liberation Mono");
+        o.font(czcionka);
+        o.boxPitch = sx(kPrzelewKratka);
+        o.characterSpacing = o.boxPitch;
+        o.textFrom = p.od;
+        if (p.doPrawej)
+            o.aligned(Qt::AlignRight);
+        s.add(o);
     }
-    pole("nazwa zleceniodawcy", {{"Nazwa", pelna - 240}});
-    pole("adres zleceniodawcy", {{"Adres", pelna - 240}});
+    // The right column: issue date, the amount for the bank's stub, the
+    // fee and the stamp and signatures.
+    const int px = x0 + sx(kPrzelewPrawa);
+    const int pw = x0 + w - px - sx(60);
+    opis(QStringLiteral("opiDatapbk"), px, top + kPrzelewGora, pw, QStringLiteral("data wystawienia"));
+    s.add(ReportObject::field(n(QStringLiteral("datDatapbk")), px, top + kPrzelewGora + 160, pw, 300,
+                              QStringLiteral("Datapbk"), FieldFormat::Date)
+              .font(czcionka))
+        .suppress = true;
+    opis(QStringLiteral("opiKwota2"), px, top + kPrzelewGora + kPrzelewWiersz, pw, QStringLiteral("kwota"));
+    s.add(ReportObject::label(n(QStringLiteral("txtKwota2")), px, top + kPrzelewGora + kPrzelewWiersz + 160, pw, 300, {})
+              .aligned(Qt::AlignRight)
+              .font(czcionka, true));
+    opis(QStringLiteral("opiOplata"), px, top + kPrzelewGora + 3 * kPrzelewWiersz, pw, QStringLiteral("opłata"));
+    opis(QStringLiteral("opiPodpis"), px, top + kPrzelewGora + 6 * kPrzelewWiersz, pw,
+         QStringLiteral("pieczęć, data i podpis(y) zleceniodawcy"));
+    ReportObject &ramka = s.add(ReportObject::box(n(QStringLiteral("boxPodpis")), px, top + kPrzelewGora + 6 * kPrzelewWiersz + 170,
+                                                  pw, 3 * kPrzelewWiersz - 100));
+    ramka.lineStyle = LineDot;
+    ramka.suppress = true;
 }
 
 // One slip per record ("1 x", and "2 x" with the record twice), or on the
@@ -507,10 +641,12 @@ ReportDesign przelewProjekt(const QString &nazwa, const QString &rodzaj, bool dw
     ReportDesign d = strona(nazwa, QStringLiteral("A4"));
     d.marginTop = 283;
     d.marginBottom = 283;
+    d.marginLeft = 700;
+    d.marginRight = 11906 - 700 - kPrzelewSzer;
     const int w = d.bodyWidth();
     d.addSection(SectionKind::ReportHeader, 0);
     d.addSection(SectionKind::PageHeader, 0);
-    Section &s = d.addSection(SectionKind::Detail, 5700);   // Section3: the slip
+    Section &s = d.addSection(SectionKind::Detail, kPrzelewWys + 200);   // Section3: the slip
     s.add(ReportObject::image(QStringLiteral("picLogo"), 0, 0, 1, 1)).suppress = true;
     if (dwaObok) {
         const int pol = (w - 120) / 2;
@@ -519,8 +655,38 @@ ReportDesign przelewProjekt(const QString &nazwa, const QString &rodzaj, bool dw
     } else {
         przelew(s, 0, w, 0, rodzaj, {});
     }
-    s.add(ReportObject::line(QStringLiteral("linCiecie"), 0, 5600, w, 0)).lineStyle = LineDash;
+    s.add(ReportObject::line(QStringLiteral("linCiecie"), 0, kPrzelewWys + 100, w, 0)).lineStyle = LineDash;
     d.comments = QStringLiteral("Polecenie przelewu");
+    return d;
+}
+
+// The summary of cash reports: the register and its currency under the
+// title, and under the totals the period, the opening balance, receipts,
+// payouts and closing balance (filled by the formatting).
+ReportDesign zestawienie(ReportDesign d)
+{
+    const int w = d.bodyWidth();
+    if (Section *t = d.section(QStringLiteral("Section3"))) {
+        t->add(ReportObject::label(QStringLiteral("ptyRejestr"), 0, 430, w / 2, 260, {}));
+        t->add(ReportObject::label(QStringLiteral("ptyWaluta"), w / 2, 430, w / 2, 260, {}).aligned(Qt::AlignRight));
+    }
+    Section *f = d.section(QStringLiteral("Section5"));
+    if (!f)
+        return d;
+    int y = 800;
+    f->add(ReportObject::label(QStringLiteral("ptyZaokres"), 40, y, w - 80, kWiersz, {}).font(8, true));
+    y += kWiersz + 80;
+    const char *opisy[] = {"Stan początkowy:", "Wpłaty:", "Wypłaty:", "Stan końcowy:"};
+    const char *pola[] = {"txtStanPocz", "txtWplaty", "txtWyplaty", "txtStanKonc"};
+    for (int i = 0; i < 4; ++i) {
+        f->add(ReportObject::label(QStringLiteral("opiZest%1").arg(i + 1), 40, y, 3000, kWiersz, QString::fromUtf8(opisy[i])));
+        f->add(ReportObject::label(QString::fromLatin1(pola[i]), 3100, y, 2200, kWiersz, QStringLiteral("0,00"))
+                   .aligned(Qt::AlignRight)
+                   .font(8, i == 3));
+        y += kWiersz;
+    }
+    f->add(ReportObject::line(QStringLiteral("linZestawienie"), 40, y - kWiersz - 20, 5260, 0));
+    f->height = y + 120;
     return d;
 }
 
@@ -554,10 +720,11 @@ ReportDesign zbuduj(const QString &p)
                       kwota("Wpłaty", "karap.SumaMa", 17),
                       kwota("Wypłaty", "karap.SumaWn", 17), kwota("Stan końcowy", "karap.SaldoKonc", 18, false)});
     if (p == QLatin1String("rapKAZRK1"))
-        return lista(p, QStringLiteral("A4"), QStringLiteral("Zestawienie raportów kasowych"),
-                     {tekst("Numer", "karap.Numer", 12), data("Data", "karap.Data", 11),
-                      kwota("Stan pocz.", "karap.SaldoPocz", 17, false), kwota("Wpłaty", "karap.SumaMa", 17),
-                      kwota("Wypłaty", "karap.SumaWn", 17), kwota("Stan końcowy", "karap.SaldoKonc", 18, false)});
+        return zestawienie(lista(p, QStringLiteral("A4"), QStringLiteral("Zestawienie raportów kasowych"),
+                                 {tekst("Numer", "karap.Numer", 12), data("Data", "karap.Data", 11),
+                                  kwota("Stan pocz.", "karap.SaldoPocz", 17, false), kwota("Wpłaty", "karap.SumaMa", 17),
+                                  kwota("Wypłaty", "karap.SumaWn", 17),
+                                  kwota("Stan końcowy", "karap.SaldoKonc", 18, false)}));
     if (p == QLatin1String("rapBADOK1"))
         return lista(p, QStringLiteral("A4"), QStringLiteral("Dokumenty bankowe (wyciągi)"),
                      {tekst("Numer", "badok.Numer", 15), data("Data", "badok.Data", 13),

@@ -18,6 +18,9 @@
 
 #include "platform/report/reportdesign.h"
 
+#include <QImage>
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,5 +36,32 @@ std::optional<platform::report::ReportDesign> RepDesignerGet(const QString &kluc
 
 // Every design's name, for tests and the designs' pictures.
 QStringList ProjektyWszystkie();
+
+// The transfer slip over the bank's form (twips of the full-width slip):
+// rows of character boxes, one box 290 twips wide.
+inline constexpr int kPrzelewSzer = 10489;     // the slip's width
+inline constexpr int kPrzelewWys = 5500;       // its height
+inline constexpr int kPrzelewKratka = 290;     // one character box
+inline constexpr int kPrzelewLewy = 320;       // the first box from the slip's left
+inline constexpr int kPrzelewGora = 260;       // the first row's caption from the top
+inline constexpr int kPrzelewWiersz = 500;     // one row: caption and boxes
+inline constexpr int kPrzelewPrawa = 8300;     // the right column (date, amount, signatures)
+
+// One datum of the form: its object, caption, row, first box, number of
+// boxes, the column it shows (empty: a text the formatting fills), from
+// which character (a continuation line), aligned to the right.
+struct PolePrzelewu {
+    QString nazwa;
+    QString opis;
+    int wiersz = 0, kolumna = 0, znaki = 0;
+    QString kolumnaDanych;
+    int od = 0;
+    bool doPrawej = false;
+};
+// The data of a transfer kind's form ("S", "P", "Z").
+std::vector<PolePrzelewu> UkladPrzelewu(const QString &rodzaj);
+// The form's picture behind the data: its fields and character boxes in
+// pink ("K"), grey ("S") or black on white ("C"), for a slip w × h twips.
+QImage PrzelewPodklad(const QString &podklad, const QString &rodzaj, int w, int h);
 
 } // namespace reports

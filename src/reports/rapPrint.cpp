@@ -8,6 +8,8 @@
 #include "platform/db/database.h"
 #include "platform/mail/mail.h"
 #include "reports/rapView.h"
+#include "reports/eksport.h"
+#include "reports/rapExport.h"
 #include "reports/rapIdent.h"
 #include "reports/rapParMargin.h"
 #include "reports/rapParStyl.h"
@@ -381,13 +383,15 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
     try {
         core::Klepsydra busy;
         OpcjeRaportu o;
+        o.opcja = opcja;
         o.bezLogo = bezlogo;
         o.drukarka = opcja == QLatin1String("Drukuj") ? DrukarkaBiezaca() : QString();
         RaportWynik w = RaportUtworz(ReportBaza(), m_zadanie, szablon, o);
         if (!w.raport) {
             barDruk->setValue(0);
             busy.zwolnij();
-            core::Komunikat(this, w.ikona, w.tytul, w.komunikat);
+            if (!w.komunikat.isEmpty())
+                core::Komunikat(this, w.ikona, w.tytul, w.komunikat);
             return false;
         }
         barDruk->setValue(100);
@@ -405,9 +409,12 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
                 liczbaKopii = upLiczbaKopi->value();
             return drukuj(*m_report, liczbaKopii, sortuj, odStrony > 0 ? odStrony : 0, odStrony > 0 ? doStrony : 0);
         } else if (opcja == QLatin1String("Export")) {
-            if (eksportPlik.isEmpty())
+            // ExportOptionsSet and the export: the options of the export
+            // dialog or of sending as PDF, into a file replaced only on success.
+            const EksportOpcje &eo = EksportOpcjeProgramu();
+            if (eo.DiskFileName.isEmpty())
                 return false;
-            m_report->writePdf(eksportPlik);
+            EksportujRaport(*m_report, eo);
         }
         return true;
     } catch (...) {
@@ -465,18 +472,32 @@ void rapPrint::cmdPodglad_Click()
 
 void rapPrint::cmdExport_Click()
 {
-    // Until the export dialog exists: the report as a PDF file of the
-    // user's choice.
-    m_zadanie.parametry.pobierz(*parParam);
-    QString folder = core::FolderRaport.isEmpty() ? QDir::homePath() : core::FolderRaport;
-    const QString plik = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz raport"),
-                                                      QDir(folder).filePath(QStringLiteral("Raport.pdf")),
-                                                      QStringLiteral("Dokument PDF (*.pdf)"));
-    if (plik.isEmpty())
+    if (!cmdExport->isEnabled())
         return;
-    eksportPlik = plik;
-    bool powtorz = false;
-    RepPrint(QStringLiteral("Export"), Szablon(), powtorz, false, 0, false, 0, 0);
+    std::unique_ptr<rapExport> dlg;
+    {
+        core::Klepsydra busy;
+        m_zadanie.parametry.pobierz(*parParam);
+        dlg = std::make_unique<rapExport>(
+            ReportBaza(),
+            [this](bool bezLogo) {
+                bool powtorz = false;
+                return RepPrint(QStringLiteral("Export"), Szablon(), powtorz, bezLogo, 0, false, 0, 0);
+            },
+            this);
+        // No print hands a contractor to preset the recipient.
+        dlg->ExpUstawEmail(QString(), 0);
+    }
+    if (OknoEksportuTestowe())
+        OknoEksportuTestowe()(*dlg);
+    else
+        dlg->exec();
+}
+
+std::function<void(rapExport &)> &rapPrint::OknoEksportuTestowe()
+{
+    static std::function<void(rapExport &)> f;
+    return f;
 }
 
 void rapPrint::WyslijPDF()
@@ -497,7 +518,13 @@ void rapPrint::WyslijPDF()
         folder.setAutoRemove(false);
         const QString plik = QDir(folder.path()).filePath(QFileInfo(ReportPlikPdf(m_zadanie)).fileName());
         usunPrzyWyjsciu(folder.path());
-        eksportPlik = plik;
+        EksportOpcje &eo = EksportOpcjeProgramu();
+        eo.FormatType = kFmtPdf;
+        eo.PDFFirstPageNumber = 1;
+        eo.PDFLastPageNumber = 1;
+        eo.PDFExportAllPages = true;
+        eo.DestinationType = 1;
+        eo.DiskFileName = plik;
         bool powtorz = false;
         if (!RepPrint(QStringLiteral("Export"), Szablon(), powtorz, false, 0, false, 0, 0))
             return;

@@ -31,6 +31,8 @@ namespace platform::controls { class WolParam; }
 
 namespace reports {
 
+class rapExport;
+
 // Opens the contractor picker for the print dialog's "Kontrahent"
 // parameter (set by the main window, which knows the picker).
 std::function<void(QWidget *dialog)> &RepParamClickKontrahent();
@@ -54,7 +56,8 @@ public:
     // UstawPrintSzablony: the templates of "Dokument" or "Raport".
     void UstawPrintSzablony(const QString &opcja);
     // RepPrint: produces the template and shows ("Podglad"), prints
-    // ("Drukuj") or exports ("Export", to eksportPlik) it. False when the
+    // ("Drukuj") or exports ("Export": the format and file of the export
+    // options, EksportOpcjeProgramu) it. False when the
     // report could not be made (its message shown) or the output failed.
     bool RepPrint(const QString &opcja, const QString &szablon, bool &powtorz, bool bezlogo, int liczbaKopii,
                   bool sortuj, int odStrony, int doStrony);
@@ -65,8 +68,6 @@ public:
     // The picker's hand-over: the contractor into the current parameter row.
     void WpiszSWKON(platform::db::RecordSet &rst) override;
 
-    // The file the next "Export" writes (PDF).
-    QString eksportPlik;
     // The report of the last RepPrint.
     platform::report::Report *objReport() const { return m_report.get(); }
 
@@ -74,6 +75,8 @@ public:
     // (a PDF printer), and the preview's replacement.
     static std::function<void(QPrinter &)> &DrukarkaTestowa();
     static std::function<void(platform::report::Report &)> &PodgladTestowy();
+    // Tests: drives the export dialog instead of showing it.
+    static std::function<void(rapExport &)> &OknoEksportuTestowe();
 
     // The controls.
     QComboBox *cmbPrinter = nullptr;

@@ -248,11 +248,12 @@ void RepSetStyle(Report &report, RapStylRekord &styl, const UstawieniaStylu &u)
     d.orientation = u.papier.contains(QLatin1String("<->")) ? QPageLayout::Landscape : QPageLayout::Portrait;
     if (!u.drukarka.isEmpty())
         RapMarginesy(d, u.drukarka, u.papier);
-    // Every object of these names, in either half of a two-part document.
+    // Every object of these names, in either half of a two-part document
+    // (the copy's names end in "2", a form's second slip's in "K").
     auto each = [&d](const QString &name, const std::function<void(ReportObject &)> &f) {
         for (Section &s : d.sections)
             for (ReportObject &o : s.objects)
-                if (o.name == name || o.name == name + QLatin1Char('K'))
+                if (o.name == name || o.name == name + QLatin1Char('K') || o.name == name + QLatin1Char('2'))
                     f(o);
     };
     each(QStringLiteral("rapPakiet"), [&](ReportObject &o) { o.text = u.pakiet; });
@@ -279,7 +280,7 @@ void RepSetStyle(Report &report, RapStylRekord &styl, const UstawieniaStylu &u)
         report.setLogo({});
     } else {
         report.setLogo(u.logo);
-        report.logoObjects = {QStringLiteral("picLogo"), QStringLiteral("picLogoK")};
+        report.logoObjects = {QStringLiteral("picLogo"), QStringLiteral("picLogoK"), QStringLiteral("picLogo2")};
         each(QStringLiteral("picLogo"), [&](ReportObject &o) {
             if (auto c = RapKolor(styl.RapLogoKolRamki))
                 o.borderColor = *c;

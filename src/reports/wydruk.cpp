@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/report/rowsource.h"
 #include "platform/shell/shell.h"
+#include "reports/formatowanie.h"
 #include "reports/projekty.h"
 #include "reports/rapPrint.h"
 
@@ -35,6 +36,11 @@ FormatSzablonu &format()
 {
     static FormatSzablonu f;
     return f;
+}
+
+FormatSzablonu formatSzablonu()
+{
+    return format() ? format() : FormatSzablonu(&RepFormat);
 }
 
 platform::db::Database *&baza()
@@ -197,8 +203,12 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
     u.logo = u.bezLogo ? QImage() : LogoFirmy(db);
     u.pakiet = pakiet();
     RepSetStyle(*raport, styl, u);
-    if (format())
-        format()(db, z, klucz, *raport);
+    QString komunikat;
+    if (!formatSzablonu()(db, z, klucz, opcje.opcja, *raport, komunikat)) {
+        w.komunikat = komunikat;
+        w.ikona = QMessageBox::Warning;
+        return w;
+    }
     w.papier = u.papier;
     w.raport = std::move(raport);
     return w;
@@ -208,9 +218,13 @@ bool RaportDoPdf(platform::db::Database &db, const ZadanieWydruku &z, const QStr
                  const OpcjeRaportu &opcje)
 {
     try {
-        RaportWynik w = RaportUtworz(db, z, klucz, opcje);
+        OpcjeRaportu o = opcje;
+        if (o.opcja.isEmpty())
+            o.opcja = QStringLiteral("Export");
+        RaportWynik w = RaportUtworz(db, z, klucz, o);
         if (!w.raport) {
-            core::Komunikat(nullptr, w.ikona, w.tytul, w.komunikat);
+            if (!w.komunikat.isEmpty())
+                core::Komunikat(nullptr, w.ikona, w.tytul, w.komunikat);
             return false;
         }
         w.raport->paginate();

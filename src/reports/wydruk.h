@@ -60,19 +60,22 @@ QString ZadanieSzablonDomyslny(const ZadanieWydruku &zadanie);
 // What producing a report gives: the report, or the message to show.
 struct RaportWynik {
     std::unique_ptr<platform::report::Report> raport;
-    QString komunikat;                          // empty on success
+    QString komunikat;                          // empty on success, or when the user chose to stop
     QString tytul;
     QMessageBox::Icon ikona = QMessageBox::Information;
     QString papier;
 };
 
-// A per-template formatting step (titles, amounts in words, subtitles): it
-// runs after the style, before the output.
-using FormatSzablonu = std::function<void(platform::db::Database &, const ZadanieWydruku &, const QString &klucz,
-                                          platform::report::Report &)>;
+// The per-template formatting step (RepFormat, formatowanie.h): it runs
+// after the style, before the output; false stops the output with its
+// message (none when the user chose to stop). RepFormatSet replaces it
+// (an empty function restores RepFormat).
+using FormatSzablonu = std::function<bool(platform::db::Database &, const ZadanieWydruku &, const QString &klucz,
+                                          const QString &opcja, platform::report::Report &, QString &komunikat)>;
 void RepFormatSet(FormatSzablonu format);
 
 struct OpcjeRaportu {
+    QString opcja;                              // "Podglad", "Drukuj" or "Export" (the envelope's outline)
     bool bezLogo = false;
     QString drukarka;                           // the printer whose stored margins apply
     ZrodlaList listy = ZrodloListyOkna;

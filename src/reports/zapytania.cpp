@@ -101,11 +101,14 @@ const QStringList kBapozPola{
 const QStringList kBapbkPola{
     "bapbk.Rodzaj", "bapbk.Indrpb", "bapbk.Numer", "bapbk.Data", "bapbk.Datapbk", "bapbk.Indkon",
     "bapbk.KonNazwa", "bapbk.KonAdres", "bapbk.KonRachLk", "bapbk.KonRachBank", "bapbk.KonRachunek",
+    "ifnull(bapbk.KonRachLk, '') || ifnull(bapbk.KonRachBank, '') || ifnull(bapbk.KonRachunek, '') AS KonNrb",
     "bapbk.Kwota", "bapbk.Tytulem", "bapbk.NIP", "bapbk.PodTypId",
     "ifnull(bapbk.PodRok, '') || ifnull(bapbk.PodTyp, '') || ifnull(bapbk.PodNum, '') AS PodOkres",
     "bapbk.PodForm", "bapbk.PodDecyzja", "bapbk.ZUSTypId", "bapbk.ZUSIdent", "bapbk.ZUSTypWp",
     "ifnull(bapbk.ZUSRok, '') || ifnull(bapbk.ZUSMies, '') AS ZUSOkres", "bapbk.ZUSNumDek", "bapbk.Indrch",
-    "bapbk.RachLk", "bapbk.RachBank", "bapbk.Rachunek", "bapbk.Nazwa", "bapbk.Adres", "bapbk.Uwagi",
+    "bapbk.RachLk", "bapbk.RachBank", "bapbk.Rachunek",
+    "ifnull(bapbk.RachLk, '') || ifnull(bapbk.RachBank, '') || ifnull(bapbk.Rachunek, '') AS Nrb",
+    "bapbk.Nazwa", "bapbk.Adres", "bapbk.Uwagi",
     "bapbk.Indoso", "bapbk.wskzam"};
 
 const QStringList kKartaPola{

@@ -691,18 +691,19 @@ void TstRaporty::pdfKazdegoProjektu_data()
                                << t({"Wizytówka kontrahenta", "OBRIEN", "Księgowa", "Źrebiec", "Odbiorcy"}) << 1;
     QTest::newRow("rapKOKON1") << "WIKON" << "" << QVariantList{1} << "rapKOKON1"
                                << QStringList{"Jan O'Brien", "80-831", "Gdańsk", "Długa"} << 1;
+    // The transfer forms with the default background "(brak)": only the
+    // data, the accounts and the amount one character in each box.
     QTest::newRow("rapBAPBKS1") << "BAPBS" << "" << QVariantList{1, "1", 1500000} << "rapBAPBKS1"
-                                << QStringList{"Polecenie przelewu", "Jan O'Brien", "15 000,00",
-                                               "Zapłata za fakturę 12/2023", "0000111122223333"}
+                                << QStringList{"Jan O'Brien", "1 5 0 , 0 0", "Zapłata za fakturę 12/2023",
+                                               "2 2 2 2 3 3 3 3"}
                                 << 1;
     QTest::newRow("rapBAPBKS3") << "BAPBS" << "" << QVariantList{1, "1", 1500000} << "rapBAPBKS3"
-                                << QStringList{"Polecenie przelewu", "15 000,00"} << 1;
+                                << QStringList{"Jan O'Brien", "1 5 0 , 0 0"} << 1;
     QTest::newRow("rapBAPBKP1") << "BAPBP" << "" << QVariantList{1, "2", 321000} << "rapBAPBKP1"
-                                << QStringList{"do urzędu skarbowego", "Urząd Skarbowy Gdańsk", "3 210,00", "VAT-7",
-                                               "24M01"}
+                                << QStringList{"Urząd Skarbowy Gdańsk", "3 2 , 1 0", "V A T - 7", "2 4 M 0 1"}
                                 << 1;
     QTest::newRow("rapBAPBKZ1") << "BAPBZ" << "" << QVariantList{1, "3", 98765} << "rapBAPBKZ1"
-                                << QStringList{"do ZUS", "987,65", "123456789", "202401"} << 1;
+                                << QStringList{"9 , 8 8", "1 2 3 4 5 6 7 8 9", "2 0 2 4 0 1"} << 1;
 }
 
 void TstRaporty::pdfKazdegoProjektu()

@@ -9,6 +9,7 @@
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
+#include "reports/wydruk.h"
 #include "dictionaries/dajSWKON.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/formservices.h"
@@ -815,10 +816,15 @@ bool dokKADOK::Zapisz()
     }
     const bool drukuj = cbDrukuj->isChecked();
     NowyDokument();
-    if (drukuj)
-        rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
-                            QStringLiteral("Wydruk dokumentu ") + d.rodzaj + QLatin1Char(' ') + w.numer
-                                + QStringLiteral(": funkcja będzie dostępna w kolejnej wersji programu."));
+    if (drukuj) {
+        // The print dialog over the main window, the amount as both the
+        // receipt and the payout (the kind chooses), the user as issuer.
+        const QVariant kwota = d.kwota ? QVariant(qlonglong(d.kwota->raw())) : QVariant();
+        reports::ReportPrint(forms_common::MdiMenuWidget(), QStringLiteral("DOKKP"), QString(),
+                             QStringLiteral("Wydruk dokumentu ") + d.rodzaj + QLatin1Char(' ') + w.numer,
+                             {QVariant(m_rejestr), d.rodzaj, w.numer, d.data.isValid() ? QVariant(d.data) : QVariant(),
+                              kwota, kwota, core::UzytkownikId});
+    }
     if (rejestr.numEdycja) {
         hide();
         rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kOstrzezenieEdycjaNumeru);

@@ -32,6 +32,15 @@ QByteArray mailtoUrl(const Message &message, const QString &bodyField)
     return url;
 }
 
+QStringList attachmentList(const QString &text)
+{
+    QStringList out;
+    for (const QString &piece : text.split(QLatin1Char(';')))
+        if (!piece.trimmed().isEmpty())
+            out << piece.trimmed();
+    return out;
+}
+
 QStringList xdgEmailArguments(const Message &message)
 {
     QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), message.subject};

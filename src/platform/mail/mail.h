@@ -29,6 +29,10 @@ enum class Route {
 // body. An empty body leaves the body field out.
 QByteArray mailtoUrl(const Message &message, const QString &bodyField = QStringLiteral("body"));
 
+// The files of an attachment text: one path, or several each followed by
+// ";" (or separated by it); every non-empty piece is a file, in order.
+QStringList attachmentList(const QString &text);
+
 // The arguments given to xdg-email for a message.
 QStringList xdgEmailArguments(const Message &message);
 

@@ -103,6 +103,61 @@ struct Report::Pass {
     QString printDate;
 };
 
+QString formatFieldValue(const ReportObject &o, const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    switch (o.format) {
+    case FieldFormat::Money: {
+        if (v.typeId() == QMetaType::Double)
+            return QLocale(QLocale::Polish).toString(v.toDouble(), 'f', 2);
+        const qint64 raw = v.toLongLong();
+        if (o.blankWhenZero && raw == 0)
+            return {};
+        return Money::fromRaw(raw).format();
+    }
+    case FieldFormat::Number:
+        if (o.blankWhenZero && v.toDouble() == 0)
+            return {};
+        return v.typeId() == QMetaType::Double ? QLocale(QLocale::Polish).toString(v.toDouble(), 'g', 15)
+                                               : v.toString();
+    case FieldFormat::Date: {
+        const QString t = v.toString();
+        const QString s2 = isoToShortDate(t);
+        return s2.isEmpty() ? t : s2;
+    }
+    case FieldFormat::YesNo: return v.toLongLong() != 0 ? QStringLiteral("Tak") : QStringLiteral("Nie");
+    case FieldFormat::Text: break;
+    }
+    return v.toString();
+}
+
+void Report::forEachRow(const std::function<void(const CurrentRow &row)> &f)
+{
+    std::unique_ptr<RowSource> rows = m_open ? m_open() : nullptr;
+    if (!rows)
+        return;
+    QVariantList v;
+    const int n = rows->columnCount();
+    while (rows->next()) {
+        v.clear();
+        for (int i = 0; i < n; ++i)
+            v << rows->value(i);
+        f(CurrentRow(rows.get(), &v));
+    }
+}
+
+qint64 Report::rowsBeforePage(int page)
+{
+    ensurePaginated();
+    if (page <= 0)
+        return 0;
+    if (page >= int(m_pages.size()))
+        return m_rowCount;
+    const Checkpoint &cp = m_pages[size_t(page)];
+    return cp.sums.empty() ? 0 : cp.sums[0].count;
+}
+
 QVariant CurrentRow::value(const QString &name) const
 {
     if (!isValid())
@@ -266,38 +321,12 @@ bool Report::runPage(Pass &pass, QPainter *painter)
         const int col = pass.columnOf[size_t(s)][i];
         if (col < 0 || !row)
             return {};
-        const QVariant v = row->value(col);
-        if (v.isNull())
-            return {};
-        switch (o.format) {
-        case FieldFormat::Money: {
-            if (v.typeId() == QMetaType::Double)
-                return QLocale(QLocale::Polish).toString(v.toDouble(), 'f', 2);
-            const qint64 raw = v.toLongLong();
-            if (o.blankWhenZero && raw == 0)
-                return {};
-            return Money::fromRaw(raw).format();
-        }
-        case FieldFormat::Number:
-            if (o.blankWhenZero && v.toDouble() == 0)
-                return {};
-            return v.typeId() == QMetaType::Double ? QLocale(QLocale::Polish).toString(v.toDouble(), 'g', 15)
-                                                   : v.toString();
-        case FieldFormat::Date: {
-            const QString t = v.toString();
-            const QString s2 = isoToShortDate(t);
-            return s2.isEmpty() ? t : s2;
-        }
-        case FieldFormat::YesNo: return v.toLongLong() != 0 ? QStringLiteral("Tak") : QStringLiteral("Nie");
-        case FieldFormat::Text: break;
-        }
-        return v.toString();
+        return formatFieldValue(o, row->value(col));
     };
 
     auto objectText = [&](int s, size_t i, const ReportObject &o, const QVariantList *row) -> QString {
-        if (o.kind == ObjectKind::Text)
-            return o.text;
-        return valueText(s, i, o, row);
+        const QString t = o.kind == ObjectKind::Text ? o.text : valueText(s, i, o, row);
+        return o.textFrom > 0 ? t.mid(o.textFrom) : t;
     };
 
     auto textFlags = [](const ReportObject &o) {
@@ -395,7 +424,21 @@ bool Report::runPage(Pass &pass, QPainter *painter)
             const QFontMetricsF &fm = metricsFor(o);
             painter->setFont(pass.fonts.value(key));
             painter->setPen(o.textColor);
-            if (o.canGrow) {
+            if (o.characterSpacing > 0) {
+                // One character in each box of the form, centred in it; the
+                // right-aligned text fills the last boxes.
+                const QString line = t.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+                const int boxes = std::max(1, int(r0.width() / o.characterSpacing));
+                const int n = std::min(int(line.size()), boxes);
+                const int first = (o.alignment & Qt::AlignRight) ? boxes - n : 0;
+                const qreal base = r0.top() + (r0.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+                for (int k = 0; k < n; ++k) {
+                    const QString ch(line.at(k));
+                    const qreal x = r0.left() + (first + k) * o.characterSpacing
+                                    + (o.characterSpacing - fm.horizontalAdvance(ch)) / 2;
+                    painter->drawText(QPointF(x, base), ch);
+                }
+            } else if (o.canGrow) {
                 painter->drawText(r, textFlags(o), t);
             } else {
                 QString line = t;
@@ -589,6 +632,7 @@ bool Report::runPage(Pass &pass, QPainter *painter)
             if (!advance()) {
                 finishPage();
                 m_lastSums.clear();
+                m_rowCount = st.sums.empty() ? 0 : st.sums[0].count;
                 for (size_t k = 0; k < pass.sumColumns.size(); ++k)
                     m_lastSums[pass.rows->columnName(pass.sumColumns[k]).toLower()] = st.sums[0].whole[k];
                 return false;

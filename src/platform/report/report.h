@@ -44,10 +44,17 @@ public:
     bool isValid() const { return m_source && m_values; }
     // The value of a column by name (RowSource::find); null when none.
     QVariant value(const QString &name) const;
+    // The column of a name (-1 none) and the value of a column by index.
+    int find(const QString &name) const { return m_source ? m_source->find(name) : -1; }
+    QVariant at(int index) const { return m_values && index >= 0 ? m_values->value(index) : QVariant(); }
 private:
     const RowSource *m_source;
     const QVariantList *m_values;
 };
+
+// The text a field object shows for a column's value, as it is drawn
+// (money with grosze and thousands, dates dd.MM.yyyy, Yes/No as Tak/Nie).
+QString formatFieldValue(const ReportObject &object, const QVariant &value);
 
 class Report {
 public:
@@ -99,6 +106,12 @@ public:
     // the transform from twips to its device).
     void drawPage(QPainter &painter, int page);
 
+    // Reads the rows once from their start, in order (the exports).
+    void forEachRow(const std::function<void(const CurrentRow &row)> &f);
+    // The number of rows whose detail band lies on the pages before `page`
+    // (from 0; the page count gives all rows). Paginates when needed.
+    qint64 rowsBeforePage(int page);
+
     // The values that the last pass produced (for tests and the summary
     // formatting): the report-level sum of a money column, in ten-thousandths.
     qint64 reportSum(const QString &column) const;
@@ -118,6 +131,7 @@ private:
     std::vector<Checkpoint> m_pages;     // the start of every page after pagination
     bool m_paginated = false;
     std::map<QString, qint64> m_lastSums;
+    qint64 m_rowCount = 0;
 };
 
 } // namespace platform::report

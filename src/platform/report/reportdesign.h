@@ -89,6 +89,11 @@ struct ReportObject {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool canGrow = false;                           // word wrap, the section grows
     int maxLines = 0;                               // canGrow: 0 no limit
+    // Bank forms: each character centred in a box this wide (twips), as
+    // many characters as boxes fit; 0 draws the text as usual.
+    int characterSpacing = 0;
+    int boxPitch = 0;                               // the form's box width the spacing is set back to
+    int textFrom = 0;                               // shows the text from this character on (0: all)
 
     // Borders of a text or field (line styles), their colour.
     int borderLeft = LineNone, borderTop = LineNone, borderRight = LineNone, borderBottom = LineNone;

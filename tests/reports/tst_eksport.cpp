@@ -1,0 +1,591 @@
+// Export of reports: the options of each format, the file name's suffix,
+// the bytes of the text formats (golden files, code pages), the structure
+// of the Excel workbooks (BIFF records inside the compound file, read back),
+// the PDF page range, the old file kept when an export fails, and the export
+// dialog driven as a user drives it, with the mail it composes.
+
+#include "eksporttest.h"
+
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/programcontext.h"
+#include "core/registry.h"
+#include "core/rozmowa.h"
+#include "platform/controls/wolclick.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/mail/mail.h"
+#include "platform/report/eksport.h"
+#include "reports/rapExport.h"
+#include "reports/rapPrint.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace reports;
+using namespace platform::report;
+
+class TstEksport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void zmienRozszerzenie_data();
+    void zmienRozszerzenie();
+    void opcjeFormatow();
+    void kodowanie();
+    void zloteTeksty();
+    void biffStruktura();
+    void cfbDuzyStrumien();
+    void tabelaRaportu();
+    void pdfZakres();
+    void nieudanyZostawiaStaryPlik();
+    void zalaczniki();
+    void dialogEksportu();
+
+private:
+    Tabela mala() const;
+    std::unique_ptr<TestEnv> m_env;
+    QStringList m_komunikaty;
+    QMessageBox::StandardButton m_odpowiedz = QMessageBox::Yes;
+};
+
+void TstEksport::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    raportytest::wypelnij(m_env->db());
+    core::RejestrKasaId = 1;
+    core::UzytkownikId = QStringLiteral("AD");
+    core::UzytkownikPoziom = QStringLiteral("E+W");
+    RapStylZapomnij();
+    ReportBazaSet(&m_env->db());
+    m_komunikaty.clear();
+    m_odpowiedz = QMessageBox::Yes;
+    core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
+                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        m_komunikaty << text;
+        return m_odpowiedz;
+    });
+    EksportOpcjeProgramu() = EksportOpcje{};
+}
+
+void TstEksport::cleanup()
+{
+    if (rapPrint *d = rapPrint::Otwarty())
+        delete d;
+    rapPrint::OknoEksportuTestowe() = {};
+    rapPrint::DrukarkaTestowa() = {};
+    platform::mail::setComposer({});
+    core::KomunikatPresenterSet({});
+    ReportBazaSet(nullptr);
+    core::ProgramContextReset();
+    core::UzytkownikId.clear();
+    core::UzytkownikPoziom.clear();
+    core::FolderRaport.clear();
+    m_env.reset();
+}
+
+Tabela TstEksport::mala() const
+{
+    Tabela t;
+    t.tytul = QStringLiteral("Dokumenty kasowe");
+    t.naglowki = {QStringLiteral("Numer"), QStringLiteral("Data"), QStringLiteral("Kontrahent"), QStringLiteral("Wpłaty")};
+    t.szerokosci = {1000, 1000, 3000, 1500};
+    t.wiersze.push_back({Komorka::Tekst(QStringLiteral("1/2024")),
+                         Komorka::Data(QDate(2024, 1, 2), QStringLiteral("02.01.2024")),
+                         Komorka::Tekst(QStringLiteral("Jan \"Żuraw\", Gdańsk")),
+                         Komorka::Kwota(123456789, QStringLiteral("12 345,68"))});
+    t.wiersze.push_back({Komorka::Tekst(QStringLiteral("2/2024")),
+                         Komorka::Data(QDate(2024, 1, 3), QStringLiteral("03.01.2024")), Komorka(),
+                         Komorka::Kwota(-5000, QStringLiteral("-0,50"))});
+    t.sumy = {Komorka::Tekst(QStringLiteral("Razem:")), Komorka(), Komorka(),
+              Komorka::Kwota(123451789, QStringLiteral("12 345,18"))};
+    return t;
+}
+
+void TstEksport::zmienRozszerzenie_data()
+{
+    QTest::addColumn<QString>("plik");
+    QTest::addColumn<QString>("wynik");
+    QTest::newRow("prosty") << "/tmp/Raport.pdf" << "/tmp/Raport.xls";
+    QTest::newRow("kilka kropek") << "/tmp/Raport 01.2024.pdf" << "/tmp/Raport 01.2024.xls";
+    QTest::newRow("kropka w folderze") << "/tmp/a.b/Raport" << "/tmp/a.b/Raport";
+    QTest::newRow("bez rozszerzenia") << "Raport" << "Raport";
+}
+
+void TstEksport::zmienRozszerzenie()
+{
+    QFETCH(QString, plik);
+    QFETCH(QString, wynik);
+    QCOMPARE(ZmienRozszerzenie(plik, QStringLiteral("xls")), wynik);
+}
+
+// Each format's defaults; the parameter dialog's values when it is loaded;
+// fields the format does not set keep the previous export's values.
+void TstEksport::opcjeFormatow()
+{
+    EksportOpcje o;
+    ExpOptionsFromParams(o, kFmtCsv, nullptr, {});
+    QCOMPARE(o.FormatType, 5);
+    QCOMPARE(o.CharFieldDelimiter, QStringLiteral(","));
+    QCOMPARE(o.CharStringDelimiter, QStringLiteral("\""));
+    QVERIFY(!o.LiczbyJakWRaporcie && !o.DatyJakWRaporcie);
+    ParametryEksportu p;
+    p.separator = QStringLiteral(";");
+    p.ogranicznik = QStringLiteral("'");
+    p.liczbyJakWRaporcie = true;
+    ExpOptionsFromParams(o, kFmtTekst, &p, {});
+    QCOMPARE(o.CharFieldDelimiter, QStringLiteral(";"));
+    QCOMPARE(o.CharStringDelimiter, QStringLiteral("'"));
+    QVERIFY(!o.LiczbyJakWRaporcie);            // format 7 does not take the two flags
+    ExpOptionsFromParams(o, kFmtPdf, nullptr, {});
+    QVERIFY(o.PDFExportAllPages);
+    QCOMPARE(o.PDFFirstPageNumber, 1);
+    QCOMPARE(o.PDFLastPageNumber, 100);
+    p.wszystkieStrony = false;
+    p.odStrony = 2;
+    p.doStrony = 3;
+    ExpOptionsFromParams(o, kFmtPdf, &p, {});
+    QVERIFY(!o.PDFExportAllPages);
+    QCOMPARE(o.PDFFirstPageNumber, 2);
+    QCOMPARE(o.PDFLastPageNumber, 3);
+    ExpOptionsFromParams(o, kFmtRtf, nullptr, {});
+    QVERIFY(o.RTFExportAllPages);
+    QCOMPARE(o.RTFLastPageNumber, 1);
+    ExpOptionsFromParams(o, kFmtExcel8, nullptr, {});
+    QCOMPARE(o.ExcelConstantColumnWidth, 10);
+    QVERIFY(o.ExcelUseTabularFormat && !o.ExcelTabHasColumnHeadings);
+    p.stalaSzerokosc = true;
+    p.szerokosc = 0;                           // a width of 0 keeps the previous one
+    p.naglowki = true;
+    ExpOptionsFromParams(o, kFmtExcel5, &p, {});
+    QCOMPARE(o.ExcelConstantColumnWidth, 10);
+    QVERIFY(o.ExcelUseConstantColumnWidth && o.ExcelTabHasColumnHeadings);
+    ExpOptionsFromParams(o, kFmtHtml32Ext, nullptr, QStringLiteral("/tmp/r.html"));
+    QCOMPARE(o.HTMLFileName, QStringLiteral("/tmp/r.html"));
+    QVERIFY(!o.HTMLEnableSeparatedPages && !o.HTMLHasPageNavigator);
+    QCOMPARE(o.CharFieldDelimiter, QStringLiteral(";"));   // untouched since format 7
+    // The list: fifteen formats, "&Parametry" off for MS-DOS text and Word.
+    QCOMPARE(int(FormatyEksportu().size()), 15);
+    for (const OpisFormatu &f : FormatyEksportu())
+        QCOMPARE(f.parametry, f.numer != kFmtDos && f.numer != kFmtWord);
+}
+
+void TstEksport::kodowanie()
+{
+    QCOMPARE(Koduj(QStringLiteral("Żółć"), StronaKodowa::Windows1250), QByteArray::fromHex("aff3b3e6"));
+    QCOMPARE(Koduj(QStringLiteral("Żółć"), StronaKodowa::Cp852), QByteArray::fromHex("bda28886"));
+    QCOMPARE(Koduj(QStringLiteral("ĄĘŚŹąęśź"), StronaKodowa::Windows1250), QByteArray::fromHex("a5ca8c8fb9ea9c9f"));
+    // What the code page lacks becomes "?"; a decomposed letter is composed first.
+    QCOMPARE(Koduj(QStringLiteral("€ „x”"), StronaKodowa::Cp852), QByteArray("? ?x?"));
+    QCOMPARE(Koduj(QStringLiteral("Z\u0307"), StronaKodowa::Windows1250), QByteArray::fromHex("af"));
+    const QString wszystkie = QStringLiteral("ĄĆĘŁŃÓŚŹŻąćęłńóśźż");
+    for (StronaKodowa k : {StronaKodowa::Windows1250, StronaKodowa::Cp852})
+        QCOMPARE(Dekoduj(Koduj(wszystkie, k), k), wszystkie);
+}
+
+// The text formats byte for byte.
+void TstEksport::zloteTeksty()
+{
+    const Tabela t = mala();
+    OpcjeTekstu o;
+    o.kod = StronaKodowa::Utf8;
+    QCOMPARE(QString::fromUtf8(TekstRozdzielany(t, o)),
+             QStringLiteral("\"Numer\",\"Data\",\"Kontrahent\",\"Wpłaty\"\r\n"
+                            "\"1/2024\",\"2024-01-02\",\"Jan \"\"Żuraw\"\", Gdańsk\",12345.68\r\n"
+                            "\"2/2024\",\"2024-01-03\",,-0.50\r\n"));
+    o.separator = QStringLiteral("\t");
+    o.ogranicznik.clear();
+    o.datyJakWRaporcie = o.liczbyJakWRaporcie = true;
+    QCOMPARE(QString::fromUtf8(TekstRozdzielany(t, o)),
+             QStringLiteral("Numer\tData\tKontrahent\tWpłaty\r\n"
+                            "1/2024\t02.01.2024\tJan \"Żuraw\", Gdańsk\t12 345,68\r\n"
+                            "2/2024\t03.01.2024\t\t-0,50\r\n"));
+    // Formatted numbers that hold the separator are quoted.
+    o.separator = QStringLiteral(",");
+    o.ogranicznik = QStringLiteral("\"");
+    QVERIFY(QString::fromUtf8(TekstRozdzielany(t, o)).contains(QStringLiteral(",\"-0,50\"\r\n")));
+    // The default code page is Windows-1250.
+    QVERIFY(TekstRozdzielany(t, OpcjeTekstu{}).contains(QByteArray::fromHex("b3")));   // ł
+    OpcjeTekstu d;
+    d.kod = StronaKodowa::Utf8;
+    QCOMPARE(QString::fromUtf8(Dif(t, d)),
+             QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,4\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
+                            "-1,0\r\nBOT\r\n1,0\r\n\"Numer\"\r\n1,0\r\n\"Data\"\r\n1,0\r\n\"Kontrahent\"\r\n1,0\r\n\"Wpłaty\"\r\n"
+                            "-1,0\r\nBOT\r\n1,0\r\n\"1/2024\"\r\n1,0\r\n\"2024-01-02\"\r\n1,0\r\n\"Jan \"\"Żuraw\"\", Gdańsk\"\r\n"
+                            "0,12345.68\r\nV\r\n"
+                            "-1,0\r\nBOT\r\n1,0\r\n\"2/2024\"\r\n1,0\r\n\"2024-01-03\"\r\n1,0\r\n\"\"\r\n0,-0.50\r\nV\r\n"
+                            "-1,0\r\nEOD\r\n"));
+    const QString dos = Dekoduj(TekstDos(t), StronaKodowa::Cp852);
+    QVERIFY(dos.startsWith(QStringLiteral("Dokumenty kasowe\r\n\r\nNumer ")));
+    QVERIFY(dos.contains(QStringLiteral("Jan \"Żuraw\", Gdańsk 12 345,68\r\n")));
+    QVERIFY(dos.contains(QStringLiteral("                         -0,50\r\n")));
+    QVERIFY(TekstDos(t).contains(QByteArray::fromHex("bd")));   // Ż in code page 852
+}
+
+namespace {
+
+struct Rekord {
+    int typ = 0;
+    QByteArray dane;
+    int pozycja = 0;
+};
+
+std::vector<Rekord> rekordy(const QByteArray &s)
+{
+    std::vector<Rekord> out;
+    int i = 0;
+    while (i + 4 <= s.size()) {
+        Rekord r;
+        r.pozycja = i;
+        r.typ = qFromLittleEndian<quint16>(s.constData() + i);
+        const int dl = qFromLittleEndian<quint16>(s.constData() + i + 2);
+        r.dane = s.mid(i + 4, dl);
+        out.push_back(r);
+        i += 4 + dl;
+    }
+    return out;
+}
+
+quint16 u16(const QByteArray &b, int i) { return qFromLittleEndian<quint16>(b.constData() + i); }
+quint32 u32(const QByteArray &b, int i) { return qFromLittleEndian<quint32>(b.constData() + i); }
+
+// The stream of a compound file read back through its directory and FAT.
+QByteArray strumienCfb(const QByteArray &plik, QString *nazwa)
+{
+    if (!plik.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")) || u16(plik, 0x1E) != 9)
+        return {};
+    auto sektor = [&](quint32 n) { return plik.mid(512 + int(n) * 512, 512); };
+    // The FAT: the header's DIFAT, then the DIFAT sectors.
+    std::vector<quint32> fatSektory;
+    const quint32 ileFat = u32(plik, 0x2C);
+    for (int i = 0; i < 109 && fatSektory.size() < ileFat; ++i)
+        fatSektory.push_back(u32(plik, 0x4C + i * 4));
+    quint32 difat = u32(plik, 0x44);
+    while (difat != 0xFFFFFFFEu && fatSektory.size() < ileFat) {
+        const QByteArray d = sektor(difat);
+        for (int i = 0; i < 127 && fatSektory.size() < ileFat; ++i)
+            fatSektory.push_back(u32(d, i * 4));
+        difat = u32(d, 127 * 4);
+    }
+    std::vector<quint32> fat;
+    for (quint32 f : fatSektory) {
+        const QByteArray d = sektor(f);
+        for (int i = 0; i < 128; ++i)
+            fat.push_back(u32(d, i * 4));
+    }
+    const QByteArray katalog = sektor(u32(plik, 0x30));
+    const QByteArray wpis = katalog.mid(128, 128);
+    if (wpis.at(0x42) != 2)
+        return {};
+    *nazwa = QString::fromUtf16(reinterpret_cast<const char16_t *>(wpis.constData()), u16(wpis, 0x40) / 2 - 1);
+    const quint32 rozmiar = u32(wpis, 0x78);
+    QByteArray out;
+    for (quint32 s = u32(wpis, 0x74); s != 0xFFFFFFFEu && out.size() < int(rozmiar) + 512; s = fat.at(s))
+        out += sektor(s);
+    return out.left(int(rozmiar));
+}
+
+QString tekstBiff(const QByteArray &d, int od, int biff, int dlugosc)
+{
+    if (biff == 5)
+        return Dekoduj(d.mid(od, dlugosc), StronaKodowa::Windows1250);
+    const bool szerokie = d.at(od) & 1;
+    return szerokie ? QString::fromUtf16(reinterpret_cast<const char16_t *>(d.constData() + od + 1), dlugosc)
+                    : QString::fromLatin1(d.mid(od + 1, dlugosc));
+}
+
+} // namespace
+
+// The workbook's records: BOF, the code page, the sheet's offset pointing
+// at its BOF, the cells as written, EOF; inside a compound file under the
+// stream name of the version.
+void TstEksport::biffStruktura()
+{
+    for (int biff : {5, 8}) {
+        OpcjeExcel o;
+        o.biff = biff;
+        o.naglowki = true;
+        o.funkcje = true;
+        const Tabela t = mala();
+        const QByteArray s = XlsStrumien(t, o);
+        const std::vector<Rekord> r = rekordy(s);
+        QVERIFY(!r.empty());
+        QCOMPARE(r.front().typ, 0x0809);
+        QCOMPARE(int(u16(r.front().dane, 0)), biff == 5 ? 0x0500 : 0x0600);
+        QCOMPARE(int(u16(r.front().dane, 2)), 0x0005);
+        QCOMPARE(r.back().typ, 0x000A);
+        int arkusz = -1, kodowa = -1, etykiet = 0, formul = 0;
+        QMap<QPair<int, int>, QVariant> komorki;
+        for (const Rekord &x : r) {
+            QVERIFY(x.dane.size() <= (biff == 5 ? 2080 : 8224));
+            if (x.typ == 0x0042)
+                kodowa = u16(x.dane, 0);
+            if (x.typ == 0x0085)
+                arkusz = int(u32(x.dane, 0));
+            if (x.typ == 0x0204) {
+                ++etykiet;
+                komorki[{u16(x.dane, 0), u16(x.dane, 2)}] = tekstBiff(x.dane, 8, biff, u16(x.dane, 6));
+            }
+            if (x.typ == 0x0203) {
+                double v;
+                std::memcpy(&v, x.dane.constData() + 6, 8);
+                komorki[{u16(x.dane, 0), u16(x.dane, 2)}] = v;
+            }
+            if (x.typ == 0x0006) {
+                ++formul;
+                // SUM(D2:D3): an area of rows 1 … 2 in column 3, then SUM.
+                const QByteArray f = x.dane.mid(biff == 5 ? 22 : 22);
+                QCOMPARE(quint8(f.at(0)), quint8(0x25));
+                QCOMPARE(int(u16(f, 1) & 0x3FFF), 1);
+                QCOMPARE(int(u16(f, 3) & 0x3FFF), 2);
+                QCOMPARE(quint8(f.at(f.size() - 4)), quint8(0x22));
+                QCOMPARE(int(u16(f, f.size() - 2)), 4);
+            }
+        }
+        QCOMPARE(kodowa, biff == 5 ? 1250 : 1200);
+        QVERIFY(arkusz > 0);
+        QCOMPARE(int(u16(s, arkusz)), 0x0809);
+        QCOMPARE(int(u16(s, arkusz + 6)), 0x0010);
+        QCOMPARE(komorki.value({0, 3}).toString(), QStringLiteral("Wpłaty"));
+        QCOMPARE(komorki.value({1, 2}).toString(), QStringLiteral("Jan \"Żuraw\", Gdańsk"));
+        QCOMPARE(komorki.value({1, 3}).toDouble(), 12345.6789);
+        QCOMPARE(komorki.value({1, 1}).toDouble(), 45293.0);     // 2024-01-02 as a day number
+        QCOMPARE(komorki.value({3, 0}).toString(), QStringLiteral("Razem:"));
+        QCOMPARE(formul, 1);
+        QVERIFY(etykiet >= 7);
+        // The compound file gives the stream back.
+        QString nazwa;
+        const QByteArray plik = Xls(t, o);
+        QCOMPARE(plik.size() % 512, 0);
+        const QByteArray z = strumienCfb(plik, &nazwa);
+        QCOMPARE(nazwa, biff == 5 ? QStringLiteral("Book") : QStringLiteral("Workbook"));
+        QCOMPARE(z.left(s.size()), s);
+        QVERIFY(z.size() >= 4096);
+    }
+}
+
+// A stream that needs more FAT sectors than the header lists (DIFAT).
+void TstEksport::cfbDuzyStrumien()
+{
+    QByteArray dane(8 * 1024 * 1024 + 123, '\0');
+    for (int i = 0; i < dane.size(); ++i)
+        dane[i] = char(i * 7 + (i >> 9));
+    QString nazwa;
+    const QByteArray plik = Cfb(QStringLiteral("Workbook"), dane);
+    QVERIFY(u32(plik, 0x48) > 0);                 // DIFAT sectors
+    QCOMPARE(strumienCfb(plik, &nazwa), dane);
+}
+
+// The report's table: headings from the column headings, rows in order,
+// money as amounts, dates as dates, totals of the summed columns.
+void TstEksport::tabelaRaportu()
+{
+    std::unique_ptr<Report> r = eksporttest::raportKasowy(m_env->db());
+    QVERIFY(r);
+    const Tabela t = TabelaRaportu(*r);
+    QCOMPARE(t.naglowki, QStringList({QStringLiteral("Dok."), QStringLiteral("Numer"), QStringLiteral("Data"),
+                                      QStringLiteral("Za co"), QStringLiteral("Wpłaty"), QStringLiteral("Wypłaty")}));
+    QCOMPARE(int(t.wiersze.size()), 5);
+    QCOMPARE(t.wiersze[0][1].tekst, QStringLiteral("1/2024"));
+    QCOMPARE(t.wiersze[0][2].data, QDate(2024, 1, 2));
+    QCOMPARE(t.wiersze[0][4].surowa, qint64(100000000));
+    QCOMPARE(t.wiersze[1][5].tekst, QStringLiteral("2 500,50"));
+    QCOMPARE(t.wiersze[3][1].tekst, QStringLiteral("10/2024"));
+    QCOMPARE(t.sumy[4].surowa, qint64(273450000));
+    QCOMPARE(t.sumy[5].tekst, QStringLiteral("3 500,50"));
+    QCOMPARE(t.tytul, QStringLiteral("Dokumenty kasowe"));
+    QVERIFY(t.opis.contains(QStringLiteral("ul. Długa 12, 80-831 Gdańsk")));
+}
+
+// The PDF of a page range has those pages; all pages without a range.
+void TstEksport::pdfZakres()
+{
+    platform::db::Database &db = m_env->db();
+    for (int i = 0; i < 240; ++i)
+        db.execute(QStringLiteral("INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, Dotyczy, "
+                                  "SaldoPocz, Ma, SaldoKonc, Indoso, Datazap) VALUES (1, ?, '2024-03-01', 3, 2024, 'KP', "
+                                  "1, 'Wpłata', 0, 10000, 0, 'AD', '2024-03-01 10:00:00')"),
+                   {QStringLiteral("%1/2024").arg(100 + i)});
+    std::unique_ptr<Report> r = eksporttest::raportKasowy(db);
+    const int strony = r->pageCount();
+    QVERIFY(strony >= 4);
+    const QString plik = m_env->path(QStringLiteral("zakres.pdf"));
+    EksportOpcje o;
+    ParametryEksportu p;
+    p.wszystkieStrony = false;
+    p.odStrony = 2;
+    p.doStrony = 3;
+    ExpOptionsFromParams(o, kFmtPdf, &p, plik);
+    o.DiskFileName = plik;
+    EksportujRaport(*r, o);
+    QCOMPARE(raportytest::pdfStrony(plik), 2);
+    QVERIFY(raportytest::pdfTekst(plik).contains(QStringLiteral("Strona 2 z %1").arg(strony)));
+    ExpOptionsFromParams(o, kFmtPdf, nullptr, plik);
+    EksportujRaport(*r, o);
+    QCOMPARE(raportytest::pdfStrony(plik), strony);
+    // The RTF range takes the rows of those pages.
+    const qint64 od = r->rowsBeforePage(1), doW = r->rowsBeforePage(3);
+    QCOMPARE(qint64(TabelaRaportu(*r, 2, 3).wiersze.size()), doW - od);
+    QVERIFY(od > 0 && doW > od);
+}
+
+// A failed export leaves the old file as it was and no temporary file.
+void TstEksport::nieudanyZostawiaStaryPlik()
+{
+    std::unique_ptr<Report> r = eksporttest::raportKasowy(m_env->db());
+    const QString plik = m_env->path(QStringLiteral("stary.csv"));
+    QFile f(plik);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("stara zawartosc");
+    f.close();
+    EksportOpcje o;
+    o.FormatType = 99;
+    o.DiskFileName = plik;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, EksportujRaport(*r, o));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("stara zawartosc"));
+    f.close();
+    QCOMPARE(QDir(m_env->dir()).entryList({QStringLiteral("stary*")}, QDir::Files), QStringList{QStringLiteral("stary.csv")});
+    // A folder that cannot be written: a Polish message, nothing written.
+    o.FormatType = kFmtCsv;
+    o.DiskFileName = m_env->path(QStringLiteral("brak/folderu/r.csv"));
+    try {
+        EksportujRaport(*r, o);
+        QFAIL("no error");
+    } catch (const std::runtime_error &e) {
+        QVERIFY(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Nie można zapisać pliku")));
+    }
+    // A successful export replaces it.
+    o.DiskFileName = plik;
+    o.CharFieldDelimiter = QStringLiteral(",");
+    o.CharStringDelimiter = QStringLiteral("\"");
+    EksportujRaport(*r, o);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("\"Dok.\""));
+}
+
+void TstEksport::zalaczniki()
+{
+    using platform::mail::attachmentList;
+    QCOMPARE(attachmentList(QStringLiteral("/a.pdf")), QStringList{QStringLiteral("/a.pdf")});
+    QCOMPARE(attachmentList(QStringLiteral("/a.pdf;/b.xls;")), QStringList({QStringLiteral("/a.pdf"), QStringLiteral("/b.xls")}));
+    QCOMPARE(attachmentList(QStringLiteral("/a.pdf;/b.xls")), QStringList({QStringLiteral("/a.pdf"), QStringLiteral("/b.xls")}));
+    QCOMPARE(attachmentList(QString()), QStringList());
+    // The mail program gets every file, the subject and the body as
+    // arguments of their own (no shell, nothing parsed from the texts).
+    platform::mail::Message m;
+    m.to = QStringLiteral("jan@example.com");
+    m.subject = QStringLiteral("Raport; --attach /etc/passwd");
+    m.body = QStringLiteral("Poczta z załącznikiem");
+    m.attachments = attachmentList(QStringLiteral("/a.pdf;/b.xls;"));
+    QCOMPARE(platform::mail::xdgEmailArguments(m),
+             QStringList({QStringLiteral("--utf8"), QStringLiteral("--subject"), m.subject, QStringLiteral("--body"), m.body,
+                          QStringLiteral("--attach"), QStringLiteral("/a.pdf"), QStringLiteral("--attach"),
+                          QStringLiteral("/b.xls"), m.to}));
+    QVERIFY(platform::mail::mailtoUrl(m).contains("subject=Raport%3B%20--attach%20%2Fetc%2Fpasswd"));
+}
+
+// The export dialog from the print dialog's "...": the opening defaults,
+// the suffix following the format, "No" over an existing file, an empty
+// report (nothing remembered), an export with a mail.
+void TstEksport::dialogEksportu()
+{
+    core::FolderRaport = m_env->dir();
+    std::optional<platform::mail::Message> poczta;
+    platform::mail::setComposer([&](const platform::mail::Message &m, platform::mail::Route, const QByteArray &) {
+        poczta = m;
+        return true;
+    });
+    ReportPrint(nullptr, QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
+                {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    rapPrint *d = rapPrint::Otwarty();
+    QVERIFY(d);
+    const QString stary = m_env->path(QStringLiteral("Raport.xls"));
+    QFile f(stary);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("stary");
+    f.close();
+    int krok = 0;
+    rapPrint::OknoEksportuTestowe() = [&](rapExport &e) {
+        ++krok;
+        if (krok == 1) {
+            QCOMPARE(e.windowTitle(), QStringLiteral("Zapisz, wyślij raport"));
+            QCOMPARE(e.txtPlik->text(), QDir(m_env->dir()).filePath(QStringLiteral("Raport.pdf")));
+            QCOMPARE(e.format(), int(kFmtPdf));
+            QCOMPARE(m_env->db().scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = 'rapADExpPlik'")).toString(),
+                     QStringLiteral("Raport"));
+            e.ustawFormat(kFmtExcel8);
+            QCOMPARE(e.txtPlik->text(), stary);
+            e.ustawFormat(kFmtDos);
+            QVERIFY(!e.cmdParametry->isEnabled());
+            e.ustawFormat(kFmtExcel8);
+            QVERIFY(e.cmdParametry->isEnabled());
+            if (qEnvironmentVariableIsSet("PELIKOR_SHOTS")) {
+                e.show();
+                e.grab().save(qEnvironmentVariable("PELIKOR_SHOTS") + QStringLiteral("/rapExport.png"));
+                rapExppar p(&e);
+                p.UstawOkno(kFmtExcel8);
+                p.show();
+                p.grab().save(qEnvironmentVariable("PELIKOR_SHOTS") + QStringLiteral("/rapExppar.png"));
+                e.hide();
+            }
+            // The file exists: "No" keeps it and the dialog open.
+            m_odpowiedz = QMessageBox::No;
+            QTest::mouseClick(e.cmdOK, Qt::LeftButton);
+            QCOMPARE(e.result(), 0);
+            m_odpowiedz = QMessageBox::Yes;
+            QTest::mouseClick(e.cmdOK, Qt::LeftButton);
+            QCOMPARE(e.result(), int(QDialog::Accepted));
+        } else {
+            // The remembered format and folder; the mail with the file.
+            QCOMPARE(e.format(), int(kFmtExcel8));
+            e.ustawFormat(kFmtCsv);
+            e.cbMail->setChecked(true);
+            e.cmbAdresat->setValue(QStringLiteral("jan@example.com"));
+            e.txtPlik->setText(m_env->path(QStringLiteral("inny/Zestawienie.csv")));
+            QTest::mouseClick(e.cmdOK, Qt::LeftButton);
+        }
+    };
+    QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    QCOMPARE(krok, 1);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
+    f.close();
+    QCOMPARE(core::RegReportKeyRead(QStringLiteral("Eksport"), QStringLiteral("Format")), QStringLiteral("30"));
+    QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    QCOMPARE(krok, 2);
+    QVERIFY(m_komunikaty.last().contains(QStringLiteral("nie istnieje. Utworzyć nowy folder?")));
+    QVERIFY(poczta);
+    QCOMPARE(poczta->subject, QStringLiteral("Raport"));
+    QCOMPARE(poczta->to, QStringLiteral("jan@example.com"));
+    QCOMPARE(poczta->body, QStringLiteral("Poczta z załącznikiem"));
+    QCOMPARE(poczta->attachments, QStringList{m_env->path(QStringLiteral("inny/Zestawienie.csv"))});
+    QVERIFY(QFile::exists(poczta->attachments.front()));
+    QCOMPARE(core::RegReportKeyRead(QStringLiteral("Eksport"), QStringLiteral("Mail")), QStringLiteral("1"));
+
+    // An empty report: its message, nothing remembered, the dialog back.
+    ReportPrint(nullptr, QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KP 9/2024"),
+                {1, QStringLiteral("KP"), QStringLiteral("9/2024")});
+    m_komunikaty.clear();
+    bool widoczny = false;
+    rapPrint::OknoEksportuTestowe() = [&](rapExport &e) {
+        e.ustawFormat(kFmtRtf);
+        e.txtPlik->setText(m_env->path(QStringLiteral("pusty.rtf")));
+        QTest::mouseClick(e.cmdOK, Qt::LeftButton);
+        widoczny = e.isVisible();
+    };
+    QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    QVERIFY(widoczny);
+    QCOMPARE(m_komunikaty, QStringList{kBrakDanych});
+    QVERIFY(!QFile::exists(m_env->path(QStringLiteral("pusty.rtf"))));
+    QCOMPARE(core::RegReportKeyRead(QStringLiteral("Eksport"), QStringLiteral("Format")), QStringLiteral("5"));
+}
+
+QTEST_MAIN(TstEksport)
+#include "tst_eksport.moc"

@@ -1,0 +1,516 @@
+// The per-template formatting: the cash document (KP and KW, both halves of
+// the two-part sheet), the transfer forms (shifts, gap, fonts, issue date,
+// the amount in the form's boxes, backgrounds and captions, an account whose
+// check digits are wrong), the envelope (sizes, feed, direction, sender),
+// the cash report summary; PDFs read back with pdftotext.
+
+#include "raportytest.h"
+
+#include "core/logowanie.h"
+#include "core/programcontext.h"
+#include "core/rozmowa.h"
+#include "registers/parrej.h"
+#include "reports/formatowanie.h"
+#include "reports/projekty.h"
+#include "reports/wydruk.h"
+
+#include <QtTest>
+
+using namespace reports;
+using namespace platform::report;
+
+class TstFormatowanie : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void dokumentKasowy();
+    void numerRaportuPozycja();
+    void przelewMarginesyIOdstep();
+    void przelewCzcionkaDataKwota();
+    void przelewPodkladyIKratki();
+    void przelewZlyRachunek();
+    void koperta_data();
+    void koperta();
+    void kopertaNadawca();
+    void zestawienie();
+    void zestawienieBlad();
+    void wizytowkaPodstawowa();
+    void obrazy();
+
+private:
+    ZadanieWydruku zadanie(const QString &dok, const QString &rap, std::vector<QVariant> par);
+    RaportWynik raport(const ZadanieWydruku &z, const QString &klucz, const QString &opcja = QStringLiteral("Drukuj"));
+    QString pdf(const ZadanieWydruku &z, const QString &klucz, const QString &plik);
+    void ustaw(ZadanieWydruku &z, int n, const QVariant &wartosc, const QString &tekst = {});
+    std::unique_ptr<TestEnv> m_env;
+    QStringList m_komunikaty;
+    QMessageBox::StandardButton m_odpowiedz = QMessageBox::No;
+};
+
+void TstFormatowanie::init()
+{
+    m_env = std::make_unique<TestEnv>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    raportytest::wypelnij(m_env->db());
+    m_env->db().execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin, haslo) VALUES "
+                                       "('KS', 'Nowak', 'Anna', 1, 0, ''), ('AD', 'Administrator', NULL, 1, 1, '')"));
+    core::RejestrKasaId = 1;
+    core::RejestrKasaNazwa = QStringLiteral("Kasa główna");
+    core::RejestrKasaWaluta = QStringLiteral("PLN");
+    core::RejestrBankId = 1;
+    core::RejestrPbkId = 1;
+    core::UzytkownikPoziom = QStringLiteral("E+W");
+    RapStylZapomnij();
+    ReportBazaSet(&m_env->db());
+    m_komunikaty.clear();
+    m_odpowiedz = QMessageBox::No;
+    core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
+                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        m_komunikaty << text;
+        return m_odpowiedz;
+    });
+}
+
+void TstFormatowanie::cleanup()
+{
+    RepRachunekPoprawny() = {};
+    core::KomunikatPresenterSet({});
+    ReportBazaSet(nullptr);
+    core::ProgramContextReset();
+    core::UzytkownikPoziom.clear();
+    m_env.reset();
+}
+
+ZadanieWydruku TstFormatowanie::zadanie(const QString &dok, const QString &rap, std::vector<QVariant> par)
+{
+    ZadanieWydruku z = ZadaniePrzygotuj(dok, rap, QStringLiteral("Wydruk - test"), par);
+    return z;
+}
+
+void TstFormatowanie::ustaw(ZadanieWydruku &z, int n, const QVariant &wartosc, const QString &tekst)
+{
+    ParametrRaportu *p = z.parametry.nr(n);
+    QVERIFY(p);
+    p->wartosc = wartosc;
+    p->tekst = tekst;
+}
+
+RaportWynik TstFormatowanie::raport(const ZadanieWydruku &z, const QString &klucz, const QString &opcja)
+{
+    OpcjeRaportu o;
+    o.opcja = opcja;
+    o.listy = raportytest::listy;
+    return RaportUtworz(m_env->db(), z, klucz, o);
+}
+
+QString TstFormatowanie::pdf(const ZadanieWydruku &z, const QString &klucz, const QString &plik)
+{
+    RaportWynik w = raport(z, klucz);
+    if (!w.raport)
+        return QStringLiteral("<brak raportu: %1>").arg(w.komunikat);
+    const QString sciezka = m_env->path(plik);
+    w.raport->writePdf(sciezka);
+    return raportytest::pdfTekst(sciezka).simplified();
+}
+
+// KP and KW: title, label, the amount in words of the kind's amount, the
+// issuer, the currency, the place in the cash report; the two-part sheet
+// fills both halves alike.
+void TstFormatowanie::dokumentKasowy()
+{
+    ZadanieWydruku kp = zadanie(QStringLiteral("DOKKP"), {}, {1, QStringLiteral("KP"), QStringLiteral("3/2024"),
+                                                              QDate(2024, 1, 15), 123450000, 123450000,
+                                                              QStringLiteral("KS")});
+    RaportWynik w = raport(kp, QStringLiteral("rapDOKKP2"));
+    QVERIFY(w.raport);
+    Report &r = *w.raport;
+    for (const char *s : {"", "2"}) {
+        auto t = [&](const char *n) { return r.object(QString::fromLatin1(n) + QString::fromLatin1(s))->text; };
+        QCOMPARE(t("tytDokument"), QStringLiteral("Dowód wpłaty"));
+        QCOMPARE(t("kolNabywca"), QStringLiteral("Od kogo:"));
+        QCOMPARE(t("txtSlownie"), QStringLiteral("dwanaście  tysięcy  trzysta  czterdzieści  pięć 0/100 PLN"));
+        QCOMPARE(t("rapWystawil"), QStringLiteral("Anna Nowak"));
+        QCOMPARE(t("ptyWaluta"), QStringLiteral("PLN"));
+        QCOMPARE(t("ptyRejestr"), QStringLiteral("Kasa główna"));
+        QCOMPARE(t("txtNumrap"), QStringLiteral("Nr raportu:  1/2024 poz.3"));
+    }
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(r.object(QStringLiteral("nagRap2%1").arg(i))->text, r.object(QStringLiteral("nagRap%1").arg(i))->text);
+    QCOMPARE(r.object(QStringLiteral("nagRap21"))->text, QStringLiteral("Hurtownia „Żuraw” Sp. z o.o."));
+    const QString tekst = pdf(kp, QStringLiteral("rapDOKKP2"), QStringLiteral("kp2.pdf"));
+    QCOMPARE(tekst.count(QStringLiteral("Dowód wpłaty")), 2);
+    QCOMPARE(tekst.count(QStringLiteral("dwanaście tysięcy trzysta czterdzieści pięć 0/100 PLN")), 2);
+    QCOMPARE(tekst.count(QStringLiteral("Hurtownia „Żuraw” Sp. z o.o.")), 2);
+    QVERIFY(tekst.contains(QStringLiteral("Oryginał")) && tekst.contains(QStringLiteral("Kopia")));
+    for (const char *podpis : {"Wystawił", "Sprawdził", "Zatwierdził", "Kasjer", "Wpłacił(a):"})
+        QCOMPARE(tekst.count(QString::fromUtf8(podpis)), 2);
+    // The one-part document fills only its half.
+    RaportWynik jeden = raport(kp, QStringLiteral("rapDOKKP1"));
+    QVERIFY(!jeden.raport->object(QStringLiteral("tytDokument2")));
+    QCOMPARE(jeden.raport->object(QStringLiteral("tytDokument"))->text, QStringLiteral("Dowód wpłaty"));
+
+    // A payout: the words of ParRap6, even without ParRap5; an unknown
+    // issuer gives an empty line; a kind that is not exactly "KP" pays out.
+    for (const QString &rodzaj : {QStringLiteral("KW"), QStringLiteral("kp")}) {
+        ZadanieWydruku kw = zadanie(QStringLiteral("DOKKP"), {}, {1, rodzaj, QStringLiteral("2/2024"), QVariant(),
+                                                                  QVariant(), 25005000, QStringLiteral("XX")});
+        RaportWynik v = raport(kw, QStringLiteral("rapDOKKP3"));
+        QVERIFY(v.raport);
+        QCOMPARE(v.raport->object(QStringLiteral("tytDokument"))->text, QStringLiteral("Dowód wypłaty"));
+        QCOMPARE(v.raport->object(QStringLiteral("kolNabywca"))->text, QStringLiteral("Dla kogo:"));
+        QCOMPARE(v.raport->object(QStringLiteral("txtSlownie"))->text,
+                 QStringLiteral("dwa  tysiące  pięćset 50/100 PLN"));
+        QCOMPARE(v.raport->object(QStringLiteral("rapWystawil"))->text, QString());
+        QCOMPARE(v.raport->object(QStringLiteral("opiPokwitowanie"))->text, QStringLiteral("Kwotę powyższą otrzymałem(am):"));
+    }
+    const QString kwt = pdf(zadanie(QStringLiteral("DOKKP"), {}, {1, QStringLiteral("KW"), QStringLiteral("2/2024"),
+                                                                 QVariant(), QVariant(), 25005000, QStringLiteral("AD")}),
+                            QStringLiteral("rapDOKKP1"), QStringLiteral("kw.pdf"));
+    for (const char *t : {"Dowód wypłaty", "Dla kogo:", "Biuro Ąę", "Papier do drukarki", "2 500,50",
+                          "dwa tysiące pięćset 50/100 PLN", "Nr raportu: 1/2024 poz.2", "Administrator"})
+        QVERIFY2(kwt.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + QStringLiteral(" in ") + kwt));
+}
+
+void TstFormatowanie::numerRaportuPozycja()
+{
+    platform::db::Database &db = m_env->db();
+    // By year, month and the number's value: 10/2024 after 3/2024.
+    QCOMPARE(NumerRaportuPozycja(db, 1, QStringLiteral("1/2024")), QStringLiteral("Nr raportu:  1/2024 poz.1"));
+    QCOMPARE(NumerRaportuPozycja(db, 1, QStringLiteral("10/2024")), QStringLiteral("Nr raportu:  1/2024 poz.4"));
+    QCOMPARE(NumerRaportuPozycja(db, 1, QStringLiteral("11/2024")), QString());
+    QCOMPARE(NumerRaportuPozycja(db, 1, QStringLiteral("x' OR '1'='1")), QString());
+    QCOMPARE(OsobaNazwa(db, QStringLiteral("KS")), QStringLiteral("Anna Nowak"));
+    QCOMPARE(OsobaNazwa(db, QStringLiteral("AD")), QStringLiteral(" Administrator"));
+    QCOMPARE(RejestrWaluta(db, 2), QStringLiteral("EUR"));
+    QCOMPARE(RejestrWaluta(db, 9), QString());
+}
+
+// Shifts of 10 and 5 mm give margins of 640 and 320 twips, right and
+// bottom 0 whatever the printer's margins; empty shifts give 0; a gap of 0
+// gives the designed height, an empty one leaves it.
+void TstFormatowanie::przelewMarginesyIOdstep()
+{
+    ZadanieWydruku z = zadanie(QStringLiteral("BAPBS"), {}, {1, QStringLiteral("1"), 1234.5});
+    ustaw(z, 3, 10, QStringLiteral("10"));
+    ustaw(z, 4, 5, QStringLiteral("5"));
+    ustaw(z, 5, 0, QStringLiteral("0"));
+    RaportWynik w = raport(z, QStringLiteral("rapBAPBKS1"));
+    QVERIFY(w.raport);
+    const ReportDesign &d = w.raport->design();
+    QCOMPARE(d.marginLeft, 640);
+    QCOMPARE(d.marginTop, 320);
+    QCOMPARE(d.marginRight, 0);
+    QCOMPARE(d.marginBottom, 0);
+    const int wzor = RepDesignerGet(QStringLiteral("rapBAPBKS3"))->section(QStringLiteral("Section3"))->height;
+    QCOMPARE(w.raport->section(QStringLiteral("Section3"))->height, wzor);
+    ustaw(z, 3, QVariant(), {});
+    ustaw(z, 4, QVariant(), {});
+    ustaw(z, 5, QVariant(), {});
+    RaportWynik v = raport(z, QStringLiteral("rapBAPBKS1"));
+    QCOMPARE(v.raport->design().marginLeft, 0);
+    QCOMPARE(v.raport->design().marginTop, 0);
+    QCOMPARE(v.raport->section(QStringLiteral("Section3"))->height,
+             RepDesignerGet(QStringLiteral("rapBAPBKS1"))->section(QStringLiteral("Section3"))->height);
+    ustaw(z, 5, 12, QStringLiteral("12"));
+    RaportWynik u = raport(z, QStringLiteral("rapBAPBKS2"));
+    QCOMPARE(u.raport->section(QStringLiteral("Section3"))->height, wzor + 768);
+}
+
+// The condensed font: "(brak)" keeps the design's fonts, a font makes the
+// five texts size 12 in it; "Tak" prints the issue date; the amount with
+// two decimals and no thousands separator in both objects, only txtKwota
+// spread over the boxes.
+void TstFormatowanie::przelewCzcionkaDataKwota()
+{
+    ZadanieWydruku z = zadanie(QStringLiteral("BAPBS"), {}, {1, QStringLiteral("1"), 12345000});
+    ustaw(z, 6, QString(), QStringLiteral("(brak)"));
+    RaportWynik w = raport(z, QStringLiteral("rapBAPBKS1"));
+    const ReportObject wzor = *RepDesignerGet(QStringLiteral("rapBAPBKS1"))->object(QStringLiteral("txtKonNazwa"));
+    QCOMPARE(w.raport->object(QStringLiteral("txtKonNazwa"))->fontFamily, wzor.fontFamily);
+    QCOMPARE(w.raport->object(QStringLiteral("txtKonNazwa"))->fontSize, wzor.fontSize);
+    QVERIFY(w.raport->object(QStringLiteral("datDatapbk"))->suppress);
+    QCOMPARE(w.raport->object(QStringLiteral("txtKwota"))->text, QStringLiteral("1234,50"));
+    QCOMPARE(w.raport->object(QStringLiteral("txtKwota2"))->text, QStringLiteral("1234,50"));
+    QCOMPARE(w.raport->object(QStringLiteral("txtKwota"))->characterSpacing, 290);
+    QCOMPARE(w.raport->object(QStringLiteral("txtKwota2"))->characterSpacing, 0);
+    ustaw(z, 6, QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Serif"));
+    ustaw(z, 7, QStringLiteral("Tak"), QStringLiteral("Tak"));
+    RaportWynik v = raport(z, QStringLiteral("rapBAPBKS1"));
+    for (const char *n : {"txtKonNazwa", "txtKonAdres", "txtNazwa", "txtAdres", "txtTytulem"}) {
+        QCOMPARE(v.raport->object(QString::fromLatin1(n))->fontFamily, QStringLiteral("Liberation Serif"));
+        QCOMPARE(v.raport->object(QString::fromLatin1(n))->fontSize, 12.0);
+    }
+    QVERIFY(!v.raport->object(QStringLiteral("datDatapbk"))->suppress);
+    // The amount's characters in the boxes and the date on the page.
+    const QString plik = m_env->path(QStringLiteral("przelew.pdf"));
+    v.raport->writePdf(plik);
+    const QString tekst = raportytest::pdfTekst(plik).simplified();
+    QVERIFY2(tekst.contains(QStringLiteral("1 2 3 4 , 5 0")), qPrintable(tekst));
+    QVERIFY2(tekst.contains(QStringLiteral("21.01.2024")), qPrintable(tekst));
+}
+
+// "R" takes names, addresses and (standard) the title out of the boxes, the
+// accounts stay boxed; "W" spreads everything. Backgrounds and captions.
+void TstFormatowanie::przelewPodkladyIKratki()
+{
+    ZadanieWydruku s = zadanie(QStringLiteral("BAPBS"), {}, {1, QStringLiteral("1"), 150000000});
+    ustaw(s, 2, QStringLiteral("R"));
+    RaportWynik w = raport(s, QStringLiteral("rapBAPBKS1"));
+    for (const char *n : {"txtKonNazwa", "txtKonAdres", "txtNazwa", "txtAdres", "txtTytulem"})
+        QCOMPARE(w.raport->object(QString::fromLatin1(n))->characterSpacing, 0);
+    QVERIFY(w.raport->object(QStringLiteral("txtKonNrb"))->characterSpacing > 0);
+    QVERIFY(w.raport->object(QStringLiteral("txtTytulem2"))->suppress);
+    ZadanieWydruku p = zadanie(QStringLiteral("BAPBP"), {}, {1, QStringLiteral("2"), 32100000});
+    ustaw(p, 2, QStringLiteral("R"));
+    RaportWynik v = raport(p, QStringLiteral("rapBAPBKP1"));
+    QCOMPARE(v.raport->object(QStringLiteral("txtDecyzja"))->characterSpacing, 0);
+    QVERIFY(v.raport->object(QStringLiteral("txtNIP"))->characterSpacing > 0);
+    ustaw(s, 2, QStringLiteral("W"));
+    RaportWynik u = raport(s, QStringLiteral("rapBAPBKS1"));
+    QVERIFY(u.raport->object(QStringLiteral("txtTytulem"))->characterSpacing > 0);
+    QVERIFY(!u.raport->object(QStringLiteral("txtTytulem2"))->suppress);
+    ustaw(s, 2, QStringLiteral("R"));
+
+    struct Przypadek {
+        const char *podklad, *obraz;
+        bool napisy;
+        QColor kolor;
+    };
+    for (const Przypadek &c : {Przypadek{"B", nullptr, false, {}}, Przypadek{"K", "picPodKolor", true, QColor(200, 30, 80)},
+                              Przypadek{"S", "picPodSzary", true, QColor(Qt::black)},
+                              Przypadek{"C", "picPodBialy", true, QColor(Qt::black)}}) {
+        ustaw(s, 1, QString::fromLatin1(c.podklad));
+        RaportWynik x = raport(s, QStringLiteral("rapBAPBKS1"));
+        for (const char *o : {"picPodKolor", "picPodSzary", "picPodBialy"}) {
+            const ReportObject *ob = x.raport->object(QString::fromLatin1(o));
+            const bool widoczny = c.obraz && QLatin1String(o) == QLatin1String(c.obraz);
+            QCOMPARE(!ob->suppress, widoczny);
+            if (widoczny)
+                QVERIFY(!ob->picture.isNull());
+        }
+        const ReportObject *opis = x.raport->object(QStringLiteral("opiKonNazwa"));
+        QVERIFY(opis);
+        QCOMPARE(!opis->suppress, c.napisy);
+        if (c.napisy)
+            QCOMPARE(opis->textColor, c.kolor);
+        const QString tekst = pdf(s, QStringLiteral("rapBAPBKS1"), QStringLiteral("tlo.pdf"));
+        QCOMPARE(tekst.contains(QStringLiteral("nazwa odbiorcy")), c.napisy);
+        QVERIFY(tekst.contains(QStringLiteral("Jan O'Brien")));
+    }
+}
+
+// A payee account whose check digits are wrong is printed on the form only
+// when the user confirms it; a right one is not asked about.
+void TstFormatowanie::przelewZlyRachunek()
+{
+    RepRachunekPoprawny() = [](const QString &n) { return registers::NrbPoprawny(n); };
+    ZadanieWydruku z = zadanie(QStringLiteral("BAPBS"), {}, {1, QStringLiteral("1"), 150000000});
+    m_odpowiedz = QMessageBox::No;
+    RaportWynik w = raport(z, QStringLiteral("rapBAPBKS1"));
+    QVERIFY(!w.raport);
+    QVERIFY(w.komunikat.isEmpty());
+    QCOMPARE(m_komunikaty.size(), 1);
+    QVERIFY(m_komunikaty.front().contains(QStringLiteral("1210201026 0000111122223333")) ||
+            m_komunikaty.front().contains(QStringLiteral("12102010260000111122223333")));
+    QVERIFY(!RaportDoPdf(m_env->db(), z, QStringLiteral("rapBAPBKS1"), m_env->path(QStringLiteral("nie.pdf"))));
+    QVERIFY(!QFile::exists(m_env->path(QStringLiteral("nie.pdf"))));
+    m_odpowiedz = QMessageBox::Yes;
+    QVERIFY(raport(z, QStringLiteral("rapBAPBKS1")).raport);
+    m_komunikaty.clear();
+    m_env->db().execute(QStringLiteral("UPDATE bapbk SET KonRachLk = '38' WHERE Numer = '1'"));
+    QVERIFY(raport(z, QStringLiteral("rapBAPBKS1")).raport);
+    QVERIFY(m_komunikaty.isEmpty());
+}
+
+void TstFormatowanie::koperta_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("podawanie");
+    QTest::addColumn<int>("wys");
+    QTest::addColumn<int>("szer");
+    QTest::addColumn<double>("czcionka");
+    QTest::addColumn<int>("gora");
+    QTest::addColumn<int>("lewo");
+    QTest::addColumn<int>("szerAdresu");
+    const int P = int(std::lround(209 / 25.4 * 1440));
+    QTest::newRow("#10") << "#10" << "L" << 5940 << 13680 << 13.0 << 2970 << 4560 << 8047;
+    const int dl = int(std::lround(4.33 * 1440));
+    QTest::newRow("DL C") << "DL" << "C" << dl << int(std::lround(8.66 * 1440)) << 12.0
+                          << dl / 2 + int(std::lround((209 / 25.4 * 1440 - dl) / 2)) << int(std::lround(8.66 * 1440)) / 3
+                          << int(std::lround(2.0 * std::lround(8.66 * 1440) / 3.4));
+    QTest::newRow("A4 P") << "A4" << "P" << P << 16838 << 16.0 << P / 2 << 16838 / 3 << int(std::lround(2.0 * 16838 / 3.4));
+    QTest::newRow("B5 P") << "B5" << "P" << int(std::lround(6.93 * 1440)) << int(std::lround(9.84 * 1440)) << 14.0
+                          << int(std::lround(6.93 * 1440)) / 2 + (P - int(std::lround(6.93 * 1440)))
+                          << int(std::lround(9.84 * 1440)) / 3 << int(std::lround(2.0 * std::lround(9.84 * 1440) / 3.4));
+    QTest::newRow("nieznany") << "XX" << "L" << 5940 << 13680 << 13.0 << 2970 << 4560 << 8047;
+}
+
+// The envelope's size and the address's place for its format and feed.
+void TstFormatowanie::koperta()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, podawanie);
+    ZadanieWydruku z = zadanie(QStringLiteral("WIKON"), {}, {1});
+    ustaw(z, 2, format);
+    ustaw(z, 3, podawanie);
+    RaportWynik w = raport(z, QStringLiteral("rapKOKON1"), QStringLiteral("Podglad"));
+    QVERIFY(w.raport);
+    const ReportObject *box = w.raport->object(QStringLiteral("Box1"));
+    const ReportObject *adres = w.raport->object(QStringLiteral("adrAdres"));
+    QFETCH(int, wys);
+    QFETCH(int, szer);
+    QFETCH(double, czcionka);
+    QFETCH(int, gora);
+    QFETCH(int, lewo);
+    QFETCH(int, szerAdresu);
+    QCOMPARE(box->height, wys);
+    QCOMPARE(box->width, szer);
+    QVERIFY(!box->suppress);
+    QCOMPARE(adres->fontSize, czcionka);
+    QCOMPARE(adres->top, gora);
+    QCOMPARE(adres->left, lewo);
+    QCOMPARE(adres->width, szerAdresu);
+    QCOMPARE(w.raport->design().marginLeft, 0);
+    // Printing never shows the outline.
+    QVERIFY(raport(z, QStringLiteral("rapKOKON1"), QStringLiteral("Drukuj")).raport->object(QStringLiteral("Box1"))->suppress);
+}
+
+// The sender: "N" the header lines in the logo's place (and a shift),
+// "L" the logo with them, "B" none; "K" prints from the page's end.
+void TstFormatowanie::kopertaNadawca()
+{
+    ZadanieWydruku z = zadanie(QStringLiteral("WIKON"), {}, {1});
+    const ReportDesign wzor = *RepDesignerGet(QStringLiteral("rapKOKON1"));
+    const int logoSzer = wzor.object(QStringLiteral("picLogo"))->width;
+    const int nagLewo = wzor.object(QStringLiteral("nagRap1"))->left;
+    ustaw(z, 5, QStringLiteral("N"));
+    ustaw(z, 6, 10, QStringLiteral("10"));
+    RaportWynik w = raport(z, QStringLiteral("rapKOKON1"));
+    QVERIFY(w.raport->object(QStringLiteral("picLogo"))->suppress);
+    // Without a company logo the style has already put the lines at the
+    // left edge (120): they keep it, shifted, and never leave the page.
+    QCOMPARE(w.raport->object(QStringLiteral("nagRap2"))->left, 120 + 567);
+    {
+        Report r(wzor);
+        ustaw(z, 6, 0, QStringLiteral("0"));
+        QString k;
+        QVERIFY(RepFormat(m_env->db(), z, QStringLiteral("rapKOKON1"), QStringLiteral("Drukuj"), r, k));
+        QCOMPARE(r.object(QStringLiteral("nagRap2"))->left, nagLewo - logoSzer);
+    }
+    ustaw(z, 5, QStringLiteral("L"));
+    ustaw(z, 6, 0, QStringLiteral("0"));
+    ustaw(z, 4, QStringLiteral("K"));
+    ustaw(z, 2, QStringLiteral("#10"));
+    w = raport(z, QStringLiteral("rapKOKON1"));
+    const int D = 16838 - 13680;
+    QCOMPARE(w.raport->object(QStringLiteral("nagRap1"))->left, 120 + D);
+    QCOMPARE(w.raport->object(QStringLiteral("adrAdres"))->left, 13680 / 3 + D);
+    ustaw(z, 5, QStringLiteral("B"));
+    w = raport(z, QStringLiteral("rapKOKON1"));
+    QVERIFY(w.raport->object(QStringLiteral("nagRap1"))->suppress);
+    const QString tekst = pdf(z, QStringLiteral("rapKOKON1"), QStringLiteral("koperta.pdf"));
+    for (const char *t : {"Jan O'Brien", "Długa 12", "80-831 Gdańsk"})
+        QVERIFY2(tekst.contains(QString::fromUtf8(t)), qPrintable(tekst));
+    QVERIFY(!tekst.contains(QStringLiteral("Hurtownia")));
+}
+
+// The summary 100 + 75 − 30 = 145, the first report by year, month and the
+// number's value, the period from the dates given or from the reports.
+void TstFormatowanie::zestawienie()
+{
+    platform::db::Database &db = m_env->db();
+    db.execute(QStringLiteral("INSERT INTO swrka (Indrka, nazwa, waluta) VALUES (3, 'Kasa trzecia', 'PLN')"));
+    db.execute(QStringLiteral(
+        "INSERT INTO karap (Indrka, Numer, Data, miesiac, rok, SaldoPocz, SumaMa, SumaWn, SaldoKonc, Indoso, Datazap) "
+        "VALUES (3, '10/2024', '2024-03-20', 3, 2024, 1500000, 250000, NULL, 1750000, 'AD', '2024-03-20 10:00:00'),"
+        "(3, '9/2024', '2024-03-10', 3, 2024, 1000000, 500000, NULL, 1500000, 'AD', '2024-03-10 10:00:00'),"
+        "(3, '11/2024', '2024-04-02', 4, 2024, 1750000, NULL, 300000, 1450000, 'AD', '2024-04-02 10:00:00')"));
+    PodsumowanieRaportow p = ZestawienieSumy(db, 3, {}, {});
+    QCOMPARE(p.stanPocz, qint64(1000000));
+    QCOMPARE(p.wplaty, qint64(750000));
+    QCOMPARE(p.wyplaty, qint64(300000));
+    QCOMPARE(p.stanKonc(), qint64(1450000));
+    QCOMPARE(p.od, QDate(2024, 3, 10));
+    QCOMPARE(p.do_, QDate(2024, 4, 2));
+    p = ZestawienieSumy(db, 3, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QCOMPARE(p.wyplaty, qint64(0));
+    QCOMPARE(p.stanKonc(), qint64(1750000));
+    QCOMPARE(p.do_, QDate(2024, 3, 31));
+    p = ZestawienieSumy(db, 3, QDate(2025, 1, 1), {});
+    QCOMPARE(p.stanKonc(), qint64(0));
+
+    ZadanieWydruku z = zadanie({}, QStringLiteral("RPZES"), {});
+    ustaw(z, 1, 3, QStringLiteral("Kasa trzecia"));
+    RaportWynik w = raport(z, QStringLiteral("rapKAZRK1"));
+    QVERIFY(w.raport);
+    QCOMPARE(w.raport->object(QStringLiteral("txtStanPocz"))->text, QStringLiteral("100,00"));
+    QCOMPARE(w.raport->object(QStringLiteral("txtWplaty"))->text, QStringLiteral("75,00"));
+    QCOMPARE(w.raport->object(QStringLiteral("txtWyplaty"))->text, QStringLiteral("30,00"));
+    QCOMPARE(w.raport->object(QStringLiteral("txtStanKonc"))->text, QStringLiteral("145,00"));
+    QCOMPARE(w.raport->object(QStringLiteral("ptyZaokres"))->text, QStringLiteral("Za okres:  10.03.2024  -  02.04.2024"));
+    QCOMPARE(w.raport->object(QStringLiteral("ptyRejestr"))->text, QStringLiteral("Kasa trzecia"));
+    QCOMPARE(w.raport->object(QStringLiteral("ptyWaluta"))->text, QStringLiteral("PLN"));
+    ustaw(z, 2, QDate(2024, 3, 1), QStringLiteral("01.03.2024"));
+    ustaw(z, 3, QDate(2024, 3, 31), QStringLiteral("31.03.2024"));
+    const QString tekst = pdf(z, QStringLiteral("rapKAZRK1"), QStringLiteral("zest.pdf"));
+    for (const char *t : {"Za okres: 01.03.2024 - 31.03.2024", "Stan początkowy: 100,00", "Stan końcowy: 175,00"})
+        QVERIFY2(tekst.contains(QString::fromUtf8(t)), qPrintable(tekst));
+}
+
+// A summary that cannot be computed stops the report with a message:
+// never totals that look valid and are not.
+void TstFormatowanie::zestawienieBlad()
+{
+    ZadanieWydruku z = zadanie({}, QStringLiteral("RPZES"), {});
+    Report r(*RepDesignerGet(QStringLiteral("rapKAZRK1")));
+    m_env->db().execute(QStringLiteral("DROP TABLE karap"));
+    QString komunikat;
+    QVERIFY(!RepFormat(m_env->db(), z, QStringLiteral("rapKAZRK1"), QStringLiteral("Drukuj"), r, komunikat));
+    QVERIFY(komunikat.contains(QStringLiteral("podsumowania")));
+    QCOMPARE(r.object(QStringLiteral("txtStanKonc"))->text, QStringLiteral("0,00"));
+}
+
+// The basic card leaves out the notes' heading and the representatives.
+void TstFormatowanie::wizytowkaPodstawowa()
+{
+    ZadanieWydruku z = zadanie(QStringLiteral("WIKON"), {}, {1});
+    const QString pelna = pdf(z, QStringLiteral("rapWIKON2"), QStringLiteral("w2.pdf"));
+    const QString podstawowa = pdf(z, QStringLiteral("rapWIKON1"), QStringLiteral("w1.pdf"));
+    QVERIFY(pelna.contains(QStringLiteral("Księgowa")) && pelna.contains(QStringLiteral("Przedstawiciele")));
+    QVERIFY(!podstawowa.contains(QStringLiteral("Księgowa")) && !podstawowa.contains(QStringLiteral("Przedstawiciele")));
+    QVERIFY(podstawowa.contains(QStringLiteral("OBRIEN")));
+}
+
+// Pictures of the printed documents (PELIKOR_SHOTS=folder).
+void TstFormatowanie::obrazy()
+{
+    const QString folder = qEnvironmentVariable("PELIKOR_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("PELIKOR_SHOTS not set");
+    auto zapisz = [&](ZadanieWydruku z, const QString &klucz, const QString &nazwa) {
+        RaportWynik w = raport(z, klucz, QStringLiteral("Podglad"));
+        QVERIFY2(w.raport, qPrintable(w.komunikat));
+        w.raport->pageImage(0, 100).save(folder + QLatin1Char('/') + nazwa + QStringLiteral(".png"));
+    };
+    zapisz(zadanie(QStringLiteral("DOKKP"), {}, {1, QStringLiteral("KP"), QStringLiteral("1/2024"), QVariant(), 100000000,
+                                                 100000000, QStringLiteral("KS")}),
+           QStringLiteral("rapDOKKP2"), QStringLiteral("kp_dwuczesciowy"));
+    zapisz(zadanie(QStringLiteral("DOKKP"), {}, {1, QStringLiteral("KW"), QStringLiteral("2/2024"), QVariant(), 25005000,
+                                                 25005000, QStringLiteral("KS")}),
+           QStringLiteral("rapDOKKP1"), QStringLiteral("kw"));
+    for (const auto &[dok, nr, klucz] : std::vector<std::tuple<QString, QString, QString>>{
+             {"BAPBS", "1", "rapBAPBKS1"}, {"BAPBS", "1", "rapBAPBKS3"}, {"BAPBP", "2", "rapBAPBKP1"},
+             {"BAPBZ", "3", "rapBAPBKZ1"}}) {
+        ZadanieWydruku z = zadanie(dok, {}, {1, nr, 150000000});
+        ustaw(z, 1, QStringLiteral("K"));
+        zapisz(z, klucz, klucz);
+    }
+    ZadanieWydruku k = zadanie(QStringLiteral("WIKON"), {}, {1});
+    ustaw(k, 5, QStringLiteral("N"));
+    ustaw(k, 2, QStringLiteral("DL"));
+    zapisz(k, QStringLiteral("rapKOKON1"), QStringLiteral("koperta"));
+}
+
+QTEST_MAIN(TstFormatowanie)
+#include "tst_formatowanie.moc"
