@@ -19,8 +19,6 @@
 #include "platform/controls/wolcombo.h"
 #include "registers/forms/polecenia.h"
 #include "admin/polecenia_admin.h"
-#include "registers/parrej.h"
-#include "reports/formatowanie.h"
 #include "reports/polecenia_raporty.h"
 #include "reports/rapPrint.h"
 #include "main_window/drukowanie.h"
@@ -584,8 +582,6 @@ void mdiMenu::bindDefaultCommands()
     setCommand(QStringLiteral("mnuRSDrukuj"), drukuj);
     // The contractor picker of the print dialog's "Kontrahent" parameter.
     reports::RepParamClickKontrahent() = [](QWidget *dialog) { dictionaries::dajSWKON::Pokaz(dialog); };
-    // Transfers go on a bank's form only with an account that passes its check.
-    reports::RepRachunekPoprawny() = [](const QString &numer) { return registers::NrbPoprawny(numer); };
     setCommand(QStringLiteral("mnuOknoKaskada"), [this] { m_mdi->cascadeSubWindows(); });
     auto tile = [this](bool sideBySide) {
         QList<QMdiSubWindow *> subs;

@@ -1,6 +1,7 @@
 #include "reports/formatowanie.h"
 
 #include "core/logowanie.h"
+#include "core/rachunki.h"
 #include "core/programcontext.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
@@ -94,6 +95,8 @@ std::optional<Money> kwota(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return std::nullopt;
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
         return Money::fromRaw(qint64(std::llround(v.toDouble() * 10000.0)));
     if (v.typeId() == QMetaType::QString) {
@@ -149,25 +152,23 @@ bool przelew(platform::db::Database &, const ZadanieWydruku &z, const QString &k
 {
     // An account whose check digits are wrong goes on a bank's form only
     // when the user says so.
-    if (RepRachunekPoprawny()) {
-        QString konto;
-        bool jeden = false;
-        r.forEachRow([&](const CurrentRow &w) {
-            if (jeden)
-                return;
-            jeden = true;
-            konto = w.value(QStringLiteral("KonNrb")).toString();
-        });
-        if (!RepRachunekPoprawny()(konto)) {
-            const QString pytanie = QStringLiteral("Numer rachunku odbiorcy \"") + konto.simplified()
-                                    + QStringLiteral("\" jest nieprawidłowy (cyfry kontrolne się nie zgadzają). "
-                                                     "Bank może odrzucić taki przelew.\n\nCzy mimo to wydrukować przelew?");
-            if (core::Komunikat(nullptr, QMessageBox::Warning, QStringLiteral("Wydruk przelewu"), pytanie,
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                != QMessageBox::Yes) {
-                komunikat.clear();
-                return false;
-            }
+    QString konto;
+    bool jeden = false;
+    r.forEachRow([&](const CurrentRow &w) {
+        if (jeden)
+            return;
+        jeden = true;
+        konto = w.value(QStringLiteral("KonNrb")).toString();
+    });
+    if (!core::NrbPoprawny(konto)) {
+        const QString pytanie = QStringLiteral("Numer rachunku odbiorcy \"") + konto.simplified()
+                                + QStringLiteral("\" jest nieprawidłowy (cyfry kontrolne się nie zgadzają). "
+                                                 "Bank może odrzucić taki przelew.\n\nCzy mimo to wydrukować przelew?");
+        if (core::Komunikat(nullptr, QMessageBox::Warning, QStringLiteral("Wydruk przelewu"), pytanie,
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes) {
+            komunikat.clear();
+            return false;
         }
     }
     ReportDesign &d = r.design();
@@ -341,12 +342,6 @@ void koperta(const ZadanieWydruku &z, const QString &opcja, Report &r)
 }
 
 } // namespace
-
-std::function<bool(const QString &)> &RepRachunekPoprawny()
-{
-    static std::function<bool(const QString &)> f;
-    return f;
-}
 
 std::optional<FormatKoperty> KopertaFormat(const QString &w)
 {

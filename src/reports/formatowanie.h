@@ -50,10 +50,6 @@ struct PodsumowanieRaportow {
 };
 PodsumowanieRaportow ZestawienieSumy(platform::db::Database &db, qint64 indrka, const QDate &od, const QDate &doDnia);
 
-// The check of a transfer's account number (26 digits with valid check
-// digits), given by the layer that owns it; unset: no check.
-std::function<bool(const QString &)> &RepRachunekPoprawny();
-
 // The envelope formats: height and width in twips, the address font size.
 struct FormatKoperty {
     int wys = 0, szer = 0;

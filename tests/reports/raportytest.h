@@ -76,15 +76,15 @@ inline void wypelnij(platform::db::Database &db)
         "INSERT INTO bapbk (Indrpb, Numer, Data, Datapbk, miesiac, rok, Rodzaj, Indkon, KonNazwa, KonAdres, KonRachLk, "
         "KonRachBank, KonRachunek, Kwota, RachLk, RachBank, Rachunek, Nazwa, Adres, Tytulem, NIP, PodTypId, PodRok, "
         "PodTyp, PodNum, PodForm, ZUSTypId, ZUSIdent, ZUSTypWp, ZUSRok, ZUSMies, ZUSNumDek, Indoso, Datazap) VALUES "
-        "(1, '1', '2024-01-20', '2024-01-21', 1, 2024, 'Standard', 1, 'Jan O''Brien', 'ul. Długa 12, Gdańsk', '12', "
+        "(1, '1', '2024-01-20', '2024-01-21', 1, 2024, 'Standard', 1, 'Jan O''Brien', 'ul. Długa 12, Gdańsk', '38', "
         "'10201026', '0000111122223333', 150000000, '44', '10901014', '0000000012345678', 'Hurtownia Żuraw', "
         "'ul. Długa 12', 'Zapłata za fakturę 12/2023', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
         "NULL, 'AD', '2024-01-20 10:00:00'),"
-        "(1, '2', '2024-01-25', NULL, 1, 2024, 'Podatek', NULL, 'Urząd Skarbowy Gdańsk', 'ul. Długa 1', '55', "
+        "(1, '2', '2024-01-25', NULL, 1, 2024, 'Podatek', NULL, 'Urząd Skarbowy Gdańsk', 'ul. Długa 1', '21', "
         "'10100071', '2222000000000000', 32100000, '44', '10901014', '0000000012345678', 'Hurtownia Żuraw', "
         "'ul. Długa 12', NULL, '5830001122', 'N', '24', 'M', '01', 'VAT-7', NULL, NULL, NULL, NULL, NULL, NULL, 'AD', "
         "'2024-01-25 10:00:00'),"
-        "(1, '3', '2024-01-26', NULL, 1, 2024, 'ZUS', NULL, 'ZUS', '', '83', '10100071', '2222000000000001', 9876500, "
+        "(1, '3', '2024-01-26', NULL, 1, 2024, 'ZUS', NULL, 'ZUS', '', '91', '10100071', '2222000000000001', 9876500, "
         "'44', '10901014', '0000000012345678', 'Hurtownia Żuraw', 'ul. Długa 12', NULL, '5830001122', NULL, NULL, NULL, "
         "NULL, NULL, 'R', '123456789', 'S', '2024', '01', '01', 'AD', '2024-01-26 10:00:00')"));
 }

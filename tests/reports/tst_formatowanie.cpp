@@ -9,7 +9,6 @@
 #include "core/logowanie.h"
 #include "core/programcontext.h"
 #include "core/rozmowa.h"
-#include "registers/parrej.h"
 #include "reports/formatowanie.h"
 #include "reports/projekty.h"
 #include "reports/wydruk.h"
@@ -74,7 +73,6 @@ void TstFormatowanie::init()
 
 void TstFormatowanie::cleanup()
 {
-    RepRachunekPoprawny() = {};
     core::KomunikatPresenterSet({});
     ReportBazaSet(nullptr);
     core::ProgramContextReset();
@@ -233,6 +231,11 @@ void TstFormatowanie::przelewCzcionkaDataKwota()
     QCOMPARE(w.raport->object(QStringLiteral("txtKwota"))->text, QStringLiteral("1234,50"));
     QCOMPARE(w.raport->object(QStringLiteral("txtKwota2"))->text, QStringLiteral("1234,50"));
     QCOMPARE(w.raport->object(QStringLiteral("txtKwota"))->characterSpacing, 290);
+    // The transfer editor hands its amount as a money value.
+    ZadanieWydruku m = zadanie(QStringLiteral("BAPBS"), {}, {1, QStringLiteral("1"),
+                                                            QVariant::fromValue(platform::Money::fromRaw(98765000))});
+    QCOMPARE(raport(m, QStringLiteral("rapBAPBKS1")).raport->object(QStringLiteral("txtKwota2"))->text,
+             QStringLiteral("9876,50"));
     QCOMPARE(w.raport->object(QStringLiteral("txtKwota2"))->characterSpacing, 0);
     ustaw(z, 6, QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Serif"));
     ustaw(z, 7, QStringLiteral("Tak"), QStringLiteral("Tak"));
@@ -304,7 +307,7 @@ void TstFormatowanie::przelewPodkladyIKratki()
 // when the user confirms it; a right one is not asked about.
 void TstFormatowanie::przelewZlyRachunek()
 {
-    RepRachunekPoprawny() = [](const QString &n) { return registers::NrbPoprawny(n); };
+    m_env->db().execute(QStringLiteral("UPDATE bapbk SET KonRachLk = '12' WHERE Numer = '1'"));
     ZadanieWydruku z = zadanie(QStringLiteral("BAPBS"), {}, {1, QStringLiteral("1"), 150000000});
     m_odpowiedz = QMessageBox::No;
     RaportWynik w = raport(z, QStringLiteral("rapBAPBKS1"));
