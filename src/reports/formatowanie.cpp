@@ -1,5 +1,6 @@
 #include "reports/formatowanie.h"
 
+#include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/rachunki.h"
 #include "core/programcontext.h"
@@ -363,6 +364,7 @@ QString OsobaNazwa(platform::db::Database &db, const QString &indoso)
                          {indoso})
             .toString();
     } catch (...) {
+        core::ErrorLog(QStringLiteral("OsobaNazwa"));
         return {};
     }
 }
@@ -372,6 +374,7 @@ QString RejestrWaluta(platform::db::Database &db, qint64 indrka)
     try {
         return db.scalar(QStringLiteral("SELECT waluta FROM swrka WHERE indrka = ?"), {indrka}).toString();
     } catch (...) {
+        core::ErrorLog(QStringLiteral("RejestrWaluta"));
         return {};
     }
 }
@@ -398,6 +401,7 @@ QString NumerRaportuPozycja(platform::db::Database &db, qint64 indrka, const QSt
             }
         }
     } catch (...) {
+        core::ErrorLog(QStringLiteral("NumerRaportuPozycja"));
     }
     return wynik.isEmpty() ? QString() : QStringLiteral("Nr raportu:  ") + wynik;
 }
@@ -471,6 +475,7 @@ bool RepFormat(platform::db::Database &db, const ZadanieWydruku &z, const QStrin
                                     parTekst(z, 3).isEmpty() ? QDate() : parData(z, 3));
             } catch (...) {
                 // Wrong totals must never print as valid ones.
+                core::ErrorLog(QStringLiteral("ZestawienieSumy"));
                 komunikat = QStringLiteral("Nie można obliczyć podsumowania raportów kasowych. Zestawienie nie "
                                            "zostanie wydrukowane.");
                 return false;
@@ -502,6 +507,7 @@ bool RepFormat(platform::db::Database &db, const ZadanieWydruku &z, const QStrin
         }
     } catch (...) {
         // A step that fails leaves the design's own text.
+        core::ErrorLog(QStringLiteral("RepFormat"));
     }
     r.invalidate();
     return true;

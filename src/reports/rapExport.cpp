@@ -277,6 +277,7 @@ rapExport::rapExport(platform::db::Database &db, Eksportuj eksportuj, QWidget *p
         else
             m_bazowa = core::BaseParRead(m_db, par, QStringLiteral("Raport"));
     } catch (...) {
+        core::ErrorLog(QStringLiteral("Eksport:Nazwa"));
     }
     if (m_bazowa.isEmpty())
         m_bazowa = QStringLiteral("Raport");
@@ -304,6 +305,7 @@ rapExport::rapExport(platform::db::Database &db, Eksportuj eksportuj, QWidget *p
             "WHERE ifnull(Email, '') <> '' ORDER BY 2"));
         cmbAdresat->requery();
     } catch (...) {
+        core::ErrorLog(QStringLiteral("Eksport:Adresat"));
     }
 
     connect(cmdParametry, &QPushButton::clicked, this, &rapExport::cmdParametry_Click);
@@ -383,6 +385,7 @@ void rapExport::ExpUstawEmail(const QString &opcja, int id)
         if (!adres.trimmed().isEmpty())
             cmbAdresat->setValue(adres);
     } catch (...) {
+        core::ErrorLog(QStringLiteral("ExpUstawEmail"));
     }
 }
 

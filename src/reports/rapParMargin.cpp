@@ -1,5 +1,6 @@
 #include "reports/rapParMargin.h"
 
+#include "core/errorreport.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "platform/controls/wolcombo.h"
@@ -193,6 +194,7 @@ rapParMargin::rapParMargin(QWidget *parent)
     try {
         m_drukarki = DrukarkiMarginesow() ? DrukarkiMarginesow()() : std::vector<StronaDrukarki>{};
     } catch (...) {
+        core::ErrorLog(QStringLiteral("rapParMargin:Load"));
         m_drukarki.clear();
     }
     for (const StronaDrukarki &s : m_drukarki)

@@ -251,6 +251,7 @@ void rapPrint::zbuduj()
             rapParMargin dlg(this);
             dlg.exec();
         } catch (...) {
+            core::ErrorLog(windowTitle() + QStringLiteral(":mnuUstawMarg"));
         }
     });
     connect(styl, &QAction::triggered, this, [this] {

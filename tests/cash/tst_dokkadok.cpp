@@ -8,12 +8,14 @@
 #include "cash/forms/karKADOK.h"
 #include "cash/kadoklista.h"
 #include "cash/usuniecie.h"
+#include "core/logowanie.h"
 #include "forms_common/grid/gridmodel.h"
 #include "kasaokna.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/woldate.h"
 #include "platform/controls/wolmultitext.h"
 #include "platform/controls/wolnumber.h"
+#include "reports/rapPrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,10 +262,27 @@ void TestDokKadok::zapisNowegoILista()
     w->txtData->setDate(d0405);
     QTest::keyClicks(w->txtKwota, QStringLiteral("12,5"));
     w->txtDotyczy->setEditText(QStringLiteral("Sprzedaż drobna"));
+    // "&Drukuj" ticked: after the save the print dialog opens for the
+    // document, the amount as receipt and payout, the user as issuer.
+    w->cbDrukuj->setChecked(true);
+    const QString poziom = core::UzytkownikPoziom;
+    core::UzytkownikPoziom = QStringLiteral("E+W");
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    core::UzytkownikPoziom = poziom;
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
     QCOMPARE(e.ile(QStringLiteral("SELECT SaldoKonc FROM kadok WHERE Numer = '3'")), 825000);
     QCOMPARE(own->BiezacyNumer(), QStringLiteral("3"));
+    reports::rapPrint *druk = reports::rapPrint::Otwarty();
+    QVERIFY(druk);
+    QCOMPARE(druk->windowTitle(), QStringLiteral("Wydruk dokumentu KP 3"));
+    QCOMPARE(druk->zadanie().masSzab, QStringLiteral("DOKKP"));
+    QCOMPARE(druk->zadanie().par(2).toString(), QStringLiteral("KP"));
+    QCOMPARE(druk->zadanie().par(3).toString(), QStringLiteral("3"));
+    QCOMPARE(druk->zadanie().par(5).toLongLong(), 125000);
+    QCOMPARE(druk->zadanie().par(6).toLongLong(), 125000);
+    QCOMPARE(druk->zadanie().par(7).toString(), QStringLiteral("JK"));
+    QVERIFY(!druk->zadanie().maPar(8));
+    delete druk;
 }
 
 // A corrected document stays the current row, on its screen line.
