@@ -152,42 +152,25 @@ void RegBaseKeyRename(const QString &oldName, const QString &newName, const QStr
 {
     try {
         const QString oldKey = baseKey(oldName);
-        const std::pair<const char *, QString> carried[] = {
-            {"Aktywna", QStringLiteral("1")},
-            {"Defragmentacja", QStringLiteral("0")},
-            {"Defragmentacja potwierdz", QStringLiteral("0")},
-            {"Defragmentacja co dni", QStringLiteral("30")},
-            {"Kopia", QStringLiteral("0")},
-            {"Kopia potwierdz", QStringLiteral("0")},
-            {"Kopia co dni", QStringLiteral("3")},
-            {"Kopia folder", FolderArchiwum},
-            {"Replika", QString(QLatin1String(""))},
-            {"Replika folder", FolderArchiwum},
-            {"Replika aktualizacja", QString(QLatin1String(""))},
-            {"Replika aktualizacja potwierdz", QString(QLatin1String(""))},
-            {"Replika zapis", QString(QLatin1String(""))},
-            {"Replika zapis potwierdz", QString(QLatin1String(""))},
-            {"Replika otworz", QString(QLatin1String(""))},
-        };
-        QStringList values;
-        for (const auto &[valueName, fallback] : carried)
-            values << RegRead(oldKey, QString::fromLatin1(valueName), fallback);
-
-        QString newKey;
         if (oldName.compare(newName, Qt::CaseInsensitive) == 0) {
             // The same key in another case: renamed in place, so it is never
-            // deleted; its other values (dates of the last copy) stay.
+            // deleted and keeps every value.
             store().renameKey(oldKey, newName);
-            newKey = baseKey(newName);
-            RegValueSet(newKey, QStringLiteral("Folder"), newFilePath);
-        } else {
-            RegBaseKeySave(newName, newFilePath);
-            newKey = baseKey(newName);
+            RegValueSet(baseKey(newName), QStringLiteral("Folder"), newFilePath);
+            return;
         }
-        for (std::size_t i = 0; i < std::size(carried); ++i)
-            RegValueSet(newKey, QString::fromLatin1(carried[i].first), values[qsizetype(i)]);
-        if (oldName.compare(newName, Qt::CaseInsensitive) != 0)
-            RegKeyDeleteTree(kKluczBazy, oldName);
+        // Every value the old key holds moves (the dates of the last
+        // compaction and copy, the replica settings, values of other
+        // programs of the suite); the defaults fill what it lacks.
+        RegBaseKeySave(newName, newFilePath);
+        const QString newKey = baseKey(newName);
+        for (const QString &valueName : store().valueNames(oldKey)) {
+            if (valueName.compare(QLatin1String("Folder"), Qt::CaseInsensitive) == 0)
+                continue;
+            if (const auto value = store().value(oldKey, valueName))
+                store().setValue(newKey, valueName, *value);
+        }
+        RegKeyDeleteTree(kKluczBazy, oldName);
     } catch (...) {
         ErrorReport(QStringLiteral("RegBaseKeyRename"));
     }

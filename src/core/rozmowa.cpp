@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 
 #include <utility>
@@ -95,6 +97,39 @@ QString Rozmowa::plikBazy(const QString &title, const QString &folder)
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();
+}
+
+QString Rozmowa::plikWybierz(const QString &title, const QString &start, bool zapis)
+{
+    QFileDialog dlg(m_owner ? m_owner : OknoGlowneGet().okno(), title, QString(),
+                    QStringLiteral("Baza danych (*.mdb)"));
+    dlg.setAcceptMode(zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The caller asks before a file is replaced.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QFileInfo fi(start);
+    if (fi.isDir()) {
+        dlg.setDirectory(start);
+    } else {
+        dlg.setDirectory(fi.absolutePath());
+        dlg.selectFile(fi.fileName());
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+std::optional<QString> Rozmowa::tekst(const QString &title, const QString &prompt, const QString &tekst)
+{
+    QInputDialog dlg(m_owner ? m_owner : OknoGlowneGet().okno());
+    dlg.setWindowTitle(title);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(tekst);
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QStringLiteral("Anuluj"));
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.textValue();
 }
 
 Rozmowa &RozmowaOkna()

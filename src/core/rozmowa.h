@@ -55,6 +55,14 @@ public:
     // A database file chosen in the open-file dialog ("Baza danych (*.mdb)")
     // starting in `folder`; the empty text when cancelled.
     virtual QString plikBazy(const QString &title, const QString &folder);
+    // A database file chosen in a file dialog ("Baza danych (*.mdb)") that
+    // starts at `start` (a folder, or a file in it): an existing file, or
+    // with `zapis` a name to save under (the dialog itself asks nothing
+    // about an existing file). The empty text when cancelled.
+    virtual QString plikWybierz(const QString &title, const QString &start, bool zapis);
+    // A line of text typed by the user, prefilled with `tekst`; nullopt when
+    // cancelled.
+    virtual std::optional<QString> tekst(const QString &title, const QString &prompt, const QString &tekst);
 
 private:
     QWidget *m_owner;

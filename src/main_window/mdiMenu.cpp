@@ -3,6 +3,7 @@
 #include "main_window/listkomendy.h"
 #include "main_window/slownikkomendy.h"
 #include "main_window/polecenia_menu.h"
+#include "main_window/bazakomendy.h"
 
 #include "admin/dlgBazaFirma.h"
 #include "core/baza.h"
@@ -567,6 +568,7 @@ void mdiMenu::bindDefaultCommands()
     setCommand(QStringLiteral("mnuKarFiltr"), filtr);
     setCommand(QStringLiteral("mnuRSFiltr"), filtr);
     setCommand(QStringLiteral("mnuBazaOtworz"), [this] { BaseOtworz(); });
+    BazaPoleceniaUstaw(*this);
     registers::RejestryPoleceniaPodlacz(
         [this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); });
     admin::AdminPoleceniaPodlacz([this](const QString &name, std::function<void()> handler) { setCommand(name, std::move(handler)); },

@@ -173,10 +173,12 @@ void TstRegistry::baseKeySaveAndRename()
     const QString newKey = kKluczBazy + "\\Nowa";
     QCOMPARE(*stored(newKey, "Folder"), QStringLiteral("/dane/Nowa.mdb"));
     QCOMPARE(*stored(newKey, "Defragmentacja"), QStringLiteral("1"));
-    QCOMPARE(*stored(newKey, "Replika"), QString());
-    QCOMPARE(*stored(newKey, "Replika folder"), QStringLiteral("/kopie"));
-    QCOMPARE(*stored(newKey, "Kopia data"), QString());
-    QVERIFY(!stored(newKey, "Kopia dzienna"));
+    // Every value moves with the key, the date of the last copy and the
+    // daily-copy flag among them; nothing the old key lacked is invented.
+    QCOMPARE(*stored(newKey, "Kopia data"), QStringLiteral("2026-12-01 10:00:00"));
+    QCOMPARE(*stored(newKey, "Kopia dzienna"), QStringLiteral("1"));
+    QCOMPARE(*stored(newKey, "Kopia folder"), QStringLiteral("/kopie"));
+    QVERIFY(!stored(newKey, "Replika"));
     QVERIFY(errors.shown.empty());
 }
 

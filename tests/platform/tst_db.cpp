@@ -187,13 +187,16 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 1);
     }
 
-    // Another user compacted the file while this connection stayed open: its
-    // next write says so instead of blaming file permissions.
+    // Another program (one that takes no use lock) compacted the file while
+    // this connection stayed open: its next write says so instead of blaming
+    // file permissions.
     void fileReplacedUnderConnection()
     {
         const QString path = makeDatabase();
         Database db;
-        db.open(path);
+        OpenOptions foreign;
+        foreign.useLock = false;
+        db.open(path, foreign);
         compactDatabase(path, {});
         try {
             db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')"));

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 
 #include "platform/db/functions.h"
+#include "platform/db/uselock.h"
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
 
@@ -987,6 +988,11 @@ void Database::open(const QString &path, const OpenOptions &options)
     if (!options.readOnly && sqlite3_db_readonly(db, "main") == 1)
         throw readOnlyFile;
 
+    if (options.useLock) {
+        auto use = std::make_unique<SharedUse>();
+        use->acquire(path);
+        m_use = std::move(use);
+    }
     guard.db = nullptr;
     m_db = db;
     m_path = path;
@@ -1006,6 +1012,7 @@ void Database::close()
     // close_v2: statements still alive are finalised when they go.
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_use.reset();
     m_path.clear();
     m_readOnly = false;
     m_txDepth = 0;

@@ -20,6 +20,7 @@ struct sqlite3_stmt;
 namespace platform::db {
 
 class Database;
+class SharedUse;
 
 // Parameters are bound by position (`?`) in the order given. Accepted values:
 // null QVariant -> NULL; bool -> 0/1; integral types -> INTEGER; double ->
@@ -40,6 +41,8 @@ struct OpenOptions {
                                // -1: defaultBusyTimeoutMs()
     bool originalLike = true;  // register the LIKE with the original wildcards;
                                // maintenance turns it off (see registerFunctions)
+    bool useLock = true;       // hold the shared use lock of the file while open
+                               // (uselock.h); off only for tests of foreign programs
 };
 
 // The wait for another user's lock of a connection whose options name none:
@@ -261,6 +264,7 @@ private:
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
     QHash<QString, std::shared_ptr<const TableInfo>> m_properties;
+    std::unique_ptr<SharedUse> m_use;
 };
 
 // Transaction guard: BEGIN IMMEDIATE on the outermost guard, so the write

@@ -1,6 +1,7 @@
 #include "platform/db/maintenance.h"
 
 #include "platform/db/database.h"
+#include "platform/db/uselock.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -35,6 +37,9 @@ OpenOptions maintenanceOptions(const QString &password, bool readOnly, bool excl
     // Maintenance needs the file to itself; when another user has it, say
     // so soon rather than wait.
     o.busyTimeoutMs = std::min(1000, defaultBusyTimeoutMs());
+    // Copies and checks are no users of the file; the file being replaced
+    // is guarded by the caller's ExclusiveUse.
+    o.useLock = false;
     return o;
 }
 
@@ -232,6 +237,7 @@ void rewrite(const QString &path, const QString &oldPassword, const QString &new
 {
     // Exclusive: nobody may change the file while it is copied, and nobody
     // may hold it open when the copy takes its place.
+    const ExclusiveUse use(path);
     Database source;
     source.open(path, maintenanceOptions(oldPassword, false, true));
     const QString copyPath = maintenanceCopyPath(path);
@@ -438,6 +444,59 @@ void copyRows(Database &source, Database &target, const SchemaObject &table, QSt
 }
 
 } // namespace
+
+void copyDatabase(const QString &path, const QString &password, const QString &targetPath)
+{
+    if (QFileInfo::exists(targetPath))
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Plik „%1” już istnieje.").arg(shown(targetPath)));
+    const ExclusiveUse use(path);
+    Database source;
+    source.open(path, maintenanceOptions(password, false, true));
+    try {
+        writeVerifiedCopy(source, targetPath, password);
+    } catch (const DbError &e) {
+        removeCopy(targetPath);
+        if (e.number() == err::DiskFull)
+            throw DbError(err::DiskFull,
+                          QStringLiteral("Za mało miejsca na dysku, by zapisać kopię bazy danych "
+                                         "„%1”. Zwolnij miejsce i spróbuj ponownie.")
+                              .arg(shown(targetPath)),
+                          e.detail(), e.engineCode());
+        throw;
+    } catch (...) {
+        removeCopy(targetPath);
+        throw;
+    }
+    source.close();
+}
+
+void replaceFile(const QString &from, const QString &to)
+{
+    swapIn(from, to);
+}
+
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) {
+        syncFolder(to);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // A file system without that rename: a hard link fails when `to`
+    // exists, and the old name goes only after the new one stands.
+    if (::link(a.constData(), b.constData()) != 0)
+        return false;
+    if (::unlink(a.constData()) != 0) {
+        ::unlink(b.constData());
+        return false;
+    }
+    syncFolder(to);
+    return true;
+}
 
 QString maintenanceCopyPath(const QString &path)
 {

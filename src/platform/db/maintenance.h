@@ -29,6 +29,20 @@ QStringList integrityCheck(const QString &path, const QString &password);
 QStringList repairDatabase(const QString &path, const QString &password,
                            const QString &targetPath);
 
+// Writes a verified copy of the file (the same password, checked like the
+// compacted copy) into `targetPath`, which must not exist. The original is
+// not changed; on failure nothing is left at `targetPath`. Refuses
+// (err::Exclusive) while another connection has the file open.
+void copyDatabase(const QString &path, const QString &password, const QString &targetPath);
+
+// Puts `from` in the place of `to` in one step (rename; the folder entry is
+// written to disk). Throws DbError; `to` is untouched then.
+void replaceFile(const QString &from, const QString &to);
+
+// Gives a file a new name, never replacing an existing file; false (nothing
+// changed) when `to` exists or the rename fails.
+bool renameNoReplace(const QString &from, const QString &to);
+
 // The working copy that compaction and a change of password write beside
 // the file ("<file>.tmp"); it replaces the file only after it was verified.
 // A leftover from an interrupted run is overwritten.

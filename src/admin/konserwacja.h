@@ -1,0 +1,102 @@
+#pragma once
+
+// Maintenance of database files: compaction, backup copies, save as,
+// repair, restore from a copy and rename.
+//
+// Every routine works on copies and puts a file in place only by a rename
+// once the copy was verified; the file it replaces is kept as a safety copy
+// in the private work folder. Each takes the database's exclusive use lock
+// (platform/db/uselock.h) first and refuses, with a message, while any other
+// connection has the file open. The routines talk to the user through the
+// Rozmowa given and reach the main window through core::OknoGlowneGet() (the
+// status text, closing the other windows, the database combo).
+//
+// BaseDefrag and BaseToArchiw expect the database to be closed (their
+// callers close and reopen it). BaseSaveAs, BaseReapir, BaseFromArchiw and
+// BaseRename close the program's database themselves and reopen the one
+// the database combo shows, with the password, read-only flag and user of
+// its entry in core::BazaLista.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace core { class Rozmowa; }
+
+namespace admin {
+
+// ---- The run decision of the periodic compaction and copy -------------------
+
+// The text a last-run date is stored as: "yyyy-MM-dd HH:mm:ss".
+QString DataKonserwacjiTekst(const QDateTime &when);
+// The date of a stored last-run text: the stored form, or an older text
+// written as "dd.MM.yyyy", "dd-MM-yyyy" or "yyyy-MM-dd" with or without a
+// time; nullopt for anything else (an empty text too).
+std::optional<QDate> DataKonserwacjiCzytaj(const QString &text);
+// The leading number of an interval text ("30", "1.5 dni"); 0 without one.
+double DniOdstepu(const QString &text);
+// Whether a run is due at `now`: forced, or the date of the last run plus
+// the interval (in days, from midnight) lies before `now`; an unreadable
+// last run makes it due.
+bool KonserwacjaNalezna(const QString &ostatnio, const QString &coDni, bool wymuszona, const QDateTime &now);
+
+// ---- Names and folders -------------------------------------------------------
+
+// The database name of a path: its file name without the last four
+// characters (".mdb").
+QString NazwaBazy(const QString &path);
+// The registry key of a database's settings.
+QString KluczBazy(const QString &nazwa);
+// True when the two paths name one file (symbolic links, "./", "..", a
+// file not yet existing in an existing folder).
+bool TenSamPlik(const QString &a, const QString &b);
+// A chosen file name with the extension ".mdb": a name ending in ".mdb" in
+// any case gets it in small letters, any other gets it appended.
+QString ZRozszerzeniem(const QString &fileName);
+// Why `nazwa` cannot name a database file ("" when it can): empty, a path
+// separator or one of \ / : * ? " < > |, a control character, a leading or
+// trailing blank or dot.
+QString NazwaBazyBlad(const QString &nazwa);
+// The current copy and the daily copy of the backup folder.
+QString KopiaBiezaca(const QString &folder, const QString &nazwa);
+QString KopiaDzienna(const QString &folder, const QString &nazwa, const QDate &dzien);
+// The private work folder for safety copies: the work-folder setting (with
+// its fallback: TEMP, then the program's folder, kept in the setting), in it
+// the folder "pelikor-kopie-<user id>" with mode 0700, owned by the user.
+// Throws DbError with a Polish message when it cannot be made safely.
+QString FolderKopiiRoboczych();
+// A file name not yet taken in `folder`: base + " " + date and time + ".mdb".
+QString KopiaBezpieczenstwa(const QString &folder, const QString &base, const QDateTime &when);
+
+// ---- The routines ------------------------------------------------------------
+
+// The periodic ("Defragmentacja…") or forced compaction.
+void BaseDefrag(const QString &path, const QString &password, bool force, core::Rozmowa &ask);
+// The periodic ("Kopia…") or forced backup copy.
+void BaseToArchiw(const QString &path, const QString &password, bool force, core::Rozmowa &ask);
+// "Zapisz &jako...": a copy under a name the user chooses.
+void BaseSaveAs(const QString &path, core::Rozmowa &ask);
+// "&Napraw...": rebuilds the file from what can be read.
+void BaseReapir(const QString &path, core::Rozmowa &ask);
+// "&Otwórz kopię...": replaces the file by a copy the user chooses.
+void BaseFromArchiw(const QString &path, core::Rozmowa &ask);
+// "Zmień nazwę..." of the database properties: true when the file has the
+// new name (or the names are equal).
+bool BaseRename(const QString &path, const QString &oldName, const QString &newName, core::Rozmowa &ask);
+
+// Closes every window but the main window and `keep` after `pytanie`
+// (Yes/No, No the default, caption "Komunikat"); true at once when no other
+// window is loaded; false when the user said No or a window refused.
+bool OknaZamknij(const QString &pytanie, core::Rozmowa &ask, QWidget *keep = nullptr);
+// Reconnects the database the combo shows with its entry's password and
+// read-only flag; on failure shows `blad` ("Błąd otwarcia bazy"). True when
+// connected.
+bool BazaPolaczPonownie(const QString &blad, core::Rozmowa &ask);
+
+// The clock of the routines; the system clock when empty (tests set it).
+inline std::function<QDateTime()> KonserwacjaZegar;
+
+} // namespace admin

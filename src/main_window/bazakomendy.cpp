@@ -1,0 +1,162 @@
+#include "main_window/bazakomendy.h"
+
+#include "admin/konserwacja.h"
+#include "core/baza.h"
+#include "core/bazacheck.h"
+#include "core/bazalista.h"
+#include "core/errorreport.h"
+#include "core/kontekst.h"
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "main_window/mdiMenu.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <stdexcept>
+
+namespace main_window {
+
+namespace {
+
+core::Rozmowa &rozmowa() { return core::KontekstOkien().rozmowa(); }
+
+// The open database's entry; null (nothing to do) when none is open.
+core::BazaWpis *otwarta()
+{
+    return core::BazaPolaczona ? core::BazaBiezaca() : nullptr;
+}
+
+// A program of the suite: in the suite's programs folder, else beside this one.
+QString programPakietu(const QString &name)
+{
+    for (const QString &folder : {core::FolderPakiet, core::ProgramFolder()}) {
+        if (folder.isEmpty())
+            continue;
+        const QFileInfo fi(QDir(folder).filePath(name));
+        if (fi.isFile() && fi.isExecutable())
+            return fi.absoluteFilePath();
+    }
+    return QString();
+}
+
+QString brakProgramu(const QString &name)
+{
+    return QStringLiteral("Nie można zlokalizować pliku: %1, plik ten powinien znajdować się w katalogu programów "
+                          "pakietu ZNK: %2")
+        .arg(name, core::FolderPakiet);
+}
+
+} // namespace
+
+void KonserwacjaTeraz(bool defrag, core::Rozmowa &ask)
+{
+    core::BazaWpis *w = otwarta();
+    if (!w)
+        return;
+    if (!admin::OknaZamknij(defrag ? QStringLiteral("Przed wykonaniem defragmentacji bazy wymagane jest zamknięcie "
+                                                    "wszystkich okien programu. Zamknąć okna i kontynuować?")
+                                   : QStringLiteral("Przed wykonaniem archiwizacji bazy wymagane jest zamknięcie "
+                                                    "wszystkich okien programu. Zamknąć okna i kontynuować?"),
+                            ask))
+        return;
+    const QString path = w->Folder;
+    const QString haslo = w->Haslo;
+    core::BaseDisconnect();
+    if (defrag)
+        admin::BaseDefrag(path, haslo, true, ask);
+    else
+        admin::BaseToArchiw(path, haslo, true, ask);
+    admin::BazaPolaczPonownie(defrag ? QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. "
+                                                      "Zamknij i uruchom program ponownie.")
+                                     : QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom "
+                                                      "program ponownie."),
+                              ask);
+}
+
+void ZmianaUzytkownika(core::Rozmowa &ask)
+{
+    core::BazaWpis *w = otwarta();
+    if (!w)
+        return;
+    QString id;
+    if (!core::BaseLogin(core::BazaDb, id, true, ask) || id.isEmpty())
+        return;
+    w->Uzytkownik = id;
+    core::BaseSetUser(core::BazaDb, id);
+}
+
+QString AktualizatorPolecenie(const QString &file, const QString &title)
+{
+    const QDateTime granica(QDate(2005, 9, 25), QTime(0, 0));
+    if (QFileInfo(file).lastModified() > granica)
+        return file + u' ' + title;
+    return file;
+}
+
+void BazaPoleceniaUstaw(mdiMenu &menu)
+{
+    menu.setCommand(QStringLiteral("mnuNarzDefrag"), [] { KonserwacjaTeraz(true, rozmowa()); });
+    menu.setCommand(QStringLiteral("mnuNarzArchiw"), [] { KonserwacjaTeraz(false, rozmowa()); });
+    menu.setCommand(QStringLiteral("mnuNarzZapisz"), [] {
+        if (core::BazaWpis *w = otwarta())
+            admin::BaseSaveAs(w->Folder, rozmowa());
+    });
+    menu.setCommand(QStringLiteral("mnuNarzNapraw"), [] {
+        if (core::BazaWpis *w = otwarta())
+            admin::BaseReapir(w->Folder, rozmowa());
+    });
+    menu.setCommand(QStringLiteral("mnuNarzOdtworz"), [&menu] {
+        core::BazaWpis *w = otwarta();
+        if (!w)
+            return;
+        admin::BaseFromArchiw(w->Folder, rozmowa());
+        // The restored file may hold other registers and months.
+        if (core::BazaPolaczona)
+            menu.ProgramBaseInit();
+    });
+    menu.setCommand(QStringLiteral("mnuNarzZmienUzyt"), [] { ZmianaUzytkownika(rozmowa()); });
+    menu.setCommand(QStringLiteral("mnuNarzKreator"), [] {
+        // The wizard is a command-line program: the command says where it
+        // is and what it does, instead of starting it without a window.
+        const QString wizard = core::BazomirSciezka();
+        if (wizard.isEmpty()) {
+            rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), brakProgramu(QStringLiteral("bazomir")));
+            return;
+        }
+        rozmowa().komunikat(
+            QMessageBox::Information, core::ProgramTytul(),
+            QStringLiteral("Kreator baz danych Bazomir działa w wierszu poleceń: %1\n\n"
+                           "bazomir --nowa PLIK.mdb [--haslo]  – nowa, pusta baza danych,\n"
+                           "bazomir --demo PLIK.mdb  – baza z danymi pokazowymi,\n"
+                           "bazomir --dopisz PLIK.mdb  – dopisanie bazy do podręcznej listy baz,\n"
+                           "bazomir --aktualizuj PLIK.mdb  – aktualizacja struktury bazy.\n\n"
+                           "Bazę utworzoną kreatorem otwiera polecenie Baza, Otwórz....")
+                .arg(QDir::toNativeSeparators(wizard)));
+    });
+    menu.setCommand(QStringLiteral("mnuNarzWersja"), [&menu] {
+        try {
+            const QString file = programPakietu(QStringLiteral("aktimo"));
+            if (file.isEmpty()) {
+                rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
+                                    brakProgramu(QStringLiteral("aktimo")));
+                return;
+            }
+            QStringList args;
+            if (AktualizatorPolecenie(file, menu.windowTitle()) != file)
+                args << menu.windowTitle();
+            if (!QProcess::startDetached(file, args, core::ProgramFolder()))
+                throw std::runtime_error("start");
+        } catch (...) {
+            core::ErrorReport(QStringLiteral("mnuNarzWersja_Click"));
+        }
+    });
+    core::BaseListReadKonserwacja = [](const QString &path, const QString &haslo) {
+        admin::BaseDefrag(path, haslo, false, core::RozmowaOkna());
+        admin::BaseToArchiw(path, haslo, false, core::RozmowaOkna());
+    };
+}
+
+} // namespace main_window

@@ -1,0 +1,38 @@
+#pragma once
+
+// The database and tools commands of the main window that work on the open
+// database file or the logged-in user:
+//
+//   "mnuNarzDefrag"   "&Defragmentuj..."     compaction now
+//   "mnuNarzArchiw"   "&Utwórz kopię..."     backup copy now
+//   "mnuNarzZapisz"   "Zapisz &jako..."      a copy under another name
+//   "mnuNarzNapraw"   "&Napraw..."           repair
+//   "mnuNarzOdtworz"  "&Otwórz kopię..."     replace the database by a copy
+//   "mnuNarzKreator"  "&Bazomir..."          where the database wizard is
+//   "mnuNarzWersja"   "&Aktualizuj program..." the updater
+//   "mnuNarzZmienUzyt" "Zmień &użytkownika"  change of user (Ctrl+U, status panel 2)
+//
+// It also installs the periodic compaction and copy run for every database
+// the start-up admits (core::BaseListReadKonserwacja).
+
+#include <QString>
+
+namespace core { class Rozmowa; }
+
+namespace main_window {
+
+class mdiMenu;
+
+void BazaPoleceniaUstaw(mdiMenu &menu);
+
+// The compaction (true) or the copy (false) of the open database, forced,
+// after closing the other windows; the database is reopened afterwards.
+void KonserwacjaTeraz(bool defrag, core::Rozmowa &ask);
+// The change of user: the login list over the open database; the user
+// chosen becomes the current entry's user and the logged-in user.
+void ZmianaUzytkownika(core::Rozmowa &ask);
+// The updater's command line for `file` (its path, and the main window's
+// title after a blank when the file is later than 25 September 2005).
+QString AktualizatorPolecenie(const QString &file, const QString &title);
+
+} // namespace main_window

@@ -1,0 +1,674 @@
+// Maintenance of database files on real temporary files: the run decision
+// of the periodic compaction and copy, compaction, backup copies with their
+// names and the daily copy, save as, repair of a damaged file, restore from
+// a copy, rename; every operation refuses while another connection has the
+// file open, and failures (a full disk, a process killed midway, a wrong
+// password, a bad name, a file in the way) leave the database whole.
+
+#include "admin/konserwacja.h"
+#include "core/baza.h"
+#include "core/coretest.h"
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowatest.h"
+#include "fixtures/testenv.h"
+#include "platform/db/database.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/uselock.h"
+#include "platform/settings/settingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace admin;
+using platform::db::Database;
+
+namespace {
+
+const QDateTime kTeraz(QDate(2026, 3, 5), QTime(14, 30, 0));
+
+QString klucz() { return KluczBazy(QStringLiteral("Firma")); }
+
+QString wartosc(const QString &name)
+{
+    const QVariant v = core::RegValueQuery(klucz(), name);
+    return v.isValid() ? v.toString() : QStringLiteral("<brak>");
+}
+
+qlonglong liczba(const QString &path, const QString &password = {}, const QString &table = QStringLiteral("swgko"))
+{
+    Database db;
+    platform::db::OpenOptions o;
+    o.password = password;
+    o.readOnly = true;
+    db.open(path, o);
+    return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
+}
+
+QByteArray bajty(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A test's own answers to the file dialogs and the text prompt.
+class Rozmowa : public RozmowaTest {
+public:
+    QString wybor;                 // the file chosen in plikWybierz
+    QStringList tytulyPlikow;
+    QString plikWybierz(const QString &title, const QString &, bool) override
+    {
+        tytulyPlikow << title;
+        return wybor;
+    }
+    bool zawiera(const QString &fragment) const
+    {
+        for (const QString &t : texts())
+            if (t.contains(fragment))
+                return true;
+        return false;
+    }
+};
+
+// The program with one open database: the settings store, the handy-list
+// key, the database list entry, the work and backup folders, the clock.
+struct Program {
+    TestEnv env;
+    OknoTest okno;
+    ErrorCapture errors;
+
+    explicit Program(const QString &password = {})
+        : env([&] {
+              TestEnv::Options o;
+              o.password = password;
+              return o;
+          }())
+    {
+        env.db().execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) "
+                                        "VALUES ('AD', 'Administrator', 'Programu', 1, 1)"));
+        platform::db::Transaction tx(env.db());
+        for (int i = 0; i < 300; ++i)
+            env.db().execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES (?)"), {QStringLiteral("Grupa %1").arg(i)});
+        tx.commit();
+        env.close();
+        core::RegWrite(core::ProgramKluczBiezacy(), QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+        core::FolderRoboczy = env.path(QStringLiteral("robocze"));
+        core::FolderArchiwum = env.path(QStringLiteral("kopie"));
+        QDir().mkpath(core::FolderRoboczy);
+        QDir().mkpath(core::FolderArchiwum);
+        core::RegBaseKeySave(QStringLiteral("Firma"), env.databasePath());
+        core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), password, false, QStringLiteral("AD")}};
+        okno.indeks = 0;
+        KonserwacjaZegar = [] { return kTeraz; };
+    }
+    ~Program()
+    {
+        core::BaseDisconnect();
+        core::BazaLista.clear();
+        KonserwacjaZegar = {};
+        core::FolderRoboczy.clear();
+        core::FolderArchiwum.clear();
+    }
+    const QString &path() const { return env.databasePath(); }
+    bool polacz() { return core::BaseConnect(path(), env.password(), false, false); }
+    QStringList robocze() const
+    {
+        return QDir(FolderKopiiRoboczych()).entryList(QDir::Files);
+    }
+};
+
+} // namespace
+
+class TstKonserwacja : public QObject {
+    Q_OBJECT
+private slots:
+    void dueRule_data();
+    void dueRule();
+    void namesAndPaths();
+    void compactionForcedAndPeriodic();
+    void backupCopiesAndDailyCopy();
+    void failedBackupKeepsLastGoodCopy();
+    void everyOperationRefusesWhileOpen_data();
+    void everyOperationRefusesWhileOpen();
+    void saveAsRefusesSameFileAndAsksBeforeReplacing();
+    void repairRebuildsDamagedFile();
+    void restoreReplacesAndKeepsPrevious();
+    void restoreOfCopyWithUnknownPassword();
+    void renameMovesFileAndSettings();
+    void renameRefusals();
+    void killedCompactionLeavesDatabaseWhole();
+};
+
+void TstKonserwacja::dueRule_data()
+{
+    QTest::addColumn<QString>("ostatnio");
+    QTest::addColumn<QString>("coDni");
+    QTest::addColumn<bool>("wymuszona");
+    QTest::addColumn<bool>("nalezna");
+    const QString dzis = QStringLiteral("2026-03-05 09:00:00");
+    const QString wczoraj = QStringLiteral("2026-03-04 23:59:00");
+    QTest::newRow("never, empty interval") << "" << "" << false << true;
+    QTest::newRow("today, empty interval") << dzis << "" << false << true;
+    QTest::newRow("today, 0") << dzis << "0" << false << true;
+    QTest::newRow("today, abc") << dzis << "abc" << false << true;
+    QTest::newRow("today, 30") << dzis << "30" << false << false;
+    QTest::newRow("yesterday, 30") << wczoraj << "30" << false << false;
+    QTest::newRow("today, 1: until midnight") << dzis << "1" << false << false;
+    QTest::newRow("yesterday, 1") << wczoraj << "1" << false << true;
+    QTest::newRow("30 days ago, 30") << "2026-02-03 08:00:00" << "30" << false << true;
+    QTest::newRow("29 days ago, 30") << "2026-02-04 08:00:00" << "30" << false << false;
+    QTest::newRow("older form dd.MM.yyyy") << "01.03.2026 10:00:00" << "3" << false << true;
+    QTest::newRow("older form, not yet") << "03.03.2026" << "3" << false << false;
+    QTest::newRow("unreadable date") << "kiedyś" << "30" << false << true;
+    QTest::newRow("forced, today, 30") << dzis << "30" << true << true;
+    QTest::newRow("fraction of a day") << dzis << "0.9 dnia" << false << false;
+}
+
+void TstKonserwacja::dueRule()
+{
+    QFETCH(QString, ostatnio);
+    QFETCH(QString, coDni);
+    QFETCH(bool, wymuszona);
+    QFETCH(bool, nalezna);
+    QCOMPARE(KonserwacjaNalezna(ostatnio, coDni, wymuszona, kTeraz), nalezna);
+}
+
+void TstKonserwacja::namesAndPaths()
+{
+    QCOMPARE(DataKonserwacjiTekst(kTeraz), QStringLiteral("2026-03-05 14:30:00"));
+    QCOMPARE(KopiaBiezaca(QStringLiteral("/k"), QStringLiteral("Biuro")), QStringLiteral("/k/Kopia Biuro.mdb"));
+    QCOMPARE(KopiaDzienna(QStringLiteral("/k"), QStringLiteral("Biuro"), QDate(2024, 3, 5)),
+             QStringLiteral("/k/Kopia Biuro z dnia 05-03-2024.mdb"));
+    QCOMPARE(ZRozszerzeniem(QStringLiteral("/a/Nowa")), QStringLiteral("/a/Nowa.mdb"));
+    QCOMPARE(ZRozszerzeniem(QStringLiteral("/a/Nowa.MDB")), QStringLiteral("/a/Nowa.mdb"));
+    // Only the suffix: ".mdb" inside a name stays.
+    QCOMPARE(ZRozszerzeniem(QStringLiteral("/a/stara.mdb kopia")), QStringLiteral("/a/stara.mdb kopia.mdb"));
+    for (const char *bad : {"", "  ", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", " a", "a.", ".a"})
+        QVERIFY2(!NazwaBazyBlad(QString::fromUtf8(bad)).isEmpty(), bad);
+    QVERIFY(NazwaBazyBlad(QStringLiteral("Biuro 2026 Łódź")).isEmpty());
+
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(QStringLiteral("Firma.mdb"));
+    QFile(plik).open(QIODevice::WriteOnly);
+    QDir(dir.path()).mkdir(QStringLiteral("pod"));
+    QFile::link(plik, dir.filePath(QStringLiteral("link.mdb")));
+    QVERIFY(TenSamPlik(plik, dir.filePath(QStringLiteral("link.mdb"))));
+    QVERIFY(TenSamPlik(plik, dir.path() + QStringLiteral("/pod/../Firma.mdb")));
+    QVERIFY(TenSamPlik(plik, dir.path() + QStringLiteral("/./Firma.mdb")));
+    QVERIFY(!TenSamPlik(plik, dir.filePath(QStringLiteral("Inna.mdb"))));
+    QVERIFY(TenSamPlik(dir.filePath(QStringLiteral("nowy.mdb")), dir.path() + QStringLiteral("/pod/../nowy.mdb")));
+}
+
+void TstKonserwacja::compactionForcedAndPeriodic()
+{
+    Program p(QStringLiteral("tajne"));
+    const qlonglong wierszy = liczba(p.path(), QStringLiteral("tajne"));
+
+    // Off ("0"): a periodic call does nothing and shows nothing.
+    Rozmowa ask;
+    BaseDefrag(p.path(), QStringLiteral("tajne"), false, ask);
+    QVERIFY(ask.shown.empty());
+    QCOMPARE(wartosc(QStringLiteral("Defragmentacja data")), QString());
+
+    // Forced: the question with "?" for a first run, the success message,
+    // the ISO date, a safety copy in the private work folder.
+    ask.odpowiedzi = {true};
+    BaseDefrag(p.path(), QStringLiteral("tajne"), true, ask);
+    QCOMPARE(ask.pytania, QStringList{QStringLiteral("Wykonana zostanie defragmentacja bazy: Firma. Ostatni raz "
+                                                     "defragmentacja została wykonana: ?. Wykonać defragmentację teraz?")});
+    QVERIFY2(ask.zawiera(QStringLiteral("Defragmentacja bazy: Firma została wykonana pomyślnie.")),
+             qPrintable(ask.texts().join('|')));
+    QCOMPARE(wartosc(QStringLiteral("Defragmentacja data")), QStringLiteral("2026-03-05 14:30:00"));
+    QCOMPARE(liczba(p.path(), QStringLiteral("tajne")), wierszy);
+    QCOMPARE(p.robocze().size(), 1);
+    QVERIFY(p.robocze().constFirst().startsWith(QStringLiteral("Firma przed defrag 2026-03-05")));
+    QCOMPARE(liczba(FolderKopiiRoboczych() + u'/' + p.robocze().constFirst(), QStringLiteral("tajne")), wierszy);
+    QCOMPARE(QFileInfo(FolderKopiiRoboczych()).permissions() & 0x0077, QFileDevice::Permissions());
+    QVERIFY(!QFileInfo::exists(platform::db::maintenanceCopyPath(p.path())));
+
+    // Periodic, on, no confirmation value: due (last run 30 days before),
+    // no question, the success message all the same.
+    core::RegWrite(klucz(), QStringLiteral("Defragmentacja"), QStringLiteral("1"));
+    core::RegWrite(klucz(), QStringLiteral("Defragmentacja potwierdz"), QString());
+    core::RegWrite(klucz(), QStringLiteral("Defragmentacja data"), QStringLiteral("2026-02-03 10:00:00"));
+    Rozmowa periodic;
+    BaseDefrag(p.path(), QStringLiteral("tajne"), false, periodic);
+    QVERIFY(periodic.pytania.isEmpty());
+    QCOMPARE(periodic.shown.size(), std::size_t(1));
+    // Not due again today; "0" shows nothing at all.
+    core::RegWrite(klucz(), QStringLiteral("Defragmentacja potwierdz"), QStringLiteral("0"));
+    core::RegWrite(klucz(), QStringLiteral("Defragmentacja data"), QStringLiteral("2026-02-04 10:00:00"));
+    Rozmowa quiet;
+    BaseDefrag(p.path(), QStringLiteral("tajne"), false, quiet);
+    QVERIFY(quiet.shown.empty());
+    QCOMPARE(wartosc(QStringLiteral("Defragmentacja data")), QStringLiteral("2026-02-04 10:00:00"));
+
+    // Answer No: nothing written.
+    Rozmowa no;
+    no.odpowiedzi = {false};
+    BaseDefrag(p.path(), QStringLiteral("tajne"), true, no);
+    QCOMPARE(no.shown.size(), std::size_t(1));
+    QCOMPARE(wartosc(QStringLiteral("Defragmentacja data")), QStringLiteral("2026-02-04 10:00:00"));
+
+    // A wrong password: the file stays as it was, no date.
+    const QByteArray przed = bajty(p.path());
+    Rozmowa wrong;
+    BaseDefrag(p.path(), QStringLiteral("zle"), true, wrong);
+    QVERIFY(wrong.zawiera(QStringLiteral("nie powiodła się")));
+    QVERIFY(wrong.zawiera(QStringLiteral("bez zmian")));
+    QCOMPARE(bajty(p.path()), przed);
+    QCOMPARE(wartosc(QStringLiteral("Defragmentacja data")), QStringLiteral("2026-02-04 10:00:00"));
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::backupCopiesAndDailyCopy()
+{
+    Program p(QStringLiteral("tajne"));
+    const QString folder = core::FolderArchiwum;
+
+    // No folder anywhere: the warning, nothing written.
+    core::FolderArchiwum.clear();
+    core::RegWrite(klucz(), QStringLiteral("Kopia folder"), QString());
+    Rozmowa none;
+    BaseToArchiw(p.path(), QStringLiteral("tajne"), true, none);
+    QVERIFY(none.zawiera(QStringLiteral("Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka Kopia bazy.")));
+    QCOMPARE(wartosc(QStringLiteral("Kopia data")), QString());
+
+    // The folder of the key; daily copies on.
+    core::RegWrite(klucz(), QStringLiteral("Kopia folder"), folder);
+    core::RegWrite(klucz(), QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
+    Rozmowa ask;
+    BaseToArchiw(p.path(), QStringLiteral("tajne"), true, ask);
+    QCOMPARE(ask.pytania, QStringList{QStringLiteral("Wykonana zostanie kopia bazy: Firma. Ostatni raz kopia została "
+                                                     "wykonana: ?. Wykonać kopię teraz?")});
+    QVERIFY(ask.zawiera(QStringLiteral("Kopia bazy: Firma została wykonana poprawnie. Kopia znajduje się w katalogu: ")
+                        + folder));
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             (QStringList{"Kopia Firma z dnia 05-03-2026.mdb", "Kopia Firma.mdb"}));
+    QCOMPARE(liczba(KopiaBiezaca(folder, "Firma"), QStringLiteral("tajne")), liczba(p.path(), QStringLiteral("tajne")));
+    QCOMPARE(wartosc(QStringLiteral("Kopia data")), QStringLiteral("2026-03-05 14:30:00"));
+
+    // The same day again: one daily copy, replaced; the next day adds one.
+    BaseToArchiw(p.path(), QStringLiteral("tajne"), true, ask);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+    KonserwacjaZegar = [] { return kTeraz.addDays(1); };
+    // Periodic with interval "1" and confirmation "0": due, silent.
+    core::RegWrite(klucz(), QStringLiteral("Kopia"), QStringLiteral("1"));
+    core::RegWrite(klucz(), QStringLiteral("Kopia co dni"), QStringLiteral("1"));
+    Rozmowa quiet;
+    BaseToArchiw(p.path(), QStringLiteral("tajne"), false, quiet);
+    QVERIFY(quiet.shown.empty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             (QStringList{"Kopia Firma z dnia 05-03-2026.mdb", "Kopia Firma z dnia 06-03-2026.mdb", "Kopia Firma.mdb"}));
+    QCOMPARE(wartosc(QStringLiteral("Kopia data")), QStringLiteral("2026-03-06 14:30:00"));
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::failedBackupKeepsLastGoodCopy()
+{
+    Program p;
+    const QString folder = core::FolderArchiwum;
+    Rozmowa ask;
+    BaseToArchiw(p.path(), {}, true, ask);
+    const QString biezaca = KopiaBiezaca(folder, "Firma");
+    const QByteArray dobra = bajty(biezaca);
+    QVERIFY(!dobra.isEmpty());
+
+    // A folder that does not exist: the warning, no date.
+    core::RegWrite(klucz(), QStringLiteral("Kopia folder"), p.env.path(QStringLiteral("brak")));
+    core::RegWrite(klucz(), QStringLiteral("Kopia data"), QStringLiteral("2026-03-01 08:00:00"));
+    Rozmowa missing;
+    BaseToArchiw(p.path(), {}, true, missing);
+    QVERIFY(missing.zawiera(QStringLiteral("Kopiowanie bazy: Firma nie powiodło się.")));
+    QCOMPARE(wartosc(QStringLiteral("Kopia data")), QStringLiteral("2026-03-01 08:00:00"));
+
+    // The disk fills up while the new copy is written (a file size limit
+    // in a child process): the copy of the last good run stays whole.
+    core::RegWrite(klucz(), QStringLiteral("Kopia folder"), folder);
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 400; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(1000, QChar(u'x'))});
+        tx.commit();
+    }
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{128 * 1024, 128 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Rozmowa inChild;
+        BaseToArchiw(p.path(), {}, true, inChild);
+        ::_exit(inChild.zawiera(QStringLiteral("Poprzednia kopia pozostała bez zmian.")) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(bajty(biezaca), dobra);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Kopia Firma.mdb"});
+    QCOMPARE(wartosc(QStringLiteral("Kopia data")), QStringLiteral("2026-03-01 08:00:00"));
+}
+
+void TstKonserwacja::everyOperationRefusesWhileOpen_data()
+{
+    QTest::addColumn<int>("operacja");
+    QTest::newRow("compaction") << 0;
+    QTest::newRow("copy") << 1;
+    QTest::newRow("save as") << 2;
+    QTest::newRow("repair") << 3;
+    QTest::newRow("restore") << 4;
+    QTest::newRow("rename") << 5;
+}
+
+void TstKonserwacja::everyOperationRefusesWhileOpen()
+{
+    QFETCH(int, operacja);
+    Program p;
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('po kopii')"));
+    }
+    const QByteArray przed = bajty(p.path());
+    const QString cel = p.env.path(QStringLiteral("Zapis.mdb"));
+
+    // Another copy of the program (or another window) keeps the file open,
+    // idle: no lock of the engine is held, yet nothing may replace it.
+    Database inna;
+    inna.open(p.path());
+    QVERIFY(p.polacz());
+    Rozmowa ask;
+    ask.wybor = operacja == 2 ? cel : KopiaBiezaca(core::FolderArchiwum, "Firma");
+    bool renamed = true;
+    switch (operacja) {
+    case 0: core::BaseDisconnect(); BaseDefrag(p.path(), {}, true, ask); break;
+    case 1: core::BaseDisconnect(); BaseToArchiw(p.path(), {}, true, ask); break;
+    case 2: BaseSaveAs(p.path(), ask); break;
+    case 3: BaseReapir(p.path(), ask); break;
+    case 4: BaseFromArchiw(p.path(), ask); break;
+    case 5: renamed = BaseRename(p.path(), "Firma", "Nowa", ask); break;
+    }
+    QVERIFY2(ask.zawiera(QStringLiteral("jest otwarta w innym oknie, programie lub przez innego użytkownika")),
+             qPrintable(ask.texts().join('|')));
+    QVERIFY(!ask.zawiera(QStringLiteral("pomyślnie")) && !ask.zawiera(QStringLiteral("poprawnie"))
+            && !ask.zawiera(QStringLiteral("sukcesem")));
+    QCOMPARE(bajty(p.path()), przed);
+    QVERIFY(!QFileInfo::exists(cel));
+    QCOMPARE(inna.scalar(QStringLiteral("SELECT count(*) FROM swgko WHERE nazwa = 'po kopii'")).toInt(), 1);
+    if (operacja == 5) {
+        QVERIFY(!renamed);
+        QCOMPARE(core::BazaLista[0].Folder, p.path());
+    }
+    // The program's own connection is back where the routine closed it.
+    if (operacja >= 2)
+        QVERIFY(core::BazaPolaczona);
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::saveAsRefusesSameFileAndAsksBeforeReplacing()
+{
+    Program p(QStringLiteral("tajne"));
+    QVERIFY(p.polacz());
+
+    // Cancel: nothing.
+    Rozmowa cancel;
+    BaseSaveAs(p.path(), cancel);
+    QCOMPARE(cancel.tytulyPlikow, QStringList{QStringLiteral("Zapisz bazę: Firma jako...")});
+    QVERIFY(cancel.shown.empty());
+
+    // The open file under another spelling: refused, nothing closed.
+    Rozmowa same;
+    same.wybor = p.env.dir() + QStringLiteral("/./Firma");
+    BaseSaveAs(p.path(), same);
+    QCOMPARE(same.texts(), QStringList{QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + p.path()});
+    QVERIFY(core::BazaPolaczona);
+
+    // A new name without extension: the copy opens with the password, the
+    // program stays on its database.
+    Rozmowa ask;
+    ask.wybor = p.env.path(QStringLiteral("Kopia robocza"));
+    BaseSaveAs(p.path(), ask);
+    const QString cel = p.env.path(QStringLiteral("Kopia robocza.mdb"));
+    QCOMPARE(liczba(cel, QStringLiteral("tajne")), liczba(p.path(), QStringLiteral("tajne")));
+    QVERIFY(ask.zawiera(QStringLiteral("została zapisana w pliku: ") + cel));
+    QVERIFY(core::BazaPolaczona);
+    QCOMPARE(core::BazaDb.path(), p.path());
+
+    // Over an existing file: one question; No keeps it.
+    QFile stary(cel);
+    const QByteArray kopia = bajty(cel);
+    Rozmowa no;
+    no.wybor = cel;
+    no.odpowiedzi = {false};
+    BaseSaveAs(p.path(), no);
+    QCOMPARE(no.pytania, QStringList{QStringLiteral("Plik o nazwie ") + cel
+                                     + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?")});
+    QCOMPARE(bajty(cel), kopia);
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::repairRebuildsDamagedFile()
+{
+    Program p;
+    // Damage a page in the middle of the file.
+    {
+        QFile f(p.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        QVERIFY(size > 8 * 4096);
+        f.seek((size / 4096 / 2) * 4096 + 100);
+        f.write(QByteArray(2000, '\xA5'));
+    }
+    const QByteArray uszkodzony = bajty(p.path());
+    QVERIFY(p.polacz());
+    Rozmowa ask;
+    BaseReapir(p.path(), ask);
+    QCOMPARE(ask.pytania.constFirst(),
+             QStringLiteral("Wykonana zostanie próba naprawy bazy danych Firma.mdb. Naprawić bazę danych?"));
+    QVERIFY2(ask.zawiera(QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem.")),
+             qPrintable(ask.texts().join('|')));
+    // The success came after the reconnection; the file is sound.
+    QVERIFY(core::BazaPolaczona);
+    QVERIFY(platform::db::integrityCheck(p.path(), {}).isEmpty());
+    // The damaged file as it was is kept in the work folder.
+    QCOMPARE(p.robocze().size(), 1);
+    QCOMPARE(bajty(FolderKopiiRoboczych() + u'/' + p.robocze().constFirst()), uszkodzony);
+
+    // A file that is no database at all: the failure, the file untouched.
+    core::BaseDisconnect();
+    {
+        QFile f(p.path());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, 'z'));
+    }
+    Rozmowa bad;
+    BaseReapir(p.path(), bad);
+    QVERIFY(bad.zawiera(QStringLiteral("Naprawa bazy: Firma.mdb nie powiodła się.")));
+    QVERIFY(!bad.zawiera(QStringLiteral("sukcesem")));
+    QCOMPARE(bajty(p.path()), QByteArray(8192, 'z'));
+    // A missing file: nothing at all.
+    Rozmowa gone;
+    BaseReapir(p.env.path(QStringLiteral("Brak.mdb")), gone);
+    QVERIFY(gone.shown.empty());
+}
+
+void TstKonserwacja::restoreReplacesAndKeepsPrevious()
+{
+    Program p;
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    const qlonglong wKopii = liczba(p.path());
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("DELETE FROM swgko"));
+    }
+    QVERIFY(p.polacz());
+
+    // Choosing the open file itself: refused.
+    Rozmowa same;
+    same.wybor = p.path();
+    BaseFromArchiw(p.path(), same);
+    QCOMPARE(same.texts(), QStringList{QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: ") + p.path()});
+
+    // No at the replacement question: nothing replaced.
+    Rozmowa no;
+    no.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    no.odpowiedzi = {false};
+    BaseFromArchiw(p.path(), no);
+    QCOMPARE(no.tytulyPlikow, QStringList{QStringLiteral("Odtwórz z kopi: Firma")});
+    QCOMPARE(liczba(p.path()), 0);
+    QVERIFY(core::BazaPolaczona);
+
+    Rozmowa ask;
+    ask.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    BaseFromArchiw(p.path(), ask);
+    QVERIFY2(ask.zawiera(QStringLiteral("została odtworzona z kopii")), qPrintable(ask.texts().join('|')));
+    QVERIFY(core::BazaPolaczona);
+    QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM swgko")).toLongLong(), wKopii);
+    QCOMPARE(core::UzytkownikId, QStringLiteral("AD"));
+    // The replaced file is kept in the work folder.
+    QCOMPARE(p.robocze().size(), 1);
+    QCOMPARE(liczba(FolderKopiiRoboczych() + u'/' + p.robocze().constFirst()), 0);
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::restoreOfCopyWithUnknownPassword()
+{
+    Program p;
+    const QString obca = p.env.createDatabase(QStringLiteral("Obca.mdb"), QStringLiteral("inne"));
+    const QByteArray przed = bajty(p.path());
+    QVERIFY(p.polacz());
+    // The copy asks for its password; cancelled, nothing is replaced.
+    Rozmowa ask;
+    ask.wybor = obca;
+    BaseFromArchiw(p.path(), ask);
+    QCOMPARE(ask.opisy.size(), 1);
+    QVERIFY(!ask.zawiera(QStringLiteral("została odtworzona")));
+    QCOMPARE(bajty(p.path()), przed);
+    QVERIFY(core::BazaPolaczona);
+    QCOMPARE(core::BazaDb.path(), p.path());
+}
+
+void TstKonserwacja::renameMovesFileAndSettings()
+{
+    Program p(QStringLiteral("tajne"));
+    core::RegWrite(klucz(), QStringLiteral("Kopia data"), QStringLiteral("2026-03-01 08:00:00"));
+    core::RegWrite(klucz(), QStringLiteral("Defragmentacja data"), QStringLiteral("2026-02-01 08:00:00"));
+    core::RegWrite(klucz(), QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
+    core::RegBaseKeySave(QStringLiteral("Inna"), p.env.path(QStringLiteral("Inna.mdb")));
+    const qlonglong wierszy = liczba(p.path(), QStringLiteral("tajne"));
+    QVERIFY(p.polacz());
+
+    // The same name: true at once, nothing touched.
+    Rozmowa same;
+    QVERIFY(BaseRename(p.path(), "Firma", "Firma", same));
+    QVERIFY(same.shown.empty());
+
+    Rozmowa ask;
+    QVERIFY(BaseRename(p.path(), "Firma", "Biuro 2026", ask));
+    const QString nowa = p.env.path(QStringLiteral("Biuro 2026.mdb"));
+    QVERIFY(!QFileInfo::exists(p.path()));
+    QCOMPARE(liczba(nowa, QStringLiteral("tajne")), wierszy);
+    QVERIFY(core::BazaPolaczona);
+    QCOMPARE(core::BazaDb.path(), nowa);
+    QCOMPARE(core::BazaLista[0].Nazwa, QStringLiteral("Biuro 2026"));
+    QCOMPARE(core::BazaLista[0].Folder, nowa);
+    QVERIFY(!core::RegKeyExists(klucz()));
+    const QString k = KluczBazy(QStringLiteral("Biuro 2026"));
+    QCOMPARE(core::RegRead(k, "Folder"), nowa);
+    QCOMPARE(core::RegRead(k, "Kopia data"), QStringLiteral("2026-03-01 08:00:00"));
+    QCOMPARE(core::RegRead(k, "Defragmentacja data"), QStringLiteral("2026-02-01 08:00:00"));
+    QCOMPARE(core::RegRead(k, "Kopia dzienna"), QStringLiteral("1"));
+    QCOMPARE(core::RegRead(KluczBazy("Inna"), "Folder"), p.env.path(QStringLiteral("Inna.mdb")));
+    // The safety copy stays in the work folder.
+    QCOMPARE(p.robocze().size(), 1);
+    QVERIFY(p.robocze().constFirst().startsWith(QStringLiteral("Firma przed zmianą nazwy")));
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::renameRefusals()
+{
+    Program p;
+    core::RegBaseKeySave(QStringLiteral("Inna"), p.env.path(QStringLiteral("gdzies/Inna.mdb")));
+    QFile zajety(p.env.path(QStringLiteral("Zajeta.mdb")));
+    QVERIFY(zajety.open(QIODevice::WriteOnly));
+    zajety.write("dane");
+    zajety.close();
+    QVERIFY(p.polacz());
+    const QByteArray przed = bajty(p.path());
+    for (const char *bad : {"a/b", "a:b", "", " Firma", "Inna", "inna", "Zajeta"}) {
+        Rozmowa ask;
+        QVERIFY2(!BaseRename(p.path(), "Firma", QString::fromUtf8(bad), ask), bad);
+        QCOMPARE(ask.shown.size(), std::size_t(1));
+        QCOMPARE(ask.shown.front().title, QStringLiteral("Błąd zmiany nazwy bazy danych"));
+        QVERIFY(core::BazaPolaczona);
+    }
+    QCOMPARE(bajty(p.path()), przed);
+    QCOMPARE(bajty(p.env.path(QStringLiteral("Zajeta.mdb"))), QByteArray("dane"));
+    QVERIFY(core::RegKeyExists(klucz()));
+}
+
+// A compaction killed at any moment: the database file is the old one or
+// the compacted one, whole either way, and opens.
+void TstKonserwacja::killedCompactionLeavesDatabaseWhole()
+{
+    Program p;
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 3000; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(1000, QChar(u'a' + i % 26))});
+        tx.commit();
+    }
+    const qlonglong wierszy = liczba(p.path(), {}, QStringLiteral("balast"));
+    for (int round = 0; round < 3; ++round) {
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            [[maybe_unused]] auto n = ::write(fds[1], "s", 1);
+            for (;;) {
+                Rozmowa inChild;
+                BaseDefrag(p.path(), {}, true, inChild);
+            }
+        }
+        ::close(fds[1]);
+        char c = 0;
+        QCOMPARE(::read(fds[0], &c, 1), ssize_t(1));
+        ::close(fds[0]);
+        // Let it run a little (any moment will do), then kill it.
+        for (int i = 0; i < (round + 1) * 200000; ++i)
+            QCoreApplication::processEvents();
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QCOMPARE(liczba(p.path(), {}, QStringLiteral("balast")), wierszy);
+        QVERIFY(platform::db::integrityCheck(p.path(), {}).isEmpty());
+    }
+    // The next run clears what the killed one left and succeeds.
+    Rozmowa ask;
+    BaseDefrag(p.path(), {}, true, ask);
+    QVERIFY2(ask.zawiera(QStringLiteral("pomyślnie")), qPrintable(ask.texts().join('|')));
+}
+
+QTEST_MAIN(TstKonserwacja)
+#include "tst_konserwacja.moc"
