@@ -417,6 +417,11 @@ void TstKonserwacja::everyOperationRefusesWhileOpen()
     if (operacja >= 2)
         QVERIFY(core::BazaPolaczona);
     QVERIFY(p.errors.shown.empty());
+    // The companion file of the use lock goes with the last connection.
+    QVERIFY(QFileInfo::exists(platform::db::useLockPath(p.path())));
+    inna.close();
+    core::BaseDisconnect();
+    QVERIFY(!QFileInfo::exists(platform::db::useLockPath(p.path())));
 }
 
 void TstKonserwacja::saveAsRefusesSameFileAndAsksBeforeReplacing()

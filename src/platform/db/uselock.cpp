@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::db {
@@ -19,6 +20,7 @@ namespace {
 struct Held {
     int fd = -1;
     int count = 0;
+    QString lockPath;
 };
 
 // Exclusive locks held by this process, by companion file.
@@ -28,12 +30,14 @@ QHash<QString, Held> &held()
     return h;
 }
 
+// The companion file under its folder's real path (the file itself may not
+// exist yet).
 QString key(const QString &path)
 {
-    const QString lock = useLockPath(path);
-    const QFileInfo fi(lock);
-    const QString canonical = fi.canonicalFilePath();
-    return canonical.isEmpty() ? fi.absoluteFilePath() : canonical;
+    const QFileInfo fi(path);
+    const QString dir = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return (dir.isEmpty() ? fi.absolutePath() : dir) + QStringLiteral("/.") + fi.fileName()
+        + QStringLiteral(".uzycie");
 }
 
 int openLockFile(const QString &lockPath)
@@ -54,6 +58,49 @@ bool lock(int fd, short type)
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
+// True when `fd` is still the file at `lockPath`: the last user removes the
+// file, and a lock taken on a file removed meanwhile protects nothing.
+bool stillThere(int fd, const QString &lockPath)
+{
+    struct stat a {}, b {};
+    return ::fstat(fd, &a) == 0 && ::stat(QFile::encodeName(lockPath).constData(), &b) == 0
+        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+enum class Result { Locked, Busy, NoFile };
+
+// Opens the companion file and locks it; retries when the file was removed
+// between the open and the lock.
+Result openLocked(const QString &lockPath, short type, int &fd)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        fd = openLockFile(lockPath);
+        if (fd < 0)
+            return Result::NoFile;
+        if (!lock(fd, type)) {
+            ::close(fd);
+            fd = -1;
+            return Result::Busy;
+        }
+        if (stillThere(fd, lockPath))
+            return Result::Locked;
+        ::close(fd);
+        fd = -1;
+    }
+    return Result::Busy;
+}
+
+// Gives up a lock: the last user (the one that can lock the file
+// exclusively) removes the file, so nothing stays beside an unused database.
+void closeLock(int fd, const QString &lockPath)
+{
+    if (fd < 0)
+        return;
+    if (lock(fd, F_WRLCK) && stillThere(fd, lockPath))
+        ::unlink(QFile::encodeName(lockPath).constData());
+    ::close(fd);
+}
+
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 } // namespace
@@ -72,23 +119,23 @@ void SharedUse::acquire(const QString &path)
     // This process's own maintenance opens its connections inside its lock.
     if (holdsExclusiveUse(path))
         return;
-    const int fd = openLockFile(useLockPath(path));
-    if (fd < 0)
+    int fd = -1;
+    const Result r = openLocked(useLockPath(path), F_RDLCK, fd);
+    if (r == Result::NoFile)
         return;   // a folder without write access: nothing can replace the file
-    if (!lock(fd, F_RDLCK)) {
-        ::close(fd);
+    if (r == Result::Busy) {
         throw DbError(err::Exclusive,
                       QStringLiteral("Nie można teraz otworzyć bazy danych „%1”: trwa jej kopiowanie, "
                                      "defragmentacja lub odtwarzanie. Spróbuj ponownie za chwilę.")
                           .arg(shown(path)));
     }
     m_fd = fd;
+    m_lockPath = useLockPath(path);
 }
 
 void SharedUse::release()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    closeLock(m_fd, m_lockPath);
     m_fd = -1;
 }
 
@@ -100,8 +147,9 @@ ExclusiveUse::ExclusiveUse(const QString &path)
         ++it->count;
         return;
     }
-    const int fd = openLockFile(useLockPath(path));
-    if (fd < 0) {
+    int fd = -1;
+    const Result r = openLocked(useLockPath(path), F_WRLCK, fd);
+    if (r == Result::NoFile) {
         const int e = errno;
         throw DbError(err::CannotOpen,
                       QStringLiteral("Nie można zablokować bazy danych „%1” na czas operacji. Sprawdź, "
@@ -109,14 +157,13 @@ ExclusiveUse::ExclusiveUse(const QString &path)
                           .arg(shown(path)),
                       QString::fromLocal8Bit(std::strerror(e)));
     }
-    if (!lock(fd, F_WRLCK)) {
-        ::close(fd);
+    if (r == Result::Busy) {
         throw DbError(err::Exclusive,
                       QStringLiteral("Baza danych „%1” jest otwarta w innym oknie, programie lub przez "
                                      "innego użytkownika. Zamknij ją tam i spróbuj ponownie.")
                           .arg(shown(path)));
     }
-    held().insert(m_key, {fd, 1});
+    held().insert(m_key, {fd, 1, useLockPath(path)});
 }
 
 ExclusiveUse::~ExclusiveUse()
@@ -126,7 +173,7 @@ ExclusiveUse::~ExclusiveUse()
         return;
     if (--it->count > 0)
         return;
-    ::close(it->fd);
+    closeLock(it->fd, it->lockPath);
     held().erase(it);
 }
 

@@ -10,8 +10,10 @@
 // replaced. The locks are open-file-description locks (F_OFD_SETLK) on the
 // companion file: they conflict between two descriptors of one process too,
 // and they never touch the locks SQLite keeps on the database file itself.
-// A folder where the companion file cannot be created (read-only media)
-// gets no lock: nothing there can be replaced either.
+// The last user of a database removes the companion file, so none stays
+// beside a database nobody uses. A folder where the companion file cannot
+// be created (read-only media) gets no lock: nothing there can be replaced
+// either.
 
 #include <QString>
 
@@ -33,6 +35,7 @@ public:
 
 private:
     int m_fd = -1;
+    QString m_lockPath;
 };
 
 // The exclusive lock of maintenance: throws DbError (err::Exclusive, with a
