@@ -1,5 +1,9 @@
 #include "main_window/bazakomendy.h"
 
+#include "admin/dlgBazaRejestr.h"
+#include "admin/dlgBazaUzyt.h"
+#include "admin/dlgBazaWlas.h"
+#include "admin/dlgImport.h"
 #include "admin/konserwacja.h"
 #include "core/baza.h"
 #include "core/bazacheck.h"
@@ -152,6 +156,40 @@ void BazaPoleceniaUstaw(mdiMenu &menu)
         } catch (...) {
             core::ErrorReport(QStringLiteral("mnuNarzWersja_Click"));
         }
+    });
+    menu.setCommand(QStringLiteral("mnuBazaZab"), [&menu] {
+        if (!otwarta())
+            return;
+        core::Klepsydra klepsydra;
+        admin::dlgBazaWlas dlg(&menu);
+        klepsydra.zwolnij();
+        dlg.exec();
+    });
+    menu.setCommand(QStringLiteral("mnuBazaLista"), [&menu] {
+        core::Klepsydra klepsydra;
+        admin::dlgBazaRejestr dlg(&menu);
+        klepsydra.zwolnij();
+        dlg.exec();
+    });
+    menu.setCommand(QStringLiteral("mnuBazaUzyt"), [&menu] {
+        if (!otwarta())
+            return;
+        {
+            core::Klepsydra klepsydra;
+            admin::dlgBazaUzyt dlg(&menu);
+            klepsydra.zwolnij();
+            dlg.exec();
+        }
+        // Changes of the logged-in user take effect at once.
+        core::BaseSetUser(core::BazaDb, core::UzytkownikId);
+    });
+    menu.setCommand(QStringLiteral("mnuNarzImport"), [&menu] {
+        if (!otwarta())
+            return;
+        core::Klepsydra klepsydra;
+        admin::dlgImport dlg(&menu);
+        klepsydra.zwolnij();
+        dlg.exec();
     });
     core::BaseListReadKonserwacja = [](const QString &path, const QString &haslo) {
         admin::BaseDefrag(path, haslo, false, core::RozmowaOkna());

@@ -11,6 +11,11 @@
 //   "mnuNarzKreator"  "&Bazomir..."          where the database wizard is
 //   "mnuNarzWersja"   "&Aktualizuj program..." the updater
 //   "mnuNarzZmienUzyt" "Zmień &użytkownika"  change of user (Ctrl+U, status panel 2)
+//   "mnuBazaZab"      "&Właściwości"         the database properties (dlgBazaWlas)
+//   "mnuBazaLista"    "Podręczna &lista baz" the handy list (dlgBazaRejestr)
+//   "mnuBazaUzyt"     "&Użytkownicy"         the users (dlgBazaUzyt); then the logged-in
+//                                           user is read again
+//   "mnuNarzImport"   "Importuj..."          the contractor import (dlgImport)
 //
 // It also installs the periodic compaction and copy run for every database
 // the start-up admits (core::BaseListReadKonserwacja).

@@ -1,0 +1,410 @@
+#include "admin/dlgImport.h"
+
+#include "core/errorreport.h"
+#include "core/logowanie.h"
+#include "core/rozmowa.h"
+#include "forms_common/polaformularza.h"
+#include "forms_common/windows/windowmembers.h"
+#include "forms_common/windows/windowregistry.h"
+#include "platform/db/database.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace admin {
+
+using forms_common::etykieta;
+
+std::function<QString(QWidget *)> dlgImport::plikImportu = [](QWidget *owner) {
+    return QFileDialog::getOpenFileName(owner, QStringLiteral("Wskaż plik importowanych danych"), QString(),
+                                        QStringLiteral("Pliki csv (*.csv);;Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
+};
+
+namespace {
+
+const QString kTytul = QStringLiteral("Import danych słownikowych");
+
+QLabel *uwaga(const QString &tekst, QWidget *parent)
+{
+    auto *l = new QLabel(tekst, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+} // namespace
+
+dlgImport::dlgImport(QWidget *parent)
+    : DokOkno(QStringLiteral("dlgImport"), kTytul, Rodzaj::Dialog, parent)
+{
+    zbuduj();
+    setPytanieZamkniecia(false);
+    DokLoad(nullptr, cmdAnuluj);
+    slowniki();
+}
+
+void dlgImport::zbuduj()
+{
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    auto *root = new QVBoxLayout(this);
+    auto *gora = new QGridLayout;
+    cmbSlownik = new QComboBox(this);
+    cmbSlownik->setObjectName(QStringLiteral("cmbSlownik"));
+    cmbSlownik->addItem(QStringLiteral("Kontrahenci"), QStringLiteral("swkon"));
+    txtPlik = new QLineEdit(this);
+    txtPlik->setObjectName(QStringLiteral("txtPlik"));
+    cmdPrzegladaj = new QPushButton(QStringLiteral("Przeglądaj..."), this);
+    cmdPrzegladaj->setObjectName(QStringLiteral("cmdPrzegladaj"));
+    gora->addWidget(etykieta(QStringLiteral("Słownik"), cmbSlownik), 0, 0);
+    gora->addWidget(cmbSlownik, 0, 1);
+    gora->addWidget(etykieta(QStringLiteral("Plik tekstowy (txt, csv)"), txtPlik), 1, 0);
+    gora->addWidget(txtPlik, 1, 1);
+    gora->addWidget(cmdPrzegladaj, 1, 2);
+    auto *sep = new QHBoxLayout;
+    rbPrzecinek = new QRadioButton(QStringLiteral("Przecinek"), this);
+    rbSrednik = new QRadioButton(QStringLiteral("Średnik"), this);
+    rbTabulator = new QRadioButton(QStringLiteral("Tabulator"), this);
+    rbInny = new QRadioButton(QStringLiteral("Inny:"), this);
+    auto *grupa = new QButtonGroup(this);
+    for (QRadioButton *r : {rbPrzecinek, rbSrednik, rbTabulator, rbInny}) {
+        grupa->addButton(r);
+        sep->addWidget(r);
+    }
+    txtSeparator = new QLineEdit(this);
+    txtSeparator->setObjectName(QStringLiteral("txtSeparator"));
+    txtSeparator->setMaximumWidth(50);
+    sep->addWidget(txtSeparator);
+    sep->addSpacing(16);
+    cmbKodowanie = new QComboBox(this);
+    cmbKodowanie->setObjectName(QStringLiteral("cmbKodowanie"));
+    cmbKodowanie->addItem(QStringLiteral("Windows-1250 (UTF-8 rozpoznawane)"), int(Kodowanie::Wykryj));
+    cmbKodowanie->addItem(QStringLiteral("Windows-1250"), int(Kodowanie::Cp1250));
+    cmbKodowanie->addItem(QStringLiteral("UTF-8"), int(Kodowanie::Utf8));
+    sep->addWidget(etykieta(QStringLiteral("Kodowanie:"), cmbKodowanie));
+    sep->addWidget(cmbKodowanie);
+    sep->addStretch(1);
+    gora->addWidget(new QLabel(QStringLiteral("Separator:"), this), 2, 0);
+    gora->addLayout(sep, 2, 1, 1, 2);
+    gora->setColumnStretch(1, 1);
+    root->addLayout(gora);
+    rbPrzecinek->setChecked(true);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto *tUwagi = new QWidget;
+    auto *u = new QVBoxLayout(tUwagi);
+    u->addWidget(uwaga(QStringLiteral("1. Program importuje dane wyłącznie z plików tekstowych. Jedna linia (wiersz) w "
+                                      "pliku tekstowym odpowiada jednemu rekordowi importowanych danych. Dane w wierszu "
+                                      "oddzielone są dowolnym znakiem (separatorem). Pole ujęte w cudzysłów może "
+                                      "zawierać separator. Pliki w kodowaniu UTF-8 są rozpoznawane samoczynnie."),
+                       tUwagi));
+    u->addWidget(uwaga(QStringLiteral("2. Karta Parametry, zawiera dane powiązane relacją z danymi słownikowymi. Dane te "
+                                      "muszą być wprowadzone do odpowiednich słownikow przed importem. Jeżeli importowane "
+                                      "dane wymagają różnych ustawień parametrów to import należy przeprowadzić porcjami, "
+                                      "ustawiając parametry oddzielnie dla każdej porcji danych."),
+                       tUwagi));
+    u->addWidget(uwaga(QStringLiteral("3. Kolejność kolumn w importowanym pliku musi odpowiadać kolejności kolumn w "
+                                      "tablicy symulacji (karta: Symulacja - Import). W nawiasach kwadratowych, w "
+                                      "nagłówkach kolumn podana została maksymalna długość danych. Dane o większej "
+                                      "długości zostaną obcięte. Kolumny oznaczone gwiazdką muszą zawierać dane. "),
+                       tUwagi));
+    u->addWidget(uwaga(QStringLiteral("4. Przed importem danych musi zostać przeprowadzona symulacja. Tablica symulacji "
+                                      "zawiera dane, które zostaną umieszczone w słowniku. Przejście symulacji bez błędów "
+                                      "odblokowuje przycisk Importuj."),
+                       tUwagi));
+    u->addStretch(1);
+    SSTab1->addTab(tUwagi, QStringLiteral("Uwagi - Przygotowanie pliku"));
+
+    auto *tParam = new QWidget;
+    auto *pv = new QVBoxLayout(tParam);
+    pv->addWidget(new QLabel(QStringLiteral("Powiązane dane z innych słowników lub inne wymagane"), tParam));
+    auto *f = new QFormLayout;
+    cmbGrupa = new QComboBox(tParam);
+    cmbGrupa->setObjectName(QStringLiteral("cmbGrupa"));
+    cmbForma = new QComboBox(tParam);
+    cmbForma->setObjectName(QStringLiteral("cmbForma"));
+    cmbIdentyfikator = new QComboBox(tParam);
+    cmbIdentyfikator->setObjectName(QStringLiteral("cmbIdentyfikator"));
+    f->addRow(QStringLiteral("Grupa kontrahentów"), cmbGrupa);
+    f->addRow(QStringLiteral("Preferowana forma płatności"), cmbForma);
+    f->addRow(QStringLiteral("Identyfikator"), cmbIdentyfikator);
+    pv->addLayout(f);
+    cbRoznice = new QCheckBox(
+        QStringLiteral("Importuj tylko różnice (rekordy o numerach zewnętrznych nie występujących w słowniku)"), tParam);
+    cbRoznice->setObjectName(QStringLiteral("cbRoznice"));
+    cbRoznice->setChecked(true);
+    pv->addWidget(cbRoznice);
+    pv->addStretch(1);
+    SSTab1->addTab(tParam, QStringLiteral("Parametry importu"));
+
+    auto *tSym = new QWidget;
+    auto *sv = new QVBoxLayout(tSym);
+    gridSym = new QTableWidget(0, 1 + kPolImportu, tSym);
+    gridSym->setObjectName(QStringLiteral("gridSym"));
+    QStringList naglowki{QStringLiteral("  ")};
+    for (const KolumnaImportu &k : KolumnyImportu())
+        naglowki << k.naglowek;
+    gridSym->setHorizontalHeaderLabels(naglowki);
+    gridSym->verticalHeader()->hide();
+    gridSym->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridSym->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    gridSym->resizeColumnsToContents();
+    sv->addWidget(gridSym, 1);
+    auto *dolSym = new QHBoxLayout;
+    labLicznik = new QLabel(tSym);
+    labLicznik->setObjectName(QStringLiteral("labLicznik"));
+    cmdStop = new QPushButton(QStringLiteral("Przerwij"), tSym);
+    cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    cmdStop->setEnabled(false);
+    cmdSymulacja = new QPushButton(QStringLiteral("Symuluj import danych"), tSym);
+    cmdSymulacja->setObjectName(QStringLiteral("cmdSymulacja"));
+    dolSym->addWidget(labLicznik, 1);
+    dolSym->addWidget(cmdStop);
+    dolSym->addWidget(cmdSymulacja);
+    sv->addLayout(dolSym);
+    SSTab1->addTab(tSym, QStringLiteral("Symulacja - Import"));
+    root->addWidget(SSTab1, 1);
+
+    auto *dol = new QHBoxLayout;
+    cbUsun = new QCheckBox(QStringLiteral("Usuń dane ze słownika przed importem"), this);
+    cbUsun->setObjectName(QStringLiteral("cbUsun"));
+    cbUsun->setEnabled(false);
+    cmdImport = new QPushButton(QStringLiteral("Importuj"), this);
+    cmdImport->setObjectName(QStringLiteral("cmdImport"));
+    cmdImport->setEnabled(false);
+    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    cmdAnuluj->setObjectName(QStringLiteral("cmdAnuluj"));
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+    dol->addWidget(cbUsun, 1);
+    dol->addWidget(cmdImport);
+    dol->addWidget(cmdAnuluj);
+    root->addLayout(dol);
+    resize(760, 520);
+
+    connect(cmdPrzegladaj, &QPushButton::clicked, this, [this] {
+        const QString plik = plikImportu(this);
+        if (!plik.isEmpty())
+            txtPlik->setText(plik);
+    });
+    connect(cmdSymulacja, &QPushButton::clicked, this, &dlgImport::SymulacjaImportu);
+    connect(cmdStop, &QPushButton::clicked, this, [this] { m_stop = true; });
+    connect(cmdImport, &QPushButton::clicked, this, &dlgImport::Importuj);
+    connect(cbRoznice, &QCheckBox::clicked, this, &dlgImport::roznice);
+}
+
+void dlgImport::slowniki()
+{
+    BazaOdczytuUstaw();
+    platform::db::Database *baza = db();
+    cmbGrupa->clear();
+    cmbForma->clear();
+    cmbIdentyfikator->clear();
+    cmbForma->addItem(QStringLiteral("(brak)"), QVariant());
+    cmbIdentyfikator->addItem(QStringLiteral("(brak)"), QVariant());
+    for (const char *k : {"NIP", "Regon", "PESEL"})
+        cmbIdentyfikator->addItem(QString::fromLatin1(k), QString::fromLatin1(k));
+    if (!baza)
+        return;
+    try {
+        platform::db::Cursor g = baza->cursor(QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa"));
+        while (g.next())
+            cmbGrupa->addItem(g.value(1).toString(), g.value(0));
+        platform::db::Cursor f = baza->cursor(QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"));
+        while (f.next())
+            cmbForma->addItem(f.value(1).toString(), f.value(0));
+    } catch (...) {
+        core::ErrorReport(kTytul + QStringLiteral(":SlownikImportuUstaw"));
+    }
+    cmbGrupa->setCurrentIndex(-1);
+}
+
+void dlgImport::roznice()
+{
+    if (cbRoznice->isChecked())
+        cbUsun->setChecked(false);
+    cbUsun->setEnabled(!cbRoznice->isChecked());
+}
+
+QString dlgImport::separator() const
+{
+    if (rbSrednik->isChecked())
+        return QStringLiteral(";");
+    if (rbTabulator->isChecked())
+        return QStringLiteral("\t");
+    if (rbInny->isChecked())
+        return txtSeparator->text();
+    return QStringLiteral(",");
+}
+
+bool dlgImport::postep(const QString &co, int ile)
+{
+    labLicznik->setText(co + QString::number(ile));
+    QApplication::processEvents();
+    return !m_stop;
+}
+
+void dlgImport::reject()
+{
+    // Esc stops the work that runs; it closes the dialog only when none does.
+    if (m_trwa) {
+        m_stop = true;
+        return;
+    }
+    DokOkno::reject();
+}
+
+void dlgImport::SymulacjaImportu()
+{
+    if (m_trwa)
+        return;
+    core::Rozmowa &ask = rozmowa();
+    const QString sep = separator();
+    if (sep.isEmpty()) {
+        ask.komunikat(QMessageBox::Information, kTytul,
+                      QStringLiteral("Nieokreślany separator danych pliku importu. Wskaż separator i spróbuj ponownie"));
+        txtSeparator->setFocus();
+        return;
+    }
+    const QString plik = txtPlik->text();
+    if (plik.isEmpty() || !QFileInfo(plik).isFile()) {
+        ask.komunikat(QMessageBox::Information, kTytul,
+                      QStringLiteral("Brak pliku importu. Wskaż plik z danymi do importu i spróbuj ponownie"));
+        txtPlik->setFocus();
+        return;
+    }
+    platform::db::Database *baza = db();
+    if (!baza)
+        return;
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ask.komunikat(QMessageBox::Warning, kTytul,
+                      QStringLiteral("Nie można odczytać pliku %1 (%2).").arg(plik, f.errorString()));
+        return;
+    }
+    cmdImport->setEnabled(false);
+    m_symulacja = {};
+    gridSym->setRowCount(0);
+    m_trwa = true;
+    m_stop = false;
+    cmdStop->setEnabled(true);
+    cmdSymulacja->setEnabled(false);
+    bool udana = false;
+    try {
+        const QByteArray bytes = f.readAll();
+        const QString tekst = TekstPliku(bytes, Kodowanie(cmbKodowanie->currentData().toInt()));
+        const std::vector<RekordPliku> rekordy = RekordyPliku(tekst, sep);
+        m_symulacja = admin::SymulacjaImportu(*baza, rekordy, cbRoznice->isChecked(), [this](int ile) {
+            return postep(QStringLiteral("Symulacja importu, wiersz: "), ile);
+        });
+        const int pokaz = int(std::min<std::size_t>(m_symulacja.wiersze.size(), kPodglad));
+        gridSym->setRowCount(pokaz);
+        for (int r = 0; r < pokaz; ++r) {
+            const WierszImportu &w = m_symulacja.wiersze[std::size_t(r)];
+            gridSym->setItem(r, 0, new QTableWidgetItem(QString::number(w.linia)));
+            for (int c = 0; c < kPolImportu; ++c)
+                gridSym->setItem(r, c + 1, new QTableWidgetItem(w.pola[std::size_t(c)]));
+        }
+        QString opis = QStringLiteral("Wierszy do importu: %1").arg(m_symulacja.wiersze.size());
+        if (std::size_t(pokaz) < m_symulacja.wiersze.size())
+            opis += QStringLiteral(" (pokazano pierwsze %1)").arg(pokaz);
+        if (!m_symulacja.odrzucone.empty())
+            opis += QStringLiteral(", odrzuconych: %1 (pierwszy: wiersz %2, %3)")
+                        .arg(m_symulacja.odrzucone.size())
+                        .arg(m_symulacja.odrzucone.front().linia)
+                        .arg(m_symulacja.odrzucone.front().powod);
+        if (m_symulacja.pominiete > 0)
+            opis += QStringLiteral(", pominiętych (już w słowniku): %1").arg(m_symulacja.pominiete);
+        if (m_symulacja.przerwana)
+            opis = QStringLiteral("Symulacja przerwana. ") + opis;
+        labLicznik->setText(opis);
+        udana = !m_symulacja.przerwana;
+    } catch (...) {
+        core::ErrorReport(kTytul + QStringLiteral(":SymulacjaImportu"));
+    }
+    m_trwa = false;
+    cmdStop->setEnabled(false);
+    cmdSymulacja->setEnabled(true);
+    cmdImport->setEnabled(udana);
+    roznice();
+}
+
+void dlgImport::Importuj()
+{
+    core::Rozmowa &ask = rozmowa();
+    platform::db::Database *baza = BazaZapisu(QStringLiteral("danych importu"));
+    if (!baza || m_trwa)
+        return;
+    if (!ask.pytanie(QMessageBox::Question, kTytul,
+                     QStringLiteral("Dane z tablicy symulacji zostaną wczytane do słownika: ") + cmbSlownik->currentText()
+                         + QStringLiteral(". Wczytać dane?"),
+                     false))
+        return;
+    ParametryImportu p;
+    p.grupa = cmbGrupa->currentIndex() >= 0 ? cmbGrupa->currentData() : QVariant();
+    p.forma = cmbForma->currentData();
+    p.symIde = cmbIdentyfikator->currentData();
+    p.uzytkownik = core::UzytkownikId;
+    p.usunWszystkie = cbUsun->isChecked();
+    if (p.grupa.isNull()) {
+        ask.komunikat(QMessageBox::Information, kTytul,
+                      QStringLiteral("Ustaw parametry importu i spróbuj ponownie. Jeżeli pole jest puste zdefiniuj "
+                                     "parametry w odpowiednim słowniku."));
+        return;
+    }
+    if (p.usunWszystkie
+        && !ask.pytanie(QMessageBox::Question, kTytul,
+                        QStringLiteral("Usunąć przed importem dane ze słownika: ") + cmbSlownik->currentText()
+                            + QStringLiteral("?"),
+                        false))
+        return;
+    m_trwa = true;
+    m_stop = false;
+    cmdStop->setEnabled(true);
+    cmdImport->setEnabled(false);
+    int zapisane = -1;
+    QString odmowa;
+    try {
+        zapisane = ImportKontrahentow(*baza, m_symulacja.wiersze, p, [this](int ile) {
+            return postep(QStringLiteral("Import, zapisano wierszy: "), ile);
+        });
+    } catch (const ImportOdmowa &e) {
+        odmowa = e.komunikat;
+    } catch (...) {
+        core::ErrorReport(kTytul + QStringLiteral(":ImportKontrahentow"));
+    }
+    m_trwa = false;
+    cmdStop->setEnabled(false);
+    if (zapisane < 0) {
+        cmdImport->setEnabled(true);
+        if (!odmowa.isEmpty())
+            ask.komunikat(QMessageBox::Warning, kTytul, odmowa);
+        else
+            ask.komunikat(QMessageBox::Warning, kTytul,
+                          QStringLiteral("Import nie został wykonany. Żaden kontrahent nie został zapisany."));
+        labLicznik->clear();
+        return;
+    }
+    labLicznik->setText(QStringLiteral("Zaimportowano kontrahentów: %1").arg(zapisane));
+    ask.komunikat(QMessageBox::Information, kTytul, ImportPodsumowanie(zapisane, m_symulacja));
+    if (QWidget *lista = forms_common::FormFind(QStringLiteral("karSWKON")))
+        if (auto *odswiez = forms_common::FormMember<forms_common::WndKarRefresh>(lista))
+            odswiez->KarRefresh(false);
+}
+
+} // namespace admin

@@ -1,0 +1,85 @@
+#pragma once
+
+// "Import danych słownikowych": contractors from a delimited text file
+// (importkontrahentow.h). The user chooses the file, its separator and
+// encoding, sets the values every imported contractor gets (group, payment
+// method, kind of identifier), runs the simulation, which reads the whole
+// file and shows the rows as they will be stored with the rejected lines
+// beside, and then imports them in one transaction, optionally after
+// deleting every contractor. "Importuj" is enabled only by a simulation
+// that read the whole file; "Przerwij" and Esc stop a running simulation
+// or import (an import stopped stores nothing). A dialog of kind Dialog on
+// DokOkno, modal over the main window.
+
+#include "admin/importkontrahentow.h"
+#include "forms_common/editor/dokokno.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace admin {
+
+class dlgImport : public forms_common::DokOkno {
+    Q_OBJECT
+public:
+    explicit dlgImport(QWidget *parent = nullptr);
+
+    // The file chosen in the open-file dialog ("" when cancelled); tests
+    // replace it.
+    static std::function<QString(QWidget *owner)> plikImportu;
+
+    void SymulacjaImportu();
+    void Importuj();
+    QString separator() const;
+    bool Zapisz() override { return true; }
+    bool DaneZmienione() const override { return false; }
+    // The last simulation.
+    const Symulacja &symulacja() const { return m_symulacja; }
+    bool trwa() const { return m_trwa; }
+
+    QComboBox *cmbSlownik = nullptr;
+    QLineEdit *txtPlik = nullptr;
+    QPushButton *cmdPrzegladaj = nullptr;
+    QRadioButton *rbPrzecinek = nullptr;
+    QRadioButton *rbSrednik = nullptr;
+    QRadioButton *rbTabulator = nullptr;
+    QRadioButton *rbInny = nullptr;
+    QLineEdit *txtSeparator = nullptr;
+    QComboBox *cmbKodowanie = nullptr;
+    QTabWidget *SSTab1 = nullptr;
+    QComboBox *cmbGrupa = nullptr;
+    QComboBox *cmbForma = nullptr;
+    QComboBox *cmbIdentyfikator = nullptr;
+    QCheckBox *cbRoznice = nullptr;
+    QTableWidget *gridSym = nullptr;
+    QLabel *labLicznik = nullptr;
+    QPushButton *cmdStop = nullptr;
+    QPushButton *cmdSymulacja = nullptr;
+    QCheckBox *cbUsun = nullptr;
+    QPushButton *cmdImport = nullptr;
+    QPushButton *cmdAnuluj = nullptr;
+
+    // Rows the grid shows at most; the import takes every row.
+    static constexpr int kPodglad = 1000;
+
+protected:
+    void reject() override;
+
+private:
+    void zbuduj();
+    void slowniki();
+    void roznice();
+    bool postep(const QString &co, int ile);
+
+    Symulacja m_symulacja;
+    bool m_trwa = false;
+    bool m_stop = false;
+};
+
+} // namespace admin

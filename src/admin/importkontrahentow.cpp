@@ -1,0 +1,279 @@
+#include "admin/importkontrahentow.h"
+
+#include "core/cp1250.h"
+#include "core/record.h"
+#include "dictionaries/kontrahencilista.h"
+#include "dictionaries/kontrahent.h"
+#include "platform/db/database.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+
+namespace admin {
+
+using platform::db::Database;
+
+const std::array<KolumnaImportu, kPolImportu> &KolumnyImportu()
+{
+    static const std::array<KolumnaImportu, kPolImportu> k = {{
+        {QStringLiteral("A.Nazwa kontrahenta* [255]"), 255},
+        {QStringLiteral("B.Skrót nazwy [60]"), 60},
+        {QStringLiteral("C.Symbol [10]"), 10},
+        {QStringLiteral("D.Kod pocztowy [10]"), 10},
+        {QStringLiteral("E.Miejscowość [40]"), 40},
+        {QStringLiteral("F.Ulica [40]"), 40},
+        {QStringLiteral("G.Nr domu/lokalu [15]"), 15},
+        {QStringLiteral("H.NIP/Regon/Pesel [20]"), 20},
+        {QStringLiteral("I.Telefon [150]"), 150},
+        {QStringLiteral("J.Faks [50]"), 50},
+        {QStringLiteral("K.Nazwa banku [60]"), 60},
+        {QStringLiteral("L.Nr rachunku [60]"), 60},
+        {QStringLiteral("M.Odroczenie terminu płatności, w dniach [3]"), 3},
+        {QStringLiteral("N.Email kontrahenta [255]"), 255},
+        {QStringLiteral("O.Adres www kontrahenta [255]"), 255},
+        {QStringLiteral("P.Uwagi [255]"), 255},
+        {QStringLiteral("Q.Oznaczenie zewnętrzne kontrahenta [20]"), 20},
+    }};
+    return k;
+}
+
+Kodowanie KodowanieWykryj(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Kodowanie::Utf8;
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return Kodowanie::Cp1250;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    return utf8.hasError() || decoded.isEmpty() ? Kodowanie::Cp1250 : Kodowanie::Utf8;
+}
+
+QString TekstPliku(const QByteArray &bytes, Kodowanie kodowanie)
+{
+    if (kodowanie == Kodowanie::Wykryj)
+        kodowanie = KodowanieWykryj(bytes);
+    if (kodowanie == Kodowanie::Utf8) {
+        QString text = QString::fromUtf8(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    return core::FromCp1250(bytes);
+}
+
+std::vector<RekordPliku> RekordyPliku(const QString &tekst, const QString &separator)
+{
+    std::vector<RekordPliku> rekordy;
+    if (separator.isEmpty())
+        return rekordy;
+    const qsizetype n = tekst.size();
+    qsizetype i = 0;
+    int linia = 1;
+    while (i < n) {
+        RekordPliku r;
+        r.linia = linia;
+        QString pole;
+        bool maSeparator = false;
+        bool koniec = false;
+        bool poCudzyslowie = false;
+        // A field that starts with a quote runs to the closing quote.
+        auto poczatekPola = [&] { return pole.isEmpty() && !poCudzyslowie; };
+        while (i < n && !koniec) {
+            const QChar c = tekst.at(i);
+            if (c == u'"' && poczatekPola()) {
+                ++i;
+                while (i < n) {
+                    const QChar q = tekst.at(i);
+                    if (q == u'"') {
+                        if (i + 1 < n && tekst.at(i + 1) == u'"') {
+                            pole += u'"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    if (q == u'\n' || (q == u'\r' && !(i + 1 < n && tekst.at(i + 1) == u'\n')))
+                        ++linia;
+                    pole += q;
+                    ++i;
+                }
+                poCudzyslowie = true;
+                continue;
+            }
+            if (tekst.mid(i, separator.size()) == separator) {
+                r.pola << pole;
+                pole.clear();
+                poCudzyslowie = false;
+                maSeparator = true;
+                i += separator.size();
+                continue;
+            }
+            if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && i + 1 < n && tekst.at(i + 1) == u'\n')
+                    ++i;
+                ++i;
+                ++linia;
+                koniec = true;
+                continue;
+            }
+            pole += c;
+            ++i;
+        }
+        r.pola << pole;
+        if (maSeparator)
+            rekordy.push_back(std::move(r));
+    }
+    return rekordy;
+}
+
+namespace {
+
+QString oczysc(const QString &pole, int dlugosc) { return pole.trimmed().left(dlugosc).trimmed(); }
+
+} // namespace
+
+Symulacja SymulacjaImportu(Database &db, const std::vector<RekordPliku> &rekordy, bool roznice,
+                           const std::function<bool(int)> &postep)
+{
+    Symulacja s;
+    QSet<QString> numery;     // external numbers of the file taken so far
+    QSet<QString> zapisane;   // external numbers already stored
+    if (roznice) {
+        platform::db::Cursor c = db.cursor(QStringLiteral("SELECT NumZew FROM swkon WHERE NumZew IS NOT NULL"));
+        while (c.next())
+            zapisane.insert(c.value(0).toString().trimmed().toCaseFolded());
+    }
+    const auto &kolumny = KolumnyImportu();
+    int zrobione = 0;
+    for (const RekordPliku &r : rekordy) {
+        if (postep && ++zrobione % 500 == 0 && !postep(zrobione)) {
+            s.przerwana = true;
+            break;
+        }
+        WierszImportu w;
+        w.linia = r.linia;
+        for (int i = 0; i < kPolImportu && i < r.pola.size(); ++i)
+            w.pola[std::size_t(i)] = oczysc(r.pola.at(i), kolumny[std::size_t(i)].dlugosc);
+        if (w.pola[0].isEmpty()) {
+            s.odrzucone.push_back({r.linia, QStringLiteral("brak nazwy kontrahenta")});
+            continue;
+        }
+        const QString numer = w.pola[16].toCaseFolded();
+        if (!numer.isEmpty()) {
+            if (zapisane.contains(numer)) {
+                ++s.pominiete;
+                continue;
+            }
+            if (numery.contains(numer)) {
+                s.odrzucone.push_back(
+                    {r.linia, QStringLiteral("oznaczenie zewnętrzne %1 powtarza się w pliku").arg(w.pola[16])});
+                continue;
+            }
+            numery.insert(numer);
+        }
+        s.wiersze.push_back(std::move(w));
+    }
+    if (postep && !s.przerwana)
+        postep(zrobione);
+    return s;
+}
+
+int ImportKontrahentow(Database &db, const std::vector<WierszImportu> &wiersze, const ParametryImportu &p,
+                       const std::function<bool(int)> &postep)
+{
+    if (p.grupa.isNull() || p.grupa.toString().isEmpty())
+        throw ImportOdmowa{QStringLiteral("Ustaw parametry importu i spróbuj ponownie. Jeżeli pole jest puste zdefiniuj "
+                                          "parametry w odpowiednim słowniku.")};
+    platform::db::Transaction tx(db);
+    if (p.usunWszystkie) {
+        if (wiersze.empty())
+            throw ImportOdmowa{QStringLiteral("Plik nie zawiera kontrahentów do zaimportowania, więc dane słownika nie "
+                                              "zostaną usunięte.")};
+        platform::db::Cursor c = db.cursor(QStringLiteral("SELECT Indkon, Nazwa FROM swkon"));
+        while (c.next()) {
+            const QString odwolania = dictionaries::KontrahentOdwolania(db, c.value(0).toLongLong());
+            if (!odwolania.isEmpty())
+                throw ImportOdmowa{QStringLiteral("Dane słownika nie mogą zostać usunięte: do kontrahenta %1 odwołują "
+                                                  "się %2. Import nie został wykonany.")
+                                       .arg(c.value(1).toString(), odwolania)};
+        }
+        db.execute(QStringLiteral("DELETE FROM swpko"));
+        db.execute(QStringLiteral("DELETE FROM swkon"));
+    }
+    const QDateTime teraz = QDateTime::currentDateTime();
+    std::optional<platform::db::Statement> insert;
+    int zapisane = 0;
+    for (const WierszImportu &w : wiersze) {
+        dictionaries::KontrahentDraft d;
+        d.nazwa = w.pola[0];
+        d.skrot = w.pola[1];
+        d.symbol = w.pola[2];
+        d.kod = w.pola[3];
+        d.miejscowosc = w.pola[4];
+        d.ulica = w.pola[5];
+        d.nrdomu = w.pola[6];
+        d.numIde = w.pola[7];
+        d.telefon = w.pola[8];
+        d.faks = w.pola[9];
+        d.bank = w.pola[10];
+        d.rachunek = w.pola[11];
+        d.terDni = w.pola[12];
+        d.email = w.pola[13];
+        d.www = w.pola[14];
+        d.uwagi = w.pola[15];
+        d.numZew = w.pola[16];
+        d.indgko = p.grupa;
+        d.indfpl = p.forma;
+        d.symIde = p.symIde;
+        d.terPlat = QStringLiteral("[data]");
+        core::Record rekord = dictionaries::KontrahentRekord(d);
+        rekord.emplace_back(QStringLiteral("Indoso"), p.uzytkownik);
+        rekord.emplace_back(QStringLiteral("Datazap"), teraz);
+        if (!insert) {
+            QStringList kolumny, znaki;
+            for (const auto &[nazwa, wartosc] : rekord) {
+                kolumny << nazwa;
+                znaki << QStringLiteral("?");
+            }
+            insert.emplace(db.prepare(QStringLiteral("INSERT INTO swkon (%1) VALUES (%2)")
+                                          .arg(kolumny.join(QStringLiteral(", ")), znaki.join(QStringLiteral(", ")))));
+        }
+        int i = 1;
+        for (const auto &pole : rekord)
+            insert->bind(i++, pole.second);
+        insert->exec();
+        insert->reset();
+        ++zapisane;
+        if (postep && zapisane % 500 == 0 && !postep(zapisane))
+            throw ImportOdmowa{QStringLiteral("Import przerwany. Żaden kontrahent nie został zapisany.")};
+    }
+    tx.commit();
+    return zapisane;
+}
+
+QString ImportPodsumowanie(int zapisane, const Symulacja &s)
+{
+    QString t = QStringLiteral("Zaimportowano kontrahentów: %1.").arg(zapisane);
+    if (s.pominiete > 0)
+        t += QStringLiteral(" Pominięto (oznaczenie zewnętrzne już w słowniku): %1.").arg(s.pominiete);
+    if (!s.odrzucone.empty()) {
+        t += QStringLiteral(" Odrzucono wierszy: %1.").arg(s.odrzucone.size());
+        const std::size_t ile = std::min<std::size_t>(s.odrzucone.size(), 5);
+        for (std::size_t i = 0; i < ile; ++i)
+            t += QStringLiteral("\nWiersz %1: %2").arg(s.odrzucone[i].linia).arg(s.odrzucone[i].powod);
+        if (s.odrzucone.size() > ile)
+            t += QStringLiteral("\n...");
+    }
+    return t;
+}
+
+} // namespace admin

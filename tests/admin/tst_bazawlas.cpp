@@ -1,0 +1,439 @@
+// The database properties dialog and the handy list of databases, driven
+// offscreen over real temporary databases and a temporary settings store:
+// what they show, the values they read (creating missing ones) and write
+// (in order, leaving the replica values of the properties alone), the
+// archive mode stored only after a successful reopening, the password set,
+// removed and refused, the rename from the dialog, and the handy list's
+// add, remove, tick and same-name refusal.
+
+#include "admin/dlgBazaRejestr.h"
+#include "admin/dlgBazaWlas.h"
+#include "admin/konserwacja.h"
+#include "core/baza.h"
+#include "core/basepar.h"
+#include "core/coretest.h"
+#include "core/kontekst.h"
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowatest.h"
+#include "fixtures/testenv.h"
+#include "platform/controls/wolclick.h"
+#include "platform/controls/wolnumber.h"
+#include "platform/db/database.h"
+#include "platform/settings/settingsstore.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace admin;
+using platform::db::Database;
+
+namespace {
+
+class Rozmowa : public RozmowaTest {
+public:
+    QString wybor;
+    std::optional<QString> nazwa;
+    QString plikWybierz(const QString &, const QString &, bool) override { return wybor; }
+    std::optional<QString> tekst(const QString &, const QString &, const QString &) override { return nazwa; }
+};
+
+QString wartosc(const QString &baza, const QString &name)
+{
+    const QVariant v = core::RegValueQuery(KluczBazy(baza), name);
+    return v.isValid() ? v.toString() : QStringLiteral("<brak>");
+}
+
+void click(QPushButton *b)
+{
+    QVERIFY(b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void type(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+QString baseReadOnly(const QString &path, const QString &password = {})
+{
+    Database db;
+    platform::db::OpenOptions o;
+    o.password = password;
+    o.readOnly = true;
+    db.open(path, o);
+    return db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = 'BaseReadOnly'")).toString();
+}
+
+struct Program {
+    TestEnv env;
+    OknoTest okno;
+    Rozmowa ask;
+    Komunikaty boxes;
+    ErrorCapture errors;
+    core::KontekstProgramu kontekst{&ask};
+    core::KontekstZakres zakres{kontekst};
+
+    explicit Program(const QString &password = {})
+        : env([&] {
+              TestEnv::Options o;
+              o.password = password;
+              return o;
+          }())
+    {
+        env.db().execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) "
+                                        "VALUES ('AD', 'Administrator', 'Programu', 1, 1)"));
+        env.close();
+        core::FolderRoboczy = env.path(QStringLiteral("robocze"));
+        core::FolderArchiwum = env.path(QStringLiteral("kopie"));
+        QDir().mkpath(core::FolderRoboczy);
+        core::RegBaseKeySave(QStringLiteral("Firma"), env.databasePath());
+        core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), password, false, QStringLiteral("AD")}};
+        okno.indeks = 0;
+        if (!core::BaseConnect(env.databasePath(), password, false, false))
+            qFatal("cannot connect");
+        core::BaseSetUser(core::BazaDb, QStringLiteral("AD"));
+    }
+    ~Program()
+    {
+        core::BaseDisconnect();
+        core::BazaLista.clear();
+        core::FolderRoboczy.clear();
+        core::FolderArchiwum.clear();
+    }
+};
+
+} // namespace
+
+class TstBazaWlas : public QObject {
+    Q_OBJECT
+private slots:
+    void propertiesShowAndCreateMissing();
+    void propertiesWriteKeepsReplicaValues();
+    void archiveModeStoredAfterReopen();
+    void archiveModeFailingReopen();
+    void passwordSetRemovedAndRefused();
+    void renameFromDialog();
+    void handyListAddRemoveTick();
+    void handyListSettingsFollowSelection();
+    void screenshots();
+};
+
+void TstBazaWlas::propertiesShowAndCreateMissing()
+{
+    Program p;
+    core::RegWrite(KluczBazy("Firma"), "Kopia folder", QString());
+    core::RegWrite(KluczBazy("Firma"), "Kopia data", "2026-03-01 08:00:00");
+    QCOMPARE(wartosc("Firma", "Kopia dzienna"), QStringLiteral("<brak>"));
+    dlgBazaWlas dlg;
+    dlg.show();
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Właściwości: Firma"));
+    QCOMPARE(dlg.txtNazwaBazy->text(), QStringLiteral("Firma"));
+    QCOMPARE(dlg.txtSciezkaBazy->text(), p.env.databasePath());
+    QVERIFY(dlg.lstProgramy->count() >= 1);
+    QVERIFY(dlg.lstProgramy->item(0)->text().contains(QStringLiteral(" w. ")));
+    QVERIFY(!dlg.txtRozBazy->text().isEmpty());
+    QVERIFY(!dlg.txtRozWolne->text().isEmpty());
+    QVERIFY(!dlg.labHasloBrak->isHidden());
+    QVERIFY(dlg.labHasloJest->isHidden());
+    QCOMPARE(dlg.cmdHaslo->text(), QStringLiteral("Wprowadź hasło..."));
+    QCOMPARE(dlg.txtDefragDni->text(), QStringLiteral("30"));
+    QCOMPARE(dlg.txtKopiadni->text(), QStringLiteral("3"));
+    QCOMPARE(dlg.txtKopiaData->text(), QStringLiteral("2026-03-01 08:00:00"));
+    // Reading created the missing value empty; an empty copy folder shows
+    // the backup folder setting.
+    QCOMPARE(wartosc("Firma", "Kopia dzienna"), QString());
+    QCOMPARE(dlg.txtKopiaFolder->text(), core::FolderArchiwum);
+    QVERIFY(!dlg.txtKopiaData->isEnabled() || dlg.txtKopiaData->isReadOnly());
+    // Cancel writes nothing.
+    dlg.cbKopia->setChecked(true);
+    click(dlg.cbAnuluj);
+    QCOMPARE(wartosc("Firma", "Kopia"), QStringLiteral("0"));
+    QCOMPARE(wartosc("Firma", "Kopia folder"), QString());
+}
+
+void TstBazaWlas::propertiesWriteKeepsReplicaValues()
+{
+    Program p;
+    const QString k = KluczBazy("Firma");
+    core::RegWrite(k, "Replika", "1");
+    core::RegWrite(k, "Replika folder", "/replika");
+    core::RegWrite(k, "Replika otworz", "1");
+    dlgBazaWlas dlg;
+    dlg.show();
+    dlg.cbDefrag->setChecked(true);
+    dlg.cbKopiadzien->setChecked(true);
+    dlg.txtKopiadni->setText(QStringLiteral("abc"));
+    dlg.txtKopiaFolder->setText(QStringLiteral("/kopie/firma"));
+    click(dlg.cmbOk);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(wartosc("Firma", "Defragmentacja"), QStringLiteral("1"));
+    QCOMPARE(wartosc("Firma", "Kopia dzienna"), QStringLiteral("1"));
+    QCOMPARE(wartosc("Firma", "Kopia co dni"), QStringLiteral("abc"));
+    QCOMPARE(wartosc("Firma", "Kopia folder"), QStringLiteral("/kopie/firma"));
+    // The dialog does not show the replica values: they stay.
+    QCOMPARE(wartosc("Firma", "Replika"), QStringLiteral("1"));
+    QCOMPARE(wartosc("Firma", "Replika folder"), QStringLiteral("/replika"));
+    QCOMPARE(wartosc("Firma", "Replika otworz"), QStringLiteral("1"));
+    // The values keep their order in the key (a new one is appended).
+    const QStringList names = platform::settings::SettingsStore::instance().valueNames(k);
+    QVERIFY(names.indexOf("Defragmentacja") < names.indexOf("Kopia"));
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstBazaWlas::archiveModeStoredAfterReopen()
+{
+    Program p;
+    {
+        dlgBazaWlas dlg;
+        dlg.show();
+        dlg.cbTylkoOdczyt->setChecked(true);
+        click(dlg.cmbOk);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    QVERIFY(core::BazaPolaczona);
+    QVERIFY(core::BazaTylkoOdczyt);
+    QVERIFY(core::BazaLista[0].TylkoOdczyt);
+    QCOMPARE(baseReadOnly(p.env.databasePath()), QStringLiteral("1"));
+    QCOMPARE(core::UzytkownikId, QStringLiteral("AD"));
+
+    // Back to normal: "0" stored once writable.
+    {
+        dlgBazaWlas dlg;
+        dlg.show();
+        QVERIFY(dlg.cbTylkoOdczyt->isChecked());
+        QVERIFY(dlg.cmbOk->isEnabled());
+        dlg.cbTylkoOdczyt->setChecked(false);
+        click(dlg.cmbOk);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+    QVERIFY(!core::BazaTylkoOdczyt);
+    QVERIFY(!core::BazaLista[0].TylkoOdczyt);
+    QCOMPARE(baseReadOnly(p.env.databasePath()), QStringLiteral("0"));
+    // Ticking and clearing again changes nothing.
+    dlgBazaWlas dlg;
+    dlg.show();
+    dlg.cbTylkoOdczyt->setChecked(true);
+    dlg.cbTylkoOdczyt->setChecked(false);
+    click(dlg.cmbOk);
+    QVERIFY(p.ask.pytania.isEmpty());
+    QCOMPARE(baseReadOnly(p.env.databasePath()), QStringLiteral("0"));
+}
+
+void TstBazaWlas::archiveModeFailingReopen()
+{
+    Program p;
+    core::BaseParSave(core::BazaDb, QStringLiteral("BaseReadOnly"), QStringLiteral("0"));
+    dlgBazaWlas dlg;
+    dlg.show();
+    dlg.cbTylkoOdczyt->setChecked(true);
+    // Another user holds the file exclusively: no reopening succeeds.
+    {
+        Database other;
+        other.open(p.env.databasePath());
+        other.executeScript(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT"));
+        click(dlg.cmbOk);
+        // The dialog stays open; nothing stored; the entry keeps its mode.
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!core::BazaLista[0].TylkoOdczyt);
+        QVERIFY(!p.errors.shown.empty());
+    }
+    QCOMPARE(baseReadOnly(p.env.databasePath()), QStringLiteral("0"));
+    // Once the other user is gone, the same OK succeeds.
+    click(dlg.cmbOk);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(baseReadOnly(p.env.databasePath()), QStringLiteral("1"));
+}
+
+void TstBazaWlas::passwordSetRemovedAndRefused()
+{
+    Program p;
+    dlgBazaWlas dlg;
+    dlg.show();
+    // Set: typed twice in the password dialog, the file rekeyed, reopened.
+    p.ask.nowe.push_back(QStringLiteral("tajne hasło"));
+    click(dlg.cmdHaslo);
+    QCOMPARE(p.ask.podpisy, QStringList{QStringLiteral("Wprowadź hasło bazy")});
+    QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+    QVERIFY(core::BazaPolaczona);
+    QVERIFY(!dlg.labHasloJest->isHidden());
+    QCOMPARE(dlg.cmdHaslo->text(), QStringLiteral("Usuń hasło..."));
+    {
+        Database check;
+        platform::db::OpenOptions o;
+        o.password = QStringLiteral("tajne hasło");
+        check.open(p.env.databasePath(), o);
+        Database none;
+        QVERIFY_THROWS_EXCEPTION(platform::db::DbError, none.open(p.env.databasePath()));
+    }
+
+    // Removal refused while another connection has the file: the old
+    // password stays and opens it; the database is reopened with it.
+    {
+        Database other;
+        platform::db::OpenOptions o;
+        o.password = QStringLiteral("tajne hasło");
+        other.open(p.env.databasePath(), o);
+        p.ask.odpowiedzi = {true};
+        click(dlg.cmdHaslo);
+        QVERIFY(p.ask.texts().last().startsWith(QStringLiteral("Hasło bazy danych nie zostało zmienione.")));
+        QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+        QVERIFY(core::BazaPolaczona);
+        QCOMPARE(dlg.cmdHaslo->text(), QStringLiteral("Usuń hasło..."));
+    }
+    // Removal: the question, then a plain file.
+    p.ask.odpowiedzi = {true};
+    click(dlg.cmdHaslo);
+    QVERIFY(p.ask.pytania.last().contains(QStringLiteral("Usunąć hasło bazy danych?")));
+    QCOMPARE(core::BazaLista[0].Haslo, QString());
+    Database plain;
+    plain.open(p.env.databasePath());
+    QVERIFY(!dlg.labHasloBrak->isHidden());
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstBazaWlas::renameFromDialog()
+{
+    Program p;
+    dlgBazaWlas dlg;
+    dlg.show();
+    p.ask.nazwa = QStringLiteral("Biuro");
+    click(dlg.cmdZmienNazwe);
+    QCOMPARE(dlg.txtNazwaBazy->text(), QStringLiteral("Biuro"));
+    QCOMPARE(dlg.txtSciezkaBazy->text(), p.env.path(QStringLiteral("Biuro.mdb")));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Właściwości: Biuro"));
+    // OK writes the settings under the key of the new name.
+    dlg.cbKopia->setChecked(true);
+    click(dlg.cmbOk);
+    QCOMPARE(wartosc("Biuro", "Kopia"), QStringLiteral("1"));
+    QVERIFY(!core::RegKeyExists(KluczBazy("Firma")));
+    // A bad name: refused, the dialog shows the old one.
+    dlgBazaWlas again;
+    again.show();
+    p.ask.nazwa = QStringLiteral("zła/nazwa");
+    click(again.cmdZmienNazwe);
+    QCOMPARE(again.txtNazwaBazy->text(), QStringLiteral("Biuro"));
+}
+
+void TstBazaWlas::handyListAddRemoveTick()
+{
+    Program p;
+    const QString druga = p.env.createDatabase(QStringLiteral("Druga.mdb"));
+    {
+        Database db;
+        db.open(druga);
+        db.execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) "
+                                  "VALUES ('AD', 'Administrator', 'Programu', 1, 1)"));
+    }
+    core::RegWrite(core::ProgramKluczBiezacy(), QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+    const QString uzytkownik = core::UzytkownikId;
+    dlgBazaRejestr dlg;
+    dlg.show();
+    QCOMPARE(dlg.lbBazy->count(), 1);
+    QCOMPARE(dlg.lbBazy->item(0)->text(), QStringLiteral("Firma"));
+    QCOMPARE(dlg.lbBazy->item(0)->checkState(), Qt::Checked);
+    QCOMPARE(dlg.txtFolderBazy->text(), p.env.databasePath());
+
+    // Add: checked, added with the defaults, selected.
+    p.ask.wybor = druga;
+    click(dlg.cmdDodaj);
+    QCOMPARE(dlg.lbBazy->count(), 2);
+    QCOMPARE(dlg.lbBazy->currentItem()->text(), QStringLiteral("Druga"));
+    QCOMPARE(wartosc("Druga", "Folder"), druga);
+    QCOMPARE(wartosc("Druga", "Aktywna"), QStringLiteral("1"));
+    QCOMPARE(dlg.txtFolderBazy->text(), druga);
+    QVERIFY(dlg.lstProgramy->count() >= 1);
+    // Inspecting another database never changes the logged-in user.
+    QCOMPARE(core::UzytkownikId, uzytkownik);
+
+    // A file of the same name elsewhere: refused, the entry keeps its path.
+    QDir().mkpath(p.env.path(QStringLiteral("inny")));
+    const QString inna = p.env.createDatabase(QStringLiteral("inny/Druga.mdb"));
+    {
+        Database db;
+        db.open(inna);
+        db.execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) "
+                                  "VALUES ('AD', 'Administrator', 'Programu', 1, 1)"));
+    }
+    p.ask.wybor = inna;
+    click(dlg.cmdDodaj);
+    QCOMPARE(dlg.lbBazy->count(), 2);
+    QCOMPARE(wartosc("Druga", "Folder"), druga);
+    QVERIFY(p.ask.texts().last().contains(QStringLiteral("jest już baza o nazwie: Druga")));
+
+    // Untick: written at once, even when the dialog is then cancelled.
+    QListWidgetItem *it = dlg.lbBazy->currentItem();
+    it->setCheckState(Qt::Unchecked);
+    QCOMPARE(wartosc("Druga", "Aktywna"), QStringLiteral("0"));
+    QVERIFY(dlg.labNieAktywna->isVisibleTo(&dlg));
+    QVERIFY(!dlg.tabWlas->isVisibleTo(&dlg));
+
+    // Remove: asked; the key goes, the file stays.
+    p.ask.odpowiedzi = {true};
+    click(dlg.cmdUsun);
+    QVERIFY(p.ask.pytania.last().startsWith(QStringLiteral("Wskazanie do bazy: Druga zostanie usunięte")));
+    QVERIFY(!core::RegKeyExists(KluczBazy("Druga")));
+    QVERIFY(QFileInfo::exists(druga));
+    QCOMPARE(dlg.lbBazy->count(), 1);
+    click(dlg.cmdZamknij);
+    QVERIFY(core::BazaPolaczona);
+    QCOMPARE(core::BazaDb.path(), p.env.databasePath());
+}
+
+void TstBazaWlas::handyListSettingsFollowSelection()
+{
+    Program p;
+    core::RegBaseKeySave(QStringLiteral("Druga"), p.env.path(QStringLiteral("Druga.mdb")));
+    core::RegWrite(KluczBazy("Druga"), "Replika", "1");
+    core::RegWrite(KluczBazy("Druga"), "Replika folder", "/replika/druga");
+    dlgBazaRejestr dlg;
+    dlg.show();
+    QCOMPARE(dlg.lbBazy->count(), 2);
+    // The last ticked entry is selected: Druga.
+    QCOMPARE(dlg.pokazany(), QStringLiteral("Druga"));
+    type(dlg.txtKopiadni, QStringLiteral("7"));
+    // Moving to Firma writes Druga's settings, shows Firma's.
+    dlg.lbBazy->setCurrentRow(0);
+    QCOMPARE(dlg.pokazany(), QStringLiteral("Firma"));
+    QCOMPARE(wartosc("Druga", "Kopia co dni"), QStringLiteral("7"));
+    QCOMPARE(dlg.txtKopiadni->text(), QStringLiteral("3"));
+    dlg.cbDefrag->setChecked(true);
+    click(dlg.cmdZapisz);
+    QCOMPARE(wartosc("Firma", "Defragmentacja"), QStringLiteral("1"));
+    // No replica tab was shown: the replica values of both stay as they were.
+    QCOMPARE(wartosc("Druga", "Replika"), QStringLiteral("1"));
+    QCOMPARE(wartosc("Druga", "Replika folder"), QStringLiteral("/replika/druga"));
+    QCOMPARE(wartosc("Firma", "Replika"), QStringLiteral("<brak>"));
+}
+
+void TstBazaWlas::screenshots()
+{
+    const QString dir = qEnvironmentVariable("PELIKOR_ZRZUTY");
+    if (dir.isEmpty())
+        QSKIP("PELIKOR_ZRZUTY names no folder for the pictures");
+    Program p;
+    dlgBazaWlas wlas;
+    wlas.show();
+    for (int i = 0; i < wlas.tabBazaWlas->count(); ++i) {
+        wlas.tabBazaWlas->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        wlas.grab().save(QDir(dir).filePath(QStringLiteral("dlgBazaWlas-%1.png").arg(i)));
+    }
+    dlgBazaRejestr lista;
+    lista.show();
+    QCoreApplication::processEvents();
+    lista.grab().save(QDir(dir).filePath(QStringLiteral("dlgBazaRejestr.png")));
+}
+
+QTEST_MAIN(TstBazaWlas)
+#include "tst_bazawlas.moc"
