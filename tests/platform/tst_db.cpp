@@ -254,7 +254,7 @@ private slots:
         QTest::newRow("empty file") << "empty" << err::NotDatabase;
         QTest::newRow("folder") << "folder" << err::NotDatabase;
         QTest::newRow("read-only file for writing") << "readonly" << err::CannotOpen;
-        QTest::newRow("file of the original engine") << "jet" << err::NotDatabase;
+        QTest::newRow("Jet database file") << "jet" << err::NotDatabase;
         // Whole pages, as an encrypted file has, but no salt or only text.
         QTest::newRow("page of zeros") << "zeros" << err::NotDatabase;
         QTest::newRow("page of letters") << "letters" << err::NotDatabase;
@@ -276,7 +276,7 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
         } else if (setup == "jet") {
-            // The original engine's header, padded to whole pages as its files are.
+            // A Jet database header, padded to whole pages as such files are.
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             QByteArray page(4096, '\0');

@@ -11,8 +11,8 @@
 
 namespace bazomir {
 
-// The original engine's column types; the storage of each is fixed by
-// columnSql().
+// The column types of the schema, as the wizard records them in dbkol; the
+// storage of each is fixed by columnSql().
 enum class ColumnType {
     Counter,    // INTEGER PRIMARY KEY AUTOINCREMENT
     Long,       // INTEGER, 32-bit range

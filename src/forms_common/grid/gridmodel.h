@@ -21,7 +21,7 @@
 //   3. Marking: markRow() (KarMarkRow), markAll() (KarMarkAll), unmarkRow(),
 //      clearMarks(); the marks are row identities in the order they were
 //      marked (selection()), shown through MarkedRole. A refresh keeps no
-//      marks, as a requery of the original grid kept none.
+//      marks: a requery starts the marking afresh.
 //   4. After an edit or delete the window calls refreshKeeping() with the
 //      identity and the row it had (KarRefreshRow): the row comes back at
 //      its new place, or, when it is gone, the row that took its place.

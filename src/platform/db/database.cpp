@@ -108,7 +108,7 @@ QString constraintSubject(const QString &detail)
     return colon < 0 ? QString() : detail.mid(colon + 1).trimmed();
 }
 
-// Maps an engine error onto the original numbers. `write` tells a busy
+// Maps an engine error onto the program's database error numbers (err). `write` tells a busy
 // write from a busy read.
 DbError mapError(int rc, int ext, const QString &detail, bool write, bool readOnlyConnection,
                  const QString &field = QString())
@@ -797,8 +797,8 @@ Database::~Database()
 // Opening. SQLCipher answers SQLITE_NOTADB both for a wrong password and for
 // a file that is no database at all, so the file is looked at first:
 //  - its first 16 bytes are "SQLite format 3\0": a plain database. It opens
-//    without a key even when a password was given, as the original engine
-//    opened a database without a password whatever password was typed.
+//    without a key even when a password was given: a database without a
+//    password opens whatever password was typed.
 //  - 0 bytes: not a database (unless the caller asked to create one; SQLite
 //    then treats it as a new, empty database).
 //  - a size that is not a multiple of 512: not a database (3343). Every
@@ -831,7 +831,7 @@ void Database::open(const QString &path, const OpenOptions &options)
         if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
             kind = FileKind::Plain;
         else if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
-            // A file of the original engine: no key can open it here.
+            // A Jet database file: the program cannot read that format.
             throw DbError(err::NotDatabase,
                           QStringLiteral("Plik „%1” jest bazą danych w dawnym formacie, którego "
                                          "program nie odczytuje. Program otwiera tylko bazy "
@@ -905,7 +905,7 @@ void Database::open(const QString &path, const OpenOptions &options)
         sqlite3_key(db, key.constData(), int(key.size()));
     }
     sqlite3_busy_timeout(db, std::max(0, options.busyTimeoutMs < 0 ? defaultBusyTimeoutMs() : options.busyTimeoutMs));
-    registerFunctions(db, options.originalLike);
+    registerFunctions(db, options.wildcardLike);
 
     // The first read: a wrong password, a damaged file or another user's
     // exclusive lock show here, not at the first query of the program.

@@ -39,7 +39,7 @@ struct OpenOptions {
     bool create = false;       // create the file when it does not exist
     int busyTimeoutMs = -1;    // wait this long for another user's lock;
                                // -1: defaultBusyTimeoutMs()
-    bool originalLike = true;  // register the LIKE with the original wildcards;
+    bool wildcardLike = true;  // register the LIKE with the wildcards * ? # [...];
                                // maintenance turns it off (see registerFunctions)
     bool useLock = true;       // hold the shared use lock of the file while open
                                // (uselock.h); off only for tests of foreign programs
@@ -128,8 +128,8 @@ private:
     bool m_control = false;       // BEGIN, COMMIT, END or ROLLBACK
 };
 
-// A snapshot: every row read into memory, with a current position, as the
-// original engine's snapshot record sets. Reading a field with no current
+// A snapshot: every row read into memory, with a current position that
+// moves first, last, next and previous. Reading a field with no current
 // record throws DbError err::NoCurrentRecord.
 class RecordSet {
 public:
@@ -199,7 +199,7 @@ public:
     // Opens the file; throws DbError with a Polish message on failure
     // (err::FileNotFound, err::WrongPassword, err::NotDatabase,
     // err::Exclusive, err::CannotOpen, ...). Registers Val, DateValue, the
-    // LIKE with the original wildcards and the PLCI collation. A plain
+    // LIKE with the wildcards * ? # [...] and the PLCI collation. A plain
     // (unencrypted) file opens without a key even when a password is given;
     // see database.cpp for how a wrong password is told from a file that is
     // not a database.
@@ -242,8 +242,8 @@ public:
     // The transaction is marked failed, so its commit() fails too.
     void ensureTransactionAlive();
 
-    // Turns SQLite's result code into a DbError with the original engine's
-    // number and a Polish message. `sql` helps recognise ORDER BY errors.
+    // Turns SQLite's result code into a DbError with the program's database
+    // error number (err) and a Polish message. `sql` helps recognise ORDER BY errors.
     [[noreturn]] void raise(int rc, const QString &sql = {}) const;
     // The same, when the caller knows whether the failed statement reads or
     // writes (a busy read is err::TableLocked, a busy write err::CouldNotUpdate).

@@ -6,9 +6,9 @@
 
 namespace platform::db {
 
-// Error numbers of the original database engine. The program's rules and
-// the error-description file depend on these numbers, so SQLite's codes are
-// mapped onto them by the layer.
+// The program's database error numbers (the Jet numbering). The program's
+// rules and the error-description file depend on these numbers, so SQLite's
+// codes are mapped onto them by the layer.
 namespace err {
 inline constexpr int General = 3000;            // any other engine error
 inline constexpr int InvalidArgument = 3001;
@@ -30,8 +30,8 @@ inline constexpr int ReadOnlyDatabase = 3027;   // write on a database opened re
 inline constexpr int Corrupt = 3049;            // damaged database file
 } // namespace err
 
-// Every failure of the layer. `number` is the original engine's number (see
-// err), `source` the error source ("DAO" for the engine), `message` a Polish
+// Every failure of the layer. `number` is the program's database error
+// number (see err), `source` the error source ("DAO" for the engine), `message` a Polish
 // sentence for the user, `engineCode` SQLite's extended result code (0 when
 // the error did not come from SQLite) and `detail` SQLite's own text.
 class DbError : public std::exception {

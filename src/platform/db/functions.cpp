@@ -503,8 +503,8 @@ QVariant parseVal(const Unit *s, qsizetype n)
     }
     if (!anyDigit && !fraction)
         return QVariant(qlonglong(0));
-    // An exponent continues the number ("1e3" is 1000, "2D-1" 0.2 as the
-    // original read it); a letter not followed by digits ends it ("12e" is 12).
+    // An exponent continues the number ("1e3" is 1000, "2D-1" is 0.2: E and D
+    // both mark it); a letter not followed by digits ends it ("12e" is 12).
     bool exponent = false;
     if (i < n && (s[i] == Unit('e') || s[i] == Unit('E') || s[i] == Unit('d') || s[i] == Unit('D'))) {
         qsizetype j = i + 1;
@@ -580,7 +580,7 @@ void dateValueFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // ---------------------------------------------------------------------------
-// LIKE with the original wildcards
+// LIKE with the wildcards * ? # [...]
 // ---------------------------------------------------------------------------
 
 enum class Tok : std::uint8_t { Literal, AnyRun, One, Digit, Set };
@@ -607,8 +607,8 @@ struct Pattern {
 // ignored (for Polish letters too), and a range [a-z] covers the letters
 // between its ends in Polish alphabetical order (ą, ł, ... included). A '['
 // without its ']' stands for itself. (So [a-z] holds ą ... ś but not ź and ż,
-// which come after z, as in the Polish sort order of the original engine.) `escape` (0 for none) makes the next
-// character literal, for the ESCAPE form of LIKE.
+// which come after z in the Polish alphabetical order.) `escape` (0 for none)
+// makes the next character literal, for the ESCAPE form of LIKE.
 void compile(const CodePoints &p, char32_t escape, Pattern &out)
 {
     const Tables &w = tables();

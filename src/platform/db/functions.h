@@ -28,7 +28,7 @@ inline constexpr int kPlciRevision = 1;
 // the tables must register the same Val (registerFunctions).
 inline constexpr int kValRevision = 2;
 
-// Registers Val, DateValue, LIKE (with the original wildcards) and the PLCI
+// Registers Val, DateValue, LIKE (with the wildcards * ? # [...]) and the PLCI
 // collation on a connection. Database::open does it; the wizard calls it too.
 void registerFunctions(sqlite3 *db);
 // The same, with a choice about LIKE. The maintenance connections run only
@@ -62,7 +62,7 @@ QVariant val(QStringView text);
 // when the text is not a valid date.
 QString dateValue(QStringView text);
 
-// LIKE with the original wildcards: * any run, ? one character, # one digit,
+// LIKE with the wildcards * any run, ? one character, # one digit,
 // [abc] [a-z] [!abc] a set; case ignored for Polish letters too, accents
 // not; both texts compared in their composed form (NFC).
 bool likeMatch(QStringView pattern, QStringView text);

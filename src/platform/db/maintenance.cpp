@@ -33,7 +33,7 @@ OpenOptions maintenanceOptions(const QString &password, bool readOnly, bool excl
     o.password = password;
     o.readOnly = readOnly;
     o.exclusive = exclusive;
-    o.originalLike = false;
+    o.wildcardLike = false;
     // Maintenance needs the file to itself; when another user has it, say
     // so soon rather than wait.
     o.busyTimeoutMs = std::min(1000, defaultBusyTimeoutMs());

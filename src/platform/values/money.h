@@ -18,8 +18,9 @@ public:
     MoneyRangeError();
 };
 
-// An exact amount of money in ten-thousandths (the original currency type),
-// stored in the database as INTEGER. Never a float.
+// An exact amount of money in 64-bit ten-thousandths (four decimal places,
+// the precision of every amount column), stored in the database as INTEGER.
+// Never a float.
 class Money {
 public:
     static constexpr std::int64_t kScale = 10000;
