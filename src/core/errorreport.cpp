@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QtDebug>
 
 #include <new>
@@ -100,11 +101,27 @@ QString ErrorFolder()
     return FolderPakiet.isEmpty() ? ProgramFolder() : FolderPakiet;
 }
 
+QString ErrormsgPath()
+{
+    const QString name = QStringLiteral("Errormsg.txt");
+    QStringList folders{ErrorFolder(), ProgramFolder()};
+    for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << QDir(data).filePath(QStringLiteral("pelikor"));
+    folders << QDir(ProgramFolder()).filePath(QStringLiteral(PELIKOR_DATA_FROM_BIN));
+    for (const QString &folder : std::as_const(folders)) {
+        const QString file = QDir(folder).filePath(name);
+        if (!folder.isEmpty() && QFileInfo(file).isFile())
+            return QDir::cleanPath(file);
+    }
+    return QString();
+}
+
 QString ErrorOpisRead(const QString &section, int number)
 {
-    const QString file = QDir(ErrorFolder()).filePath(QStringLiteral("Errormsg.txt"));
-    if (!QFileInfo(file).isFile())
-        return QStringLiteral("Brak dostępu do pliku opisów błędów: ") + QDir::toNativeSeparators(file)
+    const QString file = ErrormsgPath();
+    if (file.isEmpty())
+        return QStringLiteral("Brak dostępu do pliku opisów błędów: ")
+            + QDir::toNativeSeparators(QDir(ErrorFolder()).filePath(QStringLiteral("Errormsg.txt")))
             + QStringLiteral(" - sprawdź czy we wskazanym folderze znaduje się plik Errormsg.txt.");
     IniFile ini;
     ini.load(file);
@@ -156,8 +173,46 @@ void ErrorReport(const QString &procedure, const QString &note)
     ErrorReport(ErrorCurrent(), procedure, note);
 }
 
+namespace {
+ErrorHold *g_hold = nullptr;
+} // namespace
+
+ErrorHold::ErrorHold() : m_previous(g_hold)
+{
+    g_hold = this;
+}
+
+ErrorHold::~ErrorHold()
+{
+    show();
+}
+
+void ErrorHold::show()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    // Holds end in the reverse order of their start; a hold that ends out of
+    // order leaves the chain as it finds it.
+    if (g_hold == this)
+        g_hold = m_previous;
+    if (m_held) {
+        m_held = false;
+        ErrorReport(m_error, m_procedure, m_note);
+    }
+}
+
 void ErrorReport(const ErrorInfo &error, const QString &procedure, const QString &note)
 {
+    if (ErrorHold *hold = g_hold) {
+        if (!hold->m_held) {
+            hold->m_held = true;
+            hold->m_error = error;
+            hold->m_procedure = procedure;
+            hold->m_note = note;
+        }
+        return;
+    }
     const QString opis = ErrorMaskSecrets(error.description) + QStringLiteral(" [") + procedure + QLatin1Char(']');
     const QString uwagi = ErrorMaskSecrets(note);
     QString section;

@@ -39,8 +39,10 @@ private:
 // Numbers of the program's own failures, as the description file knows them.
 namespace blad {
 inline constexpr int NieprawidlowyArgument = 5;   // any other failure of the program
+inline constexpr int Przepelnienie = 6;            // a number out of its range
 inline constexpr int BrakPamieci = 7;
 inline constexpr int NiezgodnoscTypow = 13;
+inline constexpr int BrakWartosci = 94;            // a Null where a value is required
 } // namespace blad
 
 // The failure as the reporter sees it.
@@ -74,12 +76,45 @@ void ErrorReport(const ErrorInfo &error, const QString &procedure, const QString
 Q_DECLARE_LOGGING_CATEGORY(lcBledy)
 void ErrorLog(const QString &procedure);
 
+// Holds the reports made while it lives, for work inside a write
+// transaction, where no dialog may wait for the user while the write lock is
+// held. The first report is kept, later ones are dropped (they follow from
+// the first). show() ends the holding and reports what was kept, after the
+// roll-back or the commit; the destructor does the same for a hold that was
+// not shown. Holds nest: the innermost one holds.
+class ErrorHold {
+public:
+    ErrorHold();
+    ~ErrorHold();
+    ErrorHold(const ErrorHold &) = delete;
+    ErrorHold &operator=(const ErrorHold &) = delete;
+    // A report is being held.
+    bool held() const { return m_held; }
+    void show();
+
+private:
+    friend void ErrorReport(const ErrorInfo &, const QString &, const QString &);
+    ErrorHold *m_previous = nullptr;
+    bool m_active = true;
+    bool m_held = false;
+    ErrorInfo m_error;
+    QString m_procedure;
+    QString m_note;
+};
+
 // The Polish description of an error number in a section ("DAO", "Program"
 // or a source name) of "Errormsg.txt", or the fallback text.
 QString ErrorOpisRead(const QString &section, int number);
-// The folder of "Errormsg.txt" and "Error.log": FolderPakiet, or the
-// program's folder when that is empty.
+// The folder of "Error.log", and the first place "Errormsg.txt" is looked
+// for: FolderPakiet, or the program's folder when that is empty.
 QString ErrorFolder();
+// The error-description file "Errormsg.txt": the first found in ErrorFolder,
+// beside the program, in the program's data folder under the user's and the
+// system's data folders ($XDG_DATA_HOME/pelikor, then each of
+// $XDG_DATA_DIRS/pelikor, e.g. /usr/share/pelikor), and in the data folder
+// of the installation the program runs from (<prefix>/share/pelikor beside
+// <prefix>/bin). Empty when none holds it.
+QString ErrormsgPath();
 
 // How the dialog is shown. The default runs it modal; tests install their
 // own, which looks at the dialog, drives it and closes it (a dialog still

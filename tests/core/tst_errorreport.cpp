@@ -56,6 +56,30 @@ struct Sent {
     QByteArray mailto;
 };
 
+// Points the user's and the system's data folders ($XDG_DATA_HOME,
+// $XDG_DATA_DIRS) elsewhere while it lives.
+class DataFolders {
+public:
+    DataFolders(const QString &home, const QString &dirs)
+        : m_home(qgetenv("XDG_DATA_HOME")), m_dirs(qgetenv("XDG_DATA_DIRS")),
+          m_hadHome(qEnvironmentVariableIsSet("XDG_DATA_HOME")), m_hadDirs(qEnvironmentVariableIsSet("XDG_DATA_DIRS"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(dirs));
+    }
+    ~DataFolders()
+    {
+        m_hadHome ? void(qputenv("XDG_DATA_HOME", m_home)) : void(qunsetenv("XDG_DATA_HOME"));
+        m_hadDirs ? void(qputenv("XDG_DATA_DIRS", m_dirs)) : void(qunsetenv("XDG_DATA_DIRS"));
+    }
+    DataFolders(const DataFolders &) = delete;
+    DataFolders &operator=(const DataFolders &) = delete;
+
+private:
+    QByteArray m_home, m_dirs;
+    bool m_hadHome, m_hadDirs;
+};
+
 } // namespace
 
 class TstErrorReport : public QObject {
@@ -67,6 +91,7 @@ private slots:
     void sectionByErrorSource_data();
     void sectionByErrorSource();
     void descriptionFallbacks();
+    void descriptionsFoundInTheDataFolders();
     void shippedFileDescribesEveryDatabaseError();
     void detailsButton();
     void logBoxDecidesTheLog();
@@ -145,7 +170,9 @@ void TstErrorReport::sectionByErrorSource()
 void TstErrorReport::descriptionFallbacks()
 {
     // No file: the path it was looked for at.
+    const DataFolders none(m_env->path("brak"), m_env->path("brak2"));
     FolderPakiet.clear();
+    QVERIFY(ErrormsgPath().isEmpty());
     QCOMPARE(ErrorOpisRead("DAO", 3022),
              QString::fromUtf8("Brak dostępu do pliku opisów błędów: ")
                  + QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/Errormsg.txt")
@@ -159,6 +186,29 @@ void TstErrorReport::descriptionFallbacks()
     QCOMPARE(ErrorOpisRead("DAO", 3022), QString::fromUtf8("Błąd dostępu lub przetwarzania danych. ") + support);
     QCOMPARE(ErrorOpisRead("Program", 3022), QString::fromUtf8("Błąd programu. ") + support);
     QCOMPARE(ErrorOpisRead("WolDaoUC", 1), QString::fromUtf8("Błąd programu. ") + support);
+}
+
+void TstErrorReport::descriptionsFoundInTheDataFolders()
+{
+    // Installed, the file is in <datadir>/pelikor: the user's data folder
+    // first, then the system's in their order. The suite's folder and the
+    // program's folder come before both.
+    QDir(m_env->dir()).mkpath("home/pelikor");
+    QDir(m_env->dir()).mkpath("usr/share/pelikor");
+    QDir(m_env->dir()).mkpath("pakiet");
+    const DataFolders data(m_env->path("home"), m_env->path("local/share") + ':' + m_env->path("usr/share"));
+    FolderPakiet = m_env->path("pakiet");
+    QVERIFY(ErrormsgPath().isEmpty());
+
+    writeCp1250(m_env->path("usr/share/pelikor/Errormsg.txt"), QString::fromUtf8("[DAO]\r\n3022=Z systemu ąę\r\n"));
+    QCOMPARE(ErrormsgPath(), m_env->path("usr/share/pelikor/Errormsg.txt"));
+    QCOMPARE(ErrorOpisRead("DAO", 3022), QString::fromUtf8("Z systemu ąę"));
+
+    writeCp1250(m_env->path("home/pelikor/Errormsg.txt"), QString::fromUtf8("[DAO]\r\n3022=Użytkownika\r\n"));
+    QCOMPARE(ErrorOpisRead("DAO", 3022), QString::fromUtf8("Użytkownika"));
+
+    writeCp1250(m_env->path("pakiet/Errormsg.txt"), QString::fromUtf8("[DAO]\r\n3022=Pakietu\r\n"));
+    QCOMPARE(ErrorOpisRead("DAO", 3022), QString::fromUtf8("Pakietu"));
 }
 
 void TstErrorReport::shippedFileDescribesEveryDatabaseError()
