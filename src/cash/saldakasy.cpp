@@ -1,6 +1,6 @@
 #include "cash/saldakasy.h"
 
-#include "numbering/notifier.h"
+#include "core/errorreport.h"
 #include "numbering/numbering.h"
 #include "numbering/sqlnames.h"
 
@@ -14,10 +14,9 @@
 namespace cash {
 
 using registers::kDocumentOrder;
-using registers::kErrTypeMismatch;
-using registers::kProgramSource;
-using registers::notifier;
 using registers::programError;
+using registers::programFailure;
+using registers::reportError;
 
 using platform::Money;
 using platform::db::Database;
@@ -46,10 +45,9 @@ Money amount(const platform::db::Statement &st, int column, bool *isNull = nullp
     if (type == Type::Null)
         return Money();
     if (type != Type::Integer)
-        throw DbError(kErrTypeMismatch,
-                      QStringLiteral("Nieprawidłowa kwota w dokumencie kasowym: %1.")
-                          .arg(QString::fromUtf8(st.utf8(column))),
-                      {}, 0, kProgramSource);
+        throw programFailure(core::blad::NiezgodnoscTypow,
+                             QStringLiteral("Nieprawidłowa kwota w dokumencie kasowym: %1.")
+                                 .arg(QString::fromUtf8(st.utf8(column))));
     return Money::fromRaw(st.integer(column));
 }
 
@@ -203,9 +201,8 @@ bool writeInOnePass(Database &db, qint32 registerId, const Span &span, const std
     } walk(changed);
     pass.exec();
     if (db.changes() != int(changed.size()))
-        throw DbError(platform::db::err::General,
-                      QStringLiteral("Salda dokumentów kasowych nie zostały zapisane w całości."), {}, 0,
-                      kProgramSource);
+        throw programFailure(platform::db::err::General,
+                             QStringLiteral("Salda dokumentów kasowych nie zostały zapisane w całości."));
     return true;
 }
 
@@ -220,9 +217,8 @@ bool PrzeliczDokKasy(Database &db, qint32 registerId, const QString &number, boo
         const std::vector<ChainRow> rows = readChain(db, registerId, span, number, found);
         if (found < 0) {
             tx.commit();   // nothing was written: a caller's transaction stays usable
-            throw DbError(platform::db::err::NoCurrentRecord,
-                          QStringLiteral("Brak dokumentu kasowego o numerze \"%1\" w rejestrze.").arg(number),
-                          {}, 0, kProgramSource);
+            throw programFailure(platform::db::err::NoCurrentRecord,
+                                 QStringLiteral("Brak dokumentu kasowego o numerze \"%1\" w rejestrze.").arg(number));
         }
 
         std::size_t start = std::size_t(found) + 1;
@@ -249,10 +245,10 @@ bool PrzeliczDokKasy(Database &db, qint32 registerId, const QString &number, boo
         tx.commit();
         return true;
     } catch (const DbError &e) {
-        notifier().reportError(QStringLiteral("PrzeliczDokKasy"), e);
+        reportError(QStringLiteral("PrzeliczDokKasy"), e);
         return false;
     } catch (const std::exception &e) {
-        notifier().reportError(QStringLiteral("PrzeliczDokKasy"), programError(e));
+        reportError(QStringLiteral("PrzeliczDokKasy"), programError(e));
         return false;
     }
 }

@@ -8,7 +8,6 @@
 #include "core/registry.h"
 #include "core/errorreport.h"
 #include "core/kontekst.h"
-#include "numbering/notifier.h"
 #include "platform/db/dberror.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/windowregistry.h"
@@ -195,38 +194,8 @@ void AutoRefreshSet(int minuty)
 void StartConnectSet(StartConnect step) { g_connect = std::move(step); }
 void StartDoneSet(StartDone done) { g_done = std::move(done); }
 
-namespace {
-
-// The numbering and balance routines report through the program's error
-// dialog, message boxes and hourglass.
-class ProgramNotifier final : public registers::Notifier {
-public:
-    void reportError(const QString &procedure, const platform::db::DbError &error) override
-    {
-        core::ErrorReport(core::ErrorInfo{error.number(), error.source(), error.message()}, procedure);
-    }
-    void warning(const QString &message) override
-    {
-        core::Komunikat(nullptr, QMessageBox::Warning, core::ProgramTytul(), message);
-    }
-    void setBusy(bool busy) override
-    {
-        if (busy)
-            m_hourglasses.emplace_back();
-        else if (!m_hourglasses.empty())
-            m_hourglasses.pop_back();
-    }
-
-private:
-    std::list<core::Klepsydra> m_hourglasses;   // one per busy scope open
-};
-
-} // namespace
-
 mdiMenu *Main()
 {
-    static ProgramNotifier notifier;
-    registers::setNotifier(&notifier);
     core::Klepsydra loading;
     QPointer<frmSplash> splash = new frmSplash;
     splash->show();

@@ -1,6 +1,8 @@
 #include "numbering/numbering.h"
 
-#include "numbering/notifier.h"
+#include "core/errorreport.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "numbering/sqlnames.h"
 #include "platform/db/functions.h"
 #include "platform/values/dates.h"
@@ -13,6 +15,12 @@ namespace registers {
 using platform::db::DbError;
 
 namespace {
+
+// A message box with the exclamation icon and an OK button.
+void warning(const QString &message)
+{
+    core::Komunikat(nullptr, QMessageBox::Warning, core::ProgramTytul(), message);
+}
 
 const QString kNumer = QStringLiteral("Numer");
 const QString kMonth = QStringLiteral("Miesiąc");
@@ -166,9 +174,8 @@ qint64 idOf(const QVariant &registerId)
     bool ok = false;
     const qint64 id = registerId.toLongLong(&ok);
     if (!ok)
-        throw DbError(kErrTypeMismatch, QStringLiteral("Nieprawidłowy identyfikator rejestru: %1.")
-                                            .arg(registerId.toString()),
-                      {}, 0, kProgramSource);
+        throw programFailure(core::blad::NiezgodnoscTypow,
+                             QStringLiteral("Nieprawidłowy identyfikator rejestru: %1.").arg(registerId.toString()));
     return id;
 }
 
@@ -291,7 +298,7 @@ QString NumberUtworz(qint32 counter, const QDate &date, const QString &numberTem
 {
     if (std::optional<QString> n = compose(counter, date, numberTemplate))
         return *n;
-    notifier().reportError(QStringLiteral("NumberUtworz"), missingDateError());
+    reportError(QStringLiteral("NumberUtworz"), missingDateError());
     return QStringLiteral("? - błąd");
 }
 
@@ -316,10 +323,10 @@ bool NumerSzablonOdczyt(Database &db, const QString &registerTable, const QVaria
         numbering.NumSzablon = stmt.value(3).toString();
         return !numbering.NumSzablon.isEmpty();
     } catch (const DbError &e) {
-        notifier().reportError(QStringLiteral("NumerSzablonOdczyt:") + registerTable, e);
+        reportError(QStringLiteral("NumerSzablonOdczyt:") + registerTable, e);
         return false;
     } catch (const std::exception &e) {
-        notifier().reportError(QStringLiteral("NumerSzablonOdczyt:") + registerTable, programError(e));
+        reportError(QStringLiteral("NumerSzablonOdczyt:") + registerTable, programError(e));
         return false;
     }
 }
@@ -365,11 +372,11 @@ QString NumerOstatni(Database &db, const QString &documentTable, const QString &
 {
     NumeracjaRejestru numbering;
     if (!NumerSzablonOdczyt(db, registerTable, registerId, numbering)) {
-        notifier().warning(kNoNumbering);
+        warning(kNoNumbering);
         return QString();
     }
     if (!date.isValid() && numbering.NumMiesieczna) {
-        notifier().warning(kNoDateMonthly);
+        warning(kNoDateMonthly);
         return QString();
     }
     try {
@@ -387,10 +394,10 @@ QString NumerOstatni(Database &db, const QString &documentTable, const QString &
         lastDate = day;
         return *number;
     } catch (const DbError &e) {
-        notifier().reportError(label("NumerOstatni", documentTable, registerTable, dateColumn), e);
+        reportError(label("NumerOstatni", documentTable, registerTable, dateColumn), e);
         return QString();
     } catch (const std::exception &e) {
-        notifier().reportError(label("NumerOstatni", documentTable, registerTable, dateColumn), programError(e));
+        reportError(label("NumerOstatni", documentTable, registerTable, dateColumn), programError(e));
         return QString();
     }
 }
@@ -412,10 +419,10 @@ QString NumerOstatniKartoteki(Database &db, const QString &documentTable,
         lastDate = dateOf(stmt.value(1));
         return stmt.value(0).toString();
     } catch (const DbError &e) {
-        notifier().reportError(label("NumerOstatniKartoteki", documentTable, registerTable, dateColumn), e);
+        reportError(label("NumerOstatniKartoteki", documentTable, registerTable, dateColumn), e);
         return QString();
     } catch (const std::exception &e) {
-        notifier().reportError(label("NumerOstatniKartoteki", documentTable, registerTable, dateColumn),
+        reportError(label("NumerOstatniKartoteki", documentTable, registerTable, dateColumn),
                                programError(e));
         return QString();
     }
@@ -506,10 +513,10 @@ bool ZamknietyRejestr(Database &db, const QString &documentTable, const QString 
             && db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {name}).toString()
                    == QLatin1String("1");
     } catch (const DbError &e) {
-        notifier().reportError(QStringLiteral("ZamknietyRejestr:") + documentTable, e);
+        reportError(QStringLiteral("ZamknietyRejestr:") + documentTable, e);
         return true;
     } catch (const std::exception &e) {
-        notifier().reportError(QStringLiteral("ZamknietyRejestr:") + documentTable, programError(e));
+        reportError(QStringLiteral("ZamknietyRejestr:") + documentTable, programError(e));
         return true;
     }
 }
@@ -519,7 +526,7 @@ bool PustaKartoteka(Database &db, const QString &documentTable, const QString &r
 {
     if (registerId.isNull())
         return true;
-    BusyScope busy;
+    core::Klepsydra busy;
     try {
         const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
                                        .arg(checkedName(documentTable), registerColumn(registerTable)),
@@ -530,10 +537,10 @@ bool PustaKartoteka(Database &db, const QString &documentTable, const QString &r
         count = n;
         return false;
     } catch (const DbError &e) {
-        notifier().reportError(QStringLiteral("ModPrgFun:PustaKartoteka:") + documentTable, e);
+        reportError(QStringLiteral("ModPrgFun:PustaKartoteka:") + documentTable, e);
         return false;
     } catch (const std::exception &e) {
-        notifier().reportError(QStringLiteral("ModPrgFun:PustaKartoteka:") + documentTable, programError(e));
+        reportError(QStringLiteral("ModPrgFun:PustaKartoteka:") + documentTable, programError(e));
         return false;
     }
 }

@@ -10,9 +10,9 @@
 // with swrba and bapbk with swrpb; the register column of a document table
 // is "ind" followed by the last three letters of the register table's name.
 // Table and column names come from the program's own code; values always
-// enter the statements as bound parameters. Failures go to the installed
-// Notifier under the names listed with each routine; the routines never
-// throw.
+// enter the statements as bound parameters. Failures go to the common error
+// reporter (core::ErrorReport) under the names listed with each routine,
+// warnings to a message box (core::Komunikat); the routines never throw.
 
 #include "platform/db/database.h"
 

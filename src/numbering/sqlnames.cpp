@@ -1,10 +1,17 @@
 #include "numbering/sqlnames.h"
 
+#include "core/errorreport.h"
+#include "core/programsettings.h"
 #include "platform/values/money.h"
 
 namespace registers {
 
 using platform::db::DbError;
+
+DbError programFailure(int number, const QString &message)
+{
+    return DbError(number, message, {}, 0, core::ProgramTytul());
+}
 
 QString checkedName(const QString &name)
 {
@@ -12,9 +19,8 @@ QString checkedName(const QString &name)
     for (const QChar c : name)
         ok = ok && c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
     if (!ok)
-        throw DbError(platform::db::err::InvalidArgument,
-                      QStringLiteral("Nieprawidłowa nazwa tabeli lub pola: \"%1\".").arg(name), {}, 0,
-                      kProgramSource);
+        throw programFailure(platform::db::err::InvalidArgument,
+                             QStringLiteral("Nieprawidłowa nazwa tabeli lub pola: \"%1\".").arg(name));
     return name;
 }
 
@@ -25,19 +31,25 @@ QString registerColumn(const QString &registerTable)
 
 DbError overflowError()
 {
-    return DbError(kErrOverflow, QStringLiteral("Przepełnienie: liczba poza dozwolonym zakresem."), {}, 0,
-                   kProgramSource);
+    return programFailure(core::blad::Przepelnienie,
+                          QStringLiteral("Przepełnienie: liczba poza dozwolonym zakresem."));
 }
 
 DbError programError(const std::exception &e)
 {
     const bool range = dynamic_cast<const platform::MoneyRangeError *>(&e) != nullptr;
-    return DbError(range ? kErrOverflow : kErrOther, QString::fromUtf8(e.what()), {}, 0, kProgramSource);
+    return programFailure(range ? core::blad::Przepelnienie : core::blad::NieprawidlowyArgument,
+                          QString::fromUtf8(e.what()));
 }
 
 DbError missingDateError()
 {
-    return DbError(kErrInvalidNull, QStringLiteral("Brak daty dokumentu."), {}, 0, kProgramSource);
+    return programFailure(core::blad::BrakWartosci, QStringLiteral("Brak daty dokumentu."));
+}
+
+void reportError(const QString &procedure, const DbError &error)
+{
+    core::ErrorReport(core::ErrorInfo{error.number(), error.source(), error.message()}, procedure);
 }
 
 } // namespace registers

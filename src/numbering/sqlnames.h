@@ -1,9 +1,11 @@
 #pragma once
 
 // Helpers shared by the routines of the registers: table and column names
-// put into SQL text, and the program's own errors.
+// put into SQL text, and the program's own errors. The program's own errors
+// carry the application title as their source and a number of core::blad
+// (core/errorreport.h), so the error dialog describes them from the
+// "Program" section of the error descriptions.
 
-#include "pelikor_version.h"
 #include "platform/db/dberror.h"
 
 #include <QString>
@@ -11,14 +13,8 @@
 
 namespace registers {
 
-// Source of the errors the program raises itself (not the database engine):
-// the application title, under which the error descriptions list them.
-inline const QString kProgramSource = QString::fromLatin1(pelikor::kApplicationTitle);
-// Numbers the original run-time gave these errors.
-inline constexpr int kErrOther = 5;        // any other failure of the program
-inline constexpr int kErrOverflow = 6;
-inline constexpr int kErrTypeMismatch = 13;
-inline constexpr int kErrInvalidNull = 94;
+// An error the program raises itself: number `number` of core::blad.
+platform::db::DbError programFailure(int number, const QString &message);
 
 // A table or column name from the program's code, checked to be a plain
 // name before it goes into SQL text; anything else throws.
@@ -32,5 +28,9 @@ platform::db::DbError overflowError();
 // range of money as an overflow, the rest as a failure of the program.
 platform::db::DbError programError(const std::exception &e);
 platform::db::DbError missingDateError();
+
+// Shows `error` in the common error dialog under `procedure` (held by a
+// core::ErrorHold while one lives).
+void reportError(const QString &procedure, const platform::db::DbError &error);
 
 } // namespace registers

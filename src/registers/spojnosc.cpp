@@ -4,7 +4,6 @@
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
-#include "numbering/notifier.h"
 #include "numbering/numbering.h"
 
 #include <optional>
@@ -192,38 +191,6 @@ qint64 zamknieteDoZmiany(Database &db, qint32 rejestr, const Kroki &k)
     return n;
 }
 
-// Holds what the routines of the registers report while the repair's
-// transaction is open; it is shown after the roll-back.
-class Przechwyt : public Notifier {
-public:
-    Przechwyt() : m_poprzedni(setNotifier(this)) {}
-    ~Przechwyt() override { setNotifier(m_poprzedni); }
-    void reportError(const QString &procedure, const DbError &error) override
-    {
-        if (!m_blad)
-            m_blad.emplace(procedure, error);
-    }
-    void warning(const QString &message) override { m_ostrzezenia << message; }
-    void setBusy(bool busy) override { (m_poprzedni ? *m_poprzedni : notifier()).setBusy(busy); }
-    // Hands what was held to the program's notifier.
-    void przekaz()
-    {
-        Notifier *n = m_poprzedni;
-        setNotifier(n);
-        for (const QString &w : std::as_const(m_ostrzezenia))
-            notifier().warning(w);
-        if (m_blad)
-            notifier().reportError(m_blad->first, m_blad->second);
-        setNotifier(this);
-    }
-    bool blad() const { return m_blad.has_value(); }
-
-private:
-    Notifier *m_poprzedni;
-    std::optional<std::pair<QString, DbError>> m_blad;
-    QStringList m_ostrzezenia;
-};
-
 } // namespace
 
 qint64 ObliczLiczRek(Database &db, qint32 rejestr)
@@ -379,7 +346,8 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
     }
 
     core::Klepsydra busy;
-    Przechwyt przechwyt;
+    // What the routines report inside the transaction is shown after it.
+    core::ErrorHold przechwyt;
     try {
         Transaction tx(db);
         if (k.dokumenty) {
@@ -414,13 +382,13 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
         tx.commit();
     } catch (...) {
         // Rolled back: the register is as it was before the repair.
-        if (przechwyt.blad())
-            przechwyt.przekaz();
-        else
+        const bool zgloszony = przechwyt.held();
+        przechwyt.show();
+        if (!zgloszony)
             core::ErrorReport(QStringLiteral("Napraw"));
         return WynikNaprawy::Blad;
     }
-    przechwyt.przekaz();
+    przechwyt.show();
     return WynikNaprawy::Naprawiono;
 }
 

@@ -5,7 +5,7 @@
 // 2017, one bank operation, a bank register with monthly numbering, sales,
 // purchase and contract documents to settle, a conversation that answers
 // from queues (Odpowiedzi of the cash tests) and recorders of the error
-// reporter and of the registers' notifier.
+// dialog and of what the registers' routines report.
 
 #include "bank/usunwyciag.h"
 #include "bank/wyciag.h"
@@ -23,7 +23,7 @@ struct Bank {
         return o;
     }()};
     OknoTest okno;
-    RecordingNotifier notifier;
+    ReportRecorder notifier;
     ErrorCapture bledy;
     Odpowiedzi rozmowa;
     bank::RejestrBanku rejestr;

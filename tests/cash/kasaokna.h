@@ -79,7 +79,7 @@ public:
     OknoTest okno;
     Komunikaty boxes;
     ErrorCapture errors;
-    RecordingNotifier notifier;
+    ReportRecorder notifier;
     qint32 rejestr = 0;
 };
 

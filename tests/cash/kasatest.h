@@ -2,8 +2,8 @@
 
 // The cash tests' fixture: a fresh database with the periods of 2024, one
 // cash register, a conversation that answers the save's questions from
-// queues and records every message, and recorders for the error reporter
-// and the registers' notifier.
+// queues and records every message, and recorders of the error dialog and
+// of what the registers' routines report.
 
 #include "cash/kasa.h"
 #include "cash/zapisdokumentu.h"
@@ -50,7 +50,7 @@ inline Money zl(qint64 zlote) { return Money::fromUnits(zlote); }
 
 struct Kasa {
     TestEnv env;
-    RecordingNotifier notifier;
+    ReportRecorder notifier;
     ErrorCapture bledy;
     Odpowiedzi rozmowa;
     cash::RejestrKasy rejestr;

@@ -19,7 +19,7 @@
 #include "main_window/mdiMenu.h"
 #include "main_window/startup.h"
 #include "platform/controls/wolcombo.h"
-#include "numbering/notifier.h"
+#include "numbering/numbering.h"
 
 #include <QAction>
 #include <QLabel>
@@ -211,9 +211,13 @@ void TstMainWindow::startWithDemoDatabaseLogsIn()
             shown << text;
         return QMessageBox::Ok;
     });
-    registers::notifier().warning(QStringLiteral("Numer poza zakresem."));
+    // A register that does not exist has no numbering.
+    QVERIFY(registers::NumerNastepny(core::BazaDb, QStringLiteral("kadok"), QStringLiteral("swrka"),
+                                     QStringLiteral("data"), 999999, QDate(2024, 5, 1))
+                .isEmpty());
     core::KomunikatPresenterSet({});
-    QCOMPARE(shown, QStringList{QStringLiteral("Numer poza zakresem.")});
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.front().startsWith(QStringLiteral("Brak definicji sposobu numeracji.")));
 }
 
 void TstMainWindow::instanceCheck_data()

@@ -1,34 +1,49 @@
 #pragma once
 
-// Small helpers for the tests of the registers: a notifier that records what
-// the routines report, and rows of registers and documents with only the
+// Small helpers for the tests of the registers: a recorder of what the
+// routines report, and rows of registers and documents with only the
 // columns that matter filled in.
 
+#include "core/dlgError.h"
+#include "core/errorreport.h"
+#include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
-#include "numbering/notifier.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
 
-class RecordingNotifier : public registers::Notifier {
+// Records what the routines report through the common error reporter and
+// the message boxes, instead of showing them (needs a QApplication: the
+// reporter logs only, without one).
+class ReportRecorder {
 public:
     struct Error {
         QString procedure;
         int number;
-        QString message;
     };
-    RecordingNotifier() : m_previous(registers::setNotifier(this)) {}
-    ~RecordingNotifier() override { registers::setNotifier(m_previous); }
-
-    void reportError(const QString &procedure, const platform::db::DbError &error) override
+    ReportRecorder()
     {
-        errors.append({procedure, error.number(), error.message()});
+        core::ErrorPresenterSet([this](core::dlgError &dlg) {
+            errors.append({dlg.errFunkcja, dlg.txtErrorNumber->text().toInt()});
+            dlg.cmdOK_Click();
+        });
+        m_previous = core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
+                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+            warnings.append(text);
+            return QMessageBox::Ok;
+        });
     }
-    void warning(const QString &message) override { warnings.append(message); }
-    void setBusy(bool on) override { busy.append(on); }
+    ~ReportRecorder()
+    {
+        core::ErrorPresenterSet({});
+        core::KomunikatPresenterSet(std::move(m_previous));
+    }
+    ReportRecorder(const ReportRecorder &) = delete;
+    ReportRecorder &operator=(const ReportRecorder &) = delete;
 
     QStringList procedures() const
     {
@@ -41,15 +56,13 @@ public:
     {
         errors.clear();
         warnings.clear();
-        busy.clear();
     }
 
     QList<Error> errors;
     QStringList warnings;
-    QList<bool> busy;
 
 private:
-    registers::Notifier *m_previous;
+    core::KomunikatPresenter m_previous;
 };
 
 namespace fixture {

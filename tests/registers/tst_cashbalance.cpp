@@ -92,7 +92,7 @@ void TstCashBalance::cleanup()
 
 void TstCashBalance::afterSavedDocument()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
     const QDate day(2024, 3, 1);
     addCashDoc(db(), reg, "1", day, 100 * zl, {}, 0, 100 * zl);
@@ -126,7 +126,7 @@ void TstCashBalance::afterDocumentAcrossYears_data()
 void TstCashBalance::afterDocumentAcrossYears()
 {
     QFETCH(int, documents);
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
     {
         platform::db::Transaction tx(db());
@@ -176,7 +176,7 @@ void TstCashBalance::fromFirst()
 {
     QFETCH(QString, start);
     QFETCH(qint64, opening);
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer/Miesiąc/Rok[2]"));
     const qint32 other = addCashRegister(db(), QStringLiteral("Numer"));
     // Stored out of order and with wrong balances. Year and month boundaries,
@@ -209,7 +209,7 @@ void TstCashBalance::fromFirst()
 
 void TstCashBalance::equalLeadingNumbersOneOrder()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     // The same documents stored in two opposite orders get the same balances:
     // numbers with one leading number are walked in the order of the numbers.
     const QStringList numbers{"5", "5 b", "5a", "5A/x", "05c", "6"};
@@ -229,7 +229,7 @@ void TstCashBalance::equalLeadingNumbersOneOrder()
 
 void TstCashBalance::unknownNumber()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
     addCashDoc(db(), reg, "1/KP", QDate(2024, 3, 1), 100 * zl, {}, 0, 5);
     addCashDoc(db(), reg, "2/KP", QDate(2024, 3, 1), 100 * zl, {}, 0, 5);
@@ -266,7 +266,7 @@ void TstCashBalance::amountsRefused()
 {
     QFETCH(QVariant, receipt);
     QFETCH(int, number);
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
     addCashDoc(db(), reg, "1", QDate(2024, 3, 1), 10 * zl, {}, 0, 3);
     addCashDoc(db(), reg, "2", QDate(2024, 3, 2), receipt, {}, 0, 0);
@@ -289,7 +289,7 @@ void TstCashBalance::failureMidwayRollsBack_data()
 void TstCashBalance::failureMidwayRollsBack()
 {
     QFETCH(int, documents);
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
     const qint32 other = addCashRegister(db(), QStringLiteral("Numer"));
     {
@@ -331,7 +331,7 @@ void TstCashBalance::failureMidwayRollsBack()
 
 void TstCashBalance::runsInCallersTransaction()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
     addCashDoc(db(), reg, "1", QDate(2024, 3, 1), 10 * zl, {}, 0, 10 * zl);
     addCashDoc(db(), reg, "2", QDate(2024, 3, 2), 10 * zl, {}, 0, 0);
@@ -353,5 +353,5 @@ void TstCashBalance::runsInCallersTransaction()
     QVERIFY(notes.errors.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TstCashBalance)
+QTEST_MAIN(TstCashBalance)
 #include "tst_cashbalance.moc"

@@ -7,6 +7,10 @@
 #include "numbering/numbering.h"
 #include "registersfixture.h"
 
+#include <sqlcipher/sqlite3.h>
+
+#include <QApplication>
+#include <QCursor>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -110,14 +114,14 @@ void TstNumbering::numberUtworz()
     QFETCH(int, counter);
     QFETCH(QDate, date);
     QFETCH(QString, number);
-    RecordingNotifier notes;
+    ReportRecorder notes;
     QCOMPARE(NumberUtworz(counter, date, numberTemplate), number);
     QVERIFY(notes.errors.isEmpty());
 }
 
 void TstNumbering::numberUtworzWithoutDate()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     QCOMPARE(NumberUtworz(4, QDate(), QStringLiteral("Numer/KP")), QStringLiteral("4/KP"));
     QVERIFY(notes.errors.isEmpty());
     QCOMPARE(NumberUtworz(4, QDate(), QStringLiteral("Numer/Miesiąc")), QStringLiteral("? - błąd"));
@@ -238,7 +242,7 @@ void TstNumbering::leadingCounter()
 
 void TstNumbering::numerSzablonOdczyt()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer/Miesiąc/Rok[4]"), true, true, true);
     const qint32 empty = addCashRegister(db(), QString(), false, true, false);
     const qint32 nullTemplate = addCashRegister(db(), QVariant(), false, true, false);
@@ -378,7 +382,7 @@ void TstNumbering::numerNastepny()
     QFETCH(QStringList, docs);
     QFETCH(QDate, date);
     QFETCH(QString, next);
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), numberTemplate, monthly, automatic);
     addDocs(db(), reg, docs);
     // Another register's documents never count.
@@ -396,7 +400,7 @@ void TstNumbering::numerNastepny()
 
 void TstNumbering::numerNastepnyOtherTables()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     // Cash reports count their own sequence beside the documents.
     const qint32 cash = addCashRegister(db(), QStringLiteral("Numer/Rok[4]"));
     addCashDoc(db(), cash, QStringLiteral("7/2024"), QDate(2024, 5, 1), 100);
@@ -454,7 +458,7 @@ void TstNumbering::numerOstatni()
     QFETCH(QString, number);
     QFETCH(int, counter);
     QFETCH(QDate, lastDate);
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), numberTemplate, monthly);
     addDocs(db(), reg, docs);
     qint32 c = -1;
@@ -467,7 +471,7 @@ void TstNumbering::numerOstatni()
 
 void TstNumbering::numerOstatniFailures()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 noTemplate = addCashRegister(db(), QString());
     const qint32 monthly = addCashRegister(db(), QStringLiteral("Numer/Miesiąc"), true);
     const qint32 huge = addCashRegister(db(), QStringLiteral("Numer/Miesiąc"));
@@ -502,7 +506,7 @@ void TstNumbering::numerOstatniFailures()
 
 void TstNumbering::numerOstatniKartoteki()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer/Miesiąc/Rok[4]"));
     QDate d;
     QCOMPARE(NumerOstatniKartoteki(db(), "kadok", "swrka", "data", reg, d), QString());
@@ -571,7 +575,7 @@ void TstNumbering::numerKlucz()
 
 void TstNumbering::zamknietyRejestr()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
     const qint32 other = addCashRegister(db(), QStringLiteral("Numer"));
     addCashDoc(db(), reg, "1", QDate(2024, 1, 10), 100, {}, 0, 0, true);     // January: all closed
@@ -597,7 +601,7 @@ void TstNumbering::zamknietyRejestr()
 
 void TstNumbering::pustaKartoteka()
 {
-    RecordingNotifier notes;
+    ReportRecorder notes;
     const qint32 reg = addCashRegister(db(), QStringLiteral("Numer"));
     const qint32 other = addCashRegister(db(), QStringLiteral("Numer"));
     addCashDoc(db(), other, "1", QDate(2024, 1, 10), 100);
@@ -613,16 +617,31 @@ void TstNumbering::pustaKartoteka()
     QVERIFY(!PustaKartoteka(db(), "kadok", "swrka", other, count));
     QCOMPARE(count, qint64(2));
     QVERIFY(notes.errors.isEmpty());
-    // The hourglass is on while it counts and off after, each time (a null
-    // id counts nothing).
-    QCOMPARE(notes.busy, (QList<bool>{true, false, true, false, true, false}));
+    QVERIFY(!QApplication::overrideCursor());
+
+    // The hourglass is on while it counts and off after: a view whose rows
+    // note the pointer as they are counted.
+    static QList<bool> hourglass;
+    hourglass.clear();
+    const auto note = [](sqlite3_context *ctx, int, sqlite3_value **) {
+        hourglass << (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        sqlite3_result_int(ctx, 1);
+    };
+    QCOMPARE(sqlite3_create_function_v2(db().handle(), "kursor", 0, SQLITE_UTF8, nullptr, note, nullptr, nullptr,
+                                        nullptr),
+             SQLITE_OK);
+    db().execute(QStringLiteral("CREATE TEMP VIEW kadokk AS SELECT * FROM kadok WHERE kursor()"));
+    QVERIFY(!PustaKartoteka(db(), "kadokk", "swrka", other, count));
+    QCOMPARE(count, qint64(2));
+    QVERIFY(!hourglass.isEmpty() && !hourglass.contains(false));
+    QVERIFY(!QApplication::overrideCursor());
 
     count = -1;
     QVERIFY(!PustaKartoteka(db(), "kadokx", "swrka", reg, count));
     QCOMPARE(count, qint64(-1));
     QCOMPARE(notes.procedures(), QStringList{QStringLiteral("ModPrgFun:PustaKartoteka:kadokx")});
-    QCOMPARE(notes.busy.back(), false);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
-QTEST_GUILESS_MAIN(TstNumbering)
+QTEST_MAIN(TstNumbering)
 #include "tst_numbering.moc"
