@@ -9,7 +9,6 @@
 #include <limits>
 #include <memory>
 
-using namespace registers;
 using cash::PrzeliczDokKasy;
 using fixture::addCashDoc;
 using fixture::addCashRegister;
