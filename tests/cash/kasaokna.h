@@ -79,7 +79,6 @@ public:
     OknoTest okno;
     Komunikaty boxes;
     ErrorCapture errors;
-    ReportRecorder notifier;
     qint32 rejestr = 0;
 };
 

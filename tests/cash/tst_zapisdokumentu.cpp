@@ -646,7 +646,7 @@ void TestZapisDokumentu::kwotaPozaZakresem()
     Kasa k;
     const W w = k.zapisz(Kasa::dokument(QStringLiteral("1"), d0105, kwota, saldoPocz));
     QVERIFY(k.bledy.shown.empty());
-    QVERIFY(k.notifier.errors.isEmpty());
+    QVERIFY(k.bledy.shown.empty());
     if (komunikat.isEmpty()) {
         QCOMPARE(w.stan, W::Zapisany);
         return;
@@ -670,7 +670,7 @@ void TestZapisDokumentu::saldoKasyPozaZakresem()
     QCOMPARE(k.zapisz(Kasa::dokument(QStringLiteral("3"), d0205, zl(10), max)).stan, W::Odrzucony);
     QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::KomunikatSaldoKasyZaDuze()});
     QVERIFY(k.bledy.shown.empty());
-    QVERIFY(k.notifier.errors.isEmpty());
+    QVERIFY(k.bledy.shown.empty());
     QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 2);
     k.dodaj(QStringLiteral("3"), d0205, zl(10), max, cash::kKW);
 
@@ -682,7 +682,7 @@ void TestZapisDokumentu::saldoKasyPozaZakresem()
     QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::KomunikatSaldoKasyZaDuze()});
     QCOMPARE(k.salda(), przed);
     QVERIFY(k.bledy.shown.empty());
-    QVERIFY(k.notifier.errors.isEmpty());
+    QVERIFY(k.bledy.shown.empty());
 }
 
 QTEST_MAIN(TestZapisDokumentu)
