@@ -211,9 +211,11 @@ void TstMainWindow::startWithDemoDatabaseLogsIn()
             shown << text;
         return QMessageBox::Ok;
     });
-    // A register that does not exist has no numbering.
-    QVERIFY(registers::NumerNastepny(core::BazaDb, QStringLiteral("kadok"), QStringLiteral("swrka"),
-                                     QStringLiteral("data"), 999999, QDate(2024, 5, 1))
+    // A register that does not exist has no numbering: the user is told.
+    qint32 licznik = 0;
+    QDate dzien;
+    QVERIFY(registers::NumerOstatni(core::BazaDb, QStringLiteral("kadok"), QStringLiteral("swrka"),
+                                    QStringLiteral("data"), 999999, QDate(2024, 5, 1), licznik, dzien)
                 .isEmpty());
     core::KomunikatPresenterSet({});
     QCOMPARE(shown.size(), 1);
