@@ -8,6 +8,7 @@
 #include "cash/forms/karKADOK.h"
 #include "cash/kadoklista.h"
 #include "cash/usuniecie.h"
+#include "cash/zapisdokumentu.h"
 #include "core/logowanie.h"
 #include "forms_common/grid/gridmodel.h"
 #include "kasaokna.h"
@@ -68,6 +69,7 @@ private slots:
     void dostepneSrodki();
     void reakcjeKwoty();
     void numerGdyRejestrNieNumeruje();
+    void numeracjaZablokowanaOtwieraNumer();
     void bladOdczytuSaldaBlokujeNowy();
     void ramkaRozliczen();
     void rozliczenieWKolejnosciPrzekazania();
@@ -162,6 +164,37 @@ void TestDokKadok::numerGdyRejestrNieNumeruje()
     QVERIFY(w->txtNumer->text().isEmpty());
     QVERIFY(!w->txtNumer->isReadOnly());
     QVERIFY(w->txtNumer->toolTip().contains(QStringLiteral("sposobu numeracji")));
+}
+
+// Another user stored a number that leaves the register no next number:
+// the save says which one, the number box opens with the reason, the
+// cashier types a number and the document is stored under it.
+void TestDokKadok::numeracjaZablokowanaOtwieraNumer()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    dokKADOK *w = nowyEdytor();
+    w->txtData->setDate(d0405);
+    QVERIFY(w->txtNumer->isReadOnly());
+    QCOMPARE(w->txtNumer->text(), QStringLiteral("2"));
+    e.dokument(QStringLiteral("99999999999"), d0305, 1, true, 100);
+    QTest::keyClicks(w->txtKwota, QStringLiteral("5"));
+    QVERIFY(!w->Zapisz());
+    QCOMPARE(e.boxes.texts(), QStringList{cash::KomunikatNumeracjaZablokowana(QStringLiteral("99999999999"))});
+    QVERIFY(!w->txtNumer->isReadOnly());
+    QVERIFY(w->txtNumer->isEnabled());
+    const QString tooltip = w->txtNumer->toolTip();
+    QVERIFY(tooltip.contains(QStringLiteral("Wpisz numer dokumentu")));
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 2);
+    w->txtNumer->clear();
+    QTest::keyClicks(w->txtNumer, QStringLiteral("7"));
+    QVERIFY2(w->Zapisz(), qPrintable(e.boxes.texts().join(u'|')));
+    QCOMPARE(e.ile(QStringLiteral("SELECT Ma FROM kadok WHERE Numer = '7'")), 50000);
+    // The next new document finds the numbering still blocked: the box
+    // stays open and says why.
+    QVERIFY(w->nowy());
+    QVERIFY(!w->txtNumer->isReadOnly());
+    QCOMPARE(w->txtNumer->toolTip(), tooltip);
 }
 
 // A failed read of the cash before is never the register's first document:

@@ -54,6 +54,8 @@ constexpr int kPanel = 1350;
 const QString kNumeracjaNiemozliwa = QStringLiteral(
     "Rejestr nie może nadać numeru dokumentu: brak definicji sposobu numeracji. Wpisz numer dokumentu albo "
     "zdefiniuj sposób numeracji - menu Narzędzia polecenie Parametry rejestru.");
+const QString kNumerDoWpisania = QStringLiteral(
+    "Rejestr nie może nadać kolejnego numeru dokumentu w tym okresie. Wpisz numer dokumentu.");
 const QString kBrakStanuKasy = QStringLiteral(
     "Nie można odczytać stanu kasy po ostatnim dokumencie rejestru. Nowy dokument nie może zostać zapisany, "
     "dopóki stan kasy nie zostanie odczytany. Spróbuj ponownie.");
@@ -319,6 +321,7 @@ void dokKADOK::zaladuj()
 void dokKADOK::UstawRejestr()
 {
     m_rejestr = core::RejestrKasaId;
+    m_numerDoWpisania = false;
     m_dok.dokNumer.clear();
     m_dok.dokNumrap.clear();
     setWindowTitle(kTytulDokumentuKasowego + QStringLiteral(" [Nowy]"));
@@ -388,11 +391,25 @@ void dokKADOK::UstawNumer()
             txtNumer->clear();
         }
     }
-    // Whenever the register does not give the number, the cashier types it.
-    const bool edycja = m_pierwszy || n.NumEdycja || !n.NumAuto || bezNumeru;
+    // Whenever the register does not give the number, the cashier types it:
+    // no numbering defined, no number left in the period, or a save that
+    // found the period's numbering blocked.
+    const bool edycja = m_pierwszy || n.NumEdycja || !n.NumAuto || bezNumeru || m_numerDoWpisania;
     txtNumer->setReadOnly(!edycja);
     forms_common::ControlEnable(txtNumer, edycja);
-    txtNumer->setToolTip(bezNumeru ? kNumeracjaNiemozliwa : QString());
+    if (bezNumeru)
+        txtNumer->setToolTip(odczytana ? kNumerDoWpisania : kNumeracjaNiemozliwa);
+    else
+        txtNumer->setToolTip(m_numerDoWpisania ? kNumerDoWpisania : QString());
+}
+
+void dokKADOK::NumerDoWpisania()
+{
+    m_numerDoWpisania = true;
+    txtNumer->setReadOnly(false);
+    forms_common::ControlEnable(txtNumer, true);
+    txtNumer->setToolTip(kNumerDoWpisania);
+    txtNumer->selectAll();
 }
 
 void dokKADOK::UstawDotyczy()
@@ -626,6 +643,7 @@ void dokKADOK::NowyDokument()
     setWindowTitle(kTytulDokumentuKasowego + QStringLiteral(" [Nowy]"));
     m_dok = DokumentKasowy{};
     m_dok.indkon = 0;
+    m_numerDoWpisania = false;
     const QString rodzaj = cmbDok->value().toString();
     {
         BezKlikniecia b(cmbDok);
@@ -785,6 +803,10 @@ bool dokKADOK::Zapisz()
     ZapisDokumentuWynik w;
     ZapiszDokument(*baza, d, rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {
+        // The register's numbering is blocked for the period: the number
+        // box opens and the cashier types the number.
+        if (w.numerDoWpisania)
+            NumerDoWpisania();
         switch (w.fokus) {
         case ZapisDokumentuWynik::PoleNumer: txtNumer->setFocus(); break;
         case ZapisDokumentuWynik::PoleData: txtData->setFocus(); break;

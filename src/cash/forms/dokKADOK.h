@@ -104,6 +104,7 @@ private:
     void UstawRejestr();
     void UstawPocz();
     void UstawNumer();
+    void NumerDoWpisania();
     void UstawDotyczy();
     void rodzajReakcja();
     void operacjaReakcja();
@@ -123,6 +124,7 @@ private:
     int m_dotLinie = 0;        // dokDotLinie
     bool m_pierwszy = false;   // the register has no document yet
     bool m_startBlad = false;  // the cash before could not be read
+    bool m_numerDoWpisania = false;   // the save found no automatic number: the cashier types it
     bool m_ladowanie = false;
 };
 
