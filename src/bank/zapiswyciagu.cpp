@@ -8,6 +8,7 @@
 #include "core/rozmowa.h"
 #include "core/record.h"
 #include "core/uprawnienia.h"
+#include "core/wersjawiersza.h"
 #include "numbering/numbering.h"
 #include "platform/db/database.h"
 
@@ -37,9 +38,8 @@ QString KomunikatNumerZajety(const QString &numer)
 
 QString KomunikatZmienionyWMiedzyczasie(const QString &numer)
 {
-    return QStringLiteral("Wyciąg bankowy nr ") + numer
-        + QStringLiteral(" został w międzyczasie zmieniony przez innego użytkownika. Zamknij okno i otwórz wyciąg "
-                         "ponownie.");
+    return core::KomunikatZmienionyWMiedzyczasie(QStringLiteral("Wyciąg bankowy nr ") + numer,
+                                                 QStringLiteral("wyciąg"));
 }
 
 QString KomunikatUsunietyWMiedzyczasie(const QString &numer)

@@ -5,6 +5,7 @@
 #include "core/programsettings.h"
 #include "core/record.h"
 #include "core/rozmowa.h"
+#include "core/wersjawiersza.h"
 #include "numbering/numbering.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
@@ -52,9 +53,8 @@ QString PytanieRaportWczesniejszaData(const QDate &ostatnia)
 
 QString KomunikatRaportZmienionyWMiedzyczasie(const QString &numer)
 {
-    return QStringLiteral("Raport kasowy nr ") + numer
-        + QStringLiteral(" został w międzyczasie zmieniony przez innego użytkownika. Zamknij okno i otwórz raport "
-                         "ponownie.");
+    return core::KomunikatZmienionyWMiedzyczasie(QStringLiteral("Raport kasowy nr ") + numer,
+                                                 QStringLiteral("raport"));
 }
 
 QString KomunikatRaportUsuniety(const QString &numer)

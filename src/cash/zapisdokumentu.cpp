@@ -9,6 +9,7 @@
 #include "core/programsettings.h"
 #include "core/record.h"
 #include "core/rozmowa.h"
+#include "core/wersjawiersza.h"
 #include "numbering/numbering.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
@@ -62,9 +63,8 @@ QString KomunikatBlednaData(const QDate &ostatnia)
 
 QString KomunikatZmienionyWMiedzyczasie(const QString &numer)
 {
-    return QStringLiteral("Dokument kasowy nr ") + numer
-        + QStringLiteral(" został w międzyczasie zmieniony przez innego użytkownika. Zamknij okno i otwórz dokument "
-                         "ponownie.");
+    return core::KomunikatZmienionyWMiedzyczasie(QStringLiteral("Dokument kasowy nr ") + numer,
+                                                 QStringLiteral("dokument"));
 }
 
 QString KomunikatLicznikZaDuzy()

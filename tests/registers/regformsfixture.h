@@ -7,6 +7,7 @@
 
 #include "core/baza.h"
 #include "core/coretest.h"
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
@@ -48,6 +49,10 @@ public:
     TestEnv env;
     OknoTest okno;
     RozmowaTest ask;
+    // The windows ask through the context: the program's database and
+    // rights, this test's conversation.
+    core::KontekstProgramu kontekst{&ask};
+    core::KontekstZakres zakres{kontekst};
     Komunikaty boxes;
     ErrorCapture errors;
 };

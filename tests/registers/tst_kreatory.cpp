@@ -31,7 +31,6 @@ std::unique_ptr<kreRej> otworz(RegFormsEnv &f, RodzajRejestru r)
     case RodzajRejestru::Bank: w = std::make_unique<kreRejBank>(f.db()); break;
     case RodzajRejestru::Pbk: w = std::make_unique<kreRejPbk>(f.db()); break;
     }
-    w->setRozmowa(&f.ask);
     w->setDzis(QDate(2024, 3, 10));
     w->show();
     return w;

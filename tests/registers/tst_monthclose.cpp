@@ -73,7 +73,6 @@ struct Company {
 std::unique_ptr<dlgZamMies> openDialog(RegFormsEnv &f)
 {
     auto dlg = std::make_unique<dlgZamMies>(f.db());
-    dlg->setRozmowa(&f.ask);
     dlg->show();
     return dlg;
 }

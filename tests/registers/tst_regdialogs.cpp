@@ -71,7 +71,6 @@ template <class D>
 std::unique_ptr<D> open(RegFormsEnv &f, qint32 id)
 {
     auto dlg = std::make_unique<D>(f.db());
-    dlg->setRozmowa(&f.ask);
     dlg->NumRejestr = id;
     dlg->RejestrChange();
     dlg->show();

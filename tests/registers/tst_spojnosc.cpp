@@ -200,7 +200,6 @@ void TstSpojnosc::emptyAndCleanRegister()
     for (qint32 id : {1, 2}) {
         Biezacy b(id);
         dlgTestSpojnosci dlg(f.db());
-        dlg.setRozmowa(&f.ask);
         dlg.show();
         QVERIFY(dlg.cbsaldakasy->isChecked() && dlg.cbsaldaraportow->isChecked() && dlg.cbraporty->isChecked());
         QVERIFY(!dlg.cmdNapraw->isEnabled());
@@ -235,7 +234,6 @@ void TstSpojnosc::uncheckedBoxSkipsItsStep()
     f.db().execute("UPDATE kadok SET SaldoKonc = 0 WHERE Numer = '2'");
     f.db().execute("UPDATE karap SET SumaWn = 0 WHERE Numer = '1'");
     dlgTestSpojnosci dlg(f.db());
-    dlg.setRozmowa(&f.ask);
     dlg.show();
     dlg.cmdSprawdz_Click();
     QVERIFY(dlg.cmdNapraw->isEnabled());
@@ -259,7 +257,6 @@ void TstSpojnosc::registerSwitchedBeforeRepair()
     f.db().execute("UPDATE kadok SET SaldoKonc = 0 WHERE Numer = '3'");   // both registers
     Biezacy b(1);
     dlgTestSpojnosci dlg(f.db());
-    dlg.setRozmowa(&f.ask);
     dlg.show();
     dlg.cmdSprawdz_Click();
     QVERIFY(dlg.cmdNapraw->isEnabled());
@@ -344,7 +341,6 @@ void TstSpojnosc::failedTestIsNotClean()
     // An amount whose balance cannot be computed stops the test.
     f.db().execute("UPDATE kadok SET SaldoPocz = 9223372036854775000 WHERE Numer = '3'");
     dlgTestSpojnosci dlg(f.db());
-    dlg.setRozmowa(&f.ask);
     dlg.show();
     dlg.cmdSprawdz_Click();
     QCOMPARE(f.errors.procedures(), QStringList{"TestWykonaj"});

@@ -262,7 +262,7 @@ void dlgParRej::zmiana(bool zastosuj)
 
 core::Rozmowa &dlgParRej::ask()
 {
-    return m_ask ? *m_ask : core::RozmowaOkna();
+    return core::KontekstOkien().rozmowa();
 }
 
 void dlgParRej::zaladuj()

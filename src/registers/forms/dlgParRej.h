@@ -106,9 +106,6 @@ public:
     // Saves; true on success.
     bool Zapisz();
 
-    // The questions of the dialog (tests put their own).
-    void setRozmowa(core::Rozmowa *ask) { m_ask = ask; }
-
     // Controls of the frame.
     QLabel *lblNazdzial = nullptr;
     QLineEdit *txtNazdzial = nullptr;
@@ -189,7 +186,6 @@ private:
 
     platform::db::Database &m_db;
     RodzajRejestru m_rodzaj;
-    core::Rozmowa *m_ask = nullptr;
     qint32 m_pokazany = 0;     // the id the controls show
     bool m_pokazanyIstnieje = false;
     bool m_zmiany = false;

@@ -1,5 +1,6 @@
 #include "registers/forms/dlgTestSpojnosci.h"
 
+#include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/windowregistry.h"
@@ -70,7 +71,7 @@ dlgTestSpojnosci::dlgTestSpojnosci(platform::db::Database &db, QWidget *parent)
 
 core::Rozmowa &dlgTestSpojnosci::ask()
 {
-    return m_ask ? *m_ask : core::RozmowaOkna();
+    return core::KontekstOkien().rozmowa();
 }
 
 SpojnoscOpcje dlgTestSpojnosci::opcje() const

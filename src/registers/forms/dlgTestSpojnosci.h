@@ -35,7 +35,6 @@ public:
     QPushButton *cmdNapraw = nullptr;
     QPushButton *cmdZamknij = nullptr;
 
-    void setRozmowa(core::Rozmowa *ask) { m_ask = ask; }
     const SpojnoscWynik &ostatniTest() const { return m_test; }
 
     void cmdSprawdz_Click();
@@ -55,7 +54,6 @@ private:
     core::Rozmowa &ask();
 
     platform::db::Database &m_db;
-    core::Rozmowa *m_ask = nullptr;
     SpojnoscWynik m_test;
     QString m_baza;          // the database file the test read
 };

@@ -1,5 +1,6 @@
 #include "registers/forms/dlgZamMies.h"
 
+#include "core/kontekst.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "registers/forms/dlgParRej.h"
@@ -137,7 +138,7 @@ bool dlgZamMies::zmien(bool zamknij)
     const int r = zamknij ? zamknijRok : otworzRok;
     if (m == 0 || r == 0)
         return false;
-    if (!ZamMiesZmien(m_db, *g, m, r, zamknij, m_ask ? *m_ask : core::RozmowaOkna()))
+    if (!ZamMiesZmien(m_db, *g, m, r, zamknij, core::KontekstOkien().rozmowa()))
         return false;
     {
         core::Klepsydra busy;

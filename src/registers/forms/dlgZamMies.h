@@ -23,8 +23,6 @@ class dlgZamMies : public QDialog {
 public:
     explicit dlgZamMies(platform::db::Database &db, QWidget *parent = nullptr);
 
-    void setRozmowa(core::Rozmowa *ask) { m_ask = ask; }
-
     QComboBox *cmbRejestry = nullptr;
     QListWidget *lstOtwMies = nullptr;
     QListWidget *lstZamMies = nullptr;
@@ -47,7 +45,6 @@ private:
     void RejestryOdswiez();
 
     platform::db::Database &m_db;
-    core::Rozmowa *m_ask = nullptr;
 };
 
 } // namespace registers

@@ -1,5 +1,6 @@
 #include "registers/forms/kreRej.h"
 
+#include "core/kontekst.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/windowmembers.h"
@@ -105,7 +106,7 @@ kreRej::kreRej(platform::db::Database &db, RodzajRejestru rodzaj, QWidget *paren
 
 core::Rozmowa &kreRej::ask()
 {
-    return m_ask ? *m_ask : core::RozmowaOkna();
+    return core::KontekstOkien().rozmowa();
 }
 
 QWidget *kreRej::nowyPanel(const QString &name)

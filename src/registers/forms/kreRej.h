@@ -57,8 +57,6 @@ public:
     // the parameter dialog; 0 otherwise.
     qint32 rejestrDoZmiany() const { return m_doZmiany; }
 
-    // The questions of the wizard (tests put their own).
-    void setRozmowa(core::Rozmowa *ask) { m_ask = ask; }
     // The day the sample numbers start from (today unless set).
     void setDzis(const QDate &dzis) { m_dzis = dzis; }
 
@@ -155,7 +153,6 @@ private:
 
     platform::db::Database &m_db;
     RodzajRejestru m_rodzaj;
-    core::Rozmowa *m_ask = nullptr;
     QDate m_dzis;
     QMap<QString, QWidget *> m_panele;
     QStackedWidget *m_strony = nullptr;
