@@ -192,7 +192,7 @@ forms::grid::ListQuery PracownicyZapytanie(const PracownicyFiltry &f)
         {QStringLiteral("(ifnull(swbio.Nazwisko,'') || ' ' || ifnull(swbio.Imie,'')) COLLATE PLCI"),
          QStringLiteral("Nazwisko, imie"), ColumnFormat::Text, false, 2400},
         {QStringLiteral("swbio.Kod"), QStringLiteral("Kod"), ColumnFormat::Text, false, 800},
-        {QStringLiteral("swbio.Miejscowosc"), QStringLiteral("Miejscowosc"), ColumnFormat::Text, false, 1600},
+        {QStringLiteral("swbio.Miejscowosc"), QStringLiteral("Miejscowość"), ColumnFormat::Text, false, 1600},
         {QStringLiteral("swbio.Ulica"), QStringLiteral("Ulica"), ColumnFormat::Text, false, 1600},
         {QStringLiteral("(ifnull(swbio.Nrdomu,'') || CASE WHEN length(swbio.Nrlokalu) > 0 "
                         "THEN '/' || swbio.Nrlokalu ELSE '' END) COLLATE PLCI"),

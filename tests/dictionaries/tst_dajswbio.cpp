@@ -217,7 +217,7 @@ void TestDajSWBIO::kolumny()
     for (const auto &f : q.fields)
         captions << f.caption;
     QCOMPARE(captions, (QStringList{"Numer", "Aktywny", "Grupa", "NIP", "PESEL", "Nazwisko, imie", "Kod",
-                                    "Miejscowosc", "Ulica", "Nr domu", "Telefon", "Data urodzenia", "Nazwa banku",
+                                    "Miejscowość", "Ulica", "Nr domu", "Telefon", "Data urodzenia", "Nazwa banku",
                                     "Nr rachunku bankowego", "Uwagi", "Wprowadzil"}));
     platform::db::RecordSet rs = lista(env.db(), {});
     QCOMPARE(rs.recordCount(), 4);

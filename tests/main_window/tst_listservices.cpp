@@ -249,7 +249,7 @@ void TstListServices::findStartRowAndWrap()
     QTest::keyClick(dlg->txtSzukaj, Qt::Key_Return);
     QCOMPARE(m_asked.size(), 1);
     QCOMPARE(m_asked[0].text, QStringLiteral("Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć "
-                                             "przesukiwanie od początku tabeli?"));
+                                             "przeszukiwanie od początku tabeli?"));
     QCOMPARE(m_asked[0].title, core::ProgramTytul());
     QCOMPARE(m_asked[0].icon, QMessageBox::Question);
     QCOMPARE(list->view->currentIndex().row(), 1);

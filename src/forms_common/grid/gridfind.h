@@ -41,7 +41,7 @@ public:
     explicit GridFinder(GridModel &model);
 
     // "Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć
-    // przesukiwanie od początku tabeli?" Yes: true. Without it: No.
+    // przeszukiwanie od początku tabeli?" Yes: true. Without it: No.
     std::function<bool()> askWrap;
     // Normal mode only: called between the short reads with the row being
     // looked at; lets events run (a stop request arrives here). No statement

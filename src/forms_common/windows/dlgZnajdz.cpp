@@ -237,7 +237,7 @@ void dlgZnajdz::Znajdz()
     finder.askWrap = [] {
         return core::RozmowaOkna().pytanie(
             QMessageBox::Question, core::ProgramTytul(),
-            QStringLiteral("Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć przesukiwanie od "
+            QStringLiteral("Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć przeszukiwanie od "
                            "początku tabeli?"),
             true);
     };
