@@ -735,7 +735,9 @@ void TstFilters::editorNewFilter()
     chooseIn(ed.cmbKolumna, "Data");
     chooseIn(ed.cmbOperpor, "= dzisiaj");
     QVERIFY(!ed.datWartosc->isEnabled());
-    QTest::mouseClick(ed.cmdZapisz, Qt::LeftButton);
+    // Enter presses OK.
+    QVERIFY(ed.cmdZapisz->isDefault());
+    QTest::keyClick(&ed, Qt::Key_Return);
     QVERIFY2(driver.messages.isEmpty(), qPrintable(driver.texts().join('|')));
     QVERIFY(!ed.isVisible());
 

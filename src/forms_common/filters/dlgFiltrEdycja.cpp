@@ -105,6 +105,7 @@ dlgFiltrEdycja::dlgFiltrEdycja(QWidget *parent)
     cmdAnuluj->setObjectName(QStringLiteral("cmdAnuluj"));
     for (QPushButton *b : {cmdNowy, cmdUsun, cmdDodaj, cmdZapisz, cmdAnuluj})
         b->setAutoDefault(false);
+    cmdZapisz->setDefault(true);   // Enter presses OK
 
     // Layout: the name, the condition list, the frame of the selected
     // condition with its three buttons, then OK and Anuluj.
