@@ -67,17 +67,26 @@ void MailPytanie()
         const QString v = ProgramWersja();
         Message m;
         m.to = AdresPytan;
+        bool otwarty = false;
         if (BezMapi == QLatin1String("1")) {
             m.subject = QStringLiteral("Pytanie ") + t + QStringLiteral(" wersja ") + v;
-            platform::mail::compose(m, Route::MailtoUrl);
+            otwarty = platform::mail::compose(m, Route::MailtoUrl);
         } else if (BezMapi == QLatin1String("2") || BezMapi == QLatin1String("3")) {
             m.subject = QStringLiteral("Pytanie ZNK ") + t + QStringLiteral(" wersja ") + v;
             m.body = QStringLiteral("<Tutaj wpisz treść pytania>");
-            platform::mail::compose(m, Route::MailClient);
+            otwarty = platform::mail::compose(m, Route::MailClient);
         } else {
             m.toName = QStringLiteral("Zenkor (Wolvar Software)");
             m.subject = QStringLiteral("Pytanie ZNK ") + t + QStringLiteral(" wersja ") + v;
-            platform::mail::compose(m, Route::MailClient);
+            otwarty = platform::mail::compose(m, Route::MailClient);
+        }
+        // No mail program on the desktop: the user learns where to write.
+        if (!otwarty) {
+            hourglass.zwolnij();
+            Komunikat(nullptr, QMessageBox::Information, t,
+                      QStringLiteral("Nie można otworzyć programu pocztowego. Sprawdź, czy w systemie jest "
+                                     "zainstalowany program pocztowy, albo wyślij pytanie na adres ")
+                          + AdresPytan + QLatin1Char('.'));
         }
     } catch (...) {
         ErrorLog(QStringLiteral("MailPytanie"));

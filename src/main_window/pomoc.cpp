@@ -4,6 +4,7 @@
 #include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
+#include "core/rozmowa.h"
 #include "forms_common/windows/windowservices.h"
 #include "main_window/frmAbout.h"
 #include "main_window/startup.h"
@@ -79,7 +80,14 @@ void PomocPodrecznik()
 void PomocInternet()
 {
     try {
-        platform::shell::openWebPage(StronaInternetowa());
+        // Only a web address is opened; one the desktop cannot open (no
+        // browser) is said so.
+        const QString adres = StronaInternetowa();
+        if (platform::shell::webAddress(adres).isValid() && !platform::shell::openWebPage(adres))
+            core::Komunikat(nullptr, QMessageBox::Information, core::ProgramTytul(),
+                            QStringLiteral("Nie można otworzyć strony internetowej ") + adres
+                                + QStringLiteral(". Sprawdź, czy w systemie jest zainstalowana przeglądarka "
+                                                 "internetowa."));
     } catch (...) {
         core::ErrorLog(QStringLiteral("PomocInternet"));
     }

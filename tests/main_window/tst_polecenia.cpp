@@ -131,6 +131,7 @@ private slots:
     void webPage_data();
     void webPage();
     void questionMail();
+    void noBrowserNoMailProgram();
     void aboutBox_data();
     void aboutBox();
 
@@ -725,6 +726,30 @@ void TstPolecenia::questionMail()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0].to, QStringLiteral("pomoc@firma.pl"));
     QVERIFY(sent[0].subject.contains(core::ProgramWersja()));
+}
+
+// A desktop without a browser or a mail program: the user is told, not
+// left with nothing happening.
+void TstPolecenia::noBrowserNoMailProgram()
+{
+    open();
+    platform::shell::setOpener([](const QUrl &) { return false; });
+    m_mdi->menuCommand(QStringLiteral("mnuPomocInternet"))->trigger();
+    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown[0].text, QStringLiteral("Nie można otworzyć strony internetowej https://www.wolvar.example/pelikor. "
+                                             "Sprawdź, czy w systemie jest zainstalowana przeglądarka internetowa."));
+    core::AdresPytan = QStringLiteral("pomoc@firma.pl");
+    for (const QString &bezMapi : {QStringLiteral("0"), QStringLiteral("1")}) {
+        m_shown.clear();
+        core::BezMapi = bezMapi;
+        platform::mail::setComposer(
+            [](const platform::mail::Message &, platform::mail::Route, const QByteArray &) { return false; });
+        m_mdi->menuCommand(QStringLiteral("mnuPomocPytanie"))->trigger();
+        QCOMPARE(m_shown.size(), 1);
+        QVERIFY2(m_shown[0].text.endsWith(QStringLiteral("wyślij pytanie na adres pomoc@firma.pl.")),
+                 qPrintable(m_shown[0].text));
+    }
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TstPolecenia::aboutBox_data()
