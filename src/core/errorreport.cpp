@@ -1,6 +1,7 @@
 #include "core/errorreport.h"
 
 #include "core/dlgError.h"
+#include "core/fokuspowrot.h"
 #include "core/inifile.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
@@ -236,6 +237,7 @@ void ErrorReport(const ErrorInfo &error, const QString &procedure, const QString
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 
+    const FokusPowrot fokus;
     dlgError dlg(errorOwner());
     dlg.setWindowTitle(QStringLiteral("Błąd programu"));
     dlg.errFunkcja = procedure;

@@ -2,6 +2,7 @@
 
 #include "core/dlgBazaHaslo.h"
 #include "core/dlgUserLista.h"
+#include "core/fokuspowrot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -146,10 +147,11 @@ QMessageBox::StandardButton Komunikat(QWidget *parent, QMessageBox::Icon icon, c
         return presenter()(icon, title, text, buttons, defaultButton);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
+    const FokusPowrot fokus;
     QMessageBox box(icon, title, text, buttons, parent ? parent : OknoGlowneGet().okno());
     const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
-        {QMessageBox::Yes, "Tak"}, {QMessageBox::No, "Nie"},
-        {QMessageBox::Cancel, "Anuluj"}, {QMessageBox::Ok, "OK"}};
+        {QMessageBox::Yes, "&Tak"}, {QMessageBox::No, "&Nie"},
+        {QMessageBox::Cancel, "&Anuluj"}, {QMessageBox::Ok, "OK"}};
     for (const auto &[button, caption] : captions)
         if (QAbstractButton *b = box.button(button))
             b->setText(QString::fromUtf8(caption));

@@ -27,6 +27,7 @@
 #include "main_window/startup.h"
 
 #include <algorithm>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -791,6 +792,39 @@ void mdiMenu::resizeEvent(QResizeEvent *event)
         m_panels[0]->setMinimumWidth(room);
 }
 
+namespace {
+
+// An access letter (Alt+letter) that a button or label of the active child
+// window shares with a menu title: the window's control wins (a button is
+// pressed, a label's buddy gets the focus); the menu bar stays reachable
+// with F10 or Alt alone. False when the child has no such control.
+bool mnemonikOknaPotomnego(QMdiArea *area, const QKeySequence &key)
+{
+    if (key.count() != 1 || !(key[0].keyboardModifiers() & Qt::AltModifier))
+        return false;
+    QMdiSubWindow *sub = area->activeSubWindow();
+    QWidget *okno = sub ? sub->widget() : nullptr;
+    if (!okno)
+        return false;
+    for (QAbstractButton *b : okno->findChildren<QAbstractButton *>()) {
+        if (b->isVisibleTo(okno) && b->isEnabled() && QKeySequence::mnemonic(b->text()) == key) {
+            b->setFocus(Qt::ShortcutFocusReason);
+            b->animateClick();
+            return true;
+        }
+    }
+    for (QLabel *l : okno->findChildren<QLabel *>()) {
+        QWidget *buddy = l->buddy();
+        if (buddy && l->isVisibleTo(okno) && buddy->isEnabled() && QKeySequence::mnemonic(l->text()) == key) {
+            buddy->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool mdiMenu::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -816,6 +850,10 @@ bool mdiMenu::eventFilter(QObject *watched, QEvent *event)
             runCommand(QStringLiteral("mnuKarFiltr"));
             return true;
         }
+    } else if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        if (QApplication::activeWindow() == this
+            && mnemonikOknaPotomnego(m_mdi, static_cast<QShortcutEvent *>(event)->key()))
+            return true;
     } else if (event->type() == QEvent::WindowStateChange && qobject_cast<QMdiSubWindow *>(watched)) {
         QTimer::singleShot(0, this, [this] { updateCaption(); });
     }

@@ -9,6 +9,7 @@
 #include "forms_common/windows/windowregistry.h"
 #include "platform/shell/shell.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -18,6 +19,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QTableView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -90,10 +93,18 @@ QWidget *FormOpen(const QString &name, const std::function<QWidget *()> &create)
         if (area) {
             QMdiSubWindow *sub = area->addSubWindow(form);
             sub->setAttribute(Qt::WA_DeleteOnClose);
+            // The program's commands own their shortcuts (Ctrl+W copies
+            // rows): a child window closes with Ctrl+F4 and its system menu.
+            for (QAction *a : sub->systemMenu()->actions())
+                if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+                    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
             sub->setWindowIcon(form->windowIcon());
             QApplication::processEvents();
             sub->showMaximized();
             form->show();
+            // A list window takes the keys at once: the focus in its grid.
+            if (auto *lista = dynamic_cast<WndGrid *>(form); lista && lista->grid())
+                lista->grid()->setFocus(Qt::OtherFocusReason);
         } else {
             form->showMaximized();
         }

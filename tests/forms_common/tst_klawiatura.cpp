@@ -1,0 +1,205 @@
+// The keyboard of the program over the main window with a list window
+// open: the program's commands own their shortcuts over the child window's
+// own, the list window's access letters win over the menu bar's, a list
+// opened by its command has the focus in its grid, and every modal box
+// gives the focus back to where the user was.
+
+#include "core/dlgError.h"
+#include "core/errorreport.h"
+#include "core/kontekst.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowa.h"
+#include "fixtures/testenv.h"
+#include "forms_common/windows/windowregistry.h"
+#include "forms_common/windows/windowservices.h"
+#include "karTEST.h"
+#include "main_window/mdiMenu.h"
+#include "platform/settings/settingsstore.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+using namespace forms_common;
+using fixture::karTEST;
+using main_window::mdiMenu;
+
+class TstKlawiatura : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void skrotyProgramuWygrywajaZOknemPotomnym();
+    void literyDostepuOknaListy_data();
+    void literyDostepuOknaListy();
+    void fokusPoOknieModalnym_data();
+    void fokusPoOknieModalnym();
+
+private:
+    karTEST *otworz();
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<core::KontekstStaly> m_kontekst;
+    std::unique_ptr<core::KontekstZakres> m_zakres;
+    QPointer<mdiMenu> m_mdi;
+};
+
+void TstKlawiatura::initTestCase()
+{
+    m_env = std::make_unique<TestEnv>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    fixture::createFx(m_env->db(), 20);
+    m_kontekst = std::make_unique<core::KontekstStaly>(&m_env->db());
+    m_zakres = std::make_unique<core::KontekstZakres>(*m_kontekst);
+}
+
+void TstKlawiatura::cleanupTestCase()
+{
+    m_zakres.reset();
+    m_kontekst.reset();
+    m_env.reset();
+}
+
+void TstKlawiatura::init()
+{
+    platform::settings::SettingsStore::instance().deleteTree(core::ProgramKluczBiezacy());
+    core::RegPakietKeyCreate();
+    m_mdi = new mdiMenu;
+    m_mdi->setComboDatabase(&m_env->db());
+    m_mdi->resize(1000, 700);
+    m_mdi->show();
+    QApplication::setActiveWindow(m_mdi);
+    QVERIFY(QTest::qWaitForWindowActive(m_mdi));
+}
+
+void TstKlawiatura::cleanup()
+{
+    core::ErrorPresenterSet({});
+    for (QWidget *w : LoadedForms())
+        if (w != m_mdi)
+            delete FormFrame(w);
+    delete m_mdi;
+}
+
+// The list window as its menu command opens it: the keys go to its grid at
+// once.
+karTEST *TstKlawiatura::otworz()
+{
+    auto *w = static_cast<karTEST *>(
+        FormOpen(QStringLiteral("karTEST"), [] { return new karTEST(KarOkno::Rodzaj::Kartoteka); }));
+    if (!w)
+        return nullptr;
+    QApplication::setActiveWindow(m_mdi);
+    if (!QTest::qWaitForWindowActive(m_mdi))
+        return nullptr;
+    return w;
+}
+
+// Ctrl+W is "Kopiuj wiersze", not the child window's Close; the child
+// closes with Ctrl+F4.
+void TstKlawiatura::skrotyProgramuWygrywajaZOknemPotomnym()
+{
+    karTEST *w = otworz();
+    QVERIFY(w);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->grid()));
+    QAction *kopiuj = m_mdi->menuCommand(QStringLiteral("mnuEdycjaKopiujWiersze"));
+    QVERIFY(kopiuj->isEnabled());
+    QSignalSpy uruchomione(kopiuj, &QAction::triggered);
+    QTest::keyClick(w->grid(), Qt::Key_W, Qt::ControlModifier);
+    QTRY_COMPARE(uruchomione.count(), 1);
+    QVERIFY(FormFind(QStringLiteral("karTEST")));
+
+    QPointer<QMdiSubWindow> ramka = qobject_cast<QMdiSubWindow *>(FormFrame(w));
+    QVERIFY(ramka);
+    QTest::keyClick(w->grid(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!ramka);
+    QVERIFY(!FormFind(QStringLiteral("karTEST")));
+}
+
+void TstKlawiatura::literyDostepuOknaListy_data()
+{
+    QTest::addColumn<int>("klawisz");
+    QTest::addColumn<QString>("przycisk");
+    // "&Narzędzia" and "&Pomoc" of the menu bar share these letters.
+    QTest::newRow("Alt+N Nowy") << int(Qt::Key_N) << QStringLiteral("cmdNowy");
+    QTest::newRow("Alt+P Popraw") << int(Qt::Key_P) << QStringLiteral("cmdPopraw");
+    QTest::newRow("Alt+U Usuń") << int(Qt::Key_U) << QStringLiteral("cmdUsun");
+}
+
+// The active list window's button with the access letter is pressed, also
+// when the menu bar has a title with the same letter.
+void TstKlawiatura::literyDostepuOknaListy()
+{
+    QFETCH(int, klawisz);
+    QFETCH(QString, przycisk);
+    karTEST *w = otworz();
+    QVERIFY(w);
+    auto *b = w->findChild<QPushButton *>(przycisk);
+    QVERIFY(b);
+    QSignalSpy klik(b, &QPushButton::clicked);
+    QTest::keyClick(w->grid(), Qt::Key(klawisz), Qt::AltModifier);
+    QTRY_COMPARE(klik.count(), 1);
+    QVERIFY(!m_mdi->menuBar()->activeAction());
+}
+
+void TstKlawiatura::fokusPoOknieModalnym_data()
+{
+    QTest::addColumn<bool>("blad");
+    QTest::newRow("komunikat") << false;
+    QTest::newRow("Błąd programu") << true;
+}
+
+// After a message box or the error dialog the focus is back in the
+// window and control the user was in, so Esc, Enter and the access
+// letters work without a click.
+void TstKlawiatura::fokusPoOknieModalnym()
+{
+    QFETCH(bool, blad);
+    karTEST *w = otworz();
+    QVERIFY(w);
+    w->txtNazwa->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtNazwa));
+    QString tytul;
+    QString przyciski;
+    // Answers the box as the user does, once it is up and has the focus.
+    QTimer zamknij;
+    zamknij.setInterval(20);
+    connect(&zamknij, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            tytul = box->windowTitle();
+            for (QAbstractButton *b : box->buttons())
+                przyciski += b->text() + QLatin1Char(' ');
+            box->button(QMessageBox::No)->click();
+        } else if (auto *dlg = qobject_cast<core::dlgError *>(QApplication::activeModalWidget())) {
+            tytul = dlg->windowTitle();
+            dlg->cmdOK_Click();
+        }
+    });
+    zamknij.start();
+    if (blad)
+        core::ErrorReport(core::ErrorInfo{5, core::ProgramTytul(), QStringLiteral("Próba")}, QStringLiteral("test"));
+    else
+        core::Komunikat(nullptr, QMessageBox::Question, core::ProgramTytul(), QStringLiteral("Pytanie?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    zamknij.stop();
+    QCOMPARE(tytul, blad ? QStringLiteral("Błąd programu") : core::ProgramTytul());
+    if (!blad)
+        QCOMPARE(przyciski.split(u' ', Qt::SkipEmptyParts).size(), 3);
+    for (const QString &t : {QStringLiteral("&Tak"), QStringLiteral("&Nie"), QStringLiteral("&Anuluj")})
+        if (!blad)
+            QVERIFY2(przyciski.contains(t), qPrintable(przyciski));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_mdi));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtNazwa));
+}
+
+QTEST_MAIN(TstKlawiatura)
+#include "tst_klawiatura.moc"
