@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -154,30 +155,45 @@ void TstKlawiatura::literyDostepuOknaListy()
 void TstKlawiatura::fokusPoOknieModalnym_data()
 {
     QTest::addColumn<bool>("blad");
-    QTest::newRow("komunikat") << false;
-    QTest::newRow("Błąd programu") << true;
+    QTest::addColumn<bool>("osobneOkno");
+    QTest::newRow("komunikat, okno listy") << false << false;
+    QTest::newRow("Błąd programu, okno listy") << true << false;
+    QTest::newRow("komunikat, okno nad głównym") << false << true;
+    QTest::newRow("Błąd programu, okno nad głównym") << true << true;
 }
 
-// After a message box or the error dialog the focus is back in the
-// window and control the user was in, so Esc, Enter and the access
-// letters work without a click.
+// After a message box or the error dialog (both owned by the main window)
+// the focus is back in the window and control the user was in, so Esc,
+// Enter and the access letters work without a click: a field of a list
+// window, or of a window of its own over the main window (an editor, the
+// find dialog).
 void TstKlawiatura::fokusPoOknieModalnym()
 {
     QFETCH(bool, blad);
+    QFETCH(bool, osobneOkno);
     karTEST *w = otworz();
     QVERIFY(w);
-    w->txtNazwa->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtNazwa));
+    QWidget okno(m_mdi, Qt::Window);
+    auto *pole = new QLineEdit(&okno);
+    QWidget *cel = w->txtNazwa;
+    if (osobneOkno) {
+        okno.show();
+        QApplication::setActiveWindow(&okno);
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        cel = pole;
+    }
+    cel->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), cel);
     QString tytul;
-    QString przyciski;
-    // Answers the box as the user does, once it is up and has the focus.
+    QStringList przyciski;
+    // Answers the box as the user does, once it is up.
     QTimer zamknij;
     zamknij.setInterval(20);
     connect(&zamknij, &QTimer::timeout, this, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             tytul = box->windowTitle();
             for (QAbstractButton *b : box->buttons())
-                przyciski += b->text() + QLatin1Char(' ');
+                przyciski << b->text();
             box->button(QMessageBox::No)->click();
         } else if (auto *dlg = qobject_cast<core::dlgError *>(QApplication::activeModalWidget())) {
             tytul = dlg->windowTitle();
@@ -192,13 +208,12 @@ void TstKlawiatura::fokusPoOknieModalnym()
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     zamknij.stop();
     QCOMPARE(tytul, blad ? QStringLiteral("Błąd programu") : core::ProgramTytul());
-    if (!blad)
-        QCOMPARE(przyciski.split(u' ', Qt::SkipEmptyParts).size(), 3);
-    for (const QString &t : {QStringLiteral("&Tak"), QStringLiteral("&Nie"), QStringLiteral("&Anuluj")})
-        if (!blad)
-            QVERIFY2(przyciski.contains(t), qPrintable(przyciski));
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_mdi));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->txtNazwa));
+    if (!blad) {
+        przyciski.sort();
+        QCOMPARE(przyciski, (QStringList{"&Anuluj", "&Nie", "&Tak"}));
+    }
+    QTRY_COMPARE(QApplication::activeWindow(), cel->window());
+    QTRY_COMPARE(QApplication::focusWidget(), cel);
 }
 
 QTEST_MAIN(TstKlawiatura)
