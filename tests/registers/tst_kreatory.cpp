@@ -274,6 +274,9 @@ void TstKreatory::createCash()
     w->txtNazwa->setText("Kasa główna");
     w->cmdDalej_Click();
     w->cmdDalej_Click();
+    // Never without a kind and a currency: the first kind and PLN preselected.
+    QCOMPARE(ComboWartosc(kasa->cmbRodzaj).toString(), QString("S"));
+    QCOMPARE(ComboWartosc(kasa->cmbWaluta).toString(), QString("PLN"));
     ComboUstaw(kasa->cmbRodzaj, "S");
     ComboUstaw(kasa->cmbWaluta, "EUR");
     w->cmdDalej_Click();

@@ -69,6 +69,10 @@ void kreRejKasa::ListyWypelnij()
 {
     ComboWypelnijListe(cmbRodzaj, QStringLiteral("LIST S;Standardowy|R;Rozliczeniowy"));
     ComboWypelnijListe(cmbWaluta, dlgParRejKasa::kWalutyKasa);
+    // A register always has a kind and a currency: the first kind and PLN
+    // until the user chooses others.
+    cmbRodzaj->setCurrentIndex(0);
+    ComboUstaw(cmbWaluta, QStringLiteral("PLN"));
     ComboWypelnijListe(cmbStartDok, QStringLiteral("LIST KP;Kasa przyjmie|KW;Kasa wyda"), QStringLiteral("(brak)"));
     ComboWypelnij(cmbStartOper, {}, QStringLiteral("(brak)"));
     cmbStartDok->setCurrentIndex(0);
