@@ -78,6 +78,7 @@ private slots:
     void numberChecks();
     void sampleNumbers();
     void createCash();
+    void continuityByKeyboard();
     void createBank();
     void createTransfer();
     void duplicateName_data();
@@ -326,6 +327,34 @@ void TstKreatory::createCash()
     QCOMPARE(k.odswiezone, QStringList{"swrka"});
     QCOMPARE(k.zmiany, QStringList{"K"});
     shot(w.get(), "kreRejKasa-koniec");
+}
+
+// The numbering continuity by keyboard: the options' access letters, and
+// Up/Down move between the two options and choose them.
+void TstKreatory::continuityByKeyboard()
+{
+    RegFormsEnv f;
+    auto w = otworz(f, RodzajRejestru::Bank);
+    w->txtNazwa->setText("Bank");
+    while (w->Plansza != QLatin1String("NumCiaglosc") && w->cmdDalej->isEnabled()) {
+        const QString bylo = w->Plansza;
+        w->cmdDalej_Click();
+        QVERIFY2(w->Plansza != bylo, qPrintable(bylo));
+    }
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(w->obNumMiesieczna->isChecked());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->obNumMiesieczna));
+    QTest::keyClick(w->obNumMiesieczna, Qt::Key_Down);
+    QVERIFY(w->obNumRoczna->isChecked());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->obNumRoczna));
+    QTest::keyClick(w->obNumRoczna, Qt::Key_Up);
+    QVERIFY(w->obNumMiesieczna->isChecked());
+    QVERIFY(w->cbNumAuto->isEnabled());
+    const bool automat = w->cbNumAuto->isChecked();
+    QTest::keyClick(w.get(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(w->cbNumAuto->isChecked(), !automat);
 }
 
 void TstKreatory::createBank()
