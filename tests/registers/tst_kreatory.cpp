@@ -334,8 +334,8 @@ void TstKreatory::createCash()
 void TstKreatory::continuityByKeyboard()
 {
     RegFormsEnv f;
-    auto w = otworz(f, RodzajRejestru::Bank);
-    w->txtNazwa->setText("Bank");
+    auto w = otworz(f, RodzajRejestru::Kasa);
+    w->txtNazwa->setText("Kasa");
     while (w->Plansza != QLatin1String("NumCiaglosc") && w->cmdDalej->isEnabled()) {
         const QString bylo = w->Plansza;
         w->cmdDalej_Click();
@@ -351,10 +351,8 @@ void TstKreatory::continuityByKeyboard()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->obNumRoczna));
     QTest::keyClick(w->obNumRoczna, Qt::Key_Up);
     QVERIFY(w->obNumMiesieczna->isChecked());
-    QVERIFY(w->cbNumAuto->isEnabled());
-    const bool automat = w->cbNumAuto->isChecked();
-    QTest::keyClick(w.get(), Qt::Key_A, Qt::AltModifier);
-    QTRY_COMPARE(w->cbNumAuto->isChecked(), !automat);
+    QTest::keyClick(w.get(), Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(w->obNumRoczna->isChecked());
 }
 
 void TstKreatory::createBank()
