@@ -7,56 +7,21 @@
 #include "core/rozmowa.h"
 #include "forms_common/grid/gridwidths.h"
 #include "forms_common/list/karpasek.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace bank {
 
-using forms_common::TwipsToPixels;
 using platform::controls::WolCombo;
-
-namespace {
-
-constexpr int kPrzyciskSzer = 945;   // twips
-constexpr int kPrzyciskWys = 345;
-
-QWidget *pasmo(const char *nazwa, const char *etykieta, QWidget *kontrolka)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QString::fromLatin1(nazwa));
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(2, 1, 2, 2);
-    v->setSpacing(1);
-    auto *l = new QLabel(QString::fromUtf8(etykieta), box);
-    l->setBuddy(kontrolka);
-    v->addWidget(l);
-    v->addWidget(kontrolka);
-    return box;
-}
-
-QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
-{
-    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setFixedSize(TwipsToPixels(kPrzyciskSzer), TwipsToPixels(kPrzyciskWys));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 karBAPOZ::karBAPOZ(QWidget *parent) : KarOkno(QStringLiteral("karBAPOZ"), kTytulOperacji, Rodzaj::Kartoteka, parent)
 {
@@ -74,42 +39,20 @@ karBAPOZ::karBAPOZ(QWidget *parent) : KarOkno(QStringLiteral("karBAPOZ"), kTytul
     txtUwagi = new QLineEdit;
     txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
 
-    struct Pasmo {
-        const char *nazwa;
-        const char *etykieta;
-        QWidget *kontrolka;
-        int szerokosc;   // twips: the band's initial and least width
-    };
-    const Pasmo pasma[] = {
-        {"pboxOperacja", "&Operacja", cmbOperacja, 1500},
-        {"pboxNumer", "Numer", txtNumer, 900},
-        {"pboxDotyczy", "Dotyczy", txtDotyczy, 1275},
-        {"pboxNazkon", "Nazwa &kontrahenta", txtNazkon, 1395},
-        {"pboxUwagi", "&Uwagi", txtUwagi, 705},
-    };
-    for (const Pasmo &p : pasma) {
-        p.kontrolka->setMinimumWidth(TwipsToPixels(600));
-        p.kontrolka->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QWidget *box = pasmo(p.nazwa, p.etykieta, p.kontrolka);
-        box->setMinimumWidth(std::max(TwipsToPixels(p.szerokosc), box->sizeHint().width()));
-        pasek()->addBand(box, 0);
-    }
-    auto *przyciski = new QWidget;
-    przyciski->setObjectName(QStringLiteral("pboxButtons"));
-    auto *h = new QHBoxLayout(przyciski);
-    h->setContentsMargins(2, 2, 2, 2);
-    h->setSpacing(0);
-    cmdWybierz = przycisk(przyciski, "cmdWybierz", "Wybierz");
-    cmdZamknij = przycisk(przyciski, "cmdZamknij", "Z&amknij");
+    // A band's designed width is also its least; the bands show their labels whole.
+    forms_common::PasmaListy pasma(pasek(), {.kontrolkaMinimum = 600});
+    pasma.filtry({
+        {"pboxOperacja", QStringLiteral("&Operacja"), cmbOperacja, 1500, 1500},
+        {"pboxNumer", QStringLiteral("Numer"), txtNumer, 900, 900},
+        {"pboxDotyczy", QStringLiteral("Dotyczy"), txtDotyczy, 1275, 1275},
+        {"pboxNazkon", QStringLiteral("Nazwa &kontrahenta"), txtNazkon, 1395, 1395},
+        {"pboxUwagi", QStringLiteral("&Uwagi"), txtUwagi, 705, 705},
+    });
+    pasma.przyciski({{"cmdWybierz", QStringLiteral("Wybierz"), &cmdWybierz},
+                     {"cmdZamknij", QStringLiteral("Z&amknij"), &cmdZamknij}},
+                    {.minimum = 2100, .szerokosc = 2100});
+    pasma.ustawSzerokosci();
     cmdWybierz->setDefault(true);
-    h->addWidget(cmdWybierz);
-    h->addWidget(cmdZamknij);
-    h->addStretch(1);
-    przyciski->setMinimumWidth(TwipsToPixels(2100));
-    pasek()->addBand(przyciski, 0);
-    const int szerokosci[] = {1500, 900, 1275, 1395, 705, 2100};
-    for (int b = 0; b < 6; ++b)
-        pasek()->setBandWidth(b + 1, std::max(TwipsToPixels(szerokosci[b]), pasek()->bandMinimumWidth(b + 1)));
 
     // "Wybierz", Enter in a box and a click in the operation combo: the
     // quick filters without the saved filter.

@@ -11,7 +11,7 @@
 #include "core/uprawnienia.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
-#include "forms_common/list/karpasek.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
@@ -19,49 +19,16 @@
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace cash {
 
-using forms_common::TwipsToPixels;
 using platform::controls::WolCombo;
 
 namespace {
-
-constexpr int kPrzyciskSzer = 945;   // twips
-constexpr int kPrzyciskWys = 345;
-
-// A band: its label over its control.
-QWidget *pasmo(const char *nazwa, const char *etykieta, QWidget *kontrolka)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QString::fromLatin1(nazwa));
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(2, 1, 2, 2);
-    v->setSpacing(1);
-    auto *l = new QLabel(QString::fromUtf8(etykieta), box);
-    l->setBuddy(kontrolka);
-    v->addWidget(l);
-    v->addWidget(kontrolka);
-    return box;
-}
-
-QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
-{
-    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setFixedSize(TwipsToPixels(kPrzyciskSzer), TwipsToPixels(kPrzyciskWys));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // Filling a combo is no choice of the user.
 void wypelnij(WolCombo *c)
@@ -96,46 +63,22 @@ karKADOK::karKADOK(QWidget *parent)
     txtDotyczy = new QLineEdit;
     txtDotyczy->setObjectName(QStringLiteral("txtDotyczy"));
 
-    struct Pasmo {
-        const char *nazwa;
-        const char *etykieta;
-        QWidget *kontrolka;
-        int minimum;   // twips, 0: the band's own
-        int szerokosc;
-    };
-    const Pasmo pasma[] = {
-        {"pboxRodzaj", "&Dokument", cmbDokument, 900, 900},
-        {"pboxNumer", "&Operacja", cmbOperacja, 1005, 2010},
-        {"pboxNazkon", "Nazwa kontrahenta", txtNazkon, 1305, 1305},
-        {"pboxDotyczy", "Tytułem (za co)", txtDotyczy, 0, 930},
-    };
-    for (const Pasmo &p : pasma) {
-        p.kontrolka->setMinimumWidth(TwipsToPixels(600));
-        p.kontrolka->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QWidget *box = pasmo(p.nazwa, p.etykieta, p.kontrolka);
-        // The band shows its label whole.
-        box->setMinimumWidth(std::max(TwipsToPixels(p.minimum), box->sizeHint().width()));
-        pasek()->addBand(box, 0);
-    }
-    auto *przyciski = new QWidget;
-    przyciski->setObjectName(QStringLiteral("pboxButtons"));
-    auto *h = new QHBoxLayout(przyciski);
-    h->setContentsMargins(2, 2, 2, 2);
-    h->setSpacing(0);
-    cmdWybierz = przycisk(przyciski, "cmdWybierz", "Wybierz");
-    cmdNowy = przycisk(przyciski, "cmdNowy", "&Nowy");
-    cmdPopraw = przycisk(przyciski, "cmdPopraw", "&Popraw");
-    cmdUsun = przycisk(przyciski, "cmdUsun", "&Usuń");
-    cmdZamknij = przycisk(przyciski, "cmdZamknij", "Z&amknij");
+    // The bands show their labels whole.
+    forms_common::PasmaListy pasma(pasek(), {.kontrolkaMinimum = 600});
+    pasma.filtry({
+        {"pboxRodzaj", QStringLiteral("&Dokument"), cmbDokument, 900, 900},
+        {"pboxNumer", QStringLiteral("&Operacja"), cmbOperacja, 1005, 2010},
+        {"pboxNazkon", QStringLiteral("Nazwa kontrahenta"), txtNazkon, 1305, 1305},
+        {"pboxDotyczy", QStringLiteral("Tytułem (za co)"), txtDotyczy, 0, 930},
+    });
+    pasma.przyciski({{"cmdWybierz", QStringLiteral("Wybierz"), &cmdWybierz},
+                     {"cmdNowy", QStringLiteral("&Nowy"), &cmdNowy},
+                     {"cmdPopraw", QStringLiteral("&Popraw"), &cmdPopraw},
+                     {"cmdUsun", QStringLiteral("&Usuń"), &cmdUsun},
+                     {"cmdZamknij", QStringLiteral("Z&amknij"), &cmdZamknij}},
+                    {.minimum = 5205, .szerokosc = 5205});
+    pasma.ustawSzerokosci();
     cmdWybierz->setDefault(true);
-    for (QPushButton *b : {cmdWybierz, cmdNowy, cmdPopraw, cmdUsun, cmdZamknij})
-        h->addWidget(b);
-    h->addStretch(1);
-    przyciski->setMinimumWidth(TwipsToPixels(5205));
-    pasek()->addBand(przyciski, 0);
-    const int szerokosci[] = {900, 2010, 1305, 930, 5205};
-    for (int b = 0; b < 5; ++b)
-        pasek()->setBandWidth(b + 1, std::max(TwipsToPixels(szerokosci[b]), pasek()->bandMinimumWidth(b + 1)));
 
     // A kind or an operation chosen, "Wybierz", Enter in a filter box: the
     // quick filters without the saved filter.

@@ -10,58 +10,21 @@
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
-#include "forms_common/list/karpasek.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/woldate.h"
 #include "platform/db/database.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace cash {
 
-using forms_common::TwipsToPixels;
 using platform::controls::WolDate;
-
-namespace {
-
-constexpr int kPrzyciskSzer = 945;   // twips
-constexpr int kPrzyciskWys = 345;
-
-// A band: its label over its control.
-QWidget *pasmo(const char *nazwa, const char *etykieta, QWidget *kontrolka)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QString::fromLatin1(nazwa));
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(2, 1, 2, 2);
-    v->setSpacing(1);
-    auto *l = new QLabel(QString::fromUtf8(etykieta), box);
-    l->setBuddy(kontrolka);
-    v->addWidget(l);
-    v->addWidget(kontrolka);
-    return box;
-}
-
-QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
-{
-    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setFixedSize(TwipsToPixels(kPrzyciskSzer), TwipsToPixels(kPrzyciskWys));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 karKARAP::karKARAP(QWidget *parent)
     : KarOkno(QStringLiteral("karKARAP"), kTytulRaportowKasowych, Rodzaj::Kartoteka, parent)
@@ -75,44 +38,22 @@ karKARAP::karKARAP(QWidget *parent)
     txtUwagi = new QLineEdit;
     txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
 
-    struct Pasmo {
-        const char *nazwa;
-        const char *etykieta;
-        QWidget *kontrolka;
-        int minimum;   // twips
-    };
-    const Pasmo pasma[] = {
-        {"pboxNumer", "Nu&mer", txtNumer, 900},
-        {"pboxData", "&Data", txtData, 1005},
-        {"pboxKwota", "Kwota", txtKwota, 1095},
-        {"pboxUwagi", "Uwagi", txtUwagi, 1500},
-    };
-    for (const Pasmo &p : pasma) {
-        p.kontrolka->setMinimumWidth(TwipsToPixels(600));
-        p.kontrolka->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QWidget *box = pasmo(p.nazwa, p.etykieta, p.kontrolka);
-        box->setMinimumWidth(std::max(TwipsToPixels(p.minimum), box->sizeHint().width()));
-        pasek()->addBand(box, 0);
-    }
-    auto *przyciski = new QWidget;
-    przyciski->setObjectName(QStringLiteral("pboxButtons"));
-    auto *h = new QHBoxLayout(przyciski);
-    h->setContentsMargins(2, 2, 2, 2);
-    h->setSpacing(0);
-    cmdWybierz = przycisk(przyciski, "cmdWybierz", "Wybierz");
-    cmdNowy = przycisk(przyciski, "cmdNowy", "&Nowy");
-    cmdPopraw = przycisk(przyciski, "cmdPopraw", "&Popraw");
-    cmdUsun = przycisk(przyciski, "cmdUsun", "&Usuń");
-    cmdZamknij = przycisk(przyciski, "cmdZamknij", "Z&amknij");
+    // The bands show their labels whole.
+    forms_common::PasmaListy pasma(pasek(), {.kontrolkaMinimum = 600});
+    pasma.filtry({
+        {"pboxNumer", QStringLiteral("Nu&mer"), txtNumer, 900, 900},
+        {"pboxData", QStringLiteral("&Data"), txtData, 1005, 1305},
+        {"pboxKwota", QStringLiteral("Kwota"), txtKwota, 1095, 1095},
+        {"pboxUwagi", QStringLiteral("Uwagi"), txtUwagi, 1500, 1500},
+    });
+    pasma.przyciski({{"cmdWybierz", QStringLiteral("Wybierz"), &cmdWybierz},
+                     {"cmdNowy", QStringLiteral("&Nowy"), &cmdNowy},
+                     {"cmdPopraw", QStringLiteral("&Popraw"), &cmdPopraw},
+                     {"cmdUsun", QStringLiteral("&Usuń"), &cmdUsun},
+                     {"cmdZamknij", QStringLiteral("Z&amknij"), &cmdZamknij}},
+                    {.minimum = 5205, .szerokosc = 5205});
+    pasma.ustawSzerokosci();
     cmdWybierz->setDefault(true);
-    for (QPushButton *b : {cmdWybierz, cmdNowy, cmdPopraw, cmdUsun, cmdZamknij})
-        h->addWidget(b);
-    h->addStretch(1);
-    przyciski->setMinimumWidth(TwipsToPixels(5205));
-    pasek()->addBand(przyciski, 0);
-    const int szerokosci[] = {900, 1305, 1095, 1500, 5205};
-    for (int b = 0; b < 5; ++b)
-        pasek()->setBandWidth(b + 1, std::max(TwipsToPixels(szerokosci[b]), pasek()->bandMinimumWidth(b + 1)));
 
     // "Wybierz" and Enter in a filter box: the quick filters without the
     // saved filter.
