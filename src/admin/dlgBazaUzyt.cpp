@@ -7,6 +7,7 @@
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/polaformularza.h"
 #include "platform/db/database.h"
 
@@ -25,6 +26,7 @@
 namespace admin {
 
 using forms_common::etykieta;
+using forms_common::przycisk;
 
 namespace {
 
@@ -36,14 +38,6 @@ QLineEdit *pole(QWidget *parent, const char *nazwa, int max)
     e->setObjectName(QString::fromLatin1(nazwa));
     e->setMaxLength(max);
     return e;
-}
-
-QPushButton *przycisk(QWidget *parent, const char *nazwa, const QString &tekst)
-{
-    auto *b = new QPushButton(tekst, parent);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -75,9 +69,9 @@ void dlgBazaUzyt::zbuduj()
     b->addWidget(lstUzytBazy, 1);
     auto *prawa = new QVBoxLayout;
     auto *przyciski = new QHBoxLayout;
-    cmdNowy = przycisk(tBaza, "cmdNowy", QStringLiteral("&Nowy"));
-    cmdUsun = przycisk(tBaza, "cmdUsun", QStringLiteral("&Usuń"));
-    cmdZapiszUzyt = przycisk(tBaza, "cmdZapisz", QStringLiteral("&Zapisz"));
+    cmdNowy = przycisk(tBaza, QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"));
+    cmdUsun = przycisk(tBaza, QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"));
+    cmdZapiszUzyt = przycisk(tBaza, QStringLiteral("cmdZapisz"), QStringLiteral("&Zapisz"));
     for (QPushButton *p : {cmdNowy, cmdUsun, cmdZapiszUzyt})
         przyciski->addWidget(p);
     prawa->addLayout(przyciski);
@@ -93,7 +87,7 @@ void dlgBazaUzyt::zbuduj()
     txtNazwisko = pole(tOgolne, "txtNazwisko", 20);
     cbAdmin = new QCheckBox(QStringLiteral("Administrator"), tOgolne);
     cbAdmin->setObjectName(QStringLiteral("cbAdmin"));
-    cmdHaslo = przycisk(tOgolne, "cmdHaslo", QStringLiteral("&Hasło"));
+    cmdHaslo = przycisk(tOgolne, QStringLiteral("cmdHaslo"), QStringLiteral("&Hasło"));
     g->addWidget(etykieta(QStringLiteral("&Symbol"), txtSymbol), 0, 0);
     g->addWidget(txtSymbol, 0, 1, Qt::AlignLeft);
     g->addWidget(cbAktywny, 0, 2);
@@ -126,13 +120,13 @@ void dlgBazaUzyt::zbuduj()
     lstUzytBazy2->setObjectName(QStringLiteral("lstUzytBazy2"));
     lstUzytProg = new QListWidget(tProg);
     lstUzytProg->setObjectName(QStringLiteral("lstUzytProg"));
-    cmdDodajProg = przycisk(tProg, "cmdDodajProg", QStringLiteral("->"));
-    cmdUsunProg = przycisk(tProg, "cmdUsunProg", QStringLiteral("<-"));
+    cmdDodajProg = przycisk(tProg, QStringLiteral("cmdDodajProg"), QStringLiteral("->"));
+    cmdUsunProg = przycisk(tProg, QStringLiteral("cmdUsunProg"), QStringLiteral("<-"));
     cmbPoziom = new QComboBox(tProg);
     cmbPoziom->setObjectName(QStringLiteral("cmbPoziom"));
     for (const auto &[tekst, kod] : Poziomy())
         cmbPoziom->addItem(tekst, kod);
-    cmdDostep = przycisk(tProg, "cmdDostep", QStringLiteral("Dostęp do rejestrów"));
+    cmdDostep = przycisk(tProg, QStringLiteral("cmdDostep"), QStringLiteral("Dostęp do rejestrów"));
     p->addWidget(etykieta(QStringLiteral("Użytkownicy bazy"), lstUzytBazy2), 0, 0);
     p->addWidget(etykieta(QStringLiteral("Użytkownicy programu"), lstUzytProg), 0, 2);
     p->addWidget(lstUzytBazy2, 1, 0, 2, 1);
@@ -152,7 +146,7 @@ void dlgBazaUzyt::zbuduj()
 
     auto *dol = new QHBoxLayout;
     dol->addStretch(1);
-    cmdOK = przycisk(this, "cmdOK", QStringLiteral("OK"));
+    cmdOK = przycisk(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
     cmdOK->setDefault(true);
     cmdOK->setMinimumWidth(80);
     dol->addWidget(cmdOK);

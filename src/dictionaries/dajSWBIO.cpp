@@ -7,15 +7,13 @@
 #include "dictionaries/dokSWBIO.h"
 #include "dictionaries/pracownik.h"
 #include "forms_common/grid/gridmodel.h"
-#include "forms_common/list/karpasek.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -29,27 +27,6 @@ namespace {
 
 const QString kNazwaOkna = QStringLiteral("dajSWBIO");
 const QString kTytul = QStringLiteral("Wpisz pracownika (wykonawcę)");
-
-// One band of the strip: a label and its control.
-QWidget *pasmo(const QString &etykieta, QWidget *pole)
-{
-    auto *w = new QWidget;
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(2, 0, 2, 0);
-    auto *label = new QLabel(etykieta, w);
-    label->setBuddy(pole);
-    l->addWidget(label);
-    l->addWidget(pole, 1);
-    return w;
-}
-
-QPushButton *przycisk(const QString &tekst, const char *nazwa)
-{
-    auto *b = new QPushButton(tekst);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -71,22 +48,20 @@ dajSWBIO::dajSWBIO(QWidget *parent)
     txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
     txtMiejscowosc = new QLineEdit;
     txtMiejscowosc->setObjectName(QStringLiteral("txtMiejscowosc"));
-    pasek()->addBand(pasmo(QStringLiteral("&Grupa"), cmbGrupa), 0);
-    pasek()->addBand(pasmo(QStringLiteral("N&IP"), txtNIP), 0);
-    pasek()->addBand(pasmo(QStringLiteral("Na&zwisko, imię"), txtNazwa), 0);
-    pasek()->addBand(pasmo(QStringLiteral("&Miejscowość"), txtMiejscowosc), 1);
-
-    auto *przyciski = new QWidget;
-    auto *pl = new QHBoxLayout(przyciski);
-    pl->setContentsMargins(2, 0, 2, 0);
-    cmdWybierz = przycisk(QStringLiteral("Wybierz"), "cmdWybierz");
-    cmdNowy = przycisk(QStringLiteral("&Nowy"), "cmdNowy");
-    cmdPopraw = przycisk(QStringLiteral("&Popraw"), "cmdPopraw");
-    cmdWpisz = przycisk(QStringLiteral("&Wpisz"), "cmdWpisz");
-    cmdZamknij = przycisk(QStringLiteral("Z&amknij"), "cmdZamknij");
-    for (QPushButton *b : {cmdWybierz, cmdNowy, cmdPopraw, cmdWpisz, cmdZamknij})
-        pl->addWidget(b);
-    pasek()->addBand(przyciski, 1);
+    // A label beside its box, the bands as narrow as their boxes allow.
+    forms_common::PasmaListy pasma(pasek(), {.etykietaNad = false, .calaTresc = false, .przyciskiListy = false});
+    pasma.filtry({
+        {.etykieta = QStringLiteral("&Grupa"), .kontrolka = cmbGrupa},
+        {.etykieta = QStringLiteral("N&IP"), .kontrolka = txtNIP},
+        {.etykieta = QStringLiteral("Na&zwisko, imię"), .kontrolka = txtNazwa},
+        {.etykieta = QStringLiteral("&Miejscowość"), .kontrolka = txtMiejscowosc, .wiersz = 1},
+    });
+    pasma.przyciski({{"cmdWybierz", QStringLiteral("Wybierz"), &cmdWybierz},
+                     {"cmdNowy", QStringLiteral("&Nowy"), &cmdNowy},
+                     {"cmdPopraw", QStringLiteral("&Popraw"), &cmdPopraw},
+                     {"cmdWpisz", QStringLiteral("&Wpisz"), &cmdWpisz},
+                     {"cmdZamknij", QStringLiteral("Z&amknij"), &cmdZamknij}},
+                    {.wiersz = 1});
 
     connect(cmdWybierz, &QPushButton::clicked, this, &dajSWBIO::cmdWybierz_Click);
     connect(cmdNowy, &QPushButton::clicked, this, &dajSWBIO::cmdNowy_Click);

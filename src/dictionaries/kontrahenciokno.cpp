@@ -6,62 +6,30 @@
 #include "core/kontekst.h"
 #include "dictionaries/dokSWKON.h"
 #include "forms_common/grid/gridmodel.h"
-#include "forms_common/list/karpasek.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QKeyEvent>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace dictionaries {
 
-using forms_common::TwipsToPixels;
 using platform::controls::WolCombo;
 
 namespace {
-
-constexpr int kPrzyciskSzer = 945;   // twips
-constexpr int kPrzyciskWys = 345;
-
-// A band: its label over its control.
-QWidget *pasmo(const QString &nazwa, const QString &etykieta, QWidget *kontrolka)
-{
-    auto *box = new QWidget;
-    box->setObjectName(nazwa);
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(2, 1, 2, 2);
-    v->setSpacing(1);
-    auto *l = new QLabel(etykieta, box);
-    l->setBuddy(kontrolka);
-    v->addWidget(l);
-    v->addWidget(kontrolka);
-    return box;
-}
 
 QLineEdit *pole(const char *nazwa)
 {
     auto *e = new QLineEdit;
     e->setObjectName(QString::fromLatin1(nazwa));
-    e->setMinimumWidth(TwipsToPixels(600));
     return e;
-}
-
-QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
-{
-    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setFixedSize(TwipsToPixels(kPrzyciskSzer), TwipsToPixels(kPrzyciskWys));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -81,34 +49,23 @@ KontrahenciOkno::KontrahenciOkno(const QString &name, const QString &caption, Ro
     txtMiejscowosc = pole("txtMiejscowosc");
     txtUlica = pole("txtUlica");
 
+    // The least widths as the window gives them; the group combo keeps its own.
+    forms_common::PasmaListy pasma(pasek(), {.kontrolkaMinimum = 600, .calaTresc = false});
     const char *const pboxy[] = {"pboxGrupa", "pboxSymbol", "pboxNazwa", "pboxMiejscowosc", "pboxUlica"};
     QWidget *kontrolki[] = {cmbGrupa, txtSymbol, txtNazwa, txtMiejscowosc, txtUlica};
-    for (int i = 0; i < 5; ++i) {
-        QWidget *box = pasmo(QString::fromLatin1(pboxy[i]), QString::fromUtf8(uklad.etykiety[i]), kontrolki[i]);
-        if (uklad.minima[i] > 0)
-            box->setMinimumWidth(TwipsToPixels(uklad.minima[i]));
-        pasek()->addBand(box, 0);
-    }
-
-    auto *przyciski = new QWidget;
-    przyciski->setObjectName(QStringLiteral("pboxButtons"));
-    auto *h = new QHBoxLayout(przyciski);
-    h->setContentsMargins(2, 2, 2, 2);
-    h->setSpacing(0);
-    cmdWybierz = przycisk(przyciski, "cmdWybierz", "Wybierz");
-    cmdNowy = przycisk(przyciski, "cmdNowy", "&Nowy");
-    cmdPopraw = przycisk(przyciski, "cmdPopraw", "&Popraw");
-    m_czwarty = przycisk(przyciski, uklad.czwartyNazwa, uklad.czwartyTekst);
-    cmdZamknij = przycisk(przyciski, "cmdZamknij", "Z&amknij");
+    for (int i = 0; i < 5; ++i)
+        pasma.filtr({pboxy[i], QString::fromUtf8(uklad.etykiety[i]), kontrolki[i], uklad.minima[i], uklad.pasma[i], 0,
+                     kontrolki[i] == cmbGrupa ? 0 : -1});
+    pasma.przyciski({{"cmdWybierz", QStringLiteral("Wybierz"), &cmdWybierz},
+                     {"cmdNowy", QStringLiteral("&Nowy"), &cmdNowy},
+                     {"cmdPopraw", QStringLiteral("&Popraw"), &cmdPopraw},
+                     {uklad.czwartyNazwa, QString::fromUtf8(uklad.czwartyTekst), &m_czwarty},
+                     {"cmdZamknij", QStringLiteral("Z&amknij"), &cmdZamknij}},
+                    {.wiersz = rodzaj == Rodzaj::Wybor ? 1 : 0,
+                     .minimum = uklad.minima[5],
+                     .szerokosc = uklad.pasma[5]});
+    pasma.ustawSzerokosci();
     cmdWybierz->setDefault(true);
-    for (QPushButton *b : {cmdWybierz, cmdNowy, cmdPopraw, m_czwarty, cmdZamknij})
-        h->addWidget(b);
-    h->addStretch(1);
-    if (uklad.minima[5] > 0)
-        przyciski->setMinimumWidth(TwipsToPixels(uklad.minima[5]));
-    pasek()->addBand(przyciski, rodzaj == Rodzaj::Wybor ? 1 : 0);
-    for (int b = 0; b < 6; ++b)
-        pasek()->setBandWidth(b + 1, TwipsToPixels(uklad.pasma[b]));
 
     // "Wybierz", a group chosen, Enter in a filter box: the quick filters
     // without the saved filter.

@@ -5,6 +5,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wollist.h"
@@ -36,13 +37,12 @@ constexpr int kPodTytulem = 8;   // pixels
 
 const QString kPytanieZmiany = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
 
-QPushButton *przycisk(QWidget *parent, const QString &nazwa, const QString &tekst, int left)
+// A button of the row under the list, `left` twips from the edge; no
+// button is the default one.
+QPushButton *przyciskPodLista(QWidget *parent, const QString &nazwa, const QString &tekst, int left)
 {
-    auto *b = new QPushButton(tekst, parent);
-    b->setObjectName(nazwa);
+    QPushButton *b = forms_common::przycisk(parent, nazwa, tekst);
     b->setGeometry(Tw(left), Tw(3510), Tw(1005), Tw(345));
-    b->setAutoDefault(false);   // no button is the default one
-    b->setDefault(false);
     return b;
 }
 
@@ -80,11 +80,11 @@ SlownikOkno::SlownikOkno(const QString &nazwa, const QString &slownik, const QSt
     }
     m_tryb = kTrybWlasciwosci;
 
-    cmdNowy = przycisk(this, QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"), 210);
-    cmdUsun = przycisk(this, QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"), 1320);
-    cmdZapisz = przycisk(this, QStringLiteral("cmdZapisz"), QStringLiteral("&Zapisz"), 2430);
-    cmdAnuluj = przycisk(this, QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), 3540);
-    cmdZamknij = przycisk(this, QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), 6180);
+    cmdNowy = przyciskPodLista(this, QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"), 210);
+    cmdUsun = przyciskPodLista(this, QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"), 1320);
+    cmdZapisz = przyciskPodLista(this, QStringLiteral("cmdZapisz"), QStringLiteral("&Zapisz"), 2430);
+    cmdAnuluj = przyciskPodLista(this, QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), 3540);
+    cmdZamknij = przyciskPodLista(this, QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), 6180);
     cmdUsun->setEnabled(false);
     cmdZapisz->setEnabled(false);
     connect(cmdNowy, &QPushButton::clicked, this, &SlownikOkno::cmdNowy_Click);

@@ -12,6 +12,7 @@
 #include "forms_common/context/programcontext.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -39,6 +40,9 @@ namespace bank {
 
 using forms_common::FlexGrid;
 using forms_common::TwipsToPixels;
+using forms_common::etykietaNadPolem;
+using forms_common::kPrzyciskEdytora;
+using forms_common::przycisk;
 using platform::Money;
 using platform::controls::WolDate;
 using platform::controls::WolMultiText;
@@ -97,27 +101,6 @@ QLabel *etykieta(const char *nazwa, const QString &tekst, QWidget *buddy)
     if (buddy)
         l->setBuddy(buddy);
     return l;
-}
-
-// A label over its field.
-QWidget *pole(QLabel *l, QWidget *w)
-{
-    auto *box = new QWidget;
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(l);
-    v->addWidget(w);
-    return box;
-}
-
-QPushButton *przycisk(const char *nazwa, const QString &tekst)
-{
-    auto *b = new QPushButton(tekst);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setAutoDefault(false);
-    b->setFixedSize(TwipsToPixels(1095), TwipsToPixels(375));
-    return b;
 }
 
 QString kwotaTekst(const std::optional<Money> &m)
@@ -188,11 +171,13 @@ void dokBADOK::zbuduj()
 
     auto *naglowek = new QGridLayout;
     naglowek->setHorizontalSpacing(TwipsToPixels(120));
-    naglowek->addWidget(pole(etykieta("labNumer", QStringLiteral("Nu&mer"), txtNumer), txtNumer), 0, 0);
-    naglowek->addWidget(pole(etykieta("labData", QStringLiteral("&Data rejestracji"), txtData), txtData), 0, 1);
-    naglowek->addWidget(pole(labDatawyc, txtDatawyc), 0, 2);
-    naglowek->addWidget(pole(labDatado, txtDatado), 0, 3);
-    naglowek->addWidget(pole(etykieta("labStanPocz", QStringLiteral("Stan początkowy"), txtStanPocz), txtStanPocz), 0, 4);
+    naglowek->addWidget(etykietaNadPolem(etykieta("labNumer", QStringLiteral("Nu&mer"), txtNumer), txtNumer), 0, 0);
+    naglowek->addWidget(etykietaNadPolem(etykieta("labData", QStringLiteral("&Data rejestracji"), txtData),
+                                         txtData), 0, 1);
+    naglowek->addWidget(etykietaNadPolem(labDatawyc, txtDatawyc), 0, 2);
+    naglowek->addWidget(etykietaNadPolem(labDatado, txtDatado), 0, 3);
+    naglowek->addWidget(etykietaNadPolem(etykieta("labStanPocz", QStringLiteral("Stan początkowy"), txtStanPocz),
+                                         txtStanPocz), 0, 4);
     for (int c = 0; c < 5; ++c)
         naglowek->setColumnStretch(c, 1);
 
@@ -201,10 +186,13 @@ void dokBADOK::zbuduj()
     auto *stopka = new QGridLayout;
     stopka->setHorizontalSpacing(TwipsToPixels(120));
     txtUwagi->setFixedHeight(TwipsToPixels(600));
-    stopka->addWidget(pole(etykieta("labUwagi", QStringLiteral("Uwa&gi"), txtUwagi), txtUwagi), 0, 0, 2, 1);
-    stopka->addWidget(pole(etykieta("labRazemMa", QStringLiteral("Razem przychody"), txtRazemMa), txtRazemMa), 0, 1);
-    stopka->addWidget(pole(etykieta("labRazemWn", QStringLiteral("Razem rozchody"), txtRazemWn), txtRazemWn), 0, 2);
-    stopka->addWidget(pole(etykieta("labStanKonc", QStringLiteral("Stan końcowy"), txtStanKonc), txtStanKonc), 0, 3);
+    stopka->addWidget(etykietaNadPolem(etykieta("labUwagi", QStringLiteral("Uwa&gi"), txtUwagi), txtUwagi), 0, 0, 2, 1);
+    stopka->addWidget(etykietaNadPolem(etykieta("labRazemMa", QStringLiteral("Razem przychody"), txtRazemMa),
+                                       txtRazemMa), 0, 1);
+    stopka->addWidget(etykietaNadPolem(etykieta("labRazemWn", QStringLiteral("Razem rozchody"), txtRazemWn),
+                                       txtRazemWn), 0, 2);
+    stopka->addWidget(etykietaNadPolem(etykieta("labStanKonc", QStringLiteral("Stan końcowy"), txtStanKonc),
+                                       txtStanKonc), 0, 3);
     stopka->addWidget(labWaluta, 0, 4, Qt::AlignLeft | Qt::AlignBottom);
     stopka->setColumnStretch(0, 3);
     for (int c = 1; c < 4; ++c)
@@ -216,13 +204,13 @@ void dokBADOK::zbuduj()
     lewa->addWidget(gridPoz, 1);
     lewa->addLayout(stopka);
 
-    cmdZamknij = przycisk("cmdZamknij", QStringLiteral("Z&amknij"));
-    cmdZapisz = przycisk("cmdZapisz", QStringLiteral("&Zapisz"));
+    cmdZamknij = przycisk(nullptr, QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), kPrzyciskEdytora);
+    cmdZapisz = przycisk(nullptr, QStringLiteral("cmdZapisz"), QStringLiteral("&Zapisz"), kPrzyciskEdytora);
     cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"));
     cbDrukuj->setObjectName(QStringLiteral("cbDrukuj"));
-    cmdPozNowa = przycisk("cmdPozNowa", QStringLiteral("&Nowa"));
-    cmdPozPopraw = przycisk("cmdPozPopraw", QStringLiteral("&Popraw"));
-    cmdPozUsun = przycisk("cmdPozUsun", QStringLiteral("&Usuń"));
+    cmdPozNowa = przycisk(nullptr, QStringLiteral("cmdPozNowa"), QStringLiteral("&Nowa"), kPrzyciskEdytora);
+    cmdPozPopraw = przycisk(nullptr, QStringLiteral("cmdPozPopraw"), QStringLiteral("&Popraw"), kPrzyciskEdytora);
+    cmdPozUsun = przycisk(nullptr, QStringLiteral("cmdPozUsun"), QStringLiteral("&Usuń"), kPrzyciskEdytora);
     auto *prawa = new QVBoxLayout;
     prawa->addWidget(cmdZamknij);
     prawa->addWidget(cmdZapisz);

@@ -11,6 +11,7 @@
 #include "core/rozmowa.h"
 #include "dictionaries/dajSWKON.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
@@ -34,6 +35,9 @@
 namespace bank {
 
 using forms_common::TwipsToPixels;
+using forms_common::etykietaNadPolem;
+using forms_common::kPrzyciskEdytora;
+using forms_common::przycisk;
 using platform::Money;
 using platform::controls::WolCombo;
 using platform::controls::WolDate;
@@ -87,26 +91,6 @@ QLabel *etykieta(const char *nazwa, const QString &tekst, QWidget *buddy)
     if (buddy)
         l->setBuddy(buddy);
     return l;
-}
-
-QWidget *pole(QLabel *l, QWidget *w)
-{
-    auto *box = new QWidget;
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(l);
-    v->addWidget(w);
-    return box;
-}
-
-QPushButton *przycisk(const char *nazwa, const QString &tekst)
-{
-    auto *b = new QPushButton(tekst);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setAutoDefault(false);
-    b->setFixedSize(TwipsToPixels(1095), TwipsToPixels(375));
-    return b;
 }
 
 // The contractor box shows line breaks; the line keeps CR LF.
@@ -212,9 +196,10 @@ void dokBAPOZ::zbuduj()
     auto *rg = new QGridLayout(fraRozlicz);
     rg->setContentsMargins(TwipsToPixels(90), TwipsToPixels(30), TwipsToPixels(90), TwipsToPixels(60));
     rg->setHorizontalSpacing(TwipsToPixels(90));
-    rg->addWidget(pole(etykieta("labZRodzaj", QStringLiteral(" &Rodzaj"), cmbZRodzaj), cmbZRodzaj), 0, 0);
-    rg->addWidget(pole(etykieta("labZRejestr", QStringLiteral("Rejestr"), cmbZRejestr), cmbZRejestr), 0, 1);
-    rg->addWidget(pole(etykieta("labZNumer", QStringLiteral("Numer, do zapłaty, [kontrahent]"), cmbZNumer), cmbZNumer),
+    rg->addWidget(etykietaNadPolem(etykieta("labZRodzaj", QStringLiteral(" &Rodzaj"), cmbZRodzaj), cmbZRodzaj), 0, 0);
+    rg->addWidget(etykietaNadPolem(etykieta("labZRejestr", QStringLiteral("Rejestr"), cmbZRejestr), cmbZRejestr), 0, 1);
+    rg->addWidget(etykietaNadPolem(etykieta("labZNumer", QStringLiteral("Numer, do zapłaty, [kontrahent]"), cmbZNumer),
+                                   cmbZNumer),
                   0, 2);
     rg->setColumnStretch(0, 2);
     rg->setColumnStretch(1, 3);
@@ -224,17 +209,20 @@ void dokBAPOZ::zbuduj()
     g->setHorizontalSpacing(TwipsToPixels(90));
     g->setVerticalSpacing(TwipsToPixels(30));
     txtPozycja->setFixedWidth(TwipsToPixels(450));
-    g->addWidget(pole(etykieta("labPozycja", QStringLiteral("L.p."), txtPozycja), txtPozycja), 0, 0);
-    g->addWidget(pole(etykieta("labRodzaj", QStringLiteral("&Rodzaj"), cmbRodzaj), cmbRodzaj), 0, 1);
-    g->addWidget(pole(etykieta("labIndopb", QStringLiteral("&Operacja bankowa"), cmbIndopb), cmbIndopb), 0, 2);
-    g->addWidget(pole(etykieta("labDataopb", QStringLiteral("Data operacji"), txtDataopb), txtDataopb), 0, 3);
-    g->addWidget(pole(etykieta("labDotyczy", QStringLiteral("Tytułem (za co)"), txtDotyczy), txtDotyczy), 1, 0, 1, 3);
+    g->addWidget(etykietaNadPolem(etykieta("labPozycja", QStringLiteral("L.p."), txtPozycja), txtPozycja), 0, 0);
+    g->addWidget(etykietaNadPolem(etykieta("labRodzaj", QStringLiteral("&Rodzaj"), cmbRodzaj), cmbRodzaj), 0, 1);
+    g->addWidget(etykietaNadPolem(etykieta("labIndopb", QStringLiteral("&Operacja bankowa"), cmbIndopb),
+                                  cmbIndopb), 0, 2);
+    g->addWidget(etykietaNadPolem(etykieta("labDataopb", QStringLiteral("Data operacji"), txtDataopb),
+                                  txtDataopb), 0, 3);
+    g->addWidget(etykietaNadPolem(etykieta("labDotyczy", QStringLiteral("Tytułem (za co)"), txtDotyczy),
+                                  txtDotyczy), 1, 0, 1, 3);
     auto *kwota = new QWidget;
     auto *kh = new QHBoxLayout(kwota);
     kh->setContentsMargins(0, 0, 0, 0);
     kh->addWidget(txtKwota, 1);
     kh->addWidget(labWaluta);
-    g->addWidget(pole(etykieta("labKwota", QStringLiteral("Kwota"), txtKwota), kwota), 1, 3);
+    g->addWidget(etykietaNadPolem(etykieta("labKwota", QStringLiteral("Kwota"), txtKwota), kwota), 1, 3);
     auto *kontrahent = new QWidget;
     auto *ko = new QHBoxLayout(kontrahent);
     ko->setContentsMargins(0, 0, 0, 0);
@@ -243,7 +231,8 @@ void dokBAPOZ::zbuduj()
     ko->addWidget(txtNazkon, 1);
     cmdWpiszKon->setFixedSize(TwipsToPixels(345), TwipsToPixels(345));
     ko->addWidget(cmdWpiszKon, 0, Qt::AlignTop);
-    g->addWidget(pole(etykieta("labNazkon", QStringLiteral("Nazwa &kontrahenta"), cmdWpiszKon), kontrahent), 2, 0, 1, 3);
+    g->addWidget(etykietaNadPolem(etykieta("labNazkon", QStringLiteral("Nazwa &kontrahenta"), cmdWpiszKon),
+                                  kontrahent), 2, 0, 1, 3);
     auto *prawaKolumna = new QWidget;
     auto *pk = new QVBoxLayout(prawaKolumna);
     pk->setContentsMargins(0, 0, 0, 0);
@@ -254,13 +243,13 @@ void dokBAPOZ::zbuduj()
     g->addWidget(prawaKolumna, 2, 3);
     txtUwagi->setFixedHeight(TwipsToPixels(330));
     txtUwagi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->addWidget(pole(etykieta("labUwagi", QStringLiteral("&Uwagi"), txtUwagi), txtUwagi), 3, 0, 1, 4);
+    g->addWidget(etykietaNadPolem(etykieta("labUwagi", QStringLiteral("&Uwagi"), txtUwagi), txtUwagi), 3, 0, 1, 4);
     g->setColumnStretch(2, 3);
     g->setColumnStretch(3, 2);
 
-    cmdZamknij = przycisk("cmdZamknij", QStringLiteral("Z&amknij"));
-    cmdNowa = przycisk("cmdNowa", QStringLiteral("&Nowa"));
-    cmdDodaj = przycisk("cmdDodaj", QStringLiteral("&Dodaj"));
+    cmdZamknij = przycisk(nullptr, QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), kPrzyciskEdytora);
+    cmdNowa = przycisk(nullptr, QStringLiteral("cmdNowa"), QStringLiteral("&Nowa"), kPrzyciskEdytora);
+    cmdDodaj = przycisk(nullptr, QStringLiteral("cmdDodaj"), QStringLiteral("&Dodaj"), kPrzyciskEdytora);
     auto *przyciski = new QHBoxLayout;
     przyciski->addStretch(1);
     przyciski->addWidget(cmdNowa);

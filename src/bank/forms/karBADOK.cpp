@@ -9,17 +9,15 @@
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
-#include "forms_common/list/karpasek.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/woldate.h"
 #include "platform/db/database.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -34,37 +32,6 @@ namespace bank {
 using forms_common::TwipsToPixels;
 using platform::controls::WolDate;
 
-namespace {
-
-constexpr int kPrzyciskSzer = 945;   // twips
-constexpr int kPrzyciskWys = 345;
-
-// A band: its label over its control.
-QWidget *pasmo(const char *nazwa, const char *etykieta, QWidget *kontrolka)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QString::fromLatin1(nazwa));
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(2, 1, 2, 2);
-    v->setSpacing(1);
-    auto *l = new QLabel(QString::fromUtf8(etykieta), box);
-    l->setBuddy(kontrolka);
-    v->addWidget(l);
-    v->addWidget(kontrolka);
-    return box;
-}
-
-QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
-{
-    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setFixedSize(TwipsToPixels(kPrzyciskSzer), TwipsToPixels(kPrzyciskWys));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 karBADOK::karBADOK(QWidget *parent) : KarOkno(QStringLiteral("karBADOK"), kTytulWyciagow, Rodzaj::Kartoteka, parent)
 {
     txtNumer = new QLineEdit;
@@ -77,44 +44,23 @@ karBADOK::karBADOK(QWidget *parent) : KarOkno(QStringLiteral("karBADOK"), kTytul
     txtUwagi = new QLineEdit;
     txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
 
-    struct Pasmo {
-        const char *nazwa;
-        const char *etykieta;
-        QWidget *kontrolka;
-        int szerokosc;   // twips
-    };
-    const Pasmo pasma[] = {
-        {"pboxNumer", "Numer", txtNumer, 1200},
-        {"pboxDataod", "&Od daty", txtDataod, 1300},
-        {"pboxDatado", "&Do daty", txtDatado, 1300},
-        {"pboxUwagi", "Uwagi", txtUwagi, 1500},
-    };
-    for (const Pasmo &p : pasma) {
-        p.kontrolka->setMinimumWidth(TwipsToPixels(900));
-        p.kontrolka->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QWidget *box = pasmo(p.nazwa, p.etykieta, p.kontrolka);
-        box->setMinimumWidth(std::max(TwipsToPixels(p.szerokosc), box->sizeHint().width()));
-        pasek()->addBand(box, 0);
-    }
-    auto *przyciski = new QWidget;
-    przyciski->setObjectName(QStringLiteral("pboxButtons"));
-    auto *h = new QHBoxLayout(przyciski);
-    h->setContentsMargins(2, 2, 2, 2);
-    h->setSpacing(0);
-    cmdWybierz = przycisk(przyciski, "cmdWybierz", "Wybierz");
-    cmdNowy = przycisk(przyciski, "cmdNowy", "&Nowy");
-    cmdPopraw = przycisk(przyciski, "cmdPopraw", "&Popraw");
-    cmdUsun = przycisk(przyciski, "cmdUsun", "&Usuń");
-    cmdZamknij = przycisk(przyciski, "cmdZamknij", "Z&amknij");
+    // A band's designed width is also its least; the bands show their labels whole.
+    forms_common::PasmaListy pasma(pasek(), {.kontrolkaMinimum = 900});
+    pasma.filtry({
+        {"pboxNumer", QStringLiteral("Numer"), txtNumer, 1200, 1200},
+        {"pboxDataod", QStringLiteral("&Od daty"), txtDataod, 1300, 1300},
+        {"pboxDatado", QStringLiteral("&Do daty"), txtDatado, 1300, 1300},
+        {"pboxUwagi", QStringLiteral("Uwagi"), txtUwagi, 1500, 1500},
+    });
+    constexpr int kPrzyciski = 5 * forms_common::kPrzyciskListy.width() + 60;
+    pasma.przyciski({{"cmdWybierz", QStringLiteral("Wybierz"), &cmdWybierz},
+                     {"cmdNowy", QStringLiteral("&Nowy"), &cmdNowy},
+                     {"cmdPopraw", QStringLiteral("&Popraw"), &cmdPopraw},
+                     {"cmdUsun", QStringLiteral("&Usuń"), &cmdUsun},
+                     {"cmdZamknij", QStringLiteral("Z&amknij"), &cmdZamknij}},
+                    {.minimum = kPrzyciski, .szerokosc = kPrzyciski});
+    pasma.ustawSzerokosci();
     cmdWybierz->setDefault(true);
-    for (QPushButton *b : {cmdWybierz, cmdNowy, cmdPopraw, cmdUsun, cmdZamknij})
-        h->addWidget(b);
-    h->addStretch(1);
-    przyciski->setMinimumWidth(TwipsToPixels(5 * kPrzyciskSzer + 60));
-    pasek()->addBand(przyciski, 0);
-    const int szerokosci[] = {1200, 1300, 1300, 1500, 5 * kPrzyciskSzer + 60};
-    for (int b = 0; b < 5; ++b)
-        pasek()->setBandWidth(b + 1, std::max(TwipsToPixels(szerokosci[b]), pasek()->bandMinimumWidth(b + 1)));
 
     // The statements above, the lines of the current one below (six tenths
     // of the height to the statements).

@@ -10,7 +10,7 @@
 #include "forms_common/context/programcontext.h"
 #include "forms_common/formservices.h"
 #include "forms_common/grid/gridmodel.h"
-#include "forms_common/list/karpasek.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
@@ -19,25 +19,16 @@
 #include "platform/db/database.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace cash {
 
-using forms_common::TwipsToPixels;
 using platform::controls::WolCombo;
 
 namespace {
-
-constexpr int kPrzyciskSzer = 945;   // twips
-constexpr int kPrzyciskWys = 345;
 
 RozrachunekPrzekazanie g_bank;
 RozrachunekPrzekazanie g_przelew;
@@ -51,29 +42,6 @@ const QString kPrzelewNiedostepny = QStringLiteral(
 const QString kEdytorZmieniony = QStringLiteral(
     "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania i przygotować nowy dokument "
     "rozliczający wybrany dokument?");
-
-QWidget *pasmo(const char *nazwa, const char *etykieta, QWidget *kontrolka)
-{
-    auto *box = new QWidget;
-    box->setObjectName(QString::fromLatin1(nazwa));
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(2, 1, 2, 2);
-    v->setSpacing(1);
-    auto *l = new QLabel(QString::fromUtf8(etykieta), box);
-    l->setBuddy(kontrolka);
-    v->addWidget(l);
-    v->addWidget(kontrolka);
-    return box;
-}
-
-QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
-{
-    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setFixedSize(TwipsToPixels(kPrzyciskSzer), TwipsToPixels(kPrzyciskWys));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // Filling a combo is no choice of the user.
 class BezKlikniecia {
@@ -108,42 +76,20 @@ karKAROZ::karKAROZ(QWidget *parent)
     txtDotyczy = new QLineEdit;
     txtDotyczy->setObjectName(QStringLiteral("txtDotyczy"));
 
-    struct Pasmo {
-        const char *nazwa;
-        const char *etykieta;
-        QWidget *kontrolka;
-        int szerokosc;   // twips
-    };
-    const Pasmo pasma[] = {
-        {"pboxOperacja", "&Dokumenty", cmbRodzaj, 1800},
-        {"pboxStan", "&Stan", cmbStan, 1700},
-        {"pboxNumer", "Numer", txtNumer, 1300},
-        {"pboxKontrah", "Nazwa &kontrahenta", txtNazkon, 2200},
-        {"pboxDotyczy", "Dotyczy", txtDotyczy, 2000},
-    };
-    for (const Pasmo &p : pasma) {
-        p.kontrolka->setMinimumWidth(TwipsToPixels(600));
-        p.kontrolka->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        QWidget *box = pasmo(p.nazwa, p.etykieta, p.kontrolka);
-        box->setMinimumWidth(std::max(TwipsToPixels(900), box->sizeHint().width()));
-        pasek()->addBand(box, 0);
-    }
-    auto *przyciski = new QWidget;
-    przyciski->setObjectName(QStringLiteral("pboxButtons"));
-    auto *h = new QHBoxLayout(przyciski);
-    h->setContentsMargins(2, 2, 2, 2);
-    h->setSpacing(0);
-    cmdWybierz = przycisk(przyciski, "cmdWybierz", "Wybierz");
-    cmdZamknij = przycisk(przyciski, "cmdZamknij", "Z&amknij");
+    // Every band at least 900 twips wide and showing its label whole.
+    forms_common::PasmaListy pasma(pasek(), {.kontrolkaMinimum = 600});
+    pasma.filtry({
+        {"pboxOperacja", QStringLiteral("&Dokumenty"), cmbRodzaj, 900, 1800},
+        {"pboxStan", QStringLiteral("&Stan"), cmbStan, 900, 1700},
+        {"pboxNumer", QStringLiteral("Numer"), txtNumer, 900, 1300},
+        {"pboxKontrah", QStringLiteral("Nazwa &kontrahenta"), txtNazkon, 900, 2200},
+        {"pboxDotyczy", QStringLiteral("Dotyczy"), txtDotyczy, 900, 2000},
+    });
+    pasma.przyciski({{"cmdWybierz", QStringLiteral("Wybierz"), &cmdWybierz},
+                     {"cmdZamknij", QStringLiteral("Z&amknij"), &cmdZamknij}},
+                    {.minimum = 2100, .szerokosc = 2100});
+    pasma.ustawSzerokosci();
     cmdWybierz->setDefault(true);
-    h->addWidget(cmdWybierz);
-    h->addWidget(cmdZamknij);
-    h->addStretch(1);
-    przyciski->setMinimumWidth(TwipsToPixels(2100));
-    pasek()->addBand(przyciski, 0);
-    for (int b = 0; b < 5; ++b)
-        pasek()->setBandWidth(b + 1, std::max(TwipsToPixels(pasma[b].szerokosc), pasek()->bandMinimumWidth(b + 1)));
-    pasek()->setBandWidth(6, std::max(TwipsToPixels(2100), pasek()->bandMinimumWidth(6)));
 
     connect(cmbRodzaj, &WolCombo::clicked, this, [this] { KarRefresh(); });
     connect(cmbStan, &WolCombo::clicked, this, [this] { KarRefresh(); });

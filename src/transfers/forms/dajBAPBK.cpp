@@ -5,7 +5,7 @@
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "forms_common/grid/gridmodel.h"
-#include "forms_common/list/karpasek.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
@@ -13,8 +13,6 @@
 #include "transfers/przelew.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -28,29 +26,10 @@ namespace {
 
 const QString kNazwaOkna = QStringLiteral("dajBAPBK");
 
-QWidget *pasmo(const QString &etykieta, QWidget *pole)
-{
-    auto *w = new QWidget;
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(2, 0, 2, 0);
-    auto *label = new QLabel(etykieta, w);
-    label->setBuddy(pole);
-    // A box wide enough for a few words; the band shows its label whole.
-    pole->setMinimumWidth(forms_common::TwipsToPixels(qobject_cast<QLineEdit *>(pole) ? 1500 : 1800));
-    pole->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    l->addWidget(label);
-    l->addWidget(pole, 1);
-    w->setMinimumWidth(w->sizeHint().width());
-    return w;
-}
-
-QPushButton *przycisk(const QString &tekst, const char *nazwa)
-{
-    auto *b = new QPushButton(tekst);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setAutoDefault(false);
-    return b;
-}
+// A label beside its box; a box wide enough for a few words, a combo a
+// little wider (twips); each band shows its label whole.
+constexpr forms_common::StylPasm kStylPasm{.etykietaNad = false, .kontrolkaMinimum = 1500, .przyciskiListy = false};
+constexpr int kWyborMinimum = 1800;
 
 QLineEdit *pole(const char *nazwa)
 {
@@ -88,20 +67,18 @@ dajBAPBK::dajBAPBK(QWidget *parent) : KarOkno(kNazwaOkna, kWczytajPrzelew, Rodza
     txtNazwa = pole("txtNazwa");
     txtNumer = pole("txtNumer");
     txtTytulem = pole("txtTytulem");
-    pasek()->addBand(pasmo(QStringLiteral("&Rejestr"), cmbRejestr), 0);
-    pasek()->addBand(pasmo(QStringLiteral("R&odzaj"), cmbRodzaj), 0);
-    pasek()->addBand(pasmo(QStringLiteral("Na&zwa kontrahenta"), txtNazwa), 0);
-    pasek()->addBand(pasmo(QStringLiteral("Lp. rejestru"), txtNumer), 1);
-    pasek()->addBand(pasmo(QStringLiteral("&Tytułem"), txtTytulem), 1);
-    auto *przyciski = new QWidget;
-    auto *pl = new QHBoxLayout(przyciski);
-    pl->setContentsMargins(2, 0, 2, 0);
-    cmdWybierz = przycisk(QStringLiteral("Wybierz"), "cmdWybierz");
-    cmdWpisz = przycisk(QStringLiteral("&Wpisz"), "cmdWpisz");
-    cmdZamknij = przycisk(QStringLiteral("Z&amknij"), "cmdZamknij");
-    for (QPushButton *b : {cmdWybierz, cmdWpisz, cmdZamknij})
-        pl->addWidget(b);
-    pasek()->addBand(przyciski, 1);
+    forms_common::PasmaListy pasma(pasek(), kStylPasm);
+    pasma.filtry({
+        {.etykieta = QStringLiteral("&Rejestr"), .kontrolka = cmbRejestr, .kontrolkaMinimum = kWyborMinimum},
+        {.etykieta = QStringLiteral("R&odzaj"), .kontrolka = cmbRodzaj, .kontrolkaMinimum = kWyborMinimum},
+        {.etykieta = QStringLiteral("Na&zwa kontrahenta"), .kontrolka = txtNazwa},
+        {.etykieta = QStringLiteral("Lp. rejestru"), .kontrolka = txtNumer, .wiersz = 1},
+        {.etykieta = QStringLiteral("&Tytułem"), .kontrolka = txtTytulem, .wiersz = 1},
+    });
+    pasma.przyciski({{"cmdWybierz", QStringLiteral("Wybierz"), &cmdWybierz},
+                     {"cmdWpisz", QStringLiteral("&Wpisz"), &cmdWpisz},
+                     {"cmdZamknij", QStringLiteral("Z&amknij"), &cmdZamknij}},
+                    {.wiersz = 1});
 
     connect(cmdWybierz, &QPushButton::clicked, this, &dajBAPBK::cmdWybierz_Click);
     connect(cmdWpisz, &QPushButton::clicked, this, &dajBAPBK::cmdWpisz_Click);

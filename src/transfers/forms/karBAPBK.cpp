@@ -6,7 +6,7 @@
 #include "core/programcontext.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
-#include "forms_common/list/karpasek.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -16,8 +16,6 @@
 #include "transfers/przelew.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -31,29 +29,10 @@ namespace {
 
 const QString kNazwaOkna = QStringLiteral("karBAPBK");
 
-QWidget *pasmo(const QString &etykieta, QWidget *pole)
-{
-    auto *w = new QWidget;
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(2, 0, 2, 0);
-    auto *label = new QLabel(etykieta, w);
-    label->setBuddy(pole);
-    // A box wide enough for a few words; the band shows its label whole.
-    pole->setMinimumWidth(forms_common::TwipsToPixels(qobject_cast<QLineEdit *>(pole) ? 1500 : 1800));
-    pole->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    l->addWidget(label);
-    l->addWidget(pole, 1);
-    w->setMinimumWidth(w->sizeHint().width());
-    return w;
-}
-
-QPushButton *przycisk(const QString &tekst, const char *nazwa)
-{
-    auto *b = new QPushButton(tekst);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setAutoDefault(false);
-    return b;
-}
+// A label beside its box; a box wide enough for a few words, a combo a
+// little wider (twips); each band shows its label whole.
+constexpr forms_common::StylPasm kStylPasm{.etykietaNad = false, .kontrolkaMinimum = 1500, .przyciskiListy = false};
+constexpr int kWyborMinimum = 1800;
 
 QLineEdit *pole(const char *nazwa)
 {
@@ -75,21 +54,18 @@ karBAPBK::karBAPBK(QWidget *parent) : KarOkno(kNazwaOkna, kKartotekaPrzelewow, R
     txtNumer = pole("txtNumer");
     txtNazkon = pole("txtNazkon");
     txtDotyczy = pole("txtDotyczy");
-    pasek()->addBand(pasmo(QStringLiteral("R&odzaj"), cmbRodzaj), 0);
-    pasek()->addBand(pasmo(QStringLiteral("Lp. rejestru"), txtNumer), 0);
-    pasek()->addBand(pasmo(QStringLiteral("Nazwa odbiorcy"), txtNazkon), 0);
-    pasek()->addBand(pasmo(QStringLiteral("Tytułem"), txtDotyczy), 0);
-    auto *przyciski = new QWidget;
-    auto *pl = new QHBoxLayout(przyciski);
-    pl->setContentsMargins(2, 0, 2, 0);
-    cmdWybierz = przycisk(QStringLiteral("Wybierz"), "cmdWybierz");
-    cmdNowy = przycisk(QStringLiteral("&Nowy"), "cmdNowy");
-    cmdPopraw = przycisk(QStringLiteral("&Popraw"), "cmdPopraw");
-    cmdUsun = przycisk(QStringLiteral("&Usuń"), "cmdUsun");
-    cmdZamknij = przycisk(QStringLiteral("Z&amknij"), "cmdZamknij");
-    for (QPushButton *b : {cmdWybierz, cmdNowy, cmdPopraw, cmdUsun, cmdZamknij})
-        pl->addWidget(b);
-    pasek()->addBand(przyciski, 0);
+    forms_common::PasmaListy pasma(pasek(), kStylPasm);
+    pasma.filtry({
+        {.etykieta = QStringLiteral("R&odzaj"), .kontrolka = cmbRodzaj, .kontrolkaMinimum = kWyborMinimum},
+        {.etykieta = QStringLiteral("Lp. rejestru"), .kontrolka = txtNumer},
+        {.etykieta = QStringLiteral("Nazwa odbiorcy"), .kontrolka = txtNazkon},
+        {.etykieta = QStringLiteral("Tytułem"), .kontrolka = txtDotyczy},
+    });
+    pasma.przyciski({{"cmdWybierz", QStringLiteral("Wybierz"), &cmdWybierz},
+                     {"cmdNowy", QStringLiteral("&Nowy"), &cmdNowy},
+                     {"cmdPopraw", QStringLiteral("&Popraw"), &cmdPopraw},
+                     {"cmdUsun", QStringLiteral("&Usuń"), &cmdUsun},
+                     {"cmdZamknij", QStringLiteral("Z&amknij"), &cmdZamknij}});
 
     connect(cmdWybierz, &QPushButton::clicked, this, &karBAPBK::cmdWybierz_Click);
     connect(cmdNowy, &QPushButton::clicked, this, &karBAPBK::cmdNowy_Click);
