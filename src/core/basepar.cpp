@@ -54,4 +54,11 @@ QString BaseParRead(platform::db::Database &db, const QString &name, const QStri
     }
 }
 
+QString BaseParReadChecked(platform::db::Database &db, const QString &name, const QString &fallback)
+{
+    const platform::db::RecordSet rs =
+        db.snapshot(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {name.left(kNazwaMax)});
+    return rs.isEmpty() ? fallback : rs.value(0).toString();
+}
+
 } // namespace core

@@ -134,6 +134,11 @@ QString UserWykLista(const QString &table)
     return BaseParRead(BazaDb, wykNazwa(UzytkownikId, table), QString());
 }
 
+QString UserWykListaChecked(platform::db::Database &db, const QString &table)
+{
+    return BaseParReadChecked(db, wykNazwa(UzytkownikId, table), QString());
+}
+
 void ComboWykFilter(platform::controls::WolCombo &combo, const QString &table, const QString &keyColumn)
 {
     const QString wyk = UserWykLista(table);

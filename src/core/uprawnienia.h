@@ -44,6 +44,10 @@ QString ComboWykFilterSql(const QString &sql, const QString &wyk, const QString 
 // The logged-in user's "WYK" list of `table` in the open database (the
 // registers hidden from the user). Failures pass to the caller.
 QString UserWykLista(const QString &table);
+// The same read from `db`, where a failed read throws DbError rather than
+// passing for "nothing hidden": a caller that cannot tell which registers
+// are hidden from the user shows none.
+QString UserWykListaChecked(platform::db::Database &db, const QString &table);
 // The same applied to a register combo of the main window: reads the user's
 // "WYK" list of `table` from the open database and requeries the combo.
 // Failures pass to the caller.

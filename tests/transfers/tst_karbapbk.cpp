@@ -65,6 +65,7 @@ private slots:
     void usuwanie();
     void prawa();
     void wybor();
+    void wyborTylkoDostepneRejestry();
 };
 
 void TestKarBapbk::lista()
@@ -293,6 +294,41 @@ void TestKarBapbk::wybor()
     QTRY_VERIFY(p->isVisible());
     QCOMPARE(p->txtNazwa->text(), QString("Bet"));
     p->close();
+}
+
+// The picker offers only the registers the user may see; when the hidden
+// ones cannot be read it offers none and lists no transfer, and says why.
+void TestKarBapbk::wyborTylkoDostepneRejestry()
+{
+    Srodowisko s;
+    auto &db = s.db();
+    dodaj(db, "1", QDate(2024, 1, 10), "Standard", "Alfa", 100);
+    db.execute("INSERT INTO swrpb (nazwa, NumAuto, NumEdycja, NumMiesieczna, NumSzablon, DuzeLitery) VALUES "
+               "('Ukryty', 1, 0, 0, 'Numer', 0)");
+    db.execute("INSERT INTO dbpar (Indpar, wartosc) VALUES ('WYKJKswrpb', '2,')");
+    {
+        dajBAPBK p;
+        QVERIFY(p.cmbRejestr->exists(1));
+        QVERIFY(!p.cmbRejestr->exists(2));
+        p.cmbRejestr->setValue(1);
+        p.cmdWybierz_Click();
+        QCOMPARE(p.DataSource()->rowCount(), 1);
+    }
+    QVERIFY(s.ask.shown.empty());
+
+    db.execute("DROP TABLE dbpar");
+    dajBAPBK p;
+    QCOMPARE(p.cmbRejestr->count(), 0);
+    p.cmbRejestr->setValue(1);
+    p.cmdWybierz_Click();
+    QCOMPARE(p.DataSource()->rowCount(), 0);
+    QCOMPARE(s.ask.shown.size(), size_t(1));
+    QCOMPARE(s.ask.shown.front().title, QString("Wczytaj przelew"));
+    QVERIFY(s.ask.shown.front().text.startsWith("Nie udało się odczytać listy rejestrów przelewów"));
+    // Reading the database again (another database chosen) asks again.
+    p.BaseChange();
+    QCOMPARE(p.cmbRejestr->count(), 0);
+    QCOMPARE(s.ask.shown.size(), size_t(2));
 }
 
 QTEST_MAIN(TestKarBapbk)

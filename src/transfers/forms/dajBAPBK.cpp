@@ -31,6 +31,10 @@ const QString kNazwaOkna = QStringLiteral("dajBAPBK");
 constexpr forms_common::StylPasm kStylPasm{.etykietaNad = false, .kontrolkaMinimum = 1500, .przyciskiListy = false};
 constexpr int kWyborMinimum = 1800;
 
+const QString kRejestryNieznane = QStringLiteral(
+    "Nie udało się odczytać listy rejestrów przelewów, do których nie masz dostępu, dlatego nie pokazano "
+    "żadnego rejestru. Spróbuj ponownie albo zwróć się do administratora programu.");
+
 QLineEdit *pole(const char *nazwa)
 {
     auto *e = new QLineEdit;
@@ -38,15 +42,11 @@ QLineEdit *pole(const char *nazwa)
     return e;
 }
 
-// The registers the user may see.
-QString rejestrySql()
+// The registers the user may see; throws when the registers hidden from the
+// user cannot be read.
+QString rejestrySql(platform::db::Database &db)
 {
-    QString wyk;
-    try {
-        wyk = core::UserWykLista(QStringLiteral("swrpb"));
-    } catch (...) {
-        core::ErrorLog(QStringLiteral("dajBAPBK:UserWykLista"));
-    }
+    const QString wyk = core::UserWykListaChecked(db, QStringLiteral("swrpb"));
     return core::ComboWykFilterSql(QStringLiteral("SELECT indrpb, nazwa FROM swrpb ORDER BY nazwa"), wyk,
                                    QStringLiteral("indrpb"));
 }
@@ -133,16 +133,29 @@ QString dajBAPBK::RegSection() const
     return QStringLiteral("Przelewy");
 }
 
+// A user whose hidden registers cannot be read is offered none (and so
+// lists no transfer), never every register.
 void dajBAPBK::rejestryWczytaj()
 {
+    cmbRejestr->setBlockClick(true);
+    platform::db::Database *db = core::KontekstOkien().baza();
+    cmbRejestr->setDatabase(db);
+    bool wykluczoneZnane = false;
     try {
-        cmbRejestr->setBlockClick(true);
-        cmbRejestr->setDatabase(core::KontekstOkien().baza());
-        cmbRejestr->setSource(rejestrySql());
-        if (cmbRejestr->database())
+        if (db) {
+            cmbRejestr->setSource(rejestrySql(*db));
+            wykluczoneZnane = true;
             cmbRejestr->requery();
+        }
     } catch (...) {
-        KarBlad(QStringLiteral("Form_Load"));
+        if (wykluczoneZnane) {
+            KarBlad(QStringLiteral("Form_Load"));
+        } else {
+            core::ErrorLog(QStringLiteral("dajBAPBK:UserWykLista"));
+            cmbRejestr->setSource(QString());
+            cmbRejestr->clear();
+            core::KontekstOkien().rozmowa().komunikat(QMessageBox::Warning, kWczytajPrzelew, kRejestryNieznane);
+        }
     }
     cmbRejestr->setBlockClick(false);
 }
