@@ -493,6 +493,8 @@ void mdiMenu::buildHeader()
         "SELECT miesiac || '.' || rok, substr('0' || miesiac || '.' || rok, -7) FROM dboko "
         "ORDER BY rok DESC, miesiac DESC"));
     cmbOkres->setToolTip(QStringLiteral("Miesiąc obliczeniowy"));
+    // Its empty first entry chooses all periods again.
+    cmbOkres->setAllowNull(true);
     band(QStringLiteral("coolBand4"))->addWidget(pboxMiesiac);
 
     auto *probox = new QWidget(this);

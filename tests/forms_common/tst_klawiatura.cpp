@@ -10,6 +10,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
+#include "core/logowanie.h"
 #include "fixtures/testenv.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -44,9 +45,11 @@ private slots:
     void literyDostepuOknaListy();
     void fokusPoOknieModalnym_data();
     void fokusPoOknieModalnym();
+    void polecenieListyZaAktywnymOknem_data();
+    void polecenieListyZaAktywnymOknem();
 
 private:
-    karTEST *otworz();
+    karTEST *otworz(const QString &nazwa = QStringLiteral("karTEST"));
 
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<core::KontekstStaly> m_kontekst;
@@ -93,10 +96,10 @@ void TstKlawiatura::cleanup()
 
 // The list window as its menu command opens it: the keys go to its grid at
 // once.
-karTEST *TstKlawiatura::otworz()
+karTEST *TstKlawiatura::otworz(const QString &nazwa)
 {
     auto *w = static_cast<karTEST *>(
-        FormOpen(QStringLiteral("karTEST"), [] { return new karTEST(KarOkno::Rodzaj::Kartoteka); }));
+        FormOpen(nazwa, [nazwa] { return new karTEST(KarOkno::Rodzaj::Kartoteka, nazwa); }));
     if (!w)
         return nullptr;
     QApplication::setActiveWindow(m_mdi);
@@ -214,6 +217,74 @@ void TstKlawiatura::fokusPoOknieModalnym()
     }
     QTRY_COMPARE(QApplication::activeWindow(), cel->window());
     QTRY_COMPARE(QApplication::focusWidget(), cel);
+}
+
+void TstKlawiatura::polecenieListyZaAktywnymOknem_data()
+{
+    QTest::addColumn<int>("okien");
+    QTest::addColumn<bool>("zmaksymalizowane");
+    QTest::addColumn<QString>("polecenie");
+    for (int okien : {1, 2})
+        for (bool max : {true, false})
+            for (const char *polecenie : {"mnuOknoKaskada", "mnuOknoPoziomo", "mnuOknoPionowo"})
+                QTest::addRow("%d okno/a, %s, %s", okien, max ? "zmaksymalizowane" : "normalne", polecenie)
+                    << okien << max << QString::fromLatin1(polecenie);
+}
+
+// The list commands (menu and tool bar) follow the active child window
+// through "Okno > Kaskada" and the tiling, maximised or not, and through a
+// switch between list windows in either order: on while a list window is
+// active, off while another child window is.
+void TstKlawiatura::polecenieListyZaAktywnymOknem()
+{
+    QFETCH(int, okien);
+    QFETCH(bool, zmaksymalizowane);
+    QFETCH(QString, polecenie);
+    // A user who may print: the print commands follow the list too.
+    const QString poziom = std::exchange(core::UzytkownikPoziom, QStringLiteral("W"));
+    auto przywroc = qScopeGuard([poziom] { core::UzytkownikPoziom = poziom; });
+    QList<QPointer<karTEST>> listy;
+    for (int i = 0; i < okien; ++i) {
+        listy << otworz(i == 0 ? QStringLiteral("karTEST") : QStringLiteral("karTEST%1").arg(i + 1));
+        QVERIFY(listy.last());
+    }
+    QMdiArea *area = m_mdi->mdiArea();
+    for (QMdiSubWindow *s : area->subWindowList())
+        zmaksymalizowane ? s->showMaximized() : s->showNormal();
+    const QStringList menu{"mnuKarZnajdz", "mnuKarFiltr", "mnuEdycjaZaznaczWiersze", "mnuEdycjaKopiujWiersze",
+                           "mnuBazaDrukuj", "mnuRSFiltr", "mnuRSDrukuj"};
+    auto stan = [&](bool wlaczone) {
+        QStringList zle;
+        for (const QString &n : menu)
+            if (m_mdi->menuCommand(n)->isEnabled() != wlaczone)
+                zle << n;
+        for (QAction *b : m_mdi->toolButtons())
+            if ((b->toolTip() == QLatin1String("Filtr...") || b->toolTip() == QLatin1String("Drukuj..."))
+                && b->isEnabled() != wlaczone)
+                zle << b->toolTip();
+        return zle;
+    };
+    QTRY_COMPARE(stan(true), QStringList());
+
+    m_mdi->runCommand(polecenie);
+    QTRY_VERIFY(area->activeSubWindow());
+    QTRY_COMPARE(stan(true), QStringList());
+    // Each list window in turn, back and forth.
+    for (int runda = 0; runda < 2; ++runda)
+        for (const QPointer<karTEST> &w : std::as_const(listy)) {
+            area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(FormFrame(w)));
+            QTRY_COMPARE(stan(true), QStringList());
+        }
+
+    // Another kind of child window takes the commands away; a list window
+    // brought back gives them back.
+    auto *inne = FormOpen(QStringLiteral("frmInne"), [] { return new QWidget; });
+    QVERIFY(inne);
+    QTRY_COMPARE(area->activeSubWindow(), qobject_cast<QMdiSubWindow *>(FormFrame(inne)));
+    QTRY_COMPARE(stan(false), QStringList());
+    m_mdi->runCommand(polecenie);
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(FormFrame(listy.first())));
+    QTRY_COMPARE(stan(true), QStringList());
 }
 
 QTEST_MAIN(TstKlawiatura)

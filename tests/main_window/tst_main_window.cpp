@@ -399,6 +399,16 @@ void TstMainWindow::headerSwitchesUpdateContextAndTellWindows()
     m_mdi->cmbOkres->setListIndex(-1);
     QCOMPARE(core::OkresMiesiac, qint16(0));
     QCOMPARE(core::OkresRok, qint16(0));
+    // ... and by keyboard: the combo's first entry, empty, is "all periods".
+    m_mdi->cmbOkres->setListIndex(0);
+    QVERIFY(core::OkresMiesiac > 0);
+    g_calls.clear();
+    QTest::keyClick(m_mdi->cmbOkres, Qt::Key_Home);
+    QCOMPARE(m_mdi->cmbOkres->currentIndex(), 0);
+    QCOMPARE(m_mdi->cmbOkres->currentText(), QString());
+    QCOMPARE(core::OkresMiesiac, qint16(0));
+    QCOMPARE(core::OkresRok, qint16(0));
+    QCOMPARE(g_calls, (QStringList{"karKADOK.MonthChange", "karBADOK.MonthChange"}));
 
     // A programmatic set-up never switches.
     g_calls.clear();

@@ -904,28 +904,40 @@ bool KarOkno::event(QEvent *event)
 
 void KarOkno::connectMdi()
 {
-    if (m_mdiConnected)
-        return;
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     QMdiArea *area = sub ? sub->mdiArea() : nullptr;
     if (!area)
         return;
-    m_mdiConnected = true;
-    connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow *active) {
-        // A dialog over the main window leaves the list commands as they
-        // are; only another child window takes them over.
-        if (active == sub)
-            setAktywne(true);
-        else if (active)
-            setAktywne(false);
-    });
-    // The area may have made it current while it was being shown.
+    if (!m_mdiConnected) {
+        m_mdiConnected = true;
+        connect(area, &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow *active) {
+            // A dialog over the main window leaves the list commands as
+            // they are; only another child window takes them over.
+            if (active == sub)
+                setAktywne(true);
+            else if (active)
+                setAktywne(false);
+        });
+    }
+    // The area may have made it current while it was being shown; a change
+    // of the frame's state (cascading, tiling, maximising) hides and shows
+    // the window again without activating it anew.
     auto check = [this, sub, area] {
         if (area->currentSubWindow() == sub)
             setAktywne(true);
     };
     check();
     QTimer::singleShot(0, this, check);
+}
+
+bool KarOkno::innaListaAktywna() const
+{
+    for (QWidget *w : LoadedForms()) {
+        auto *k = dynamic_cast<KarOkno *>(w);
+        if (k && k != this && k->m_rodzaj == Rodzaj::Kartoteka && k->m_aktywne)
+            return true;
+    }
+    return false;
 }
 
 void KarOkno::setAktywne(bool aktywne)
@@ -941,7 +953,10 @@ void KarOkno::KarAktywacja(bool aktywne)
     if (m_rodzaj != Rodzaj::Kartoteka)
         return;
     if (!aktywne) {
-        KarMenuEnable(false, false);
+        // The list window taking over may have been told first: its
+        // commands stay.
+        if (!innaListaAktywna())
+            KarMenuEnable(false, false);
         return;
     }
     KarMenuEnable(true, SumaWidoczna());

@@ -205,6 +205,8 @@ private:
     void popupAt(int y);
     void connectMdi();
     void setAktywne(bool aktywne);
+    // Another list window of the main window has the list commands.
+    bool innaListaAktywna() const;
     void layoutSum();
     int rowSelectorWidth() const;
     // The column itself when shown, else the next shown one (or the one before).
