@@ -3,6 +3,7 @@
 #include "admin/konserwacja.h"
 #include "core/baza.h"
 #include "core/bazacheck.h"
+#include "core/bazalista.h"
 #include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
@@ -102,8 +103,11 @@ void dlgBazaRejestr::zbuduj()
     cmdDodaj->setObjectName(QStringLiteral("cmdDodaj"));
     cmdUsun = new QPushButton(QStringLiteral("&Usuń"), this);
     cmdUsun->setObjectName(QStringLiteral("cmdUsun"));
+    cmdZmienNazwe = new QPushButton(QStringLiteral("Zmień &nazwę..."), this);
+    cmdZmienNazwe->setObjectName(QStringLiteral("cmdZmienNazwe"));
     przyciskiListy->addWidget(cmdDodaj);
     przyciskiListy->addWidget(cmdUsun);
+    przyciskiListy->addWidget(cmdZmienNazwe);
     lewa->addLayout(przyciskiListy);
     root->addLayout(lewa);
 
@@ -131,6 +135,8 @@ void dlgBazaRejestr::zbuduj()
     forms_common::ControlEnable(txtFolderBazy, false);
     o->addWidget(etykieta(QStringLiteral("Plik bazy"), txtFolderBazy));
     o->addWidget(txtFolderBazy);
+    cbStartowa = pole(tOgolne, "cbStartowa", QStringLiteral("Otwieraj tę bazę jako &pierwszą po uruchomieniu programu"));
+    o->addWidget(cbStartowa);
 
     auto *gDef = new QGroupBox(QStringLiteral("Defragmentacja"), tOgolne);
     auto *d = new QGridLayout(gDef);
@@ -233,6 +239,7 @@ void dlgBazaRejestr::zbuduj()
     });
     connect(cmdDodaj, &QPushButton::clicked, this, &dlgBazaRejestr::cmdDodaj_Click);
     connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaRejestr::cmdUsun_Click);
+    connect(cmdZmienNazwe, &QPushButton::clicked, this, &dlgBazaRejestr::cmdZmienNazwe_Click);
     connect(cbKopia, &QCheckBox::clicked, this, [this] {
         if (txtKopiaFolder->text().isEmpty())
             txtKopiaFolder->setText(core::FolderArchiwum);
@@ -281,6 +288,21 @@ void dlgBazaRejestr::ListaBazWypelnij()
     }
     if (!lbBazy->currentItem() && lbBazy->count() > 0)
         lbBazy->setCurrentRow(0);
+    startowaOznacz();
+    m_wstrzymaj = wstrzymane;
+}
+
+void dlgBazaRejestr::startowaOznacz()
+{
+    const bool wstrzymane = m_wstrzymaj;
+    m_wstrzymaj = true;
+    const QString startowa = core::RegRead(core::ProgramKluczBiezacy(), core::kBazaStartowa, QString());
+    for (int i = 0; i < lbBazy->count(); ++i) {
+        QListWidgetItem *it = lbBazy->item(i);
+        QFont f = lbBazy->font();
+        f.setBold(!startowa.isEmpty() && it->data(kKlucz).toString().compare(startowa, Qt::CaseInsensitive) == 0);
+        it->setFont(f);
+    }
     m_wstrzymaj = wstrzymane;
 }
 
@@ -305,6 +327,8 @@ void dlgBazaRejestr::UstawieniaOdczyt()
         return;
     core::Klepsydra klepsydra;
     txtFolderBazy->setText(it->data(kSciezka).toString());
+    cbStartowa->setChecked(core::RegRead(core::ProgramKluczBiezacy(), core::kBazaStartowa, QString())
+                               .compare(m_pokazany, Qt::CaseInsensitive) == 0);
     const UstawieniaBazy u = UstawieniaBazyOdczyt(m_pokazany);
     cbDefrag->setChecked(u.defrag);
     cbDejragPot->setChecked(u.defragPotwierdz);
@@ -341,6 +365,16 @@ void dlgBazaRejestr::UstawieniaZapis()
     u.kopiaDni = txtKopiadni->text();
     u.kopiaFolder = txtKopiaFolder->text();
     UstawieniaBazyZapis(m_pokazany, u, false);
+    // One entry opens first: ticking names this one, clearing the tick of
+    // the one named forgets it.
+    const QString program = core::ProgramKluczBiezacy();
+    const bool bylaStartowa =
+        core::RegRead(program, core::kBazaStartowa, QString()).compare(m_pokazany, Qt::CaseInsensitive) == 0;
+    if (cbStartowa->isChecked() && !bylaStartowa)
+        core::RegWrite(program, core::kBazaStartowa, m_pokazany);
+    else if (!cbStartowa->isChecked() && bylaStartowa)
+        core::RegWrite(program, core::kBazaStartowa, QString());
+    startowaOznacz();
     if (m_replikaPokazana) {
         UstawieniaRepliki r;
         r.replika = cbReplika->isChecked();
@@ -469,17 +503,43 @@ void dlgBazaRejestr::cmdDodaj_Click()
         core::RegBaseKeySave(nazwa, path);
     }
     UstawieniaZapis();
+    pokazWpis(nazwa);
+}
+
+void dlgBazaRejestr::pokazWpis(const QString &klucz)
+{
     m_wstrzymaj = true;
     ListaBazWypelnij();
     m_wstrzymaj = false;
     m_pokazany.clear();
     for (int i = 0; i < lbBazy->count(); ++i)
-        if (lbBazy->item(i)->data(kKlucz).toString() == nazwa) {
+        if (lbBazy->item(i)->data(kKlucz).toString() == klucz) {
             if (lbBazy->currentRow() == i)
                 wybrany(lbBazy->item(i));
             else
                 lbBazy->setCurrentRow(i);
         }
+}
+
+void dlgBazaRejestr::cmdZmienNazwe_Click()
+{
+    QListWidgetItem *it = biezacy();
+    if (!it)
+        return;
+    const QString stara = it->data(kKlucz).toString();
+    const QString sciezka = it->data(kSciezka).toString();
+    core::Rozmowa &ask = rozmowa();
+    const std::optional<QString> nowa =
+        ask.tekst(QStringLiteral("Zmiana nazwy bazy danych"), QStringLiteral("Podaj nazwę bazy danych"), stara);
+    if (!nowa || nowa->isEmpty() || *nowa == stara)
+        return;
+    // The edits shown belong to the entry; saved before it changes its name.
+    UstawieniaZapis();
+    if (!WpisZmienNazwe(sciezka, stara, *nowa, ask))
+        return;
+    if (m_hasla.contains(sciezka))
+        m_hasla.insert(SciezkaPoZmianieNazwy(sciezka, *nowa), m_hasla.take(sciezka));
+    pokazWpis(*nowa);
 }
 
 void dlgBazaRejestr::cmdUsun_Click()

@@ -17,6 +17,12 @@
 //     suite's program "Dravonik"); no other entry's replica values change;
 //   - adding a database whose name another entry has, for another file, is
 //     refused: that entry keeps its path and settings;
+//   - "Zmień &nazwę..." renames a database not open in the program, its
+//     file and its entry together (WpisZmienNazwe); a name another entry
+//     has is refused, so no entry is ever overwritten;
+//   - "Otwieraj tę bazę jako pierwszą..." names the entry the program opens
+//     first at start-up (the program setting "Baza startowa"); it is saved
+//     with the entry's other settings, and the list shows that entry bold;
 //   - listing the programs of a database never logs a user in: a protected
 //     database asks only for its password (remembered while the dialog is
 //     open), and the program's logged-in user stays as it is.
@@ -53,6 +59,7 @@ public:
     void ProgramyBazyPokaz(const QString &path);
     void cmdDodaj_Click();
     void cmdUsun_Click();
+    void cmdZmienNazwe_Click();
     // DokOkno: "&OK".
     bool Zapisz() override;
     bool DaneZmienione() const override { return false; }
@@ -66,10 +73,12 @@ public:
     QListWidget *lstProgramy = nullptr;
     QPushButton *cmdDodaj = nullptr;
     QPushButton *cmdUsun = nullptr;
+    QPushButton *cmdZmienNazwe = nullptr;
     QPushButton *cmdZapisz = nullptr;
     QPushButton *cmdZamknij = nullptr;
     QTabWidget *tabWlas = nullptr;
     QLineEdit *txtFolderBazy = nullptr;
+    QCheckBox *cbStartowa = nullptr;
     QCheckBox *cbDefrag = nullptr;
     QLineEdit *txtDefragDni = nullptr;
     QCheckBox *cbDejragPot = nullptr;
@@ -95,6 +104,11 @@ private:
     void replikaZakladka(bool widoczna);
     bool replikaWidoczna() const;
     QListWidgetItem *biezacy() const;
+    // Refills the list and selects the entry `klucz` as the user would,
+    // nothing saved for the entry shown before.
+    void pokazWpis(const QString &klucz);
+    // The entry opened first shown bold.
+    void startowaOznacz();
 
     bool m_wstrzymaj = false;           // the fill's own selecting and ticking
     QString m_pokazany;                 // key of the entry shown

@@ -181,8 +181,12 @@ dlgParPakiet::dlgParPakiet(platform::db::Database *db, ParPakietSkutki skutki, Q
     QFont pogrubiona = labUwaga->font();
     pogrubiona.setBold(true);
     labUwaga->setFont(pogrubiona);
+    chkBezLogowania = new QCheckBox(QStringLiteral("Otwieraj bazę bez okna &logowania"));
+    chkBezLogowania->setObjectName(QStringLiteral("chkBezLogowania"));
     auto *labUwaga1 = new QLabel(QStringLiteral(
-        "1. Jeżeli użytkownik nie posiada hasła nastąpi otwarcie bazy bez wyświetlania okna logowania użytkowników."));
+        "1. Jeżeli zaznaczono pole „Otwieraj bazę bez okna logowania”, a domyślny użytkownik nie posiada hasła, "
+        "nastąpi otwarcie bazy bez wyświetlania okna logowania użytkowników. Administrator bez hasła zawsze loguje "
+        "się w oknie logowania."));
     auto *labUwaga2 = new QLabel(QStringLiteral(
         "2. Aby umożliwić podłączenie bez logowania do wszystkich baz z listy podręcznej, należy w każdej bazie "
         "zdefiniować użytkownika o takim samym symbolu i ustawić go jako użytkownika domyślnego."));
@@ -198,6 +202,7 @@ dlgParPakiet::dlgParPakiet(platform::db::Database *db, ParPakietSkutki skutki, Q
         lay->addSpacing(12);
         lay->addWidget(podpis(QStringLiteral("&Domyślny użytkownik programu"), cmbUzytkownik));
         lay->addWidget(cmbUzytkownik);
+        lay->addWidget(chkBezLogowania);
         lay->addSpacing(8);
         lay->addWidget(labUwaga);
         lay->addWidget(labUwaga1);
@@ -346,7 +351,7 @@ dlgParPakiet::dlgParPakiet(platform::db::Database *db, ParPakietSkutki skutki, Q
         WolClick *p = pole;
         connect(pole, &WolClick::buttonClicked, this, [this, p, tytul] { przegladaj(p, tytul); });
     }
-    for (QCheckBox *box : {chkZapiszPrzyWyjsciu, chkInstancje, chkPopraw2Click, chkNieZamykaj})
+    for (QCheckBox *box : {chkZapiszPrzyWyjsciu, chkBezLogowania, chkInstancje, chkPopraw2Click, chkNieZamykaj})
         connect(box, &QCheckBox::toggled, this, &dlgParPakiet::zmiana);
     for (WolCombo *combo : {static_cast<WolCombo *>(cmbUzytkownik), cmbCzcionkaKartoteki, cmbCzcionkaSlownika,
                             cmbRozmiarMdi, cmbOknoStart, cmbBezMapi})
@@ -420,6 +425,7 @@ void dlgParPakiet::wczytaj()
     txtFolderPakiet->setText(core::FolderPakiet);
     krok([&] { cmbUzytkownik->wypelnij(m_baza); });
     krok([&] { cmbUzytkownik->ustaw(odczyt(QStringLiteral("Uzytkownik"), QString())); });
+    krok([&] { chkBezLogowania->setChecked(odczyt(core::kBezOknaLogowania, QStringLiteral("0")) == QLatin1String("1")); });
     krok([&] {
         m_oknoStart = odczyt(QStringLiteral("Okno start"), QString());
         cmbOknoStart->setValue(m_oknoStart.isEmpty() ? kEmpty : m_oknoStart);
@@ -553,6 +559,7 @@ bool dlgParPakiet::Zapisz()
         const QString uzytkownik = cmbUzytkownik->wybrany();
         m_oknoStart = wartoscCombo(cmbOknoStart, m_oknoStart);
         zapisz(QStringLiteral("Uzytkownik"), uzytkownik);
+        zapisz(core::kBezOknaLogowania, flaga(chkBezLogowania));
         zapisz(QStringLiteral("Okno start"), m_oknoStart);
         zapisz(QStringLiteral("Rozmiar MDI"), rozmiar);
         m_rozmiarMdi = rozmiar;

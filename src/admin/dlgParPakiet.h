@@ -82,6 +82,9 @@ public:
     // "&Ogólne"
     QCheckBox *chkZapiszPrzyWyjsciu;
     UzytkownikCombo *cmbUzytkownik;
+    // "Bez okna logowania": off unless ticked; it never admits an
+    // administrator without a password (core::LogowanieBezOkna).
+    QCheckBox *chkBezLogowania;
     // "&Foldery"
     platform::controls::WolClick *txtFolderPakiet;
     platform::controls::WolClick *txtFolderBaza;

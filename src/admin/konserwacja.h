@@ -86,6 +86,22 @@ void BaseFromArchiw(const QString &path, core::Rozmowa &ask);
 // "Zmień nazwę..." of the database properties: true when the file has the
 // new name (or the names are equal).
 bool BaseRename(const QString &path, const QString &oldName, const QString &newName, core::Rozmowa &ask);
+inline const QString kZmianaNazwyTytul = QStringLiteral("Błąd zmiany nazwy bazy danych");
+// The file a database named `newName` has beside `path`.
+QString SciezkaPoZmianieNazwy(const QString &path, const QString &newName);
+// Why the database `path` of the handy-list entry `oldName` cannot be
+// renamed `newName` ("" when it can): a bad name (NazwaBazyBlad), another
+// entry of that name in any letter case, another file of that name beside it.
+QString NazwaZmianaBlad(const QString &path, const QString &oldName, const QString &newName);
+// "Zmień &nazwę..." of the handy list, for a database not open in the
+// program: the file and its entry get the new name together (the entry's
+// key is the file's name), every value of the entry kept, the program
+// settings naming the entry (the database opened first, the one used last)
+// following it. Refused, with the reason told, for the open database (its
+// properties rename it), a missing file, a name NazwaZmianaBlad refuses,
+// or a file someone has open; nothing then changes. True when renamed (or
+// the names are equal).
+bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &newName, core::Rozmowa &ask);
 
 // Closes every window but the main window and `keep` after `pytanie`
 // (Yes/No, No the default, caption "Komunikat"); true at once when no other

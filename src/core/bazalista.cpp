@@ -103,12 +103,19 @@ bool BaseListRead(WolCombo &cmbBaza, Rozmowa &ask)
             ErrorLog(QStringLiteral("BaseListRead"));
         }
     }
+    // The database chosen to open first, when it passed its check; else the
+    // one used last.
+    const QString startowa = RegRead(ProgramKluczBiezacy(), kBazaStartowa, QString());
     const QString ostatnia = RegParProgRead(QStringLiteral("Baza"), QString());
-    if (!ostatnia.isEmpty()) {
+    for (const QString &nazwa : {startowa, ostatnia}) {
+        if (nazwa.isEmpty())
+            continue;
         const bool blocked = cmbBaza.blockClick();
         cmbBaza.setBlockClick(true);
-        cmbBaza.setText(ostatnia);
+        cmbBaza.setText(nazwa);
         cmbBaza.setBlockClick(blocked);
+        if (cmbBaza.text() == nazwa)
+            break;
     }
     okno.statusText(QString());
     return result;

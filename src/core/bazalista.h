@@ -13,10 +13,16 @@ namespace core {
 
 class Rozmowa;
 
+// The program setting naming the handy-list entry the program opens first
+// ("" or missing: the one used last).
+inline const QString kBazaStartowa = QStringLiteral("Baza startowa");
+
 // Start-up, while no database is open: every active database of the handy
 // list (the subkeys in BazyKlucze) passes the database check and is added to
-// the combo and BazaLista; then the database used last ("Baza") is chosen.
-// True when at least one database became usable.
+// the combo and BazaLista; then the database to open first is chosen: the
+// entry named by "Baza startowa" when it passed, else the one used last
+// ("Baza"), else the last that passed. True when at least one database
+// became usable.
 bool BaseListRead(platform::controls::WolCombo &cmbBaza, Rozmowa &ask);
 bool BaseListRead(platform::controls::WolCombo &cmbBaza);
 

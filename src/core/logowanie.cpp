@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/haslo.h"
 #include "core/programsettings.h"
+#include "core/registry.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "pelikor_version.h"
@@ -106,6 +107,19 @@ void UzytkownikHasloZapisz(Database &db, const QString &userId, const QString &p
                {HasloDoZapisu(password), userId});
 }
 
+bool BezOknaLogowania()
+{
+    return RegRead(ProgramKluczBiezacy(), kBezOknaLogowania, QStringLiteral("0")) == QLatin1String("1");
+}
+
+bool LogowanieBezOkna(Database &db, const QString &userId)
+{
+    if (userId.isEmpty() || !BezOknaLogowania())
+        return false;
+    const std::vector<UzytkownikLogowania> user = UzytkownicyLogowania(db, userId);
+    return !user.empty() && user.front().haslo.isEmpty() && !user.front().admin;
+}
+
 bool BaseLogin(Database &db, QString &userId, bool closeWindows, Rozmowa &ask)
 {
     Klepsydra klepsydra;
@@ -113,13 +127,11 @@ bool BaseLogin(Database &db, QString &userId, bool closeWindows, Rozmowa &ask)
         if (!administratorNapraw(db, ask))
             return false;
 
-        // A default user who needs no password enters without a dialog. A
+        // Without the window only when the user asked for it in the program
+        // settings, and never for an administrator without a password. A
         // password typed earlier never admits anybody else.
-        if (!userId.isEmpty()) {
-            const std::vector<UzytkownikLogowania> user = UzytkownicyLogowania(db, userId);
-            if (!user.empty() && user.front().haslo.isEmpty())
-                return true;
-        }
+        if (LogowanieBezOkna(db, userId))
+            return true;
 
         klepsydra.zwolnij();
         const std::optional<QString> chosen = ask.logowanie(db, userId);

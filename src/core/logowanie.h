@@ -3,11 +3,12 @@
 // Logging a user into a database and the logged-in user of the program.
 //
 // Users live in dboso of each database, their level for this program in
-// dbupr (program code "PE"). BaseLogin admits a user to a database (silently
-// when the default user needs no password, otherwise through the login list
-// and the password prompt) and hands back the id; BaseSetUser loads the user
-// of the open database into the globals below, which the menus, the rights
-// and the saved rows read.
+// dbupr (program code "PE"). BaseLogin admits a user to a database through
+// the login list and the password prompt, or without them only when the
+// program setting "Bez okna logowania" is on and the default user is no
+// administrator and has no password; it hands back the id. BaseSetUser loads
+// the user of the open database into the globals below, which the menus, the
+// rights and the saved rows read.
 
 #include <QString>
 #include <QVariant>
@@ -31,6 +32,16 @@ inline bool UzytkownikAktywny = false;
 
 // The built-in administrator.
 inline const QString kAdministratorId = QStringLiteral("AD");
+
+// The program setting (in the program's key) that lets a database open
+// without the login window: "1" on; anything else, or missing, off.
+inline const QString kBezOknaLogowania = QStringLiteral("Bez okna logowania");
+bool BezOknaLogowania();
+// Whether `db` opens for `userId` without the login window: the setting is
+// on and the user is offered by the login list, has no password and is no
+// administrator (an administrator without a password always sees the
+// window). Throws DbError.
+bool LogowanieBezOkna(platform::db::Database &db, const QString &userId);
 
 // Admits a user to `db`. `userId`: in, the default user (may be empty); out,
 // the id of the user who logged in. With `closeWindows` every window but the

@@ -67,7 +67,9 @@ std::optional<WydrukOkna> WydrukDlaOkna(QWidget *okno)
                           wartosci({QVariant(core::RejestrBankId), wartosc(kar, "badok.Numer"),
                                     wartosc(kar, "badok.Data"), wartosc(kar, "badok.Indoso")})};
     if (c == QLatin1String("Rozrachunki"))
-        return WydrukOkna{QStringLiteral("DOKWE"), QStringLiteral("KAROZ"), prefiks + c, {}};
+        return WydrukOkna{QStringLiteral("DOKWE"), QStringLiteral("KAROZ"), prefiks + c,
+                          wartosci({wartosc(kar, "Rodzaj"), wartosc(kar, "Rejestr"), wartosc(kar, "Numer"),
+                                    wartosc(kar, "Data")})};
     if (c == QLatin1String("Kartoteka przelewów")) {
         const QString rodzaj = wartosc(kar, "bapbk.Rodzaj").value_or(QVariant()).toString();
         QString dok;

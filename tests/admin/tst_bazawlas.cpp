@@ -11,6 +11,7 @@
 #include "admin/konserwacja.h"
 #include "core/baza.h"
 #include "core/basepar.h"
+#include "core/bazalista.h"
 #include "core/coretest.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
@@ -126,6 +127,8 @@ private slots:
     void renameFromDialog();
     void handyListAddRemoveTick();
     void handyListSettingsFollowSelection();
+    void handyListRename();
+    void handyListFirstDatabase();
     void screenshots();
 };
 
@@ -336,6 +339,8 @@ void TstBazaWlas::handyListAddRemoveTick()
                                   "VALUES ('AD', 'Administrator', 'Programu', 1, 1)"));
     }
     core::RegWrite(core::ProgramKluczBiezacy(), QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+    // The administrator has no password: each check shows the login list.
+    p.ask.wybory = {QStringLiteral("AD"), QStringLiteral("AD")};
     const QString uzytkownik = core::UzytkownikId;
     dlgBazaRejestr dlg;
     dlg.show();
@@ -414,6 +419,129 @@ void TstBazaWlas::handyListSettingsFollowSelection()
     QCOMPARE(wartosc("Druga", "Replika"), QStringLiteral("1"));
     QCOMPARE(wartosc("Druga", "Replika folder"), QStringLiteral("/replika/druga"));
     QCOMPARE(wartosc("Firma", "Replika"), QStringLiteral("<brak>"));
+}
+
+// "Zmień &nazwę...": a name another entry has (in any case), a bad name, a
+// file of that name on the disk and the open database are refused with
+// nothing changed; a good name renames the file and the entry together,
+// with the edits shown and every value of the entry.
+void TstBazaWlas::handyListRename()
+{
+    Program p;
+    const QString druga = p.env.createDatabase(QStringLiteral("Druga.mdb"));
+    const QString trzecia = p.env.createDatabase(QStringLiteral("Trzecia.mdb"));
+    p.env.createDatabase(QStringLiteral("Magazyn.mdb"));   // on the disk, not on the list
+    core::RegBaseKeySave(QStringLiteral("Druga"), druga);
+    core::RegBaseKeySave(QStringLiteral("Trzecia"), trzecia);
+    core::RegWrite(KluczBazy("Druga"), QStringLiteral("Defragmentacja data"), QStringLiteral("2026-01-02 10:00:00"));
+    dlgBazaRejestr dlg;
+    dlg.show();
+    QCOMPARE(dlg.lbBazy->count(), 3);
+    dlg.lbBazy->setCurrentRow(1);
+    QCOMPARE(dlg.pokazany(), QStringLiteral("Druga"));
+    type(dlg.txtKopiadni, QStringLiteral("9"));
+
+    struct Odmowa {
+        const char *nazwa;
+        const char *powod;
+    };
+    for (const Odmowa &o : {Odmowa{"Trzecia", "jest już baza o nazwie: Trzecia"},
+                            Odmowa{"TRZECIA", "jest już baza o nazwie: Trzecia"},
+                            Odmowa{"Firma", "jest już baza o nazwie: Firma"},
+                            Odmowa{"zła/nazwa", "nie może zawierać znaków"},
+                            Odmowa{" Druga2", "nie może zaczynać się ani kończyć"},
+                            Odmowa{"Magazyn", "istnieje na dysku"}}) {
+        p.ask.nazwa = QString::fromUtf8(o.nazwa);
+        click(dlg.cmdZmienNazwe);
+        QVERIFY2(p.ask.texts().last().contains(QString::fromUtf8(o.powod)), qPrintable(p.ask.texts().last()));
+        QCOMPARE(wartosc("Trzecia", "Folder"), trzecia);
+        QCOMPARE(wartosc("Firma", "Folder"), p.env.databasePath());
+        QCOMPARE(wartosc("Druga", "Folder"), druga);
+        QVERIFY(QFileInfo::exists(druga));
+        QCOMPARE(dlg.lbBazy->count(), 3);
+    }
+
+    p.ask.nazwa = QStringLiteral("Biuro");
+    click(dlg.cmdZmienNazwe);
+    const QString biuro = p.env.path(QStringLiteral("Biuro.mdb"));
+    QVERIFY(!QFileInfo::exists(druga));
+    QVERIFY(QFileInfo::exists(biuro));
+    QVERIFY(!core::RegKeyExists(KluczBazy("Druga")));
+    QCOMPARE(wartosc("Biuro", "Folder"), biuro);
+    QCOMPARE(wartosc("Biuro", "Kopia co dni"), QStringLiteral("9"));
+    QCOMPARE(wartosc("Biuro", "Defragmentacja data"), QStringLiteral("2026-01-02 10:00:00"));
+    QCOMPARE(dlg.pokazany(), QStringLiteral("Biuro"));
+    QCOMPARE(dlg.lbBazy->currentItem()->text(), QStringLiteral("Biuro"));
+    QCOMPARE(dlg.txtFolderBazy->text(), biuro);
+    QCOMPARE(dlg.lbBazy->count(), 3);
+    Database renamed;
+    renamed.open(biuro);   // the file itself, whole
+
+    // The open database is renamed in its properties, not here.
+    dlg.lbBazy->setCurrentRow(0);
+    QCOMPARE(dlg.pokazany(), QStringLiteral("Firma"));
+    p.ask.nazwa = QStringLiteral("Centrala");
+    click(dlg.cmdZmienNazwe);
+    QVERIFY(p.ask.texts().last().contains(QStringLiteral("jest otwarta w programie")));
+    QCOMPARE(wartosc("Firma", "Folder"), p.env.databasePath());
+    QVERIFY(core::BazaPolaczona);
+    QVERIFY(p.errors.shown.empty());
+}
+
+// "Otwieraj tę bazę jako pierwszą...": one entry at a time, saved with the
+// entry's settings (Cancel drops it), shown bold, and following a rename.
+void TstBazaWlas::handyListFirstDatabase()
+{
+    Program p;
+    const QString druga = p.env.createDatabase(QStringLiteral("Druga.mdb"));
+    core::RegBaseKeySave(QStringLiteral("Druga"), druga);
+    const auto startowa = [] {
+        return core::RegValueQuery(core::ProgramKluczBiezacy(), core::kBazaStartowa).toString();
+    };
+    {
+        dlgBazaRejestr dlg;
+        dlg.show();
+        QCOMPARE(dlg.pokazany(), QStringLiteral("Druga"));
+        QVERIFY(!dlg.cbStartowa->isChecked());
+        dlg.cbStartowa->setChecked(true);
+        click(dlg.cmdZamknij);
+        QVERIFY(startowa().isEmpty());
+    }
+    {
+        dlgBazaRejestr dlg;
+        dlg.show();
+        dlg.cbStartowa->setChecked(true);
+        // Moving to Firma saves Druga as the first; Firma's box is clear.
+        dlg.lbBazy->setCurrentRow(0);
+        QCOMPARE(startowa(), QStringLiteral("Druga"));
+        QVERIFY(!dlg.cbStartowa->isChecked());
+        QVERIFY(dlg.lbBazy->item(1)->font().bold());
+        QVERIFY(!dlg.lbBazy->item(0)->font().bold());
+        // Firma ticked: it becomes the only first one.
+        dlg.cbStartowa->setChecked(true);
+        click(dlg.cmdZapisz);
+        QCOMPARE(startowa(), QStringLiteral("Firma"));
+    }
+    {
+        dlgBazaRejestr dlg;
+        dlg.show();
+        QVERIFY(dlg.lbBazy->item(0)->font().bold());
+        QVERIFY(!dlg.lbBazy->item(1)->font().bold());
+        dlg.lbBazy->setCurrentRow(0);
+        QVERIFY(dlg.cbStartowa->isChecked());
+        dlg.cbStartowa->setChecked(false);
+        dlg.lbBazy->setCurrentRow(1);
+        QVERIFY(startowa().isEmpty());
+        dlg.cbStartowa->setChecked(true);
+        // A rename carries the choice.
+        p.ask.nazwa = QStringLiteral("Sklep");
+        click(dlg.cmdZmienNazwe);
+        QCOMPARE(startowa(), QStringLiteral("Sklep"));
+        QVERIFY(dlg.cbStartowa->isChecked());
+        click(dlg.cmdZapisz);
+        QCOMPARE(startowa(), QStringLiteral("Sklep"));
+    }
+    QVERIFY(p.errors.shown.empty());
 }
 
 void TstBazaWlas::screenshots()

@@ -121,7 +121,8 @@ void TstParPakiet::showsCurrentValues()
     core::FolderPakiet = QStringLiteral("/opt/zenkor");
     // The rest from the key.
     for (const auto &[name, value] : {std::pair{"Zapisz przy wyjsciu", "1"}, {"Instancje", "0"},
-                                      {"Kolor tla", "255"}, {"Uzytkownik", "JK"}, {"Okno start", "Bank"}})
+                                      {"Kolor tla", "255"}, {"Uzytkownik", "JK"}, {"Okno start", "Bank"},
+                                      {"Bez okna logowania", "1"}})
         core::RegWrite(core::ProgramKlucz, QString::fromLatin1(name), QString::fromLatin1(value));
 
     dlgParPakiet d(&m_env->db());
@@ -154,10 +155,12 @@ void TstParPakiet::showsCurrentValues()
     QVERIFY(users.contains(QStringLiteral("Nowak Anna")));
     QVERIFY(!users.contains(QStringLiteral("Obcy Ktoś")));
     QCOMPARE(d.cmbUzytkownik->text(), QStringLiteral("Kowal Jan"));
+    QVERIFY(d.chkBezLogowania->isChecked());
 
     // Nothing stored: the defaults.
     platform::settings::SettingsStore &s = m_env->settings();
-    for (const char *name : {"Zapisz przy wyjsciu", "Instancje", "Kolor tla", "Uzytkownik", "Okno start"})
+    for (const char *name : {"Zapisz przy wyjsciu", "Instancje", "Kolor tla", "Uzytkownik", "Okno start",
+                             "Bez okna logowania"})
         s.deleteValue(core::ProgramKlucz, QString::fromLatin1(name));
     core::AutoRefresh = QStringLiteral("0");
     dlgParPakiet e(&m_env->db());
@@ -166,6 +169,7 @@ void TstParPakiet::showsCurrentValues()
     QCOMPARE(e.clrKolorTla->colorNumber(), -2147483624LL);
     QCOMPARE(e.cmbUzytkownik->text(), QStringLiteral("(brak)"));
     QCOMPARE(e.cmbOknoStart->text(), QStringLiteral("(brak)"));
+    QVERIFY(!e.chkBezLogowania->isChecked());   // off unless chosen
     QVERIFY(!e.chkAutoRefresh->isChecked());
     QVERIFY(!e.updAutoRefresh->isEnabled());
     QCOMPARE(e.updAutoRefresh->value(), 0);
@@ -199,6 +203,7 @@ void TstParPakiet::writesEveryValue()
     d.txtFolderDokumenty->setText(pakiet);
     d.txtFolderPomoc->setText(m_env->dir());
     d.cmbUzytkownik->setValue(QStringLiteral("AN"));
+    d.chkBezLogowania->setChecked(true);
     d.cmbOknoStart->setValue(QStringLiteral("Kontrahenci"));
     QVERIFY(d.cmdZastosuj->isEnabled());
     d.show();
@@ -212,6 +217,7 @@ void TstParPakiet::writesEveryValue()
         {"Popraw2Click", QStringLiteral("0")},         {"Nie zamykaj", QStringLiteral("1")},
         {"Auto Refresh", QStringLiteral("25")},        {"Rozmiar czcionki kartoteki", QStringLiteral("14")},
         {"Rozmiar czcionki slownika", QStringLiteral("10")}, {"Uzytkownik", QStringLiteral("AN")},
+        {"Bez okna logowania", QStringLiteral("1")},
         {"Okno start", QStringLiteral("Kontrahenci")}, {"Rozmiar MDI", QStringLiteral("1024x768")},
     };
     for (const auto &[name, value] : expected)

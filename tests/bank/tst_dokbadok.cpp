@@ -692,6 +692,30 @@ void TestDokBadok::rsBank()
     QCOMPARE(b.rozmowa.komunikaty.last(), bank::kBrakWyciagow);
     QCOMPARE(b.rozmowa.pytania.last(), bank::kNowyWyciagPytanie);
 
+    // The settlements window open on another row (the list joins the
+    // payment method and the first item).
+    b.db().execute(QStringLiteral("INSERT OR IGNORE INTO swfpl (Indfpl, Nazwa) VALUES (1, 'Przelew')"));
+    b.db().execute(QStringLiteral("UPDATE fadok SET Indfpl = 1"));
+    b.db().execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, Nazwa) VALUES (3, 'F2', 1, 'Usługa'), "
+                                  "(3, 'E1', 1, 'Towar')"));
+    // E1 comes first in the list, so a rebuild alone would stand on it.
+    b.db().execute(QStringLiteral(
+        "INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, rok, miesiac, "
+        "Datawyst, Indfpl) VALUES (3, 'E1', 'FV', 1, 'Alfa sp. z o.o.', 'Kraków', 50000, NULL, 2016, 3, '2016-03-01', 1)"));
+    auto *rozrachunki = new cash::karKAROZ;
+    rozrachunki->resize(1200, 400);
+    rozrachunki->show();
+    const auto wierszRozrachunku = [rozrachunki](const QString &numer) {
+        forms::grid::GridModel *m = rozrachunki->DataSource();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->data(m->index(r, cash::KolRozNumer)).toString() == numer)
+                return r;
+        return -1;
+    };
+    QCOMPARE(wierszRozrachunku(QStringLiteral("E1")), 0);
+    QVERIFY(wierszRozrachunku(QStringLiteral("F2")) >= 0);
+    rozrachunki->setBiezacyWiersz(wierszRozrachunku(QStringLiteral("F2")));
+
     b.rozmowa.trzy = {QMessageBox::Yes};
     rs(fv, 3, "F1");
     auto *lista = qobject_cast<bank::karBADOK *>(forms_common::FormFind(QStringLiteral("karBADOK")));
@@ -709,6 +733,11 @@ void TestDokBadok::rsBank()
     w->cmdZapisz->click();
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
     QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("F1")), QStringLiteral("123.00"));
+    // The save brings the settlements window back to the settled row, paid.
+    QCOMPARE(rozrachunki->Biezacy().numer, QStringLiteral("F1"));
+    QCOMPARE(rozrachunki->Biezacy().rodzaj, fv);
+    forms::grid::GridModel *m = rozrachunki->DataSource();
+    QCOMPARE(m->data(m->index(rozrachunki->biezacyWiersz(), cash::KolRozDoZaplaty)).toString(), QStringLiteral("0,00"));
 
     // The last statement, of March, while the list shows May.
     core::OkresMiesiac = 5;

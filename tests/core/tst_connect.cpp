@@ -32,7 +32,8 @@ QString programKey()
     return kKluczPakiet + QStringLiteral("\\Pelikor");
 }
 
-// An active administrator "AD" without a password, offered first at login.
+// An active administrator "AD" without a password, offered first at login
+// (never admitted without the login list: the tests answer it).
 void seedAdministrator(Database &db, const QString &defaultUser = QStringLiteral("AD"))
 {
     db.execute("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) VALUES ('AD', 'Administrator', 'Programu', 1, 1)");
@@ -277,6 +278,7 @@ void TstConnect::passwordLoop()
     RozmowaTest ask;
     for (const QString &t : typed)
         ask.hasla.push_back(t);
+    ask.wybory = {QStringLiteral("AD")};
     QString password = "x", userId;
     bool ro = false;
     QCOMPARE(BaseCheck(env.databasePath(), password, ro, userId, true, false, true, ask), result);
@@ -339,6 +341,7 @@ void TstConnect::handOver()
     RozmowaTest ask;
     if (!password.isEmpty())
         ask.hasla.push_back(password);
+    ask.wybory = {QStringLiteral("AD")};
     bool ticked = false;
     QTimer::singleShot(20, [&] { ticked = true; });   // the windows keep running meanwhile
     QString out, userId;

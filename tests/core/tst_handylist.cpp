@@ -2,6 +2,7 @@
 
 #include "core/baza.h"
 #include "core/bazalista.h"
+#include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/coretest.h"
@@ -19,7 +20,9 @@ using platform::db::Database;
 
 namespace {
 
-// A database the check admits silently: "AD" without a password.
+// A database the check admits without the login window once the program
+// allows it (bezLogowania): the default user "KS", no administrator, has no
+// password; the administrator "AD" has none either.
 QString database(TestEnv &env, const QString &fileName, const QString &password = {})
 {
     const QString path = env.createDatabase(fileName, password);
@@ -27,8 +30,16 @@ QString database(TestEnv &env, const QString &fileName, const QString &password 
     platform::db::OpenOptions o;
     o.password = password;
     db.open(path, o);
-    db.execute("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) VALUES ('AD', 'Administrator', 'Programu', 1, 1)");
+    db.execute("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) VALUES ('AD', 'Administrator', 'Programu', 1, "
+               "1), ('KS', 'Kasjer', 'Kamil', 0, 1)");
+    db.execute("INSERT INTO dbupr (Indprg, Indoso, Poziom) VALUES ('PE', 'KS', 'E+W')");
     return path;
+}
+
+void bezLogowania()
+{
+    RegWrite(ProgramKlucz, "Uzytkownik", "KS");
+    RegWrite(ProgramKlucz, kBezOknaLogowania, "1");
 }
 
 void handyKey(const QString &name, const QString &path, const QString &active,
@@ -65,6 +76,8 @@ private slots:
     void init();
     void cleanup();
     void baseListRead();
+    void firstDatabase_data();
+    void firstDatabase();
     void baseOpen();
     void baseOpenRefused();
     void comboReloadAndReplica();
@@ -90,7 +103,7 @@ void TstHandyList::baseListRead()
 {
     TestEnv env;
     RegPakietKeyCreate();
-    RegWrite(ProgramKlucz, "Uzytkownik", "AD");
+    bezLogowania();
     const QString firma = database(env, "Firma2.mdb");
     const QString trzecia = database(env, "Trzecia.mdb");
     QDir().mkpath(env.path("rep"));
@@ -124,7 +137,7 @@ void TstHandyList::baseListRead()
     QCOMPARE(BazaLista[1].Nazwa, QStringLiteral("Replika Zdalna.mdb"));
     QCOMPARE(BazaLista[2].Folder, trzecia);
     for (const BazaWpis &w : BazaLista)
-        QCOMPARE(w.Uzytkownik, QStringLiteral("AD"));
+        QCOMPARE(w.Uzytkownik, QStringLiteral("KS"));
     QCOMPARE(combo.text(), QStringLiteral("Firma"));
     QCOMPARE(clicks.count(), 0);
     QCOMPARE(maintained, (QStringList{"Firma2.mdb", "Firma2.mdb", "Trzecia.mdb"}));
@@ -139,11 +152,50 @@ void TstHandyList::baseListRead()
     QVERIFY(errors.shown.empty());
 }
 
+// Which database start-up chooses: the one named to open first when it
+// passed its check, else the one used last, else the last that passed.
+void TstHandyList::firstDatabase_data()
+{
+    QTest::addColumn<QString>("startowa");
+    QTest::addColumn<QString>("ostatnia");
+    QTest::addColumn<QString>("wybrana");
+    QTest::newRow("neither") << "" << "" << "Trzecia";
+    QTest::newRow("used last") << "" << "Pierwsza" << "Pierwsza";
+    QTest::newRow("first wins over last") << "Druga" << "Pierwsza" << "Druga";
+    QTest::newRow("first not on the list") << "Brak" << "Pierwsza" << "Pierwsza";
+    QTest::newRow("first inactive") << "Nieaktywna" << "" << "Trzecia";
+}
+
+void TstHandyList::firstDatabase()
+{
+    QFETCH(QString, startowa);
+    QFETCH(QString, ostatnia);
+    QFETCH(QString, wybrana);
+    TestEnv env;
+    RegPakietKeyCreate();
+    bezLogowania();
+    for (const char *nazwa : {"Pierwsza", "Druga", "Trzecia", "Nieaktywna"})
+        handyKey(nazwa, database(env, QString::fromLatin1(nazwa) + ".mdb"),
+                 qstrcmp(nazwa, "Nieaktywna") == 0 ? "0" : "1");
+    if (!startowa.isEmpty())
+        RegWrite(ProgramKlucz, kBazaStartowa, startowa);
+    if (!ostatnia.isEmpty())
+        RegWrite(ProgramKlucz, "Baza", ostatnia);
+    QVERIFY(RegKeyEnum(kKluczBazy, BazyKlucze));
+    OknoTest okno;
+    RozmowaTest ask;
+    WolCombo combo;
+    QVERIFY(BaseListRead(combo, ask));
+    QCOMPARE(combo.entryCount(), 3);
+    QCOMPARE(combo.text(), wybrana);
+    QVERIFY(ask.logowania.isEmpty());
+}
+
 void TstHandyList::baseOpen()
 {
     TestEnv env;
     RegPakietKeyCreate();
-    RegWrite(ProgramKlucz, "Uzytkownik", "AD");
+    bezLogowania();
     const QString chroniona = database(env, "Chroniona.mdb", "tajne");
     const QString replika = database(env, "Replika Firmy.mdb");
     ErrorCapture errors;
@@ -187,7 +239,7 @@ void TstHandyList::baseOpen()
     QVERIFY(open.pytania.isEmpty());
     QCOMPARE(combo.entryCount(), 2);
     QCOMPARE(combo.listIndex(), 0);
-    QCOMPARE(BazaLista[0].Uzytkownik, QStringLiteral("AD"));
+    QCOMPARE(BazaLista[0].Uzytkownik, QStringLiteral("KS"));
     QCOMPARE(BazaLista[0].Haslo, QStringLiteral("tajne"));
     QCOMPARE(clicks.count(), 0);
     QVERIFY(errors.shown.empty());

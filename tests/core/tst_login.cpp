@@ -8,6 +8,8 @@
 #include "core/dlgUserLista.h"
 #include "core/haslo.h"
 #include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
@@ -126,26 +128,35 @@ void TstLogin::administratorRepair()
     QVERIFY(errors.shown.empty());
 }
 
+// setting: "Bez okna logowania" in the program's key ("" missing).
 void TstLogin::silentLogin_data()
 {
+    QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("defaultId");
     QTest::addColumn<bool>("silent");
-    QTest::newRow("administrator without a password") << "AD" << true;
-    QTest::newRow("user with a level, no password") << "JK" << true;
-    QTest::newRow("administrator with a password") << "HS" << false;
-    QTest::newRow("inactive") << "NI" << false;
-    QTest::newRow("no level for this program") << "BR" << false;
-    QTest::newRow("level for another program only") << "ZP" << false;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("unknown") << "XX" << false;
+    QTest::newRow("on: user with a level, no password") << "1" << "JK" << true;
+    QTest::newRow("on: administrator without a password") << "1" << "AD" << false;
+    QTest::newRow("on: administrator with a password") << "1" << "HS" << false;
+    QTest::newRow("on: inactive") << "1" << "NI" << false;
+    QTest::newRow("on: no level for this program") << "1" << "BR" << false;
+    QTest::newRow("on: level for another program only") << "1" << "ZP" << false;
+    QTest::newRow("on: empty") << "1" << "" << false;
+    QTest::newRow("on: unknown") << "1" << "XX" << false;
+    QTest::newRow("missing: user without a password") << "" << "JK" << false;
+    QTest::newRow("missing: administrator without a password") << "" << "AD" << false;
+    QTest::newRow("off") << "0" << "JK" << false;
+    QTest::newRow("another text") << "tak" << "JK" << false;
 }
 
 void TstLogin::silentLogin()
 {
+    QFETCH(QString, setting);
     QFETCH(QString, defaultId);
     QFETCH(bool, silent);
     TestEnv env;
     seedUsers(env.db());
+    if (!setting.isEmpty())
+        RegWrite(ProgramKluczBiezacy(), kBezOknaLogowania, setting);
     RozmowaTest ask;
     ask.wybory = {QStringLiteral("JK")};
     QString id = defaultId;

@@ -19,6 +19,7 @@
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolnumber.h"
+#include "reports/wydruk.h"
 #include "transfers/forms/dokBAPBK.h"
 #include "transfers/forms/karBAPBK.h"
 
@@ -46,6 +47,7 @@ private slots:
     void cleanup();
     void polecenia();
     void przelewZRozrachunku();
+    void drukowanie();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -95,6 +97,7 @@ void TstRozrachunkiMenu::init()
 
 void TstRozrachunkiMenu::cleanup()
 {
+    reports::ReportPrintDialogSet({});
     for (QWidget *w : forms_common::LoadedForms())
         if (w != m_mdi)
             delete forms_common::FormFrame(w);
@@ -160,6 +163,41 @@ void TstRozrachunkiMenu::przelewZRozrachunku()
     okno->RSPrzelew(m_przelewy);
     QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("Z1"));
     QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(300)));
+}
+
+// "&Drukuj..." over the settlements window: the reminder and list print
+// kinds with the current row's kind, register, number and date.
+void TstRozrachunkiMenu::drukowanie()
+{
+    std::vector<reports::ZadanieWydruku> wydruki;
+    reports::ReportPrintDialogSet(
+        [&wydruki](QWidget *, reports::ZadanieWydruku z, bool) { wydruki.push_back(std::move(z)); });
+    m_mdi->runCommand(QStringLiteral("mnuKarRoz"));
+    auto *okno = qobject_cast<cash::karKAROZ *>(forms_common::FormFind(QStringLiteral("karKAROZ")));
+    QVERIFY(okno);
+    struct Przypadek {
+        const char *numer;
+        const char *rodzaj;
+        int rejestr;
+        const char *data;
+    };
+    for (const Przypadek &p : {Przypadek{"Z1", "ZAK", 4, "2024-03-03"}, Przypadek{"R1", "RUM", 5, "2024-03-01"},
+                               Przypadek{"F1", "SPR", 3, "2024-03-01"}}) {
+        okno->setBiezacyWiersz(wiersz(*okno, QString::fromLatin1(p.numer)));
+        wydruki.clear();
+        m_mdi->runCommand(QStringLiteral("mnuBazaDrukuj"));
+        QCOMPARE(int(wydruki.size()), 1);
+        const reports::ZadanieWydruku &z = wydruki.front();
+        QCOMPARE(z.caption, QStringLiteral("Wydruk - Rozrachunki"));
+        QCOMPARE(z.masSzabDok, QStringLiteral("DOKWE"));
+        QCOMPARE(z.masSzabRap, QStringLiteral("KAROZ"));
+        QCOMPARE(z.par(1).toString(), QString::fromLatin1(p.rodzaj));
+        QCOMPARE(z.par(2).toInt(), p.rejestr);
+        QCOMPARE(z.par(3).toString(), QString::fromLatin1(p.numer));
+        QCOMPARE(z.par(4).toString(), QString::fromLatin1(p.data));
+        QVERIFY(!z.maPar(5));
+    }
+    reports::ReportPrintDialogSet({});
 }
 
 QTEST_MAIN(TstRozrachunkiMenu)

@@ -3,6 +3,7 @@
 #include "bank/forms/dokBAPOZ.h"
 #include "bank/usunwyciag.h"
 #include "bank/zapiswyciagu.h"
+#include "cash/forms/karKAROZ.h"
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
@@ -780,7 +781,13 @@ bool dokBADOK::Zapisz()
             blad(QStringLiteral(":DrukujDokument"));
         }
     }
-    forms_common::RozrachunkiRefreshBank();
+    // The settlements window rebuilds and, when this statement settled the
+    // row it handed over, stands on that row again (as after a cash save).
+    try {
+        cash::RozrachunkiPoZapisie(RozRodzaj, RozRejestr, RozDokument);
+    } catch (...) {
+        core::ErrorLog(QStringLiteral("dokBADOK.RozrachunkiPoZapisie"));
+    }
     RozRodzaj.clear();
     RozRejestr = 0;
     RozDokument.clear();
