@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -201,13 +202,19 @@ std::unique_ptr<cash::karKAROZ> otworz()
     return w;
 }
 
+// The window opened and painted; closing it (which drops its list) is not
+// timed.
 void okno(benchmark::State &state, int miesiac)
 {
     fx();
     core::OkresMiesiac = qint16(miesiac);
     core::OkresRok = qint16(miesiac ? 2025 : 0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(otworz());
+    for (auto _ : state) {
+        auto w = otworz();
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
 }
 
 // Every period: all 100,000 documents.
@@ -238,7 +245,8 @@ void BM_Sumy(benchmark::State &state)
 }
 BENCHMARK(BM_Sumy)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The state filter switched over every period: unpaid, overdue, paid, any.
+// The state filter switched over every period: unpaid, overdue, paid, any
+// (the documents read at the opening filtered anew).
 void BM_Stan(benchmark::State &state)
 {
     fx();
@@ -254,6 +262,35 @@ void BM_Stan(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Stan)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// "Wybierz" over every period: the documents read again and the list
+// painted.
+void BM_Wybierz(benchmark::State &state)
+{
+    fx();
+    core::OkresMiesiac = 0;
+    core::OkresRok = 0;
+    auto w = otworz();
+    for (auto _ : state) {
+        w->cmdWybierz->click();
+        w->repaint();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_Wybierz)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The refresh without the window: the union of every period written into
+// the temporary table.
+void BM_Wypelnij(benchmark::State &state)
+{
+    fx();
+    cash::RozrachunkiFiltry f;
+    f.programy = cash::ProgramySiostrzaneBiezace();
+    f.dzis = QDate(2025, 12, 31);
+    for (auto _ : state)
+        cash::RozrachunkiWypelnij(core::BazaDb, f);
+}
+BENCHMARK(BM_Wypelnij)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -175,7 +175,13 @@ CzescRozrachunkow czesc(const Opis &o, const RozrachunkiFiltry &f)
         QStringLiteral("'%1'").arg(o.rodzaj), o.rejestr, o.dokum, o.numer, o.numdok, o.data, o.indkon, o.symbol,
         o.nazkon, o.zaco, QStringLiteral("date(%1)").arg(o.termin),
         QStringLiteral("CAST(julianday(?) - (%1) AS INTEGER)").arg(o.termin), o.przychod, o.rozchod, o.zaplacono,
-        doZaplaty, o.nazwa, o.dataZaplaty, o.uwagi, o.indoso, o.wskzam};
+        doZaplaty, o.nazwa, o.dataZaplaty, o.uwagi, o.indoso, o.wskzam,
+        // What the states test: unpaid (what is left to pay, the amount
+        // rounded to grosze, above 0; a document never paid, with an empty
+        // paid amount, is unpaid), paid (the rounded amount paid exactly)
+        // and the due date as a day number.
+        QStringLiteral("CASE WHEN %1 < 0 THEN %2 - %1 ELSE %1 - %2 END > 0").arg(zaokr, zaplacono),
+        QStringLiteral("%1 = %2").arg(zaokr, zaplacono), o.termin};
     c.kolumny = kolumny.join(QStringLiteral(", "));
     c.kolumnyWartosci = {f.dzis};
 
@@ -187,18 +193,6 @@ CzescRozrachunkow czesc(const Opis &o, const RozrachunkiFiltry &f)
         c.warunki.push_back({o.filtrDotyczy + QStringLiteral(" LIKE ?"), {f.dotyczy + QLatin1Char('*')}});
     if (!f.nazkon.isEmpty())
         c.warunki.push_back({o.filtrNazkon + QStringLiteral(" LIKE ?"), {f.nazkon + QLatin1Char('*')}});
-    // Unpaid: what is left to pay, the amount rounded to grosze, above 0;
-    // a document never paid (an empty paid amount) is unpaid.
-    const QString niezaplacony = QStringLiteral("CASE WHEN %1 < 0 THEN %2 - %1 ELSE %1 - %2 END > 0")
-                                     .arg(zaokr, zaplacono);
-    if (f.stan == QLatin1String("NW")) {
-        c.warunki.push_back({niezaplacony, {}});
-    } else if (f.stan == QLatin1String("NP")) {
-        c.warunki.push_back({niezaplacony, {}});
-        c.warunki.push_back({QStringLiteral("(%1) < julianday(?)").arg(o.termin), {f.dzis}});
-    } else if (f.stan == QLatin1String("ZA")) {
-        c.warunki.push_back({QStringLiteral("%1 = %2").arg(zaokr, zaplacono), {}});
-    }
     if (f.miesiac > 0 && f.rok > 0)
         c.warunki.push_back({QStringLiteral("%1.miesiac = ? AND %1.rok = ?").arg(o.tabela), {f.miesiac, f.rok}});
     return c;
@@ -216,7 +210,8 @@ QString gdzie(const std::vector<Condition> &warunki, Params &p)
 
 const char *const kKolumnyTabeli[] = {"Rodzaj", "Rejestr", "Dokum", "Numer", "Numdok", "Data", "Indkon", "Symbol",
                                       "Nazkon", "Zaco", "Termin", "Termindni", "Przychod", "Rozchod", "Zaplacono",
-                                      "DoZaplaty", "Nazwa", "DataZaplaty", "Uwagi", "Indoso", "wskzam"};
+                                      "DoZaplaty", "Nazwa", "DataZaplaty", "Uwagi", "Indoso", "wskzam", "Niezaplacony",
+                                      "Zaplacony", "TerminJd"};
 
 } // namespace
 
@@ -266,7 +261,8 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
                               "Indkon INTEGER, Symbol TEXT COLLATE PLCI, Nazkon TEXT COLLATE PLCI, Zaco TEXT COLLATE "
                               "PLCI, Termin TEXT, Termindni INTEGER, Przychod INTEGER, Rozchod INTEGER, Zaplacono "
                               "INTEGER, DoZaplaty INTEGER, Nazwa TEXT COLLATE PLCI, DataZaplaty TEXT, Uwagi TEXT "
-                              "COLLATE PLCI, Indoso TEXT, wskzam INTEGER)"));
+                              "COLLATE PLCI, Indoso TEXT, wskzam INTEGER, Niezaplacony INTEGER, Zaplacony INTEGER, "
+                              "TerminJd REAL)"));
     Params p;
     const QString unia = RozrachunkiUnia(RozrachunkiCzesci(f), p);
     if (!unia.isEmpty()) {
@@ -287,7 +283,21 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
     db.execute(QStringLiteral("ALTER TABLE temp.karoz_nowa RENAME TO karoz_lista"));
 }
 
-ListQuery RozrachunkiZapytanie()
+void RozrachunkiUsun(platform::db::Database &db)
+{
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaRozrachunkow);
+}
+
+bool RozrachunkiTeSameWiersze(const RozrachunkiFiltry &a, const RozrachunkiFiltry &b)
+{
+    const ProgramySiostrzane &p = a.programy;
+    const ProgramySiostrzane &q = b.programy;
+    return p.faktury == q.faktury && p.sprzedaz == q.sprzedaz && p.zakupy == q.zakupy && p.umowy == q.umowy
+        && a.rodzaj == b.rodzaj && a.numer == b.numer && a.dotyczy == b.dotyczy && a.nazkon == b.nazkon
+        && a.miesiac == b.miesiac && a.rok == b.rok && a.dzis == b.dzis;
+}
+
+ListQuery RozrachunkiZapytanie(const RozrachunkiFiltry &f)
 {
     ListQuery q;
     q.fields = {
@@ -316,6 +326,14 @@ ListQuery RozrachunkiZapytanie()
     q.from = kTabelaRozrachunkow;
     q.rowId = QStringLiteral("id");
     q.defaultOrder = kPorzadekRozrachunkow;
+    if (f.stan == QLatin1String("NW")) {
+        q.conditions.push_back({QStringLiteral("Niezaplacony = 1"), {}});
+    } else if (f.stan == QLatin1String("NP")) {
+        q.conditions.push_back({QStringLiteral("Niezaplacony = 1"), {}});
+        q.conditions.push_back({QStringLiteral("TerminJd < julianday(?)"), {f.dzis}});
+    } else if (f.stan == QLatin1String("ZA")) {
+        q.conditions.push_back({QStringLiteral("Zaplacony = 1"), {}});
+    }
     return q;
 }
 

@@ -7,11 +7,12 @@
 // and still to pay, the due date and the days past it.
 //
 // Each kind is one part: a SELECT over its tables whose conditions (the
-// joins, the quick filters, the state, the period) are kept as separate
-// conditions with bound values. The parts present are joined by UNION ALL into
-// a temporary table of the connection at every refresh; the window's grid
-// pages, sorts and sums over that table, so a scroll or a sort never runs
-// the union again.
+// joins, the quick filters, the period) are kept as separate conditions with
+// bound values. The parts present are joined by UNION ALL into a temporary
+// table of the connection at every refresh, each row with what the states
+// test (unpaid, paid, the due date); the window's grid pages, sorts and sums
+// over that table with the state as its condition, so a scroll, a sort or a
+// switch of the state never runs the union again.
 
 #include "cash/kasa.h"
 #include "cash/rozliczenie.h"
@@ -80,17 +81,28 @@ struct CzescRozrachunkow {
 };
 
 // The parts the filters ask for, each with its conditions: the quick
-// filters, the state and the period. None when no program is served.
+// filters and the period (the state is the list's condition). None when no
+// program is served.
 std::vector<CzescRozrachunkow> RozrachunkiCzesci(const RozrachunkiFiltry &f);
 
 // The parts joined by UNION ALL, with their values in `p`; empty for none.
 QString RozrachunkiUnia(const std::vector<CzescRozrachunkow> &czesci, platform::db::Params &p);
 
-// Fills the connection's temporary table with the list. Throws DbError.
+// Fills the connection's temporary table with the documents of `f` in
+// every state: besides the list's columns, "Niezaplacony" (1: unpaid),
+// "Zaplacony" (1: paid) and "TerminJd" (the due date as a julian day).
+// Throws DbError.
 void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f);
+// Drops the temporary table (the window closing gives its memory back).
+// Throws DbError.
+void RozrachunkiUsun(platform::db::Database &db);
+// Whether the table filled for `a` also serves `b`: they differ at most in
+// the state (the programs, kind, texts, period and day all equal).
+bool RozrachunkiTeSameWiersze(const RozrachunkiFiltry &a, const RozrachunkiFiltry &b);
 
-// The list over the temporary table.
-forms::grid::ListQuery RozrachunkiZapytanie();
+// The list over the temporary table, its condition the state of `f`:
+// unpaid; overdue (unpaid and due before the day of `f`); paid.
+forms::grid::ListQuery RozrachunkiZapytanie(const RozrachunkiFiltry &f);
 
 // "Numer = …; Dotyczy = …; Nazwa kontrahenta = …; Stan = …; Okres
 // obliczeniowy = 5.2024; Rodzaj = …; " for the filters in force.

@@ -68,6 +68,7 @@ class TestKarKaroz : public QObject {
 private slots:
     void cleanup();
     void stanyIRodzaje();
+    void stanBezPonownegoOdczytu();
     void sumy();
     void przekazanieDoKasy();
     void przekazanieZaplaconego();
@@ -123,6 +124,39 @@ void TestKarKaroz::stanyIRodzaje()
     core::OkresRok = 2024;
     w.MonthChange();
     QCOMPARE(numery(w), QStringList{"F2"});
+    QVERIFY(r.e.errors.shown.empty());
+}
+
+// A state switch filters the documents read at the last refresh; text typed
+// but not applied makes it a whole refresh; "Wybierz" reads the documents
+// again; closing the window drops what it read.
+void TestKarKaroz::stanBezPonownegoOdczytu()
+{
+    Rozrachunki r;
+    karKAROZ &w = *r.okno;
+    w.cmbStan->setValue(QStringLiteral("NW"));
+    QCOMPARE(numery(w), (QStringList{"F1", "Z1", "K1", "R1"}));
+    // Paid meanwhile by another user: the switch still shows what was read.
+    r.e.db().execute(QStringLiteral("UPDATE fadok SET Zaplacono = WartBrutto WHERE Numer = 'F1'"));
+    w.cmbStan->setValue(QStringLiteral("ZA"));
+    QCOMPARE(numery(w), (QStringList{"F2", "F3"}));
+    w.cmbStan->setValue(QStringLiteral("NW"));
+    QCOMPARE(numery(w), (QStringList{"F1", "Z1", "K1", "R1"}));
+    w.cmdWybierz->click();
+    QCOMPARE(numery(w), (QStringList{"Z1", "K1", "R1"}));
+    // A number typed, not applied: the switch applies it with a new read.
+    r.e.db().execute(QStringLiteral("UPDATE fadok SET Zaplacono = NULL WHERE Numer = 'F1'"));
+    w.txtNumer->setText(QStringLiteral("F"));
+    w.cmbStan->setValue(QStringLiteral("ZA"));
+    QCOMPARE(numery(w), (QStringList{"F2", "F3"}));
+    w.cmbStan->setValue(QStringLiteral("NW"));
+    QCOMPARE(numery(w), (QStringList{"F1", "Z1"}));   // Z1 is the supplier's "FV/O'Brien/1"
+    QCOMPARE(w.FiltrOpis(), QStringLiteral("Numer = F; Stan = Niezapłacone; "));
+    // Closed: the rows read go with the window.
+    const QString tabela = QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name = 'karoz_lista'");
+    QCOMPARE(r.e.ile(tabela), 1);
+    r.okno.reset();
+    QCOMPARE(r.e.ile(tabela), 0);
     QVERIFY(r.e.errors.shown.empty());
 }
 

@@ -29,13 +29,17 @@ RozrachunkiFiltry filtry(const ProgramySiostrzane &p = wszystkie())
     return f;
 }
 
-// "kind:number" of the list, in kind and number order.
+// "kind:number" of the list, in kind and number order: the table filled,
+// the list's condition (the state) applied.
 QStringList lista(platform::db::Database &db, const RozrachunkiFiltry &f)
 {
     cash::RozrachunkiWypelnij(db, f);
     QStringList out;
-    const platform::db::RecordSet rs =
-        db.snapshot(QStringLiteral("SELECT Rodzaj, Numer FROM temp.karoz_lista ORDER BY CASE Rodzaj WHEN 'SPR' THEN 0 WHEN 'RUM' THEN 1 ELSE 2 END, Numer"));
+    const forms::grid::ListQuery q = cash::RozrachunkiZapytanie(f);
+    const platform::db::RecordSet rs = db.snapshot(
+        QStringLiteral("SELECT Rodzaj, Numer FROM temp.karoz_lista") + q.whereClause()
+            + QStringLiteral(" ORDER BY CASE Rodzaj WHEN 'SPR' THEN 0 WHEN 'RUM' THEN 1 ELSE 2 END, Numer"),
+        q.whereParams());
     for (const QVariantList &r : rs.rows())
         out << r.at(0).toString() + u':' + r.at(1).toString();
     return out;

@@ -92,7 +92,7 @@ karKAROZ::karKAROZ(QWidget *parent)
     cmdWybierz->setDefault(true);
 
     connect(cmbRodzaj, &WolCombo::clicked, this, [this] { KarRefresh(); });
-    connect(cmbStan, &WolCombo::clicked, this, [this] { KarRefresh(); });
+    connect(cmbStan, &WolCombo::clicked, this, [this] { StanZmiana(); });
     connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(); });
     for (QLineEdit *e : {txtNumer, txtNazkon, txtDotyczy})
         connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
@@ -103,6 +103,20 @@ karKAROZ::karKAROZ(QWidget *parent)
 
     zaladuj();
     KarLoad();
+}
+
+karKAROZ::~karKAROZ()
+{
+    // Only on the connection it was filled in, while the window context
+    // still has it open (another database's connection took its temporary
+    // tables with it).
+    try {
+        platform::db::Database *db = core::KontekstOkien().baza();
+        if (db && db == m_bazaWczytana && db->isOpen())
+            RozrachunkiUsun(*db);
+    } catch (...) {
+        core::ErrorLog(QStringLiteral("karKAROZ"));
+    }
 }
 
 // The kinds the database's programs offer.
@@ -136,10 +150,24 @@ void karKAROZ::czytajFiltry()
 void karKAROZ::wypelnij()
 {
     czytajFiltry();
+    m_wczytane.reset();
     platform::db::Database *db = core::KontekstOkien().baza();
     if (!db)
         return;
     RozrachunkiWypelnij(*db, m_filtry);
+    m_wczytane = m_filtry;
+    m_bazaWczytana = db;
+}
+
+void karKAROZ::StanZmiana()
+{
+    czytajFiltry();
+    if (m_wczytane && m_bazaWczytana && m_bazaWczytana == core::KontekstOkien().baza()
+        && RozrachunkiTeSameWiersze(*m_wczytane, m_filtry)) {
+        KarOkno::KarRefresh(false);
+        return;
+    }
+    KarRefresh();
 }
 
 void karKAROZ::KarRefresh(bool, const QString &, const QString &, const QString &, const QString &)
@@ -188,6 +216,7 @@ void karKAROZ::KarRefreshRow(const QString &mode, const QVariant &key)
 void karKAROZ::BaseChange()
 {
     core::Klepsydra hourglass;
+    m_wczytane.reset();
     zaladuj();
     KarOkno::BaseChange();
 }

@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -36,6 +37,8 @@ class karKAROZ : public forms_common::KarOkno,
     Q_OBJECT
 public:
     explicit karKAROZ(QWidget *parent = nullptr);
+    // Drops the temporary table of the list it filled.
+    ~karKAROZ() override;
 
     QString RegSection() const override { return kTytulRozrachunkow; }
     // Rebuilds the list from the quick filters; the window applies no saved
@@ -49,6 +52,10 @@ public:
     void KarRefreshRow(const QString &mode, const QVariant &key) override;
     // Another database: the kinds its programs offer, the list rebuilt.
     void BaseChange() override;
+    // The state choice: the documents read at the last refresh filtered
+    // anew when nothing else changed (the kind, the texts, the period, the
+    // day); otherwise a whole refresh.
+    void StanZmiana();
     void RejestrChange() override;
     void MonthChange() override;
 
@@ -73,7 +80,7 @@ public:
     QPushButton *cmdZamknij = nullptr;
 
 protected:
-    forms::grid::ListQuery ListaZapytanie() const override { return RozrachunkiZapytanie(); }
+    forms::grid::ListQuery ListaZapytanie() const override { return RozrachunkiZapytanie(m_filtry); }
     std::vector<QString> SumaKolumny() const override { return RozrachunkiSumaKolumny(); }
     QString RodzajMenu() const override { return QStringLiteral("pozycje"); }
     QString OpisSzybkichFiltrow() const override { return RozrachunkiOpisWyboru(m_filtry); }
@@ -89,6 +96,10 @@ private:
     void wypelnij();
 
     RozrachunkiFiltry m_filtry;
+    // What the temporary table holds: the filters of its fill and the
+    // database it was filled in.
+    std::optional<RozrachunkiFiltry> m_wczytane;
+    const platform::db::Database *m_bazaWczytana = nullptr;
 };
 
 // "Rozrachunki" of the main window: the open window brought to the front,
