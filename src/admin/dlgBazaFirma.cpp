@@ -1,5 +1,6 @@
 #include "admin/dlgBazaFirma.h"
 
+#include "core/folderstartowy.h"
 #include "core/kontekst.h"
 #include "core/errorreport.h"
 #include "core/okres.h"
@@ -35,7 +36,8 @@ using platform::db::Database;
 
 std::function<QString(QWidget *)> dlgBazaFirma::plikLogo = [](QWidget *owner) {
     return QFileDialog::getOpenFileName(
-        owner, QStringLiteral("Wskaż plik logo ") + core::ProgramTytul(), core::ProgramFolder(),
+        owner, QStringLiteral("Wskaż plik logo ") + core::ProgramTytul(),
+        core::FolderStartowy(core::RodzajFolderu::Obrazy),
         QStringLiteral("Pliki grafiki (*.bmp *.ico *.wmf *.jpg *.jpeg *.gif *.png);;Wszystkie pliki (*)"));
 };
 

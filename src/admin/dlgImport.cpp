@@ -1,5 +1,6 @@
 #include "admin/dlgImport.h"
 
+#include "core/folderstartowy.h"
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
@@ -32,7 +33,8 @@ namespace admin {
 using forms_common::etykieta;
 
 std::function<QString(QWidget *)> dlgImport::plikImportu = [](QWidget *owner) {
-    return QFileDialog::getOpenFileName(owner, QStringLiteral("Wskaż plik importowanych danych"), QString(),
+    return QFileDialog::getOpenFileName(owner, QStringLiteral("Wskaż plik importowanych danych"),
+                                        core::FolderStartowy(core::RodzajFolderu::Dokumenty),
                                         QStringLiteral("Pliki csv (*.csv);;Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
 };
 

@@ -11,11 +11,57 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstdio>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Qt's own dialogs format dates and sizes in the system locale (the file
+// dialog's date column), which Qt reads from the environment while the
+// application starts. The program is Polish whatever the desktop's
+// language: the categories Qt reads are Polish while the application is
+// made, then the environment and the C library's locale are put back as
+// they were (the C library keeps plain numbers, and a Polish locale need
+// not be installed for it).
+class PolskiRegion {
+public:
+    PolskiRegion()
+    {
+        for (const char *name : {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LC_MESSAGES"}) {
+            m_dawne.emplace_back(name, qEnvironmentVariableIsSet(name), qgetenv(name));
+            if (qstrcmp(name, "LC_ALL") == 0)
+                qunsetenv(name);
+            else
+                qputenv(name, "pl_PL.UTF-8");
+        }
+    }
+    // Once the application is made: Qt has read the locale.
+    void przywroc()
+    {
+        (void)QLocale::system();
+        for (const auto &[name, set, value] : m_dawne) {
+            if (set)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+        std::setlocale(LC_ALL, "");
+    }
+
+private:
+    std::vector<std::tuple<const char *, bool, QByteArray>> m_dawne;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    PolskiRegion region;
     QApplication app(argc, argv);
+    region.przywroc();
     QApplication::setApplicationName(core::ProgramTytul());
     QApplication::setOrganizationName(QStringLiteral("Wolvar Software"));
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));

@@ -38,6 +38,8 @@ dlgUserLista::dlgUserLista(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(lstUzyt);
     layout->addLayout(buttons);
+    // A fixed dialog frame: the user neither resizes nor maximises it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdOK, &QPushButton::clicked, this, &dlgUserLista::cmdOK_Click);
     connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserLista::cmdAnuluj_Click);

@@ -3,8 +3,10 @@
 #include "core/dlgBazaHaslo.h"
 #include "core/dlgUserLista.h"
 #include "core/fokuspowrot.h"
+#include "core/folderstartowy.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,6 +57,7 @@ QMessageBox::StandardButton Rozmowa::pytanieTakNieAnuluj(QMessageBox::Icon icon,
 
 QString Rozmowa::hasloBazy(const QString &opis)
 {
+    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
     dlgBazaHaslo dlg(m_owner ? m_owner : OknoGlowneGet().okno());
     dlg.NoweHaslo(false);
     dlg.txtOpis->setText(opis);
@@ -66,6 +69,7 @@ QString Rozmowa::hasloBazy(const QString &opis)
 
 std::optional<QString> Rozmowa::noweHaslo(const QString &caption)
 {
+    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
     dlgBazaHaslo dlg(m_owner ? m_owner : OknoGlowneGet().okno());
     dlg.NoweHaslo(true);
     dlg.setWindowTitle(caption);
@@ -80,6 +84,7 @@ std::optional<QString> Rozmowa::noweHaslo(const QString &caption)
 
 std::optional<QString> Rozmowa::logowanie(platform::db::Database &db, const QString &defaultId)
 {
+    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
     dlgUserLista dlg(m_owner ? m_owner : OknoGlowneGet().okno());
     dlg.BazaListy(&db);
     dlg.WybranyUzytkownik = defaultId;
@@ -91,7 +96,9 @@ std::optional<QString> Rozmowa::logowanie(platform::db::Database &db, const QStr
 
 QString Rozmowa::plikBazy(const QString &title, const QString &folder)
 {
-    QFileDialog dlg(m_owner ? m_owner : OknoGlowneGet().okno(), title, folder, QStringLiteral("Baza danych (*.mdb)"));
+    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
+    QFileDialog dlg(m_owner ? m_owner : OknoGlowneGet().okno(), title, FolderStartowy(RodzajFolderu::Bazy, folder),
+                    QStringLiteral("Baza danych (*.mdb)"));
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.selectFile(QStringLiteral("*.mdb"));
@@ -102,19 +109,19 @@ QString Rozmowa::plikBazy(const QString &title, const QString &folder)
 
 QString Rozmowa::plikWybierz(const QString &title, const QString &start, bool zapis)
 {
+    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
     QFileDialog dlg(m_owner ? m_owner : OknoGlowneGet().okno(), title, QString(),
                     QStringLiteral("Baza danych (*.mdb)"));
     dlg.setAcceptMode(zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The caller asks before a file is replaced.
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    const QFileInfo fi(start);
-    if (fi.isDir()) {
-        dlg.setDirectory(start);
-    } else {
-        dlg.setDirectory(fi.absolutePath());
+    // In the folder of `start` (a folder, or a file to propose), else in
+    // the databases folder.
+    dlg.setDirectory(FolderStartowy(RodzajFolderu::Bazy, start));
+    const QFileInfo fi(QDir::fromNativeSeparators(start));
+    if (!start.isEmpty() && !fi.isDir() && !fi.fileName().isEmpty())
         dlg.selectFile(fi.fileName());
-    }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();
@@ -122,6 +129,7 @@ QString Rozmowa::plikWybierz(const QString &title, const QString &start, bool za
 
 std::optional<QString> Rozmowa::tekst(const QString &title, const QString &prompt, const QString &tekst)
 {
+    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
     QInputDialog dlg(m_owner ? m_owner : OknoGlowneGet().okno());
     dlg.setWindowTitle(title);
     dlg.setLabelText(prompt);
@@ -147,7 +155,7 @@ QMessageBox::StandardButton Komunikat(QWidget *parent, QMessageBox::Icon icon, c
         return presenter()(icon, title, text, buttons, defaultButton);
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
-    const FokusPowrot fokus;
+    const FokusPowrot fokus(parent ? parent : OknoGlowneGet().okno());
     QMessageBox box(icon, title, text, buttons, parent ? parent : OknoGlowneGet().okno());
     const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
         {QMessageBox::Yes, "&Tak"}, {QMessageBox::No, "&Nie"},

@@ -501,10 +501,17 @@ void mdiMenu::buildHeader()
     probox->setObjectName(QStringLiteral("pboxProbar"));
     auto *plQ = new QVBoxLayout(probox);
     plQ->setContentsMargins(4, 1, 4, 1);
+    // Level with the combos, under the height of their labels.
+    plQ->addSpacing(fontMetrics().height() + 1);
     plQ->addStretch();
     Probar = new QProgressBar(probox);
     Probar->setObjectName(QStringLiteral("Probar"));
     Probar->setTextVisible(false);
+    // A sunken trough filled with blocks: idle, it reads as a progress bar,
+    // not as an empty text box.
+    Probar->setStyleSheet(QStringLiteral(
+        "QProgressBar { border: 1px solid palette(dark); border-radius: 2px; background: palette(button); }"
+        "QProgressBar::chunk { background: palette(highlight); width: 6px; margin: 1px; }"));
     Probar->setRange(0, 100);
     Probar->setValue(0);
     Probar->setFixedSize(110, 14);

@@ -222,24 +222,26 @@ void TstKarOkno::headerClicksSort_data()
     QTest::addColumn<QList<int>>("modifiers");
     QTest::addColumn<QString>("order");
     QTest::addColumn<QString>("firstNumer");   // SQL for the expected first row
+    QTest::addColumn<int>("arrow");            // the column with the sort arrow
+    QTest::addColumn<bool>("descending");
 
     const int none = int(Qt::NoModifier), ctrl = int(Qt::ControlModifier), shift = int(Qt::ShiftModifier);
     QTest::newRow("plain click sorts by the column") << kStandard << QList<int>{3} << QList<int>{none}
-                                                     << "4 ASC" << "ORDER BY kwota ASC, id";
+                                                     << "4 ASC" << "ORDER BY kwota ASC, id" << 3 << false;
     QTest::newRow("second plain click descends") << kStandard << QList<int>{3, 3} << QList<int>{none, none}
-                                                  << "4 DESC" << "ORDER BY kwota DESC, id";
+                                                  << "4 DESC" << "ORDER BY kwota DESC, id" << 3 << true;
     QTest::newRow("standard column gives the ascending twin") << kStandard << QList<int>{4} << QList<int>{none}
-                                                              << "fx.data ASC, fx.id ASC " << "ORDER BY data ASC, id ASC";
+                                                              << "fx.data ASC, fx.id ASC " << "ORDER BY data ASC, id ASC" << 4 << false;
     QTest::newRow("standard column back to the standard order")
-        << "4 ASC" << QList<int>{4} << QList<int>{none} << kStandard << "ORDER BY data DESC, id DESC";
+        << "4 ASC" << QList<int>{4} << QList<int>{none} << kStandard << "ORDER BY data DESC, id DESC" << 4 << true;
     QTest::newRow("ctrl click appends, second toggles")
         << "5 ASC" << QList<int>{2, 2} << QList<int>{ctrl, ctrl} << "5 ASC, 3 DESC"
-        << "ORDER BY data ASC, nazwa DESC, id";
+        << "ORDER BY data ASC, nazwa DESC, id" << 4 << false;
     QTest::newRow("ctrl on the standard column appends it")
         << "3 ASC" << QList<int>{4} << QList<int>{ctrl} << "3 ASC, " + kStandard
-        << "ORDER BY nazwa ASC, data DESC, id DESC";
+        << "ORDER BY nazwa ASC, data DESC, id DESC" << 2 << false;
     QTest::newRow("shift click over several columns changes nothing")
-        << "4 ASC" << QList<int>{1, 3} << QList<int>{none, shift} << "2 ASC" << "ORDER BY numer ASC, id";
+        << "4 ASC" << QList<int>{1, 3} << QList<int>{none, shift} << "2 ASC" << "ORDER BY numer ASC, id" << 1 << false;
 }
 
 void TstKarOkno::headerClicksSort()
@@ -249,6 +251,8 @@ void TstKarOkno::headerClicksSort()
     QFETCH(QList<int>, modifiers);
     QFETCH(QString, order);
     QFETCH(QString, firstNumer);
+    QFETCH(int, arrow);
+    QFETCH(bool, descending);
 
     core::RegParProgSave(QStringLiteral("Order ") + kCaption, start);
     karTEST *w = open();
@@ -262,6 +266,10 @@ void TstKarOkno::headerClicksSort()
                                  .scalar(QStringLiteral("SELECT numer FROM fx ") + firstNumer + QStringLiteral(" LIMIT 1"))
                                  .toString();
     QCOMPARE(cell(w->grid(), 0, 1), expected);
+    // The header shows the order's first column with its direction.
+    QVERIFY(h->isSortIndicatorShown());
+    QCOMPARE(h->sortIndicatorSection(), arrow);
+    QCOMPARE(h->sortIndicatorOrder(), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     // The order is saved with the settings.
     w->KarSaveParam(QStringLiteral("1"));
     QCOMPARE(core::RegParProgRead(QStringLiteral("Order ") + kCaption), order);

@@ -4,7 +4,10 @@
 // opened by its command has the focus in its grid, and every modal box
 // gives the focus back to where the user was.
 
+#include "core/dlgBazaHaslo.h"
 #include "core/dlgError.h"
+#include "core/dlgUserHaslo.h"
+#include "core/dlgUserLista.h"
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/programsettings.h"
@@ -15,10 +18,12 @@
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "karTEST.h"
+#include "main_window/frmAbout.h"
 #include "main_window/mdiMenu.h"
 #include "platform/settings/settingsstore.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -47,6 +52,9 @@ private slots:
     void fokusPoOknieModalnym();
     void polecenieListyZaAktywnymOknem_data();
     void polecenieListyZaAktywnymOknem();
+    void oknoBezFokusuAktywnePoDialogu();
+    void ramkiDialogow_data();
+    void ramkiDialogow();
 
 private:
     karTEST *otworz(const QString &nazwa = QStringLiteral("karTEST"));
@@ -285,6 +293,60 @@ void TstKlawiatura::polecenieListyZaAktywnymOknem()
     m_mdi->runCommand(polecenie);
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(FormFrame(listy.first())));
     QTRY_COMPARE(stan(true), QStringList());
+}
+
+// A dialog over a window that has no focused control (the login over the
+// main window just shown) leaves that window active when it closes, so the
+// keys reach it without a click.
+void TstKlawiatura::oknoBezFokusuAktywnePoDialogu()
+{
+    if (QWidget *f = QApplication::focusWidget())
+        f->clearFocus();
+    QVERIFY(!QApplication::focusWidget());
+    QTimer anuluj;
+    anuluj.setInterval(20);
+    connect(&anuluj, &QTimer::timeout, this, [] {
+        if (auto *dlg = qobject_cast<QInputDialog *>(QApplication::activeModalWidget()))
+            dlg->reject();
+    });
+    anuluj.start();
+    QVERIFY(!core::Rozmowa(m_mdi).tekst(QStringLiteral("Tytuł"), QStringLiteral("Tekst:"), QString()));
+    anuluj.stop();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_mdi));
+}
+
+void TstKlawiatura::ramkiDialogow_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char *d : {"dlgUserLista", "dlgUserHaslo", "dlgBazaHaslo", "frmAbout", "dlgError"})
+        QTest::newRow(d) << QString::fromLatin1(d);
+}
+
+// The fixed-frame dialogs ask the window manager for a dialog frame with
+// only a close button and keep their size: neither resized nor maximised.
+void TstKlawiatura::ramkiDialogow()
+{
+    QFETCH(QString, dialog);
+    std::unique_ptr<QDialog> d;
+    if (dialog == QLatin1String("dlgUserLista"))
+        d = std::make_unique<core::dlgUserLista>(m_mdi);
+    else if (dialog == QLatin1String("dlgUserHaslo"))
+        d = std::make_unique<core::dlgUserHaslo>(m_mdi);
+    else if (dialog == QLatin1String("dlgBazaHaslo"))
+        d = std::make_unique<core::dlgBazaHaslo>(m_mdi);
+    else if (dialog == QLatin1String("frmAbout"))
+        d = std::make_unique<main_window::frmAbout>(m_mdi);
+    else
+        d = std::make_unique<core::dlgError>(m_mdi);
+    d->setModal(false);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    const Qt::WindowFlags flags = d->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(d->minimumSize(), d->maximumSize());
+    d->hide();
 }
 
 QTEST_MAIN(TstKlawiatura)

@@ -53,4 +53,27 @@ QString GridSortOrder(const QString &order, int column, int selectionFirst, int 
     return result + QLatin1String(", ") + number + asc;
 }
 
+SortArrow GridSortArrow(const QString &order, int standardColumn, const QString &standardOrder)
+{
+    const QString text = order.trimmed();
+    const QString standard = standardOrder.trimmed();
+    if (standardColumn >= 0 && !standard.isEmpty()) {
+        const QString twin = ascendingTwin(standardOrder).trimmed();
+        const bool isStandard = text.startsWith(standard);
+        if (isStandard || (!twin.isEmpty() && text.startsWith(twin))) {
+            const QString first = standard.section(QLatin1Char(','), 0, 0);
+            const bool desc = isStandard && first.contains(QLatin1String("DESC"), Qt::CaseInsensitive);
+            return {standardColumn, desc ? Qt::DescendingOrder : Qt::AscendingOrder};
+        }
+    }
+    const QString first = text.section(QLatin1Char(','), 0, 0).trimmed();
+    const QStringList parts = first.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool ok = false;
+    const int n = parts.isEmpty() ? 0 : parts.first().toInt(&ok);
+    if (!ok || n < 1 || parts.size() > 2)
+        return {};
+    const bool desc = parts.size() == 2 && parts.last().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    return {n - 1, desc ? Qt::DescendingOrder : Qt::AscendingOrder};
+}
+
 } // namespace forms::grid

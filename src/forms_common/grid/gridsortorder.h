@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 namespace forms::grid {
 
@@ -20,5 +21,16 @@ namespace forms::grid {
 // or appends ", " and the standard order.
 QString GridSortOrder(const QString &order, int column, int selectionFirst, int selectionLast,
                       int standardColumn, const QString &standardOrder, bool ctrl);
+
+// The column (zero-based) and direction the header's sort arrow shows for
+// an order text: its first item's column ("n", "n ASC", "n DESC"; one-based
+// in the text), or the standard column when the text starts with the
+// standard order (its first item's direction) or its ascending twin. The
+// column is -1 when the text starts with neither.
+struct SortArrow {
+    int column = -1;
+    Qt::SortOrder direction = Qt::AscendingOrder;
+};
+SortArrow GridSortArrow(const QString &order, int standardColumn, const QString &standardOrder);
 
 } // namespace forms::grid

@@ -344,6 +344,7 @@ void KarOkno::requery()
     const int sideways = m_grid->horizontalScrollBar()->value();
     m_model->setQuery(q);
     m_order = m_model->setSortOrder(m_order);
+    sortArrowShow();
     try {
         m_model->refresh();
     } catch (...) {
@@ -838,10 +839,26 @@ void KarOkno::sortClick(int column, Qt::KeyboardModifiers modifiers)
         order = forms::grid::GridSortOrder(m_order, column, first, last, q.standardColumn, q.standardOrder,
                                            modifiers & Qt::ControlModifier);
     }
-    if (order == m_order)
+    if (order == m_order) {
+        // The header moved its arrow to the clicked column: back to the order's.
+        sortArrowShow();
         return;
+    }
     m_order = order;
     KarRefresh(true);
+}
+
+void KarOkno::sortArrowShow()
+{
+    const ListQuery &q = m_model->query();
+    const forms::grid::SortArrow arrow = forms::grid::GridSortArrow(m_order, q.standardColumn, q.standardOrder);
+    QHeaderView *hh = m_grid->horizontalHeader();
+    if (arrow.column >= 0 && arrow.column < m_model->columnCount()) {
+        hh->setSortIndicator(arrow.column, arrow.direction);
+        hh->setSortIndicatorShown(true);
+    } else {
+        hh->setSortIndicatorShown(false);
+    }
 }
 
 void KarOkno::markAt(int y)

@@ -201,6 +201,8 @@ private:
     void saveWidths(const QString &opcja);
     void requery();
     void sortClick(int column, Qt::KeyboardModifiers modifiers);
+    // The header's sort arrow on the order's first column.
+    void sortArrowShow();
     void markAt(int y);
     void popupAt(int y);
     void connectMdi();

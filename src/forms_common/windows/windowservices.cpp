@@ -1,6 +1,7 @@
 #include "forms_common/windows/windowservices.h"
 
 #include "core/errorreport.h"
+#include "core/folderstartowy.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/frmInput.h"
@@ -235,7 +236,7 @@ bool FileCanOpen(const QString &fileName, const QString &folder, const QString &
 
 QString FolderBrowse(QWidget *owner, const QString &title, QString &startFolder)
 {
-    QFileDialog dialog(owner, title, startFolder.isEmpty() ? QDir::rootPath() : startFolder);
+    QFileDialog dialog(owner, title, core::FolderStartowy(core::RodzajFolderu::Folder, startFolder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
