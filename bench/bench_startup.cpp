@@ -5,6 +5,11 @@
 // is answered from PELIKOR_START_LOGIN and PELIKOR_START_HASLO (honoured only
 // together with PELIKOR_START_QUIT; the password is checked as in the login
 // dialog). The time covers the whole process, exit included.
+//
+// Exit time: from the moment the main window is asked to close (the
+// program prints it, "zamkniecie=" and the monotonic clock in nanoseconds)
+// until the process has ended: the windows closed, the settings saved, the
+// database closed and the application torn down.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +19,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -47,7 +54,9 @@ Setup &setup()
 }
 
 // One start of the program; the text it printed when the start-up ended.
-QByteArray startOnce(double &seconds)
+// `exitSeconds`: from the close request to the end of the process (-1 when
+// the program did not tell when its exit began).
+QByteArray startOnce(double &seconds, double *exitSeconds = nullptr)
 {
     QProcess p;
     p.setProcessEnvironment(setup().env);
@@ -55,8 +64,20 @@ QByteArray startOnce(double &seconds)
     t.start();
     p.start(QStringLiteral(PELIKOR_EXE), {});
     p.waitForFinished(30000);
+    const auto ended = std::chrono::steady_clock::now();
     seconds = t.nsecsElapsed() / 1e9;
-    return p.readAllStandardOutput().trimmed();
+    const QByteArray out = p.readAllStandardOutput().trimmed();
+    if (exitSeconds) {
+        *exitSeconds = -1;
+        const qsizetype at = out.indexOf("zamkniecie=");
+        if (at >= 0) {
+            const long long begun = out.mid(at + 11).split('\n').constFirst().trimmed().toLongLong();
+            const long long end = std::chrono::duration_cast<std::chrono::nanoseconds>(ended.time_since_epoch()).count();
+            if (begun > 0)
+                *exitSeconds = double(end - begun) / 1e9;
+        }
+    }
+    return out;
 }
 
 void BM_StartUp(benchmark::State &state)
@@ -78,6 +99,26 @@ void BM_StartUp(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Exit(benchmark::State &state)
+{
+    if (!setup().ok) {
+        state.SkipWithError("no demo database");
+        return;
+    }
+    double start = 0;
+    double exit = 0;
+    startOnce(start, &exit);
+    if (exit < 0) {
+        state.SkipWithError("the program did not tell when its exit began");
+        return;
+    }
+    for (auto _ : state) {
+        startOnce(start, &exit);
+        state.SetIterationTime(std::max(exit, 0.0));
+    }
+}
+BENCHMARK(BM_Exit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

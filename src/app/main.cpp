@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <tuple>
@@ -84,7 +85,16 @@ int main(int argc, char *argv[])
             std::printf("polaczona=%d uzytkownik=%s okno=%d\n", core::BazaPolaczona ? 1 : 0,
                         qPrintable(core::UzytkownikId), mdi.isVisible() ? 1 : 0);
             std::fflush(stdout);
-            QTimer::singleShot(0, &mdi, [&mdi] { mdi.close(); });
+            QTimer::singleShot(0, &mdi, [&mdi] {
+                // When the exit starts, on the monotonic clock the exit
+                // benchmark reads too.
+                std::printf("zamkniecie=%lld\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                       std::chrono::steady_clock::now().time_since_epoch())
+                                                       .count()));
+                std::fflush(stdout);
+                mdi.close();
+            });
         });
 
     if (!main_window::Main())
