@@ -102,6 +102,7 @@ QString Rozmowa::plikBazy(const QString &title, const QString &folder)
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.selectFile(QStringLiteral("*.mdb"));
+    PlikDialogKolumny(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();
@@ -122,6 +123,7 @@ QString Rozmowa::plikWybierz(const QString &title, const QString &start, bool za
     const QFileInfo fi(QDir::fromNativeSeparators(start));
     if (!start.isEmpty() && !fi.isDir() && !fi.fileName().isEmpty())
         dlg.selectFile(fi.fileName());
+    PlikDialogKolumny(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();

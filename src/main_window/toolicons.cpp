@@ -1,6 +1,8 @@
 #include "main_window/toolicons.h"
 
+#include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -168,15 +170,27 @@ void draw(QPainter &p, const QString &name)
 
 QPixmap render(const QString &name, int size, bool disabled)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / qreal(kSize), size / qreal(kSize));
-    if (disabled)
-        p.setOpacity(0.35);
-    draw(p, name);
-    return pm;
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / qreal(kSize), size / qreal(kSize));
+        draw(p, name);
+    }
+    if (disabled) {
+        // A disabled button's picture is grey and faint as a whole, so that
+        // the grey pictures (printer, sum, filter) do not look enabled.
+        for (int y = 0; y < img.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = QColor::fromRgba(line[x]);
+                const int grey = 150 + qGray(c.rgb()) * 105 / 255;
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 3 / 5);
+            }
+        }
+    }
+    return QPixmap::fromImage(img);
 }
 
 } // namespace

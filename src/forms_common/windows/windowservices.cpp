@@ -240,6 +240,7 @@ QString FolderBrowse(QWidget *owner, const QString &title, QString &startFolder)
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    core::PlikDialogKolumny(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return startFolder;
     startFolder = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
