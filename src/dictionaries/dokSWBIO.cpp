@@ -7,6 +7,7 @@
 #include "dictionaries/poczta.h"
 #include "dictionaries/slowniki.h"
 #include "forms_common/formservices.h"
+#include "forms_common/editor/polaszkicu.h"
 #include "forms_common/polaformularza.h"
 #include "forms_common/windows/comboservices.h"
 #include "forms_common/windows/windowregistry.h"
@@ -141,6 +142,20 @@ void dokSWBIO::zbuduj()
     wierszPola(g, 6, 2, QStringLiteral("Imię matki"), txtImieMatki);
     wierszPola(g, 7, 0, QStringLiteral("Data urodzenia"), txtDataur);
     wierszPola(g, 7, 2, QStringLiteral("Miejsce urodzania"), txtMiesjsceur);
+    // Which column of swbio and member of the draft each field is (PolaSzkicu).
+    m_pola.pole(txtNIP, &PracownikDraft::nip, "NIP");
+    m_pola.pole(cmbGrupa, &PracownikDraft::indgzb, "Indgzb");
+    m_pola.pole(txtNazwisko, &PracownikDraft::nazwisko, "Nazwisko");
+    m_pola.pole(txtImie, &PracownikDraft::imie, "Imie");
+    m_pola.pole(cmbRodzaj, &PracownikDraft::rodzaj, "rodzaj");
+    m_pola.pole(cmbDokRodzaj, &PracownikDraft::dokRodzaj, "DokRodzaj");
+    m_pola.pole(txtDokNumer, &PracownikDraft::dokNumer, "DokNumer");
+    m_pola.pole(txtPESEL, &PracownikDraft::pesel, "PESEL");
+    m_pola.pole(txtZawod, &PracownikDraft::zawod, "Zawod");
+    m_pola.pole(txtImieOjca, &PracownikDraft::imieOjca, "ImieOjca");
+    m_pola.pole(txtImieMatki, &PracownikDraft::imieMatki, "ImieMatki");
+    m_pola.pole(txtDataur, &PracownikDraft::dataur, "Dataur");
+    m_pola.pole(txtMiesjsceur, &PracownikDraft::miejsceur, "Miejsceur");
 
     // "Adres"
     const auto [tAdres, a] = forms_common::zakladkaPol(tabSWBIO, QStringLiteral("A&dres"), 4);
@@ -172,6 +187,17 @@ void dokSWBIO::zbuduj()
     wierszPola(a, 4, 2, QStringLiteral("Nr lokalu"), txtNrLokalu);
     wierszPola(a, 5, 0, QStringLiteral("Poczta"), txtPoczta);
     wierszPola(a, 6, 0, QStringLiteral("Urząd skarbowy"), cmbUrzad, 3);
+    m_pola.pole(txtKraj, &PracownikDraft::kraj, "Kraj");
+    m_pola.pole(txtWojew, &PracownikDraft::wojewodztwo, "Wojewodztwo");
+    m_pola.pole(txtPowiat, &PracownikDraft::powiat, "Powiat");
+    m_pola.pole(txtGmina, &PracownikDraft::gmina, "Gmina");
+    m_pola.pole(txtKod, &PracownikDraft::kod, "Kod");
+    m_pola.pole(txtMiejscowosc, &PracownikDraft::miejscowosc, "Miejscowosc");
+    m_pola.pole(txtUlica, &PracownikDraft::ulica, "Ulica");
+    m_pola.pole(txtNrdomu, &PracownikDraft::nrdomu, "Nrdomu");
+    m_pola.pole(txtNrLokalu, &PracownikDraft::nrlokalu, "Nrlokalu");
+    m_pola.pole(txtPoczta, &PracownikDraft::poczta, "Poczta");
+    m_pola.pole(cmbUrzad, &PracownikDraft::indusk, "Indusk");
 
     // "Bank - Kontakt"
     const auto [tBank, b] = forms_common::zakladkaPol(tabSWBIO, QStringLiteral("&Bank - Kontakt"), 2);
@@ -190,11 +216,20 @@ void dokSWBIO::zbuduj()
     wierszPola(b, 3, 0, QStringLiteral("Telefon"), txtTelefon);
     wierszPola(b, 4, 0, QStringLiteral("Faks"), txtFaks);
     wierszPola(b, 5, 0, QStringLiteral("Adres poczty elektronicznej"), txtEmail);
+    m_pola.pole(txtBank, &PracownikDraft::bank, "Bank");
+    m_pola.pole(txtRachLk, &PracownikDraft::rachLk, "RachLk");
+    m_pola.pole(txtRachBank, &PracownikDraft::rachBank, "RachBank");
+    m_pola.pole(txtRachunek, &PracownikDraft::rachunek, "Rachunek");
+    m_pola.pole(txtTelefon, &PracownikDraft::telefon, "Telefon");
+    m_pola.pole(txtFaks, &PracownikDraft::faks, "Faks");
+    m_pola.pole(txtEmail, &PracownikDraft::email, "Email");
 
     txtUwagi = forms_common::zakladkaUwag(tabSWBIO, QStringLiteral("&Notatki"));
+    m_pola.pole(txtUwagi, &PracownikDraft::uwagi, "Uwagi");
 
     cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
     cbAktywny->setObjectName(QStringLiteral("cbAktywny"));
+    m_pola.pole(cbAktywny, &PracownikDraft::aktywny, "Aktywny");
     root->addLayout(PasekZapisu(cbAktywny));
     setMinimumWidth(520);
 
@@ -250,43 +285,7 @@ void dokSWBIO::KarOdczyt(const QString &opcja)
             if (!rs.isEmpty()) {
                 setWindowTitle(kTytulDane + rs.text(QStringLiteral("Nazwisko")) + QLatin1Char(' ')
                                + rs.text(QStringLiteral("Imie")));
-                const QString t = QStringLiteral("swbio");
-                auto txt = [&](const char *f) {
-                    return tekstPola(forms_common::RstToText(*d, t, rs, QString::fromLatin1(f)));
-                };
-                txtNIP->setText(txt("NIP"));
-                cmbGrupa->setValue(rs.value(QStringLiteral("Indgzb")));
-                txtNazwisko->setText(txt("Nazwisko"));
-                txtImie->setText(txt("Imie"));
-                cmbRodzaj->setValue(forms_common::RstToText(*d, t, rs, QStringLiteral("rodzaj")));
-                cmbDokRodzaj->setValue(forms_common::RstToText(*d, t, rs, QStringLiteral("DokRodzaj")));
-                txtDokNumer->setText(txt("DokNumer"));
-                txtPESEL->setText(txt("PESEL"));
-                txtZawod->setText(txt("Zawod"));
-                txtImieOjca->setText(txt("ImieOjca"));
-                txtImieMatki->setText(txt("ImieMatki"));
-                txtDataur->setValue(rs.value(QStringLiteral("Dataur")));
-                txtMiesjsceur->setText(txt("Miejsceur"));
-                txtKraj->setText(txt("Kraj"));
-                txtWojew->setEditText(rs.text(QStringLiteral("Wojewodztwo")));
-                txtPowiat->setText(txt("Powiat"));
-                txtGmina->setText(txt("Gmina"));
-                txtKod->setText(txt("Kod"));
-                txtMiejscowosc->setText(txt("Miejscowosc"));
-                txtUlica->setText(txt("Ulica"));
-                txtNrdomu->setText(txt("Nrdomu"));
-                txtNrLokalu->setText(txt("Nrlokalu"));
-                txtPoczta->setText(txt("Poczta"));
-                cmbUrzad->setValue(rs.value(QStringLiteral("Indusk")));
-                txtBank->setText(txt("Bank"));
-                txtRachLk->setText(txt("RachLk"));
-                txtRachBank->setText(txt("RachBank"));
-                txtRachunek->setText(txt("Rachunek"));
-                txtTelefon->setText(txt("Telefon"));
-                txtFaks->setText(txt("Faks"));
-                txtEmail->setText(rs.text(QStringLiteral("Email")));
-                txtUwagi->setText(txt("Uwagi"));
-                cbAktywny->setChecked(forms_common::RstToText(*d, t, rs, QStringLiteral("Aktywny")).toInt() != 0);
+                m_pola.wczytaj(*d, QStringLiteral("swbio"), rs);
             }
         } else if (opcja == kTrybNowaOsoba) {
             setWindowTitle(kTytulNowy);
@@ -318,39 +317,7 @@ PracownikDraft dokSWBIO::szkic() const
 {
     PracownikDraft d;
     d.indbio = txtIndbio->text().trimmed().toLongLong();
-    d.nip = txtNIP->text();
-    d.indgzb = cmbGrupa->value();
-    d.nazwisko = txtNazwisko->text();
-    d.imie = txtImie->text();
-    d.rodzaj = cmbRodzaj->value();
-    d.dokRodzaj = cmbDokRodzaj->value();
-    d.dokNumer = txtDokNumer->text();
-    d.pesel = txtPESEL->text();
-    d.zawod = txtZawod->text();
-    d.imieOjca = txtImieOjca->text();
-    d.imieMatki = txtImieMatki->text();
-    d.dataur = txtDataur->value();
-    d.miejsceur = txtMiesjsceur->text();
-    d.kraj = txtKraj->text();
-    d.wojewodztwo = txtWojew->currentText();
-    d.powiat = txtPowiat->text();
-    d.kod = txtKod->text();
-    d.miejscowosc = txtMiejscowosc->text();
-    d.gmina = txtGmina->text();
-    d.ulica = txtUlica->text();
-    d.nrdomu = txtNrdomu->text();
-    d.nrlokalu = txtNrLokalu->text();
-    d.poczta = txtPoczta->text();
-    d.indusk = cmbUrzad->value();
-    d.bank = txtBank->text();
-    d.rachLk = txtRachLk->text();
-    d.rachBank = txtRachBank->text();
-    d.rachunek = txtRachunek->text();
-    d.telefon = txtTelefon->text();
-    d.faks = txtFaks->text();
-    d.email = txtEmail->text();
-    d.uwagi = txtUwagi->text();
-    d.aktywny = cbAktywny->isChecked();
+    m_pola.zbierz(d);
     d.wersja = m_wersja;
     return d;
 }

@@ -9,13 +9,15 @@
 // the picker's closing or a database switch unload it.
 //
 // An editor on DokOkno (forms_common/editor/dokokno.h): the form gathers
-// its controls into a PracownikDraft and hands it to PracownikZapisz; a
-// failed save keeps every value. A save reaches only the database the shown
-// person was read from, and only over the row as it was read.
+// its controls into a PracownikDraft through its table of fields
+// (PolaSzkicu, which also loads the row) and hands it to PracownikZapisz;
+// a failed save keeps every value. A save reaches only the database the
+// shown person was read from, and only over the row as it was read.
 
 #include "dictionaries/pracownik.h"
 #include "core/wersjawiersza.h"
 #include "forms_common/editor/dokokno.h"
+#include "forms_common/editor/polaszkicu.h"
 
 #include <functional>
 
@@ -108,6 +110,7 @@ private:
 
     int m_blokada = 0;             // the editor writes its own key box
     core::WersjaWiersza m_wersja;  // the row as read
+    forms_common::PolaSzkicu<PracownikDraft> m_pola;   // controls <-> draft <-> columns
 };
 
 } // namespace dictionaries

@@ -9,6 +9,7 @@
 #include "forms_common/context/programcontext.h"
 #include "forms_common/polaformularza.h"
 #include "forms_common/formservices.h"
+#include "forms_common/editor/polaszkicu.h"
 #include "forms_common/windows/comboservices.h"
 #include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolclick.h"
@@ -125,6 +126,17 @@ void dokSWKON::zbuduj()
     wierszPola(g, 5, 2, QStringLiteral("Miejscowość"), txtMiejscowosc);
     wierszPola(g, 6, 0, QStringLiteral("Ulica"), txtUlica);
     wierszPola(g, 6, 2, QStringLiteral("Nr domu, lokalu"), txtNrdomu);
+    // Which column of swkon and member of the draft each field is (PolaSzkicu).
+    m_pola.pole(txtSymbol, &KontrahentDraft::symbol, "Symbol");
+    m_pola.pole(cmbGrupa, &KontrahentDraft::indgko, "Indgko");
+    m_pola.pole(txtNazwa, &KontrahentDraft::nazwa, "Nazwa");
+    m_pola.pole(txtSkrot, &KontrahentDraft::skrot, "Skrot");
+    m_pola.pole(cmbSymIde, &KontrahentDraft::symIde, "SymIde");
+    m_pola.pole(txtNumIde, &KontrahentDraft::numIde, "NumIde");
+    m_pola.pole(txtKod, &KontrahentDraft::kod, "Kod");
+    m_pola.pole(txtMiejscowosc, &KontrahentDraft::miejscowosc, "Miejscowosc");
+    m_pola.pole(txtUlica, &KontrahentDraft::ulica, "Ulica");
+    m_pola.pole(txtNrdomu, &KontrahentDraft::nrdomu, "Nrdomu");
 
     // "Kontakt"
     auto *tKontakt = new QWidget;
@@ -137,6 +149,10 @@ void dokSWKON::zbuduj()
     wierszPola(k, 1, 0, QStringLiteral("Faks"), txtFaks);
     wierszPola(k, 2, 0, QStringLiteral("Adres internetowy (http:\\www...)"), txtWww);
     wierszPola(k, 3, 0, QStringLiteral("Adres poczty elektronicznej firmy"), txtEmail);
+    m_pola.pole(txtTelefon, &KontrahentDraft::telefon, "Telefon");
+    m_pola.pole(txtFaks, &KontrahentDraft::faks, "Faks");
+    m_pola.pole(txtWww, &KontrahentDraft::www, "Www");
+    m_pola.pole(txtEmail, &KontrahentDraft::email, "Email");
 
     auto *panel = new QHBoxLayout;
     auto *lewa = new QVBoxLayout;
@@ -202,11 +218,24 @@ void dokSWKON::zbuduj()
     wierszPola(b, 4, 0, QStringLiteral("Sposób określania terminu"), cmbTerPlat);
     wierszPola(b, 5, 0, QStringLiteral("Poziom cen sprzedaży"), cmbPoziom);
     wierszPola(b, 6, 0, QStringLiteral("Numer (oznaczenie) firmy u kontrahenta"), txtNumZew);
+    m_pola.pole(txtBank, &KontrahentDraft::bank, "Bank");
+    m_pola.pole(txtRachLk, &KontrahentDraft::rachLk, "RachLk");
+    m_pola.pole(txtRachBank, &KontrahentDraft::rachBank, "RachBank");
+    m_pola.pole(txtRachunek, &KontrahentDraft::rachunek, "Rachunek");
+    m_pola.pole(cmbForma, &KontrahentDraft::indfpl, "Indfpl");
+    m_pola.pole(cmbTerDni, &KontrahentDraft::terDni, "TerDni");
+    m_pola.pole(cmbTerPlat, &KontrahentDraft::terPlat, "TerPlat");
+    // The price level as a number: a row without one (an imported one) is
+    // at the base level.
+    m_pola.pole(cmbPoziom, &KontrahentDraft::poziom, "Poziom");
+    m_pola.pole(txtNumZew, &KontrahentDraft::numZew, "NumZew");
 
     txtUwagi = forms_common::zakladkaUwag(tabs, QStringLiteral("N&otatki"), QStringLiteral("No&tatki"));
+    m_pola.pole(txtUwagi, &KontrahentDraft::uwagi, "Uwagi");
 
     cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
     cbAktywny->setObjectName(QStringLiteral("cbAktywny"));
+    m_pola.pole(cbAktywny, &KontrahentDraft::aktywny, "Aktywny");
     root->addLayout(PasekZapisu(cbAktywny));
     setMinimumWidth(560);
 
@@ -297,34 +326,7 @@ void dokSWKON::KarOdczyt(const QString &opcja)
                                                          {key});
             if (!rs.isEmpty()) {
                 setWindowTitle(QStringLiteral("Dane kontrahenta: ") + rs.text(QStringLiteral("Symbol")));
-                const QString t = QStringLiteral("swkon");
-                auto txt = [&](const char *f) { return tekstPola(forms_common::RstToText(*d, t, rs, QString::fromLatin1(f))); };
-                txtSymbol->setText(txt("Symbol"));
-                cbAktywny->setChecked(rs.integer(QStringLiteral("Aktywny")) != 0);
-                cmbGrupa->setValue(rs.value(QStringLiteral("Indgko")));
-                // A row without a level (an imported one) is at the base level.
-                cmbPoziom->setValue(rs.integer(QStringLiteral("Poziom")));
-                cmbForma->setValue(rs.value(QStringLiteral("Indfpl")));
-                cmbSymIde->setValue(rs.value(QStringLiteral("SymIde")));
-                txtNumIde->setText(txt("NumIde"));
-                txtNazwa->setText(txt("Nazwa"));
-                txtSkrot->setText(txt("Skrot"));
-                txtKod->setText(txt("Kod"));
-                txtMiejscowosc->setText(txt("Miejscowosc"));
-                txtUlica->setText(txt("Ulica"));
-                txtNrdomu->setText(txt("Nrdomu"));
-                txtBank->setText(txt("Bank"));
-                txtRachLk->setText(txt("RachLk"));
-                txtRachBank->setText(txt("RachBank"));
-                txtRachunek->setText(txt("Rachunek"));
-                cmbTerDni->setEditText(txt("TerDni"));
-                cmbTerPlat->setEditText(txt("TerPlat"));
-                txtNumZew->setText(txt("NumZew"));
-                txtTelefon->setText(txt("Telefon"));
-                txtFaks->setText(txt("Faks"));
-                txtWww->setText(txt("Www"));
-                txtEmail->setText(txt("Email"));
-                txtUwagi->setText(txt("Uwagi"));
+                m_pola.wczytaj(*d, QStringLiteral("swkon"), rs);
             }
             listaPrzedstawicieli(key);
             pokazPrzedstawiciela();
@@ -378,31 +380,7 @@ KontrahentDraft dokSWKON::szkic() const
 {
     KontrahentDraft d;
     d.indkon = txtIndkon->text().trimmed().toLongLong();
-    d.symbol = txtSymbol->text();
-    d.aktywny = cbAktywny->isChecked();
-    d.indgko = cmbGrupa->value();
-    d.poziom = cmbPoziom->value().isNull() ? 0 : cmbPoziom->value().toInt();
-    d.indfpl = cmbForma->value();
-    d.symIde = cmbSymIde->value();
-    d.numIde = txtNumIde->text();
-    d.nazwa = txtNazwa->text();
-    d.skrot = txtSkrot->text();
-    d.kod = txtKod->text();
-    d.miejscowosc = txtMiejscowosc->text();
-    d.ulica = txtUlica->text();
-    d.nrdomu = txtNrdomu->text();
-    d.bank = txtBank->text();
-    d.rachLk = txtRachLk->text();
-    d.rachBank = txtRachBank->text();
-    d.rachunek = txtRachunek->text();
-    d.terDni = cmbTerDni->currentText();
-    d.terPlat = cmbTerPlat->currentText();
-    d.numZew = txtNumZew->text();
-    d.telefon = txtTelefon->text();
-    d.faks = txtFaks->text();
-    d.www = txtWww->text();
-    d.email = txtEmail->text();
-    d.uwagi = txtUwagi->text();
+    m_pola.zbierz(d);
     d.wersja = m_wersja;
 
     // The waiting entries, then the one in the frame.

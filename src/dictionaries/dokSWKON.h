@@ -9,8 +9,9 @@
 // close box, the main window's closing or a database switch unload it.
 //
 // An editor on DokOkno (forms_common/editor/dokokno.h): the form gathers
-// its controls into a KontrahentDraft and hands it to KontrahentZapisz; a
-// failed save keeps every value and says why. A save reaches only the
+// its controls into a KontrahentDraft through its table of fields
+// (PolaSzkicu, which also loads the row) and hands it to KontrahentZapisz;
+// a failed save keeps every value and says why. A save reaches only the
 // database the contractor was read from, and only over the row as it was
 // read.
 //
@@ -20,6 +21,7 @@
 #include "dictionaries/kontrahent.h"
 #include "core/wersjawiersza.h"
 #include "forms_common/editor/dokokno.h"
+#include "forms_common/editor/polaszkicu.h"
 
 #include <QUrl>
 #include <functional>
@@ -140,6 +142,7 @@ private:
     core::WersjaWiersza m_wersja;  // the row as read
     std::vector<PrzedstawicielDraft> m_oczekujace;   // waiting for the contractor's key
     int m_pokazywanie = 0;         // the program moves the list
+    forms_common::PolaSzkicu<KontrahentDraft> m_pola;   // controls <-> draft <-> columns
 };
 
 } // namespace dictionaries

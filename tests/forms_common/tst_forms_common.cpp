@@ -5,6 +5,7 @@
 #include "core/programsettings.h"
 #include "fixtures/testenv.h"
 #include "forms_common/flexgrid.h"
+#include "forms_common/editor/polaszkicu.h"
 #include "forms_common/formservices.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
@@ -150,6 +151,7 @@ private slots:
     void controlEnable_data();
     void controlEnable();
     void neighbourValue();
+    void polaSzkicu();
     void okresSplit_data();
     void okresSplit();
     void pathSplit_data();
@@ -560,6 +562,89 @@ void TstFormsCommon::neighbourValue()
     platform::db::RecordSet one({"Numer"}, {{QVariant("1")}});
     QVERIFY(!RstNeighbourValue(one, "Numer").isValid());
     QCOMPARE(one.position(), 0);
+}
+
+// An editor's fields said once: a stored row goes into the controls and the
+// controls come back into the draft, each kind of control with its kind of
+// member; Null shows as empty, as none chosen, as no date, and a number
+// member counts none as 0.
+void TstFormsCommon::polaSzkicu()
+{
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    auto &db = env.db();
+    db.execute("INSERT INTO swgzb (nazwa) VALUES ('Stali')");
+    db.execute("INSERT INTO swbio (Nazwisko, Indoso, Datazap, NIP, Indgzb, Dataur, Aktywny, Wojewodztwo, Uwagi, "
+               "Indusk) VALUES ('Nowak', 'AD', '2026-01-02 10:00:00', '526-000-12-98', 1, '1980-05-17', 1, "
+               "'mazowieckie', NULL, NULL)");
+    struct Szkic {
+        QString nip;
+        QVariant grupa;
+        QVariant data;
+        bool aktywny = false;
+        QString wojewodztwo;
+        QString uwagi;
+        int urzad = -1;
+    };
+    QWidget w;
+    auto *nip = new QLineEdit(&w);
+    auto *grupa = new WolCombo(&w);
+    grupa->setDatabase(&db);
+    grupa->setAllowNull(true);
+    grupa->setSource("SELECT indgzb, nazwa FROM swgzb");
+    grupa->requery();
+    auto *data = new WolDate(&w);
+    auto *aktywny = new QCheckBox(&w);
+    auto *wojewodztwo = new QComboBox(&w);
+    wojewodztwo->setEditable(true);
+    auto *uwagi = new WolMultiText(&w);
+    auto *urzad = new WolCombo(&w);
+    urzad->setAllowNull(true);
+    urzad->setSource("LIST 0;Żaden|1;Pierwszy");
+    urzad->requery();
+    PolaSzkicu<Szkic> pola;
+    pola.pole(nip, &Szkic::nip, "NIP");
+    pola.pole(grupa, &Szkic::grupa, "Indgzb");
+    pola.pole(data, &Szkic::data, "Dataur");
+    pola.pole(aktywny, &Szkic::aktywny, "Aktywny");
+    pola.pole(wojewodztwo, &Szkic::wojewodztwo, "Wojewodztwo");
+    pola.pole(uwagi, &Szkic::uwagi, "Uwagi");
+    pola.pole(urzad, &Szkic::urzad, "Indusk");
+    uwagi->setText("stare");
+
+    pola.wczytaj(db, "swbio", db.snapshot("SELECT * FROM swbio"));
+    QCOMPARE(nip->text(), QString("526-000-12-98"));
+    QCOMPARE(grupa->text(), QString("Stali"));
+    QCOMPARE(data->date(), QDate(1980, 5, 17));
+    QVERIFY(aktywny->isChecked());
+    QCOMPARE(wojewodztwo->currentText(), QString("mazowieckie"));
+    QCOMPARE(uwagi->text(), QString());
+    QCOMPARE(urzad->text(), QString("Żaden"));
+    Szkic s;
+    pola.zbierz(s);
+    QCOMPARE(s.nip, QString("526-000-12-98"));
+    QCOMPARE(s.grupa.toLongLong(), 1);
+    QCOMPARE(s.data.toDate(), QDate(1980, 5, 17));
+    QVERIFY(s.aktywny);
+    QCOMPARE(s.wojewodztwo, QString("mazowieckie"));
+    QCOMPARE(s.uwagi, QString());
+    QCOMPARE(s.urzad, 0);
+
+    // What the user changed is what the draft takes.
+    grupa->setValue(QVariant());
+    data->setValue(QVariant());
+    aktywny->setChecked(false);
+    wojewodztwo->setEditText("małopolskie");
+    urzad->setValue(1);
+    pola.zbierz(s);
+    QVERIFY(s.grupa.isNull());
+    QVERIFY(s.data.isNull());
+    QVERIFY(!s.aktywny);
+    QCOMPARE(s.wojewodztwo, QString("małopolskie"));
+    QCOMPARE(s.urzad, 1);
+    urzad->setValue(QVariant());
+    pola.zbierz(s);
+    QCOMPARE(s.urzad, 0);
 }
 
 void TstFormsCommon::okresSplit_data()

@@ -38,6 +38,9 @@
 //     reads the row, fills the controls, keeps the row's version
 //     (core::WersjaWiersza) for the draft, and ends with
 //     FormDataChangedSet(this, false);
+//     the fields that are one control, one draft member and one column are
+//     best said once in a PolaSzkicu (polaszkicu.h), which serves the load
+//     and the draft alike;
 //   - Zapisz(): the save. Gets the database from BazaZapisu(what), builds
 //     the draft (with the version read on load), calls its save service
 //     with rozmowa(), shows the outcome, and on success takes the new
