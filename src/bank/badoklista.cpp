@@ -1,11 +1,53 @@
 #include "bank/badoklista.h"
 
+#include "forms_common/grid/gridsum.h"
 #include "platform/values/dates.h"
 
 namespace bank {
 
 using forms::grid::ColumnFormat;
 using forms::grid::ListQuery;
+using forms::grid::WarunkiSzybkie;
+
+namespace {
+
+QString dataTekst(const QDate &d)
+{
+    return d.toString(QLatin1StringView(platform::kShortDateFormat));
+}
+
+WarunkiSzybkie badokWarunki(const BadokFiltry &f)
+{
+    WarunkiSzybkie w;
+    w.stale(QStringLiteral("badok.Indrba = ?"), {f.rejestr});
+    if (!f.numer.isEmpty())
+        w.dodaj(QStringLiteral("badok.Numer = ?"), {f.numer}, QStringLiteral("Numer"), f.numer);
+    if (f.dataOd.isValid())
+        w.dodaj(QStringLiteral("badok.Data >= ?"), {f.dataOd}, QStringLiteral("Od daty"), dataTekst(f.dataOd));
+    if (f.dataDo.isValid())
+        w.dodaj(QStringLiteral("badok.Data <= ?"), {f.dataDo}, QStringLiteral("Do daty"), dataTekst(f.dataDo));
+    w.poczatek(QStringLiteral("badok.Uwagi"), f.uwagi, QStringLiteral("Uwagi"));
+    w.okres(QStringLiteral("badok"), f.miesiac, f.rok);
+    return w;
+}
+
+WarunkiSzybkie bapozWarunki(const BapozFiltry &f)
+{
+    WarunkiSzybkie w;
+    w.stale(QStringLiteral("bapoz.Indrba = ?"), {f.rejestr});
+    w.poczatek(QStringLiteral("bapoz.Numer"), f.numer, QStringLiteral("Numer"));
+    w.poczatek(QStringLiteral("bapoz.Dotyczy"), f.dotyczy, QStringLiteral("Dotyczy"));
+    w.poczatek(QStringLiteral("bapoz.Nazkon"), f.nazkon, QStringLiteral("Nazwa kontrahenta"));
+    bool ok = false;
+    const qint64 operacja = f.operacja.toLongLong(&ok);
+    if (!f.operacja.isNull() && ok)
+        w.dodaj(QStringLiteral("bapoz.Indopb = ?"), {operacja}, QStringLiteral("Operacja"), f.operacjaNazwa);
+    w.poczatek(QStringLiteral("bapoz.Uwagi"), f.uwagi, QStringLiteral("Uwagi"));
+    w.okres(QStringLiteral("bapoz"), f.miesiac, f.rok);
+    return w;
+}
+
+} // namespace
 
 ListQuery BadokZapytanie(const BadokFiltry &f)
 {
@@ -30,45 +72,20 @@ ListQuery BadokZapytanie(const BadokFiltry &f)
     q.standardOrder = kPorzadekWyciagow;
     q.standardColumn = KolNumer;
 
-    q.conditions.push_back({QStringLiteral("badok.Indrba = ?"), {f.rejestr}});
-    if (!f.numer.isEmpty())
-        q.conditions.push_back({QStringLiteral("badok.Numer = ?"), {f.numer}});
-    if (f.dataOd.isValid())
-        q.conditions.push_back({QStringLiteral("badok.Data >= ?"), {f.dataOd}});
-    if (f.dataDo.isValid())
-        q.conditions.push_back({QStringLiteral("badok.Data <= ?"), {f.dataDo}});
-    if (!f.uwagi.isEmpty())
-        q.conditions.push_back({QStringLiteral("badok.Uwagi LIKE ?"), {f.uwagi + u'*'}});
-    if (f.miesiac > 0 && f.rok > 0)
-        q.conditions.push_back({QStringLiteral("badok.miesiac = ? AND badok.rok = ?"), {f.miesiac, f.rok}});
+    q.conditions = badokWarunki(f).warunki;
     return q;
 }
 
 QString BadokOpisWyboru(const BadokFiltry &f)
 {
-    QString opis;
-    if (!f.numer.isEmpty())
-        opis += QStringLiteral("Numer = ") + f.numer + QStringLiteral("; ");
-    if (f.dataOd.isValid())
-        opis += QStringLiteral("Od daty = ") + f.dataOd.toString(QLatin1StringView(platform::kShortDateFormat))
-            + QStringLiteral("; ");
-    if (f.dataDo.isValid())
-        opis += QStringLiteral("Do daty = ") + f.dataDo.toString(QLatin1StringView(platform::kShortDateFormat))
-            + QStringLiteral("; ");
-    if (!f.uwagi.isEmpty())
-        opis += QStringLiteral("Uwagi = ") + f.uwagi + QStringLiteral("; ");
-    if (f.miesiac > 0 && f.rok > 0)
-        opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
-    return opis;
+    return badokWarunki(f).opis;
 }
 
 std::vector<QString> BadokSumaKolumny()
 {
-    std::vector<QString> s(KolumnBadok);
-    s[KolNumer] = QStringLiteral("count(*)");
-    s[KolSumaMa] = QStringLiteral("sum(badok.SumaMa)");
-    s[KolSumaWn] = QStringLiteral("sum(badok.SumaWn)");
-    return s;
+    return forms::grid::SumyKolumn(KolumnBadok, {{KolNumer, QStringLiteral("count(*)")},
+                                                 {KolSumaMa, QStringLiteral("sum(badok.SumaMa)")},
+                                                 {KolSumaWn, QStringLiteral("sum(badok.SumaWn)")}});
 }
 
 ListQuery BapozWyciaguZapytanie(qint32 indrba, const QString &numer)
@@ -117,49 +134,20 @@ ListQuery BapozZapytanie(const BapozFiltry &f)
     q.standardOrder = kPorzadekOperacji;
     q.standardColumn = KolPozNumer;
 
-    q.conditions.push_back({QStringLiteral("bapoz.Indrba = ?"), {f.rejestr}});
-    if (!f.numer.isEmpty())
-        q.conditions.push_back({QStringLiteral("bapoz.Numer LIKE ?"), {f.numer + u'*'}});
-    if (!f.dotyczy.isEmpty())
-        q.conditions.push_back({QStringLiteral("bapoz.Dotyczy LIKE ?"), {f.dotyczy + u'*'}});
-    if (!f.nazkon.isEmpty())
-        q.conditions.push_back({QStringLiteral("bapoz.Nazkon LIKE ?"), {f.nazkon + u'*'}});
-    bool ok = false;
-    const qint64 operacja = f.operacja.toLongLong(&ok);
-    if (!f.operacja.isNull() && ok)
-        q.conditions.push_back({QStringLiteral("bapoz.Indopb = ?"), {operacja}});
-    if (!f.uwagi.isEmpty())
-        q.conditions.push_back({QStringLiteral("bapoz.Uwagi LIKE ?"), {f.uwagi + u'*'}});
-    if (f.miesiac > 0 && f.rok > 0)
-        q.conditions.push_back({QStringLiteral("bapoz.miesiac = ? AND bapoz.rok = ?"), {f.miesiac, f.rok}});
+    q.conditions = bapozWarunki(f).warunki;
     return q;
 }
 
 QString BapozOpisWyboru(const BapozFiltry &f)
 {
-    QString opis;
-    if (!f.numer.isEmpty())
-        opis += QStringLiteral("Numer = ") + f.numer + QStringLiteral("; ");
-    if (!f.dotyczy.isEmpty())
-        opis += QStringLiteral("Dotyczy = ") + f.dotyczy + QStringLiteral("; ");
-    if (!f.nazkon.isEmpty())
-        opis += QStringLiteral("Nazwa kontrahenta = ") + f.nazkon + QStringLiteral("; ");
-    if (!f.operacja.isNull() && !f.operacja.toString().isEmpty())
-        opis += QStringLiteral("Operacja = ") + f.operacjaNazwa + QStringLiteral("; ");
-    if (!f.uwagi.isEmpty())
-        opis += QStringLiteral("Uwagi = ") + f.uwagi + QStringLiteral("; ");
-    if (f.miesiac > 0 && f.rok > 0)
-        opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
-    return opis;
+    return bapozWarunki(f).opis;
 }
 
 std::vector<QString> BapozSumaKolumny()
 {
-    std::vector<QString> s(KolumnBapoz);
-    s[KolPozNumer] = QStringLiteral("count(*)");
-    s[KolPozMa] = QStringLiteral("sum(bapoz.Ma)");
-    s[KolPozWn] = QStringLiteral("sum(bapoz.Wn)");
-    return s;
+    return forms::grid::SumyKolumn(KolumnBapoz, {{KolPozNumer, QStringLiteral("count(*)")},
+                                                 {KolPozMa, QStringLiteral("sum(bapoz.Ma)")},
+                                                 {KolPozWn, QStringLiteral("sum(bapoz.Wn)")}});
 }
 
 } // namespace bank

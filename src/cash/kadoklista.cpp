@@ -1,9 +1,32 @@
 #include "cash/kadoklista.h"
 
+#include "forms_common/grid/gridsum.h"
+
 namespace cash {
 
 using forms::grid::ColumnFormat;
 using forms::grid::ListQuery;
+using forms::grid::WarunkiSzybkie;
+
+namespace {
+
+WarunkiSzybkie kadokWarunki(const KadokFiltry &f)
+{
+    WarunkiSzybkie w;
+    w.stale(QStringLiteral("kadok.Indrka = ?"), {f.rejestr});
+    bool ok = false;
+    const qint64 operacja = f.operacja.toLongLong(&ok);
+    if (!f.operacja.isNull() && ok)
+        w.dodaj(QStringLiteral("kadok.Indopk = ?"), {operacja}, QStringLiteral("Operacja"), f.operacjaNazwa);
+    w.poczatek(QStringLiteral("kadok.Nazkon"), f.nazkon, QStringLiteral("Kontrahent"));
+    w.poczatek(QStringLiteral("kadok.Dotyczy"), f.dotyczy, QStringLiteral("Tytułem"));
+    if (!f.dokument.isEmpty())
+        w.dodaj(QStringLiteral("kadok.Inddok = ?"), {f.dokument}, QStringLiteral("Dokument"), f.dokument);
+    w.okres(QStringLiteral("kadok"), f.miesiac, f.rok);
+    return w;
+}
+
+} // namespace
 
 ListQuery KadokZapytanie(const KadokFiltry &f)
 {
@@ -35,45 +58,20 @@ ListQuery KadokZapytanie(const KadokFiltry &f)
     q.standardOrder = kPorzadekDokumentow;
     q.standardColumn = KolNumer;
 
-    q.conditions.push_back({QStringLiteral("kadok.Indrka = ?"), {f.rejestr}});
-    bool ok = false;
-    const qint64 operacja = f.operacja.toLongLong(&ok);
-    if (!f.operacja.isNull() && ok)
-        q.conditions.push_back({QStringLiteral("kadok.Indopk = ?"), {operacja}});
-    if (!f.nazkon.isEmpty())
-        q.conditions.push_back({QStringLiteral("kadok.Nazkon LIKE ?"), {f.nazkon + QLatin1Char('*')}});
-    if (!f.dotyczy.isEmpty())
-        q.conditions.push_back({QStringLiteral("kadok.Dotyczy LIKE ?"), {f.dotyczy + QLatin1Char('*')}});
-    if (!f.dokument.isEmpty())
-        q.conditions.push_back({QStringLiteral("kadok.Inddok = ?"), {f.dokument}});
-    if (f.miesiac > 0 && f.rok > 0)
-        q.conditions.push_back({QStringLiteral("kadok.miesiac = ? AND kadok.rok = ?"), {f.miesiac, f.rok}});
+    q.conditions = kadokWarunki(f).warunki;
     return q;
 }
 
 QString KadokOpisWyboru(const KadokFiltry &f)
 {
-    QString opis;
-    if (!f.operacja.isNull() && !f.operacja.toString().isEmpty())
-        opis += QStringLiteral("Operacja = ") + f.operacjaNazwa + QStringLiteral("; ");
-    if (!f.nazkon.isEmpty())
-        opis += QStringLiteral("Kontrahent = ") + f.nazkon + QStringLiteral("; ");
-    if (!f.dotyczy.isEmpty())
-        opis += QStringLiteral("Tytułem = ") + f.dotyczy + QStringLiteral("; ");
-    if (!f.dokument.isEmpty())
-        opis += QStringLiteral("Dokument = ") + f.dokument + QStringLiteral("; ");
-    if (f.miesiac > 0 && f.rok > 0)
-        opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
-    return opis;
+    return kadokWarunki(f).opis;
 }
 
 std::vector<QString> KadokSumaKolumny()
 {
-    std::vector<QString> s(KolumnKadok);
-    s[KolNumer] = QStringLiteral("count(*)");
-    s[KolMa] = QStringLiteral("sum(kadok.Ma)");
-    s[KolWn] = QStringLiteral("sum(kadok.Wn)");
-    return s;
+    return forms::grid::SumyKolumn(KolumnKadok, {{KolNumer, QStringLiteral("count(*)")},
+                                                 {KolMa, QStringLiteral("sum(kadok.Ma)")},
+                                                 {KolWn, QStringLiteral("sum(kadok.Wn)")}});
 }
 
 } // namespace cash

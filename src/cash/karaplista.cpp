@@ -1,5 +1,7 @@
 #include "cash/karaplista.h"
 
+#include "forms_common/grid/gridsum.h"
+
 namespace cash {
 
 using forms::grid::ColumnFormat;
@@ -20,6 +22,27 @@ std::optional<Money> KarapKwota(const QString &tekst)
         return std::nullopt;
     return Money::parse(t);
 }
+
+namespace {
+
+forms::grid::WarunkiSzybkie karapWarunki(const KarapFiltry &f)
+{
+    forms::grid::WarunkiSzybkie w;
+    w.stale(QStringLiteral("karap.Indrka = ?"), {f.rejestr});
+    if (const std::optional<Money> k = KarapKwota(f.kwota)) {
+        const QVariant v = QVariant::fromValue(*k);
+        w.dodaj(QStringLiteral("karap.SaldoPocz = ? OR karap.SaldoKonc = ? OR karap.SumaMa = ? OR karap.SumaWn = ?"),
+                {v, v, v, v}, QStringLiteral("Kwota"), KarapKwotaTekst(f.kwota).trimmed());
+    }
+    if (f.data.isValid())
+        w.dodaj(QStringLiteral("karap.Data = ?"), {f.data}, QStringLiteral("Data"), f.dataTekst);
+    w.poczatek(QStringLiteral("karap.Uwagi"), f.uwagi, QStringLiteral("Uwagi"));
+    w.poczatek(QStringLiteral("karap.Numer"), f.numer, QStringLiteral("Numer"));
+    w.okres(QStringLiteral("karap"), f.miesiac, f.rok);
+    return w;
+}
+
+} // namespace
 
 ListQuery KarapZapytanie(const KarapFiltry &f)
 {
@@ -47,47 +70,20 @@ ListQuery KarapZapytanie(const KarapFiltry &f)
     q.standardOrder = kPorzadekRaportow;
     q.standardColumn = KolRapNumer;
 
-    q.conditions.push_back({QStringLiteral("karap.Indrka = ?"), {f.rejestr}});
-    if (const std::optional<Money> k = KarapKwota(f.kwota)) {
-        const QVariant v = QVariant::fromValue(*k);
-        q.conditions.push_back({QStringLiteral("karap.SaldoPocz = ? OR karap.SaldoKonc = ? OR karap.SumaMa = ? OR "
-                                               "karap.SumaWn = ?"),
-                                {v, v, v, v}});
-    }
-    if (f.data.isValid())
-        q.conditions.push_back({QStringLiteral("karap.Data = ?"), {f.data}});
-    if (!f.uwagi.isEmpty())
-        q.conditions.push_back({QStringLiteral("karap.Uwagi LIKE ?"), {f.uwagi + QLatin1Char('*')}});
-    if (!f.numer.isEmpty())
-        q.conditions.push_back({QStringLiteral("karap.Numer LIKE ?"), {f.numer + QLatin1Char('*')}});
-    if (f.miesiac > 0 && f.rok > 0)
-        q.conditions.push_back({QStringLiteral("karap.miesiac = ? AND karap.rok = ?"), {f.miesiac, f.rok}});
+    q.conditions = karapWarunki(f).warunki;
     return q;
 }
 
 QString KarapOpisWyboru(const KarapFiltry &f)
 {
-    QString opis;
-    if (KarapKwota(f.kwota))
-        opis += QStringLiteral("Kwota = ") + KarapKwotaTekst(f.kwota).trimmed() + QStringLiteral("; ");
-    if (f.data.isValid())
-        opis += QStringLiteral("Data = ") + f.dataTekst + QStringLiteral("; ");
-    if (!f.uwagi.isEmpty())
-        opis += QStringLiteral("Uwagi = ") + f.uwagi + QStringLiteral("; ");
-    if (!f.numer.isEmpty())
-        opis += QStringLiteral("Numer = ") + f.numer + QStringLiteral("; ");
-    if (f.miesiac > 0 && f.rok > 0)
-        opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
-    return opis;
+    return karapWarunki(f).opis;
 }
 
 std::vector<QString> KarapSumaKolumny()
 {
-    std::vector<QString> s(KolumnKarap);
-    s[KolRapNumer] = QStringLiteral("count(*)");
-    s[KolRapSumaMa] = QStringLiteral("sum(karap.SumaMa)");
-    s[KolRapSumaWn] = QStringLiteral("sum(karap.SumaWn)");
-    return s;
+    return forms::grid::SumyKolumn(KolumnKarap, {{KolRapNumer, QStringLiteral("count(*)")},
+                                                 {KolRapSumaMa, QStringLiteral("sum(karap.SumaMa)")},
+                                                 {KolRapSumaWn, QStringLiteral("sum(karap.SumaWn)")}});
 }
 
 } // namespace cash

@@ -1,6 +1,7 @@
 #include "cash/rozrachunki.h"
 
 #include "core/errorreport.h"
+#include "forms_common/grid/gridsum.h"
 #include "platform/db/database.h"
 
 namespace cash {
@@ -357,10 +358,8 @@ QString RozrachunkiOpisWyboru(const RozrachunkiFiltry &f)
 
 std::vector<QString> RozrachunkiSumaKolumny()
 {
-    std::vector<QString> s(KolumnRozrachunkow);
-    s[KolRozPrzychod] = QStringLiteral("ifnull(sum(Przychod), 0)");
-    s[KolRozRozchod] = QStringLiteral("ifnull(sum(Rozchod), 0)");
-    return s;
+    return forms::grid::SumyKolumn(KolumnRozrachunkow, {{KolRozPrzychod, QStringLiteral("ifnull(sum(Przychod), 0)")},
+                                                        {KolRozRozchod, QStringLiteral("ifnull(sum(Rozchod), 0)")}});
 }
 
 } // namespace cash

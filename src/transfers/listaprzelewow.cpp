@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/kontekst.h"
+#include "forms_common/grid/gridsum.h"
 #include "platform/db/database.h"
 #include "numbering/numbering.h"
 #include "transfers/przelew.h"
@@ -24,11 +25,6 @@ ListField pole(const char *expr, const char *caption, int twips, ColumnFormat fo
 
 const char *const kPodOkres = "ifnull(bapbk.PodRok,'') || ifnull(bapbk.PodTyp,'') || ifnull(bapbk.PodNum,'')";
 const char *const kZusOkres = "ifnull(bapbk.ZUSRok,'') || ifnull(bapbk.ZUSMies,'')";
-
-QString wzorzec(const QString &text)
-{
-    return text + QLatin1Char('*');
-}
 
 } // namespace
 
@@ -105,36 +101,27 @@ ListQuery PrzelewyZapytanie(WidokPrzelewow widok)
 
 WarunkiPrzelewow PrzelewyWarunki(const FiltryPrzelewow &f, WidokPrzelewow widok)
 {
-    WarunkiPrzelewow w;
-    w.warunki.push_back(Condition{QStringLiteral("bapbk.Indrpb = ?"), {f.rejestr}});
-    auto dodaj = [&w](const char *sql, const QVariant &value, const char *opis, const QString &tekst) {
-        w.warunki.push_back(Condition{QString::fromLatin1(sql), {value}});
-        w.opis += QString::fromUtf8(opis) + QStringLiteral(" = ") + tekst + QStringLiteral("; ");
-    };
-    if (!f.numer.isEmpty())
-        dodaj("bapbk.Numer LIKE ?", wzorzec(f.numer), "Numer", f.numer);
-    if (!f.nazwa.isEmpty())
-        dodaj("bapbk.KonNazwa LIKE ?", wzorzec(f.nazwa), "Odbiorca", f.nazwa);
-    if (!f.tytul.isEmpty())
-        dodaj("bapbk.Tytulem LIKE ?", wzorzec(f.tytul), "Tytułem", f.tytul);
+    forms::grid::WarunkiSzybkie s;
+    s.stale(QStringLiteral("bapbk.Indrpb = ?"), {f.rejestr});
+    s.poczatek(QStringLiteral("bapbk.Numer"), f.numer, QStringLiteral("Numer"));
+    s.poczatek(QStringLiteral("bapbk.KonNazwa"), f.nazwa, QStringLiteral("Odbiorca"));
+    s.poczatek(QStringLiteral("bapbk.Tytulem"), f.tytul, QStringLiteral("Tytułem"));
     const QString rodzaj = RodzajTekst(f.rodzaj);
     if (!rodzaj.isEmpty())
-        dodaj("bapbk.Rodzaj = ?", rodzaj, "Rodzaj", rodzaj);
-    if (widok == WidokPrzelewow::Lista && f.miesiac > 0 && f.rok > 0) {
-        w.warunki.push_back(Condition{QStringLiteral("bapbk.miesiac = ? AND bapbk.rok = ?"), {f.miesiac, f.rok}});
-        w.opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
-    }
-    if (widok == WidokPrzelewow::Wybor)
-        w.opis.clear();
+        s.dodaj(QStringLiteral("bapbk.Rodzaj = ?"), {rodzaj}, QStringLiteral("Rodzaj"), rodzaj);
+    if (widok == WidokPrzelewow::Lista)
+        s.okres(QStringLiteral("bapbk"), f.miesiac, f.rok);
+    WarunkiPrzelewow w;
+    w.warunki = std::move(s.warunki);
+    // The picker's choice is described by nothing.
+    if (widok == WidokPrzelewow::Lista)
+        w.opis = s.opis;
     return w;
 }
 
 std::vector<QString> PrzelewySumy()
 {
-    std::vector<QString> s(32);
-    s[0] = QStringLiteral("count(*)");
-    s[11] = QStringLiteral("sum(bapbk.Kwota)");
-    return s;
+    return forms::grid::SumyKolumn(32, {{0, QStringLiteral("count(*)")}, {11, QStringLiteral("sum(bapbk.Kwota)")}});
 }
 
 QString PytanieUsunTylkoOstatni(const QString &ostatni)

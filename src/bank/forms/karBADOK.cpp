@@ -107,7 +107,6 @@ karBADOK::karBADOK(QWidget *parent) : KarOkno(QStringLiteral("karBADOK"), kTytul
 void karBADOK::zaladuj()
 {
     prawa();
-    czytajFiltry();
     KarLoad();
     if (platform::db::Database *db = core::KontekstOkien().baza()) {
         if (!m_modelPoz || &m_modelPoz->database() != db) {
@@ -166,7 +165,7 @@ bool karBADOK::NowyDostepny() const
     return cmdNowy->isEnabled();
 }
 
-void karBADOK::czytajFiltry()
+void karBADOK::SzybkieFiltryCzytaj()
 {
     m_filtry.rejestr = core::RejestrBankId;
     m_filtry.dzienny = core::RejestrBankRodzaj == kRejestrDzienny;
@@ -195,31 +194,14 @@ void karBADOK::UstawKolumnyRejestru()
 void karBADOK::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving, const QString &opisFiltr,
                           const QString &nazwaFiltr)
 {
-    czytajFiltry();
     KarOkno::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
     PozRefresh(true);
 }
 
+// The quick filters stay as they were applied.
 void karBADOK::KarRefreshRow(const QString &mode, const QVariant &key)
 {
-    QVariant id = key;
-    if (key.typeId() == QMetaType::QString) {
-        id = QVariant();
-        try {
-            if (platform::db::Database *db = core::KontekstOkien().baza(); db && !key.toString().isEmpty())
-                id = db->scalar(QStringLiteral("SELECT rowid FROM badok WHERE Indrba = ? AND Numer = ?"),
-                                {core::RejestrBankId, key.toString()});
-        } catch (...) {
-            // Not found again: the list keeps the current row's place.
-            core::ErrorLog(QStringLiteral("karBADOK.KarRefreshRow"));
-        }
-    }
-    // The rebuild shows as one change; the quick filters stay as they were
-    // applied.
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
-    KarOkno::KarRefreshRow(mode, id);
-    setUpdatesEnabled(updates);
+    KarRefreshRowNumeru(mode, key, QStringLiteral("badok"), QStringLiteral("Indrba"), core::RejestrBankId);
     PozRefresh(true);
 }
 

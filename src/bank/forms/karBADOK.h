@@ -35,8 +35,7 @@ public:
     explicit karBADOK(QWidget *parent = nullptr);
 
     QString RegSection() const override { return kTytulWyciagow; }
-    // Reads the quick filters as they stand, then rebuilds (see KarOkno);
-    // the lines grid follows the current row.
+    // Rebuilds (see KarOkno); the lines grid follows the current row.
     void KarRefresh(bool useFilter, const QString &query = {}, const QString &queryHaving = {},
                     const QString &opisFiltr = {}, const QString &nazwaFiltr = {}) override;
     // `key`: a statement number (a text), as the editor reports a save and
@@ -79,12 +78,12 @@ protected:
     QString OpisSzybkichFiltrow() const override { return BadokOpisWyboru(m_filtry); }
     QString PorzadekPoResecie() const override { return kPorzadekWyciagow; }
     void KarAktywacja(bool aktywne) override;
+    void SzybkieFiltryCzytaj() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void zaladuj();
     void prawa();
-    void czytajFiltry();
     void UstawKolumnyRejestru();
     void polaczWiersz();
     // The lines of the current statement; `zawsze` reads them again even

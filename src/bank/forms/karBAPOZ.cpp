@@ -81,11 +81,10 @@ void karBAPOZ::zaladuj()
         cmbOperacja->setBlockClick(false);
         KarBlad(QStringLiteral("Form_Load"));
     }
-    czytajFiltry();
     KarLoad();
 }
 
-void karBAPOZ::czytajFiltry()
+void karBAPOZ::SzybkieFiltryCzytaj()
 {
     m_filtry.rejestr = core::RejestrBankId;
     m_filtry.operacja = cmbOperacja->value();
@@ -101,13 +100,6 @@ void karBAPOZ::czytajFiltry()
 forms::grid::ListQuery karBAPOZ::ListaZapytanie() const
 {
     return BapozZapytanie(m_filtry);
-}
-
-void karBAPOZ::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving, const QString &opisFiltr,
-                          const QString &nazwaFiltr)
-{
-    czytajFiltry();
-    KarOkno::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
 }
 
 void karBAPOZ::BaseChange()

@@ -30,9 +30,6 @@ public:
     explicit karBAPOZ(QWidget *parent = nullptr);
 
     QString RegSection() const override { return kTytulOperacji; }
-    // Reads the quick filters as they stand, then rebuilds (see KarOkno).
-    void KarRefresh(bool useFilter, const QString &query = {}, const QString &queryHaving = {},
-                    const QString &opisFiltr = {}, const QString &nazwaFiltr = {}) override;
     void BaseChange() override;
     void RejestrChange() override;
     void MonthChange() override;
@@ -53,12 +50,12 @@ protected:
     QString OpisSzybkichFiltrow() const override { return BapozOpisWyboru(m_filtry); }
     QString PorzadekPoResecie() const override { return kPorzadekOperacji; }
     void KarAktywacja(bool aktywne) override;
+    void SzybkieFiltryCzytaj() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void zaladuj();
-    void czytajFiltry();
 
     BapozFiltry m_filtry;
 };

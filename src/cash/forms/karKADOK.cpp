@@ -135,7 +135,7 @@ bool karKADOK::NowyDostepny() const
     return cmdNowy->isEnabled();
 }
 
-void karKADOK::czytajFiltry()
+void karKADOK::SzybkieFiltryCzytaj()
 {
     m_filtry.rejestr = core::RejestrKasaId;
     m_filtry.operacja = cmbOperacja->value();
@@ -152,32 +152,9 @@ forms::grid::ListQuery karKADOK::ListaZapytanie() const
     return KadokZapytanie(m_filtry);
 }
 
-void karKADOK::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving, const QString &opisFiltr,
-                          const QString &nazwaFiltr)
-{
-    czytajFiltry();
-    KarOkno::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
-}
-
 void karKADOK::KarRefreshRow(const QString &mode, const QVariant &key)
 {
-    QVariant id = key;
-    if (key.typeId() == QMetaType::QString) {
-        id = QVariant();
-        try {
-            if (platform::db::Database *db = core::KontekstOkien().baza(); db && !key.toString().isEmpty())
-                id = db->scalar(QStringLiteral("SELECT rowid FROM kadok WHERE Indrka = ? AND Numer = ?"),
-                                {core::RejestrKasaId, key.toString()});
-        } catch (...) {
-            // Not found again: the list keeps the current row's place.
-            core::ErrorLog(QStringLiteral("karKADOK::KarRefreshRow"));
-        }
-    }
-    // The rebuild shows as one change.
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
-    KarOkno::KarRefreshRow(mode, id);
-    setUpdatesEnabled(updates);
+    KarRefreshRowNumeru(mode, key, QStringLiteral("kadok"), QStringLiteral("Indrka"), core::RejestrKasaId);
 }
 
 QString karKADOK::BiezacyNumer() const

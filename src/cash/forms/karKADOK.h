@@ -28,9 +28,6 @@ public:
     explicit karKADOK(QWidget *parent = nullptr);
 
     QString RegSection() const override { return cash::kTytulDokumentowKasowych; }
-    // Reads the quick filters as they stand, then rebuilds (see KarOkno).
-    void KarRefresh(bool useFilter, const QString &query = {}, const QString &queryHaving = {},
-                    const QString &opisFiltr = {}, const QString &nazwaFiltr = {}) override;
     // `key`: the document's number (a text), as the editor reports a save
     // and the delete the neighbouring document, or a row identity.
     void KarRefreshRow(const QString &mode, const QVariant &key) override;
@@ -65,12 +62,12 @@ protected:
     QString OpisSzybkichFiltrow() const override { return cash::KadokOpisWyboru(m_filtry); }
     QString PorzadekPoResecie() const override { return cash::kPorzadekDokumentow; }
     void KarAktywacja(bool aktywne) override;
+    void SzybkieFiltryCzytaj() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void zaladuj();
     void prawa();
-    void czytajFiltry();
 
     cash::KadokFiltry m_filtry;
 };

@@ -98,7 +98,7 @@ bool karKARAP::NowyDostepny() const
     return cmdNowy->isEnabled();
 }
 
-void karKARAP::czytajFiltry()
+void karKARAP::SzybkieFiltryCzytaj()
 {
     // The amount is shown as it is used: with a decimal point.
     const QString kwota = KarapKwotaTekst(txtKwota->text());
@@ -119,31 +119,9 @@ forms::grid::ListQuery karKARAP::ListaZapytanie() const
     return KarapZapytanie(m_filtry);
 }
 
-void karKARAP::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving, const QString &opisFiltr,
-                          const QString &nazwaFiltr)
-{
-    czytajFiltry();
-    KarOkno::KarRefresh(useFilter, query, queryHaving, opisFiltr, nazwaFiltr);
-}
-
 void karKARAP::KarRefreshRow(const QString &mode, const QVariant &key)
 {
-    QVariant id = key;
-    if (key.typeId() == QMetaType::QString) {
-        id = QVariant();
-        try {
-            if (platform::db::Database *db = core::KontekstOkien().baza(); db && !key.toString().isEmpty())
-                id = db->scalar(QStringLiteral("SELECT rowid FROM karap WHERE Indrka = ? AND Numer = ?"),
-                                {core::RejestrKasaId, key.toString()});
-        } catch (...) {
-            // Not found again: the list keeps the current row's place.
-            core::ErrorLog(QStringLiteral("Raporty kasowe:KarRefreshRow"));
-        }
-    }
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
-    KarOkno::KarRefreshRow(mode, id);
-    setUpdatesEnabled(updates);
+    KarRefreshRowNumeru(mode, key, QStringLiteral("karap"), QStringLiteral("Indrka"), core::RejestrKasaId);
 }
 
 QString karKARAP::BiezacyNumer() const

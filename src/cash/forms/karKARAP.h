@@ -27,9 +27,6 @@ public:
     explicit karKARAP(QWidget *parent = nullptr);
 
     QString RegSection() const override;
-    // Reads the quick filters as they stand, then rebuilds (see KarOkno).
-    void KarRefresh(bool useFilter, const QString &query = {}, const QString &queryHaving = {},
-                    const QString &opisFiltr = {}, const QString &nazwaFiltr = {}) override;
     // `key`: the report's number (a text), as the editor reports a save and
     // the delete the neighbouring report, or a row identity.
     void KarRefreshRow(const QString &mode, const QVariant &key) override;
@@ -63,11 +60,11 @@ protected:
     QString OpisSzybkichFiltrow() const override { return cash::KarapOpisWyboru(m_filtry); }
     QString PorzadekPoResecie() const override { return cash::kPorzadekRaportow; }
     void KarAktywacja(bool aktywne) override;
+    void SzybkieFiltryCzytaj() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void prawa();
-    void czytajFiltry();
 
     cash::KarapFiltry m_filtry;
 };

@@ -1,6 +1,8 @@
 #include "forms_common/grid/gridsum.h"
 #include "forms_common/grid/cellformat.h"
 
+#include <algorithm>
+
 namespace forms::grid {
 
 QString sumSql(const ListQuery &query, const std::vector<QString> &aggregates,
@@ -63,6 +65,15 @@ int sumRowHeight(const std::vector<int> &columnWidths, const std::vector<bool> &
         if (!(i < hidden.size() && hidden[i]))
             total += columnWidths[i];
     return stripWidthTwips - kSumRowMarginTwips > total ? kSumRowLowTwips : kSumRowHighTwips;
+}
+
+std::vector<QString> SumyKolumn(int kolumn, std::initializer_list<std::pair<int, QString>> sumy)
+{
+    std::vector<QString> s(std::size_t(std::max(0, kolumn)));
+    for (const auto &[kolumna, agregat] : sumy)
+        if (kolumna >= 0 && kolumna < kolumn)
+            s[std::size_t(kolumna)] = agregat;
+    return s;
 }
 
 } // namespace forms::grid

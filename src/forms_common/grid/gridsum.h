@@ -15,6 +15,8 @@
 #include "forms_common/grid/listquery.h"
 
 #include <QStringList>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace forms::grid {
@@ -36,6 +38,11 @@ QStringList GridSumExecute(platform::db::Database &db, const ListQuery &query,
 QStringList GridSumExecute(platform::db::Database &db, const QString &sql,
                            const platform::db::Params &params,
                            const std::vector<ColumnFormat> &formats);
+
+// The aggregates of a list of `kolumn` grid columns: each pair of `sumy`
+// gives a column that has a total and its aggregate ("count(*)",
+// "sum(kadok.Ma)"); the other columns have none.
+std::vector<QString> SumyKolumn(int kolumn, std::initializer_list<std::pair<int, QString>> sumy);
 
 // Layout of the sum strip, in twips.
 inline constexpr int kSumRowLowTwips = 260;     // every visible column fits

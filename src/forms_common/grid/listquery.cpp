@@ -269,4 +269,29 @@ QString checkedSortOrder(const QString &stored, const ListQuery &query)
     return parseSortOrder(stored, query) ? stored : query.initialOrder();
 }
 
+void WarunkiSzybkie::stale(const QString &sql, const platform::db::Params &params)
+{
+    warunki.push_back(Condition{sql, params});
+}
+
+void WarunkiSzybkie::dodaj(const QString &sql, const platform::db::Params &params, const QString &nazwa,
+                           const QString &tekst)
+{
+    warunki.push_back(Condition{sql, params});
+    opis += nazwa + QStringLiteral(" = ") + tekst + QStringLiteral("; ");
+}
+
+void WarunkiSzybkie::poczatek(const QString &kolumna, const QString &tekst, const QString &nazwa)
+{
+    if (!tekst.isEmpty())
+        dodaj(kolumna + QStringLiteral(" LIKE ?"), {tekst + QLatin1Char('*')}, nazwa, tekst);
+}
+
+void WarunkiSzybkie::okres(const QString &tabela, int miesiac, int rok)
+{
+    if (miesiac > 0 && rok > 0)
+        dodaj(tabela + QStringLiteral(".miesiac = ? AND ") + tabela + QStringLiteral(".rok = ?"), {miesiac, rok},
+              QStringLiteral("Okres obliczeniowy"), QStringLiteral("%1.%2").arg(miesiac).arg(rok));
+}
+
 } // namespace forms::grid

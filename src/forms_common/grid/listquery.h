@@ -110,6 +110,33 @@ struct ListQuery {
     QString listSql(const std::vector<OrderKey> &order) const;
 };
 
+// The quick filters of a list as conditions with bound values and, built in
+// the same pass, their description for printing ("Numer = 12; Okres
+// obliczeniowy = 5.2024; "), so that the two always speak of the same
+// filters:
+//
+//   WarunkiSzybkie w;
+//   w.stale("kadok.Indrka = ?", {rejestr});
+//   w.poczatek("kadok.Nazkon", nazkon, "Kontrahent");
+//   w.okres("kadok", miesiac, rok);
+//   q.conditions = w.warunki;          // and w.opis for the printout
+struct WarunkiSzybkie {
+    std::vector<Condition> warunki;
+    QString opis;
+
+    // A condition that always applies (the current register); not described.
+    void stale(const QString &sql, const platform::db::Params &params);
+    // `sql` with its values, described as "<nazwa> = <tekst>; ".
+    void dodaj(const QString &sql, const platform::db::Params &params, const QString &nazwa, const QString &tekst);
+    // The rows whose `kolumna` begins with `tekst` as typed: "<kolumna> LIKE
+    // ?" with the text followed by "*", so the user's own wildcards keep
+    // their meaning and letter case does not matter. Nothing for no text.
+    void poczatek(const QString &kolumna, const QString &tekst, const QString &nazwa);
+    // The period "<tabela>.miesiac = ? AND <tabela>.rok = ?", described as
+    // "Okres obliczeniowy = 5.2024; "; nothing unless both are above 0.
+    void okres(const QString &tabela, int miesiac, int rok);
+};
+
 // Splits an ORDER BY text into its items at the commas outside brackets;
 // items are trimmed, empty ones dropped.
 QStringList splitOrderItems(const QString &text);

@@ -307,6 +307,7 @@ void KarOkno::KarLoad()
             buildSum();
         if (SumaWidoczna())
             GridSumActivate(false);
+        SzybkieFiltryCzytaj();
         const ListQuery q = ListaZapytanie();
         m_order = core::RegParProgRead(QStringLiteral("Order ") + windowTitle(), q.initialOrder());
         m_loaded = true;
@@ -378,6 +379,7 @@ int KarOkno::visibleColumn(int column) const
 void KarOkno::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving,
                          const QString &opisFiltr, const QString &nazwaFiltr)
 {
+    SzybkieFiltryCzytaj();
     if (!m_loaded)
         return;
     {
@@ -405,6 +407,28 @@ void KarOkno::KarRefresh(bool useFilter, const QString &query, const QString &qu
     }
     if (m_aktywne && m_rodzaj == Rodzaj::Kartoteka)
         FiltrStatusShow(m_filtr.query, m_filtr.nazwa, this);
+}
+
+void KarOkno::KarRefreshRowNumeru(const QString &mode, const QVariant &key, const QString &tabela,
+                                  const QString &kolumnaRejestru, qint32 rejestr)
+{
+    QVariant id = key;
+    if (key.typeId() == QMetaType::QString) {
+        id = QVariant();
+        try {
+            if (platform::db::Database *db = core::KontekstOkien().baza(); db && !key.toString().isEmpty())
+                id = db->scalar(QStringLiteral("SELECT rowid FROM ") + tabela + QStringLiteral(" WHERE ")
+                                    + kolumnaRejestru + QStringLiteral(" = ? AND Numer = ?"),
+                                {rejestr, key.toString()});
+        } catch (...) {
+            // Not found again: the list keeps the current row's place.
+            core::ErrorLog(m_caption + QStringLiteral(":KarRefreshRow"));
+        }
+    }
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    KarOkno::KarRefreshRow(mode, id);
+    setUpdatesEnabled(updates);
 }
 
 void KarOkno::KarRefreshRow(const QString &, const QVariant &key)

@@ -25,10 +25,16 @@
 //   - SumaKolumny(): one aggregate per column for the sum row ("count(*)",
 //     "sum(kadok.Ma)", or empty for none); no aggregates: no sum row;
 //   - OpisSzybkichFiltrow(): the description of its quick filters (FiltrOpis);
+//   - SzybkieFiltryCzytaj(): reads its quick-filter controls into what
+//     ListaZapytanie() and OpisSzybkichFiltrow() are built from; the base
+//     calls it before the load's first query and at the start of every
+//     KarRefresh (KarRefreshRow keeps the filters as they were applied);
 //   - PorzadekPoResecie(), KolumnyZapisane(), RozmiarCzcionki() where it
 //     differs from the defaults;
 //   - cmdNowy_Click / cmdPopraw_Click / cmdUsun_Click (its editor; after a
-//     save or delete the editor calls KarRefreshRow with the row identity);
+//     save or delete the editor calls KarRefreshRow with the row identity,
+//     or a list of documents numbered within a register passes the number
+//     on to KarRefreshRowNumeru);
 //   - a picker: cmdWpisz_Click(), which hands the current row to
 //     Wywolujacy() through its Wpisz… member, then calls WyborPrzekazany();
 //   - KarAktywacja() when activation must do more (the register combo of
@@ -159,6 +165,7 @@ protected:
     virtual QString RodzajMenu() const;
     virtual bool NowyDostepny() const { return false; }
     virtual QString OpisSzybkichFiltrow() const { return {}; }
+    virtual void SzybkieFiltryCzytaj() {}
     // The order "0" of KarSaveParam restores (the query's initial order).
     virtual QString PorzadekPoResecie() const;
     // Whether the load restores saved column widths.
@@ -175,6 +182,14 @@ protected:
     virtual void cmdWpisz_Click() {}
     // After the hand-over: the find dialog goes with the picker's choice.
     void WyborPrzekazany();
+
+    // KarRefreshRow of a list of documents numbered within a register: a
+    // `key` given as a document number (a QString) stands for the row of
+    // `tabela` with that Numer in the register `rejestr` (column
+    // `kolumnaRejestru`), none when it is not found; any other key is the
+    // row identity. The rebuild shows as one change.
+    void KarRefreshRowNumeru(const QString &mode, const QVariant &key, const QString &tabela,
+                             const QString &kolumnaRejestru, qint32 rejestr);
 
     // Reports the failure being handled under caption + ":" + procedure.
     void KarBlad(const QString &procedure) const;

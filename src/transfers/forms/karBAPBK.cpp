@@ -209,18 +209,7 @@ void karBAPBK::MonthChange()
 
 void karBAPBK::KarRefreshRow(const QString &mode, const QVariant &key)
 {
-    QVariant id = key;
-    if (key.typeId() == QMetaType::QString) {
-        try {
-            id = core::KontekstOkien().baza()->scalar(
-                QStringLiteral("SELECT rowid FROM bapbk WHERE Indrpb = ? AND Numer = ?"),
-                {core::RejestrPbkId, key.toString()});
-        } catch (...) {
-            core::ErrorLog(QStringLiteral("karBAPBK:KarRefreshRow"));
-            id = QVariant();
-        }
-    }
-    KarOkno::KarRefreshRow(mode, id);
+    KarRefreshRowNumeru(mode, key, QStringLiteral("bapbk"), QStringLiteral("Indrpb"), core::RejestrPbkId);
 }
 
 QString karBAPBK::biezacyNumer() const
