@@ -91,11 +91,23 @@ void check(int rc, sqlite3 *db)
     }
 }
 
+// PELIKOR_BENCH_PAGE=4096 runs everything on SQLCipher pages of that size;
+// without it the file has 1 KB pages, as databases made before new files
+// got 4 KB pages: the fixture is made and every connection of the run
+// opened with it.
+int cipherPageSize()
+{
+    const int page = qEnvironmentVariableIntValue("PELIKOR_BENCH_PAGE");
+    return page == 4096 ? 4096 : 1024;
+}
+
 sqlite3 *openRaw(const QString &path)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
     check(sqlite3_key(db, kPassword, int(std::strlen(kPassword))), db);
+    const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(cipherPageSize());
+    check(sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr), db);
     platform::db::registerFunctions(db);
     return db;
 }
@@ -105,6 +117,7 @@ void fill(const QString &path)
     std::fprintf(stderr, "bench_grid: filling %s with %d documents...\n", qPrintable(path), kDocuments);
     bazomir::CreateOptions options;
     options.password = QString::fromLatin1(kPassword);
+    options.cipherPageSize = cipherPageSize();
     bazomir::createDatabase(path, options);
     sqlite3 *db = openRaw(path);
     check(sqlite3_exec(db,
@@ -168,18 +181,10 @@ void fill(const QString &path)
     sqlite3_close(db);
 }
 
-// PELIKOR_BENCH_PAGE=4096 runs everything on SQLCipher pages of that size
-// (the library's default is 1024): the fixture is made and every
-// connection of the run opened with it.
-int cipherPageSize()
-{
-    return qEnvironmentVariableIntValue("PELIKOR_BENCH_PAGE");
-}
-
 QString fileName()
 {
     const int page = cipherPageSize();
-    return page ? QStringLiteral("Milion-%1.mdb").arg(page) : QStringLiteral("Milion.mdb");
+    return page != 1024 ? QStringLiteral("Milion-%1.mdb").arg(page) : QStringLiteral("Milion.mdb");
 }
 
 struct Fixture {

@@ -54,11 +54,26 @@ void check(int rc, sqlite3 *db)
     }
 }
 
+// PELIKOR_BENCH_PAGE=4096: the file on 4 KB cipher pages; 1 KB without it.
+int cipherPageSize()
+{
+    const int page = qEnvironmentVariableIntValue("PELIKOR_BENCH_PAGE");
+    return page == 4096 ? 4096 : 1024;
+}
+
+QString fileName()
+{
+    return cipherPageSize() == 1024 ? QString::fromLatin1(kFileName)
+                                    : QStringLiteral("Kontrahenci100k-%1.mdb").arg(cipherPageSize());
+}
+
 sqlite3 *openRaw(const QString &path)
 {
     sqlite3 *db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
     check(sqlite3_key(db, kPassword, int(std::strlen(kPassword))), db);
+    const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(cipherPageSize());
+    check(sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr), db);
     platform::db::registerFunctions(db);
     return db;
 }
@@ -68,6 +83,7 @@ void fill(const QString &path)
     std::fprintf(stderr, "bench_kontrahenci: filling %s with %d contractors...\n", qPrintable(path), kContractors);
     bazomir::CreateOptions options;
     options.password = QString::fromLatin1(kPassword);
+    options.cipherPageSize = cipherPageSize();
     bazomir::createDatabase(path, options);
     sqlite3 *db = openRaw(path);
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
@@ -132,10 +148,10 @@ struct Fixture {
         const QString dir = qEnvironmentVariable("PELIKOR_BENCH_DIR");
         if (dir.isEmpty()) {
             temp = std::make_unique<QTemporaryDir>();
-            path = temp->filePath(QString::fromLatin1(kFileName));
+            path = temp->filePath(fileName());
         } else {
             QDir().mkpath(dir);
-            path = QDir(dir).filePath(QString::fromLatin1(kFileName));
+            path = QDir(dir).filePath(fileName());
         }
         if (QFile::exists(path)) {
             platform::db::Database db;

@@ -61,8 +61,10 @@ bool BaseListRead(WolCombo &cmbBaza, Rozmowa &ask)
                 okno.statusText(QStringLiteral("Sprawdzanie bazy %1...").arg(fileName));
                 QString haslo, user;
                 bool ro = false;
+                RegBasePageSizeRead(name, path);
                 if (!BaseCheck(path, haslo, ro, user, true, false, true, ask))
                     continue;
+                RegBasePageSizeSave(name, path);
                 if (!cmbBaza.exists(path)) {
                     cmbBaza.addEntry(name, path);
                     BazaLista.push_back({bezRozszerzenia(fileName), path, haslo, ro, user});

@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/programsettings.h"
+#include "platform/db/database.h"
 #include "platform/settings/settingsstore.h"
 
 namespace core {
@@ -143,9 +144,30 @@ void RegBaseKeySave(const QString &name, const QString &filePath)
         };
         for (const auto &[valueName, text] : values)
             RegValueSet(key, QString::fromLatin1(valueName), text);
+        RegBasePageSizeSave(name, filePath);
     } catch (...) {
         ErrorReport(QStringLiteral("RegBaseKeySave"));
     }
+}
+
+int RegBasePageSizeRead(const QString &name, const QString &filePath)
+{
+    const int size = RegValueQuery(baseKey(name), kRozmiarStrony).toString().toInt();
+    if (!platform::db::isCipherPageSize(size))
+        return 0;
+    if (!filePath.isEmpty() && !platform::db::knownCipherPageSize(filePath))
+        platform::db::rememberCipherPageSize(filePath, size);
+    return size;
+}
+
+void RegBasePageSizeSave(const QString &name, const QString &filePath)
+{
+    const int size = platform::db::knownCipherPageSize(filePath);
+    if (!platform::db::isCipherPageSize(size))
+        return;
+    const QString key = baseKey(name);
+    if (RegKeyExists(key) && RegValueQuery(key, kRozmiarStrony).toString() != QString::number(size))
+        RegValueSet(key, kRozmiarStrony, QString::number(size));
 }
 
 void RegBaseKeyRename(const QString &oldName, const QString &newName, const QString &newFilePath)

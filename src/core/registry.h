@@ -53,6 +53,15 @@ bool RegKeyDeleteTree(const QString &parent, const QString &name);
 // Database keys of the handy list under "Bazy danych".
 void RegBaseKeySave(const QString &name, const QString &filePath);
 void RegBaseKeyRename(const QString &oldName, const QString &newName, const QString &newFilePath);
+// The cipher page size of an entry's file, "Rozmiar strony" ("4096" or
+// "1024"; missing or anything else: not known, and the file is tried with
+// 4 KB, then 1 KB pages). Reading it tells the database layer, so the file
+// opens at the first guess; 0 when not known.
+inline const QString kRozmiarStrony = QStringLiteral("Rozmiar strony");
+int RegBasePageSizeRead(const QString &name, const QString &filePath);
+// Records in an existing entry the page size the file last opened with in
+// this process (nothing when it is not known, or not encrypted).
+void RegBasePageSizeSave(const QString &name, const QString &filePath);
 
 // Printer margins, per printer and paper.
 void RegPrintKeySave(const QString &printer, const QString &paper, int standard, int top,

@@ -138,6 +138,8 @@ private slots:
     void namesAndPaths();
     void compactionForcedAndPeriodic();
     void backupCopiesAndDailyCopy();
+    void bothCipherPageSizesAsBackupSource_data();
+    void bothCipherPageSizesAsBackupSource();
     void failedBackupKeepsLastGoodCopy();
     void everyOperationRefusesWhileOpen_data();
     void everyOperationRefusesWhileOpen();
@@ -312,6 +314,48 @@ void TstKonserwacja::backupCopiesAndDailyCopy()
     QCOMPARE(QDir(folder).entryList(QDir::Files),
              (QStringList{"Kopia Firma z dnia 05-03-2026.mdb", "Kopia Firma z dnia 06-03-2026.mdb", "Kopia Firma.mdb"}));
     QCOMPARE(wartosc(QStringLiteral("Kopia data")), QStringLiteral("2026-03-06 14:30:00"));
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::bothCipherPageSizesAsBackupSource_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::newRow("4 KB") << 4096;
+    QTest::newRow("1 KB") << 1024;
+}
+
+// A database of either cipher page size is copied and compacted, and the
+// copy and the compacted file keep the size and every row.
+void TstKonserwacja::bothCipherPageSizesAsBackupSource()
+{
+    QFETCH(int, pageSize);
+    const QString haslo = QStringLiteral("tajne");
+    Program p(haslo);
+    platform::db::convertPageSize(p.path(), haslo, pageSize);
+    const qlonglong wierszy = liczba(p.path(), haslo);
+    auto rozmiar = [&](const QString &path) {
+        platform::db::rememberCipherPageSize(path, 0);
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        o.readOnly = true;
+        db.open(path, o);
+        return db.cipherPageSize();
+    };
+    QCOMPARE(rozmiar(p.path()), pageSize);
+
+    Rozmowa ask;
+    BaseToArchiw(p.path(), haslo, true, ask);
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    QVERIFY2(QFileInfo::exists(kopia), qPrintable(ask.texts().join('|')));
+    QCOMPARE(rozmiar(kopia), pageSize);
+    QCOMPARE(liczba(kopia, haslo), wierszy);
+
+    Rozmowa defrag;
+    BaseDefrag(p.path(), haslo, true, defrag);
+    QVERIFY2(defrag.zawiera(QStringLiteral("pomyślnie")), qPrintable(defrag.texts().join('|')));
+    QCOMPARE(rozmiar(p.path()), pageSize);
+    QCOMPARE(liczba(p.path(), haslo), wierszy);
     QVERIFY(p.errors.shown.empty());
 }
 

@@ -153,6 +153,7 @@ private slots:
 
     void demoDatabase();
     void demoWithoutHandyList();
+    void convertToFourKilobytePages();
     void demoThroughFixture();
 };
 
@@ -1210,6 +1211,67 @@ void TstBazomir::demoWithoutHandyList()
     QCOMPARE(runWizard({"--dopisz", file}).code, kExitOk);
     QCOMPARE(store.text(key, "Aktywna").value_or(QString()), QStringLiteral("0"));
     QCOMPARE(runWizard({"--dopisz", env.path("Brak.mdb")}).code, kExitFailed);
+}
+
+// "--strony4k" rewrites an encrypted file of 1 KB pages on 4 KB pages with
+// every row, and its handy-list entry records the new size; a file already
+// on 4 KB pages and a plain file are left alone; a wrong password or a file
+// the program holds open changes nothing.
+void TstBazomir::convertToFourKilobytePages()
+{
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    const QString file = env.path("Stara.mdb");
+    CreateOptions create;
+    create.password = "tajne";
+    create.cipherPageSize = 1024;
+    createDatabase(file, create, [](Database &db) {
+        for (int i = 0; i < 500; ++i)
+            db.execute("INSERT INTO swgko (nazwa) VALUES (?)", {QStringLiteral("Grupa %1").arg(i)});
+    });
+    addToHandyList(file);
+    auto &store = platform::settings::SettingsStore::instance();
+    const QString key = handyListKey(file);
+    auto opened = [&](const QString &path, const QString &password = QStringLiteral("tajne")) {
+        platform::db::rememberCipherPageSize(path, 0);
+        Database db;
+        db.open(path, {password, true});
+        return QStringLiteral("%1 %2").arg(db.cipherPageSize()).arg(
+            db.scalar("SELECT count(*) || ':' || group_concat(nazwa) FROM swgko").toString());
+    };
+    const QString before = opened(file).section(' ', 1);
+    QVERIFY(opened(file).startsWith("1024 "));
+
+    const QByteArray original = fileBytes(file);
+    Run run = runWizard({"--strony4k", file}, "zle\n");
+    QCOMPARE(run.code, kExitFailed);
+    QVERIFY2(run.err.contains("hasło"), qPrintable(run.err));
+    {
+        Database held;
+        held.open(file, {"tajne"});
+        run = runWizard({"--strony4k", file}, "tajne\n");
+        QCOMPARE(run.code, kExitFailed);
+    }
+    QCOMPARE(fileBytes(file), original);
+    QVERIFY(!store.text(key, "Rozmiar strony"));
+
+    run = runWizard({"--strony4k", file}, "tajne\n");
+    QVERIFY2(run.code == kExitOk, qPrintable(run.err));
+    QVERIFY2(run.out.contains("przepisana na strony szyfru 4 KB"), qPrintable(run.out));
+    QCOMPARE(opened(file), "4096 " + before);
+    QCOMPARE(store.text(key, "Rozmiar strony").value_or(QString()), QStringLiteral("4096"));
+    QVERIFY(!QFileInfo::exists(file + ".tmp"));
+
+    const QByteArray converted = fileBytes(file);
+    run = runWizard({"--strony4k", file}, "tajne\n");
+    QVERIFY2(run.code == kExitOk && run.out.contains("ma już strony szyfru 4 KB"), qPrintable(run.out + run.err));
+    QCOMPARE(fileBytes(file), converted);
+
+    const QString plain = env.path("Jawna.mdb");
+    createDatabase(plain);
+    run = runWizard({"--strony4k", plain});
+    QVERIFY2(run.code == kExitOk && run.out.contains("nie jest szyfrowana"), qPrintable(run.out + run.err));
 }
 
 // The same data through the fixture, on the first day of a month (every

@@ -9,6 +9,7 @@
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
 #include "platform/controls/wolcombo.h"
+#include "platform/db/maintenance.h"
 #include "platform/settings/settingsstore.h"
 
 #include <QSignalSpy>
@@ -81,6 +82,7 @@ private slots:
     void baseOpen();
     void baseOpenRefused();
     void comboReloadAndReplica();
+    void cipherPageSizes();
 };
 
 void TstHandyList::init()
@@ -261,6 +263,71 @@ void TstHandyList::baseOpenRefused()
     QCOMPARE(open.shown.size(), std::size_t(1));
     QVERIFY(open.shown[0].text.contains("nie posiada struktury danych programu: Pelikor"));
     QCOMPARE(okno.menuBase, 0);
+}
+
+// Encrypted files on 4 KB and on 1 KB cipher pages open through the handy
+// list (its record of the page size missing, right or stale) and through
+// the open command; each entry ends up recording its file's page size.
+void TstHandyList::cipherPageSizes()
+{
+    TestEnv env;
+    RegPakietKeyCreate();
+    RegWrite(ProgramKlucz, "Uzytkownik", "AD");
+    const QString cztery = database(env, "Cztery.mdb", "tajne");
+    const QString jeden = database(env, "Jeden.mdb", "tajne");
+    const QString stara = database(env, "Stara.mdb", "tajne");
+    platform::db::convertPageSize(jeden, "tajne", 1024);
+    platform::db::convertPageSize(stara, "tajne", 1024);
+    const QString strona = kRozmiarStrony;
+    handyKey("Cztery", cztery, "1");                      // nothing recorded
+    handyKey("Jeden", jeden, "1", {{strona, "1024"}});    // recorded
+    handyKey("Stara", stara, "1", {{strona, "4096"}});    // recorded wrong
+    QVERIFY(RegKeyEnum(kKluczBazy, BazyKlucze));
+    auto forget = [&] {
+        for (const QString &path : {cztery, jeden, stara})
+            platform::db::rememberCipherPageSize(path, 0);
+    };
+    forget();
+
+    ErrorCapture errors;
+    OknoTest okno;
+    RozmowaTest ask;
+    ask.hasla = {"tajne", "tajne", "tajne"};
+    WolCombo combo;
+    QVERIFY(BaseListRead(combo, ask));
+    QCOMPARE(entries(combo), (QStringList{"Cztery = Cztery.mdb", "Jeden = Jeden.mdb", "Stara = Stara.mdb"}));
+    QCOMPARE(RegRead(kKluczBazy + "\\Cztery", strona), QStringLiteral("4096"));
+    QCOMPARE(RegRead(kKluczBazy + "\\Jeden", strona), QStringLiteral("1024"));
+    QCOMPARE(RegRead(kKluczBazy + "\\Stara", strona), QStringLiteral("1024"));
+    const std::pair<QString, int> sizes[] = {{cztery, 4096}, {jeden, 1024}, {stara, 1024}};
+    for (const auto &[path, size] : sizes) {
+        QVERIFY(BaseConnect(path, "tajne", false, false));
+        QCOMPARE(BazaDb.cipherPageSize(), size);
+        QCOMPARE(BazaDb.scalar("SELECT count(*) FROM dboso").toInt(), 1);
+    }
+    BaseDisconnect();
+
+    // The open command, with nothing known of the files in this process.
+    RegKeyDeleteTree(kKluczBazy, "Cztery");
+    RegKeyDeleteTree(kKluczBazy, "Jeden");
+    forget();
+    BazaLista.clear();
+    WolCombo other;
+    for (const auto &[path, size] : sizes) {
+        if (path == stara)
+            continue;
+        RozmowaTest open;
+        open.plik = path;
+        open.hasla = {"tajne"};
+        open.odpowiedzi = {true};
+        QVERIFY(BaseOpen(other, open));
+        QVERIFY(BaseConnect(path, "tajne", false, false));
+        QCOMPARE(BazaDb.cipherPageSize(), size);
+        const QString name = QFileInfo(path).completeBaseName();
+        QCOMPARE(RegRead(kKluczBazy + "\\" + name, "Folder"), path);
+        QCOMPARE(RegRead(kKluczBazy + "\\" + name, strona), QString::number(size));
+    }
+    QVERIFY(errors.shown.empty());
 }
 
 void TstHandyList::comboReloadAndReplica()

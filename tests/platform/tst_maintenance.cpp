@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -38,12 +40,13 @@ private:
 
     // A database with an AUTOINCREMENT table of `rows` rows, an index, a view
     // and a structure version, as the wizard would leave it.
-    QString makeDatabase(const QString &password, int rows)
+    QString makeDatabase(const QString &password, int rows, int pageSize = 0)
     {
         const QString path = m_dir.filePath(QStringLiteral("baza%1.mdb").arg(++m_counter));
         Database db;
         OpenOptions o = withPassword(password);
         o.create = true;
+        o.cipherPageSize = pageSize;
         db.open(path, o);
         db.executeScript(QStringLiteral(
             "CREATE TABLE k (Id INTEGER PRIMARY KEY AUTOINCREMENT, nazwa TEXT COLLATE PLCI, dane TEXT);"
@@ -68,6 +71,30 @@ private:
     static qlonglong count(Database &db, const QString &table)
     {
         return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
+    }
+
+    // What the rows of both tables hold, as one text.
+    static QString content(const QString &path, const QString &password)
+    {
+        Database db;
+        db.open(path, withPassword(password));
+        return db.scalar(QStringLiteral("SELECT group_concat(Id || nazwa || dane, '|') FROM k")).toString()
+            + db.scalar(QStringLiteral("SELECT group_concat(kod || opis, '|') FROM m")).toString();
+    }
+
+    // Whether the library alone reads the file with this key and page size
+    // (no guessing of ours on the way).
+    static bool readsWithPageSize(const QString &path, const QString &password, int pageSize)
+    {
+        sqlite3 *raw = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        const QByteArray key = password.toUtf8();
+        sqlite3_key(raw, key.constData(), int(key.size()));
+        const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
+        sqlite3_exec(raw, pragma.constData(), nullptr, nullptr, nullptr);
+        const int rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        return rc == SQLITE_OK;
     }
 
 private slots:
@@ -388,6 +415,115 @@ private slots:
                                     .arg(50 - damaged.size())
                                     .arg(damaged.size())),
                  qPrintable(notes.join('\n')));
+    }
+
+    // Files of both cipher page sizes open whatever the caller knows of
+    // them: nothing, the right size, or a wrong one (a stale record). The
+    // copies maintenance writes keep the size; a new file gets 4 KB pages.
+    void bothCipherPageSizesOpenAndKeepTheirSize_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("1 KB, as older files") << 1024;
+        QTest::newRow("4 KB") << 4096;
+        QTest::newRow("new file, the default") << 0;
+    }
+
+    void bothCipherPageSizesOpenAndKeepTheirSize()
+    {
+        QFETCH(int, pageSize);
+        const QString password = QStringLiteral("hasło");
+        const QString path = makeDatabase(password, 300, pageSize);
+        const int expected = pageSize ? pageSize : kNewCipherPageSize;
+        QVERIFY(readsWithPageSize(path, password, expected));
+        QVERIFY(!readsWithPageSize(path, password, expected == 1024 ? 4096 : 1024));
+        const QString rows = content(path, password);
+
+        for (const int hint : {0, 1024, 4096}) {
+            rememberCipherPageSize(path, 0);   // nothing known in this process
+            Database db;
+            OpenOptions o = withPassword(password);
+            o.cipherPageSize = hint;
+            db.open(path, o);
+            QCOMPARE(db.cipherPageSize(), expected);
+            QCOMPARE(count(db, QStringLiteral("k")), 300);
+            QCOMPARE(knownCipherPageSize(path), expected);
+        }
+        rememberCipherPageSize(path, 0);
+        QCOMPARE(errorNumber([&] {
+                     Database db;
+                     db.open(path, withPassword(QStringLiteral("zle")));
+                 }),
+                 err::WrongPassword);
+
+        // The backup copy, compaction and repair keep the page size.
+        const QString copy = m_dir.filePath(QStringLiteral("kopia%1.mdb").arg(m_counter));
+        copyDatabase(path, password, copy);
+        QVERIFY(readsWithPageSize(copy, password, expected));
+        QCOMPARE(content(copy, password), rows);
+        compactDatabase(path, password);
+        QVERIFY(readsWithPageSize(path, password, expected));
+        QCOMPARE(content(path, password), rows);
+        const QString repaired = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        repairDatabase(path, password, repaired);
+        QVERIFY(readsWithPageSize(repaired, password, expected));
+        QCOMPARE(content(repaired, password), rows);
+    }
+
+    // A 1 KB file is rewritten on 4 KB pages with every row, index and
+    // structure version; a plain file and a size the library does not use
+    // are refused; a conversion that fails midway (the disk fills up while
+    // the new copy is written) leaves the file as it was.
+    void conversionToFourKilobytePages()
+    {
+        const QString password = QStringLiteral("hasło");
+        const QString path = makeDatabase(password, 400, 1024);
+        const QString rows = content(path, password);
+        QCOMPARE(convertPageSize(path, password, 4096), 4096);
+        QVERIFY(readsWithPageSize(path, password, 4096));
+        QCOMPARE(content(path, password), rows);
+        QVERIFY(integrityCheck(path, password).isEmpty());
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong(), 227);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'k_nazwa'")).toLongLong(), 1);
+        }
+        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
+        // Again: nothing to do, the file is not touched.
+        const QByteArray converted = fileBytes(path);
+        QCOMPARE(convertPageSize(path, password, 4096), 4096);
+        QCOMPARE(fileBytes(path), converted);
+
+        const QString plain = makeDatabase({}, 10);
+        QCOMPARE(errorNumber([&] { convertPageSize(plain, {}, 4096); }), err::InvalidArgument);
+        QCOMPARE(errorNumber([&] { convertPageSize(path, password, 2048); }), err::InvalidArgument);
+        QCOMPARE(errorNumber([&] { convertPageSize(path, QStringLiteral("zle"), 1024); }), err::WrongPassword);
+        QCOMPARE(fileBytes(path), converted);
+
+        const QString big = makeDatabase(password, 2000, 1024);
+        const QByteArray original = fileBytes(big);
+        QVERIFY(original.size() > 256 * 1024);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{128 * 1024, 128 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            int code = 1;
+            try {
+                convertPageSize(big, password, 4096);
+            } catch (const DbError &e) {
+                code = e.number() == err::DiskFull && e.message().contains(QStringLiteral("bez zmian")) ? 0 : 2;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(fileBytes(big), original);
+        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(big)));
+        QVERIFY(readsWithPageSize(big, password, 1024));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "bazomir/wizard.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
+#include "platform/db/maintenance.h"
 #include "platform/settings/settingsstore.h"
 
 #include <QDir>
@@ -239,6 +240,55 @@ int addCommand(const QString &path)
     return kExitOk;
 }
 
+// Rewrites an encrypted database on 4 KB cipher pages (a verified copy, then
+// the swap, as compaction does); the file's handy-list entry records the
+// new size. A plain file has no cipher pages: nothing to do.
+int pageSizeCommand(const QString &path)
+{
+    const QString shown = native(QFileInfo(path).absoluteFilePath());
+    if (!QFileInfo(path).isFile()) {
+        complain(QStringLiteral("Plik bazy danych %1 nie istnieje. Sprawdź ścieżkę.").arg(shown));
+        return kExitFailed;
+    }
+    try {
+        {
+            Database probe;
+            try {
+                probe.open(path, {QString(), true});
+                say(QStringLiteral("Baza %1 nie ma hasła, więc nie jest szyfrowana; rozmiar strony "
+                                   "szyfru jej nie dotyczy. Nic nie zmieniono.").arg(shown));
+                return kExitOk;
+            } catch (const DbError &e) {
+                if (e.number() != platform::db::err::WrongPassword)
+                    throw;
+            }
+        }
+        const std::optional<QString> password = readInputLine(-1);
+        if (!password || password->isEmpty()) {
+            complain(QStringLiteral("Baza %1 jest chroniona hasłem, a hasła nie podano. Podaj hasło bazy "
+                                    "w wierszu wejścia standardowego.").arg(shown));
+            return kExitFailed;
+        }
+        const int before = [&] {
+            Database db;
+            db.open(path, {*password, true});
+            return db.cipherPageSize();
+        }();
+        platform::db::convertPageSize(path, *password, platform::db::kNewCipherPageSize);
+        recordPageSize(path, platform::db::kNewCipherPageSize);
+        if (before == platform::db::kNewCipherPageSize)
+            say(QStringLiteral("Baza %1 ma już strony szyfru 4 KB. Nic nie zmieniono.").arg(shown));
+        else
+            say(QStringLiteral("Baza %1 została przepisana na strony szyfru 4 KB.").arg(shown));
+        return kExitOk;
+    } catch (const WizardError &e) {
+        complain(QStringLiteral("Nie zmieniono rozmiaru strony bazy %1. %2").arg(shown, e.message()));
+    } catch (const DbError &e) {
+        complain(e.message());
+    }
+    return kExitFailed;
+}
+
 } // namespace
 
 QString usageText()
@@ -257,6 +307,10 @@ QString usageText()
         "      Użytkownik AD, hasło \"%4\".\n"
         "  bazomir --dopisz PLIK.mdb\n"
         "      Dodaje istniejącą bazę do podręcznej listy baz, jeśli jeszcze jej tam nie ma.\n"
+        "  bazomir --strony4k PLIK.mdb\n"
+        "      Przepisuje bazę z hasłem na strony szyfru 4 KB (szybszy odczyt dużych baz).\n"
+        "      Hasło bazy jest czytane z wejścia standardowego. Powstaje sprawdzona kopia, która\n"
+        "      dopiero wtedy zastępuje plik; przy błędzie plik pozostaje bez zmian.\n"
         "  bazomir --aktualizuj PLIK.mdb\n"
         "      Aktualizuje strukturę bazy. Hasło bazy, jeśli jest potrzebne, jest czytane\n"
         "      z wejścia standardowego.\n"
@@ -355,7 +409,8 @@ int runCommandLine(const QStringList &arguments)
         return kExitOk;
     }
     if (command != QLatin1String("--nowa") && command != QLatin1String("--demo")
-        && command != QLatin1String("--aktualizuj") && command != QLatin1String("--dopisz"))
+        && command != QLatin1String("--aktualizuj") && command != QLatin1String("--dopisz")
+        && command != QLatin1String("--strony4k"))
         return usageError(QStringLiteral("Nieznane polecenie: %1").arg(command));
 
     QString path;
@@ -393,6 +448,8 @@ int runCommandLine(const QStringList &arguments)
         return upgradePath(path, -1) ? kExitOk : kExitFailed;
     if (command == QLatin1String("--dopisz"))
         return addCommand(path);
+    if (command == QLatin1String("--strony4k"))
+        return pageSizeCommand(path);
 
     if (!hasDatabaseExtension(path))
         return usageError(QStringLiteral("Plik bazy danych musi mieć rozszerzenie .mdb (np. Firma.mdb), "

@@ -351,6 +351,16 @@ void addToHandyList(const QString &path)
                                  .arg(QDir::toNativeSeparators(store.filePath()), problem));
 }
 
+void recordPageSize(const QString &path, int pageSize)
+{
+    auto &store = platform::settings::SettingsStore::instance();
+    const QString key = handyListKey(path);
+    const auto folder = store.text(key, QStringLiteral("Folder"));
+    if (!folder || QFileInfo(*folder).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+        return;
+    store.writeText(key, QStringLiteral("Rozmiar strony"), QString::number(pageSize));
+}
+
 bool addToHandyListIfMissing(const QString &path)
 {
     auto &store = platform::settings::SettingsStore::instance();

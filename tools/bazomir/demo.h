@@ -34,6 +34,9 @@ void addToHandyList(const QString &path);
 bool addToHandyListIfMissing(const QString &path);
 // The handy-list key of a database file.
 QString handyListKey(const QString &path);
+// Records the cipher page size of `path` in its handy-list entry ("Rozmiar
+// strony"), when the list has an entry for that file.
+void recordPageSize(const QString &path, int pageSize);
 
 // Polish name of a month, 1 to 12 ("Styczeń" ... "Grudzień").
 QString monthName(int month);

@@ -554,6 +554,7 @@ void createDatabase(const QString &path, const CreateOptions &options,
         OpenOptions open;
         open.password = options.password;
         open.create = true;
+        open.cipherPageSize = options.cipherPageSize;
         db.open(tmp, open);
         Transaction tx(db);
         upgradeDatabase(db);
@@ -579,6 +580,10 @@ void createDatabase(const QString &path, const CreateOptions &options,
         throw WizardError(QStringLiteral("Nie można zapisać pliku %1. Sprawdź uprawnienia do folderu.")
                               .arg(QDir::toNativeSeparators(path)));
     cleanup.keep = true;
+    if (!options.password.isEmpty())
+        platform::db::rememberCipherPageSize(
+            path, platform::db::isCipherPageSize(options.cipherPageSize) ? options.cipherPageSize
+                                                                         : platform::db::kNewCipherPageSize);
 }
 
 UpgradeReport upgradeFile(const QString &path, const QString &password)

@@ -120,6 +120,8 @@ void writeSiblingPrograms(platform::db::Database &db, const QStringList &codes);
 struct CreateOptions {
     QString password;        // empty: a plain file without a password
     QStringList siblings;    // sibling program codes to write into dbprg
+    int cipherPageSize = 0;  // an encrypted file's page size: 0 for the size of new
+                             // files (4 KB), 1024 for the library's old default
 };
 
 // Creates a new database file with the whole structure. Refuses an existing

@@ -7,6 +7,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTime>
@@ -787,6 +789,44 @@ QVariant Cursor::value(const QString &name) const
 // Database
 // ---------------------------------------------------------------------------
 
+bool isCipherPageSize(int size)
+{
+    return size == kOldCipherPageSize || size == kNewCipherPageSize;
+}
+
+namespace {
+
+struct KnownPageSizes {
+    QMutex mutex;
+    QHash<QString, int> sizes;   // absolute path -> page size
+};
+
+KnownPageSizes &knownPageSizes()
+{
+    static KnownPageSizes known;
+    return known;
+}
+
+} // namespace
+
+int knownCipherPageSize(const QString &path)
+{
+    KnownPageSizes &k = knownPageSizes();
+    const QMutexLocker lock(&k.mutex);
+    return k.sizes.value(QFileInfo(path).absoluteFilePath(), 0);
+}
+
+void rememberCipherPageSize(const QString &path, int size)
+{
+    KnownPageSizes &k = knownPageSizes();
+    const QMutexLocker lock(&k.mutex);
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (isCipherPageSize(size))
+        k.sizes.insert(key, size);
+    else
+        k.sizes.remove(key);
+}
+
 Database::Database() = default;
 
 Database::~Database()
@@ -876,36 +916,36 @@ void Database::open(const QString &path, const OpenOptions &options)
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.readOnly)
         flags |= SQLITE_OPEN_CREATE;
-    sqlite3 *db = nullptr;
     const QByteArray utf8Path = path.toUtf8();
-    int rc = sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                                  : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
-        if (kind == FileKind::Missing)
-            throw DbError(err::FileNotFound,
-                          QStringLiteral("Nie można utworzyć pliku bazy danych „%1”. Sprawdź, czy "
-                                         "folder istnieje i czy masz w nim prawo zapisu.")
-                              .arg(shown),
-                          detail, rc);
-        throw DbError(err::CannotOpen,
-                      QStringLiteral("Nie można otworzyć pliku bazy danych „%1”. Sprawdź "
-                                     "uprawnienia do pliku i folderu.")
-                          .arg(shown),
-                      detail, rc);
+
+    // An encrypted file is read with the page size it was written with,
+    // which the file does not tell: the size the caller knows (or this
+    // process saw last) first, then 4 KB, then 1 KB. Each wrong guess costs
+    // one key derivation. A length that is no multiple of 4 KB rules 4 KB
+    // pages out. A new file is made with the size asked for.
+    const bool encrypted = !options.password.isEmpty() && kind != FileKind::Plain;
+    std::vector<int> pageSizes;
+    if (encrypted) {
+        const int asked = isCipherPageSize(options.cipherPageSize) ? options.cipherPageSize : 0;
+        if (kind != FileKind::Encrypted) {
+            pageSizes.push_back(asked ? asked : kNewCipherPageSize);
+        } else {
+            const qint64 length = info.size();
+            for (const int size : {asked ? asked : knownCipherPageSize(path), kNewCipherPageSize,
+                                   kOldCipherPageSize})
+                if (isCipherPageSize(size) && length % size == 0
+                    && std::find(pageSizes.begin(), pageSizes.end(), size) == pageSizes.end())
+                    pageSizes.push_back(size);
+        }
     }
+    if (pageSizes.empty())
+        pageSizes.push_back(0);   // plain, or no page size fits: the library's default
+
+    sqlite3 *db = nullptr;
     struct Closer {
         sqlite3 *db;
         ~Closer() { if (db) sqlite3_close_v2(db); }
-    } guard{db};
-
-    if (!options.password.isEmpty() && kind != FileKind::Plain) {
-        const QByteArray key = options.password.toUtf8();
-        sqlite3_key(db, key.constData(), int(key.size()));
-    }
-    sqlite3_busy_timeout(db, std::max(0, options.busyTimeoutMs < 0 ? defaultBusyTimeoutMs() : options.busyTimeoutMs));
-    registerFunctions(db, options.wildcardLike);
+    } guard{nullptr};
 
     // The first read: a wrong password, a damaged file or another user's
     // exclusive lock show here, not at the first query of the program.
@@ -963,9 +1003,50 @@ void Database::open(const QString &path, const OpenOptions &options)
         }
     };
 
-    rc = probe();
-    if (rc != SQLITE_OK)
+    int rc = SQLITE_OK;
+    int pageSize = 0;
+    for (std::size_t attempt = 0;; ++attempt) {
+        pageSize = pageSizes[attempt];
+        db = nullptr;
+        rc = sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
+                                      : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close_v2(db);
+            if (kind == FileKind::Missing)
+                throw DbError(err::FileNotFound,
+                              QStringLiteral("Nie można utworzyć pliku bazy danych „%1”. Sprawdź, czy "
+                                             "folder istnieje i czy masz w nim prawo zapisu.")
+                                  .arg(shown),
+                              detail, rc);
+            throw DbError(err::CannotOpen,
+                          QStringLiteral("Nie można otworzyć pliku bazy danych „%1”. Sprawdź "
+                                         "uprawnienia do pliku i folderu.")
+                              .arg(shown),
+                          detail, rc);
+        }
+        guard.db = db;
+        if (encrypted) {
+            const QByteArray key = options.password.toUtf8();
+            sqlite3_key(db, key.constData(), int(key.size()));
+            if (pageSize) {
+                const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
+                sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+            }
+        }
+        sqlite3_busy_timeout(db, std::max(0, options.busyTimeoutMs < 0 ? defaultBusyTimeoutMs() : options.busyTimeoutMs));
+        registerFunctions(db, options.wildcardLike);
+        rc = probe();
+        if (rc == SQLITE_OK)
+            break;
+        if ((rc & 0xFF) == SQLITE_NOTADB && attempt + 1 < pageSizes.size()) {
+            // Not this page size (or not this password): try the next size.
+            sqlite3_close_v2(db);
+            guard.db = nullptr;
+            continue;
+        }
         throw openError(rc);
+    }
 
     if (options.exclusive) {
         // Keep every lock taken from now on and take it at once: a write
@@ -997,6 +1078,9 @@ void Database::open(const QString &path, const OpenOptions &options)
     m_db = db;
     m_path = path;
     m_readOnly = options.readOnly;
+    m_cipherPageSize = encrypted ? (pageSize ? pageSize : kOldCipherPageSize) : 0;
+    if (encrypted && pageSize)
+        rememberCipherPageSize(path, pageSize);
     m_txDepth = 0;
     m_rollbackOnly = false;
     m_properties.clear();
@@ -1015,6 +1099,7 @@ void Database::close()
     m_use.reset();
     m_path.clear();
     m_readOnly = false;
+    m_cipherPageSize = 0;
     m_txDepth = 0;
     m_rollbackOnly = false;
 }

@@ -43,7 +43,27 @@ struct OpenOptions {
                                // maintenance turns it off (see registerFunctions)
     bool useLock = true;       // hold the shared use lock of the file while open
                                // (uselock.h); off only for tests of foreign programs
+    int cipherPageSize = 0;    // an encrypted file's page size (1024 or 4096) when
+                               // known (the handy list records it): tried first.
+                               // 0: the size last seen for the path, else 4096
+                               // then 1024. A new encrypted file gets this size,
+                               // kNewCipherPageSize when 0.
 };
+
+// SQLCipher keeps no readable page size in an encrypted file: a file is read
+// with the size it was written with, which the program must know or guess.
+// New encrypted databases are made on 4 KB pages (each page is decrypted and
+// its HMAC checked as a whole, so larger pages halve the cost of reading
+// every row); files of 1 KB pages, the library's default, open as before.
+inline constexpr int kNewCipherPageSize = 4096;
+inline constexpr int kOldCipherPageSize = 1024;
+bool isCipherPageSize(int size);   // 1024 or 4096
+
+// The page size an encrypted file last opened with in this process (0 when
+// unknown). Every open remembers it; the handy list seeds it from its
+// entries, so each file is opened with one key derivation.
+int knownCipherPageSize(const QString &path);
+void rememberCipherPageSize(const QString &path, int size);
 
 // The wait for another user's lock of a connection whose options name none:
 // 5 s. A test that provokes a lock shortens it (DefaultBusyTimeout).
@@ -208,6 +228,8 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     bool isReadOnly() const { return m_readOnly; }
     const QString &path() const { return m_path; }
+    // The cipher page size the file was opened with; 0 for a plain file.
+    int cipherPageSize() const { return m_cipherPageSize; }
     sqlite3 *handle() const { return m_db; }
 
     Statement prepare(const QString &sql);
@@ -261,6 +283,7 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;
+    int m_cipherPageSize = 0;
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
     QHash<QString, std::shared_ptr<const TableInfo>> m_properties;

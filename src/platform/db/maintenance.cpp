@@ -157,9 +157,14 @@ DbError verificationFailed(const QString &what)
 // Writes `source` (open, exclusive) into a new file `copyPath` encrypted with
 // `newPassword` (plain when empty) and checks the copy: integrity, the same
 // objects, the same number of rows in every table, the same AUTOINCREMENT
-// counters and the same user_version.
-void writeVerifiedCopy(Database &source, const QString &copyPath, const QString &newPassword)
+// counters and the same user_version. An encrypted copy gets `pageSize`
+// (0: the source's page size; a plain source's encrypted copy gets the size
+// of new files).
+void writeVerifiedCopy(Database &source, const QString &copyPath, const QString &newPassword,
+                       int pageSize = 0)
 {
+    if (!isCipherPageSize(pageSize))
+        pageSize = source.cipherPageSize() ? source.cipherPageSize() : kNewCipherPageSize;
     removeCopy(copyPath);
     // ATTACH takes the main file's open flags, which do not allow creating
     // a file; an empty file is a new database to SQLite.
@@ -167,6 +172,10 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     source.execute(QStringLiteral("ATTACH DATABASE ? AS kopia KEY ?"),
                    {copyPath, newPassword.isEmpty() ? QStringLiteral("") : newPassword});
     try {
+        // The copy is empty yet: its page size is set before its first page
+        // is written (SQLCipher takes the library's default otherwise).
+        if (!newPassword.isEmpty())
+            source.execute(QStringLiteral("PRAGMA kopia.cipher_page_size = %1").arg(pageSize));
         // The main file is held exclusively; the copy keeps normal locking
         // so that its journal goes away with each transaction.
         source.execute(QStringLiteral("PRAGMA kopia.locking_mode = NORMAL"));
@@ -186,7 +195,11 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     }
 
     Database copy;
-    copy.open(copyPath, maintenanceOptions(newPassword, true, false));
+    OpenOptions copyOptions = maintenanceOptions(newPassword, true, false);
+    copyOptions.cipherPageSize = pageSize;
+    copy.open(copyPath, copyOptions);
+    if (!newPassword.isEmpty() && copy.cipherPageSize() != pageSize)
+        throw verificationFailed(QStringLiteral("rozmiar strony"));
     const QStringList problems = integrityLines(copy);
     if (!problems.isEmpty())
         throw verificationFailed(problems.first());
@@ -233,7 +246,7 @@ void swapIn(const QString &copyPath, const QString &path)
 // Compaction and a change of password: copy, verify, swap. Any failure
 // removes the copy and leaves the original untouched.
 void rewrite(const QString &path, const QString &oldPassword, const QString &newPassword,
-             const QString &failurePrefix)
+             const QString &failurePrefix, int pageSize = 0)
 {
     // Exclusive: nobody may change the file while it is copied, and nobody
     // may hold it open when the copy takes its place.
@@ -242,8 +255,12 @@ void rewrite(const QString &path, const QString &oldPassword, const QString &new
     source.open(path, maintenanceOptions(oldPassword, false, true));
     const QString copyPath = maintenanceCopyPath(path);
     try {
-        writeVerifiedCopy(source, copyPath, newPassword);
+        writeVerifiedCopy(source, copyPath, newPassword, pageSize);
         swapIn(copyPath, path);
+        if (!newPassword.isEmpty())
+            rememberCipherPageSize(path, isCipherPageSize(pageSize) ? pageSize
+                                         : source.cipherPageSize() ? source.cipherPageSize()
+                                                                   : kNewCipherPageSize);
     } catch (const DbError &e) {
         removeCopy(copyPath);
         const QString kept = QStringLiteral(" Plik bazy danych pozostał bez zmian.");
@@ -503,10 +520,37 @@ QString maintenanceCopyPath(const QString &path)
     return path + QLatin1StringView(".tmp");
 }
 
-void compactDatabase(const QString &path, const QString &password)
+void compactDatabase(const QString &path, const QString &password, int pageSize)
 {
     rewrite(path, password, password,
-            QStringLiteral("Zagęszczanie bazy danych „%1” nie powiodło się.").arg(shown(path)));
+            QStringLiteral("Zagęszczanie bazy danych „%1” nie powiodło się.").arg(shown(path)),
+            pageSize);
+}
+
+int convertPageSize(const QString &path, const QString &password, int pageSize)
+{
+    const QString failed =
+        QStringLiteral("Zmiana rozmiaru strony bazy danych „%1” nie powiodła się.").arg(shown(path));
+    if (!isCipherPageSize(pageSize))
+        throw DbError(err::InvalidArgument,
+                      failed + QStringLiteral(" Rozmiar strony może wynosić 1024 albo 4096 bajtów."));
+    if (hasPlainHeader(path))
+        throw DbError(err::InvalidArgument,
+                      failed + QStringLiteral(" Baza nie ma hasła, więc nie jest szyfrowana; rozmiar "
+                                              "strony szyfru jej nie dotyczy."));
+    if (password.isEmpty())
+        throw DbError(err::WrongPassword,
+                      QStringLiteral("Baza danych „%1” jest chroniona hasłem. Podaj hasło bazy "
+                                     "danych.").arg(shown(path)));
+    {
+        // Already of that size: nothing to rewrite.
+        Database probe;
+        probe.open(path, maintenanceOptions(password, true, false));
+        if (probe.cipherPageSize() == pageSize)
+            return pageSize;
+    }
+    rewrite(path, password, password, failed, pageSize);
+    return pageSize;
 }
 
 void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword)
@@ -576,6 +620,7 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
     const QString targetPassword = hasPlainHeader(path) ? QString() : password;
     OpenOptions create = maintenanceOptions(targetPassword, false, false);
     create.create = true;
+    create.cipherPageSize = source.cipherPageSize();   // the damaged file's page size
     Database target;
     try {
         target.open(targetPath, create);

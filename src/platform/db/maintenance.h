@@ -10,8 +10,16 @@ namespace platform::db {
 // was and a DbError with a Polish message is thrown.
 
 // Writes a compacted copy beside the file, verifies it (integrity check and
-// equal row counts) and only then puts it in the original's place.
-void compactDatabase(const QString &path, const QString &password);
+// equal row counts) and only then puts it in the original's place. An
+// encrypted file keeps its cipher page size, or gets `pageSize` (1024 or
+// 4096) when one is given.
+void compactDatabase(const QString &path, const QString &password, int pageSize = 0);
+
+// Rewrites an encrypted file on cipher pages of `pageSize` (1024 or 4096)
+// the way compaction does: a verified copy, then the swap; a failure leaves
+// the file as it was. A file already of that size is left alone. Returns
+// the page size. A plain file or another size is refused.
+int convertPageSize(const QString &path, const QString &password, int pageSize);
 
 // Sets (old empty), changes, or removes (new empty) the file's password.
 void changePassword(const QString &path, const QString &oldPassword,
