@@ -395,6 +395,35 @@ void findAll(benchmark::State &state, bool fast)
             state.SkipWithError("found something");
     }
     state.counters["pumps"] = pumps / double(state.iterations());
+    state.counters["table_order"] = finder.lastSearchScanned();
+}
+
+// A text only documents of the oldest month hold (their numbers end in
+// "1/01/2017"): the first of them in the list order lies past row 990,000.
+// The look through the table finds about 830 rows, places them in the list
+// order and counts the rows before the first.
+void BM_FindNearEnd_Grid_Fast(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    GridModel model(db);
+    model.setQuery(kadokList());
+    model.refresh();
+    int row = -1;
+    bool scanned = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.clearMarks();
+        GridFinder finder(model);
+        state.ResumeTiming();
+        const FindResult r = finder.find({QStringLiteral("1/01/2017"), -1, true}, 0);
+        if (r.outcome != FindResult::Found)
+            state.SkipWithError("not found");
+        row = r.row;
+        scanned = finder.lastSearchScanned();
+    }
+    state.counters["row"] = row;
+    state.counters["table_order"] = scanned;
 }
 
 void BM_FindAll_Grid_Fast(benchmark::State &state) { findAll(state, true); }
@@ -420,6 +449,27 @@ void BM_FindAll_Raw(benchmark::State &state)
     sqlite3 *raw = openRaw(fixture().path);
     for (auto _ : state)
         runRaw(raw, sql, params);
+    sqlite3_close(raw);
+}
+
+// The statement of the look through the table: every row in rowid order
+// with the list's condition as a column and the searched columns.
+void BM_FindAll_RawTableOrder(benchmark::State &state)
+{
+    platform::db::Database db;
+    db.open(fixture().path, options());
+    const ListQuery q = kadokList();
+    QStringList columns;
+    for (const ListField &f : q.fields)
+        if (f.format == ColumnFormat::Text || f.format == ColumnFormat::Date
+            || f.format == ColumnFormat::DateTime)
+            columns << f.expr;
+    const QString sql = QLatin1String("SELECT ") + q.rowId + QLatin1String(", CASE WHEN ") + q.whereSql()
+                        + QLatin1String(" THEN 1 ELSE 0 END, ") + columns.join(QLatin1String(", "))
+                        + QLatin1String(" FROM ") + q.fromSql() + QLatin1String(" ORDER BY ") + q.rowId;
+    sqlite3 *raw = openRaw(fixture().path);
+    for (auto _ : state)
+        runRaw(raw, sql, q.whereParams());
     sqlite3_close(raw);
 }
 
@@ -685,6 +735,8 @@ BENCHMARK(BM_Sum_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Grid_Fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Grid_Normal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindAll_RawTableOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindNearEnd_Grid_Fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Copy100k_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Copy100k_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Month_Open_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,6 +5,8 @@
 //
 //   PELIKOR_BENCH_MB   size of the database in megabytes (default 256;
 //                      the goal is stated for 1024)
+//   PELIKOR_BENCH_PAGE cipher page size of the database: 4096 (the size of
+//                      new databases, default) or 1024 (older files)
 
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
@@ -31,6 +33,7 @@ int main(int argc, char *argv[])
         OpenOptions o;
         o.password = password;
         o.create = true;
+        o.cipherPageSize = qEnvironmentVariableIntValue("PELIKOR_BENCH_PAGE") == 1024 ? 1024 : 4096;
         db.open(path, o);
         db.executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, nazwa TEXT COLLATE PLCI, dane TEXT);"
                                         "CREATE INDEX t_nazwa ON t (nazwa);"));
@@ -60,7 +63,7 @@ int main(int argc, char *argv[])
     compactDatabase(path, password);
     const double compact = t.elapsed() / 1000.0;
 
-    std::printf("database %.0f MB (encrypted)\n", size);
+    std::printf("database %.0f MB (encrypted, %d-byte cipher pages)\n", size, knownCipherPageSize(path));
     std::printf("plain file copy   %7.2f s\n", plain);
     std::printf("backup copy       %7.2f s  %.2fx\n", backup, backup / plain);
     std::printf("compaction        %7.2f s  %.2fx\n", compact, compact / plain);

@@ -168,6 +168,7 @@ private slots:
     void findColumnsCaseAndFormats();
     void findInEmptyList();
     void findStopsAndSurvivesItsModel();
+    void findInTableOrderGivesTheSameRow();
 };
 
 // ---------------------------------------------------------------------------
@@ -884,6 +885,112 @@ void TestGrid::findStopsAndSurvivesItsModel()
     r = finder.find({QStringLiteral("nie ma takiego"), -1, false}, 0);
     QCOMPARE(r.outcome, FindResult::Stopped);
     QCOMPARE(finder.find({QStringLiteral("x"), -1, false}, 0).outcome, FindResult::Failed);
+}
+
+// A long list is looked through in the table's order and its hits placed in
+// the list order: every search gives the row, or the end, that the read in
+// the list order gives. Texts (frequent, rare, none, empty, a lookup's name,
+// formatted values), one column or all, start rows (wrap-around included),
+// two sort orders, rows of another register in the same table, searches
+// repeated from the row found, and the list-order fallback for a text too
+// many rows hold.
+void TestGrid::findInTableOrderGivesTheSameRow()
+{
+    TestEnv env;
+    QVERIFY(env.isValid());
+    fillMany(env.db());
+    {
+        // The other register's rows lie between the list's in the table.
+        platform::db::Transaction tx(env.db());
+        for (int i = 0; i < 25; ++i) {
+            Doc d{QStringLiteral("%1/D").arg(i + 1), QStringLiteral("2026-11-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                  i % 2 ? QStringLiteral("Łukasz Drugi") : QStringLiteral("Obcy Zenon"), qlonglong(10000), {}};
+            d.indrka = 2;
+            insertDoc(env.db(), d);
+        }
+        for (int i = 0; i < 20; ++i)
+            insertDoc(env.db(), {QStringLiteral("%1/N").arg(i + 100), QStringLiteral("2026-12-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                                 i == 7 ? QStringLiteral("Rzadki Zenon") : QStringLiteral("Żaneta"), {},
+                                 qlonglong(25000 + i)});
+        tx.commit();
+    }
+    const QStringList texts = {"łukasz", "ŁUKASZ", "zenon", "żAN", "ala", "nie ma takiego", "",
+                               "Wypłata", "2,5", "10.2026", "/N"};
+    const QList<int> columnsTried = {-1, 5, 2};
+    for (const QString &order : {kStandard, QStringLiteral("6 ASC")}) {
+        GridModel before(env.db());
+        GridModel after(env.db());
+        for (GridModel *m : {&before, &after}) {
+            m->setQuery(cashList());
+            m->setSortOrder(order);
+            m->refresh();
+        }
+        const int rows = before.rowCount();
+        QCOMPARE(rows, 80);
+        int scanned = 0;
+        for (const QString &text : texts) {
+            for (const int column : columnsTried) {
+                for (const int first : {0, 1, 17, 40, 79, rows}) {
+                    for (const bool fast : {true, false}) {
+                        before.refresh();
+                        after.refresh();
+                        GridFinder listOrder(before);
+                        listOrder.scanThreshold = std::numeric_limits<int>::max();
+                        listOrder.askWrap = [] { return true; };
+                        GridFinder tableOrder(after);
+                        tableOrder.scanThreshold = 0;
+                        tableOrder.firstChunk = 3;
+                        tableOrder.askWrap = [] { return true; };
+                        if (!fast) {
+                            listOrder.pump = [](int) {};
+                            tableOrder.pump = [](int) {};
+                        }
+                        // Three presses of "Znajdź", each from the row found.
+                        int at = first, at2 = first;
+                        for (int press = 0; press < 3; ++press) {
+                            const FindResult a = listOrder.find({text, column, fast}, at);
+                            const FindResult b = tableOrder.find({text, column, fast}, at2);
+                            scanned += tableOrder.lastSearchScanned();
+                            const QString what = QStringLiteral("order %1, \"%2\", column %3, from %4, press %5")
+                                                     .arg(order, text).arg(column).arg(first).arg(press);
+                            QVERIFY2(a.outcome == b.outcome && a.row == b.row,
+                                     qPrintable(what + QStringLiteral(": %1/%2 against %3/%4")
+                                                           .arg(int(a.outcome)).arg(a.row)
+                                                           .arg(int(b.outcome)).arg(b.row)));
+                            at = a.row;
+                            at2 = b.row;
+                        }
+                        QCOMPARE(after.selection().ids(), before.selection().ids());
+                    }
+                }
+            }
+        }
+        QVERIFY(scanned > 100);
+    }
+
+    // A text many rows hold: the table-order look gives up at the third
+    // hit and the list order goes on, finding the same row.
+    GridModel model(env.db());
+    model.setQuery(cashList());
+    GridModel model2(env.db());
+    model2.setQuery(cashList());
+    int gaveUp = 0;
+    for (int first = 0; first < 80; first += 3) {
+        model.refresh();
+        model2.refresh();
+        GridFinder finder(model);
+        finder.scanThreshold = 0;
+        finder.firstChunk = 1;
+        finder.largestHitSet = 2;
+        GridFinder plain(model2);
+        plain.scanThreshold = std::numeric_limits<int>::max();
+        const FindResult r = finder.find({QStringLiteral("żaneta"), 5, true}, first);
+        const FindResult r2 = plain.find({QStringLiteral("żaneta"), 5, true}, first);
+        QCOMPARE(int(r.outcome), int(r2.outcome));
+        QCOMPARE(r.row, r2.row);
+        gaveUp += finder.lastSearchScanned();
+    }
+    QVERIFY(gaveUp > 0);
 }
 
 QTEST_GUILESS_MAIN(TestGrid)

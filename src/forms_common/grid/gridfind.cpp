@@ -4,6 +4,8 @@
 
 #include "platform/db/functions.h"
 
+#include <QRegularExpression>
+
 namespace forms::grid {
 
 using platform::db::DbError;
@@ -31,6 +33,18 @@ bool looksIso(const CellValue &v)
     return v.type == CellValue::Text && v.bytes >= 10 && v.text[4] == '-' && v.text[7] == '-';
 }
 
+// The main table of a row identity "table.rowid"; empty for any other.
+QString rowidTable(const QString &rowId)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*(\\w+)\\.(?:rowid|_rowid_|oid)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = plain.match(rowId);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Hits placed in list order per statement (bound values of one IN list).
+constexpr int kPlacedPerStatement = 400;
+
 } // namespace
 
 FindResult GridFinder::find(const FindRequest &request, int currentRow)
@@ -43,6 +57,7 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
         ~Busy() { b = false; }
     } busy(m_busy);
     m_stop = false;
+    m_scanned = false;
 
     GridModel &model = *m_model;
     const int rowCount = model.rowCount();
@@ -92,13 +107,49 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
     }
     const int nCols = int(searched.size());
 
+    // Whether the searched columns of the current row, from column `first`
+    // of the statement on, hold the text (as the grid shows it in plain).
+    QByteArray buf;
+    auto matches = [&](const platform::db::Statement &st, int first) {
+        for (int c = 0; c < nCols; ++c) {
+            const CellValue v = CellValue::fromColumn(st, first + c);
+            if (v.type == CellValue::Null)
+                continue;
+            if (dateSkippable[std::size_t(c)] && looksIso(v))
+                continue;
+            const char *text;
+            int bytes;
+            if (v.type == CellValue::Text && searched[std::size_t(c)].format == ColumnFormat::Text) {
+                text = v.text;
+                bytes = v.bytes;
+            } else {
+                buf.clear();
+                appendPlainText(searched[std::size_t(c)].format, v, buf);
+                text = buf.constData();
+                bytes = int(buf.size());
+            }
+            if (emptyNeedle ? bytes > 0 : needle.foundInUtf8(text, bytes))
+                return true;
+        }
+        return false;
+    };
+
+    // A long rest of the list is looked through in the table's own order
+    // (scan() below): the list order makes SQLite sort every row with all
+    // its columns first. The first rows below the start are read in the
+    // list order all the same, where a frequent text is found at once.
+    const bool mayScan = nCols > 0 && rowCount - start > scanThreshold
+                         && !rowidTable(q.rowId).isEmpty();
+
     GridModel::Position from = model.positionOf(start);
     if (!from.isValid() && start > 0)
         return result(FindResult::Failed, -1);
     bool inclusive = true;
     int row = start;
     int chunk = request.fast ? 0 : std::max(1, firstChunk);
-    QByteArray buf;
+    if (mayScan && chunk == 0)
+        chunk = std::max(1, firstChunk);
+    bool scanTried = false;
     try {
         for (;;) {
             Params params;
@@ -117,25 +168,7 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
                 const int keyCount = model.keyColumnCount();
                 while (st.step()) {
                     ++read;
-                    for (int c = 0; c < nCols && !found; ++c) {
-                        const CellValue v = CellValue::fromColumn(st, c);
-                        if (v.type == CellValue::Null)
-                            continue;
-                        if (dateSkippable[std::size_t(c)] && looksIso(v))
-                            continue;
-                        const char *text;
-                        int bytes;
-                        if (v.type == CellValue::Text && searched[std::size_t(c)].format == ColumnFormat::Text) {
-                            text = v.text;
-                            bytes = v.bytes;
-                        } else {
-                            buf.clear();
-                            appendPlainText(searched[std::size_t(c)].format, v, buf);
-                            text = buf.constData();
-                            bytes = int(buf.size());
-                        }
-                        found = emptyNeedle ? bytes > 0 : needle.foundInUtf8(text, bytes);
-                    }
+                    found = matches(st, 0);
                     if (found || (chunk > 0 && read == chunk)) {
                         // Remember where this row stands: the found row, or
                         // the last row of the chunk to go on after.
@@ -169,13 +202,134 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
             }
             from = last;
             inclusive = false;
-            chunk = std::min(chunk * 2, std::max(chunk, largestChunk));
+            if (mayScan && !scanTried) {
+                scanTried = true;
+                std::optional<FindResult> scanned = scan(request, columns, from, row, generation, matches);
+                if (scanned)
+                    return *scanned;
+                // Too many rows hold the text: on in the list order.
+            }
+            chunk = request.fast ? 0 : std::min(chunk * 2, std::max(chunk, largestChunk));
         }
     } catch (const DbError &e) {
         FindResult failed = result(FindResult::Failed, -1);
         failed.error = e.message();
         return failed;
     }
+}
+
+std::optional<FindResult> GridFinder::scan(const FindRequest &request, const QStringList &columns,
+                                           const GridModel::Position &after, int row,
+                                           quint64 generation, const Matcher &matches)
+{
+    GridModel &model = *m_model;
+    const ListQuery &q = model.query();
+    platform::db::Database &db = model.database();
+    const QString table = rowidTable(q.rowId);
+
+    // Worth it only when the list is a large part of its table: the scan
+    // reads every row of the table, the list's or not.
+    {
+        const qint64 span = db.scalar(QStringLiteral("SELECT (SELECT max(rowid) FROM %1) - (SELECT min(rowid) FROM %1) + 1")
+                                          .arg(table))
+                                .toLongLong();
+        if (span > qint64(model.rowCount() - row) * 3)
+            return std::nullopt;
+    }
+
+    m_scanned = true;
+    // Every row of the table in rowid order, with whether it belongs to the
+    // list (the list's conditions as a column, so that no index of theirs
+    // takes the read out of the table's order).
+    QStringList names = columns;
+    for (const Condition &c : q.conditions)
+        names << c.sql;
+    const QString where = q.whereSql();
+    const QString sqlBase = QLatin1String("SELECT ") + q.rowId + QLatin1String(", ")
+                            + (where.isEmpty() ? QStringLiteral("1")
+                                               : QLatin1String("CASE WHEN ") + where
+                                                     + QLatin1String(" THEN 1 ELSE 0 END"))
+                            + QLatin1String(", ") + columns.join(QLatin1String(", "))
+                            + QLatin1String(" FROM ") + q.fromSqlFor(names);
+    std::vector<qint64> hits;
+    std::optional<qint64> lastId;
+    int chunk = request.fast ? 0 : std::max(1, firstChunk) * 4;
+    for (;;) {
+        Params params = q.whereParams();
+        QString sql = sqlBase;
+        if (lastId) {
+            sql += QLatin1String(" WHERE ") + q.rowId + QLatin1String(" > ?");
+            params << *lastId;
+        }
+        sql += QLatin1String(" ORDER BY ") + q.rowId;
+        if (chunk > 0) {
+            sql += QLatin1String(" LIMIT ?");
+            params << chunk;
+        }
+        int read = 0;
+        {
+            auto st = db.prepare(sql);
+            st.bindAll(params);
+            while (st.step()) {
+                ++read;
+                lastId = st.integer(0);
+                if (st.integer(1) == 0 || !matches(st, 2))
+                    continue;
+                hits.push_back(*lastId);
+                if (int(hits.size()) > largestHitSet)
+                    return std::nullopt;
+            }
+        }   // the statement is finished here
+        if (chunk == 0 || read < chunk)
+            break;
+        if (m_stop)
+            return result(FindResult::Stopped, row);
+        if (pump) {
+            pump(row);
+            if (!m_model || m_model->generation() != generation)
+                return result(FindResult::Stopped, -1);
+            if (m_stop)
+                return result(FindResult::Stopped, row);
+        }
+        chunk = std::min(chunk * 2, std::max(chunk, largestChunk * 4));
+    }
+
+    // The first hit after the rows read in the list order: the first of
+    // each group of hits, then the first of those.
+    auto firstOf = [&](const std::vector<qint64> &ids, std::size_t begin, std::size_t end) -> qint64 {
+        QStringList marks;
+        Params values;
+        for (std::size_t i = begin; i < end; ++i) {
+            marks << QStringLiteral("?");
+            values << ids[i];
+        }
+        Params params;
+        QString sql = model.keysetSql(QString(), &after, false, false, params,
+                                      q.rowId + QLatin1String(" IN (") + marks.join(u',') + u')');
+        params += values;
+        sql += QLatin1String(" LIMIT 1");
+        const QVariant id = db.scalar(sql, params);
+        return id.isNull() ? -1 : id.toLongLong();
+    };
+    if (hits.empty())
+        return result(FindResult::NotFound, model.rowCount());
+    std::vector<qint64> firsts = std::move(hits);
+    do {
+        std::vector<qint64> next;
+        for (std::size_t i = 0; i < firsts.size(); i += kPlacedPerStatement) {
+            const qint64 id = firstOf(firsts, i, std::min(firsts.size(), i + kPlacedPerStatement));
+            if (id >= 0)
+                next.push_back(id);
+        }
+        firsts = std::move(next);
+    } while (firsts.size() > 1);
+    if (firsts.empty())
+        return result(FindResult::NotFound, model.rowCount());
+    const int found = model.rowOf(firsts.front());
+    if (found < 0)
+        return result(FindResult::NotFound, model.rowCount());   // gone, or added since the count
+    model.markRow(found);
+    return result(FindResult::Found, found);
 }
 
 } // namespace forms::grid

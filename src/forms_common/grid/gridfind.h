@@ -4,7 +4,12 @@
 // the current row, in one column or in all, without regard to case (Polish
 // letters too), comparing each value's plain text (cellformat.h). Runs as
 // SQL over the list query, reading the rows in order from the start row in
-// short statements; no row is loaded into the view on the way.
+// short statements; no row is loaded into the view on the way. A long list
+// that is most of its table is looked through in the table's own order
+// once the first rows below the start hold nothing: the list order would
+// make SQLite sort every row with all its columns. The rows holding the
+// text are then placed in the list order, and the first one below the
+// start is the one found, as a read in the list order would find it.
 //
 //   GridFinder finder(model);
 //   finder.askWrap = [&] { return ask("Osiągnięty został ostatni wiersz ...") == Yes; };
@@ -14,13 +19,14 @@
 //   // keep r.row as the current row for the next search (past the end:
 //   // rowCount, so that the next search asks the wrap question).
 
+#include "forms_common/grid/gridmodel.h"
+
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace forms::grid {
-
-class GridModel;
 
 struct FindRequest {
     QString text;
@@ -58,16 +64,34 @@ public:
 
     void requestStop() { m_stop = true; }
     bool isBusy() const { return m_busy; }
+    // Whether the last search looked through the table in its own order
+    // (tests and benchmarks).
+    bool lastSearchScanned() const { return m_scanned; }
 
     // Rows read per statement in normal mode: the first read, then doubling
     // up to the largest.
     int firstChunk = 500;
     int largestChunk = 32000;
+    // More rows than this below the first read: the rest may be looked
+    // through in the table's order (when the list is at least a third of
+    // the table and its row identity is the table's rowid).
+    int scanThreshold = 20000;
+    // More rows than this holding the text: the table-order look stops and
+    // the search goes on in the list order (a frequent text).
+    int largestHitSet = 4096;
 
 private:
+    using Matcher = std::function<bool(const platform::db::Statement &, int firstColumn)>;
+    // The table-order look through the rows after `after` (the last row read
+    // in the list order, `row`). nullopt: go on in the list order.
+    std::optional<FindResult> scan(const FindRequest &request, const QStringList &columns,
+                                   const GridModel::Position &after, int row, quint64 generation,
+                                   const Matcher &matches);
+
     QPointer<GridModel> m_model;
     bool m_stop = false;
     bool m_busy = false;
+    bool m_scanned = false;
 };
 
 } // namespace forms::grid

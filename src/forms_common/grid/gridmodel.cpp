@@ -360,7 +360,7 @@ QString GridModel::afterCondition(const Position &after, bool inclusive, bool re
 }
 
 QString GridModel::keysetSql(const QString &columns, const Position *after, bool inclusive,
-                             bool reversed, Params &params) const
+                             bool reversed, Params &params, const QString &extra) const
 {
     QStringList select;
     if (!columns.isEmpty())
@@ -383,6 +383,8 @@ QString GridModel::keysetSql(const QString &columns, const Position *after, bool
     }
     if (after && after->isValid())
         where << QLatin1Char('(') + afterCondition(*after, inclusive, reversed, params) + QLatin1Char(')');
+    if (!extra.isEmpty())
+        where << QLatin1Char('(') + extra + QLatin1Char(')');
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
     sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));

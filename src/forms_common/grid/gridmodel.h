@@ -155,9 +155,12 @@ public:
     // <conditions> [AND <rows after `after`>] ORDER BY ... [LIMIT/OFFSET]".
     // `columns` is a select list (may be empty); the identity and the order
     // keys follow it (keyColumnCount() columns). `inclusive` takes the row of
-    // `after` too. The caller appends LIMIT/OFFSET. Values go to `params`.
+    // `after` too. `extra`, when given, is one more condition of the
+    // program's own (its values follow in `params`). The caller appends
+    // LIMIT/OFFSET. Values go to `params`.
     QString keysetSql(const QString &columns, const Position *after, bool inclusive,
-                      bool reversed, platform::db::Params &params) const;
+                      bool reversed, platform::db::Params &params,
+                      const QString &extra = {}) const;
     int keyColumnCount() const { return 1 + int(m_order.size()); }
 
 signals:
