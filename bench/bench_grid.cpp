@@ -31,7 +31,9 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -115,6 +117,8 @@ sqlite3 *openRaw(const QString &path)
 void fill(const QString &path)
 {
     std::fprintf(stderr, "bench_grid: filling %s with %d documents...\n", qPrintable(path), kDocuments);
+    QElapsedTimer clock;
+    clock.start();
     bazomir::CreateOptions options;
     options.password = QString::fromLatin1(kPassword);
     options.cipherPageSize = cipherPageSize();
@@ -179,6 +183,9 @@ void fill(const QString &path)
     sqlite3_finalize(st);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
+    // The cost side of the page size: the bulk insert and the file size.
+    std::fprintf(stderr, "bench_grid: %d documents inserted in %.1f s, file %.0f MB (%d-byte cipher pages)\n",
+                 kDocuments, clock.elapsed() / 1000.0, QFileInfo(path).size() / 1e6, cipherPageSize());
 }
 
 QString fileName()
