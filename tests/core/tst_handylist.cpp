@@ -272,7 +272,7 @@ void TstHandyList::cipherPageSizes()
 {
     TestEnv env;
     RegPakietKeyCreate();
-    RegWrite(ProgramKlucz, "Uzytkownik", "AD");
+    bezLogowania();
     const QString cztery = database(env, "Cztery.mdb", "tajne");
     const QString jeden = database(env, "Jeden.mdb", "tajne");
     const QString stara = database(env, "Stara.mdb", "tajne");
@@ -303,7 +303,7 @@ void TstHandyList::cipherPageSizes()
     for (const auto &[path, size] : sizes) {
         QVERIFY(BaseConnect(path, "tajne", false, false));
         QCOMPARE(BazaDb.cipherPageSize(), size);
-        QCOMPARE(BazaDb.scalar("SELECT count(*) FROM dboso").toInt(), 1);
+        QCOMPARE(BazaDb.scalar("SELECT count(*) FROM dboso").toInt(), 2);
     }
     BaseDisconnect();
 
