@@ -131,7 +131,7 @@ QString ComboWykFilterSql(const QString &sql, const QString &wyk, const QString 
 
 QString UserWykLista(const QString &table)
 {
-    return BaseParRead(BazaDb, wykNazwa(UzytkownikId, table), QString());
+    return UserWykListaChecked(BazaDb, table);
 }
 
 QString UserWykListaChecked(platform::db::Database &db, const QString &table)
@@ -141,7 +141,16 @@ QString UserWykListaChecked(platform::db::Database &db, const QString &table)
 
 void ComboWykFilter(platform::controls::WolCombo &combo, const QString &table, const QString &keyColumn)
 {
-    const QString wyk = UserWykLista(table);
+    QString wyk;
+    try {
+        wyk = UserWykLista(table);
+    } catch (...) {
+        // Not knowing which registers are hidden from the user, the combo
+        // offers none rather than all of them.
+        combo.setSource(QString());
+        combo.clear();
+        throw;
+    }
     combo.setSource(ComboWykFilterSql(combo.source(), wyk, keyColumn));
     combo.requery();
 }

@@ -42,7 +42,8 @@ std::vector<int> WykLista(const QString &list);
 // "ORDER") is removed, then "WHERE key NOT IN (ids) " goes before "ORDER".
 QString ComboWykFilterSql(const QString &sql, const QString &wyk, const QString &keyColumn);
 // The logged-in user's "WYK" list of `table` in the open database (the
-// registers hidden from the user). Failures pass to the caller.
+// registers hidden from the user). A failed read throws DbError: it never
+// passes for "nothing hidden".
 QString UserWykLista(const QString &table);
 // The same read from `db`, where a failed read throws DbError rather than
 // passing for "nothing hidden": a caller that cannot tell which registers
@@ -50,7 +51,8 @@ QString UserWykLista(const QString &table);
 QString UserWykListaChecked(platform::db::Database &db, const QString &table);
 // The same applied to a register combo of the main window: reads the user's
 // "WYK" list of `table` from the open database and requeries the combo.
-// Failures pass to the caller.
+// When the list cannot be read the combo is left empty (no register offered)
+// and the failure passes to the caller.
 void ComboWykFilter(platform::controls::WolCombo &combo, const QString &table, const QString &keyColumn);
 
 // A row of the register-access editor.

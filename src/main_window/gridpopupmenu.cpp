@@ -147,7 +147,11 @@ void fillRegisters(mdiMenu &mdi, const RegisterMenu &r)
             ++index;
         }
     } catch (...) {
+        // Registers hidden from the user unknown: offer none.
         core::ErrorLog(QStringLiteral("fillRegisters"));
+        first->setText(QStringLiteral("(brak)"));
+        first->setProperty("tag", QVariant());
+        first->setEnabled(false);
     }
 }
 

@@ -248,6 +248,12 @@ void TstRights::comboWykFilterOnTheCombo()
     ComboWykFilter(combo, "swrka", "indrka");
     QCOMPARE(combo.entryCount(), 3);
     QCOMPARE(combo.source(), QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa"));
+    // The hidden registers cannot be read: no register is offered, and the
+    // failure reaches the caller instead of passing for "nothing hidden".
+    env.db().execute("DROP TABLE dbpar");
+    QVERIFY_THROWS_EXCEPTION(platform::db::DbError, ComboWykFilter(combo, "swrka", "indrka"));
+    QCOMPARE(combo.entryCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(platform::db::DbError, UserWykLista("swrka"));
 }
 
 // The editor shows the user's choices per register, and OK stores them.
