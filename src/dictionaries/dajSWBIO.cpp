@@ -16,7 +16,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 
 namespace dictionaries {
@@ -68,22 +67,10 @@ dajSWBIO::dajSWBIO(QWidget *parent)
     connect(cmdPopraw, &QPushButton::clicked, this, &dajSWBIO::cmdPopraw_Click);
     connect(cmdWpisz, &QPushButton::clicked, this, &dajSWBIO::cmdWpisz_Click);
     connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
-    // Enter in a filter box is "Wybierz"; choosing a group applies it at once.
-    for (QLineEdit *e : {txtNIP, txtNazwa, txtMiejscowosc})
-        connect(e, &QLineEdit::returnPressed, this, &dajSWBIO::cmdWybierz_Click);
+    // Choosing a group applies it at once.
     connect(cmbGrupa, &WolCombo::userEdited, this, &dajSWBIO::cmdWybierz_Click);
 
-    auto skrot = [this](const QKeySequence &ks, auto &&f) {
-        auto *sc = new QShortcut(ks, this);
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, f);
-    };
-    skrot(QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { cmdWpisz_Click(); });
-    skrot(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { cmdWpisz_Click(); });
-    skrot(QKeySequence(Qt::Key_Escape), [this] { close(); });
-    skrot(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down), [this] { grid()->setFocus(); });
-    skrot(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { grid()->setFocus(); });
-    skrot(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { cmbGrupa->setFocus(); });
+    KarKlawisze({.pierwszyFiltr = cmbGrupa, .wybierz = cmdWybierz, .polaWybierz = {txtNIP, txtNazwa, txtMiejscowosc}});
 
     zaladuj();
     KarLoad();

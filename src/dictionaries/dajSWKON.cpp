@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QTableView>
 
 namespace dictionaries {
@@ -86,25 +85,6 @@ void dajSWKON::umiesc()
     const int gora = g.top() + int(0.05 * g.height());
     resize(szer, wys);
     move(lewo, gora);
-}
-
-bool dajSWKON::Klawisz(QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers mod = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (mod == Qt::ControlModifier && enter) {
-        cmdWpisz_Click();
-        return true;
-    }
-    if (mod == (Qt::ControlModifier | Qt::AltModifier) && event->key() == Qt::Key_Down) {
-        grid()->setFocus();
-        return true;
-    }
-    if (mod == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-        cmdZamknij->click();
-        return true;
-    }
-    return KontrahenciOkno::Klawisz(event);
 }
 
 void dajSWKON::KarSetRow(qint32 key)

@@ -47,8 +47,6 @@ protected:
     // current contractor to the caller and hides the picker.
     void cmdWpisz_Click() override;
     void closeEvent(QCloseEvent *event) override;
-    // Ctrl+Enter chooses, Ctrl+Alt+Down goes to the grid, Esc closes.
-    bool Klawisz(QKeyEvent *event) override;
 
 private:
     // Placed against the main window: near its right edge.

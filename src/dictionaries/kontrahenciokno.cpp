@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QTableView>
 
 namespace dictionaries {
@@ -71,37 +70,12 @@ KontrahenciOkno::KontrahenciOkno(const QString &name, const QString &caption, Ro
     // without the saved filter.
     connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
     connect(cmbGrupa, &WolCombo::clicked, this, [this] { KarRefresh(false); });
-    for (QLineEdit *e : {txtSymbol, txtNazwa, txtMiejscowosc, txtUlica})
-        connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
     connect(cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
     connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
 
-    // The window sees the keys before its controls.
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbGrupa, txtSymbol, txtNazwa, txtMiejscowosc, txtUlica,
-                                                       cmdWybierz, cmdNowy, cmdPopraw, m_czwarty, cmdZamknij})
-        w->installEventFilter(this);
-}
-
-bool KontrahenciOkno::Klawisz(QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers mod = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (mod == Qt::AltModifier && event->key() == Qt::Key_Right) {
-        grid()->setFocus();
-        return true;
-    }
-    if (mod == Qt::AltModifier && event->key() == Qt::Key_Left) {
-        cmbGrupa->setFocus();
-        return true;
-    }
-    return false;
-}
-
-bool KontrahenciOkno::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && isAncestorOf(static_cast<QWidget *>(watched)) && Klawisz(static_cast<QKeyEvent *>(event)))
-        return true;
-    return KarOkno::eventFilter(watched, event);
+    KarKlawisze({.pierwszyFiltr = cmbGrupa,
+                 .wybierz = cmdWybierz,
+                 .polaWybierz = {txtSymbol, txtNazwa, txtMiejscowosc, txtUlica}});
 }
 
 void KontrahenciOkno::Zaladuj()

@@ -19,7 +19,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QItemSelectionModel;
-class QKeyEvent;
 
 namespace platform::controls { class WolCombo; }
 
@@ -92,11 +91,6 @@ protected:
     bool NowyDostepny() const override;
 
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // A key pressed in the window's grid or band, before the control sees
-    // it; true when the window took it. Alt+Right: to the grid; Alt+Left:
-    // to the group.
-    virtual bool Klawisz(QKeyEvent *event);
 
 private:
     void sledzWiersz();

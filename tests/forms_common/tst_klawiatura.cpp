@@ -1,8 +1,10 @@
 // The keyboard of the program over the main window with a list window
 // open: the program's commands own their shortcuts over the child window's
 // own, the list window's access letters win over the menu bar's, a list
-// opened by its command has the focus in its grid, and every modal box
-// gives the focus back to where the user was.
+// opened by its command has the focus in its grid, every modal box gives
+// the focus back to where the user was, and every list window and picker of
+// the program routes Alt+Right, Alt+Left and Enter in its filters the same
+// way and shows its register combo.
 
 #include "core/dlgBazaHaslo.h"
 #include "core/dlgError.h"
@@ -14,12 +16,24 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "core/logowanie.h"
+#include "bank/forms/karBADOK.h"
+#include "bank/forms/karBAPOZ.h"
+#include "cash/forms/karKADOK.h"
+#include "cash/forms/karKARAP.h"
+#include "cash/forms/karKAROZ.h"
+#include "dictionaries/dajSWBIO.h"
+#include "dictionaries/dokSWBIO.h"
+#include "dictionaries/dajSWKON.h"
+#include "dictionaries/karSWKON.h"
+#include "transfers/forms/dajBAPBK.h"
+#include "transfers/forms/karBAPBK.h"
 #include "fixtures/testenv.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "karTEST.h"
 #include "main_window/frmAbout.h"
 #include "main_window/mdiMenu.h"
+#include "platform/controls/wolcombo.h"
 #include "platform/settings/settingsstore.h"
 
 #include <QAction>
@@ -37,6 +51,7 @@
 using namespace forms_common;
 using fixture::karTEST;
 using main_window::mdiMenu;
+using platform::controls::WolCombo;
 
 class TstKlawiatura : public QObject {
     Q_OBJECT
@@ -55,6 +70,8 @@ private slots:
     void oknoBezFokusuAktywnePoDialogu();
     void ramkiDialogow_data();
     void ramkiDialogow();
+    void trasyKlawiszyOkienList_data();
+    void trasyKlawiszyOkienList();
 
 private:
     karTEST *otworz(const QString &nazwa = QStringLiteral("karTEST"));
@@ -347,6 +364,121 @@ void TstKlawiatura::ramkiDialogow()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QCOMPARE(d->minimumSize(), d->maximumSize());
     d->hide();
+}
+
+void TstKlawiatura::trasyKlawiszyOkienList_data()
+{
+    QTest::addColumn<QString>("okno");
+    QTest::addColumn<QString>("pierwszyFiltr");   // empty: Alt+Left leaves the focus
+    QTest::addColumn<QString>("poleWybierz");     // a filter box where Enter is "Wybierz"
+    QTest::addColumn<QString>("rejestr");         // the main window's combo; empty: unchanged
+    QTest::newRow("karKADOK") << "karKADOK" << "cmbDokument" << "txtNazkon" << "cmbKasaRejestr";
+    QTest::newRow("karKARAP") << "karKARAP" << "txtNumer" << "txtUwagi" << "cmbKasaRejestr";
+    QTest::newRow("karBADOK") << "karBADOK" << "txtNumer" << "txtUwagi" << "cmbBankRejestr";
+    QTest::newRow("karBAPOZ") << "karBAPOZ" << "cmbOperacja" << "txtNazkon" << "cmbBankRejestr";
+    QTest::newRow("karBAPBK") << "karBAPBK" << "cmbRodzaj" << "txtDotyczy" << "cmbPbkRejestr";
+    QTest::newRow("karKAROZ") << "karKAROZ" << "" << "txtNazkon" << "";
+    QTest::newRow("karSWKON") << "karSWKON" << "cmbGrupa" << "txtNazwa" << "";
+    QTest::newRow("dajSWKON") << "dajSWKON" << "cmbGrupa" << "txtUlica" << "";
+    QTest::newRow("dajSWBIO") << "dajSWBIO" << "cmbGrupa" << "txtNIP" << "";
+    QTest::newRow("dajBAPBK") << "dajBAPBK" << "cmbRejestr" << "txtTytulem" << "";
+}
+
+// Every list window and picker, driven by real keys: Alt+Right from a
+// filter box puts the focus in the grid, Alt+Left from the grid on the
+// first filter, Enter in a filter box presses "Wybierz"; a list window
+// shows its register combo in the main window; a picker goes to its grid
+// with Ctrl+Alt+Down and closes with Esc.
+void TstKlawiatura::trasyKlawiszyOkienList()
+{
+    QFETCH(QString, okno);
+    QFETCH(QString, pierwszyFiltr);
+    QFETCH(QString, poleWybierz);
+    QFETCH(QString, rejestr);
+    QStringList komunikaty;
+    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &, const QString &text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        komunikaty << text;
+        return QMessageBox::Ok;
+    });
+    auto bezKomunikatow = qScopeGuard([] { core::KomunikatPresenterSet({}); });
+    // Another register combo shows first: the window's own must replace it.
+    const QString inny = rejestr == QLatin1String("cmbBankRejestr") ? QStringLiteral("cmbKasaRejestr")
+                                                                     : QStringLiteral("cmbBankRejestr");
+    m_mdi->RejestrComboShow(inny);
+
+    QWidget wywolujacy;
+    KarOkno *w = nullptr;
+    if (okno == QLatin1String("karKADOK"))
+        w = cash::DokumentyKasoweOtworz();
+    else if (okno == QLatin1String("karKARAP"))
+        w = cash::RaportyKasoweOtworz();
+    else if (okno == QLatin1String("karBADOK"))
+        w = bank::WyciagiBankoweOtworz();
+    else if (okno == QLatin1String("karBAPOZ"))
+        w = bank::OperacjeBankoweOtworz();
+    else if (okno == QLatin1String("karBAPBK"))
+        w = transfers::karBAPBK::Otworz();
+    else if (okno == QLatin1String("karKAROZ"))
+        w = cash::RozrachunkiOtworz();
+    else if (okno == QLatin1String("karSWKON"))
+        w = dictionaries::KontrahenciOtworz();
+    else if (okno == QLatin1String("dajSWKON"))
+        w = dictionaries::dajSWKON::Pokaz(&wywolujacy);
+    else if (okno == QLatin1String("dajSWBIO"))
+        w = dictionaries::dajSWBIO::Otworz(&wywolujacy);
+    else
+        w = transfers::dajBAPBK::Otworz(&wywolujacy, 0);
+    QVERIFY(w);
+    QPointer<KarOkno> okienko = w;
+    auto zamknij = qScopeGuard([okienko] {
+        if (okienko && okienko->rodzaj() == KarOkno::Rodzaj::Wybor)
+            delete okienko;
+    });
+    QWidget *okna = w->window();
+    okna->show();
+    QApplication::setActiveWindow(okna);
+    QVERIFY(QTest::qWaitForWindowActive(okna));
+
+    if (!rejestr.isEmpty())
+        QTRY_VERIFY(!m_mdi->findChild<WolCombo *>(rejestr)->isHidden());
+    for (const char *c : {"cmbKasaRejestr", "cmbBankRejestr", "cmbPbkRejestr"}) {
+        const QString nazwa = QString::fromLatin1(c);
+        const QString widoczny = rejestr.isEmpty() ? inny : rejestr;
+        QCOMPARE(m_mdi->findChild<WolCombo *>(nazwa)->isHidden(), nazwa != widoczny);
+    }
+
+    auto *pole = w->findChild<QLineEdit *>(poleWybierz);
+    QVERIFY(pole);
+    auto *wybierz = w->findChild<QPushButton *>(QStringLiteral("cmdWybierz"));
+    QVERIFY(wybierz);
+    QSignalSpy klik(wybierz, &QPushButton::clicked);
+    pole->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pole));
+    QTest::keyClick(pole, Qt::Key_Return);
+    QTRY_COMPARE(klik.count(), 1);
+
+    QTest::keyClick(pole, Qt::Key_Right, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->grid()));
+    QTest::keyClick(w->grid(), Qt::Key_Left, Qt::AltModifier);
+    if (pierwszyFiltr.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->grid()));
+    } else {
+        QWidget *filtr = w->findChild<QWidget *>(pierwszyFiltr);
+        QVERIFY(filtr);
+        QTRY_COMPARE(QApplication::focusWidget(), filtr);
+        QTest::keyClick(filtr, Qt::Key_Right, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->grid()));
+    }
+    if (w->rodzaj() == KarOkno::Rodzaj::Wybor) {
+        pole->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pole));
+        QTest::keyClick(pole, Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->grid()));
+        QTest::keyClick(w->grid(), Qt::Key_Escape);
+        QTRY_VERIFY(!okienko || !okienko->isVisible());
+    }
+    QCOMPARE(komunikaty, QStringList());
 }
 
 QTEST_MAIN(TstKlawiatura)

@@ -10,7 +10,6 @@
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
-#include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/woldate.h"
@@ -89,17 +88,15 @@ karBADOK::karBADOK(QWidget *parent) : KarOkno(QStringLiteral("karBADOK"), kTytul
 
     // "Wybierz", Enter in a filter box: the quick filters without the saved filter.
     connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
-    for (QLineEdit *e : {txtNumer, txtUwagi})
-        connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
     connect(cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
     connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
     connect(cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
     connect(cmdZamknij, &QPushButton::clicked, this, [this] { forms_common::FormUnload(this); });
 
-    // The window sees the keys before its controls.
-    for (QWidget *w : std::initializer_list<QWidget *>{txtNumer, txtDataod, txtDatado, txtUwagi, cmdWybierz, cmdNowy,
-                                                       cmdPopraw, cmdUsun, cmdZamknij, m_gridPoz})
-        w->installEventFilter(this);
+    KarKlawisze({.pierwszyFiltr = txtNumer,
+                 .wybierz = cmdWybierz,
+                 .polaWybierz = {txtNumer, txtUwagi},
+                 .rejestrCombo = QStringLiteral("cmbBankRejestr")});
 
     zaladuj();
 }
@@ -331,35 +328,18 @@ void karBADOK::GridRefresh()
     }
 }
 
-void karBADOK::KarAktywacja(bool aktywne)
-{
-    KarOkno::KarAktywacja(aktywne);
-    if (aktywne) {
-        if (forms_common::MainFrame *m = forms_common::MdiMenu())
-            m->RejestrComboShow(QStringLiteral("cmbBankRejestr"));
-    }
-}
-
 bool karBADOK::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && (watched == grid() || isAncestorOf(static_cast<QWidget *>(watched)))) {
+    // The record keys of the grid.
+    if (watched == grid() && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Right) {
-            grid()->setFocus();
-            return true;
-        }
-        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Left) {
-            txtNumer->setFocus();
-            return true;
-        }
         const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-        if (watched == grid() && mod == Qt::ControlModifier && enter) {
+        if (mod == Qt::ControlModifier && enter) {
             cmdPopraw_Click();
             return true;
         }
-        if (watched == grid() && mod == Qt::NoModifier) {
+        if (mod == Qt::NoModifier) {
             if (ke->key() == Qt::Key_Insert) {
                 cmdNowy_Click();
                 return true;

@@ -77,7 +77,6 @@ protected:
     bool NowyDostepny() const override;
     QString OpisSzybkichFiltrow() const override { return BadokOpisWyboru(m_filtry); }
     QString PorzadekPoResecie() const override { return kPorzadekWyciagow; }
-    void KarAktywacja(bool aktywne) override;
     void SzybkieFiltryCzytaj() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

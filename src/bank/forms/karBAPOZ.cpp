@@ -8,13 +8,11 @@
 #include "forms_common/grid/gridwidths.h"
 #include "forms_common/list/karpasek.h"
 #include "forms_common/list/pasma.h"
-#include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -58,13 +56,12 @@ karBAPOZ::karBAPOZ(QWidget *parent) : KarOkno(QStringLiteral("karBAPOZ"), kTytul
     // quick filters without the saved filter.
     connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
     connect(cmbOperacja, &WolCombo::clicked, this, [this] { KarRefresh(false); });
-    for (QLineEdit *e : {txtNumer, txtDotyczy, txtNazkon, txtUwagi})
-        connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
     connect(cmdZamknij, &QPushButton::clicked, this, [this] { forms_common::FormUnload(this); });
 
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbOperacja, txtNumer, txtDotyczy, txtNazkon, txtUwagi,
-                                                       cmdWybierz, cmdZamknij})
-        w->installEventFilter(this);
+    KarKlawisze({.pierwszyFiltr = cmbOperacja,
+                 .wybierz = cmdWybierz,
+                 .polaWybierz = {txtNumer, txtDotyczy, txtNazkon, txtUwagi},
+                 .rejestrCombo = QStringLiteral("cmbBankRejestr")});
 
     zaladuj();
 }
@@ -117,33 +114,6 @@ void karBAPOZ::RejestrChange()
 void karBAPOZ::MonthChange()
 {
     KarRefresh(false);
-}
-
-void karBAPOZ::KarAktywacja(bool aktywne)
-{
-    KarOkno::KarAktywacja(aktywne);
-    if (aktywne) {
-        if (forms_common::MainFrame *m = forms_common::MdiMenu())
-            m->RejestrComboShow(QStringLiteral("cmbBankRejestr"));
-    }
-}
-
-bool karBAPOZ::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && (watched == grid() || isAncestorOf(static_cast<QWidget *>(watched)))) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Right) {
-            grid()->setFocus();
-            return true;
-        }
-        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Left) {
-            cmbOperacja->setFocus();
-            return true;
-        }
-    }
-    return KarOkno::eventFilter(watched, event);
 }
 
 // Closing keeps the sort order and the band widths.

@@ -49,9 +49,7 @@ protected:
     QString RodzajMenu() const override { return QStringLiteral("pozycje"); }
     QString OpisSzybkichFiltrow() const override { return BapozOpisWyboru(m_filtry); }
     QString PorzadekPoResecie() const override { return kPorzadekOperacji; }
-    void KarAktywacja(bool aktywne) override;
     void SzybkieFiltryCzytaj() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

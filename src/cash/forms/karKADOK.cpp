@@ -13,7 +13,6 @@
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
 #include "forms_common/windows/commandenabling.h"
-#include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
@@ -85,17 +84,15 @@ karKADOK::karKADOK(QWidget *parent)
     connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
     connect(cmbDokument, &WolCombo::clicked, this, [this] { KarRefresh(false); });
     connect(cmbOperacja, &WolCombo::clicked, this, [this] { KarRefresh(false); });
-    for (QLineEdit *e : {txtNazkon, txtDotyczy})
-        connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
     connect(cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
     connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
     connect(cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
     connect(cmdZamknij, &QPushButton::clicked, this, [this] { forms_common::FormUnload(this); });
 
-    // The window sees the keys before its controls.
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbDokument, cmbOperacja, txtNazkon, txtDotyczy, cmdWybierz,
-                                                       cmdNowy, cmdPopraw, cmdUsun, cmdZamknij})
-        w->installEventFilter(this);
+    KarKlawisze({.pierwszyFiltr = cmbDokument,
+                 .wybierz = cmdWybierz,
+                 .polaWybierz = {txtNazkon, txtDotyczy},
+                 .rejestrCombo = QStringLiteral("cmbKasaRejestr")});
 
     zaladuj();
 }
@@ -249,30 +246,13 @@ void karKADOK::MonthChange()
     KarRefresh(false);
 }
 
-void karKADOK::KarAktywacja(bool aktywne)
-{
-    KarOkno::KarAktywacja(aktywne);
-    if (aktywne) {
-        if (forms_common::MainFrame *m = forms_common::MdiMenu())
-            m->RejestrComboShow(QStringLiteral("cmbKasaRejestr"));
-    }
-}
-
 bool karKADOK::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && (watched == grid() || isAncestorOf(static_cast<QWidget *>(watched)))) {
+    // The record keys of the grid.
+    if (watched == grid() && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Right) {
-            grid()->setFocus();
-            return true;
-        }
-        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Left) {
-            cmbDokument->setFocus();
-            return true;
-        }
-        if (watched == grid() && mod == Qt::NoModifier) {
+        if (mod == Qt::NoModifier) {
             switch (ke->key()) {
             case Qt::Key_Insert:
                 cmdNowy_Click();

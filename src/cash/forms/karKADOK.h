@@ -61,7 +61,6 @@ protected:
     bool NowyDostepny() const override;
     QString OpisSzybkichFiltrow() const override { return cash::KadokOpisWyboru(m_filtry); }
     QString PorzadekPoResecie() const override { return cash::kPorzadekDokumentow; }
-    void KarAktywacja(bool aktywne) override;
     void SzybkieFiltryCzytaj() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

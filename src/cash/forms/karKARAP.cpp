@@ -11,13 +11,11 @@
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
-#include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/woldate.h"
 #include "platform/db/database.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -58,17 +56,15 @@ karKARAP::karKARAP(QWidget *parent)
     // "Wybierz" and Enter in a filter box: the quick filters without the
     // saved filter.
     connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(false); });
-    for (QLineEdit *e : {txtNumer, txtKwota, txtUwagi})
-        connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
     connect(cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
     connect(cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
     connect(cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
     connect(cmdZamknij, &QPushButton::clicked, this, [this] { forms_common::FormUnload(this); });
 
-    // The window sees the keys before its controls.
-    for (QWidget *w : std::initializer_list<QWidget *>{txtNumer, txtData, txtKwota, txtUwagi, cmdWybierz, cmdNowy,
-                                                       cmdPopraw, cmdUsun, cmdZamknij})
-        w->installEventFilter(this);
+    KarKlawisze({.pierwszyFiltr = txtNumer,
+                 .wybierz = cmdWybierz,
+                 .polaWybierz = {txtNumer, txtKwota, txtUwagi},
+                 .rejestrCombo = QStringLiteral("cmbKasaRejestr")});
 
     prawa();
     KarLoad();
@@ -204,33 +200,6 @@ void karKARAP::RejestrChange()
 void karKARAP::MonthChange()
 {
     KarRefresh(false);
-}
-
-void karKARAP::KarAktywacja(bool aktywne)
-{
-    KarOkno::KarAktywacja(aktywne);
-    if (aktywne) {
-        if (forms_common::MainFrame *m = forms_common::MdiMenu())
-            m->RejestrComboShow(QStringLiteral("cmbKasaRejestr"));
-    }
-}
-
-bool karKARAP::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && (watched == grid() || isAncestorOf(static_cast<QWidget *>(watched)))) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Right) {
-            grid()->setFocus();
-            return true;
-        }
-        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Left) {
-            txtNumer->setFocus();
-            return true;
-        }
-    }
-    return KarOkno::eventFilter(watched, event);
 }
 
 karKARAP *RaportyKasoweOtworz()

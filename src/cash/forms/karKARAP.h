@@ -59,9 +59,7 @@ protected:
     bool NowyDostepny() const override;
     QString OpisSzybkichFiltrow() const override { return cash::KarapOpisWyboru(m_filtry); }
     QString PorzadekPoResecie() const override { return cash::kPorzadekRaportow; }
-    void KarAktywacja(bool aktywne) override;
     void SzybkieFiltryCzytaj() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void prawa();

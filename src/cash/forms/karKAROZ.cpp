@@ -19,7 +19,6 @@
 #include "platform/db/database.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -94,12 +93,9 @@ karKAROZ::karKAROZ(QWidget *parent)
     connect(cmbRodzaj, &WolCombo::clicked, this, [this] { KarRefresh(); });
     connect(cmbStan, &WolCombo::clicked, this, [this] { StanZmiana(); });
     connect(cmdWybierz, &QPushButton::clicked, this, [this] { KarRefresh(); });
-    for (QLineEdit *e : {txtNumer, txtNazkon, txtDotyczy})
-        connect(e, &QLineEdit::returnPressed, cmdWybierz, &QPushButton::click);
     connect(cmdZamknij, &QPushButton::clicked, this, [this] { forms_common::FormUnload(this); });
-    for (QWidget *w : std::initializer_list<QWidget *>{cmbRodzaj, cmbStan, txtNumer, txtNazkon, txtDotyczy,
-                                                       cmdWybierz, cmdZamknij})
-        w->installEventFilter(this);
+    // No first filter: Alt+Left is left to the controls.
+    KarKlawisze({.wybierz = cmdWybierz, .polaWybierz = {txtNumer, txtNazkon, txtDotyczy}});
 
     zaladuj();
     KarLoad();
@@ -254,20 +250,6 @@ void karKAROZ::KarAktywacja(bool aktywne)
     // No saved filter applies to this list.
     if (aktywne)
         forms_common::FiltrMenuEnable(false);
-}
-
-bool karKAROZ::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && (watched == grid() || isAncestorOf(static_cast<QWidget *>(watched)))) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (mod == Qt::AltModifier && ke->key() == Qt::Key_Right) {
-            grid()->setFocus();
-            return true;
-        }
-    }
-    return KarOkno::eventFilter(watched, event);
 }
 
 // ---- the hand-overs ---------------------------------------------------------------

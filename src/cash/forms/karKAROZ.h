@@ -88,7 +88,6 @@ protected:
     bool KolumnyZapisane() const override { return false; }
     void KarAktywacja(bool aktywne) override;
     void KarDwuklik() override {}
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void zaladuj();

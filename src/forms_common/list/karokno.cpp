@@ -16,12 +16,14 @@
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -407,6 +409,10 @@ void KarOkno::KarRefresh(bool useFilter, const QString &query, const QString &qu
     }
     if (m_aktywne && m_rodzaj == Rodzaj::Kartoteka)
         FiltrStatusShow(m_filtr.query, m_filtr.nazwa, this);
+    if (!m_rejestrCombo.isEmpty()) {
+        if (MainFrame *m = MdiMenu())
+            m->RejestrComboShow(m_rejestrCombo);
+    }
 }
 
 void KarOkno::KarRefreshRowNumeru(const QString &mode, const QVariant &key, const QString &tabela,
@@ -902,8 +908,55 @@ void KarOkno::popupAt(int y)
         GridPopupMenuHook(RodzajMenu(), 2, y, this, m_grid, SumaWidoczna(), NowyDostepny());
 }
 
+void KarOkno::KarKlawisze(const KlawiszeListy &klawisze)
+{
+    m_klawisze = true;
+    m_pierwszyFiltr = klawisze.pierwszyFiltr;
+    m_rejestrCombo = klawisze.rejestrCombo;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            w->installEventFilter(this);
+    if (klawisze.wybierz)
+        for (QLineEdit *e : klawisze.polaWybierz)
+            connect(e, &QLineEdit::returnPressed, klawisze.wybierz, &QAbstractButton::click);
+}
+
+bool KarOkno::klawiszTrasy(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mod =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int key = event->key();
+    if (mod == Qt::AltModifier && key == Qt::Key_Right) {
+        m_grid->setFocus();
+        return true;
+    }
+    if (mod == Qt::AltModifier && key == Qt::Key_Left && m_pierwszyFiltr) {
+        m_pierwszyFiltr->setFocus();
+        return true;
+    }
+    if (m_rodzaj != Rodzaj::Wybor)
+        return false;
+    if (mod == Qt::ControlModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        cmdWpisz_Click();
+        return true;
+    }
+    if (mod == (Qt::ControlModifier | Qt::AltModifier) && key == Qt::Key_Down) {
+        m_grid->setFocus();
+        return true;
+    }
+    if (mod == Qt::NoModifier && key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return false;
+}
+
 bool KarOkno::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_klawisze && event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && (watched == m_grid || isAncestorOf(static_cast<QWidget *>(watched)))
+        && klawiszTrasy(static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == m_grid->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_headerModifiers = static_cast<QMouseEvent *>(event)->modifiers();
     } else if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -1004,6 +1057,10 @@ void KarOkno::KarAktywacja(bool aktywne)
     if (!MaSume())
         SumujMenuEnable(false, false);
     FiltrStatusShow(m_filtr.query, m_filtr.nazwa, this);
+    if (!m_rejestrCombo.isEmpty()) {
+        if (MainFrame *m = MdiMenu())
+            m->RejestrComboShow(m_rejestrCombo);
+    }
 }
 
 void KarOkno::showEvent(QShowEvent *event)

@@ -37,8 +37,10 @@
 //     on to KarRefreshRowNumeru);
 //   - a picker: cmdWpisz_Click(), which hands the current row to
 //     Wywolujacy() through its Wpisz… member, then calls WyborPrzekazany();
-//   - KarAktywacja() when activation must do more (the register combo of
-//     its kind, its own commands); call the base first.
+//   - KarKlawisze(): its keyboard routing and register combo (KlawiszeListy),
+//     declared once its controls exist;
+//   - KarAktywacja() when activation must do more (its own commands); call
+//     the base first.
 // A quick-filter control changed by the user calls KarRefresh(true).
 //
 // The list reads the database of the window context (core/kontekst.h).
@@ -59,7 +61,10 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QFrame;
+class QKeyEvent;
+class QLineEdit;
 class QScrollBar;
 class QTableView;
 class QTableWidget;
@@ -85,6 +90,19 @@ public:
     enum class Rodzaj {
         Kartoteka,   // list window: a child of the main window
         Wybor,       // picker: a window of its own, owned by its caller
+    };
+
+    // The keyboard of the band strip and the register combo a window
+    // declares (KarKlawisze).
+    struct KlawiszeListy {
+        // Alt+Left puts the focus here; none: Alt+Left is left to the control.
+        QWidget *pierwszyFiltr = nullptr;
+        // Enter in one of these boxes clicks this button ("Wybierz").
+        QAbstractButton *wybierz = nullptr;
+        std::vector<QLineEdit *> polaWybierz = {};
+        // The main window's register combo shown while the list window is
+        // active ("cmbKasaRejestr"); empty: the combos stay as they are.
+        QString rejestrCombo = {};
     };
 
     ~KarOkno() override;
@@ -173,13 +191,23 @@ protected:
     // The grid font-size setting (a number; 0 or none keeps the font).
     virtual QString RozmiarCzcionki() const;
     // Activated (true) or deactivated. A list window switches the main
-    // window's list commands and shows its filter; a picker does nothing.
+    // window's list commands, shows its filter and its register combo; a
+    // picker does nothing.
     virtual void KarAktywacja(bool aktywne);
     // A double click on a row: a picker hands the row over; a list window
     // opens it for correction when "PoprawDwuklik" is "1".
     virtual void KarDwuklik();
     // Picker: hand the current row to Wywolujacy().
     virtual void cmdWpisz_Click() {}
+
+    // The window's keyboard, the same in every list window and picker: the
+    // window sees the keys of its controls first (every control that takes
+    // the focus when this is called, the grid included); Alt+Right anywhere
+    // puts the focus in the grid, Alt+Left on the first filter; Enter in a
+    // filter box clicks "Wybierz". A picker also takes Ctrl+Enter for the
+    // hand-over, Ctrl+Alt+Down for the grid and Esc to close. The subclass
+    // calls it once, after its controls are built.
+    void KarKlawisze(const KlawiszeListy &klawisze);
     // After the hand-over: the find dialog goes with the picker's choice.
     void WyborPrzekazany();
 
@@ -228,6 +256,8 @@ private:
     int rowSelectorWidth() const;
     // The column itself when shown, else the next shown one (or the one before).
     int visibleColumn(int column) const;
+    // Alt+Right, Alt+Left and a picker's keys (KarKlawisze); true when taken.
+    bool klawiszTrasy(const QKeyEvent *event);
 
     QString m_caption;
     Rodzaj m_rodzaj;
@@ -240,6 +270,9 @@ private:
     bool m_loaded = false;
     int m_sortAnchor = -1;
     Qt::KeyboardModifiers m_headerModifiers;
+    QPointer<QWidget> m_pierwszyFiltr;
+    QString m_rejestrCombo;
+    bool m_klawisze = false;
 
     KarPasek *m_pasek = nullptr;
     QTableView *m_grid = nullptr;

@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 
 namespace transfers {
@@ -83,22 +82,10 @@ dajBAPBK::dajBAPBK(QWidget *parent) : KarOkno(kNazwaOkna, kWczytajPrzelew, Rodza
     connect(cmdWybierz, &QPushButton::clicked, this, &dajBAPBK::cmdWybierz_Click);
     connect(cmdWpisz, &QPushButton::clicked, this, &dajBAPBK::cmdWpisz_Click);
     connect(cmdZamknij, &QPushButton::clicked, this, &QWidget::close);
-    for (QLineEdit *e : {txtNazwa, txtNumer, txtTytulem})
-        connect(e, &QLineEdit::returnPressed, this, &dajBAPBK::cmdWybierz_Click);
     connect(cmbRodzaj, &WolCombo::clicked, this, &dajBAPBK::cmdWybierz_Click);
     connect(cmbRejestr, &WolCombo::clicked, this, &dajBAPBK::cmdWybierz_Click);
 
-    auto skrot = [this](const QKeySequence &ks, auto &&f) {
-        auto *sc = new QShortcut(ks, this);
-        sc->setContext(Qt::WindowShortcut);
-        connect(sc, &QShortcut::activated, this, f);
-    };
-    skrot(QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { cmdWpisz_Click(); });
-    skrot(QKeySequence(Qt::CTRL | Qt::Key_Enter), [this] { cmdWpisz_Click(); });
-    skrot(QKeySequence(Qt::Key_Escape), [this] { close(); });
-    skrot(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down), [this] { grid()->setFocus(); });
-    skrot(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { grid()->setFocus(); });
-    skrot(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { cmbRejestr->setFocus(); });
+    KarKlawisze({.pierwszyFiltr = cmbRejestr, .wybierz = cmdWybierz, .polaWybierz = {txtNazwa, txtNumer, txtTytulem}});
 
     umiesc();
     rejestryWczytaj();

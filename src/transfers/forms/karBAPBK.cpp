@@ -7,7 +7,6 @@
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
-#include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
@@ -18,7 +17,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 
 namespace transfers {
@@ -72,16 +70,12 @@ karBAPBK::karBAPBK(QWidget *parent) : KarOkno(kNazwaOkna, kKartotekaPrzelewow, R
     connect(cmdPopraw, &QPushButton::clicked, this, &karBAPBK::cmdPopraw_Click);
     connect(cmdUsun, &QPushButton::clicked, this, &karBAPBK::cmdUsun_Click);
     connect(cmdZamknij, &QPushButton::clicked, this, [this] { FormUnload(this); });
-    for (QLineEdit *e : {txtNumer, txtNazkon, txtDotyczy})
-        connect(e, &QLineEdit::returnPressed, this, &karBAPBK::cmdWybierz_Click);
     // Choosing a kind lists it at once (and drops a saved filter).
     connect(cmbRodzaj, &WolCombo::userEdited, this, &karBAPBK::cmdWybierz_Click);
-    auto *sc = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
-    sc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(sc, &QShortcut::activated, this, [this] { cmbRodzaj->setFocus(); });
-    sc = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
-    sc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(sc, &QShortcut::activated, this, [this] { grid()->setFocus(); });
+    KarKlawisze({.pierwszyFiltr = cmbRodzaj,
+                 .wybierz = cmdWybierz,
+                 .polaWybierz = {txtNumer, txtNazkon, txtDotyczy},
+                 .rejestrCombo = QStringLiteral("cmbPbkRejestr")});
 
     KarLoad();
     przyciskiUstaw();
@@ -183,11 +177,8 @@ void karBAPBK::przyciskiUstaw()
 void karBAPBK::KarAktywacja(bool aktywne)
 {
     KarOkno::KarAktywacja(aktywne);
-    if (aktywne) {
-        if (forms_common::MainFrame *m = forms_common::MdiMenu())
-            m->RejestrComboShow(QStringLiteral("cmbPbkRejestr"));
+    if (aktywne)
         przyciskiUstaw();
-    }
 }
 
 void karBAPBK::cmdWybierz_Click()
