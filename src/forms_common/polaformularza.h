@@ -3,7 +3,8 @@
 // Small building blocks of the edit forms laid out in code: a named text
 // box, a label that moves focus to its box, a label and its box in a grid
 // row, the boxes that several forms share (bank account number, e-mail
-// address, notes tab), and a field's value as text.
+// address, notes tab), a field's value as text, and multi-line text between
+// its stored and its shown line ends.
 
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
@@ -54,6 +55,14 @@ inline QLabel *etykieta(const QString &tekst, QWidget *buddy)
 {
     auto *l = new QLabel(tekst);
     l->setBuddy(buddy);
+    return l;
+}
+
+// The same label named `nazwa`; without a buddy it is a plain caption.
+inline QLabel *etykieta(const char *nazwa, const QString &tekst, QWidget *buddy)
+{
+    QLabel *l = etykieta(tekst, buddy);
+    l->setObjectName(QString::fromLatin1(nazwa));
     return l;
 }
 
@@ -144,6 +153,25 @@ inline platform::controls::WolMultiText *zakladkaUwag(QTabWidget *tabs, const QS
 inline QString tekstPola(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
+}
+
+// Multi-line text (a contractor with its address) is stored with CR LF
+// line ends and shown with LF. naCrLf: every line end of the box, LF or
+// CR LF, becomes CR LF; zCrLf: CR LF becomes LF. A lone CR is text and
+// stays as it is both ways.
+inline QString naCrLf(const QString &tekst)
+{
+    QString t = tekst;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+inline QString zCrLf(const QString &tekst)
+{
+    QString t = tekst;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
 }
 
 } // namespace forms_common

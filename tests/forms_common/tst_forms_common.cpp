@@ -7,6 +7,7 @@
 #include "forms_common/flexgrid.h"
 #include "forms_common/editor/polaszkicu.h"
 #include "forms_common/formservices.h"
+#include "forms_common/polaformularza.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/woldate.h"
@@ -152,6 +153,8 @@ private slots:
     void controlEnable();
     void neighbourValue();
     void polaSzkicu();
+    void konceLinii_data();
+    void konceLinii();
     void okresSplit_data();
     void okresSplit();
     void pathSplit_data();
@@ -784,6 +787,37 @@ void TstFormsCommon::flexClear()
     QCOMPARE(grid.textMatrix(1, 0), QString());
     QCOMPARE(grid.textMatrix(0, 0), QStringLiteral("Numer"));
     QCOMPARE(grid.cols(), 2);
+}
+
+void TstFormsCommon::konceLinii_data()
+{
+    QTest::addColumn<QString>("pole");       // as the box holds it
+    QTest::addColumn<QString>("zapisany");   // naCrLf(pole)
+    QTest::addColumn<QString>("pokazany");   // zCrLf(zapisany)
+    QTest::newRow("pusty") << "" << "" << "";
+    QTest::newRow("jedna linia") << "Firma" << "Firma" << "Firma";
+    QTest::newRow("LF") << "Firma\nul. Długa 1" << "Firma\r\nul. Długa 1" << "Firma\nul. Długa 1";
+    QTest::newRow("CR LF zostaje jedno") << "Firma\r\nul. Długa 1" << "Firma\r\nul. Długa 1" << "Firma\nul. Długa 1";
+    QTest::newRow("puste linie i LF na końcu") << "\nA\n\n" << "\r\nA\r\n\r\n" << "\nA\n\n";
+    QTest::newRow("samotny CR to tekst") << "A\rB" << "A\rB" << "A\rB";
+    QTest::newRow("CR przed CR LF") << "A\r\r\nB" << "A\r\r\nB" << "A\r\nB";
+    QTest::newRow("LF CR") << "A\n\rB" << "A\r\n\rB" << "A\n\rB";
+}
+
+// Multi-line text is stored with CR LF and shown with LF: every line end of
+// the box is stored once as CR LF, a lone CR is left as it is, and a text
+// without CR comes back from storing unchanged.
+void TstFormsCommon::konceLinii()
+{
+    QFETCH(QString, pole);
+    QFETCH(QString, zapisany);
+    QFETCH(QString, pokazany);
+    QCOMPARE(forms_common::naCrLf(pole), zapisany);
+    QCOMPARE(forms_common::zCrLf(zapisany), pokazany);
+    if (!pole.contains(QLatin1Char('\r'))) {
+        QCOMPARE(pokazany, pole);
+        QCOMPARE(forms_common::naCrLf(pokazany), zapisany);
+    }
 }
 
 QTEST_MAIN(TstFormsCommon)

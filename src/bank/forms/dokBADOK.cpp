@@ -14,6 +14,7 @@
 #include "forms_common/flexgrid.h"
 #include "forms_common/formservices.h"
 #include "forms_common/list/pasma.h"
+#include "forms_common/polaformularza.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -41,6 +42,7 @@ namespace bank {
 
 using forms_common::FlexGrid;
 using forms_common::TwipsToPixels;
+using forms_common::etykieta;
 using forms_common::etykietaNadPolem;
 using forms_common::kPrzyciskEdytora;
 using forms_common::przycisk;
@@ -93,15 +95,6 @@ WolNumber *liczba(const char *nazwa)
     n->setObjectName(QString::fromLatin1(nazwa));
     n->setDecimals(2);
     return n;
-}
-
-QLabel *etykieta(const char *nazwa, const QString &tekst, QWidget *buddy)
-{
-    auto *l = new QLabel(tekst);
-    l->setObjectName(QString::fromLatin1(nazwa));
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
 }
 
 QString kwotaTekst(const std::optional<Money> &m)

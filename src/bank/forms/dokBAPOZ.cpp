@@ -12,6 +12,7 @@
 #include "dictionaries/dajSWKON.h"
 #include "forms_common/formservices.h"
 #include "forms_common/list/pasma.h"
+#include "forms_common/polaformularza.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
@@ -35,9 +36,12 @@
 namespace bank {
 
 using forms_common::TwipsToPixels;
+using forms_common::etykieta;
 using forms_common::etykietaNadPolem;
 using forms_common::kPrzyciskEdytora;
+using forms_common::naCrLf;
 using forms_common::przycisk;
+using forms_common::zCrLf;
 using platform::Money;
 using platform::controls::WolCombo;
 using platform::controls::WolDate;
@@ -83,31 +87,6 @@ private:
     WolCombo *m_c;
     bool m_bylo;
 };
-
-QLabel *etykieta(const char *nazwa, const QString &tekst, QWidget *buddy)
-{
-    auto *l = new QLabel(tekst);
-    l->setObjectName(QString::fromLatin1(nazwa));
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
-}
-
-// The contractor box shows line breaks; the line keeps CR LF.
-QString naCrLf(const QString &s)
-{
-    QString t = s;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return t;
-}
-
-QString zCrLf(const QString &s)
-{
-    QString t = s;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t;
-}
 
 // "KP" lists what an inflow may settle, "KW" what an outflow may.
 QString rodzajKasowy(const QString &rodzaj)

@@ -13,6 +13,7 @@
 #include "dictionaries/dajSWKON.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/polaformularza.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowservices.h"
@@ -38,6 +39,10 @@
 namespace cash {
 
 using forms_common::TwipsToPixels;
+using forms_common::etykieta;
+using forms_common::etykietaNadPolem;
+using forms_common::naCrLf;
+using forms_common::zCrLf;
 using platform::Money;
 using platform::controls::WolCombo;
 using platform::controls::WolDate;
@@ -83,42 +88,6 @@ WolNumber *liczba(const char *nazwa)
     n->setObjectName(QString::fromLatin1(nazwa));
     n->setDecimals(2);
     return n;
-}
-
-QLabel *etykieta(const char *nazwa, const QString &tekst, QWidget *buddy)
-{
-    auto *l = new QLabel(tekst);
-    l->setObjectName(QString::fromLatin1(nazwa));
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
-}
-
-// A label over its field.
-QWidget *pole(QLabel *l, QWidget *w)
-{
-    auto *box = new QWidget;
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(l);
-    v->addWidget(w);
-    return box;
-}
-
-QString naCrLf(const QString &s)
-{
-    QString t = s;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return t;
-}
-
-QString zCrLf(const QString &s)
-{
-    QString t = s;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t;
 }
 
 } // namespace
@@ -185,13 +154,14 @@ void dokKADOK::zbuduj()
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(TwipsToPixels(120));
     g->setVerticalSpacing(TwipsToPixels(60));
-    g->addWidget(pole(etykieta("Label1", QStringLiteral("Dokument"), cmbDok), cmbDok), 0, 0);
-    g->addWidget(pole(etykieta("Label2", QStringLiteral("Operacja"), cmbOperacja), cmbOperacja), 0, 1);
-    g->addWidget(pole(etykieta("labNumer", QStringLiteral("&Numer"), txtNumer), txtNumer), 0, 2);
-    g->addWidget(pole(etykieta("labData", QStringLiteral("&Data "), txtData), txtData), 0, 3);
-    g->addWidget(pole(etykieta("Label4", QStringLiteral("&Tytułem (za co)"), txtDotyczy), txtDotyczy), 1, 0, 1, 2);
-    g->addWidget(pole(labSaldoPocz, txtSaldoPocz), 1, 2);
-    g->addWidget(pole(labKwota, txtKwota), 1, 3);
+    g->addWidget(etykietaNadPolem(etykieta("Label1", QStringLiteral("Dokument"), cmbDok), cmbDok), 0, 0);
+    g->addWidget(etykietaNadPolem(etykieta("Label2", QStringLiteral("Operacja"), cmbOperacja), cmbOperacja), 0, 1);
+    g->addWidget(etykietaNadPolem(etykieta("labNumer", QStringLiteral("&Numer"), txtNumer), txtNumer), 0, 2);
+    g->addWidget(etykietaNadPolem(etykieta("labData", QStringLiteral("&Data "), txtData), txtData), 0, 3);
+    g->addWidget(etykietaNadPolem(etykieta("Label4", QStringLiteral("&Tytułem (za co)"),
+                                  txtDotyczy), txtDotyczy), 1, 0, 1, 2);
+    g->addWidget(etykietaNadPolem(labSaldoPocz, txtSaldoPocz), 1, 2);
+    g->addWidget(etykietaNadPolem(labKwota, txtKwota), 1, 3);
     auto *kontrahent = new QWidget;
     auto *kh = new QHBoxLayout(kontrahent);
     kh->setContentsMargins(0, 0, 0, 0);
@@ -200,12 +170,14 @@ void dokKADOK::zbuduj()
     kh->addWidget(txtNazkon, 1);
     cmdWpiszKon->setFixedSize(TwipsToPixels(345), TwipsToPixels(345));
     kh->addWidget(cmdWpiszKon, 0, Qt::AlignTop);
-    g->addWidget(pole(labKontrahent, kontrahent), 2, 0, 1, 4);
-    g->addWidget(pole(etykieta("Label3", QStringLiteral("Uwagi"), txtUwagi), txtUwagi), 3, 0, 1, 2);
-    g->addWidget(pole(labBanknot, txtBanknot), 3, 2);
-    g->addWidget(pole(etykieta("Label11", QStringLiteral("Reszta"), txtReszta), txtReszta), 3, 3);
-    g->addWidget(pole(etykieta("labWyroznik", QStringLiteral("&Wyróżnik księgowy"), cmbIndwks), cmbIndwks), 4, 0, 1, 2);
-    g->addWidget(pole(etykieta("Label5", QStringLiteral("Stan po operacji"), txtSaldoKonc), txtSaldoKonc), 4, 2);
+    g->addWidget(etykietaNadPolem(labKontrahent, kontrahent), 2, 0, 1, 4);
+    g->addWidget(etykietaNadPolem(etykieta("Label3", QStringLiteral("Uwagi"), txtUwagi), txtUwagi), 3, 0, 1, 2);
+    g->addWidget(etykietaNadPolem(labBanknot, txtBanknot), 3, 2);
+    g->addWidget(etykietaNadPolem(etykieta("Label11", QStringLiteral("Reszta"), txtReszta), txtReszta), 3, 3);
+    g->addWidget(etykietaNadPolem(etykieta("labWyroznik", QStringLiteral("&Wyróżnik księgowy"),
+                                  cmbIndwks), cmbIndwks), 4, 0, 1, 2);
+    g->addWidget(etykietaNadPolem(etykieta("Label5", QStringLiteral("Stan po operacji"),
+                                  txtSaldoKonc), txtSaldoKonc), 4, 2);
     g->addWidget(labWaluta, 4, 3, Qt::AlignLeft | Qt::AlignBottom);
     for (int c = 0; c < 4; ++c)
         g->setColumnStretch(c, 1);
@@ -224,9 +196,10 @@ void dokKADOK::zbuduj()
     cmbZNumer->setNullText(QStringLiteral("(brak)"));
     auto *rg = new QGridLayout(fraRozlicz);
     rg->setHorizontalSpacing(TwipsToPixels(120));
-    rg->addWidget(pole(etykieta("labZRodzaj", QStringLiteral(" &Rodzaj"), cmbZRodzaj), cmbZRodzaj), 0, 0);
-    rg->addWidget(pole(etykieta("labZRejestr", QStringLiteral("Rejestr"), cmbZRejestr), cmbZRejestr), 0, 1);
-    rg->addWidget(pole(etykieta("labZNumer", QStringLiteral("Numer, do zapłaty, [kontrahent]"), cmbZNumer), cmbZNumer),
+    rg->addWidget(etykietaNadPolem(etykieta("labZRodzaj", QStringLiteral(" &Rodzaj"), cmbZRodzaj), cmbZRodzaj), 0, 0);
+    rg->addWidget(etykietaNadPolem(etykieta("labZRejestr", QStringLiteral("Rejestr"), cmbZRejestr), cmbZRejestr), 0, 1);
+    rg->addWidget(etykietaNadPolem(etykieta("labZNumer", QStringLiteral("Numer, do zapłaty, [kontrahent]"),
+                                   cmbZNumer), cmbZNumer),
                   0, 2);
     rg->setColumnStretch(0, 2);
     rg->setColumnStretch(1, 3);

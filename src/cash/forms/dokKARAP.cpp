@@ -9,6 +9,7 @@
 #include "core/rozmowa.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/polaformularza.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
@@ -92,15 +93,7 @@ WolDate *poleDaty(const char *nazwa)
 // A label over its field.
 QWidget *pole(const QString &tekst, QWidget *w)
 {
-    auto *box = new QWidget;
-    auto *v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    auto *l = new QLabel(tekst);
-    l->setBuddy(w);
-    v->addWidget(l);
-    v->addWidget(w);
-    return box;
+    return forms_common::etykietaNadPolem(forms_common::etykieta(tekst, w), w);
 }
 
 QString kwotaTekst(const std::optional<Money> &m)
