@@ -7,6 +7,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/polaformularza.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
@@ -237,23 +238,10 @@ void dlgBazaFirma::zbuduj()
     n->setRowStretch(4, 1);
     tabDane->addTab(tNag, QStringLiteral("&Nagłówek, logo"));
 
-    auto *dol = new QHBoxLayout;
-    dol->addStretch(1);
-    cmdZapisz = new QPushButton(QStringLiteral("OK"), this);
-    cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
-    cmdZamknij = new QPushButton(QStringLiteral("Anuluj"), this);
-    cmdZamknij->setObjectName(QStringLiteral("cmdZamknij"));
-    cmdZastosuj = new QPushButton(QStringLiteral("&Zastosuj"), this);
-    cmdZastosuj->setObjectName(QStringLiteral("cmdZastosuj"));
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
-    cmdZapisz->setDefault(true);
+    root->addLayout(forms_common::przyciskiOkna(this, {{"cmdZapisz", QStringLiteral("OK"), &cmdZapisz},
+                                                      {"cmdZamknij", QStringLiteral("Anuluj"), &cmdZamknij},
+                                                      {"cmdZastosuj", QStringLiteral("&Zastosuj"), &cmdZastosuj}}));
     cmdZastosuj->setEnabled(false);
-    for (QPushButton *b : {cmdZapisz, cmdZamknij, cmdZastosuj}) {
-        b->setMinimumWidth(80);
-        dol->addWidget(b);
-    }
-    root->addLayout(dol);
     tabDane->setFixedWidth(430);
 
     connect(cmdZastosuj, &QPushButton::clicked, this, [this] { Zapisz(); });

@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/polaformularza.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolclick.h"
@@ -212,20 +213,8 @@ void dlgBazaRejestr::zbuduj()
     r->addStretch(1);
 
     prawa->addWidget(stos, 1);
-    auto *dol = new QHBoxLayout;
-    dol->addStretch(1);
-    cmdZapisz = new QPushButton(QStringLiteral("&OK"), this);
-    cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
-    cmdZamknij = new QPushButton(QStringLiteral("Anuluj"), this);
-    cmdZamknij->setObjectName(QStringLiteral("cmdZamknij"));
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
-    cmdZapisz->setDefault(true);
-    for (QPushButton *b : {cmdZapisz, cmdZamknij}) {
-        b->setMinimumWidth(80);
-        dol->addWidget(b);
-    }
-    prawa->addLayout(dol);
+    prawa->addLayout(forms_common::przyciskiOkna(this, {{"cmdZapisz", QStringLiteral("&OK"), &cmdZapisz},
+                                                        {"cmdZamknij", QStringLiteral("Anuluj"), &cmdZamknij}}));
     root->addLayout(prawa, 1);
     tabWlas->setMinimumWidth(400);
 

@@ -144,13 +144,7 @@ void dlgBazaUzyt::zbuduj()
     p->addLayout(poziom, 2, 2);
     tabUzyt->addTab(tProg, QStringLiteral("Użytkownicy &programu"));
 
-    auto *dol = new QHBoxLayout;
-    dol->addStretch(1);
-    cmdOK = przycisk(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
-    cmdOK->setDefault(true);
-    cmdOK->setMinimumWidth(80);
-    dol->addWidget(cmdOK);
-    root->addLayout(dol);
+    root->addLayout(forms_common::przyciskiOkna(this, {{"cmdOK", QStringLiteral("OK"), &cmdOK}}));
     tabUzyt->setMinimumSize(520, 300);
 
     connect(lstUzytBazy, &QListWidget::currentRowChanged, this, [this] {

@@ -10,6 +10,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/polaformularza.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -252,20 +253,8 @@ void dlgBazaWlas::zbuduj()
     d->setRowStretch(4, 1);
     tabBazaWlas->addTab(tDef, QStringLiteral("&Defragmentacja"));
 
-    auto *dol = new QHBoxLayout;
-    dol->addStretch(1);
-    cmbOk = new QPushButton(QStringLiteral("OK"), this);
-    cmbOk->setObjectName(QStringLiteral("cmbOk"));
-    cbAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    cbAnuluj->setObjectName(QStringLiteral("cbAnuluj"));
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
-    cmbOk->setDefault(true);
-    for (QPushButton *b : {cmbOk, cbAnuluj}) {
-        b->setMinimumWidth(80);
-        dol->addWidget(b);
-    }
-    root->addLayout(dol);
+    root->addLayout(forms_common::przyciskiOkna(this, {{"cmbOk", QStringLiteral("OK"), &cmbOk},
+                                                      {"cbAnuluj", QStringLiteral("Anuluj"), &cbAnuluj}}));
     tabBazaWlas->setMinimumWidth(440);
 
     connect(cmdZmienNazwe, &QPushButton::clicked, this, &dlgBazaWlas::cmdZmienNazwe_Click);

@@ -4,6 +4,7 @@
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/polaformularza.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
@@ -182,21 +183,15 @@ void dlgImport::zbuduj()
     SSTab1->addTab(tSym, QStringLiteral("Symulacja - Import"));
     root->addWidget(SSTab1, 1);
 
-    auto *dol = new QHBoxLayout;
     cbUsun = new QCheckBox(QStringLiteral("Usuń dane ze słownika przed importem"), this);
     cbUsun->setObjectName(QStringLiteral("cbUsun"));
     cbUsun->setEnabled(false);
-    cmdImport = new QPushButton(QStringLiteral("Importuj"), this);
-    cmdImport->setObjectName(QStringLiteral("cmdImport"));
+    // No default button: Enter starts no import.
+    root->addLayout(forms_common::przyciskiOkna(this,
+                                                {{"cmdImport", QStringLiteral("Importuj"), &cmdImport},
+                                                 {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj}},
+                                                {.minimum = 0, .domyslny = false, .zLewej = cbUsun}));
     cmdImport->setEnabled(false);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    cmdAnuluj->setObjectName(QStringLiteral("cmdAnuluj"));
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
-    dol->addWidget(cbUsun, 1);
-    dol->addWidget(cmdImport);
-    dol->addWidget(cmdAnuluj);
-    root->addLayout(dol);
     resize(760, 520);
 
     connect(cmdPrzegladaj, &QPushButton::clicked, this, [this] {

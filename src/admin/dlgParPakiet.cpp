@@ -6,6 +6,7 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcolor.h"
@@ -314,18 +315,14 @@ dlgParPakiet::dlgParPakiet(platform::db::Database *db, ParPakietSkutki skutki, Q
     }
     tabParametry->addTab(aplikacja, QStringLiteral("&Aplikacja"));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"));
-    cmdOK->setDefault(true);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"));
-    cmdZastosuj = new QPushButton(QStringLiteral("&Zastosuj"));
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    przyciski->addWidget(cmdOK);
-    przyciski->addWidget(cmdAnuluj);
-    przyciski->addWidget(cmdZastosuj);
     auto *glowny = new QVBoxLayout(this);
     glowny->addWidget(tabParametry);
-    glowny->addLayout(przyciski);
+    // Enter on a focused button presses it; the buttons keep their own width.
+    glowny->addLayout(forms_common::przyciskiOkna(this,
+                                                  {{"cmdOK", QStringLiteral("OK"), &cmdOK},
+                                                   {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj},
+                                                   {"cmdZastosuj", QStringLiteral("&Zastosuj"), &cmdZastosuj}},
+                                                  {.minimum = 0, .enterNaPrzycisku = true}));
     glowny->setSizeConstraint(QLayout::SetFixedSize);
 
     // Fixed lists.

@@ -7,6 +7,7 @@
 #include "forms_common/flexgrid.h"
 #include "forms_common/editor/polaszkicu.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "forms_common/polaformularza.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
@@ -18,9 +19,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -155,6 +159,8 @@ private slots:
     void polaSzkicu();
     void konceLinii_data();
     void konceLinii();
+    void przyciskiOknaDialogu_data();
+    void przyciskiOknaDialogu();
     void okresSplit_data();
     void okresSplit();
     void pathSplit_data();
@@ -818,6 +824,70 @@ void TstFormsCommon::konceLinii()
         QCOMPARE(pokazany, pole);
         QCOMPARE(forms_common::naCrLf(pokazany), zapisany);
     }
+}
+
+void TstFormsCommon::przyciskiOknaDialogu_data()
+{
+    QTest::addColumn<bool>("enterNaPrzycisku");
+    QTest::addColumn<bool>("domyslny");
+    QTest::addColumn<bool>("zLewej");
+    QTest::addColumn<QString>("poEnterNaAnuluj");   // the button Enter presses while "Anuluj" has the focus
+    QTest::newRow("Enter tylko domyślnego") << false << true << false << "cmdOK";
+    QTest::newRow("Enter na przycisku z fokusem") << true << true << false << "cmdAnuluj";
+    QTest::newRow("bez domyślnego, pole z lewej") << false << false << true << "";
+}
+
+// A dialog's closing buttons: made in the order given, which is their tab
+// order after the rest of the dialog, at the least width, on the right or
+// after the widget on the left; Enter presses the default alone, or the
+// focused button where the dialog wants it so, or none without a default.
+void TstFormsCommon::przyciskiOknaDialogu()
+{
+    QFETCH(bool, enterNaPrzycisku);
+    QFETCH(bool, domyslny);
+    QFETCH(bool, zLewej);
+    QFETCH(QString, poEnterNaAnuluj);
+    QDialog okno;
+    auto *v = new QVBoxLayout(&okno);
+    auto *pole = new QLineEdit(&okno);
+    auto *inny = new QPushButton(QStringLiteral("Inny"), &okno);   // the dialog's own button
+    v->addWidget(pole);
+    v->addWidget(inny);
+    auto *lewy = zLewej ? new QCheckBox(QStringLiteral("Opcja"), &okno) : nullptr;
+    QPushButton *ok = nullptr;
+    QPushButton *anuluj = nullptr;
+    QHBoxLayout *rzad = przyciskiOkna(&okno,
+                                      {{"cmdOK", QStringLiteral("OK"), &ok}, {"cmdAnuluj", QStringLiteral("Anuluj"), &anuluj}},
+                                      {.domyslny = domyslny, .enterNaPrzycisku = enterNaPrzycisku, .zLewej = lewy});
+    v->addLayout(rzad);
+    QVERIFY(ok && anuluj);
+    QCOMPARE(ok->objectName(), QStringLiteral("cmdOK"));
+    QCOMPARE(anuluj->text(), QStringLiteral("Anuluj"));
+    QCOMPARE(ok->isDefault(), domyslny);
+    QVERIFY(!anuluj->isDefault());
+    QCOMPARE(anuluj->autoDefault(), enterNaPrzycisku);
+    QCOMPARE(inny->autoDefault(), enterNaPrzycisku);   // left to the dialog where Enter is on the focused button
+    QCOMPARE(rzad->indexOf(ok) + 1, rzad->indexOf(anuluj));
+    if (lewy)
+        QCOMPARE(rzad->indexOf(lewy), 0);
+    else
+        QVERIFY(rzad->itemAt(0)->spacerItem());
+    okno.resize(400, 150);
+    okno.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&okno));
+    QVERIFY(ok->width() >= 80);
+    QVERIFY(ok->x() > okno.width() / 2);
+    QCOMPARE(inny->nextInFocusChain(), lewy ? static_cast<QWidget *>(lewy) : static_cast<QWidget *>(ok));
+    QCOMPARE(ok->nextInFocusChain(), static_cast<QWidget *>(anuluj));
+
+    QStringList klikniete;
+    for (QPushButton *b : {ok, anuluj, inny})
+        connect(b, &QPushButton::clicked, &okno, [&klikniete, b] { klikniete << b->objectName(); });
+    QApplication::setActiveWindow(&okno);
+    anuluj->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(anuluj));
+    QTest::keyClick(anuluj, Qt::Key_Return);
+    QCOMPARE(klikniete, poEnterNaAnuluj.isEmpty() ? QStringList() : QStringList{poEnterNaAnuluj});
 }
 
 QTEST_MAIN(TstFormsCommon)

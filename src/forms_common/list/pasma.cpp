@@ -22,6 +22,33 @@ QPushButton *przycisk(QWidget *parent, const QString &nazwa, const QString &teks
     return b;
 }
 
+QHBoxLayout *przyciskiOkna(QWidget *okno, std::initializer_list<PrzyciskPasma> przyciski, const RzadPrzyciskow &rzad)
+{
+    auto *wiersz = new QHBoxLayout;
+    if (rzad.zLewej)
+        wiersz->addWidget(rzad.zLewej, 1);
+    else
+        wiersz->addStretch(1);
+    std::vector<QPushButton *> zrobione;
+    for (const PrzyciskPasma &p : przyciski) {
+        QPushButton *b = przycisk(okno, QString::fromLatin1(p.nazwa), p.tekst);
+        if (rzad.minimum > 0)
+            b->setMinimumWidth(rzad.minimum);
+        if (rzad.enterNaPrzycisku)
+            b->setAutoDefault(true);
+        *p.cel = b;
+        zrobione.push_back(b);
+    }
+    if (!rzad.enterNaPrzycisku)
+        for (QPushButton *b : okno->findChildren<QPushButton *>())
+            b->setAutoDefault(false);
+    if (rzad.domyslny && !zrobione.empty())
+        zrobione.front()->setDefault(true);
+    for (QPushButton *b : zrobione)
+        wiersz->addWidget(b);
+    return wiersz;
+}
+
 QWidget *etykietaNadPolem(QLabel *etykieta, QWidget *kontrolka, const QMargins &marginesy)
 {
     auto *box = new QWidget;

@@ -27,6 +27,12 @@
 //
 // Every button made here is never an automatic default: Enter in a filter
 // box is handled by the window, never taken as a click on a nearby button.
+//
+// A dialog's closing buttons (OK, Anuluj, Zastosuj) stand in one row made
+// by przyciskiOkna():
+//
+//   root->addLayout(przyciskiOkna(this, {{"cmdZapisz", QStringLiteral("OK"), &cmdZapisz},
+//                                        {"cmdZamknij", QStringLiteral("Anuluj"), &cmdZamknij}}));
 
 #include <QMargins>
 #include <QSize>
@@ -34,6 +40,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -50,6 +57,33 @@ inline constexpr QSize kPrzyciskEdytora{1095, 375};
 // A button named `nazwa` that never becomes the default on its own; of the
 // fixed size `twips` when one is given (an empty size: the button's own).
 QPushButton *przycisk(QWidget *parent, const QString &nazwa, const QString &tekst, QSize twips = {});
+
+// One button of a button band or a dialog's button row: made by
+// przyciski() or przyciskiOkna() and stored in `*cel`.
+struct PrzyciskPasma {
+    const char *nazwa;
+    QString tekst;
+    QPushButton **cel;
+};
+
+// How a dialog's button row looks and takes Enter.
+struct RzadPrzyciskow {
+    int minimum = 80;              // each button's least width, pixels; 0: its own
+    bool domyslny = true;          // the first button is the default: Enter presses it
+    // Enter on a focused button presses that button (a dialog's own way).
+    // Otherwise Enter is the default's alone: every push button the dialog
+    // has made by then is set never to become the default on its own.
+    bool enterNaPrzycisku = false;
+    // Stands on the left and takes the spare width (a check box); none:
+    // the buttons stand on the right.
+    QWidget *zLewej = nullptr;
+};
+
+// The dialog `okno`'s row of closing buttons, made as its children in the
+// order given (their tab order) and right-aligned; the caller adds the row
+// to its layout, after the rest of the dialog is built.
+QHBoxLayout *przyciskiOkna(QWidget *okno, std::initializer_list<PrzyciskPasma> przyciski,
+                           const RzadPrzyciskow &rzad = {});
 
 // `etykieta` over `kontrolka` in a box of their own, one pixel between them.
 QWidget *etykietaNadPolem(QLabel *etykieta, QWidget *kontrolka, const QMargins &marginesy = {});
@@ -81,13 +115,6 @@ struct PasmoFiltra {
     int szerokosc = 0;             // designed width, twips; 0: none
     int wiersz = 0;                // the strip's row (0-based)
     int kontrolkaMinimum = -1;     // twips; -1: the style's, 0: the control's own
-};
-
-// One button of a button band: made by przyciski() and stored in `*cel`.
-struct PrzyciskPasma {
-    const char *nazwa;
-    QString tekst;
-    QPushButton **cel;
 };
 
 // Where a button band goes and how wide it is.

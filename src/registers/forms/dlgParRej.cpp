@@ -6,6 +6,7 @@
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/pasma.h"
 #include "pelikor_version.h"
 
 #include <QCheckBox>
@@ -144,21 +145,13 @@ dlgParRej::dlgParRej(platform::db::Database &db, RodzajRejestru rodzaj, QWidget 
     main->addWidget(tabRej);
     numeracjaBuduj();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdZapisz = new QPushButton(QStringLiteral("OK"), this);
-    cmdZamknij = new QPushButton(QStringLiteral("Anuluj"), this);
-    cmdZastosuj = new QPushButton(QStringLiteral("&Zastosuj"), this);
-    cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
-    cmdZamknij->setObjectName(QStringLiteral("cmdZamknij"));
-    cmdZastosuj->setObjectName(QStringLiteral("cmdZastosuj"));
-    cmdZapisz->setDefault(true);
+    // Enter on a focused button presses it.
+    main->addLayout(forms_common::przyciskiOkna(this,
+                                                {{"cmdZapisz", QStringLiteral("OK"), &cmdZapisz},
+                                                 {"cmdZamknij", QStringLiteral("Anuluj"), &cmdZamknij},
+                                                 {"cmdZastosuj", QStringLiteral("&Zastosuj"), &cmdZastosuj}},
+                                                {.enterNaPrzycisku = true}));
     cmdZastosuj->setEnabled(false);
-    for (QPushButton *b : {cmdZapisz, cmdZamknij, cmdZastosuj}) {
-        b->setMinimumWidth(80);
-        buttons->addWidget(b);
-    }
-    main->addLayout(buttons);
 
     connect(cmdZapisz, &QPushButton::clicked, this, [this] {
         if (Zapisz())
