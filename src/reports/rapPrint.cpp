@@ -66,6 +66,12 @@ QString &rapPrint::DrukarkaBiezaca()
     return nazwa;
 }
 
+std::function<QStringList()> &rapPrint::DrukarkiZainstalowane()
+{
+    static std::function<QStringList()> f = [] { return QPrinterInfo::availablePrinterNames(); };
+    return f;
+}
+
 std::function<void(QWidget *)> &RepParamClickKontrahent()
 {
     static std::function<void(QWidget *)> f;
@@ -106,11 +112,9 @@ rapPrint::rapPrint(QWidget *owner)
     // Loading: the printers, the current one remembered.
     m_laduje = true;
     m_drukarkaPrzed = DrukarkaBiezaca();
-    const QStringList drukarki = QPrinterInfo::availablePrinterNames();
-    cmbPrinter->addItems(drukarki);
-    if (!drukarki.isEmpty())
-        cmbPrinter->setCurrentText(DrukarkaBiezaca());
+    cmbPrinter->addItems(DrukarkiZainstalowane() ? DrukarkiZainstalowane()() : QStringList());
     m_laduje = false;
+    drukarkaPokaz();
     parParam->setDatabase(&ReportBaza());
 }
 
@@ -253,6 +257,7 @@ void rapPrint::zbuduj()
         } catch (...) {
             core::ErrorLog(windowTitle() + QStringLiteral(":mnuUstawMarg"));
         }
+        drukarkaPokaz();
     });
     connect(styl, &QAction::triggered, this, [this] {
         try {
@@ -344,6 +349,17 @@ void rapPrint::RepPrintSetWindow()
     cmdDrukuj->setEnabled(wyjscie);
     cmdPodglad->setEnabled(sa);
     cmdExport->setEnabled(sa);
+}
+
+void rapPrint::drukarkaPokaz()
+{
+    const int i = cmbPrinter->findText(DrukarkaBiezaca());
+    if (i < 0 || i == cmbPrinter->currentIndex())
+        return;
+    const bool laduje = m_laduje;
+    m_laduje = true;
+    cmbPrinter->setCurrentIndex(i);
+    m_laduje = laduje;
 }
 
 bool rapPrint::drukarkiSa() const

@@ -14,6 +14,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -100,6 +101,9 @@ public:
 
     // The program's current printer ("" when none is installed).
     static QString &DrukarkaBiezaca();
+    // The installed printers' names the printer list offers (the platform's;
+    // tests put their own).
+    static std::function<QStringList()> &DrukarkiZainstalowane();
 
     // The buttons' handlers (the tests press the buttons).
     void cmdDrukuj_Click();
@@ -122,6 +126,9 @@ private:
     bool drukarkiSa() const;
     bool drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony);
     void parametrKlik(int row);
+    // The printer list shows the program's current printer (the margins
+    // dialog may have chosen another).
+    void drukarkaPokaz();
 
     ZadanieWydruku m_zadanie;
     std::unique_ptr<platform::report::Report> m_report;

@@ -10,9 +10,11 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "core/programcontext.h"
+#include "core/rozmowatest.h"
 #include "platform/controls/wolparam.h"
 #include "platform/mail/mail.h"
 #include "reports/rapIdent.h"
+#include "reports/rapParMargin.h"
 #include "reports/rapPrint.h"
 #include "reports/rapView.h"
 #include "reports/wydruk.h"
@@ -20,9 +22,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -42,6 +47,7 @@ private slots:
     void podglad();
     void wyslijPdf();
     void identyfikatory();
+    void drukarkaZMarginesow();
 
 private:
     rapPrint *otworz(const QString &dok, const QString &rap, const QString &caption, std::vector<QVariant> par = {});
@@ -315,6 +321,64 @@ void TstRapPrint::identyfikatory()
     QCOMPARE(dlg.gridIdent->rowValue(1).toString(), QStringLiteral("KP-01"));
     QVERIFY(ident("rapDOKKP2").isNull());
     QVERIFY(!dlg.cmdZapisz->isEnabled());
+}
+
+// A printer chosen in the margins dialog ("Ustaw marginesy...") and
+// confirmed there shows in the print dialog's printer list, and printing goes
+// to it; cancelled, the list keeps its printer. Closing the print dialog puts
+// back the printer that was current when it opened.
+void TstRapPrint::drukarkaZMarginesow()
+{
+    const QString przed = rapPrint::DrukarkaBiezaca();
+    rapPrint::DrukarkiZainstalowane() = [] { return QStringList{QStringLiteral("Biuro"), QStringLiteral("Kopiarka")}; };
+    DrukarkiMarginesow() = [] {
+        return std::vector<StronaDrukarki>{{QStringLiteral("Biuro"), 11906, 16838, 0, 0, 0, 0},
+                                           {QStringLiteral("Kopiarka"), 16838, 11906, 300, 200, 300, 200}};
+    };
+    rapPrint::DrukarkaBiezaca() = QStringLiteral("Biuro");
+    auto sprzatnij = qScopeGuard([przed] {
+        rapPrint::DrukarkiZainstalowane() = [] { return QPrinterInfo::availablePrinterNames(); };
+        DrukarkiMarginesow() = {};
+        rapPrint::DrukarkaBiezaca() = przed;
+    });
+
+    rapPrint *d = otworz(QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
+                         {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    QVERIFY(d);
+    QCOMPARE(d->cmbPrinter->currentText(), QStringLiteral("Biuro"));
+    QAction *marginesy = nullptr;
+    for (QAction *a : d->mnuUstaw->actions())
+        if (a->text() == QLatin1String("Ustaw marginesy..."))
+            marginesy = a;
+    QVERIFY(marginesy);
+    {
+        NaModalnym<rapParMargin> m([](rapParMargin *dlg) {
+            QCOMPARE(dlg->cmbPrinter->currentText(), QStringLiteral("Biuro"));
+            dlg->cmbPrinter->setCurrentIndex(1);
+            QTest::mouseClick(dlg->cmdAnuluj, Qt::LeftButton);
+        });
+        marginesy->trigger();
+        QVERIFY(m.zrobione());
+    }
+    QCOMPARE(d->cmbPrinter->currentText(), QStringLiteral("Biuro"));
+    QCOMPARE(rapPrint::DrukarkaBiezaca(), QStringLiteral("Biuro"));
+    {
+        NaModalnym<rapParMargin> m([](rapParMargin *dlg) {
+            dlg->cmbPrinter->setCurrentIndex(1);
+            QTest::mouseClick(dlg->cmdZapisz, Qt::LeftButton);
+        });
+        marginesy->trigger();
+        QVERIFY(m.zrobione());
+    }
+    QCOMPARE(d->cmbPrinter->currentText(), QStringLiteral("Kopiarka"));
+    QCOMPARE(rapPrint::DrukarkaBiezaca(), QStringLiteral("Kopiarka"));
+    // Back to "Biuro" in the printer list itself: the program's printer follows.
+    d->cmbPrinter->setCurrentIndex(0);
+    QCOMPARE(rapPrint::DrukarkaBiezaca(), QStringLiteral("Biuro"));
+    d->cmbPrinter->setCurrentIndex(1);
+    QTest::mouseClick(d->cmdAnuluj, Qt::LeftButton);
+    QTRY_VERIFY(!rapPrint::Otwarty());
+    QCOMPARE(rapPrint::DrukarkaBiezaca(), QStringLiteral("Biuro"));
 }
 
 QTEST_MAIN(TstRapPrint)

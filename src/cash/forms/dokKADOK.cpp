@@ -15,6 +15,7 @@
 #include "forms_common/formservices.h"
 #include "forms_common/list/pasma.h"
 #include "forms_common/polaformularza.h"
+#include "forms_common/windows/comboservices.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
@@ -104,6 +105,7 @@ void dokKADOK::zbuduj()
 {
     cmbDok = new WolCombo;
     cmbDok->setObjectName(QStringLiteral("cmbDok"));
+    forms_common::ComboDopasujSzerokosc(cmbDok);   // "KP - Kasa przyjmie" whole
     cmbOperacja = new WolCombo;
     cmbOperacja->setObjectName(QStringLiteral("cmbOperacja"));
     cmbOperacja->setSlownik(QStringLiteral("SWOPK"));

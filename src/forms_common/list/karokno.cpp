@@ -7,6 +7,7 @@
 #include "forms_common/filters/filtrlista.h"
 #include "forms_common/formservices.h"
 #include "forms_common/grid/cellformat.h"
+#include "forms_common/grid/gridheader.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/grid/gridsortorder.h"
 #include "forms_common/grid/gridsum.h"
@@ -191,6 +192,7 @@ void KarOkno::buildGrid()
     hh->setSectionsClickable(true);
     hh->setHighlightSections(false);
     hh->setSortIndicatorShown(false);
+    forms::grid::StrzalkaSortowania(hh);
     hh->setStretchLastSection(false);
     hh->setSectionResizeMode(QHeaderView::Interactive);
     hh->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -328,10 +330,13 @@ void KarOkno::KarLoad()
 void KarOkno::applyDesignedColumns()
 {
     const ListQuery &q = m_model->query();
+    QHeaderView *hh = m_grid->horizontalHeader();
     for (int i = 0; i < q.fieldCount(); ++i) {
         const auto &f = q.fields[std::size_t(i)];
         m_grid->setColumnWidth(i, std::max(1, f.widthTwips / kTwips));
         m_grid->setColumnHidden(i, f.hidden);
+        // A designed width narrower than the title: wide enough to show it.
+        forms::grid::PoszerzDoTytulu(hh, i, hh->isSortIndicatorShown() && hh->sortIndicatorSection() == i);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "forms_common/list/pasma.h"
 
 #include "forms_common/list/karpasek.h"
+#include "forms_common/windows/comboservices.h"
 #include "forms_common/windows/windowservices.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -92,8 +94,20 @@ QWidget *PasmaListy::filtr(const PasmoFiltra &pasmo)
         box->setMinimumWidth(std::max(TwipsToPixels(pasmo.minimum), box->sizeHint().width()));
     else if (pasmo.minimum > 0)
         box->setMinimumWidth(TwipsToPixels(pasmo.minimum));
-    m_pasek->addBand(box, pasmo.wiersz);
+    QWidget *frame = m_pasek->addBand(box, pasmo.wiersz);
     m_szerokosci.push_back(pasmo.szerokosc);
+    if (auto *combo = qobject_cast<QComboBox *>(kontrolka)) {
+        // A combo shows its longest entry whole: its band widens with it
+        // when the entries come (the window fills them after the bands).
+        KarPasek *pasek = m_pasek;
+        const int numer = pasek->bandCount();
+        ComboDopasujSzerokosc(combo, [pasek, numer, box, frame] {
+            box->setMinimumWidth(std::max(box->minimumWidth(), box->minimumSizeHint().width()));
+            frame->setMinimumWidth(std::max(frame->minimumWidth(), frame->minimumSizeHint().width()));
+            if (pasek->bandWidth(numer) < frame->minimumWidth())
+                pasek->setBandWidth(numer, frame->minimumWidth());
+        });
+    }
     return box;
 }
 

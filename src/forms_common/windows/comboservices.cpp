@@ -12,6 +12,10 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace forms_common {
 
@@ -102,6 +106,39 @@ void ComboPopulate(QComboBox &combo, platform::db::Database *db, const QString &
             combo.setCurrentIndex(combo.count() - 1);
         }
     }
+}
+
+int ComboSzerokoscPozycji(const QComboBox &combo)
+{
+    const QFontMetrics fm = combo.fontMetrics();
+    int text = 0;
+    for (int i = 0; i < combo.count(); ++i)
+        text = std::max(text, fm.horizontalAdvance(combo.itemText(i)));
+    QStyleOptionComboBox opt;
+    opt.initFrom(&combo);
+    opt.editable = combo.isEditable();
+    return combo.style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text, fm.height()), &combo).width();
+}
+
+void ComboDopasujSzerokosc(QComboBox *combo, std::function<void()> poZmianie)
+{
+    if (!combo)
+        return;
+    const int least = combo->minimumWidth();
+    auto dopasuj = [combo, least, poZmianie] {
+        const int need = std::max(least, ComboSzerokoscPozycji(*combo));
+        if (need == combo->minimumWidth())
+            return;
+        combo->setMinimumWidth(need);
+        if (poZmianie)
+            poZmianie();
+    };
+    QAbstractItemModel *model = combo->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, dopasuj);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, dopasuj);
+    QObject::connect(model, &QAbstractItemModel::modelReset, combo, dopasuj);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, combo, dopasuj);
+    dopasuj();
 }
 
 } // namespace forms_common

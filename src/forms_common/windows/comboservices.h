@@ -34,4 +34,14 @@ void SlownikShow(QPointer<QWidget> &slot, const QString &name, QWidget *owner,
 // list-only combo does not hold it). Failures are reported under "ComboPopulate".
 void ComboPopulate(QComboBox &combo, platform::db::Database *db, const QString &sql, const QString &text);
 
+// The width in pixels at which the combo shows its longest entry whole beside
+// its arrow.
+int ComboSzerokoscPozycji(const QComboBox &combo);
+
+// Keeps the combo at least as wide as its longest entry needs, now and each
+// time its entries change; a minimum width set before stays the least.
+// `poZmianie`, when given, runs after each widening (a band that holds the
+// combo widens with it).
+void ComboDopasujSzerokosc(QComboBox *combo, std::function<void()> poZmianie = {});
+
 } // namespace forms_common

@@ -99,6 +99,7 @@ void dokBAPBK::zbuduj()
 
     // Number, dates, kind and amount.
     auto *gora = new QGridLayout;
+    gora->setHorizontalSpacing(12);   // "Rodzaj przelewu" and "Kwota" apart
     txtNumer = pole(this, "txtNumer", 20);
     txtData = new WolDate(this);
     txtData->setObjectName(QStringLiteral("txtData"));

@@ -1,0 +1,212 @@
+// How the list windows look on the demo company, asserted on what the user
+// sees: every column title shows whole in its designed width, the sort
+// arrow points up for an ascending order and down for a descending one, and
+// the quick-filter combos are wide enough for their longest entry.
+
+#include "core/baza.h"
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "fixtures/testenv.h"
+#include "forms_common/context/programcontext.h"
+#include "forms_common/list/karokno.h"
+#include "forms_common/windows/windowregistry.h"
+#include "main_window/mdiMenu.h"
+#include "platform/controls/wolcombo.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QtTest>
+
+using namespace forms_common;
+using main_window::mdiMenu;
+
+namespace {
+
+// Which way the sort arrow drawn in `column`'s header section points: the
+// rows of its dark pixels in the right part of the section (where the arrow
+// stands) grow wider downwards for an arrow pointing up.
+Qt::ArrowType arrowOf(QHeaderView *h, int column)
+{
+    const int size = h->sectionSize(column);
+    const int part = std::min(size, h->height() + 8);
+    const QRect rect(h->sectionViewportPosition(column) + size - part, 0, part, h->height());
+    const QImage img = h->grab(rect).toImage();
+    std::vector<int> counts;
+    for (int y = 0; y < img.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < img.width(); ++x)
+            dark += QColor(img.pixel(x, y)).lightness() < 150 ? 1 : 0;
+        if (dark > 0)
+            counts.push_back(dark);
+    }
+    if (counts.size() < 2 || counts.front() == counts.back())
+        return Qt::NoArrow;
+    return counts.front() < counts.back() ? Qt::UpArrow : Qt::DownArrow;
+}
+
+} // namespace
+
+class TstWygladList : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void titlesShowWhole_data();
+    void titlesShowWhole();
+    void sortArrowFollowsOrder();
+    void filterCombosFitLongestEntry_data();
+    void filterCombosFitLongestEntry();
+
+private:
+    KarOkno *open(const QString &command, const QString &name);
+
+    std::unique_ptr<TestEnv> m_env;
+    QPointer<mdiMenu> m_mdi;
+};
+
+void TstWygladList::initTestCase()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    m_env = std::make_unique<TestEnv>(o);
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    core::RegPakietKeyCreate();
+    QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), false, false));
+    core::UzytkownikId = QStringLiteral("AD");
+    core::UzytkownikPoziom = QStringLiteral("E+W");
+    core::UzytkownikAktywny = true;
+    m_mdi = new mdiMenu;
+    m_mdi->resize(1200, 720);
+    m_mdi->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_mdi));
+    m_mdi->ProgramBaseInit();
+    m_mdi->cmbKasaRejestr->setListIndex(0);
+    m_mdi->cmbBankRejestr->setListIndex(0);
+    m_mdi->cmbPbkRejestr->setListIndex(0);
+    core::OkresMiesiac = QDate::currentDate().month();
+    core::OkresRok = QDate::currentDate().year();
+}
+
+void TstWygladList::cleanup()
+{
+    for (QWidget *w : LoadedForms())
+        if (w != m_mdi)
+            delete FormFrame(w);
+}
+
+void TstWygladList::cleanupTestCase()
+{
+    delete m_mdi;
+    core::ProgramContextReset();
+    core::BaseDisconnect();
+    core::UzytkownikId.clear();
+    core::UzytkownikPoziom.clear();
+    core::UzytkownikAktywny = false;
+    m_env.reset();
+}
+
+KarOkno *TstWygladList::open(const QString &command, const QString &name)
+{
+    m_mdi->runCommand(command);
+    auto *w = qobject_cast<KarOkno *>(FormFind(name));
+    if (w && !QTest::qWaitFor([w] { return w->isVisible(); }, 10000))
+        return nullptr;
+    return w;
+}
+
+void TstWygladList::titlesShowWhole_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cash documents") << "mnuKarKasaDok" << "karKADOK";
+    QTest::newRow("cash reports") << "mnuKarKasaRap" << "karKARAP";
+    QTest::newRow("bank statements") << "mnuKarBankDok" << "karBADOK";
+    QTest::newRow("bank operations") << "mnuKarBankOper" << "karBAPOZ";
+    QTest::newRow("transfers") << "mnuKarPrzelewy" << "karBAPBK";
+    QTest::newRow("contractors") << "mnuSloKontrah" << "karSWKON";
+}
+
+// With the designed widths every visible title fits its section, the arrow
+// of the sorted column beside it.
+void TstWygladList::titlesShowWhole()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    KarOkno *w = open(command, name);
+    QVERIFY(w);
+    QHeaderView *h = w->grid()->horizontalHeader();
+    const QFontMetrics fm = h->fontMetrics();
+    const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c))
+            continue;
+        const QString title = h->model()->headerData(c, Qt::Horizontal).toString();
+        int need = fm.horizontalAdvance(title) + 2 * margin;
+        if (h->isSortIndicatorShown() && h->sortIndicatorSection() == c)
+            need += h->height() / 2;
+        QVERIFY2(need <= h->sectionSize(c),
+                 qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(name, title).arg(need).arg(
+                     h->sectionSize(c))));
+    }
+}
+
+// The cash documents open in their standard order, newest first: the arrow
+// on "Numer" points down; a click on it turns the order and the arrow up.
+void TstWygladList::sortArrowFollowsOrder()
+{
+    KarOkno *w = open(QStringLiteral("mnuKarKasaDok"), QStringLiteral("karKADOK"));
+    QVERIFY(w);
+    QHeaderView *h = w->grid()->horizontalHeader();
+    QVERIFY(h->isSortIndicatorShown());
+    const int column = h->sortIndicatorSection();
+    QCOMPARE(h->model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Numer"));
+    QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(arrowOf(h, column), Qt::DownArrow);
+
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      {h->sectionViewportPosition(column) + 8, h->height() / 2});
+    QTRY_COMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(h->sortIndicatorSection(), column);
+    QCOMPARE(arrowOf(h, column), Qt::UpArrow);
+}
+
+void TstWygladList::filterCombosFitLongestEntry_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("combo");
+    QTest::newRow("cash documents' kind") << "mnuKarKasaDok" << "karKADOK" << "cmbDokument";
+    QTest::newRow("contractors' group") << "mnuSloKontrah" << "karSWKON" << "cmbGrupa";
+}
+
+// A quick-filter combo shows each of its entries whole beside its arrow.
+void TstWygladList::filterCombosFitLongestEntry()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QFETCH(QString, combo);
+    KarOkno *w = open(command, name);
+    QVERIFY(w);
+    auto *c = w->findChild<QComboBox *>(combo);
+    QVERIFY(c);
+    QVERIFY(c->count() > 1);
+    QTRY_VERIFY(c->isVisible());
+    for (int i = 0; i < c->count(); ++i) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        opt.currentText = c->itemText(i);
+        const QSize text(c->fontMetrics().horizontalAdvance(c->itemText(i)), c->fontMetrics().height());
+        const int need = c->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, c).width();
+        QVERIFY2(need <= c->width(), qPrintable(QStringLiteral("%1.%2: \"%3\" needs %4 px, has %5")
+                                                     .arg(name, combo, c->itemText(i))
+                                                     .arg(need)
+                                                     .arg(c->width())));
+    }
+}
+
+QTEST_MAIN(TstWygladList)
+#include "tst_wyglad_list.moc"
