@@ -6,6 +6,7 @@
 #include "bazomir/schema.h"
 #include "bazomir/wizard.h"
 #include "core/haslo.h"
+#include "core/rachunki.h"
 #include "fixtures/testenv.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
@@ -1105,6 +1106,13 @@ void checkDemo(Database &db)
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(t)).toInt(), 1);
     QVERIFY(db.scalar("SELECT count(*) FROM swkon").toInt() >= 3);
     QVERIFY(db.scalar("SELECT count(*) FROM swusk").toInt() >= 2);
+    // Transfers of the demo can be saved: the own account and the tax
+    // offices' accounts carry right check digits.
+    QVERIFY(core::NrbPoprawny(db.scalar("SELECT Rachunek FROM swrch").toString()));
+    for (RecordSet us = db.snapshot("SELECT * FROM swusk WHERE DRachLk IS NOT NULL"); !us.eof(); us.moveNext()) {
+        QVERIFY(core::NrbPoprawny(us.text("DRachLk") + us.text("DRachBank") + us.text("DRachunek")));
+        QVERIFY(core::NrbPoprawny(us.text("VRachLk") + us.text("VRachBank") + us.text("VRachunek")));
+    }
 
     RecordSet reg = db.snapshot("SELECT * FROM swrka");
     const QString numberTemplate = reg.text("NumSzablon");

@@ -73,6 +73,7 @@ private slots:
     void grupySumyStrony();
     void stronaOsobnoJakWCalosci();
     void tekstRosnie();
+    void tekstSciesniony();
     void bezWierszy();
     void wiazanieKolumn();
 };
@@ -149,6 +150,40 @@ void TstReport::tekstRosnie()
     const QString t = pdfTekst(dir.filePath("g.pdf"));
     QVERIFY(t.contains(QStringLiteral("zawinięty")));
     QVERIFY(t.contains(QStringLiteral("Bardzo długi…")) || t.contains(QStringLiteral("Bardzo długi")));
+}
+
+// A line a little too long for its box is printed whole, condensed; a line
+// far too long is cut with an ellipsis.
+void TstReport::tekstSciesniony()
+{
+    ReportDesign d;
+    Section &det = d.addSection(SectionKind::Detail, 300);
+    const QString nazwa = QStringLiteral("Przedsiębiorstwo Handlowe \"Bursztyn\" Sp. z o.o.");
+    ReportObject o = ReportObject::label("nagRap1", 0, 0, 100, 280, nazwa).font(9, true);
+    const QFont f = [&] {
+        QFont font(o.fontFamily);
+        font.setPixelSize(9 * 20);
+        font.setBold(true);
+        return font;
+    }();
+    const qreal pelna = QFontMetricsF(f).horizontalAdvance(nazwa);
+    o.width = int(pelna * 0.9);                   // a tenth too narrow
+    det.add(o);
+    ReportObject dlugi = ReportObject::label("txtDlugi", 0, 0, int(pelna / 2), 280,
+                                             QStringLiteral("Zupełnie inny bardzo długi tekst, dwa razy za szeroki na pole"));
+    dlugi.top = 0;
+    dlugi.left = o.width + 200;
+    dlugi.font(9, true);
+    det.add(dlugi);
+    Report r(d);
+    r.setRows([] { return std::make_unique<VectorRows>(QStringList{"x"}, std::vector<QVariantList>{{1}}); });
+    QCOMPARE(r.paginate(), 1);
+    QTemporaryDir dir;
+    QVERIFY(r.writePdf(dir.filePath("s.pdf")));
+    const QString t = pdfTekst(dir.filePath("s.pdf"));
+    QVERIFY2(t.contains(QStringLiteral("Sp. z o.o.")), qPrintable(t));
+    QVERIFY2(!t.contains(QStringLiteral("dwa razy za szeroki na pole")), qPrintable(t));
+    QVERIFY2(t.contains(QStringLiteral("…")), qPrintable(t));
 }
 
 void TstReport::bezWierszy()

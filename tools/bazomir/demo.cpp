@@ -76,9 +76,9 @@ void fillDemoData(Database &db, const QDate &today)
     // ---- tax offices, company, users ----
     const qint64 usk1 = insertRow(db, "swusk", {
         {"nazwa", QStringLiteral("Pierwszy Urząd Skarbowy w Gdańsku")},
-        {"DRachLk", QStringLiteral("11")}, {"DRachBank", QStringLiteral("10101140")},
+        {"DRachLk", QStringLiteral("68")}, {"DRachBank", QStringLiteral("10101140")},
         {"DRachunek", QStringLiteral("0012 3422 3100 0000")},
-        {"VRachLk", QStringLiteral("22")}, {"VRachBank", QStringLiteral("10101140")},
+        {"VRachLk", QStringLiteral("18")}, {"VRachBank", QStringLiteral("10101140")},
         {"VRachunek", QStringLiteral("0012 3422 3200 0000")},
         {"Kod", QStringLiteral("80-244")}, {"Miejscowosc", QStringLiteral("Gdańsk")},
         {"Ulica", QStringLiteral("Słowackiego")}, {"Nrdomu", QStringLiteral("8")}});
@@ -209,7 +209,7 @@ void fillDemoData(Database &db, const QDate &today)
     // ---- registers ----
     const qint64 account = insertRow(db, "swrch", {
         {"nazwa", QStringLiteral("Rachunek bieżący")}, {"Bank", QStringLiteral("Bank Przykładowy S.A.")},
-        {"Rachunek", QStringLiteral("12 1020 1811 0000 0102 0304 0506")}});
+        {"Rachunek", QStringLiteral("16 1020 1811 0000 0102 0304 0506")}});
 
     const QString cashTemplate = QStringLiteral("Numer/Miesiąc/Rok[4]");
     const qint64 cash = insertRow(db, "swrka", {

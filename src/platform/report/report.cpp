@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -18,6 +19,10 @@
 namespace platform::report {
 
 namespace {
+
+// How far a line of text that does not fit its box is condensed before it is
+// cut (its width times this at the least).
+constexpr qreal kSciesnienie = 0.8;
 
 // One event of the band sequence: a section to lay out, or (section -1) the
 // start of a group level that has no header section (its sums restart).
@@ -446,9 +451,17 @@ bool Report::runPage(Pass &pass, QPainter *painter)
                 if (nl >= 0)
                     line = line.left(nl).remove(QLatin1Char('\r'));
                 qreal advance = fm.horizontalAdvance(line);
+                // A line a little too long for its box is drawn condensed
+                // (down to kSciesnienie of its width) rather than cut; a
+                // longer one is condensed that much and cut.
+                qreal scale = 1;
                 if (advance > r.width()) {
-                    line = fm.elidedText(line, Qt::ElideRight, r.width());
-                    advance = fm.horizontalAdvance(line);
+                    scale = std::max(kSciesnienie, r.width() / advance);
+                    if (advance * scale > r.width() + 0.5) {
+                        line = fm.elidedText(line, Qt::ElideRight, r.width() / scale);
+                        advance = fm.horizontalAdvance(line);
+                    }
+                    advance *= scale;
                 }
                 // A line of text stays within its box, placed by its
                 // alignment and drawn at its base line (no layout pass).
@@ -462,7 +475,15 @@ bool Report::runPage(Pass &pass, QPainter *painter)
                     base = r.bottom() - fm.descent();
                 else if (o.alignment & Qt::AlignVCenter)
                     base = r.top() + (r.height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
-                painter->drawText(QPointF(x, base), line);
+                if (scale < 1) {
+                    painter->save();
+                    painter->translate(x, base);
+                    painter->scale(scale, 1);
+                    painter->drawText(QPointF(0, 0), line);
+                    painter->restore();
+                } else {
+                    painter->drawText(QPointF(x, base), line);
+                }
             }
             r = r0;
         }
