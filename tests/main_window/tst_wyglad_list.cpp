@@ -121,12 +121,13 @@ void TstWygladList::titlesShowWhole_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("name");
-    QTest::newRow("cash documents") << "mnuKarKasaDok" << "karKADOK";
-    QTest::newRow("cash reports") << "mnuKarKasaRap" << "karKARAP";
-    QTest::newRow("bank statements") << "mnuKarBankDok" << "karBADOK";
-    QTest::newRow("bank operations") << "mnuKarBankOper" << "karBAPOZ";
-    QTest::newRow("transfers") << "mnuKarPrzelewy" << "karBAPBK";
-    QTest::newRow("contractors") << "mnuSloKontrah" << "karSWKON";
+    QTest::addColumn<int>("titled");   // grids with a title row
+    QTest::newRow("cash documents") << "mnuKarKasaDok" << "karKADOK" << 1;
+    QTest::newRow("cash reports") << "mnuKarKasaRap" << "karKARAP" << 1;
+    QTest::newRow("bank statements") << "mnuKarBankDok" << "karBADOK" << 2;
+    QTest::newRow("bank operations") << "mnuKarBankOper" << "karBAPOZ" << 1;
+    QTest::newRow("transfers") << "mnuKarPrzelewy" << "karBAPBK" << 1;
+    QTest::newRow("contractors") << "mnuSloKontrah" << "karSWKON" << 1;
 }
 
 // With the designed widths every visible title fits its section, the arrow
@@ -135,22 +136,33 @@ void TstWygladList::titlesShowWhole()
 {
     QFETCH(QString, command);
     QFETCH(QString, name);
+    QFETCH(int, titled);
     KarOkno *w = open(command, name);
     QVERIFY(w);
-    QHeaderView *h = w->grid()->horizontalHeader();
-    const QFontMetrics fm = h->fontMetrics();
-    const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
-    for (int c = 0; c < h->count(); ++c) {
-        if (h->isSectionHidden(c))
+    // The list's grid and any other grid of the window with titles (the
+    // statement lines under the statements).
+    int grids = 0;
+    for (QTableView *grid : w->findChildren<QTableView *>()) {
+        QHeaderView *h = grid->horizontalHeader();
+        if (!h->isVisible() || !h->model())
             continue;
-        const QString title = h->model()->headerData(c, Qt::Horizontal).toString();
-        int need = fm.horizontalAdvance(title) + 2 * margin;
-        if (h->isSortIndicatorShown() && h->sortIndicatorSection() == c)
-            need += h->height() / 2;
-        QVERIFY2(need <= h->sectionSize(c),
-                 qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(name, title).arg(need).arg(
-                     h->sectionSize(c))));
+        ++grids;
+        const QFontMetrics fm = h->fontMetrics();
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c))
+                continue;
+            const QString title = h->model()->headerData(c, Qt::Horizontal).toString();
+            int need = fm.horizontalAdvance(title) + 2 * margin;
+            if (h->isSortIndicatorShown() && h->sortIndicatorSection() == c)
+                need += h->height() / 2;
+            QVERIFY2(need <= h->sectionSize(c), qPrintable(QStringLiteral("%1.%2: \"%3\" needs %4 px, has %5")
+                                                                .arg(name, grid->objectName(), title)
+                                                                .arg(need)
+                                                                .arg(h->sectionSize(c))));
+        }
     }
+    QCOMPARE(grids, titled);
 }
 
 // The cash documents open in their standard order, newest first: the arrow

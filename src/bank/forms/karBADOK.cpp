@@ -8,6 +8,7 @@
 #include "core/programcontext.h"
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
+#include "forms_common/grid/gridheader.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
 #include "forms_common/windows/windowregistry.h"
@@ -229,8 +230,10 @@ void karBADOK::PozRefresh(bool zawsze)
         m_modelPoz->setSortOrder(q.initialOrder());
         m_modelPoz->refresh();
         if (pierwszy) {
-            for (int i = 0; i < q.fieldCount(); ++i)
+            for (int i = 0; i < q.fieldCount(); ++i) {
                 m_gridPoz->setColumnWidth(i, std::max(1, TwipsToPixels(q.fields[std::size_t(i)].widthTwips)));
+                forms::grid::PoszerzDoTytulu(m_gridPoz->horizontalHeader(), i, false);
+            }
         }
     } catch (...) {
         KarBlad(QStringLiteral("PozRefresh"));
