@@ -9,6 +9,7 @@
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolmultitext.h"
+#include "platform/controls/wolnumber.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,6 +30,15 @@ inline QLineEdit *poleTekstu(QWidget *parent, const QString &nazwa, int max)
     if (max > 0)
         e->setMaxLength(max);
     return e;
+}
+
+// An amount box named `nazwa`: two decimal places.
+inline platform::controls::WolNumber *poleKwoty(QWidget *parent, const QString &nazwa)
+{
+    auto *n = new platform::controls::WolNumber(parent);
+    n->setObjectName(nazwa);
+    n->setDecimals(2);
+    return n;
 }
 
 // A combo named `nazwa` filled from `zrodlo` (an SQL text or a "LIST …"),

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <stdexcept>
 #include <memory>
 
 using namespace platform::controls;
@@ -233,6 +234,23 @@ void TstControls::comboEntriesAndBlockClick()
     combo.setText(QStringLiteral("Zeta"));
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(combo.value().toString(), QStringLiteral("/dane/Zeta.mdb"));
+
+    // The guard blocks while it lives, nested or left by an exception, and
+    // gives back the block the combo had.
+    try {
+        platform::controls::BezKlikniecia zewnetrzny(&combo);
+        {
+            platform::controls::BezKlikniecia wewnetrzny(&combo);
+            combo.setText(QStringLiteral("Alfa"));
+        }
+        QVERIFY(combo.blockClick());
+        combo.setText(QStringLiteral("Zeta"));
+        throw std::runtime_error("przerwane");
+    } catch (const std::runtime_error &) {
+    }
+    QCOMPARE(clicks.count(), 1);
+    QVERIFY(!combo.blockClick());
+    QCOMPARE(combo.text(), QStringLiteral("Zeta"));
 
     combo.clear();
     QCOMPARE(combo.entryCount(), 0);

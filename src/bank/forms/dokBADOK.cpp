@@ -45,6 +45,7 @@ using forms_common::TwipsToPixels;
 using forms_common::etykieta;
 using forms_common::etykietaNadPolem;
 using forms_common::kPrzyciskEdytora;
+using forms_common::poleKwoty;
 using forms_common::przycisk;
 using platform::Money;
 using platform::controls::WolDate;
@@ -89,14 +90,6 @@ const Kolumna kKolumny[] = {
     {kZNumer, 1000, forms_common::kFlexLewo},
 };
 
-WolNumber *liczba(const char *nazwa)
-{
-    auto *n = new WolNumber;
-    n->setObjectName(QString::fromLatin1(nazwa));
-    n->setDecimals(2);
-    return n;
-}
-
 QString kwotaTekst(const std::optional<Money> &m)
 {
     return m ? m->format() : QString();
@@ -134,7 +127,7 @@ void dokBADOK::zbuduj()
     txtDatawyc->setObjectName(QStringLiteral("txtDatawyc"));
     txtDatado = new WolDate;
     txtDatado->setObjectName(QStringLiteral("txtDatado"));
-    txtStanPocz = liczba("txtStanPocz");
+    txtStanPocz = poleKwoty(nullptr, QStringLiteral("txtStanPocz"));
     QFont gruba = txtStanPocz->font();
     gruba.setBold(true);
     txtStanPocz->setFont(gruba);
@@ -150,9 +143,9 @@ void dokBADOK::zbuduj()
     txtUwagi = new WolMultiText;
     txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
     txtUwagi->setMaxLength(255);
-    txtRazemMa = liczba("txtRazemMa");
-    txtRazemWn = liczba("txtRazemWn");
-    txtStanKonc = liczba("txtStanKonc");
+    txtRazemMa = poleKwoty(nullptr, QStringLiteral("txtRazemMa"));
+    txtRazemWn = poleKwoty(nullptr, QStringLiteral("txtRazemWn"));
+    txtStanKonc = poleKwoty(nullptr, QStringLiteral("txtStanKonc"));
     txtStanKonc->setFont(gruba);
     for (WolNumber *n : {txtRazemMa, txtRazemWn, txtStanKonc})
         n->setReadOnly(true);

@@ -43,6 +43,7 @@ using forms_common::naCrLf;
 using forms_common::przycisk;
 using forms_common::zCrLf;
 using platform::Money;
+using platform::controls::BezKlikniecia;
 using platform::controls::WolCombo;
 using platform::controls::WolDate;
 using platform::controls::WolMultiText;
@@ -74,19 +75,6 @@ const QString kRozliczanyNieIstnieje = QStringLiteral(
 const QString kOperacjeP = QStringLiteral("SELECT indopb, nazwa FROM swopb WHERE rodzaj = 'P' ORDER BY Nazwa ");
 const QString kOperacjeR = QStringLiteral("SELECT indopb, nazwa FROM swopb WHERE rodzaj = 'R' ORDER BY Nazwa ");
 const QString kOperacjeBrak = QStringLiteral("SELECT indopb, nazwa FROM swopb WHERE 0 ");
-
-// Filling a combo is no choice of the user.
-class BezKlikniecia {
-public:
-    explicit BezKlikniecia(WolCombo *c) : m_c(c), m_bylo(c->blockClick()) { c->setBlockClick(true); }
-    ~BezKlikniecia() { m_c->setBlockClick(m_bylo); }
-    BezKlikniecia(const BezKlikniecia &) = delete;
-    BezKlikniecia &operator=(const BezKlikniecia &) = delete;
-
-private:
-    WolCombo *m_c;
-    bool m_bylo;
-};
 
 // "KP" lists what an inflow may settle, "KW" what an outflow may.
 QString rodzajKasowy(const QString &rodzaj)

@@ -43,8 +43,10 @@ using forms_common::TwipsToPixels;
 using forms_common::etykieta;
 using forms_common::etykietaNadPolem;
 using forms_common::naCrLf;
+using forms_common::poleKwoty;
 using forms_common::zCrLf;
 using platform::Money;
+using platform::controls::BezKlikniecia;
 using platform::controls::WolCombo;
 using platform::controls::WolDate;
 using platform::controls::WolMultiText;
@@ -72,25 +74,6 @@ const QString kRozliczanyNieIstnieje = QStringLiteral(
     "Wybrany dokument do rozliczenia nie jest już dostępny (został usunięty lub rozliczony). Lista dokumentów "
     "została odświeżona; wybierz dokument ponownie.");
 
-// Filling a combo is no choice of the user.
-class BezKlikniecia {
-public:
-    explicit BezKlikniecia(WolCombo *c) : m_c(c), m_bylo(c->blockClick()) { c->setBlockClick(true); }
-    ~BezKlikniecia() { m_c->setBlockClick(m_bylo); }
-
-private:
-    WolCombo *m_c;
-    bool m_bylo;
-};
-
-WolNumber *liczba(const char *nazwa)
-{
-    auto *n = new WolNumber;
-    n->setObjectName(QString::fromLatin1(nazwa));
-    n->setDecimals(2);
-    return n;
-}
-
 } // namespace
 
 dokKADOK::dokKADOK(QWidget *owner) : DokOkno(QStringLiteral("dokKADOK"), kTytulDokumentuKasowego, Rodzaj::Okno, owner)
@@ -117,8 +100,8 @@ void dokKADOK::zbuduj()
     txtDotyczy->setEditable(true);
     txtDotyczy->setInsertPolicy(QComboBox::NoInsert);
     txtDotyczy->lineEdit()->setMaxLength(255);
-    txtSaldoPocz = liczba("txtSaldoPocz");
-    txtKwota = liczba("txtKwota");
+    txtSaldoPocz = poleKwoty(nullptr, QStringLiteral("txtSaldoPocz"));
+    txtKwota = poleKwoty(nullptr, QStringLiteral("txtKwota"));
     QFont gruba = txtKwota->font();
     gruba.setBold(true);
     txtKwota->setFont(gruba);
@@ -131,8 +114,8 @@ void dokKADOK::zbuduj()
     cmdWpiszKon->setText(QStringLiteral("..."));
     cmdWpiszKon->setToolTip(QStringLiteral("Wpisz kontrahenta"));
     txtUwagi = forms_common::poleTekstu(nullptr, QStringLiteral("txtUwagi"), 255);
-    txtBanknot = liczba("txtBanknot");
-    txtReszta = liczba("txtReszta");
+    txtBanknot = poleKwoty(nullptr, QStringLiteral("txtBanknot"));
+    txtReszta = poleKwoty(nullptr, QStringLiteral("txtReszta"));
     txtReszta->setFont(gruba);
     cmbIndwks = new WolCombo;
     cmbIndwks->setObjectName(QStringLiteral("cmbIndwks"));
@@ -141,7 +124,7 @@ void dokKADOK::zbuduj()
     cmbIndwks->setNullText(QStringLiteral("(brak)"));
     cmbIndwks->setSource(QStringLiteral("SELECT indwks, indwks || ' - ' || ifnull(nazwa, '') FROM swwks "
                                         "WHERE indprg = 'QX' ORDER BY indwks"));
-    txtSaldoKonc = liczba("txtSaldoKonc");
+    txtSaldoKonc = poleKwoty(nullptr, QStringLiteral("txtSaldoKonc"));
     labWaluta = new QLabel(QStringLiteral("PLN"));
     labWaluta->setObjectName(QStringLiteral("labWaluta"));
     labWaluta->setFont(gruba);

@@ -39,6 +39,7 @@ namespace cash {
 using forms_common::FlexGrid;
 using forms_common::TwipsToPixels;
 using platform::Money;
+using platform::controls::BezKlikniecia;
 using platform::controls::WolCombo;
 using platform::controls::WolDate;
 using platform::controls::WolMultiText;
@@ -59,27 +60,13 @@ const QString kRejestrZmieniony = QStringLiteral(
     "Zmienił się bieżący rejestr kasowy. Raport został przygotowany jako nowy raport bieżącego rejestru. Sprawdź "
     "go i zapisz ponownie.");
 
-// Filling a combo is no choice of the user.
-class BezKlikniecia {
-public:
-    explicit BezKlikniecia(WolCombo *c) : m_c(c), m_bylo(c->blockClick()) { c->setBlockClick(true); }
-    ~BezKlikniecia() { m_c->setBlockClick(m_bylo); }
-
-private:
-    WolCombo *m_c;
-    bool m_bylo;
-};
-
-WolNumber *liczba(const char *nazwa, bool gruba)
+// The report's amounts stand out in bold.
+WolNumber *kwotaGruba(const char *nazwa)
 {
-    auto *n = new WolNumber;
-    n->setObjectName(QString::fromLatin1(nazwa));
-    n->setDecimals(2);
-    if (gruba) {
-        QFont f = n->font();
-        f.setBold(true);
-        n->setFont(f);
-    }
+    WolNumber *n = forms_common::poleKwoty(nullptr, QString::fromLatin1(nazwa));
+    QFont f = n->font();
+    f.setBold(true);
+    n->setFont(f);
     return n;
 }
 
@@ -159,15 +146,15 @@ void dokKARAP::zbuduj()
     cmbNumerdo->setObjectName(QStringLiteral("cmbNumerdo"));
     txtDataod = poleDaty("txtDataod");
     txtDatado = poleDaty("txtDatado");
-    txtStanPocz = liczba("txtStanPocz", true);
+    txtStanPocz = kwotaGruba("txtStanPocz");
     gridPoz = new FlexGrid;
     gridPoz->setObjectName(QStringLiteral("gridPoz"));
     txtUwagi = new WolMultiText;
     txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
     txtUwagi->setMaxLength(255);
-    txtRazemMa = liczba("txtRazemMa", true);
-    txtRazemWn = liczba("txtRazemWn", true);
-    txtStanKonc = liczba("txtStanKonc", true);
+    txtRazemMa = kwotaGruba("txtRazemMa");
+    txtRazemWn = kwotaGruba("txtRazemWn");
+    txtStanKonc = kwotaGruba("txtStanKonc");
     labWaluta = new QLabel(QStringLiteral("PLN"));
     labWaluta->setObjectName(QStringLiteral("labWaluta"));
     QFont gruba = labWaluta->font();

@@ -32,15 +32,8 @@ namespace {
 // Filling a combo is no choice of the user.
 void wypelnij(WolCombo *c)
 {
-    const bool blokada = c->blockClick();
-    c->setBlockClick(true);
-    try {
-        c->requery();
-    } catch (...) {
-        c->setBlockClick(blokada);
-        throw;
-    }
-    c->setBlockClick(blokada);
+    platform::controls::BezKlikniecia b(c);
+    c->requery();
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 namespace cash {
 
+using platform::controls::BezKlikniecia;
 using platform::controls::WolCombo;
 
 namespace {
@@ -41,17 +42,6 @@ const QString kPrzelewNiedostepny = QStringLiteral(
 const QString kEdytorZmieniony = QStringLiteral(
     "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania i przygotować nowy dokument "
     "rozliczający wybrany dokument?");
-
-// Filling a combo is no choice of the user.
-class BezKlikniecia {
-public:
-    explicit BezKlikniecia(WolCombo *c) : m_c(c), m_bylo(c->blockClick()) { c->setBlockClick(true); }
-    ~BezKlikniecia() { m_c->setBlockClick(m_bylo); }
-
-private:
-    WolCombo *m_c;
-    bool m_bylo;
-};
 
 } // namespace
 

@@ -112,4 +112,22 @@ private:
     bool m_movedSinceActivation = false;
 };
 
+// While it lives the combo raises no clicked(): filling or setting a combo
+// from the program is no choice of the user. Restores the combo's former
+// blockClick, also when what it guards throws.
+class BezKlikniecia {
+public:
+    explicit BezKlikniecia(WolCombo *combo) : m_combo(combo), m_bylo(combo->blockClick())
+    {
+        combo->setBlockClick(true);
+    }
+    ~BezKlikniecia() { m_combo->setBlockClick(m_bylo); }
+    BezKlikniecia(const BezKlikniecia &) = delete;
+    BezKlikniecia &operator=(const BezKlikniecia &) = delete;
+
+private:
+    WolCombo *m_combo;
+    bool m_bylo;
+};
+
 } // namespace platform::controls
