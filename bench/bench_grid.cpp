@@ -38,6 +38,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 using namespace forms::grid;
@@ -386,6 +387,19 @@ void BM_Sum_Raw(benchmark::State &state)
 // Find through every row (no row holds the text)
 // ---------------------------------------------------------------------------
 
+// The processor time of the whole process, every thread's (the look
+// through the table is split between threads).
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Every press of "Znajdź" over the whole register. The read connections are
+// opened at the first press and kept by the list's model; that press is
+// measured apart (`first_ms`, key derivations included), the benchmark's
+// time is of the presses after it.
 void findAll(benchmark::State &state, bool fast)
 {
     platform::db::Database db;
@@ -394,15 +408,28 @@ void findAll(benchmark::State &state, bool fast)
     model.setQuery(kadokList());
     model.refresh();
     GridFinder finder(model);
+    if (qEnvironmentVariableIsSet("PELIKOR_BENCH_READERS"))   // read connections to try
+        finder.readConnections = qEnvironmentVariableIntValue("PELIKOR_BENCH_READERS");
     int pumps = 0;
     finder.pump = [&](int) { ++pumps; };
+    QElapsedTimer first;
+    first.start();
+    if (finder.find({QStringLiteral("Żółw"), -1, fast}, 0).outcome != FindResult::NotFound)
+        state.SkipWithError("found something");
+    const qint64 firstMs = first.elapsed();
+    pumps = 0;
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         const FindResult r = finder.find({QStringLiteral("Żółw"), -1, fast}, 0);
         if (r.outcome != FindResult::NotFound)
             state.SkipWithError("found something");
     }
-    state.counters["pumps"] = pumps / double(state.iterations());
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["pumps"] = pumps / n;
+    state.counters["cpu_all_ms"] = (processCpuMs() - cpuBefore) / n;
+    state.counters["first_ms"] = double(firstMs);
     state.counters["table_order"] = finder.lastSearchScanned();
+    state.counters["threads"] = finder.lastSearchParallel() ? finder.readConnections : 1;
 }
 
 // A text only documents of the oldest month hold (their numbers end in

@@ -169,6 +169,8 @@ private slots:
     void findInEmptyList();
     void findStopsAndSurvivesItsModel();
     void findInTableOrderGivesTheSameRow();
+    void findSplitBetweenReadersGivesTheSameRow();
+    void findSplitStopsFallsBackAndClosesItsReaders();
 };
 
 // ---------------------------------------------------------------------------
@@ -991,6 +993,211 @@ void TestGrid::findInTableOrderGivesTheSameRow()
         gaveUp += finder.lastSearchScanned();
     }
     QVERIFY(gaveUp > 0);
+}
+
+namespace {
+
+// An encrypted database with the list's rows and another register's rows
+// between them, rowids with gaps.
+void fillSplitCase(Database &db)
+{
+    fillMany(db);
+    platform::db::Transaction tx(db);
+    for (int i = 0; i < 40; ++i) {
+        Doc d{QStringLiteral("%1/S").arg(i + 1), QStringLiteral("2026-%1-%2").arg(9 + i % 4).arg(i % 27 + 1, 2, 10, QLatin1Char('0')),
+              i % 5 == 0 ? QStringLiteral("Obcy Zenon") : QStringLiteral("Łukasz Rzadki %1").arg(i), qlonglong(10000 + i), {}};
+        d.indrka = i % 3 == 0 ? 2 : 1;
+        insertDoc(db, d);
+    }
+    db.execute(QStringLiteral("DELETE FROM kadok WHERE rowid % 11 = 4"));
+    tx.commit();
+}
+
+} // namespace
+
+// The look through the table split by rowid ranges between read connections
+// (each in its thread) finds the row that the list's own connection alone,
+// and the read in the list order, find: texts (frequent, rare, none, empty,
+// another register's, a lookup's name, formatted values), one column or
+// all, start rows with wrap-around, three presses from the row found, fast
+// and normal mode, two orders. The readers are opened once for the list
+// and kept between presses.
+void TestGrid::findSplitBetweenReadersGivesTheSameRow()
+{
+    TestEnv::Options options;
+    options.password = QStringLiteral("Zażółć 7");
+    TestEnv env(options);
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    fillSplitCase(env.db());
+
+    const struct {
+        const char *text;
+        int column;
+    } cases[] = {{"łukasz", -1}, {"RZADKI 3", 5},    {"obcy", -1}, {"nie ma takiego", -1}, {"", 9},
+                 {"Wypłata", 2}, {"Wypłata", -1},    {"10.2026", -1}, {"/S", 3},          {"2,5", -1},
+                 {"żaneta", 5},  {"Łukasz Rzadki 39", -1}};
+    int split = 0;
+    for (const QString &order : {kStandard, QStringLiteral("6 ASC")}) {
+        GridModel listModel(env.db()), aloneModel(env.db()), splitModel(env.db());
+        for (GridModel *m : {&listModel, &aloneModel, &splitModel}) {
+            m->setQuery(cashList());
+            m->setSortOrder(order);
+            m->refresh();
+        }
+        const int rows = listModel.rowCount();
+        QVERIFY(rows > 70);
+        const platform::db::Database *firstReader = nullptr;
+        for (const auto &c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            for (const int from : {0, 1, 33, rows - 1, rows}) {
+                for (const bool fast : {true, false}) {
+                    for (GridModel *m : {&listModel, &aloneModel, &splitModel})
+                        m->clearMarks();
+                    GridFinder inListOrder(listModel), alone(aloneModel), shared(splitModel);
+                    inListOrder.scanThreshold = std::numeric_limits<int>::max();
+                    alone.scanThreshold = shared.scanThreshold = 0;
+                    alone.firstChunk = shared.firstChunk = 3;
+                    alone.readConnections = 0;
+                    shared.readConnections = 3;
+                    shared.rangesPerConnection = 3;
+                    for (GridFinder *f : {&inListOrder, &alone, &shared}) {
+                        f->askWrap = [] { return true; };
+                        if (!fast)
+                            f->pump = [](int) {};
+                    }
+                    int at[3] = {from, from, from};
+                    for (int press = 0; press < 3; ++press) {
+                        const FindResult a = inListOrder.find({text, c.column, fast}, at[0]);
+                        const FindResult b = alone.find({text, c.column, fast}, at[1]);
+                        const FindResult d = shared.find({text, c.column, fast}, at[2]);
+                        QVERIFY(!alone.lastSearchParallel());
+                        split += shared.lastSearchParallel();
+                        const QString what = QStringLiteral("order %1, \"%2\", column %3, from %4, press %5: %6/%7, %8/%9, %10/%11")
+                                                 .arg(order, text).arg(c.column).arg(from).arg(press)
+                                                 .arg(int(a.outcome)).arg(a.row).arg(int(b.outcome)).arg(b.row)
+                                                 .arg(int(d.outcome)).arg(d.row);
+                        QVERIFY2(a.outcome == b.outcome && a.row == b.row && b.outcome == d.outcome && b.row == d.row,
+                                 qPrintable(what));
+                        at[0] = a.row;
+                        at[1] = b.row;
+                        at[2] = d.row;
+                    }
+                    QCOMPARE(splitModel.selection().ids(), listModel.selection().ids());
+                    // The same connections from the first look on.
+                    if (const auto &kept = splitModel.findReaders(); kept && !kept->connections.empty()) {
+                        QCOMPARE(int(kept->connections.size()), 3);
+                        if (!firstReader)
+                            firstReader = kept->connections.front().get();
+                        QCOMPARE(kept->connections.front().get(), firstReader);
+                        QVERIFY(kept->connections.front()->isReadOnly());
+                    }
+                }
+            }
+        }
+        QVERIFY(firstReader);
+    }
+    QVERIFY(split > 200);
+}
+
+// A stop request or a list closed while the readers look; a list the readers
+// cannot read (a table only the list's connection has) is looked through by
+// that connection, with the same row; another open of the database opens
+// the readers anew; the readers close with the list's model.
+void TestGrid::findSplitStopsFallsBackAndClosesItsReaders()
+{
+    TestEnv::Options options;
+    options.password = QStringLiteral("tajne");
+    TestEnv env(options);
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    fillSplitCase(env.db());
+
+    auto model = std::make_unique<GridModel>(env.db());
+    model->setQuery(cashList());
+    model->refresh();
+    auto splitFinder = [](GridModel &m) {
+        auto f = std::make_unique<GridFinder>(m);
+        f->scanThreshold = 0;
+        f->firstChunk = 3;
+        f->readConnections = 2;
+        f->askWrap = [] { return true; };
+        return f;
+    };
+
+    // "Anuluj" while the readers look: the row the search stood at.
+    {
+        auto finder = splitFinder(*model);
+        int pumps = 0;   // the first after the rows read in the list order
+        finder->pump = [&](int) {
+            if (++pumps == 2)
+                finder->requestStop();
+        };
+        const FindResult r = finder->find({QStringLiteral("nie ma takiego"), -1, false}, 0);
+        QCOMPARE(r.outcome, FindResult::Stopped);
+        QCOMPARE(r.row, 4);
+        QVERIFY(finder->lastSearchParallel());
+        QVERIFY(!finder->isBusy());
+        QVERIFY(!model->findReaders()->busy);
+    }
+    // Another open of the database: the readers are opened anew from it.
+    const platform::db::Database *before = model->findReaders()->connections.front().get();
+    const quint64 openBefore = model->findReaders()->openId;
+    env.reopen();
+    model->refresh();
+    {
+        auto finder = splitFinder(*model);
+        QCOMPARE(finder->find({QStringLiteral("nie ma takiego"), -1, true}, 0).outcome, FindResult::NotFound);
+        QVERIFY(finder->lastSearchParallel());
+        QCOMPARE(model->findReaders()->openId, env.db().openId());
+        QVERIFY(model->findReaders()->openId != openBefore);
+        Q_UNUSED(before);
+    }
+    // The list closed while events run: the search ends; its readers close
+    // with it once the search let them go.
+    {
+        std::weak_ptr<FindReaders> readers = model->findReaders();
+        auto finder = splitFinder(*model);
+        int pumps = 0;
+        finder->pump = [&](int) {
+            if (++pumps == 2)
+                model.reset();
+        };
+        const FindResult r = finder->find({QStringLiteral("nie ma takiego"), -1, false}, 0);
+        QCOMPARE(r.outcome, FindResult::Stopped);
+        QCOMPARE(r.row, -1);
+        QVERIFY(readers.expired());
+    }
+
+    // A list over a table of its own connection only: the readers fail on
+    // it, the list's connection looks, the row is the list order's, and the
+    // readers are not tried again for it.
+    env.db().executeScript(QStringLiteral(
+        "CREATE TEMP TABLE tdok AS SELECT * FROM kadok;"
+        "UPDATE tdok SET Nazkon = 'Tylko tu' WHERE rowid = (SELECT max(rowid) FROM tdok WHERE Indrka = 1 AND Numer LIKE '1/*');"));
+    ListQuery temp = cashList();
+    for (ListField &f : temp.fields)
+        f.expr.replace(QLatin1String("kadok."), QLatin1String("tdok."));
+    temp.from = QStringLiteral("tdok");
+    temp.lookups = {{QStringLiteral("swopk"), QStringLiteral("tdok.Indopk = swopk.Indopk")}};
+    temp.conditions = {{QStringLiteral("tdok.Indrka = ?"), {1}}};
+    temp.rowId = QStringLiteral("tdok.rowid");
+    temp.standardOrder = QString(kStandard).replace(QLatin1String("kadok."), QLatin1String("tdok."));
+    GridModel tempModel(env.db()), tempList(env.db());
+    for (GridModel *m : {&tempModel, &tempList}) {
+        m->setQuery(temp);
+        m->refresh();
+    }
+    for (int press = 0; press < 2; ++press) {
+        auto finder = splitFinder(tempModel);
+        GridFinder plain(tempList);
+        plain.scanThreshold = std::numeric_limits<int>::max();
+        const FindResult r = finder->find({QStringLiteral("tylko tu"), -1, true}, 0);
+        const FindResult r2 = plain.find({QStringLiteral("tylko tu"), -1, true}, 0);
+        QCOMPARE(r.outcome, FindResult::Found);
+        QCOMPARE(r.row, r2.row);
+        QVERIFY(finder->lastSearchScanned());
+        QVERIFY(!finder->lastSearchParallel());
+        QVERIFY(tempModel.findReaders()->connections.empty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGrid)

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <stdexcept>
+#include <thread>
 
 using namespace platform::db;
 
@@ -243,6 +244,80 @@ private slots:
         const QString plain = makeDatabase();
         db.open(plain, o);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+    }
+
+    // Read connections opened from a connection: on its file with its
+    // password and page size (4 KB, 1 KB, plain), read-only, with the LIKE
+    // and functions of the program, usable from another thread, a number of
+    // their own open; refused for a closed or an exclusive connection.
+    void readersOfTheSameFile_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("4 KB pages") << QStringLiteral("Zażółć gęślą") << 4096;
+        QTest::newRow("1 KB pages") << QStringLiteral("tajne") << 1024;
+        QTest::newRow("plain file") << QString() << 0;
+    }
+
+    void readersOfTheSameFile()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, pageSize);
+        const QString path = newPath();
+        {
+            Database db;
+            OpenOptions o = creating(password);
+            o.cipherPageSize = pageSize;
+            db.open(path, o);
+            db.executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, nazwa TEXT);"
+                                            "INSERT INTO t (nazwa) VALUES ('Łódź'), ('Kraków'), ('10/2026');"));
+        }
+        // The page size is not remembered from the creation: the readers
+        // must get it from the connection.
+        rememberCipherPageSize(path, 0);
+        Database db;
+        OpenOptions o;
+        o.password = password;
+        o.cipherPageSize = pageSize;
+        db.open(path, o);
+        QCOMPARE(db.cipherPageSize(), pageSize);
+        rememberCipherPageSize(path, 0);
+        Database a, b;
+        db.openReaders({&a, &b});
+        for (Database *r : {&a, &b}) {
+            QVERIFY(r->isOpen());
+            QVERIFY(r->isReadOnly());
+            QCOMPARE(r->cipherPageSize(), pageSize);
+            QVERIFY(r->openId() != 0 && r->openId() != db.openId());
+            QCOMPARE(errorNumber([&] { r->execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')")); }),
+                     err::ReadOnlyDatabase);
+        }
+        QVERIFY(a.openId() != b.openId());
+        // A row committed by the connection is seen; the program's LIKE and
+        // Val answer in another thread.
+        db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('Łomża')"));
+        QVariant like, val;
+        std::thread([&] {
+            like = b.scalar(QStringLiteral("SELECT count(*) FROM t WHERE nazwa LIKE 'ł*'"));
+            val = b.scalar(QStringLiteral("SELECT Val(nazwa) FROM t WHERE id = 3"));
+        }).join();
+        QCOMPARE(like.toLongLong(), 2);
+        QCOMPARE(val.toDouble(), 10.0);
+
+        // A reader of an earlier open stays as it was; a closed or an
+        // exclusive connection opens none.
+        const quint64 first = db.openId();
+        db.close();
+        QCOMPARE(db.openId(), quint64(0));
+        Database c;
+        QCOMPARE(errorNumber([&] { db.openReaders({&c}); }), err::General);
+        QVERIFY(!c.isOpen());
+        QCOMPARE(a.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 4);
+        o.exclusive = true;
+        db.open(path, o);
+        QVERIFY(db.openId() > first);
+        QCOMPARE(errorNumber([&] { db.openReaders({&c}); }), err::Exclusive);
+        QVERIFY(!c.isOpen());
     }
 
     void openErrors_data()

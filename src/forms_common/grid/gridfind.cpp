@@ -5,6 +5,17 @@
 #include "platform/db/functions.h"
 
 #include <QRegularExpression>
+#include <QThread>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace forms::grid {
 
@@ -58,6 +69,7 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
     } busy(m_busy);
     m_stop = false;
     m_scanned = false;
+    m_parallel = false;
 
     GridModel &model = *m_model;
     const int rowCount = model.rowCount();
@@ -109,8 +121,7 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
 
     // Whether the searched columns of the current row, from column `first`
     // of the statement on, hold the text (as the grid shows it in plain).
-    QByteArray buf;
-    auto matches = [&](const platform::db::Statement &st, int first) {
+    auto matches = [&](const platform::db::Statement &st, int first, QByteArray &buf) {
         for (int c = 0; c < nCols; ++c) {
             const CellValue v = CellValue::fromColumn(st, first + c);
             if (v.type == CellValue::Null)
@@ -150,6 +161,7 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
     if (mayScan && chunk == 0)
         chunk = std::max(1, firstChunk);
     bool scanTried = false;
+    QByteArray buffer;
     try {
         for (;;) {
             Params params;
@@ -168,7 +180,7 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
                 const int keyCount = model.keyColumnCount();
                 while (st.step()) {
                     ++read;
-                    found = matches(st, 0);
+                    found = matches(st, 0, buffer);
                     if (found || (chunk > 0 && read == chunk)) {
                         // Remember where this row stands: the found row, or
                         // the last row of the chunk to go on after.
@@ -229,11 +241,18 @@ std::optional<FindResult> GridFinder::scan(const FindRequest &request, const QSt
 
     // Worth it only when the list is a large part of its table: the scan
     // reads every row of the table, the list's or not.
+    const platform::db::RecordSet bounds = db.snapshot(
+        // Each bound in a statement of its own: one end of the table each,
+        // where min() and max() side by side would read the whole table.
+        QStringLiteral("SELECT lo, hi, hi - lo + 1 FROM (SELECT (SELECT min(rowid) FROM %1) AS lo, "
+                       "(SELECT max(rowid) FROM %1) AS hi)")
+            .arg(table));
+    if (bounds.isEmpty() || bounds.value(0).isNull())
+        return result(FindResult::NotFound, model.rowCount());   // no row left in the table
     {
-        const qint64 span = db.scalar(QStringLiteral("SELECT (SELECT max(rowid) FROM %1) - (SELECT min(rowid) FROM %1) + 1")
-                                          .arg(table))
-                                .toLongLong();
-        if (span > qint64(model.rowCount() - row) * 3)
+        const QVariant span = bounds.value(2);
+        if (span.typeId() != QMetaType::LongLong
+            || span.toLongLong() > qint64(model.rowCount() - row) * 3)
             return std::nullopt;
     }
 
@@ -252,46 +271,63 @@ std::optional<FindResult> GridFinder::scan(const FindRequest &request, const QSt
                             + QLatin1String(", ") + columns.join(QLatin1String(", "))
                             + QLatin1String(" FROM ") + q.fromSqlFor(names);
     std::vector<qint64> hits;
-    std::optional<qint64> lastId;
-    int chunk = request.fast ? 0 : std::max(1, firstChunk) * 4;
-    for (;;) {
-        Params params = q.whereParams();
-        QString sql = sqlBase;
-        if (lastId) {
-            sql += QLatin1String(" WHERE ") + q.rowId + QLatin1String(" > ?");
-            params << *lastId;
-        }
-        sql += QLatin1String(" ORDER BY ") + q.rowId;
-        if (chunk > 0) {
-            sql += QLatin1String(" LIMIT ?");
-            params << chunk;
-        }
-        int read = 0;
-        {
-            auto st = db.prepare(sql);
-            st.bindAll(params);
-            while (st.step()) {
-                ++read;
-                lastId = st.integer(0);
-                if (st.integer(1) == 0 || !matches(st, 2))
-                    continue;
-                hits.push_back(*lastId);
-                if (int(hits.size()) > largestHitSet)
-                    return std::nullopt;
+    switch (scanSplit(sqlBase, q.whereParams(), bounds.value(0).toLongLong(),
+                      bounds.value(1).toLongLong(), row, generation, request.fast, matches, hits)) {
+    case Split::Done:
+        break;
+    case Split::Stopped:
+        return result(FindResult::Stopped, row);
+    case Split::Gone:
+        return result(FindResult::Stopped, -1);
+    case Split::TooMany:
+        return std::nullopt;
+    case Split::NotUsed: {
+        // The list's own connection looks alone, in short reads.
+        hits.clear();
+        QByteArray buffer;
+        std::optional<qint64> lastId;
+        int chunk = request.fast ? 0 : std::max(1, firstChunk) * 4;
+        for (;;) {
+            Params params = q.whereParams();
+            QString sql = sqlBase;
+            if (lastId) {
+                sql += QLatin1String(" WHERE ") + q.rowId + QLatin1String(" > ?");
+                params << *lastId;
             }
-        }   // the statement is finished here
-        if (chunk == 0 || read < chunk)
-            break;
-        if (m_stop)
-            return result(FindResult::Stopped, row);
-        if (pump) {
-            pump(row);
-            if (!m_model || m_model->generation() != generation)
-                return result(FindResult::Stopped, -1);
+            sql += QLatin1String(" ORDER BY ") + q.rowId;
+            if (chunk > 0) {
+                sql += QLatin1String(" LIMIT ?");
+                params << chunk;
+            }
+            int read = 0;
+            {
+                auto st = db.prepare(sql);
+                st.bindAll(params);
+                while (st.step()) {
+                    ++read;
+                    lastId = st.integer(0);
+                    if (st.integer(1) == 0 || !matches(st, 2, buffer))
+                        continue;
+                    hits.push_back(*lastId);
+                    if (int(hits.size()) > largestHitSet)
+                        return std::nullopt;
+                }
+            }   // the statement is finished here
+            if (chunk == 0 || read < chunk)
+                break;
             if (m_stop)
                 return result(FindResult::Stopped, row);
+            if (pump) {
+                pump(row);
+                if (!m_model || m_model->generation() != generation)
+                    return result(FindResult::Stopped, -1);
+                if (m_stop)
+                    return result(FindResult::Stopped, row);
+            }
+            chunk = std::min(chunk * 2, std::max(chunk, largestChunk * 4));
         }
-        chunk = std::min(chunk * 2, std::max(chunk, largestChunk * 4));
+        break;
+    }
     }
 
     // The first hit after the rows read in the list order: the first of
@@ -305,7 +341,8 @@ std::optional<FindResult> GridFinder::scan(const FindRequest &request, const QSt
         }
         Params params;
         QString sql = model.keysetSql(QString(), &after, false, false, params,
-                                      q.rowId + QLatin1String(" IN (") + marks.join(u',') + u')');
+                                      q.rowId + QLatin1String(" IN (") + marks.join(u',') + u')',
+                                      true);
         params += values;
         sql += QLatin1String(" LIMIT 1");
         const QVariant id = db.scalar(sql, params);
@@ -330,6 +367,194 @@ std::optional<FindResult> GridFinder::scan(const FindRequest &request, const QSt
         return result(FindResult::NotFound, model.rowCount());   // gone, or added since the count
     model.markRow(found);
     return result(FindResult::Found, found);
+}
+
+int GridFinder::defaultReadConnections()
+{
+    const int cores = QThread::idealThreadCount();
+    return cores <= 2 ? 0 : std::min(cores - 2, 6);
+}
+
+GridFinder::Split GridFinder::scanSplit(const QString &sqlBase, const Params &params, qint64 first,
+                                        qint64 last, int row, quint64 generation, bool fast,
+                                        const Matcher &matches, std::vector<qint64> &hits)
+{
+    GridModel &model = *m_model;
+    platform::db::Database &db = model.database();
+    const int wanted = readConnections;
+    // Not while the list's connection is inside a transaction (the readers
+    // would not see its rows), nor for a database in memory.
+    if (wanted <= 0 || first > last || !db.isOpen() || db.inTransaction() || !sqlite3_get_autocommit(db.handle())
+        || db.path().isEmpty() || db.path().startsWith(u':'))
+        return Split::NotUsed;
+
+    const QString sql = sqlBase + QLatin1String(" WHERE ") + model.query().rowId
+                        + QLatin1String(" BETWEEN ? AND ?");
+    // The model's connections, opened at its first look and kept.
+    std::shared_ptr<FindReaders> &kept = model.findReaders();
+    if (!kept)
+        kept = std::make_shared<FindReaders>();
+    if (kept->busy || kept->refusedOpenId == db.openId() || kept->refusedSql == sql)
+        return Split::NotUsed;   // (busy: a search started from events of another)
+    if (kept->openId != db.openId() || int(kept->connections.size()) != wanted) {
+        kept->connections.clear();
+        kept->openId = 0;
+        std::vector<platform::db::Database *> opening;
+        for (int i = 0; i < wanted; ++i) {
+            kept->connections.push_back(std::make_unique<platform::db::Database>());
+            opening.push_back(kept->connections.back().get());
+        }
+        try {
+            db.openReaders(opening);
+        } catch (const DbError &) {
+            // The list's own connection looks, as it would with none.
+            kept->connections.clear();
+            kept->refusedOpenId = db.openId();
+            return Split::NotUsed;
+        }
+        kept->openId = db.openId();
+    }
+    // Held while the threads read: the window may close while events run.
+    const std::shared_ptr<FindReaders> readers = kept;
+    struct InUse {
+        bool &busy;
+        explicit InUse(bool &flag) : busy(flag) { busy = true; }
+        ~InUse() { busy = false; }
+    } inUse(readers->busy);
+    m_parallel = true;
+
+    // The rowid ranges, taken in turn by the threads.
+    const quint64 span = quint64(last) - quint64(first) + 1;
+    const int ranges = int(std::clamp<quint64>(span, 1, quint64(wanted) * quint64(std::max(1, rangesPerConnection))));
+    // The first and the last range are open: rows added since the bounds
+    // were read are looked at too, as the list's own read would.
+    auto rangeStart = [&](int i) {
+        if (i == 0)
+            return std::numeric_limits<qint64>::min();
+        return qint64(quint64(first) + span / quint64(ranges) * quint64(i)
+                      + std::min<quint64>(quint64(i), span % quint64(ranges)));
+    };
+    auto rangeEnd = [&](int i) {
+        return i + 1 == ranges ? std::numeric_limits<qint64>::max() : rangeStart(i + 1) - 1;
+    };
+    struct Shared {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> tooMany{false};
+        std::atomic<bool> failed{false};
+        std::atomic<int> next{0};
+        std::atomic<int> hitCount{0};
+        std::mutex mutex;
+        std::condition_variable done;
+        int finished = 0;
+        std::vector<std::vector<qint64>> hits;   // per range
+    } shared;
+    shared.hits.resize(std::size_t(ranges));
+    const int hitLimit = largestHitSet;
+
+    auto work = [&](platform::db::Database *reader) {
+        QByteArray buffer;
+        try {
+            auto st = reader->prepare(sql);
+            for (;;) {
+                const int range = shared.next++;
+                if (range >= ranges || shared.stop)
+                    break;
+                Params bound = params;
+                bound << rangeStart(range) << rangeEnd(range);
+                st.reset();
+                st.bindAll(bound);
+                std::vector<qint64> &mine = shared.hits[std::size_t(range)];
+                int read = 0;
+                while (st.step()) {
+                    if ((++read & 1023) == 0 && shared.stop)
+                        break;
+                    if (st.integer(1) == 0 || !matches(st, 2, buffer))
+                        continue;
+                    mine.push_back(st.integer(0));
+                    if (shared.hitCount.fetch_add(1) + 1 > hitLimit) {
+                        shared.tooMany = true;
+                        shared.stop = true;
+                        break;
+                    }
+                }
+                st.reset();   // no read lock kept between ranges
+            }
+        } catch (...) {
+            shared.failed = true;
+            shared.stop = true;
+        }
+        const std::lock_guard lock(shared.mutex);
+        ++shared.finished;
+        shared.done.notify_all();
+    };
+    const int threadCount = std::min(wanted, ranges);
+    std::vector<std::thread> threads;
+    struct Joiner {
+        std::vector<std::thread> &threads;
+        std::atomic<bool> &stop;
+        ~Joiner()
+        {
+            stop = true;
+            for (std::thread &t : threads)
+                if (t.joinable())
+                    t.join();
+        }
+    } joiner{threads, shared.stop};
+    for (int i = 0; i < threadCount; ++i)
+        threads.emplace_back(work, readers->connections[std::size_t(i)].get());
+
+    // Events run while the threads read (normal mode), at once and then
+    // every 50 ms: a stop request or a closed list stops the threads at
+    // their next thousand rows.
+    Split outcome = Split::Done;
+    const bool pumping = pump && !fast;
+    {
+        std::unique_lock lock(shared.mutex);
+        bool waited = false;
+        while (shared.finished < threadCount) {
+            if (!pumping || outcome != Split::Done) {
+                shared.done.wait(lock);
+                continue;
+            }
+            if (waited && shared.done.wait_for(lock, std::chrono::milliseconds(50), [&] {
+                    return shared.finished == threadCount;
+                }))
+                break;
+            waited = true;
+            lock.unlock();
+            if (!m_stop)
+                pump(row);
+            if (!m_model || m_model->generation() != generation)
+                outcome = Split::Gone;
+            else if (m_stop)
+                outcome = Split::Stopped;
+            if (outcome != Split::Done)
+                shared.stop = true;
+            lock.lock();
+        }
+    }
+    for (std::thread &t : threads)
+        t.join();
+    threads.clear();
+    if (outcome != Split::Done)
+        return outcome;
+    if (shared.failed) {
+        // A statement the readers cannot run (a table of the list's own
+        // connection, a changed password): closed, and the list's own
+        // connection looks this time and for this statement from now on.
+        readers->connections.clear();
+        readers->openId = 0;
+        readers->refusedSql = sql;
+        m_parallel = false;
+        return Split::NotUsed;
+    }
+    if (shared.tooMany)
+        return Split::TooMany;
+    if (m_stop)
+        return Split::Stopped;
+    for (const std::vector<qint64> &part : shared.hits)
+        hits.insert(hits.end(), part.begin(), part.end());
+    return Split::Done;
 }
 
 } // namespace forms::grid

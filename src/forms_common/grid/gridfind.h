@@ -10,6 +10,11 @@
 // make SQLite sort every row with all its columns. The rows holding the
 // text are then placed in the list order, and the first one below the
 // start is the one found, as a read in the list order would find it.
+// Decrypting every page of the table is the cost of that look, so it is
+// split by rowid ranges between a few read-only connections to the same
+// file, each in its own thread (FindReaders: opened at the first look and
+// kept by the list's model, so a press pays no key derivation); the hits
+// are gathered in rowid order and placed as above.
 //
 //   GridFinder finder(model);
 //   finder.askWrap = [&] { return ask("Osiągnięty został ostatni wiersz ...") == Yes; };
@@ -24,9 +29,25 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace forms::grid {
+
+// The read connections a list's model keeps for the find's look through
+// the whole table (GridModel::findReaders()).
+struct FindReaders {
+    // The main connection's open they were opened from
+    // (platform::db::Database::openId()); another open makes them stale.
+    quint64 openId = 0;
+    std::vector<std::unique_ptr<platform::db::Database>> connections;
+    // An open of the main connection the readers could not be opened from,
+    // and a statement they failed on: neither is tried again.
+    quint64 refusedOpenId = 0;
+    QString refusedSql;
+    bool busy = false;   // a search is reading through them
+};
 
 struct FindRequest {
     QString text;
@@ -64,9 +85,10 @@ public:
 
     void requestStop() { m_stop = true; }
     bool isBusy() const { return m_busy; }
-    // Whether the last search looked through the table in its own order
-    // (tests and benchmarks).
+    // Whether the last search looked through the table in its own order,
+    // and whether it did so on the read connections (tests and benchmarks).
     bool lastSearchScanned() const { return m_scanned; }
+    bool lastSearchParallel() const { return m_parallel; }
 
     // Rows read per statement in normal mode: the first read, then doubling
     // up to the largest.
@@ -79,19 +101,41 @@ public:
     // More rows than this holding the text: the table-order look stops and
     // the search goes on in the list order (a frequent text).
     int largestHitSet = 4096;
+    // Read connections sharing the table-order look (each in a thread of
+    // its own); 0: the list's own connection looks alone.
+    int readConnections = defaultReadConnections();
+    // Rowid ranges per read connection, taken in turn (a connection that is
+    // slowed down takes fewer).
+    int rangesPerConnection = 8;
+
+    // A few less than the processor's cores, at most 6; 0 on a machine
+    // of two cores or fewer.
+    static int defaultReadConnections();
 
 private:
-    using Matcher = std::function<bool(const platform::db::Statement &, int firstColumn)>;
+    // Whether the searched columns of the statement's current row, from
+    // `firstColumn` on, hold the text; `buffer` is the caller's (one per
+    // thread).
+    using Matcher = std::function<bool(const platform::db::Statement &, int firstColumn,
+                                       QByteArray &buffer)>;
     // The table-order look through the rows after `after` (the last row read
     // in the list order, `row`). nullopt: go on in the list order.
     std::optional<FindResult> scan(const FindRequest &request, const QStringList &columns,
                                    const GridModel::Position &after, int row, quint64 generation,
                                    const Matcher &matches);
+    enum class Split { Done, Stopped, Gone, TooMany, NotUsed };
+    // The look of scan() on the read connections: the rows of rowids
+    // `first`..`last` holding the text, in rowid order, into `hits`.
+    // NotUsed: no read connection could do it (the list's own looks).
+    Split scanSplit(const QString &sqlBase, const platform::db::Params &params, qint64 first,
+                    qint64 last, int row, quint64 generation, bool fast, const Matcher &matches,
+                    std::vector<qint64> &hits);
 
     QPointer<GridModel> m_model;
     bool m_stop = false;
     bool m_busy = false;
     bool m_scanned = false;
+    bool m_parallel = false;
 };
 
 } // namespace forms::grid

@@ -360,7 +360,8 @@ QString GridModel::afterCondition(const Position &after, bool inclusive, bool re
 }
 
 QString GridModel::keysetSql(const QString &columns, const Position *after, bool inclusive,
-                             bool reversed, Params &params, const QString &extra) const
+                             bool reversed, Params &params, const QString &extra,
+                             bool extraLeads) const
 {
     QStringList select;
     if (!columns.isEmpty())
@@ -376,13 +377,16 @@ QString GridModel::keysetSql(const QString &columns, const Position *after, bool
     QString sql = QLatin1String("SELECT ") + select.join(QLatin1String(", ")) + QLatin1String(" FROM ")
                   + (columns.isEmpty() ? countFrom() : m_query.fromSql());
     QStringList where;
+    // A term under a unary plus is only checked, never looked up by index.
+    const QString checkOnly = extraLeads ? QStringLiteral("+") : QString();
     const QString fixed = m_query.whereSql();
     if (!fixed.isEmpty()) {
-        where << fixed;
+        where << (extraLeads ? checkOnly + QLatin1Char('(') + fixed + QLatin1Char(')') : fixed);
         params += m_query.whereParams();
     }
     if (after && after->isValid())
-        where << QLatin1Char('(') + afterCondition(*after, inclusive, reversed, params) + QLatin1Char(')');
+        where << checkOnly + QLatin1Char('(') + afterCondition(*after, inclusive, reversed, params)
+                     + QLatin1Char(')');
     if (!extra.isEmpty())
         where << QLatin1Char('(') + extra + QLatin1Char(')');
     if (!where.isEmpty())

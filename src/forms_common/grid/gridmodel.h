@@ -44,6 +44,8 @@
 
 namespace forms::grid {
 
+struct FindReaders;
+
 // The marked rows of a list, in the order they were marked. After markAll
 // every row of the list counts as marked without holding its identity.
 class RowSelection {
@@ -156,12 +158,20 @@ public:
     // `columns` is a select list (may be empty); the identity and the order
     // keys follow it (keyColumnCount() columns). `inclusive` takes the row of
     // `after` too. `extra`, when given, is one more condition of the
-    // program's own (its values follow in `params`). The caller appends
-    // LIMIT/OFFSET. Values go to `params`.
+    // program's own (its values follow in `params`). `extraLeads`: `extra`
+    // picks a few rows by their identity, and the list's conditions and the
+    // keyset only check those (written so that no index is taken for them,
+    // which would read every row past `after` to find the few). The caller
+    // appends LIMIT/OFFSET. Values go to `params`.
     QString keysetSql(const QString &columns, const Position *after, bool inclusive,
                       bool reversed, platform::db::Params &params,
-                      const QString &extra = {}) const;
+                      const QString &extra = {}, bool extraLeads = false) const;
     int keyColumnCount() const { return 1 + int(m_order.size()); }
+
+    // The read connections of the find's look through the whole table
+    // (gridfind.h), opened at its first look and closed with the model,
+    // that is with its window. Null until then.
+    std::shared_ptr<FindReaders> &findReaders() { return m_findReaders; }
 
 signals:
     // The marks changed (the view repaints its marked rows).
@@ -205,6 +215,7 @@ private:
     mutable quint64 m_useClock = 0;
     mutable int m_pageReads = 0;
     mutable QHash<QString, bool> m_notNull;
+    std::shared_ptr<FindReaders> m_findReaders;
 };
 
 } // namespace forms::grid

@@ -17,12 +17,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTime>
 #include <QVarLengthArray>
 
 #include <limits>
+#include <optional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -827,6 +830,36 @@ void rememberCipherPageSize(const QString &path, int size)
         k.sizes.remove(key);
 }
 
+namespace {
+
+quint64 nextOpenId()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+// Overwrites a secret's bytes before its memory goes back (the compiler
+// may not drop the stores: they go through a volatile pointer).
+void wipe(QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    volatile char *p = bytes.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        p[i] = 0;
+}
+
+void wipe(QString &text)
+{
+    if (text.isEmpty())
+        return;
+    volatile char16_t *p = reinterpret_cast<char16_t *>(text.data());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        p[i] = 0;
+}
+
+} // namespace
+
 Database::Database() = default;
 
 Database::~Database()
@@ -916,6 +949,8 @@ void Database::open(const QString &path, const OpenOptions &options)
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.readOnly)
         flags |= SQLITE_OPEN_CREATE;
+    if (options.oneThreadAtATime)
+        flags |= SQLITE_OPEN_NOMUTEX;
     const QByteArray utf8Path = path.toUtf8();
 
     // An encrypted file is read with the page size it was written with,
@@ -1027,8 +1062,9 @@ void Database::open(const QString &path, const OpenOptions &options)
         }
         guard.db = db;
         if (encrypted) {
-            const QByteArray key = options.password.toUtf8();
+            QByteArray key = options.password.toUtf8();
             sqlite3_key(db, key.constData(), int(key.size()));
+            wipe(key);
             if (pageSize) {
                 const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
                 sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
@@ -1081,9 +1117,84 @@ void Database::open(const QString &path, const OpenOptions &options)
     m_cipherPageSize = encrypted ? (pageSize ? pageSize : kOldCipherPageSize) : 0;
     if (encrypted && pageSize)
         rememberCipherPageSize(path, pageSize);
+    m_exclusive = options.exclusive;
+    m_wildcardLike = options.wildcardLike;
+    m_openId = nextOpenId();
+    if (encrypted) {
+        // Kept for openReaders only, never in the clear: XOR-ed with random
+        // bytes held apart from it.
+        QByteArray key = options.password.toUtf8();
+        m_keptMask.resize(key.size());
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_keptMask.data()),
+                                              m_keptMask.size() / 4);
+        for (qsizetype i = m_keptMask.size() / 4 * 4; i < m_keptMask.size(); ++i)
+            m_keptMask[i] = char(QRandomGenerator::system()->generate());
+        m_keptMasked.resize(key.size());
+        for (qsizetype i = 0; i < key.size(); ++i)
+            m_keptMasked[i] = char(key[i] ^ m_keptMask[i]);
+        wipe(key);
+    }
     m_txDepth = 0;
     m_rollbackOnly = false;
     m_properties.clear();
+}
+
+void Database::openReaders(const std::vector<Database *> &readers) const
+{
+    if (!m_db)
+        throw notOpen();
+    if (m_exclusive)
+        throw DbError(err::Exclusive,
+                      QStringLiteral("Baza danych „%1” jest otwarta na wyłączność: nie można "
+                                     "jej odczytywać kilkoma połączeniami naraz.")
+                          .arg(shownPath(m_path)));
+    OpenOptions options;
+    options.readOnly = true;
+    options.useLock = false;
+    options.oneThreadAtATime = true;
+    options.wildcardLike = m_wildcardLike;
+    options.cipherPageSize = m_cipherPageSize;
+    QString password;
+    if (!m_keptMasked.isEmpty()) {
+        QByteArray key(m_keptMasked.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < key.size(); ++i)
+            key[i] = char(m_keptMasked[i] ^ m_keptMask[i]);
+        password = QString::fromUtf8(key);
+        wipe(key);
+    }
+    options.password = password;
+
+    // Each reader in its own thread: an encrypted file's key derivation is
+    // the cost of an open.
+    std::vector<std::optional<DbError>> failed(readers.size());
+    {
+        std::vector<std::thread> threads;
+        threads.reserve(readers.size());
+        for (std::size_t i = 0; i < readers.size(); ++i)
+            threads.emplace_back([&, i] {
+                try {
+                    readers[i]->open(m_path, options);
+                } catch (const DbError &e) {
+                    failed[i] = e;
+                } catch (const std::exception &e) {
+                    failed[i] = DbError(err::CannotOpen,
+                                        QStringLiteral("Nie można otworzyć bazy danych „%1” do "
+                                                       "odczytu.")
+                                            .arg(shownPath(m_path)),
+                                        QString::fromUtf8(e.what()));
+                }
+            });
+        for (std::thread &t : threads)
+            t.join();
+    }
+    options.password.clear();   // the last other holder of its characters
+    wipe(password);
+    for (const std::optional<DbError> &e : failed)
+        if (e) {
+            for (Database *reader : readers)
+                reader->close();
+            throw *e;
+        }
 }
 
 void Database::close()
@@ -1100,6 +1211,13 @@ void Database::close()
     m_path.clear();
     m_readOnly = false;
     m_cipherPageSize = 0;
+    m_exclusive = false;
+    m_wildcardLike = true;
+    m_openId = 0;
+    wipe(m_keptMask);
+    wipe(m_keptMasked);
+    m_keptMask.clear();
+    m_keptMasked.clear();
     m_txDepth = 0;
     m_rollbackOnly = false;
 }

@@ -3,6 +3,7 @@
 #include "platform/db/dberror.h"
 #include "platform/values/money.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,9 @@ struct OpenOptions {
                                // maintenance turns it off (see registerFunctions)
     bool useLock = true;       // hold the shared use lock of the file while open
                                // (uselock.h); off only for tests of foreign programs
+    bool oneThreadAtATime = false;  // SQLite locks nothing of its own around each
+                               // call: the connection is never used by two threads
+                               // at once (the readers of openReaders)
     int cipherPageSize = 0;    // an encrypted file's page size (1024 or 4096) when
                                // known (the handy list records it): tried first.
                                // 0: the size last seen for the path, else 4096
@@ -230,6 +234,22 @@ public:
     const QString &path() const { return m_path; }
     // The cipher page size the file was opened with; 0 for a plain file.
     int cipherPageSize() const { return m_cipherPageSize; }
+    // A number of this open, different for every open of every connection
+    // in the process; 0 while closed. What was opened from this connection
+    // (openReaders) belongs to the open of this number.
+    quint64 openId() const { return m_openId; }
+
+    // Opens each of `readers` read-only on this connection's file with its
+    // password, cipher page size and LIKE, for reading in other threads
+    // (each reader used by one thread at a time): a look through a whole
+    // table split between them. The key derivations of an encrypted file
+    // run side by side, so opening four costs about what one costs. The
+    // readers take no shared use lock of their own (this connection holds
+    // the file's) and see only committed rows. The password is kept by this
+    // connection only while it is open, and never in the clear. Throws
+    // DbError (every reader is then closed), also when this connection is
+    // closed or holds its file exclusively.
+    void openReaders(const std::vector<Database *> &readers) const;
     sqlite3 *handle() const { return m_db; }
 
     Statement prepare(const QString &sql);
@@ -284,6 +304,13 @@ private:
     QString m_path;
     bool m_readOnly = false;
     int m_cipherPageSize = 0;
+    bool m_exclusive = false;
+    bool m_wildcardLike = true;
+    quint64 m_openId = 0;
+    // The password of an encrypted file for openReaders, masked by random
+    // bytes of the same length (both wiped at close).
+    QByteArray m_keptMask;
+    QByteArray m_keptMasked;
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
     QHash<QString, std::shared_ptr<const TableInfo>> m_properties;
