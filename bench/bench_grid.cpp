@@ -11,6 +11,8 @@
 // 1,000,000 kadok rows of one register) is made in a temporary folder, or
 // kept in $PELIKOR_BENCH_DIR when that is set (made there once).
 // PELIKOR_BENCH_PAGE=4096 makes and reads it with 4 KB cipher pages.
+// PELIKOR_BENCH_READERS=N has the find look through the table on N read
+// connections (0: on the list's own connection alone).
 
 #include "core/kontekst.h"
 #include "bazomir/wizard.h"
