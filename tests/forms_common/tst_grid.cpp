@@ -1139,7 +1139,6 @@ void TestGrid::findSplitStopsFallsBackAndClosesItsReaders()
         QVERIFY(!model->findReaders()->busy);
     }
     // Another open of the database: the readers are opened anew from it.
-    const platform::db::Database *before = model->findReaders()->connections.front().get();
     const quint64 openBefore = model->findReaders()->openId;
     env.reopen();
     model->refresh();
@@ -1149,7 +1148,7 @@ void TestGrid::findSplitStopsFallsBackAndClosesItsReaders()
         QVERIFY(finder->lastSearchParallel());
         QCOMPARE(model->findReaders()->openId, env.db().openId());
         QVERIFY(model->findReaders()->openId != openBefore);
-        Q_UNUSED(before);
+        QCOMPARE(int(model->findReaders()->connections.size()), 2);
     }
     // The list closed while events run: the search ends; its readers close
     // with it once the search let them go.
