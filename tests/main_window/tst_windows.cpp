@@ -99,6 +99,7 @@ private slots:
     void formCloseAllKeepsOneAndStopsOnRefusal();
     void formOpenLoadsMaximisedThenBringsToFront();
     void formOpenTidiesFloatingWindows();
+    void formOpenPutsOwnedWindowAsideWithoutTheMainWindow();
     void registerBroadcastReachesListedWindowsOnly_data();
     void registerBroadcastReachesListedWindowsOnly();
     void monthBroadcastReachesTaggedWindowsWithMember();
@@ -227,6 +228,34 @@ void TstWindows::formOpenTidiesFloatingWindows()
     QVERIFY(!FormIsLoaded(QStringLiteral("dlgParRejKasa")));
     QVERIFY(editor->windowState() & Qt::WindowMinimized);
     QVERIFY(!(borderless->windowState() & Qt::WindowMinimized));
+}
+
+// A window manager minimises an owned window together with its owner: the
+// main window must not vanish when a list opens over an open editor. The
+// editor is put aside with what was typed in it and comes back normal.
+void TstWindows::formOpenPutsOwnedWindowAsideWithoutTheMainWindow()
+{
+    QPointer<QWidget> editor = new BareWindow(QStringLiteral("dokKADOK"), m_mdi, Qt::Window);
+    auto *tytul = new QLineEdit(editor);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QTest::keyClicks(tytul, QStringLiteral("Za fakture FV 12"));
+
+    FormOpen(QStringLiteral("karKARAP"), [] { return new FullWindow(QStringLiteral("karKARAP")); });
+    QVERIFY(m_mdi->isVisible());
+    QVERIFY(!(m_mdi->windowState() & Qt::WindowMinimized));
+    QVERIFY(!editor->isVisible());
+    QVERIFY(editor->windowState() & Qt::WindowMinimized);
+
+    // A second list leaves the editor as it is.
+    FormOpen(QStringLiteral("karKADOK"), [] { return new FullWindow(QStringLiteral("karKADOK")); });
+    QVERIFY(!editor->isVisible());
+
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    QVERIFY(!(editor->windowState() & Qt::WindowMinimized));
+    QCOMPARE(tytul->text(), QStringLiteral("Za fakture FV 12"));
+    QVERIFY(!(m_mdi->windowState() & Qt::WindowMinimized));
 }
 
 void TstWindows::registerBroadcastReachesListedWindowsOnly_data()

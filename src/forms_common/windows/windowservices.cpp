@@ -48,6 +48,46 @@ bool hasBorder(QWidget *w)
     return !(w->windowFlags() & Qt::FramelessWindowHint);
 }
 
+// Brings a window put aside by minimiseAlone back in its normal state when
+// it is shown again (an editor's New, a picker's call, the main window's
+// restore).
+class NormalOnShow : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // The show event comes before the window is mapped, so the window
+        // appears normal and not minimised.
+        if (e->type() == QEvent::Show) {
+            auto *w = static_cast<QWidget *>(o);
+            if (w->windowState() & Qt::WindowMinimized)
+                w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        }
+        return false;
+    }
+};
+
+// Minimises a floating window. Window managers minimise an owned (transient)
+// window together with the window that owns it, so a visible owned window
+// minimised would take the main window with it: such a window is hidden
+// instead and keeps the minimised state until it is shown again.
+void minimiseAlone(QWidget *w)
+{
+    if (!w->parentWidget()) {
+        w->showMinimized();
+        return;
+    }
+    static const char *const kOdkladany = "pelikorOdkladany";
+    if (!w->property(kOdkladany).toBool()) {
+        w->setProperty(kOdkladany, true);
+        w->installEventFilter(new NormalOnShow(w));
+    }
+    w->hide();
+    w->setWindowState(w->windowState() | Qt::WindowMinimized);
+}
+
 void tidyFloatingWindows()
 {
     if (QWidget *find = FormFind(QStringLiteral("dlgZnajdz")))
@@ -57,8 +97,8 @@ void tidyFloatingWindows()
             continue;
         if (w->objectName().startsWith(QLatin1String("dlgPar")))
             FormUnload(w);
-        else if (hasBorder(w) && w->isVisible())
-            w->showMinimized();
+        else if (hasBorder(w) && w->isVisible() && !(w->windowState() & Qt::WindowMinimized))
+            minimiseAlone(w);
     }
 }
 
