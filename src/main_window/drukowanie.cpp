@@ -62,7 +62,7 @@ std::optional<WydrukOkna> WydrukDlaOkna(QWidget *okno)
                                     wartosc(kar, "karap.Data"), wartosc(kar, "karap.Indoso")})};
     if (c == QLatin1String("Operacje bankowe"))
         return WydrukOkna{QString(), QStringLiteral("BAPOZ"), prefiks + c, {}};
-    if (c == QLatin1String("Dokumenty bankowe (wyciągi)"))
+    if (c == QStringLiteral("Dokumenty bankowe (wyciągi)"))
         return WydrukOkna{QStringLiteral("DOKWB"), QStringLiteral("BADOK"), prefiks + c,
                           wartosci({QVariant(core::RejestrBankId), wartosc(kar, "badok.Numer"),
                                     wartosc(kar, "badok.Data"), wartosc(kar, "badok.Indoso")})};
@@ -70,7 +70,7 @@ std::optional<WydrukOkna> WydrukDlaOkna(QWidget *okno)
         return WydrukOkna{QStringLiteral("DOKWE"), QStringLiteral("KAROZ"), prefiks + c,
                           wartosci({wartosc(kar, "Rodzaj"), wartosc(kar, "Rejestr"), wartosc(kar, "Numer"),
                                     wartosc(kar, "Data")})};
-    if (c == QLatin1String("Kartoteka przelewów")) {
+    if (c == QStringLiteral("Kartoteka przelewów")) {
         const QString rodzaj = wartosc(kar, "bapbk.Rodzaj").value_or(QVariant()).toString();
         QString dok;
         if (rodzaj == QLatin1String("Standard"))

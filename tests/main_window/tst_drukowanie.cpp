@@ -38,6 +38,8 @@ private slots:
     void cleanup();
     void kontrahenci();
     void dokumentyKasowe();
+    void wyciagiIPrzelewy_data();
+    void wyciagiIPrzelewy();
     void inneOkna();
 
 private:
@@ -97,6 +99,56 @@ void TstDrukowanie::dokumentyKasowe()
     QVERIFY(w->par[4].isNull());                       // the empty receipt cell
     QCOMPARE(w->par[5].toLongLong(), qint64(25005000));
     QCOMPARE(w->par[6].toString(), QStringLiteral("AD"));
+}
+
+// The bank statement and transfer lists carry Polish letters in their
+// captions: the print command must still know them.
+void TstDrukowanie::wyciagiIPrzelewy_data()
+{
+    QTest::addColumn<qint64>("rowid");
+    QTest::addColumn<QString>("dok");
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<qint64>("kwota");
+    QTest::newRow("standard") << qint64(1) << "BAPBS" << "1" << qint64(150000000);
+    QTest::newRow("podatek") << qint64(2) << "BAPBP" << "2" << qint64(32100000);
+    QTest::newRow("zus") << qint64(3) << "BAPBZ" << "3" << qint64(9876500);
+}
+
+void TstDrukowanie::wyciagiIPrzelewy()
+{
+    QFETCH(qint64, rowid);
+    QFETCH(QString, dok);
+    QFETCH(QString, numer);
+    QFETCH(qint64, kwota);
+
+    core::RejestrBankId = 1;
+    forms::grid::ListQuery wq = raportytest::listy(QStringLiteral("karBADOK"))->zapytanie;
+    wq.fields.push_back({"badok.Indoso", "Wprowadził"});
+    Lista wyciagi(QStringLiteral("Dokumenty bankowe (wyciągi)"), wq);
+    wyciagi.setBiezacyWiersz(wyciagi.DataSource()->rowOf(2));
+    const std::optional<main_window::WydrukOkna> w = main_window::WydrukDlaOkna(&wyciagi);
+    QVERIFY(w);
+    QCOMPARE(w->dok, QStringLiteral("DOKWB"));
+    QCOMPARE(w->rap, QStringLiteral("BADOK"));
+    QCOMPARE(w->caption, QStringLiteral("Wydruk - Dokumenty bankowe (wyciągi)"));
+    QCOMPARE(w->par.size(), size_t(4));
+    QCOMPARE(w->par[0].toInt(), 1);
+    QCOMPARE(w->par[1].toString(), QStringLiteral("2"));
+    QCOMPARE(w->par[2].toString(), QStringLiteral("2024-02-10"));
+    QCOMPARE(w->par[3].toString(), QStringLiteral("AD"));
+
+    core::RejestrPbkId = 1;
+    Lista przelewy(QStringLiteral("Kartoteka przelewów"), raportytest::listy(QStringLiteral("karBAPBK"))->zapytanie);
+    przelewy.setBiezacyWiersz(przelewy.DataSource()->rowOf(rowid));
+    const std::optional<main_window::WydrukOkna> p = main_window::WydrukDlaOkna(&przelewy);
+    QVERIFY(p);
+    QCOMPARE(p->dok, dok);
+    QCOMPARE(p->rap, QStringLiteral("BAPBK"));
+    QCOMPARE(p->caption, QStringLiteral("Wydruk - Kartoteka przelewów"));
+    QCOMPARE(p->par.size(), size_t(3));
+    QCOMPARE(p->par[0].toInt(), 1);
+    QCOMPARE(p->par[1].toString(), numer);
+    QCOMPARE(p->par[2].toLongLong(), kwota);
 }
 
 void TstDrukowanie::inneOkna()
