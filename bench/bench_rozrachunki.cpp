@@ -7,6 +7,8 @@
 //   bench_rozrachunki [--benchmark_filter=...]
 //
 // The database is made in a temporary folder, or kept in $PELIKOR_BENCH_DIR.
+// PELIKOR_BENCH_PAGE=1024 makes it on 1 KB cipher pages (files made before
+// 4 KB pages became the default); 4 KB otherwise.
 
 #include "bazomir/wizard.h"
 #include "cash/forms/karKAROZ.h"
@@ -168,11 +170,14 @@ struct Fixture {
     Fixture()
     {
         const QString trzymaj = qEnvironmentVariable("PELIKOR_BENCH_DIR");
-        sciezka = (trzymaj.isEmpty() ? dir.path() : trzymaj) + QStringLiteral("/rozrachunki_bench.mdb");
+        const int strona = qEnvironmentVariableIntValue("PELIKOR_BENCH_PAGE") == 1024 ? 1024 : 4096;
+        sciezka = (trzymaj.isEmpty() ? dir.path() : trzymaj)
+            + (strona == 1024 ? QStringLiteral("/rozrachunki_bench_1k.mdb") : QStringLiteral("/rozrachunki_bench.mdb"));
         if (!QFile::exists(sciezka)) {
             std::fprintf(stderr, "bench_rozrachunki: filling %s...\n", qPrintable(sciezka));
             bazomir::CreateOptions o;
             o.password = kHaslo;
+            o.cipherPageSize = strona;
             bazomir::createDatabase(sciezka, o, [](platform::db::Database &db) { wypelnij(db); });
         }
         core::OknoGlowneSet(&okno);

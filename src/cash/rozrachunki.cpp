@@ -39,13 +39,14 @@ std::vector<PozycjaListy> RozrachunkiStany()
 namespace {
 
 // An amount of ten-thousandths rounded to grosze, halves to the even
-// digit, in SQL (`x` is a column of the program's own).
+// digit, in SQL (`x` is a column of the program's own). A comparison gives
+// 1 or 0, so the carry is added as it is.
 QString zaokraglone(const QString &x)
 {
-    const QString dodatnie = QStringLiteral("((%1) / 100 + CASE WHEN (%1) % 100 > 50 OR ((%1) % 100 = 50 AND "
-                                            "((%1) / 100) % 2 = 1) THEN 1 ELSE 0 END) * 100");
+    const QString dodatnie =
+        QStringLiteral("(%1 / 100 + (%1 % 100 > 50 OR (%1 % 100 = 50 AND %1 / 100 % 2 = 1))) * 100");
     return QStringLiteral("(CASE WHEN %1 >= 0 THEN %2 ELSE -%3 END)")
-        .arg(x, dodatnie.arg(x), dodatnie.arg(QStringLiteral("-") + x));
+        .arg(x, dodatnie.arg(x), dodatnie.arg(QStringLiteral("(-%1)").arg(x)));
 }
 
 // What one kind's tables give for the list.
@@ -282,6 +283,18 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
     }
     db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaRozrachunkow);
     db.execute(QStringLiteral("ALTER TABLE temp.karoz_nowa RENAME TO karoz_lista"));
+    // The list opens in its standard order (the document number, then the
+    // row): an index of that order gives the first page, and each page after
+    // it, without sorting every row, and a state switch reads only as many
+    // rows as it shows. Built on the list in place (an index keeps its name
+    // when its table is renamed); without it the list is the same, only
+    // sorted at each read, so a failure is logged and not passed on.
+    try {
+        db.execute(QStringLiteral("CREATE INDEX temp.karoz_lista_porzadek ON karoz_lista (%1, id)")
+                       .arg(QLatin1String(kKolumnyTabeli[KolRozNumdok])));
+    } catch (...) {
+        core::ErrorLog(QStringLiteral("RozrachunkiWypelnij"));
+    }
 }
 
 void RozrachunkiUsun(platform::db::Database &db)

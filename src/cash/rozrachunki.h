@@ -28,7 +28,8 @@ namespace platform::db { class Database; }
 namespace cash {
 
 inline const QString kTytulRozrachunkow = QStringLiteral("Rozrachunki");
-// The standard order: the fifth column (the document number) ascending.
+// The standard order: the fifth column (the document number, KolRozNumdok)
+// ascending; the temporary table keeps an index of it.
 inline const QString kPorzadekRozrachunkow = QStringLiteral("5 ");
 // The temporary table the list reads.
 inline const QString kTabelaRozrachunkow = QStringLiteral("temp.karoz_lista");

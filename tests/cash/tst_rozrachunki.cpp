@@ -5,6 +5,7 @@
 
 #include "cash/rozrachunki.h"
 #include "fixtures/testenv.h"
+#include "forms_common/grid/gridmodel.h"
 #include "rozrachunkitest.h"
 
 #include <QtTest>
@@ -56,6 +57,9 @@ private slots:
     void lista();
     void terminy();
     void doZaplaty();
+    void zaokraglenie_data();
+    void zaokraglenie();
+    void porzadekZIndeksu();
     void opis();
 };
 
@@ -208,6 +212,77 @@ void TestRozrachunki::doZaplaty()
                                "F3 100050 - 100000 50 Przelew", "F4 500000 - 600000 -100000 Przelew",
                                "K1 -2000000 - - 2000000 Przelew", "R1 - 3000000 - 3000000 Przelew",
                                "Z1 - 5000000 2000000 3000000 "}));
+}
+
+// The states compare the amount rounded to grosze (halves to the even
+// digit, a correction by its absolute value) with the amount paid.
+void TestRozrachunki::zaokraglenie_data()
+{
+    QTest::addColumn<QVariant>("wartosc");
+    QTest::addColumn<QVariant>("zaplacono");
+    QTest::addColumn<QString>("stan");   // "NW", "ZA" or "" (neither)
+    QTest::newRow("pół grosza do parzystej w dół") << QVariant(100050) << QVariant(100000) << "ZA";
+    QTest::newRow("pół grosza do parzystej w górę") << QVariant(100150) << QVariant(100200) << "ZA";
+    QTest::newRow("pół grosza w górę, zapłacono mniej") << QVariant(100150) << QVariant(100100) << "NW";
+    QTest::newRow("ponad pół grosza") << QVariant(100051) << QVariant(100100) << "ZA";
+    QTest::newRow("poniżej pół grosza") << QVariant(100049) << QVariant(100000) << "ZA";
+    QTest::newRow("korekta, pół grosza w dół") << QVariant(-100050) << QVariant(-100000) << "ZA";
+    QTest::newRow("korekta, pół grosza w górę") << QVariant(-100150) << QVariant(-100200) << "ZA";
+    QTest::newRow("korekta, zapłacono mniej") << QVariant(-100150) << QVariant(-100100) << "NW";
+    QTest::newRow("korekta nigdy nie zapłacona") << QVariant(-100) << QVariant() << "NW";
+    QTest::newRow("zero, nigdy nie zapłacony") << QVariant(0) << QVariant() << "ZA";
+    QTest::newRow("bez wartości") << QVariant() << QVariant() << "";
+}
+
+void TestRozrachunki::zaokraglenie()
+{
+    QFETCH(QVariant, wartosc);
+    QFETCH(QVariant, zaplacono);
+    QFETCH(QString, stan);
+    TestEnv env;
+    rozrachunkiDokumenty(env.db());
+    env.db().execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, WartBrutto, Zaplacono, "
+                                    "rok, miesiac, Datawyst, Terdni, Indfpl, Indoso, Wskzam) VALUES (3, 'X1', 'FV', 1, "
+                                    "'Alfa', ?, ?, 2024, 3, '2024-03-01', 14, 1, 'AD', 0)"),
+                     {wartosc, zaplacono});
+    env.db().execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, Nazwa, wskkor) VALUES (3, 'X1', 1, "
+                                    "'Towar', 0)"));
+    RozrachunkiFiltry f = filtry();
+    f.numer = QStringLiteral("X");
+    QStringList stany;
+    for (const char *s : {"NW", "ZA"}) {
+        f.stan = QString::fromLatin1(s);
+        if (::lista(env.db(), f) == QStringList{QStringLiteral("SPR:X1")})
+            stany << f.stan;
+    }
+    QCOMPARE(stany.join(u'+'), stan);
+}
+
+// The list's standard order is read through the temporary table's index:
+// the first page's statement, in every state, sorts nothing.
+void TestRozrachunki::porzadekZIndeksu()
+{
+    TestEnv env;
+    rozrachunkiDokumenty(env.db());
+    for (const char *stan : {"", "NW", "NP", "ZA"}) {
+        RozrachunkiFiltry f = filtry();
+        f.stan = QString::fromLatin1(stan);
+        cash::RozrachunkiWypelnij(env.db(), f);
+        forms::grid::GridModel model(env.db());
+        model.setQuery(cash::RozrachunkiZapytanie(f));
+        QCOMPARE(model.setSortOrder(model.query().initialOrder()), cash::kPorzadekRozrachunkow);
+        platform::db::Params p;
+        const QString sql = model.keysetSql(model.query().selectList(), nullptr, false, false, p);
+        const platform::db::RecordSet plan = env.db().snapshot(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, p);
+        QStringList kroki;
+        for (const QVariantList &r : plan.rows())
+            kroki << r.last().toString();
+        QVERIFY2(kroki.join(u'\n').contains(QStringLiteral("USING INDEX karoz_lista_porzadek")),
+                 qPrintable(kroki.join(u'\n')));
+        QVERIFY2(!kroki.join(u'\n').contains(QStringLiteral("TEMP B-TREE")), qPrintable(kroki.join(u'\n')));
+        model.refresh();
+        QCOMPARE(model.rowCount(), ::lista(env.db(), f).size());
+    }
 }
 
 void TestRozrachunki::opis()

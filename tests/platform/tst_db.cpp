@@ -965,6 +965,49 @@ private slots:
         db.open(newPath(), creating());
         QCOMPARE(db.scalar(QStringLiteral("SELECT ") + sqlQuote(text)).toString(), text);
     }
+
+    // Every connection, however opened, keeps up to kPageCacheKiB of pages
+    // and does not zero the freed pages of its temporary tables; the file's
+    // own freed pages are still zeroed.
+    void connectionSettings_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("exclusive");
+        QTest::newRow("plain") << QString() << false << false;
+        QTest::newRow("encrypted") << QStringLiteral("tajne") << false << false;
+        QTest::newRow("read-only") << QStringLiteral("tajne") << true << false;
+        QTest::newRow("exclusive") << QString() << false << true;
+    }
+
+    void connectionSettings()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, exclusive);
+        const QString path = makeDatabase(password);
+        OpenOptions o;
+        o.password = password;
+        o.readOnly = readOnly;
+        o.exclusive = exclusive;
+        Database db;
+        db.open(path, o);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong(), -qlonglong(kPageCacheKiB));
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA temp.secure_delete")).toLongLong(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA main.secure_delete")).toLongLong(), 1);
+        // Still so once a temporary table has come and gone.
+        db.execute(QStringLiteral("CREATE TEMP TABLE x (a)"));
+        db.execute(QStringLiteral("DROP TABLE temp.x"));
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA temp.secure_delete")).toLongLong(), 0);
+        // The readers of a look through a whole table keep the library's
+        // 2 MB: they read each page once.
+        if (!exclusive) {
+            Database reader;
+            db.openReaders({&reader});
+            QCOMPARE(reader.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong(), -2000);
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong(), -qlonglong(kPageCacheKiB));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(Tstdb)

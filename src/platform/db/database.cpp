@@ -1084,6 +1084,17 @@ void Database::open(const QString &path, const OpenOptions &options)
         throw openError(rc);
     }
 
+    {
+        const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB);
+        sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
+        // Temporary tables (lists built at each refresh) live in memory and
+        // are dropped and built again; zeroing their freed pages made each
+        // drop of 100,000 list rows cost 50–100 ms (3–5 ms without). What
+        // they held was read from this file, whose pages the cache above
+        // keeps decrypted anyway; the file's own freed pages stay zeroed.
+        sqlite3_exec(db, "PRAGMA temp.secure_delete = 0", nullptr, nullptr, nullptr);
+    }
+
     if (options.exclusive) {
         // Keep every lock taken from now on and take it at once: a write
         // lock for a writable connection (nobody else may read or write), a
@@ -1174,6 +1185,10 @@ void Database::openReaders(const std::vector<Database *> &readers) const
             threads.emplace_back([&, i] {
                 try {
                     readers[i]->open(m_path, options);
+                    // A reader goes through its share of a table once: the
+                    // library's own 2 MB cache serves it, not the large cache
+                    // of a connection that reads the same pages again.
+                    readers[i]->execute(QStringLiteral("PRAGMA cache_size = -2000"));
                 } catch (const DbError &e) {
                     failed[i] = e;
                 } catch (const std::exception &e) {

@@ -69,6 +69,14 @@ bool isCipherPageSize(int size);   // 1024 or 4096
 int knownCipherPageSize(const QString &path);
 void rememberCipherPageSize(const QString &path, int size);
 
+// The page cache of every connection, in KiB: the decrypted pages of the
+// main file it may keep. Reading a page of an encrypted file means
+// decrypting it and checking its HMAC (about 40 µs for 4 KB), so a list
+// that reads whole tables again (the settlements list reads ≈13 MB for
+// 100,000 documents) is read from memory the second time. The cache grows
+// only as pages are read, up to this size; SQLite's own default is 2 MB.
+inline constexpr int kPageCacheKiB = 32 * 1024;
+
 // The wait for another user's lock of a connection whose options name none:
 // 5 s. A test that provokes a lock shortens it (DefaultBusyTimeout).
 int defaultBusyTimeoutMs();
