@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -208,18 +209,33 @@ std::unique_ptr<cash::karKAROZ> otworz()
 }
 
 // The window opened and painted; closing it (which drops its list) is not
-// timed.
+// timed. The first opening after connecting reads the documents' pages from
+// the file and takes fresh memory for the list; the counters give it and the
+// mean of the openings after it apart.
 void okno(benchmark::State &state, int miesiac)
 {
     fx();
     core::OkresMiesiac = qint16(miesiac);
     core::OkresRok = qint16(miesiac ? 2025 : 0);
+    double pierwsze = -1, kolejne = 0;
+    int ile = 0;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         auto w = otworz();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (pierwsze < 0) {
+            pierwsze = ms;
+        } else {
+            kolejne += ms;
+            ++ile;
+        }
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
     }
+    state.counters["pierwsze_ms"] = pierwsze;
+    state.counters["kolejne_ms"] = ile ? kolejne / ile : 0.0;
 }
 
 // Every period: all 100,000 documents.
