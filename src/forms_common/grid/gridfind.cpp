@@ -203,15 +203,8 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
             }
             if (chunk == 0 || read < chunk || row >= rowCount)
                 return result(FindResult::NotFound, rowCount);
-            if (m_stop)
-                return result(FindResult::Stopped, row);
-            if (pump) {
-                pump(row);
-                if (!m_model || m_model->generation() != generation)
-                    return result(FindResult::Stopped, -1);
-                if (m_stop)
-                    return result(FindResult::Stopped, row);
-            }
+            if (const auto stopped = pause(row, generation))
+                return *stopped;
             from = last;
             inclusive = false;
             if (mayScan && !scanTried) {
@@ -228,6 +221,20 @@ FindResult GridFinder::find(const FindRequest &request, int currentRow)
         failed.error = e.message();
         return failed;
     }
+}
+
+std::optional<FindResult> GridFinder::pause(int row, quint64 generation)
+{
+    if (m_stop)
+        return result(FindResult::Stopped, row);
+    if (pump) {
+        pump(row);
+        if (!m_model || m_model->generation() != generation)
+            return result(FindResult::Stopped, -1);
+        if (m_stop)
+            return result(FindResult::Stopped, row);
+    }
+    return std::nullopt;
 }
 
 std::optional<FindResult> GridFinder::scan(const FindRequest &request, const QStringList &columns,
@@ -315,15 +322,8 @@ std::optional<FindResult> GridFinder::scan(const FindRequest &request, const QSt
             }   // the statement is finished here
             if (chunk == 0 || read < chunk)
                 break;
-            if (m_stop)
-                return result(FindResult::Stopped, row);
-            if (pump) {
-                pump(row);
-                if (!m_model || m_model->generation() != generation)
-                    return result(FindResult::Stopped, -1);
-                if (m_stop)
-                    return result(FindResult::Stopped, row);
-            }
+            if (const auto stopped = pause(row, generation))
+                return stopped;
             chunk = std::min(chunk * 2, std::max(chunk, largestChunk * 4));
         }
         break;

@@ -123,6 +123,10 @@ private:
     std::optional<FindResult> scan(const FindRequest &request, const QStringList &columns,
                                    const GridModel::Position &after, int row, quint64 generation,
                                    const Matcher &matches);
+    // Between two reads: stops at `row` when asked to, otherwise runs the
+    // caller's events (normal mode) and stops when they asked to or took
+    // the list away. nullopt: go on.
+    std::optional<FindResult> pause(int row, quint64 generation);
     enum class Split { Done, Stopped, Gone, TooMany, NotUsed };
     // The look of scan() on the read connections: the rows of rowids
     // `first`..`last` holding the text, in rowid order, into `hits`.
