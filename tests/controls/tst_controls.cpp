@@ -648,6 +648,9 @@ void TstControls::dateTyping_data()
     QTest::newRow("two-digit year") << "1.2.26" << QDate(2026, 2, 1) << "01.02.2026";
     QTest::newRow("dashes") << "01-02-2026" << QDate(2026, 2, 1) << "01.02.2026";
     QTest::newRow("ISO") << "2026-12-14" << QDate(2026, 12, 14) << "14.12.2026";
+    QTest::newRow("digits DDMMYYYY") << "15122026" << QDate(2026, 12, 15) << "15.12.2026";
+    QTest::newRow("digits DDMMYY") << "151226" << QDate(2026, 12, 15) << "15.12.2026";
+    QTest::newRow("digits no such day") << "31022026" << QDate(2026, 10, 5) << "05.10.2026";
     QTest::newRow("no such day") << "31.02.2026" << QDate(2026, 10, 5) << "05.10.2026";
     QTest::newRow("half typed") << "14.12" << QDate(2026, 10, 5) << "05.10.2026";
     QTest::newRow("letters refused") << "1a.2b.2026" << QDate(2026, 2, 1) << "01.02.2026";

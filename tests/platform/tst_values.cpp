@@ -361,6 +361,13 @@ void TstValues::shortDateToIso_data()
     QTest::newRow("blanks around") << " 14.12.2026 " << "2026-12-14";
     QTest::newRow("iso passes") << "2026-12-14" << "2026-12-14";
     QTest::newRow("iso with time") << "2026-12-14 08:00:00" << "2026-12-14";
+    QTest::newRow("digits DDMMYYYY") << "15122026" << "2026-12-15";
+    QTest::newRow("digits DDMMYY") << "151226" << "2026-12-15";
+    QTest::newRow("digits DDMMYY before 2000") << "010285" << "1985-02-01";
+    QTest::newRow("digits no such day") << "31022026" << "";
+    QTest::newRow("digits year first") << "20261215" << "";
+    QTest::newRow("digits seven") << "1512202" << "";
+    QTest::newRow("digits day and month only") << "1512" << "";
     QTest::newRow("mixed separators") << "14.12/2026" << "";
     QTest::newRow("three-digit year") << "14.12.202" << "";
     QTest::newRow("day 31 of a 30-day month") << "31.04.2026" << "";

@@ -11,7 +11,8 @@ namespace platform::controls {
 
 // A date box: a date or none, shown as the Polish short date (14.12.2026).
 // It reads what the date helpers read: one-digit day and month, "-" or "/"
-// between them, a two-digit year, or an ISO date. Alt+Down, F4 or the
+// between them, a two-digit year, the digits alone ("15122026", "151226"),
+// or an ISO date. Alt+Down, F4 or the
 // button at its right open a calendar.
 //
 // While the user types, the value follows every text that is a whole date,

@@ -64,21 +64,30 @@ bool splitThree(QStringView s, QChar sep, QStringView (&parts)[3])
     return allDigits(parts[0]) && allDigits(parts[1]) && allDigits(parts[2]);
 }
 
+int fullYear(QStringView digits)
+{
+    int year = toInt(digits);
+    if (digits.size() == 2)
+        year += year < 30 ? 2000 : 1900;
+    return year;
+}
+
 // Polish short date: day and month of one or two digits, year of four, or of
 // two read in the window 1930-2029 (as the system's short date was read:
-// "26" is 2026, "85" is 1985).
+// "26" is 2026, "85" is 1985). Typed without separators it is the digits
+// alone, two for the day, two for the month and the year of four or two
+// ("15122026", "151226").
 QDate fromShortDate(QStringView s)
 {
+    if ((s.size() == 8 || s.size() == 6) && allDigits(s))
+        return QDate(fullYear(s.mid(4)), toInt(s.mid(2, 2)), toInt(s.left(2)));
     for (const QChar sep : {QLatin1Char('.'), QLatin1Char('-'), QLatin1Char('/')}) {
         QStringView p[3];
         if (!splitThree(s, sep, p))
             continue;
         if (p[0].size() > 2 || p[1].size() > 2 || (p[2].size() != 2 && p[2].size() != 4))
             return {};
-        int year = toInt(p[2]);
-        if (p[2].size() == 2)
-            year += year < 30 ? 2000 : 1900;
-        return QDate(year, toInt(p[1]), toInt(p[0]));
+        return QDate(fullYear(p[2]), toInt(p[1]), toInt(p[0]));
     }
     return {};
 }

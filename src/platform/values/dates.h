@@ -17,7 +17,8 @@ QString toIsoDateTime(const QDateTime &moment);     // null -> ""
 QDate fromIsoDate(QStringView iso);                 // also accepts a trailing time; invalid -> null date
 QString isoToShortDate(QStringView iso);            // "2026-12-14" -> "14.12.2026"; invalid -> ""
 // Polish short date (DD.MM.YYYY, also '-' or '/', one-digit day and month,
-// two-digit year as 20YY) or ISO -> ISO; invalid -> "".
+// two-digit year in 1930-2029; or the digits alone, DDMMYYYY or DDMMYY)
+// or ISO -> ISO; invalid -> "".
 QString shortDateToIso(QStringView text);
 QDate parseDate(QStringView text);                  // either form; invalid -> null date
 
