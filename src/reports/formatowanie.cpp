@@ -50,6 +50,23 @@ void kazdy(Report &r, const QString &nazwa, const std::function<void(ReportObjec
                 f(o);
 }
 
+// A statement of a daily register has one date and no end of a period:
+// its header shows no "do:" beside the statement date.
+void wyciagBezDoDnia(Report &r)
+{
+    for (Section &s : r.design().sections) {
+        if (!s.object(QStringLiteral("datDo")))
+            continue;
+        r.onFormat(s.name, [](Report &, Section &sek, const CurrentRow &w) {
+            const bool brak = !w.isValid() || w.value(QStringLiteral("badok.Datado")).toString().isEmpty();
+            for (const char *nazwa : {"opiDo", "datDo"})
+                if (ReportObject *o = sek.object(QString::fromLatin1(nazwa)))
+                    o->suppress = brak;
+        });
+        return;
+    }
+}
+
 // A parameter's shown text, else its value as text.
 QString parTekst(const ZadanieWydruku &z, int n)
 {
@@ -456,6 +473,7 @@ bool RepFormat(platform::db::Database &db, const ZadanieWydruku &z, const QStrin
         if (jest(k, {"rapDOKWB1", "rapDOKWB2"})) {
             tekst(r, QStringLiteral("ptyRejestr"), core::RejestrBankNazwa);
             tekst(r, QStringLiteral("rapWystawil"), OsobaNazwa(db, z.par(4).toString()));
+            wyciagBezDoDnia(r);
         } else if (jest(k, {"rapBAPOZ1", "rapBAPOZ2"})) {
             tekst(r, QStringLiteral("ptyRejestr"), core::RejestrBankNazwa);
         } else if (jest(k, {"rapDOKKP1", "rapDOKKP2", "rapDOKKP3"})) {

@@ -76,6 +76,7 @@ private slots:
     void pdfKazdegoProjektu_data();
     void pdfKazdegoProjektu();
     void logoNaWydruku();
+    void wyciagDziennyIZaOkres();
     void komunikaty();
     void uprawnienie();
 
@@ -734,6 +735,30 @@ void TstRaporty::pdfKazdegoProjektu()
                                                        QStringLiteral("1"), plik,
                                                        qEnvironmentVariable("PELIKOR_SHOTS") + QLatin1Char('/') + klucz});
     }
+}
+
+// A daily statement prints its one date alone; a statement for a period
+// prints the period's end after "do:".
+void TstRaporty::wyciagDziennyIZaOkres()
+{
+    OpcjeRaportu o;
+    o.listy = raportytest::listy;
+    auto naglowek = [&](const QString &plik) {
+        ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("DOKWB"), {}, QStringLiteral("x"), {1, QStringLiteral("1")});
+        if (!RaportDoPdf(m_env->db(), z, QStringLiteral("rapDOKWB1"), m_env->path(plik), o))
+            return QString();
+        const QString t = raportytest::pdfTekst(m_env->path(plik)).simplified();
+        const qsizetype od = t.indexOf(QStringLiteral("Data rejestracji:"));
+        return od < 0 ? t : t.mid(od, t.indexOf(QStringLiteral("Saldo początkowe:")) - od);
+    };
+    const QString dzienny = naglowek(QStringLiteral("dzienny.pdf"));
+    QVERIFY2(dzienny.contains(QStringLiteral("Data wyciągu: 10.01.2024")), qPrintable(dzienny));
+    QVERIFY2(!dzienny.contains(QStringLiteral("do:")), qPrintable(dzienny));
+
+    m_env->db().execute(QStringLiteral("UPDATE badok SET Datawyc = '2024-01-01', Datado = '2024-01-31' "
+                                       "WHERE Indrba = 1 AND Numer = '1'"));
+    const QString zaOkres = naglowek(QStringLiteral("okres.pdf"));
+    QVERIFY2(zaOkres.contains(QStringLiteral("01.01.2024 do: 31.01.2024")), qPrintable(zaOkres));
 }
 
 // The company logo is printed beside the header lines; without it, or
