@@ -6,6 +6,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
+#include "forms_common/list/pasma.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolnumber.h"
@@ -135,14 +136,10 @@ rapExppar::rapExppar(QWidget *parent)
     hl->addStretch(1);
     tabParam->addTab(html, QStringLiteral("HTML"));
 
-    auto *dol = new QHBoxLayout;
-    dol->addStretch(1);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setDefault(true);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    dol->addWidget(cmdOK);
-    dol->addWidget(cmdAnuluj);
-    glowny->addLayout(dol);
+    glowny->addLayout(forms_common::przyciskiOkna(this,
+                                                  {{"cmdOK", QStringLiteral("OK"), &cmdOK},
+                                                   {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj}},
+                                                  {.enterNaPrzycisku = true}));
 
     connect(obZakres, &QRadioButton::toggled, this, [this](bool on) {
         txtOdStrony->setEnabled(on);
@@ -253,14 +250,10 @@ rapExport::rapExport(platform::db::Database &db, Eksportuj eksportuj, QWidget *p
     ml->addWidget(new QLabel(QStringLiteral("Adresat:"), mail), 1, 0);
     ml->addWidget(cmbAdresat, 1, 1);
     glowny->addWidget(mail);
-    auto *dol = new QHBoxLayout;
-    dol->addStretch(1);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setDefault(true);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    dol->addWidget(cmdOK);
-    dol->addWidget(cmdAnuluj);
-    glowny->addLayout(dol);
+    glowny->addLayout(forms_common::przyciskiOkna(this,
+                                                  {{"cmdOK", QStringLiteral("OK"), &cmdOK},
+                                                   {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj}},
+                                                  {.enterNaPrzycisku = true}));
 
     // The folder: the remembered one, the report folder, the temporary one.
     QString folder = core::RegReportKeyRead(kSekcja, QStringLiteral("Folder"));

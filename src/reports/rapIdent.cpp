@@ -3,10 +3,10 @@
 #include "core/basepar.h"
 #include "core/errorreport.h"
 #include "core/logowanie.h"
+#include "forms_common/list/pasma.h"
 #include "platform/controls/wolparam.h"
 #include "platform/db/database.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,14 +25,10 @@ rapIdent::rapIdent(platform::db::Database &db, QWidget *parent)
     gridIdent->setCaptionColumnWidth(4000 / 15);
     gridIdent->setMinimumSize(460, 260);
     l->addWidget(gridIdent, 1);
-    auto *b = new QHBoxLayout;
-    b->addStretch(1);
-    cmdZapisz = new QPushButton(QStringLiteral("OK"), this);
-    cmdZapisz->setDefault(true);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    b->addWidget(cmdZapisz);
-    b->addWidget(cmdAnuluj);
-    l->addLayout(b);
+    l->addLayout(forms_common::przyciskiOkna(this,
+                                             {{"cmdZapisz", QStringLiteral("OK"), &cmdZapisz},
+                                              {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj}},
+                                             {.enterNaPrzycisku = true}));
     cmdZapisz->setEnabled(!tylkoOdczyt());
     connect(cmdZapisz, &QPushButton::clicked, this, &rapIdent::cmdZapisz_Click);
     connect(cmdAnuluj, &QPushButton::clicked, this, &QDialog::reject);

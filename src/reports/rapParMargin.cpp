@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
+#include "forms_common/list/pasma.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolupdown.h"
 #include "platform/report/reportdesign.h"
@@ -165,17 +166,12 @@ rapParMargin::rapParMargin(QWidget *parent)
     linia->setFrameShape(QFrame::HLine);
     linia->setFrameShadow(QFrame::Sunken);
     glowny->addWidget(linia);
-    auto *dol = new QHBoxLayout;
     cbStandard = new QCheckBox(QStringLiteral("Standard"), this);
     cbStandard->setObjectName(QStringLiteral("cbStandard"));
-    dol->addWidget(cbStandard);
-    dol->addStretch(1);
-    cmdZapisz = new QPushButton(QStringLiteral("OK"), this);
-    cmdZapisz->setDefault(true);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    dol->addWidget(cmdZapisz);
-    dol->addWidget(cmdAnuluj);
-    glowny->addLayout(dol);
+    glowny->addLayout(forms_common::przyciskiOkna(this,
+                                                  {{"cmdZapisz", QStringLiteral("OK"), &cmdZapisz},
+                                                   {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj}},
+                                                  {.enterNaPrzycisku = true, .zLewej = cbStandard}));
 
     connect(cmbPrinter, &QComboBox::currentIndexChanged, this, [this] { MarginesyPokaz(); });
     connect(cmbSzerSzab, &platform::controls::WolCombo::clicked, this, [this] { MarginesyPokaz(); });

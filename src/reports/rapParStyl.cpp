@@ -2,6 +2,7 @@
 
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
+#include "forms_common/list/pasma.h"
 #include "platform/controls/wolcolor.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
@@ -369,20 +370,14 @@ void rapParStyl::zbuduj()
     el->addLayout(prawa);
     tab->addTab(elementy, QStringLiteral("&Elementy"));
 
-    auto *dol = new QHBoxLayout;
     cbStandard = new QCheckBox(QStringLiteral("Standard"), this);
     cbStandard->setObjectName(QStringLiteral("cbStandard"));
     cbStandard->installEventFilter(this);
-    dol->addWidget(cbStandard);
-    dol->addStretch(1);
-    cmdZapisz = new QPushButton(QStringLiteral("OK"), this);
-    cmdZapisz->setDefault(true);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    cmdPodglad = new QPushButton(QStringLiteral("Podgląd >>"), this);
-    dol->addWidget(cmdZapisz);
-    dol->addWidget(cmdAnuluj);
-    dol->addWidget(cmdPodglad);
-    lewa->addLayout(dol);
+    lewa->addLayout(forms_common::przyciskiOkna(this,
+                                                {{"cmdZapisz", QStringLiteral("OK"), &cmdZapisz},
+                                                 {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj},
+                                                 {"cmdPodglad", QStringLiteral("Podgląd >>"), &cmdPodglad}},
+                                                {.enterNaPrzycisku = true, .zLewej = cbStandard}));
 
     picStrona = new PrzykladStylu(m_styl, this);
     picStrona->hide();
