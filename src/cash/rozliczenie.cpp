@@ -2,6 +2,8 @@
 
 #include "cash/kasa.h"
 #include "core/programcontext.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
 
@@ -188,6 +190,13 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
         d.dotyczy += QStringLiteral(" - ") + szczegol;
     d.dotyczy = TytulPrzyciety(d.dotyczy);
     return d;
+}
+
+void KomunikatRozliczanyNieIstnieje(core::Rozmowa &rozmowa)
+{
+    rozmowa.komunikat(QMessageBox::Information, core::ProgramTytul(),
+                      QStringLiteral("Wybrany dokument do rozliczenia nie jest już dostępny (został usunięty lub "
+                                     "rozliczony). Lista dokumentów została odświeżona; wybierz dokument ponownie."));
 }
 
 } // namespace cash

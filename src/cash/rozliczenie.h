@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace platform::db { class Database; }
+namespace core { class Rozmowa; }
 
 namespace cash {
 
@@ -65,6 +66,11 @@ struct RozliczanyDokument {
 // The chosen document; nothing when it no longer exists.
 std::optional<RozliczanyDokument> RozliczenieOdczyt(platform::db::Database &db, const QString &zRodzaj,
                                                     qint64 zRejestr, const QString &zNumer);
+
+// Tells the user that the document chosen to settle is gone (deleted or
+// paid meanwhile by another user) and is to be chosen again from the list,
+// which the caller reads again afterwards.
+void KomunikatRozliczanyNieIstnieje(core::Rozmowa &rozmowa);
 
 // A title cut to 255 characters: longer ones end in "...".
 QString TytulPrzyciety(const QString &tytul);

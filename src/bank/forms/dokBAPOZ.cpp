@@ -68,9 +68,6 @@ const QString kBezDokumentu = QStringLiteral(
     "rozliczenia (brak) i spróbuj ponownie.");
 const QString kNiedodana = QStringLiteral(
     "Wprowadzona pozycja nie została dodana do wyciągu. Dodać pozycję do wyciągu?");
-const QString kRozliczanyNieIstnieje = QStringLiteral(
-    "Wybrany dokument do rozliczenia nie jest już dostępny (został usunięty lub rozliczony). Lista dokumentów "
-    "została odświeżona; wybierz dokument ponownie.");
 
 const QString kOperacjeP = QStringLiteral("SELECT indopb, nazwa FROM swopb WHERE rodzaj = 'P' ORDER BY Nazwa ");
 const QString kOperacjeR = QStringLiteral("SELECT indopb, nazwa FROM swopb WHERE rodzaj = 'R' ORDER BY Nazwa ");
@@ -469,7 +466,7 @@ void dokBAPOZ::zNumerReakcja()
         const std::optional<cash::RozliczanyDokument> d = cash::RozliczenieOdczyt(
             *core::KontekstOkien().baza(), rodzaj, cmbZRejestr->value().toLongLong(), numer.toString());
         if (!d) {
-            rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kRozliczanyNieIstnieje);
+            cash::KomunikatRozliczanyNieIstnieje(rozmowa());
             zRejestrReakcja();
             return;
         }

@@ -70,9 +70,6 @@ const QString kBrakStanuKasy = QStringLiteral(
 const QString kRejestrZmieniony = QStringLiteral(
     "Zmienił się bieżący rejestr kasowy. Dokument został przygotowany jako nowy dokument bieżącego rejestru. "
     "Sprawdź go i zapisz ponownie.");
-const QString kRozliczanyNieIstnieje = QStringLiteral(
-    "Wybrany dokument do rozliczenia nie jest już dostępny (został usunięty lub rozliczony). Lista dokumentów "
-    "została odświeżona; wybierz dokument ponownie.");
 
 } // namespace
 
@@ -533,7 +530,7 @@ void dokKADOK::zNumerReakcja()
         const std::optional<RozliczanyDokument> d =
             oferowany ? RozliczenieOdczyt(*db(), rodzaj, rejestr, numer.toString()) : std::nullopt;
         if (!d) {
-            rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kRozliczanyNieIstnieje);
+            KomunikatRozliczanyNieIstnieje(rozmowa());
             zRejestrReakcja();
             return;
         }
@@ -748,7 +745,7 @@ bool dokKADOK::Zapisz()
     if (d.zmieniony && !d.zRodzaj.toString().isEmpty() && !d.zNumer.isNull()) {
         try {
             if (!RozliczenieOdczyt(*baza, d.zRodzaj.toString(), d.zRejestr.toLongLong(), d.zNumer.toString())) {
-                rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kRozliczanyNieIstnieje);
+                KomunikatRozliczanyNieIstnieje(rozmowa());
                 zRejestrReakcja();
                 return false;
             }
