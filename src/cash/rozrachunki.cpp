@@ -172,20 +172,33 @@ CzescRozrachunkow czesc(const Opis &o, const RozrachunkiFiltry &f)
     // What is still to pay, without the sign of a correction (a document
     // of a negative value is paid with payments of its sign).
     const QString doZaplaty = QStringLiteral("CASE WHEN %1 < 0 THEN %2 - %1 ELSE %1 - %2 END").arg(wartosc, zaplacono);
-    const QString zaokr = zaokraglone(o.kwota);
-    const QStringList kolumny{
-        QStringLiteral("'%1'").arg(o.rodzaj), o.rejestr, o.dokum, o.numer, o.numdok, o.data, o.indkon, o.symbol,
-        o.nazkon, o.zaco, QStringLiteral("date(%1)").arg(o.termin),
-        QStringLiteral("CAST(julianday(?) - (%1) AS INTEGER)").arg(o.termin), o.przychod, o.rozchod, o.zaplacono,
-        doZaplaty, o.nazwa, o.dataZaplaty, o.uwagi, o.indoso, o.wskzam,
-        // What the states test: unpaid (what is left to pay, the amount
-        // rounded to grosze, above 0; a document never paid, with an empty
-        // paid amount, is unpaid), paid (the rounded amount paid exactly)
-        // and the due date as a day number.
-        QStringLiteral("CASE WHEN %1 < 0 THEN %2 - %1 ELSE %1 - %2 END > 0").arg(zaokr, zaplacono),
-        QStringLiteral("%1 = %2").arg(zaokr, zaplacono), o.termin};
+    // Only what the list cannot compute from the row later is worked out
+    // here, once per document: the amount rounded to grosze, which the
+    // states compare with the amount paid, and the due date as a day
+    // number, which the due date's column, the days past it and the
+    // overdue state read.
+    const QStringList kolumny{QStringLiteral("'%1'").arg(o.rodzaj),
+                              o.rejestr,
+                              o.dokum,
+                              o.numer,
+                              o.numdok,
+                              o.data,
+                              o.indkon,
+                              o.symbol,
+                              o.nazkon,
+                              o.zaco,
+                              o.przychod,
+                              o.rozchod,
+                              o.zaplacono,
+                              doZaplaty,
+                              o.nazwa,
+                              o.dataZaplaty,
+                              o.uwagi,
+                              o.indoso,
+                              o.wskzam,
+                              zaokraglone(o.kwota),
+                              o.termin};
     c.kolumny = kolumny.join(QStringLiteral(", "));
-    c.kolumnyWartosci = {f.dzis};
 
     for (const QString &z : o.zlaczenia)
         c.warunki.push_back({z, {}});
@@ -210,16 +223,23 @@ QString gdzie(const std::vector<Condition> &warunki, Params &p)
     return w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
 }
 
-const char *const kKolumnyTabeli[] = {"Rodzaj", "Rejestr", "Dokum", "Numer", "Numdok", "Data", "Indkon", "Symbol",
-                                      "Nazkon", "Zaco", "Termin", "Termindni", "Przychod", "Rozchod", "Zaplacono",
-                                      "DoZaplaty", "Nazwa", "DataZaplaty", "Uwagi", "Indoso", "wskzam", "Niezaplacony",
-                                      "Zaplacony", "TerminJd"};
+// The temporary table's columns, in the order of each part's select list.
+const char *const kKolumnyTabeli[] = {"Rodzaj", "Rejestr", "Dokum", "Numer", "Numdok", "Data", "Indkon",
+                                      "Symbol", "Nazkon", "Zaco", "Przychod", "Rozchod", "Zaplacono", "DoZaplaty",
+                                      "Nazwa", "DataZaplaty", "Uwagi", "Indoso", "wskzam", "Kwota", "TerminJd"};
+
+// The states over the table: unpaid when what is left to pay of the
+// rounded amount is above 0 (a document never paid, with an empty paid
+// amount, is unpaid; a correction by its absolute value), paid when the
+// rounded amount is paid exactly; a document without a value is neither.
+const QString kNiezaplacony =
+    QStringLiteral("CASE WHEN Kwota < 0 THEN ifnull(Zaplacono, 0) - Kwota ELSE Kwota - ifnull(Zaplacono, 0) END > 0");
+const QString kZaplacony = QStringLiteral("Kwota = ifnull(Zaplacono, 0)");
 
 } // namespace
 
 QString CzescRozrachunkow::sql(Params &p) const
 {
-    p += kolumnyWartosci;
     return QStringLiteral("SELECT ") + kolumny + QStringLiteral(" FROM ") + from + gdzie(warunki, p);
 }
 
@@ -261,10 +281,9 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
     db.execute(QStringLiteral("CREATE TEMP TABLE karoz_nowa (id INTEGER PRIMARY KEY, Rodzaj TEXT, Rejestr INTEGER, "
                               "Dokum TEXT COLLATE PLCI, Numer TEXT COLLATE PLCI, Numdok TEXT COLLATE PLCI, Data TEXT, "
                               "Indkon INTEGER, Symbol TEXT COLLATE PLCI, Nazkon TEXT COLLATE PLCI, Zaco TEXT COLLATE "
-                              "PLCI, Termin TEXT, Termindni INTEGER, Przychod INTEGER, Rozchod INTEGER, Zaplacono "
-                              "INTEGER, DoZaplaty INTEGER, Nazwa TEXT COLLATE PLCI, DataZaplaty TEXT, Uwagi TEXT "
-                              "COLLATE PLCI, Indoso TEXT, wskzam INTEGER, Niezaplacony INTEGER, Zaplacony INTEGER, "
-                              "TerminJd REAL)"));
+                              "PLCI, Przychod INTEGER, Rozchod INTEGER, Zaplacono INTEGER, DoZaplaty INTEGER, Nazwa "
+                              "TEXT COLLATE PLCI, DataZaplaty TEXT, Uwagi TEXT COLLATE PLCI, Indoso TEXT, wskzam "
+                              "INTEGER, Kwota INTEGER, TerminJd REAL)"));
     Params p;
     const QString unia = RozrachunkiUnia(RozrachunkiCzesci(f), p);
     if (!unia.isEmpty()) {
@@ -290,8 +309,7 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
     // when its table is renamed); without it the list is the same, only
     // sorted at each read, so a failure is logged and not passed on.
     try {
-        db.execute(QStringLiteral("CREATE INDEX temp.karoz_lista_porzadek ON karoz_lista (%1, id)")
-                       .arg(QLatin1String(kKolumnyTabeli[KolRozNumdok])));
+        db.execute(QStringLiteral("CREATE INDEX temp.karoz_lista_porzadek ON karoz_lista (Numdok, id)"));
     } catch (...) {
         core::ErrorLog(QStringLiteral("RozrachunkiWypelnij"));
     }
@@ -325,8 +343,13 @@ ListQuery RozrachunkiZapytanie(const RozrachunkiFiltry &f)
         {QStringLiteral("Symbol"), QStringLiteral("Symbol kontrahenta"), ColumnFormat::Text, false, 1700},
         {QStringLiteral("Nazkon"), QStringLiteral("Nazwa kontrahenta"), ColumnFormat::Text, false, 3000},
         {QStringLiteral("Zaco"), QStringLiteral("Dotyczy (za co)"), ColumnFormat::Text, false, 3000},
-        {QStringLiteral("Termin"), QStringLiteral("Termin płatności"), ColumnFormat::Date, false, 1500},
-        {QStringLiteral("Termindni"), QStringLiteral("Po terminie"), ColumnFormat::Number, false, 1100},
+        {QStringLiteral("date(TerminJd)"), QStringLiteral("Termin płatności"), ColumnFormat::Date, false, 1500,
+         QStringLiteral("Termin")},
+        // The days past the due date to the day of the refresh (a date of
+        // the program's own, quoted).
+        {QStringLiteral("CAST(julianday(%1) - TerminJd AS INTEGER)")
+             .arg(platform::db::sqlQuote(f.dzis.toString(Qt::ISODate))),
+         QStringLiteral("Po terminie"), ColumnFormat::Number, false, 1100, QStringLiteral("Termindni")},
         {QStringLiteral("Przychod"), QStringLiteral("Należności"), ColumnFormat::Money, false, 1500},
         {QStringLiteral("Rozchod"), QStringLiteral("Zobowiązania"), ColumnFormat::Money, false, 1500},
         {QStringLiteral("Zaplacono"), QStringLiteral("Zapłacono"), ColumnFormat::Money, false, 1500},
@@ -341,12 +364,12 @@ ListQuery RozrachunkiZapytanie(const RozrachunkiFiltry &f)
     q.rowId = QStringLiteral("id");
     q.defaultOrder = kPorzadekRozrachunkow;
     if (f.stan == QLatin1String("NW")) {
-        q.conditions.push_back({QStringLiteral("Niezaplacony = 1"), {}});
+        q.conditions.push_back({kNiezaplacony, {}});
     } else if (f.stan == QLatin1String("NP")) {
-        q.conditions.push_back({QStringLiteral("Niezaplacony = 1"), {}});
+        q.conditions.push_back({kNiezaplacony, {}});
         q.conditions.push_back({QStringLiteral("TerminJd < julianday(?)"), {f.dzis}});
     } else if (f.stan == QLatin1String("ZA")) {
-        q.conditions.push_back({QStringLiteral("Zaplacony = 1"), {}});
+        q.conditions.push_back({kZaplacony, {}});
     }
     return q;
 }

@@ -10,9 +10,9 @@
 // joins, the quick filters, the period) are kept as separate conditions with
 // bound values. The parts present are joined by UNION ALL into a temporary
 // table of the connection at every refresh, each row with what the states
-// test (unpaid, paid, the due date); the window's grid pages, sorts and sums
-// over that table with the state as its condition, so a scroll, a sort or a
-// switch of the state never runs the union again.
+// test (the rounded amount, the due date); the window's grid pages, sorts
+// and sums over that table with the state as its condition, so a scroll, a
+// sort or a switch of the state never runs the union again.
 
 #include "cash/kasa.h"
 #include "cash/rozliczenie.h"
@@ -71,8 +71,7 @@ std::vector<PozycjaListy> RozrachunkiStany();
 // One kind's part.
 struct CzescRozrachunkow {
     QString rodzaj;                                  // "SPR", "ZAK" or "RUM"
-    QString kolumny;                                 // the select list, one item per list column
-    platform::db::Params kolumnyWartosci;            // the values of its '?' (the day of the refresh)
+    QString kolumny;                                 // the select list, one item per column of the table
     QString from;                                    // tables and joins
     std::vector<forms::grid::Condition> warunki;     // joined with AND
     QString kwota;                                   // the amount due column
@@ -90,9 +89,10 @@ std::vector<CzescRozrachunkow> RozrachunkiCzesci(const RozrachunkiFiltry &f);
 QString RozrachunkiUnia(const std::vector<CzescRozrachunkow> &czesci, platform::db::Params &p);
 
 // Fills the connection's temporary table with the documents of `f` in
-// every state: besides the list's columns, "Niezaplacony" (1: unpaid),
-// "Zaplacony" (1: paid) and "TerminJd" (the due date as a julian day).
-// Throws DbError.
+// every state: the list's columns read from the documents, "Kwota" (the
+// amount due rounded to grosze, which the states compare with the amount
+// paid) and "TerminJd" (the due date as a julian day, from which the list
+// shows the due date and the days past it). Throws DbError.
 void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f);
 // Drops the temporary table (the window closing gives its memory back).
 // Throws DbError.

@@ -158,10 +158,10 @@ QString ListaSql(const ListQuery &q, const std::vector<OrderKey> &porzadek, bool
     for (const forms::grid::ListField &f : q.fields) {
         ++n;
         QString expr = f.expr.trimmed();
-        QString name;
-        if (prostaKolumna().match(expr).hasMatch()) {
+        QString name = f.name;
+        if (name.isEmpty() && prostaKolumna().match(expr).hasMatch()) {
             name = expr;
-        } else {
+        } else if (name.isEmpty()) {
             // An expression is named after the last column it reads
             // ("… swkon.Rachunek) COLLATE PLCI" is "swkon.Rachunek").
             static const QRegularExpression col(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*\\.[A-Za-z_][A-Za-z0-9_]*)"));

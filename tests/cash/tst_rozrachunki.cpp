@@ -170,10 +170,14 @@ void TestRozrachunki::terminy()
     TestEnv env;
     rozrachunkiDokumenty(env.db());
     RozrachunkiFiltry f = filtry();
-    auto termin = [&env](const QString &numer) {
+    // As the list shows them.
+    auto termin = [&env, &f](const QString &numer) {
+        const forms::grid::ListQuery q = cash::RozrachunkiZapytanie(f);
         const platform::db::RecordSet rs = env.db().snapshot(
-            QStringLiteral("SELECT Termin, Termindni FROM temp.karoz_lista WHERE Numer = ?"), {numer});
-        return rs.text(QStringLiteral("Termin")) + u' ' + rs.text(QStringLiteral("Termindni"));
+            QStringLiteral("SELECT %1, %2 FROM temp.karoz_lista WHERE Numer = ?")
+                .arg(q.fields[cash::KolRozTermin].expr, q.fields[cash::KolRozTermindni].expr),
+            {numer});
+        return rs.rows().at(0).at(0).toString() + u' ' + rs.rows().at(0).at(1).toString();
     };
     cash::RozrachunkiWypelnij(env.db(), f);
     QCOMPARE(termin(QStringLiteral("R1")), QStringLiteral("2024-03-15 5"));

@@ -39,6 +39,9 @@ struct ListField {
     ColumnFormat format = ColumnFormat::Text;
     bool hidden = false;                   // hidden as designed (key columns)
     int widthTwips = 1200;                 // designed width
+    // The column's name in a printout's record source when `expr` is
+    // worked out from other columns; empty: named after the column it reads.
+    QString name = {};
 };
 
 // One condition of the WHERE clause with its bound values ('?' in order).
