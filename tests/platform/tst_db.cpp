@@ -2,6 +2,7 @@
 #include "dberrors.h"
 #include "platform/db/functions.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/pagememory.h"
 #include "platform/values/money.h"
 
 #include <QRandomGenerator>
@@ -1007,6 +1008,78 @@ private slots:
             QCOMPARE(reader.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong(), -2000);
             QCOMPARE(db.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong(), -qlonglong(kPageCacheKiB));
         }
+    }
+
+    // Pages of 4 KB and 1 KB files and of temporary tables come from the
+    // page memory; a page freed is used again, and the rows written through
+    // it read back whole, in the main thread and in readers' threads.
+    void pageMemoryServesAndReusesPages_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("4 KB pages") << 4096;
+        QTest::newRow("1 KB pages") << 1024;
+    }
+
+    void pageMemoryServesAndReusesPages()
+    {
+#if !defined(__linux__)
+        QSKIP("the page memory is kept on Linux only");
+#endif
+        QFETCH(int, pageSize);
+        const QString path = newPath();
+        OpenOptions o = creating(QStringLiteral("tajne"));
+        o.cipherPageSize = pageSize;
+        Database db;
+        db.open(path, o);
+        QVERIFY(pageMemoryStats().installed);
+        const QString fill = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO %1 SELECT i, printf('%2-%08d-', i) || hex(randomblob(60)) FROM n");
+        db.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)"));
+        db.execute(fill.arg(QStringLiteral("t"), QStringLiteral("plik")));
+        const QString check = QStringLiteral("SELECT count(*), sum(id), sum(length(txt)), "
+                                             "sum(substr(txt, 6, 8) + 0 = id) FROM %1");
+        const QVariantList whole{20000, 200010000LL, 20000 * 134, 20000};
+        auto rowOf = [&db](const QString &sql) {
+            const platform::db::RecordSet rs = db.snapshot(sql);
+            QVariantList r;
+            for (const QVariant &v : rs.rows().at(0))
+                r << v.toLongLong();
+            return r;
+        };
+        const std::size_t before = pageMemoryStats().chunksInUse;
+        std::size_t touched = 0;
+        for (int round = 0; round < 3; ++round) {
+            db.execute(QStringLiteral("CREATE TEMP TABLE x (id INTEGER PRIMARY KEY, txt TEXT)"));
+            db.execute(fill.arg(QStringLiteral("temp.x"), QStringLiteral("temp")));
+            const PageMemoryStats filled = pageMemoryStats();
+            // ≈3 MB of rows: hundreds of pages.
+            QVERIFY2(filled.chunksInUse > before + 500, qPrintable(QString::number(filled.chunksInUse)));
+            QCOMPARE(rowOf(check.arg(QStringLiteral("temp.x"))), whole);
+            db.execute(QStringLiteral("DROP TABLE temp.x"));
+            if (round == 0)
+                touched = filled.bytesTouched;
+            else   // the second and third fills take the pages freed by the drop
+                QVERIFY2(filled.bytesTouched <= touched + 64 * 4608,
+                         qPrintable(QStringLiteral("%1 %2").arg(filled.bytesTouched).arg(touched)));
+        }
+        // The file's own pages, read again by two readers at once.
+        Database a, b;
+        db.openReaders({&a, &b});
+        QVariantList ra, rb;
+        std::thread ta([&] { ra = a.snapshot(check.arg(QStringLiteral("t"))).rows().at(0); });
+        std::thread tb([&] { rb = b.snapshot(check.arg(QStringLiteral("t"))).rows().at(0); });
+        ta.join();
+        tb.join();
+        for (QVariantList *r : {&ra, &rb}) {
+            for (QVariant &v : *r)
+                v = v.toLongLong();
+            QCOMPARE(*r, whole);
+        }
+        a.close();
+        b.close();
+        db.close();
+        QVERIFY(pageMemoryStats().chunksInUse <= before);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/pagememory.h"
 
 #include "platform/db/functions.h"
 #include "platform/db/uselock.h"
@@ -1043,6 +1044,10 @@ void Database::open(const QString &path, const OpenOptions &options)
     for (std::size_t attempt = 0;; ++attempt) {
         pageSize = pageSizes[attempt];
         db = nullptr;
+        // Before the library's first use: database pages from the page
+        // memory (pagememory.h).
+        static const bool pageMemory = installPageMemory();
+        Q_UNUSED(pageMemory);
         rc = sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
