@@ -244,7 +244,7 @@ void dlgBazaFirma::zbuduj()
     cmdZastosuj->setEnabled(false);
     tabDane->setFixedWidth(430);
 
-    connect(cmdZastosuj, &QPushButton::clicked, this, [this] { Zapisz(); });
+    connect(cmdZastosuj, &QPushButton::clicked, this, [this] { Zapisanie(); });
     connect(cmdLogo, &QPushButton::clicked, this, &dlgBazaFirma::LogoWczytaj);
     connect(cmdLogoUsun, &QPushButton::clicked, this, &dlgBazaFirma::cmdLogoUsun_Click);
     for (QRadioButton *o : {obFirma, obOsoba})

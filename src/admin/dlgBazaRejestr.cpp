@@ -70,7 +70,7 @@ dlgBazaRejestr::dlgBazaRejestr(QWidget *parent)
     setPytanieZamkniecia(false);
     DokLoad(nullptr, cmdZamknij);
     connect(cmdZapisz, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
+        if (Zapisanie())
             accept();
     });
     m_wstrzymaj = true;

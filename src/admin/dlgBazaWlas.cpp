@@ -85,7 +85,7 @@ dlgBazaWlas::dlgBazaWlas(QWidget *parent)
     // mode is switched off.
     DokLoad(nullptr, cbAnuluj);
     connect(cmbOk, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
+        if (Zapisanie())
             accept();
     });
 

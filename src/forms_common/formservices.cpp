@@ -2,7 +2,9 @@
 
 #include "core/errorreport.h"
 #include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "platform/controls/datacontrol.h"
+#include "platform/controls/woldate.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
 #include "platform/values/dates.h"
@@ -18,6 +20,8 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTextEdit>
 
 #include <cmath>
@@ -383,6 +387,78 @@ void PathSplit(const QString &path, QString &folder, QString &file)
     }
     folder = path.left(cut);
     file = path.mid(cut + 1);
+}
+
+// ---- date boxes -------------------------------------------------------------
+
+namespace {
+
+// Whether `w` shows in its window once the pages holding it are current (a
+// tab widget's pages are the pages of a stacked widget).
+bool widocznyNaStronie(const QWidget *w)
+{
+    for (const QWidget *c = w; c && !c->isWindow(); c = c->parentWidget())
+        if (c->isHidden() && !qobject_cast<const QStackedWidget *>(c->parentWidget()))
+            return false;
+    return true;
+}
+
+// Makes the pages holding `w` current.
+void pokazStrony(QWidget *w)
+{
+    for (QWidget *c = w; c && !c->isWindow(); c = c->parentWidget())
+        if (auto *stos = qobject_cast<QStackedWidget *>(c->parentWidget()))
+            stos->setCurrentWidget(c);
+}
+
+} // namespace
+
+platform::controls::WolDate *DataBledna(QWidget *okno)
+{
+    if (!okno)
+        return nullptr;
+    const QWidget *window = okno->window();
+    for (auto *box : okno->findChildren<platform::controls::WolDate *>())
+        if (box->window() == window && box->isEnabled() && box->hasInvalidText() && widocznyNaStronie(box))
+            return box;
+    return nullptr;
+}
+
+QString NazwaPola(QWidget *pole)
+{
+    if (!pole)
+        return {};
+    QString nazwa = pole->accessibleName();
+    if (nazwa.trimmed().isEmpty()) {
+        for (QLabel *l : pole->window()->findChildren<QLabel *>()) {
+            if (l->buddy() == pole) {
+                nazwa = l->text();
+                nazwa.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+                break;
+            }
+        }
+    }
+    nazwa = nazwa.trimmed();
+    if (nazwa.endsWith(QLatin1Char(':')))
+        nazwa.chop(1);
+    return nazwa.trimmed();
+}
+
+bool DatyPoprawne(QWidget *okno, core::Rozmowa &rozmowa)
+{
+    platform::controls::WolDate *box = DataBledna(okno);
+    if (!box)
+        return true;
+    pokazStrony(box);
+    box->markInvalidText();
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+    const QString pole = NazwaPola(box);
+    const QString tekst = box->text().trimmed();
+    rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(),
+                      pole.isEmpty() ? QStringLiteral("Nieprawidłowa data: %1.").arg(tekst)
+                                     : QStringLiteral("Nieprawidłowa data w polu „%1”: %2.").arg(pole, tekst));
+    return false;
 }
 
 } // namespace forms_common

@@ -28,6 +28,9 @@
 class QColor;
 class QWidget;
 
+namespace core { class Rozmowa; }
+namespace platform::controls { class WolDate; }
+
 namespace platform::db {
 class Database;
 class RecordSet;
@@ -60,6 +63,24 @@ bool FormDataChanged(QWidget *form);
 // state; other controls get the window or the "Kolor tla" background, the
 // window-text colour and a tab stop only while enabled.
 void ControlEnable(QWidget *control, bool enable);
+// The date boxes before a save or a filter: the first box of `okno` (in
+// its window: the cells of a parameter grid included, separate windows
+// owned by it not) whose text is no date is shown as wrong, brought into
+// view (its tab page made current) and given the focus, and the user is
+// told through `rozmowa`: "Nieprawidłowa data w polu „Data”: 31.02.2026."
+// (the field as its label or accessible name calls it). False then: nothing
+// may be saved or filtered on the box's old value. A box the window hides
+// or disables is not checked (the user could not correct it; the window
+// does not use it then).
+bool DatyPoprawne(QWidget *okno, core::Rozmowa &rozmowa);
+// The box of `okno` DatyPoprawne would report (null when none); changes
+// nothing.
+platform::controls::WolDate *DataBledna(QWidget *okno);
+// The field name a message uses for `pole`: its accessible name, else the
+// text of the label of the same window whose buddy it is (without the
+// access-letter marker and a closing colon); "" when neither.
+QString NazwaPola(QWidget *pole);
+
 // The colour a colour value names (a system colour when the top bit is set,
 // else 0x00BBGGRR).
 QColor SystemColor(qint64 value);

@@ -4,6 +4,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
+#include "forms_common/formservices.h"
 #include "platform/controls/wolparam.h"
 #include "platform/db/database.h"
 #include "platform/mail/mail.h"
@@ -457,8 +458,23 @@ bool rapPrint::drukuj(platform::report::Report &r, int kopie, bool sortuj, int o
     return true;
 }
 
+namespace {
+
+// The date cells of the parameters before they are read: one whose text is
+// no date is reported over the print window, and nothing is printed,
+// exported or saved on its old date.
+bool datyParametrowPoprawne(QWidget *okno, QWidget *parametry)
+{
+    core::Rozmowa nadOknem(okno);
+    return forms_common::DatyPoprawne(parametry, nadOknem);
+}
+
+} // namespace
+
 void rapPrint::cmdDrukuj_Click()
 {
+    if (!datyParametrowPoprawne(this, parParam))
+        return;
     setEnabled(false);
     try {
         m_zadanie.parametry.pobierz(*parParam);
@@ -474,7 +490,7 @@ void rapPrint::cmdDrukuj_Click()
 
 void rapPrint::cmdPodglad_Click()
 {
-    if (!cmdPodglad->isEnabled())
+    if (!cmdPodglad->isEnabled() || !datyParametrowPoprawne(this, parParam))
         return;
     setEnabled(false);
     try {
@@ -489,7 +505,7 @@ void rapPrint::cmdPodglad_Click()
 
 void rapPrint::cmdExport_Click()
 {
-    if (!cmdExport->isEnabled())
+    if (!cmdExport->isEnabled() || !datyParametrowPoprawne(this, parParam))
         return;
     std::unique_ptr<rapExport> dlg;
     {
@@ -519,7 +535,7 @@ std::function<void(rapExport &)> &rapPrint::OknoEksportuTestowe()
 
 void rapPrint::WyslijPDF()
 {
-    if (Szablon().isEmpty())
+    if (Szablon().isEmpty() || !datyParametrowPoprawne(this, parParam))
         return;
     try {
         m_zadanie.parametry.pobierz(*parParam);

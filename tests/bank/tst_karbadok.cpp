@@ -71,6 +71,7 @@ private slots:
     void listaIPozycje();
     void filtry_data();
     void filtry();
+    void bladnaDataFiltru();
     void sumy();
     void usuwanie();
     void tylkoDoOdczytu();
@@ -173,6 +174,47 @@ void TestKarBadok::filtry()
     QVERIFY(b.bledy.shown.empty());
     // Every statement is still there.
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 4);
+}
+
+// A date filter left with a text that is no date keeps it, shown as wrong;
+// "Wybierz" says so and the list stays as it was filtered, never on the
+// box's old date; corrected, it filters.
+void TestKarBadok::bladnaDataFiltru()
+{
+    BankOkna b;
+    wyciagi(b);
+    auto w = otworz();
+    QApplication::setActiveWindow(w.get());
+    w->txtDataod->setDate(d1003);
+    QTest::mouseClick(w->cmdWybierz, Qt::LeftButton);
+    QCOMPARE(numery(*w), QStringList{"3"});
+    w->txtDataod->setFocus();
+    QTRY_VERIFY(w->txtDataod->hasFocus());
+    w->txtDataod->selectAll();
+    QTest::keyClicks(w->txtDataod, QStringLiteral("32.03.2016"));
+    QTest::keyClick(w->txtDataod, Qt::Key_Tab);
+    QTRY_VERIFY(!w->txtDataod->hasFocus());
+    QCOMPARE(w->txtDataod->text(), QStringLiteral("32.03.2016"));
+    QVERIFY(w->txtDataod->isMarkedInvalid());
+    QTest::keyClicks(w->txtNumer, QStringLiteral("2"));
+    QTest::mouseClick(w->cmdWybierz, Qt::LeftButton);
+    QCOMPARE(b.rozmowa.komunikaty, QStringList{QStringLiteral("Nieprawidłowa data w polu „Od daty”: 32.03.2016.")});
+    QCOMPARE(numery(*w), QStringList{"3"});
+    QCOMPARE(w->FiltrOpis(), QStringLiteral("Od daty = 10.03.2016; Okres obliczeniowy = 3.2016; "));
+    QTRY_VERIFY(w->txtDataod->hasFocus());
+    QCOMPARE(w->txtDataod->text(), QStringLiteral("32.03.2016"));
+    // Enter in a filter box is "Wybierz" too.
+    QTest::keyClick(w->txtNumer, Qt::Key_Return);
+    QCOMPARE(b.rozmowa.komunikaty.size(), 2);
+    QCOMPARE(numery(*w), QStringList{"3"});
+
+    w->txtDataod->selectAll();
+    QTest::keyClicks(w->txtDataod, QStringLiteral("2.3.2016"));
+    QTest::mouseClick(w->cmdWybierz, Qt::LeftButton);
+    QCOMPARE(numery(*w), QStringList{"2"});
+    QCOMPARE(w->txtDataod->text(), QStringLiteral("02.03.2016"));
+    QCOMPARE(b.rozmowa.komunikaty.size(), 2);
+    QVERIFY(b.bledy.shown.empty());
 }
 
 // The sum row: the count and the sums of exactly the listed statements;

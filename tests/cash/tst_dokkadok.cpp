@@ -75,6 +75,7 @@ private slots:
     void rozliczenieWKolejnosciPrzekazania();
     void rozliczanyZniknal();
     void zapisNowegoILista();
+    void bladnaData();
     void poprawaZostajeNaWierszu();
     void zmianaRejestru();
     void tygodnieKlawiatura();
@@ -316,6 +317,51 @@ void TestDokKadok::zapisNowegoILista()
     QCOMPARE(druk->zadanie().par(7).toString(), QStringLiteral("JK"));
     QVERIFY(!druk->zadanie().maPar(8));
     delete druk;
+}
+
+// The date left with a text that is no date: the text stays, shown as
+// wrong; Save and the close question's "Tak" refuse with a message naming
+// the field and write nothing; corrected, the document is saved on it.
+void TestDokKadok::bladnaData()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    dokKADOK *w = nowyEdytor();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->txtData->setDate(d0405);
+    QTest::keyClicks(w->txtKwota, QStringLiteral("12,5"));
+    w->txtData->setFocus();
+    QTRY_VERIFY(w->txtData->hasFocus());
+    w->txtData->selectAll();
+    QTest::keyClicks(w->txtData, QStringLiteral("31.04.2024"));
+    QTest::keyClick(w->txtData, Qt::Key_Tab);
+    QTRY_VERIFY(!w->txtData->hasFocus());
+    QCOMPARE(w->txtData->text(), QStringLiteral("31.04.2024"));
+    QVERIFY(w->txtData->isMarkedInvalid());
+    QVERIFY(e.boxes.shown.empty());
+    zdjecie(w, QStringLiteral("dokKADOK_bledna_data"));
+
+    const QString blad = QStringLiteral("Nieprawidłowa data w polu „Data”: 31.04.2024.");
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(e.boxes.texts(), QStringList{blad});
+    QCOMPARE(forms_common::FormFind(QStringLiteral("dokKADOK")), w);
+    QTRY_VERIFY(w->txtData->hasFocus());
+    QCOMPARE(w->txtData->text(), QStringLiteral("31.04.2024"));
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
+
+    e.boxes.odpowiedz = QMessageBox::Yes;   // "Zapisać zmiany?" Tak
+    w->close();
+    QCOMPARE(e.boxes.texts(), (QStringList{blad, forms_common::kPytanieZmiany, blad}));
+    QVERIFY(w->isVisible());
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
+
+    w->txtData->selectAll();
+    QTest::keyClicks(w->txtData, QStringLiteral("4.5.2024"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
+    QCOMPARE(e.db().scalar(QStringLiteral("SELECT Data FROM kadok WHERE Numer = '2'")).toDate(), d0405);
+    QCOMPARE(e.boxes.shown.size(), size_t(3));
 }
 
 // A corrected document stays the current row, on its screen line.

@@ -642,19 +642,28 @@ void TstControls::dateTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QDate>("value");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("wrong");
 
-    QTest::newRow("short date") << "14.12.2026" << QDate(2026, 12, 14) << "14.12.2026";
-    QTest::newRow("one-digit parts") << "1.2.2026" << QDate(2026, 2, 1) << "01.02.2026";
-    QTest::newRow("two-digit year") << "1.2.26" << QDate(2026, 2, 1) << "01.02.2026";
-    QTest::newRow("dashes") << "01-02-2026" << QDate(2026, 2, 1) << "01.02.2026";
-    QTest::newRow("ISO") << "2026-12-14" << QDate(2026, 12, 14) << "14.12.2026";
-    QTest::newRow("digits DDMMYYYY") << "15122026" << QDate(2026, 12, 15) << "15.12.2026";
-    QTest::newRow("digits DDMMYY") << "151226" << QDate(2026, 12, 15) << "15.12.2026";
-    QTest::newRow("digits no such day") << "31022026" << QDate(2026, 10, 5) << "05.10.2026";
-    QTest::newRow("no such day") << "31.02.2026" << QDate(2026, 10, 5) << "05.10.2026";
-    QTest::newRow("half typed") << "14.12" << QDate(2026, 10, 5) << "05.10.2026";
-    QTest::newRow("letters refused") << "1a.2b.2026" << QDate(2026, 2, 1) << "01.02.2026";
-    QTest::newRow("emptied") << "" << QDate() << "";
+    const QDate before(2026, 10, 5);
+    QTest::newRow("short date") << "14.12.2026" << QDate(2026, 12, 14) << "14.12.2026" << false;
+    QTest::newRow("one-digit parts") << "1.2.2026" << QDate(2026, 2, 1) << "01.02.2026" << false;
+    QTest::newRow("two-digit year") << "1.2.26" << QDate(2026, 2, 1) << "01.02.2026" << false;
+    QTest::newRow("dashes") << "01-02-2026" << QDate(2026, 2, 1) << "01.02.2026" << false;
+    QTest::newRow("ISO") << "2026-12-14" << QDate(2026, 12, 14) << "14.12.2026" << false;
+    QTest::newRow("digits DDMMYYYY") << "15122026" << QDate(2026, 12, 15) << "15.12.2026" << false;
+    QTest::newRow("digits DDMMYY") << "151226" << QDate(2026, 12, 15) << "15.12.2026" << false;
+    QTest::newRow("letters refused") << "1a.2b.2026" << QDate(2026, 2, 1) << "01.02.2026" << false;
+    QTest::newRow("emptied") << "" << QDate() << "" << false;
+    // A text that is no date stays as typed and shows as wrong; the value
+    // is still the last good one (the windows refuse to use it).
+    QTest::newRow("digits no such day") << "31022026" << before << "31022026" << true;
+    QTest::newRow("no such day") << "31.02.2026" << before << "31.02.2026" << true;
+    QTest::newRow("no such day 32") << "32.01.2026" << before << "32.01.2026" << true;
+    QTest::newRow("no such month") << "01.13.2026" << before << "01.13.2026" << true;
+    QTest::newRow("29 February of a common year") << "29.02.2027" << QDate(2020, 2, 29) << "29.02.2027" << true;
+    QTest::newRow("half typed") << "14.12" << before << "14.12" << true;
+    QTest::newRow("three-digit year") << "1.1.202" << QDate(2020, 1, 1) << "1.1.202" << true;
+    QTest::newRow("separators only") << "..-" << before << "..-" << true;
 }
 
 void TstControls::dateTyping()
@@ -662,22 +671,57 @@ void TstControls::dateTyping()
     QFETCH(QString, typed);
     QFETCH(QDate, value);
     QFETCH(QString, shown);
+    QFETCH(bool, wrong);
 
     // The box starts on 5.10.2026; the user selects its text and types.
     WolDate box;
     box.setDate(QDate(2026, 10, 5));
+    const QColor base = box.palette().color(QPalette::Active, QPalette::Base);
     QVERIFY(!box.isDataChanged());
+    QSignalSpy changed(&box, &WolDate::valueChanged);
     box.selectAll();
     if (typed.isEmpty())
         QTest::keyClick(&box, Qt::Key_Delete);
     else
         QTest::keyClicks(&box, typed);   // types over the selection
+    QCOMPARE(box.hasInvalidText(), wrong);
+    QVERIFY(!box.isMarkedInvalid());   // nothing shown as wrong while typing
     leave(&box);
     QCOMPARE(box.date(), value);
     QCOMPARE(box.value().isNull(), !value.isValid());
     QCOMPARE(box.text(), shown);
-    QCOMPARE(box.dateText(), shown);
     QVERIFY(box.isDataChanged());
+    QCOMPARE(box.hasInvalidText(), wrong);
+    QCOMPARE(box.isMarkedInvalid(), wrong);
+    QCOMPARE(box.palette().color(QPalette::Active, QPalette::Base) != base, wrong);
+    QCOMPARE(box.toolTip(), wrong ? QStringLiteral("Nieprawidłowa data: %1.").arg(typed.trimmed()) : QString());
+    // No event while the value stays; a whole date typed on the way (the
+    // "20" of "2027") moved it.
+    QCOMPARE(changed.isEmpty(), value == QDate(2026, 10, 5));
+    if (!wrong)
+        return;
+    QCOMPARE(box.invalidMessage(), QStringLiteral("Nieprawidłowa data: %1.").arg(typed));
+
+    // Corrected: the value follows, the mark and its colours go.
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("28.02.2026"));
+    QVERIFY(!box.isMarkedInvalid());
+    QCOMPARE(box.palette().color(QPalette::Active, QPalette::Base), base);
+    leave(&box);
+    QCOMPARE(box.date(), QDate(2026, 2, 28));
+    QCOMPARE(box.text(), QStringLiteral("28.02.2026"));
+    QVERIFY(!box.hasInvalidText());
+
+    // A wrong text again, then a value set by the program: the mark goes.
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("31.04.2026"));
+    leave(&box);
+    QVERIFY(box.isMarkedInvalid());
+    box.setDate(QDate(2026, 4, 30));
+    QVERIFY(!box.isMarkedInvalid());
+    QVERIFY(!box.hasInvalidText());
+    QCOMPARE(box.text(), QStringLiteral("30.04.2026"));
+    QCOMPARE(box.palette().color(QPalette::Active, QPalette::Base), base);
 }
 
 void TstControls::dateByProgram()

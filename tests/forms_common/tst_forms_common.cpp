@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -156,6 +157,7 @@ private slots:
     void controlEnable_data();
     void controlEnable();
     void neighbourValue();
+    void datyPoprawne();
     void polaSzkicu();
     void konceLinii_data();
     void konceLinii();
@@ -577,6 +579,66 @@ void TstFormsCommon::neighbourValue()
 // controls come back into the draft, each kind of control with its kind of
 // member; Null shows as empty, as none chosen, as no date, and a number
 // member counts none as 0.
+// The date boxes of a window before a save: the first one with a text that
+// is no date is reported by its field's name, made visible (its tab page)
+// and given the focus; boxes the user cannot reach and separate windows
+// are left alone.
+void TstFormsCommon::datyPoprawne()
+{
+    struct Rozmowa : core::Rozmowa {
+        QStringList teksty;
+        void komunikat(QMessageBox::Icon, const QString &, const QString &tekst) override { teksty << tekst; }
+    } r;
+    QWidget okno;
+    auto *uklad = new QVBoxLayout(&okno);
+    auto *dobra = new WolDate;
+    uklad->addWidget(etykieta(QStringLiteral("&Data:"), dobra));
+    uklad->addWidget(dobra);
+    auto *ukryta = new WolDate;     // hidden by the window
+    uklad->addWidget(ukryta);
+    auto *wylaczona = new WolDate;  // disabled by the window
+    uklad->addWidget(wylaczona);
+    auto *zakladki = new QTabWidget;
+    uklad->addWidget(zakladki);
+    zakladki->addTab(new QWidget, QStringLiteral("Pierwsza"));
+    auto *strona = new QWidget;
+    auto *nastronie = new WolDate(strona);
+    nastronie->setAccessibleName(QStringLiteral("Data złożenia przelewu"));
+    zakladki->addTab(strona, QStringLiteral("Druga"));
+    auto *inneOkno = new QDialog(&okno);
+    auto *wInnym = new WolDate(inneOkno);
+    okno.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&okno));
+
+    dobra->setDate(QDate(2026, 3, 1));
+    for (WolDate *d : {ukryta, wylaczona, wInnym})
+        d->setText(QStringLiteral("31.02.2026"));
+    ukryta->hide();
+    wylaczona->setEnabled(false);
+    QVERIFY(DatyPoprawne(&okno, r));
+    QVERIFY(r.teksty.isEmpty());
+
+    nastronie->setText(QStringLiteral("30.02.2026"));
+    QCOMPARE(DataBledna(&okno), nastronie);
+    QCOMPARE(zakladki->currentIndex(), 0);   // DataBledna changes nothing
+    QVERIFY(!DatyPoprawne(&okno, r));
+    QCOMPARE(r.teksty, QStringList{QStringLiteral("Nieprawidłowa data w polu „Data złożenia przelewu”: 30.02.2026.")});
+    QCOMPARE(zakladki->currentWidget(), strona);
+    QVERIFY(nastronie->isMarkedInvalid());
+    QCOMPARE(okno.focusWidget(), nastronie);
+
+    // The first box in the window's order is the one reported; the name is
+    // its label's without the access letter and the colon.
+    dobra->setText(QStringLiteral("1.13.2026"));
+    QVERIFY(!DatyPoprawne(&okno, r));
+    QCOMPARE(r.teksty.last(), QStringLiteral("Nieprawidłowa data w polu „Data”: 1.13.2026."));
+    QCOMPARE(NazwaPola(ukryta), QString());
+    dobra->setText(QString());   // the empty text is no date, and no fault
+    nastronie->setDate(QDate(2026, 2, 28));
+    QVERIFY(DatyPoprawne(&okno, r));
+    QCOMPARE(r.teksty.size(), 2);
+}
+
 void TstFormsCommon::polaSzkicu()
 {
     TestEnv env;

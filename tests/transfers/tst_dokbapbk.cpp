@@ -15,6 +15,8 @@ private slots:
     void rodzajZus();
     void zapisStandardowego();
     void zapisOdmowaZostawiaWpisane();
+    void bladnaDataNieZapisuje_data();
+    void bladnaDataNieZapisuje();
     void poprawaZus();
     void odbiorcaStalyZDokumentem();
     void kopiaWczesniejszego();
@@ -125,6 +127,78 @@ void TestDokBapbk::zapisOdmowaZostawiaWpisane()
     QCOMPARE(o->txtKonNazwa->text(), QString("Odbiorca"));
     QTRY_VERIFY(o->txtKonRachunek->hasFocus());
     QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+}
+
+void TestDokBapbk::bladnaDataNieZapisuje_data()
+{
+    QTest::addColumn<QString>("pole");
+    QTest::addColumn<QString>("wpisane");
+    QTest::addColumn<QString>("komunikat");   // "": the transfer is saved
+
+    QTest::newRow("data zapisu bez takiego dnia")
+        << "txtData" << "31.02.2024" << "Nieprawidłowa data w polu „Data zapisu”: 31.02.2024.";
+    QTest::newRow("data złożenia bez takiego dnia")
+        << "txtDataprz" << "32.03.2024" << "Nieprawidłowa data w polu „Data złożenia przelewu”: 32.03.2024.";
+    QTest::newRow("data złożenia niedokończona")
+        << "txtDataprz" << "5.3" << "Nieprawidłowa data w polu „Data złożenia przelewu”: 5.3.";
+    QTest::newRow("data złożenia poprawna") << "txtDataprz" << "5.3.2024" << "";
+}
+
+// A date box left with a text that is no date: the save is refused with a
+// message naming the field, the text stays (shown as wrong) with the focus
+// in it, and no transfer is stored, neither with the old date nor without.
+void TestDokBapbk::bladnaDataNieZapisuje()
+{
+    QFETCH(QString, pole);
+    QFETCH(QString, wpisane);
+    QFETCH(QString, komunikat);
+    Srodowisko s;
+    Okno o;
+    o->txtData->setDate(QDate(2024, 3, 4));
+    o->txtDataprz->setDate(QDate(2024, 3, 4));
+    QTest::keyClicks(o->txtKwota, "10");
+    wpisz(o->txtKonNazwa, "Odbiorca");
+    wpisz(o->txtKonRachLk, "60");
+    wpisz(o->txtKonRachBank, "10201026");
+    wpisz(o->txtKonRachunek, "0000 0422 7020 1111");
+    auto *data = o->findChild<platform::controls::WolDate *>(pole);
+    QVERIFY(data);
+    data->setFocus();
+    QTRY_VERIFY(data->hasFocus());
+    data->selectAll();
+    QTest::keyClicks(data, wpisane);
+    QTest::keyClick(data, Qt::Key_Tab);
+    QTRY_VERIFY(!data->hasFocus());
+    if (komunikat.isEmpty()) {
+        QCOMPARE(data->text(), QString("05.03.2024"));
+        QVERIFY(!data->isMarkedInvalid());
+        QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+        QCOMPARE(s.db().scalar("SELECT Datapbk FROM bapbk").toString(), QString("2024-03-05"));
+        QVERIFY(s.ask.shown.empty());
+        return;
+    }
+    QCOMPARE(data->text(), wpisane);   // kept as typed, shown as wrong
+    QVERIFY(data->isMarkedInvalid());
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(s.ask.texts(), QStringList{komunikat});
+    QVERIFY(o->isVisible());
+    QTRY_VERIFY(data->hasFocus());
+    QCOMPARE(data->text(), wpisane);
+    QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+
+    // Ctrl+Enter with the focus still in the box: refused the same way.
+    QTest::keyClick(o.w.get(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(s.ask.texts(), (QStringList{komunikat, komunikat}));
+    QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+
+    // Corrected, the transfer is saved with the date typed.
+    data->selectAll();
+    QTest::keyClicks(data, "6.3.2024");
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    QCOMPARE(s.db().scalar(pole == "txtData" ? "SELECT Data FROM bapbk" : "SELECT Datapbk FROM bapbk").toString(),
+             QString("2024-03-06"));
 }
 
 void TestDokBapbk::poprawaZus()

@@ -578,6 +578,8 @@ PozycjaWyciagu dokBAPOZ::Pozycja() const
 
 bool dokBAPOZ::DodajPozycje()
 {
+    if (!forms_common::DatyPoprawne(this, rozmowa()))
+        return false;
     if (txtKwota->text().contains(QLatin1Char('#'))) {
         rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kZaDuzo);
         return false;

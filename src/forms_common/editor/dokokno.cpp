@@ -159,7 +159,7 @@ bool DokOkno::PytanieZamkniecia()
         return false;
     // A save that failed keeps the window and what was typed.
     if (odp == QMessageBox::Yes)
-        return Zapisz();
+        return Zapisanie();
     return true;
 }
 
@@ -177,11 +177,16 @@ void DokOkno::cmdZapisz_Click()
 {
     if (m_tylkoOdczyt)
         return;
-    const bool zapisano = Zapisz();
+    const bool zapisano = Zapisanie();
     const bool zostan = m_zostan;
     m_zostan = false;
     if (zapisano && !zostan)
         zakoncz(true);
+}
+
+bool DokOkno::Zapisanie()
+{
+    return DatyPoprawne(this, rozmowa()) && Zapisz();
 }
 
 void DokOkno::cmdAnuluj_Click()

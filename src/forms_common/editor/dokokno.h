@@ -41,7 +41,9 @@
 //     the fields that are one control, one draft member and one column are
 //     best said once in a PolaSzkicu (polaszkicu.h), which serves the load
 //     and the draft alike;
-//   - Zapisz(): the save. Gets the database from BazaZapisu(what), builds
+//   - Zapisz(): the save, called by the base through Zapisanie() once the
+//     date boxes are checked (a button of the editor's own that saves, like
+//     "Zastosuj", calls Zapisanie() too, never Zapisz() itself). Gets the database from BazaZapisu(what), builds
 //     the draft (with the version read on load), calls its save service
 //     with rozmowa(), shows the outcome, and on success takes the new
 //     version and key, calls KarParentOdswiez(mode, key) and clears the
@@ -143,10 +145,15 @@ public:
     core::Rozmowa &rozmowa();
 
     // ---- Buttons and members --------------------------------------------------
-    // Save: nothing for a user who may only view; else Zapisz() and, when it
-    // stored, the window ends (unless ZostanPoZapisie() was called since the
-    // last Save).
+    // Save: nothing for a user who may only view; else Zapisanie() and, when
+    // it stored, the window ends (unless ZostanPoZapisie() was called since
+    // the last Save).
     void cmdZapisz_Click();
+    // The save the user asks for: a date box whose text is no date refuses
+    // it ("Nieprawidłowa data w polu „Data”: 31.02.2026.", the box keeps the
+    // text and the focus: see DatyPoprawne), so nothing is stored with the
+    // box's old date or without one; otherwise Zapisz().
+    bool Zapisanie();
     // Cancel and Esc: the unsaved-changes question, then the window ends.
     void cmdAnuluj_Click();
     // WndBaseChange: drops unsaved input, forgets the database, closes.

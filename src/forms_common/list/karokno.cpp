@@ -383,9 +383,28 @@ int KarOkno::visibleColumn(int column) const
     return c;
 }
 
+namespace {
+
+// The quick filters' date boxes before a refresh (DatyPoprawne), told over
+// the list window while the program's own dialogs answer.
+bool datyFiltrowPoprawne(KarOkno *okno)
+{
+    core::Rozmowa &r = core::KontekstOkien().rozmowa();
+    if (&r != &core::RozmowaOkna())
+        return DatyPoprawne(okno->pasek(), r);
+    core::Rozmowa nadOknem(okno);
+    return DatyPoprawne(okno->pasek(), nadOknem);
+}
+
+} // namespace
+
 void KarOkno::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving,
                          const QString &opisFiltr, const QString &nazwaFiltr)
 {
+    // A date filter whose text is no date is reported; the list stays as it
+    // was filtered rather than filter on the box's old date.
+    if (m_loaded && !datyFiltrowPoprawne(this))
+        return;
     SzybkieFiltryCzytaj();
     if (!m_loaded)
         return;

@@ -119,6 +119,9 @@ public:
     // and the kept saved filter (UseFilter false forgets it and restores the
     // caption), requeries, updates the sum row and, while active, shows the
     // filter's name in the status bar. Errors are reported, never thrown.
+    // A date box of the band whose text is no date refuses the refresh with
+    // "Nieprawidłowa data w polu „Od daty”: 32.01.2026." (DatyPoprawne):
+    // the list and the filters stay as they were applied.
     QList<KolumnaFiltra> KolumnyFiltra() const override;
     void KarRefresh(bool useFilter, const QString &query = {}, const QString &queryHaving = {},
                     const QString &opisFiltr = {}, const QString &nazwaFiltr = {}) override;

@@ -44,18 +44,23 @@ WolDate::WolDate(QWidget *parent)
     connect(pick, &QAction::triggered, this, &WolDate::showCalendar);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (text.trimmed().isEmpty()) {
+            setMarked(false);
             assign(QDate(), true);
             return;
         }
         const QDate d = parseDate(text.trimmed());
-        if (d.isValid())
+        if (d.isValid()) {
+            setMarked(false);
             assign(d, true);
-        else
+        } else {
             markEdited();   // half-typed: the value waits for the rest
+        }
     });
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (!m_showing && !isModified())   // a text set through QLineEdit itself
+        if (!m_showing && !isModified()) {   // a text set through QLineEdit itself
+            setMarked(false);
             assign(parseDate(text.trimmed()), false);
+        }
     });
 }
 
@@ -75,6 +80,49 @@ void WolDate::showValue()
     ++m_showing;
     setText(dateText());
     --m_showing;
+    setMarked(false);
+}
+
+bool WolDate::hasInvalidText() const
+{
+    const QString t = text().trimmed();
+    return !t.isEmpty() && !parseDate(t).isValid();
+}
+
+void WolDate::markInvalidText()
+{
+    if (hasInvalidText())
+        setMarked(true);
+}
+
+QString WolDate::invalidMessage() const
+{
+    return tr("Nieprawidłowa data: %1.").arg(text().trimmed());
+}
+
+// The colours of an invalid entry: dark red on light red, the palette the
+// box had before given back when the mark goes.
+void WolDate::setMarked(bool marked)
+{
+    if (marked == m_marked) {
+        if (marked)
+            setToolTip(invalidMessage());
+        return;
+    }
+    m_marked = marked;
+    if (marked) {
+        m_paletteBefore = palette();
+        QPalette p = m_paletteBefore;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(g, QPalette::Base, QColor(0xFF, 0xD6, 0xD6));
+            p.setColor(g, QPalette::Text, QColor(0x9C, 0x00, 0x06));
+        }
+        setPalette(p);
+        setToolTip(invalidMessage());
+    } else {
+        setPalette(m_paletteBefore);
+        setToolTip(QString());
+    }
 }
 
 void WolDate::setDate(const QDate &date)
@@ -108,7 +156,12 @@ void WolDate::setDateText(const QString &text)
 void WolDate::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason)
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    // A text that is no date stays for the user to correct.
+    if (hasInvalidText())
+        setMarked(true);
+    else
         showValue();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QPalette>
 
 class QCalendarWidget;
 
@@ -16,8 +17,13 @@ namespace platform::controls {
 // button at its right open a calendar.
 //
 // While the user types, the value follows every text that is a whole date,
-// and the empty text gives none; on leaving the box the text is shown again
-// from the value (a half-typed date goes back to the last good one).
+// and the empty text gives none; on leaving the box a date is shown again in
+// the short form. A text that is no date ("31.02.2026", "14.12") is never
+// replaced: it stays as typed, so the user can correct it, and the box shows
+// it as wrong (the colours of an invalid entry and a tool tip) until it
+// reads as a date or the program sets a value. Meanwhile value() is the last
+// good date and must not be used: the windows check hasInvalidText() before
+// saving or filtering and tell the user (invalidMessage()).
 // valueChanged() is raised whenever the value changes; the change flag only
 // by the user.
 class WolDate : public QLineEdit, public DataControl {
@@ -37,6 +43,17 @@ public:
     QString dateText() const;
     // "" clears; a text that is no date clears too.
     void setDateText(const QString &text);
+
+    // True when the box holds a text that is no date (typed, left or not).
+    bool hasInvalidText() const;
+    // True while the box shows its text as wrong (after the user left it,
+    // or after markInvalidText()).
+    bool isMarkedInvalid() const { return m_marked; }
+    // Shows a text that is no date as wrong now (a check before a save,
+    // while the focus may still be in the box); nothing for a good text.
+    void markInvalidText();
+    // "Nieprawidłowa data: 31.02.2026." for the text as it stands.
+    QString invalidMessage() const;
 
     Kind controlKind() const override { return Kind::Date; }
     QWidget *widget() override { return this; }
@@ -61,8 +78,11 @@ protected:
 private:
     void assign(const QDate &date, bool fromUser);
     void showValue();
+    void setMarked(bool marked);
 
     QDate m_date;
+    bool m_marked = false;
+    QPalette m_paletteBefore;   // the palette the mark replaced
     int m_showing = 0;
     QCalendarWidget *m_calendar = nullptr;
 };

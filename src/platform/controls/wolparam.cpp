@@ -85,6 +85,7 @@ int WolParam::addRow(const RowSpec &wiersz)
         editor = number;
     } else if (kindIs(kind, "DATE")) {
         auto *date = new WolDate;
+        date->setAccessibleName(wiersz.caption);   // the field a message about its text names
         date->setValue(wiersz.value);
         connect(date, &WolDate::userEdited, this, [this, date] { userChanged(date); });
         editor = date;

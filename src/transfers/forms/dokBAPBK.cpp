@@ -117,7 +117,7 @@ void dokBAPBK::zbuduj()
     gora->addWidget(forms_common::etykieta(QStringLiteral("&Data zapisu"), txtData), 0, 1);
     gora->addWidget(new QLabel(QStringLiteral("Rodzaj przelewu")), 0, 2);
     gora->addWidget(forms_common::etykieta(QStringLiteral("&Kwota"), txtKwota), 0, 3);
-    gora->addWidget(new QLabel(QStringLiteral("Data złożenia przelewu")), 0, 4);
+    gora->addWidget(forms_common::etykieta(QStringLiteral("Data złożenia przelewu"), txtDataprz), 0, 4);
     gora->addWidget(txtNumer, 1, 0);
     gora->addWidget(txtData, 1, 1);
     gora->addWidget(cmbRodzaj, 1, 2);
