@@ -320,8 +320,8 @@ void TestDokKadok::zapisNowegoILista()
 }
 
 // The date left with a text that is no date: the text stays, shown as
-// wrong; Save and the close question's "Tak" refuse with a message naming
-// the field and write nothing; corrected, the document is saved on it.
+// wrong; Save refuses with a message naming the field and writes nothing;
+// corrected, the document is saved on it.
 void TestDokKadok::bladnaData()
 {
     KasaOknaEnv e;
@@ -350,18 +350,12 @@ void TestDokKadok::bladnaData()
     QCOMPARE(w->txtData->text(), QStringLiteral("31.04.2024"));
     QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
 
-    e.boxes.odpowiedz = QMessageBox::Yes;   // "Zapisać zmiany?" Tak
-    w->close();
-    QCOMPARE(e.boxes.texts(), (QStringList{blad, forms_common::kPytanieZmiany, blad}));
-    QVERIFY(w->isVisible());
-    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
-
     w->txtData->selectAll();
     QTest::keyClicks(w->txtData, QStringLiteral("4.5.2024"));
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
     QCOMPARE(e.db().scalar(QStringLiteral("SELECT Data FROM kadok WHERE Numer = '2'")).toDate(), d0405);
-    QCOMPARE(e.boxes.shown.size(), size_t(3));
+    QCOMPARE(e.boxes.shown.size(), size_t(1));
 }
 
 // A corrected document stays the current row, on its screen line.

@@ -191,6 +191,13 @@ void TestDokBapbk::bladnaDataNieZapisuje()
     QTest::keyClick(o.w.get(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(s.ask.texts(), (QStringList{komunikat, komunikat}));
     QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+    // Closing, "Zapisać zmiany?" answered Tak: the same refusal, the window stays.
+    s.boxes.odpowiedz = QMessageBox::Yes;
+    o->close();
+    QVERIFY(o->isVisible());
+    QCOMPARE(s.ask.texts().size(), 3);
+    QCOMPARE(s.ask.texts().last(), komunikat);
+    QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
 
     // Corrected, the transfer is saved with the date typed.
     data->selectAll();
