@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <cmath>
@@ -403,12 +404,19 @@ bool widocznyNaStronie(const QWidget *w)
     return true;
 }
 
-// Makes the pages holding `w` current.
+// Makes the pages holding `w` current (through its tab widget, so the tab
+// bar follows).
 void pokazStrony(QWidget *w)
 {
-    for (QWidget *c = w; c && !c->isWindow(); c = c->parentWidget())
-        if (auto *stos = qobject_cast<QStackedWidget *>(c->parentWidget()))
+    for (QWidget *c = w; c && !c->isWindow(); c = c->parentWidget()) {
+        auto *stos = qobject_cast<QStackedWidget *>(c->parentWidget());
+        if (!stos)
+            continue;
+        if (auto *zakladki = qobject_cast<QTabWidget *>(stos->parentWidget()))
+            zakladki->setCurrentWidget(c);
+        else
             stos->setCurrentWidget(c);
+    }
 }
 
 } // namespace

@@ -575,6 +575,8 @@ void rapPrint::WyslijPDF()
 
 void rapPrint::ZapamietajUstawienia()
 {
+    if (!datyParametrowPoprawne(this, parParam))
+        return;
     if (core::Komunikat(this, QMessageBox::Question, windowTitle(),
                         QStringLiteral("Wybrany szablon oraz ustawione parametry zostaną zapamiętane jako ustawienia "
                                        "początkowe okna. Zapamiętać ustawienia?"),

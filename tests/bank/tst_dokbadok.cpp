@@ -381,8 +381,9 @@ void TestDokBadok::datyRejestru()
     QCOMPARE(w->labDatado->text(), QStringLiteral("Do dnia"));
 }
 
-// The line editor refuses an amount of zero or less and a settlement kind
-// without its document; a line without an operation or amount is not added.
+// The line editor refuses an amount of zero or less, a settlement kind
+// without its document and an operation date that is no date; a line
+// without an operation or amount is not added.
 void TestDokBadok::odmowyPozycji()
 {
     BankOkna b;
@@ -417,6 +418,22 @@ void TestDokBadok::odmowyPozycji()
     QVERIFY(!p->DodajPozycje());
     QVERIFY(b.rozmowa.komunikaty.last().startsWith(QStringLiteral("Przekroczony został zakres")));
     QCOMPARE(w->LiczbaPozycji(), 0);
+    // An operation date that is no date, left as typed: the line is not
+    // added on the box's old date; corrected, it is.
+    p->txtKwota->setMaxLength(32767);
+    p->txtKwota->setValue(QStringLiteral("5"));
+    p->txtDataopb->setFocus();
+    p->txtDataopb->selectAll();
+    QTest::keyClicks(p->txtDataopb, QStringLiteral("30.02.2016"));
+    QVERIFY(!p->DodajPozycje());
+    QCOMPARE(b.rozmowa.komunikaty.last(), QStringLiteral("Nieprawidłowa data w polu „Data operacji”: 30.02.2016."));
+    QCOMPARE(p->txtDataopb->text(), QStringLiteral("30.02.2016"));
+    QVERIFY(p->txtDataopb->isMarkedInvalid());
+    QCOMPARE(w->LiczbaPozycji(), 0);
+    p->txtDataopb->selectAll();
+    QTest::keyClicks(p->txtDataopb, QStringLiteral("29.02.2016"));
+    QVERIFY(p->DodajPozycje());
+    QCOMPARE(w->LiczbaPozycji(), 1);
 }
 
 // A line typed and not added is asked about when the line editor closes:

@@ -623,6 +623,7 @@ void TstFormsCommon::datyPoprawne()
     QCOMPARE(zakladki->currentIndex(), 0);   // DataBledna changes nothing
     QVERIFY(!DatyPoprawne(&okno, r));
     QCOMPARE(r.teksty, QStringList{QStringLiteral("Nieprawidłowa data w polu „Data złożenia przelewu”: 30.02.2026.")});
+    QCOMPARE(zakladki->currentIndex(), 1);
     QCOMPARE(zakladki->currentWidget(), strona);
     QVERIFY(nastronie->isMarkedInvalid());
     QCOMPARE(okno.focusWidget(), nastronie);

@@ -11,6 +11,7 @@
 #include "core/rozmowa.h"
 #include "core/programcontext.h"
 #include "core/rozmowatest.h"
+#include "platform/controls/woldate.h"
 #include "platform/controls/wolparam.h"
 #include "platform/mail/mail.h"
 #include "reports/rapIdent.h"
@@ -43,6 +44,7 @@ private slots:
     void przyciskiIZestawy();
     void zapamietajUstawienia();
     void drukNaDrukarcePdf();
+    void zlaDataParametru();
     void nieZamykajOkna();
     void podglad();
     void wyslijPdf();
@@ -202,6 +204,50 @@ void TstRapPrint::drukNaDrukarcePdf()
     QCOMPARE(wydruk.count(QStringLiteral("Stan kasy na koniec")), 2);
     QVERIFY(tekstPodgladu.contains(QStringLiteral("Stan kasy na koniec")));
     QVERIFY(m_komunikaty.isEmpty());
+}
+
+// A date parameter left with a text that is no date: preview, print,
+// export and remembering the settings are refused with a message naming the
+// parameter, the parameters' tab shows with the text kept; corrected, the
+// preview runs.
+void TstRapPrint::zlaDataParametru()
+{
+    int podgladow = 0;
+    rapPrint::PodgladTestowy() = [&](platform::report::Report &) { ++podgladow; };
+    rapPrint *d = otworz(QString(), QStringLiteral("RPDOK"), QStringLiteral("Raport - dokumenty kasowe"));
+    QVERIFY(d);
+    int wiersz = -1;
+    platform::controls::WolDate *data = nullptr;
+    for (int r = 0; r <= d->parParam->rows() && !data; ++r)
+        if ((data = qobject_cast<platform::controls::WolDate *>(d->parParam->rowEditor(r))))
+            wiersz = r;
+    QVERIFY(data);
+    d->tabPrint->setCurrentIndex(0);
+    data->setFocus();
+    data->selectAll();
+    QTest::keyClicks(data, QStringLiteral("31.02.2024"));
+    const QString blad = core::ProgramTytul() + QStringLiteral(": Nieprawidłowa data w polu „")
+                         + d->parParam->rowCaption(wiersz) + QStringLiteral("”: 31.02.2024.");
+    QTest::mouseClick(d->cmdPodglad, Qt::LeftButton);
+    QCOMPARE(m_komunikaty, QStringList{blad});
+    QCOMPARE(podgladow, 0);
+    QCOMPARE(d->tabPrint->currentIndex(), 1);
+    QCOMPARE(data->text(), QStringLiteral("31.02.2024"));
+    QVERIFY(data->isMarkedInvalid());
+    m_odpowiedz = QMessageBox::Yes;
+    d->ZapamietajUstawienia();
+    QCOMPARE(m_komunikaty.size(), 2);
+    QCOMPARE(m_komunikaty.last(), blad);
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    QCOMPARE(m_komunikaty.size(), 3);
+    QVERIFY(rapPrint::Otwarty());
+    QVERIFY(!QFile::exists(m_pdf));
+
+    data->selectAll();
+    QTest::keyClicks(data, QStringLiteral("1.1.2020"));
+    QTest::mouseClick(d->cmdPodglad, Qt::LeftButton);
+    QCOMPARE(podgladow, 1);
+    QCOMPARE(m_komunikaty.size(), 3);
 }
 
 void TstRapPrint::nieZamykajOkna()
