@@ -196,6 +196,7 @@ void TestKarBadok::bladnaDataFiltru()
     QTRY_VERIFY(!w->txtDataod->hasFocus());
     QCOMPARE(w->txtDataod->text(), QStringLiteral("32.03.2016"));
     QVERIFY(w->txtDataod->isMarkedInvalid());
+    zdjecie(w.get(), QStringLiteral("karBADOK_bledna_data"), QSize(1100, 300));
     QTest::keyClicks(w->txtNumer, QStringLiteral("2"));
     QTest::mouseClick(w->cmdWybierz, Qt::LeftButton);
     QCOMPARE(b.rozmowa.komunikaty, QStringList{QStringLiteral("Nieprawidłowa data w polu „Od daty”: 32.03.2016.")});

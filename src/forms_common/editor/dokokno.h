@@ -43,12 +43,13 @@
 //     and the draft alike;
 //   - Zapisz(): the save, called by the base through Zapisanie() once the
 //     date boxes are checked (a button of the editor's own that saves, like
-//     "Zastosuj", calls Zapisanie() too, never Zapisz() itself). Gets the database from BazaZapisu(what), builds
-//     the draft (with the version read on load), calls its save service
-//     with rozmowa(), shows the outcome, and on success takes the new
-//     version and key, calls KarParentOdswiez(mode, key) and clears the
-//     change flags. True when stored; false after a refusal or a reported
-//     failure, with every control as the user left it;
+//     "Zastosuj", calls Zapisanie() too, never Zapisz() itself). Gets the
+//     database from BazaZapisu(what), builds the draft (with the version
+//     read on load), calls its save service with rozmowa(), shows the
+//     outcome, and on success takes the new version and key, calls
+//     KarParentOdswiez(mode, key) and clears the change flags. True when
+//     stored; false after a refusal or a reported failure, with every
+//     control as the user left it;
 //   - Ukryte() for an editor of kind Okno that is reused after hiding
 //     (clear the key box and the like);
 //   - DaneZmienione() where changes are not the controls' change flags
