@@ -462,10 +462,10 @@ bool DatyPoprawne(QWidget *okno, core::Rozmowa &rozmowa)
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
     const QString pole = NazwaPola(box);
-    const QString tekst = box->text().trimmed();
     rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(),
-                      pole.isEmpty() ? QStringLiteral("Nieprawidłowa data: %1.").arg(tekst)
-                                     : QStringLiteral("Nieprawidłowa data w polu „%1”: %2.").arg(pole, tekst));
+                      pole.isEmpty() ? box->invalidMessage()
+                                     : QStringLiteral("Nieprawidłowa data w polu „%1”: %2.")
+                                           .arg(pole, box->text().trimmed()));
     return false;
 }
 
