@@ -1,6 +1,7 @@
-# Installs the Debian packages the build needs when any is missing.
+# Installs the Debian packages the build needs when any is missing, and
+# configures the one build folder scripts/test and scripts/run share.
 # Sourced by scripts/test and scripts/run.
-pelikor_packages=(build-essential cmake ninja-build pkg-config libsqlcipher-dev
+pelikor_packages=(build-essential cmake ninja-build mold pkg-config libsqlcipher-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   fonts-liberation libgl-dev libbenchmark-dev poppler-utils
   libreoffice-calc-nogui libreoffice-writer-nogui)
@@ -16,4 +17,14 @@ pelikor_install_deps() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures the build folder $1 (once; later builds re-run CMake by
+# themselves when a CMakeLists.txt changes). Both scripts use the same
+# options, so neither rebuilds what the other built.
+pelikor_configure() {
+  local build=$1
+  [ -f "$build/build.ninja" ] && [ -f "$build/CMakeCache.txt" ] && return 0
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPELIKOR_BUILD_TESTS=ON -DPELIKOR_BUILD_BENCH=ON >/dev/null
 }
