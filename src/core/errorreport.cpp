@@ -1,5 +1,7 @@
 #include "core/errorreport.h"
 
+#include "core/foldery.h"
+
 #include "core/dlgError.h"
 #include "core/fokuspowrot.h"
 #include "core/inifile.h"
@@ -15,7 +17,6 @@
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QtDebug>
 
 #include <new>
@@ -105,10 +106,7 @@ QString ErrorFolder()
 QString ErrormsgPath()
 {
     const QString name = QStringLiteral("Errormsg.txt");
-    QStringList folders{ErrorFolder(), ProgramFolder()};
-    for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        folders << QDir(data).filePath(QStringLiteral("pelikor"));
-    folders << QDir(ProgramFolder()).filePath(QStringLiteral(PELIKOR_DATA_FROM_BIN));
+    const QStringList folders = QStringList{ErrorFolder(), ProgramFolder()} + FolderyDanych();
     for (const QString &folder : std::as_const(folders)) {
         const QString file = QDir(folder).filePath(name);
         if (!folder.isEmpty() && QFileInfo(file).isFile())

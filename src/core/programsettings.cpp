@@ -1,11 +1,13 @@
 #include "core/programsettings.h"
 
 #include "core/errorreport.h"
+#include "core/foldery.h"
 #include "core/registry.h"
 #include "pelikor_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 namespace core {
 
@@ -89,6 +91,15 @@ QString ProgramFolder()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
+}
+
+QStringList FolderyDanych()
+{
+    QStringList folders;
+    for (const QString &data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << QDir(data).filePath(QStringLiteral("pelikor"));
+    folders << QDir::cleanPath(QDir(ProgramFolder()).filePath(QStringLiteral(PELIKOR_DATA_FROM_BIN)));
+    return folders;
 }
 
 void RegPakietKeyCreate()

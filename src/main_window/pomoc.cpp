@@ -18,8 +18,10 @@ namespace main_window {
 namespace {
 
 const QString kStronaDomyslna = QStringLiteral("https://www.wolvar.example/pelikor");
+#ifdef Q_OS_WIN
 const QString kAdresPomocyDomyslny = QStringLiteral("https://www.wolvar.example/pobierz/hhupd.exe");
 const QString kAdresPdfDomyslny = QStringLiteral("https://get.adobe.com/reader/");
+#endif
 
 QString ustawienie(const char *name, const QString &fallback)
 {
@@ -30,29 +32,40 @@ QString ustawienie(const char *name, const QString &fallback)
     }
 }
 
+// The end of the file check's message when no program opens the file: on
+// Windows where to download the viewer, on Linux which package brings one.
 QString promptPomocy()
 {
+#ifdef Q_OS_WIN
     return QStringLiteral("Aby otworzyć pliki pomocy wymagane jest zainstalowanie systemu pomocy HTML Help "
                           "(hhupd.exe). Program do pobrania pod adresem: ")
         + ustawienie("Adres pobierania pomocy", kAdresPomocyDomyslny)
         + QStringLiteral(" lub z katalogu Dodatki dysku instalacyjnego programu.");
+#else
+    return QStringLiteral("Aby otworzyć pomoc, wymagana jest przeglądarka internetowa: zainstaluj ją z pakietów "
+                          "systemu (na przykład firefox-esr lub chromium).");
+#endif
 }
 
 QString promptPodrecznika()
 {
+#ifdef Q_OS_WIN
     return QStringLiteral("Aby otworzyć podręcznik użytkownika wymagane jest zainstalowanie przeglądarki "
                           "Acrobat Reader. Program do pobrania pod adresem: ")
         + ustawienie("Adres pobierania PDF", kAdresPdfDomyslny) + QLatin1Char('.');
+#else
+    return QStringLiteral("Aby otworzyć podręcznik użytkownika, wymagana jest przeglądarka plików PDF: "
+                          "zainstaluj ją z pakietów systemu (na przykład evince lub okular).");
+#endif
 }
 
-// The help file after the file check. The desktop's viewer opens it at its
-// own first page; it has no separate entry for the index.
-void pomoc()
+// One file of the help folder after the file check.
+void otworz(const QString &name, const QString &prompt)
 {
     const QString folder = FolderPomocy();
-    if (!forms_common::FileCanOpen(QStringLiteral("Pelikor.chm"), folder, promptPomocy()))
+    if (!forms_common::FileCanOpen(name, folder, prompt))
         return;
-    platform::shell::openFile(QDir(folder).filePath(QStringLiteral("Pelikor.chm")));
+    platform::shell::openFile(QDir(folder).filePath(name));
 }
 
 } // namespace
@@ -65,17 +78,11 @@ QString FolderPomocy()
     return QFileInfo(HelpFile()).path();
 }
 
-void PomocSpis() { pomoc(); }
+void PomocSpis() { otworz(QStringLiteral("Pelikor.html"), promptPomocy()); }
 
-void PomocIndeks() { pomoc(); }
+void PomocIndeks() { otworz(QStringLiteral("Indeks.html"), promptPomocy()); }
 
-void PomocPodrecznik()
-{
-    const QString folder = FolderPomocy();
-    if (!forms_common::FileCanOpen(QStringLiteral("Pelikor.pdf"), folder, promptPodrecznika()))
-        return;
-    platform::shell::openFile(QDir(folder).filePath(QStringLiteral("Pelikor.pdf")));
-}
+void PomocPodrecznik() { otworz(QStringLiteral("Pelikor.pdf"), promptPodrecznika()); }
 
 void PomocInternet()
 {

@@ -4,14 +4,18 @@
 // manual, the program's web page, a question to the support mailbox and the
 // about box.
 //
-// The help file "Pelikor.chm" and the manual "Pelikor.pdf" live in the help
-// folder ("Folder pomoc"; the program folder's "Help" when it names none)
-// and open with the desktop's viewer for their type. The web page and the
+// The user's manual lives in the help folder ("Folder pomoc"; when it names
+// none, the folder found by HelpFileSet: the build's or the installation's)
+// in three files: "Pelikor.html" (the help file, opened at its contents),
+// "Indeks.html" (its index) and "Pelikor.pdf" (the same text for printing).
+// They open with the desktop's program for their type. The web page and the
 // download addresses named in the messages are values of the installation,
 // kept in the program key:
 //   "Strona internetowa"        the program's web page,
 //   "Adres pobierania pomocy"   where the help viewer can be downloaded,
-//   "Adres pobierania PDF"      where a PDF reader can be downloaded.
+//   "Adres pobierania PDF"      where a PDF reader can be downloaded;
+// the two download addresses are named on Windows only: a Linux desktop
+// installs its browser and PDF viewer from the distribution's packages.
 
 #include <QString>
 
@@ -23,7 +27,8 @@ QString StronaInternetowa();
 // The folder of the help file and the manual.
 QString FolderPomocy();
 
-// "&Spis treści" and "&Indeks": the help file after the file check.
+// "&Spis treści" and "&Indeks": the manual's contents or index after the
+// file check.
 void PomocSpis();
 void PomocIndeks();
 // "&Podręcznik użytkownika (pdf)": the manual after the file check.

@@ -1,6 +1,7 @@
 #include "main_window/startup.h"
 
 #include "core/rozmowa.h"
+#include "core/foldery.h"
 #include "core/programsettings.h"
 #include "core/baza.h"
 #include "core/bazalista.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -169,10 +171,23 @@ void KolorTlaRead()
 
 void HelpFileSet()
 {
-    if (core::FolderPomoc.isEmpty())
-        g_helpFile = QDir(core::ProgramFolder()).filePath(QStringLiteral("Help/Pelikor.chm"));
-    else
-        g_helpFile = QDir(core::FolderPomoc).filePath(QStringLiteral("Pelikor.chm"));
+    const QString name = QStringLiteral("Pelikor.html");
+    if (!core::FolderPomoc.isEmpty()) {
+        g_helpFile = QDir(core::FolderPomoc).filePath(name);
+        return;
+    }
+    const QString programHelp = QDir(core::ProgramFolder()).filePath(QStringLiteral("Help"));
+    QStringList folders{programHelp};
+    for (const QString &data : core::FolderyDanych())
+        folders << QDir(data).filePath(QStringLiteral("pomoc"));
+    g_helpFile = QDir(programHelp).filePath(name);
+    for (const QString &folder : std::as_const(folders)) {
+        const QString file = QDir(folder).filePath(name);
+        if (QFileInfo(file).isFile()) {
+            g_helpFile = QDir::cleanPath(file);
+            return;
+        }
+    }
 }
 
 QString HelpFile() { return g_helpFile; }

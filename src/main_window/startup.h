@@ -30,8 +30,11 @@ QString InstanceSocketName(const QString &title);
 
 // "Kolor tla" from the program key (default "-2147483624") into KolorTla.
 void KolorTlaRead();
-// The help file: FolderPomoc + "/Pelikor.chm", or the program folder's
-// "Help/Pelikor.chm" when FolderPomoc is empty.
+// The help file, the manual's HTML form "Pelikor.html": in FolderPomoc when
+// it is set; otherwise in the first of the program folder's "Help" (where
+// the build puts it) and the installation's "pomoc" in each data folder
+// (core::FolderyDanych) that holds it, or the program folder's "Help" when
+// none does (the help commands then say the file is missing there).
 void HelpFileSet();
 QString HelpFile();
 // Starts the main window's timer at one tick a minute, or stops it for 0 or less.

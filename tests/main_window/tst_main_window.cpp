@@ -153,7 +153,7 @@ void TstMainWindow::startWithoutDatabaseDisablesDatabaseCommands()
     QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Instancje")), QStringLiteral("1"));
     QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Kolor tla")), QStringLiteral("-2147483624"));
     QCOMPARE(core::KolorTla, QStringLiteral("-2147483624"));
-    QCOMPARE(main_window::HelpFile(), QDir(core::ProgramFolder()).filePath(QStringLiteral("Help/Pelikor.chm")));
+    QVERIFY2(main_window::HelpFile().endsWith(QStringLiteral("/Pelikor.html")), qPrintable(main_window::HelpFile()));
     QVERIFY(!m_mdi->mdiTimer->isActive());
 
     const QStringList off{"mnuBazaNazwa", "mnuNarzOdtworz", "mnuNarzArchiw", "mnuNarzZapisz", "mnuNarzDefrag",

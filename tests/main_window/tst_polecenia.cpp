@@ -624,25 +624,24 @@ void TstPolecenia::helpFiles_data()
 
     const QString missing = QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
                                            "polecenie Parametry programu.");
-    const QString manual = QStringLiteral("Aby otworzyć podręcznik użytkownika wymagane jest zainstalowanie "
-                                          "przeglądarki Acrobat Reader. Program do pobrania pod adresem: "
-                                          "https://get.adobe.com/reader/.");
-    const QString help = QStringLiteral(
-        "Program do pobrania pod adresem: https://www.wolvar.example/pobierz/hhupd.exe lub z katalogu Dodatki "
-        "dysku instalacyjnego programu.");
+    const QString manual = QStringLiteral("Aby otworzyć podręcznik użytkownika, wymagana jest przeglądarka plików "
+                                          "PDF: zainstaluj ją z pakietów systemu (na przykład evince lub okular).");
+    const QString help = QStringLiteral("Aby otworzyć pomoc, wymagana jest przeglądarka internetowa: zainstaluj ją z "
+                                        "pakietów systemu (na przykład firefox-esr lub chromium).");
     QTest::newRow("contents, help folder empty") << "mnuPomocSpis" << "" << true << "Błąd otwarcia pliku"
-                                                 << "Pelikor.chm" + missing << "";
+                                                 << "Pelikor.html" + missing << "";
     QTest::newRow("index, help folder empty") << "mnuPomocIndeks" << "" << true << "Błąd otwarcia pliku"
-                                              << "Pelikor.chm" + missing << "";
+                                              << "Indeks.html" + missing << "";
     QTest::newRow("manual missing") << "mnuPomocPodrecznik" << "" << true << "Błąd otwarcia pliku"
                                     << "Pelikor.pdf" + missing << "";
     QTest::newRow("manual without a reader") << "mnuPomocPodrecznik" << "Pelikor.pdf" << false
                                              << "Błąd otwarcia pliku [31]" << manual << "";
-    QTest::newRow("help without a viewer") << "mnuPomocSpis" << "Pelikor.chm" << false
-                                           << "Błąd otwarcia pliku [31]" << help << "";
+    QTest::newRow("help without a browser") << "mnuPomocSpis" << "Pelikor.html" << false
+                                            << "Błąd otwarcia pliku [31]" << help << "";
     QTest::newRow("manual opens") << "mnuPomocPodrecznik" << "Pelikor.pdf" << true << "" << ""
                                   << "Pelikor.pdf";
-    QTest::newRow("index opens") << "mnuPomocIndeks" << "Pelikor.chm" << true << "" << "" << "Pelikor.chm";
+    QTest::newRow("contents opens") << "mnuPomocSpis" << "Pelikor.html" << true << "" << "" << "Pelikor.html";
+    QTest::newRow("index opens") << "mnuPomocIndeks" << "Indeks.html" << true << "" << "" << "Indeks.html";
 }
 
 void TstPolecenia::helpFiles()
