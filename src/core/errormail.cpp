@@ -8,7 +8,6 @@
 namespace core {
 
 using platform::mail::Message;
-using platform::mail::Route;
 
 namespace {
 
@@ -41,17 +40,17 @@ void MailBladWyslij(const QString &numer, const QString &zrodlo, const QString &
             m.body = QStringLiteral("(Nie kasować) :  ") + QStringLiteral("   Numer: ") + n
                 + QStringLiteral("   Źródło: ") + s + QStringLiteral("   Opis1: ") + p
                 + QStringLiteral("   Opis2: ") + d;
-            platform::mail::compose(m, Route::MailtoUrl, QStringLiteral("Body"));
+            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("Body"));
         } else if (BezMapi == QLatin1String("2") || BezMapi == QLatin1String("3")) {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" wersja ") + v;
             m.body = reportLines(n, s, p, d).join(kCrLf);
-            platform::mail::compose(m, Route::MailClient);
+            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
         } else {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" v.") + v;
             QStringList lines{QStringLiteral("(>tutaj wpisz okoliczności wystąpienia błędu<)"), QString(), QString()};
             lines << reportLines(n, s, p, d);
             m.body = lines.join(kCrLf) + kCrLf;
-            platform::mail::compose(m, Route::MailClient);
+            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
         }
     } catch (...) {
         // A mail that cannot be prepared leaves the dialog as it was.
@@ -70,15 +69,15 @@ void MailPytanie()
         bool otwarty = false;
         if (BezMapi == QLatin1String("1")) {
             m.subject = QStringLiteral("Pytanie ") + t + QStringLiteral(" wersja ") + v;
-            otwarty = platform::mail::compose(m, Route::MailtoUrl);
+            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
         } else if (BezMapi == QLatin1String("2") || BezMapi == QLatin1String("3")) {
             m.subject = QStringLiteral("Pytanie ZNK ") + t + QStringLiteral(" wersja ") + v;
             m.body = QStringLiteral("<Tutaj wpisz treść pytania>");
-            otwarty = platform::mail::compose(m, Route::MailClient);
+            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
         } else {
             m.toName = QStringLiteral("Zenkor (Wolvar Software)");
             m.subject = QStringLiteral("Pytanie ZNK ") + t + QStringLiteral(" wersja ") + v;
-            otwarty = platform::mail::compose(m, Route::MailClient);
+            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
         }
         // No mail program on the desktop: the user learns where to write.
         if (!otwarty) {

@@ -159,7 +159,8 @@ void BaseSetUser(Database &db, const QString &userId)
         const RecordSet rs = db.snapshot(
             QStringLiteral("SELECT Imie, Nazwisko, Admin, Aktywny FROM dboso WHERE Indoso = ?"), {userId});
         if (!rs.isEmpty()) {
-            UzytkownikNazwa = rs.text(QStringLiteral("Imie")) + QLatin1Char(' ') + rs.text(QStringLiteral("Nazwisko"));
+            UzytkownikNazwa =
+                (rs.text(QStringLiteral("Imie")) + QLatin1Char(' ') + rs.text(QStringLiteral("Nazwisko"))).trimmed();
             UzytkownikAktywny = rs.integer(QStringLiteral("Aktywny")) != 0;
             UzytkownikAdmin = UzytkownikAktywny && rs.integer(QStringLiteral("Admin")) != 0;
         } else {

@@ -20,9 +20,7 @@ void PocztaDoAdresu(const QString &adresTekst, QWidget *owner)
     core::Klepsydra klepsydra;
     platform::mail::Message m;
     m.to = adres;
-    const auto route = core::BezMapi == QLatin1String("1") ? platform::mail::Route::MailtoUrl
-                                                           : platform::mail::Route::MailClient;
-    if (!platform::mail::compose(m, route)) {
+    if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi))) {
         klepsydra.zwolnij();
         core::Komunikat(owner, QMessageBox::Warning, core::ProgramTytul(),
                         QStringLiteral("Nie można uruchomić programu pocztowego dla adresu: ") + adres);

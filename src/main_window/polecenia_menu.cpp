@@ -364,7 +364,7 @@ const Polecenie kPolecenia[] = {
     {"mnuNarzImport", nullptr},          // administration: contractor import
     {"mnuBazaLista", nullptr},           // database commands: the handy list
     {"mnuBazaDrukuj", nullptr},          // the main window: the print command
-    {"mnuBazaUstawDruk", nullptr},       // printing set-up
+    {"mnuBazaUstawDruk", nullptr},       // reports: the printer set-up
     {"mnuBazaUstawMarg", nullptr},       // reports: the margins dialog
     {"mnuBazaUstawStyl", nullptr},       // reports: the report style dialog
     {"mnuBazaZab", nullptr},             // administration: database properties

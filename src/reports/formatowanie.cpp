@@ -40,6 +40,9 @@ void tekst(Report &r, const QString &nazwa, const QString &t)
                 o.text = t;
 }
 
+// The width of the A4 documents' body: 185 mm in twips.
+constexpr int kSzerokoscA4 = 10489;
+
 // Every object of the name and of the name with the suffix of a form's
 // second slip ("K").
 void kazdy(Report &r, const QString &nazwa, const std::function<void(ReportObject &)> &f)
@@ -156,6 +159,13 @@ void dokumentKasowy(platform::db::Database &db, const ZadanieWydruku &z, const Q
         tekst(r, n("txtNumrap"), NumerRaportuPozycja(db, z.par(1).toLongLong(), z.par(3).toString()));
     };
     polowa({});
+    // The A5 sheet is the A4 document drawn smaller: the company header
+    // lines shrink with it, so a long company name is narrowed as on A4
+    // rather than cut.
+    const double skala = double(r.design().bodyWidth()) / kSzerokoscA4;
+    if (skala < 1)
+        for (const char *n : {"nagRap1", "nagRap2", "nagRap3"})
+            kazdy(r, QString::fromLatin1(n), [skala](ReportObject &o) { o.fontSize *= skala; });
     if (klucz == QLatin1String("rapDOKKP2")) {
         polowa(QStringLiteral("2"));
         for (int i = 1; i <= 3; ++i)
@@ -222,8 +232,8 @@ bool przelew(platform::db::Database &, const ZadanieWydruku &z, const QString &k
         } else if (z.masSzab == QLatin1String("BAPBP")) {
             bez << QStringLiteral("txtAdres") << QStringLiteral("txtDecyzja");
         } else if (z.masSzab == QLatin1String("BAPBZ")) {
-            // The payer's name beyond what its first line holds unspaced.
-            kazdy(r, QStringLiteral("txtNazwa2"), [](ReportObject &o) { o.textFrom = 45; });
+            // The payer's address under its name, both unspaced.
+            bez << QStringLiteral("txtAdres");
         }
         for (const QString &n : bez)
             kazdy(r, n, [](ReportObject &o) {
@@ -377,7 +387,10 @@ std::optional<FormatKoperty> KopertaFormat(const QString &w)
 QString OsobaNazwa(platform::db::Database &db, const QString &indoso)
 {
     try {
-        return db.scalar(QStringLiteral("SELECT ifnull(imie, '') || ' ' || ifnull(nazwisko, '') FROM dboso WHERE indoso = ?"),
+        // A user without a first name (the administrator) prints as the
+        // last name alone, without a blank in front.
+        return db.scalar(QStringLiteral("SELECT trim(ifnull(imie, '') || ' ' || ifnull(nazwisko, '')) FROM dboso "
+                                        "WHERE indoso = ?"),
                          {indoso})
             .toString();
     } catch (...) {

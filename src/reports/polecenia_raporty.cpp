@@ -2,6 +2,7 @@
 
 #include "forms_common/windows/mainframe.h"
 #include "core/errorreport.h"
+#include "reports/drukarka.h"
 #include "reports/rapParMargin.h"
 #include "reports/rapParStyl.h"
 #include "reports/wydruk.h"
@@ -19,7 +20,15 @@ void RaportyPoleceniaPodlacz(const PolecenieBind &bind)
     raport("mnuRapZestaw", "RPZES", "Raport - Zestawienie raportów kasowych");
     raport("mnuRapZestawbank", "RPDOB", "Raport - dokumenty bankowe");
     raport("mnuRapOperbank", "RPOPB", "Raport - operacje bankowe");
-    // "&Marginesy..." and "&Styl raportu..." of "&Baza", modal over the main window.
+    // "&Drukarkę...", "&Marginesy..." and "&Styl raportu..." of "&Baza",
+    // modal over the main window.
+    bind(QStringLiteral("mnuBazaUstawDruk"), [] {
+        try {
+            DrukarkaUstaw(forms_common::MdiMenuWidget());
+        } catch (...) {
+            core::ErrorLog(QStringLiteral("mnuBazaUstawDruk"));
+        }
+    });
     bind(QStringLiteral("mnuBazaUstawMarg"), [] {
         rapParMargin dlg(forms_common::MdiMenuWidget());
         dlg.exec();

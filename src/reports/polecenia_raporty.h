@@ -7,8 +7,8 @@
 //   "mnuRapZestaw"      "Raport - Zestawienie raportów kasowych"  (RPZES)
 //   "mnuRapZestawbank"  "Raport - dokumenty bankowe"              (RPDOB)
 //   "mnuRapOperbank"    "Raport - operacje bankowe"               (RPOPB)
-// and "&Baza": "mnuBazaUstawMarg" the margins dialog, "mnuBazaUstawStyl" the
-// report style dialog.
+// and "&Baza": "mnuBazaUstawDruk" the printer set-up, "mnuBazaUstawMarg" the
+// margins dialog, "mnuBazaUstawStyl" the report style dialog.
 
 #include <QString>
 #include <functional>

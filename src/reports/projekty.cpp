@@ -497,7 +497,7 @@ std::vector<PolePrzelewu> UkladPrzelewu(const QString &rodzaj)
     };
     if (rodzaj == QLatin1String("Z")) {
         u.push_back(p("txtNazwa", "nazwa skrócona płatnika", 5, 0, 27, "Nazwa"));
-        u.push_back(p("txtNazwa2", "nazwa płatnika cd.", 6, 0, 27, "Nazwa", 27));
+        u.push_back(p("txtAdres", "nazwa płatnika cd. (adres)", 6, 0, 27, "Adres"));
         u.push_back(p("txtNIP", "NIP płatnika", 7, 0, 10, "NIP"));
         u.push_back(p("txtZUSTypId", "typ id.", 7, 11, 1, "ZUSTypId"));
         u.push_back(p("txtZUSIdent", "identyfikator uzupełniający", 7, 13, 14, "ZUSIdent"));
@@ -752,12 +752,12 @@ ReportDesign zbuduj(const QString &p)
         return lista(p, QStringLiteral("A4"), QStringLiteral("Kontrahenci"),
                      {tekst("Symbol", "swkon.Symbol", 14), tekst("NIP", "swkon.NumIde", 15),
                       tekst("Nazwa", "swkon.Nazwa", 38, 2), tekst("Kod", "swkon.Kod", 8),
-                      tekst("Miejscowość", "swkon.Miejscowosc", 16), tekst("Ulica", "swkon.Ulica", 16)});
+                      tekst("Miejscowość", "swkon.Miejscowosc", 16), tekst("Ulica", "UlicaNrDomu", 16)});
     if (p == QLatin1String("rapSWKON2"))
         return lista(p, QStringLiteral("A4<->"), QStringLiteral("Kontrahenci"),
                      {tekst("Symbol", "swkon.Symbol", 11), tekst("NIP", "swkon.NumIde", 11),
                       tekst("Nazwa", "swkon.Nazwa", 28, 2), tekst("Kod", "swkon.Kod", 6),
-                      tekst("Miejscowość", "swkon.Miejscowosc", 12), tekst("Ulica", "swkon.Ulica", 12),
+                      tekst("Miejscowość", "swkon.Miejscowosc", 12), tekst("Ulica", "UlicaNrDomu", 12),
                       tekst("Telefon", "swkon.Telefon", 11), tekst("Faks", "swkon.Faks", 10)});
     if (p == QLatin1String("rapSWKON3"))
         return lista(p, QStringLiteral("A4"), QStringLiteral("Kontrahenci"),

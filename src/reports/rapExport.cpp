@@ -441,8 +441,9 @@ void rapExport::cmdOK_Click()
             m.to = cmbAdresat->value().toString();
             m.subject = m_bazowa;
             m.body = QStringLiteral("Poczta z załącznikiem");
-            m.attachments = platform::mail::attachmentList(sciezka);
-            if (!platform::mail::compose(m, platform::mail::Route::MailClient)) {
+            // The one file as it is: a ";" in its path is part of the name.
+            m.attachments = {sciezka};
+            if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi))) {
                 busy.zwolnij();
                 core::Komunikat(this, QMessageBox::Warning, windowTitle(),
                                 QStringLiteral("Nie można otworzyć programu pocztowego. Raport zapisano w pliku ") + sciezka

@@ -7,6 +7,7 @@
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolupdown.h"
 #include "platform/report/reportdesign.h"
+#include "reports/drukarka.h"
 #include "reports/rapPrint.h"
 
 #include <QCheckBox>
@@ -53,6 +54,8 @@ std::vector<StronaDrukarki> drukarkiSystemu()
         s.dolny = int(std::lround(m.bottom() * 20));
         out.push_back(s);
     }
+    // A PDF file: an A4 page printable to its edges.
+    out.push_back(StronaDrukarki{kDrukarkaPdf, 11906, 16838, 0, 0, 0, 0});
     return out;
 }
 

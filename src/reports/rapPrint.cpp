@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/mail/mail.h"
 #include "reports/rapView.h"
+#include "reports/drukarka.h"
 #include "reports/eksport.h"
 #include "reports/rapExport.h"
 #include "reports/rapIdent.h"
@@ -28,12 +29,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -63,14 +62,12 @@ std::function<void(platform::report::Report &)> &rapPrint::PodgladTestowy()
 
 QString &rapPrint::DrukarkaBiezaca()
 {
-    static QString nazwa = QPrinterInfo::defaultPrinterName();
-    return nazwa;
+    return reports::DrukarkaBiezaca();
 }
 
 std::function<QStringList()> &rapPrint::DrukarkiZainstalowane()
 {
-    static std::function<QStringList()> f = [] { return QPrinterInfo::availablePrinterNames(); };
-    return f;
+    return reports::DrukarkiZainstalowane();
 }
 
 std::function<void(QWidget *)> &RepParamClickKontrahent()
@@ -113,7 +110,7 @@ rapPrint::rapPrint(QWidget *owner)
     // Loading: the printers, the current one remembered.
     m_laduje = true;
     m_drukarkaPrzed = DrukarkaBiezaca();
-    cmbPrinter->addItems(DrukarkiZainstalowane() ? DrukarkiZainstalowane()() : QStringList());
+    cmbPrinter->addItems(DrukarkiDoWyboru());
     m_laduje = false;
     drukarkaPokaz();
     parParam->setDatabase(&ReportBaza());
@@ -236,15 +233,12 @@ void rapPrint::zbuduj()
     QAction *pamietaj = mnuUstaw->addAction(QStringLiteral("Zapamiętaj ustawienia"));
 
     auto ustawDrukarke = [this] {
-        QPrinter p;
-        if (!DrukarkaBiezaca().isEmpty())
-            p.setPrinterName(DrukarkaBiezaca());
-        QPrintDialog dlg(&p, this);
-        dlg.setWindowTitle(QStringLiteral("Ustawienia drukarki"));
-        if (dlg.exec() == QDialog::Accepted && !p.printerName().isEmpty()) {
-            DrukarkaBiezaca() = p.printerName();
-            cmbPrinter->setCurrentText(p.printerName());
+        try {
+            DrukarkaUstaw(this);
+        } catch (...) {
+            core::ErrorLog(windowTitle() + QStringLiteral(":mnuUstawDruk"));
         }
+        drukarkaPokaz();
     };
     connect(cmdUstaw, &QPushButton::clicked, this, ustawDrukarke);
     connect(druk, &QAction::triggered, this, ustawDrukarke);
@@ -310,6 +304,7 @@ void rapPrint::przygotuj(ZadanieWydruku zadanie)
     setWindowTitle(m_zadanie.caption);
     // The second button for a caption with "Raport ", the third otherwise.
     const bool raportowy = m_zadanie.caption.contains(QLatin1String("Raport "));
+    m_raportowy = raportowy;
     toolRaport->setVisible(raportowy);
     toolKartoteka->setVisible(!raportowy);
     toolDokument->setEnabled(!m_zadanie.masSzabDok.isEmpty());
@@ -346,8 +341,9 @@ void rapPrint::RepPrintSetWindow()
     setSzablon(ZadanieSzablonDomyslny(m_zadanie));
     const bool sa = lstSzablon->count() > 0;
     mnuUstawIdent->setEnabled(sa);
-    const bool wyjscie = sa && drukarkiSa();
-    cmdDrukuj->setEnabled(wyjscie);
+    // A PDF file is always offered beside the printers: printing needs
+    // only a template.
+    cmdDrukuj->setEnabled(sa);
     cmdPodglad->setEnabled(sa);
     cmdExport->setEnabled(sa);
 }
@@ -361,11 +357,6 @@ void rapPrint::drukarkaPokaz()
     m_laduje = true;
     cmbPrinter->setCurrentIndex(i);
     m_laduje = laduje;
-}
-
-bool rapPrint::drukarkiSa() const
-{
-    return cmbPrinter->count() > 0 || bool(DrukarkaTestowa());
 }
 
 QString rapPrint::Szablon() const
@@ -413,31 +404,39 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
             return false;
         }
         barDruk->setValue(100);
-        m_report = std::move(w.raport);
+        // The report a preview shows stays as long as the preview is open:
+        // a print from the preview produces a report of its own.
+        std::unique_ptr<platform::report::Report> raport = std::move(w.raport);
+        platform::report::Report &r = *raport;
+        if (!m_podglad)
+            m_report = std::move(raport);
         barDruk->setValue(0);
         if (opcja == QLatin1String("Podglad")) {
-            m_report->paginate();
+            r.paginate();
             busy.zwolnij();
+            m_podglad = true;
+            const auto koniec = qScopeGuard([this] { m_podglad = false; });
             if (PodgladTestowy())
-                PodgladTestowy()(*m_report);
+                PodgladTestowy()(r);
             else
-                rapView::Pokaz(this, *m_report);
+                rapView::Pokaz(this, r);
         } else if (opcja == QLatin1String("Drukuj")) {
             if (liczbaKopii <= 0)
                 liczbaKopii = upLiczbaKopi->value();
-            return drukuj(*m_report, liczbaKopii, sortuj, odStrony > 0 ? odStrony : 0, odStrony > 0 ? doStrony : 0);
+            return drukuj(r, liczbaKopii, sortuj, odStrony > 0 ? odStrony : 0, odStrony > 0 ? doStrony : 0);
         } else if (opcja == QLatin1String("Export")) {
             // ExportOptionsSet and the export: the options of the export
             // dialog or of sending as PDF, into a file replaced only on success.
             const EksportOpcje &eo = EksportOpcjeProgramu();
             if (eo.DiskFileName.isEmpty())
                 return false;
-            EksportujRaport(*m_report, eo);
+            EksportujRaport(r, eo);
         }
         return true;
     } catch (...) {
         barDruk->setValue(0);
-        m_report.reset();
+        if (!m_podglad)
+            m_report.reset();
         core::ErrorReport(QStringLiteral("RepPrint:") + opcja);
         return false;
     }
@@ -445,17 +444,46 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
 
 bool rapPrint::drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony)
 {
-    QPrinter p(QPrinter::HighResolution);
-    if (DrukarkaTestowa())
-        DrukarkaTestowa()(p);
-    else
-        p.setPrinterName(DrukarkaBiezaca());
+    // The program's current printer as it was set up (paper, duplex, its
+    // properties); a PDF asks for its file unless the platform's print
+    // dialog has just asked.
+    std::unique_ptr<QPrinter> wlasna;
+    QPrinter *p = nullptr;
+    if (DrukarkaTestowa()) {
+        wlasna = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        DrukarkaTestowa()(*wlasna);
+        p = wlasna.get();
+    } else {
+        p = DrukarkaDoWydruku(wlasna);
+        if (p->outputFormat() == QPrinter::PdfFormat && !m_plikWybrany) {
+            const QString plik = PlikPdfWybierz(
+                this, p->outputFileName().isEmpty() ? QFileInfo(ReportPlikPdf(m_zadanie)).fileName() : p->outputFileName());
+            if (plik.isEmpty()) {
+                m_anulowany = true;
+                return false;
+            }
+            p->setOutputFileName(plik);
+        }
+    }
+    // The copies are drawn here, one after another: the printer makes one.
+    p->setCopyCount(1);
+    p->setCollateCopies(false);
     // Positions are measured from the paper's corner.
-    p.setFullPage(true);
-    p.setDocName(r.design().comments.isEmpty() ? m_zadanie.caption : r.design().comments);
+    p->setFullPage(true);
+    p->setDocName(r.design().comments.isEmpty() ? m_zadanie.caption : r.design().comments);
     r.paginate();
-    r.print(p, od > 0 ? od - 1 : 0, od > 0 ? doStrony - 1 : -1, kopie, sortuj);
+    r.print(*p, od > 0 ? od - 1 : 0, od > 0 ? doStrony - 1 : -1, kopie, sortuj);
     return true;
+}
+
+bool rapPrint::DrukujUstawiona(int liczbaKopii, bool sortuj, int odStrony, int doStrony)
+{
+    m_plikWybrany = true;
+    bool powtorz = false;
+    const bool wynik = RepPrint(QStringLiteral("Drukuj"), Szablon(), powtorz, false, liczbaKopii, sortuj, odStrony, doStrony);
+    m_plikWybrany = false;
+    drukarkaPokaz();
+    return wynik;
 }
 
 namespace {
@@ -476,6 +504,7 @@ void rapPrint::cmdDrukuj_Click()
     if (!datyParametrowPoprawne(this, parParam))
         return;
     setEnabled(false);
+    m_anulowany = false;
     try {
         m_zadanie.parametry.pobierz(*parParam);
         bool powtorz = false;
@@ -484,7 +513,9 @@ void rapPrint::cmdDrukuj_Click()
         core::ErrorReport(QStringLiteral("rapPrint:Drukuj"));
     }
     setEnabled(true);
-    if (m_zadanie.par(8).toString() != QLatin1String("Nie zamykaj okna"))
+    // A PDF whose file the user did not choose printed nothing: the window
+    // stays for another try.
+    if (!m_anulowany && m_zadanie.par(8).toString() != QLatin1String("Nie zamykaj okna"))
         close();
 }
 
@@ -564,7 +595,7 @@ void rapPrint::WyslijPDF()
         platform::mail::Message m;
         m.subject = QFileInfo(plik).fileName();
         m.attachments = {plik};
-        if (!platform::mail::compose(m, platform::mail::Route::MailClient))
+        if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi)))
             core::Komunikat(this, QMessageBox::Warning, windowTitle(),
                             QStringLiteral("Nie można otworzyć programu pocztowego. Plik raportu zapisano jako ") + plik
                                 + QLatin1Char('.'));
@@ -585,10 +616,12 @@ void rapPrint::ZapamietajUstawienia()
         return;
     const QString c = m_zadanie.caption;
     core::RepReportKeySave(c, QStringLiteral("Szablon"), Szablon());
+    // The button the window offers, not whether it is on screen now: with
+    // the parameters' tab in front the template buttons are out of sight.
     QString opcja;
-    if (toolKartoteka->isVisible() && toolKartoteka->isChecked())
+    if (!m_raportowy && toolKartoteka->isChecked())
         opcja = QStringLiteral("Kartoteka");
-    else if (toolRaport->isVisible() && toolRaport->isChecked())
+    else if (m_raportowy && toolRaport->isChecked())
         opcja = QStringLiteral("Raport");
     core::RepReportKeySave(c, QStringLiteral("Opcja"), opcja);
     m_zadanie.parametry.zapisz(c, *parParam);

@@ -69,6 +69,11 @@ public:
     // The picker's hand-over: the contractor into the current parameter row.
     void WpiszSWKON(platform::db::RecordSet &rst) override;
 
+    // The preview's print: the selected template on the printer the
+    // platform's print dialog has just set up and made current (a PDF goes
+    // to the file chosen there), with its copies, collation and pages.
+    bool DrukujUstawiona(int liczbaKopii, bool sortuj, int odStrony, int doStrony);
+
     // The report of the last RepPrint.
     platform::report::Report *objReport() const { return m_report.get(); }
 
@@ -99,10 +104,9 @@ public:
     QMenu *mnuUstaw = nullptr;
     QAction *mnuUstawIdent = nullptr;
 
-    // The program's current printer ("" when none is installed).
+    // The program's current printer and the installed printers
+    // (reports/drukarka.h); the printer list offers them and a PDF file.
     static QString &DrukarkaBiezaca();
-    // The installed printers' names the printer list offers (the platform's;
-    // tests put their own).
     static std::function<QStringList()> &DrukarkiZainstalowane();
 
     // The buttons' handlers (the tests press the buttons).
@@ -123,17 +127,24 @@ private:
     void przygotuj(ZadanieWydruku zadanie);
     void RepPrintSetWindow();
     void wypelnijListe();
-    bool drukarkiSa() const;
     bool drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony);
     void parametrKlik(int row);
+public:
     // The printer list shows the program's current printer (the margins
-    // dialog may have chosen another).
+    // dialog, the printer set-up or the preview's print may have chosen
+    // another).
     void drukarkaPokaz();
+
+private:
 
     ZadanieWydruku m_zadanie;
     std::unique_ptr<platform::report::Report> m_report;
     QString m_drukarkaPrzed;
     bool m_laduje = false;
+    bool m_raportowy = false;      // the second template button shown, not the third
+    bool m_plikWybrany = false;    // the platform's print dialog chose the PDF's file
+    bool m_anulowany = false;      // the user cancelled the PDF's file
+    bool m_podglad = false;        // a preview shows m_report
 };
 
 } // namespace reports

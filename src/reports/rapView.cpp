@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "platform/report/report.h"
+#include "reports/drukarka.h"
 #include "reports/rapPrint.h"
 
 #include <QComboBox>
@@ -149,20 +150,29 @@ void rapView::ViewCommand(const QString &tag)
         m_strona = m_stron - 1;
     } else if (tag == QLatin1String("Print")) {
         busy.zwolnij();
-        QPrinter p;
-        p.setFromTo(1, m_stron);
-        QPrintDialog dlg(&p, this);
+        // The platform's print dialog over the program's current printer;
+        // what it sets up (a printer with its properties, or a PDF file) is
+        // what prints, and stays the current printer.
+        std::unique_ptr<QPrinter> p = DrukarkaDoUstawienia();
+        p->setCopyCount(1);
+        p->setPrintRange(QPrinter::AllPages);
+        p->setFromTo(1, m_stron);
+        QPrintDialog dlg(p.get(), this);
         dlg.setMinMax(1, m_stron);
         dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
         if (dlg.exec() == QDialog::Accepted) {
             try {
                 m_print->zadanie().parametry.pobierz(*m_print->parParam);
-                bool powtorz = false;
-                const bool zakres = p.printRange() == QPrinter::PageRange;
-                rapPrint::DrukarkaBiezaca() = p.printerName();
-                m_print->RepPrint(QStringLiteral("Drukuj"), m_print->Szablon(), powtorz, false, p.copyCount(),
-                                  p.collateCopies(), zakres ? p.fromPage() : 0, zakres ? p.toPage() : 0);
+                const bool zakres = p->printRange() == QPrinter::PageRange;
+                const int kopie = p->copyCount();
+                const bool sortuj = p->collateCopies();
+                const int od = zakres ? p->fromPage() : 0;
+                const int doStrony = zakres ? p->toPage() : 0;
+                DrukarkaPrzyjmij(std::move(p));
+                m_print->DrukujUstawiona(kopie, sortuj, od, doStrony);
             } catch (...) {
                 core::ErrorReport(QStringLiteral("rapView:Drukuj"));
             }

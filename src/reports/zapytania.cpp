@@ -203,8 +203,14 @@ ZapytanieRaportu RepSqlGet(platform::db::Database &db, const ZadanieWydruku &z, 
         const std::optional<ZrodloListy> zl = listy ? listy(okno) : std::nullopt;
         if (!zl)
             return w;   // no list window: no query
-        w.sql = ListaSql(zl->zapytanie, zl->porzadek, okno == QLatin1String("karKAROZ"));
-        w.wartosci = zl->zapytanie.whereParams();
+        ListQuery q = zl->zapytanie;
+        // A contractor's street goes out with its house number.
+        if (okno == QLatin1String("karSWKON"))
+            q.fields.push_back({QStringLiteral("trim(ifnull(swkon.Ulica, '') || ' ' || ifnull(swkon.NrDomu, ''))"),
+                                QStringLiteral("Ulica"), forms::grid::ColumnFormat::Text, true, 1200,
+                                QStringLiteral("UlicaNrDomu")});
+        w.sql = ListaSql(q, zl->porzadek, okno == QLatin1String("karKAROZ"));
+        w.wartosci = q.whereParams();
         w.opis = QLatin1Char(' ') + zl->filtrOpis;
         return w;
     }

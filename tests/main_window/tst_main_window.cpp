@@ -3,6 +3,7 @@
 // header switches, what closing saves, the pickers and the commands.
 
 #include "core/rozmowa.h"
+#include "core/rozmowatest.h"
 #include "core/programsettings.h"
 #include "core/basepar.h"
 #include "core/baza.h"
@@ -20,6 +21,7 @@
 #include "main_window/startup.h"
 #include "platform/controls/wolcombo.h"
 #include "numbering/numbering.h"
+#include "reports/drukarka.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QLocalServer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QtTest>
 
 using namespace forms_common;
@@ -678,6 +681,21 @@ void TstMainWindow::commandsAndToolButtons()
     });
     m_mdi->runCommand(QStringLiteral("mnuNarzRepUtworz"));
     QCOMPARE(shown, QStringList{QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu.")});
+
+    // "Drukarkę...": the platform's printer set-up over the main window;
+    // "Anuluj" leaves the program's printer as it was.
+    {
+        const QString przed = reports::DrukarkaBiezaca();
+        NaModalnym<QPrintDialog> dlg([this](QPrintDialog *p) {
+            QCOMPARE(p->windowTitle(), QStringLiteral("Ustawienia drukarki"));
+            QCOMPARE(p->parentWidget(), m_mdi);
+            p->reject();
+        });
+        m_mdi->runCommand(QStringLiteral("mnuBazaUstawDruk"));
+        QVERIFY(dlg.zrobione());
+        QCOMPARE(reports::DrukarkaBiezaca(), przed);
+        QCOMPARE(shown.size(), 1);
+    }
 
     // A dictionary command opens its window modeless over the main window,
     // and the same window again while it is open.

@@ -23,6 +23,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
+#include <QUrlQuery>
 #include <QtEndian>
 #include <QtTest>
 
@@ -401,6 +403,29 @@ void TstEksport::tabelaRaportu()
     QCOMPARE(t.sumy[5].tekst, QStringLiteral("3 500,50"));
     QCOMPARE(t.tytul, QStringLiteral("Dokumenty kasowe"));
     QVERIFY(t.opis.contains(QStringLiteral("ul. Długa 12, 80-831 Gdańsk")));
+
+    // The contractor lists: the street with its house number, in the table
+    // every text and spreadsheet format writes and in a file of one of them.
+    for (const char *klucz : {"rapSWKON1", "rapSWKON2"}) {
+        ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("WIKON"), QStringLiteral("SWKON"),
+                                            QStringLiteral("Wydruk - kontrahenci"), {1});
+        ZadanieUstawSzablony(z, QStringLiteral("Raport"));
+        OpcjeRaportu o;
+        o.listy = raportytest::listy;
+        RaportWynik w = RaportUtworz(m_env->db(), z, QString::fromLatin1(klucz), o);
+        QVERIFY2(w.raport, klucz);
+        const Tabela k = TabelaRaportu(*w.raport);
+        const int ulica = int(k.naglowki.indexOf(QStringLiteral("Ulica")));
+        QVERIFY2(ulica >= 0, qPrintable(k.naglowki.join(QLatin1Char('|'))));
+        QCOMPARE(int(k.wiersze.size()), 2);
+        QCOMPARE(k.wiersze[0][size_t(ulica)].tekst, QStringLiteral("Żelazna 5/7"));
+        QCOMPARE(k.wiersze[1][size_t(ulica)].tekst, QStringLiteral("Długa 12"));
+        const QString plik = m_env->path(QString::fromLatin1(klucz) + QStringLiteral(".csv"));
+        eksporttest::zapisz(*w.raport, kFmtCsv, plik);
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(Dekoduj(f.readAll(), StronaKodowa::Windows1250).contains(QStringLiteral("\"Długa 12\"")));
+    }
 }
 
 // The PDF of a page range has those pages; all pages without a range.
@@ -498,8 +523,12 @@ void TstEksport::dialogEksportu()
 {
     core::FolderRaport = m_env->dir();
     std::optional<platform::mail::Message> poczta;
-    platform::mail::setComposer([&](const platform::mail::Message &m, platform::mail::Route, const QByteArray &) {
+    std::optional<platform::mail::Route> trasa;
+    QByteArray adresMailto;
+    platform::mail::setComposer([&](const platform::mail::Message &m, platform::mail::Route r, const QByteArray &url) {
         poczta = m;
+        trasa = r;
+        adresMailto = url;
         return true;
     });
     ReportPrint(nullptr, QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
@@ -548,10 +577,15 @@ void TstEksport::dialogEksportu()
             e.ustawFormat(kFmtCsv);
             e.cbMail->setChecked(true);
             e.cmbAdresat->setValue(QStringLiteral("jan@example.com"));
-            e.txtPlik->setText(m_env->path(QStringLiteral("inny/Zestawienie.csv")));
+            // A ";" in the folder's name is part of the one file's path.
+            e.txtPlik->setText(m_env->path(QStringLiteral("inny;dział/Zestawienie.csv")));
             QTest::mouseClick(e.cmdOK, Qt::LeftButton);
         }
     };
+    // The mail channel of the program parameters: "Inny program pocztowy"
+    // opens a mailto address, as the error mail and a contractor's address do.
+    core::BezMapi = QStringLiteral("1");
+    auto kanal = qScopeGuard([] { core::BezMapi.clear(); });
     QTest::mouseClick(d->cmdExport, Qt::LeftButton);
     QCOMPARE(krok, 1);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -565,8 +599,13 @@ void TstEksport::dialogEksportu()
     QCOMPARE(poczta->subject, QStringLiteral("Raport"));
     QCOMPARE(poczta->to, QStringLiteral("jan@example.com"));
     QCOMPARE(poczta->body, QStringLiteral("Poczta z załącznikiem"));
-    QCOMPARE(poczta->attachments, QStringList{m_env->path(QStringLiteral("inny/Zestawienie.csv"))});
+    QCOMPARE(poczta->attachments, QStringList{m_env->path(QStringLiteral("inny;dział/Zestawienie.csv"))});
     QVERIFY(QFile::exists(poczta->attachments.front()));
+    QCOMPARE(trasa, std::optional(platform::mail::Route::MailtoUrl));
+    const QUrlQuery pola(QUrl::fromEncoded(adresMailto));
+    QCOMPARE(pola.allQueryItemValues(QStringLiteral("attachment"), QUrl::FullyDecoded),
+             QStringList{QStringLiteral("file://") + poczta->attachments.front()});
+    QCOMPARE(pola.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Raport"));
     QCOMPARE(core::RegReportKeyRead(QStringLiteral("Eksport"), QStringLiteral("Mail")), QStringLiteral("1"));
 
     // An empty report: its message, nothing remembered, the dialog back.

@@ -28,6 +28,7 @@ private slots:
     void przelewMarginesyIOdstep();
     void przelewCzcionkaDataKwota();
     void przelewPodkladyIKratki();
+    void przelewZusPlatnik();
     void przelewZlyRachunek();
     void koperta_data();
     void koperta();
@@ -179,7 +180,11 @@ void TstFormatowanie::numerRaportuPozycja()
     QCOMPARE(NumerRaportuPozycja(db, 1, QStringLiteral("11/2024")), QString());
     QCOMPARE(NumerRaportuPozycja(db, 1, QStringLiteral("x' OR '1'='1")), QString());
     QCOMPARE(OsobaNazwa(db, QStringLiteral("KS")), QStringLiteral("Anna Nowak"));
-    QCOMPARE(OsobaNazwa(db, QStringLiteral("AD")), QStringLiteral(" Administrator"));
+    // A missing first or last name leaves no blank at either end.
+    db.execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin, haslo) VALUES "
+                              "('JA', '', 'Jan', 1, 0, '')"));
+    QCOMPARE(OsobaNazwa(db, QStringLiteral("AD")), QStringLiteral("Administrator"));
+    QCOMPARE(OsobaNazwa(db, QStringLiteral("JA")), QStringLiteral("Jan"));
     QCOMPARE(RejestrWaluta(db, 2), QStringLiteral("EUR"));
     QCOMPARE(RejestrWaluta(db, 9), QString());
 }
@@ -251,6 +256,25 @@ void TstFormatowanie::przelewCzcionkaDataKwota()
     const QString tekst = raportytest::pdfTekst(plik).simplified();
     QVERIFY2(tekst.contains(QStringLiteral("1 2 3 4 , 5 0")), qPrintable(tekst));
     QVERIFY2(tekst.contains(QStringLiteral("21.01.2024")), qPrintable(tekst));
+}
+
+// The social-insurance slip carries the payer's name and address; a long
+// name printed out of the boxes ("R") leaves no piece of it on a line of its
+// own.
+void TstFormatowanie::przelewZusPlatnik()
+{
+    m_env->db().execute(QStringLiteral("UPDATE bapbk SET Nazwa = ?, Adres = ? WHERE Numer = '3'"),
+                        {QStringLiteral("Przedsiębiorstwo Handlowe „Bursztyn” Sp. z o.o."),
+                         QStringLiteral("ul. Portowa 5, 80-001 Gdańsk")});
+    ZadanieWydruku z = zadanie(QStringLiteral("BAPBZ"), {}, {1, QStringLiteral("3"), 9876500});
+    ustaw(z, 2, QStringLiteral("R"));
+    const QString r = pdf(z, QStringLiteral("rapBAPBKZ1"), QStringLiteral("zus_r.pdf"));
+    QVERIFY2(r.contains(QStringLiteral("Przedsiębiorstwo Handlowe „Bursztyn” Sp. z o.o.")), qPrintable(r));
+    QVERIFY2(r.contains(QStringLiteral("ul. Portowa 5, 80-001 Gdańsk")), qPrintable(r));
+    QVERIFY2(!r.contains(QStringLiteral(" o . ")) && !r.contains(QStringLiteral("o.o. o.")), qPrintable(r));
+    ustaw(z, 2, QStringLiteral("W"));
+    const QString w = pdf(z, QStringLiteral("rapBAPBKZ1"), QStringLiteral("zus_w.pdf"));
+    QVERIFY2(w.contains(QStringLiteral("P o r t o w a 5")), qPrintable(w));
 }
 
 // "R" takes names, addresses and (standard) the title out of the boxes, the

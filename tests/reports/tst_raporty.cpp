@@ -77,6 +77,7 @@ private slots:
     void pdfKazdegoProjektu();
     void logoNaWydruku();
     void wyciagDziennyIZaOkres();
+    void dlugaNazwaFirmy();
     void komunikaty();
     void uprawnienie();
 
@@ -658,9 +659,11 @@ void TstRaporty::pdfKazdegoProjektu_data()
     QTest::newRow("rapKAROZ1") << "DOKWE" << "KAROZ" << QVariantList{} << "rapKAROZ1"
                                << t({"Rozrachunki", "27 348,00", "3 500,50"}) << 1;
     QTest::newRow("rapSWKON1") << "WIKON" << "SWKON" << QVariantList{1} << "rapSWKON1"
-                               << t({"Kontrahenci", "Grupa = Odbiorcy;", "Jan O'Brien", "Biuro Ąę Sp. j.", "Warszawa"})
+                               << t({"Kontrahenci", "Grupa = Odbiorcy;", "Jan O'Brien", "Biuro Ąę Sp. j.", "Warszawa",
+                                     "Długa 12", "Żelazna 5/7"})
                                << 1;
-    QTest::newRow("rapSWKON2") << "WIKON" << "SWKON" << QVariantList{1} << "rapSWKON2" << t({"58 111 22 33"}) << 1;
+    QTest::newRow("rapSWKON2") << "WIKON" << "SWKON" << QVariantList{1} << "rapSWKON2"
+                               << t({"58 111 22 33", "Długa 12"}) << 1;
     QTest::newRow("rapSWKON3") << "WIKON" << "SWKON" << QVariantList{1} << "rapSWKON3" << t({"jan@example.com"}) << 1;
     QTest::newRow("rapSWKON4") << "WIKON" << "SWKON" << QVariantList{1} << "rapSWKON4"
                                << t({"Bank Gdański", "12 10201026 0000111122223333"}) << 1;
@@ -763,6 +766,24 @@ void TstRaporty::wyciagDziennyIZaOkres()
 
 // The company logo is printed beside the header lines; without it, or
 // with "no logo", the report has no picture.
+// A company name too long for the header box is narrowed on the A4 and on
+// the A5 cash document alike: the whole name prints on both.
+void TstRaporty::dlugaNazwaFirmy()
+{
+    const QString nazwa = QStringLiteral("Przedsiębiorstwo Handlowe „Bursztyn” Sp. z o.o.");
+    m_env->db().execute(QStringLiteral("UPDATE dbfir SET Naglowek1 = ?"), {nazwa});
+    OpcjeRaportu o;
+    o.listy = raportytest::listy;
+    for (const char *klucz : {"rapDOKKP1", "rapDOKKP3"}) {
+        ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("DOKKP"), {}, QStringLiteral("x"),
+                                            {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+        const QString plik = m_env->path(QString::fromLatin1(klucz) + QStringLiteral(".pdf"));
+        QVERIFY(RaportDoPdf(m_env->db(), z, QString::fromLatin1(klucz), plik, o));
+        const QString tekst = raportytest::pdfTekst(plik).simplified();
+        QVERIFY2(tekst.contains(nazwa), qPrintable(QString::fromLatin1(klucz) + QStringLiteral(": ") + tekst));
+    }
+}
+
 void TstRaporty::logoNaWydruku()
 {
     QImage logo(300, 150, QImage::Format_RGB32);

@@ -14,6 +14,7 @@
 #include "platform/controls/woldate.h"
 #include "platform/controls/wolparam.h"
 #include "platform/mail/mail.h"
+#include "reports/drukarka.h"
 #include "reports/rapIdent.h"
 #include "reports/rapParMargin.h"
 #include "reports/rapPrint.h"
@@ -21,16 +22,20 @@
 #include "reports/wydruk.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QListWidget>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -50,10 +55,17 @@ private slots:
     void wyslijPdf();
     void identyfikatory();
     void drukarkaZMarginesow();
+    void drukDoPlikuBezDrukarki();
+    void podgladDrukDoPliku();
+    void ustawieniaDrukarki();
 
 private:
     rapPrint *otworz(const QString &dok, const QString &rap, const QString &caption, std::vector<QVariant> par = {});
+    // No print queue on the desktop and no test printer: the real printing
+    // path, with a PDF file as the only printer.
+    void bezDrukarek();
     std::unique_ptr<TestEnv> m_env;
+    QString m_drukarkaPrzed;
     QStringList m_komunikaty;
     QMessageBox::StandardButton m_odpowiedz = QMessageBox::Ok;
     QString m_pdf;
@@ -78,6 +90,7 @@ void TstRapPrint::init()
         return m_odpowiedz;
     });
     m_pdf = m_env->path(QStringLiteral("drukarka.pdf"));
+    m_drukarkaPrzed = rapPrint::DrukarkaBiezaca();
     rapPrint::DrukarkaTestowa() = [this](QPrinter &p) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(m_pdf);
@@ -90,6 +103,10 @@ void TstRapPrint::cleanup()
         delete d;
     rapPrint::DrukarkaTestowa() = {};
     rapPrint::PodgladTestowy() = {};
+    rapPrint::DrukarkiZainstalowane() = [] { return QPrinterInfo::availablePrinterNames(); };
+    DrukarkaPrzyjmij(nullptr);
+    rapPrint::DrukarkaBiezaca() = m_drukarkaPrzed;
+    core::FolderRoboczy.clear();
     platform::mail::setComposer({});
     core::KomunikatPresenterSet({});
     ReportBazaSet(nullptr);
@@ -97,6 +114,37 @@ void TstRapPrint::cleanup()
     core::UzytkownikPoziom.clear();
     m_env.reset();
 }
+
+void TstRapPrint::bezDrukarek()
+{
+    rapPrint::DrukarkaTestowa() = {};
+    rapPrint::DrukarkiZainstalowane() = [] { return QStringList(); };
+    rapPrint::DrukarkaBiezaca() = kDrukarkaPdf;
+    core::FolderRoboczy = m_env->dir();
+}
+
+namespace {
+
+// The platform's print dialog driven as a user does: the PDF file entry of
+// its printer list, the file's name, the copies, then its OK button.
+void drukujDoPliku(QPrintDialog *dlg, const QString &plik, int kopie)
+{
+    auto *drukarki = dlg->findChild<QComboBox *>(QStringLiteral("printers"));
+    QVERIFY(drukarki);
+    const int pdf = drukarki->findText(QStringLiteral("PDF"), Qt::MatchContains);
+    QVERIFY(pdf >= 0);
+    drukarki->setCurrentIndex(pdf);
+    auto *nazwa = dlg->findChild<QLineEdit *>(QStringLiteral("filename"));
+    QVERIFY(nazwa && nazwa->isEnabled());
+    nazwa->setText(plik);
+    if (auto *ile = dlg->findChild<QSpinBox *>(QStringLiteral("copies")))
+        ile->setValue(kopie);
+    auto *przyciski = dlg->findChild<QDialogButtonBox *>();
+    QVERIFY(przyciski);
+    QTest::mouseClick(przyciski->button(QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+} // namespace
 
 rapPrint *TstRapPrint::otworz(const QString &dok, const QString &rap, const QString &caption, std::vector<QVariant> par)
 {
@@ -158,6 +206,10 @@ void TstRapPrint::zapamietajUstawienia()
     m_odpowiedz = QMessageBox::No;
     d->ZapamietajUstawienia();
     QCOMPARE(core::RegReportKeyRead(c, QStringLiteral("Szablon")), QString());
+    // Stored from the parameters' tab, where the template buttons are out
+    // of sight: the pressed button's option all the same.
+    d->tabPrint->setCurrentIndex(1);
+    QVERIFY(!d->toolRaport->isVisible());
     m_odpowiedz = QMessageBox::Yes;
     d->ZapamietajUstawienia();
     QCOMPARE(core::RegReportKeyRead(c, QStringLiteral("Szablon")), QStringLiteral("rapRPDOK2"));
@@ -320,8 +372,10 @@ void TstRapPrint::podglad()
 void TstRapPrint::wyslijPdf()
 {
     std::optional<platform::mail::Message> poczta;
-    platform::mail::setComposer([&](const platform::mail::Message &m, platform::mail::Route, const QByteArray &) {
+    std::optional<platform::mail::Route> trasa;
+    platform::mail::setComposer([&](const platform::mail::Message &m, platform::mail::Route r, const QByteArray &) {
         poczta = m;
+        trasa = r;
         return true;
     });
     core::FolderRoboczy = m_env->dir();
@@ -334,6 +388,14 @@ void TstRapPrint::wyslijPdf()
     QCOMPARE(QFileInfo(poczta->attachments.front()).fileName(), QStringLiteral("Dokument.pdf"));
     QVERIFY(poczta->to.isEmpty());
     QVERIFY(raportytest::pdfTekst(poczta->attachments.front()).contains(QLatin1String("10 000,00")));
+    QCOMPARE(trasa, std::optional(platform::mail::Route::MailClient));
+    // The mail channel of the program parameters, as every mail follows it.
+    core::BezMapi = QStringLiteral("1");
+    auto kanal = qScopeGuard([] { core::BezMapi.clear(); });
+    poczta.reset();
+    QTest::mouseClick(d->cmdWyslij, Qt::LeftButton);
+    QVERIFY(poczta);
+    QCOMPARE(trasa, std::optional(platform::mail::Route::MailtoUrl));
 }
 
 // Identifiers: the first reading creates them empty; "Anuluj" stores
@@ -425,6 +487,123 @@ void TstRapPrint::drukarkaZMarginesow()
     QTest::mouseClick(d->cmdAnuluj, Qt::LeftButton);
     QTRY_VERIFY(!rapPrint::Otwarty());
     QCOMPARE(rapPrint::DrukarkaBiezaca(), QStringLiteral("Biuro"));
+}
+
+// Without any printer: the printer list offers a PDF file and "Drukuj"
+// works; the file is asked for (a cancelled question prints nothing and
+// keeps the window), the document lands in the file chosen, ".pdf" added.
+void TstRapPrint::drukDoPlikuBezDrukarki()
+{
+    bezDrukarek();
+    rapPrint *d = otworz(QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
+                         {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    QVERIFY(d);
+    QCOMPARE(d->cmbPrinter->count(), 1);
+    QCOMPARE(d->cmbPrinter->currentText(), kDrukarkaPdf);
+    QVERIFY(d->cmdDrukuj->isEnabled());
+    {
+        NaModalnym<QFileDialog> plik([&](QFileDialog *f) {
+            QCOMPARE(f->selectedFiles().value(0), m_env->path(QStringLiteral("Dokument.pdf")));
+            f->reject();
+        });
+        QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+        QVERIFY(plik.zrobione());
+    }
+    QVERIFY(rapPrint::Otwarty());
+    QVERIFY(d->isEnabled());
+    QVERIFY(!QFile::exists(m_env->path(QStringLiteral("Dokument.pdf"))));
+    const QString nazwa = m_env->path(QStringLiteral("KP 1-2024"));
+    {
+        NaModalnym<QFileDialog> plik([&](QFileDialog *f) {
+            auto *edycja = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edycja);
+            edycja->setText(QFileInfo(nazwa).fileName());
+            static_cast<QDialog *>(f)->accept();
+        });
+        QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+        QVERIFY(plik.zrobione());
+    }
+    QTRY_VERIFY(!rapPrint::Otwarty());
+    const QString tekst = raportytest::pdfTekst(nazwa + QStringLiteral(".pdf"));
+    QVERIFY2(tekst.contains(QStringLiteral("Dowód wpłaty")) && tekst.contains(QStringLiteral("10 000,00")),
+             qPrintable(tekst));
+    QVERIFY(m_komunikaty.isEmpty());
+}
+
+// The preview's "Drukuj" through the platform's print dialog, with no
+// printer: "Drukuj do pliku (PDF)", a file and two copies print the
+// document twice into that file, and the PDF file stays the current printer.
+void TstRapPrint::podgladDrukDoPliku()
+{
+    bezDrukarek();
+    rapPrint *d = otworz(QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KP 1/2024"),
+                         {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    QVERIFY(d);
+    const QString plik = m_env->path(QStringLiteral("z podglądu.pdf"));
+    NaModalnym<rapView> podglad([&](rapView *v) {
+        QAction *drukuj = nullptr;
+        for (QAction *a : v->findChild<QToolBar *>()->actions())
+            if (a->text() == QLatin1String("Drukuj"))
+                drukuj = a;
+        QVERIFY(drukuj);
+        {
+            NaModalnym<QPrintDialog> druk([&](QPrintDialog *p) { drukujDoPliku(p, plik, 2); });
+            drukuj->trigger();
+            QVERIFY(druk.zrobione());
+        }
+        v->close();
+    });
+    QTest::mouseClick(d->cmdPodglad, Qt::LeftButton);
+    QVERIFY(podglad.zrobione());
+    QVERIFY(QFile::exists(plik));
+    QCOMPARE(raportytest::pdfStrony(plik), 2);
+    const QString tekst = raportytest::pdfTekst(plik);
+    QCOMPARE(tekst.count(QStringLiteral("Dowód wpłaty")), 2);
+    QVERIFY(tekst.contains(QStringLiteral("10 000,00")));
+    QCOMPARE(rapPrint::DrukarkaBiezaca(), kDrukarkaPdf);
+    QCOMPARE(d->cmbPrinter->currentText(), kDrukarkaPdf);
+    QVERIFY(rapPrint::Otwarty());    // the preview leaves the print window open
+    QVERIFY(m_komunikaty.isEmpty());
+}
+
+// The printer set-up ("Baza > Ustaw > Drukarkę...", "Ustaw"): the
+// platform's print dialog; "Anuluj" changes nothing; "OK" makes its printer
+// current with what was set in it: the print window shows it and its file
+// is the one the next print proposes.
+void TstRapPrint::ustawieniaDrukarki()
+{
+    bezDrukarek();
+    rapPrint::DrukarkaBiezaca() = QStringLiteral("Biuro");
+    {
+        NaModalnym<QPrintDialog> dlg([](QPrintDialog *p) {
+            QCOMPARE(p->windowTitle(), QStringLiteral("Ustawienia drukarki"));
+            p->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        QVERIFY(!DrukarkaUstaw(nullptr));
+        QVERIFY(dlg.zrobione());
+    }
+    QCOMPARE(rapPrint::DrukarkaBiezaca(), QStringLiteral("Biuro"));
+    const QString plik = m_env->path(QStringLiteral("ustawiony.pdf"));
+    {
+        NaModalnym<QPrintDialog> dlg([&](QPrintDialog *p) { drukujDoPliku(p, plik, 1); });
+        QVERIFY(DrukarkaUstaw(nullptr));
+        QVERIFY(dlg.zrobione());
+    }
+    QCOMPARE(rapPrint::DrukarkaBiezaca(), kDrukarkaPdf);
+    QVERIFY(!QFile::exists(plik));    // set up, nothing printed yet
+    rapPrint *d = otworz(QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KP 1/2024"),
+                         {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    QCOMPARE(d->cmbPrinter->currentText(), kDrukarkaPdf);
+    {
+        NaModalnym<QFileDialog> f([&](QFileDialog *fd) {
+            QCOMPARE(fd->selectedFiles().value(0), plik);
+            static_cast<QDialog *>(fd)->accept();
+        });
+        QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+        QVERIFY(f.zrobione());
+    }
+    QTRY_VERIFY(!rapPrint::Otwarty());
+    QVERIFY(raportytest::pdfTekst(plik).contains(QStringLiteral("Dowód wpłaty")));
 }
 
 QTEST_MAIN(TstRapPrint)

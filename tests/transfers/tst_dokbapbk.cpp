@@ -96,7 +96,9 @@ void TestDokBapbk::zapisStandardowego()
     wpisz(o->txtKonNazwa, "Odbiorca");
     wpisz(o->txtKonAdres, "Adres");
     wpisz(o->txtKonRachLk, "60");
-    wpisz(o->txtKonRachBank, "10201026");
+    // A bank number has 8 digits: a ninth typed is not taken.
+    wpisz(o->txtKonRachBank, "102010269");
+    QCOMPARE(o->txtKonRachBank->text(), QString("10201026"));
     wpisz(o->txtKonRachunek, "0000 0422 7020 1111");
     o->txtTytul->setPlainText("Zapłata za FV 1/2024");
     QTest::keyClick(o.w.get(), Qt::Key_Return, Qt::ControlModifier);
@@ -106,6 +108,7 @@ void TestDokBapbk::zapisStandardowego()
     QCOMPARE(rs.text("Numer"), QString("1"));
     QCOMPARE(rs.integer("Kwota"), 12345000);
     QCOMPARE(rs.text("Tytulem"), QString("Zapłata za FV 1/2024"));
+    QCOMPARE(rs.text("KonRachBank"), QString("10201026"));
     QCOMPARE(rs.text("KonRachunek"), QString("0000042270201111"));
     QCOMPARE(rs.text("Datapbk"), QString("2024-03-04"));
     QVERIFY(rs.isNull("ZRodzaj"));

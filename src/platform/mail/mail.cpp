@@ -24,11 +24,18 @@ QByteArray encode(const QString &text, const QByteArray &keep = {})
 
 } // namespace
 
+Route routeForSetting(const QString &bezMapi)
+{
+    return bezMapi == QLatin1String("1") ? Route::MailtoUrl : Route::MailClient;
+}
+
 QByteArray mailtoUrl(const Message &message, const QString &bodyField)
 {
     QByteArray url = "mailto:" + encode(message.to, "@") + "?subject=" + encode(message.subject);
     if (!message.body.isEmpty())
         url += '&' + encode(bodyField) + '=' + encode(message.body);
+    for (const QString &file : message.attachments)
+        url += "&attachment=" + encode(QStringLiteral("file://") + file);
     return url;
 }
 

@@ -24,9 +24,17 @@ enum class Route {
                  // too); a mailto address when xdg-email is not installed
 };
 
-// "mailto:" + address + "?subject=" + subject + "&<bodyField>=" + body, every
-// part percent-encoded (UTF-8), so no text can add header fields or cut the
-// body. An empty body leaves the body field out.
+// The one channel rule of every mail the program composes (the error mail,
+// a contractor's address, a report sent or exported): the program setting
+// "Bez MAPI" = "1" opens a mailto address, any other value hands the
+// message to the desktop's mail program.
+Route routeForSetting(const QString &bezMapi);
+
+// "mailto:" + address + "?subject=" + subject + "&<bodyField>=" + body, and
+// "&attachment=file://" + path for each attachment (mail programs that know
+// the field attach the file), every part percent-encoded (UTF-8), so no
+// text can add header fields or cut the body. An empty body leaves the body
+// field out.
 QByteArray mailtoUrl(const Message &message, const QString &bodyField = QStringLiteral("body"));
 
 // The files of an attachment text: one path, or several each followed by

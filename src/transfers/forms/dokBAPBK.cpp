@@ -134,7 +134,7 @@ void dokBAPBK::zbuduj()
     txtKonNazwa->installEventFilter(this);
     txtKonAdres = pole(odbiorca, "txtKonAdres", 255);
     txtKonRachLk = pole(odbiorca, "txtKonRachLk", 2);
-    txtKonRachBank = pole(odbiorca, "txtKonRachBank", 9);
+    txtKonRachBank = pole(odbiorca, "txtKonRachBank", 8);
     txtKonRachunek = pole(odbiorca, "txtKonRachunek", 50);
     txtKonRachLk->setFixedWidth(30);
     txtKonRachBank->setFixedWidth(80);
