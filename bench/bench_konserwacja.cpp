@@ -1,7 +1,10 @@
 // Maintenance of a large encrypted database beside a plain copy of the same
-// file, measured in one run: the backup copy (platform::db::copyDatabase,
-// a verified copy through sqlcipher_export) and the compaction
-// (compactDatabase: copy, verify, swap), each against QFile::copy.
+// file, measured in one run: the backup copy (platform::db::copyDatabase:
+// the file's pages copied inside a read transaction, then read back once)
+// and the compaction (compactDatabase: a compacted copy, verified, put in
+// the file's place), each against QFile::copy of the same file. Goals:
+// the backup within 3 times and the compaction within 6 times the plain
+// copy.
 //
 //   PELIKOR_BENCH_MB   size of the database in megabytes (default 256;
 //                      the goal is stated for 1024)

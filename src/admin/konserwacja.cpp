@@ -13,12 +13,15 @@
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/uselock.h"
+#include "pelikor_version.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,39 +61,57 @@ void usunRoboczy(const QString &path)
 }
 
 // A byte copy of a closed file (a damaged file, or a copy no connection
-// uses) into a new file; false when it could not be written whole.
+// uses) into `to`: written under a hidden name of its own beside it and
+// renamed only when written whole and flushed to the disk, so that no half
+// copy ever stands under `to`. An existing `to` is replaced. False, with
+// the reason in `blad` (a full disk said so), when it could not be written.
 bool kopiujPlik(const QString &from, const QString &to, QString &blad)
 {
-    QFile::remove(to);
+    const QFileInfo cel(to);
+    const QString robocza = cel.absoluteDir().filePath(u'.' + cel.fileName() + QStringLiteral(".kopia.tmp"));
+    QFile::remove(robocza);
     QFile in(from);
-    QFile out(to);
+    QFile out(robocza);
+    const auto niePowiodlo = [&](const QString &powod) {
+        blad = powod;
+        out.close();
+        QFile::remove(robocza);
+        return false;
+    };
+    const auto zapisBlad = [&]() {
+        const int e = errno;
+        if (e == ENOSPC || e == EFBIG || e == EDQUOT)
+            return QStringLiteral("za mało miejsca na dysku, na którym leży plik %1").arg(shown(to));
+        return QStringLiteral("nie można zapisać pliku %1: %2").arg(shown(to), out.errorString());
+    };
     if (!in.open(QIODevice::ReadOnly)) {
-        blad = in.errorString();
+        blad = QStringLiteral("nie można odczytać pliku %1: %2").arg(shown(from), in.errorString());
         return false;
     }
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        blad = out.errorString();
-        return false;
-    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return niePowiodlo(QStringLiteral("nie można utworzyć pliku %1: %2").arg(shown(robocza), out.errorString()));
     QByteArray buf;
     for (;;) {
         buf = in.read(4 << 20);
         if (buf.isEmpty())
             break;
-        if (out.write(buf) != buf.size()) {
-            blad = out.errorString();
-            out.close();
-            QFile::remove(to);
-            return false;
-        }
+        errno = 0;
+        if (out.write(buf) != buf.size() || !out.flush())
+            return niePowiodlo(zapisBlad());
     }
-    if (in.error() != QFileDevice::NoError || !out.flush() || ::fsync(out.handle()) != 0) {
-        blad = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
-        out.close();
-        QFile::remove(to);
+    if (in.error() != QFileDevice::NoError)
+        return niePowiodlo(QStringLiteral("nie można odczytać pliku %1: %2").arg(shown(from), in.errorString()));
+    errno = 0;
+    if (::fsync(out.handle()) != 0)
+        return niePowiodlo(zapisBlad());
+    out.close();
+    try {
+        platform::db::replaceFile(robocza, to);
+    } catch (const DbError &e) {
+        QFile::remove(robocza);
+        blad = e.message();
         return false;
     }
-    out.close();
     return true;
 }
 
@@ -100,6 +121,51 @@ QString sprawdzPlik(const QString &path, const QString &password)
     try {
         const QStringList problems = platform::db::integrityCheck(path, password);
         return problems.isEmpty() ? QString() : problems.first();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+}
+
+// A copy that may take the database's place: it opens with `password`,
+// passes the full integrity check and holds the program's structure (the
+// suite's tables and this program's row). The reason when it does not.
+QString sprawdzKopie(const QString &path, const QString &password)
+{
+    if (const QString problem = sprawdzPlik(path, password); !problem.isEmpty())
+        return problem;
+    try {
+        platform::db::Database db;
+        platform::db::OpenOptions o;
+        o.password = password;
+        o.readOnly = true;
+        o.useLock = false;
+        db.open(path, o);
+        for (const QString &tabela : {QStringLiteral("dbprg"), QStringLiteral("dboso")})
+            if (!db.tableExists(tabela))
+                return QStringLiteral("brak tabeli %1: plik nie ma struktury danych programu").arg(tabela);
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM dbprg WHERE Indprg = ?"),
+                      {QString::fromLatin1(pelikor::kProgramCode)})
+                .toLongLong()
+            == 0)
+            return QStringLiteral("brak danych programu %1 w tabeli dbprg").arg(core::ProgramTytul());
+        return QString();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+}
+
+// The file opens with `password` and its structure can be read.
+QString otwieraSie(const QString &path, const QString &password)
+{
+    try {
+        platform::db::Database db;
+        platform::db::OpenOptions o;
+        o.password = password;
+        o.readOnly = true;
+        o.useLock = false;
+        db.open(path, o);
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return QString();
     } catch (const DbError &e) {
         return e.message();
     }
@@ -291,6 +357,53 @@ QString KopiaBezpieczenstwa(const QString &folder, const QString &base, const QD
     return path;
 }
 
+void KopieBezpieczenstwaPrzytnij(const QString &folder, const QString &base, int ile)
+{
+    const QDir dir(folder);
+    static const QString wzor = QStringLiteral("^%1 (\\d{4}-\\d{2}-\\d{2} \\d{6})(?: \\((\\d+)\\))?\\.mdb$");
+    const QRegularExpression nazwa(wzor.arg(QRegularExpression::escape(base)));
+    struct Kopia {
+        QString plik;
+        QString chwila;
+        int numer;
+    };
+    std::vector<Kopia> kopie;
+    for (const QString &plik : dir.entryList({base + QStringLiteral(" *.mdb")}, QDir::Files)) {
+        const QRegularExpressionMatch m = nazwa.match(plik);
+        if (m.hasMatch())
+            kopie.push_back({plik, m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt()});
+    }
+    std::sort(kopie.begin(), kopie.end(), [](const Kopia &a, const Kopia &b) {
+        return a.chwila != b.chwila ? a.chwila > b.chwila : a.numer > b.numer;
+    });
+    for (std::size_t i = std::size_t(std::max(ile, 0)); i < kopie.size(); ++i)
+        QFile::remove(dir.filePath(kopie[i].plik));
+    // A copy being written changes all the time; one untouched for an hour
+    // was left by a run that was stopped.
+    const QDateTime granica = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QFileInfo &fi : dir.entryInfoList({u'.' + base + QStringLiteral(" *.tmp")}, QDir::Files | QDir::Hidden))
+        if (fi.lastModified() < granica)
+            QFile::remove(fi.filePath());
+}
+
+QString FolderKopii(const QString &nazwa)
+{
+    const QString folder = core::RegRead(KluczBazy(nazwa), QStringLiteral("Kopia folder"), QString());
+    return folder.isEmpty() ? core::FolderArchiwum : folder;
+}
+
+QString FolderKopiiBlad(const QString &nazwa)
+{
+    const QString folder = FolderKopii(nazwa);
+    if (folder.isEmpty())
+        return kUstawFolderKopii;
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("Folder kopii %1 nie istnieje. Utwórz go albo wskaż inny folder: menu Baza, polecenie "
+                              "Właściwości, zakładka Kopia bazy.")
+            .arg(shown(folder));
+    return QString();
+}
+
 // ---- Windows and the connection ----------------------------------------------
 
 bool OknaZamknij(const QString &pytanie, Rozmowa &ask, QWidget *keep)
@@ -352,6 +465,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
                           kopiujBlad + powod(e) + QStringLiteral(" Plik bazy pozostał bez zmian."));
             return;
         }
+        KopieBezpieczenstwaPrzytnij(FolderKopiiRoboczych(), nazwa + QStringLiteral(" przed defrag"));
         try {
             platform::db::compactDatabase(path, password);
         } catch (const DbError &e) {
@@ -361,22 +475,14 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
                               + powod(e));
             return;
         }
-        // The replaced file must open; otherwise the copy made before goes back.
-        const QString problem = sprawdzPlik(path, password);
+        // The compacted copy was checked whole before it took the file's
+        // place; the file in its place must open, otherwise the copy made
+        // before goes back.
+        const QString problem = otwieraSie(path, password);
         if (!problem.isEmpty()) {
             klepsydra.zwolnij();
-            const QString robocza = platform::db::maintenanceCopyPath(path);
             QString blad;
-            bool przywrocona = kopiujPlik(kopia, robocza, blad);
-            if (przywrocona) {
-                try {
-                    platform::db::replaceFile(robocza, path);
-                } catch (const DbError &e) {
-                    blad = e.message();
-                    przywrocona = false;
-                    usunRoboczy(robocza);
-                }
-            }
+            const bool przywrocona = kopiujPlik(kopia, path, blad);
             if (przywrocona)
                 ask.komunikat(QMessageBox::Warning, tytulBledu,
                               QStringLiteral("Defragmentacja bazy: ") + nazwa
@@ -428,63 +534,47 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
 
     StatusKoniec koniec;
     status(QStringLiteral("Kopiowanie bazy ") + nazwa + QStringLiteral("..."));
-    QString folder = core::RegRead(klucz, QStringLiteral("Kopia folder"), QString());
-    if (folder.isEmpty())
-        folder = core::FolderArchiwum;
+    const QString folder = FolderKopii(nazwa);
     if (folder.isEmpty()) {
-        ask.komunikat(QMessageBox::Warning, tytulBledu,
-                      QStringLiteral("Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka Kopia bazy."));
+        ask.komunikat(QMessageBox::Warning, tytulBledu, kUstawFolderKopii);
         return;
     }
     core::Klepsydra klepsydra;
     const QDateTime chwila = teraz();
     const QString biezaca = KopiaBiezaca(folder, nazwa);
-    // Written under a name of its own; the copy of the last good run is
-    // replaced only by a copy that was written whole and verified.
-    const QString robocza = QDir(folder).filePath(QStringLiteral(".Kopia ") + nazwa + QStringLiteral(".mdb.tmp"));
     const QString blad = QStringLiteral("Kopiowanie bazy: ") + nazwa + QStringLiteral(" nie powiodło się. ");
     try {
-        const platform::db::ExclusiveUse use(path);
         if (TenSamPlik(biezaca, path))
             throw DbError(platform::db::err::InvalidArgument,
                           QStringLiteral("Kopia nie może zastąpić samej bazy: wskaż inny folder kopii."));
         if (!QFileInfo(folder).isDir())
             throw DbError(platform::db::err::FileNotFound,
                           QStringLiteral("Folder kopii %1 nie istnieje.").arg(shown(folder)));
-        usunRoboczy(robocza);
-        platform::db::copyDatabase(path, password, robocza);
-        platform::db::replaceFile(robocza, biezaca);
+        // Read inside a read transaction: other users of the database keep
+        // working. The copy of the last good run is replaced only by a copy
+        // written whole and verified.
+        platform::db::copyDatabase(path, password, biezaca, true);
     } catch (const DbError &e) {
-        usunRoboczy(robocza);
         klepsydra.zwolnij();
         ask.komunikat(QMessageBox::Warning, tytulBledu,
                       blad + powod(e)
-                          + (zajeta(e) ? QString()
-                                       : QStringLiteral(" Sprawdź ilość wolnego miejsca na dysku."))
+                          + (zajeta(e) || e.number() == platform::db::err::DiskFull
+                                 ? QString()
+                                 : QStringLiteral(" Sprawdź ilość wolnego miejsca na dysku."))
                           + QStringLiteral(" Poprzednia kopia pozostała bez zmian."));
         return;
     }
     if (core::RegRead(klucz, QStringLiteral("Kopia dzienna"), QString()) == QLatin1String("1")) {
         const QString dzienna = KopiaDzienna(folder, nazwa, chwila.date());
-        const QString roboczaDzienna = dzienna + QStringLiteral(".tmp");
-        QString powodKopii;
-        bool ok = kopiujPlik(biezaca, roboczaDzienna, powodKopii);
-        if (ok) {
-            try {
-                platform::db::replaceFile(roboczaDzienna, dzienna);
-            } catch (const DbError &e) {
-                powodKopii = e.message();
-                ok = false;
-            }
-        }
-        if (!ok) {
-            QFile::remove(roboczaDzienna);
+        try {
+            platform::db::copyDatabase(biezaca, password, dzienna, true);
+        } catch (const DbError &e) {
             klepsydra.zwolnij();
             ask.komunikat(QMessageBox::Warning, tytulBledu,
                           QStringLiteral("Kopiowanie pliku dziennego bazy: ") + nazwa
                               + QStringLiteral(" nie powiodło się (%1). Sprawdź ilość wolnego miejsca na dysku. Kopia "
                                                "bieżąca została zapisana: %2")
-                                    .arg(powodKopii, shown(biezaca)));
+                                    .arg(e.message(), shown(biezaca)));
             return;
         }
     }
@@ -498,6 +588,23 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
 }
 
 // ---- Save as ------------------------------------------------------------------
+
+QString WpisListyBaz(const QString &path)
+{
+    QStringList klucze;
+    core::RegKeyEnum(core::kKluczBazy, klucze);
+    for (const QString &k : std::as_const(klucze)) {
+        if (k.isEmpty())
+            continue;
+        const QString folder = core::RegValueQuery(KluczBazy(k), QStringLiteral("Folder")).toString();
+        if (!folder.isEmpty() && TenSamPlik(path, folder))
+            return k;
+    }
+    for (const core::BazaWpis &w : core::BazaLista)
+        if (TenSamPlik(path, w.Folder))
+            return w.Nazwa;
+    return QString();
+}
 
 void BaseSaveAs(const QString &path, Rozmowa &ask)
 {
@@ -513,14 +620,30 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
                       QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + shown(path));
         return;
     }
-    for (const core::BazaWpis &w : core::BazaLista)
-        if (TenSamPlik(cel, w.Folder)) {
-            ask.komunikat(QMessageBox::Information, tytul,
-                          QStringLiteral("Plik %1 jest bazą z listy baz programu (%2). Wskaż inną nazwę pliku.")
-                              .arg(shown(cel), w.Nazwa));
+    // Another company's database is never overwritten: every entry of the
+    // handy list counts, whether it was opened at start-up or not.
+    if (const QString wpis = WpisListyBaz(cel); !wpis.isEmpty()) {
+        ask.komunikat(QMessageBox::Information, tytul,
+                      QStringLiteral("Plik %1 jest bazą z podręcznej listy baz (%2). Wskaż inną nazwę pliku.")
+                          .arg(shown(cel), wpis));
+        return;
+    }
+    const bool zastap = QFileInfo::exists(cel);
+    if (zastap && !QFileInfo(cel).isFile()) {
+        ask.komunikat(QMessageBox::Information, tytul,
+                      QStringLiteral("%1 nie jest plikiem. Wskaż inną nazwę pliku.").arg(shown(cel)));
+        return;
+    }
+    if (zastap) {
+        // A file someone has open is not replaced.
+        try {
+            const platform::db::ExclusiveUse use(cel);
+        } catch (const DbError &e) {
+            ask.komunikat(QMessageBox::Information, tytul, e.message() + QStringLiteral(" Wskaż inną nazwę pliku."));
             return;
         }
-    if (QFileInfo::exists(cel)
+    }
+    if (zastap
         && !ask.pytanie(QMessageBox::Question, tytul,
                         QStringLiteral("Plik o nazwie ") + shown(cel)
                             + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
@@ -536,19 +659,27 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
     core::Klepsydra klepsydra;
     const core::BazaWpis *w = wpisBiezacy();
     const QString haslo = w ? w->Haslo : QString();
-    const QString robocza = QDir(QFileInfo(cel).absolutePath())
-                                .filePath(u'.' + QFileInfo(cel).fileName() + QStringLiteral(".tmp"));
     QString blad;
+    QString kopia;
     try {
-        usunRoboczy(robocza);
-        platform::db::copyDatabase(path, haslo, robocza);
-        // A file being replaced must not be open anywhere either.
         std::optional<platform::db::ExclusiveUse> celUzycie;
-        if (QFileInfo::exists(cel))
+        if (zastap) {
+            // Nobody may open the file being replaced meanwhile; what it
+            // held is kept as a safety copy first.
             celUzycie.emplace(cel);
-        platform::db::replaceFile(robocza, cel);
+            const QString folder = FolderKopiiRoboczych();
+            const QString base = QFileInfo(cel).completeBaseName() + QStringLiteral(" przed zastąpieniem");
+            kopia = KopiaBezpieczenstwa(folder, base, teraz());
+            QString powodKopii;
+            if (!kopiujPlik(cel, kopia, powodKopii))
+                throw DbError(platform::db::err::General,
+                              QStringLiteral("Nie można zapisać kopii zastępowanego pliku %1 (%2). Plik pozostał bez "
+                                             "zmian.")
+                                  .arg(shown(cel), powodKopii));
+            KopieBezpieczenstwaPrzytnij(folder, base);
+        }
+        platform::db::copyDatabase(path, haslo, cel, zastap);
     } catch (const DbError &e) {
-        usunRoboczy(robocza);
         blad = e.message();
         if (zajeta(e))
             blad += QStringLiteral(" Aby wykonać kopię bazy wymagane jest zamknięcie innych aplikacji korzystających z "
@@ -564,7 +695,10 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
     if (blad.isEmpty())
         ask.komunikat(QMessageBox::Information, QStringLiteral("Komunikat"),
                       QStringLiteral("Baza: ") + nazwa + QStringLiteral(" została zapisana w pliku: ") + shown(cel)
-                          + QStringLiteral(". Program nadal pracuje na bazie: ") + nazwa + u'.');
+                          + QStringLiteral(". Program nadal pracuje na bazie: ") + nazwa + u'.'
+                          + (kopia.isEmpty() ? QString()
+                                             : QStringLiteral(" Poprzednia zawartość pliku została zachowana w pliku: ")
+                                     + shown(kopia)));
 }
 
 // ---- Repair -------------------------------------------------------------------
@@ -596,12 +730,15 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     try {
         const platform::db::ExclusiveUse use(path);
         // The damaged file as it was, byte for byte.
-        kopia = KopiaBezpieczenstwa(FolderKopiiRoboczych(), NazwaBazy(path) + QStringLiteral(" przed naprawą"), teraz());
+        const QString folder = FolderKopiiRoboczych();
+        const QString base = NazwaBazy(path) + QStringLiteral(" przed naprawą");
+        kopia = KopiaBezpieczenstwa(folder, base, teraz());
         QString powodKopii;
         if (!kopiujPlik(path, kopia, powodKopii))
             throw DbError(platform::db::err::General,
                           QStringLiteral("Nie można zapisać kopii bazy przed naprawą w %1 (%2).")
                               .arg(shown(kopia), powodKopii));
+        KopieBezpieczenstwaPrzytnij(folder, base);
         usunRoboczy(robocza);
         uwagi = platform::db::repairDatabase(path, haslo, robocza);
         const QString problem = sprawdzPlik(robocza, haslo);
@@ -635,11 +772,13 @@ void BaseReapir(const QString &path, Rozmowa &ask)
 void BaseFromArchiw(const QString &path, Rozmowa &ask)
 {
     const QString nazwa = NazwaBazy(path);
-    const QString plik = core::PlikNazwa(path);
-    const QString start = core::FolderArchiwum.isEmpty()
-        ? QFileInfo(path).absolutePath()
-        : QDir(core::FolderArchiwum).filePath(QStringLiteral("Kopia ") + plik);
-    const QString wybrana = ask.plikWybierz(QStringLiteral("Odtwórz z kopi: ") + nazwa, start, false);
+    // Where the backup copies of this database are made, with the name of
+    // its current copy; the database's folder when no copies folder is set.
+    QString folderKopii = FolderKopii(nazwa);
+    if (folderKopii.isEmpty() || !QFileInfo(folderKopii).isDir())
+        folderKopii = QFileInfo(path).absolutePath();
+    const QString wybrana = ask.plikWybierz(QStringLiteral("Odtwórz z kopi: ") + nazwa,
+                                            KopiaBiezaca(folderKopii, nazwa), false);
     if (wybrana.isEmpty())
         return;
     const QString tytul = core::ProgramTytul();
@@ -686,6 +825,8 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     StatusKoniec koniec;
     status(QStringLiteral("Odtwarzanie bazy ") + nazwa + QStringLiteral("..."));
     core::Klepsydra klepsydra;
+    // The chosen copy is copied beside the database and checked there, as
+    // it will stand, before anything is replaced.
     const QString robocza = platform::db::maintenanceCopyPath(path);
     QString kopia;
     QString blad;
@@ -694,31 +835,39 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
         std::optional<platform::db::ExclusiveUse> use;
         try {
             use.emplace(path);
-            kopia = KopiaBezpieczenstwa(folder, nazwa, teraz());
-            platform::db::copyDatabase(path, hasloBiezace, kopia);
         } catch (const DbError &e) {
             blad = QStringLiteral("Błąd kopiowania pliku bazy: ") + shown(path) + QStringLiteral(". ") + e.message()
                 + QStringLiteral(" Baza nie została odtworzona.");
         }
         if (blad.isEmpty()) {
-            QString powodKopii;
             QString problem;
-            if (!kopiujPlik(wybrana, robocza, powodKopii))
-                problem = powodKopii;
-            else
-                problem = sprawdzPlik(robocza, haslo);
-            if (problem.isEmpty()) {
-                try {
-                    platform::db::replaceFile(robocza, path);
-                    podmieniona = true;
-                } catch (const DbError &e) {
-                    problem = e.message();
-                }
+            if (!kopiujPlik(wybrana, robocza, problem) || !(problem = sprawdzKopie(robocza, haslo)).isEmpty()) {
+                usunRoboczy(robocza);
+                blad = QStringLiteral("Kopia: ") + shown(wybrana)
+                    + QStringLiteral(" nie może zostać odtworzona (%1). Aktualna wersja bazy pozostała bez zmian.")
+                          .arg(problem);
             }
-            if (!podmieniona) {
+        }
+        if (blad.isEmpty()) {
+            try {
+                const QString base = nazwa;
+                kopia = KopiaBezpieczenstwa(folder, base, teraz());
+                platform::db::copyDatabase(path, hasloBiezace, kopia);
+                KopieBezpieczenstwaPrzytnij(folder, base);
+            } catch (const DbError &e) {
+                usunRoboczy(robocza);
+                blad = QStringLiteral("Błąd kopiowania pliku bazy: ") + shown(path) + QStringLiteral(". ") + e.message()
+                    + QStringLiteral(" Baza nie została odtworzona.");
+            }
+        }
+        if (blad.isEmpty()) {
+            try {
+                platform::db::replaceFile(robocza, path);
+                podmieniona = true;
+            } catch (const DbError &e) {
                 usunRoboczy(robocza);
                 blad = QStringLiteral("Błąd kopiowania pliku z archiwum: ") + shown(wybrana) + QStringLiteral(" (")
-                    + problem + QStringLiteral("). Aktualna wersja bazy pozostała bez zmian.");
+                    + e.message() + QStringLiteral("). Aktualna wersja bazy pozostała bez zmian.");
             }
         }
     }
@@ -743,16 +892,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     }
     // The restored file does not open: the previous one goes back.
     QString powodKopii;
-    bool cofnieta = kopiujPlik(kopia, robocza, powodKopii);
-    if (cofnieta) {
-        try {
-            platform::db::replaceFile(robocza, path);
-        } catch (const DbError &e) {
-            powodKopii = e.message();
-            cofnieta = false;
-            usunRoboczy(robocza);
-        }
-    }
+    const bool cofnieta = kopiujPlik(kopia, path, powodKopii);
     if (w) {
         w->Haslo = hasloBiezace;
     }
@@ -906,8 +1046,11 @@ bool BaseRename(const QString &path, const QString &oldName, const QString &newN
     bool zmieniona = false;
     try {
         const platform::db::ExclusiveUse use(path);
-        kopia = KopiaBezpieczenstwa(FolderKopiiRoboczych(), oldName + QStringLiteral(" przed zmianą nazwy"), teraz());
+        const QString folder = FolderKopiiRoboczych();
+        const QString base = oldName + QStringLiteral(" przed zmianą nazwy");
+        kopia = KopiaBezpieczenstwa(folder, base, teraz());
         platform::db::copyDatabase(path, haslo, kopia);
+        KopieBezpieczenstwaPrzytnij(folder, base);
         zmieniona = plikZmienNazwe(path, newPath);
         if (!zmieniona)
             blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName

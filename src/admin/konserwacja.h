@@ -70,6 +70,20 @@ QString KopiaDzienna(const QString &folder, const QString &nazwa, const QDate &d
 QString FolderKopiiRoboczych();
 // A file name not yet taken in `folder`: base + " " + date and time + ".mdb".
 QString KopiaBezpieczenstwa(const QString &folder, const QString &base, const QDateTime &when);
+// How many safety copies of one kind (base) each database keeps.
+inline constexpr int kKopieBezpieczenstwaIle = 3;
+// Removes from `folder` all but the newest `ile` safety copies named by
+// KopiaBezpieczenstwa with this `base`, and hidden working files of such
+// copies left by a run that was stopped an hour or more ago.
+void KopieBezpieczenstwaPrzytnij(const QString &folder, const QString &base, int ile = kKopieBezpieczenstwaIle);
+// The backup folder of the database `nazwa`: its "Kopia folder", else the
+// backup-folder setting; empty when neither is set.
+QString FolderKopii(const QString &nazwa);
+// Why a backup of `nazwa` cannot start ("" when it can): no backup folder
+// set (kUstawFolderKopii), or a folder that does not exist.
+QString FolderKopiiBlad(const QString &nazwa);
+inline const QString kUstawFolderKopii =
+    QStringLiteral("Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka Kopia bazy.");
 
 // ---- The routines ------------------------------------------------------------
 
@@ -77,8 +91,13 @@ QString KopiaBezpieczenstwa(const QString &folder, const QString &base, const QD
 void BaseDefrag(const QString &path, const QString &password, bool force, core::Rozmowa &ask);
 // The periodic ("Kopia…") or forced backup copy.
 void BaseToArchiw(const QString &path, const QString &password, bool force, core::Rozmowa &ask);
-// "Zapisz &jako...": a copy under a name the user chooses.
+// "Zapisz &jako...": a copy under a name the user chooses. Refused for a
+// file of the handy list (WpisListyBaz) or one someone has open; a file it
+// replaces is kept in the work folder first.
 void BaseSaveAs(const QString &path, core::Rozmowa &ask);
+// The handy-list entry whose database file `path` is (any entry, active or
+// not, or one of the database combo); "" when none.
+QString WpisListyBaz(const QString &path);
 // "&Napraw...": rebuilds the file from what can be read.
 void BaseReapir(const QString &path, core::Rozmowa &ask);
 // "&Otwórz kopię...": replaces the file by a copy the user chooses.

@@ -195,14 +195,24 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
         }
 
         if (fullCheck && starszy(db, pe)) {
-            const QString pytanie =
-                QStringLiteral("Baza: %1 posiada strukturę danych w wersji: %2.%3. Wymagana jest struktura "
-                               "bazy w wersji: %4.%5. Chcesz aktualizować strukture bazy teraz?")
-                    .arg(fileName)
-                    .arg(pe.integer(QStringLiteral("VerMajor")))
-                    .arg(pe.integer(QStringLiteral("VerMinor")))
-                    .arg(pelikor::kVersionMajor)
-                    .arg(pelikor::kVersionMinor);
+            const int verMajor = int(pe.integer(QStringLiteral("VerMajor")));
+            const int verMinor = int(pe.integer(QStringLiteral("VerMinor")));
+            // The structure's version, or only the order its indexes were
+            // built in: the question says which.
+            const QString pytanie = StrukturaStarsza(verMajor, verMinor)
+                ? QStringLiteral("Baza: %1 posiada strukturę danych w wersji: %2.%3. Wymagana jest struktura "
+                                 "bazy w wersji: %4.%5. Chcesz aktualizować strukture bazy teraz?")
+                      .arg(fileName)
+                      .arg(verMajor)
+                      .arg(verMinor)
+                      .arg(pelikor::kVersionMajor)
+                      .arg(pelikor::kVersionMinor)
+                : QStringLiteral("Baza: %1 posiada strukturę danych w wymaganej wersji: %2.%3, ale jej indeksy "
+                                 "zostały zbudowane według dawnego porządku sortowania tekstów i muszą zostać "
+                                 "przebudowane przez program Bazomir. Chcesz aktualizować strukturę bazy teraz?")
+                      .arg(fileName)
+                      .arg(verMajor)
+                      .arg(verMinor);
             if (!ask.pytanie(QMessageBox::Warning, QStringLiteral("Błąd weryfikacji struktury bazy"), pytanie, true)) {
                 result = false;
             } else {
@@ -243,6 +253,16 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
     return BaseCheck(path, password, readOnly, userId, closeWindows, showNoProgram, fullCheck, RozmowaOkna());
 }
 
+QString ProgramPakietuBrak(const QString &plik)
+{
+    const QString pakiet = FolderPakiet.isEmpty()
+        ? QStringLiteral("(nie jest ustawiony: menu Narzędzia, polecenie Parametry programu, zakładka Foldery)")
+        : QDir::toNativeSeparators(FolderPakiet);
+    return QStringLiteral("Nie można zlokalizować programu: %1. Plik ten powinien znajdować się w folderze programów "
+                          "pakietu: %2 albo w folderze programu: %3.")
+        .arg(plik, pakiet, QDir::toNativeSeparators(ProgramFolder()));
+}
+
 QString BazomirSciezka()
 {
     const auto wykonywalny = [](const QString &file) {
@@ -269,10 +289,7 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
     try {
         const QString wizard = BazomirSciezka();
         if (wizard.isEmpty()) {
-            ask.komunikat(QMessageBox::Information, ProgramTytul(),
-                          QStringLiteral("Nie można zlokalizować programu Bazomir (Bazomir.exe). Plik ten "
-                                         "powinien znajdować się w katalogu programów pakietu ZNK: %1")
-                              .arg(FolderPakiet));
+            ask.komunikat(QMessageBox::Information, ProgramTytul(), ProgramPakietuBrak(QStringLiteral("bazomir")));
             return false;
         }
         okno.statusText(QStringLiteral("Aktualizacja struktury bazy: %1...").arg(fileName));

@@ -36,6 +36,9 @@ inline int BaseStructUpdateLimitMs = 30000;
 // The wizard's executable: $PELIKOR_BAZOMIR, else "bazomir" in FolderPakiet,
 // else beside the program; empty when none exists.
 QString BazomirSciezka();
+// The message that a program of the suite (`plik`, e.g. "bazomir") is in
+// neither folder where it is looked for, naming both as they are set.
+QString ProgramPakietuBrak(const QString &plik);
 
 // True when `db` holds the row of the program `code` in dbprg. False (and
 // reported) when it cannot be read.

@@ -46,12 +46,7 @@ QString programPakietu(const QString &name)
     return QString();
 }
 
-QString brakProgramu(const QString &name)
-{
-    return QStringLiteral("Nie można zlokalizować pliku: %1, plik ten powinien znajdować się w katalogu programów "
-                          "pakietu ZNK: %2")
-        .arg(name, core::FolderPakiet);
-}
+QString brakProgramu(const QString &name) { return core::ProgramPakietuBrak(name); }
 
 } // namespace
 
@@ -60,6 +55,13 @@ void KonserwacjaTeraz(bool defrag, core::Rozmowa &ask)
     core::BazaWpis *w = otwarta();
     if (!w)
         return;
+    // A copy without a folder to go to is refused before any window closes.
+    if (!defrag) {
+        if (const QString blad = admin::FolderKopiiBlad(admin::NazwaBazy(w->Folder)); !blad.isEmpty()) {
+            ask.komunikat(QMessageBox::Warning, QStringLiteral("Błąd kopiowania bazy"), blad);
+            return;
+        }
+    }
     if (!admin::OknaZamknij(defrag ? QStringLiteral("Przed wykonaniem defragmentacji bazy wymagane jest zamknięcie "
                                                     "wszystkich okien programu. Zamknąć okna i kontynuować?")
                                    : QStringLiteral("Przed wykonaniem archiwizacji bazy wymagane jest zamknięcie "

@@ -1,9 +1,11 @@
 // Maintenance of database files on real temporary files: the run decision
 // of the periodic compaction and copy, compaction, backup copies with their
 // names and the daily copy, save as, repair of a damaged file, restore from
-// a copy, rename; every operation refuses while another connection has the
-// file open, and failures (a full disk, a process killed midway, a wrong
-// password, a bad name, a file in the way) leave the database whole.
+// a copy, rename; every operation that replaces or renames the file refuses
+// while another connection has it open (a backup copy is made all the
+// same), and failures (a full disk, a process killed midway, a wrong
+// password, a bad name, a file in the way) leave the database whole and no
+// half-written copy under a copy's name.
 
 #include "admin/konserwacja.h"
 #include "core/baza.h"
@@ -13,6 +15,8 @@
 #include "core/registry.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "forms_common/windows/windowregistry.h"
+#include "main_window/bazakomendy.h"
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/uselock.h"
@@ -20,7 +24,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QtTest>
+
+#include <functional>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -150,6 +158,17 @@ private slots:
     void renameMovesFileAndSettings();
     void renameRefusals();
     void killedCompactionLeavesDatabaseWhole();
+    void backupWhileOthersWork();
+    void killedCopiesLeaveNoHalfCopy_data();
+    void killedCopiesLeaveNoHalfCopy();
+    void restoreRefusesCopyThatFailsItsCheck_data();
+    void restoreRefusesCopyThatFailsItsCheck();
+    void safetyCopiesKeepOnlyTheLastFew();
+    void saveAsNeverOverwritesAnotherDatabase();
+    void repairOnFullDiskSaysSo();
+    void backupCommandChecksFolderBeforeClosingWindows_data();
+    void backupCommandChecksFolderBeforeClosingWindows();
+    void restoreDialogStartsAtTheCopy();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -412,8 +431,6 @@ void TstKonserwacja::everyOperationRefusesWhileOpen_data()
 {
     QTest::addColumn<int>("operacja");
     QTest::newRow("compaction") << 0;
-    QTest::newRow("copy") << 1;
-    QTest::newRow("save as") << 2;
     QTest::newRow("repair") << 3;
     QTest::newRow("restore") << 4;
     QTest::newRow("rename") << 5;
@@ -443,8 +460,6 @@ void TstKonserwacja::everyOperationRefusesWhileOpen()
     bool renamed = true;
     switch (operacja) {
     case 0: core::BaseDisconnect(); BaseDefrag(p.path(), {}, true, ask); break;
-    case 1: core::BaseDisconnect(); BaseToArchiw(p.path(), {}, true, ask); break;
-    case 2: BaseSaveAs(p.path(), ask); break;
     case 3: BaseReapir(p.path(), ask); break;
     case 4: BaseFromArchiw(p.path(), ask); break;
     case 5: renamed = BaseRename(p.path(), "Firma", "Nowa", ask); break;
@@ -720,6 +735,351 @@ void TstKonserwacja::killedCompactionLeavesDatabaseWhole()
     Rozmowa ask;
     BaseDefrag(p.path(), {}, true, ask);
     QVERIFY2(ask.zawiera(QStringLiteral("pomyślnie")), qPrintable(ask.texts().join('|')));
+}
+
+// Another user keeps the database open, even in the middle of a write:
+// the backup copy is made all the same, from what was committed, and the
+// other user's work goes on.
+void TstKonserwacja::backupWhileOthersWork()
+{
+    Program p(QStringLiteral("tajne"));
+    const QString haslo = QStringLiteral("tajne");
+    const qlonglong wierszy = liczba(p.path(), haslo);
+    Database inna;
+    platform::db::OpenOptions o;
+    o.password = haslo;
+    inna.open(p.path(), o);
+    inna.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    inna.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('w toku')"));
+
+    Rozmowa ask;
+    BaseToArchiw(p.path(), haslo, true, ask);
+    QVERIFY2(ask.zawiera(QStringLiteral("została wykonana poprawnie")), qPrintable(ask.texts().join('|')));
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    QCOMPARE(liczba(kopia, haslo), wierszy);
+    QVERIFY(platform::db::integrityCheck(kopia, haslo).isEmpty());
+    inna.execute(QStringLiteral("COMMIT"));
+    QCOMPARE(liczba(p.path(), haslo), wierszy + 1);
+
+    // Idle, between two writes: the same.
+    BaseToArchiw(p.path(), haslo, true, ask);
+    QCOMPARE(liczba(kopia, haslo), wierszy + 1);
+    QCOMPARE(wartosc(QStringLiteral("Kopia data")), QStringLiteral("2026-03-05 14:30:00"));
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::killedCopiesLeaveNoHalfCopy_data()
+{
+    QTest::addColumn<int>("operacja");
+    QTest::newRow("compaction's safety copy") << 0;
+    QTest::newRow("rename's safety copy") << 1;
+    QTest::newRow("restore") << 2;
+    QTest::newRow("repair's copy of the damaged file") << 3;
+    QTest::newRow("backup copy and daily copy") << 4;
+}
+
+// A run killed while it writes a copy (the file size limit kills the
+// process at the write that passes it): every file that stands under a
+// copy's name is a whole database, so no restore can take a half copy;
+// the database itself is as it was.
+void TstKonserwacja::killedCopiesLeaveNoHalfCopy()
+{
+    QFETCH(int, operacja);
+    Program p;
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 3000; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(1000, QChar(u'a' + i % 26))});
+        tx.commit();
+    }
+    const qlonglong wierszy = liczba(p.path(), {}, QStringLiteral("balast"));
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    core::RegWrite(klucz(), QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
+    const QByteArray przed = bajty(p.path());
+    QVERIFY(przed.size() > 3 * 1024 * 1024);
+    QVERIFY(p.polacz());
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{1024 * 1024, 1024 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Rozmowa inChild;
+        inChild.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
+        switch (operacja) {
+        case 0: core::BaseDisconnect(); BaseDefrag(p.path(), {}, true, inChild); break;
+        case 1: BaseRename(p.path(), "Firma", "Nowa", inChild); break;
+        case 2: BaseFromArchiw(p.path(), inChild); break;
+        case 3: BaseReapir(p.path(), inChild); break;
+        case 4: core::BaseDisconnect(); BaseToArchiw(p.path(), {}, true, inChild); break;
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "the run was not stopped by the file size limit");
+    core::BaseDisconnect();
+
+    QCOMPARE(bajty(p.path()), przed);
+    for (const QString &folder : {FolderKopiiRoboczych(), core::FolderArchiwum, p.env.dir()}) {
+        for (const QString &plik : QDir(folder).entryList({QStringLiteral("*.mdb")}, QDir::Files)) {
+            const QString sciezka = QDir(folder).filePath(plik);
+            QVERIFY2(platform::db::integrityCheck(sciezka, {}).isEmpty(), qPrintable(sciezka));
+            QCOMPARE(liczba(sciezka, {}, QStringLiteral("balast")), wierszy);
+        }
+    }
+}
+
+void TstKonserwacja::restoreRefusesCopyThatFailsItsCheck_data()
+{
+    QTest::addColumn<QString>("uszkodzenie");
+    QTest::newRow("a damaged page") << "page";
+    QTest::newRow("cut off halfway") << "half";
+}
+
+// The chosen copy is checked in full before anything happens to the
+// database: a copy that fails is refused and no file changes.
+void TstKonserwacja::restoreRefusesCopyThatFailsItsCheck()
+{
+    QFETCH(QString, uszkodzenie);
+    Program p;
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 400; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(1000, QChar(u'x'))});
+        tx.commit();
+    }
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    {
+        QFile f(kopia);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        if (uszkodzenie == "page") {
+            // The last page, far from the suite's tables at the start.
+            f.seek(size - 4096 + 200);
+            f.write(QByteArray(3000, '\x5A'));
+        } else {
+            QVERIFY(f.resize(size / 4096 / 2 * 4096));
+        }
+    }
+    const QByteArray przed = bajty(p.path());
+    QVERIFY(p.polacz());
+    Rozmowa ask;
+    ask.wybor = kopia;
+    BaseFromArchiw(p.path(), ask);
+    // A damaged page shows only in the full check; a file cut off already
+    // fails to open (the error dialog says so).
+    if (uszkodzenie == "page") {
+        QVERIFY2(ask.zawiera(QStringLiteral("nie może zostać odtworzona")), qPrintable(ask.texts().join('|')));
+        QVERIFY(p.errors.shown.empty());
+    } else {
+        QCOMPARE(p.errors.shown.size(), std::size_t(1));
+    }
+    QVERIFY(!ask.zawiera(QStringLiteral("została odtworzona z kopii")));
+    QCOMPARE(bajty(p.path()), przed);
+    QVERIFY(p.robocze().isEmpty());
+    QVERIFY(!QFileInfo::exists(platform::db::maintenanceCopyPath(p.path())));
+    QVERIFY(core::BazaPolaczona);
+}
+
+// Each database keeps the newest few safety copies of each kind; the copies
+// of other kinds and of other databases stay.
+void TstKonserwacja::safetyCopiesKeepOnlyTheLastFew()
+{
+    Program p;
+    const QString folder = FolderKopiiRoboczych();
+    const QStringList obce{QStringLiteral("Firma przed naprawą 2026-01-01 080000.mdb"),
+                           QStringLiteral("Firmax przed defrag 2026-01-01 080000.mdb"),
+                           QStringLiteral("Inna przed defrag 2026-01-01 080000.mdb")};
+    for (const QString &plik : obce) {
+        QFile f(QDir(folder).filePath(plik));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    for (int i = 0; i < 5; ++i) {
+        KonserwacjaZegar = [i] { return kTeraz.addSecs(60 * i); };
+        Rozmowa ask;
+        BaseDefrag(p.path(), {}, true, ask);
+        QVERIFY2(ask.zawiera(QStringLiteral("pomyślnie")), qPrintable(ask.texts().join('|')));
+    }
+    QStringList oczekiwane = obce;
+    oczekiwane << QStringLiteral("Firma przed defrag 2026-03-05 143200.mdb")
+               << QStringLiteral("Firma przed defrag 2026-03-05 143300.mdb")
+               << QStringLiteral("Firma przed defrag 2026-03-05 143400.mdb");
+    oczekiwane.sort();
+    QStringList jest = p.robocze();
+    jest.sort();
+    QCOMPARE(jest, oczekiwane);
+}
+
+// "Zapisz jako" never writes over a database of the handy list (opened at
+// start-up or not) nor over a file someone has open; a file it replaces
+// is kept in the work folder first.
+void TstKonserwacja::saveAsNeverOverwritesAnotherDatabase()
+{
+    Program p;
+    const QString inna = p.env.createDatabase(QStringLiteral("Inna.mdb"));
+    core::RegBaseKeySave(QStringLiteral("Inna"), inna);
+    core::RegWrite(KluczBazy(QStringLiteral("Inna")), QStringLiteral("Aktywna"), QStringLiteral("0"));
+    const QString zajeta = p.env.createDatabase(QStringLiteral("Zajeta.mdb"));
+    Database uzytkownik;
+    uzytkownik.open(zajeta);
+    const QByteArray innaPrzed = bajty(inna);
+    const QByteArray zajetaPrzed = bajty(zajeta);
+    QVERIFY(p.polacz());
+
+    for (const QString &cel : {inna, zajeta}) {
+        Rozmowa ask;
+        ask.wybor = cel;
+        BaseSaveAs(p.path(), ask);
+        QVERIFY2(ask.pytania.isEmpty(), qPrintable(ask.pytania.join('|')));
+        QCOMPARE(ask.shown.size(), std::size_t(1));
+        QVERIFY(core::BazaPolaczona);
+    }
+    Rozmowa lista;
+    lista.wybor = inna;
+    BaseSaveAs(p.path(), lista);
+    QCOMPARE(lista.texts(), QStringList{QStringLiteral("Plik %1 jest bazą z podręcznej listy baz (Inna). Wskaż inną "
+                                                       "nazwę pliku.").arg(inna)});
+    QCOMPARE(bajty(inna), innaPrzed);
+    QCOMPARE(bajty(zajeta), zajetaPrzed);
+    QVERIFY(p.robocze().isEmpty());
+
+    // Any other file: one question, and what it held is kept.
+    const QString stary = p.env.path(QStringLiteral("Stary.mdb"));
+    {
+        QFile f(stary);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("dawna zawartość");
+    }
+    Rozmowa ask;
+    ask.wybor = stary;
+    BaseSaveAs(p.path(), ask);
+    QCOMPARE(ask.pytania.size(), 1);
+    QCOMPARE(liczba(stary), liczba(p.path()));
+    QCOMPARE(p.robocze(), QStringList{QStringLiteral("Stary przed zastąpieniem 2026-03-05 143000.mdb")});
+    QCOMPARE(bajty(FolderKopiiRoboczych() + QStringLiteral("/Stary przed zastąpieniem 2026-03-05 143000.mdb")),
+             QByteArray("dawna zawartość"));
+    QVERIFY(ask.zawiera(QStringLiteral("Poprzednia zawartość pliku została zachowana w pliku: ")));
+    QVERIFY(p.errors.shown.empty());
+}
+
+// A repair that finds the disk full says so, and the file stays as it was.
+void TstKonserwacja::repairOnFullDiskSaysSo()
+{
+    Program p;
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 400; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(1000, QChar(u'x'))});
+        tx.commit();
+    }
+    const QByteArray przed = bajty(p.path());
+    QVERIFY(p.polacz());
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{128 * 1024, 128 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Rozmowa inChild;
+        BaseReapir(p.path(), inChild);
+        const bool ok = inChild.zawiera(QStringLiteral("mało miejsca na dysku"))
+            && inChild.zawiera(QStringLiteral("Plik bazy pozostał bez zmian."))
+            && !inChild.zawiera(QStringLiteral("sukcesem"));
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(inChild.texts().join('|')));
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    core::BaseDisconnect();
+    QCOMPARE(bajty(p.path()), przed);
+    QVERIFY(p.robocze().isEmpty());
+}
+
+void TstKonserwacja::backupCommandChecksFolderBeforeClosingWindows_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("no folder set") << "";
+    QTest::newRow("a folder that is not there") << "brak";
+}
+
+// "Utwórz kopię" with nowhere to put the copy says so before it closes
+// any window or the database.
+void TstKonserwacja::backupCommandChecksFolderBeforeClosingWindows()
+{
+    QFETCH(QString, folder);
+    Program p;
+    core::FolderArchiwum.clear();
+    core::RegWrite(klucz(), QStringLiteral("Kopia folder"), folder.isEmpty() ? QString() : p.env.path(folder));
+    QVERIFY(p.polacz());
+    auto *okno = new QWidget;
+    okno->setObjectName(QStringLiteral("karTest"));
+    forms_common::FormLoaded(okno);
+    okno->show();
+    Rozmowa ask;
+    main_window::KonserwacjaTeraz(false, ask);
+    QVERIFY2(ask.pytania.isEmpty(), qPrintable(ask.pytania.join('|')));
+    QCOMPARE(ask.shown.size(), std::size_t(1));
+    QCOMPARE(ask.shown.front().title, QStringLiteral("Błąd kopiowania bazy"));
+    if (folder.isEmpty())
+        QCOMPARE(ask.shown.front().text, kUstawFolderKopii);
+    else
+        QVERIFY(ask.shown.front().text.contains(p.env.path(folder)));
+    QVERIFY(forms_common::FormIsLoaded(QStringLiteral("karTest")));
+    QVERIFY(core::BazaPolaczona);
+    QVERIFY(QDir(p.env.path(QStringLiteral("kopie"))).isEmpty());
+    delete okno;
+}
+
+// The restore's own file dialog opens where this database's copies are
+// made, on the name of its current copy.
+void TstKonserwacja::restoreDialogStartsAtTheCopy()
+{
+    Program p;
+    const QString kopie = core::FolderArchiwum;
+    core::FolderArchiwum.clear();
+    core::RegWrite(klucz(), QStringLiteral("Kopia folder"), kopie);
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    QVERIFY(QFileInfo::exists(KopiaBiezaca(kopie, "Firma")));
+    QVERIFY(p.polacz());
+
+    QString katalog, nazwa, tytul;
+    std::function<void()> zajrzyj = [&] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg) {
+            QTimer::singleShot(20, zajrzyj);
+            return;
+        }
+        katalog = dlg->directory().absolutePath();
+        tytul = dlg->windowTitle();
+        if (auto *pole = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            nazwa = pole->text();
+        dlg->reject();
+    };
+    QTimer::singleShot(0, zajrzyj);
+    core::Rozmowa okna;
+    BaseFromArchiw(p.path(), okna);
+    QCOMPARE(tytul, QStringLiteral("Odtwórz z kopi: Firma"));
+    QCOMPARE(katalog, QDir(kopie).absolutePath());
+    QCOMPARE(nazwa, QStringLiteral("Kopia Firma.mdb"));
+    QVERIFY(core::BazaPolaczona);
 }
 
 QTEST_MAIN(TstKonserwacja)

@@ -168,6 +168,13 @@ void TstConnect::baseCheck_data()
         << "v1.9" << true << false << true << false << false << false
         << QStringList{"Baza: Firma.mdb posiada strukturę danych w wersji: 1.9. Wymagana jest struktura bazy w wersji: 2.0."}
         << 1;
+    // The version is the program's; only the indexes are of an older text
+    // order: the question says so instead of asking to go from 2.0 to 2.0.
+    QTest::newRow("indexes of an older text order, upgrade declined")
+        << "oldIndexes" << true << false << true << false << false << false
+        << QStringList{"Baza: Firma.mdb posiada strukturę danych w wymaganej wersji: 2.0, ale jej indeksy zostały "
+                       "zbudowane według dawnego porządku sortowania tekstów"}
+        << 1;
     QTest::newRow("3.0 is not older") << "v3.0" << true << false << true << true << true << false << none << 1;
     QTest::newRow("later major with a lower minor is not older")
         << "v3.-1" << true << false << true << true << true << false << none << 1;
@@ -199,6 +206,8 @@ void TstConnect::baseCheck()
         db.execute("DELETE FROM dbprg WHERE Indprg = 'PE'");
     else if (prepare == "noDboso")
         db.execute("DROP TABLE dboso");
+    else if (prepare == "oldIndexes")
+        db.execute(QStringLiteral("PRAGMA user_version = %1").arg(platform::db::kCollationRevision - 1));
     else if (prepare.startsWith('v'))
         setVersion(db, prepare.mid(1).section('.', 0, 0).toInt(), prepare.section('.', 1).toInt());
     env.close();
@@ -374,8 +383,8 @@ void TstConnect::handOverFails_data()
     const QString failed = "Aktualizacja bazy: Firma.mdb nie powiodła się. Aby sprawdzić przyczynę błędu uruchom "
                            "program Bazomir, wybierz opcję: Aktualizuj, napraw bazę.";
     QTest::newRow("missing") << "missing"
-                             << QStringList{"Nie można zlokalizować programu Bazomir (Bazomir.exe). Plik ten powinien "
-                                            "znajdować się w katalogu programów pakietu ZNK: "};
+                             << QStringList{"Nie można zlokalizować programu: bazomir. Plik ten powinien znajdować się "
+                                            "w folderze programów pakietu: %pakiet albo w folderze programu: %program."};
     QTest::newRow("fails without an answer") << "exit 1" << QStringList{failed};
     QTest::newRow("silent") << "exec sleep 20" << QStringList{failed};
     QTest::newRow("Ok, but the structure stays")
@@ -420,8 +429,13 @@ void TstConnect::handOverFails()
     QCOMPARE(ask.pytania.size(), 1);
     shown.removeFirst();   // the question
     QCOMPARE(shown.size(), messages.size());
-    for (int i = 0; i < messages.size(); ++i)
-        QVERIFY2(shown[i].startsWith(messages[i]), qPrintable(shown[i]));
+    for (int i = 0; i < messages.size(); ++i) {
+        // The folders where the wizard was looked for, as they are.
+        const QString expected = QString(messages[i])
+                                     .replace("%pakiet", QDir::toNativeSeparators(FolderPakiet))
+                                     .replace("%program", QDir::toNativeSeparators(ProgramFolder()));
+        QVERIFY2(shown[i].startsWith(expected), qPrintable(shown[i]));
+    }
     QCOMPARE(version(env.databasePath()), qMakePair(qint64(1), qint64(9)));
     QVERIFY(errors.shown.empty());
 }

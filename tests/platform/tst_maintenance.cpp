@@ -6,7 +6,9 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -467,6 +469,79 @@ private slots:
         repairDatabase(path, password, repaired);
         QVERIFY(readsWithPageSize(repaired, password, expected));
         QCOMPARE(content(repaired, password), rows);
+    }
+
+    // A backup copy while another connection writes all the time: each
+    // copy is a whole database holding exactly what was committed when it
+    // was read (every write is one row more in both tables, so the two
+    // counts agree), and every write of the other connection succeeds.
+    void copyWhileAnotherWrites()
+    {
+        const QString password = QStringLiteral("hasło");
+        const QString path = makeDatabase(password, 3000);
+        std::atomic<bool> stop{false};
+        std::atomic<int> written{0};
+        QString writerError;
+        std::thread writer([&] {
+            try {
+                Database db;
+                db.open(path, withPassword(password));
+                while (!stop) {
+                    Transaction tx(db);
+                    const int n = written + 1;
+                    db.execute(QStringLiteral("INSERT INTO k (nazwa, dane) VALUES (?, 'w')"),
+                               {QStringLiteral("Nowy %1").arg(n)});
+                    db.execute(QStringLiteral("INSERT INTO m VALUES (?, 'w')"), {QStringLiteral("N%1").arg(n)});
+                    tx.commit();
+                    written = n;
+                }
+            } catch (const DbError &e) {
+                writerError = e.message() + u' ' + e.detail();
+            }
+        });
+        for (int i = 0; i < 4; ++i) {
+            const QString copy = m_dir.filePath(QStringLiteral("wtoku%1_%2.mdb").arg(m_counter).arg(i));
+            copyDatabase(path, password, copy);
+            QVERIFY(integrityCheck(copy, password).isEmpty());
+            Database db;
+            db.open(copy, withPassword(password));
+            QCOMPARE(count(db, QStringLiteral("k")) - 3000, count(db, QStringLiteral("m")) - 10);
+        }
+        stop = true;
+        writer.join();
+        QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
+        Database db;
+        db.open(path, withPassword(password));
+        QCOMPARE(count(db, QStringLiteral("k")), 3000 + written);
+        // Nothing of the copies' working files is left beside them.
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A repair whose new file cannot grow (a full disk) fails as a full
+    // disk: no rows are taken for damaged, no partial file is left.
+    void repairOnFullDiskFails()
+    {
+        const QString path = makeDatabase({}, 3000);
+        const QString target = m_dir.filePath(QStringLiteral("pelny%1.mdb").arg(m_counter));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{256 * 1024, 256 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            int code = 1;
+            try {
+                repairDatabase(path, {}, target);
+            } catch (const DbError &e) {
+                code = e.number() == err::DiskFull ? 0 : 2;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(!QFileInfo::exists(target));
     }
 
     // A 1 KB file is rewritten on 4 KB pages with every row, index and

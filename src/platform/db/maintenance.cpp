@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::db {
 
@@ -84,7 +86,7 @@ void syncFolder(const QString &path)
 // permission bits: it takes the original's place, and a file shared by a
 // group (0660) must stay shared, a private one (0600) private. It starts as
 // 0600 so that nobody else can read it before its bits are set.
-void createCopyLike(const QString &originalPath, const QString &copyPath)
+int createCopyLike(const QString &originalPath, const QString &copyPath)
 {
     const QByteArray name = QFile::encodeName(copyPath);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -110,8 +112,128 @@ void createCopyLike(const QString &originalPath, const QString &copyPath)
         const bool modeSet = ::fchmod(fd, original.st_mode & 07777) == 0;
         Q_UNUSED(modeSet)
     }
-    ::close(fd);
+    return fd;
 }
+
+bool noRoom(int e) { return e == ENOSPC || e == EFBIG || e == EDQUOT; }
+
+DbError fileError(int e, const QString &message)
+{
+    return DbError(noRoom(e) ? err::DiskFull : err::General, message,
+                   QString::fromLocal8Bit(std::strerror(e)));
+}
+
+void swapIn(const QString &copyPath, const QString &path);
+
+// The lock of a copy being written: its first byte, which the engine
+// never locks (its own locks lie at 1 GB), so that the copy can be opened
+// for its check while the lock is held.
+bool lockFile(int fd)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// A copy being written: a new file in the folder of its final name, under
+// a hidden name of its own (".<final name>.<random>.tmp"), so that nothing
+// half written ever stands under a name a user or a restore would take for
+// a copy. It is locked while it is written; a run that finds an unlocked
+// one of the same final name removes it (its writer was killed). It gets
+// its final name only through commit(), once written whole and verified;
+// otherwise it goes when the object does.
+class TempCopy {
+public:
+    TempCopy(const QString &finalPath, const QString &likePath)
+        : m_final(finalPath)
+    {
+        const QFileInfo fi(finalPath);
+        const QDir dir = fi.absoluteDir();
+        const QString prefix = u'.' + fi.fileName() + u'.';
+        for (const QString &name :
+             dir.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+            const QByteArray leftover = QFile::encodeName(dir.filePath(name));
+            const int fd = ::open(leftover.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            if (lockFile(fd))
+                ::unlink(leftover.constData());
+            ::close(fd);
+        }
+        do {
+            m_path = dir.filePath(prefix + QString::number(QRandomGenerator::system()->generate(), 36)
+                                  + QStringLiteral(".tmp"));
+        } while (QFileInfo::exists(m_path));
+        m_fd = createCopyLike(likePath, m_path);
+        if (!lockFile(m_fd)) {
+            const int e = errno;
+            ::close(m_fd);
+            m_fd = -1;
+            ::unlink(QFile::encodeName(m_path).constData());
+            throw fileError(e, QStringLiteral("Nie można zablokować kopii roboczej „%1”.").arg(shown(m_path)));
+        }
+    }
+    ~TempCopy()
+    {
+        if (!m_committed)
+            removeCopy(m_path);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TempCopy(const TempCopy &) = delete;
+    TempCopy &operator=(const TempCopy &) = delete;
+
+    const QString &path() const { return m_path; }
+    qint64 pages() const { return m_pages; }
+    void setPages(qint64 pages) { m_pages = pages; }
+
+    void write(const char *data, qint64 size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw fileError(n < 0 ? errno : ENOSPC,
+                                QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+            // The disk starts writing at once, so that the final flush
+            // finds little left to do.
+            ::sync_file_range(m_fd, m_written, n, SYNC_FILE_RANGE_WRITE);
+            m_written += n;
+            data += n;
+            size -= n;
+        }
+    }
+    // Everything written is on the disk.
+    void finishWriting()
+    {
+        if (::fdatasync(m_fd) != 0)
+            throw fileError(errno, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+    }
+    // The copy takes its final name: replacing a file of that name, or
+    // never (err::InvalidArgument when one exists).
+    void commit(bool replace)
+    {
+        if (replace) {
+            swapIn(m_path, m_final);
+        } else if (!renameNoReplace(m_path, m_final)) {
+            throw DbError(err::InvalidArgument,
+                          QStringLiteral("Plik „%1” już istnieje.").arg(shown(m_final)));
+        }
+        m_committed = true;
+    }
+
+private:
+    QString m_final;
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_written = 0;
+    qint64 m_pages = 0;
+    bool m_committed = false;
+};
 
 struct SchemaObject {
     QString type;
@@ -132,10 +254,13 @@ std::vector<SchemaObject> schemaObjects(Database &db)
     return objects;
 }
 
-QStringList integrityLines(Database &db)
+// The integrity check; `quick` leaves out the comparison of every index
+// with its table, and still reads every page in use.
+QStringList integrityLines(Database &db, bool quick = false)
 {
     QStringList lines;
-    Statement stmt = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+    Statement stmt = db.prepare(quick ? QStringLiteral("PRAGMA quick_check")
+                                      : QStringLiteral("PRAGMA integrity_check"));
     // One row per problem, though one row may hold several lines.
     while (stmt.step())
         for (const QString &line : stmt.value(0).toString().split(u'\n', Qt::SkipEmptyParts))
@@ -161,14 +286,16 @@ DbError verificationFailed(const QString &what)
 // (0: the source's page size; a plain source's encrypted copy gets the size
 // of new files).
 void writeVerifiedCopy(Database &source, const QString &copyPath, const QString &newPassword,
-                       int pageSize = 0)
+                       int pageSize = 0, bool create = true)
 {
     if (!isCipherPageSize(pageSize))
         pageSize = source.cipherPageSize() ? source.cipherPageSize() : kNewCipherPageSize;
-    removeCopy(copyPath);
     // ATTACH takes the main file's open flags, which do not allow creating
     // a file; an empty file is a new database to SQLite.
-    createCopyLike(source.path(), copyPath);
+    if (create) {
+        removeCopy(copyPath);
+        ::close(createCopyLike(source.path(), copyPath));
+    }
     source.execute(QStringLiteral("ATTACH DATABASE ? AS kopia KEY ?"),
                    {copyPath, newPassword.isEmpty() ? QStringLiteral("") : newPassword});
     try {
@@ -228,6 +355,59 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     copy.close();
 }
 
+// Copies the file of `source`, inside its read transaction, page for page
+// as it lies on the disk (an encrypted file stays encrypted: nothing is
+// decrypted or encrypted again). Read through the engine's own file handle:
+// a second descriptor of the file, closed, would drop the engine's locks.
+void copyPages(Database &source, TempCopy &temp)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        throw DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.")
+                                        .arg(shown(source.path())));
+    const qint64 pages = source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size <= 0)
+        throw DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.")
+                                        .arg(shown(source.path())));
+    constexpr qint64 chunk = 1 << 20;
+    std::vector<char> buffer(chunk);
+    for (qint64 at = 0; at < size;) {
+        const int n = int(std::min<qint64>(chunk, size - at));
+        const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
+        if (rc != SQLITE_OK)
+            throw DbError(err::General, QStringLiteral("Błąd odczytu pliku bazy danych „%1”.")
+                                            .arg(shown(source.path())),
+                          QString::fromUtf8(sqlite3_errstr(rc)), rc);
+        temp.write(buffer.data(), n);
+        at += n;
+    }
+    temp.setPages(pages);
+}
+
+// The page copy opens with the password and the page size of its source,
+// holds as many pages, and each page in use reads back (an encrypted page
+// only with its authentication code intact) into a sound structure.
+void verifyPageCopy(const QString &copyPath, const QString &password, int pageSize, qint64 pages)
+{
+    Database copy;
+    OpenOptions options = maintenanceOptions(password, true, false);
+    options.cipherPageSize = pageSize;
+    copy.open(copyPath, options);
+    if (copy.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != pages)
+        throw verificationFailed(QStringLiteral("liczba stron"));
+    QStringList problems;
+    try {
+        problems = integrityLines(copy, true);
+    } catch (const DbError &e) {
+        throw verificationFailed(e.detail().isEmpty() ? e.message() : e.detail());
+    }
+    if (!problems.isEmpty())
+        throw verificationFailed(problems.first());
+    copy.close();
+}
+
 // The copy takes the original's place in one step; the original stays
 // whole until then.
 void swapIn(const QString &copyPath, const QString &path)
@@ -281,6 +461,11 @@ void rewrite(const QString &path, const QString &oldPassword, const QString &new
     source.close();
 }
 
+// The new file of a repair cannot grow: not a damaged row.
+struct TargetFull {
+    DbError error;
+};
+
 bool isWithoutRowid(const QString &createSql)
 {
     return createSql.simplified().contains(QLatin1StringView("WITHOUT ROWID"), Qt::CaseInsensitive);
@@ -313,8 +498,13 @@ void copyRows(Database &source, Database &target, const SchemaObject &table, QSt
         try {
             insert.exec();
             ++copied;
-        } catch (const DbError &) {
-            ++refused;   // e.g. a key repeated by the damage
+        } catch (const DbError &e) {
+            // A full disk ends the repair (past the reading's own catches,
+            // which take any DbError for damage); a row the new file
+            // refuses (e.g. a key repeated by the damage) is counted.
+            if (e.number() == err::DiskFull)
+                throw TargetFull{e};
+            ++refused;
         }
         insert.reset();
     };
@@ -462,18 +652,58 @@ void copyRows(Database &source, Database &target, const SchemaObject &table, QSt
 
 } // namespace
 
-void copyDatabase(const QString &path, const QString &password, const QString &targetPath)
+void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
+                  bool replaceExisting)
 {
-    if (QFileInfo::exists(targetPath))
+    if (!replaceExisting && QFileInfo::exists(targetPath))
         throw DbError(err::InvalidArgument,
                       QStringLiteral("Plik „%1” już istnieje.").arg(shown(targetPath)));
-    const ExclusiveUse use(path);
+    // Other users keep working: the copy is read inside a read transaction
+    // (a writer's commit waits for its end), not from a file held alone.
+    // Only this program's own maintenance of the file (the use lock's
+    // exclusive side) keeps it out.
+    OpenOptions options = maintenanceOptions(password, false, false);
+    options.useLock = true;
+    options.busyTimeoutMs = defaultBusyTimeoutMs();
     Database source;
-    source.open(path, maintenanceOptions(password, false, true));
     try {
-        writeVerifiedCopy(source, targetPath, password);
+        source.open(path, options);
     } catch (const DbError &e) {
-        removeCopy(targetPath);
+        // A file the user may only read is copied all the same.
+        if (e.number() != err::CannotOpen || !QFileInfo(path).isReadable())
+            throw;
+        options.readOnly = true;
+        source.open(path, options);
+    }
+    TempCopy temp(targetPath, path);
+    try {
+        bool raw = false;
+        {
+            source.execute(QStringLiteral("BEGIN"));
+            // The first read takes the read lock, kept until the end.
+            source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            const QString mode = source.scalar(QStringLiteral("PRAGMA journal_mode")).toString();
+            if (mode.compare(QLatin1StringView("wal"), Qt::CaseInsensitive) != 0) {
+                copyPages(source, temp);
+                raw = true;
+            }
+            source.execute(QStringLiteral("COMMIT"));
+        }
+        const int pageSize = source.cipherPageSize();
+        source.close();
+        if (raw) {
+            temp.finishWriting();
+            verifyPageCopy(temp.path(), password, pageSize, temp.pages());
+        } else {
+            // A write-ahead log holds committed pages outside the file: the
+            // engine copies them, from the file held alone.
+            const ExclusiveUse use(path);
+            source.open(path, maintenanceOptions(password, false, true));
+            writeVerifiedCopy(source, temp.path(), password, 0, false);
+            source.close();
+        }
+        temp.commit(replaceExisting);
+    } catch (const DbError &e) {
         if (e.number() == err::DiskFull)
             throw DbError(err::DiskFull,
                           QStringLiteral("Za mało miejsca na dysku, by zapisać kopię bazy danych "
@@ -481,11 +711,7 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
                               .arg(shown(targetPath)),
                           e.detail(), e.engineCode());
         throw;
-    } catch (...) {
-        removeCopy(targetPath);
-        throw;
     }
-    source.close();
 }
 
 void replaceFile(const QString &from, const QString &to)
@@ -628,6 +854,8 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
             try {
                 target.execute(o.sql);
             } catch (const DbError &e) {
+                if (e.number() == err::DiskFull)
+                    throw;
                 notes << QStringLiteral("Nie udało się odtworzyć obiektu %1: %2").arg(o.name, e.detail());
             }
         };
@@ -644,6 +872,8 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
                     continue;
                 try {
                     copyRows(source, target, o, notes);
+                } catch (const TargetFull &full) {
+                    throw full.error;
                 } catch (const DbError &e) {
                     notes << QStringLiteral("Tabela %1: nie udało się odczytać wierszy (%2).")
                                  .arg(o.name, e.detail());

@@ -37,11 +37,18 @@ QStringList integrityCheck(const QString &path, const QString &password);
 QStringList repairDatabase(const QString &path, const QString &password,
                            const QString &targetPath);
 
-// Writes a verified copy of the file (the same password, checked like the
-// compacted copy) into `targetPath`, which must not exist. The original is
-// not changed; on failure nothing is left at `targetPath`. Refuses
-// (err::Exclusive) while another connection has the file open.
-void copyDatabase(const QString &path, const QString &password, const QString &targetPath);
+// Writes a verified copy of the file into `targetPath`, which must not
+// exist unless `replaceExisting`. The copy is the file page for page as it
+// stands inside a read transaction, so other users keep working meanwhile
+// (a commit of theirs waits for the copy); it is written under a hidden
+// name of its own in the target's folder, read back once (it must open
+// with the password and every page in use must read into a sound
+// structure) and only then takes its name. The original is not changed;
+// on failure nothing is left at `targetPath` (an existing file there
+// stays). Refuses (err::Exclusive) while this program's maintenance holds
+// the file.
+void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
+                  bool replaceExisting = false);
 
 // Puts `from` in the place of `to` in one step (rename; the folder entry is
 // written to disk). Throws DbError; `to` is untouched then.
