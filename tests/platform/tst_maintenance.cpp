@@ -7,6 +7,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <thread>
 #include <sys/resource.h>
@@ -494,21 +495,32 @@ private slots:
                     db.execute(QStringLiteral("INSERT INTO m VALUES (?, 'w')"), {QStringLiteral("N%1").arg(n)});
                     tx.commit();
                     written = n;
+                    // A user's pace, not a loop that never lets a reader in.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 }
             } catch (const DbError &e) {
                 writerError = e.message() + u' ' + e.detail();
             }
         });
+        QStringList problems;
         for (int i = 0; i < 4; ++i) {
             const QString copy = m_dir.filePath(QStringLiteral("wtoku%1_%2.mdb").arg(m_counter).arg(i));
-            copyDatabase(path, password, copy);
-            QVERIFY(integrityCheck(copy, password).isEmpty());
-            Database db;
-            db.open(copy, withPassword(password));
-            QCOMPARE(count(db, QStringLiteral("k")) - 3000, count(db, QStringLiteral("m")) - 10);
+            try {
+                copyDatabase(path, password, copy);
+                if (!integrityCheck(copy, password).isEmpty())
+                    problems << copy + QStringLiteral(": integrity");
+                Database db;
+                db.open(copy, withPassword(password));
+                if (count(db, QStringLiteral("k")) - 3000 != count(db, QStringLiteral("m")) - 10)
+                    problems << copy + QStringLiteral(": counts");
+            } catch (const DbError &e) {
+                problems << e.message() + u' ' + e.detail();
+            }
         }
         stop = true;
         writer.join();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('|')));
+        QVERIFY(written > 0);
         QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
         Database db;
         db.open(path, withPassword(password));

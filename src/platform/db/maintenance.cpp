@@ -199,13 +199,30 @@ public:
             if (n <= 0)
                 throw fileError(n < 0 ? errno : ENOSPC,
                                 QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
-            // The disk starts writing at once, so that the final flush
-            // finds little left to do.
-            ::sync_file_range(m_fd, m_written, n, SYNC_FILE_RANGE_WRITE);
             m_written += n;
             data += n;
             size -= n;
         }
+    }
+    // Copies the first `size` bytes of the file open as `fd` by the
+    // kernel's own copy, from where the copy stands; returns how far it got
+    // (less when the file systems do not allow it: the rest is written
+    // through write()).
+    qint64 copyFrom(int fd, qint64 size)
+    {
+        loff_t from = m_written;
+        while (from < size) {
+            const ssize_t n = ::copy_file_range(fd, &from, m_fd, nullptr, size_t(size - from), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0 || (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)))
+                break;
+            if (n < 0)
+                throw fileError(errno,
+                                QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+            m_written += n;
+        }
+        return m_written;
     }
     // Everything written is on the disk.
     void finishWriting()
@@ -234,6 +251,17 @@ private:
     qint64 m_pages = 0;
     bool m_committed = false;
 };
+
+// Writes what the file holds to the disk.
+void flushFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int e = fd < 0 || ::fdatasync(fd) != 0 ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (e != 0)
+        throw fileError(e, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(path)));
+}
 
 struct SchemaObject {
     QString type;
@@ -306,15 +334,25 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
         // The main file is held exclusively; the copy keeps normal locking
         // so that its journal goes away with each transaction.
         source.execute(QStringLiteral("PRAGMA kopia.locking_mode = NORMAL"));
+        // A copy that fails is thrown away, never rolled back: no journal,
+        // and one flush of the whole file at the end instead of one per
+        // table.
+        source.execute(QStringLiteral("PRAGMA kopia.journal_mode = OFF"));
+        source.execute(QStringLiteral("PRAGMA kopia.synchronous = OFF"));
+        source.execute(QStringLiteral("BEGIN"));
         source.scalar(QStringLiteral("SELECT sqlcipher_export('kopia')"));
         // sqlcipher_export leaves out the header fields the program sets.
         const qlonglong userVersion = source.scalar(QStringLiteral("PRAGMA main.user_version")).toLongLong();
         const qlonglong appId = source.scalar(QStringLiteral("PRAGMA main.application_id")).toLongLong();
         source.execute(QStringLiteral("PRAGMA kopia.user_version = %1").arg(userVersion));
         source.execute(QStringLiteral("PRAGMA kopia.application_id = %1").arg(appId));
+        source.execute(QStringLiteral("COMMIT"));
         source.execute(QStringLiteral("DETACH DATABASE kopia"));
+        flushFile(copyPath);
     } catch (...) {
         try {
+            if (!sqlite3_get_autocommit(source.handle()))
+                source.execute(QStringLiteral("ROLLBACK"));
             source.execute(QStringLiteral("DETACH DATABASE kopia"));
         } catch (const DbError &) {
         }
@@ -325,9 +363,14 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     OpenOptions copyOptions = maintenanceOptions(newPassword, true, false);
     copyOptions.cipherPageSize = pageSize;
     copy.open(copyPath, copyOptions);
+    // One pass over the pages: the library's small cache serves it.
+    copy.execute(QStringLiteral("PRAGMA cache_size = -2000"));
     if (!newPassword.isEmpty() && copy.cipherPageSize() != pageSize)
         throw verificationFailed(QStringLiteral("rozmiar strony"));
-    const QStringList problems = integrityLines(copy);
+    // Every page in use read back into a sound structure; the engine built
+    // each index from its table just now, and the row counts below compare
+    // the tables with the original's.
+    const QStringList problems = integrityLines(copy, true);
     if (!problems.isEmpty())
         throw verificationFailed(problems.first());
 
@@ -355,6 +398,29 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     copy.close();
 }
 
+// The descriptor under the engine's handle of a file of its unix file
+// layer, whose handle begins with the methods, the layer, the inode record
+// and the descriptor; -1 unless it is a descriptor of the file at `path`
+// (the same device and inode). It is only read from, never closed.
+int engineDescriptor(sqlite3_file *file, const QString &path)
+{
+    const sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || !vfs->zName || std::strncmp(vfs->zName, "unix", 4) != 0)
+        return -1;
+    struct UnixFileHead {
+        const sqlite3_io_methods *methods;
+        sqlite3_vfs *vfs;
+        void *inode;
+        int fd;
+    };
+    const int fd = reinterpret_cast<const UnixFileHead *>(file)->fd;
+    struct stat a {}, b {};
+    if (fd < 0 || ::fstat(fd, &a) != 0 || ::stat(QFile::encodeName(path).constData(), &b) != 0
+        || a.st_dev != b.st_dev || a.st_ino != b.st_ino)
+        return -1;
+    return fd;
+}
+
 // Copies the file of `source`, inside its read transaction, page for page
 // as it lies on the disk (an encrypted file stays encrypted: nothing is
 // decrypted or encrypted again). Read through the engine's own file handle:
@@ -371,9 +437,14 @@ void copyPages(Database &source, TempCopy &temp)
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size <= 0)
         throw DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.")
                                         .arg(shown(source.path())));
+    qint64 at = 0;
+    // The kernel copies between the two files without a pass through this
+    // process where it can.
+    if (const int fd = engineDescriptor(file, source.path()); fd >= 0)
+        at = temp.copyFrom(fd, size);
     constexpr qint64 chunk = 1 << 20;
     std::vector<char> buffer(chunk);
-    for (qint64 at = 0; at < size;) {
+    while (at < size) {
         const int n = int(std::min<qint64>(chunk, size - at));
         const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
         if (rc != SQLITE_OK)
@@ -395,6 +466,9 @@ void verifyPageCopy(const QString &copyPath, const QString &password, int pageSi
     OpenOptions options = maintenanceOptions(password, true, false);
     options.cipherPageSize = pageSize;
     copy.open(copyPath, options);
+    // One pass over the pages: the library's small cache serves it (a large
+    // one costs the fresh memory of every page read once).
+    copy.execute(QStringLiteral("PRAGMA cache_size = -2000"));
     if (copy.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != pages)
         throw verificationFailed(QStringLiteral("liczba stron"));
     QStringList problems;
