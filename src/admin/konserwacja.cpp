@@ -777,7 +777,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     QString folderKopii = FolderKopii(nazwa);
     if (folderKopii.isEmpty() || !QFileInfo(folderKopii).isDir())
         folderKopii = QFileInfo(path).absolutePath();
-    const QString wybrana = ask.plikWybierz(QStringLiteral("Odtwórz z kopi: ") + nazwa,
+    const QString wybrana = ask.plikWybierz(QStringLiteral("Odtwórz z kopii: ") + nazwa,
                                             KopiaBiezaca(folderKopii, nazwa), false);
     if (wybrana.isEmpty())
         return;

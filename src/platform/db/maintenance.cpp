@@ -507,6 +507,8 @@ void rewrite(const QString &path, const QString &oldPassword, const QString &new
     const ExclusiveUse use(path);
     Database source;
     source.open(path, maintenanceOptions(oldPassword, false, true));
+    // The copy reads every page once: the library's small cache serves it.
+    source.execute(QStringLiteral("PRAGMA cache_size = -2000"));
     const QString copyPath = maintenanceCopyPath(path);
     try {
         writeVerifiedCopy(source, copyPath, newPassword, pageSize);
