@@ -6,6 +6,8 @@
 #include "core/uprawnienia.h"
 #include "numbering/numbering.h"
 
+#include <QHash>
+
 #include <optional>
 #include <vector>
 
@@ -50,15 +52,19 @@ const QString kBezRaportu = QStringLiteral(
     "k.Indrka = ?1 AND k.Numrap IS NOT NULL AND k.Numrap <> '' AND NOT EXISTS (SELECT 1 FROM karap r "
     "WHERE r.Indrka = k.Indrka AND r.Numer = k.Numrap)");
 
-// The register's reports in order, with their documents' sums, whether
-// they have documents, and the opening balance of the first of them.
+// The register's reports in order.
 const QString kRaporty = QStringLiteral(
-    "SELECT r.rowid, r.Numer, r.SaldoPocz, r.SumaWn, r.SumaMa, r.SaldoKonc, r.wskzam, s.w, s.m, s.n, "
-    "(SELECT k.SaldoPocz FROM kadok k WHERE k.Indrka = r.Indrka AND k.Numrap = r.Numer "
-    "ORDER BY k.rok, k.miesiac, Val(k.Numer), k.Numer LIMIT 1) "
-    "FROM karap r LEFT JOIN (SELECT Numrap, sum(ifnull(Wn, 0)) AS w, sum(ifnull(Ma, 0)) AS m, count(*) AS n "
-    "FROM kadok WHERE Indrka = ?1 AND Numrap IS NOT NULL AND Numrap <> '' GROUP BY Numrap) s "
-    "ON s.Numrap = r.Numer WHERE r.Indrka = ?1 ORDER BY r.rok, r.miesiac, Val(r.Numer), r.Numer");
+    "SELECT rowid, Numer, SaldoPocz, SumaWn, SumaMa, SaldoKonc, wskzam FROM karap WHERE Indrka = ?1 "
+    "ORDER BY rok, miesiac, Val(Numer), Numer");
+
+// The documents that name a report, in the document order: one pass gives
+// every report's sums and its first document, and the documents whose
+// report does not exist. (A subquery per report for its first document
+// made the planner walk the register in the document order once for every
+// report.)
+const QString kDokumentyRaportow = QStringLiteral(
+    "SELECT Numrap, SaldoPocz, Wn, Ma, Inddok, Numer FROM kadok "
+    "WHERE Indrka = ?1 AND Numrap IS NOT NULL AND Numrap <> '' ORDER BY rok, miesiac, Val(Numer), Numer");
 
 struct Raport {
     qint64 rowid = 0;
@@ -71,11 +77,20 @@ struct Raport {
     bool zmieniony = false;
 };
 
-std::vector<Raport> raportyCzytaj(Database &db, qint32 rejestr)
+// A document whose report number names no report of the register.
+struct BezRaportu {
+    QString dokument;   // its kind and number
+    QString numrap;
+};
+
+// The reports with their documents' sums and first documents; the
+// documents naming no report go to `bezRaportu` when it is given.
+std::vector<Raport> raportyCzytaj(Database &db, qint32 rejestr, std::vector<BezRaportu> *bezRaportu = nullptr)
 {
     Statement st = db.prepare(kRaporty);
     st.bindInt(1, rejestr);
     std::vector<Raport> r;
+    QHash<QString, qsizetype> raport;   // a report number as a document writes it -> the report, or -1
     while (st.step()) {
         Raport x;
         x.rowid = st.value(0).toLongLong();
@@ -85,11 +100,46 @@ std::vector<Raport> raportyCzytaj(Database &db, qint32 rejestr)
         x.sumaMa = kwota(st, 4);
         x.konc = kwota(st, 5);
         x.zamkniety = st.value(6).toLongLong() != 0;
-        x.dokWn = zero(kwota(st, 7));
-        x.dokMa = zero(kwota(st, 8));
-        x.dokumenty = st.value(9).toLongLong() > 0;
-        x.dokPocz = zero(kwota(st, 10));
+        raport.insert(x.numer, qsizetype(r.size()));
         r.push_back(std::move(x));
+    }
+    // A number written otherwise than the report's (other case, other
+    // composition) is looked up as the database compares texts, once.
+    Statement inny = db.prepare(QStringLiteral("SELECT rowid FROM karap WHERE Indrka = ? AND Numer = ?"));
+    const auto ktory = [&](const QString &numrap) {
+        const auto it = raport.constFind(numrap);
+        if (it != raport.cend())
+            return *it;
+        inny.reset();
+        inny.bindInt(1, rejestr);
+        inny.bindText(2, numrap);
+        qsizetype k = -1;
+        if (inny.step()) {
+            const qint64 rowid = inny.value(0).toLongLong();
+            for (std::size_t i = 0; i < r.size() && k < 0; ++i)
+                if (r[i].rowid == rowid)
+                    k = qsizetype(i);
+        }
+        raport.insert(numrap, k);
+        return k;
+    };
+    Statement dok = db.prepare(kDokumentyRaportow);
+    dok.bindInt(1, rejestr);
+    while (dok.step()) {
+        const QString numrap = dok.value(0).toString();
+        const qsizetype k = ktory(numrap);
+        if (k < 0) {
+            if (bezRaportu)
+                bezRaportu->push_back({dok.value(4).toString() + QLatin1Char(' ') + dok.value(5).toString(), numrap});
+            continue;
+        }
+        Raport &x = r[std::size_t(k)];
+        if (!x.dokumenty) {
+            x.dokumenty = true;
+            x.dokPocz = zero(kwota(dok, 1));
+        }
+        x.dokWn += zero(kwota(dok, 2));
+        x.dokMa += zero(kwota(dok, 3));
     }
     return r;
 }
@@ -158,6 +208,12 @@ struct Kroki {
 // The rows of closed months that the repair would rewrite.
 qint64 zamknieteDoZmiany(Database &db, qint32 rejestr, const Kroki &k)
 {
+    // Nothing of the register closed (the usual case): no walk needed.
+    if (!db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM kadok WHERE Indrka = ?1 AND wskzam <> 0) "
+                                  "OR EXISTS (SELECT 1 FROM karap WHERE Indrka = ?1 AND wskzam <> 0)"),
+                   {rejestr})
+             .toBool())
+        return 0;
     qint64 n = 0;
     if (k.dokumenty) {
         Statement st = db.prepare(QStringLiteral("SELECT SaldoPocz, Wn, Ma, SaldoKonc, wskzam FROM kadok "
@@ -240,28 +296,30 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
             bool jestPoprzedni = false;
             Money poprzednie;
             while (st.step()) {
-                const QString opis = st.value(0).toString() + QLatin1Char(' ') + st.value(1).toString();
-                const Kwota pocz = kwota(st, 2);
-                if (jestPoprzedni && pocz && *pocz != poprzednie) {
-                    w.uwagi << opis + QStringLiteral(" - błąd salda początkowego");
+                // The document's kind and number, read only for a finding.
+                const auto uwaga = [&](const QString &tekst) {
+                    w.uwagi << st.value(0).toString() + QLatin1Char(' ') + st.value(1).toString() + tekst;
                     w.bladSaldDok = true;
-                }
+                };
+                const Kwota pocz = kwota(st, 2);
+                if (jestPoprzedni && pocz && *pocz != poprzednie)
+                    uwaga(QStringLiteral(" - błąd salda początkowego"));
                 const Money c = zero(pocz) - zero(kwota(st, 3)) + zero(kwota(st, 4));
                 const Kwota konc = kwota(st, 5);
-                if (!konc || *konc != c) {
-                    w.uwagi << opis + QStringLiteral(" - błąd sald dokumentu (Pocz + Ma - Wn <> Konc)");
-                    w.bladSaldDok = true;
-                }
+                if (!konc || *konc != c)
+                    uwaga(QStringLiteral(" - błąd sald dokumentu (Pocz + Ma - Wn <> Konc)"));
                 poprzednie = c;
                 jestPoprzedni = true;
                 krok();
             }
         }
+        // The report check's read finds the documents naming no report too.
+        std::vector<BezRaportu> bezRaportu;
         if (opcje.saldaRaportow) {
             status("Sprawdzanie sald raportów...");
             bool jestPoprzedni = false;
             Money poprzednie;
-            for (const Raport &r : raportyCzytaj(db, rejestr)) {
+            for (const Raport &r : raportyCzytaj(db, rejestr, opcje.raporty ? &bezRaportu : nullptr)) {
                 const QString opis = QStringLiteral("RK ") + r.numer;
                 if (r.pocz && jestPoprzedni && *r.pocz != poprzednie) {
                     w.uwagi << opis + QStringLiteral(" - błąd salda początkowego raportu");
@@ -295,12 +353,10 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
         }
         if (opcje.raporty) {
             status("Sprawdzanie raportów kasowych...");
-            Statement st = db.prepare(QStringLiteral("SELECT k.Inddok, k.Numer, k.Numrap FROM kadok k WHERE ") + kBezRaportu
-                                      + QStringLiteral(" ORDER BY k.rok, k.miesiac, Val(k.Numer), k.Numer"));
-            st.bindInt(1, rejestr);
-            while (st.step()) {
-                w.uwagi << st.value(0).toString() + QLatin1Char(' ') + st.value(1).toString()
-                        + QStringLiteral(" - wskazanie do nieistniejącego raportu nr ") + st.value(2).toString();
+            if (!opcje.saldaRaportow)
+                raportyCzytaj(db, rejestr, &bezRaportu);
+            for (const BezRaportu &b : bezRaportu) {
+                w.uwagi << b.dokument + QStringLiteral(" - wskazanie do nieistniejącego raportu nr ") + b.numrap;
                 w.bladNumRap = true;
             }
         }
