@@ -15,7 +15,7 @@
 #include "bank/zapiswyciagu.h"
 #include "bankbench.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -101,6 +101,7 @@ void BM_ZapisWyciagu200(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ZapisWyciagu200)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+PELIKOR_GOAL("save of a statement of 200 lines at the end of 10,000", bench::realTime("BM_ZapisWyciagu200") < 100);
 
 // Every statement's balances spoilt (not timed), then the chain from the
 // register's first statement rewrites all 10,000, committed; beside it one
@@ -141,6 +142,9 @@ void BM_LancuchCalegoRejestru(benchmark::State &state)
     state.counters["ratio"] = chain / pass;
 }
 BENCHMARK(BM_LancuchCalegoRejestru)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+PELIKOR_GOAL("bank balance chain of the whole register ÷ one SQL UPDATE pass",
+             (bench::counter("BM_LancuchCalegoRejestru", "ratio", "×") <= 2)
+                 .beside("chain", bench::counter("BM_LancuchCalegoRejestru", "chain_ms", "ms")));
 
 // The whole chain when no balance changes: reading the register in the
 // chain order and comparing.
@@ -174,8 +178,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -22,7 +22,7 @@
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolnumber.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -98,6 +98,8 @@ void BM_ListaWyciagow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ListaWyciagow)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("statement list opened and painted with the lines of its first statement",
+             bench::realTime("BM_ListaWyciagow") < 200);
 
 // The lines grid following the current row down the list (a held arrow key).
 void BM_PozycjeWiersza(benchmark::State &state)
@@ -117,6 +119,7 @@ void BM_PozycjeWiersza(benchmark::State &state)
         state.SkipWithError("the lines grid does not show the statement's lines");
 }
 BENCHMARK(BM_PozycjeWiersza)->Unit(benchmark::kMillisecond)->Iterations(200);
+PELIKOR_GOAL("lines grid following a row change down the statement list", bench::realTime("BM_PozycjeWiersza") < 30);
 
 void BM_ListaOperacji(benchmark::State &state)
 {
@@ -131,6 +134,8 @@ void BM_ListaOperacji(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ListaOperacji)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("bank operations list opened and painted (20,800 lines in the month)",
+             bench::realTime("BM_ListaOperacji") < 300);
 
 void BM_SumaOperacjiMiesiaca(benchmark::State &state)
 {
@@ -147,6 +152,7 @@ void BM_SumaOperacjiMiesiaca(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SumaOperacjiMiesiaca)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("bank operations list's sum row for the month", bench::realTime("BM_SumaOperacjiMiesiaca") < 200);
 
 // The statement of 500 lines opened for correction (editor shown, lines in
 // the grid, totals).
@@ -165,6 +171,7 @@ void BM_Poprawa500(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Poprawa500)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("statement of 500 lines opened for correction", bench::realTime("BM_Poprawa500") < 150);
 
 // A line added to the statement of 500 lines (and more as it goes on).
 void BM_DodajPozycje(benchmark::State &state)
@@ -187,6 +194,7 @@ void BM_DodajPozycje(benchmark::State &state)
     delete w;
 }
 BENCHMARK(BM_DodajPozycje)->Unit(benchmark::kMillisecond)->Iterations(200);
+PELIKOR_GOAL("a line added through the line editor to 500 and more", bench::realTime("BM_DodajPozycje") < 20);
 
 } // namespace
 
@@ -194,9 +202,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fx();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        fx();
+    });
 }

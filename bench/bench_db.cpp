@@ -12,7 +12,7 @@
 #include "platform/db/functions.h"
 #include "platform/values/money.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 #include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
@@ -297,12 +297,17 @@ BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_InsertRaw)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewestLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewestRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("insert 1,000,000 documents in one transaction, our layer ÷ raw C API",
+             bench::realTime("BM_InsertLayer") / bench::realTime("BM_InsertRaw/0") <= 1.2);
+PELIKOR_GOAL("the same, with the sums' and next number's indexes ÷ without them (CPU)",
+             bench::cpuTime("BM_InsertRaw/0") / bench::cpuTime("BM_InsertRaw/1") <= 1.5);
+PELIKOR_GOAL("newest 100 documents in the list order", (bench::realTime("BM_NewestLayer") < 10)
+                                                           .beside("raw C API", bench::realTime("BM_NewestRaw")));
+PELIKOR_GOAL("newest 100 documents, our layer ÷ raw C API",
+             bench::realTime("BM_NewestLayer") / bench::realTime("BM_NewestRaw") <= 1.2);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -13,6 +13,12 @@
 // PELIKOR_BENCH_PAGE=4096 makes and reads it with 4 KB cipher pages.
 // PELIKOR_BENCH_READERS=N has the find look through the table on N read
 // connections (0: on the list's own connection alone).
+//
+// The peak memory of the list window (BM_Memory_*) is measured in a process
+// of its own that does nothing else: the program runs itself with
+// PELIKOR_BENCH_MEMORY=window (opened, then scrolled to the end) or =find
+// (opened, then a text no row holds looked for), on the file the parent
+// made, and prints its peak resident memory (VmHWM) after each step.
 
 #include "core/kontekst.h"
 #include "bazomir/wizard.h"
@@ -26,10 +32,12 @@
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScrollBar>
 #include <QTableView>
 #include <QDir>
@@ -760,29 +768,144 @@ void BM_Window_ScrollToEnd(benchmark::State &state)
     state.counters["pages_kept"] = pages;
 }
 
+// ---------------------------------------------------------------------------
+// Peak memory of a process showing the list window over the million rows.
+// ---------------------------------------------------------------------------
+
+long peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// The child process: the window over the file at `path`, then what `what`
+// asks for; prints "opened=" and "scrolled=" or "found=" with the peak in KB.
+int memoryChild(const QString &what, const QString &path)
+{
+    platform::db::Database db;
+    db.open(path, options());
+    core::KontekstStaly kontekst(&db);
+    core::KontekstZakres zakres(kontekst);
+    karBENCH w;
+    w.resize(1024, 700);
+    w.show();
+    QApplication::processEvents();
+    w.grid()->viewport()->repaint();
+    std::printf("opened=%ld\n", peakKb());
+    if (what == QLatin1String("window")) {
+        QScrollBar *bar = w.grid()->verticalScrollBar();
+        for (int step = 1; step <= 200; ++step) {
+            bar->setValue(int(qint64(bar->maximum()) * step / 200));
+            w.grid()->viewport()->repaint();
+        }
+        if (bar->value() != bar->maximum())
+            return 1;
+        std::printf("scrolled=%ld\n", peakKb());
+    } else {
+        GridFinder finder(*w.DataSource());
+        if (finder.find({QStringLiteral("Żółw"), -1, true}, 0).outcome != FindResult::NotFound)
+            return 1;
+        std::printf("found=%ld\n", peakKb());
+    }
+    return 0;
+}
+
+// Runs the child and reads its figures into the counters (in MB).
+void memoryOf(benchmark::State &state, const char *what, const QStringList &figures)
+{
+    const QString path = fixture().path;
+    std::map<QString, double> mb;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PELIKOR_BENCH_MEMORY"), QString::fromLatin1(what));
+        env.insert(QStringLiteral("PELIKOR_BENCH_MEMORY_FILE"), path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq > 0)
+                mb[QString::fromLatin1(line.left(eq))] = line.mid(eq + 1).toDouble() / 1024.0;
+        }
+    }
+    for (const QString &f : figures) {
+        if (!mb.count(f)) {
+            state.SkipWithError("the measuring process gave no figure");
+            return;
+        }
+        state.counters["peak_" + f.toStdString() + "_MB"] = mb[f];
+    }
+}
+
+void BM_Memory_Window(benchmark::State &state)
+{
+    memoryOf(state, "window", {QStringLiteral("opened"), QStringLiteral("scrolled")});
+}
+
+void BM_Memory_Find(benchmark::State &state)
+{
+    memoryOf(state, "find", {QStringLiteral("opened"), QStringLiteral("found")});
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenFirstPage_Grid)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenFirstPage_Raw)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("whole register of 1,000,000: grid opened (count, first page, 50 rows × 18 cells)",
+             (bench::realTime("BM_OpenFirstPage_Grid") < 300).beside("raw SQL", bench::realTime("BM_OpenFirstPage_Raw")));
 BENCHMARK(BM_DeepPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeepPage_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sum_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("whole register: sum row (count and two money sums)",
+             (bench::realTime("BM_Sum_Grid") < 200).beside("raw SQL", bench::realTime("BM_Sum_Raw")));
 BENCHMARK(BM_FindAll_Grid_Fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Grid_Normal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_RawTableOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("whole register: find a text no row holds, fast mode",
+             (bench::realTime("BM_FindAll_Grid_Fast") < 600)
+                 .beside("raw SQL in the table's order", bench::realTime("BM_FindAll_RawTableOrder")));
 BENCHMARK(BM_FindNearEnd_Grid_Fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Copy100k_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Copy100k_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("whole register: copy 100,000 marked rows",
+             (bench::realTime("BM_Copy100k_Grid") < 2000).beside("raw SQL", bench::realTime("BM_Copy100k_Raw")));
 BENCHMARK(BM_Month_Open_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("one month (8,300 of the million): grid opened", bench::realTime("BM_Month_Open_Grid") < 300);
 BENCHMARK(BM_Month_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("one month: sum row", bench::realTime("BM_Month_Sum_Grid") < 500);
 BENCHMARK(BM_Month_FindAll_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("one month: find a text no row holds", bench::realTime("BM_Month_FindAll_Grid") < 1000);
 BENCHMARK(BM_LastPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollThrough_Grid)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("whole register: grid scrolled to the end in 200 steps, memory gained (flat)",
+             bench::counter("BM_ScrollThrough_Grid", "rss_growth_MB", "MB") < 2);
 BENCHMARK(BM_Window_OpenPaint)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("list window over 1,000,000 opened, laid out and painted",
+             (bench::realTime("BM_Window_OpenPaint") < 300).beside("raw SQL", bench::realTime("BM_OpenFirstPage_Raw")));
 BENCHMARK(BM_Window_SumRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("list window: sum row switched on", bench::realTime("BM_Window_SumRow") < 200);
 BENCHMARK(BM_Window_ScrollToEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("list window scrolled to the end, memory gained in the second half (flat)",
+             bench::counter("BM_Window_ScrollToEnd", "rss_growth_2nd_half_MB", "MB") < 1);
+BENCHMARK(BM_Memory_Window)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("list window over 1,000,000 opened: peak memory of the process",
+             bench::counter("BM_Memory_Window", "peak_opened_MB", "MB") < 100);
+PELIKOR_GOAL("list window over 1,000,000 scrolled to the end: peak memory of the process",
+             bench::counter("BM_Memory_Window", "peak_scrolled_MB", "MB") < 100);
+BENCHMARK(BM_Memory_Find)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("list window over 1,000,000, a text no row holds found: peak memory of the process",
+             bench::counter("BM_Memory_Find", "peak_found_MB", "MB") < 100);
 
 int main(int argc, char **argv)
 {
@@ -793,23 +916,23 @@ int main(int argc, char **argv)
     QTemporaryDir settings;
     platform::settings::SettingsStore::setInstancePath(settings.filePath(QStringLiteral("rejestr.db")));
     QApplication app(argc, argv);
-    // Warm the file into the system's cache first, so that the first
-    // benchmark does not pay for the disk alone.
-    if (const int page = cipherPageSize()) {
-        sqlite3 *scratch = nullptr;
-        sqlite3_open(":memory:", &scratch);
-        const QByteArray pragma = "PRAGMA cipher_default_page_size = " + QByteArray::number(page);
-        check(sqlite3_exec(scratch, pragma.constData(), nullptr, nullptr, nullptr), scratch);
-        sqlite3_close(scratch);
-    }
-    fixture();
-    {
-        sqlite3 *db = openRaw(fixture().path);
-        runRaw(db, QStringLiteral("SELECT count(*), sum(length(Dotyczy)) FROM kadok"), {});
-        sqlite3_close(db);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (qEnvironmentVariableIsSet("PELIKOR_BENCH_MEMORY"))
+        return memoryChild(qEnvironmentVariable("PELIKOR_BENCH_MEMORY"), qEnvironmentVariable("PELIKOR_BENCH_MEMORY_FILE"));
+    return bench::runBenchmarks(argc, argv, [] {
+        // Warm the file into the system's cache first, so that the first
+        // benchmark does not pay for the disk alone.
+        if (const int page = cipherPageSize()) {
+            sqlite3 *scratch = nullptr;
+            sqlite3_open(":memory:", &scratch);
+            const QByteArray pragma = "PRAGMA cipher_default_page_size = " + QByteArray::number(page);
+            check(sqlite3_exec(scratch, pragma.constData(), nullptr, nullptr, nullptr), scratch);
+            sqlite3_close(scratch);
+        }
+        fixture();
+        {
+            sqlite3 *db = openRaw(fixture().path);
+            runRaw(db, QStringLiteral("SELECT count(*), sum(length(Dotyczy)) FROM kadok"), {});
+            sqlite3_close(db);
+        }
+    });
 }

@@ -25,7 +25,7 @@
 #include "platform/db/database.h"
 #include "numbering/numbering.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -198,6 +198,8 @@ void BM_ListaMiesiacaSql(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ListaMiesiacaSql)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("cash document list opened on the current month and painted (1,000,000 in the register)",
+             (bench::realTime("BM_ListaMiesiaca") < 200).beside("its SQL", bench::realTime("BM_ListaMiesiacaSql")));
 
 // ---- the editor -----------------------------------------------------------------
 
@@ -228,6 +230,8 @@ void BM_EdytorNowySql(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EdytorNowySql)->Unit(benchmark::kMillisecond)->Iterations(20);
+PELIKOR_GOAL("cash document editor opened on a new document",
+             (bench::realTime("BM_EdytorNowy") < 100).beside("its SQL", bench::realTime("BM_EdytorNowySql")));
 
 // ---- saving -----------------------------------------------------------------------
 
@@ -274,6 +278,8 @@ void BM_ZapiszOstatniSql(benchmark::State &state)
     fx().db().execute(QStringLiteral("DELETE FROM kadok WHERE Numer LIKE 'sql-*'"));
 }
 BENCHMARK(BM_ZapiszOstatniSql)->Unit(benchmark::kMillisecond)->Iterations(20);
+PELIKOR_GOAL("save of a new last cash document",
+             (bench::realTime("BM_ZapiszOstatni") < 50).beside("its SQL", bench::realTime("BM_ZapiszOstatniSql")));
 
 // A correction of document 50,000 of 100,000: the 50,000 after it follow.
 void BM_ZapiszSrodek(benchmark::State &state)
@@ -306,6 +312,8 @@ void BM_ZapiszSrodekSql(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ZapiszSrodekSql)->Unit(benchmark::kMillisecond)->Iterations(6);
+PELIKOR_GOAL("correction of document 50,000 of 100,000, the chain after it rewritten",
+             (bench::realTime("BM_ZapiszSrodek") < 1000).beside("its SQL", bench::realTime("BM_ZapiszSrodekSql")));
 
 // Deleting a document in the middle of 100,000 (number editing on): the
 // documents after it follow the one before it.
@@ -328,6 +336,8 @@ void BM_UsunSrodek(benchmark::State &state)
     }
 }
 BENCHMARK(BM_UsunSrodek)->Unit(benchmark::kMillisecond)->Iterations(6);
+PELIKOR_GOAL("delete of a document in the middle of 100,000, the chain after it",
+             bench::realTime("BM_UsunSrodek") < 1000);
 
 } // namespace
 
@@ -335,9 +345,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fx();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        fx();
+    });
 }

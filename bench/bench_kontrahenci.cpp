@@ -21,7 +21,7 @@
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
@@ -395,6 +395,19 @@ BENCHMARK(BM_QuickFilterName_Grid)->DenseRange(0, 2)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_QuickFilterName_Raw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PickerOpen_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PickerOpen_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("contractor list window opened and painted, 100,000 contractors",
+             (bench::realTime("BM_ListWindow_Open") < 300).beside("raw SQL", bench::realTime("BM_ListOpen_Raw")));
+PELIKOR_GOAL("contractor picker opened and painted, 100,000 contractors",
+             (bench::realTime("BM_PickerWindow_Open") < 200).beside("raw SQL", bench::realTime("BM_PickerOpen_Raw")));
+PELIKOR_GOAL("contractor quick filter \"Hurt\" (10,000 rows)",
+             (bench::realTime("BM_ListWindow_QuickFilter/0") < 40)
+                 .beside("raw SQL", bench::realTime("BM_QuickFilterName_Raw/0")));
+PELIKOR_GOAL("contractor quick filter \"Hurtownia Ż\" (909 rows)",
+             (bench::realTime("BM_ListWindow_QuickFilter/1") < 100)
+                 .beside("raw SQL", bench::realTime("BM_QuickFilterName_Raw/1")));
+PELIKOR_GOAL("contractor quick filter \"Kowal\" (no row)",
+             (bench::realTime("BM_ListWindow_QuickFilter/2") < 100)
+                 .beside("raw SQL", bench::realTime("BM_QuickFilterName_Raw/2")));
 
 int main(int argc, char **argv)
 {
@@ -411,8 +424,5 @@ int main(int argc, char **argv)
         runRaw(db, QStringLiteral("SELECT count(*), sum(length(Nazwa)) FROM swkon"), {});
         sqlite3_close(db);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -28,7 +28,7 @@
 #include "transfers/forms/karBAPBK.h"
 #include "transfers/zapisprzelewu.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QDate>
@@ -143,6 +143,7 @@ void BM_ZapiszPrzelew(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ZapiszPrzelew)->Unit(benchmark::kMillisecond)->Iterations(50);
+PELIKOR_GOAL("save of one transfer, 200,000 in the register, encrypted", bench::realTime("BM_ZapiszPrzelew") < 50);
 
 // The parts of the save that read the numbering period.
 void BM_NumerNastepny(benchmark::State &state)
@@ -185,6 +186,7 @@ void BM_EdytorNowy(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EdytorNowy)->Unit(benchmark::kMillisecond)->Iterations(20);
+PELIKOR_GOAL("transfer editor opened on a new transfer", bench::realTime("BM_EdytorNowy") < 100);
 
 // The list made and shown on the current month (about 2,000 transfers).
 void BM_ListaPrzelewow(benchmark::State &state)
@@ -202,6 +204,7 @@ void BM_ListaPrzelewow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ListaPrzelewow)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("transfer list opened on a month", bench::realTime("BM_ListaPrzelewow") < 200);
 
 // The picker made over an editor and shown on the register: every one of
 // its 200,000 transfers, in the default order.
@@ -220,6 +223,7 @@ void BM_WyborPrzelewu(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WyborPrzelewu)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("transfer picker opened on 200,000 transfers", bench::realTime("BM_WyborPrzelewu") < 150);
 
 // A quick filter of the open list: the payee-name prefix, with the period
 // left out so that it runs over all 200,000.
@@ -245,6 +249,7 @@ void BM_FiltrSzybki(benchmark::State &state)
     core::OkresMiesiac = miesiac;
 }
 BENCHMARK(BM_FiltrSzybki)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("quick payee filter over 200,000 transfers", bench::realTime("BM_FiltrSzybki") < 100);
 
 } // namespace
 
@@ -253,8 +258,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     fixture();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -17,7 +17,7 @@
 #include "reports/wydruk.h"
 #include "reports/zapytania.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QGuiApplication>
 #include <QFile>
@@ -226,16 +226,31 @@ void BM_Lista10k_Eksport(benchmark::State &state)
 
 } // namespace
 
+// The export formats, by their numbers.
+constexpr int kFormaty[] = {31, 6, 5, 2, 22, 28, 30, 24, 25, 32, 8, 14, 35, 7, 9};
+
 BENCHMARK(BM_Lista10k_Eksport)
     ->ArgName("format")
-    ->Arg(31)->Arg(6)->Arg(5)->Arg(2)->Arg(22)->Arg(28)->Arg(30)->Arg(24)->Arg(25)->Arg(32)->Arg(8)->Arg(14)->Arg(35)
-    ->Arg(7)->Arg(9)
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        for (int f : kFormaty)
+            b->Arg(f);
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+[[maybe_unused]] const bool kCeleEksportu = [] {
+    for (int f : kFormaty)
+        bench::addGoal("10,000 documents exported: " + reports::FormatEksportuNr(f)->lista.toStdString(),
+                       bench::realTime("BM_Lista10k_Eksport/format:" + std::to_string(f)) < 2000);
+    return true;
+}();
 BENCHMARK(BM_Lista10k_Pdf)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("10,000 documents to PDF through the report design", bench::realTime("BM_Lista10k_Pdf") < 2000);
 BENCHMARK(BM_Podglad_PierwszaStrona)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("first preview page of the 10,000", bench::realTime("BM_Podglad_PierwszaStrona") < 300);
 BENCHMARK(BM_Podglad_StronaWGlebi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lista100k_Pdf_Pamiec)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("100,000 documents to PDF: memory gained meanwhile (flat)",
+             bench::counter("BM_Lista100k_Pdf_Pamiec", "rss_growth_MB", "MB") < 10);
 
 int main(int argc, char **argv)
 {
@@ -245,8 +260,5 @@ int main(int argc, char **argv)
     platform::settings::SettingsStore::setInstancePath(settings.filePath(QStringLiteral("rejestr.db")));
     QGuiApplication app(argc, argv);
     fixture();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -20,7 +20,7 @@
 #include "forms_common/windows/windowregistry.h"
 #include "platform/db/database.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -192,6 +192,8 @@ void BM_ListaRaportow(benchmark::State &state)
     lista(state, 0, 0);
 }
 BENCHMARK(BM_ListaRaportow)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("cash report list opened and painted, every period (1,000 reports)",
+             bench::realTime("BM_ListaRaportow") < 200);
 
 void BM_ListaRaportowMiesiaca(benchmark::State &state)
 {
@@ -226,6 +228,8 @@ void BM_EdytorRaportuSql(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EdytorRaportuSql)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("cash report editor opened on 2,000 free documents",
+             (bench::realTime("BM_EdytorRaportu") < 200).beside("its reads", bench::realTime("BM_EdytorRaportuSql")));
 
 // The save of a report over the 2,000 documents (deleted again between
 // runs, untimed), its questions answered Yes.
@@ -257,6 +261,7 @@ void BM_ZapiszRaport(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ZapiszRaport)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("save of a cash report over 2,000 documents", bench::realTime("BM_ZapiszRaport") < 200);
 
 
 } // namespace
@@ -265,8 +270,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

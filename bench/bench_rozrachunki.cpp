@@ -20,7 +20,7 @@
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -244,12 +244,15 @@ void BM_OknoWszystkie(benchmark::State &state)
     okno(state, 0);
 }
 BENCHMARK(BM_OknoWszystkie)->Unit(benchmark::kMillisecond)->Iterations(5);
+PELIKOR_GOAL("settlements window opened and painted, every period (100,000 documents)",
+             bench::realTime("BM_OknoWszystkie") < 300);
 
 void BM_OknoMiesiac(benchmark::State &state)
 {
     okno(state, 6);
 }
 BENCHMARK(BM_OknoMiesiac)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("settlements window opened on one month (8,300 documents)", bench::realTime("BM_OknoMiesiac") < 300);
 
 // The sum row over every period (both sums).
 void BM_Sumy(benchmark::State &state)
@@ -265,6 +268,7 @@ void BM_Sumy(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Sumy)->Unit(benchmark::kMillisecond)->Iterations(10);
+PELIKOR_GOAL("settlements: sums of the parts (sum row shown)", bench::realTime("BM_Sumy") < 300);
 
 // The state filter switched over every period: unpaid, overdue, paid, any
 // (the documents read at the opening filtered anew).
@@ -283,6 +287,7 @@ void BM_Stan(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Stan)->Unit(benchmark::kMillisecond)->Iterations(8);
+PELIKOR_GOAL("settlements: state filter switched, every period", bench::realTime("BM_Stan") < 200);
 
 // "Wybierz" over every period: the documents read again and the list
 // painted.
@@ -319,9 +324,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    fx();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        fx();
+    });
 }

@@ -21,7 +21,7 @@
 #include "platform/db/database.h"
 #include "registers/spojnosc.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QApplication>
 #include <QDate>
@@ -180,12 +180,12 @@ void BM_RepairAll(benchmark::State &state)
 BENCHMARK(BM_TestClean)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TestBroken)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RepairAll)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("consistency test, 100,000 documents in 1,000 reports, nothing found", bench::realTime("BM_TestClean") < 300);
+PELIKOR_GOAL("consistency test, everything wrong (over 100,000 findings)", bench::realTime("BM_TestBroken") < 300);
+PELIKOR_GOAL("repair of everything, committed", bench::realTime("BM_RepairAll") < 600);
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -11,7 +11,7 @@
 // until the process has ended: the windows closed, the settings saved, the
 // database closed and the application torn down.
 
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -119,14 +119,13 @@ void BM_Exit(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Exit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+PELIKOR_GOAL("start-up to the logged-in main window, process start to its end", bench::realTime("BM_StartUp") < 500);
+PELIKOR_GOAL("exit, from closing the main window to the process's end", bench::realTime("BM_Exit") < 300);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+// Runs a program's Google Benchmark benchmarks with the usual console
+// output, keeps what each measured and then checks the goals declared
+// beside them (goals.h):
+//
+//   int main(int argc, char **argv)
+//   {
+//       QApplication app(argc, argv);
+//       return bench::runBenchmarks(argc, argv);
+//   }
+
+#include "goals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace bench {
+
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            // The name without its options: "BM_Filter/2", not
+            // "BM_Filter/2/iterations:10/real_time".
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            Measured &m = measured()[name];
+            if (run.error_occurred) {
+                m.error = run.error_message.empty() ? std::string("error") : run.error_message;
+                continue;
+            }
+            const double toMs = 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m.realMs = run.GetAdjustedRealTime() * toMs;
+            m.cpuMs = run.GetAdjustedCPUTime() * toMs;
+            for (const auto &[counterName, c] : run.counters)
+                m.counters[counterName] = c.value;
+        }
+    }
+};
+
+// Initialises Google Benchmark from the arguments, runs `prepare` (the
+// fixture every benchmark needs, after the arguments were read so that
+// --help needs none), then the benchmarks the filter selects, and reports
+// the goals; returns 0 (the goals' lines say what was met).
+inline int runBenchmarks(int &argc, char **argv, const std::function<void()> &prepare = {})
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (prepare)
+        prepare();
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    reportGoals();
+    return 0;
+}
+
+} // namespace bench
