@@ -303,10 +303,8 @@ void dlgImport::SymulacjaImportu()
     cmdSymulacja->setEnabled(false);
     bool udana = false;
     try {
-        const QByteArray bytes = f.readAll();
-        const QString tekst = TekstPliku(bytes, Kodowanie(cmbKodowanie->currentData().toInt()));
-        const std::vector<RekordPliku> rekordy = RekordyPliku(tekst, sep);
-        m_symulacja = admin::SymulacjaImportu(*baza, rekordy, cbRoznice->isChecked(), [this](int ile) {
+        const QString tekst = TekstPliku(f.readAll(), Kodowanie(cmbKodowanie->currentData().toInt()));
+        m_symulacja = admin::SymulacjaImportu(*baza, tekst, sep, cbRoznice->isChecked(), [this](int ile) {
             return postep(QStringLiteral("Symulacja importu, wiersz: "), ile);
         });
         const int pokaz = int(std::min<std::size_t>(m_symulacja.wiersze.size(), kPodglad));
@@ -315,7 +313,7 @@ void dlgImport::SymulacjaImportu()
             const WierszImportu &w = m_symulacja.wiersze[std::size_t(r)];
             gridSym->setItem(r, 0, new QTableWidgetItem(QString::number(w.linia)));
             for (int c = 0; c < kPolImportu; ++c)
-                gridSym->setItem(r, c + 1, new QTableWidgetItem(w.pola[std::size_t(c)]));
+                gridSym->setItem(r, c + 1, new QTableWidgetItem(w.pole(c)));
         }
         QString opis = QStringLiteral("Wierszy do importu: %1").arg(m_symulacja.wiersze.size());
         if (std::size_t(pokaz) < m_symulacja.wiersze.size())

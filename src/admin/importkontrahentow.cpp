@@ -69,70 +69,102 @@ QString TekstPliku(const QByteArray &bytes, Kodowanie kodowanie)
     return core::FromCp1250(bytes);
 }
 
+namespace {
+
+// Reads the record that starts at `i` on line `linia` into `r` and moves
+// both past it; false when the record holds no separator (an empty line).
+bool rekordCzytaj(const QString &tekst, const QString &separator, qsizetype &i, int &linia, RekordPliku &r)
+{
+    const qsizetype n = tekst.size();
+    r.linia = linia;
+    r.pola.clear();
+    QString pole;
+    bool maSeparator = false;
+    bool koniec = false;
+    bool poCudzyslowie = false;
+    // A field that starts with a quote runs to the closing quote.
+    auto poczatekPola = [&] { return pole.isEmpty() && !poCudzyslowie; };
+    while (i < n && !koniec) {
+        const QChar c = tekst.at(i);
+        if (c == u'"' && poczatekPola()) {
+            ++i;
+            while (i < n) {
+                const QChar q = tekst.at(i);
+                if (q == u'"') {
+                    if (i + 1 < n && tekst.at(i + 1) == u'"') {
+                        pole += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                if (q == u'\n' || (q == u'\r' && !(i + 1 < n && tekst.at(i + 1) == u'\n')))
+                    ++linia;
+                pole += q;
+                ++i;
+            }
+            poCudzyslowie = true;
+            continue;
+        }
+        if (QStringView(tekst).mid(i, separator.size()) == separator) {
+            r.pola << pole;
+            pole.clear();
+            poCudzyslowie = false;
+            maSeparator = true;
+            i += separator.size();
+            continue;
+        }
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < n && tekst.at(i + 1) == u'\n')
+                ++i;
+            ++i;
+            ++linia;
+            koniec = true;
+            continue;
+        }
+        pole += c;
+        ++i;
+    }
+    r.pola << pole;
+    return maSeparator;
+}
+
+} // namespace
+
 std::vector<RekordPliku> RekordyPliku(const QString &tekst, const QString &separator)
 {
     std::vector<RekordPliku> rekordy;
     if (separator.isEmpty())
         return rekordy;
-    const qsizetype n = tekst.size();
     qsizetype i = 0;
     int linia = 1;
-    while (i < n) {
+    while (i < tekst.size()) {
         RekordPliku r;
-        r.linia = linia;
-        QString pole;
-        bool maSeparator = false;
-        bool koniec = false;
-        bool poCudzyslowie = false;
-        // A field that starts with a quote runs to the closing quote.
-        auto poczatekPola = [&] { return pole.isEmpty() && !poCudzyslowie; };
-        while (i < n && !koniec) {
-            const QChar c = tekst.at(i);
-            if (c == u'"' && poczatekPola()) {
-                ++i;
-                while (i < n) {
-                    const QChar q = tekst.at(i);
-                    if (q == u'"') {
-                        if (i + 1 < n && tekst.at(i + 1) == u'"') {
-                            pole += u'"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (q == u'\n' || (q == u'\r' && !(i + 1 < n && tekst.at(i + 1) == u'\n')))
-                        ++linia;
-                    pole += q;
-                    ++i;
-                }
-                poCudzyslowie = true;
-                continue;
-            }
-            if (tekst.mid(i, separator.size()) == separator) {
-                r.pola << pole;
-                pole.clear();
-                poCudzyslowie = false;
-                maSeparator = true;
-                i += separator.size();
-                continue;
-            }
-            if (c == u'\r' || c == u'\n') {
-                if (c == u'\r' && i + 1 < n && tekst.at(i + 1) == u'\n')
-                    ++i;
-                ++i;
-                ++linia;
-                koniec = true;
-                continue;
-            }
-            pole += c;
-            ++i;
-        }
-        r.pola << pole;
-        if (maSeparator)
+        if (rekordCzytaj(tekst, separator, i, linia, r))
             rekordy.push_back(std::move(r));
     }
     return rekordy;
+}
+
+WierszImportu::WierszImportu(int wiersz, const std::array<QString, kPolImportu> &pola) : linia(wiersz)
+{
+    qsizetype dlugosc = 0;
+    for (const QString &p : pola)
+        dlugosc += p.size();
+    m_tekst.reserve(dlugosc);
+    for (std::size_t i = 0; i < pola.size(); ++i) {
+        m_tekst += QStringView(pola[i]).left(0xFFFF - m_tekst.size());
+        m_koniec[i] = quint16(m_tekst.size());
+    }
+}
+
+QString WierszImportu::pole(int i) const
+{
+    if (i < 0 || i >= kPolImportu)
+        return {};
+    const int od = i > 0 ? m_koniec[std::size_t(i - 1)] : 0;
+    return m_tekst.mid(od, m_koniec[std::size_t(i)] - od);
 }
 
 namespace {
@@ -141,7 +173,7 @@ QString oczysc(const QString &pole, int dlugosc) { return pole.trimmed().left(dl
 
 } // namespace
 
-Symulacja SymulacjaImportu(Database &db, const std::vector<RekordPliku> &rekordy, bool roznice,
+Symulacja SymulacjaImportu(Database &db, const QString &tekst, const QString &separator, bool roznice,
                            const std::function<bool(int)> &postep)
 {
     Symulacja s;
@@ -154,20 +186,24 @@ Symulacja SymulacjaImportu(Database &db, const std::vector<RekordPliku> &rekordy
     }
     const auto &kolumny = KolumnyImportu();
     int zrobione = 0;
-    for (const RekordPliku &r : rekordy) {
+    qsizetype i = 0;
+    int linia = 1;
+    RekordPliku r;
+    std::array<QString, kPolImportu> pola;
+    while (!separator.isEmpty() && i < tekst.size()) {
+        if (!rekordCzytaj(tekst, separator, i, linia, r))
+            continue;
         if (postep && ++zrobione % 500 == 0 && !postep(zrobione)) {
             s.przerwana = true;
             break;
         }
-        WierszImportu w;
-        w.linia = r.linia;
-        for (int i = 0; i < kPolImportu && i < r.pola.size(); ++i)
-            w.pola[std::size_t(i)] = oczysc(r.pola.at(i), kolumny[std::size_t(i)].dlugosc);
-        if (w.pola[0].isEmpty()) {
+        for (int k = 0; k < kPolImportu; ++k)
+            pola[std::size_t(k)] = k < r.pola.size() ? oczysc(r.pola.at(k), kolumny[std::size_t(k)].dlugosc) : QString();
+        if (pola[0].isEmpty()) {
             s.odrzucone.push_back({r.linia, QStringLiteral("brak nazwy kontrahenta")});
             continue;
         }
-        const QString numer = w.pola[16].toCaseFolded();
+        const QString numer = pola[16].toCaseFolded();
         if (!numer.isEmpty()) {
             if (zapisane.contains(numer)) {
                 ++s.pominiete;
@@ -175,12 +211,12 @@ Symulacja SymulacjaImportu(Database &db, const std::vector<RekordPliku> &rekordy
             }
             if (numery.contains(numer)) {
                 s.odrzucone.push_back(
-                    {r.linia, QStringLiteral("oznaczenie zewnętrzne %1 powtarza się w pliku").arg(w.pola[16])});
+                    {r.linia, QStringLiteral("oznaczenie zewnętrzne %1 powtarza się w pliku").arg(pola[16])});
                 continue;
             }
             numery.insert(numer);
         }
-        s.wiersze.push_back(std::move(w));
+        s.wiersze.emplace_back(r.linia, pola);
     }
     if (postep && !s.przerwana)
         postep(zrobione);
@@ -214,23 +250,23 @@ int ImportKontrahentow(Database &db, const std::vector<WierszImportu> &wiersze, 
     int zapisane = 0;
     for (const WierszImportu &w : wiersze) {
         dictionaries::KontrahentDraft d;
-        d.nazwa = w.pola[0];
-        d.skrot = w.pola[1];
-        d.symbol = w.pola[2];
-        d.kod = w.pola[3];
-        d.miejscowosc = w.pola[4];
-        d.ulica = w.pola[5];
-        d.nrdomu = w.pola[6];
-        d.numIde = w.pola[7];
-        d.telefon = w.pola[8];
-        d.faks = w.pola[9];
-        d.bank = w.pola[10];
-        d.rachunek = w.pola[11];
-        d.terDni = w.pola[12];
-        d.email = w.pola[13];
-        d.www = w.pola[14];
-        d.uwagi = w.pola[15];
-        d.numZew = w.pola[16];
+        d.nazwa = w.pole(0);
+        d.skrot = w.pole(1);
+        d.symbol = w.pole(2);
+        d.kod = w.pole(3);
+        d.miejscowosc = w.pole(4);
+        d.ulica = w.pole(5);
+        d.nrdomu = w.pole(6);
+        d.numIde = w.pole(7);
+        d.telefon = w.pole(8);
+        d.faks = w.pole(9);
+        d.bank = w.pole(10);
+        d.rachunek = w.pole(11);
+        d.terDni = w.pole(12);
+        d.email = w.pole(13);
+        d.www = w.pole(14);
+        d.uwagi = w.pole(15);
+        d.numZew = w.pole(16);
         d.indgko = p.grupa;
         d.indfpl = p.forma;
         d.symIde = p.symIde;

@@ -53,9 +53,21 @@ struct RekordPliku {
 // The records of a text; the separator must not be empty.
 std::vector<RekordPliku> RekordyPliku(const QString &tekst, const QString &separator);
 
-struct WierszImportu {
+// A row accepted for the import: its seventeen fields (trimmed and cut)
+// kept one after another in one text, since a file's every row is held
+// until the import (100,000 rows of seventeen texts each took 100 MB).
+class WierszImportu {
+public:
     int linia = 0;
-    std::array<QString, kPolImportu> pola;   // trimmed and cut
+
+    WierszImportu() = default;
+    // At most 65,535 characters in all (cut fields hold at most 4,335).
+    WierszImportu(int wiersz, const std::array<QString, kPolImportu> &pola);
+    QString pole(int i) const;
+
+private:
+    QString m_tekst;
+    std::array<quint16, kPolImportu> m_koniec{};   // where each field ends
 };
 struct OdrzuconyWiersz {
     int linia = 0;
@@ -67,9 +79,10 @@ struct Symulacja {
     int pominiete = 0;     // stored external numbers ("only differences")
     bool przerwana = false;
 };
-// Checks the records against the rules above; `postep` is called now and
-// then with the number of records done and may answer false to stop.
-Symulacja SymulacjaImportu(platform::db::Database &db, const std::vector<RekordPliku> &rekordy, bool roznice,
+// Reads the records of a text (as RekordyPliku) and checks them against the
+// rules above, one record at a time; `postep` is called now and then with
+// the number of records done and may answer false to stop.
+Symulacja SymulacjaImportu(platform::db::Database &db, const QString &tekst, const QString &separator, bool roznice,
                            const std::function<bool(int)> &postep = {});
 
 struct ParametryImportu {

@@ -114,15 +114,19 @@ void TstImport::cleaning()
     for (int i = 4; i < 12; ++i)
         f << QStringLiteral("p%1").arg(i);
     f << "30 dni" << "a@b.pl" << "" << "" << "Z-1" << "x" << "y" << "z";
-    const auto rekordy = RekordyPliku(f.join(u';') + u'\n' + QStringLiteral(";bez nazwy\nBeta;B\n"), QStringLiteral(";"));
-    const Symulacja s = SymulacjaImportu(env.db(), rekordy, true);
+    const Symulacja s = SymulacjaImportu(env.db(), f.join(u';') + u'\n' + QStringLiteral(";bez nazwy\nBeta;B\n"),
+                                         QStringLiteral(";"), true);
     QCOMPARE(s.wiersze.size(), std::size_t(2));
     const WierszImportu &w = s.wiersze[0];
-    QCOMPARE(w.pola[0], QStringLiteral("Alfa sp. z o.o."));
-    QCOMPARE(w.pola[2], QStringLiteral("SYMBOL1234"));   // cut to 10
-    QCOMPARE(w.pola[12], QStringLiteral("30"));          // "30 dni" cut to 3, trimmed
-    QCOMPARE(w.pola[16], QStringLiteral("Z-1"));
-    QCOMPARE(s.wiersze[1].pola[1], QStringLiteral("B"));
+    QCOMPARE(w.pole(0), QStringLiteral("Alfa sp. z o.o."));
+    QCOMPARE(w.pole(1), QStringLiteral("Alfa"));
+    QCOMPARE(w.pole(2), QStringLiteral("SYMBOL1234"));   // cut to 10
+    QCOMPARE(w.pole(12), QStringLiteral("30"));          // "30 dni" cut to 3, trimmed
+    QCOMPARE(w.pole(14), QString());
+    QCOMPARE(w.pole(16), QStringLiteral("Z-1"));
+    QCOMPARE(s.wiersze[1].pole(0), QStringLiteral("Beta"));
+    QCOMPARE(s.wiersze[1].pole(1), QStringLiteral("B"));
+    QCOMPARE(s.wiersze[1].pole(16), QString());
     QCOMPARE(s.odrzucone.size(), std::size_t(1));
     QCOMPARE(s.odrzucone[0].linia, 2);
     QCOMPARE(s.odrzucone[0].powod, QStringLiteral("brak nazwy kontrahenta"));
@@ -149,19 +153,18 @@ void TstImport::differences()
     env.db().execute("INSERT INTO swkon (Nazwa, Indgko, NumZew, Indoso, Aktywny, Datazap) "
                      "VALUES ('Stary', ?, 'K-7', 'AD', 1, '2026-01-01 00:00:00')",
                      {g});
-    const auto rekordy = RekordyPliku(wiersz({{0, "Nowy"}, {16, " k-7 "}}) + wiersz({{0, "Drugi"}, {16, "N-1"}})
-                                          + wiersz({{0, "Trzeci"}, {16, " n-1"}}) + QStringLiteral("Czwarty;x\n"),
-                                      QStringLiteral(";"));
+    const QString plik = wiersz({{0, "Nowy"}, {16, " k-7 "}}) + wiersz({{0, "Drugi"}, {16, "N-1"}})
+                         + wiersz({{0, "Trzeci"}, {16, " n-1"}}) + QStringLiteral("Czwarty;x\n");
     // Only differences: the stored number (cleaned, any case) is skipped,
     // the repeated one within the file rejected, a line without one taken.
-    Symulacja s = SymulacjaImportu(env.db(), rekordy, true);
+    Symulacja s = SymulacjaImportu(env.db(), plik, QStringLiteral(";"), true);
     QCOMPARE(s.pominiete, 1);
     QCOMPARE(s.wiersze.size(), std::size_t(2));
-    QCOMPARE(s.wiersze[0].pola[0], QStringLiteral("Drugi"));
+    QCOMPARE(s.wiersze[0].pole(0), QStringLiteral("Drugi"));
     QCOMPARE(s.odrzucone.size(), std::size_t(1));
     QCOMPARE(s.odrzucone[0].linia, 3);
     // Without: the stored number is taken, the repetition still rejected.
-    s = SymulacjaImportu(env.db(), rekordy, false);
+    s = SymulacjaImportu(env.db(), plik, QStringLiteral(";"), false);
     QCOMPARE(s.pominiete, 0);
     QCOMPARE(s.wiersze.size(), std::size_t(3));
     QCOMPARE(s.odrzucone.size(), std::size_t(1));
@@ -171,10 +174,10 @@ void TstImport::importStoresAllOrNothing()
 {
     TestEnv env;
     const qint64 g = grupa(env.db());
-    const auto rekordy = RekordyPliku(wiersz({{0, "Alfa"}, {1, "A"}, {2, "S1"}, {12, "14"}, {16, "Z1"}})
-                                          + wiersz({{0, "\"Beta, Bis\""}, {12, "x"}}),
-                                      QStringLiteral(";"));
-    Symulacja s = SymulacjaImportu(env.db(), rekordy, true);
+    Symulacja s = SymulacjaImportu(env.db(),
+                                   wiersz({{0, "Alfa"}, {1, "A"}, {2, "S1"}, {12, "14"}, {16, "Z1"}})
+                                       + wiersz({{0, "\"Beta, Bis\""}, {12, "x"}}),
+                                   QStringLiteral(";"), true);
     ParametryImportu p;
     p.grupa = g;
     p.symIde = QStringLiteral("NIP");
@@ -203,12 +206,8 @@ void TstImport::importStoresAllOrNothing()
     // A failure midway (the 3rd row is refused by the database): nothing
     // of the 5 rows is stored.
     std::vector<WierszImportu> piec;
-    for (int i = 1; i <= 5; ++i) {
-        WierszImportu w;
-        w.linia = i;
-        w.pola[0] = QStringLiteral("Nowy %1").arg(i);
-        piec.push_back(w);
-    }
+    for (int i = 1; i <= 5; ++i)
+        piec.push_back(WierszImportu(i, {QStringLiteral("Nowy %1").arg(i)}));
     env.db().execute("CREATE TRIGGER odmowa BEFORE INSERT ON swkon WHEN new.Nazwa = 'Nowy 3' "
                      "BEGIN SELECT RAISE(ABORT, 'odmowa'); END");
     QVERIFY_THROWS_EXCEPTION(platform::db::DbError, ImportKontrahentow(env.db(), piec, p));
@@ -246,8 +245,7 @@ void TstImport::deleteAllRefusals()
         QVERIFY(e.komunikat.contains(QStringLiteral("nie zostaną usunięte")));
     }
     // Contractors that documents refer to: refused, nothing changes.
-    WierszImportu w;
-    w.pola[0] = QStringLiteral("Nowy");
+    const WierszImportu w(1, {QStringLiteral("Nowy")});
     try {
         ImportKontrahentow(env.db(), {w}, p);
         QFAIL("not refused");
