@@ -1081,6 +1081,39 @@ private slots:
         db.close();
         QVERIFY(pageMemoryStats().chunksInUse <= before);
     }
+
+    // The decrypted pages of a closed connection do not stay in memory:
+    // every page kept for reuse is zeroed, those of the file, of a sort and
+    // of a dropped temporary table alike, on either page size.
+    void pageMemoryWipesFreedPages_data() { pageMemoryServesAndReusesPages_data(); }
+
+    void pageMemoryWipesFreedPages()
+    {
+#if !defined(__linux__)
+        QSKIP("the page memory is kept on Linux only");
+#endif
+        QFETCH(int, pageSize);
+        const QString path = newPath();
+        const std::size_t before = pageMemoryStats().chunksInUse;
+        {
+            OpenOptions o = creating(QStringLiteral("tajne"));
+            o.cipherPageSize = pageSize;
+            Database db;
+            db.open(path, o);
+            db.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)"));
+            db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                      "INSERT INTO t SELECT i, printf('Kontrahent %08d ', i) || hex(randomblob(40)) "
+                                      "FROM n"));
+            db.execute(QStringLiteral("CREATE TEMP TABLE x AS SELECT * FROM t ORDER BY txt DESC"));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM temp.x WHERE substr(txt, 1, 10) = 'Kontrahent'"))
+                         .toInt(),
+                     5000);
+            QVERIFY(pageMemoryStats().chunksInUse > before + 100);
+            db.execute(QStringLiteral("DROP TABLE temp.x"));
+        }
+        QVERIFY(pageMemoryStats().chunksInUse <= before);
+        QVERIFY(pageMemoryFreedWiped());
+    }
 };
 
 QTEST_GUILESS_MAIN(Tstdb)

@@ -93,8 +93,16 @@ void *take(int k)
     return p;
 }
 
+// Zeroes memory that is given back, in a way the compiler keeps.
+void wipe(void *p, std::size_t n)
+{
+    explicit_bzero(p, n);
+}
+
 void give(int k, void *p)
 {
+    // A page held the file's rows decrypted: nothing of it stays behind.
+    wipe(p, kSizes[k].chunk);
     State &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     Part &part = s.parts[k];
@@ -113,13 +121,25 @@ void *pageMalloc(int n)
     return state().fallback.xMalloc(n);
 }
 
+// Whatever the library frees may have held decrypted data (rows being
+// sorted or returned, the page buffers beyond the range), so the library's
+// own allocations are wiped on free as well.
+void fallbackFree(void *p)
+{
+    if (!p)
+        return;
+    const State &s = state();
+    wipe(p, std::size_t(s.fallback.xSize(p)));
+    s.fallback.xFree(p);
+}
+
 void pageFree(void *p)
 {
     const int k = partOf(p);
     if (k >= 0)
         give(k, p);
     else
-        state().fallback.xFree(p);
+        fallbackFree(p);
 }
 
 int pageSize(void *p)
@@ -137,8 +157,20 @@ int pageRoundup(int n)
 void *pageRealloc(void *p, int n)
 {
     const int k = partOf(p);
-    if (k < 0)
-        return state().fallback.xRealloc(p, n);
+    if (k < 0) {
+        // A new block and the old one wiped: the library's realloc would
+        // leave the old contents behind when it moves them.
+        const State &s = state();
+        const int old = s.fallback.xSize(p);
+        if (n <= old && n > old / 2)
+            return p;
+        void *q = pageMalloc(n);
+        if (!q)
+            return nullptr;
+        std::memcpy(q, p, std::size_t(std::min(old, n)));
+        fallbackFree(p);
+        return q;
+    }
     if (n > 0 && partFor(std::size_t(n)) == k)
         return p;
     void *q = pageMalloc(n);
@@ -224,6 +256,21 @@ PageMemoryStats pageMemoryStats()
         r.bytesTouched += std::size_t(p.next - p.begin);
     }
     return r;
+}
+
+bool pageMemoryFreedWiped()
+{
+    State &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (std::size_t k = 0; k < kSizeCount; ++k)
+        for (void *p = s.parts[k].free; p;) {
+            const unsigned char *c = static_cast<const unsigned char *>(p);
+            for (std::size_t i = sizeof(void *); i < kSizes[k].chunk; ++i)
+                if (c[i] != 0)
+                    return false;
+            std::memcpy(&p, p, sizeof(void *));
+        }
+    return true;
 }
 
 } // namespace platform::db
