@@ -149,12 +149,19 @@ std::vector<RekordPliku> RekordyPliku(const QString &tekst, const QString &separ
 
 WierszImportu::WierszImportu(int wiersz, const std::array<QString, kPolImportu> &pola) : linia(wiersz)
 {
+    std::array<QByteArray, kPolImportu> utf8;
     qsizetype dlugosc = 0;
-    for (const QString &p : pola)
-        dlugosc += p.size();
-    m_tekst.reserve(dlugosc);
     for (std::size_t i = 0; i < pola.size(); ++i) {
-        m_tekst += QStringView(pola[i]).left(0xFFFF - m_tekst.size());
+        utf8[i] = pola[i].toUtf8();
+        dlugosc += utf8[i].size();
+    }
+    m_tekst.reserve(std::min<qsizetype>(dlugosc, 0xFFFF));
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        // A field cut short by the limit is cut on a letter's boundary.
+        qsizetype n = std::min<qsizetype>(utf8[i].size(), 0xFFFF - m_tekst.size());
+        while (n > 0 && n < utf8[i].size() && (quint8(utf8[i].at(n)) & 0xC0) == 0x80)
+            --n;
+        m_tekst += QByteArrayView(utf8[i]).first(n);
         m_koniec[i] = quint16(m_tekst.size());
     }
 }
@@ -164,7 +171,7 @@ QString WierszImportu::pole(int i) const
     if (i < 0 || i >= kPolImportu)
         return {};
     const int od = i > 0 ? m_koniec[std::size_t(i - 1)] : 0;
-    return m_tekst.mid(od, m_koniec[std::size_t(i)] - od);
+    return QString::fromUtf8(QByteArrayView(m_tekst).sliced(od, m_koniec[std::size_t(i)] - od));
 }
 
 namespace {
@@ -229,6 +236,25 @@ int ImportKontrahentow(Database &db, const std::vector<WierszImportu> &wiersze, 
     if (p.grupa.isNull() || p.grupa.toString().isEmpty())
         throw ImportOdmowa{QStringLiteral("Ustaw parametry importu i spróbuj ponownie. Jeżeli pole jest puste zdefiniuj "
                                           "parametry w odpowiednim słowniku.")};
+    // Stored rows are new pages, each written once: the connection's large
+    // page cache (for lists read again and again) would only grow by tens
+    // of megabytes with a large file, so the import runs with a small one.
+    struct MalyBufor {
+        Database &db;
+        const QVariant przed;
+        explicit MalyBufor(Database &baza) : db(baza), przed(baza.scalar(QStringLiteral("PRAGMA cache_size")))
+        {
+            db.execute(QStringLiteral("PRAGMA cache_size = -2048"));
+        }
+        ~MalyBufor()
+        {
+            try {
+                db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(przed.toLongLong()));
+            } catch (...) {
+                // The connection keeps the small cache; nothing is lost.
+            }
+        }
+    } bufor(db);
     platform::db::Transaction tx(db);
     if (p.usunWszystkie) {
         if (wiersze.empty())

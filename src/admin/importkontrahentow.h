@@ -22,6 +22,7 @@
 //     refer to contractors.
 // User text reaches SQL only as bound values.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -54,19 +55,19 @@ struct RekordPliku {
 std::vector<RekordPliku> RekordyPliku(const QString &tekst, const QString &separator);
 
 // A row accepted for the import: its seventeen fields (trimmed and cut)
-// kept one after another in one text, since a file's every row is held
-// until the import (100,000 rows of seventeen texts each took 100 MB).
+// kept one after another in one UTF-8 text, since a file's every row is
+// held until the import (100,000 rows of seventeen texts each took 100 MB).
 class WierszImportu {
 public:
     int linia = 0;
 
     WierszImportu() = default;
-    // At most 65,535 characters in all (cut fields hold at most 4,335).
+    // At most 65,535 bytes in all (cut fields hold at most 4,335 letters).
     WierszImportu(int wiersz, const std::array<QString, kPolImportu> &pola);
     QString pole(int i) const;
 
 private:
-    QString m_tekst;
+    QByteArray m_tekst;
     std::array<quint16, kPolImportu> m_koniec{};   // where each field ends
 };
 struct OdrzuconyWiersz {

@@ -182,7 +182,10 @@ void TstImport::importStoresAllOrNothing()
     p.grupa = g;
     p.symIde = QStringLiteral("NIP");
     p.uzytkownik = QStringLiteral("AD");
+    const QVariant bufor = env.db().scalar("PRAGMA cache_size");
     QCOMPARE(ImportKontrahentow(env.db(), s.wiersze, p), 2);
+    // The import's small page cache is the connection's own again.
+    QCOMPARE(env.db().scalar("PRAGMA cache_size"), bufor);
     const auto rs = env.db().snapshot("SELECT * FROM swkon ORDER BY Nazwa");
     QCOMPARE(rs.recordCount(), 2);
     QCOMPARE(rs.text("Nazwa"), QStringLiteral("Alfa"));
@@ -212,6 +215,7 @@ void TstImport::importStoresAllOrNothing()
                      "BEGIN SELECT RAISE(ABORT, 'odmowa'); END");
     QVERIFY_THROWS_EXCEPTION(platform::db::DbError, ImportKontrahentow(env.db(), piec, p));
     QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 2);
+    QCOMPARE(env.db().scalar("PRAGMA cache_size"), bufor);
     // Stopped midway (the progress answers false): nothing stored either.
     env.db().execute("DROP TRIGGER odmowa");
     std::vector<WierszImportu> wiele(1200, piec[0]);
