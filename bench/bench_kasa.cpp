@@ -345,7 +345,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return bench::runBenchmarks(argc, argv, [] {
-        fx();
-    });
+    return bench::runBenchmarks(argc, argv, [] { fx(); });
 }

@@ -14,12 +14,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 namespace bench {
 
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours on a terminal only, counters after each line (not as columns).
+    GoalReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Color : OO_None) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
