@@ -123,6 +123,9 @@ public:
         return measured().count(kind_ == Kind::Value ? name_ : benchmark_) > 0;
     }
 
+    // Whether a ratio of the two means something (times to times).
+    bool sameUnit(const Figure &o) const { return kind_ != Kind::Ratio && o.kind_ != Kind::Ratio && unit_ == o.unit_; }
+
     std::string format(double v) const
     {
         char text[64];
@@ -228,7 +231,7 @@ inline int reportGoals()
                 std::string e;
                 if (const auto o = other.value(e)) {
                     shown += "; " + label + " " + other.format(*o);
-                    if (*o > 0 && (c.figure / other).ran())
+                    if (*o > 0 && c.figure.sameUnit(other))
                         shown += " (" + (c.figure / other).format(*v / *o) + ")";
                 }
             }
