@@ -367,6 +367,7 @@ void dlgBazaUzyt::WpiszUzytProg()
     m_zajety = true;
     try {
         DostepDodaj(*baza, id);
+        wypelnij(lstUzytBazy2, QString(), 1);
         wypelnij(lstUzytProg, id, 2);
     } catch (...) {
         blad(QStringLiteral("WpiszUzytProg"));
@@ -385,6 +386,7 @@ void dlgBazaUzyt::UsunUzytProg()
     m_zajety = true;
     try {
         DostepUsun(*baza, id);
+        wypelnij(lstUzytBazy2, id, 1);
         wypelnij(lstUzytProg, QString(), 2);
     } catch (...) {
         blad(QStringLiteral("UsunUzytProg"));

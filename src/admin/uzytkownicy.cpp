@@ -58,8 +58,9 @@ std::vector<WierszUzytkownika> KandydaciProgramu(Database &db)
 {
     return lista(db,
                  QStringLiteral("SELECT Indoso, Admin, Nazwisko, Imie FROM dboso WHERE Aktywny <> 0 AND Admin = 0 "
-                                "ORDER BY Nazwisko, Imie, Indoso"),
-                 {}, false);
+                                "AND NOT EXISTS (SELECT 1 FROM dbupr WHERE dbupr.Indoso = dboso.Indoso AND "
+                                "dbupr.Indprg = ?) ORDER BY Nazwisko, Imie, Indoso"),
+                 {kKodPE}, false);
 }
 
 std::vector<WierszUzytkownika> UzytkownicyProgramu(Database &db)

@@ -57,7 +57,8 @@ struct WierszUzytkownika {
 
 // Every user (administrators marked), by surname and first name.
 std::vector<WierszUzytkownika> UzytkownicyBazy(platform::db::Database &db);
-// Active users who are not administrators (they may be given access).
+// Active users who are not administrators and have no access to this
+// program yet (they may be given it).
 std::vector<WierszUzytkownika> KandydaciProgramu(platform::db::Database &db);
 // Active administrators and active users with a "PE" row, each once.
 std::vector<WierszUzytkownika> UzytkownicyProgramu(platform::db::Database &db);

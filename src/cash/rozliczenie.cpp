@@ -3,6 +3,7 @@
 #include "cash/kasa.h"
 #include "core/programcontext.h"
 #include "core/programsettings.h"
+#include "core/rachunki.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
@@ -49,30 +50,9 @@ Money kwota(const QVariant &v)
     return v.isNull() ? Money() : Money::fromRaw(v.toLongLong());
 }
 
-// A plain number: the decimal comma, no thousands separator, no trailing zeros.
-QString liczba(const Money &m)
-{
-    QString s = m.toPlainString(4);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char(',')))
-        s.chop(1);
-    return s;
-}
-
 QString dzien(const QVariant &v)
 {
     return platform::isoToShortDate(v.toString());
-}
-
-// Blanks between the parts that are not empty.
-QString adres(std::initializer_list<QVariant> czesci)
-{
-    QStringList l;
-    for (const QVariant &c : czesci)
-        l << (c.isNull() ? QString() : c.toString());
-    return l.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -118,7 +98,7 @@ std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRod
         Money doZaplaty = wartosc - zaplacono;
         if (ujemny)
             doZaplaty = -doZaplaty;
-        l.push_back({c.value(0).toString(), c.value(1).toString() + QStringLiteral("  ") + liczba(doZaplaty)
+        l.push_back({c.value(0).toString(), c.value(1).toString() + QStringLiteral("  ") + doZaplaty.format()
                                                 + QStringLiteral("  [") + c.value(4).toString() + QLatin1Char(']')});
     }
     return l;
@@ -172,8 +152,8 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
         d.indkon = rs.integer(QStringLiteral("Indbio"));
         d.nazkon = rs.text(QStringLiteral("Nazwisko")) + QLatin1Char(' ') + rs.text(QStringLiteral("Imie"))
             + QStringLiteral("\r\n")
-            + adres({rs.value(QStringLiteral("Kod")), rs.value(QStringLiteral("Miejscowosc")),
-                     rs.value(QStringLiteral("ulica")), rs.value(QStringLiteral("Nrdomu"))});
+            + core::AdresLinia(rs.text(QStringLiteral("Kod")), rs.text(QStringLiteral("Miejscowosc")),
+                               rs.text(QStringLiteral("ulica")), rs.text(QStringLiteral("Nrdomu")), QString());
         d.dotyczy = QStringLiteral("Rachunek Nr ") + rs.text(QStringLiteral("Numer")) + QStringLiteral(" z dnia ")
             + dzien(rs.value(QStringLiteral("Data")));
         szczegol = rs.text(QStringLiteral("Przedmiot"));

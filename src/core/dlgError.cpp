@@ -147,6 +147,9 @@ void dlgError::cmdPrzerwij_Click()
 
 void dlgError::cmdSzczegol_Click()
 {
+    // The focus goes back to "OK" before the button that had it is
+    // disabled: Enter then closes the dialog, it never ends the program.
+    cmdOK->setFocus();
     setDetailsVisible(true);
     setFixedSize(kSzerokosc, kWysokoscSzczegoly);
     cmdSzczegol->setEnabled(false);

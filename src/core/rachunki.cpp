@@ -1,5 +1,6 @@
 #include "core/rachunki.h"
 
+#include <QStringList>
 #include <initializer_list>
 
 namespace core {
@@ -102,9 +103,13 @@ bool PeselPoprawny(const QString &pesel)
 QString AdresLinia(const QString &kod, const QString &miejscowosc, const QString &ulica, const QString &nrdomu,
                    const QString &nrlokalu)
 {
-    QString a = kod + QLatin1Char(' ') + miejscowosc + QLatin1Char(' ') + ulica + QLatin1Char(' ') + nrdomu;
-    if (!nrlokalu.isEmpty())
-        a += QLatin1Char('/') + nrlokalu;
+    QStringList czesci;
+    for (const QString &c : {kod, miejscowosc, ulica, nrdomu})
+        if (!c.trimmed().isEmpty())
+            czesci << c.trimmed();
+    QString a = czesci.join(QLatin1Char(' '));
+    if (!nrlokalu.trimmed().isEmpty())
+        a += QLatin1Char('/') + nrlokalu.trimmed();
     return a;
 }
 

@@ -21,9 +21,12 @@ bool NipPoprawny(const QString &nip);
 bool RegonPoprawny(const QString &regon);     // 9 or 14 digits
 bool PeselPoprawny(const QString &pesel);
 
-// The address line from its parts, joined by single blanks (an empty part
-// keeps its blanks), then "/" and the flat number when there is one:
-// ("00-950", "Warszawa", "Polna", "5", "12") -> "00-950 Warszawa Polna 5/12".
+// The address line from its parts, the ones not blank joined by single
+// blanks (no blank left over from an empty part), then "/" and the flat
+// number when there is one:
+// ("00-950", "Warszawa", "Polna", "5", "12") -> "00-950 Warszawa Polna 5/12",
+// ("", "Gdańsk", "", "", "") -> "Gdańsk". Every address that documents
+// store is written in this one form.
 QString AdresLinia(const QString &kod, const QString &miejscowosc, const QString &ulica, const QString &nrdomu,
                    const QString &nrlokalu);
 

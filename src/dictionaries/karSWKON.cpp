@@ -4,6 +4,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/grid/gridmodel.h"
+#include "forms_common/windows/bezodswiezania.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
@@ -52,10 +53,8 @@ QWidget *karSWKON::WlascicielEdytora()
 void karSWKON::KarRefreshRow(const QString &mode, const QVariant &key)
 {
     // The rebuild shows as one change.
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
+    const forms_common::Bezodswiezania bezOdswiezania(this);
     KontrahenciOkno::KarRefreshRow(mode, key);
-    setUpdatesEnabled(updates);
 }
 
 void karSWKON::cmdUsun_Click()

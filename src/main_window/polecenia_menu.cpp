@@ -9,6 +9,7 @@
 #include "cash/forms/karKAROZ.h"
 #include "core/errorreport.h"
 #include "forms_common/context/programcontext.h"
+#include "forms_common/windows/bezodswiezania.h"
 #include "forms_common/windows/mainframe.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
@@ -229,14 +230,18 @@ void sumuj(mdiMenu &m, QWidget *window, bool pokaz)
     }
     sumujZaznacz(m, pokaz);
     aktywuj(m, okno);
-    m.setUpdatesEnabled(false);
-    try {
-        FormMember<forms_common::WndKarSumuj>(okno)->KarSumuj(pokaz);
-    } catch (...) {
-        core::ErrorLog(QStringLiteral("sumuj"));
+    {
+        // The list lays its sum row out in one go and paints it at once
+        // when it may paint again.
+        const forms_common::Bezodswiezania bezOdswiezania(okno);
+        try {
+            FormMember<forms_common::WndKarSumuj>(okno)->KarSumuj(pokaz);
+        } catch (...) {
+            core::ErrorLog(QStringLiteral("sumuj"));
+        }
     }
-    QApplication::processEvents();
-    m.setUpdatesEnabled(true);
+    if (okno)
+        okno->update();
     if (forms_common::SumujRefreshHook)
         forms_common::SumujRefreshHook();
 }

@@ -19,6 +19,8 @@
 #include "platform/db/database.h"
 #include "numbering/numbering.h"
 
+#include <QDate>
+
 namespace main_window {
 
 using namespace forms_common;
@@ -68,6 +70,15 @@ void setQuietly(WolCombo *combo, const std::function<void()> &change)
     combo->setBlockClick(was);
 }
 
+// The register remembered in `setting`; when none is remembered, or that
+// one is gone or hidden from the user, the first register of the list.
+void chooseRegister(WolCombo *combo, const QString &setting)
+{
+    combo->setValue(idFromSetting(core::RegParProgRead(setting)));
+    if (combo->value().isNull() && combo->entryCount() > 0)
+        combo->setValue(combo->entryValue(0));
+}
+
 } // namespace
 
 void mdiMenu::ProgramBaseInit()
@@ -92,7 +103,7 @@ void mdiMenu::ProgramBaseInit()
                 core::ComboWykFilter(*cmbPbkRejestr, QStringLiteral("swrpb"), QStringLiteral("indrpb"));
             else
                 cmbPbkRejestr->requery();
-            cmbPbkRejestr->setValue(idFromSetting(core::RegParProgRead(QStringLiteral("Rejestr przelewow"))));
+            chooseRegister(cmbPbkRejestr, QStringLiteral("Rejestr przelewow"));
         });
     } catch (...) {
         core::ErrorLog(QStringLiteral("mdiMenu::ProgramBaseInit"));
@@ -105,8 +116,16 @@ void mdiMenu::ProgramBaseInit()
     try {
         setQuietly(cmbOkres, [this] {
             cmbOkres->requery();
-            cmbOkres->setValue(core::RegParProgRead(QStringLiteral("Miesiac")) + QLatin1Char('.')
-                               + core::RegParProgRead(QStringLiteral("Rok")));
+            const QString miesiac = core::RegParProgRead(QStringLiteral("Miesiac"));
+            const QString rok = core::RegParProgRead(QStringLiteral("Rok"));
+            // No month remembered: the current one. A remembered "0.0" is the
+            // user's choice of all periods and stays.
+            if (miesiac.isEmpty() && rok.isEmpty()) {
+                const QDate dzis = QDate::currentDate();
+                cmbOkres->setValue(QString::number(dzis.month()) + QLatin1Char('.') + QString::number(dzis.year()));
+            } else {
+                cmbOkres->setValue(miesiac + QLatin1Char('.') + rok);
+            }
         });
     } catch (...) {
         core::ErrorLog(QStringLiteral("mdiMenu::ProgramBaseInit"));
@@ -130,7 +149,7 @@ void mdiMenu::RejestrComboInit(bool keepCurrent)
             if (keepCurrent && !current.isNull() && combo->exists(current))
                 combo->setValue(current);
             else
-                combo->setValue(idFromSetting(core::RegParProgRead(setting)));
+                chooseRegister(combo, setting);
         });
     };
     init(cmbKasaRejestr, QStringLiteral("Rejestr kasowy"), QStringLiteral("swrka"), QStringLiteral("indrka"));

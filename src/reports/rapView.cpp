@@ -37,6 +37,10 @@ rapView::rapView(rapPrint *parent, platform::report::Report &report)
     setObjectName(QStringLiteral("rapView"));
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
     resize(12330 / 15, 7470 / 15);
+    // The page needs room: the preview covers the main window, as large as
+    // it is; the designed size stands without one.
+    if (QWidget *glowne = core::OknoGlowneGet().okno(); glowne && glowne->isVisible())
+        setGeometry(glowne->geometry());
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     auto *pasek = new QToolBar(this);

@@ -53,7 +53,7 @@ inline const QString kListaZusTypId = QStringLiteral("LIST R;REGON|P;PESEL|1;Dow
 inline const QString kListaZusTypWp = QStringLiteral(
     "LIST S;Składka za 1 m-c|M;Składka dłuższa niż 1 m-c|U;Układ ratalny|T;Odroczenie terminu|D;Opłata "
     "dodatkowa|E;egzekucja|K;Przypisy pokontrolne");
-inline const QString kListaZusKonto = QStringLiteral("LIST 51;51 Ub.społeczne|52; 52 Ub.zdrowotne|53; 53 FP i FGŚP");
+inline const QString kListaZusKonto = QStringLiteral("LIST 51;51 Ub.społeczne|52;52 Ub.zdrowotne|53;53 FP i FGŚP");
 inline constexpr int kZusRokOd = 2000;
 inline constexpr int kZusRokDo = 3000;
 

@@ -242,12 +242,12 @@ void TstKonserwacja::compactionForcedAndPeriodic()
     QVERIFY(ask.shown.empty());
     QCOMPARE(wartosc(QStringLiteral("Defragmentacja data")), QString());
 
-    // Forced: the question with "?" for a first run, the success message,
+    // Forced: the question without a last time for a first run, the success message,
     // the ISO date, a safety copy in the private work folder.
     ask.odpowiedzi = {true};
     BaseDefrag(p.path(), QStringLiteral("tajne"), true, ask);
-    QCOMPARE(ask.pytania, QStringList{QStringLiteral("Wykonana zostanie defragmentacja bazy: Firma. Ostatni raz "
-                                                     "defragmentacja została wykonana: ?. Wykonać defragmentację teraz?")});
+    QCOMPARE(ask.pytania, QStringList{QStringLiteral("Wykonana zostanie defragmentacja bazy: Firma. "
+                                                     "Wykonać defragmentację teraz?")});
     QVERIFY2(ask.zawiera(QStringLiteral("Defragmentacja bazy: Firma została wykonana pomyślnie.")),
              qPrintable(ask.texts().join('|')));
     QCOMPARE(wartosc(QStringLiteral("Defragmentacja data")), QStringLiteral("2026-03-05 14:30:00"));
@@ -280,6 +280,9 @@ void TstKonserwacja::compactionForcedAndPeriodic()
     no.odpowiedzi = {false};
     BaseDefrag(p.path(), QStringLiteral("tajne"), true, no);
     QCOMPARE(no.shown.size(), std::size_t(1));
+    QCOMPARE(no.pytania, QStringList{QStringLiteral("Wykonana zostanie defragmentacja bazy: Firma. Ostatni raz "
+                                                    "defragmentacja została wykonana: 2026-02-04 10:00:00. Wykonać "
+                                                    "defragmentację teraz?")});
     QCOMPARE(wartosc(QStringLiteral("Defragmentacja data")), QStringLiteral("2026-02-04 10:00:00"));
 
     // A wrong password: the file stays as it was, no date.
@@ -311,8 +314,7 @@ void TstKonserwacja::backupCopiesAndDailyCopy()
     core::RegWrite(klucz(), QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
     Rozmowa ask;
     BaseToArchiw(p.path(), QStringLiteral("tajne"), true, ask);
-    QCOMPARE(ask.pytania, QStringList{QStringLiteral("Wykonana zostanie kopia bazy: Firma. Ostatni raz kopia została "
-                                                     "wykonana: ?. Wykonać kopię teraz?")});
+    QCOMPARE(ask.pytania, QStringList{QStringLiteral("Wykonana zostanie kopia bazy: Firma. Wykonać kopię teraz?")});
     QVERIFY(ask.zawiera(QStringLiteral("Kopia bazy: Firma została wykonana poprawnie. Kopia znajduje się w katalogu: ")
                         + folder));
     QCOMPARE(QDir(folder).entryList(QDir::Files),

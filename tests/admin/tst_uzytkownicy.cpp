@@ -106,7 +106,8 @@ void TstUzytkownicy::listsShowUsers()
     QStringList kandydaci;
     for (int i = 0; i < dlg.lstUzytBazy2->count(); ++i)
         kandydaci << dlg.lstUzytBazy2->item(i)->data(Qt::UserRole).toString();
-    QCOMPARE(kandydaci, (QStringList{"JK", "AN"}));
+    // Those with access already are not offered again.
+    QCOMPARE(kandydaci, (QStringList{"AN"}));
     QStringList program;
     for (int i = 0; i < dlg.lstUzytProg->count(); ++i)
         program << dlg.lstUzytProg->item(i)->text();
@@ -233,6 +234,7 @@ void TstUzytkownicy::accessAndLevels()
     click(dlg.cmdDodajProg);
     QCOMPARE(p.count("SELECT count(*) FROM dbupr WHERE Indoso = 'AN' AND Indprg = 'PE' AND Poziom = 'E+W'"), 1);
     QCOMPARE(dlg.lstUzytProg->currentItem()->data(Qt::UserRole).toString(), QStringLiteral("AN"));
+    QCOMPARE(row(dlg.lstUzytBazy2, "AN"), -1);   // moved, not copied
     // A level picked is written at once.
     dlg.cmbPoziom->setCurrentIndex(3);
     emit dlg.cmbPoziom->activated(3);
@@ -244,6 +246,7 @@ void TstUzytkownicy::accessAndLevels()
     QCOMPARE(p.count("SELECT count(*) FROM dbupr WHERE Indoso = 'JK' AND Indprg = 'PE'"), 0);
     QCOMPARE(p.count("SELECT count(*) FROM dbupr WHERE Indoso = 'JK' AND Indprg = 'WJ'"), 1);
     QCOMPARE(row(dlg.lstUzytProg, "JK"), -1);
+    QVERIFY(row(dlg.lstUzytBazy2, "JK") >= 0);
     // An administrator's level is never written.
     dlg.lstUzytProg->setCurrentRow(row(dlg.lstUzytProg, "AD"));
     emit dlg.cmbPoziom->activated(2);

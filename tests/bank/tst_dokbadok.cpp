@@ -26,8 +26,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScopeGuard>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -124,6 +128,7 @@ private slots:
     void wstawWiersz();
     void usuwanieISumy();
     void datyRejestru();
+    void pozycjaObokWyciagu();
     void odmowyPozycji();
     void niedodanaPozycja();
     void zamkniecieWyciagu();
@@ -131,6 +136,7 @@ private slots:
     void rozliczeniePoprawa();
     void przekazanieZRozrachunkow();
     void rsBank();
+    void rsBankPytanieZEnterem();
     void wyroznikIKontrahent();
     void drukPoZapisie();
     void poprawaZamiastNiezapisanego();
@@ -374,11 +380,49 @@ void TestDokBadok::datyRejestru()
     w->close();
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
 
+    // The registration date never left: the save copies it all the same.
+    w = bank::WyciagBankowyOtworz(nullptr, QString());
+    aktywne(w);
+    w->txtUwagi->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w->txtUwagi);
+    w->txtData->setDate(d1503);
+    w->txtDatawyc->setValue(QVariant());
+    QTest::keyClicks(w->txtStanPocz, QStringLiteral("10"));
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = pozycja(w);
+    p->cmbIndopb->setValue(1);
+    p->txtKwota->setValue(QStringLiteral("5"));
+    QVERIFY(p->DodajPozycje());
+    w->cmdZapisz->click();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QCOMPARE(b.db().scalar(QStringLiteral("SELECT Datawyc FROM badok")).toString(), QStringLiteral("2016-03-15"));
+
     b.biezacy(b.rejestr.id, true, false, QStringLiteral("O"));
     w = bank::WyciagBankowyOtworz(nullptr, QString());
     QVERIFY(w->txtDatado->isVisibleTo(w));
     QCOMPARE(w->labDatawyc->text(), QStringLiteral("Od dnia"));
     QCOMPARE(w->labDatado->text(), QStringLiteral("Do dnia"));
+}
+
+// The line editor opens beside the statement, on the screen, leaving the
+// statement's buttons in sight.
+void TestDokBadok::pozycjaObokWyciagu()
+{
+    BankOkna b;
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    aktywne(w);
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = pozycja(w);
+    QVERIFY(p);
+    QTRY_VERIFY(p->isVisible());
+    const QRect ekran = w->screen()->availableGeometry();
+    const QRect linia = p->frameGeometry();
+    QVERIFY(ekran.contains(linia));
+    for (QWidget *przycisk : std::initializer_list<QWidget *>{w->cmdZapisz, w->cmdZamknij, w->cmdPozNowa,
+                                                              w->cmdPozPopraw, w->cmdPozUsun}) {
+        const QRect r(przycisk->mapToGlobal(QPoint()), przycisk->size());
+        QVERIFY2(!linia.intersects(r), qPrintable(przycisk->objectName()));
+    }
 }
 
 // The line editor refuses an amount of zero or less, a settlement kind
@@ -542,8 +586,8 @@ void TestDokBadok::rozliczenieNowe()
     wybierz(p->cmbZRodzaj, QStringLiteral("Sprzedaż"));
     wybierz(p->cmbZRejestr, QStringLiteral("Sprzedaż"));
     QCOMPARE(p->cmbZNumer->entryCount(), 1);   // F2 is paid in full, K1 negative
-    QCOMPARE(p->cmbZNumer->entryText(0), QStringLiteral("F1  123  [ALFA]"));
-    wybierz(p->cmbZNumer, QStringLiteral("F1  123  [ALFA]"));
+    QCOMPARE(p->cmbZNumer->entryText(0), QStringLiteral("F1  123,00  [ALFA]"));
+    wybierz(p->cmbZNumer, QStringLiteral("F1  123,00  [ALFA]"));
     QCOMPARE(kwota(p->txtKwota), QStringLiteral("123.00"));
     QCOMPARE(p->pozIndkon, 1);
     QCOMPARE(p->txtNazkon->text(), QStringLiteral("Alfa sp. z o.o.\nKraków"));
@@ -686,6 +730,41 @@ void TestDokBadok::zmianaBazy()
     QTRY_VERIFY(!pp);
     QVERIFY(b.rozmowa.pytania.isEmpty());
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
+}
+
+// The hand-over's real question box says what each answer does, and Enter
+// in it (its default button) gives up: nothing opens.
+void TestDokBadok::rsBankPytanieZEnterem()
+{
+    BankOkna b;
+    dokumenty(b);
+    // The real message box, not the fixture's recorder.
+    core::Rozmowa prawdziwa;
+    b.kontekst.pytania = &prawdziwa;
+    auto recorder = core::KomunikatPresenterSet({});
+    auto przywroc = qScopeGuard([&recorder] { core::KomunikatPresenterSet(recorder); });
+    QString tekst;
+    QMessageBox::StandardButton domyslny = QMessageBox::NoButton;
+    QTimer odpowiedz;
+    odpowiedz.setInterval(20);
+    connect(&odpowiedz, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !tekst.isEmpty())
+            return;
+        tekst = box->text();
+        domyslny = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    odpowiedz.start();
+    bank::RSBank(b.rejestr.id, cash::RozliczanyWiersz{QStringLiteral("SPR"), 3, QStringLiteral("F1")});
+    odpowiedz.stop();
+    QCOMPARE(tekst, QStringLiteral("Utworzyć nowy wyciąg bankowy?\n\n"
+                                   "[Tak] - utworzony zostanie nowy wyciąg bankowy\n"
+                                   "[Nie] - operacja zostanie dodana do ostatniego wyciągu bankowego\n"
+                                   "[Anuluj] - rezygnacja z rozliczenia dokumentu"));
+    QCOMPARE(domyslny, QMessageBox::Cancel);
+    QVERIFY(!forms_common::FormFind(QStringLiteral("karBADOK")));
+    QVERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
 }
 
 // The settlements window's hand-over: Cancel does nothing; the last

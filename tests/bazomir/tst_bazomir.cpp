@@ -1157,6 +1157,53 @@ void checkDemo(Database &db)
     QCOMPARE(db.scalar("SELECT count(*) FROM bapoz b JOIN swopb o ON o.Indopb = b.Indopb "
                        "WHERE (o.rodzaj = 'P' AND b.Wn IS NOT NULL) OR (o.rodzaj = 'R' AND b.Ma IS NOT NULL)").toInt(),
              0);
+
+    // Documents to settle: every paid amount is the sum of the cash and
+    // bank lines that settle the document (Null for none); sales invoices
+    // unpaid, paid in part and in full, an unpaid purchase and contract bill.
+    struct Rodzaj {
+        const char *kod, *tabela, *rejestr, *wartosc, *kolumna;
+    };
+    QMap<QString, int> stany;
+    for (const Rodzaj &r : {Rodzaj{"SPR", "fadok", "Indrsp", "WartBrutto", "Ma"},
+                            Rodzaj{"ZAK", "zadok", "Indrza", "WartBrutto", "Wn"},
+                            Rodzaj{"RUM", "umrch", "Indrum", "WartNetto", "Wn"}}) {
+        for (RecordSet d = db.snapshot(QStringLiteral("SELECT %1 AS rej, Numer, %2 AS wartosc, Zaplacono FROM %3")
+                                           .arg(r.rejestr, r.wartosc, r.tabela));
+             !d.eof(); d.moveNext()) {
+            qint64 linie = 0;
+            for (const char *t : {"kadok", "bapoz"})
+                linie += db.scalar(QStringLiteral("SELECT ifnull(sum(%1), 0) FROM %2 WHERE ZRodzaj = ? AND ZRejestr = ? "
+                                                  "AND ZNumer = ?").arg(r.kolumna, t),
+                                   {r.kod, d.integer("rej"), d.text("Numer")}).toLongLong();
+            QCOMPARE(d.isNull("Zaplacono"), linie == 0);
+            QCOMPARE(d.integer("Zaplacono"), linie);
+            const QString stan = linie == 0 ? "nie" : linie < d.integer("wartosc") ? "część" : "całość";
+            ++stany[QString::fromLatin1(r.kod) + ' ' + stan];
+        }
+    }
+    for (const char *stan : {"SPR nie", "SPR część", "SPR całość", "ZAK nie", "ZAK całość", "RUM nie"})
+        QVERIFY2(stany.value(QString::fromUtf8(stan)) > 0, stan);
+    // Each sales invoice has its first item; each bill its contract and person.
+    QCOMPARE(db.scalar("SELECT count(*) FROM fadok f WHERE NOT EXISTS (SELECT 1 FROM fapoz p WHERE p.Indrsp = "
+                       "f.Indrsp AND p.Numer = f.Numer AND p.Pozycja = 1)").toInt(), 0);
+    QCOMPARE(db.scalar("SELECT count(*) FROM umrch u JOIN umumo m ON m.Indrum = u.Indrum AND m.Numer = u.Numumo "
+                       "JOIN swbio b ON b.Indbio = m.Indbio").toInt(),
+             db.scalar("SELECT count(*) FROM umrch").toInt());
+
+    // Addresses in the one form that documents get: postal code, town,
+    // street and house number.
+    for (RecordSet k = db.snapshot("SELECT k.Nazkon, s.Nazwa, s.Kod, s.Miejscowosc, s.Ulica, s.Nrdomu FROM kadok k "
+                                   "JOIN swkon s ON s.Indkon = k.Indkon");
+         !k.eof(); k.moveNext())
+        QCOMPARE(k.text("Nazkon"), k.text("Nazwa") + "\r\n"
+                     + core::AdresLinia(k.text("Kod"), k.text("Miejscowosc"), k.text("Ulica"), k.text("Nrdomu"), {}));
+    for (RecordSet f = db.snapshot("SELECT f.Adrkon, s.Kod, s.Miejscowosc, s.Ulica, s.Nrdomu FROM fadok f "
+                                   "JOIN swkon s ON s.Indkon = f.Indkon");
+         !f.eof(); f.moveNext())
+        QCOMPARE(f.text("Adrkon"), core::AdresLinia(f.text("Kod"), f.text("Miejscowosc"), f.text("Ulica"),
+                                                    f.text("Nrdomu"), {}));
+    QCOMPARE(db.scalar("SELECT ZleAdres FROM swrpb").toString(), QStringLiteral("80-831 Gdańsk Długa 12"));
 }
 
 } // namespace
@@ -1178,6 +1225,10 @@ void TstBazomir::demoDatabase()
         Database db;
         db.open(file);
         checkDemo(db);
+        // The sibling programs whose documents the demo settles.
+        QCOMPARE(db.scalar("SELECT group_concat(Indprg) FROM (SELECT Indprg FROM dbprg WHERE Indprg IN "
+                           "('WJ', 'XH', 'QD', 'YQ') ORDER BY Indprg)").toString(),
+                 QStringLiteral("QD,XH,YQ"));
     }
     const QByteArray bytes = fileBytes(file);
     QCOMPARE(runWizard({"--demo", file}).code, kExitFailed);

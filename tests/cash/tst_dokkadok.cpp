@@ -103,7 +103,10 @@ void TestDokKadok::pierwszyDokumentRejestru()
     QCOMPARE(w->cmbOperacja->text(), QStringLiteral("Wpłata"));
     QCOMPARE(w->labKwota->text(), QStringLiteral("Wpłata"));
     QVERIFY(!w->fraRozlicz->isVisible());
-    QCOMPARE(w->height(), 4425 / 15);
+    QVERIFY(w->height() <= 4425 / 15);
+    // No empty band under the last row of fields.
+    const int dol = w->cmbIndwks->mapTo(w, QPoint(0, w->cmbIndwks->height())).y();
+    QVERIFY2(w->height() - dol <= 12, qPrintable(QString::number(w->height() - dol)));
 }
 
 // "10" follows "9": the cash after the last document, display-only.
@@ -226,7 +229,11 @@ void TestDokKadok::ramkaRozliczen()
     core::PrgUmowy = true;
     dokKADOK *w = nowyEdytor();
     QVERIFY(w->fraRozlicz->isVisibleTo(w));
-    QCOMPARE(w->height(), 5760 / 15);
+    QVERIFY(w->height() <= 5760 / 15);
+    // The frame ends the window: no empty band under "Rozlicz dokument".
+    QTRY_VERIFY(w->fraRozlicz->mapTo(w, QPoint()).y() > w->cmbIndwks->mapTo(w, QPoint()).y());
+    const int dol = w->fraRozlicz->mapTo(w, QPoint(0, w->fraRozlicz->height())).y();
+    QVERIFY2(w->height() - dol <= 12, qPrintable(QString::number(w->height() - dol)));
     // Only contracts served: a receipt offers no kind but the empty one.
     QCOMPARE(w->cmbZRodzaj->entryCount(), 0);
     w->cmbDok->setValue(QStringLiteral("KW"));

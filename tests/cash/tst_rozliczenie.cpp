@@ -108,19 +108,19 @@ void TestRozliczenie::dokumenty_data()
     QTest::addColumn<qint64>("indkon");
     QTest::addColumn<QStringList>("lista");
     // In the document order (numbers beginning with a letter by their text),
-    // unpaid only, the value rounded to grosze less
-    // the paid amount.
+    // unpaid only, the value rounded to grosze less the paid amount, shown
+    // as money is shown everywhere (two decimals).
     QTest::newRow("nowy KP") << "SPR" << qint64(3) << "KP" << true << qint64(0)
-                             << QStringList{"F/2  60  [ALFA]", "F/10  123,46  [ALFA]"};
+                             << QStringList{"F/2  60,00  [ALFA]", "F/10  123,46  [ALFA]"};
     QTest::newRow("poprawiany KP") << "SPR" << qint64(3) << "KP" << false << qint64(0)
-                                   << QStringList{"F/2  60  [ALFA]", "F/10  123,46  [ALFA]", "F/9  0  [BETA]"};
-    QTest::newRow("kontrahent") << "SPR" << qint64(3) << "KP" << false << qint64(2) << QStringList{"F/9  0  [BETA]"};
+                                   << QStringList{"F/2  60,00  [ALFA]", "F/10  123,46  [ALFA]", "F/9  0,00  [BETA]"};
+    QTest::newRow("kontrahent") << "SPR" << qint64(3) << "KP" << false << qint64(2) << QStringList{"F/9  0,00  [BETA]"};
     QTest::newRow("KW: ujemna sprzedaz") << "SPR" << qint64(3) << "KW" << true << qint64(0)
-                                         << QStringList{"K/1  30  [ALFA]"};
+                                         << QStringList{"K/1  30,00  [ALFA]"};
     QTest::newRow("zakup: numer dostawcy") << "ZAK" << qint64(4) << "KW" << true << qint64(0)
-                                           << QStringList{"FA/77/24  20  [BETA]"};
+                                           << QStringList{"FA/77/24  20,00  [BETA]"};
     QTest::newRow("umowa bez kontrahenta") << "RUM" << qint64(5) << "KW" << true << qint64(1)
-                                           << QStringList{"R1  10  [Nowak]"};
+                                           << QStringList{"R1  10,00  [Nowak]"};
 }
 
 void TestRozliczenie::dokumenty()
@@ -161,6 +161,12 @@ void TestRozliczenie::odczyt()
     QCOMPARE(u->dotyczy.size(), 255);
     QVERIFY(u->dotyczy.startsWith(QStringLiteral("Rachunek Nr R1 z dnia 04.05.2024 - xxx")));
     QVERIFY(u->dotyczy.endsWith(QStringLiteral("...")));
+    // A person known only by the town: no blanks left over from the parts
+    // that are missing.
+    k.db().execute(QStringLiteral("UPDATE swbio SET Kod = NULL, ulica = '', Nrdomu = NULL, Miejscowosc = 'Gdańsk'"));
+    u = cash::RozliczenieOdczyt(k.db(), cash::kUmowa, 5, QStringLiteral("R1"));
+    QVERIFY(u);
+    QCOMPARE(u->nazkon, QStringLiteral("Nowak Jan\r\nGdańsk"));
 
     QVERIFY(!cash::RozliczenieOdczyt(k.db(), cash::kSprzedaz, 3, QStringLiteral("brak")));
 }

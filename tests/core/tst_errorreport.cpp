@@ -94,6 +94,7 @@ private slots:
     void descriptionsFoundInTheDataFolders();
     void shippedFileDescribesEveryDatabaseError();
     void detailsButton();
+    void enterAfterDetailsCloses();
     void logBoxDecidesTheLog();
     void twoErrorsInOneMinuteBothLogged();
     void abortAsksFirst();
@@ -255,6 +256,37 @@ void TstErrorReport::detailsButton()
     QCOMPARE(errors.shown.size(), std::size_t(1));
     QCOMPARE(errors.shown[0].details,
              QString::fromUtf8("Brak rekordu [KarRefreshRow]\nUwagi: Wiersz: 3, kolumna: 2"));
+}
+
+// Enter pressed where the focus is after "Szczegóły" was clicked closes
+// the dialog as "OK" does; the program goes on.
+void TstErrorReport::enterAfterDetailsCloses()
+{
+    {
+        ErrorCapture errors;
+        bool pytanie = false;
+        bool przerwano = false;
+        int wynik = -1;
+        errors.drive = [&](dlgError &dlg) {
+            dlg.przerwijPytanie = [&](QWidget *) { pytanie = true; return true; };
+            dlg.przerwijProgram = [&] { przerwano = true; };
+            dlg.show();
+            QApplication::setActiveWindow(&dlg);
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            click(dlg.cmdSzczegol);
+            QVERIFY(!dlg.cmdSzczegol->isEnabled());
+            QWidget *fokus = QApplication::focusWidget();
+            QVERIFY(fokus);
+            QCOMPARE(fokus, dlg.cmdOK);
+            QTest::keyClick(fokus, Qt::Key_Return);
+            wynik = dlg.result();
+        };
+        fail(DbError(3021, "Brak rekordu"), "KarRefreshRow");
+        QCOMPARE(errors.shown.size(), std::size_t(1));
+        QVERIFY(!pytanie);
+        QVERIFY(!przerwano);
+        QCOMPARE(wynik, int(QDialog::Accepted));
+    }
 }
 
 void TstErrorReport::logBoxDecidesTheLog()

@@ -94,6 +94,7 @@ private slots:
     void instanceCheck();
     void programBaseInitLoadsContext();
     void registerWithoutTemplateCountsAsNone();
+    void nothingRememberedChoosesFirstRegistersAndThisMonth();
     void siblingProgramsShowSettlements_data();
     void siblingProgramsShowSettlements();
     void headerSwitchesUpdateContextAndTellWindows();
@@ -334,10 +335,53 @@ void TstMainWindow::registerWithoutTemplateCountsAsNone()
     QCOMPARE(core::RejestrKasaWaluta, QStringLiteral("PLN"));
     QCOMPARE(core::RejestrKasaNazwa, QString());
     QCOMPARE(core::RejestrKasaStartKon, qint16(0));
-    QVERIFY2(core::RejestrBankId == 0, "no saved bank register: none current");
+    // No saved bank register: the first one is chosen.
+    QCOMPARE(core::RejestrBankId, qint32(idOf(db, QStringLiteral("SELECT min(indrba) FROM swrba"))));
     QCOMPARE(core::OkresMiesiac, qint16(0));
     QCOMPARE(core::OkresRok, qint16(0));
     QCOMPARE(m_mdi->cmbOkres->listIndex(), -1);
+}
+
+// Nothing remembered (the first start, or every start without saving at
+// exit): the first register of each kind that the user may see and the
+// current month; a remembered register and "all periods" stay.
+void TstMainWindow::nothingRememberedChoosesFirstRegistersAndThisMonth()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    platform::db::Database &db = env.db();
+    db.execute(QStringLiteral("INSERT INTO swrka (nazwa, waluta, NumSzablon, AutoRaport, BlokPopraw, NumAuto, "
+                              "NumEdycja, NumMiesieczna) VALUES ('Kasa walutowa', 'EUR', 'Numer', 0, 0, 1, 0, 1)"));
+    const qint64 glowna = idOf(db, QStringLiteral("SELECT indrka FROM swrka WHERE nazwa = 'Kasa główna'"));
+    const qint64 walutowa = idOf(db, QStringLiteral("SELECT indrka FROM swrka WHERE nazwa = 'Kasa walutowa'"));
+    const QDate dzis = QDate::currentDate();
+    openWithDemo(env)->ProgramBaseInit();
+    QCOMPARE(core::RejestrKasaId, qint32(glowna));
+    QCOMPARE(core::RejestrBankId, qint32(idOf(db, QStringLiteral("SELECT indrba FROM swrba"))));
+    QCOMPARE(core::RejestrPbkId, qint32(idOf(db, QStringLiteral("SELECT indrpb FROM swrpb"))));
+    QCOMPARE(core::OkresMiesiac, qint16(dzis.month()));
+    QCOMPARE(core::OkresRok, qint16(dzis.year()));
+    QCOMPARE(m_mdi->cmbKasaRejestr->text(), QStringLiteral("Kasa główna"));
+    QCOMPARE(m_mdi->cmbOkres->text(), dzis.toString(QStringLiteral("MM.yyyy")));
+
+    // The first register is hidden from the user: the first one shown.
+    core::UzytkownikId = QStringLiteral("AD");
+    core::BaseParSave(core::BazaDb, QStringLiteral("WYKADswrka"), QString::number(glowna) + QLatin1Char(','));
+    m_mdi->ProgramBaseInit();
+    QCOMPARE(core::RejestrKasaId, qint32(walutowa));
+    core::BaseParSave(core::BazaDb, QStringLiteral("WYKADswrka"), QString());
+
+    // Remembered choices are kept.
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Rejestr kasowy"), QString::number(walutowa));
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Miesiac"), QStringLiteral("0"));
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Rok"), QStringLiteral("0"));
+    core::RegPakietKeyCreate();
+    m_mdi->ProgramBaseInit();
+    QCOMPARE(core::RejestrKasaId, qint32(walutowa));
+    QCOMPARE(core::OkresMiesiac, qint16(0));
+    QCOMPARE(core::OkresRok, qint16(0));
+    core::UzytkownikId.clear();
 }
 
 void TstMainWindow::siblingProgramsShowSettlements_data()
@@ -494,7 +538,9 @@ void TstMainWindow::closingSavesContext()
         QCOMPARE(kasa, QString::number(core::RejestrKasaId));
         QCOMPARE(miesiac, QStringLiteral("0"));
         QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Rok")), QStringLiteral("0"));
-        QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Rejestr przelewow")), QStringLiteral("0"));
+        QVERIFY(core::RejestrPbkId > 0);
+        QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Rejestr przelewow")),
+                 QString::number(core::RejestrPbkId));
     } else {
         // Only the values read at set-up were written back with their defaults.
         QCOMPARE(kasa, QString());

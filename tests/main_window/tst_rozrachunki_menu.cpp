@@ -23,6 +23,9 @@
 #include "transfers/forms/dokBAPBK.h"
 #include "transfers/forms/karBAPBK.h"
 
+#include <QMenu>
+#include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using main_window::mdiMenu;
@@ -48,6 +51,7 @@ private slots:
     void polecenia();
     void przelewZRozrachunku();
     void drukowanie();
+    void menuTylkoNaWierszu();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -198,6 +202,48 @@ void TstRozrachunkiMenu::drukowanie()
         QVERIFY(!z.maPar(5));
     }
     reports::ReportPrintDialogSet({});
+}
+
+// A right click on a row opens the menu with the hand-over of that row; a
+// right click below the last row opens none.
+void TstRozrachunkiMenu::menuTylkoNaWierszu()
+{
+    m_mdi->runCommand(QStringLiteral("mnuKarRoz"));
+    auto *okno = qobject_cast<cash::karKAROZ *>(forms_common::FormFind(QStringLiteral("karKAROZ")));
+    QVERIFY(okno);
+    QTableView *grid = okno->grid();
+    QTRY_VERIFY(grid->isVisible());
+    const int wiersze = okno->DataSource()->rowCount();
+    QVERIFY(wiersze > 1);
+    const int ostatni = grid->rowViewportPosition(wiersze - 1) + grid->rowHeight(wiersze - 1);
+    QVERIFY2(ostatni + 10 < grid->viewport()->height(), "the rows fill the grid");
+
+    // Closes the menu once it is up and says which settlement items it offered.
+    QStringList pokazane;
+    QTimer zamknij;
+    zamknij.setInterval(20);
+    connect(&zamknij, &QTimer::timeout, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *a : menu->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    pokazane << a->text();
+            menu->close();
+        }
+    });
+    zamknij.start();
+    okno->setBiezacyWiersz(0);
+    const int y = grid->rowViewportPosition(1) + grid->rowHeight(1) / 2;
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(20, y));
+    QTRY_VERIFY(!pokazane.isEmpty());
+    QCOMPARE(okno->biezacyWiersz(), 1);
+    QVERIFY2(pokazane.join(u'|').contains(QStringLiteral("Uznaj")), qPrintable(pokazane.join(u'|')));
+
+    pokazane.clear();
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(20, ostatni + 5));
+    zamknij.stop();
+    QVERIFY2(pokazane.isEmpty(), qPrintable(pokazane.join(u'|')));
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(okno->biezacyWiersz(), 1);
 }
 
 QTEST_MAIN(TstRozrachunkiMenu)

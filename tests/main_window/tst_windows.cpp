@@ -27,6 +27,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace forms_common;
@@ -115,6 +117,7 @@ private slots:
     void comboPopulate();
     void slownikShowReplacesLoadedWindow();
     void mdiSizeSet();
+    void mdiSizeSetKeepsFrameOnScreen();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -548,6 +551,29 @@ void TstWindows::mdiSizeSet()
     QVERIFY(!m_mdi->isMaximized());
     MdiSizeSet(QStringLiteral("900x700"));
     QTRY_VERIFY(m_mdi->isMaximized());
+}
+
+// The screen size chosen again for a window maximised already (OK in the
+// program parameters) leaves the frame, its title bar and the status bar on
+// the screen.
+void TstWindows::mdiSizeSetKeepsFrameOnScreen()
+{
+    m_mdi->showMaximized();
+    const QRect ekran = m_mdi->screen()->availableGeometry();
+    QTRY_VERIFY(m_mdi->isMaximized());
+    QTRY_VERIFY(ekran.contains(m_mdi->frameGeometry()));
+    QVERIFY(m_mdi->frameGeometry() != m_mdi->geometry());   // the frame is counted
+    for (int i = 0; i < 2; ++i) {
+        MdiSizeSet(QString());
+        QApplication::processEvents();
+        QVERIFY(m_mdi->isMaximized());
+        QVERIFY2(ekran.contains(m_mdi->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(m_mdi->frameGeometry().x()).arg(m_mdi->frameGeometry().y())
+                                .arg(m_mdi->frameGeometry().width()).arg(m_mdi->frameGeometry().height())));
+        QStatusBar *pasek = m_mdi->statusBar();
+        QVERIFY(pasek->isVisible());
+        QVERIFY(ekran.contains(QRect(pasek->mapToGlobal(QPoint()), pasek->size())));
+    }
 }
 
 QTEST_MAIN(TstWindows)

@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QMainWindow>
 #include <QtTest>
 
 using namespace reports;
@@ -46,6 +47,7 @@ class TstRapPrint : public QObject {
 private slots:
     void init();
     void cleanup();
+    void podgladJakOknoGlowne();
     void przyciskiIZestawy();
     void zapamietajUstawienia();
     void drukNaDrukarcePdf();
@@ -322,6 +324,34 @@ void TstRapPrint::nieZamykajOkna()
     QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
     QVERIFY(!QFile::exists(m_pdf));
     QCOMPARE(m_komunikaty.value(0), QStringLiteral("Błąd tworzenia raportu: Brak danych  - nie można utworzyć raportu."));
+}
+
+// The preview opens over the main window and as large as it is.
+void TstRapPrint::podgladJakOknoGlowne()
+{
+    ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("WIKON"), QString(), QStringLiteral("Wydruk - kontrahenci"), {1});
+    z.parametry.nr(1)->wartosc = QStringLiteral("W");
+    OpcjeRaportu o;
+    o.listy = raportytest::listy;
+    RaportWynik w = RaportUtworz(m_env->db(), z, QStringLiteral("rapKOKON1"), o);
+    QVERIFY(w.raport);
+    rapPrint *d = otworz(QStringLiteral("WIKON"), QString(), QStringLiteral("Wydruk - kontrahenci"), {1});
+    QMainWindow glowne;
+    glowne.setGeometry(40, 30, 1300, 700);
+    glowne.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&glowne));
+    struct Glowne : core::OknoGlowne {
+        QWidget *w;
+        explicit Glowne(QWidget *w) : w(w) {}
+        QWidget *okno() override { return w; }
+    } okno(&glowne);
+    core::OknoGlowneSet(&okno);
+    auto bezOkna = qScopeGuard([] { core::OknoGlowneSet(nullptr); });
+    rapView v(d, *w.raport);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QCOMPARE(v.geometry(), glowne.geometry());
+    QCOMPARE(v.frameGeometry(), glowne.frameGeometry());
 }
 
 // The preview's page box, navigation and zoom.

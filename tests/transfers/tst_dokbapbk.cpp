@@ -15,10 +15,12 @@ private slots:
     void rodzajZus();
     void zapisStandardowego();
     void zapisOdmowaZostawiaWpisane();
+    void dataZlozeniaBezOpuszczeniaDaty();
     void bladnaDataNieZapisuje_data();
     void bladnaDataNieZapisuje();
     void poprawaZus();
     void odbiorcaStalyZDokumentem();
+    void odbiorcaBezRachunku();
     void kopiaWczesniejszego();
     void zamkniecieZeZmianami();
     void drukPoZapisie();
@@ -113,6 +115,26 @@ void TestDokBapbk::zapisStandardowego()
     QCOMPARE(rs.text("Datapbk"), QString("2024-03-04"));
     QVERIFY(rs.isNull("ZRodzaj"));
     QVERIFY(s.ask.shown.empty());
+}
+
+// The record date never left before the save: the transfer date is the
+// record date all the same.
+void TestDokBapbk::dataZlozeniaBezOpuszczeniaDaty()
+{
+    Srodowisko s;
+    Okno o;
+    o->txtKwota->setFocus();
+    o->txtData->setDate(QDate(2024, 3, 4));
+    o->txtDataprz->setValue(QVariant());
+    QTest::keyClicks(o->txtKwota, "10");
+    wpisz(o->txtKonNazwa, "Odbiorca");
+    wpisz(o->txtKonRachLk, "60");
+    wpisz(o->txtKonRachBank, "10201026");
+    wpisz(o->txtKonRachunek, "0000 0422 7020 1111");
+    QVERIFY(o->txtDataprz->text().isEmpty());
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    QCOMPARE(s.db().scalar("SELECT Datapbk FROM bapbk").toString(), QString("2024-03-04"));
 }
 
 void TestDokBapbk::zapisOdmowaZostawiaWpisane()
@@ -283,6 +305,50 @@ void TestDokBapbk::odbiorcaStalyZDokumentem()
     QVERIFY(o->cmbZRodzaj->value().isNull());
     QVERIFY(o->txtTytul->toPlainText().isEmpty());
     QVERIFY(!o->txtKwota->money());
+}
+
+// A payee fixed from a record without an account: the account is typed and
+// saved; the kind and register chosen before stay and list the payee's
+// documents.
+void TestDokBapbk::odbiorcaBezRachunku()
+{
+    Srodowisko s({"XH"});
+    auto &db = s.db();
+    db.execute("INSERT INTO swrza (Nazwa) VALUES ('Zakupy')");
+    db.execute("INSERT INTO swkon (Symbol, Aktywny, Indgko, Nazwa, Kod, Miejscowosc, Indoso, Datazap) VALUES "
+               "('BETA', 1, 1, 'Beta', '80-001', 'Gdańsk', 'JK', '2024-01-01 00:00:00')");
+    db.execute("INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Data, Datawyst, Indkon, Nazkon, Adrkon, "
+               "WartBrutto, rok, miesiac) VALUES (1, '7', 'FZ 7/2024', 'FZ', '2024-03-05', '2024-03-05', 2, 'Beta', "
+               "'Gdańsk', 500000, 2024, 3), (1, '8', 'FZ 8/2024', 'FZ', '2024-03-06', '2024-03-06', 1, 'Alfa', "
+               "'Kraków', 700000, 2024, 3)");
+    Okno o;
+    o->txtData->setDate(QDate(2024, 3, 8));
+    o->cmbZRodzaj->setValue("ZAK");
+    o->cmbZRejestr->setValue(1);
+    QCOMPARE(o->cmbZNumer->entryCount(), 2);
+    platform::db::RecordSet k = db.snapshot("SELECT * FROM swkon WHERE Symbol = 'BETA'");
+    o->WpiszSWKON(k);
+    QVERIFY(o->odbiorcaStaly());
+    QCOMPARE(o->cmbZRodzaj->value().toString(), QString("ZAK"));
+    QCOMPARE(o->cmbZRejestr->value().toLongLong(), 1);
+    QCOMPARE(o->cmbZNumer->entryCount(), 1);
+    for (QLineEdit *e : {o->txtKonRachLk, o->txtKonRachBank, o->txtKonRachunek})
+        QVERIFY(e->isEnabled() && !e->isReadOnly());
+    QVERIFY(!o->txtKonAdres->isEnabled());
+    o->cmbZNumer->setValue("7");
+    QCOMPARE(o->txtKwota->money(), Money::fromUnits(50));
+    wpisz(o->txtKonRachLk, "60");
+    wpisz(o->txtKonRachBank, "10201026");
+    wpisz(o->txtKonRachunek, "0000 0422 7020 1111");
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    QVERIFY(s.ask.shown.empty());
+    const platform::db::RecordSet rs = db.snapshot("SELECT * FROM bapbk");
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text("KonNazwa"), QString("Beta"));
+    QCOMPARE(rs.text("KonRachunek"), QString("0000042270201111"));
+    QCOMPARE(rs.integer("Indkon"), 2);
+    QCOMPARE(rs.text("ZRodzaj") + '/' + rs.text("ZNumer"), QString("ZAK/7"));
 }
 
 void TestDokBapbk::kopiaWczesniejszego()

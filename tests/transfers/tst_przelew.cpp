@@ -144,8 +144,10 @@ void TestPrzelew::rodzaje()
     QCOMPARE(RodzajTekst("X"), QString());
     QCOMPARE(RodzajKod("ZUS"), QString("Z"));
     QCOMPARE(RodzajKod("Inny"), QString());
-    // The account-kind list keeps its texts with their leading blanks.
-    QCOMPARE(ListaTekst(kListaZusKonto, "52"), QString(" 52 Ub.zdrowotne"));
+    // The account kinds' texts begin with their number, no blank before it.
+    for (const char *konto : {"51", "52", "53"})
+        QVERIFY(ListaTekst(kListaZusKonto, konto).startsWith(QLatin1String(konto)));
+    QCOMPARE(ListaTekst(kListaZusKonto, "52"), QString("52 Ub.zdrowotne"));
     QCOMPARE(ListaTekst(kListaZusTypWp, "K"), QString("Przypisy pokontrolne"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "bazomir/wizard.h"
 #include "core/haslo.h"
+#include "core/rachunki.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/settings/settingsstore.h"
@@ -46,14 +47,25 @@ QVariant money(Money m) { return QVariant::fromValue(m); }
 QVariant moneyOrNull(Money m) { return m.isZero() ? QVariant() : money(m); }
 
 const QString kCompanyName = QStringLiteral("Przedsiębiorstwo Handlowe \"Bursztyn\" Sp. z o.o.");
-const QString kCompanyAddress = QStringLiteral("ul. Długa 12, 80-831 Gdańsk");
+// Addresses are written as the program writes them on documents.
+const QString kCompanyAddress = core::AdresLinia(QStringLiteral("80-831"), QStringLiteral("Gdańsk"),
+                                                 QStringLiteral("Długa"), QStringLiteral("12"), QString());
 
 // The empty text (not Null) for columns whose writers store it so.
 const QString kEmpty = QStringLiteral("");
 
 struct Contractor {
     qint64 id;
+    QString name;
+    QString address;
     QString printed;     // name, CR LF, address: as cash documents print it
+};
+
+// A document of a sibling program settled by a cash or bank line.
+struct Settled {
+    const char *kind;    // "SPR", "ZAK", "RUM"
+    qint64 registerId;
+    QString number;
 };
 
 } // namespace
@@ -144,14 +156,16 @@ void fillDemoData(Database &db, const QDate &today)
 
     auto contractor = [&](const QString &symbol, const QString &name, qint64 group, qint64 payment,
                           const QString &nip, const QString &code, const QString &town,
-                          const QString &street, const QString &house) {
+                          const QString &street, const QString &house, const QStringList &account = {}) {
         const qint64 id = insertRow(db, "swkon", {
             {"Symbol", symbol}, {"Aktywny", 1}, {"Indgko", group}, {"Indfpl", payment},
             {"SymIde", QStringLiteral("NIP")}, {"NumIde", nip}, {"Nazwa", name},
             {"Kod", code}, {"Miejscowosc", town}, {"Ulica", street}, {"Nrdomu", house},
+            {"RachLk", account.value(0)}, {"RachBank", account.value(1)}, {"Rachunek", account.value(2)},
             {"TerDni", 14}, {"TerPlat", QStringLiteral("[data]")},
             {"Indoso", ad}, {"Datazap", now}});
-        return Contractor{id, name + QStringLiteral("\r\nul. %1 %2, %3 %4").arg(street, house, code, town)};
+        const QString address = core::AdresLinia(code, town, street, house, QString());
+        return Contractor{id, name, address, name + QStringLiteral("\r\n") + address};
     };
     const Contractor kormoran = contractor(
         QStringLiteral("KORMORAN"), QStringLiteral("Hurtownia Papiernicza \"Kormoran\" Sp. z o.o."),
@@ -164,7 +178,8 @@ void fillDemoData(Database &db, const QDate &today)
     const Contractor zatoka = contractor(
         QStringLiteral("ZATOKA"), QStringLiteral("Przedsiębiorstwo Energetyczne \"Zatoka\" S.A."),
         gkoSuppliers, fplTransfer, QStringLiteral("585-000-12-34"), QStringLiteral("81-701"),
-        QStringLiteral("Sopot"), QStringLiteral("Wejherowska"), QStringLiteral("3"));
+        QStringLiteral("Sopot"), QStringLiteral("Wejherowska"), QStringLiteral("3"),
+        {QStringLiteral("91"), QStringLiteral("11602202"), QStringLiteral("0000 0001 2345 6789")});
     const Contractor lodzka = contractor(
         QStringLiteral("ŁÓDZKA"), QStringLiteral("Księgarnia Łódzka Sp. j."),
         gkoCustomers, fplTransfer, QStringLiteral("725-111-22-33"), QStringLiteral("90-001"),
@@ -181,10 +196,14 @@ void fillDemoData(Database &db, const QDate &today)
                             {"rodzaj", QStringLiteral("W")}, {"Aktywny", 1}, {"Indusk", usk1},
                             {"Indgzb", gzbStaff}, {"Miejscowosc", QStringLiteral("Gdańsk")},
                             {"Indoso", ad}, {"Datazap", now}});
-    insertRow(db, "swbio", {{"Nazwisko", QStringLiteral("Wiśniewski")}, {"Imie", QStringLiteral("Piotr")},
-                            {"rodzaj", QStringLiteral("O")}, {"Aktywny", 1}, {"Indusk", usk1},
-                            {"Indgzb", gzbOutside}, {"Miejscowosc", QStringLiteral("Sopot")},
-                            {"Indoso", ad}, {"Datazap", now}});
+    const qint64 wisniewski = insertRow(db, "swbio", {
+        {"Nazwisko", QStringLiteral("Wiśniewski")}, {"Imie", QStringLiteral("Piotr")},
+        {"rodzaj", QStringLiteral("O")}, {"Aktywny", 1}, {"Indusk", usk1},
+        {"Indgzb", gzbOutside}, {"Kod", QStringLiteral("81-701")}, {"Miejscowosc", QStringLiteral("Sopot")},
+        {"Ulica", QStringLiteral("Grunwaldzka")}, {"Nrdomu", QStringLiteral("8")},
+        {"RachLk", QStringLiteral("73")}, {"RachBank", QStringLiteral("10501764")},
+        {"Rachunek", QStringLiteral("1000 0022 3344 5566")},
+        {"Indoso", ad}, {"Datazap", now}});
 
     auto cashOp = [&](const char *name, const char *kind) {
         return insertRow(db, "swopk", {{"nazwa", QString::fromUtf8(name)}, {"rodzaj", QString::fromLatin1(kind)}});
@@ -231,6 +250,82 @@ void fillDemoData(Database &db, const QDate &today)
         {"StartRodz", QStringLiteral("S")}, {"NumAuto", 1}, {"NumEdycja", 1}, {"NumMiesieczna", 1},
         {"NumSzablon", QStringLiteral("Numer/Miesiąc/Rok[4]/PB")}});
 
+    // ---- documents of the sibling programs, to be settled ----
+    // Sales and purchase invoices and a contract bill of this month: one
+    // paid in full by the bank statement, one paid in part at the cash
+    // desk, the others unpaid. Their paid amounts are the sums of the lines
+    // below that settle them.
+    auto dayOf = [&](int d) { return QDate(year, today.month(), std::min(d, today.day())); };
+    const QString monthText = QStringLiteral("%1/%2").arg(today.month(), 2, 10, QLatin1Char('0')).arg(year);
+    const qint64 sales = insertRow(db, "swrsp", {{"Nazwa", QStringLiteral("Sprzedaż")}, {"Dokumenty", QStringLiteral("FV;")}});
+    const qint64 purchases = insertRow(db, "swrza", {{"Nazwa", QStringLiteral("Zakupy")}});
+    const qint64 contracts = insertRow(db, "swrum", {{"Nazwa", QStringLiteral("Umowy")}});
+    struct Invoice {
+        int number;
+        int day;
+        const Contractor *who;
+        Money gross;
+        Money paid;
+        const char *item;
+    };
+    const Invoice invoices[] = {
+        {1, 1, &lodzka, Money::fromUnits(3690), Money::fromUnits(3690), "Papier ksero A4, 300 ryz"},
+        {2, 2, &nowakowski, Money::fromUnits(2460), Money::fromUnits(1230), "Materiały budowlane"},
+        {3, 3, &lodzka, Money::fromUnits(984), Money(), "Segregatory i teczki"},
+    };
+    std::vector<Settled> salesDocs;
+    for (const Invoice &f : invoices) {
+        const QString number = QStringLiteral("%1/%2").arg(f.number).arg(monthText);
+        const QDate day = dayOf(f.day);
+        insertRow(db, "fadok", {
+            {"Indrsp", sales}, {"Numer", number}, {"Inddok", QStringLiteral("FV")},
+            {"Datawyst", platform::toIsoDate(day)}, {"Terdni", 14}, {"Indkon", f.who->id},
+            {"Nazkon", f.who->name}, {"Adrkon", f.who->address},
+            {"WartBrutto", money(f.gross)}, {"Zaplacono", moneyOrNull(f.paid)},
+            {"rok", day.year()}, {"miesiac", day.month()}, {"Indfpl", fplTransfer},
+            {"Indoso", ad}, {"Wskzam", 0}});
+        insertRow(db, "fapoz", {{"Indrsp", sales}, {"Numer", number}, {"Pozycja", 1},
+                                {"Nazwa", QString::fromUtf8(f.item)}, {"wskkor", 0}});
+        salesDocs.push_back({"SPR", sales, number});
+    }
+    struct Purchase {
+        int number;
+        int day;
+        const Contractor *who;
+        const char *supplierNumber;
+        Money gross;
+        Money paid;
+        const char *what;
+    };
+    const Purchase bought[] = {
+        {1, 2, &kormoran, "FV 118/2024", Money::fromUnits(1845), Money::fromUnits(1845), "Dostawa papieru"},
+        {2, 4, &zatoka, "E/2024/0417", Money::fromGrosze(110700), Money(), "Energia elektryczna"},
+    };
+    std::vector<Settled> purchaseDocs;
+    for (const Purchase &z : bought) {
+        const QString number = QStringLiteral("%1/%2").arg(z.number).arg(monthText);
+        const QDate day = dayOf(z.day);
+        insertRow(db, "zadok", {
+            {"Indrza", purchases}, {"Numer", number}, {"Numdok", QString::fromLatin1(z.supplierNumber)},
+            {"Inddok", QStringLiteral("FZ")}, {"Data", platform::toIsoDate(day)},
+            {"Datawyst", platform::toIsoDate(day)}, {"TerPlat", platform::toIsoDate(day.addDays(14))},
+            {"Indkon", z.who->id}, {"Nazkon", z.who->name}, {"Adrkon", z.who->address},
+            {"Dotyczy", QString::fromUtf8(z.what)},
+            {"WartBrutto", money(z.gross)}, {"Zaplacono", moneyOrNull(z.paid)},
+            {"rok", day.year()}, {"miesiac", day.month()}, {"Indfpl", fplTransfer},
+            {"Indoso", ad}, {"Wskzam", 0}});
+        purchaseDocs.push_back({"ZAK", purchases, number});
+    }
+    insertRow(db, "umumo", {{"Indrum", contracts}, {"Numer", QStringLiteral("1/%1").arg(year)},
+                            {"Indbio", wisniewski}, {"Przedmiot", QStringLiteral("Projekt strony internetowej")}});
+    const QDate billDay = dayOf(5);
+    insertRow(db, "umrch", {
+        {"Indrum", contracts}, {"Numer", QStringLiteral("1/%1").arg(monthText)},
+        {"Numumo", QStringLiteral("1/%1").arg(year)}, {"Inddok", QStringLiteral("RU")},
+        {"Data", platform::toIsoDate(billDay)}, {"Dniplat", 7}, {"WartNetto", money(Money::fromUnits(1500))},
+        {"rok", billDay.year()}, {"miesiac", billDay.month()}, {"Indfpl", fplTransfer},
+        {"Indoso", ad}, {"wskzam", 0}});
+
     // ---- cash documents: one chain of balances in document order ----
     struct CashDoc {
         int day;
@@ -240,11 +335,13 @@ void fillDemoData(Database &db, const QDate &today)
         const char *title;
         const Contractor *who;
         const char *other;     // printed other side when not a contractor
+        const Settled *settles = nullptr;
     };
     const CashDoc docs[] = {
         {1, "KP", kpFromBank, Money::fromUnits(2000), "Podjęcie gotówki z rachunku", nullptr, ""},
         {2, "KW", kwPurchase, Money::fromGrosze(12345), "Materiały biurowe", &kormoran, nullptr},
-        {3, "KP", kpCustomer, Money::fromUnits(1230), "Zapłata za usługę remontową", &nowakowski, nullptr},
+        {3, "KP", kpCustomer, Money::fromUnits(1230), "Częściowa zapłata za FV 2", &nowakowski, nullptr,
+         &salesDocs[1]},
         {5, "KW", kwAdvance, Money::fromUnits(500), "Zaliczka na zakup materiałów", nullptr, "Anna Nowak"},
         {8, "KW", kwSupplier, Money::fromGrosze(86110), "Zapłata za energię elektryczną", &zatoka, nullptr},
         {10, "KP", kpOther, Money::fromGrosze(4550), "Sprzedaż makulatury", &lodzka, nullptr},
@@ -271,6 +368,9 @@ void fillDemoData(Database &db, const QDate &today)
             {"Ma", receipt ? money(d.amount) : QVariant()},
             {"Wn", receipt ? QVariant() : money(d.amount)},
             {"SaldoKonc", money(balance)},
+            {"ZRodzaj", d.settles ? QVariant(QString::fromLatin1(d.settles->kind)) : QVariant()},
+            {"ZRejestr", d.settles ? QVariant(d.settles->registerId) : QVariant()},
+            {"ZNumer", d.settles ? QVariant(d.settles->number) : QVariant()},
             {"Uwagi", kEmpty}, {"Indoso", ad}, {"Datazap", now}, {"wskzam", 0}});
     }
 
@@ -281,11 +381,12 @@ void fillDemoData(Database &db, const QDate &today)
         Money amount;
         const char *title;
         const Contractor *who;
+        const Settled *settles;
     };
     const BankLine lines[] = {
-        {pCustomer, true, Money::fromUnits(3690), "Zapłata za fakturę sprzedaży", &lodzka},
-        {rSupplier, false, Money::fromUnits(1845), "Zapłata za dostawę papieru", &kormoran},
-        {rFee, false, Money::fromGrosze(1250), "Opłata za prowadzenie rachunku", nullptr},
+        {pCustomer, true, Money::fromUnits(3690), "Zapłata za fakturę sprzedaży", &lodzka, &salesDocs[0]},
+        {rSupplier, false, Money::fromUnits(1845), "Zapłata za dostawę papieru", &kormoran, &purchaseDocs[0]},
+        {rFee, false, Money::fromGrosze(1250), "Opłata za prowadzenie rachunku", nullptr, nullptr},
     };
     const QDate statementDay(year, today.month(), std::min(4, today.day()));
     const QString statementNo = registers::NumerNastepny(db, QStringLiteral("badok"), QStringLiteral("swrba"),
@@ -306,8 +407,11 @@ void fillDemoData(Database &db, const QDate &today)
             {"Wn", l.inflow ? QVariant() : money(l.amount)},
             {"Dotyczy", QString::fromUtf8(l.title)},
             {"Indkon", l.who ? l.who->id : 0},
-            {"Nazkon", l.who ? l.who->printed.section(QStringLiteral("\r\n"), 0, 0) : kEmpty},
-            {"Uwagi", kEmpty}, {"Indwks", kEmpty}, {"ZRodzaj", kEmpty},
+            {"Nazkon", l.who ? l.who->name : kEmpty},
+            {"Uwagi", kEmpty}, {"Indwks", kEmpty},
+            {"ZRodzaj", l.settles ? QString::fromLatin1(l.settles->kind) : kEmpty},
+            {"ZRejestr", l.settles ? QVariant(l.settles->registerId) : QVariant()},
+            {"ZNumer", l.settles ? QVariant(l.settles->number) : QVariant()},
             {"miesiac", statementDay.month()}, {"rok", statementDay.year()}});
     }
     insertRow(db, "badok", {
@@ -372,7 +476,10 @@ bool addToHandyListIfMissing(const QString &path)
 
 void createDemoDatabase(const QString &path, const QDate &today)
 {
-    createDatabase(path, {}, [&today](Database &db) { fillDemoData(db, today); });
+    // The sibling programs whose documents the demo settles.
+    CreateOptions options;
+    options.siblings = kDemoSiblings;
+    createDatabase(path, options, [&today](Database &db) { fillDemoData(db, today); });
     addToHandyList(path);
 }
 

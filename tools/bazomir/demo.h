@@ -1,11 +1,13 @@
 #pragma once
 
 // The demonstration company: a database with a company, the administrator,
-// registers, dictionaries and a few cash and bank documents, so the program
+// registers, dictionaries, a few cash and bank documents and the invoices and
+// a contract bill of the sibling programs that they settle, so the program
 // has something to show on its first run.
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace platform::db { class Database; }
 
@@ -13,6 +15,10 @@ namespace bazomir {
 
 // Password of the demo company's administrator "AD".
 inline constexpr const char *kDemoAdminPassword = "demo";
+
+// The sibling programs of the demo company (sales, purchases, contracts),
+// whose invoices and bills its cash and bank documents settle.
+inline const QStringList kDemoSiblings{QStringLiteral("XH"), QStringLiteral("QD"), QStringLiteral("YQ")};
 
 // Writes the demo company's rows into a freshly created database (inside the
 // caller's transaction when there is one). Documents are dated in the month

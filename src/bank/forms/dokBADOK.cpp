@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -479,16 +480,43 @@ dokBAPOZ *dokBADOK::otworzPozycje()
         m_pozycja = new dokBAPOZ(this);
     m_pozycja->DokParent = this;
     m_pozycja->parDatawyc = txtDatawyc->date();
-    if (nowe) {
-        // Beside the statement: over its right part, a little higher.
-        const QRect g = frameGeometry();
-        m_pozycja->move(std::max(0, g.x() + g.width() - m_pozycja->width() + TwipsToPixels(1200) / 4),
-                        std::max(0, g.y() - TwipsToPixels(1000)));
-    }
+    if (nowe)
+        UstawPozycjeObok();
     m_pozycja->setWindowState(m_pozycja->windowState() & ~Qt::WindowMinimized);
     m_pozycja->show();
     m_pozycja->raise();
     return m_pozycja;
+}
+
+void dokBADOK::UstawPozycjeObok()
+{
+    // Beside the statement, right or left of it, where the screen has room;
+    // when only the two side by side fit, the statement moves aside. On a
+    // screen too narrow for both the line editor covers the statement's
+    // lines, never its buttons.
+    const QRect g = frameGeometry();
+    const QSize ramka = g.size() - size();   // the line editor is framed alike
+    const QSize r = m_pozycja->size() + ramka;
+    QScreen *ekranOkna = screen();
+    const QRect ekran = ekranOkna ? ekranOkna->availableGeometry() : QRect(g.topLeft(), g.size() + QSize(r.width(), 0));
+    int x = 0;
+    if (g.right() + r.width() <= ekran.right()) {
+        x = g.right() + 1;
+    } else if (g.left() - r.width() >= ekran.left()) {
+        x = g.left() - r.width();
+    } else if (g.width() + r.width() <= ekran.width()) {
+        const int lewo = ekran.left() + (ekran.width() - g.width() - r.width()) / 2;
+        move(lewo, g.top());
+        x = lewo + g.width();
+    } else {
+        x = std::max(ekran.left(), g.left());
+    }
+    int y = g.top();
+    if (x >= g.left() && x < g.left() + g.width())
+        y = g.bottom() + 1 - r.height();   // over the lines, below the buttons
+    y = std::clamp(y, ekran.top(), std::max(ekran.top(), ekran.bottom() + 1 - r.height()));
+    x = std::clamp(x, ekran.left(), std::max(ekran.left(), ekran.right() + 1 - r.width()));
+    m_pozycja->move(x, y);
 }
 
 void dokBADOK::cmdPozNowa_Click()
@@ -725,6 +753,9 @@ bool dokBADOK::Zapisz()
         rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kBrakRejestru);
         return false;
     }
+    // The statement date is copied whether or not the focus ever left the
+    // registration date.
+    DataWyciaguZRejestracji();
     const WyciagBankowy w = Szkic();
     ZapisWyciaguWynik wynik;
     ZapiszDokument(*baza, w, *rejestr, core::UzytkownikId, rozmowa(), wynik, windowTitle());
@@ -780,6 +811,14 @@ bool dokBADOK::Zapisz()
     return true;
 }
 
+void dokBADOK::DataWyciaguZRejestracji()
+{
+    // A daily register's statement date follows the registration date
+    // when it is empty.
+    if (core::RejestrBankRodzaj == kRejestrDzienny && txtDatawyc->date().isNull() && txtData->date().isValid())
+        txtDatawyc->setDate(txtData->date());
+}
+
 void dokBADOK::Ukryte()
 {
     // One editor at a time, set up afresh when it opens again; the question
@@ -795,10 +834,7 @@ void dokBADOK::Ukryte()
 bool dokBADOK::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtData && event->type() == QEvent::FocusOut) {
-        // A daily register's statement date follows the registration date
-        // when it is empty.
-        if (core::RejestrBankRodzaj == kRejestrDzienny && txtDatawyc->date().isNull() && txtData->date().isValid())
-            txtDatawyc->setDate(txtData->date());
+        DataWyciaguZRejestracji();
         if (nowy() && !txtNumer->isEnabled())
             UstawNumer();
     } else if (watched == gridPoz && event->type() == QEvent::KeyPress) {

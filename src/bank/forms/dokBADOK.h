@@ -157,9 +157,13 @@ private:
     void UstawNumer();
     void UstawStanPoczatkowy();
     void stanKoncowy();
+    // A daily register's empty statement date takes the registration date.
+    void DataWyciaguZRejestracji();
     void WpiszPozycjeOkno();
     void NumerujWiersze();
     dokBAPOZ *otworzPozycje();
+    // Places a newly made line editor beside the statement.
+    void UstawPozycjeObok();
     void blad(const QString &procedura);
 
     WyciagBankowy m_wyciag;        // the loaded statement's identity (register, number, stamp)

@@ -11,6 +11,7 @@
 #include "forms_common/grid/gridheader.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
+#include "forms_common/windows/bezodswiezania.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/woldate.h"
@@ -205,13 +206,11 @@ void karBADOK::KarRefreshRow(const QString &mode, const QVariant &key)
 
 void karBADOK::KarSumuj(bool wskSuma)
 {
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
+    const forms_common::Bezodswiezania bezOdswiezania(this);
     m_gridPoz->setVisible(!wskSuma);
     KarOkno::KarSumuj(wskSuma);
     if (!SumaWidoczna())
         m_gridPoz->setVisible(true);
-    setUpdatesEnabled(updates);
 }
 
 void karBADOK::PozRefresh(bool zawsze)

@@ -23,7 +23,7 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
     core::Rozmowa &rozmowa = core::KontekstOkien().rozmowa();
     try {
         const QMessageBox::StandardButton odp = rozmowa.pytanieTakNieAnuluj(
-            QMessageBox::Question, core::ProgramTytul(), kNowyWyciagPytanie, QMessageBox::Yes);
+            QMessageBox::Question, core::ProgramTytul(), kNowyWyciagPytanie, QMessageBox::Cancel);
         if (odp == QMessageBox::Cancel)
             return;
         const bool nowy = odp == QMessageBox::Yes;

@@ -7,10 +7,10 @@
 // bank in the layers; the main window installs this procedure as its bank
 // hand-over.
 //
-// It asks "Utworzyć nowy wyciąg bankowy?" (Yes: a new statement; No: the
-// register's last statement in the chain order; Cancel: nothing), makes the
-// register current in the main window, opens the statement list, and
-// opens the statement editor (New, or the last statement for a correction;
+// It asks "Utworzyć nowy wyciąg bankowy?" with what each answer does (Yes:
+// a new statement; No: the register's last statement in the chain order;
+// Cancel, the default: nothing), makes the register current in the main
+// window, opens the statement list, and opens the statement editor (New, or the last statement for a correction;
 // an editor already open with unsaved input asks first), then the line
 // editor for a new line: an inflow for a sales document, an outflow
 // otherwise, dated today, settling the document. A document no longer
@@ -25,7 +25,11 @@
 
 namespace bank {
 
-inline const QString kNowyWyciagPytanie = QStringLiteral("Utworzyć nowy wyciąg bankowy?");
+inline const QString kNowyWyciagPytanie = QStringLiteral(
+    "Utworzyć nowy wyciąg bankowy?\n\n"
+    "[Tak] - utworzony zostanie nowy wyciąg bankowy\n"
+    "[Nie] - operacja zostanie dodana do ostatniego wyciągu bankowego\n"
+    "[Anuluj] - rezygnacja z rozliczenia dokumentu");
 inline const QString kBrakWyciagow = QStringLiteral(
     "Rejestr bankowy nie zawiera dokumentów (wyciągów). Operacja nie może być kontynuowana.");
 

@@ -8,6 +8,7 @@
 #include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
+#include "core/rachunki.h"
 #include "core/rozmowa.h"
 #include "reports/wydruk.h"
 #include "dictionaries/dajSWKON.h"
@@ -36,6 +37,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace cash {
 
@@ -248,7 +251,12 @@ void dokKADOK::zaladuj()
     try {
         const bool rama = core::PrgRozrachunki();
         fraRozlicz->setVisible(rama);
-        setFixedSize(TwipsToPixels(kSzerokosc), TwipsToPixels(rama ? kWysokoscZRamka : kWysokoscBezRamki));
+        // As tall as the fields need (the designed height at most): no
+        // empty band under the last of them.
+        layout()->activate();
+        const int wysokosc = std::min(TwipsToPixels(rama ? kWysokoscZRamka : kWysokoscBezRamki),
+                                      layout()->totalSizeHint().height());
+        setFixedSize(TwipsToPixels(kSzerokosc), wysokosc);
         for (WolCombo *c : {cmbOperacja, cmbZRejestr, cmbZNumer, cmbIndwks})
             c->setDatabase(db());
         {
@@ -561,9 +569,10 @@ void dokKADOK::WpiszSWKON(platform::db::RecordSet &rst)
     core::Klepsydra hourglass;
     try {
         m_dok.indkon = rst.integer(QStringLiteral("Indkon"));
-        const QStringList adres{rst.text(QStringLiteral("Kod")), rst.text(QStringLiteral("Miejscowosc")),
-                                rst.text(QStringLiteral("Ulica")), rst.text(QStringLiteral("Nrdomu"))};
-        txtNazkon->setText(rst.text(QStringLiteral("Nazwa")) + QLatin1Char('\n') + adres.join(QLatin1Char(' ')));
+        const QString adres = core::AdresLinia(rst.text(QStringLiteral("Kod")), rst.text(QStringLiteral("Miejscowosc")),
+                                               rst.text(QStringLiteral("Ulica")), rst.text(QStringLiteral("Nrdomu")),
+                                               QString());
+        txtNazkon->setText(rst.text(QStringLiteral("Nazwa")) + QLatin1Char('\n') + adres);
         txtNazkon->setDataChanged(true);
         if (fraRozlicz->isVisible() || core::PrgRozrachunki()) {
             zablokujKontrahenta(true);

@@ -11,6 +11,7 @@
 #include "forms_common/formservices.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
+#include "forms_common/windows/bezodswiezania.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
@@ -182,10 +183,8 @@ void karKAROZ::KarRefreshRow(const QString &opcja, const QString &rodzaj, qint32
         KarBlad(QStringLiteral("KarRefresh"));
         return;
     }
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
+    const forms_common::Bezodswiezania bezOdswiezania(this);
     KarOkno::KarRefreshRow(opcja, id);
-    setUpdatesEnabled(updates);
 }
 
 void karKAROZ::KarRefreshRow(const QString &mode, const QVariant &key)

@@ -13,6 +13,7 @@
 #include "forms_common/grid/gridsum.h"
 #include "forms_common/grid/gridwidths.h"
 #include "forms_common/list/karpasek.h"
+#include "forms_common/windows/bezodswiezania.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
@@ -431,11 +432,15 @@ void KarOkno::KarRefresh(bool useFilter, const QString &query, const QString &qu
         if (SumaWidoczna())
             GridSumExecute();
     }
-    if (m_aktywne && m_rodzaj == Rodzaj::Kartoteka)
+    // Only the active list speaks for the header: a list refreshed behind
+    // it (a month or register broadcast) leaves the status and the register
+    // combo in front as they are.
+    if (m_aktywne && m_rodzaj == Rodzaj::Kartoteka) {
         FiltrStatusShow(m_filtr.query, m_filtr.nazwa, this);
-    if (!m_rejestrCombo.isEmpty()) {
-        if (MainFrame *m = MdiMenu())
-            m->RejestrComboShow(m_rejestrCombo);
+        if (!m_rejestrCombo.isEmpty()) {
+            if (MainFrame *m = MdiMenu())
+                m->RejestrComboShow(m_rejestrCombo);
+        }
     }
 }
 
@@ -455,10 +460,8 @@ void KarOkno::KarRefreshRowNumeru(const QString &mode, const QVariant &key, cons
             core::ErrorLog(m_caption + QStringLiteral(":KarRefreshRow"));
         }
     }
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
+    const Bezodswiezania bezOdswiezania(this);
     KarOkno::KarRefreshRow(mode, id);
-    setUpdatesEnabled(updates);
 }
 
 void KarOkno::KarRefreshRow(const QString &, const QVariant &key)

@@ -207,10 +207,19 @@ void MdiSizeSet(const QString &rozmiar)
     else if (rozmiar == QLatin1String("1024x768"))
         size = {1024, 768};
     if (size.isEmpty()) {
-        // The normal size too is the whole screen, for a desktop whose
-        // window manager does not maximise.
-        if (QScreen *screen = mdi->screen())
-            mdi->setGeometry(screen->availableGeometry());
+        // The normal size too is the whole screen, frame and title bar
+        // included, for a desktop whose window manager does not maximise.
+        // A window maximised already keeps its place: moved as a normal
+        // one, its bottom and status bar would go below the screen.
+        if (!(mdi->windowState() & Qt::WindowMaximized)) {
+            if (QScreen *screen = mdi->screen()) {
+                const QRect frame = mdi->frameGeometry();
+                const QRect client = mdi->geometry();
+                const QMargins ramka(client.left() - frame.left(), client.top() - frame.top(),
+                                     frame.right() - client.right(), frame.bottom() - client.bottom());
+                mdi->setGeometry(screen->availableGeometry().marginsRemoved(ramka));
+            }
+        }
         mdi->setWindowState((mdi->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         return;
     }

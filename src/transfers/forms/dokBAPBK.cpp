@@ -550,6 +550,14 @@ void dokBAPBK::odbiorcaZablokuj(bool staly)
         txtKonNazwa->setEnabled(true);
         txtKonNazwa->setFocusPolicy(Qt::StrongFocus);
         ControlEnable(cmdWpiszKon, true);
+        // A payee whose record has no account gets it typed here: the
+        // transfer cannot be saved without one.
+        if (txtKonRachLk->text().trimmed().isEmpty() && txtKonRachBank->text().trimmed().isEmpty()
+            && txtKonRachunek->text().trimmed().isEmpty()) {
+            for (QWidget *w : {static_cast<QWidget *>(txtKonRachLk), static_cast<QWidget *>(txtKonRachBank),
+                               static_cast<QWidget *>(txtKonRachunek)})
+                ControlEnable(w, true);
+        }
     }
     txtKonNazwa->setReadOnly(staly);
 }
@@ -560,7 +568,12 @@ void dokBAPBK::poWyborzeOdbiorcy()
     if (!fraRozlicz->isVisibleTo(this))
         return;
     odbiorcaZablokuj(true);
-    cmbZRodzaj_Click();
+    // The chosen kind and register stay; their documents are listed again
+    // for the payee.
+    if (!cmbZRejestr->value().isNull())
+        cmbZRejestr_Click();
+    else
+        cmbZRodzaj_Click();
 }
 
 void dokBAPBK::WpiszSWKON(RecordSet &rst)
@@ -920,6 +933,10 @@ bool dokBAPBK::Zapisz()
     platform::db::Database *baza = poprawa() ? BazaZapisu(QStringLiteral("przelewu")) : db();
     if (!baza)
         return false;
+    // The transfer date defaults to the record date whether or not the
+    // focus ever left the record date.
+    if (!poprawa() && txtDataprz->text().isEmpty() && txtData->date().isValid())
+        txtDataprz->setDate(txtData->date());
     ZapisPrzelewuWynik w;
     ZapiszPrzelew(*baza, draft(), RejestrPbkBiezacy(), core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {
