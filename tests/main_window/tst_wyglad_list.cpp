@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QStyleOptionComboBox>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QtTest>
 
@@ -56,6 +57,8 @@ private slots:
     void cleanup();
     void titlesShowWhole_data();
     void titlesShowWhole();
+    void titleBandSpansTheGrid_data();
+    void titleBandSpansTheGrid();
     void sortArrowFollowsOrder();
     void filterCombosFitLongestEntry_data();
     void filterCombosFitLongestEntry();
@@ -115,6 +118,43 @@ KarOkno *TstWygladList::open(const QString &command, const QString &name)
     if (w && !QTest::qWaitFor([w] { return w->isVisible(); }, 10000))
         return nullptr;
     return w;
+}
+
+void TstWygladList::titleBandSpansTheGrid_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cash reports") << "mnuKarKasaRap" << "karKARAP";
+    QTest::newRow("bank statements") << "mnuKarBankDok" << "karBADOK";
+}
+
+// Right of the last column the title band goes on as an empty title: the
+// pixels there are those of a title's background, not of the grid's.
+void TstWygladList::titleBandSpansTheGrid()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    // A wide screen leaves room right of the last column.
+    const QSize bylo = m_mdi->size();
+    m_mdi->resize(2400, 720);
+    auto przywroc = qScopeGuard([this, bylo] { m_mdi->resize(bylo); });
+    KarOkno *w = open(command, name);
+    QVERIFY(w);
+    QHeaderView *h = w->grid()->horizontalHeader();
+    QTRY_VERIFY(h->width() > 2000);
+    int koniec = 0;
+    for (int c = 0; c < h->count(); ++c)
+        if (!h->isSectionHidden(c))
+            koniec = std::max(koniec, h->sectionViewportPosition(c) + h->sectionSize(c));
+    QVERIFY2(koniec + 40 < h->width(), "the columns fill the grid");
+    const QImage obraz = h->grab().toImage();
+    const int y = h->height() - 3;
+    // A title's background: the first column's, right of its text.
+    const int x0 = h->sectionViewportPosition(0) + h->sectionSize(0) - 3;
+    const QColor tytul = obraz.pixelColor(std::max(0, x0 - 2), y);
+    const QColor za = obraz.pixelColor(koniec + 30, y);
+    QVERIFY2(za == tytul, qPrintable(QStringLiteral("%1 beyond the columns, %2 in a title")
+                                         .arg(za.name(), tytul.name())));
 }
 
 void TstWygladList::titlesShowWhole_data()

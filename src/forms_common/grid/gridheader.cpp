@@ -35,6 +35,26 @@ public:
         }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
+
+    // The title band runs on to the grid's right edge: the room right of
+    // the last column is drawn as an empty title, not as a blank strip.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_HeaderEmptyArea && option) {
+            QStyleOptionHeader pusty;
+            pusty.rect = option->rect;
+            pusty.state = option->state;
+            pusty.direction = option->direction;
+            pusty.palette = option->palette;
+            pusty.fontMetrics = option->fontMetrics;
+            pusty.orientation = (option->state & State_Horizontal) ? Qt::Horizontal : Qt::Vertical;
+            pusty.position = QStyleOptionHeader::End;
+            QProxyStyle::drawControl(CE_HeaderSection, &pusty, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
 };
 
 } // namespace
