@@ -56,6 +56,8 @@ void dlgBazaUzyt::zbuduj()
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     auto *root = new QVBoxLayout(this);
+    // A fixed frame as large as the contents: no resizing handle under it.
+    root->setSizeConstraint(QLayout::SetFixedSize);
     tabUzyt = new QTabWidget(this);
     tabUzyt->setObjectName(QStringLiteral("tabUzyt"));
     root->addWidget(tabUzyt);

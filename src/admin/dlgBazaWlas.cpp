@@ -108,6 +108,8 @@ void dlgBazaWlas::zbuduj()
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     auto *root = new QVBoxLayout(this);
+    // A fixed frame as large as the contents: no resizing handle under it.
+    root->setSizeConstraint(QLayout::SetFixedSize);
     tabBazaWlas = new QTabWidget(this);
     tabBazaWlas->setObjectName(QStringLiteral("tabBazaWlas"));
     root->addWidget(tabBazaWlas);

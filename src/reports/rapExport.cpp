@@ -54,6 +54,8 @@ rapExppar::rapExppar(QWidget *parent)
     setObjectName(QStringLiteral("rapExppar"));
     setWindowTitle(QStringLiteral("Parametry"));
     auto *glowny = new QVBoxLayout(this);
+    // A fixed frame as large as the contents: no resizing handle under it.
+    glowny->setSizeConstraint(QLayout::SetFixedSize);
     tabParam = new QTabWidget(this);
     glowny->addWidget(tabParam);
 
@@ -216,6 +218,8 @@ rapExport::rapExport(platform::db::Database &db, Eksportuj eksportuj, QWidget *p
     setObjectName(QStringLiteral("rapExport"));
     setWindowTitle(QStringLiteral("Zapisz, wyślij raport"));
     auto *glowny = new QVBoxLayout(this);
+    // A fixed frame as large as the contents: no resizing handle under it.
+    glowny->setSizeConstraint(QLayout::SetFixedSize);
     auto *zapisz = new QGroupBox(QStringLiteral("Zapisz raport"), this);
     auto *zl = new QGridLayout(zapisz);
     cmbFormat = new platform::controls::WolCombo(zapisz);

@@ -140,6 +140,8 @@ void usunPrzyWyjsciu(const QString &folder)
 void rapPrint::zbuduj()
 {
     auto *glowny = new QVBoxLayout(this);
+    // A fixed frame as large as the contents: no resizing handle under it.
+    glowny->setSizeConstraint(QLayout::SetFixedSize);
     auto *gora = new QHBoxLayout;
     gora->addWidget(new QLabel(QStringLiteral("Drukarka"), this));
     cmbPrinter = new QComboBox(this);

@@ -3,6 +3,8 @@
 // arrow points up for an ascending order and down for a descending one, and
 // the quick-filter combos are wide enough for their longest entry.
 
+#include "admin/dlgBazaUzyt.h"
+#include "admin/dlgBazaWlas.h"
 #include "core/baza.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
@@ -12,6 +14,9 @@
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
+#include "reports/rapExport.h"
+#include "reports/rapPrint.h"
+#include "reports/wydruk.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -59,6 +64,8 @@ private slots:
     void titlesShowWhole();
     void titleBandSpansTheGrid_data();
     void titleBandSpansTheGrid();
+    void dialogsHaveFixedFrames_data();
+    void dialogsHaveFixedFrames();
     void sortArrowFollowsOrder();
     void filterCombosFitLongestEntry_data();
     void filterCombosFitLongestEntry();
@@ -155,6 +162,38 @@ void TstWygladList::titleBandSpansTheGrid()
     const QColor za = obraz.pixelColor(koniec + 30, y);
     QVERIFY2(za == tytul, qPrintable(QStringLiteral("%1 beyond the columns, %2 in a title")
                                          .arg(za.name(), tytul.name())));
+}
+
+void TstWygladList::dialogsHaveFixedFrames_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"rapPrint", "rapExport", "dlgBazaWlas", "dlgBazaUzyt"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The print, export, database properties and users dialogs have a fixed
+// frame as large as their contents: the window manager gives them no
+// resizing handle under the buttons.
+void TstWygladList::dialogsHaveFixedFrames()
+{
+    QFETCH(QString, name);
+    QPointer<QWidget> w;
+    if (name == QLatin1String("rapPrint")) {
+        reports::ReportPrint(m_mdi, QStringLiteral("DOKKP"), QStringLiteral("KADOK"),
+                             QStringLiteral("Wydruk - Dokumenty kasowe"), {});
+        w = reports::rapPrint::Otwarty();
+        QVERIFY(w);
+    } else if (name == QLatin1String("rapExport"))
+        w = new reports::rapExport(core::BazaDb, [](bool) { return true; }, m_mdi);
+    else if (name == QLatin1String("dlgBazaWlas"))
+        w = new admin::dlgBazaWlas(m_mdi);
+    else
+        w = new admin::dlgBazaUzyt(m_mdi);
+    auto usun = qScopeGuard([&w] { delete w.data(); });
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QCOMPARE(w->size(), w->minimumSize());
 }
 
 void TstWygladList::titlesShowWhole_data()

@@ -341,9 +341,9 @@ void TstRapPrint::podgladJakOknoGlowne()
     glowne.show();
     QVERIFY(QTest::qWaitForWindowExposed(&glowne));
     struct Glowne : core::OknoGlowne {
-        QWidget *w;
-        explicit Glowne(QWidget *w) : w(w) {}
-        QWidget *okno() override { return w; }
+        QWidget *m_okno;
+        explicit Glowne(QWidget *okno) : m_okno(okno) {}
+        QWidget *okno() override { return m_okno; }
     } okno(&glowne);
     core::OknoGlowneSet(&okno);
     auto bezOkna = qScopeGuard([] { core::OknoGlowneSet(nullptr); });

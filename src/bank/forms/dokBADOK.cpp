@@ -484,6 +484,10 @@ dokBAPOZ *dokBADOK::otworzPozycje()
         UstawPozycjeObok();
     m_pozycja->setWindowState(m_pozycja->windowState() & ~Qt::WindowMinimized);
     m_pozycja->show();
+    // A window manager may place a new window as it likes (over the middle
+    // of its owner): once shown, it is put beside the statement again.
+    if (nowe)
+        UstawPozycjeObok();
     m_pozycja->raise();
     return m_pozycja;
 }
