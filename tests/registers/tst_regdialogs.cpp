@@ -302,7 +302,7 @@ void TstRegDialogs::payerAddress_data()
     QTest::addColumn<QString>("line");
     QTest::newRow("with a flat") << "Polna" << "12" << "00-950 Warszawa Polna 5/12";
     QTest::newRow("without a flat") << "Polna" << "" << "00-950 Warszawa Polna 5";
-    QTest::newRow("without a street") << "" << "" << "00-950 Warszawa  5";
+    QTest::newRow("without a street: no blank left over") << "" << "" << "00-950 Warszawa 5";
 }
 
 void TstRegDialogs::payerAddress()
