@@ -138,8 +138,10 @@ void dajSWKON::closeEvent(QCloseEvent *event)
     KontrahenciOkno::closeEvent(event);
     if (event->isAccepted()) {
         if (QWidget *caller = oknoParent()) {
+            // The caller's own control keeps the focus it had.
             caller->activateWindow();
-            caller->setFocus();
+            if (!caller->focusWidget())
+                caller->setFocus();
         }
     }
 }

@@ -305,6 +305,20 @@ QColor SystemColor(qint64 value)
     }
 }
 
+void FokusNastepny(QWidget *po)
+{
+    if (!po)
+        return;
+    QWidget *okno = po->window();
+    for (QWidget *w = po->nextInFocusChain(); w && w != po; w = w->nextInFocusChain()) {
+        if (w->window() == okno && w != okno && w->isVisibleTo(okno) && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 void ControlEnable(QWidget *control, bool enable)
 {
     if (!control)

@@ -63,6 +63,10 @@ bool FormDataChanged(QWidget *form);
 // state; other controls get the window or the "Kolor tla" background, the
 // window-text colour and a tab stop only while enabled.
 void ControlEnable(QWidget *control, bool enable);
+// The focus to the first control after `po` in its window's tab order that
+// Tab stops at (shown, enabled, a tab stop): the next field to fill after a
+// picker opened from `po` has handed its choice over.
+void FokusNastepny(QWidget *po);
 // The date boxes before a save or a filter: the first box of `okno` (in
 // its window: the cells of a parameter grid included, separate windows
 // owned by it not) whose text is no date is shown as wrong, brought into

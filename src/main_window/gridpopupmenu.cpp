@@ -10,6 +10,8 @@
 #include "forms_common/windows/windowmembers.h"
 #include "platform/db/database.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -83,6 +85,20 @@ int rowContaining(QTableView *grid, int y)
 {
     const int row = grid->rowAt(y);
     return row < 0 ? -1 : row - grid->rowAt(0);
+}
+
+// Where the menu opens: at the pointer when it stands on the row at `y` (a
+// right click), otherwise on that row itself (the context-menu key or
+// Shift+F10 with the pointer anywhere).
+QPoint menuPosition(QTableView *grid, int y)
+{
+    QWidget *viewport = grid->viewport();
+    const QPoint pointer = viewport->mapFromGlobal(QCursor::pos());
+    if (viewport->rect().contains(pointer) && grid->rowAt(pointer.y()) == grid->rowAt(y))
+        return QCursor::pos();
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    const int x = cell.isValid() ? std::clamp(cell.left() + 20, 0, viewport->width() - 1) : 20;
+    return viewport->mapToGlobal(QPoint(x, std::clamp(y, 0, viewport->height() - 1)));
 }
 
 QWidget *activeChild(mdiMenu &mdi)
@@ -297,7 +313,7 @@ void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTab
 
         hourglass.zwolnij();
         g_window = window;
-        mdi->mnuRSlownik()->exec(QCursor::pos());
+        mdi->mnuRSlownik()->exec(menuPosition(grid, y));
         g_window = nullptr;
         show(*mdi,
              {"mnuRSNowy", "mnuRSPopraw", "mnuRSUsun", "mnuRSSep1", "mnuRSDrukuj", "mnuRSFiltr", "mnuRSZaznacz",

@@ -27,6 +27,7 @@
 #include "main_window/startup.h"
 
 #include <algorithm>
+#include <utility>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -474,7 +476,9 @@ void mdiMenu::buildHeader()
     cmbBaza->setToolTip(QStringLiteral("Baza danych"));
     band(QStringLiteral("coolBand2"))->addWidget(pboxBaza);
 
-    QWidget *pboxDzial = box(QStringLiteral("pboxDzial"), QStringLiteral("Rejestr"), QStringLiteral("labRejestr"), 170);
+    // The register and month combos have access letters that no list window
+    // and no menu title uses (Alt+J, Alt+I).
+    QWidget *pboxDzial = box(QStringLiteral("pboxDzial"), QStringLiteral("Re&jestr"), QStringLiteral("labRejestr"), 170);
     cmbKasaRejestr = combo(pboxDzial, QStringLiteral("cmbKasaRejestr"), QStringLiteral("SWRKA"));
     cmbKasaRejestr->setSource(QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa"));
     cmbKasaRejestr->setToolTip(QStringLiteral("Rejestr kasowy"));
@@ -487,7 +491,7 @@ void mdiMenu::buildHeader()
     band(QStringLiteral("coolBand3"))->addWidget(pboxDzial);
     RejestrComboShow(QStringLiteral("cmbKasaRejestr"));
 
-    QWidget *pboxMiesiac = box(QStringLiteral("pboxMiesiac"), QStringLiteral("Miesiąc"), QStringLiteral("labMiesiac"), 90);
+    QWidget *pboxMiesiac = box(QStringLiteral("pboxMiesiac"), QStringLiteral("M&iesiąc"), QStringLiteral("labMiesiac"), 90);
     cmbOkres = combo(pboxMiesiac, QStringLiteral("cmbOkres"), QStringLiteral("DBOKO"));
     cmbOkres->setSource(QStringLiteral(
         "SELECT miesiac || '.' || rok, substr('0' || miesiac || '.' || rok, -7) FROM dboko "
@@ -495,6 +499,7 @@ void mdiMenu::buildHeader()
     cmbOkres->setToolTip(QStringLiteral("Miesiąc obliczeniowy"));
     // Its empty first entry chooses all periods again.
     cmbOkres->setAllowNull(true);
+    pboxMiesiac->findChild<QLabel *>(QStringLiteral("labMiesiac"))->setBuddy(cmbOkres);
     band(QStringLiteral("coolBand4"))->addWidget(pboxMiesiac);
 
     auto *probox = new QWidget(this);
@@ -526,12 +531,32 @@ void mdiMenu::buildHeader()
     connect(cmbOkres, &WolCombo::clicked, this, [this] { OkresChange(); });
     for (WolCombo *c : {cmbBaza, cmbKasaRejestr, cmbBankRejestr, cmbPbkRejestr, cmbOkres})
         c->setBlockClick(false);
+    // A register or month chosen from the list gives the keys back to the
+    // list window (Insert, Ctrl+S and the letters work at once).
+    for (WolCombo *c : {cmbKasaRejestr, cmbBankRejestr, cmbPbkRejestr, cmbOkres}) {
+        c->installEventFilter(this);
+        connect(c, &QComboBox::activated, this, [this] {
+            if (!std::exchange(m_wyborKlawiszem, false))
+                siatkaListyFokus();
+        });
+    }
 }
 
 void mdiMenu::RejestrComboShow(const QString &name)
 {
-    for (WolCombo *c : {cmbKasaRejestr, cmbBankRejestr, cmbPbkRejestr})
+    for (WolCombo *c : {cmbKasaRejestr, cmbBankRejestr, cmbPbkRejestr}) {
         c->setVisible(c->objectName() == name);
+        if (c->objectName() == name)
+            m_headerBoxes.value(QStringLiteral("pboxDzial"))->findChild<QLabel *>(QStringLiteral("labRejestr"))->setBuddy(c);
+    }
+}
+
+void mdiMenu::siatkaListyFokus()
+{
+    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    if (auto *m = forms_common::FormMember<forms_common::WndGrid>(sub ? sub->widget() : nullptr))
+        if (QTableView *g = m->grid(); g && g->isEnabled())
+            g->setFocus(Qt::OtherFocusReason);
 }
 
 void mdiMenu::buildStatusBar()
@@ -836,6 +861,46 @@ bool mnemonikOknaPotomnego(QMdiArea *area, const QKeySequence &key)
 
 bool mdiMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && watched == QApplication::focusWidget() && static_cast<QWidget *>(watched)->window() == this
+        && !m_mdi->isAncestorOf(static_cast<QWidget *>(watched))) {
+        // A key in the header (or another control of the frame itself).
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mod =
+            key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (mod == Qt::AltModifier && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z
+            && mnemonikOknaPotomnego(m_mdi, QKeySequence(Qt::ALT | Qt::Key(key->key()))))
+            return true;
+        for (WolCombo *c : {cmbKasaRejestr, cmbBankRejestr, cmbPbkRejestr, cmbOkres}) {
+            if (watched != c)
+                continue;
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Escape:
+                if (mod == Qt::NoModifier) {
+                    siatkaListyFokus();
+                    return true;
+                }
+                break;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                m_wyborKlawiszem = !(mod & Qt::AltModifier);
+                break;
+            default:
+                m_wyborKlawiszem = mod == Qt::NoModifier && !key->text().isEmpty();
+            }
+        }
+    }
+    if (event->type() == QEvent::Wheel) {
+        for (WolCombo *c : {cmbKasaRejestr, cmbBankRejestr, cmbPbkRejestr, cmbOkres})
+            if (watched == c)
+                m_wyborKlawiszem = true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         // Seen once per key press: when it reaches the window.
@@ -859,7 +924,10 @@ bool mdiMenu::eventFilter(QObject *watched, QEvent *event)
             runCommand(QStringLiteral("mnuKarFiltr"));
             return true;
         }
-    } else if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+    } else if (event->type() == QEvent::Shortcut
+               && (static_cast<QShortcutEvent *>(event)->isAmbiguous() || watched == menuBar())) {
+        // Also when only the menu bar took the letter: the focus is in the
+        // header, outside the list window whose button has it.
         if (QApplication::activeWindow() == this
             && mnemonikOknaPotomnego(m_mdi, static_cast<QShortcutEvent *>(event)->key()))
             return true;

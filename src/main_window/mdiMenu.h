@@ -151,6 +151,8 @@ private:
     void updateCaption();
     void fillWindowMenu();
     void onToolButton(QAction *button);
+    // The focus into the grid of the active list window (none: unchanged).
+    void siatkaListyFokus();
     // Loads a register group from a combo; false when none is current.
     void rejestrBroadcast(const QStringList &windows, const QString &dialog, qint32 id);
 
@@ -168,6 +170,9 @@ private:
     bool m_capsLock = false;
     bool m_numLock = false;
     bool m_unloadSaved = false;
+    // A header combo's entry was changed by a key in the closed combo (an
+    // arrow, a letter): the focus stays there for the next key.
+    bool m_wyborKlawiszem = false;
     platform::db::Database *m_db = nullptr;
     std::unique_ptr<Okno> m_okno;
 };

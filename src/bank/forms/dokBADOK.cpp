@@ -148,8 +148,11 @@ void dokBADOK::zbuduj()
     txtRazemWn = poleKwoty(nullptr, QStringLiteral("txtRazemWn"));
     txtStanKonc = poleKwoty(nullptr, QStringLiteral("txtStanKonc"));
     txtStanKonc->setFont(gruba);
-    for (WolNumber *n : {txtRazemMa, txtRazemWn, txtStanKonc})
+    // Totals are read, not typed: Tab passes them by.
+    for (WolNumber *n : {txtRazemMa, txtRazemWn, txtStanKonc}) {
         n->setReadOnly(true);
+        n->setFocusPolicy(Qt::ClickFocus);
+    }
     labWaluta = new QLabel(QStringLiteral("PLN"));
     labWaluta->setObjectName(QStringLiteral("labWaluta"));
     labWaluta->setFont(gruba);

@@ -678,6 +678,7 @@ void dokBAPOZ::WpiszSWKON(platform::db::RecordSet &rst)
         pozIndkon = rst.integer(QStringLiteral("Indkon"));
         txtNazkon->setText(rst.text(QStringLiteral("Nazwa")));
         zmiana();
+        forms_common::FokusNastepny(cmdWpiszKon);
     } catch (...) {
         blad(QStringLiteral(":WpiszSWKON"));
     }
@@ -738,8 +739,11 @@ void dokBAPOZ::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    if (DokParent)
+    if (DokParent) {
+        // The lines are written: the statement's next field is its remarks.
+        DokParent->txtUwagi->setFocus(Qt::OtherFocusReason);
         DokParent->activateWindow();
+    }
 }
 
 } // namespace bank

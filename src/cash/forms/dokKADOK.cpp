@@ -578,6 +578,7 @@ void dokKADOK::WpiszSWKON(platform::db::RecordSet &rst)
             zablokujKontrahenta(true);
             zRodzajReakcja();
         }
+        forms_common::FokusNastepny(cmdWpiszKon);
     } catch (...) {
         blad(QStringLiteral(":WpiszSWKON"));
     }

@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -143,8 +144,21 @@ QAction *sumujButton(MainFrame *f)
 
 } // namespace
 
+namespace {
+
+// A picker is a dialog window over its caller, sizable, with a minimise
+// button and no maximise button. Not a tool window: over a tool window Qt
+// keeps the owner's access letters working, and the owner's "&Zapisz" or
+// "&Wyróżnik" would take the picker's own Alt+Z and Alt+W.
+constexpr Qt::WindowFlags kOknoWyboru = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                        | Qt::WindowCloseButtonHint;
+
+} // namespace
+
 KarOkno::KarOkno(const QString &name, const QString &caption, Rodzaj rodzaj, QWidget *parent)
-    : QWidget(parent, rodzaj == Rodzaj::Wybor ? Qt::Tool : Qt::Widget), m_caption(caption), m_rodzaj(rodzaj)
+    : QWidget(parent, rodzaj == Rodzaj::Wybor ? kOknoWyboru : Qt::WindowFlags(Qt::Widget)), m_caption(caption),
+      m_rodzaj(rodzaj)
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -632,6 +646,9 @@ void KarOkno::WyborPrzekazany()
 {
     if (QWidget *find = FormFind(QStringLiteral("dlgZnajdz")))
         FormUnload(find);
+    // The caller takes the keys again, on the field its hand-over chose.
+    if (QWidget *caller = Wywolujacy(); caller && caller->window()->isVisible())
+        caller->window()->activateWindow();
 }
 
 // ---- widths -------------------------------------------------------------------
@@ -935,6 +952,16 @@ void KarOkno::popupAt(int y)
         GridPopupMenuHook(RodzajMenu(), 2, y, this, m_grid, SumaWidoczna(), NowyDostepny());
 }
 
+void KarOkno::popupKlawisz()
+{
+    // Over the current row, as a right click on it would.
+    const QModelIndex biezacy = m_grid->currentIndex();
+    if (biezacy.isValid())
+        m_grid->scrollTo(biezacy);
+    const QRect r = biezacy.isValid() ? m_grid->visualRect(biezacy) : QRect();
+    popupAt(r.isValid() ? r.center().y() : 0);
+}
+
 void KarOkno::KarKlawisze(const KlawiszeListy &klawisze)
 {
     m_klawisze = true;
@@ -998,8 +1025,19 @@ bool KarOkno::eventFilter(QObject *watched, QEvent *event)
             markAt(y);
             return true;
         }
+    } else if ((watched == m_grid || watched == m_grid->viewport()) && event->type() == QEvent::ContextMenu
+               && static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Mouse) {
+        popupKlawisz();
+        return true;
     } else if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mod =
+            ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if ((ke->key() == Qt::Key_Menu && mod == Qt::NoModifier)
+            || (ke->key() == Qt::Key_F10 && mod == Qt::ShiftModifier)) {
+            popupKlawisz();
+            return true;
+        }
         if (m_rodzaj == Rodzaj::Wybor && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
             && biezacyWiersz() >= 0) {
             cmdWpisz_Click();

@@ -251,6 +251,9 @@ private:
     void sortArrowShow();
     void markAt(int y);
     void popupAt(int y);
+    // The context-menu key and Shift+F10 in the grid: the menu over the
+    // current row.
+    void popupKlawisz();
     void connectMdi();
     void setAktywne(bool aktywne);
     // Another list window of the main window has the list commands.

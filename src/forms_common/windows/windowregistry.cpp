@@ -1,5 +1,7 @@
 #include "forms_common/windows/windowregistry.h"
 
+#include "forms_common/windows/literydostepu.h"
+
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
@@ -30,6 +32,8 @@ void FormLoaded(QWidget *form)
 {
     if (!form)
         return;
+    // Every window of the program follows one rule for shared access letters.
+    LiteryDostepuWlacz();
     prune();
     for (const QPointer<QWidget> &p : forms())
         if (p.data() == form)

@@ -583,6 +583,7 @@ void dokBAPBK::WpiszSWKON(RecordSet &rst)
         m_indkon = qint32(rst.integer(QStringLiteral("Indkon")));
         odbiorcaUstaw(OdbiorcaKontrahent(rst));
         poWyborzeOdbiorcy();
+        forms_common::FokusNastepny(cmdWpiszKon);
     } catch (...) {
         klepsydra.zwolnij();
         blad(QStringLiteral("WpiszSWKON"));
@@ -596,6 +597,7 @@ void dokBAPBK::WpiszSWBIO(RecordSet &rst)
         m_indbio = qint32(rst.integer(QStringLiteral("Indbio")));
         odbiorcaUstaw(OdbiorcaPracownik(rst));
         poWyborzeOdbiorcy();
+        forms_common::FokusNastepny(cmdWpiszKon);
     } catch (...) {
         klepsydra.zwolnij();
         blad(QStringLiteral("WpiszSWBIO"));

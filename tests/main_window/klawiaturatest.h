@@ -1,0 +1,132 @@
+#pragma once
+
+// What the keyboard tests of the program's windows share: the demo company
+// with the sales and contracts programs beside it (so the editors show
+// their "Rozlicz dokument" frames), an unpaid sales invoice of this month
+// to settle, a second cash register, and helpers that press keys where the
+// user's focus is and answer a popup menu once it is up.
+
+#include "fixtures/testenv.h"
+#include "platform/db/database.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace klawiatura {
+
+inline TestEnv::Options opcje()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    o.siblings = {QStringLiteral("XH"), QStringLiteral("YQ")};
+    return o;
+}
+
+// Sales register 3 with invoice "FV 1" of 1 230,00 to "Usługi Remontowe
+// Tomasz Nowakowski", issued today, never paid; a second cash register
+// "Kasa pomocnicza".
+inline void uzupelnij(platform::db::Database &db)
+{
+    const QDate dzis = QDate::currentDate();
+    const qint64 indkon =
+        db.scalar(QStringLiteral("SELECT Indkon FROM swkon WHERE Symbol = 'NOWAKOWSKI'")).toLongLong();
+    db.execute(QStringLiteral("INSERT INTO swrsp (Indrsp, Nazwa) VALUES (3, 'Sprzedaż')"));
+    db.execute(QStringLiteral(
+                   "INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, rok, "
+                   "miesiac, Datawyst, Terdni, Indfpl, Indoso, Wskzam) VALUES (3, 'FV 1', 'FV', ?, 'Usługi Remontowe "
+                   "Tomasz Nowakowski', 'Gdańsk', 12300000, NULL, ?, ?, ?, 14, (SELECT min(Indfpl) FROM swfpl), 'AD', "
+                   "0)"),
+               {indkon, dzis.year(), dzis.month(), dzis});
+    db.execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, Nazwa, wskkor) VALUES (3, 'FV 1', 1, "
+                              "'Remont biura', 0)"));
+    db.execute(QStringLiteral("INSERT INTO swrka (nazwa, rodzaj, waluta, NumAuto, NumEdycja, NumMiesieczna, "
+                              "NumSzablon, StartDok) SELECT 'Kasa pomocnicza', rodzaj, waluta, NumAuto, NumEdycja, "
+                              "NumMiesieczna, NumSzablon, 'KW' FROM swrka WHERE nazwa = 'Kasa główna'"));
+}
+
+// Presses a key where the user's focus is now (the active window when no
+// control has it).
+inline void klawisz(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QWidget *cel = QApplication::focusWidget();
+    if (!cel)
+        cel = QApplication::activeWindow();
+    QVERIFY2(cel, "no window has the keys");
+    QTest::keyClick(cel, k, mod);
+}
+
+inline void alt(Qt::Key k) { klawisz(k, Qt::AltModifier); }
+
+// Types a text into the focused control, Polish letters too.
+inline void pisz(const QString &tekst)
+{
+    QWidget *cel = QApplication::focusWidget();
+    QVERIFY2(cel, "no control has the focus");
+    for (const QChar c : tekst) {
+        if (c.unicode() < 128)
+            QTest::keyClick(cel, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, cel, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Runs `drive` on the first popup menu that comes up while the guard lives
+// (QMenu::exec() returns only when it closes). The guard's end fails the
+// test when no menu came up.
+class NaMenu {
+public:
+    explicit NaMenu(std::function<void(QMenu *)> drive) : m_drive(std::move(drive))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!m || !m->isVisible())
+                return;
+            m_timer.stop();
+            m_zrobione = true;
+            m_drive(m);
+        });
+        m_timer.start();
+    }
+    ~NaMenu()
+    {
+        m_timer.stop();
+        if (!m_zrobione && !QTest::currentTestFailed())
+            QTest::qFail("the context menu never came up", __FILE__, __LINE__);
+    }
+    bool zrobione() const { return m_zrobione; }
+
+private:
+    std::function<void(QMenu *)> m_drive;
+    QTimer m_timer;
+    bool m_zrobione = false;
+};
+
+// The shown, enabled items of a menu, by their text.
+inline QStringList pozycje(const QMenu *m)
+{
+    QStringList out;
+    for (QAction *a : m->actions())
+        if (a->isVisible() && !a->isSeparator())
+            out << a->text();
+    return out;
+}
+
+// Moves through the menu with Down until the item `tekst` is active (at
+// most once round the menu); false when it never became active.
+inline bool doPozycji(QMenu *m, const QString &tekst)
+{
+    for (int i = 0; i <= m->actions().size(); ++i) {
+        if (m->activeAction() && m->activeAction()->text() == tekst)
+            return true;
+        QTest::keyClick(m, Qt::Key_Down);
+    }
+    return m->activeAction() && m->activeAction()->text() == tekst;
+}
+
+} // namespace klawiatura

@@ -1,0 +1,520 @@
+// The program's windows by keyboard alone, over the demo company: the
+// header's register and month combos have their letters and give the keys
+// back to the list, the grid's context menu opens on Shift+F10 and the
+// context-menu key, the list window's letters win over the menu bar from
+// the header too, a picker's letters are its own and the focus after a
+// picker or a closing dialog lands on the next field to fill, a letter
+// several controls share reaches each of them in turn, and every window's
+// letters reach their controls.
+
+#include "bank/forms/dokBADOK.h"
+#include "bank/forms/dokBAPOZ.h"
+#include "cash/forms/dokKADOK.h"
+#include "cash/forms/dokKARAP.h"
+#include "core/baza.h"
+#include "core/bazalista.h"
+#include "core/logowanie.h"
+#include "core/programcontext.h"
+#include "core/programsettings.h"
+#include "core/rozmowatest.h"
+#include "dictionaries/dajSWKON.h"
+#include "forms_common/grid/gridmodel.h"
+#include "forms_common/list/karokno.h"
+#include "forms_common/windows/literydostepu.h"
+#include "forms_common/windows/windowregistry.h"
+#include "klawiaturatest.h"
+#include "main_window/mdiMenu.h"
+#include "platform/controls/wolcombo.h"
+#include "transfers/forms/dokBAPBK.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using forms_common::FormFind;
+using forms_common::KarOkno;
+using main_window::mdiMenu;
+using platform::controls::WolCombo;
+using namespace klawiatura;
+
+class TstKlawiaturaOkien : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void naglowekKlawiszami();
+    void menuKontekstoweKlawiszem_data();
+    void menuKontekstoweKlawiszem();
+    void literaListyZNaglowka_data();
+    void literaListyZNaglowka();
+    void literyWyboruKontrahenta_data();
+    void literyWyboruKontrahenta();
+    void wspolnaLiteraRaportuKasowego();
+    void fokusPoOknieOperacji();
+    void rodzajPrzelewuAltDown();
+    void literyOkien_data();
+    void literyOkien();
+
+private:
+    // Opens a list window by its menu command; the keys are in its grid.
+    KarOkno *lista(const char *polecenie, const char *nazwa);
+    // The window that became active (an editor opened by a key).
+    template <class T>
+    T *aktywne(const char *nazwa);
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<Komunikaty> m_boxes;
+    QPointer<mdiMenu> m_mdi;
+};
+
+void TstKlawiaturaOkien::init()
+{
+    m_env = std::make_unique<TestEnv>(opcje());
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    uzupelnij(m_env->db());
+    m_boxes = std::make_unique<Komunikaty>();
+    core::RegPakietKeyCreate();
+    QVERIFY(core::BaseConnect(m_env->databasePath(), QString(), false, false));
+    core::BazaLista = {{QStringLiteral("Firma"), m_env->databasePath(), QString(), false, QStringLiteral("AD")}};
+    core::UzytkownikId = QStringLiteral("AD");
+    core::UzytkownikPoziom = QStringLiteral("E+W");
+    core::UzytkownikAktywny = true;
+    core::UzytkownikAdmin = true;
+    m_mdi = new mdiMenu;
+    m_mdi->resize(1000, 700);
+    m_mdi->show();
+    m_mdi->ProgramBaseInit();
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), m_env->databasePath());
+    m_mdi->cmbBaza->setListIndex(0);
+    m_mdi->cmbBaza->setBlockClick(false);
+    m_mdi->cmbKasaRejestr->setListIndex(0);
+    m_mdi->cmbBankRejestr->setListIndex(0);
+    m_mdi->cmbPbkRejestr->setListIndex(0);
+    const QDate dzis = QDate::currentDate();
+    m_mdi->cmbOkres->setValue(QStringLiteral("%1.%2").arg(dzis.month()).arg(dzis.year()));
+    QCOMPARE(core::OkresMiesiac, dzis.month());
+    QApplication::setActiveWindow(m_mdi);
+    QVERIFY(QTest::qWaitForWindowActive(m_mdi));
+}
+
+void TstKlawiaturaOkien::cleanup()
+{
+    QList<QPointer<QWidget>> okna;
+    for (QWidget *w : forms_common::LoadedForms())
+        okna << w;
+    for (const QPointer<QWidget> &w : okna)
+        if (w && w != m_mdi)
+            delete forms_common::FormFrame(w);
+    delete m_mdi;
+    m_boxes.reset();
+    core::ProgramContextReset();
+    core::BaseDisconnect();
+    core::BazaLista.clear();
+    core::UzytkownikId.clear();
+    core::UzytkownikPoziom.clear();
+    core::UzytkownikAktywny = false;
+    core::UzytkownikAdmin = false;
+    m_env.reset();
+}
+
+KarOkno *TstKlawiaturaOkien::lista(const char *polecenie, const char *nazwa)
+{
+    m_mdi->runCommand(QString::fromLatin1(polecenie));
+    auto *w = qobject_cast<KarOkno *>(FormFind(QString::fromLatin1(nazwa)));
+    if (!w)
+        return nullptr;
+    QApplication::setActiveWindow(m_mdi);
+    if (!QTest::qWaitForWindowActive(m_mdi))
+        return nullptr;
+    if (!QTest::qWaitFor([w] { return QApplication::focusWidget() == w->grid(); }))
+        return nullptr;
+    return w;
+}
+
+template <class T>
+T *TstKlawiaturaOkien::aktywne(const char *nazwa)
+{
+    T *w = nullptr;
+    (void)QTest::qWaitFor([&] {
+        w = qobject_cast<T *>(FormFind(QString::fromLatin1(nazwa)));
+        return w && w->isActiveWindow();
+    });
+    return w && w->isActiveWindow() ? w : nullptr;
+}
+
+// Alt+J and Alt+I reach the register and month combos from the list; an
+// arrow in the closed combo switches and keeps the focus there for the next
+// arrow, Enter or Esc give the keys back to the list's grid (Ctrl+S works at
+// once), and so does a choice made in the opened list.
+void TstKlawiaturaOkien::naglowekKlawiszami()
+{
+    KarOkno *w = lista("mnuKarKasaDok", "karKADOK");
+    QVERIFY(w);
+    QWidget *grid = w->grid();
+    QCOMPARE(m_mdi->findChild<QLabel *>(QStringLiteral("labRejestr"))->text(), QStringLiteral("Re&jestr"));
+    QCOMPARE(m_mdi->findChild<QLabel *>(QStringLiteral("labMiesiac"))->text(), QStringLiteral("M&iesiąc"));
+
+    alt(Qt::Key_J);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_mdi->cmbKasaRejestr));
+    klawisz(Qt::Key_Down);
+    QCOMPARE(m_mdi->cmbKasaRejestr->text(), QStringLiteral("Kasa pomocnicza"));
+    QCOMPARE(core::RejestrKasaNazwa, QStringLiteral("Kasa pomocnicza"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_mdi->cmbKasaRejestr));
+    klawisz(Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    klawisz(Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(w->SumaWidoczna());
+
+    const int miesiac = core::OkresMiesiac;
+    alt(Qt::Key_I);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_mdi->cmbOkres));
+    klawisz(Qt::Key_Down);
+    QVERIFY(core::OkresMiesiac != miesiac);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_mdi->cmbOkres));
+    klawisz(Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+
+    // The opened list: the entry chosen with Enter.
+    alt(Qt::Key_J);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_mdi->cmbKasaRejestr));
+    klawisz(Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *lista = m_mdi->cmbKasaRejestr->view();
+    QTRY_VERIFY(lista->isVisible());
+    QTest::keyClick(lista, Qt::Key_Up);
+    QTest::keyClick(lista, Qt::Key_Return);
+    QTRY_VERIFY(!lista->isVisible());
+    QCOMPARE(core::RejestrKasaNazwa, QStringLiteral("Kasa główna"));
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QVERIFY(!m_mdi->menuBar()->activeAction());
+    QCOMPARE(m_boxes->texts(), QStringList());
+}
+
+void TstKlawiaturaOkien::menuKontekstoweKlawiszem_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mod");
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("klawisz menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+}
+
+// The settlements window's menu, with its hand-overs, opens over the
+// current row by keyboard.
+void TstKlawiaturaOkien::menuKontekstoweKlawiszem()
+{
+    QFETCH(int, key);
+    QFETCH(int, mod);
+    KarOkno *w = lista("mnuKarRoz", "karKAROZ");
+    QVERIFY(w);
+    QVERIFY(w->biezacyWiersz() >= 0);
+    QStringList widziane;
+    QPoint gdzie;
+    {
+        NaMenu menu([&](QMenu *m) {
+            widziane = pozycje(m);
+            gdzie = m->pos();
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        klawisz(Qt::Key(key), Qt::KeyboardModifiers(mod));
+        QTRY_VERIFY(menu.zrobione());
+    }
+    QVERIFY2(widziane.contains(QStringLiteral("Przyjmij gotówkę...")), qPrintable(widziane.join(u'|')));
+    QVERIFY(widziane.contains(QStringLiteral("Uznaj wpłatę na rachunek...")));
+    // Over the current row of the grid.
+    QTableView *g = w->grid();
+    const QRect wiersz = g->visualRect(g->currentIndex());
+    const QPoint srodek = g->viewport()->mapToGlobal(wiersz.center());
+    QCOMPARE(gdzie.y(), srodek.y());
+}
+
+void TstKlawiaturaOkien::literaListyZNaglowka_data()
+{
+    QTest::addColumn<bool>("zNaglowka");
+    QTest::newRow("z siatki") << false;
+    QTest::newRow("z nagłówka") << true;
+}
+
+// Alt+N presses the list's "&Nowy", not the menu bar's "&Narzędzia",
+// wherever the focus is in the main window.
+void TstKlawiaturaOkien::literaListyZNaglowka()
+{
+    QFETCH(bool, zNaglowka);
+    QVERIFY(lista("mnuKarKasaDok", "karKADOK"));
+    if (zNaglowka) {
+        alt(Qt::Key_I);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_mdi->cmbOkres));
+    }
+    alt(Qt::Key_N);
+    auto *e = aktywne<cash::dokKADOK>("dokKADOK");
+    QVERIFY(e);
+    QCOMPARE(e->windowTitle(), QStringLiteral("Dokument kasowy [Nowy]"));
+    QVERIFY(!m_mdi->menuBar()->activeAction());
+}
+
+void TstKlawiaturaOkien::literyWyboruKontrahenta_data()
+{
+    QTest::addColumn<QString>("edytor");
+    QTest::addColumn<QString>("nastepne");   // the field the focus lands on after the choice
+    QTest::newRow("dokument kasowy") << "dokKADOK" << "txtUwagi";
+    QTest::newRow("pozycja wyciągu") << "dokBAPOZ" << "txtKwota";
+}
+
+// In the picker opened from an editor, Alt+Z reaches "Na&zwa, nip" and
+// Alt+W hands over the contractor typed there (not the first one of the
+// list); the editor's focus then lands on its next field.
+void TstKlawiaturaOkien::literyWyboruKontrahenta()
+{
+    QFETCH(QString, edytor);
+    QFETCH(QString, nastepne);
+    QWidget *okno = nullptr;
+    if (edytor == QLatin1String("dokKADOK")) {
+        QVERIFY(lista("mnuKarKasaDok", "karKADOK"));
+        alt(Qt::Key_N);
+        okno = aktywne<cash::dokKADOK>("dokKADOK");
+        QVERIFY(okno);
+        alt(Qt::Key_K);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtNazkon"));
+        klawisz(Qt::Key_Tab);
+    } else {
+        QVERIFY(lista("mnuKarBankDok", "karBADOK"));
+        alt(Qt::Key_N);
+        QVERIFY(aktywne<bank::dokBADOK>("dokBADOK"));
+        alt(Qt::Key_N);
+        okno = aktywne<bank::dokBAPOZ>("dokBAPOZ");
+        QVERIFY(okno);
+        alt(Qt::Key_K);
+    }
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdWpiszKon"));
+    klawisz(Qt::Key_Space);
+    auto *wybor = aktywne<dictionaries::dajSWKON>("dajSWKON");
+    QVERIFY(wybor);
+    const int wszystkich = wybor->DataSource()->rowCount();
+    QVERIFY(wszystkich > 1);
+
+    alt(Qt::Key_Z);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(wybor->txtNazwa));
+    pisz(QStringLiteral("Usł"));
+    klawisz(Qt::Key_Return);
+    QTRY_COMPARE(wybor->DataSource()->rowCount(), 1);
+    QVERIFY(okno->isVisible());
+    alt(Qt::Key_W);
+    QTRY_VERIFY(!wybor->isVisible());
+    auto *nazkon = okno->findChild<QPlainTextEdit *>(QStringLiteral("txtNazkon"));
+    QVERIFY(nazkon);
+    QVERIFY2(nazkon->toPlainText().startsWith(QStringLiteral("Usługi Remontowe Tomasz Nowakowski")),
+             qPrintable(nazkon->toPlainText()));
+    QTRY_VERIFY(okno->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), okno->findChild<QWidget *>(nastepne));
+    QCOMPARE(m_boxes->texts(), QStringList());
+}
+
+// "&Data raportu", "&Dokumenty kasowe należące do raportu" and "&Drukuj"
+// keep their letter: each Alt+D goes on to the next of them in the tab
+// order from the focus, so "Drukuj" is ticked with Alt+D and Space; the
+// letters only one control has reach it at once.
+void TstKlawiaturaOkien::wspolnaLiteraRaportuKasowego()
+{
+    QVERIFY(lista("mnuKarKasaRap", "karKARAP"));
+    alt(Qt::Key_N);
+    auto *e = aktywne<cash::dokKARAP>("dokKARAP");
+    QVERIFY(e);
+    alt(Qt::Key_M);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtNumer"));
+    QStringList kolejno;
+    for (int i = 0; i < 4; ++i) {
+        alt(Qt::Key_D);
+        kolejno << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(kolejno, (QStringList{"txtData", "gridPoz", "cbDrukuj", "txtData"}));
+    alt(Qt::Key_G);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtUwagi"));
+    alt(Qt::Key_D);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cbDrukuj"));
+    QVERIFY(!e->cbDrukuj->isChecked());
+    klawisz(Qt::Key_Space);
+    QVERIFY(e->cbDrukuj->isChecked());
+    QVERIFY(e->isVisible());
+}
+
+// The statement line editor closed with Esc leaves the statement's focus
+// on its remarks, the field to fill after the lines, never in a total.
+void TstKlawiaturaOkien::fokusPoOknieOperacji()
+{
+    QVERIFY(lista("mnuKarBankDok", "karBADOK"));
+    alt(Qt::Key_N);
+    auto *wyciag = aktywne<bank::dokBADOK>("dokBADOK");
+    QVERIFY(wyciag);
+    alt(Qt::Key_N);
+    QPointer<bank::dokBAPOZ> pozycja = aktywne<bank::dokBAPOZ>("dokBAPOZ");
+    QVERIFY(pozycja);
+    klawisz(Qt::Key_Escape);
+    QTRY_VERIFY(!pozycja);
+    QTRY_VERIFY(wyciag->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(wyciag->txtUwagi));
+    // Tab never stops in a total the user cannot change.
+    for (int i = 0; i < 20; ++i) {
+        klawisz(Qt::Key_Tab);
+        for (QWidget *suma : {static_cast<QWidget *>(wyciag->txtRazemMa), static_cast<QWidget *>(wyciag->txtRazemWn),
+                              static_cast<QWidget *>(wyciag->txtStanKonc)})
+            QVERIFY(QApplication::focusWidget() != suma);
+    }
+}
+
+// The transfer's kind opens its list with Alt+Down as every combo does.
+void TstKlawiaturaOkien::rodzajPrzelewuAltDown()
+{
+    QVERIFY(lista("mnuKarPrzelewy", "karBAPBK"));
+    alt(Qt::Key_N);
+    auto *e = aktywne<transfers::dokBAPBK>("dokBAPBK");
+    QVERIFY(e);
+    e->cmbRodzaj->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e->cmbRodzaj));
+    klawisz(Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(e->cmbRodzaj->view()->isVisible());
+    QTest::keyClick(e->cmbRodzaj->view(), Qt::Key_Down);
+    QTest::keyClick(e->cmbRodzaj->view(), Qt::Key_Return);
+    QTRY_VERIFY(!e->cmbRodzaj->view()->isVisible());
+    QCOMPARE(e->cmbRodzaj->value().toString(), QStringLiteral("P"));
+}
+
+namespace {
+
+// Records the access-letter events a button gets and keeps them from it,
+// so that checking "&Zapisz" or "Z&amknij" neither saves nor closes.
+class ZapisLiter : public QObject {
+public:
+    QList<QObject *> wcisniete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Shortcut) {
+            wcisniete << watched;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void TstKlawiaturaOkien::literyOkien_data()
+{
+    QTest::addColumn<QString>("okno");
+    QTest::addColumn<QString>("wspolne");   // letters the window's design gives to several controls
+    // "&Data …" and "&Drukuj" in the editors that print after a save; the
+    // line editor's "&Rodzaj" of the line and " &Rodzaj" of the settled
+    // document; the transfer's "&Data zapisu", "Zlecenio&dawca" and "&Drukuj".
+    QTest::newRow("dokKADOK") << "dokKADOK" << "D";
+    QTest::newRow("dokKARAP") << "dokKARAP" << "D";
+    QTest::newRow("dokBADOK") << "dokBADOK" << "D";
+    QTest::newRow("dokBAPOZ") << "dokBAPOZ" << "R";
+    QTest::newRow("dokBAPBK") << "dokBAPBK" << "D";
+    QTest::newRow("dajSWKON") << "dajSWKON" << "";
+    QTest::newRow("dajSWBIO") << "dajSWBIO" << "";
+    QTest::newRow("dajBAPBK") << "dajBAPBK" << "";
+}
+
+// Every access letter of a window reaches its control by real keys: a
+// button or check box gets the letter (held back here, so nothing is
+// saved or closed), a label's letter puts the focus in its box, a tab's
+// letter shows its page; a letter several controls share reaches each of
+// them in turn; and no two controls share a letter the design does not
+// give them both.
+void TstKlawiaturaOkien::literyOkien()
+{
+    QFETCH(QString, okno);
+    QFETCH(QString, wspolne);
+    QWidget *w = nullptr;
+    if (okno == QLatin1String("dokKADOK") || okno == QLatin1String("dajSWKON")) {
+        QVERIFY(lista("mnuKarKasaDok", "karKADOK"));
+        alt(Qt::Key_N);
+        auto *e = aktywne<cash::dokKADOK>("dokKADOK");
+        w = e;
+        if (okno == QLatin1String("dajSWKON")) {
+            e->cmdWpiszKon->setFocus();
+            klawisz(Qt::Key_Space);
+            w = aktywne<dictionaries::dajSWKON>("dajSWKON");
+        }
+    } else if (okno == QLatin1String("dokKARAP")) {
+        QVERIFY(lista("mnuKarKasaRap", "karKARAP"));
+        alt(Qt::Key_N);
+        w = aktywne<cash::dokKARAP>("dokKARAP");
+    } else if (okno == QLatin1String("dokBADOK") || okno == QLatin1String("dokBAPOZ")) {
+        QVERIFY(lista("mnuKarBankDok", "karBADOK"));
+        alt(Qt::Key_N);
+        w = aktywne<bank::dokBADOK>("dokBADOK");
+        if (okno == QLatin1String("dokBAPOZ")) {
+            alt(Qt::Key_N);
+            w = aktywne<bank::dokBAPOZ>("dokBAPOZ");
+        }
+    } else {
+        QVERIFY(lista("mnuKarPrzelewy", "karBAPBK"));
+        alt(Qt::Key_N);
+        auto *e = aktywne<transfers::dokBAPBK>("dokBAPBK");
+        w = e;
+        if (okno == QLatin1String("dajBAPBK")) {
+            alt(Qt::Key_W);
+            w = aktywne<KarOkno>("dajBAPBK");
+        } else if (okno == QLatin1String("dajSWBIO")) {
+            e->cmbZRodzaj->setValue(QStringLiteral("RUM"));
+            e->cmdWpiszKon->setFocus();
+            klawisz(Qt::Key_Space);
+            w = aktywne<KarOkno>("dajSWBIO");
+        }
+    }
+    QVERIFY(w);
+    QVERIFY(w->isActiveWindow());
+
+    ZapisLiter zapis;
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+        b->installEventFilter(&zapis);
+    QStringList zle;
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k) {
+        const QKeySequence litera(Qt::ALT | Qt::Key(k));
+        const QList<QWidget *> cele = forms_common::CeleLitery(w, litera);
+        const QString znak = QString(QChar(char16_t(u'A' + (k - Qt::Key_A))));
+        if (cele.size() > 1 && !wspolne.contains(znak)) {
+            QStringList nazwy;
+            for (QWidget *c : cele)
+                nazwy << c->objectName();
+            zle << znak + QStringLiteral(": ") + nazwy.join(u',');
+        }
+        QList<QWidget *> osiagniete;
+        for (qsizetype i = 0; i < cele.size(); ++i) {
+            zapis.wcisniete.clear();
+            alt(Qt::Key(k));
+            QWidget *cel = nullptr;
+            if (!zapis.wcisniete.isEmpty())
+                cel = qobject_cast<QWidget *>(zapis.wcisniete.first());
+            else
+                cel = QApplication::focusWidget();
+            for (QWidget *c : cele) {
+                auto *tabs = qobject_cast<QTabBar *>(c);
+                if ((cel && (cel == c || c->isAncestorOf(cel)))
+                    || (tabs && QKeySequence::mnemonic(tabs->tabText(tabs->currentIndex())) == litera))
+                    osiagniete << c;
+            }
+        }
+        for (QWidget *c : cele)
+            if (!osiagniete.contains(c))
+                zle << znak + QStringLiteral(" nie sięga ") + c->objectName();
+        QVERIFY2(w->isVisible(), qPrintable(znak));
+    }
+    QVERIFY2(zle.isEmpty(), qPrintable(zle.join(u'\n')));
+}
+
+QTEST_MAIN(TstKlawiaturaOkien)
+#include "tst_klawiatura_okien.moc"
