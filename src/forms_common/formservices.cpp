@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -311,8 +312,9 @@ void FokusNastepny(QWidget *po)
         return;
     QWidget *okno = po->window();
     for (QWidget *w = po->nextInFocusChain(); w && w != po; w = w->nextInFocusChain()) {
+        // A page's tab is no field to fill.
         if (w->window() == okno && w != okno && w->isVisibleTo(okno) && w->isEnabled()
-            && (w->focusPolicy() & Qt::TabFocus)) {
+            && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QTabBar *>(w)) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

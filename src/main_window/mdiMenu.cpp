@@ -544,10 +544,12 @@ void mdiMenu::buildHeader()
 
 void mdiMenu::RejestrComboShow(const QString &name)
 {
+    QLabel *label = m_headerBoxes.value(QStringLiteral("pboxDzial"))->findChild<QLabel *>(QStringLiteral("labRejestr"));
     for (WolCombo *c : {cmbKasaRejestr, cmbBankRejestr, cmbPbkRejestr}) {
         c->setVisible(c->objectName() == name);
+        // Alt+J reaches the combo in front.
         if (c->objectName() == name)
-            m_headerBoxes.value(QStringLiteral("pboxDzial"))->findChild<QLabel *>(QStringLiteral("labRejestr"))->setBuddy(c);
+            label->setBuddy(c);
     }
 }
 

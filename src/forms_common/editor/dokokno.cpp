@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTableView>
 
 namespace forms_common {
 
@@ -169,8 +170,14 @@ void DokOkno::zakoncz(bool zapisano)
         done(zapisano ? QDialog::Accepted : QDialog::Rejected);
         return;
     }
+    const QPointer<QWidget> lista = KarParent;
     hide();
     Ukryte();
+    // The list that opened the editor takes the keys again, in its grid.
+    if (auto *m = FormMember<WndGrid>(lista.data()); m && m->grid() && lista->isVisible()) {
+        lista->window()->activateWindow();
+        m->grid()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void DokOkno::cmdZapisz_Click()
