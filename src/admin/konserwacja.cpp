@@ -3,6 +3,7 @@
 #include "core/baza.h"
 #include "core/bazacheck.h"
 #include "core/bazalista.h"
+#include "core/foldery.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
@@ -332,12 +333,8 @@ QString KopiaDzienna(const QString &folder, const QString &nazwa, const QDate &d
 
 QString FolderKopiiRoboczych()
 {
-    if (core::FolderRoboczy.isEmpty()) {
-        core::FolderRoboczy = qEnvironmentVariable("TEMP");
-        if (core::FolderRoboczy.isEmpty())
-            core::FolderRoboczy = core::ProgramFolder();
-    }
-    const QString folder = QDir(core::FolderRoboczy).filePath(QStringLiteral("pelikor-kopie-%1").arg(::getuid()));
+    const QString folder =
+        QDir(core::FolderRoboczyBiezacy()).filePath(QStringLiteral("pelikor-kopie-%1").arg(::getuid()));
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         throw DbError(platform::db::err::CannotOpen,

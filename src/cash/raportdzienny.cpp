@@ -143,6 +143,14 @@ std::optional<Odmowa> ZapiszRaportKasowy(Database &db, qint32 indrka, const QStr
         if (!db.scalar(QStringLiteral("SELECT 1 FROM karap WHERE Indrka = ? AND Data = ? LIMIT 1"), {indrka, data})
                  .isNull())
             return Odmowa{QMessageBox::Information, kRaportDniaIstnieje};
+        // A document that held the last report alone leaves it for a later
+        // day: that report goes before the new day's number is drawn, so the
+        // new report takes its number and the numbers run on without a gap.
+        if (!ostatni.isEmpty() && numrapZapisany == ostatni
+            && db.scalar(QStringLiteral("SELECT 1 FROM kadok WHERE Indrka = ? AND Numrap = ? AND Numer <> ? LIMIT 1"),
+                         {indrka, ostatni, numer})
+                   .isNull())
+            db.execute(QStringLiteral("DELETE FROM karap WHERE Indrka = ? AND Numer = ?"), {indrka, ostatni});
         const QString nowy = registers::NumerNastepny(db, kKarap, kSwrka, kData, indrka, data);
         if (nowy.isEmpty() || nowy == QLatin1String("?"))
             return Odmowa{QMessageBox::Information, kRaportBezNumeru};

@@ -61,7 +61,9 @@ inline const QString kRaportBezNumeru = QStringLiteral(
 //  - dated after it, or the register has no report: a new report of the
 //    day under the next report number, unless the register already has a
 //    report of that day (kRaportDniaIstnieje) or the register gives no
-//    number (kRaportBezNumeru).
+//    number (kRaportBezNumeru). A corrected document that was the only one
+//    of the last report takes that report's place: the report is deleted
+//    before the new number is drawn, so report numbers keep no gap.
 // Nothing on success, otherwise the refusal. Failures: BladProcedury under
 // "ZapiszRaportKasowy" (or "AktualizujRaportKasowy").
 std::optional<Odmowa> ZapiszRaportKasowy(platform::db::Database &db, qint32 indrka, const QString &rodzaj,

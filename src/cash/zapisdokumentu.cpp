@@ -177,6 +177,34 @@ std::optional<Odmowa> zakazPoprawy(Database &db, const RejestrKasy &rejestr, con
     return std::nullopt;
 }
 
+} // namespace
+
+QString PowodTylkoDoOdczytu(Database &db, const RejestrKasy &rejestr, const QString &numer)
+{
+    const std::optional<Zapisany> z = odczytajZapisany(db, rejestr.id, numer);
+    if (!z)
+        return QString();
+    if (z->zamkniety || registers::ZamknietyRejestr(db, kKadok, kSwrka, rejestr.id, z->miesiac, z->rok))
+        return QStringLiteral("Dokument kasowy nr ") + numer
+            + QStringLiteral(" należy do zamkniętego miesiąca i nie może zostać zmieniony.");
+    if (!z->numrap.isEmpty() && !rejestr.autoRaport)
+        return QStringLiteral("Dokument należy do raportu kasowego nr ") + z->numrap
+            + QStringLiteral(" i nie może zostać zmieniony. Jeżeli chcesz poprawić dokument musisz wcześniej usunąć "
+                             "raport kasowy.");
+    if (!z->numrap.isEmpty()) {
+        QDate data;
+        if (registers::NumerOstatniKartoteki(db, QStringLiteral("karap"), kSwrka, QStringLiteral("Data"), rejestr.id,
+                                             data)
+            != z->numrap)
+            return QStringLiteral("Dokument należy do raportu kasowego nr ") + z->numrap
+                + QStringLiteral(" i nie może zostać zmieniony: przy automatycznym tworzeniu dziennych raportów "
+                                 "kasowych zmieniać można tylko dokumenty ostatniego raportu kasowego.");
+    }
+    return QString();
+}
+
+namespace {
+
 bool numerAutomatyczny(const RejestrKasy &rejestr, const DokumentKasowy &d)
 {
     return rejestr.numAuto && !rejestr.numEdycja && d.numerTylkoDoOdczytu;

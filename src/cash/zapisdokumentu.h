@@ -53,6 +53,12 @@ inline const QString kOstrzezenieEdycjaNumeru = QStringLiteral(
     "numeru (Zezwól na zmianę numeru przez użytkownika) >> menu Narzędzia, polecenie Parametry rejestru, "
     "zakładka Numeracja.");
 
+// Why the stored document `numer` of `rejestr` may not change at all, as
+// the editor shows it when it opens the document for viewing only: it
+// belongs to a closed month, or to a cash report that the register keeps
+// (any report without automatic daily reports, with them a report other
+// than the last). Empty when it may change (or is not stored).
+QString PowodTylkoDoOdczytu(platform::db::Database &db, const RejestrKasy &rejestr, const QString &numer);
 QString KomunikatRaportBlokuje(const QString &numrap);
 QString KomunikatZamknietyDokument(const QString &numer);
 QString KomunikatNieOstatni(const QString &numer);

@@ -1,9 +1,11 @@
 #include "core/dlgError.h"
 
 #include "core/errormail.h"
+#include "core/foldery.h"
 #include "core/inifile.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
+#include "core/rozmowa.h"
 #include "core/errorreport.h"
 
 #include <QCheckBox>
@@ -168,14 +170,19 @@ void dlgError::Form_Unload()
     m_unloaded = true;
     RegWrite(ProgramKluczBiezacy(), QStringLiteral("Zapisz błędy"),
              cbrejestr->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    if (cbrejestr->isChecked())
-        WriteErrorLog();
+    if (cbrejestr->isChecked()) {
+        QString blad;
+        if (!WriteErrorLog(&blad))
+            Komunikat(parentWidget(), QMessageBox::Warning, ProgramTytul(),
+                      QStringLiteral("Nie można zapisać błędu w dzienniku błędów %1: %2")
+                          .arg(QDir::toNativeSeparators(ErrorLogPath()), blad));
+    }
 }
 
-bool dlgError::WriteErrorLog()
+bool dlgError::WriteErrorLog(QString *blad)
 {
     const QString program = ProgramTytul() + QStringLiteral(" ver. ") + ProgramWersja();
-    const QString file = QDir(ErrorFolder()).filePath(QStringLiteral("Error.log"));
+    const QString file = ErrorLogPath();
     const QDateTime now = QDateTime::currentDateTime();
     const QString base = now.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 
@@ -197,7 +204,7 @@ bool dlgError::WriteErrorLog()
     ini.setValue(section, QStringLiteral("Opis"), errOpis.isEmpty() ? txtErrorOpis->toPlainText() : errOpis);
     if (!errUwagi.isEmpty())
         ini.setValue(section, QStringLiteral("Uwagi"), errUwagi);
-    return ini.save(file);
+    return ini.save(file, blad);
 }
 
 } // namespace core

@@ -38,8 +38,10 @@ public:
     QString errOpis;         // the component's text and the procedure, as logged under "Opis"
 
     // Writes the current error into "Error.log"; a second error in the same
-    // minute gets a section of its own ("… (2)"). False when it cannot be written.
-    bool WriteErrorLog();
+    // minute gets a section of its own ("… (2)"). False when it cannot be
+    // written, with the reason in `blad`; closing the dialog then tells the
+    // user so.
+    bool WriteErrorLog(QString *blad = nullptr);
     // The dialog has closed (or the program was to end through "Przerwij").
     bool unloaded() const { return m_unloaded || m_aborted; }
 

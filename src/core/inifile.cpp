@@ -35,13 +35,17 @@ bool IniFile::load(const QString &path)
     return true;
 }
 
-bool IniFile::save(const QString &path) const
+bool IniFile::save(const QString &path, QString *error) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(ToCp1250(toText()));
-    return file.commit();
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(ToCp1250(toText()));
+        if (file.commit())
+            return true;
+    }
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 void IniFile::parse(const QString &text)

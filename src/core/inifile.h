@@ -18,8 +18,9 @@ public:
     // Reads the file; false (and an empty file) when it cannot be read.
     bool load(const QString &path);
     // Writes the whole file through a temporary file and a rename, so a
-    // reader never sees half a file; false when it cannot be written.
-    bool save(const QString &path) const;
+    // reader never sees half a file; false when it cannot be written, with
+    // the reason in `error`.
+    bool save(const QString &path, QString *error = nullptr) const;
 
     void parse(const QString &text);
     QString toText() const;

@@ -2,6 +2,7 @@
 
 #include "core/baza.h"
 #include "core/errorreport.h"
+#include "core/foldery.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
@@ -115,8 +116,7 @@ void LogoRead(Database &db, QString &path)
         const QByteArray picture = LogoObraz(rs.value(0).toByteArray());
         if (picture.isEmpty())
             return;
-        const QString folder = FolderRoboczy.isEmpty() ? ProgramFolder() : FolderRoboczy;
-        const QString file = QDir(folder).filePath(QStringLiteral("~logo.tmp"));
+        const QString file = QDir(FolderRoboczyBiezacy()).filePath(QStringLiteral("~logo.tmp"));
         QSaveFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(picture) != picture.size() || !out.commit())
             throw ProgramError(blad::NieprawidlowyArgument,

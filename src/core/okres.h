@@ -22,8 +22,8 @@ bool OkresSprawdz(const QVariant &date, int &rok, int &miesiac);
 // The same over a database given by the caller.
 bool OkresSprawdz(platform::db::Database &db, const QVariant &date, int &rok, int &miesiac, Rozmowa &ask);
 
-// Writes the company logo of `db` to "~logo.tmp" in the work folder (the
-// program's folder when there is none) and puts its path into `path`. With
+// Writes the company logo of `db` to "~logo.tmp" in the work folder
+// (FolderRoboczyBiezacy) and puts its path into `path`. With
 // no logo `path` stays as it was; on a failure (reported) it becomes "".
 void LogoRead(platform::db::Database &db, QString &path);
 

@@ -111,7 +111,7 @@ void dajSWBIO::zaladuj()
     umiesc();
     const bool edycja = !core::KontekstOkien().tylkoOdczyt();
     cmdNowy->setEnabled(edycja);
-    cmdPopraw->setEnabled(edycja);
+    PrzyciskWiersza(cmdPopraw, edycja);
     try {
         cmbGrupa->setDatabase(core::KontekstOkien().baza());
         if (cmbGrupa->database())

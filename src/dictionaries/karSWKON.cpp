@@ -42,7 +42,7 @@ karSWKON::karSWKON(QWidget *parent)
     connect(cmdZamknij, &QPushButton::clicked, this, [this] { forms_common::FormUnload(this); });
     grid()->viewport()->setMouseTracking(false);
     Zaladuj();
-    cmdUsun->setEnabled(cmdNowy->isEnabled());
+    PrzyciskWiersza(cmdUsun, cmdNowy->isEnabled());
 }
 
 QWidget *karSWKON::WlascicielEdytora()

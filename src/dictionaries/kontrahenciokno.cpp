@@ -94,7 +94,7 @@ void KontrahenciOkno::Zaladuj()
     }
     const bool edycja = !core::KontekstOkien().tylkoOdczyt();
     cmdNowy->setEnabled(edycja);
-    cmdPopraw->setEnabled(edycja);
+    PrzyciskWiersza(cmdPopraw, edycja);
     KarLoad();
     sledzWiersz();
 }

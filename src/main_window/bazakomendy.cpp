@@ -94,6 +94,18 @@ void ZmianaUzytkownika(core::Rozmowa &ask)
     core::BaseSetUser(core::BazaDb, id);
 }
 
+QString KomunikatAktualizacji()
+{
+    return QStringLiteral(
+               "Program %1 w wersji %2 nie aktualizuje się sam: nie ma przy nim programu aktualizującego.\n\n"
+               "Aby przejść na nową wersję:\n"
+               "1. Utwórz kopię każdej bazy danych (menu Baza, polecenie Utwórz kopię...).\n"
+               "2. Zamknij program i zainstaluj nową wersję tak, jak zainstalowano obecną: pakietem systemu "
+               "albo z jej źródeł poleceniem cmake --install (program jest w folderze %3).\n"
+               "3. Uruchom program: przy otwarciu bazy danych zaproponuje aktualizację jej struktury.")
+        .arg(core::ProgramTytul(), core::ProgramWersja(), QDir::toNativeSeparators(core::ProgramFolder()));
+}
+
 QString AktualizatorPolecenie(const QString &file, const QString &title)
 {
     const QDateTime granica(QDate(2005, 9, 25), QTime(0, 0));
@@ -146,8 +158,7 @@ void BazaPoleceniaUstaw(mdiMenu &menu)
         try {
             const QString file = programPakietu(QStringLiteral("aktimo"));
             if (file.isEmpty()) {
-                rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
-                                    brakProgramu(QStringLiteral("aktimo")));
+                rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), KomunikatAktualizacji());
                 return;
             }
             QStringList args;

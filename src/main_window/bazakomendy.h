@@ -36,6 +36,10 @@ void KonserwacjaTeraz(bool defrag, core::Rozmowa &ask);
 // The change of user: the login list over the open database; the user
 // chosen becomes the current entry's user and the logged-in user.
 void ZmianaUzytkownika(core::Rozmowa &ask);
+// What "&Aktualizuj program..." says when the suite's updater ("aktimo") is
+// neither in the suite's folder nor beside the program: this program is
+// updated by installing its new version the way it was installed, and how.
+QString KomunikatAktualizacji();
 // The updater's command line for `file` (its path, and the main window's
 // title after a blank when the file is later than 25 September 2005).
 QString AktualizatorPolecenie(const QString &file, const QString &title);

@@ -1,13 +1,17 @@
 #include "registers/spojnosc.h"
 
+#include "cash/raportdzienny.h"
 #include "cash/saldakasy.h"
 #include "core/errorreport.h"
+#include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "numbering/numbering.h"
+#include "platform/values/dates.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -51,6 +55,22 @@ QVariant doBazy(const Kwota &k)
 const QString kBezRaportu = QStringLiteral(
     "k.Indrka = ?1 AND k.Numrap IS NOT NULL AND k.Numrap <> '' AND NOT EXISTS (SELECT 1 FROM karap r "
     "WHERE r.Indrka = k.Indrka AND r.Numer = k.Numrap)");
+// In a register with automatic daily reports every document belongs to a
+// report: one without a report number is as wrong as one whose number
+// names no report.
+const QString kPozaRaportem = QStringLiteral(
+    "k.Indrka = ?1 AND (k.Numrap IS NULL OR k.Numrap = '' OR NOT EXISTS (SELECT 1 FROM karap r "
+    "WHERE r.Indrka = k.Indrka AND r.Numer = k.Numrap))");
+
+bool autoRaport(Database &db, qint32 rejestr)
+{
+    return db.scalar(QStringLiteral("SELECT AutoRaport FROM swrka WHERE Indrka = ?"), {rejestr}).toLongLong() != 0;
+}
+
+const QString &bezRaportu(bool dzienne)
+{
+    return dzienne ? kPozaRaportem : kBezRaportu;
+}
 
 // The register's reports in order.
 const QString kRaporty = QStringLiteral(
@@ -234,7 +254,7 @@ qint64 zamknieteDoZmiany(Database &db, qint32 rejestr, const Kroki &k)
         }
     }
     if (k.numery)
-        n += db.scalar(QStringLiteral("SELECT count(*) FROM kadok k WHERE ") + kBezRaportu
+        n += db.scalar(QStringLiteral("SELECT count(*) FROM kadok k WHERE ") + bezRaportu(autoRaport(db, rejestr))
                            + QStringLiteral(" AND k.wskzam <> 0"),
                        {rejestr})
                  .toLongLong();
@@ -245,6 +265,61 @@ qint64 zamknieteDoZmiany(Database &db, qint32 rejestr, const Kroki &k)
             n += r.zmieniony && r.zamkniety ? 1 : 0;
     }
     return n;
+}
+
+// Puts every document of a register with automatic daily reports that
+// belongs to no report into the report of its day: the day's report when
+// there is one; else a new one under the number the document names (the
+// report it lost) while that number is free, or the register's next report
+// number. Each report that gains a document is rebuilt from its day's
+// documents, day by day in date order, so a report made for one day counts
+// when the next day's number is drawn.
+void doRaportowDnia(Database &db, qint32 rejestr)
+{
+    struct Dzien {
+        QDate data;
+        QList<qint64> dokumenty;   // rowids
+        QString numrap;            // the first report number a document names
+    };
+    std::vector<Dzien> dni;
+    {
+        Statement st = db.prepare(QStringLiteral("SELECT k.rowid, k.Data, k.Numrap FROM kadok k WHERE ") + kPozaRaportem
+                                  + QStringLiteral(" ORDER BY k.Data, k.rok, k.miesiac, Val(k.Numer), k.Numer"));
+        st.bindInt(1, rejestr);
+        while (st.step()) {
+            const QDate data = platform::fromIsoDate(st.value(1).toString());
+            if (!data.isValid())
+                throw bladNaprawy(QStringLiteral("Dokument kasowy bez daty nie może należeć do dziennego raportu."));
+            if (dni.empty() || dni.back().data != data)
+                dni.push_back({data, {}, {}});
+            dni.back().dokumenty << st.value(0).toLongLong();
+            if (dni.back().numrap.isEmpty())
+                dni.back().numrap = st.value(2).toString();
+        }
+    }
+    const auto jestRaport = [&](const QString &numer) {
+        return !db.scalar(QStringLiteral("SELECT 1 FROM karap WHERE Indrka = ? AND Numer = ?"), {rejestr, numer})
+                    .isNull();
+    };
+    for (const Dzien &d : dni) {
+        QString numer = db.scalar(QStringLiteral("SELECT Numer FROM karap WHERE Indrka = ? AND Data = ? "
+                                                 "ORDER BY Val(Numer), Numer LIMIT 1"),
+                                  {rejestr, d.data})
+                            .toString();
+        if (numer.isEmpty() && !d.numrap.isEmpty() && !jestRaport(d.numrap))
+            numer = d.numrap;
+        if (numer.isEmpty())
+            numer = NumerNastepny(db, QStringLiteral("karap"), QStringLiteral("swrka"), QStringLiteral("Data"), rejestr,
+                                  d.data);
+        if (numer.isEmpty() || numer == QLatin1String("?"))
+            throw bladNaprawy(QStringLiteral("Rejestr nie nadaje numerów raportom kasowym. Włącz automatyczną "
+                                             "numerację - menu Narzędzia polecenie Parametry rejestru."));
+        for (const qint64 rowid : d.dokumenty)
+            db.execute(QStringLiteral("UPDATE kadok SET Numrap = ? WHERE rowid = ?"), {numer, rowid});
+        if (const std::optional<cash::Odmowa> o =
+                cash::AktualizujRaportKasowy(db, rejestr, numer, d.data, core::UzytkownikId))
+            throw bladNaprawy(o->tekst);
+    }
 }
 
 } // namespace
@@ -359,6 +434,19 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
                 w.uwagi << b.dokument + QStringLiteral(" - wskazanie do nieistniejącego raportu nr ") + b.numrap;
                 w.bladNumRap = true;
             }
+            // With automatic daily reports every document belongs to the
+            // report of its day: one without a report number is a finding too.
+            if (autoRaport(db, rejestr)) {
+                Statement st = db.prepare(QStringLiteral(
+                    "SELECT k.Inddok, k.Numer FROM kadok k WHERE k.Indrka = ?1 AND (k.Numrap IS NULL OR k.Numrap = '') "
+                    "ORDER BY k.rok, k.miesiac, Val(k.Numer), k.Numer"));
+                st.bindInt(1, rejestr);
+                while (st.step()) {
+                    w.uwagi << st.value(0).toString() + QLatin1Char(' ') + st.value(1).toString()
+                                   + QStringLiteral(" - dokument nie należy do dziennego raportu kasowego");
+                    w.bladNumRap = true;
+                }
+            }
         }
         w.wykonany = true;
     } catch (...) {
@@ -413,11 +501,17 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
             if (!pierwszy.isNull() && !cash::PrzeliczDokKasy(db, rejestr, pierwszy.toString(), true))
                 throw bladNaprawy(QStringLiteral("Nie przeliczono sald dokumentów kasowych."));
         }
-        if (k.numery)
-            db.execute(QStringLiteral("UPDATE kadok SET Numrap = NULL WHERE rowid IN (SELECT k.rowid FROM kadok k "
-                                      "WHERE ")
-                           + kBezRaportu + QLatin1Char(')'),
-                       {rejestr});
+        if (k.numery) {
+            // With automatic daily reports a document outside every report
+            // blocks the register's saves: it goes into its day's report.
+            if (autoRaport(db, rejestr))
+                doRaportowDnia(db, rejestr);
+            else
+                db.execute(QStringLiteral("UPDATE kadok SET Numrap = NULL WHERE rowid IN (SELECT k.rowid FROM kadok k "
+                                          "WHERE ")
+                               + kBezRaportu + QLatin1Char(')'),
+                           {rejestr});
+        }
         if (k.sumy || k.salda) {
             std::vector<Raport> raporty = raportyCzytaj(db, rejestr);
             raportyNapraw(raporty, k.sumy, k.salda);

@@ -11,14 +11,17 @@
 //   - a report closes at its opening balance − SumaWn + SumaMa;
 //   - each report opens at the closing balance computed for the one before,
 //     and at the opening balance of its first document;
-//   - a document's non-empty Numrap names a report of the register.
+//   - a document's non-empty Numrap names a report of the register; in a
+//     register with automatic daily reports every document has one.
 // A missing amount counts as 0, except a report's opening balance, which
 // must be there.
 //
 // The repair rewrites what the last test found, in one transaction: the
 // document balance chain from the first document, the report numbers that
-// name no report, the reports' sums, and the reports' balance chain rebuilt
-// from the documents (a report's own closing balance included).
+// name no report (emptied; with automatic daily reports the document goes
+// into its day's report instead, made when the day has none), the reports'
+// sums, and the reports' balance chain rebuilt from the documents (a
+// report's own closing balance included).
 
 #include "platform/db/database.h"
 

@@ -2,6 +2,8 @@
 
 #include "core/basepar.h"
 #include "core/errorreport.h"
+#include "core/folderstartowy.h"
+#include "core/foldery.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
@@ -259,12 +261,14 @@ rapExport::rapExport(platform::db::Database &db, Eksportuj eksportuj, QWidget *p
                                                    {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj}},
                                                   {.enterNaPrzycisku = true}));
 
-    // The folder: the remembered one, the report folder, the temporary one.
+    // The folder: the remembered one, the report folder, else the user's own
+    // (never a folder other users can read).
     QString folder = core::RegReportKeyRead(kSekcja, QStringLiteral("Folder"));
     if (folder.isEmpty())
         folder = core::FolderRaport;
-    if (folder.isEmpty())
-        folder = QDir::toNativeSeparators(QDir::tempPath());
+    m_folderDomyslny = folder.isEmpty();
+    if (m_folderDomyslny)
+        folder = FolderDomyslny(core::RegReportKeyRead(kSekcja, QStringLiteral("Mail")) == QLatin1String("1"));
     // The base name: a parameter of the user in the database (created with
     // "Raport" where the database may be written and the user may change it).
     const QString par = QStringLiteral("rap") + core::UzytkownikId + QStringLiteral("ExpPlik");
@@ -305,6 +309,7 @@ rapExport::rapExport(platform::db::Database &db, Eksportuj eksportuj, QWidget *p
         core::ErrorLog(QStringLiteral("Eksport:Adresat"));
     }
 
+    connect(cbMail, &QCheckBox::toggled, this, &rapExport::pocztaZmieniona);
     connect(cmdParametry, &QPushButton::clicked, this, &rapExport::cmdParametry_Click);
     connect(txtPlik, &platform::controls::WolClick::buttonClicked, this, &rapExport::przegladaj);
     connect(cmdOK, &QPushButton::clicked, this, &rapExport::cmdOK_Click);
@@ -312,6 +317,27 @@ rapExport::rapExport(platform::db::Database &db, Eksportuj eksportuj, QWidget *p
 }
 
 rapExport::~rapExport() = default;
+
+QString rapExport::FolderDomyslny(bool poczta)
+{
+    if (poczta) {
+        const QString folder = QDir(core::FolderRoboczyBiezacy()).filePath(QStringLiteral("poczta"));
+        if (core::FolderPrywatny(folder))
+            return QDir::toNativeSeparators(folder);
+    }
+    return QDir::toNativeSeparators(core::FolderStartowy(core::RodzajFolderu::Dokumenty));
+}
+
+void rapExport::pocztaZmieniona(bool poczta)
+{
+    if (!m_folderDomyslny)
+        return;
+    QString folder, plik;
+    podziel(txtPlik->text().trimmed(), folder, plik);
+    const QString poprzedni = FolderDomyslny(!poczta);
+    if (QDir::cleanPath(folder) == QDir::cleanPath(poprzedni))
+        txtPlik->setText(QDir::toNativeSeparators(QDir(FolderDomyslny(poczta)).filePath(plik)));
+}
 
 int rapExport::format() const
 {
@@ -455,7 +481,9 @@ void rapExport::cmdOK_Click()
             }
         }
         core::RepReportKeySave(kSekcja, QStringLiteral("Format"), QString::number(format()));
-        core::RepReportKeySave(kSekcja, QStringLiteral("Folder"), folder);
+        // The private mail folder is no folder to offer for the next export.
+        core::RepReportKeySave(kSekcja, QStringLiteral("Folder"),
+                               QDir::cleanPath(folder) == QDir::cleanPath(FolderDomyslny(true)) ? QString() : folder);
         core::RepReportKeySave(kSekcja, QStringLiteral("Mail"), cbMail->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         core::RepReportKeySave(kSekcja, QStringLiteral("Logo"), cbBezLogo->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         accept();

@@ -93,14 +93,24 @@ public:
     // Tests: the file dialog's answer instead of the dialog.
     static std::function<QString(const QString &)> &WyborPlikuTestowy();
 
+    // Where an export goes when the dialog remembers no folder and no report
+    // folder is set: the user's documents folder (the home folder without
+    // one), or for a mail attachment the folder "poczta" of the work folder,
+    // which the user alone may read.
+    static QString FolderDomyslny(bool poczta);
+
 private:
     void formatWybrany();
     void przegladaj();
+    // The mail box changed: a file box still in the default folder moves to
+    // the default folder of the new choice.
+    void pocztaZmieniona(bool poczta);
 
     platform::db::Database &m_db;
     Eksportuj m_eksportuj;
     QString m_bazowa;
     std::unique_ptr<rapExppar> m_parametry;
+    bool m_folderDomyslny = false;   // the file box started in FolderDomyslny
 };
 
 } // namespace reports

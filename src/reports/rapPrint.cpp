@@ -1,6 +1,7 @@
 #include "reports/rapPrint.h"
 
 #include "core/errorreport.h"
+#include "core/foldery.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QFileDialog>
@@ -573,12 +573,8 @@ void rapPrint::WyslijPDF()
     try {
         m_zadanie.parametry.pobierz(*parParam);
         // A folder of its own for each mail (created readable by the user
-        // only), in the work folder or the system's temporary folder; the
-        // attachment keeps its plain name.
-        const QString baza = !core::FolderRoboczy.isEmpty() && QDir(core::FolderRoboczy).exists()
-                                 ? core::FolderRoboczy
-                                 : QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        QTemporaryDir folder(QDir(baza).filePath(QStringLiteral("pelikor-poczta-XXXXXX")));
+        // only) in the work folder; the attachment keeps its plain name.
+        QTemporaryDir folder(QDir(core::FolderRoboczyBiezacy()).filePath(QStringLiteral("pelikor-poczta-XXXXXX")));
         if (!folder.isValid())
             throw std::runtime_error("folder");
         folder.setAutoRemove(false);

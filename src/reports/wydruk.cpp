@@ -3,6 +3,7 @@
 #include "core/basepar.h"
 #include "core/baza.h"
 #include "core/errorreport.h"
+#include "core/foldery.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QStandardPaths>
 
 namespace reports {
 
@@ -238,16 +238,9 @@ bool RaportDoPdf(platform::db::Database &db, const ZadanieWydruku &z, const QStr
 
 QString ReportPlikPdf(const ZadanieWydruku &z)
 {
-    QString folder = core::FolderRoboczy;
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        // A folder of the user's own, readable by nobody else.
-        folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                     .filePath(QStringLiteral("pelikor-") + qEnvironmentVariable("USER", QStringLiteral("uzytkownik")));
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
     const bool dokument = !z.masSzabDok.isEmpty() && z.masSzab == z.masSzabDok;
-    return QDir(folder).filePath(dokument ? QStringLiteral("Dokument.pdf") : QStringLiteral("Raport.pdf"));
+    return QDir(core::FolderRoboczyBiezacy())
+        .filePath(dokument ? QStringLiteral("Dokument.pdf") : QStringLiteral("Raport.pdf"));
 }
 
 void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSzabRap, const QString &caption,

@@ -105,8 +105,8 @@ void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSz
                  const std::vector<QVariant> &parRap = {}, bool noShow = false);
 
 // The file the entry writes while no dialog is installed: "Dokument.pdf"
-// for a document kind, else "Raport.pdf", in the work folder (the system's
-// temporary folder when none is set).
+// for a document kind, else "Raport.pdf", in the work folder
+// (core::FolderRoboczyBiezacy).
 QString ReportPlikPdf(const ZadanieWydruku &zadanie);
 
 } // namespace reports

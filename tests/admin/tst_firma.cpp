@@ -162,6 +162,7 @@ private slots:
     void logo_data();
     void logo();
     void logoFileGone();
+    void logoWithoutWorkFolder();
     void logoTooLarge();
     void refusedSaveKeepsEverything();
     void menuCommand();
@@ -528,6 +529,23 @@ void TstFirma::logoFileGone()
     QCOMPARE(f.column("Skrot").toString(), QStringLiteral("Firma"));
     QCOMPARE(f.column("Logo").toByteArray(), old);
     QCOMPARE(f.errors.procedures(), QStringList{QStringLiteral("Dane firmy:ZapiszLogo")});
+}
+
+// With "Folder roboczy" empty the logo handed to the preview is written to
+// the user's cache folder, never beside the program (which an installed
+// program's user cannot write).
+void TstFirma::logoWithoutWorkFolder()
+{
+    FirmaEnv f;
+    core::FolderRoboczy.clear();
+    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath("~logo.tmp");
+    QFile::remove(besideProgram);
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, nazwa, Logo) VALUES (0, 'Firma', ?)", {picture("PNG")});
+    auto dlg = f.open();
+    QVERIFY(dlg->logoPokazane());
+    QVERIFY(f.errors.shown.empty());
+    QVERIFY(QFile::exists(f.env.path("cache/pelikor/~logo.tmp")));
+    QVERIFY(!QFile::exists(besideProgram));
 }
 
 void TstFirma::logoTooLarge()

@@ -171,6 +171,10 @@ void TestKarBadok::filtry()
     QTest::keyClick(w->txtUwagi, Qt::Key_Return);
     QCOMPARE(numery(*w), lista);
     QCOMPARE(w->FiltrOpis(), opis);
+    // Nothing to correct or delete in a list filtered empty.
+    QCOMPARE(w->cmdPopraw->isEnabled(), !lista.isEmpty());
+    QCOMPARE(w->cmdUsun->isEnabled(), !lista.isEmpty());
+    QVERIFY(w->cmdNowy->isEnabled());
     QVERIFY(b.bledy.shown.empty());
     // Every statement is still there.
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 4);

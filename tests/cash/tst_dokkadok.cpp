@@ -78,6 +78,8 @@ private slots:
     void bladnaData();
     void poprawaZostajeNaWierszu();
     void zmianaRejestru();
+    void tylkoDoOdczytu_data();
+    void tylkoDoOdczytu();
     void tygodnieKlawiatura();
 };
 
@@ -407,6 +409,70 @@ void TestDokKadok::zmianaRejestru()
     QVERIFY(w->Zapisz());
     QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {b}), 1);
     QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {e.rejestr}), 1);
+}
+
+// A document that no save may change opens locked, saying why, before
+// anything is typed; the next document opened in the same window is
+// editable again.
+void TestDokKadok::tylkoDoOdczytu_data()
+{
+    QTest::addColumn<QString>("psuj");
+    QTest::addColumn<bool>("dzienne");
+    QTest::addColumn<QString>("powod");
+    QTest::newRow("dokument zamknięty") << "UPDATE kadok SET wskzam = 1 WHERE Numer = '1'" << false
+                                        << "Dokument kasowy nr 1 należy do zamkniętego miesiąca i nie może zostać "
+                                           "zmieniony.";
+    QTest::newRow("miesiąc zamknięty") << "UPDATE kadok SET wskzam = 1 WHERE Numer = '2'" << false
+                                       << "Dokument kasowy nr 1 należy do zamkniętego miesiąca i nie może zostać "
+                                          "zmieniony.";
+    QTest::newRow("raport kasowy") << "UPDATE kadok SET Numrap = '1' WHERE Numer = '1'" << false
+                                   << "Dokument należy do raportu kasowego nr 1 i nie może zostać zmieniony. Jeżeli "
+                                      "chcesz poprawić dokument musisz wcześniej usunąć raport kasowy.";
+    QTest::newRow("raport dzienny przed ostatnim")
+        << "UPDATE kadok SET Numrap = Numer WHERE Numer IN ('1', '2')" << true
+        << "Dokument należy do raportu kasowego nr 1 i nie może zostać zmieniony: przy automatycznym tworzeniu "
+           "dziennych raportów kasowych zmieniać można tylko dokumenty ostatniego raportu kasowego.";
+}
+
+void TestDokKadok::tylkoDoOdczytu()
+{
+    QFETCH(QString, psuj);
+    QFETCH(bool, dzienne);
+    QFETCH(QString, powod);
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    e.dokument(QStringLiteral("2"), d0405, 30, false, 100);
+    e.dokument(QStringLiteral("3"), QDate(2024, 6, 1), 5, true, 70);
+    for (const QDate &d : {d0305, d0405})
+        e.db().execute(QStringLiteral("INSERT INTO karap (Indrka, Numer, Data, miesiac, rok, SaldoPocz, SaldoKonc, "
+                                      "Indoso, Datazap) VALUES (?, ?, ?, 5, 2024, 0, 0, 'JK', '2024-05-31 10:00:00')"),
+                       {e.rejestr, QString::number(d.day() - 2), d});
+    e.db().execute(psuj);
+    if (dzienne) {
+        e.db().execute(QStringLiteral("UPDATE swrka SET AutoRaport = 1"));
+        core::RejestrKasaAutoRaport = true;
+    }
+    auto lista = std::make_unique<karKADOK>();
+    lista->show();
+    dokKADOK *w = cash::DokumentKasowyOtworz(lista.get(), QStringLiteral("1"));
+    QVERIFY(w->tylkoDoOdczytu());
+    QVERIFY(w->labTylkoOdczyt->isVisible());
+    QCOMPARE(w->labTylkoOdczyt->text(), powod);
+    QVERIFY(!w->cmdZapisz->isEnabled());
+    QVERIFY(!w->txtKwota->isEnabled() && !w->txtData->isEnabled() && !w->cmbDok->isEnabled());
+    QTest::keyClicks(w->txtKwota, QStringLiteral("5"));
+    QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("100.00"));
+    QVERIFY(e.boxes.texts().isEmpty());
+    zdjecie(w, QStringLiteral("dokKADOK-tylko-do-odczytu"));
+
+    w = cash::DokumentKasowyOtworz(lista.get(), QStringLiteral("3"));
+    QVERIFY(!w->tylkoDoOdczytu());
+    QVERIFY(!w->labTylkoOdczyt->isVisible());
+    QVERIFY(w->cmdZapisz->isEnabled());
+    QVERIFY(w->txtKwota->isEnabled());
+    core::RejestrKasaAutoRaport = false;
+    QVERIFY(e.errors.shown.empty());
 }
 
 // With the keyboard alone: the list, Alt+N for a new document, the fields

@@ -59,6 +59,7 @@ private slots:
     void usuniecieOstatniegoWiersza();
     void tylkoDoOdczytu();
     void bezRejestru();
+    void pustaLista();
     void numerZApostrofem();
 };
 
@@ -253,6 +254,31 @@ void TestKarKadok::bezRejestru()
     QVERIFY(w->cmdNowy->isEnabled());
     QVERIFY(!w->cmdPopraw->isEnabled());
     QVERIFY(!w->cmdUsun->isEnabled());
+}
+
+// A register without documents offers New only; the first document brings
+// Edit and Delete, and deleting the last one takes them away again.
+void TestKarKadok::pustaLista()
+{
+    KasaOknaEnv e;
+    auto w = otworz();
+    QCOMPARE(w->DataSource()->rowCount(), 0);
+    QVERIFY(w->cmdNowy->isEnabled());
+    QVERIFY(!w->cmdPopraw->isEnabled());
+    QVERIFY(!w->cmdUsun->isEnabled());
+
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    w->KarRefresh(false);
+    QVERIFY(w->cmdPopraw->isEnabled());
+    QVERIFY(w->cmdUsun->isEnabled());
+
+    w->setBiezacyWiersz(0);
+    e.boxes.odpowiedz = QMessageBox::Yes;
+    QTest::mouseClick(w->cmdUsun, Qt::LeftButton);
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 0);
+    QVERIFY(!w->cmdPopraw->isEnabled());
+    QVERIFY(!w->cmdUsun->isEnabled());
+    QVERIFY(w->cmdNowy->isEnabled());
 }
 
 // A number with an apostrophe is found again after a save and deleted.

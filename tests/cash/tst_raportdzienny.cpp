@@ -4,6 +4,7 @@
 // leaves.
 
 #include "cash/raportdzienny.h"
+#include "cash/usuniecie.h"
 #include "kasatest.h"
 
 using W = cash::ZapisDokumentuWynik;
@@ -65,6 +66,8 @@ private slots:
     void przebudowaZachowujeUwagi();
     void przeniesienieNaPozniejszyDzien();
     void bezNumeracji();
+    void numeryBezLuk_data();
+    void numeryBezLuk();
     void zmianaDatyTylkoWOstatnimRaporcie_data();
     void zmianaDatyTylkoWOstatnimRaporcie();
     void przeniesienieNieOstatniegoDokumentu_data();
@@ -174,8 +177,58 @@ void TestRaportDzienny::przeniesienieNaPozniejszyDzien()
     d.data = d0505;
     QCOMPARE(k.zapisz(d).stan, W::Zapisany);
     QCOMPARE(k.raporty(), (QStringList{"1/2024 05-03 1-1 0.00 +100.00 -null 100.00",
-                                      "3/2024 05-05 2-2 100.00 +50.00 -null 150.00"}));
-    QCOMPARE(k.linki(), (QStringList{"1:1/2024", "2:3/2024"}));
+                                      "2/2024 05-05 2-2 100.00 +50.00 -null 150.00"}));
+    QCOMPARE(k.linki(), (QStringList{"1:1/2024", "2:2/2024"}));
+    QCOMPARE(fixture::cashReportFindings(k.db(), k.rejestr.id), QStringList());
+}
+
+// Receipts on 10, 11 and 12 December, one a day: reports 1, 2 and 3. The
+// report numbers stay 1..n without a gap whatever happens to the last day.
+void TestRaportDzienny::numeryBezLuk_data()
+{
+    QTest::addColumn<QString>("krok");
+    QTest::addColumn<QStringList>("raporty");   // "number day" in the report order
+    QTest::addColumn<QStringList>("linki");
+    QTest::newRow("jedyny dokument ostatniego dnia na później")
+        << "przenies" << QStringList{"1/2024 12-10", "2/2024 12-11", "3/2024 12-13"}
+        << QStringList{"1:1/2024", "2:2/2024", "3:3/2024"};
+    QTest::newRow("nowy dzień") << "dodaj" << QStringList{"1/2024 12-10", "2/2024 12-11", "3/2024 12-12", "4/2024 12-13"}
+                                << QStringList{"1:1/2024", "2:2/2024", "3:3/2024", "4:4/2024"};
+    QTest::newRow("usunięty jedyny dokument ostatniego dnia")
+        << "usun" << QStringList{"1/2024 12-10", "2/2024 12-11"} << QStringList{"1:1/2024", "2:2/2024"};
+    QTest::newRow("usunięty, potem nowy dzień")
+        << "usun+dodaj" << QStringList{"1/2024 12-10", "2/2024 12-11", "3/2024 12-13"}
+        << QStringList{"1:1/2024", "2:2/2024", "4:3/2024"};
+}
+
+void TestRaportDzienny::numeryBezLuk()
+{
+    QFETCH(QString, krok);
+    QFETCH(QStringList, raporty);
+    QFETCH(QStringList, linki);
+    KasaRaport k;
+    k.dodaj(QStringLiteral("1"), QDate(2024, 12, 10), zl(100));
+    k.dodaj(QStringLiteral("2"), QDate(2024, 12, 11), zl(50), zl(100));
+    k.dodaj(QStringLiteral("3"), QDate(2024, 12, 12), zl(20), zl(150));
+    const QDate d1312(2024, 12, 13);
+    if (krok == "przenies") {
+        cash::DokumentKasowy d = k.wczytaj(QStringLiteral("3"));
+        d.data = d1312;
+        QCOMPARE(k.zapisz(d).stan, W::Zapisany);
+    }
+    if (krok.startsWith("usun")) {
+        QCOMPARE(cash::UsunDokumentKasowy(k.db(), k.rejestr, QStringLiteral("3"), QStringLiteral("AD"), false,
+                                          k.rozmowa)
+                     .stan,
+                 cash::UsuniecieDokumentu::Usuniety);
+    }
+    if (krok.endsWith("dodaj"))
+        k.dodaj(QStringLiteral("4"), d1312, zl(5), krok == "dodaj" ? zl(170) : zl(150));
+    QStringList numery;
+    for (const QString &r : k.raporty())
+        numery << r.section(u' ', 0, 1);
+    QCOMPARE(numery, raporty);
+    QCOMPARE(k.linki(), linki);
     QCOMPARE(fixture::cashReportFindings(k.db(), k.rejestr.id), QStringList());
 }
 

@@ -8,6 +8,7 @@
 #include "core/inifile.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
+#include "core/rozmowa.h"
 #include "platform/db/dberror.h"
 #include "platform/mail/mail.h"
 
@@ -97,6 +98,8 @@ private slots:
     void enterAfterDetailsCloses();
     void logBoxDecidesTheLog();
     void twoErrorsInOneMinuteBothLogged();
+    void logWrittenWhereTheUserCan_data();
+    void logWrittenWhereTheUserCan();
     void abortAsksFirst();
     void passwordsNeverShown();
     void passedOverFailuresAreLogged();
@@ -343,6 +346,64 @@ void TstErrorReport::twoErrorsInOneMinuteBothLogged()
         objects << log.value(s, "Obiekt");
     // Written within a minute (or across its end): none overwritten.
     QCOMPARE(objects, (QStringList{"Pierwsza", "Druga", "Trzecia"}));
+}
+
+// The log goes to the suite's folder while files can be made there, else to
+// the user's data folder, never beside the program; a log that cannot be
+// written anywhere is reported when the dialog closes.
+void TstErrorReport::logWrittenWhereTheUserCan_data()
+{
+    QTest::addColumn<QString>("pakiet");       // "" unset, "folder", "plik" (a file where the folder should be)
+    QTest::addColumn<bool>("daneZapisywalne");
+    QTest::addColumn<QString>("log");          // relative to the test's folder; "" none written
+    QTest::newRow("folder pakietu") << "folder" << true << "pakiet/Error.log";
+    QTest::newRow("bez folderu pakietu") << "" << true << "dane/pelikor/Error.log";
+    QTest::newRow("folder pakietu nie do zapisu") << "plik" << true << "dane/pelikor/Error.log";
+    QTest::newRow("nigdzie") << "plik" << false << "";
+}
+
+void TstErrorReport::logWrittenWhereTheUserCan()
+{
+    QFETCH(QString, pakiet);
+    QFETCH(bool, daneZapisywalne);
+    QFETCH(QString, log);
+    const QString pakietSciezka = m_env->path("pakiet");
+    if (pakiet == "folder")
+        QVERIFY(QDir().mkpath(pakietSciezka));
+    else if (pakiet == "plik")
+        writeCp1250(pakietSciezka, "to nie folder");
+    FolderPakiet = pakiet.isEmpty() ? QString() : pakietSciezka;
+    // A file in the way of the data folder makes it impossible to create.
+    if (!daneZapisywalne)
+        writeCp1250(m_env->path("dane"), "to nie folder");
+    const DataFolders data(m_env->path("dane"), m_env->path("systemowe"));
+    RegWrite(ProgramKlucz, QString::fromUtf8("Zapisz błędy"), "1");
+
+    QStringList messages;
+    const KomunikatPresenter previous = KomunikatPresenterSet(
+        [&messages](QMessageBox::Icon, const QString &, const QString &text, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton) {
+            messages << text;
+            return QMessageBox::Ok;
+        });
+    {
+        ErrorCapture errors;
+        fail(ProgramError(13, "Niezgodność"), "Procedura");
+    }
+    KomunikatPresenterSet(previous);
+
+    QVERIFY(!QFile::exists(QDir(QCoreApplication::applicationDirPath()).filePath("Error.log")));
+    if (log.isEmpty()) {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(QString::fromUtf8("Nie można zapisać błędu w dzienniku błędów ")
+                                        + m_env->path("dane/pelikor/Error.log") + ": "),
+                 qPrintable(messages[0]));
+    } else {
+        QCOMPARE(messages, QStringList());
+        IniFile ini;
+        QVERIFY(ini.load(m_env->path(log)));
+        QCOMPARE(ini.value(ini.sections().value(0), "Obiekt"), QStringLiteral("Procedura"));
+    }
 }
 
 void TstErrorReport::abortAsksFirst()

@@ -1,14 +1,19 @@
 // Where the file and folder dialogs start: the field's own folder, else the
 // folder of the kind (databases, pictures, documents), else the home folder;
 // never the root folder nor a path relative to the folder the program was
-// started from.
+// started from. The work folder the program writes its own files to.
 
 #include "core/folderstartowy.h"
+#include "core/foldery.h"
 #include "core/programsettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using core::RodzajFolderu;
 
@@ -17,6 +22,9 @@ class TstFoldery : public QObject {
 private slots:
     void folderStartowy_data();
     void folderStartowy();
+    void folderRoboczy_data();
+    void folderRoboczy();
+    void folderPrywatny();
 };
 
 void TstFoldery::folderStartowy_data()
@@ -69,6 +77,73 @@ void TstFoldery::folderStartowy()
     core::FolderBaza = rozwin(folderBaza);
     QCOMPARE(core::FolderStartowy(RodzajFolderu(rodzaj), rozwin(biezacy)), QDir::cleanPath(rozwin(wynik)));
     core::FolderBaza.clear();
+}
+
+// The work folder: the setting when it names an existing folder, else the
+// user's cache folder made private; never the program's folder, never a
+// folder another user could have laid in the way.
+void TstFoldery::folderRoboczy_data()
+{
+    QTest::addColumn<QString>("ustawienie");   // "~" stands for the home folder
+    QTest::addColumn<QString>("cache");        // XDG_CACHE_HOME; "plik": a file in the way
+    QTest::addColumn<QString>("wynik");        // "tmp" stands for the system's pelikor-<uid> folder
+
+    QTest::newRow("ustawiony folder") << "~/Robocze" << "~/cache" << "~/Robocze";
+    QTest::newRow("pusty: folder cache") << QString() << "~/cache" << "~/cache/pelikor";
+    QTest::newRow("folder, którego nie ma") << "~/Brak" << "~/cache" << "~/cache/pelikor";
+    QTest::newRow("ścieżka względna") << "Robocze" << "~/cache" << "~/cache/pelikor";
+    QTest::newRow("cache nie do użycia") << QString() << "plik" << "tmp";
+}
+
+void TstFoldery::folderRoboczy()
+{
+    QFETCH(QString, ustawienie);
+    QFETCH(QString, cache);
+    QFETCH(QString, wynik);
+
+    QTemporaryDir dom;
+    QVERIFY(dom.isValid());
+    const QString home = QDir(dom.path()).canonicalPath();
+    QVERIFY(QDir(home).mkpath("Robocze"));
+    auto rozwin = [&home](QString s) {
+        if (s.startsWith(QLatin1Char('~')))
+            s.replace(0, 1, home);
+        return s;
+    };
+    if (cache == "plik") {
+        QFile f(home + "/plik");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        cache = "~/plik";
+    }
+    const QByteArray staryCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", rozwin(cache).toUtf8());
+    core::FolderRoboczy = rozwin(ustawienie);
+    const QString tmp = QDir(QDir::tempPath()).filePath("pelikor-" + QString::number(::getuid()));
+    const QString oczekiwany = wynik == "tmp" ? tmp : rozwin(wynik);
+
+    const QString folder = core::FolderRoboczyBiezacy();
+    core::FolderRoboczy.clear();
+    qputenv("XDG_CACHE_HOME", staryCache);
+    QCOMPARE(folder, oczekiwany);
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!folder.startsWith(QCoreApplication::applicationDirPath()));
+    if (ustawienie.isEmpty() || wynik != ustawienie)   // a folder the program made: the user's alone
+        QCOMPARE(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
+}
+
+// A private folder is never one that is a link or belongs to someone else.
+void TstFoldery::folderPrywatny()
+{
+    QTemporaryDir dom;
+    QVERIFY(dom.isValid());
+    const QString cel = dom.filePath("cel");
+    QVERIFY(QDir().mkpath(cel));
+    QVERIFY(QFile::link(cel, dom.filePath("link")));
+    QString blad;
+    QVERIFY(!core::FolderPrywatny(dom.filePath("link"), &blad));
+    QVERIFY2(blad.contains(QString::fromUtf8("nie należy do bieżącego użytkownika")), qPrintable(blad));
+    QVERIFY(core::FolderPrywatny(dom.filePath("nowy/prywatny"), &blad));
+    QCOMPARE(QFileInfo(dom.filePath("nowy/prywatny")).permissions() & 0x0077, QFileDevice::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TstFoldery)

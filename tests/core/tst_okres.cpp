@@ -179,7 +179,8 @@ void TstOkres::logoFailure()
 {
     TestEnv env;
     ErrorCapture errors;
-    FolderRoboczy = env.path("brak");   // no such folder
+    FolderRoboczy = env.dir();
+    QVERIFY(QDir().mkdir(env.path("~logo.tmp")));   // a folder where the file should go
     LogoZapisz(env.db(), picture("png", 3000));
     QString path = "poprzedni";
     LogoRead(env.db(), path);

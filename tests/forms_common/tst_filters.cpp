@@ -718,7 +718,7 @@ void TstFilters::editorNewFilter()
     QCOMPARE(ed.lstWarunek->currentRow(), 0);
     QTest::mouseClick(ed.cmdUsun, Qt::LeftButton);
     QCOMPARE(lines(ed.lstWarunek),
-             QStringList({"1.\ti Kolumna[Nazwa kontrahenta] podobna do 'abc'"}));
+             QStringList({"1.\tKolumna[Nazwa kontrahenta] podobna do 'abc'"}));
     driver.messages.clear();
 
     // A yes/no column offers "=" alone, chosen at once, and the Tak/Nie combo.
@@ -764,6 +764,10 @@ void TstFilters::editorConditionRules()
     QCOMPARE(ed.txtNazwa->text(), QString("Reguły"));
     QVERIFY(!ed.cmdZapisz->isEnabled() && !ed.cmdDodaj->isEnabled());
 
+    // The first line joins nothing; an amount shows its decimal comma.
+    QCOMPARE(lines(ed.lstWarunek), QStringList({"1.\tKolumna[Nazwa kontrahenta] = 'O''Brien'",
+                                                "2.\ti Kolumna[Nazwa kontrahenta] podobna do 'abc'",
+                                                "3.\ti Kolumna[Wpłata] > 12,5"}));
     // Showing a stored condition gives back what was typed, and is not an edit.
     QCOMPARE(ed.txtWartosc->text(), QString("O'Brien"));
     ed.lstWarunek->setCurrentRow(1);
@@ -824,7 +828,7 @@ void TstFilters::editorRenameAndDeleteConditions()
 
     ed.lstWarunek->setCurrentRow(1);
     QTest::mouseClick(ed.cmdUsun, Qt::LeftButton);
-    QCOMPARE(lines(ed.lstWarunek), QStringList({"1.\ti Kolumna[Id] <> 1", "2.\ti Kolumna[Id] <> 3"}));
+    QCOMPARE(lines(ed.lstWarunek), QStringList({"1.\tKolumna[Id] <> 1", "2.\ti Kolumna[Id] <> 3"}));
     QCOMPARE(ed.lstWarunek->currentRow(), 0);
     QVERIFY(ed.cmdZapisz->isEnabled());
 

@@ -17,6 +17,7 @@
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
+#include "main_window/bazakomendy.h"
 #include "main_window/mdiMenu.h"
 #include "main_window/startup.h"
 #include "platform/controls/wolcombo.h"
@@ -109,6 +110,7 @@ private slots:
     void documentsOnlyLevel_data();
     void documentsOnlyLevel();
     void commandsAndToolButtons();
+    void updaterSaysWhatToDo();
     void registerRequiredQuestion();
     void statusPanels();
 
@@ -778,6 +780,27 @@ void TstMainWindow::commandsAndToolButtons()
     core::RegWrite(core::ProgramKlucz, QStringLiteral("Okno start"), QStringLiteral("Kasa"));
     m_mdi->StartOkno();
     QCOMPARE(ran.size(), 4);
+}
+
+// Without the suite's updater the command says how this program is
+// updated, naming its version and folder, not a file it cannot find.
+void TstMainWindow::updaterSaysWhatToDo()
+{
+    TestEnv env;
+    openWithDemo(env);
+    core::FolderPakiet.clear();
+    QStringList shown;
+    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &, const QString &text,
+                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        shown << text;
+        return QMessageBox::Ok;
+    });
+    m_mdi->runCommand(QStringLiteral("mnuNarzWersja"));
+    QCOMPARE(shown, QStringList{main_window::KomunikatAktualizacji()});
+    QVERIFY(shown[0].contains(core::ProgramWersja()));
+    QVERIFY(shown[0].contains(core::ProgramFolder()));
+    QVERIFY(shown[0].contains(QStringLiteral("cmake --install")));
+    QVERIFY(!shown[0].contains(QStringLiteral("Nie można zlokalizować")));
 }
 
 void TstMainWindow::registerRequiredQuestion()

@@ -3,6 +3,7 @@
 // rules in plain SQL), the repair in one transaction, its rights and
 // questions, the boxes that choose its steps, and a register switched
 // between the test and the repair.
+#include "cash/kasa.h"
 #include "forms_common/context/programcontext.h"
 #include "registers/forms/dlgTestSpojnosci.h"
 #include "registers/spojnosc.h"
@@ -96,6 +97,46 @@ QString zrzut(platform::db::Database &db, qint32 id)
     return s;
 }
 
+// A register with automatic daily reports, one report a day, from an
+// opening balance of 50:
+//   KP 1 (5 Jan)  +100: 50 -> 150    report 1
+//   KP 2 (6 Jan)   +30: 150 -> 180   report 2
+//   KP 3 (6 Jan)   +20: 180 -> 200   report 2   (report 2: 150, Ma 50, 200)
+//   KP 4 (20 Jan)  +10: 200 -> 210   report 3
+void rejestrDzienny(platform::db::Database &db, qint32 id)
+{
+    db.execute("INSERT INTO swrka (Indrka, nazwa, NumAuto, NumSzablon, AutoRaport) VALUES (?, 'Kasa dzienna', 1, "
+               "'Numer', 1)",
+               {id});
+    fixture::addCashDoc(db, id, "1", QDate(2024, 1, 5), 100 * zl, QVariant(), 50 * zl, 150 * zl);
+    fixture::addCashDoc(db, id, "2", QDate(2024, 1, 6), 30 * zl, QVariant(), 150 * zl, 180 * zl);
+    fixture::addCashDoc(db, id, "3", QDate(2024, 1, 6), 20 * zl, QVariant(), 180 * zl, 200 * zl);
+    fixture::addCashDoc(db, id, "4", QDate(2024, 1, 20), 10 * zl, QVariant(), 200 * zl, 210 * zl);
+    db.execute("UPDATE kadok SET Numrap = CASE Numer WHEN '1' THEN '1' WHEN '4' THEN '3' ELSE '2' END WHERE Indrka = ?",
+               {id});
+    const auto report = [&](const QString &n, int day, qint64 p, qint64 ma, qint64 k) {
+        db.execute("INSERT INTO karap (Indrka, Numer, Data, miesiac, rok, Dataod, Datado, SaldoPocz, SumaMa, SaldoKonc, "
+                   "Indoso, Datazap) VALUES (?, ?, ?, 1, 2024, ?, ?, ?, ?, ?, 'AD', '2024-01-31 10:00:00')",
+                   {id, n, QDate(2024, 1, day), QDate(2024, 1, day), QDate(2024, 1, day), p * zl, ma * zl, k * zl});
+    };
+    report("1", 5, 50, 100, 150);
+    report("2", 6, 150, 50, 200);
+    report("3", 20, 200, 10, 210);
+}
+
+// "document:report:day of the report" of each document.
+QStringList raportyDokumentow(platform::db::Database &db, qint32 id)
+{
+    QStringList out;
+    const auto rs = db.snapshot("SELECT k.Numer, ifnull(k.Numrap, 'null'), ifnull(r.Data, 'brak') FROM kadok k "
+                                "LEFT JOIN karap r ON r.Indrka = k.Indrka AND r.Numer = k.Numrap WHERE k.Indrka = ? "
+                                "ORDER BY k.Numer",
+                                {id});
+    for (const auto &row : rs.rows())
+        out << row.at(0).toString() + u':' + row.at(1).toString() + u':' + row.at(2).toString();
+    return out;
+}
+
 struct Biezacy {
     explicit Biezacy(qint32 id) { core::RejestrKasaId = id; }
     ~Biezacy() { core::RejestrKasaId = 0; }
@@ -116,6 +157,8 @@ private slots:
     void closedMonthsAskFirst();
     void repairIsAllOrNothing();
     void failedTestIsNotClean();
+    void dailyReportsTakeTheirDocumentsBack_data();
+    void dailyReportsTakeTheirDocumentsBack();
     void dialogShot();
 };
 
@@ -349,6 +392,59 @@ void TstSpojnosc::failedTestIsNotClean()
     QVERIFY(!opis.contains("Nie znaleziono"));
     QVERIFY2(opis.contains("Test nie został wykonany w całości"), qPrintable(opis));
     QVERIFY(!dlg.cmdNapraw->isEnabled());
+}
+
+// In a register with automatic daily reports a document outside every report
+// blocks each later save, so the test finds it and the repair puts it into
+// the report of its day (made when the day has none) instead of leaving it
+// outside: afterwards the register is sound and the reports agree with the
+// documents.
+void TstSpojnosc::dailyReportsTakeTheirDocumentsBack_data()
+{
+    QTest::addColumn<QString>("psuj");
+    QTest::addColumn<QStringList>("uwagi");
+    const QString suma2 = "RK 2 - błąd sum Wn, Ma dokumentów w raporcie kasowym";
+    QTest::newRow("dokument bez numeru raportu")
+        << "UPDATE kadok SET Numrap = NULL WHERE Numer = '3'"
+        << QStringList{suma2, "KP 3 - dokument nie należy do dziennego raportu kasowego"};
+    QTest::newRow("numer nieistniejącego raportu")
+        << "UPDATE kadok SET Numrap = '9' WHERE Numer = '3'"
+        << QStringList{suma2, "KP 3 - wskazanie do nieistniejącego raportu nr 9"};
+    QTest::newRow("raport dnia usunięty")
+        << "DELETE FROM karap WHERE Numer = '3'" << QStringList{"KP 4 - wskazanie do nieistniejącego raportu nr 3"};
+    QTest::newRow("dzień bez raportu i bez numeru")
+        << "DELETE FROM karap WHERE Numer = '3'; UPDATE kadok SET Numrap = NULL WHERE Numer = '4'"
+        << QStringList{"KP 4 - dokument nie należy do dziennego raportu kasowego"};
+    QTest::newRow("dwa dni bez raportów")
+        << "DELETE FROM karap WHERE Numer IN ('2', '3'); UPDATE kadok SET Numrap = NULL WHERE Numer <> '1'"
+        << QStringList{"KP 2 - dokument nie należy do dziennego raportu kasowego",
+                       "KP 3 - dokument nie należy do dziennego raportu kasowego",
+                       "KP 4 - dokument nie należy do dziennego raportu kasowego"};
+}
+
+void TstSpojnosc::dailyReportsTakeTheirDocumentsBack()
+{
+    QFETCH(QString, psuj);
+    QFETCH(QStringList, uwagi);
+    RegFormsEnv f;
+    rejestrDzienny(f.db(), 1);
+    const QStringList zdrowy = raportyDokumentow(f.db(), 1);
+    QCOMPARE(zdrowy, (QStringList{"1:1:2024-01-05", "2:2:2024-01-06", "3:2:2024-01-06", "4:3:2024-01-20"}));
+    QVERIFY(TestWykonaj(f.db(), 1, {}).czysty());
+    for (const QString &sql : psuj.split(u';'))
+        f.db().execute(sql);
+
+    const SpojnoscWynik test = TestWykonaj(f.db(), 1, {});
+    QCOMPARE(test.uwagi, uwagi);
+    QCOMPARE(Napraw(f.db(), test, {}, f.ask), WynikNaprawy::Naprawiono);
+    QCOMPARE(raportyDokumentow(f.db(), 1), zdrowy);
+    QCOMPARE(niezgodnosci(f.db(), 1), QStringList());
+    QCOMPARE(fixture::cashReportFindings(f.db(), 1), QStringList());
+    QVERIFY(TestWykonaj(f.db(), 1, {}).czysty());
+    // The save no longer refuses every new document.
+    QVERIFY(!cash::DokumentyBezRaportu(f.db(), 1));
+    QCOMPARE(f.scalar("SELECT SaldoKonc FROM karap WHERE Numer = '3'").toLongLong(), 210 * zl);
+    QVERIFY(f.errors.shown.empty());
 }
 
 void TstSpojnosc::dialogShot()

@@ -48,6 +48,7 @@ private slots:
     void nieudanyZostawiaStaryPlik();
     void zalaczniki();
     void dialogEksportu();
+    void folderDomyslny();
 
 private:
     Tabela mala() const;
@@ -624,6 +625,61 @@ void TstEksport::dialogEksportu()
     QCOMPARE(m_komunikaty, QStringList{kBrakDanych});
     QVERIFY(!QFile::exists(m_env->path(QStringLiteral("pusty.rtf"))));
     QCOMPARE(core::RegReportKeyRead(QStringLiteral("Eksport"), QStringLiteral("Format")), QStringLiteral("5"));
+}
+
+// With no folder remembered and no report folder, an export goes to the
+// user's documents folder and a mail attachment to a folder the user alone
+// may read, never to the shared temporary folder; the mail box moves a
+// file box still in the default folder, and the private folder is not
+// remembered for the next export.
+void TstEksport::folderDomyslny()
+{
+    const QString dokumenty = m_env->path(QStringLiteral("Dokumenty"));
+    QVERIFY(QDir().mkpath(dokumenty));
+    {
+        QFile dirs(m_env->path(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(dokumenty) + "\"\n");
+    }
+    const QString poczta = m_env->path(QStringLiteral("cache/pelikor/poczta"));
+    std::optional<platform::mail::Message> wyslana;
+    platform::mail::setComposer([&](const platform::mail::Message &m, platform::mail::Route, const QByteArray &) {
+        wyslana = m;
+        return true;
+    });
+    ReportPrint(nullptr, QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
+                {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    rapPrint *d = rapPrint::Otwarty();
+    QVERIFY(d);
+    QStringList pliki;
+    int otwarcie = 0;
+    rapPrint::OknoEksportuTestowe() = [&](rapExport &e) {
+        pliki << e.txtPlik->text();
+        if (++otwarcie == 1) {
+            e.cbMail->setChecked(true);
+            pliki << e.txtPlik->text();
+            e.cbMail->setChecked(false);
+            pliki << e.txtPlik->text();
+            e.cbMail->setChecked(true);
+            QTest::mouseClick(e.cmdOK, Qt::LeftButton);
+        } else {
+            e.reject();
+        }
+    };
+    QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    QCOMPARE(pliki, (QStringList{dokumenty + QStringLiteral("/Raport.pdf"), poczta + QStringLiteral("/Raport.pdf"),
+                                 dokumenty + QStringLiteral("/Raport.pdf")}));
+    QVERIFY(wyslana);
+    QCOMPARE(wyslana->attachments, QStringList{poczta + QStringLiteral("/Raport.pdf")});
+    QVERIFY(QFile::exists(poczta + QStringLiteral("/Raport.pdf")));
+    QCOMPARE(QFileInfo(poczta).permissions() & 0x0077, QFileDevice::Permissions());
+    QCOMPARE(core::RegReportKeyRead(QStringLiteral("Eksport"), QStringLiteral("Folder")), QString());
+
+    // The next export with the mail box remembered starts in the private folder.
+    pliki.clear();
+    QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    QCOMPARE(pliki, QStringList{poczta + QStringLiteral("/Raport.pdf")});
+    QVERIFY(m_komunikaty.isEmpty());
 }
 
 QTEST_MAIN(TstEksport)

@@ -155,8 +155,8 @@ void karBADOK::prawa()
         core::ErrorLog(QStringLiteral("karBADOK.UserReadOnly"));
     }
     cmdNowy->setEnabled(edycja || !rejestr);
-    cmdPopraw->setEnabled(edycja);
-    cmdUsun->setEnabled(edycja);
+    PrzyciskWiersza(cmdPopraw, edycja);
+    PrzyciskWiersza(cmdUsun, edycja);
 }
 
 bool karBADOK::NowyDostepny() const

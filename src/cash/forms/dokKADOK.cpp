@@ -209,9 +209,24 @@ void dokKADOK::zbuduj()
     pv->addWidget(cbDrukuj);
     pv->addStretch(1);
 
+    labTylkoOdczyt = new QLabel;
+    labTylkoOdczyt->setObjectName(QStringLiteral("labTylkoOdczyt"));
+    labTylkoOdczyt->setWordWrap(true);
+    labTylkoOdczyt->setFont(gruba);
+    labTylkoOdczyt->hide();
+    m_pola = new QWidget;
+    auto *pola = new QVBoxLayout(m_pola);
+    pola->setContentsMargins(0, 0, 0, 0);
+    pola->addWidget(lewa);
+    pola->addWidget(fraRozlicz);
+    // Locked fields stay as legible as display-only ones.
+    QPalette paleta = m_pola->palette();
+    for (QPalette::ColorRole rola : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        paleta.setColor(QPalette::Disabled, rola, paleta.color(QPalette::Active, rola));
+    m_pola->setPalette(paleta);
     auto *lewaKolumna = new QVBoxLayout;
-    lewaKolumna->addWidget(lewa);
-    lewaKolumna->addWidget(fraRozlicz);
+    lewaKolumna->addWidget(labTylkoOdczyt);
+    lewaKolumna->addWidget(m_pola);
     lewaKolumna->addStretch(1);
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(TwipsToPixels(120), TwipsToPixels(90), TwipsToPixels(120), TwipsToPixels(90));
@@ -284,6 +299,7 @@ void dokKADOK::zaladuj()
 void dokKADOK::UstawRejestr()
 {
     m_rejestr = core::RejestrKasaId;
+    TylkoDoOdczytu(QString());
     m_numerDoWpisania = false;
     m_dok.dokNumer.clear();
     m_dok.dokNumrap.clear();
@@ -602,8 +618,23 @@ bool dokKADOK::eventFilter(QObject *watched, QEvent *event)
 
 // ---- loading and resetting ----------------------------------------------------
 
+void dokKADOK::TylkoDoOdczytu(const QString &powod)
+{
+    const bool blokada = !powod.isEmpty();
+    const bool byla = m_tylkoDoOdczytu;
+    m_tylkoDoOdczytu = blokada;
+    labTylkoOdczyt->setText(powod);
+    labTylkoOdczyt->setVisible(blokada);
+    m_pola->setEnabled(!blokada);
+    if (blokada)
+        cmdZapisz->setEnabled(false);
+    else if (byla)   // "&Zapisz" follows the user's right again
+        TylkoOdczytUstaw(QStringLiteral("swrka"), m_rejestr);
+}
+
 void dokKADOK::NowyDokument()
 {
+    TylkoDoOdczytu(QString());
     const QDate dzien = txtData->date();
     setWindowTitle(kTytulDokumentuKasowego + QStringLiteral(" [Nowy]"));
     m_dok = DokumentKasowy{};
@@ -681,6 +712,11 @@ void dokKADOK::PoprawKADOK(const QString &numer)
         UstawNumer();
         UstawDotyczy();
         forms_common::FormDataChangedSet(this, false);
+        // A document the save would refuse whatever is typed opens for
+        // viewing only, saying why, before anything is typed.
+        RejestrKasy rejestr = RejestrKasyBiezacy();
+        rejestr.id = m_rejestr;
+        TylkoDoOdczytu(PowodTylkoDoOdczytu(*db(), rejestr, d->numer));
     } catch (...) {
         m_ladowanie = false;
         blad(QStringLiteral(":PoprawKADOK"));

@@ -93,6 +93,14 @@ public:
     QPushButton *cmdZamknij = nullptr;
     QPushButton *cmdZapisz = nullptr;
     QCheckBox *cbDrukuj = nullptr;
+    // Why a loaded document is shown for viewing only (hidden otherwise).
+    QLabel *labTylkoOdczyt = nullptr;
+
+    // The loaded document may not change (PowodTylkoDoOdczytu): every field
+    // locked, "&Zapisz" off and the reason shown above the fields. An empty
+    // reason makes the window editable again.
+    void TylkoDoOdczytu(const QString &powod);
+    bool tylkoDoOdczytu() const { return m_tylkoDoOdczytu; }
 
 protected:
     void Ukryte() override;
@@ -119,6 +127,8 @@ private:
     void zablokujKontrahenta(bool zablokuj);
     void blad(const QString &procedura);
 
+    QWidget *m_pola = nullptr;   // the fields, locked together for viewing only
+    bool m_tylkoDoOdczytu = false;
     DokumentKasowy m_dok;      // the loaded document's identity (dokNumer, dokNumrap)
     qint32 m_rejestr = 0;      // the register the window is set up for
     int m_dotLinie = 0;        // dokDotLinie

@@ -116,8 +116,8 @@ void karKADOK::prawa()
     const bool rejestr = core::RejestrKasaId > 0;
     const bool edycja = rejestr && !TylkoOdczyt();
     cmdNowy->setEnabled(edycja || !rejestr);
-    cmdPopraw->setEnabled(edycja);
-    cmdUsun->setEnabled(edycja);
+    PrzyciskWiersza(cmdPopraw, edycja);
+    PrzyciskWiersza(cmdUsun, edycja);
 }
 
 bool karKADOK::NowyDostepny() const

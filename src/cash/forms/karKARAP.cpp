@@ -85,8 +85,8 @@ void karKARAP::prawa()
 {
     const bool edycja = core::RejestrKasaId > 0 && !TylkoOdczyt();
     cmdNowy->setEnabled(edycja);
-    cmdPopraw->setEnabled(edycja);
-    cmdUsun->setEnabled(edycja);
+    PrzyciskWiersza(cmdPopraw, edycja);
+    PrzyciskWiersza(cmdUsun, edycja);
 }
 
 bool karKARAP::NowyDostepny() const

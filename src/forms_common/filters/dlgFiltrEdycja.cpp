@@ -304,10 +304,11 @@ void dlgFiltrEdycja::WarunkiPokaz(int select)
     lstWarunek->clear();
     for (int k = 0; k < m_warunki.size(); ++k) {
         const WarunekFiltra &w = m_warunki[k];
-        const QString line = QString::number(k + 1) + QStringLiteral(".\t")
-                             + (w.OperatorLogiczny == QLatin1String("Or") ? QStringLiteral("lub ")
-                                                                          : QStringLiteral("i "))
-                             + QStringLiteral("Kolumna[") + w.Kolumna + QStringLiteral("] ")
+        // The first condition joins nothing: its logical operator is not shown.
+        const QString laczenie = k == 0                                       ? QString()
+                                 : w.OperatorLogiczny == QLatin1String("Or") ? QStringLiteral("lub ")
+                                                                              : QStringLiteral("i ");
+        const QString line = QString::number(k + 1) + QStringLiteral(".\t") + laczenie + QStringLiteral("Kolumna[") + w.Kolumna + QStringLiteral("] ")
                              + OperatorOpis(w.OperatorPorownania) + u' ' + WartoscOpis(w.Wartosc);
         auto *item = new QListWidgetItem(line, lstWarunek);
         item->setData(Qt::UserRole, k);

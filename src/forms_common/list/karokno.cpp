@@ -39,6 +39,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace forms_common {
 
 using forms::grid::GridModel;
@@ -235,7 +237,10 @@ void KarOkno::attachModel()
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { m_grid->verticalHeader()->viewport()->update(); });
     connect(m_model, &GridModel::marksChanged, this, [this] { m_grid->viewport()->update(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_errorShown = false; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_errorShown = false;
+        przyciskiWierszaUstaw();
+    });
     m_model->setErrorHandler([this](const QString &procedure, const platform::db::DbError &e) {
         // Reported once per refresh, after the paint that met it.
         if (m_errorShown)
@@ -246,6 +251,32 @@ void KarOkno::attachModel()
             core::ErrorReport(info, windowTitle() + QLatin1Char(':') + procedure);
         });
     });
+}
+
+bool KarOkno::MaWiersze() const
+{
+    return m_model && m_model->rowCount() > 0;
+}
+
+void KarOkno::PrzyciskWiersza(QAbstractButton *przycisk, bool prawo)
+{
+    if (!przycisk)
+        return;
+    auto it = std::find_if(m_przyciskiWiersza.begin(), m_przyciskiWiersza.end(),
+                           [przycisk](const auto &p) { return p.first == przycisk; });
+    if (it == m_przyciskiWiersza.end())
+        m_przyciskiWiersza.emplace_back(przycisk, prawo);
+    else
+        it->second = prawo;
+    przycisk->setEnabled(prawo && MaWiersze());
+}
+
+void KarOkno::przyciskiWierszaUstaw()
+{
+    const bool wiersze = MaWiersze();
+    for (const auto &[przycisk, prawo] : m_przyciskiWiersza)
+        if (przycisk)
+            przycisk->setEnabled(prawo && wiersze);
 }
 
 void KarOkno::buildSum()

@@ -225,6 +225,14 @@ protected:
     // Reports the failure being handled under caption + ":" + procedure.
     void KarBlad(const QString &procedure) const;
 
+    // A button that acts on the current row ("&Popraw", "&Usuń"): enabled
+    // when `prawo` (the user's right) allows it and the list shows a row;
+    // the list keeps it so after every requery, so an empty list never
+    // offers it.
+    void PrzyciskWiersza(QAbstractButton *przycisk, bool prawo);
+    // The list shows at least one row.
+    bool MaWiersze() const;
+
     // The sum row (GridSumActivate, GridSumResize, GridSumHight, GridSumExecute).
     void GridSumActivate(bool show);
     void GridSumResize(int column);
@@ -279,6 +287,9 @@ private:
     QPointer<QWidget> m_pierwszyFiltr;
     QString m_rejestrCombo;
     bool m_klawisze = false;
+    // The row buttons with the right each was given (PrzyciskWiersza).
+    std::vector<std::pair<QPointer<QAbstractButton>, bool>> m_przyciskiWiersza;
+    void przyciskiWierszaUstaw();
 
     KarPasek *m_pasek = nullptr;
     QTableView *m_grid = nullptr;

@@ -171,7 +171,8 @@ void karBAPBK::przyciskiUstaw()
 {
     const bool edycja = Edycja();
     cmdNowy->setEnabled(edycja);
-    cmdUsun->setEnabled(edycja);
+    PrzyciskWiersza(cmdPopraw, true);
+    PrzyciskWiersza(cmdUsun, edycja);
 }
 
 void karBAPBK::KarAktywacja(bool aktywne)
