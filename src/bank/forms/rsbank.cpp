@@ -57,7 +57,9 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
             if (!lista->cmdNowy->isEnabled())
                 return;
         } else {
-            if (!lista->cmdPopraw->isEnabled())
+            // The right to correct (Edit itself waits for the list to show
+            // the statement's month): the same as New's with a register.
+            if (!lista->cmdNowy->isEnabled())
                 return;
             lista->KarRefreshRow(QStringLiteral("ostatni"), numer);
         }

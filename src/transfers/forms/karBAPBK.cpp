@@ -166,7 +166,7 @@ bool karBAPBK::NowyDostepny() const
 }
 
 // New and Delete follow the user's rights on the current register; Correct
-// opens a transfer for viewing as well.
+// opens a transfer for viewing as well. Correct and Delete need a row.
 void karBAPBK::przyciskiUstaw()
 {
     const bool edycja = Edycja();
