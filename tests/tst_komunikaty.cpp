@@ -128,6 +128,12 @@ void TstKomunikaty::registers_data()
     QTest::newRow("kBrakPrawaUsun")
         << registers::kBrakPrawaUsun
         << QStringLiteral("Nie posiadasz uprawnień do usunięcia tego rejestru. Wybierz inny rejestr i spróbuj ponownie.");
+    QTest::newRow("kBrakPrawaTworzenia")
+        << registers::kBrakPrawaTworzenia << QStringLiteral("Nie posiadasz uprawnień do tworzenia rejestrów.");
+    QTest::newRow("kBrakPrawaKreatora")
+        << registers::kBrakPrawaKreatora
+        << QStringLiteral("Nie posiadasz uprawnień do kreatora rejestrów. Rejestry definiuje użytkownik, którego "
+                          "poziom dostępu nie ogranicza się do edycji dokumentów.");
     QTest::newRow("kTytulStart")
         << registers::kreRej::kTytulStart
         << QStringLiteral("Ten kreator pomoże Ci utworzyć nowy rejestr, modyfikować parametry istniejącego rejestru lub usunąć rejestr. "

@@ -219,6 +219,8 @@ void LancuchWyciagow(Database &db, qint32 indrba, const QString &numer, bool odP
 {
     try {
         lancuch(db, indrba, numer, odPierwszego);
+    } catch (const platform::MoneyRangeError &) {
+        throw;
     } catch (...) {
         cash::RzucBladProcedury(kProcedura);
     }
@@ -231,6 +233,9 @@ bool PrzeliczWyciagi(Database &db, qint32 indrba, const QString &numer, bool odP
         return true;
     } catch (const cash::BladProcedury &e) {
         core::ErrorReport(e.blad(), e.procedura());
+        return false;
+    } catch (const platform::MoneyRangeError &) {
+        core::ErrorReport(kProcedura);
         return false;
     }
 }

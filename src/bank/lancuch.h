@@ -21,9 +21,11 @@ namespace bank {
 // balance recomputed. Only rows whose balances change are written.
 //
 // Runs in the caller's transaction when it holds one, else in its own.
-// Throws cash::BladProcedury under "PrzeliczWyciagi" on any failure (a
-// number the register does not hold, a refused write, another user's
-// lock); the caller rolls back and reports it.
+// A balance that would leave the range of Money throws
+// platform::MoneyRangeError as it is, before anything is written, for the
+// caller to refuse with a plain message; any other failure (a number the
+// register does not hold, a refused write, another user's lock) throws
+// cash::BladProcedury under "PrzeliczWyciagi". The caller rolls back.
 void LancuchWyciagow(platform::db::Database &db, qint32 indrba, const QString &numer, bool odPierwszego = false);
 
 // The same, reporting a failure itself through the error reporter under

@@ -89,8 +89,8 @@ void UsunWyciag(Database &db, const RejestrBanku &rejestr, const QString &numer,
     };
     const QString procedura = tytulOkna + QStringLiteral(":UsunClick");
 
-    if (core::UserReadOnly(kSwrba, rejestr.id))
-        return odmow(QMessageBox::Warning, kBrakUprawnienUsun);
+    if (const core::Prawo prawo = core::UserPrawo(kSwrba, rejestr.id); prawo != core::Prawo::Edycja)
+        return odmow(QMessageBox::Warning, core::OdmowaPrawa(prawo, kBrakUprawnienUsun));
     try {
         const std::optional<Usuwany> u = odczytaj(db, rejestr.id, numer);
         if (!u)
@@ -127,6 +127,9 @@ void UsunWyciag(Database &db, const RejestrBanku &rejestr, const QString &numer,
         core::ErrorReport(e.blad(), e.procedura());
         wynik.stan = Wynik::Blad;
         return;
+    } catch (const platform::MoneyRangeError &) {
+        klepsydra.zwolnij();
+        return odmow(QMessageBox::Information, kSaldaPoUsunieciuPozaZakresem);
     } catch (...) {
         klepsydra.zwolnij();
         core::ErrorReport(core::ErrorCurrent(), procedura);

@@ -34,6 +34,9 @@ inline const QString kTylkoOstatni = QStringLiteral(
 inline const QString kEdycjaNumeruUsun = QStringLiteral(
     "Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić czy usuwany dokument jest "
     "ostatnim dokumentem w rejestrze. Usunąć dokument?");
+inline const QString kSaldaPoUsunieciuPozaZakresem = QStringLiteral(
+    "Po usunięciu wyciągu salda następnych wyciągów rejestru wyszłyby poza dopuszczalny zakres kwot. Usunięcie "
+    "zabronione.");
 inline const QString kBrakUprawnienUsun = QStringLiteral(
     "Nie posiadasz uprawnień do zmiany wyciągów tego rejestru bankowego. Usunięcie zabronione.");
 

@@ -50,7 +50,17 @@ QVariantList Stempel(Database &db, qint32 indrba, const QString &numer)
     const RecordSet rs = db.snapshot(QStringLiteral("SELECT Indoso, Datazap, Data, Datawyc, Datado, SumaMa, SumaWn, "
                                                     "Uwagi FROM badok WHERE Indrba = ? AND Numer = ?"),
                                      {indrba, numer});
-    return rs.isEmpty() ? QVariantList() : rs.rows().front();
+    if (rs.isEmpty())
+        return {};
+    QVariantList stempel = rs.rows().front();
+    const RecordSet linie = db.snapshot(
+        QStringLiteral("SELECT Pozycja, Data, Dataopb, Indopb, Ma, Wn, Dotyczy, Indkon, Nazkon, Uwagi, Indwks, ZRodzaj, "
+                       "ZRejestr, ZNumer, miesiac, rok FROM bapoz WHERE Indrba = ? AND Numer = ? ORDER BY Pozycja"),
+        {indrba, numer});
+    stempel << linie.recordCount();
+    for (const QVariantList &r : linie.rows())
+        stempel << r;
+    return stempel;
 }
 
 std::optional<WyciagBankowy> WyciagOdczyt(Database &db, qint32 indrba, const QString &numer)

@@ -89,10 +89,14 @@ struct WyciagBankowy {
     Money saldoKoncowe() const { return saldoPocz.value_or(Money()) + sumaMa() - sumaWn(); }
 };
 
-// The columns of a stored header that tell whether another user saved it
-// since it was loaded: the user and the time of the last save, the dates,
-// the sums and the remarks. A correction is saved only while the stored
-// header still has the values read with it.
+// What tells whether another user saved the statement since it was loaded:
+// the stored header's user and time of the last save, dates, sums and
+// remarks, and every column of every stored line (a save within the same
+// second by the same user that changed only a line's title or settled
+// document leaves the header as it was). A correction is saved only while
+// the stamp read again is the one read with it; it is read before the
+// statement itself, so a save between the two reads refuses the correction
+// rather than passing unseen.
 QVariantList Stempel(platform::db::Database &db, qint32 indrba, const QString &numer);
 
 // The stored statement `numer` of register `indrba` with its lines in line

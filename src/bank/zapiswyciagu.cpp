@@ -400,8 +400,8 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
     // Checks before the transaction.
     if (!w.nowy() && w.dokIndrba != rejestr.id)
         return odmow(QMessageBox::Warning, kInnyRejestr);
-    if (core::UserReadOnly(kSwrba, rejestr.id))
-        return odmow(QMessageBox::Warning, kBrakUprawnien);
+    if (const core::Prawo prawo = core::UserPrawo(kSwrba, rejestr.id); prawo != core::Prawo::Edycja)
+        return odmow(QMessageBox::Warning, core::OdmowaPrawa(prawo, kBrakUprawnien));
     if (w.numer.isEmpty() && !numerAutomatyczny(rejestr, w))
         return odmow(QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer);
     if (!w.data.isValid())
@@ -461,6 +461,8 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
             }
             pytania.zadane = true;
         }
+    } catch (const platform::MoneyRangeError &) {
+        return odmow(QMessageBox::Information, kSaldaPozaZakresem, Wynik::PolePozycje);
     } catch (...) {
         return blad(tytulOkna + kProcedura);
     }
@@ -475,6 +477,11 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
         wynik.stan = Wynik::Blad;
         core::ErrorReport(e.blad(), e.procedura());
         return;
+    } catch (const platform::MoneyRangeError &) {
+        // Rolled back: the chain would carry a balance no amount can hold.
+        klepsydra.zwolnij();
+        wynik.tryb.clear();
+        return odmow(QMessageBox::Information, kSaldaPozaZakresem, Wynik::PolePozycje);
     } catch (...) {
         klepsydra.zwolnij();
         wynik.tryb.clear();

@@ -55,6 +55,9 @@ inline const QString kInnyRejestr = QStringLiteral(
     "Wyciąg bankowy został wczytany z innego rejestru bankowego. Zamknij okno i otwórz wyciąg ponownie.");
 inline const QString kKwotyPozaZakresem = QStringLiteral(
     "Kwoty wyciągu przekraczają dopuszczalny zakres. Popraw kwoty i spróbuj ponownie.");
+inline const QString kSaldaPozaZakresem = QStringLiteral(
+    "Po zapisaniu wyciągu salda wyciągów rejestru wyszłyby poza dopuszczalny zakres kwot. Popraw kwoty i spróbuj "
+    "ponownie.");
 inline const QString kBrakNumeracji = QStringLiteral(
     "Nie można nadać numeru wyciągu. Sprawdź sposób numeracji rejestru (menu Narzędzia, polecenie Parametry "
     "rejestru) i spróbuj ponownie.");

@@ -54,11 +54,16 @@ QString BaseParRead(platform::db::Database &db, const QString &name, const QStri
     }
 }
 
-QString BaseParReadChecked(platform::db::Database &db, const QString &name, const QString &fallback)
+QString BaseParReadChecked(platform::db::Database &db, const QString &name, const QString &fallback, bool wstaw)
 {
-    const platform::db::RecordSet rs =
-        db.snapshot(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {name.left(kNazwaMax)});
-    return rs.isEmpty() ? fallback : rs.value(0).toString();
+    const QString n = name.left(kNazwaMax);
+    const platform::db::RecordSet rs = db.snapshot(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {n});
+    if (!rs.isEmpty())
+        return rs.value(0).toString();
+    if (wstaw && !db.isReadOnly())
+        db.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
+                   {n, stored(fallback.left(kWartoscMax))});
+    return fallback;
 }
 
 } // namespace core

@@ -18,9 +18,11 @@ bool BaseParSave(platform::db::Database &db, const QString &name, const QString 
 // returned. In a database opened read-only a missing name gives `fallback`
 // without an insertion. On a database error (reported) the empty text.
 QString BaseParRead(platform::db::Database &db, const QString &name, const QString &fallback = {});
-// The stored value, or `fallback` when the name is missing (nothing is
-// inserted). A database error passes to the caller (DbError), for the values
-// whose loss must not go unnoticed (a user's hidden registers).
-QString BaseParReadChecked(platform::db::Database &db, const QString &name, const QString &fallback = {});
+// The stored value, or `fallback` when the name is missing (inserted with
+// it when `wstaw`, as BaseParRead does, except in a read-only database). A
+// database error passes to the caller (DbError), for the values whose loss
+// must not go unnoticed (a user's rights and hidden registers).
+QString BaseParReadChecked(platform::db::Database &db, const QString &name, const QString &fallback = {},
+                           bool wstaw = false);
 
 } // namespace core

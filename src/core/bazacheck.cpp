@@ -236,7 +236,18 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             result = false;
         if (result) {
             userId = id;
-            readOnly = BaseParRead(db, QStringLiteral("BaseReadOnly"), QStringLiteral("0")) == QLatin1String("1");
+            // The archive flag that cannot be read opens the database read-only.
+            try {
+                readOnly = BaseParReadChecked(db, QStringLiteral("BaseReadOnly"), QStringLiteral("0"), true)
+                    == QLatin1String("1");
+            } catch (...) {
+                ErrorLog(QStringLiteral("BaseCheck:BaseReadOnly"));
+                readOnly = true;
+                ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+                              QStringLiteral("Nie można odczytać ustawień dostępu do bazy %1. Baza zostanie otwarta "
+                                             "tylko do odczytu.")
+                                  .arg(fileName));
+            }
             password = haslo;
         }
         return result;

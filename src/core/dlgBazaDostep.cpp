@@ -84,8 +84,12 @@ void dlgBazaDostep::Odczyt(const QString &program, const QString &userId, const 
 
 void dlgBazaDostep::DostepRejestryDodaj(const QString &title, const QString &table, const QString &keyColumn)
 {
-    const std::vector<PrawoRejestru> upr = UprLista(BaseParRead(*m_db, QStringLiteral("UPR") + m_user + table, QString()));
-    const std::vector<int> wyk = WykLista(BaseParRead(*m_db, QStringLiteral("WYK") + m_user + table, QString()));
+    // Lists that cannot be read leave their table out of the editor (the
+    // failure goes to the caller): shown empty, they would be stored empty.
+    const std::vector<PrawoRejestru> upr =
+        UprLista(BaseParReadChecked(*m_db, QStringLiteral("UPR") + m_user + table, QString(), true));
+    const std::vector<int> wyk =
+        WykLista(BaseParReadChecked(*m_db, QStringLiteral("WYK") + m_user + table, QString(), true));
     // The table and key names are this program's own, never typed.
     const platform::db::RecordSet rs =
         m_db->snapshot(QStringLiteral("SELECT %1, nazwa FROM %2 ORDER BY nazwa").arg(keyColumn, table));

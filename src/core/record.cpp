@@ -1,4 +1,5 @@
 #include "core/record.h"
+#include "core/recordetykiety.h"
 
 #include "core/errorreport.h"
 #include "core/programsettings.h"
@@ -34,26 +35,35 @@ qsizetype znaki(const QString &s)
 
 QString RstCheckOpis(Database &db, const Record &record, const QString &table)
 {
+    return RstCheckOpisEtykiety(db, record, table, {});
+}
+
+QString RstCheckOpisEtykiety(Database &db, const Record &record, const QString &table,
+                             const QHash<QString, QString> &etykiety)
+{
     const platform::db::TableInfo &info = db.tableInfo(table.toLower());
     for (const auto &[name, value] : record) {
         const platform::db::FieldInfo *f = info.field(name);
         if (!f)
             throw ProgramError(blad::NieprawidlowyArgument,
                                      QStringLiteral("Tabela %1 nie ma pola %2.").arg(table, name));
-        const QString label = (f->label.isEmpty() ? f->name : f->label).toUpper();
+        const QString naFormularzu = etykiety.value(name.toLower());
+        const QString label = naFormularzu.isEmpty()
+            ? QLatin1Char('[') + (f->label.isEmpty() ? f->name : f->label).toUpper() + QLatin1Char(']')
+            : QStringLiteral("„") + naFormularzu + QStringLiteral("”");
         const bool isNull = !value.isValid() || value.isNull();
         if (f->required && isNull)
-            return QStringLiteral("Wymagane jest wprowadzenie danych do pola [") + label
-                + QStringLiteral("]. Wprowadź dane i spróbuj ponownie.");
+            return QStringLiteral("Wymagane jest wprowadzenie danych do pola ") + label
+                + QStringLiteral(". Wprowadź dane i spróbuj ponownie.");
         if (!isNull && value.typeId() == QMetaType::QString && value.toString().isEmpty()
             && !f->allowZeroLength)
-            return QStringLiteral("Pole [") + label
-                + QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie.");
+            return QStringLiteral("Pole ") + label
+                + QStringLiteral(" nie może być puste. Wprowadź dane i spróbuj ponownie.");
         if (!isNull && f->size > 0 && value.typeId() == QMetaType::QString
             && znaki(value.toString()) > f->size)
-            return QStringLiteral("Pole [") + label + QStringLiteral("] może zawierać najwyżej %1 znaków. Skróć tekst i "
-                                                                     "spróbuj ponownie.")
-                                                          .arg(f->size);
+            return QStringLiteral("Pole ") + label + QStringLiteral(" może zawierać najwyżej %1 znaków. Skróć tekst i "
+                                                                    "spróbuj ponownie.")
+                                                         .arg(f->size);
     }
     return QString();
 }

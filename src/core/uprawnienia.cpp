@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -74,21 +76,23 @@ std::vector<int> WykLista(const QString &list)
     return ids;
 }
 
-bool UserReadOnly(const QString &table, int id)
+Prawo UserPrawo(const QString &table, int id)
 {
     try {
         const BazaWpis *wpis = BazaBiezaca();
         if (!wpis || !BazaPolaczona || !UzytkownikAktywny)
-            return true;
+            return Prawo::Podglad;
         // A database opened read-only stays so, whatever the lists say.
         if (wpis->TylkoOdczyt || BazaTylkoOdczyt || BazaDb.isReadOnly())
-            return true;
+            return Prawo::Podglad;
         bool ro = UzytkownikPoziom.contains(QLatin1Char('P'));
         if (!table.isEmpty()) {
             if (id == 0)
-                return true;
+                return Prawo::Podglad;
+            // A list that cannot be read never leaves the level to decide:
+            // it may hold the "p" item that takes the edit right away.
             const std::vector<PrawoRejestru> upr =
-                UprLista(BaseParRead(BazaDb, uprNazwa(UzytkownikId, table), QString()));
+                UprLista(BaseParReadChecked(BazaDb, uprNazwa(UzytkownikId, table), QString()));
             const auto has = [&](QChar prawo) {
                 return std::any_of(upr.begin(), upr.end(),
                                    [&](const PrawoRejestru &p) { return p.id == id && p.prawo == prawo; });
@@ -98,16 +102,63 @@ bool UserReadOnly(const QString &table, int id)
             else if (has(QLatin1Char('p')))
                 ro = true;
         }
-        return ro;
+        return ro ? Prawo::Podglad : Prawo::Edycja;
     } catch (...) {
         ErrorLog(QStringLiteral("UserReadOnly"));
-        return true;
+        return Prawo::Nieznane;
     }
+}
+
+bool UserReadOnly(const QString &table, int id)
+{
+    return UserPrawo(table, id) != Prawo::Edycja;
+}
+
+QString KomunikatPrawaNieodczytane()
+{
+    return QStringLiteral("Nie można odczytać uprawnień użytkownika (baza danych jest zajęta przez innego "
+                          "użytkownika lub uszkodzona). Zmiana zabroniona. Spróbuj ponownie za chwilę.");
+}
+
+QString OdmowaPrawa(Prawo prawo, const QString &brakPrawa)
+{
+    return prawo == Prawo::Nieznane ? KomunikatPrawaNieodczytane() : brakPrawa;
+}
+
+bool PrawaNieodczytane(const QString &table, int id)
+{
+    return UserPrawo(table, id) == Prawo::Nieznane;
+}
+
+QString OdmowaZmiany(const QString &table, int id, const QString &brakPrawa)
+{
+    return PrawaNieodczytane(table, id) ? KomunikatPrawaNieodczytane() : brakPrawa;
 }
 
 bool UserCanPrint()
 {
     return UzytkownikPoziom.contains(QLatin1Char('W'));
+}
+
+bool UserKreatorRejestrow()
+{
+    return UzytkownikAktywny && !UzytkownikPoziom.contains(QLatin1Char('D'));
+}
+
+bool UserTworzyRejestry()
+{
+    return UserKreatorRejestrow() && UserPrawo(QString(), 0) == Prawo::Edycja;
+}
+
+bool UserRejestrUkryty(const QString &table, int id)
+{
+    try {
+        const std::vector<int> ukryte = WykLista(UserWykLista(table));
+        return std::find(ukryte.begin(), ukryte.end(), id) != ukryte.end();
+    } catch (...) {
+        ErrorLog(QStringLiteral("UserRejestrUkryty"));
+        return true;
+    }
 }
 
 QString ComboWykFilterSql(const QString &sql, const QString &wyk, const QString &keyColumn)

@@ -19,12 +19,45 @@ namespace core {
 
 class Rozmowa;
 
-// True when the user may only view: everything (empty `table`) or the
-// register `id` of `table`. Any doubt (no database entry chosen, an unknown
-// user, a failure) answers true; a read-only database is always read-only.
+// What the logged-in user may do with everything (empty `table`) or with
+// the register `id` of `table`.
+enum class Prawo {
+    Edycja,      // may change
+    Podglad,     // may only view
+    Nieznane,    // the rights could not be read: treated as view only
+};
+// The right itself. Any doubt (no database entry chosen, an unknown user)
+// gives Podglad; a read-only database is always Podglad; a rights list that
+// cannot be read (another user's lock, a damaged file) gives Nieznane,
+// logged, never the level's answer.
+Prawo UserPrawo(const QString &table, int id);
+// True unless UserPrawo gives Edycja.
 bool UserReadOnly(const QString &table, int id);
+// The refusal shown when the rights could not be read.
+QString KomunikatPrawaNieodczytane();
+// The refusal of a change for `prawo` (not Edycja): `brakPrawa` for a user
+// who may only view, KomunikatPrawaNieodczytane when the rights could not be
+// read.
+QString OdmowaPrawa(Prawo prawo, const QString &brakPrawa);
+// True when the logged-in user's rights to the register `id` of `table`
+// cannot be read (UserPrawo gives Nieznane).
+bool PrawaNieodczytane(const QString &table, int id);
+// The refusal of a change that the window context refused (tylkoOdczyt) on
+// the register `id` of `table`: KomunikatPrawaNieodczytane when the rights
+// could not be read, else `brakPrawa`.
+QString OdmowaZmiany(const QString &table, int id, const QString &brakPrawa);
 // True when the level contains "W".
 bool UserCanPrint();
+
+// True when the user may run the register wizards: an active user whose
+// level holds no "D" (documents only), as the wizards' menu commands.
+bool UserKreatorRejestrow();
+// True when the user may also create a register: the wizards allowed and
+// everything editable (UserPrawo of no table gives Edycja).
+bool UserTworzyRejestry();
+// True when the register `id` of `table` is hidden from the user (the
+// "WYK" list); a list that cannot be read hides every register.
+bool UserRejestrUkryty(const QString &table, int id);
 
 // One item of a "UPR" list.
 struct PrawoRejestru {

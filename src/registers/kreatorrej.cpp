@@ -1,5 +1,6 @@
 #include "registers/kreatorrej.h"
 
+#include "cash/zaplacono.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
@@ -14,6 +15,10 @@ using platform::db::Transaction;
 
 const QString kBrakPrawaUsun = QStringLiteral(
     "Nie posiadasz uprawnień do usunięcia tego rejestru. Wybierz inny rejestr i spróbuj ponownie.");
+const QString kBrakPrawaTworzenia = QStringLiteral("Nie posiadasz uprawnień do tworzenia rejestrów.");
+const QString kBrakPrawaKreatora = QStringLiteral(
+    "Nie posiadasz uprawnień do kreatora rejestrów. Rejestry definiuje użytkownik, którego poziom dostępu nie "
+    "ogranicza się do edycji dokumentów.");
 
 namespace {
 
@@ -55,6 +60,10 @@ WynikKreatora UtworzRejestr(Database &db, RodzajRejestru rodzaj, const core::Rec
         + QStringLiteral(" istnieje w bazie. Zmień nazwę rejestru i spróbuj ponownie.");
     const QString sprawdz = QStringLiteral("SELECT 1 FROM %1 WHERE nazwa = ? LIMIT 1").arg(t.rejestr);
 
+    if (!core::UserTworzyRejestry()) {
+        ask.komunikat(QMessageBox::Information, tytul(), kBrakPrawaTworzenia);
+        return WynikKreatora::Odmowa;
+    }
     try {
         // The table's text collation ignores letter case: "kasa 1" finds "Kasa 1".
         if (!db.snapshot(sprawdz, {nazwa}).isEmpty()) {
@@ -126,6 +135,14 @@ bool PrawoEdycjiRejestru(RodzajRejestru rodzaj, qint32 id)
     return !core::UserReadOnly(tabeleRejestru(rodzaj).rejestr, id);
 }
 
+core::Prawo PrawoUsunieciaRejestru(RodzajRejestru rodzaj, qint32 id)
+{
+    const QString &tabela = tabeleRejestru(rodzaj).rejestr;
+    if (!core::UserKreatorRejestrow() || core::UserRejestrUkryty(tabela, id))
+        return core::Prawo::Podglad;
+    return core::UserPrawo(tabela, id);
+}
+
 QString ListaBezRejestru(const QString &lista, qint32 id, bool zPrawem)
 {
     const QString numer = QString::number(id);
@@ -152,8 +169,8 @@ WynikKreatora UsunRejestr(Database &db, RodzajRejestru rodzaj, qint32 id, const 
 {
     const TabeleRejestru &t = tabeleRejestru(rodzaj);
     const QString zrodlo = podpis + QStringLiteral(":UsunRejestr");
-    if (!PrawoEdycjiRejestru(rodzaj, id)) {
-        ask.komunikat(QMessageBox::Information, tytul(), kBrakPrawaUsun);
+    if (const core::Prawo prawo = PrawoUsunieciaRejestru(rodzaj, id); prawo != core::Prawo::Edycja) {
+        ask.komunikat(QMessageBox::Information, tytul(), core::OdmowaPrawa(prawo, kBrakPrawaUsun));
         return WynikKreatora::Odmowa;
     }
     try {
@@ -173,9 +190,22 @@ WynikKreatora UsunRejestr(Database &db, RodzajRejestru rodzaj, qint32 id, const 
 
     try {
         Transaction tx(db);
+        // The documents that the register's cash documents or statement
+        // lines settle: their paid amounts are written back once these are
+        // gone. Transfers settle nothing.
+        RecordSet rozliczone;
+        if (rodzaj != RodzajRejestru::Pbk)
+            rozliczone = db.snapshot(QStringLiteral("SELECT DISTINCT ZRodzaj, ZRejestr, ZNumer FROM %1 WHERE %2 = ? "
+                                                    "AND ZRodzaj IS NOT NULL AND ZRodzaj <> ''")
+                                         .arg(rodzaj == RodzajRejestru::Kasa ? QStringLiteral("kadok")
+                                                                             : QStringLiteral("bapoz"),
+                                              t.klucz),
+                                     {id});
         for (const QString &tabela : TabeleDokumentowRejestru(rodzaj))
             db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabela, t.klucz), {id});
         db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.rejestr, t.klucz), {id});
+        for (const QVariantList &r : rozliczone.rows())
+            cash::AktualizujZaplacono(db, cash::kOpcjaZapisz, r.at(0), r.at(1), r.at(2));
 
         // The register's traces among the named parameters: its items in
         // each user's rights and hidden-register lists, its start values.

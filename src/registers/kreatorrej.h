@@ -10,6 +10,7 @@
 // back.
 
 #include "core/record.h"
+#include "core/uprawnienia.h"
 #include "platform/db/database.h"
 #include "registers/parrej.h"
 
@@ -37,7 +38,8 @@ enum class WynikKreatora {
 };
 
 // Creates a register row of `rodzaj` from `wiersz` (its columns; "nazwa"
-// among them). A name that a register of the kind already has (letter case
+// among them). The user must be allowed to create registers
+// (core::UserTworzyRejestry), else kBrakPrawaTworzenia refuses. A name that a register of the kind already has (letter case
 // ignored) is refused with "Rejestr o nazwie: ... istnieje w bazie. ...";
 // a row that breaks the table's field rules is refused by RstCheck's
 // message. `noweId` gets the new register's id.
@@ -57,6 +59,12 @@ ZawartoscRejestru ZawartoscRejestruPolicz(platform::db::Database &db, RodzajReje
 // True when the logged-in user may change the register (edit right).
 bool PrawoEdycjiRejestru(RodzajRejestru rodzaj, qint32 id);
 extern const QString kBrakPrawaUsun;
+extern const QString kBrakPrawaTworzenia;
+extern const QString kBrakPrawaKreatora;
+// The user's right to delete the register `id`: Edycja only for a user who
+// may run the wizards, to whom the register is not hidden and who may
+// change it; Nieznane when the rights could not be read.
+core::Prawo PrawoUsunieciaRejestru(RodzajRejestru rodzaj, qint32 id);
 
 // A rights list ("UPR…": "3e,7p,") or a hidden-register list ("WYK…":
 // "4,9,") without the items of register `id`; the other items stay as
@@ -66,8 +74,10 @@ QString ListaBezRejestru(const QString &lista, qint32 id, bool zPrawem);
 // Deletes the register `id` of `rodzaj`: its documents (and cash reports),
 // the register row, the register's items in every user's rights and
 // hidden-register lists and its start values in dbpar, all in one
-// transaction. The user needs the edit right; a register with documents of
-// closed months is deleted only after a second question.
+// transaction, in which the paid amount of every document that a deleted
+// cash document or statement line settled is written back. The user needs
+// PrawoUsunieciaRejestru; a register with documents of closed months is
+// deleted only after a second question.
 WynikKreatora UsunRejestr(platform::db::Database &db, RodzajRejestru rodzaj, qint32 id, const QString &podpis,
                           core::Rozmowa &ask);
 

@@ -164,8 +164,8 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
         ask.komunikat(QMessageBox::Information, tytul(), kKomunikatMiesieczna);
         return WynikZapisu::Odmowa;
     }
-    if (core::UserReadOnly(t.rejestr, zapis.id)) {
-        ask.komunikat(QMessageBox::Information, tytul(), kBrakPrawa);
+    if (const core::Prawo prawo = core::UserPrawo(t.rejestr, zapis.id); prawo != core::Prawo::Edycja) {
+        ask.komunikat(QMessageBox::Information, tytul(), core::OdmowaPrawa(prawo, kBrakPrawa));
         return WynikZapisu::Odmowa;
     }
     if (!core::RstCheck(db, zapis.wiersz, t.rejestr))

@@ -460,10 +460,10 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
 {
     const qint32 rejestr = test.rejestr;
     const QString tytul = QStringLiteral("Naprawa rejestru");
-    if (core::UserReadOnly(QStringLiteral("swrka"), rejestr)) {
+    if (const core::Prawo prawo = core::UserPrawo(QStringLiteral("swrka"), rejestr); prawo != core::Prawo::Edycja) {
         ask.komunikat(QMessageBox::Information, tytul,
-                      QStringLiteral("Nie posiadasz uprawnień do zmiany dokumentów tego rejestru. Naprawa nie "
-                                     "zostanie wykonana."));
+                      core::OdmowaPrawa(prawo, QStringLiteral("Nie posiadasz uprawnień do zmiany dokumentów tego "
+                                                              "rejestru. Naprawa nie zostanie wykonana.")));
         return WynikNaprawy::Odmowa;
     }
     if (!ask.pytanie(QMessageBox::Question, tytul, kPytanieNaprawa, false))

@@ -83,9 +83,15 @@ bool ZamMiesZmien(Database &db, const GrupaRejestrow &grupa, int miesiac, int ro
             QStringLiteral("SELECT r.%1, r.nazwa FROM %2 r WHERE r.%1 IN (%3) ORDER BY r.nazwa")
                 .arg(key, grupa.rejestry, selects.join(QStringLiteral(" UNION "))),
             params);
-        for (const auto &row : regs.rows())
-            if (core::UserReadOnly(grupa.rejestry, row[0].toInt()))
+        for (const auto &row : regs.rows()) {
+            const core::Prawo prawo = core::UserPrawo(grupa.rejestry, row[0].toInt());
+            if (prawo == core::Prawo::Nieznane) {
+                ask.komunikat(QMessageBox::Information, tytul, core::KomunikatPrawaNieodczytane());
+                return false;
+            }
+            if (prawo != core::Prawo::Edycja)
                 zablokowane << row[1].toString();
+        }
         if (!zablokowane.isEmpty()) {
             ask.komunikat(QMessageBox::Information, tytul,
                           QStringLiteral("Nie posiadasz uprawnień do zmiany rejestrów: %1. Miesiąc %2 nie może "

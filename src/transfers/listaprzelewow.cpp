@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/kontekst.h"
+#include "core/uprawnienia.h"
 #include "forms_common/grid/gridsum.h"
 #include "platform/db/database.h"
 #include "numbering/numbering.h"
@@ -143,7 +144,9 @@ UsunPrzelewWynik UsunPrzelew(Database &db, qint32 rejestr, bool numEdycja, const
     try {
         if (rejestr <= 0 || core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrpb"), rejestr)) {
             rozmowa.komunikat(QMessageBox::Warning, tytul,
-                              QStringLiteral("Nie posiadasz uprawnień do zmiany przelewów tego rejestru."));
+                              core::OdmowaZmiany(QStringLiteral("swrpb"), rejestr,
+                                                 QStringLiteral("Nie posiadasz uprawnień do zmiany przelewów tego "
+                                                                "rejestru.")));
             w.stan = UsunPrzelewWynik::Odrzucony;
             return w;
         }

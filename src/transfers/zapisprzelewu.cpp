@@ -1,5 +1,6 @@
 #include "transfers/zapisprzelewu.h"
 
+#include "cash/kasa.h"
 #include "core/errorreport.h"
 #include "core/okres.h"
 #include "core/programsettings.h"
@@ -8,6 +9,8 @@
 #include "core/kontekst.h"
 #include "core/programcontext.h"
 #include "core/record.h"
+#include "core/recordetykiety.h"
+#include "core/uprawnienia.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
 #include "numbering/numbering.h"
@@ -42,6 +45,13 @@ QString KomunikatRachunekOdbiorcy(const Rachunek3 &r)
     return QStringLiteral("Numer rachunku odbiorcy (%1) jest nieprawidłowy: wymagane jest 26 cyfr z poprawnymi "
                           "cyframi kontrolnymi. Popraw numer i spróbuj ponownie.")
         .arg(r.tekst().simplified());
+}
+
+QString KomunikatKwotaPrzelewuZaDuza()
+{
+    return QStringLiteral("Kwota przelewu musi mieścić się w granicach od 0,01 do %1. Wprowadź kwotę i spróbuj "
+                          "ponownie.")
+        .arg(cash::kKwotaMaks.format());
 }
 
 QString PytanieWczesniejszaData(const QDate &ostatnia)
@@ -238,6 +248,37 @@ core::Record wiersz(const Przelew &p, qint32 indrpb, const QString &numer, const
     return r;
 }
 
+// The fields of a transfer as the editor names them, for the messages of
+// the record check.
+const QHash<QString, QString> &etykiety()
+{
+    static const QHash<QString, QString> e{
+        {QStringLiteral("numer"), QStringLiteral("Lp. rejestru")},
+        {QStringLiteral("konnazwa"), QStringLiteral("Nazwa odbiorcy")},
+        {QStringLiteral("konadres"), QStringLiteral("Adres odbiorcy")},
+        {QStringLiteral("konrachlk"), QStringLiteral("Nr rachunku odbiorcy")},
+        {QStringLiteral("konrachbank"), QStringLiteral("Nr rachunku odbiorcy")},
+        {QStringLiteral("konrachunek"), QStringLiteral("Nr rachunku odbiorcy")},
+        {QStringLiteral("rachlk"), QStringLiteral("Nr rachunku zleceniodawcy")},
+        {QStringLiteral("rachbank"), QStringLiteral("Nr rachunku zleceniodawcy")},
+        {QStringLiteral("rachunek"), QStringLiteral("Nr rachunku zleceniodawcy")},
+        {QStringLiteral("nazwa"), QStringLiteral("Nazwa zleceniodawcy")},
+        {QStringLiteral("adres"), QStringLiteral("Adres zleceniodawcy")},
+        {QStringLiteral("tytulem"), QStringLiteral("Tytułem")},
+        {QStringLiteral("nip"), QStringLiteral("NIP")},
+        {QStringLiteral("podrok"), QStringLiteral("Rok okresu")},
+        {QStringLiteral("podnum"), QStringLiteral("Nr okresu")},
+        {QStringLiteral("podform"), QStringLiteral("Symbol formularza")},
+        {QStringLiteral("poddecyzja"), QStringLiteral("Identyfikacja zobowiązania")},
+        {QStringLiteral("zusident"), QStringLiteral("Identyfikator uzupełniający")},
+        {QStringLiteral("zusrok"), QStringLiteral("Rok deklaracji")},
+        {QStringLiteral("zusmies"), QStringLiteral("Miesiąc deklaracji")},
+        {QStringLiteral("zusnumdek"), QStringLiteral("Nr deklaracji")},
+        {QStringLiteral("znumer"), QStringLiteral("Numer dokumentu źródłowego")},
+    };
+    return e;
+}
+
 void wstaw(Database &db, const core::Record &r)
 {
     QStringList kolumny;
@@ -304,7 +345,7 @@ std::optional<Odmowa> zapiszWTransakcji(Database &db, const Przelew &p, const Re
     }
 
     const core::Record r = wiersz(p, rejestr.id, numer, uzytkownik, rejestr);
-    const QString brak = core::RstCheckOpis(db, r, kBapbk);
+    const QString brak = core::RstCheckOpisEtykiety(db, r, kBapbk, etykiety());
     if (!brak.isEmpty())
         return Odmowa{QMessageBox::Information, brak};
     wstaw(db, r);
@@ -368,7 +409,7 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
         core::ErrorLog(QStringLiteral("ZapiszPrzelew:tylkoOdczyt"));
     }
     if (tylkoOdczyt)
-        return odmow(QMessageBox::Warning, kBrakPrawa);
+        return odmow(QMessageBox::Warning, core::OdmowaZmiany(kSwrpb, rejestr.id, kBrakPrawa));
     if (!p.nowy() && p.rejestrPoprawiany != rejestr.id)
         return odmow(QMessageBox::Warning, KomunikatInnyRejestr(p.numerPoprawiany));
     if (p.numer.isEmpty())
@@ -388,6 +429,12 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
         return odmow(QMessageBox::Information, kWybierzRodzaj, Wynik::PoleRodzaj);
     if (!p.kwota || *p.kwota <= Money())
         return odmow(QMessageBox::Information, kKwotaDodatnia, Wynik::PoleKwota);
+    // Bounded as cash amounts are, so that no sum of a register's transfers
+    // leaves the range of its column; a transfer moves whole grosze.
+    if (*p.kwota > cash::kKwotaMaks)
+        return odmow(QMessageBox::Information, KomunikatKwotaPrzelewuZaDuza(), Wynik::PoleKwota);
+    if (p.kwota->raw() % (Money::kScale / 100) != 0)
+        return odmow(QMessageBox::Information, kKwotaGrosze, Wynik::PoleKwota);
     if (rachunekId(rejestr) <= 0 || !RachunekPoprawny(p.rachunek))
         return odmow(QMessageBox::Warning, kBrakRachunkuZleceniodawcy);
     if (!RachunekPoprawny(p.konRachunek))

@@ -36,6 +36,9 @@ inline const QString kZamknietyMiesiac = QStringLiteral("Dokument należy do zam
 inline const QString kWybierzRodzaj = QStringLiteral("Wybierz rodzaj przelewu i spróbuj ponownie.");
 inline const QString kKwotaDodatnia =
     QStringLiteral("Kwota przelewu musi być większa od zera. Wprowadź kwotę i spróbuj ponownie.");
+inline const QString kKwotaGrosze = QStringLiteral(
+    "Kwota przelewu może zawierać najwyżej dwa miejsca po przecinku (pełne grosze). Popraw kwotę i spróbuj "
+    "ponownie.");
 inline const QString kBrakPrawa = QStringLiteral(
     "Nie posiadasz uprawnień do zmiany przelewów tego rejestru. Zapis zabroniony.");
 inline const QString kBrakRachunkuZleceniodawcy = QStringLiteral(
@@ -43,6 +46,9 @@ inline const QString kBrakRachunkuZleceniodawcy = QStringLiteral(
     "Wskaż rachunek własny rejestru w jego parametrach (menu Narzędzia, polecenie Parametry rejestru) i spróbuj "
     "ponownie.");
 
+// An amount above the largest one a transfer may carry (the cash desk's
+// bound, cash::kKwotaMaks): "Kwota przelewu musi mieścić się w granicach ...".
+QString KomunikatKwotaPrzelewuZaDuza();
 // "Numer rachunku odbiorcy ... jest nieprawidłowy ..." for the number as typed.
 QString KomunikatRachunekOdbiorcy(const Rachunek3 &r);
 // The earlier-date question.

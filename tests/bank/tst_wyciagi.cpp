@@ -6,6 +6,9 @@
 #include "bank/lancuch.h"
 #include "bank/pozycjastart.h"
 #include "banktest.h"
+#include "core/basepar.h"
+#include "core/parametrtest.h"
+#include "core/uprawnienia.h"
 #include "numbering/numbering.h"
 
 #include <limits>
@@ -51,6 +54,8 @@ private slots:
     void korektaPrzenosiWyciag();
     void korektaTylkoWeWlasnymRejestrze();
     void korektaZmienionaWMiedzyczasie();
+    void korektaZmienionaPozycja();
+    void korektaLancuchPozaZakresem();
     void numerZajety();
 
     void usuniecieOstatniego();
@@ -220,6 +225,9 @@ void TestWyciagi::odmowy_data()
     QTest::newRow("poza zakresem") << "zakres" << bank::kKwotyPozaZakresem << int(W::PolePozycje) << 0;
     QTest::newRow("zamkniety miesiac") << "zamkniety" << bank::kZamknietyMiesiac << int(W::PoleData) << 0;
     QTest::newRow("tylko podglad") << "prawa" << bank::kBrakUprawnien << int(W::BrakPola) << 0;
+    // The register may only be viewed ("1p,"), but the list cannot be read.
+    QTest::newRow("prawa nieczytelne") << "nieczytelne" << core::KomunikatPrawaNieodczytane() << int(W::BrakPola)
+                                       << 0;
 }
 
 void TestWyciagi::odmowy()
@@ -259,7 +267,10 @@ void TestWyciagi::odmowy()
     else if (przypadek == "zakres")
         w.pozycje = {Bank::linia(true, Money::fromRaw(std::numeric_limits<qint64>::max() / 2 + 1)),
                      Bank::linia(true, Money::fromRaw(std::numeric_limits<qint64>::max() / 2 + 1))};
-    else if (przypadek == "zamkniety")
+    else if (przypadek == "nieczytelne") {
+        core::BaseParSave(b.db(), QStringLiteral("UPRADswrba"), QString::number(b.rejestr.id) + QStringLiteral("p,"));
+        ParametrNieczytelny(b.db(), QStringLiteral("UPRADswrba"));
+    } else if (przypadek == "zamkniety")
         // March is closed for every bank register, though this one holds
         // nothing of it: a new statement is refused too.
         b.db().execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, '1')"),
@@ -473,6 +484,60 @@ void TestWyciagi::korektaZmienionaWMiedzyczasie()
     b.spojny();
 }
 
+// Another save by the same user within the same second may change only a
+// line (its title, the document it settles) and leave the header as it
+// was: the correction loaded before it is refused all the same.
+void TestWyciagi::korektaZmienionaPozycja()
+{
+    for (const char *zmiana : {"Dotyczy = 'Zwrot zaliczki'", "ZNumer = 'FV/2'"}) {
+        Bank b;
+        b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::ma(100, QStringLiteral("FV/1")), Bank::wn(5)});
+        bank::WyciagBankowy w = b.wczytaj(QStringLiteral("1/03/2016"));
+        b.db().execute(QStringLiteral("UPDATE bapoz SET %1 WHERE Pozycja = 1").arg(QLatin1StringView(zmiana)));
+        const QVariantList linia = b.db().snapshot(QStringLiteral("SELECT * FROM bapoz WHERE Pozycja = 1")).rows().front();
+        w.uwagi = QStringLiteral("poprawione");
+        QCOMPARE(b.zapisz(w).stan, bank::ZapisWyciaguWynik::Odrzucony);
+        QCOMPARE(b.rozmowa.komunikaty,
+                 QStringList{bank::KomunikatZmienionyWMiedzyczasie(QStringLiteral("1/03/2016"))});
+        QCOMPARE(b.db().snapshot(QStringLiteral("SELECT * FROM bapoz WHERE Pozycja = 1")).rows().front(), linia);
+        QVERIFY(b.db().scalar(QStringLiteral("SELECT Uwagi FROM badok")).isNull());
+    }
+}
+
+// A correction after which a later statement's balance would leave the
+// range of amounts is refused with a plain message; nothing is written.
+// The same holds for a deletion that would shift the chain out of range.
+void TestWyciagi::korektaLancuchPozaZakresem()
+{
+    Bank b(QStringLiteral("Numer/Miesiąc/Rok[4]"), true, false, true);
+    // March opens the register with 1 000,00 and pays it out; April's
+    // statement carries an inflow just below what an amount can hold.
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::wn(1000)}, zl(1000));
+    b.dodaj(QStringLiteral("1/04/2016"), k1Kwietnia, {Bank::ma(1)});
+    const qint64 blisko = std::numeric_limits<qint64>::max() - Money::fromUnits(500).raw();
+    b.db().execute(QStringLiteral("UPDATE bapoz SET Ma = ? WHERE Numer = '1/04/2016'"), {blisko});
+    b.db().execute(QStringLiteral("UPDATE badok SET SumaMa = ?, SaldoKonc = ? WHERE Numer = '1/04/2016'"),
+                   {blisko, blisko});
+    const QStringList przed = b.salda();
+
+    // March keeping 990,00 would take April past the range.
+    bank::WyciagBankowy w = b.wczytaj(QStringLiteral("1/03/2016"));
+    w.pozycje[0] = Bank::wn(10);
+    const bank::ZapisWyciaguWynik wynik = b.zapisz(w);
+    QCOMPARE(wynik.stan, bank::ZapisWyciaguWynik::Odrzucony);
+    QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::kSaldaPozaZakresem});
+    QVERIFY(b.bledy.shown.empty());
+    QCOMPARE(b.salda(), przed);
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz WHERE Numer = '1/03/2016' AND Wn = 10000000")), 1);
+
+    // Without March, April would open with the register's 1 000,00.
+    b.rozmowa.komunikaty.clear();
+    QCOMPARE(b.usun(QStringLiteral("1/03/2016")).stan, bank::UsuniecieWyciaguWynik::Odrzucony);
+    QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::kSaldaPoUsunieciuPozaZakresem});
+    QVERIFY(b.bledy.shown.empty());
+    QCOMPARE(b.salda(), przed);
+}
+
 // A new statement never replaces a stored one, and a correction cannot take
 // another statement's number.
 void TestWyciagi::numerZajety()
@@ -564,6 +629,16 @@ void TestWyciagi::usuniecieOdmowy()
     QCOMPARE(b.rozmowa.komunikaty, QStringList{bank::kBrakUprawnienUsun});
     QVERIFY(b.rozmowa.pytania.isEmpty());
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 1);
+
+    // An editing level, but the register's rights list cannot be read.
+    b.rozmowa.komunikaty.clear();
+    core::UzytkownikPoziom = QStringLiteral("E+W");
+    core::BaseParSave(b.db(), QStringLiteral("UPRADswrba"), QString::number(b.rejestr.id) + QStringLiteral("p,"));
+    ParametrNieczytelny(b.db(), QStringLiteral("UPRADswrba"));
+    QCOMPARE(b.usun(QStringLiteral("1/03/2016")).stan, bank::UsuniecieWyciaguWynik::Odrzucony);
+    QCOMPARE(b.rozmowa.komunikaty, QStringList{core::KomunikatPrawaNieodczytane()});
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 1);
+    QVERIFY(b.bledy.shown.empty());
 }
 
 // The line editor's start values: the register's start operations and

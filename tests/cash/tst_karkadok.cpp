@@ -6,6 +6,9 @@
 #include "cash/forms/karKADOK.h"
 #include "cash/kadoklista.h"
 #include "cash/usuniecie.h"
+#include "core/basepar.h"
+#include "core/parametrtest.h"
+#include "core/uprawnienia.h"
 #include "forms_common/grid/gridmodel.h"
 #include "kasaokna.h"
 #include "platform/controls/wolcombo.h"
@@ -58,6 +61,7 @@ private slots:
     void usuniecie();
     void usuniecieOstatniegoWiersza();
     void tylkoDoOdczytu();
+    void prawaNieczytelne();
     void bezRejestru();
     void pustaLista();
     void numerZApostrofem();
@@ -242,6 +246,27 @@ void TestKarKadok::tylkoDoOdczytu()
     w->cmdUsun_Click();
     QCOMPARE(e.boxes.texts(), QStringList{cash::kBrakPrawaKasa});
     QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
+}
+
+// An editing level, but the register's rights list cannot be read (another
+// user's lock): the list offers no change, and the delete reached anyway
+// says why it refuses.
+void TestKarKadok::prawaNieczytelne()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    core::BaseParSave(e.db(), QStringLiteral("UPRJKswrka"), QString::number(e.rejestr) + QStringLiteral("p,"));
+    ParametrNieczytelny(e.db(), QStringLiteral("UPRJKswrka"));
+    auto w = otworz();
+    QVERIFY(!w->cmdNowy->isEnabled());
+    QVERIFY(!w->cmdPopraw->isEnabled());
+    QVERIFY(!w->cmdUsun->isEnabled());
+    w->setBiezacyWiersz(0);
+    e.boxes.odpowiedz = QMessageBox::Yes;
+    w->cmdUsun_Click();
+    QCOMPARE(e.boxes.texts(), QStringList{core::KomunikatPrawaNieodczytane()});
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
+    QVERIFY(e.errors.shown.empty());
 }
 
 void TestKarKadok::bezRejestru()

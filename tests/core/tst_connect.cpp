@@ -7,6 +7,7 @@
 #include "core/basepar.h"
 #include "core/dlgBazaHaslo.h"
 #include "core/haslo.h"
+#include "core/parametrtest.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/coretest.h"
@@ -156,6 +157,11 @@ void TstConnect::baseCheck_data()
     const QStringList none;
     QTest::newRow("current, start-up") << "" << true << false << true << true << true << false << none << 1;
     QTest::newRow("read-only flag") << "readonly" << true << true << true << true << true << true << none << 1;
+    // A flag that cannot be read never opens an archive for writing.
+    QTest::newRow("read-only flag unreadable")
+        << "unreadable" << true << true << true << true << true << true
+        << QStringList{"Nie można odczytać ustawień dostępu do bazy Firma.mdb. Baza zostanie otwarta tylko do odczytu."}
+        << 1;
     QTest::newRow("no PE row, start-up: silent") << "noPE" << true << false << true << true << false << false << none << 0;
     QTest::newRow("no PE row, open command")
         << "noPE" << true << true << true << true << false << false
@@ -202,6 +208,10 @@ void TstConnect::baseCheck()
     seedAdministrator(db, QString());
     if (prepare == "readonly")
         BaseParSave(db, "BaseReadOnly", "1");
+    else if (prepare == "unreadable") {
+        BaseParSave(db, "BaseReadOnly", "1");
+        ParametrNieczytelny(db, "BaseReadOnly");
+    }
     else if (prepare == "noPE")
         db.execute("DELETE FROM dbprg WHERE Indprg = 'PE'");
     else if (prepare == "noDboso")

@@ -6,6 +6,7 @@
 #include "core/baza.h"
 #include "core/dlgBazaDostep.h"
 #include "core/logowanie.h"
+#include "core/parametrtest.h"
 #include "core/uprawnienia.h"
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
@@ -73,6 +74,7 @@ private slots:
     void userReadOnly_data();
     void userReadOnly();
     void userReadOnlyFailsClosed();
+    void unreadableRightsRefuse();
     void printAndMenus();
     void comboWykFilter_data();
     void comboWykFilter();
@@ -147,6 +149,40 @@ void TstRights::userReadOnlyFailsClosed()
     UzytkownikAktywny = true;
     BaseDisconnect();
     QVERIFY(UserReadOnly("", 0));
+}
+
+// A rights list that cannot be read is no right at all, whatever the level
+// says: under another user's lock (held past the busy timeout) and on a
+// read error of the list itself. Nothing is written by the check.
+void TstRights::unreadableRightsRefuse()
+{
+    TestEnv env;
+    OknoTest okno;
+    BaseParSave(env.db(), "UPRJKswrba", "1p,2e,");
+    const platform::db::DefaultBusyTimeout krotko(50);
+    logIn(env, "E+W");
+    QCOMPARE(UserPrawo("swrba", 2), Prawo::Edycja);
+    QCOMPARE(UserPrawo("swrba", 3), Prawo::Edycja);   // not listed: the level decides
+    {
+        platform::db::Database other;
+        other.open(env.databasePath());
+        other.execute("BEGIN EXCLUSIVE");
+        for (int id : {1, 2, 3}) {
+            QCOMPARE(UserPrawo("swrba", id), Prawo::Nieznane);
+            QVERIFY(UserReadOnly("swrba", id));
+        }
+        other.execute("COMMIT");
+    }
+    QCOMPARE(UserPrawo("swrba", 1), Prawo::Podglad);
+    ParametrNieczytelny(BazaDb, "UPRJKswrba");
+    QCOMPARE(UserPrawo("swrba", 3), Prawo::Nieznane);
+    QCOMPARE(UserPrawo("swrka", 3), Prawo::Edycja);   // another table's list reads
+    ParametrNaprawiony(BazaDb);
+    QCOMPARE(UserPrawo("swrba", 3), Prawo::Edycja);
+    QCOMPARE(OdmowaPrawa(Prawo::Nieznane, "brak"), KomunikatPrawaNieodczytane());
+    QCOMPARE(OdmowaPrawa(Prawo::Podglad, "brak"), QStringLiteral("brak"));
+    // Nothing was inserted for the lists the checks looked for.
+    QCOMPARE(BazaDb.scalar("SELECT count(*) FROM dbpar WHERE Indpar LIKE 'UPR*'").toInt(), 1);
 }
 
 void TstRights::printAndMenus()

@@ -807,6 +807,15 @@ void TstMainWindow::registerRequiredQuestion()
 {
     TestEnv env;
     openWithDemo(env)->ProgramBaseInit();
+    // The wizard is offered to a user who may create registers with it.
+    core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("JK")}};
+    core::UzytkownikId = QStringLiteral("JK");
+    core::UzytkownikPoziom = QStringLiteral("E+W");
+    core::UzytkownikAktywny = true;
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
+    m_mdi->cmbBaza->setListIndex(0);
+    m_mdi->cmbBaza->setBlockClick(false);
     bool wizard = false;
     m_mdi->setCommand(QStringLiteral("mnuNarzKreRejKasa"), [&] { wizard = true; });
     QString asked;
@@ -821,6 +830,9 @@ void TstMainWindow::registerRequiredQuestion()
                                    "rejestru kasowego. Chcesz zdefiniować rejestr teraz?"));
     core::RejestrBankId = 5;
     QVERIFY(BankRejestrWymagany());
+    core::UzytkownikId.clear();
+    core::UzytkownikPoziom.clear();
+    core::UzytkownikAktywny = false;
 }
 
 void TstMainWindow::statusPanels()

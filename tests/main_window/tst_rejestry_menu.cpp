@@ -19,6 +19,7 @@
 #include "registers/forms/dlgTestSpojnosci.h"
 #include "registers/forms/kreRejKasa.h"
 #include "registers/forms/kreRejPbk.h"
+#include "registers/kreatorrej.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,9 +53,11 @@ private slots:
     void wizardHandsOverForChanges();
     void consistencyTestFollowsRegister();
     void deletingCurrentRegister();
+    void restrictedUserNeverReachesTheWizard();
 
 private:
     mdiMenu *otworz(TestEnv &env);
+    void zaloguj(TestEnv &env, const QString &poziom);
     QPointer<mdiMenu> m_mdi;
 };
 
@@ -69,6 +72,19 @@ mdiMenu *TstRejestryMenu::otworz(TestEnv &env)
     m_mdi->cmbKasaRejestr->setListIndex(0);
     m_mdi->cmbPbkRejestr->setListIndex(0);
     return m_mdi;
+}
+
+// A user of `poziom` logged in to the database chosen in the header.
+void TstRejestryMenu::zaloguj(TestEnv &env, const QString &poziom)
+{
+    core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("JK")}};
+    core::UzytkownikId = QStringLiteral("JK");
+    core::UzytkownikPoziom = poziom;
+    core::UzytkownikAktywny = true;
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
+    m_mdi->cmbBaza->setListIndex(0);
+    m_mdi->cmbBaza->setBlockClick(false);
 }
 
 void TstRejestryMenu::cleanup()
@@ -92,6 +108,7 @@ void TstRejestryMenu::wizardCreatesRegister()
     o.demo = true;
     TestEnv env(o);
     otworz(env);
+    zaloguj(env, QStringLiteral("E+W"));
     const qint32 biezacy = core::RejestrKasaId;
     QVERIFY(biezacy > 0);
     QPointer<registers::kreRejKasa> pierwszy;
@@ -126,6 +143,7 @@ void TstRejestryMenu::wizardHandsOverForChanges()
     o.demo = true;
     TestEnv env(o);
     otworz(env);
+    zaloguj(env, QStringLiteral("E+W"));
     const qint32 id = core::BazaDb.scalar(QStringLiteral("SELECT min(Indrpb) FROM swrpb")).toInt();
     QVERIFY(id > 0);
     NaModalnym<registers::kreRejPbk> wizard([&](registers::kreRejPbk *w) {
@@ -186,14 +204,7 @@ void TstRejestryMenu::deletingCurrentRegister()
     TestEnv env(o);
     otworz(env);
     // A user who may edit, logged in to the database chosen in the header.
-    core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("JK")}};
-    core::UzytkownikId = QStringLiteral("JK");
-    core::UzytkownikPoziom = QStringLiteral("E+W");
-    core::UzytkownikAktywny = true;
-    m_mdi->cmbBaza->setBlockClick(true);
-    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
-    m_mdi->cmbBaza->setListIndex(0);
-    m_mdi->cmbBaza->setBlockClick(false);
+    zaloguj(env, QStringLiteral("E+W"));
     const qint32 biezacy = core::RejestrKasaId;
     QVERIFY(biezacy > 0);
     QVERIFY(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {biezacy}).toInt() > 0);
@@ -220,6 +231,41 @@ void TstRejestryMenu::deletingCurrentRegister()
     QCOMPARE(m_mdi->cmbKasaRejestr->exists(biezacy), false);
     QCOMPARE(dokumenty.odswiezenia, QStringList{QStringLiteral("karKADOK %1").arg(core::RejestrKasaId)});
     QCOMPARE(raporty.odswiezenia, QStringList{QStringLiteral("karKARAP %1").arg(core::RejestrKasaId)});
+}
+
+// A documents-only user ("Edycja dokumentów + Wydruk") to whom the bank
+// register is hidden: New in the statement list offers no wizard, and the
+// wizard's command, though reached, refuses; the register keeps its
+// statements.
+void TstRejestryMenu::restrictedUserNeverReachesTheWizard()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    otworz(env);
+    const qint32 bank = core::BazaDb.scalar(QStringLiteral("SELECT min(Indrba) FROM swrba")).toInt();
+    QVERIFY(bank > 0);
+    core::BazaDb.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('WYKJKswrba', ?)"),
+                         {QString::number(bank) + QLatin1Char(',')});
+    zaloguj(env, QStringLiteral("EDW"));
+    m_mdi->ProgramBaseInit();
+    QCOMPARE(core::RejestrBankId, 0);
+    const int wyciagi = core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM badok")).toInt();
+    QVERIFY(wyciagi > 0);
+
+    Komunikaty boxes;
+    boxes.odpowiedz = QMessageBox::Yes;
+    NaModalnym<registers::kreRej> kreator([](registers::kreRej *w) { w->reject(); }, Otwarcia::Kazde);
+    QVERIFY(!BankRejestrWymagany());
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego "
+                                        "rejestru wyciągów bankowych. Nie posiadasz uprawnień do definiowania "
+                                        "rejestrów: zwróć się do administratora programu.")});
+    m_mdi->runCommand(QStringLiteral("mnuNarzKreRejBank"));
+    QCOMPARE(boxes.texts().last(), registers::kBrakPrawaKreatora);
+    QCOMPARE(kreator.ile(), 0);
+    QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM badok")).toInt(), wyciagi);
+    QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM swrba")).toInt(), 1);
 }
 
 QTEST_MAIN(TstRejestryMenu)

@@ -2,6 +2,7 @@
 // the sample numbers, creating each kind of register (a name taken in
 // another letter case refused), handing a register to its parameters, and
 // deleting a register with everything it holds, or nothing.
+#include "core/parametrtest.h"
 #include "registers/forms/kreRejBank.h"
 #include "registers/forms/kreRejKasa.h"
 #include "registers/forms/kreRejPbk.h"
@@ -91,6 +92,12 @@ private slots:
     void deleteRollsBack();
     void deleteNeedsEditRight_data();
     void deleteNeedsEditRight();
+    void deleteChecksLevelAndAccess_data();
+    void deleteChecksLevelAndAccess();
+    void createNeedsRight_data();
+    void createNeedsRight();
+    void deleteWritesBackPaidAmounts_data();
+    void deleteWritesBackPaidAmounts();
     void deleteClosedMonthsAsksAgain();
     void deleteBank();
     void listsNamesWithKind();
@@ -560,7 +567,7 @@ void dwieKasy(RegFormsEnv &f)
     addReport(db, 1, "1");
     addReport(db, 2, "1");
     db.execute("INSERT INTO dbpar (Indpar, wartosc) VALUES ('UPRJKswrka', '1e,2e,12e,'), ('UPRABswrka', '2p,'), "
-               "('WYKJKswrka', '2,22,'), ('UPRJKswrpb', '2e,'), ('Rej2StartKon', '3'), ('Rej1StartKon', '4')");
+               "('WYKABswrka', '2,22,'), ('UPRJKswrpb', '2e,'), ('Rej2StartKon', '3'), ('Rej1StartKon', '4')");
 }
 
 void usunDoSprawdzenia(kreRej *w, qint32 id)
@@ -600,7 +607,7 @@ void TstKreatory::deleteCash()
     // Its traces are gone from the named parameters, the others stay.
     QCOMPARE(f.scalar("SELECT wartosc FROM dbpar WHERE Indpar = 'UPRJKswrka'").toString(), QString("1e,12e,"));
     QCOMPARE(f.scalar("SELECT wartosc FROM dbpar WHERE Indpar = 'UPRABswrka'").toString(), QString(""));
-    QCOMPARE(f.scalar("SELECT wartosc FROM dbpar WHERE Indpar = 'WYKJKswrka'").toString(), QString("22,"));
+    QCOMPARE(f.scalar("SELECT wartosc FROM dbpar WHERE Indpar = 'WYKABswrka'").toString(), QString("22,"));
     QCOMPARE(f.scalar("SELECT wartosc FROM dbpar WHERE Indpar = 'UPRJKswrpb'").toString(), QString("2e,"));
     QCOMPARE(count(f, "SELECT count(*) FROM dbpar WHERE Indpar = 'Rej2StartKon'"), 0);
     QCOMPARE(count(f, "SELECT count(*) FROM dbpar WHERE Indpar = 'Rej1StartKon'"), 1);
@@ -699,6 +706,133 @@ void TstKreatory::deleteNeedsEditRight()
     // The rule refuses too, whoever calls it.
     QCOMPARE(UsunRejestr(f.db(), RodzajRejestru::Kasa, 2, "Kreator", f.ask) == WynikKreatora::Gotowe, wolno);
     QCOMPARE(count(f, "SELECT count(*) FROM swrka"), wolno ? 1 : 2);
+}
+
+// The wizard checks the user's level and the register's access itself, on
+// every road, whoever opened it; so does the deletion rule.
+void TstKreatory::deleteChecksLevelAndAccess_data()
+{
+    QTest::addColumn<QString>("poziom");
+    QTest::addColumn<QString>("dostep");     // "x" hidden, "e" edit, "?" the rights list cannot be read
+    QTest::addColumn<bool>("naLiscie");      // offered in the wizard's register list
+    QTest::addColumn<QString>("odmowa");     // the rule's refusal; empty when it deletes
+    QTest::newRow("dokumenty i wydruk") << "EDW" << "e" << true << kBrakPrawaUsun;
+    QTest::newRow("rejestr ukryty") << "E+W" << "x" << false << kBrakPrawaUsun;
+    QTest::newRow("prawa nieczytelne") << "E+W" << "?" << true << core::KomunikatPrawaNieodczytane();
+    QTest::newRow("edycja") << "E+W" << "e" << true << QString();
+}
+
+void TstKreatory::deleteChecksLevelAndAccess()
+{
+    QFETCH(QString, poziom);
+    QFETCH(QString, dostep);
+    QFETCH(bool, naLiscie);
+    QFETCH(QString, odmowa);
+    RegFormsEnv f(poziom);
+    fixture::addCashRegister(f.db(), "Numer");
+    fixture::addCashRegister(f.db(), "Numer");
+    fixture::addCashDoc(f.db(), 2, "1", QDate(2024, 1, 5), 100);
+    f.db().execute("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)",
+                   {dostep == "x" ? "WYKJKswrka" : "UPRJKswrka", dostep == "x" ? "2," : "2e,"});
+    if (dostep == "?")
+        ParametrNieczytelny(f.db(), "UPRJKswrka");
+    auto w = otworz(f, RodzajRejestru::Kasa);
+    w->opUsun->setChecked(true);
+    w->cmdDalej_Click();
+    if (poziom.contains('D')) {
+        QCOMPARE(w->Plansza, QString("Start"));
+        QCOMPARE(f.ask.texts(), QStringList{kBrakPrawaKreatora});
+    } else {
+        QCOMPARE(w->Plansza, QString("Usun"));
+        QCOMPARE(w->cmbRejestrUsun->findData(2) >= 0, naLiscie);
+        QVERIFY(w->cmbRejestrUsun->findData(1) >= 0);
+    }
+    f.ask.shown.clear();
+    QCOMPARE(UsunRejestr(f.db(), RodzajRejestru::Kasa, 2, "Kreator", f.ask) == WynikKreatora::Gotowe,
+             odmowa.isEmpty());
+    QCOMPARE(f.ask.texts(), odmowa.isEmpty() ? QStringList() : QStringList{odmowa});
+    QCOMPARE(count(f, "SELECT count(*) FROM kadok"), odmowa.isEmpty() ? 0 : 1);
+    QVERIFY(f.errors.shown.empty());
+}
+
+void TstKreatory::createNeedsRight_data()
+{
+    QTest::addColumn<QString>("poziom");
+    QTest::addColumn<QString>("odmowa");
+    QTest::newRow("tylko podgląd") << "P+W" << kBrakPrawaTworzenia;
+    QTest::newRow("dokumenty") << "EDW" << kBrakPrawaKreatora;
+    QTest::newRow("edycja") << "E+W" << QString();
+}
+
+void TstKreatory::createNeedsRight()
+{
+    QFETCH(QString, poziom);
+    QFETCH(QString, odmowa);
+    RegFormsEnv f(poziom);
+    auto w = otworz(f, RodzajRejestru::Kasa);
+    w->cmdDalej_Click();
+    QCOMPARE(w->Plansza, odmowa.isEmpty() ? QString("Nowy") : QString("Start"));
+    QCOMPARE(f.ask.texts(), odmowa.isEmpty() ? QStringList() : QStringList{odmowa});
+    f.ask.shown.clear();
+    const core::Record wiersz{{"nazwa", "Kasa X"}, {"rodzaj", "S"}, {"waluta", "PLN"}, {"NumAuto", 1},
+                              {"NumEdycja", 0}, {"NumMiesieczna", 0}, {"NumSzablon", "Numer"}, {"StartDotLinie", 10}};
+    QCOMPARE(UtworzRejestr(f.db(), RodzajRejestru::Kasa, wiersz, "Kreator", f.ask) == WynikKreatora::Gotowe,
+             odmowa.isEmpty());
+    QCOMPARE(count(f, "SELECT count(*) FROM swrka"), odmowa.isEmpty() ? 1 : 0);
+    if (!odmowa.isEmpty())
+        QCOMPARE(f.ask.texts(), QStringList{kBrakPrawaTworzenia});
+}
+
+// The documents that the deleted register's cash documents or statement
+// lines settled get their paid amounts written back in the same
+// transaction; what other registers pay stays counted.
+void TstKreatory::deleteWritesBackPaidAmounts_data()
+{
+    QTest::addColumn<int>("rodzaj");
+    QTest::newRow("kasa") << int(RodzajRejestru::Kasa);
+    QTest::newRow("bank") << int(RodzajRejestru::Bank);
+}
+
+void TstKreatory::deleteWritesBackPaidAmounts()
+{
+    QFETCH(int, rodzaj);
+    const auto r = RodzajRejestru(rodzaj);
+    RegFormsEnv f;
+    auto &db = f.db();
+    db.execute("INSERT INTO fadok (Indrsp, Numer, WartBrutto, Zaplacono) VALUES (3, 'FV 12/12/2026', 12000000, "
+               "12000000)");
+    db.execute("INSERT INTO zadok (Indrza, Numer, WartBrutto, Zaplacono) VALUES (4, 'ZK 1', 5000000, 700000)");
+    // Register 1 of the kind pays 200,00 of the invoice; register 2 pays
+    // 1 000,00 of it and 70,00 of the purchase document.
+    if (r == RodzajRejestru::Kasa) {
+        fixture::addCashRegister(db, "Numer");
+        fixture::addCashRegister(db, "Numer");
+        fixture::addCashDoc(db, 1, "1", QDate(2024, 1, 5), 2000000);
+        fixture::addCashDoc(db, 2, "1", QDate(2024, 1, 5), 6000000);
+        fixture::addCashDoc(db, 2, "2", QDate(2024, 1, 6), 4000000);
+        fixture::addCashDoc(db, 2, "3", QDate(2024, 1, 7), QVariant(), 700000);
+        db.execute("UPDATE kadok SET ZRodzaj = 'SPR', ZRejestr = 3, ZNumer = 'FV 12/12/2026' WHERE Ma IS NOT NULL");
+        db.execute("UPDATE kadok SET ZRodzaj = 'ZAK', ZRejestr = 4, ZNumer = 'ZK 1' WHERE Wn IS NOT NULL");
+    } else {
+        db.execute("INSERT INTO swrba (nazwa, rodzaj, NumAuto, NumSzablon) VALUES ('A', 'D', 1, 'Numer'), "
+                   "('B', 'D', 1, 'Numer')");
+        addStatement(db, 1, "1", 1);
+        addStatement(db, 2, "1", 2);
+        addStatement(db, 2, "2", 1);
+        db.execute("UPDATE bapoz SET Ma = 2000000 WHERE Indrba = 1");
+        db.execute("UPDATE bapoz SET Ma = 5000000 WHERE Indrba = 2 AND Numer = '1'");
+        db.execute("UPDATE bapoz SET Ma = NULL, Wn = 700000 WHERE Indrba = 2 AND Numer = '2'");
+        db.execute("UPDATE bapoz SET ZRodzaj = 'SPR', ZRejestr = 3, ZNumer = 'FV 12/12/2026' WHERE Ma IS NOT NULL");
+        db.execute("UPDATE bapoz SET ZRodzaj = 'ZAK', ZRejestr = 4, ZNumer = 'ZK 1' WHERE Wn IS NOT NULL");
+    }
+    auto w = otworz(f, r);
+    usunDoSprawdzenia(w.get(), 2);
+    w->cmdDalej_Click();
+    QVERIFY(w->koniec());
+    QCOMPARE(f.scalar("SELECT Zaplacono FROM fadok").toLongLong(), 2000000);
+    QCOMPARE(f.scalar("SELECT Zaplacono FROM zadok").toLongLong(), 0);
+    QCOMPARE(f.scalar("SELECT datazap FROM fadok").toDate(), QDate::currentDate());
+    QVERIFY(f.errors.shown.empty());
 }
 
 void TstKreatory::deleteClosedMonthsAsksAgain()

@@ -21,6 +21,7 @@ private slots:
     void poprawaZus();
     void odbiorcaStalyZDokumentem();
     void odbiorcaBezRachunku();
+    void odbiorcaPrzestajeBycWybranym();
     void kopiaWczesniejszego();
     void zamkniecieZeZmianami();
     void drukPoZapisie();
@@ -349,6 +350,49 @@ void TestDokBapbk::odbiorcaBezRachunku()
     QCOMPARE(rs.text("KonRachunek"), QString("0000042270201111"));
     QCOMPARE(rs.integer("Indkon"), 2);
     QCOMPARE(rs.text("ZRodzaj") + '/' + rs.text("ZNumer"), QString("ZAK/7"));
+}
+
+// The contractor chosen as payee stands behind the transfer only while it
+// is the payee: a name typed over it, or a change of the kind, leaves no
+// contractor id behind.
+void TestDokBapbk::odbiorcaPrzestajeBycWybranym()
+{
+    {
+        // Without the source-document frame the chosen payee stays free to type over.
+        Srodowisko s;
+        Okno o;
+        QVERIFY(!o->fraRozlicz->isVisible());
+        platform::db::RecordSet k = s.db().snapshot("SELECT * FROM swkon WHERE Indkon = 1");
+        o->WpiszSWKON(k);
+        QCOMPARE(o->odbiorcaIndkon(), 1);
+        QVERIFY(!o->odbiorcaStaly());
+        wpisz(o->txtKonNazwa, "Urzad Skarbowy");
+        QCOMPARE(o->odbiorcaIndkon(), 0);
+        o->txtData->setDate(QDate(2024, 3, 4));
+        QTest::keyClicks(o->txtKwota, "10");
+        o->txtTytul->setPlainText("Podatek");
+        QTest::keyClick(o.w.get(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+        const platform::db::RecordSet rs = s.db().snapshot("SELECT Indkon, KonNazwa, KonRachunek FROM bapbk");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.text("KonNazwa"), QString("Urzad Skarbowy"));
+        QCOMPARE(rs.text("KonRachunek"), QString("0000042270201111"));   // as its boxes hold it
+        QVERIFY(rs.isNull("Indkon"));
+    }
+    // With the frame the chosen payee is fixed; the kind "Podatek" empties
+    // the payee, its id with it.
+    Srodowisko s({"XH"});
+    Okno o;
+    platform::db::RecordSet k = s.db().snapshot("SELECT * FROM swkon WHERE Indkon = 1");
+    o->WpiszSWKON(k);
+    QVERIFY(o->odbiorcaStaly());
+    QCOMPARE(o->odbiorcaIndkon(), 1);
+    o->cmbRodzaj->setValue(kPodatek);
+    QVERIFY(!o->odbiorcaStaly());
+    QVERIFY(o->txtKonNazwa->text().isEmpty());
+    QCOMPARE(o->odbiorcaIndkon(), 0);
+    wpisz(o->txtKonNazwa, "Urzad Skarbowy");
+    QCOMPARE(o->draft().indkon, 0);
 }
 
 void TestDokBapbk::kopiaWczesniejszego()

@@ -2,8 +2,13 @@
 // correction that replaces only the row it loaded, and the columns each
 // kind writes.
 
+#include "cash/kasa.h"
+#include "core/parametrtest.h"
+#include "core/uprawnienia.h"
 #include "przelewytest.h"
 #include "transfers/zrodlo.h"
+
+#include <limits>
 
 #include "numbering/numbering.h"
 
@@ -16,6 +21,7 @@ private slots:
     void nowyPrzelew();
     void odmowy_data();
     void odmowy();
+    void kwotaNaGranicy();
     void identyfikatorOstrzezenie();
     void wczesniejszaData();
     void zamknietyMiesiac();
@@ -91,6 +97,27 @@ void TestZapisPrzelewu::odmowy_data()
                                                 << int(Wynik::BrakPola);
     QTest::newRow("rejestr bez rachunku") << "rejestr bez rachunku" << kBrakRachunkuZleceniodawcy
                                           << int(Wynik::BrakPola);
+    // Amounts are bounded as cash amounts are, and move whole grosze.
+    QTest::newRow("kwota bilion") << "kwota 1e12" << KomunikatKwotaPrzelewuZaDuza() << int(Wynik::PoleKwota);
+    QTest::newRow("kwota ponad granicę o grosz")
+        << "kwota maks+0,01" << KomunikatKwotaPrzelewuZaDuza() << int(Wynik::PoleKwota);
+    QTest::newRow("kwota największa możliwa")
+        << "kwota money max" << KomunikatKwotaPrzelewuZaDuza() << int(Wynik::PoleKwota);
+    QTest::newRow("kwota 0,0001") << "kwota 0,0001" << kKwotaGrosze << int(Wynik::PoleKwota);
+    QTest::newRow("kwota 12,345") << "kwota 12,345" << kKwotaGrosze << int(Wynik::PoleKwota);
+    // Texts too long for their columns are named as the editor names them.
+    QTest::newRow("tytuł za długi")
+        << "tytuł 256" << "Pole „Tytułem” może zawierać najwyżej 255 znaków. Skróć tekst i spróbuj ponownie."
+        << int(Wynik::BrakPola);
+    QTest::newRow("rok okresu za długi")
+        << "podrok 3" << "Pole „Rok okresu” może zawierać najwyżej 2 znaków. Skróć tekst i spróbuj ponownie."
+        << int(Wynik::BrakPola);
+    QTest::newRow("nr okresu za długi")
+        << "podnum 5" << "Pole „Nr okresu” może zawierać najwyżej 4 znaków. Skróć tekst i spróbuj ponownie."
+        << int(Wynik::BrakPola);
+    // The register may only be viewed ("p"), but the list cannot be read.
+    QTest::newRow("prawa nieczytelne") << "prawa nieczytelne" << core::KomunikatPrawaNieodczytane()
+                                       << int(Wynik::BrakPola);
 }
 
 void TestZapisPrzelewu::odmowy()
@@ -124,6 +151,28 @@ void TestZapisPrzelewu::odmowy()
         p.rachunek = {};
     else if (przypadek == "rejestr bez rachunku")
         e.rejestr.rachunek.clear();
+    else if (przypadek == "kwota 1e12")
+        p.kwota = Money::fromUnits(1'000'000'000'000);
+    else if (przypadek == "kwota maks+0,01")
+        p.kwota = cash::kKwotaMaks + Money::fromGrosze(1);
+    else if (przypadek == "kwota money max")
+        p.kwota = Money::fromRaw(std::numeric_limits<qint64>::max());
+    else if (przypadek == "kwota 0,0001")
+        p.kwota = Money::fromRaw(1);
+    else if (przypadek == "kwota 12,345")
+        p.kwota = Money::parse(u"12,345");
+    else if (przypadek == "tytuł 256")
+        p.tytul = QString(256, u'ż');
+    else if (przypadek.startsWith("pod")) {
+        p.rodzaj = kPodatek;
+        p.podRok = przypadek == "podrok 3" ? "245" : "24";
+        p.podTyp = "M";
+        p.podNum = przypadek == "podnum 5" ? "12345" : "03";
+    } else if (przypadek == "prawa nieczytelne") {
+        e.db().execute("INSERT OR REPLACE INTO dbpar (Indpar, wartosc) VALUES ('UPRJKswrpb', ?)",
+                       {QString::number(e.rejestr.id) + "p,"});
+        ParametrNieczytelny(e.db(), "UPRJKswrpb");
+    }
     const Wynik w = e.zapisz(p);
     QCOMPARE(w.stan, Wynik::Odrzucony);
     QCOMPARE(int(w.fokus), pole);
@@ -131,6 +180,22 @@ void TestZapisPrzelewu::odmowy()
     QVERIFY2(e.ask.shown.front().text.startsWith(komunikat) || e.ask.shown.front().text.contains(komunikat),
              qPrintable(e.ask.shown.front().text));
     QCOMPARE(e.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+}
+
+// The largest amount and a single grosz are stored; a month of the largest
+// amounts still sums within the range.
+void TestZapisPrzelewu::kwotaNaGranicy()
+{
+    PrzelewyEnv e;
+    int nr = 0;
+    for (const Money kwota : {cash::kKwotaMaks, Money::fromGrosze(1), cash::kKwotaMaks}) {
+        Przelew p = e.przelew(QString::number(++nr), QDate(2024, 3, 4));
+        p.kwota = kwota;
+        const Wynik w = e.zapisz(p);
+        QVERIFY2(w.ok(), qPrintable(e.ask.texts().join(u'|')));
+    }
+    QCOMPARE(e.db().scalar("SELECT sum(Kwota) FROM bapbk WHERE rok = 2024 AND miesiac = 3").toLongLong(),
+             2 * cash::kKwotaMaks.raw() + Money::fromGrosze(1).raw());
 }
 
 void TestZapisPrzelewu::identyfikatorOstrzezenie()

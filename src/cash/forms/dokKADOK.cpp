@@ -10,6 +10,7 @@
 #include "core/programsettings.h"
 #include "core/rachunki.h"
 #include "core/rozmowa.h"
+#include "core/uprawnienia.h"
 #include "reports/wydruk.h"
 #include "dictionaries/dajSWKON.h"
 #include "forms_common/context/programcontext.h"
@@ -774,7 +775,9 @@ bool dokKADOK::Zapisz()
     }
     if (core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrka"), m_rejestr)) {
         rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
-                            QStringLiteral("Nie posiadasz uprawnień do zmiany dokumentów w tym rejestrze kasowym."));
+                            core::OdmowaZmiany(QStringLiteral("swrka"), m_rejestr,
+                                               QStringLiteral("Nie posiadasz uprawnień do zmiany dokumentów w tym "
+                                                              "rejestrze kasowym.")));
         return false;
     }
     DokumentKasowy d = Szkic();

@@ -7,6 +7,7 @@
 #include "core/programcontext.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
+#include "core/uprawnienia.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/formservices.h"
 #include "forms_common/list/pasma.h"
@@ -504,7 +505,8 @@ bool dokKARAP::Zapisz()
         return false;
     }
     if (core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrka"), m_rejestr)) {
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kBrakPrawaKasa);
+        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+                            core::OdmowaZmiany(QStringLiteral("swrka"), m_rejestr, kBrakPrawaKasa));
         return false;
     }
     const RaportKasowy r = Szkic();

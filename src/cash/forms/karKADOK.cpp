@@ -195,8 +195,14 @@ void karKADOK::cmdUsun_Click()
             ? model->rowValues(sasiedni).value(KolNumer).toString()
             : QString();
         const RejestrKasy rejestr = RejestrKasyBiezacy();
+        const bool tylkoOdczyt = TylkoOdczyt();
+        if (tylkoOdczyt && core::PrawaNieodczytane(QStringLiteral("swrka"), rejestr.id)) {
+            core::KontekstOkien().rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+                                                      core::KomunikatPrawaNieodczytane());
+            return;
+        }
         const UsuniecieDokumentu wynik = UsunDokumentKasowy(model->database(), rejestr, numer, core::UzytkownikId,
-                                                            TylkoOdczyt(), core::KontekstOkien().rozmowa(), Caption());
+                                                            tylkoOdczyt, core::KontekstOkien().rozmowa(), Caption());
         switch (wynik.stan) {
         case UsuniecieDokumentu::Usuniety:
             KarRefreshRow(QStringLiteral("Usun"), sasiedniNumer);

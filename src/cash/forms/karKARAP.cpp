@@ -7,7 +7,9 @@
 #include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programcontext.h"
+#include "core/programsettings.h"
 #include "core/rozmowa.h"
+#include "core/uprawnienia.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
@@ -162,7 +164,13 @@ void karKARAP::cmdUsun_Click()
         const QString sasiedniNumer = sasiedni >= 0 && sasiedni < model->rowCount()
             ? model->rowValues(sasiedni).value(KolRapNumer).toString()
             : QString();
-        const UsuniecieRaportu wynik = RaportKasowyUsun(model->database(), RejestrKasyBiezacy(), numer, TylkoOdczyt(),
+        const bool tylkoOdczyt = TylkoOdczyt();
+        if (tylkoOdczyt && core::PrawaNieodczytane(QStringLiteral("swrka"), core::RejestrKasaId)) {
+            core::KontekstOkien().rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+                                                      core::KomunikatPrawaNieodczytane());
+            return;
+        }
+        const UsuniecieRaportu wynik = RaportKasowyUsun(model->database(), RejestrKasyBiezacy(), numer, tylkoOdczyt,
                                                         core::KontekstOkien().rozmowa(), Caption());
         switch (wynik.stan) {
         case UsuniecieRaportu::Usuniety:

@@ -2,6 +2,7 @@
 
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
+#include "core/uprawnienia.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
@@ -18,9 +19,17 @@ bool rejestrWymagany(qint32 id, const QString &rodzaj, const QString &command)
     if (id > 0)
         return true;
     const QString text = QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego ")
-        + rodzaj + QStringLiteral(". Chcesz zdefiniować rejestr teraz?");
-    if (core::Komunikat(nullptr, QMessageBox::Information, core::ProgramTytul(), text,
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        + rodzaj + QLatin1Char('.');
+    // The wizard is offered only to a user who may create a register with it.
+    if (!core::UserTworzyRejestry()) {
+        core::Komunikat(nullptr, QMessageBox::Information, core::ProgramTytul(),
+                        text + QStringLiteral(" Nie posiadasz uprawnień do definiowania rejestrów: zwróć się do "
+                                              "administratora programu."));
+        return false;
+    }
+    if (core::Komunikat(nullptr, QMessageBox::Information, core::ProgramTytul(),
+                        text + QStringLiteral(" Chcesz zdefiniować rejestr teraz?"), QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::Yes)
         == QMessageBox::Yes) {
         if (MainFrame *f = MdiMenu())
             f->runCommand(command);

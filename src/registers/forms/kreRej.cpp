@@ -3,6 +3,7 @@
 #include "core/kontekst.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
+#include "core/uprawnienia.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
 #include "numbering/numbering.h"
@@ -391,8 +392,16 @@ void kreRej::zbuduj()
 void kreRej::RejestryWypelnij()
 {
     const TabeleRejestru &t = tabeleRejestru(m_rodzaj);
-    const QString sql = QStringLiteral("SELECT %1, nazwa FROM %2 ORDER BY nazwa").arg(t.klucz, t.rejestr);
+    QString sql = QStringLiteral("SELECT %1, nazwa FROM %2 ORDER BY nazwa").arg(t.klucz, t.rejestr);
     try {
+        // The registers hidden from the user are not offered; when the list
+        // of them cannot be read, none is.
+        try {
+            sql = core::ComboWykFilterSql(sql, core::UserWykLista(t.rejestr), t.klucz);
+        } catch (...) {
+            core::ErrorLog(windowTitle() + QStringLiteral(":RejestryWypelnij"));
+            sql = QStringLiteral("SELECT %1, nazwa FROM %2 WHERE 0 ORDER BY nazwa").arg(t.klucz, t.rejestr);
+        }
         ComboWypelnijSql(cmbRejestrMod, m_db, sql, QStringLiteral("(brak)"));
         ComboWypelnijSql(cmbRejestrUsun, m_db, sql, QStringLiteral("(brak)"));
         // No register chosen shows "(brak)".
@@ -449,8 +458,22 @@ QString kreRej::bool2tak(bool b) const
 
 bool kreRej::waliduj()
 {
-    if (Plansza == QLatin1String("Modyfikuj")) {
-        if (ComboWartosc(cmbRejestrMod).isNull()) {
+    if (Plansza == QLatin1String("Start")) {
+        // Every road is checked against the user's level: the wizard may be
+        // reached by other ways than its menu command.
+        if (!core::UserKreatorRejestrow()) {
+            ask().komunikat(QMessageBox::Information, tytulProgramu(), kBrakPrawaKreatora);
+            return false;
+        }
+        if (opNowy->isChecked() && !core::UserTworzyRejestry()) {
+            ask().komunikat(QMessageBox::Information, tytulProgramu(), kBrakPrawaTworzenia);
+            opNowy->setFocus();
+            return false;
+        }
+    } else if (Plansza == QLatin1String("Modyfikuj")) {
+        const QVariant id = ComboWartosc(cmbRejestrMod);
+        if (id.isNull()
+            || core::UserRejestrUkryty(tabeleRejestru(m_rodzaj).rejestr, qint32(id.toLongLong()))) {
             ask().komunikat(QMessageBox::Information, tytulProgramu(), kWybierzRejestr);
             cmbRejestrMod->setFocus();
             return false;
@@ -462,8 +485,9 @@ bool kreRej::waliduj()
             cmbRejestrUsun->setFocus();
             return false;
         }
-        if (!PrawoEdycjiRejestru(m_rodzaj, qint32(id.toLongLong()))) {
-            ask().komunikat(QMessageBox::Information, tytulProgramu(), kBrakPrawaUsun);
+        if (const core::Prawo prawo = PrawoUsunieciaRejestru(m_rodzaj, qint32(id.toLongLong()));
+            prawo != core::Prawo::Edycja) {
+            ask().komunikat(QMessageBox::Information, tytulProgramu(), core::OdmowaPrawa(prawo, kBrakPrawaUsun));
             cmbRejestrUsun->setFocus();
             return false;
         }

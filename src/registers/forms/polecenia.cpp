@@ -1,7 +1,9 @@
 #include "registers/forms/polecenia.h"
 
 #include "core/kontekst.h"
+#include "core/programsettings.h"
 #include "core/rozmowa.h"
+#include "core/uprawnienia.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/comboservices.h"
 #include "forms_common/windows/mainframe.h"
@@ -175,6 +177,13 @@ void ZamMiesPolecenie()
 
 void KreatorPolecenie(RodzajRejestru rodzaj)
 {
+    // Its menu command is disabled for a documents-only user, but the
+    // command is run by other ways too (the question offering a register).
+    if (!core::UserKreatorRejestrow()) {
+        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
+                                                  kBrakPrawaKreatora);
+        return;
+    }
     core::Klepsydra busy;
     std::unique_ptr<kreRej> kreator;
     switch (rodzaj) {

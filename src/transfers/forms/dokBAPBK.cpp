@@ -326,6 +326,12 @@ void dokBAPBK::zbuduj()
     connect(cmbZNumer, &WolCombo::clicked, this, &dokBAPBK::cmbZNumer_Click);
     connect(cmdWpiszKon, &QToolButton::clicked, this, &dokBAPBK::cmdWpiszKon_Click);
     connect(cmdWczytaj, &QPushButton::clicked, this, &dokBAPBK::cmdWczytaj_Click);
+    // A name typed over a chosen payee makes another payee: the chosen
+    // contractor or person no longer stands behind the transfer.
+    connect(txtKonNazwa, &QLineEdit::textEdited, this, [this] {
+        m_indkon = 0;
+        m_indbio = 0;
+    });
 }
 
 void dokBAPBK::blad(const QString &procedura)
@@ -535,6 +541,9 @@ void dokBAPBK::odbiorcaUstaw(const Odbiorca &o)
 
 void dokBAPBK::odbiorcaWyczysc()
 {
+    // The payee's identity goes with its texts.
+    m_indkon = 0;
+    m_indbio = 0;
     odbiorcaUstaw({});
 }
 
@@ -755,8 +764,8 @@ void dokBAPBK::WpiszPolaBAPBK(RecordSet &rs)
     if (cmbRodzaj->value().toString() != p.rodzaj)
         cmbRodzaj_Click();
     txtDataprz->setDate(p.dataPbk);
-    if (p.indkon > 0)
-        m_indkon = p.indkon;
+    m_indkon = p.indkon > 0 ? p.indkon : 0;
+    m_indbio = 0;
     txtKonNazwa->setText(p.konNazwa);
     txtKonAdres->setText(p.konAdres);
     txtKonRachLk->setText(p.konRachunek.lk);
