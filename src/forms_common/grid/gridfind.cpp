@@ -505,13 +505,15 @@ GridFinder::Split GridFinder::scanSplit(const QString &sqlBase, const Params &pa
 
     // Events run while the threads read (normal mode), at once and then
     // every 50 ms: a stop request or a closed list stops the threads at
-    // their next thousand rows.
+    // their next thousand rows. The first round runs even when the threads
+    // are done already, so a stop asked for while they read is never lost
+    // to how fast they were.
     Split outcome = Split::Done;
     const bool pumping = pump && !fast;
     {
         std::unique_lock lock(shared.mutex);
         bool waited = false;
-        while (shared.finished < threadCount) {
+        while ((pumping && !waited) || shared.finished < threadCount) {
             if (!pumping || outcome != Split::Done) {
                 shared.done.wait(lock);
                 continue;
