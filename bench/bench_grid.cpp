@@ -30,6 +30,7 @@
 #include "forms_common/list/karokno.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/db/database.h"
+#include "pamiec.h"
 #include "platform/db/functions.h"
 
 #include "benchmain.h"
@@ -243,16 +244,7 @@ platform::db::OpenOptions options()
     return o;
 }
 
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
+using bench::rssKb;
 
 // Binds a QVariant list to a raw statement the way the layer does.
 void bindRaw(sqlite3_stmt *st, const platform::db::Params &params)
@@ -772,16 +764,7 @@ void BM_Window_ScrollToEnd(benchmark::State &state)
 // Peak memory of a process showing the list window over the million rows.
 // ---------------------------------------------------------------------------
 
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
+using bench::peakKb;
 
 // The child process: the window over the file at `path`, then what `what`
 // asks for; prints "opened=" and "scrolled=" or "found=" with the peak in KB.

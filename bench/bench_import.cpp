@@ -15,6 +15,7 @@
 #include "platform/db/database.h"
 
 #include "goals.h"
+#include "pamiec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,16 +27,7 @@
 
 namespace {
 
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
+using bench::peakKb;
 
 } // namespace
 

@@ -18,13 +18,13 @@
 #include "reports/zapytania.h"
 
 #include "benchmain.h"
+#include "pamiec.h"
 
 #include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 using namespace forms::grid;
@@ -123,25 +123,8 @@ reports::ZadanieWydruku zadanie()
                                      QStringLiteral("Wydruk - Dokumenty kasowe"), {});
 }
 
-long rssKb()
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
-long hwmKb()
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
+using bench::peakKb;
+using bench::rssKb;
 
 // The list of 10,000 documents to a PDF file: query, style, pagination and
 // drawing (every row read in both passes).
@@ -201,7 +184,7 @@ void BM_Lista100k_Pdf_Pamiec(benchmark::State &state)
         w.raport->writePdf(plik);
     }
     state.counters["pages"] = strony;
-    state.counters["rss_growth_MB"] = double(hwmKb() - przed) / 1024.0;
+    state.counters["rss_growth_MB"] = double(peakKb() - przed) / 1024.0;
 }
 
 // The list of 10,000 documents exported to each format (the report made,

@@ -127,6 +127,17 @@ QString sprawdzPlik(const QString &path, const QString &password)
     }
 }
 
+// Opens a file only to look at it: read-only, with `password`, without
+// taking the use lock.
+void otworzDoSprawdzenia(platform::db::Database &db, const QString &path, const QString &password)
+{
+    platform::db::OpenOptions o;
+    o.password = password;
+    o.readOnly = true;
+    o.useLock = false;
+    db.open(path, o);
+}
+
 // A copy that may take the database's place: it opens with `password`,
 // passes the full integrity check and holds the program's structure (the
 // suite's tables and this program's row). The reason when it does not.
@@ -136,11 +147,7 @@ QString sprawdzKopie(const QString &path, const QString &password)
         return problem;
     try {
         platform::db::Database db;
-        platform::db::OpenOptions o;
-        o.password = password;
-        o.readOnly = true;
-        o.useLock = false;
-        db.open(path, o);
+        otworzDoSprawdzenia(db, path, password);
         for (const QString &tabela : {QStringLiteral("dbprg"), QStringLiteral("dboso")})
             if (!db.tableExists(tabela))
                 return QStringLiteral("brak tabeli %1: plik nie ma struktury danych programu").arg(tabela);
@@ -160,11 +167,7 @@ QString otwieraSie(const QString &path, const QString &password)
 {
     try {
         platform::db::Database db;
-        platform::db::OpenOptions o;
-        o.password = password;
-        o.readOnly = true;
-        o.useLock = false;
-        db.open(path, o);
+        otworzDoSprawdzenia(db, path, password);
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         return QString();
     } catch (const DbError &e) {
