@@ -150,6 +150,7 @@ private slots:
     void irregularities_data();
     void irregularities();
     void emptyAndCleanRegister();
+    void progressBarFollowsTheTest();
     void reportWithoutDocuments();
     void uncheckedBoxSkipsItsStep();
     void registerSwitchedBeforeRepair();
@@ -251,6 +252,54 @@ void TstSpojnosc::emptyAndCleanRegister()
         QVERIFY(!dlg.cmdNapraw->isEnabled());
         QCOMPARE(dlg.pBar->value(), 0);
     }
+}
+
+namespace {
+// The values a progress bar showed on the screen, in order.
+class PaintedValues : public QObject {
+public:
+    explicit PaintedValues(QProgressBar *bar) : m_bar(bar) { bar->installEventFilter(this); }
+    QList<int> values;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_bar && e->type() == QEvent::Paint && (values.isEmpty() || values.last() != m_bar->value()))
+            values << m_bar->value();
+        return false;
+    }
+
+private:
+    QProgressBar *m_bar;
+};
+} // namespace
+
+// Seen once as a bar that jumped from empty to full: the test of a register
+// of 400 documents shows its progress as it goes.
+void TstSpojnosc::progressBarFollowsTheTest()
+{
+    RegFormsEnv f;
+    Biezacy b(1);
+    f.db().execute("INSERT INTO swrka (Indrka, nazwa, NumAuto, NumSzablon) VALUES (1, 'Kasa', 1, 'Numer')");
+    qint64 saldo = 0;
+    platform::db::Transaction t(f.db());
+    for (int i = 1; i <= 400; ++i) {
+        fixture::addCashDoc(f.db(), 1, QString::number(i), QDate(2024, 1, 1 + i % 28), 10 * zl, QVariant(), saldo,
+                            saldo + 10 * zl);
+        saldo += 10 * zl;
+    }
+    t.commit();
+    dlgTestSpojnosci dlg(f.db());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    PaintedValues painted(dlg.pBar);
+    QTest::mouseClick(dlg.cmdSprawdz, Qt::LeftButton);
+    // The bar climbs through the test in many visible steps and is empty
+    // again at its end.
+    QVERIFY2(painted.values.size() > 20, qPrintable(QString::number(painted.values.size())));
+    QCOMPARE(painted.values.last(), 0);
+    QVERIFY(std::is_sorted(painted.values.begin(), painted.values.end() - 1));
+    QVERIFY(painted.values.at(painted.values.size() - 2) > dlg.pBar->maximum() * 9 / 10);
 }
 
 void TstSpojnosc::reportWithoutDocuments()
