@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         czytanie = t.elapsed() / 1000.0;
         t.restart();
         s = admin::SymulacjaImportu(db, tekst, QStringLiteral(";"), true);
-        rekordy = int(s.wiersze.size() + s.odrzucone.size()) + s.pominiete;
+        rekordy = int(s.wiersze.size() + s.odrzucone.size() + s.pominiete.size());
     }
     const double symulacja = t.elapsed() / 1000.0;
     t.restart();

@@ -10,6 +10,7 @@
 #include "forms_common/windows/windowregistry.h"
 #include "platform/db/database.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -42,6 +44,33 @@ std::function<QString(QWidget *)> dlgImport::plikImportu = [](QWidget *owner) {
 namespace {
 
 const QString kTytul = QStringLiteral("Import danych słownikowych");
+
+// The lines not imported, read from the simulation as the list shows them:
+// a file may leave out every one of its 100,000 lines (a wrong separator).
+class OdrzuconeModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void ustaw(std::vector<OdrzuconyWiersz> wiersze)
+    {
+        beginResetModel();
+        m_wiersze = std::move(wiersze);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_wiersze.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || std::size_t(index.row()) >= m_wiersze.size())
+            return {};
+        const OdrzuconyWiersz &w = m_wiersze[std::size_t(index.row())];
+        return QStringLiteral("Wiersz %1: %2").arg(w.linia).arg(w.powod);
+    }
+
+private:
+    std::vector<OdrzuconyWiersz> m_wiersze;
+};
 
 QLabel *uwaga(const QString &tekst, QWidget *parent)
 {
@@ -95,7 +124,7 @@ void dlgImport::zbuduj()
     sep->addSpacing(16);
     cmbKodowanie = new QComboBox(this);
     cmbKodowanie->setObjectName(QStringLiteral("cmbKodowanie"));
-    cmbKodowanie->addItem(QStringLiteral("Windows-1250 (UTF-8 rozpoznawane)"), int(Kodowanie::Wykryj));
+    cmbKodowanie->addItem(QStringLiteral("Windows-1250 (UTF-8 i UTF-16 rozpoznawane)"), int(Kodowanie::Wykryj));
     cmbKodowanie->addItem(QStringLiteral("Windows-1250"), int(Kodowanie::Cp1250));
     cmbKodowanie->addItem(QStringLiteral("UTF-8"), int(Kodowanie::Utf8));
     sep->addWidget(etykieta(QStringLiteral("Kodowanie:"), cmbKodowanie));
@@ -114,7 +143,8 @@ void dlgImport::zbuduj()
     u->addWidget(uwaga(QStringLiteral("1. Program importuje dane wyłącznie z plików tekstowych. Jedna linia (wiersz) w "
                                       "pliku tekstowym odpowiada jednemu rekordowi importowanych danych. Dane w wierszu "
                                       "oddzielone są dowolnym znakiem (separatorem). Pole ujęte w cudzysłów może "
-                                      "zawierać separator. Pliki w kodowaniu UTF-8 są rozpoznawane samoczynnie."),
+                                      "zawierać separator. Pliki w kodowaniu UTF-8 i UTF-16 są rozpoznawane "
+                                      "samoczynnie."),
                        tUwagi));
     u->addWidget(uwaga(QStringLiteral("2. Karta Parametry, zawiera dane powiązane relacją z danymi słownikowymi. Dane te "
                                       "muszą być wprowadzone do odpowiednich słownikow przed importem. Jeżeli importowane "
@@ -168,6 +198,18 @@ void dlgImport::zbuduj()
     gridSym->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     gridSym->resizeColumnsToContents();
     sv->addWidget(gridSym, 1);
+    lstOdrzucone = new QListView(tSym);
+    lstOdrzucone->setObjectName(QStringLiteral("lstOdrzucone"));
+    lstOdrzucone->setModel(new OdrzuconeModel(lstOdrzucone));
+    lstOdrzucone->setUniformItemSizes(true);
+    lstOdrzucone->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstOdrzucone->setMaximumHeight(5 * lstOdrzucone->fontMetrics().height() + 8);
+    labOdrzucone = etykieta("labOdrzucone", QStringLiteral("Wiersze pliku, które nie zostaną zaimportowane:"),
+                            lstOdrzucone);
+    sv->addWidget(labOdrzucone);
+    sv->addWidget(lstOdrzucone);
+    labOdrzucone->hide();
+    lstOdrzucone->hide();
     auto *dolSym = new QHBoxLayout;
     labLicznik = new QLabel(tSym);
     labLicznik->setObjectName(QStringLiteral("labLicznik"));
@@ -297,6 +339,7 @@ void dlgImport::SymulacjaImportu()
     cmdImport->setEnabled(false);
     m_symulacja = {};
     gridSym->setRowCount(0);
+    odrzucone();
     m_trwa = true;
     m_stop = false;
     cmdStop->setEnabled(true);
@@ -315,20 +358,21 @@ void dlgImport::SymulacjaImportu()
             for (int c = 0; c < kPolImportu; ++c)
                 gridSym->setItem(r, c + 1, new QTableWidgetItem(w.pole(c)));
         }
+        odrzucone();
         QString opis = QStringLiteral("Wierszy do importu: %1").arg(m_symulacja.wiersze.size());
         if (std::size_t(pokaz) < m_symulacja.wiersze.size())
             opis += QStringLiteral(" (pokazano pierwsze %1)").arg(pokaz);
         if (!m_symulacja.odrzucone.empty())
-            opis += QStringLiteral(", odrzuconych: %1 (pierwszy: wiersz %2, %3)")
-                        .arg(m_symulacja.odrzucone.size())
-                        .arg(m_symulacja.odrzucone.front().linia)
-                        .arg(m_symulacja.odrzucone.front().powod);
-        if (m_symulacja.pominiete > 0)
-            opis += QStringLiteral(", pominiętych (już w słowniku): %1").arg(m_symulacja.pominiete);
+            opis += QStringLiteral(", odrzuconych: %1").arg(m_symulacja.odrzucone.size());
+        if (!m_symulacja.pominiete.empty())
+            opis += QStringLiteral(", pominiętych (już w słowniku): %1").arg(m_symulacja.pominiete.size());
         if (m_symulacja.przerwana)
             opis = QStringLiteral("Symulacja przerwana. ") + opis;
         labLicznik->setText(opis);
         udana = !m_symulacja.przerwana;
+    } catch (const ImportOdmowa &e) {
+        labLicznik->clear();
+        ask.komunikat(QMessageBox::Warning, kTytul, e.komunikat);
     } catch (...) {
         core::ErrorReport(kTytul + QStringLiteral(":SymulacjaImportu"));
     }
@@ -337,6 +381,15 @@ void dlgImport::SymulacjaImportu()
     cmdSymulacja->setEnabled(true);
     cmdImport->setEnabled(udana);
     roznice();
+}
+
+void dlgImport::odrzucone()
+{
+    std::vector<OdrzuconyWiersz> wiersze = NiezaimportowaneWiersze(m_symulacja);
+    const bool sa = !wiersze.empty();
+    static_cast<OdrzuconeModel *>(lstOdrzucone->model())->ustaw(std::move(wiersze));
+    labOdrzucone->setVisible(sa);
+    lstOdrzucone->setVisible(sa);
 }
 
 void dlgImport::Importuj()

@@ -4,8 +4,8 @@
 // (importkontrahentow.h). The user chooses the file, its separator and
 // encoding, sets the values every imported contractor gets (group, payment
 // method, kind of identifier), runs the simulation, which reads the whole
-// file and shows the rows as they will be stored with the rejected lines
-// beside, and then imports them in one transaction, optionally after
+// file and shows the rows as they will be stored with every line that will
+// not be, and why, below them, and then imports them in one transaction, optionally after
 // deleting every contractor. "Importuj" is enabled only by a simulation
 // that read the whole file; "Przerwij" and Esc stop a running simulation
 // or import (an import stopped stores nothing). A dialog of kind Dialog on
@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -58,6 +59,10 @@ public:
     QComboBox *cmbIdentyfikator = nullptr;
     QCheckBox *cbRoznice = nullptr;
     QTableWidget *gridSym = nullptr;
+    // Every line of the simulated file that will not be imported, with the
+    // reason; hidden while there is none.
+    QLabel *labOdrzucone = nullptr;
+    QListView *lstOdrzucone = nullptr;
     QLabel *labLicznik = nullptr;
     QPushButton *cmdStop = nullptr;
     QPushButton *cmdSymulacja = nullptr;
@@ -75,6 +80,7 @@ private:
     void zbuduj();
     void slowniki();
     void roznice();
+    void odrzucone();
     bool postep(const QString &co, int ile);
 
     Symulacja m_symulacja;

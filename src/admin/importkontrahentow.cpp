@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <optional>
+
 namespace admin {
 
 using platform::db::Database;
@@ -39,45 +42,184 @@ const std::array<KolumnaImportu, kPolImportu> &KolumnyImportu()
     return k;
 }
 
-Kodowanie KodowanieWykryj(const QByteArray &bytes)
+namespace {
+
+[[noreturn]] void odmowKodowania(const QString &opis)
+{
+    throw ImportOdmowa{QStringLiteral("Plik importu nie może zostać odczytany: %1. Zapisz plik jako tekst w "
+                                      "kodowaniu UTF-8 lub Windows-1250 i spróbuj ponownie.")
+                           .arg(opis)};
+}
+
+// UTF-32 without a mark: every character of a text takes four bytes, two
+// of them zero (the same two each time).
+bool utf32BezZnacznika(const QByteArray &bytes)
+{
+    if (bytes.size() < 4 || bytes.size() % 4 != 0)
+        return false;
+    bool le = true;
+    bool be = true;
+    for (qsizetype i = 0; i < bytes.size() && (le || be); i += 4) {
+        le = le && bytes.at(i + 2) == 0 && bytes.at(i + 3) == 0;
+        be = be && bytes.at(i) == 0 && bytes.at(i + 1) == 0;
+    }
+    return le || be;
+}
+
+// UTF-16 without a mark: the Latin letters, digits, blanks and line ends of
+// a text have a zero in one byte of their pair, the same byte each time; the
+// other byte is zero only for the rare characters U+xx00.
+Kodowanie utf16BezZnacznika(const QByteArray &bytes)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return Kodowanie::Wykryj;
+    qsizetype pierwsze = 0;
+    qsizetype drugie = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        pierwsze += bytes.at(i) == 0;
+        drugie += bytes.at(i + 1) == 0;
+    }
+    const qsizetype pary = bytes.size() / 2;
+    if (drugie * 4 >= pary && pierwsze * 20 <= drugie)
+        return Kodowanie::Utf16LE;
+    if (pierwsze * 4 >= pary && drugie * 20 <= pierwsze)
+        return Kodowanie::Utf16BE;
+    return Kodowanie::Wykryj;
+}
+
+// What the bytes themselves say: a byte-order mark, or UTF-16's zero
+// bytes; Wykryj when they say nothing. Refuses UTF-32 and zero bytes of no
+// pattern.
+Kodowanie znacznikKodowania(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return Kodowanie::Utf8;
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return Kodowanie::Cp1250;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(bytes);
-    return utf8.hasError() || decoded.isEmpty() ? Kodowanie::Cp1250 : Kodowanie::Utf8;
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)) || bytes.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
+        odmowKodowania(QStringLiteral("jest zapisany w kodowaniu UTF-32"));
+    if (bytes.startsWith("\xFF\xFE"))
+        return Kodowanie::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return Kodowanie::Utf16BE;
+    if (!bytes.contains('\0'))
+        return Kodowanie::Wykryj;
+    if (utf32BezZnacznika(bytes))
+        odmowKodowania(QStringLiteral("jest zapisany w kodowaniu UTF-32"));
+    const Kodowanie k = utf16BezZnacznika(bytes);
+    if (k == Kodowanie::Wykryj)
+        odmowKodowania(QStringLiteral("zawiera bajty o wartości zero, więc nie jest tekstem w kodowaniu Windows-1250, "
+                                      "UTF-8 ani UTF-16"));
+    return k;
 }
 
-QString TekstPliku(const QByteArray &bytes, Kodowanie kodowanie)
+bool ascii(const QByteArray &bytes)
 {
-    if (kodowanie == Kodowanie::Wykryj)
-        kodowanie = KodowanieWykryj(bytes);
-    if (kodowanie == Kodowanie::Utf8) {
-        QString text = QString::fromUtf8(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The text of valid UTF-8 bytes, without the mark; none when they are not.
+std::optional<QString> utf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+QString utf16(const QByteArray &bytes, QStringConverter::Encoding encoding)
+{
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError() || bytes.size() % 2 != 0)
+        odmowKodowania(QStringLiteral("jego zawartość nie jest poprawnym tekstem w kodowaniu UTF-16"));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+QString cp1250(const QByteArray &bytes)
+{
+    // The five codes the code page leaves undefined: the file is in another
+    // single-byte encoding (a DOS code page, say), whose letters would be
+    // stored wrong.
+    int linia = 1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        if (b == '\n' || (b == '\r' && (i + 1 == bytes.size() || bytes.at(i + 1) != '\n')))
+            ++linia;
+        else if (b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98)
+            odmowKodowania(QStringLiteral("wiersz %1 zawiera bajt 0x%2, którego nie ma w kodowaniu Windows-1250")
+                               .arg(linia)
+                               .arg(QString::number(b, 16).toUpper()));
     }
     return core::FromCp1250(bytes);
 }
 
+} // namespace
+
+Kodowanie KodowanieWykryj(const QByteArray &bytes)
+{
+    const Kodowanie k = znacznikKodowania(bytes);
+    if (k != Kodowanie::Wykryj)
+        return k;
+    if (ascii(bytes))
+        return Kodowanie::Cp1250;
+    return utf8(bytes) ? Kodowanie::Utf8 : Kodowanie::Cp1250;
+}
+
+QString TekstPliku(const QByteArray &bytes, Kodowanie kodowanie)
+{
+    Kodowanie k = znacznikKodowania(bytes);
+    if (k == Kodowanie::Wykryj)
+        k = kodowanie;
+    switch (k) {
+    case Kodowanie::Utf8: {
+        std::optional<QString> text = utf8(bytes);
+        if (!text)
+            odmowKodowania(QStringLiteral("jego zawartość nie jest poprawnym tekstem w kodowaniu UTF-8"));
+        return *std::move(text);
+    }
+    case Kodowanie::Utf16LE: return utf16(bytes, QStringConverter::Utf16LE);
+    case Kodowanie::Utf16BE: return utf16(bytes, QStringConverter::Utf16BE);
+    case Kodowanie::Cp1250: return cp1250(bytes);
+    case Kodowanie::Wykryj: break;
+    }
+    // Decoded once: valid UTF-8 is taken as it is, anything else is
+    // Windows-1250.
+    if (!ascii(bytes))
+        if (std::optional<QString> text = utf8(bytes))
+            return *std::move(text);
+    return cp1250(bytes);
+}
+
 namespace {
 
+bool koniecLinii(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Moves `i` past the line end at `i` (LF, CRLF or CR).
+void zaKoniecLinii(const QString &tekst, qsizetype &i)
+{
+    if (tekst.at(i) == u'\r' && i + 1 < tekst.size() && tekst.at(i + 1) == u'\n')
+        ++i;
+    ++i;
+}
+
 // Reads the record that starts at `i` on line `linia` into `r` and moves
-// both past it; false when the record holds no separator (an empty line).
+// both past it; false for an empty line (blanks at most), which is no
+// record. A line that cannot be read is a record with `blad` set.
 bool rekordCzytaj(const QString &tekst, const QString &separator, qsizetype &i, int &linia, RekordPliku &r)
 {
     const qsizetype n = tekst.size();
+    const qsizetype poczatek = i;
     r.linia = linia;
     r.pola.clear();
+    r.blad.clear();
+    const auto separatorW = [&](qsizetype j) { return QStringView(tekst).mid(j, separator.size()) == separator; };
     QString pole;
     bool maSeparator = false;
     bool koniec = false;
@@ -88,6 +230,8 @@ bool rekordCzytaj(const QString &tekst, const QString &separator, qsizetype &i, 
         const QChar c = tekst.at(i);
         if (c == u'"' && poczatekPola()) {
             ++i;
+            bool zamkniety = false;
+            bool przezLinie = false;
             while (i < n) {
                 const QChar q = tekst.at(i);
                 if (q == u'"') {
@@ -97,17 +241,35 @@ bool rekordCzytaj(const QString &tekst, const QString &separator, qsizetype &i, 
                         continue;
                     }
                     ++i;
+                    zamkniety = true;
                     break;
                 }
-                if (q == u'\n' || (q == u'\r' && !(i + 1 < n && tekst.at(i + 1) == u'\n')))
+                if (q == u'\n' || (q == u'\r' && !(i + 1 < n && tekst.at(i + 1) == u'\n'))) {
                     ++linia;
+                    przezLinie = true;
+                }
                 pole += q;
                 ++i;
+            }
+            // A quote never closed would take the rest of the file, and one
+            // taken as closed by the opening quote of a later line (text
+            // follows it at once) the lines between: only the record's own
+            // line is lost, and the reading goes on on the next one.
+            if (!zamkniety || (przezLinie && i < n && !koniecLinii(tekst.at(i)) && !separatorW(i))) {
+                i = poczatek;
+                while (i < n && !koniecLinii(tekst.at(i)))
+                    ++i;
+                if (i < n)
+                    zaKoniecLinii(tekst, i);
+                linia = r.linia + 1;
+                r.pola.clear();
+                r.blad = QStringLiteral("cudzysłów otwarty w wierszu nie został zamknięty");
+                return true;
             }
             poCudzyslowie = true;
             continue;
         }
-        if (QStringView(tekst).mid(i, separator.size()) == separator) {
+        if (separatorW(i)) {
             r.pola << pole;
             pole.clear();
             poCudzyslowie = false;
@@ -115,10 +277,8 @@ bool rekordCzytaj(const QString &tekst, const QString &separator, qsizetype &i, 
             i += separator.size();
             continue;
         }
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < n && tekst.at(i + 1) == u'\n')
-                ++i;
-            ++i;
+        if (koniecLinii(c)) {
+            zaKoniecLinii(tekst, i);
             ++linia;
             koniec = true;
             continue;
@@ -127,7 +287,12 @@ bool rekordCzytaj(const QString &tekst, const QString &separator, qsizetype &i, 
         ++i;
     }
     r.pola << pole;
-    return maSeparator;
+    if (maSeparator)
+        return true;
+    if (r.pola.front().trimmed().isEmpty() && !poCudzyslowie)
+        return false;
+    r.blad = QStringLiteral("brak separatora pól");
+    return true;
 }
 
 } // namespace
@@ -204,6 +369,10 @@ Symulacja SymulacjaImportu(Database &db, const QString &tekst, const QString &se
             s.przerwana = true;
             break;
         }
+        if (!r.blad.isEmpty()) {
+            s.odrzucone.push_back({r.linia, r.blad});
+            continue;
+        }
         for (int k = 0; k < kPolImportu; ++k)
             pola[std::size_t(k)] = k < r.pola.size() ? oczysc(r.pola.at(k), kolumny[std::size_t(k)].dlugosc) : QString();
         if (pola[0].isEmpty()) {
@@ -213,12 +382,11 @@ Symulacja SymulacjaImportu(Database &db, const QString &tekst, const QString &se
         const QString numer = pola[16].toCaseFolded();
         if (!numer.isEmpty()) {
             if (zapisane.contains(numer)) {
-                ++s.pominiete;
+                s.pominiete.push_back(r.linia);
                 continue;
             }
             if (numery.contains(numer)) {
-                s.odrzucone.push_back(
-                    {r.linia, QStringLiteral("oznaczenie zewnętrzne %1 powtarza się w pliku").arg(pola[16])});
+                s.odrzucone.push_back({r.linia, QStringLiteral("oznaczenie zewnętrzne powtarza się w pliku")});
                 continue;
             }
             numery.insert(numer);
@@ -322,18 +490,70 @@ int ImportKontrahentow(Database &db, const std::vector<WierszImportu> &wiersze, 
     return zapisane;
 }
 
+std::vector<OdrzuconyWiersz> NiezaimportowaneWiersze(const Symulacja &s)
+{
+    std::vector<OdrzuconyWiersz> wszystkie;
+    wszystkie.reserve(s.odrzucone.size() + s.pominiete.size());
+    wszystkie.insert(wszystkie.end(), s.odrzucone.begin(), s.odrzucone.end());
+    const QString wSlowniku = QStringLiteral("oznaczenie zewnętrzne jest już w słowniku");
+    for (int linia : s.pominiete)
+        wszystkie.push_back({linia, wSlowniku});
+    std::stable_sort(wszystkie.begin(), wszystkie.end(),
+                     [](const OdrzuconyWiersz &a, const OdrzuconyWiersz &b) { return a.linia < b.linia; });
+    return wszystkie;
+}
+
+namespace {
+
+// "3, 5-7, 9" for ascending line numbers; at most `maks` items, `obciete`
+// set when there were more.
+QString zakresy(const std::vector<int> &linie, int maks, bool &obciete)
+{
+    QStringList items;
+    obciete = false;
+    for (std::size_t i = 0; i < linie.size();) {
+        std::size_t j = i;
+        while (j + 1 < linie.size() && linie[j + 1] == linie[j] + 1)
+            ++j;
+        if (items.size() == maks) {
+            obciete = true;
+            break;
+        }
+        items << (j == i ? QString::number(linie[i]) : QStringLiteral("%1-%2").arg(linie[i]).arg(linie[j]));
+        i = j + 1;
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString ImportPodsumowanie(int zapisane, const Symulacja &s)
 {
     QString t = QStringLiteral("Zaimportowano kontrahentów: %1.").arg(zapisane);
-    if (s.pominiete > 0)
-        t += QStringLiteral(" Pominięto (oznaczenie zewnętrzne już w słowniku): %1.").arg(s.pominiete);
-    if (!s.odrzucone.empty()) {
+    if (!s.pominiete.empty())
+        t += QStringLiteral(" Pominięto (oznaczenie zewnętrzne już w słowniku): %1.").arg(s.pominiete.size());
+    if (!s.odrzucone.empty())
         t += QStringLiteral(" Odrzucono wierszy: %1.").arg(s.odrzucone.size());
-        const std::size_t ile = std::min<std::size_t>(s.odrzucone.size(), 5);
-        for (std::size_t i = 0; i < ile; ++i)
-            t += QStringLiteral("\nWiersz %1: %2").arg(s.odrzucone[i].linia).arg(s.odrzucone[i].powod);
-        if (s.odrzucone.size() > ile)
-            t += QStringLiteral("\n...");
+    // Every line not imported, by reason, the reasons in the order of their
+    // first line.
+    QStringList powody;
+    QHash<QString, std::vector<int>> linie;
+    for (const OdrzuconyWiersz &w : NiezaimportowaneWiersze(s)) {
+        auto it = linie.find(w.powod);
+        if (it == linie.end()) {
+            powody << w.powod;
+            it = linie.insert(w.powod, {});
+        }
+        it->push_back(w.linia);
+    }
+    constexpr int kZakresowMaks = 20;
+    for (const QString &powod : powody) {
+        const std::vector<int> &l = linie[powod];
+        bool obciete = false;
+        const QString lista = zakresy(l, kZakresowMaks, obciete);
+        t += (l.size() == 1 ? QStringLiteral("\nWiersz ") : QStringLiteral("\nWiersze ")) + lista
+            + (obciete ? QStringLiteral(" i dalsze (wszystkie na karcie Symulacja - Import)") : QString())
+            + QStringLiteral(": ") + powod;
     }
     return t;
 }

@@ -1,6 +1,8 @@
 // The contractor import: the file's records (separators, quotes, line
-// ends, more fields than columns), the cleaning of fields (trimming, cut to
-// the column, the term's days), the encodings, the differences test on
+// ends, more fields than columns), malformed files losing only their own
+// faulty lines, each named with its reason, the cleaning of fields
+// (trimming, cut to the column, the term's days), the encodings read and
+// refused, the closing message, the differences test on
 // cleaned values within the file and against the stored contractors, the
 // import in one transaction (a failure midway stores nothing), the refused
 // "delete all", and the dialog driven offscreen.
@@ -8,6 +10,7 @@
 #include "admin/dlgImport.h"
 #include "admin/importkontrahentow.h"
 #include "core/coretest.h"
+#include "core/cp1250.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -30,7 +34,40 @@ using platform::db::Database;
 
 namespace {
 
-QString pola(const RekordPliku &r) { return r.pola.join(u'|'); }
+// A record's fields, or "!" and the reason it cannot be read.
+QString pola(const RekordPliku &r) { return r.blad.isEmpty() ? r.pola.join(u'|') : u'!' + r.blad; }
+
+const QString kNiezamkniety = QStringLiteral("cudzysłów otwarty w wierszu nie został zamknięty");
+const QString kBrakSeparatora = QStringLiteral("brak separatora pól");
+const QString kBrakNazwy = QStringLiteral("brak nazwy kontrahenta");
+
+// The text in UTF-16 or UTF-32, little- or big-endian, without a mark.
+QByteArray utf(const QString &tekst, int bajtow, bool le)
+{
+    QByteArray out;
+    for (const char32_t c : tekst.toUcs4())
+        for (int i = 0; i < bajtow; ++i)
+            out.append(char((c >> (8 * (le ? i : bajtow - 1 - i))) & 0xFF));
+    return out;
+}
+
+// The lines of the simulation's view: "3: reason" for every line not
+// imported.
+QStringList nazwane(const Symulacja &s)
+{
+    QStringList out;
+    for (const OdrzuconyWiersz &w : NiezaimportowaneWiersze(s))
+        out << QStringLiteral("%1: %2").arg(w.linia).arg(w.powod);
+    return out;
+}
+
+QStringList lista(const QListView *v)
+{
+    QStringList out;
+    for (int r = 0; r < v->model()->rowCount(); ++r)
+        out << v->model()->index(r, 0).data().toString();
+    return out;
+}
 
 QString zapisz(const QString &path, const QByteArray &bytes)
 {
@@ -62,8 +99,13 @@ class TstImport : public QObject {
 private slots:
     void records_data();
     void records();
+    void malformedFiles_data();
+    void malformedFiles();
     void cleaning();
+    void encodings_data();
     void encodings();
+    void closingMessageNamesEveryLine();
+    void dialogNamesLinesAndReadsEncodings();
     void differences();
     void importStoresAllOrNothing();
     void deleteAllRefusals();
@@ -81,12 +123,23 @@ void TstImport::records_data()
     QTest::newRow("semicolon") << "a;b,c\n" << ";" << QStringList{"a|b,c"};
     QTest::newRow("tab") << "a\tb\n" << "\t" << QStringList{"a|b"};
     QTest::newRow("several characters") << "a||b||c\n" << "||" << QStringList{"a|b|c"};
-    QTest::newRow("no separator, empty lines") << "tylko nazwa\n\n\na,b\n" << "," << QStringList{"a|b"};
+    // An empty line is no record; a line without the separator is named.
+    QTest::newRow("no separator, empty lines")
+        << "tylko nazwa\n\n \na,b\n" << "," << QStringList{"!" + kBrakSeparatora, "a|b"};
     QTest::newRow("quoted separator") << "\"Kowalski, Jan\",b\n" << "," << QStringList{"Kowalski, Jan|b"};
     QTest::newRow("doubled quote") << "\"Firma \"\"Bis\"\"\",b\n" << "," << QStringList{"Firma \"Bis\"|b"};
     QTest::newRow("quoted line end") << "\"ul. Długa\n5\",b\nc,d" << "," << QStringList{"ul. Długa\n5|b", "c|d"};
     QTest::newRow("empty fields") << ",,\n" << "," << QStringList{"||"};
     QTest::newRow("quote inside a field") << "a\"b,c\n" << "," << QStringList{"a\"b|c"};
+    // A quote never closed loses its own line only; reading goes on below.
+    QTest::newRow("unclosed quote")
+        << "a,b\n\"c,d\ne,f\r\ng,h\n" << "," << QStringList{"a|b", "!" + kNiezamkniety, "e|f", "g|h"};
+    QTest::newRow("unclosed quote after a field")
+        << "a,b\r\nx,\"c,d\r\ne,f" << "," << QStringList{"a|b", "!" + kNiezamkniety, "e|f"};
+    QTest::newRow("unclosed quote on the last line") << "a,b\n\"c,d" << "," << QStringList{"a|b", "!" + kNiezamkniety};
+    // Its quote taken as closed by a later line's opening quote.
+    QTest::newRow("quote closed by a later line")
+        << "\"a,b\nc,d\n\"e\",f\n" << "," << QStringList{"!" + kNiezamkniety, "c|d", "e|f"};
 }
 
 void TstImport::records()
@@ -98,11 +151,63 @@ void TstImport::records()
     for (const RekordPliku &r : RekordyPliku(tekst, sep))
         got << pola(r);
     QCOMPARE(got, rekordy);
-    // The line a record starts on.
+    // The line a record starts on ("x" is named for its missing separator).
     const auto r = RekordyPliku(QStringLiteral("x\n\"a\nb\",c\nd,e\n"), QStringLiteral(","));
-    QCOMPARE(r.size(), std::size_t(2));
-    QCOMPARE(r[0].linia, 2);
-    QCOMPARE(r[1].linia, 4);
+    QCOMPARE(r.size(), std::size_t(3));
+    QCOMPARE(r[0].linia, 1);
+    QCOMPARE(r[1].linia, 2);
+    QCOMPARE(r[2].linia, 4);
+}
+
+// Which rows of a faulty file land ("line name") and which lines are named
+// with their reason ("line: reason").
+void TstImport::malformedFiles_data()
+{
+    QTest::addColumn<QString>("tekst");
+    QTest::addColumn<QStringList>("wiersze");
+    QTest::addColumn<QStringList>("nazwane");
+    QString dziesiec;
+    QStringList dziewiec;
+    for (int i = 1; i <= 10; ++i) {
+        dziesiec += i == 3 ? QStringLiteral("\"Gamma, Delta;G\r\n") : QStringLiteral("Firma %1;F%1\r\n").arg(i);
+        if (i != 3)
+            dziewiec << QStringLiteral("%1 Firma %1").arg(i);
+    }
+    QTest::newRow("unclosed quote in the middle") << dziesiec << dziewiec << QStringList{"3: " + kNiezamkniety};
+    QTest::newRow("unclosed quote at the end")
+        << "Alfa;A\nBeta;B\n\"Gamma;G" << QStringList{"1 Alfa", "2 Beta"} << QStringList{"3: " + kNiezamkniety};
+    QTest::newRow("unclosed quote in a later field, CR line ends")
+        << "Alfa;A\rBeta;\"B\rGamma;G\r" << QStringList{"1 Alfa", "3 Gamma"} << QStringList{"2: " + kNiezamkniety};
+    QTest::newRow("two quotes opened on two lines")
+        << "Alfa;A\n\"Beta;B\nGamma;G\n\"Delta\";D\n\"Eta;E\nOmega;O\n"
+        << QStringList{"1 Alfa", "3 Gamma", "4 Delta", "6 Omega"}
+        << QStringList{"2: " + kNiezamkniety, "5: " + kNiezamkniety};
+    QTest::newRow("line without separator")
+        << "Alfa;A\ntylko nazwa\nBeta;B" << QStringList{"1 Alfa", "3 Beta"} << QStringList{"2: " + kBrakSeparatora};
+    QTest::newRow("wrong separator chosen")
+        << "Alfa,A\r\nBeta,B\r\n" << QStringList{} << QStringList{"1: " + kBrakSeparatora, "2: " + kBrakSeparatora};
+    QTest::newRow("empty lines, CRLF")
+        << "\r\n\r\nAlfa;A\r\n  \r\n\r\nBeta;B\r\n\r\n" << QStringList{"3 Alfa", "6 Beta"} << QStringList{};
+    QTest::newRow("every fault at once")
+        << "Alfa;A\r\n\"Beta;B\r\n\r\nbez separatora\r\n;bez nazwy\r\n\"Omega\nOmega II\";O"
+        << QStringList{"1 Alfa", "6 Omega\nOmega II"}
+        << QStringList{"2: " + kNiezamkniety, "4: " + kBrakSeparatora, "5: " + kBrakNazwy};
+}
+
+void TstImport::malformedFiles()
+{
+    QFETCH(QString, tekst);
+    QFETCH(QStringList, wiersze);
+    QFETCH(QStringList, nazwane);
+    TestEnv env;
+    const Symulacja s = SymulacjaImportu(env.db(), tekst, QStringLiteral(";"), false);
+    QStringList got;
+    for (const WierszImportu &w : s.wiersze)
+        got << QStringLiteral("%1 %2").arg(w.linia).arg(w.pole(0));
+    QCOMPARE(got, wiersze);
+    QCOMPARE(::nazwane(s), nazwane);
+    // Every line with data is either imported or named.
+    QVERIFY(!s.przerwana);
 }
 
 void TstImport::cleaning()
@@ -132,18 +237,171 @@ void TstImport::cleaning()
     QCOMPARE(s.odrzucone[0].powod, QStringLiteral("brak nazwy kontrahenta"));
 }
 
+void TstImport::encodings_data()
+{
+    const QString tekst = QStringLiteral("Zakład Łódź;Żółć\r\nBeta;B\r\n");
+    const QByteArray cp = core::ToCp1250(tekst);
+    QTest::addColumn<QByteArray>("bajty");
+    QTest::addColumn<int>("wybrane");
+    QTest::addColumn<QString>("wynik");   // the text, or "!" and a part of the refusal
+    QTest::addColumn<int>("wykryte");     // KodowanieWykryj; -1: refused
+    const int wykryj = int(Kodowanie::Wykryj);
+    const int le = int(Kodowanie::Utf16LE);
+    const int be = int(Kodowanie::Utf16BE);
+    const int u8 = int(Kodowanie::Utf8);
+    QTest::newRow("Windows-1250") << cp << wykryj << tekst << int(Kodowanie::Cp1250);
+    QTest::newRow("Windows-1250, chosen") << cp << int(Kodowanie::Cp1250) << tekst << int(Kodowanie::Cp1250);
+    QTest::newRow("ASCII") << QByteArray("Alfa;A\n") << wykryj << "Alfa;A\n" << int(Kodowanie::Cp1250);
+    QTest::newRow("UTF-8") << tekst.toUtf8() << wykryj << tekst << u8;
+    QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + tekst.toUtf8() << wykryj << tekst << u8;
+    QTest::newRow("UTF-8 with BOM, Windows-1250 chosen")
+        << "\xEF\xBB\xBF" + tekst.toUtf8() << int(Kodowanie::Cp1250) << tekst << u8;
+    QTest::newRow("UTF-16LE with BOM") << "\xFF\xFE" + utf(tekst, 2, true) << wykryj << tekst << le;
+    QTest::newRow("UTF-16BE with BOM") << "\xFE\xFF" + utf(tekst, 2, false) << wykryj << tekst << be;
+    QTest::newRow("UTF-16LE") << utf(tekst, 2, true) << wykryj << tekst << le;
+    QTest::newRow("UTF-16BE") << utf(tekst, 2, false) << wykryj << tekst << be;
+    // The mark or UTF-16's zero bytes tell the encoding whatever was chosen.
+    QTest::newRow("UTF-16LE with BOM, Windows-1250 chosen")
+        << "\xFF\xFE" + utf(tekst, 2, true) << int(Kodowanie::Cp1250) << tekst << le;
+    QTest::newRow("UTF-16BE, UTF-8 chosen") << utf(tekst, 2, false) << u8 << tekst << be;
+    // Refused, naming the encoding.
+    QTest::newRow("UTF-32LE with BOM")
+        << QByteArray("\xFF\xFE\x00\x00", 4) + utf(tekst, 4, true) << wykryj << "!jest zapisany w kodowaniu UTF-32" << -1;
+    QTest::newRow("UTF-32BE with BOM")
+        << QByteArray("\x00\x00\xFE\xFF", 4) + utf(tekst, 4, false) << wykryj << "!jest zapisany w kodowaniu UTF-32" << -1;
+    QTest::newRow("UTF-32LE") << utf(tekst, 4, true) << wykryj << "!jest zapisany w kodowaniu UTF-32" << -1;
+    QTest::newRow("zero bytes of no pattern")
+        << QByteArray("Alfa;A\nBe\x00\x00ta;\x00\n", 16) << wykryj
+        << "!zawiera bajty o wartości zero, więc nie jest tekstem w kodowaniu Windows-1250, UTF-8 ani UTF-16" << -1;
+    QTest::newRow("UTF-8 chosen, Windows-1250 bytes")
+        << cp << u8 << "!jego zawartość nie jest poprawnym tekstem w kodowaniu UTF-8" << int(Kodowanie::Cp1250);
+    QTest::newRow("UTF-8, Windows-1250 chosen")
+        << tekst.toUtf8() << int(Kodowanie::Cp1250) << "!wiersz 1 zawiera bajt 0x81, którego nie ma w kodowaniu Windows-1250"
+        << u8;
+    // "ł" and "ś" of the DOS code page 852 are codes Windows-1250 has not.
+    QTest::newRow("DOS code page")
+        << QByteArray("Alfa;A\r\nWroc\x88""aw;\x98ląsk\r\n") << wykryj
+        << "!wiersz 2 zawiera bajt 0x88, którego nie ma w kodowaniu Windows-1250" << int(Kodowanie::Cp1250);
+    QTest::newRow("UTF-16 cut short")
+        << "\xFF\xFE" + utf(tekst, 2, true).chopped(1) << wykryj
+        << "!jego zawartość nie jest poprawnym tekstem w kodowaniu UTF-16" << le;
+}
+
 void TstImport::encodings()
 {
-    const QString tekst = QStringLiteral("Zakład Łódź;Żółć\n");
-    const QByteArray cp = QByteArray("Zak\xB3" "ad \xA3\xF3" "d\x9F;\xAF\xF3\xB3\xE6\n");
-    QCOMPARE(KodowanieWykryj(cp), Kodowanie::Cp1250);
-    QCOMPARE(TekstPliku(cp, Kodowanie::Wykryj), tekst);
-    QCOMPARE(KodowanieWykryj(tekst.toUtf8()), Kodowanie::Utf8);
-    QCOMPARE(TekstPliku(tekst.toUtf8(), Kodowanie::Wykryj), tekst);
-    QCOMPARE(TekstPliku("\xEF\xBB\xBF" + tekst.toUtf8(), Kodowanie::Wykryj), tekst);
-    // The user's choice wins.
-    QCOMPARE(TekstPliku(tekst.toUtf8(), Kodowanie::Cp1250) == tekst, false);
-    QCOMPARE(KodowanieWykryj("plain ascii;x\n"), Kodowanie::Cp1250);
+    QFETCH(QByteArray, bajty);
+    QFETCH(int, wybrane);
+    QFETCH(QString, wynik);
+    QFETCH(int, wykryte);
+    if (wykryte < 0) {
+        QVERIFY_THROWS_EXCEPTION(ImportOdmowa, KodowanieWykryj(bajty));
+    } else {
+        QCOMPARE(int(KodowanieWykryj(bajty)), wykryte);
+    }
+    if (!wynik.startsWith(u'!')) {
+        QCOMPARE(TekstPliku(bajty, Kodowanie(wybrane)), wynik);
+        return;
+    }
+    try {
+        TekstPliku(bajty, Kodowanie(wybrane));
+        QFAIL("not refused");
+    } catch (const ImportOdmowa &e) {
+        QCOMPARE(e.komunikat, QStringLiteral("Plik importu nie może zostać odczytany: %1. Zapisz plik jako tekst w "
+                                             "kodowaniu UTF-8 lub Windows-1250 i spróbuj ponownie.")
+                                  .arg(wynik.mid(1)));
+    }
+}
+
+// Every line not imported is named in the closing message, grouped by
+// reason in the order of their first line, lines in ranges.
+void TstImport::closingMessageNamesEveryLine()
+{
+    Symulacja s;
+    s.odrzucone = {{3, kNiezamkniety}, {4, kBrakNazwy}, {5, kBrakNazwy}, {6, kBrakNazwy}, {9, kBrakNazwy},
+                   {12, kNiezamkniety}};
+    s.pominiete = {7, 8};
+    QCOMPARE(ImportPodsumowanie(3, s),
+             "Zaimportowano kontrahentów: 3. Pominięto (oznaczenie zewnętrzne już w słowniku): 2. Odrzucono "
+             "wierszy: 6.\nWiersze 3, 12: " + kNiezamkniety + "\nWiersze 4-6, 9: " + kBrakNazwy
+                 + "\nWiersze 7-8: oznaczenie zewnętrzne jest już w słowniku");
+    QCOMPARE(ImportPodsumowanie(5, {}), QStringLiteral("Zaimportowano kontrahentów: 5."));
+    // Very many lines of one reason: the first ranges and a pointer to the
+    // simulation's list, which holds them all.
+    Symulacja wiele;
+    for (int i = 1; i <= 200; i += 2)
+        wiele.odrzucone.push_back({i, kBrakSeparatora});
+    const QString t = ImportPodsumowanie(0, wiele);
+    QVERIFY2(t.startsWith(QStringLiteral("Zaimportowano kontrahentów: 0. Odrzucono wierszy: 100.\nWiersze 1, 3, 5, ")),
+             qPrintable(t));
+    QVERIFY(t.contains(QStringLiteral(", 37, 39 i dalsze (wszystkie na karcie Symulacja - Import): ") + kBrakSeparatora));
+    QCOMPARE(t.count(u'\n'), 1);
+    QCOMPARE(NiezaimportowaneWiersze(wiele).size(), std::size_t(100));
+}
+
+// The issue's file through the dialog, on real files: ten contractors whose
+// line 3 opens a quote it never closes. The simulation's list names line 3
+// and why, the other nine are imported, and the closing message names the
+// line too. A UTF-16 file with Polish letters imports as written; a UTF-32
+// one is refused by name with nothing offered for import.
+void TstImport::dialogNamesLinesAndReadsEncodings()
+{
+    TestEnv env;
+    const qint64 g = grupa(env.db());
+    RozmowaTest ask;
+    ErrorCapture errors;
+    core::KontekstStaly kontekst(&env.db(), false, &ask);
+    core::KontekstZakres zakres(kontekst);
+    core::UzytkownikId = QStringLiteral("AD");
+    QString tresc;
+    for (int i = 1; i <= 10; ++i)
+        tresc += i == 3 ? QStringLiteral("\"Gamma, Delta;G\r\n") : QStringLiteral("Firma %1;F%1\r\n").arg(i);
+    dlgImport dlg;
+    dlg.show();
+    QVERIFY(dlg.lstOdrzucone->isHidden());
+    dlg.txtPlik->setText(zapisz(env.path("kontrahenci.csv"), core::ToCp1250(tresc)));
+    dlg.rbSrednik->setChecked(true);
+    dlg.cmbGrupa->setCurrentIndex(dlg.cmbGrupa->findData(g));
+    QTest::mouseClick(dlg.cmdSymulacja, Qt::LeftButton);
+    QCOMPARE(dlg.gridSym->rowCount(), 9);
+    QCOMPARE(dlg.gridSym->item(2, 0)->text(), QStringLiteral("4"));
+    QVERIFY(!dlg.lstOdrzucone->isHidden());
+    QVERIFY(!dlg.labOdrzucone->isHidden());
+    QCOMPARE(lista(dlg.lstOdrzucone), QStringList{"Wiersz 3: " + kNiezamkniety});
+    QCOMPARE(dlg.labLicznik->text(), QStringLiteral("Wierszy do importu: 9, odrzuconych: 1"));
+    if (const QString dir = qEnvironmentVariable("PELIKOR_ZRZUTY"); !dir.isEmpty()) {
+        dlg.SSTab1->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        dlg.grab().save(QDir(dir).filePath(QStringLiteral("dlgImport-odrzucone.png")));
+    }
+    QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
+    QCOMPARE(ask.texts().last(), "Zaimportowano kontrahentów: 9. Odrzucono wierszy: 1.\nWiersz 3: " + kNiezamkniety);
+    QCOMPARE(env.db().scalar("SELECT group_concat(Nazwa, '|') FROM (SELECT Nazwa FROM swkon ORDER BY Indkon)").toString(),
+             QStringLiteral("Firma 1|Firma 2|Firma 4|Firma 5|Firma 6|Firma 7|Firma 8|Firma 9|Firma 10"));
+
+    // UTF-16 big-endian without a mark, the default encoding chosen.
+    QCOMPARE(dlg.cmbKodowanie->currentData().toInt(), int(Kodowanie::Wykryj));
+    dlg.txtPlik->setText(zapisz(env.path("utf16.csv"), utf(QStringLiteral("Zakład Łódź;ŻŁ\r\n"), 2, false)));
+    QTest::mouseClick(dlg.cmdSymulacja, Qt::LeftButton);
+    QCOMPARE(dlg.gridSym->rowCount(), 1);
+    QCOMPARE(dlg.gridSym->item(0, 1)->text(), QStringLiteral("Zakład Łódź"));
+    QVERIFY(dlg.lstOdrzucone->isHidden());
+    QVERIFY(dlg.labOdrzucone->isHidden());
+    QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
+    QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon WHERE Nazwa = 'Zakład Łódź' AND Skrot = 'ŻŁ'").toInt(), 1);
+
+    // UTF-32: refused by name, the grid emptied and nothing to import.
+    dlg.txtPlik->setText(zapisz(env.path("utf32.csv"), QByteArray("\xFF\xFE\x00\x00", 4)
+                                                           + utf(QStringLiteral("Omega;O\r\n"), 4, true)));
+    QTest::mouseClick(dlg.cmdSymulacja, Qt::LeftButton);
+    QCOMPARE(ask.texts().last(),
+             QStringLiteral("Plik importu nie może zostać odczytany: jest zapisany w kodowaniu UTF-32. Zapisz plik jako "
+                            "tekst w kodowaniu UTF-8 lub Windows-1250 i spróbuj ponownie."));
+    QCOMPARE(dlg.gridSym->rowCount(), 0);
+    QVERIFY(!dlg.cmdImport->isEnabled());
+    QVERIFY(dlg.cmdSymulacja->isEnabled());
+    QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 10);
+    QVERIFY(errors.shown.empty());
+    core::UzytkownikId.clear();
 }
 
 void TstImport::differences()
@@ -158,14 +416,14 @@ void TstImport::differences()
     // Only differences: the stored number (cleaned, any case) is skipped,
     // the repeated one within the file rejected, a line without one taken.
     Symulacja s = SymulacjaImportu(env.db(), plik, QStringLiteral(";"), true);
-    QCOMPARE(s.pominiete, 1);
+    QCOMPARE(s.pominiete, std::vector<int>{1});
     QCOMPARE(s.wiersze.size(), std::size_t(2));
     QCOMPARE(s.wiersze[0].pole(0), QStringLiteral("Drugi"));
     QCOMPARE(s.odrzucone.size(), std::size_t(1));
     QCOMPARE(s.odrzucone[0].linia, 3);
     // Without: the stored number is taken, the repetition still rejected.
     s = SymulacjaImportu(env.db(), plik, QStringLiteral(";"), false);
-    QCOMPARE(s.pominiete, 0);
+    QVERIFY(s.pominiete.empty());
     QCOMPARE(s.wiersze.size(), std::size_t(3));
     QCOMPARE(s.odrzucone.size(), std::size_t(1));
 }
@@ -224,10 +482,11 @@ void TstImport::importStoresAllOrNothing()
     // The closing message names the counts and the first rejected lines.
     Symulacja z;
     z.odrzucone = {{4, QStringLiteral("brak nazwy kontrahenta")}};
-    z.pominiete = 2;
+    z.pominiete = {5, 6};
     QCOMPARE(ImportPodsumowanie(7, z),
              QStringLiteral("Zaimportowano kontrahentów: 7. Pominięto (oznaczenie zewnętrzne już w słowniku): 2. "
-                            "Odrzucono wierszy: 1.\nWiersz 4: brak nazwy kontrahenta"));
+                            "Odrzucono wierszy: 1.\nWiersz 4: brak nazwy kontrahenta\nWiersze 5-6: oznaczenie "
+                            "zewnętrzne jest już w słowniku"));
 }
 
 void TstImport::deleteAllRefusals()
@@ -290,6 +549,7 @@ void TstImport::dialogSimulatesAndImports()
     QCOMPARE(dlg.gridSym->item(1, 1)->text(), QStringLiteral("Beta; Bis"));
     QCOMPARE(dlg.gridSym->item(1, 0)->text(), QStringLiteral("3"));
     QVERIFY(dlg.labLicznik->text().contains(QStringLiteral("odrzuconych: 1")));
+    QCOMPARE(lista(dlg.lstOdrzucone), QStringList{"Wiersz 2: " + kBrakNazwy});
     QVERIFY(dlg.cmdImport->isEnabled());
     // No group: the message, nothing stored.
     QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
