@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/okres.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
 
@@ -218,12 +219,6 @@ FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &
     if (!core::RstCheck(db, r, kTabela))
         return FirmaWynik::Odrzucony;
 
-    QStringList kolumny;
-    platform::db::Params wartosci;
-    for (const auto &[kolumna, wartosc] : r) {
-        kolumny << kolumna;
-        wartosci << wartosc;
-    }
     platform::db::Transaction tx(db);
     if (!draft.wersja.aktualna(db)) {
         tx.rollback();
@@ -231,18 +226,10 @@ FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &
         return FirmaWynik::Zmieniony;
     }
     const QVariant pierwszy = db.scalar(QStringLiteral("SELECT rowid FROM dbfir ORDER BY rowid LIMIT 1"));
-    if (pierwszy.isNull()) {
-        QStringList znaki;
-        for (qsizetype i = 0; i < kolumny.size(); ++i)
-            znaki << QStringLiteral("?");
-        db.execute(QStringLiteral("INSERT INTO dbfir (%1) VALUES (%2)")
-                       .arg(kolumny.join(QStringLiteral(", ")), znaki.join(QStringLiteral(", "))),
-                   wartosci);
-    } else {
-        wartosci << pierwszy;
-        db.execute(QStringLiteral("UPDATE dbfir SET %1 = ? WHERE rowid = ?").arg(kolumny.join(QStringLiteral(" = ?, "))),
-                   wartosci);
-    }
+    if (pierwszy.isNull())
+        core::RecordInsert(db, kTabela, r);
+    else
+        core::RecordUpdate(db, kTabela, r, QStringLiteral("rowid = ?"), {pierwszy});
     switch (logo.rodzaj) {
     case LogoZmiana::Bez: break;
     case LogoZmiana::Usun: core::LogoZapisz(db, QByteArray()); break;

@@ -207,25 +207,6 @@ core::Record pozycja(const WyciagBankowy &w, const PozycjaWyciagu &p, qint32 ind
     };
 }
 
-QString wstawSql(const QString &tabela, const core::Record &r)
-{
-    QStringList kolumny;
-    for (const auto &pole : r)
-        kolumny << pole.first;
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(tabela, kolumny.join(QStringLiteral(", ")),
-             QStringList(kolumny.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-}
-
-void wstaw(platform::db::Statement &st, const core::Record &r)
-{
-    st.reset();
-    int i = 1;
-    for (const auto &pole : r)
-        st.bind(i++, pole.second);
-    st.exec();
-}
-
 // What the questions before the transaction found about a correction.
 struct Pytania {
     bool zadane = false;   // the correction's questions were asked and answered Yes
@@ -326,12 +307,7 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
     const QString brak = core::RstCheckOpis(db, wiersz, kBadok);
     if (!brak.isEmpty())
         return {cash::Odmowa{QMessageBox::Information, brak}};
-    db.execute(wstawSql(kBadok, wiersz), [&] {
-        QVariantList v;
-        for (const auto &pole : wiersz)
-            v << pole.second;
-        return v;
-    }());
+    core::RecordInsert(db, kBadok, wiersz);
 
     platform::db::Statement wstawPozycje;
     for (std::size_t i = 0; i < w.pozycje.size(); ++i) {
@@ -341,8 +317,8 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
         if (!brakPozycji.isEmpty())
             return {cash::Odmowa{QMessageBox::Information, brakPozycji}, Wynik::PolePozycje, nr};
         if (i == 0)
-            wstawPozycje = db.prepare(wstawSql(kBapoz, r));
-        wstaw(wstawPozycje, r);
+            wstawPozycje = db.prepare(core::RecordInsertSql(kBapoz, r));
+        core::RecordInsert(wstawPozycje, r);
         if (w.pozycje[i].rozlicza())
             rozliczenia.push_back({w.pozycje[i].zRodzaj, liczbaLubNull(w.pozycje[i].zRejestr), w.pozycje[i].zNumer});
     }

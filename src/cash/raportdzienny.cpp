@@ -96,23 +96,10 @@ std::optional<Odmowa> AktualizujRaportKasowy(Database &db, qint32 indrka, const 
         if (!opis.isEmpty())
             return Odmowa{QMessageBox::Information, opis};
 
-        QStringList kolumny;
-        QVariantList wartosci;
-        for (const auto &[nazwa, wartosc] : wiersz) {
-            kolumny << nazwa;
-            wartosci << wartosc;
-        }
-        if (nowy) {
-            db.execute(QStringLiteral("INSERT INTO karap (%1) VALUES (%2)")
-                           .arg(kolumny.join(QStringLiteral(", ")),
-                                QStringList(kolumny.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                       wartosci);
-        } else {
-            wartosci << indrka << numer;
-            db.execute(QStringLiteral("UPDATE karap SET %1 = ? WHERE Indrka = ? AND Numer = ?")
-                           .arg(kolumny.join(QStringLiteral(" = ?, "))),
-                       wartosci);
-        }
+        if (nowy)
+            core::RecordInsert(db, kKarap, wiersz);
+        else
+            core::RecordUpdate(db, kKarap, wiersz, QStringLiteral("Indrka = ? AND Numer = ?"), {indrka, numer});
         return std::nullopt;
     } catch (...) {
         RzucBladProcedury(QStringLiteral("AktualizujRaportKasowy"));

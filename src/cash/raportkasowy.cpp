@@ -352,16 +352,7 @@ Przebieg zapiszWTransakcji(Database &db, const RaportKasowy &r, const RejestrKas
     const QString brak = core::RstCheckOpis(db, wiersz, kKarap);
     if (!brak.isEmpty())
         return {Odmowa{QMessageBox::Information, brak}};
-    QStringList kolumny;
-    QVariantList wartosci;
-    for (const auto &[nazwa, wartosc] : wiersz) {
-        kolumny << nazwa;
-        wartosci << wartosc;
-    }
-    db.execute(QStringLiteral("INSERT INTO karap (%1) VALUES (%2)")
-                   .arg(kolumny.join(QStringLiteral(", ")),
-                        QStringList(kolumny.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-               wartosci);
+    core::RecordInsert(db, kKarap, wiersz);
     przypisz(db, rejestr.id, r.numerDo, numer);
     // A report placed before the last one: the reports' balances follow
     // their documents again.

@@ -315,20 +315,6 @@ core::Record wierszDokumentu(const DokumentKasowy &d, qint32 indrka, const QStri
     };
 }
 
-void wstaw(Database &db, const core::Record &r)
-{
-    QStringList kolumny;
-    QVariantList wartosci;
-    for (const auto &[nazwa, wartosc] : r) {
-        kolumny << nazwa;
-        wartosci << wartosc;
-    }
-    db.execute(QStringLiteral("INSERT INTO kadok (%1) VALUES (%2)")
-                   .arg(kolumny.join(QStringLiteral(", ")),
-                        QStringList(kolumny.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-               wartosci);
-}
-
 struct Pierwszy {
     QString numer;
     Money saldoPocz;
@@ -448,7 +434,7 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
     const QString brak = core::RstCheckOpis(db, wiersz, kKadok);
     if (!brak.isEmpty())
         return {Odmowa{QMessageBox::Information, brak}};
-    wstaw(db, wiersz);
+    core::RecordInsert(db, QStringLiteral("kadok"), wiersz);
 
     bool odPierwszego = true;
     if (!przelicz(db, rejestr, d, numer, staryPierwszy, stary, odPierwszego))

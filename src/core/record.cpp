@@ -5,6 +5,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 
 namespace core {
 
@@ -31,7 +32,74 @@ qsizetype znaki(const QString &s)
     return n;
 }
 
+QStringList nazwyPol(const Record &record)
+{
+    if (record.empty())
+        throw platform::db::DbError(platform::db::err::InvalidArgument, QStringLiteral("Rekord do zapisu nie ma pól."),
+                                    {}, 0, ProgramTytul());
+    QStringList nazwy;
+    nazwy.reserve(qsizetype(record.size()));
+    for (const auto &pole : record)
+        nazwy << SqlName(pole.first);
+    return nazwy;
+}
+
+QVariantList wartosci(const Record &record)
+{
+    QVariantList w;
+    w.reserve(qsizetype(record.size()));
+    for (const auto &pole : record)
+        w << pole.second;
+    return w;
+}
+
 } // namespace
+
+QString SqlName(const QString &name)
+{
+    bool ok = !name.isEmpty() && !name.front().isDigit();
+    for (const QChar c : name)
+        ok = ok && c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
+    if (!ok)
+        throw platform::db::DbError(platform::db::err::InvalidArgument,
+                                    QStringLiteral("Nieprawidłowa nazwa tabeli lub pola: \"%1\".").arg(name), {}, 0,
+                                    ProgramTytul());
+    return name;
+}
+
+QString RecordInsertSql(const QString &table, const Record &record)
+{
+    const QStringList pola = nazwyPol(record);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(SqlName(table), pola.join(QStringLiteral(", ")),
+             QStringList(pola.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+}
+
+qint64 RecordInsert(Database &db, const QString &table, const Record &record)
+{
+    db.execute(RecordInsertSql(table, record), wartosci(record));
+    return db.lastInsertId();
+}
+
+void RecordInsert(platform::db::Statement &insert, const Record &record)
+{
+    insert.reset();
+    int i = 1;
+    for (const auto &pole : record)
+        insert.bind(i++, pole.second);
+    insert.exec();
+}
+
+int RecordUpdate(Database &db, const QString &table, const Record &record, const QString &where,
+                 const QVariantList &whereParams)
+{
+    const QStringList pola = nazwyPol(record);
+    QVariantList params = wartosci(record);
+    params << whereParams;
+    return db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                          .arg(SqlName(table), pola.join(QStringLiteral(" = ?, ")), where),
+                      params);
+}
 
 QString RstCheckOpis(Database &db, const Record &record, const QString &table)
 {

@@ -1,8 +1,9 @@
 #pragma once
 
 // A record about to be written (field names and values in field order), the
-// empty text of a control as Null, and the check of a record against the
-// table's field properties (Required, AllowZeroLength) before it is written.
+// empty text of a control as Null, the check of a record against the
+// table's field properties (Required, AllowZeroLength) before it is written,
+// and the one way a record becomes an INSERT or an UPDATE.
 
 #include <QString>
 #include <QVariant>
@@ -12,6 +13,7 @@
 namespace platform::db {
 class Database;
 class RecordSet;
+class Statement;
 } // namespace platform::db
 
 namespace core {
@@ -38,5 +40,32 @@ bool RstCheck(platform::db::Database &db, const platform::db::RecordSet &rs, con
 // field the table does not have or a missing table. For a check inside a
 // write transaction, whose message waits for the roll-back.
 QString RstCheckOpis(platform::db::Database &db, const Record &record, const QString &table);
+
+// A table or column name from the program's code, checked to be a plain
+// name (ASCII letters, digits and '_', not starting with a digit) before it
+// goes into SQL text; anything else throws platform::db::DbError
+// err::InvalidArgument from the program.
+QString SqlName(const QString &name);
+
+// Writing a record. The table and the field names come from the program
+// (a table of the schema, the fields a save service puts in its record),
+// never from text a user typed: each passes SqlName (a record without
+// fields is refused the same way) before any SQL is built. Every value is a
+// bound parameter.
+
+// "INSERT INTO table (field, ...) VALUES (?, ...)" for the record's fields,
+// for a statement prepared once and run for many records of the same
+// fields (RecordInsert below).
+QString RecordInsertSql(const QString &table, const Record &record);
+// Adds the record to `table` as a new row; the new row's rowid.
+qint64 RecordInsert(platform::db::Database &db, const QString &table, const Record &record);
+// Runs a statement prepared from RecordInsertSql again with the values of
+// `record`, which has the same fields in the same order.
+void RecordInsert(platform::db::Statement &insert, const Record &record);
+// Sets the record's fields in the rows of `table` that `where` selects (an
+// SQL condition with '?' parameters, bound to `whereParams` after the
+// record's values); the number of rows changed.
+int RecordUpdate(platform::db::Database &db, const QString &table, const Record &record, const QString &where,
+                 const QVariantList &whereParams);
 
 } // namespace core

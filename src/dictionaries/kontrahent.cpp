@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
@@ -34,41 +35,9 @@ void dopiszZnacznik(Record &r, const QString &uzytkownik, const QDateTime &teraz
     r.emplace_back(QStringLiteral("Datazap"), teraz);
 }
 
-QString kolumny(const Record &r)
-{
-    QStringList names;
-    for (const auto &[name, value] : r)
-        names << name;
-    return names.join(QStringLiteral(", "));
-}
-
-QVariantList wartosci(const Record &r)
-{
-    QVariantList values;
-    for (const auto &[name, value] : r)
-        values << value;
-    return values;
-}
-
-qint64 wstaw(Database &db, const QString &table, const Record &r)
-{
-    QStringList marks;
-    for (size_t i = 0; i < r.size(); ++i)
-        marks << QStringLiteral("?");
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, kolumny(r), marks.join(QLatin1Char(','))),
-               wartosci(r));
-    return db.lastInsertId();
-}
-
 void popraw(Database &db, const QString &table, const QString &keyColumn, qint64 key, const Record &r)
 {
-    QStringList sets;
-    for (const auto &[name, value] : r)
-        sets << name + QStringLiteral(" = ?");
-    QVariantList values = wartosci(r);
-    values << key;
-    const int n = db.execute(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(QStringLiteral(", ")), keyColumn), values);
+    const int n = core::RecordUpdate(db, table, r, keyColumn + QStringLiteral(" = ?"), {key});
     if (n == 0)
         throw DbError(platform::db::err::NoCurrentRecord,
                       QStringLiteral("Brak bieżącego rekordu. Wiersz został w międzyczasie usunięty."));
@@ -227,7 +196,7 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
     }
     qint64 indkon = draft.indkon;
     if (nowy) {
-        indkon = wstaw(db, QStringLiteral("swkon"), kontrahent);
+        indkon = core::RecordInsert(db, QStringLiteral("swkon"), kontrahent);
     } else {
         popraw(db, QStringLiteral("swkon"), QStringLiteral("Indkon"), indkon, kontrahent);
     }
@@ -240,7 +209,7 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
             continue;
         }
         if (p.indpko.isNull()) {
-            klucze << wstaw(db, QStringLiteral("swpko"), rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true));
+            klucze << core::RecordInsert(db, QStringLiteral("swpko"), rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true));
             dodano = true;
         } else {
             const qint64 key = p.indpko.toLongLong();
@@ -280,7 +249,7 @@ std::optional<qint64> PrzedstawicielZapisz(Database &db, qint64 indkon, const Pr
     Transaction tx(db);
     qint64 key = 0;
     if (p.indpko.isNull()) {
-        key = wstaw(db, QStringLiteral("swpko"), rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true));
+        key = core::RecordInsert(db, QStringLiteral("swpko"), rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true));
     } else {
         key = p.indpko.toLongLong();
         popraw(db, QStringLiteral("swpko"), QStringLiteral("Indpko"), key,

@@ -1,5 +1,6 @@
 #include "dictionaries/slownikusluga.h"
 
+#include "core/record.h"
 #include "forms_common/windows/comboservices.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
@@ -70,37 +71,17 @@ QVariantList WierszZapisz(Database &db, const SlownikTabela &t, bool nowy, const
     Transaction tx(db);
     QVariantList wynik = klucz;
     if (nowy) {
-        QStringList kolumny;
-        QStringList znaki;
-        QVariantList wartosci;
+        core::Record wiersz;
         if (!t.licznik) {
-            for (int i = 0; i < t.klucz.size(); ++i) {
-                kolumny << t.klucz.at(i);
-                znaki << QStringLiteral("?");
-                wartosci << klucz.value(i);
-            }
+            for (int i = 0; i < t.klucz.size(); ++i)
+                wiersz.emplace_back(t.klucz.at(i), klucz.value(i));
         }
-        for (const auto &[pole, wartosc] : rekord) {
-            kolumny << pole;
-            znaki << QStringLiteral("?");
-            wartosci << wartosc;
-        }
-        db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(t.tabela, kolumny.join(QStringLiteral(", ")), znaki.join(QStringLiteral(", "))),
-                   wartosci);
+        wiersz.insert(wiersz.end(), rekord.begin(), rekord.end());
+        const qint64 id = core::RecordInsert(db, t.tabela, wiersz);
         if (t.licznik)
-            wynik = {db.lastInsertId()};
+            wynik = {id};
     } else {
-        QStringList ustaw;
-        QVariantList wartosci;
-        for (const auto &[pole, wartosc] : rekord) {
-            ustaw << pole + QStringLiteral(" = ?");
-            wartosci << wartosc;
-        }
-        wartosci << klucz;
-        const int zmienione = db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                             .arg(t.tabela, ustaw.join(QStringLiteral(", ")), warunekKlucza(t)),
-                                         wartosci);
+        const int zmienione = core::RecordUpdate(db, t.tabela, rekord, warunekKlucza(t), klucz);
         if (zmienione == 0)
             throw DbError(err::NoCurrentRecord,
                           QStringLiteral("Wiersz nie istnieje: inny użytkownik mógł go usunąć."));

@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/rozmowa.h"
 #include "numbering/sqlnames.h"
 #include "platform/db/functions.h"
@@ -119,7 +120,7 @@ bool aboveValue(const QVariant &a, const QVariant &b)
 qint32 lastCounterOfPeriod(Database &db, const QString &documentTable, const QString &registerTable,
                            qint32 registerId, const QDate &date, bool monthly)
 {
-    const QString table = checkedName(documentTable);
+    const QString table = core::SqlName(documentTable);
     const QString reg = registerColumn(registerTable);
     auto probe = db.prepare(QStringLiteral("SELECT Val(Numer) FROM %1 WHERE %2 = ? AND Rok = ? AND Miesiac = ? "
                                            "ORDER BY Val(Numer) DESC LIMIT 1").arg(table, reg));
@@ -196,7 +197,7 @@ std::optional<LastDoc> lastOfPeriod(Database &db, const QString &documentTable,
     const QString sql = QStringLiteral(
         "SELECT Numer AS ost_numer, %1 AS ost_data FROM %2 WHERE %3 AND Val(Numer) = "
         "(SELECT max(Val(Numer)) FROM %2 WHERE %3) ORDER BY Miesiac DESC, Numer DESC LIMIT 1")
-        .arg(checkedName(dateColumn), checkedName(documentTable), periodCondition(registerTable, monthly));
+        .arg(core::SqlName(dateColumn), core::SqlName(documentTable), periodCondition(registerTable, monthly));
     auto stmt = db.prepare(sql);
     stmt.bindAll(periodParams(registerId, date, monthly) + periodParams(registerId, date, monthly));
     if (!stmt.step())
@@ -310,7 +311,7 @@ bool NumerSzablonOdczyt(Database &db, const QString &registerTable, const QVaria
     try {
         const QString sql = QStringLiteral(
             "SELECT NumAuto, NumEdycja, NumMiesieczna, NumSzablon FROM %1 WHERE %2 = ?")
-            .arg(checkedName(registerTable), registerColumn(registerTable));
+            .arg(core::SqlName(registerTable), registerColumn(registerTable));
         auto stmt = db.prepare(sql);
         stmt.bind(1, idOf(registerId));
         if (!stmt.step()) {
@@ -340,14 +341,14 @@ QString NumerNastepny(Database &db, const QString &documentTable, const QString 
     if (!numbering.NumAuto)
         return QString();
     try {
-        checkedName(dateColumn);   // the number alone decides; the date column is not read
+        core::SqlName(dateColumn);   // the number alone decides; the date column is not read
         if (!date.isValid())
             return QStringLiteral("?");
         qint32 n = lastCounterOfPeriod(db, documentTable, registerTable, registerId, date,
                                        numbering.NumMiesieczna);
 
         auto exists = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND Numer = ? LIMIT 1")
-                                     .arg(checkedName(documentTable), registerColumn(registerTable)));
+                                     .arg(core::SqlName(documentTable), registerColumn(registerTable)));
         exists.bindInt(1, registerId);
         for (;;) {
             if (n == std::numeric_limits<qint32>::max())
@@ -408,7 +409,7 @@ QString NumerOstatniKartoteki(Database &db, const QString &documentTable,
 {
     try {
         const QString sql = QStringLiteral("SELECT Numer, %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
-            .arg(checkedName(dateColumn), checkedName(documentTable), registerColumn(registerTable),
+            .arg(core::SqlName(dateColumn), core::SqlName(documentTable), registerColumn(registerTable),
                  QLatin1StringView(kDocumentOrderDesc));
         auto stmt = db.prepare(sql);
         stmt.bindInt(1, registerId);
@@ -451,7 +452,7 @@ bool NumerKlucz(Database &db, const QString &documentTable, const QString &regis
 {
     try {
         auto stmt = db.prepare(QStringLiteral("SELECT Rok, Miesiac FROM %1 WHERE %2 = ? AND Numer = ?")
-                                   .arg(checkedName(documentTable), registerColumn(registerTable)));
+                                   .arg(core::SqlName(documentTable), registerColumn(registerTable)));
         stmt.bindInt(1, registerId);
         stmt.bindText(2, number);
         if (!stmt.step())
@@ -468,7 +469,7 @@ bool NumerKlucz(Database &db, const QString &documentTable, const QString &regis
 
 QString numberKeySql(const QString &tableAlias)
 {
-    const QString p = tableAlias.isEmpty() ? QString() : checkedName(tableAlias) + u'.';
+    const QString p = tableAlias.isEmpty() ? QString() : core::SqlName(tableAlias) + u'.';
     return QStringLiteral("(ifnull(%1rok, '') || substr('0' || ifnull(%1miesiac, ''), -2) || "
                           "substr('00000' || Val(%1Numer), -5))").arg(p);
 }
@@ -502,7 +503,7 @@ bool ZamknietyRejestr(Database &db, const QString &documentTable, const QString 
         // one of them is closed.
         const QVariant closed = db.scalar(
             QStringLiteral("SELECT max(wskzam <> 0) FROM %1 WHERE %2 = ? AND miesiac = ? AND rok = ?")
-                .arg(checkedName(documentTable), registerColumn(registerTable)),
+                .arg(core::SqlName(documentTable), registerColumn(registerTable)),
             {idOf(registerId), month, year});
         if (!closed.isNull())
             return closed.toLongLong() != 0;
@@ -529,7 +530,7 @@ bool PustaKartoteka(Database &db, const QString &documentTable, const QString &r
     core::Klepsydra busy;
     try {
         const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                                       .arg(checkedName(documentTable), registerColumn(registerTable)),
+                                       .arg(core::SqlName(documentTable), registerColumn(registerTable)),
                                    {idOf(registerId)})
                              .toLongLong();
         if (n == 0)

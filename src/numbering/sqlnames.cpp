@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "platform/values/money.h"
 
 namespace registers {
@@ -13,20 +14,9 @@ DbError programFailure(int number, const QString &message)
     return DbError(number, message, {}, 0, core::ProgramTytul());
 }
 
-QString checkedName(const QString &name)
-{
-    bool ok = !name.isEmpty() && !name.front().isDigit();
-    for (const QChar c : name)
-        ok = ok && c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
-    if (!ok)
-        throw programFailure(platform::db::err::InvalidArgument,
-                             QStringLiteral("Nieprawidłowa nazwa tabeli lub pola: \"%1\".").arg(name));
-    return name;
-}
-
 QString registerColumn(const QString &registerTable)
 {
-    return QStringLiteral("ind") + checkedName(registerTable).right(3);
+    return QStringLiteral("ind") + core::SqlName(registerTable).right(3);
 }
 
 DbError overflowError()

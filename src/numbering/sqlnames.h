@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers shared by the routines of the registers: table and column names
-// put into SQL text, and the program's own errors. The program's own errors
+// Helpers shared by the routines of the registers: register columns put
+// into SQL text (names checked by core::SqlName), and the program's own
+// errors. The program's own errors
 // carry the application title as their source and a number of core::blad
 // (core/errorreport.h), so the error dialog describes them from the
 // "Program" section of the error descriptions.
@@ -16,9 +17,6 @@ namespace registers {
 // An error the program raises itself: number `number` of core::blad.
 platform::db::DbError programFailure(int number, const QString &message);
 
-// A table or column name from the program's code, checked to be a plain
-// name before it goes into SQL text; anything else throws.
-QString checkedName(const QString &name);
 // The register column of a register table: "ind" + its last three letters
 // ("swrka" -> "indrka").
 QString registerColumn(const QString &registerTable);

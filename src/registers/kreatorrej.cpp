@@ -85,18 +85,9 @@ WynikKreatora UtworzRejestr(Database &db, RodzajRejestru rodzaj, const core::Rec
         if (!db.snapshot(sprawdz, {nazwa}).isEmpty()) {
             zajeta = true;
         } else {
-            QStringList kolumny, znaki;
-            platform::db::Params params;
-            for (const auto &[column, value] : wiersz) {
-                kolumny << column;
-                znaki << QStringLiteral("?");
-                params.push_back(value);
-            }
-            db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(t.rejestr, kolumny.join(QStringLiteral(", ")), znaki.join(QStringLiteral(", "))),
-                       params);
+            const qint64 id = core::RecordInsert(db, t.rejestr, wiersz);
             if (noweId)
-                *noweId = qint32(db.lastInsertId());
+                *noweId = qint32(id);
             tx.commit();
         }
     } catch (...) {

@@ -213,16 +213,7 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
         if (!exists) {
             brakWiersza = true;
         } else {
-            QStringList sets;
-            platform::db::Params params;
-            params.reserve(qsizetype(zapis.wiersz.size()) + 1);
-            for (const auto &[column, value] : zapis.wiersz) {
-                sets << column + QStringLiteral(" = ?");
-                params.push_back(value);
-            }
-            params.push_back(zapis.id);
-            db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(t.rejestr, sets.join(QStringLiteral(", ")), t.klucz),
-                       params);
+            core::RecordUpdate(db, t.rejestr, zapis.wiersz, t.klucz + QStringLiteral(" = ?"), {zapis.id});
             if (zapis.rodzaj == RodzajRejestru::Kasa) {
                 if (!core::BaseParSave(db, QStringLiteral("Rej%1StartKon").arg(zapis.id),
                                        QString::number(zapis.startKon)))

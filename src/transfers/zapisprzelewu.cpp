@@ -279,20 +279,6 @@ const QHash<QString, QString> &etykiety()
     return e;
 }
 
-void wstaw(Database &db, const core::Record &r)
-{
-    QStringList kolumny;
-    QVariantList wartosci;
-    for (const auto &[nazwa, wartosc] : r) {
-        kolumny << nazwa;
-        wartosci << wartosc;
-    }
-    db.execute(QStringLiteral("INSERT INTO bapbk (%1) VALUES (%2)")
-                   .arg(kolumny.join(QStringLiteral(", ")),
-                        QStringList(kolumny.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-               wartosci);
-}
-
 // What the questions before the transaction were answered on.
 struct Uzgodnione {
     bool poprawa = false;       // the correction's row was there and the user agreed to replace it
@@ -348,7 +334,7 @@ std::optional<Odmowa> zapiszWTransakcji(Database &db, const Przelew &p, const Re
     const QString brak = core::RstCheckOpisEtykiety(db, r, kBapbk, etykiety());
     if (!brak.isEmpty())
         return Odmowa{QMessageBox::Information, brak};
-    wstaw(db, r);
+    core::RecordInsert(db, QStringLiteral("bapbk"), r);
     tx.commit();
     wynik.numer = numer;
     return std::nullopt;

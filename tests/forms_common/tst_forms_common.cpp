@@ -1,6 +1,8 @@
 // Record and form services, and the header-keyed flex grid.
 
 #include "core/coretest.h"
+#include "core/record.h"
+#include "platform/db/dberror.h"
 #include "core/rozmowa.h"
 #include "core/programsettings.h"
 #include "fixtures/testenv.h"
@@ -147,6 +149,9 @@ private slots:
     void rstCheck_data();
     void rstCheck();
     void rstCheckFailures();
+    void recordWrite();
+    void recordWriteNames_data();
+    void recordWriteNames();
     void formClear();
     void changeFlags();
     void recordIntoDataControls_data();
@@ -296,6 +301,63 @@ void TstFormsCommon::rstCheckFailures()
     env.db().execute("INSERT INTO swgko (nazwa) VALUES ('Odbiorcy')");
     const auto rs = env.db().snapshot("SELECT * FROM swgko");
     QVERIFY(RstCheck(env.db(), rs, "SWGKO"));
+}
+
+void TstFormsCommon::recordWrite()
+{
+    TestEnv env;
+    auto &db = env.db();
+    // Values travel as parameters: a text that looks like SQL is stored as
+    // typed, Null stays Null.
+    const QString tekst = QStringLiteral("Łódź'); DROP dboko");
+    const qint64 id = core::RecordInsert(db, "dboko", Record{{"rok", 2026}, {"miesiac", 3}, {"nazwa", tekst}});
+    QCOMPARE(db.scalar("SELECT nazwa FROM dboko WHERE rowid = ?", {id}).toString(), tekst);
+    core::RecordInsert(db, "DBOKO", Record{{"rok", 2026}, {"miesiac", 4}, {"nazwa", QVariant()}});
+    QVERIFY(db.scalar("SELECT nazwa IS NULL FROM dboko WHERE miesiac = 4").toBool());
+
+    // One statement run for many records of the same fields.
+    auto insert = db.prepare(core::RecordInsertSql("dboko", Record{{"rok", 0}, {"miesiac", 0}}));
+    for (int m = 5; m <= 7; ++m)
+        core::RecordInsert(insert, Record{{"rok", 2026}, {"miesiac", m}});
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM dboko").toInt(), 5);
+
+    // An update sets the record's fields in the rows its condition picks,
+    // the condition's values bound after the record's.
+    QCOMPARE(core::RecordUpdate(db, "dboko", Record{{"nazwa", "marzec"}, {"rok", 2025}},
+                                "rok = ? AND miesiac = ?", {2026, 3}),
+             1);
+    QCOMPARE(db.scalar("SELECT nazwa || rok FROM dboko WHERE miesiac = 3").toString(), QStringLiteral("marzec2025"));
+    QCOMPARE(core::RecordUpdate(db, "dboko", Record{{"nazwa", "lato"}}, "miesiac >= ?", {5}), 3);
+    QCOMPARE(core::RecordUpdate(db, "dboko", Record{{"nazwa", "brak"}}, "miesiac = ?", {12}), 0);
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM dboko WHERE nazwa = 'lato'").toInt(), 3);
+}
+
+void TstFormsCommon::recordWriteNames_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("table with a statement") << "dboko; DELETE FROM dboko" << "nazwa";
+    QTest::newRow("field with a second assignment") << "dboko" << "nazwa = nazwa, rok";
+    QTest::newRow("field with a comment") << "dboko" << "nazwa--";
+    QTest::newRow("quoted field") << "dboko" << "\"nazwa\"";
+    QTest::newRow("empty field") << "dboko" << "";
+    QTest::newRow("leading digit") << "1dboko" << "nazwa";
+    QTest::newRow("letter outside ASCII") << "dboko" << "nazwą";
+    QTest::newRow("no fields") << "dboko" << "-";
+}
+
+void TstFormsCommon::recordWriteNames()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    TestEnv env;
+    auto &db = env.db();
+    db.execute("INSERT INTO dboko (rok, miesiac, nazwa) VALUES (2026, 1, 'styczeń')");
+    const Record record = field == "-" ? Record{} : Record{{field, "x"}};
+    QVERIFY_THROWS_EXCEPTION(platform::db::DbError, core::RecordInsertSql(table, record));
+    QVERIFY_THROWS_EXCEPTION(platform::db::DbError, core::RecordInsert(db, table, record));
+    QVERIFY_THROWS_EXCEPTION(platform::db::DbError, core::RecordUpdate(db, table, record, "rok = ?", {2026}));
+    QCOMPARE(db.scalar("SELECT COUNT(*) || nazwa FROM dboko").toString(), QStringLiteral("1styczeń"));
 }
 
 void TstFormsCommon::formClear()

@@ -3,6 +3,7 @@
 #include "bazomir/wizard.h"
 #include "core/haslo.h"
 #include "core/rachunki.h"
+#include "core/record.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/settings/settingsstore.h"
@@ -29,18 +30,11 @@ using Field = std::pair<const char *, QVariant>;
 // INSERT of one row from (column, value) pairs; returns the new row id.
 qint64 insertRow(Database &db, const char *table, std::initializer_list<Field> fields)
 {
-    QStringList columns, marks;
-    platform::db::Params params;
-    for (const Field &f : fields) {
-        columns << QString::fromLatin1(f.first);
-        marks << QStringLiteral("?");
-        params << f.second;
-    }
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(QString::fromLatin1(table), columns.join(QStringLiteral(", ")),
-                        marks.join(QStringLiteral(", "))),
-               params);
-    return db.lastInsertId();
+    core::Record record;
+    record.reserve(fields.size());
+    for (const Field &f : fields)
+        record.emplace_back(QString::fromLatin1(f.first), f.second);
+    return core::RecordInsert(db, QString::fromLatin1(table), record);
 }
 
 QVariant money(Money m) { return QVariant::fromValue(m); }
