@@ -468,20 +468,9 @@ int ImportKontrahentow(Database &db, const std::vector<WierszImportu> &wiersze, 
         core::Record rekord = dictionaries::KontrahentRekord(d);
         rekord.emplace_back(QStringLiteral("Indoso"), p.uzytkownik);
         rekord.emplace_back(QStringLiteral("Datazap"), teraz);
-        if (!insert) {
-            QStringList kolumny, znaki;
-            for (const auto &[nazwa, wartosc] : rekord) {
-                kolumny << nazwa;
-                znaki << QStringLiteral("?");
-            }
-            insert.emplace(db.prepare(QStringLiteral("INSERT INTO swkon (%1) VALUES (%2)")
-                                          .arg(kolumny.join(QStringLiteral(", ")), znaki.join(QStringLiteral(", ")))));
-        }
-        int i = 1;
-        for (const auto &pole : rekord)
-            insert->bind(i++, pole.second);
-        insert->exec();
-        insert->reset();
+        if (!insert)
+            insert.emplace(db.prepare(core::RecordInsertSql(QStringLiteral("swkon"), rekord)));
+        core::RecordInsert(*insert, rekord);
         ++zapisane;
         if (postep && zapisane % 500 == 0 && !postep(zapisane))
             throw ImportOdmowa{QStringLiteral("Import przerwany. Żaden kontrahent nie został zapisany.")};
