@@ -1,0 +1,256 @@
+#include "cash/balancechain.h"
+
+#include "core/errorreport.h"
+#include "core/record.h"
+#include "numbering/numbering.h"
+#include "numbering/sqlnames.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <vector>
+
+namespace cash {
+
+using registers::kDocumentOrder;
+using registers::programFailure;
+
+using platform::Money;
+using platform::db::Database;
+
+namespace {
+
+struct ChainRow {
+    qint64 rowid;
+    bool openingNull;
+    Money opening;
+    Money receipt;
+    Money payout;
+    Money closing;
+};
+
+// An amount column of the current row: Null counts as 0 (and is told apart
+// where it matters); anything but a whole number of ten-thousandths is
+// refused.
+Money amount(const BalanceChain &chain, const platform::db::Statement &st, int column, bool *isNull = nullptr)
+{
+    using Type = platform::db::Statement::Type;
+    const Type type = st.type(column);
+    if (isNull)
+        *isNull = type == Type::Null;
+    if (type == Type::Null)
+        return Money();
+    if (type != Type::Integer)
+        throw programFailure(core::blad::NiezgodnoscTypow,
+                             chain.badAmount.arg(QString::fromUtf8(st.utf8(column))));
+    return Money::fromRaw(st.integer(column));
+}
+
+// Which of the register's documents a walk reads: all of them, or those from
+// a document on (the documents before it cannot change). The month's
+// documents before it are left out by the index alone, so a month of
+// thousands of documents is not read whole for its last one.
+struct Span {
+    bool whole = true;
+    qint64 year = 0;
+    qint64 month = 0;
+    QString number;
+
+    QString condition(const BalanceChain &chain) const
+    {
+        const QString reg = core::SqlName(chain.registerColumn);
+        return whole ? reg + QStringLiteral(" = ?1")
+                     : reg + QStringLiteral(" = ?1 AND rok >= ?2 AND (rok > ?2 OR miesiac >= ?3) AND (rok > ?2 OR "
+                                            "miesiac > ?3 OR Val(Numer) > Val(?4) OR (Val(Numer) = Val(?4) AND "
+                                            "Numer >= ?4))");
+    }
+    void bind(platform::db::Statement &st, qint32 registerId) const
+    {
+        st.bindInt(1, registerId);
+        if (!whole) {
+            st.bindInt(2, year);
+            st.bindInt(3, month);
+            st.bindText(4, number);
+        }
+    }
+};
+
+// The span of a walk that starts after the document `number`: from that
+// document on, when the register holds it with a period.
+Span spanAfter(Database &db, const BalanceChain &chain, qint32 registerId, const QString &number)
+{
+    auto st = db.prepare(QStringLiteral("SELECT Numer, rok, miesiac FROM %1 WHERE %2 = ? AND Numer = ?")
+                             .arg(core::SqlName(chain.table), core::SqlName(chain.registerColumn)));
+    st.bindInt(1, registerId);
+    st.bindText(2, number);
+    Span span;
+    if (st.step() && st.value(0).toString() == number && !st.value(1).isNull() && !st.value(2).isNull()) {
+        span.whole = false;
+        span.year = st.value(1).toLongLong();
+        span.month = st.value(2).toLongLong();
+        span.number = number;
+    }
+    return span;
+}
+
+// The span's documents in the document order, read whole before anything is
+// written; `found` gets the position of the one numbered `number` (-1 when
+// none is).
+std::vector<ChainRow> readChain(Database &db, const BalanceChain &chain, qint32 registerId, const Span &span,
+                                const QString &number, qsizetype &found)
+{
+    auto read = db.prepare(QStringLiteral("SELECT rowid, Numer, SaldoPocz, %1, %2, SaldoKonc FROM %3 WHERE ")
+                               .arg(core::SqlName(chain.receiptColumn), core::SqlName(chain.payoutColumn),
+                                    core::SqlName(chain.table))
+                           + span.condition(chain) + QStringLiteral(" ORDER BY ")
+                           + QLatin1StringView(kDocumentOrder));
+    span.bind(read, registerId);
+    const QByteArray wanted = number.toUtf8();
+    std::vector<ChainRow> rows;
+    found = -1;
+    while (read.step()) {
+        if (found < 0 && !read.isNull(1) && read.utf8(1) == wanted)
+            found = qsizetype(rows.size());
+        ChainRow r;
+        r.rowid = read.integer(0);
+        r.opening = amount(chain, read, 2, &r.openingNull);
+        r.receipt = amount(chain, read, 3);
+        r.payout = amount(chain, read, 4);
+        r.closing = amount(chain, read, 5);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+struct Balances {
+    qint64 rowid;
+    Money opening;
+    Money closing;
+};
+
+// Many new balances go in through one UPDATE pass that asks this function
+// for each row's new values; one statement per row costs about twice as
+// much. The function reads the balances of the walk in progress (sorted by
+// rowid), so it never points at anything freed; outside a walk it gives
+// Null. Registered on a connection by the first long walk.
+struct Walk {
+    const std::vector<Balances> *rows = nullptr;
+    const Balances *last = nullptr;   // the row asked for last (asked thrice in a row)
+};
+thread_local Walk t_walk;
+constexpr const char *kBalanceFunction = "pelikor_saldo_lancucha";
+
+void balanceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (!t_walk.rows) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const qint64 rowid = sqlite3_value_int64(argv[0]);
+    if (!t_walk.last || t_walk.last->rowid != rowid) {
+        const auto it = std::lower_bound(t_walk.rows->begin(), t_walk.rows->end(), rowid,
+                                         [](const Balances &b, qint64 r) { return b.rowid < r; });
+        t_walk.last = it == t_walk.rows->end() || it->rowid != rowid ? nullptr : &*it;
+    }
+    if (!t_walk.last)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int64(ctx, (sqlite3_value_int(argv[1]) == 0 ? t_walk.last->opening
+                                                                   : t_walk.last->closing).raw());
+}
+
+// A pass visits every document the walk read; it pays when many rows and at
+// least half of those change. Otherwise a statement per row is
+// quicker.
+bool worthAPass(std::size_t changed, std::size_t documents)
+{
+    return changed >= 256 && changed * 2 >= documents;
+}
+
+void writeRowByRow(Database &db, const BalanceChain &chain, const std::vector<Balances> &changed)
+{
+    auto write = db.prepare(QStringLiteral("UPDATE %1 SET SaldoPocz = ?, SaldoKonc = ? WHERE rowid = ?")
+                                .arg(core::SqlName(chain.table)));
+    for (const Balances &b : changed) {
+        write.reset();
+        write.bindMoney(1, b.opening);
+        write.bindMoney(2, b.closing);
+        write.bindInt(3, b.rowid);
+        write.exec();
+    }
+}
+
+// False when the function cannot be registered (then nothing was written).
+bool writeInOnePass(Database &db, const BalanceChain &chain, qint32 registerId, const Span &span,
+                    const std::vector<Balances> &changed)
+{
+    // Registering again is refused while statements are active, but then the
+    // function is there already.
+    sqlite3_create_function_v2(db.handle(), kBalanceFunction, 2, SQLITE_UTF8, nullptr, balanceFunction,
+                               nullptr, nullptr, nullptr);
+    platform::db::Statement pass;
+    try {
+        pass = db.prepare(QStringLiteral(
+            "UPDATE %3 SET SaldoPocz = %1(rowid, 0), SaldoKonc = %1(rowid, 1) "
+            "WHERE %2 AND %1(rowid, 0) IS NOT NULL")
+                              .arg(QLatin1StringView(kBalanceFunction), span.condition(chain),
+                                   core::SqlName(chain.table)));
+    } catch (const platform::db::DbError &) {
+        return false;
+    }
+    span.bind(pass, registerId);
+    struct WalkScope {
+        explicit WalkScope(const std::vector<Balances> &b) { t_walk = {&b, nullptr}; }
+        ~WalkScope() { t_walk = {}; }
+    } walk(changed);
+    pass.exec();
+    if (db.changes() != int(changed.size()))
+        throw programFailure(platform::db::err::General, chain.notWritten);
+    return true;
+}
+
+} // namespace
+
+void WalkBalanceChain(Database &db, const BalanceChain &chain, qint32 registerId, const QString &number,
+                      bool fromFirst)
+{
+    platform::db::Transaction tx(db);
+    const Span span = fromFirst ? Span{} : spanAfter(db, chain, registerId, number);
+    qsizetype found = -1;
+    const std::vector<ChainRow> rows = readChain(db, chain, registerId, span, number, found);
+    if (found < 0 && (!fromFirst || chain.fromFirstNeedsNumber)) {
+        tx.commit();   // nothing was written: a caller's transaction stays usable
+        throw programFailure(platform::db::err::NoCurrentRecord, chain.missingDocument.arg(number));
+    }
+    if (rows.empty()) {
+        tx.commit();
+        return;
+    }
+
+    std::size_t start = std::size_t(found) + 1;
+    Money running = found < 0 ? Money() : rows[std::size_t(found)].closing;
+    if (fromFirst) {
+        start = 0;
+        running = rows.front().opening;
+    }
+
+    // The new balances of the rows that change, written in the order of
+    // the rows in the file (fewer page visits than the document order).
+    std::vector<Balances> changed;
+    for (std::size_t i = start; i < rows.size(); ++i) {
+        const ChainRow &r = rows[i];
+        const Money closing = running + r.receipt - r.payout;
+        if (r.openingNull || r.opening != running || r.closing != closing)
+            changed.push_back({r.rowid, running, closing});
+        running = closing;
+    }
+    std::sort(changed.begin(), changed.end(),
+              [](const Balances &a, const Balances &b) { return a.rowid < b.rowid; });
+    if (!worthAPass(changed.size(), rows.size()) || !writeInOnePass(db, chain, registerId, span, changed))
+        writeRowByRow(db, chain, changed);
+    tx.commit();
+}
+
+} // namespace cash
