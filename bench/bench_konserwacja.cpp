@@ -11,6 +11,8 @@
 //   PELIKOR_BENCH_PAGE cipher page size of the database: 4096 (the size of
 //                      new databases, default) or 1024 (older files)
 
+#include "goals.h"
+
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 
@@ -24,6 +26,13 @@
 #include <functional>
 
 using namespace platform::db;
+
+PELIKOR_GOAL("backup copy ÷ plain copy of the same file",
+             (bench::value("backup_ratio", "×") <= 3).beside("backup", bench::value("backup_s", "s"))
+                 .beside("plain copy", bench::value("plain_s", "s")));
+PELIKOR_GOAL("compaction ÷ plain copy of the same file",
+             (bench::value("compaction_ratio", "×") <= 6).beside("compaction", bench::value("compaction_s", "s"))
+                 .beside("plain copy", bench::value("plain_s", "s")));
 
 int main(int argc, char *argv[])
 {
@@ -78,7 +87,12 @@ int main(int argc, char *argv[])
     std::printf("database %.0f MB (encrypted, %d-byte cipher pages); best of 3 runs\n", size,
                 knownCipherPageSize(path));
     std::printf("plain file copy   %7.2f s\n", plain);
-    std::printf("backup copy       %7.2f s  %.2fx  (goal: at most 3x)\n", backup, backup / plain);
-    std::printf("compaction        %7.2f s  %.2fx  (goal: at most 6x)\n", compact, compact / plain);
-    return 0;
+    std::printf("backup copy       %7.2f s  %.2fx\n", backup, backup / plain);
+    std::printf("compaction        %7.2f s  %.2fx\n", compact, compact / plain);
+    bench::record("plain_s", plain);
+    bench::record("backup_s", backup);
+    bench::record("compaction_s", compact);
+    bench::record("backup_ratio", backup / plain);
+    bench::record("compaction_ratio", compact / plain);
+    return bench::reportGoals();
 }

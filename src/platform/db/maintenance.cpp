@@ -125,6 +125,24 @@ DbError fileError(int e, const QString &message)
 
 void swapIn(const QString &copyPath, const QString &path);
 
+// Asks the kernel to start writing the file's changed pages to the disk
+// without waiting for them: the copy's check, which reads them from memory,
+// runs meanwhile. Only a head start: fdatasync() still decides.
+void startWriteback(int fd)
+{
+    const int started = ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    Q_UNUSED(started)
+}
+
+void startWriteback(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        startWriteback(fd);
+        ::close(fd);
+    }
+}
+
 // The lock of a copy being written: its first byte, which the engine
 // never locks (its own locks lie at 1 GB), so that the copy can be opened
 // for its check while the lock is held.
@@ -224,6 +242,9 @@ public:
         }
         return m_written;
     }
+    // The disk starts taking what was written while the copy is read back
+    // for its check (finishWriting then waits for less).
+    void startWriting() { startWriteback(m_fd); }
     // Everything written is on the disk.
     void finishWriting()
     {
@@ -308,11 +329,11 @@ DbError verificationFailed(const QString &what)
 }
 
 // Writes `source` (open, exclusive) into a new file `copyPath` encrypted with
-// `newPassword` (plain when empty) and checks the copy: integrity, the same
-// objects, the same number of rows in every table, the same AUTOINCREMENT
-// counters and the same user_version. An encrypted copy gets `pageSize`
-// (0: the source's page size; a plain source's encrypted copy gets the size
-// of new files).
+// `newPassword` (plain when empty), checks the copy and returns once it is
+// on the disk. The checks: integrity, the same objects, the same number of
+// rows in every table, the same AUTOINCREMENT counters and the same
+// user_version. An encrypted copy gets `pageSize` (0: the source's page
+// size; a plain source's encrypted copy gets the size of new files).
 void writeVerifiedCopy(Database &source, const QString &copyPath, const QString &newPassword,
                        int pageSize = 0, bool create = true)
 {
@@ -348,7 +369,7 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
         source.execute(QStringLiteral("PRAGMA kopia.application_id = %1").arg(appId));
         source.execute(QStringLiteral("COMMIT"));
         source.execute(QStringLiteral("DETACH DATABASE kopia"));
-        flushFile(copyPath);
+        startWriteback(copyPath);
     } catch (...) {
         try {
             if (!sqlite3_get_autocommit(source.handle()))
@@ -396,6 +417,7 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     if (source.scalar(version) != copy.scalar(version))
         throw verificationFailed(QStringLiteral("wersja struktury"));
     copy.close();
+    flushFile(copyPath);
 }
 
 // The descriptor under the engine's handle of a file of its unix file
@@ -768,8 +790,9 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
         const int pageSize = source.cipherPageSize();
         source.close();
         if (raw) {
-            temp.finishWriting();
+            temp.startWriting();
             verifyPageCopy(temp.path(), password, pageSize, temp.pages());
+            temp.finishWriting();
         } else {
             // A write-ahead log holds committed pages outside the file: the
             // engine copies them, from the file held alone.
