@@ -312,9 +312,13 @@ void FokusNastepny(QWidget *po)
         return;
     QWidget *okno = po->window();
     for (QWidget *w = po->nextInFocusChain(); w && w != po; w = w->nextInFocusChain()) {
-        // A page's tab is no field to fill.
+        // A page's tab is no field to fill, nor is a tab widget (which
+        // hands its focus on to its tabs).
+        QWidget *cel = w;
+        while (cel->focusProxy())
+            cel = cel->focusProxy();
         if (w->window() == okno && w != okno && w->isVisibleTo(okno) && w->isEnabled()
-            && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QTabBar *>(w)) {
+            && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QTabBar *>(cel)) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

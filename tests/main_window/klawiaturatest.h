@@ -28,8 +28,8 @@ inline TestEnv::Options opcje()
 }
 
 // Sales register 3 with invoice "FV 1" of 1 230,00 to "Usługi Remontowe
-// Tomasz Nowakowski", issued today, never paid; a second cash register
-// "Kasa pomocnicza".
+// Tomasz Nowakowski", issued today, never paid; the bank account of
+// "ZATOKA"; a second cash register "Kasa pomocnicza".
 inline void uzupelnij(platform::db::Database &db)
 {
     const QDate dzis = QDate::currentDate();
@@ -44,6 +44,8 @@ inline void uzupelnij(platform::db::Database &db)
                {indkon, dzis.year(), dzis.month(), dzis});
     db.execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, Nazwa, wskkor) VALUES (3, 'FV 1', 1, "
                               "'Remont biura', 0)"));
+    db.execute(QStringLiteral("UPDATE swkon SET RachLk = '61', RachBank = '10901014', Rachunek = '0000 0712 1981 "
+                              "2874' WHERE Symbol = 'ZATOKA'"));
     db.execute(QStringLiteral("INSERT INTO swrka (nazwa, rodzaj, waluta, NumAuto, NumEdycja, NumMiesieczna, "
                               "NumSzablon, StartDok) SELECT 'Kasa pomocnicza', rodzaj, waluta, NumAuto, NumEdycja, "
                               "NumMiesieczna, NumSzablon, 'KW' FROM swrka WHERE nazwa = 'Kasa główna'"));

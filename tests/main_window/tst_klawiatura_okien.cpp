@@ -267,8 +267,12 @@ void TstKlawiaturaOkien::literyWyboruKontrahenta_data()
 {
     QTest::addColumn<QString>("edytor");
     QTest::addColumn<QString>("nastepne");   // the field the focus lands on after the choice
-    QTest::newRow("dokument kasowy") << "dokKADOK" << "txtUwagi";
-    QTest::newRow("pozycja wyciągu") << "dokBAPOZ" << "txtKwota";
+    QTest::addColumn<QString>("nazwa");      // where the contractor's name is written
+    QTest::newRow("dokument kasowy") << "dokKADOK" << "txtUwagi" << "txtNazkon";
+    QTest::newRow("pozycja wyciągu") << "dokBAPOZ" << "txtKwota" << "txtNazkon";
+    // Past the payer's hidden page and the page of the details (whose tab
+    // is no field) to "Tytułem".
+    QTest::newRow("przelew") << "dokBAPBK" << "txtTytul" << "txtKonNazwa";
 }
 
 // In the picker opened from an editor, Alt+Z reaches "Na&zwa, nip" and
@@ -278,6 +282,7 @@ void TstKlawiaturaOkien::literyWyboruKontrahenta()
 {
     QFETCH(QString, edytor);
     QFETCH(QString, nastepne);
+    QFETCH(QString, nazwa);
     QWidget *okno = nullptr;
     if (edytor == QLatin1String("dokKADOK")) {
         QVERIFY(lista("mnuKarKasaDok", "karKADOK"));
@@ -287,6 +292,17 @@ void TstKlawiaturaOkien::literyWyboruKontrahenta()
         alt(Qt::Key_K);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtNazkon"));
         klawisz(Qt::Key_Tab);
+    } else if (edytor == QLatin1String("dokBAPBK")) {
+        QVERIFY(lista("mnuKarPrzelewy", "karBAPBK"));
+        alt(Qt::Key_N);
+        okno = aktywne<transfers::dokBAPBK>("dokBAPBK");
+        QVERIFY(okno);
+        // From "Kwota" on by Tab: the date, the payee's page tab, name,
+        // address and account, then "...".
+        alt(Qt::Key_K);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtKwota"));
+        for (int i = 0; i < 8; ++i)
+            klawisz(Qt::Key_Tab);
     } else {
         QVERIFY(lista("mnuKarBankDok", "karBADOK"));
         alt(Qt::Key_N);
@@ -311,10 +327,11 @@ void TstKlawiaturaOkien::literyWyboruKontrahenta()
     QVERIFY(okno->isVisible());
     alt(Qt::Key_W);
     QTRY_VERIFY(!wybor->isVisible());
-    auto *nazkon = okno->findChild<QPlainTextEdit *>(QStringLiteral("txtNazkon"));
-    QVERIFY(nazkon);
-    QVERIFY2(nazkon->toPlainText().startsWith(QStringLiteral("Usługi Remontowe Tomasz Nowakowski")),
-             qPrintable(nazkon->toPlainText()));
+    auto *pole = okno->findChild<QWidget *>(nazwa);
+    QVERIFY(pole);
+    const QString wpisana = qobject_cast<QLineEdit *>(pole) ? qobject_cast<QLineEdit *>(pole)->text()
+                                                            : qobject_cast<QPlainTextEdit *>(pole)->toPlainText();
+    QVERIFY2(wpisana.startsWith(QStringLiteral("Usługi Remontowe Tomasz Nowakowski")), qPrintable(wpisana));
     QTRY_VERIFY(okno->isActiveWindow());
     QTRY_COMPARE(QApplication::focusWidget(), okno->findChild<QWidget *>(nastepne));
     QCOMPARE(m_boxes->texts(), QStringList());

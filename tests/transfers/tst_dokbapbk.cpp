@@ -22,6 +22,7 @@ private slots:
     void odbiorcaStalyZDokumentem();
     void odbiorcaBezRachunku();
     void odbiorcaPrzestajeBycWybranym();
+    void odbiorcaZostawiaWpisane();
     void kopiaWczesniejszego();
     void zamkniecieZeZmianami();
     void drukPoZapisie();
@@ -393,6 +394,43 @@ void TestDokBapbk::odbiorcaPrzestajeBycWybranym()
     QCOMPARE(o->odbiorcaIndkon(), 0);
     wpisz(o->txtKonNazwa, "Urzad Skarbowy");
     QCOMPARE(o->draft().indkon, 0);
+}
+
+// Choosing the payee after typing the amount and the title keeps both
+// while no document is chosen, with or without a register of documents
+// (whose list then shows the payee's documents).
+void TestDokBapbk::odbiorcaZostawiaWpisane()
+{
+    Srodowisko s({"XH"});
+    auto &db = s.db();
+    db.execute("INSERT INTO swrza (Nazwa) VALUES ('Zakupy')");
+    db.execute("INSERT INTO swkon (Symbol, Aktywny, Indgko, Nazwa, Kod, Miejscowosc, Indoso, Datazap) VALUES "
+               "('BETA', 1, 1, 'Beta', '80-001', 'Gdańsk', 'JK', '2024-01-01 00:00:00')");
+    db.execute("INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Data, Datawyst, Indkon, Nazkon, Adrkon, "
+               "WartBrutto, rok, miesiac) VALUES (1, '7', 'FZ 7/2024', 'FZ', '2024-03-05', '2024-03-05', 2, 'Beta', "
+               "'Gdańsk', 500000, 2024, 3), (1, '8', 'FZ 8/2024', 'FZ', '2024-03-06', '2024-03-06', 1, 'Alfa', "
+               "'Kraków', 700000, 2024, 3)");
+    for (const bool rejestr : {false, true}) {
+        Okno o;
+        QVERIFY(o->fraRozlicz->isVisible());
+        if (rejestr) {
+            o->cmbZRodzaj->setValue("ZAK");
+            o->cmbZRejestr->setValue(1);
+            QCOMPARE(o->cmbZNumer->entryCount(), 2);
+        }
+        QTest::keyClicks(o->txtKwota, "99,00");
+        o->txtTytul->setPlainText("Energia");
+        platform::db::RecordSet k = db.snapshot("SELECT * FROM swkon WHERE Symbol = 'BETA'");
+        o->WpiszSWKON(k);
+        QVERIFY(o->odbiorcaStaly());
+        QCOMPARE(o->txtKonNazwa->text(), QString("Beta"));
+        QCOMPARE(o->txtKwota->money(), Money::fromUnits(99));
+        QCOMPARE(o->txtTytul->toPlainText(), QString("Energia"));
+        if (rejestr) {
+            QCOMPARE(o->cmbZRejestr->value().toLongLong(), 1);
+            QCOMPARE(o->cmbZNumer->entryCount(), 1);
+        }
+    }
 }
 
 void TestDokBapbk::kopiaWczesniejszego()

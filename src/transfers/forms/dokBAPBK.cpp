@@ -578,7 +578,13 @@ void dokBAPBK::poWyborzeOdbiorcy()
         return;
     odbiorcaZablokuj(true);
     // The chosen kind and register stay; their documents are listed again
-    // for the payee.
+    // for the payee. Amount and title typed while no document was chosen
+    // are the user's own and stay; a chosen document's go with it.
+    if (cmbZNumer->value().isNull()) {
+        if (!cmbZRejestr->value().isNull())
+            rejestrDokumentowWczytaj();
+        return;
+    }
     if (!cmbZRejestr->value().isNull())
         cmbZRejestr_Click();
     else
