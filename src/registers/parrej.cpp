@@ -113,6 +113,113 @@ void ZleceniodawcaUzupelnij(Database &db, const QVariant &indrch, Zleceniodawca 
     }
 }
 
+std::optional<RejestrDraft> RejestrOdczyt(Database &db, RodzajRejestru rodzaj, qint32 id)
+{
+    const TabeleRejestru &t = tabeleRejestru(rodzaj);
+    const RecordSet rs = db.snapshot(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t.rejestr, t.klucz), {id});
+    if (rs.isEmpty())
+        return std::nullopt;
+    RejestrDraft d;
+    // Each column is read on its own: one that cannot be read is skipped.
+    const auto krok = [](auto &&czytaj) {
+        try {
+            czytaj();
+        } catch (...) {
+            core::ErrorLog(QStringLiteral("RejestrOdczyt"));
+        }
+    };
+    const auto flaga = [&rs](const char *kolumna) { return rs.integer(QLatin1String(kolumna)) != 0; };
+    krok([&] { d.nazwa = rs.text(QStringLiteral("nazwa")); });
+    krok([&] { d.numAuto = flaga("NumAuto"); });
+    krok([&] { d.numEdycja = flaga("NumEdycja"); });
+    krok([&] { NumerSzablonRozbij(rs.text(QStringLiteral("NumSzablon")), d.szablon); });
+    krok([&] { d.numMiesieczna = flaga("NumMiesieczna"); });
+    switch (rodzaj) {
+    case RodzajRejestru::Kasa:
+        krok([&] { d.rodzaj = rs.value(QStringLiteral("rodzaj")); });
+        krok([&] { d.waluta = rs.value(QStringLiteral("waluta")); });
+        krok([&] { d.autoRaport = flaga("AutoRaport"); });
+        krok([&] { d.blokPopraw = flaga("BlokPopraw"); });
+        krok([&] { d.startDok = rs.value(QStringLiteral("StartDok")); });
+        krok([&] { d.startOper = rs.value(QStringLiteral("StartOper")); });
+        krok([&] { d.startDotLinie = int(rs.integer(QStringLiteral("StartDotLinie"))); });
+        krok([&] {
+            d.startKon = qint32(
+                core::BaseParRead(db, QStringLiteral("Rej%1StartKon").arg(id), QStringLiteral("0")).toLongLong());
+        });
+        break;
+    case RodzajRejestru::Bank:
+        krok([&] { d.rodzaj = rs.value(QStringLiteral("rodzaj")); });
+        krok([&] { d.indrch = rs.value(QStringLiteral("Indrch")); });
+        krok([&] { d.waluta = rs.value(QStringLiteral("waluta")); });
+        krok([&] { d.startOperP = rs.value(QStringLiteral("startOperP")); });
+        krok([&] { d.startOperR = rs.value(QStringLiteral("startOperR")); });
+        krok([&] { d.startDotLinie = int(rs.integer(QStringLiteral("StartDotLinie"))); });
+        break;
+    case RodzajRejestru::Pbk:
+        krok([&] { d.indrch = rs.value(QStringLiteral("Indrch")); });
+        krok([&] { d.zleNazwa = rs.text(QStringLiteral("ZleNazwa")); });
+        krok([&] { d.zleAdres = rs.text(QStringLiteral("ZleAdres")); });
+        krok([&] { d.startRodz = rs.value(QStringLiteral("StartRodz")); });
+        break;
+    }
+    return d;
+}
+
+core::Record RejestrRekord(RodzajRejestru rodzaj, const RejestrDraft &d)
+{
+    using core::TextToRst;
+    const QVariant szablon = NumerSzablonZloz(QStringLiteral("Numer"), d.szablon.second.value_or(QString()),
+                                              d.szablon.third.value_or(QString()), d.szablon.suffix);
+    const auto flaga = [](bool b) { return QVariant(b ? 1 : 0); };
+    switch (rodzaj) {
+    case RodzajRejestru::Kasa:
+        return {
+            {QStringLiteral("nazwa"), TextToRst(d.nazwa)},
+            {QStringLiteral("rodzaj"), TextToRst(d.rodzaj)},
+            {QStringLiteral("waluta"), TextToRst(d.waluta)},
+            {QStringLiteral("AutoRaport"), flaga(d.autoRaport)},
+            {QStringLiteral("BlokPopraw"), flaga(d.blokPopraw)},
+            {QStringLiteral("NumAuto"), flaga(d.numAuto)},
+            {QStringLiteral("NumEdycja"), flaga(d.numEdycja)},
+            {QStringLiteral("NumSzablon"), szablon},
+            {QStringLiteral("NumMiesieczna"), flaga(d.numMiesieczna)},
+            {QStringLiteral("StartDok"), TextToRst(d.startDok)},
+            {QStringLiteral("StartOper"), d.startOper},
+            {QStringLiteral("StartDotLinie"), d.startDotLinie},
+        };
+    case RodzajRejestru::Bank:
+        return {
+            {QStringLiteral("nazwa"), TextToRst(d.nazwa)},
+            {QStringLiteral("rodzaj"), TextToRst(d.rodzaj)},
+            {QStringLiteral("Indrch"), d.indrch},
+            {QStringLiteral("waluta"), TextToRst(d.waluta)},
+            {QStringLiteral("NumAuto"), flaga(d.numAuto)},
+            {QStringLiteral("NumEdycja"), flaga(d.numEdycja)},
+            {QStringLiteral("NumSzablon"), szablon},
+            {QStringLiteral("NumMiesieczna"), flaga(d.numMiesieczna)},
+            {QStringLiteral("startOperP"), d.startOperP},
+            {QStringLiteral("startOperR"), d.startOperR},
+            {QStringLiteral("StartDotLinie"), d.startDotLinie},
+        };
+    case RodzajRejestru::Pbk:
+        break;
+    }
+    // The payer boxes are stored as typed, an empty one as the empty text.
+    const auto wpisany = [](const QString &t) { return QVariant(t.isNull() ? QString(QLatin1String("")) : t); };
+    return {
+        {QStringLiteral("nazwa"), TextToRst(d.nazwa)},
+        {QStringLiteral("Indrch"), d.indrch},
+        {QStringLiteral("ZleNazwa"), wpisany(d.zleNazwa)},
+        {QStringLiteral("ZleAdres"), wpisany(d.zleAdres)},
+        {QStringLiteral("NumAuto"), flaga(d.numAuto)},
+        {QStringLiteral("NumEdycja"), flaga(d.numEdycja)},
+        {QStringLiteral("NumSzablon"), szablon},
+        {QStringLiteral("NumMiesieczna"), flaga(d.numMiesieczna)},
+        {QStringLiteral("StartRodz"), TextToRst(d.startRodz)},
+    };
+}
+
 std::optional<PierwszyDokument> PierwszyDokumentKasy(Database &db, qint32 indrka)
 {
     const RecordSet rs = db.snapshot(QStringLiteral("SELECT Numer, SaldoPocz FROM kadok WHERE Indrka = ? ORDER BY ")
@@ -160,7 +267,8 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
     const TabeleRejestru &t = tabeleRejestru(zapis.rodzaj);
     const QString zrodlo = t.podpis + QStringLiteral(":Zapisz");
 
-    if (!NumeracjaMiesiecznaPoprawna(zapis.miesieczna, zapis.szablon)) {
+    const RejestrDraft &d = zapis.szkic;
+    if (!NumeracjaMiesiecznaPoprawna(d.numMiesieczna, d.szablon)) {
         ask.komunikat(QMessageBox::Information, tytul(), kKomunikatMiesieczna);
         return WynikZapisu::Odmowa;
     }
@@ -168,7 +276,8 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
         ask.komunikat(QMessageBox::Information, tytul(), core::OdmowaPrawa(prawo, kBrakPrawa));
         return WynikZapisu::Odmowa;
     }
-    if (!core::RstCheck(db, zapis.wiersz, t.rejestr))
+    const core::Record wiersz = RejestrRekord(zapis.rodzaj, d);
+    if (!core::RstCheck(db, wiersz, t.rejestr))
         return WynikZapisu::Odmowa;
 
     bool saldoZmiana = false;
@@ -213,10 +322,10 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
         if (!exists) {
             brakWiersza = true;
         } else {
-            core::RecordUpdate(db, t.rejestr, zapis.wiersz, t.klucz + QStringLiteral(" = ?"), {zapis.id});
+            core::RecordUpdate(db, t.rejestr, wiersz, t.klucz + QStringLiteral(" = ?"), {zapis.id});
             if (zapis.rodzaj == RodzajRejestru::Kasa) {
                 if (!core::BaseParSave(db, QStringLiteral("Rej%1StartKon").arg(zapis.id),
-                                       QString::number(zapis.startKon)))
+                                       QString::number(d.startKon)))
                     throw core::ProgramError(core::blad::NieprawidlowyArgument,
                                              QStringLiteral("Nie zapisano grupy kontrahentów rejestru."));
                 if (saldoZmiana) {

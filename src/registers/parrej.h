@@ -1,10 +1,11 @@
 #pragma once
 
 // Rules of the register parameter dialogs (cash, bank statements,
-// transfers): the monthly-numbering check, the own account's check digits,
-// the payer completion of a transfer register, the register's first cash
-// document and the save of a register with its database parameter and its
-// opening balance in one transaction.
+// transfers): a register's parameters as the dialogs hold them (read from
+// its row, written back as a row), the monthly-numbering check, the own
+// account's check digits, the payer completion of a transfer register, the
+// register's first cash document and the save of a register with its
+// database parameter and its opening balance in one transaction.
 //
 // Questions and messages go through core::Rozmowa, asked before the write
 // transaction opens; failures inside the save are reported under the
@@ -90,16 +91,56 @@ std::optional<PierwszyDokument> PierwszyDokumentKasy(platform::db::Database &db,
 // Empty when there are none. Throws DbError.
 QString SaldoZmianaSkutki(platform::db::Database &db, qint32 indrka);
 
+// ---- the parameters of one register ----
+
+// A register's parameters as its dialog holds them. The load reads the row
+// into a draft and the dialog shows the draft; the save gathers the
+// controls into a draft and writes it back as the row. A member the kind
+// of register does not have keeps its default and is not written.
+struct RejestrDraft {
+    QString nazwa;
+    QVariant rodzaj;            // cash "S"/"R", bank "D"/"O"; Null: none chosen
+    QVariant waluta;            // cash, bank
+    QVariant indrch;            // bank, transfer: the own account; Null: none
+    bool autoRaport = false;    // cash
+    bool blokPopraw = false;    // cash
+    bool numAuto = false;
+    bool numEdycja = false;
+    bool numMiesieczna = false;
+    // The numbering after its leading "Numer": the date components (a
+    // component the stored template does not hold has no value) and the text.
+    TemplateParts szablon{QString(QLatin1String("")), QString(QLatin1String("")), QString()};
+    QVariant startDok;          // cash: "KP", "KW"; Null: none
+    QVariant startOper;         // cash: the operation (swopk) of a new document
+    QVariant startOperP;        // bank: the operation (swopb) of a new inflow line
+    QVariant startOperR;        // bank: ... of a new outflow line
+    int startDotLinie = 0;      // cash, bank: the number of title hints
+    QVariant startRodz;         // transfer: "S", "P", "Z"; Null: none
+    QString zleNazwa;           // transfer: the payer's name, stored as typed
+    QString zleAdres;           // transfer: the payer's address, stored as typed
+    qint32 startKon = 0;        // cash: the initial contractor group (dbpar), 0 none
+};
+
+// The register `id` of `rodzaj` as a draft; nullopt when there is no such
+// register. A column that cannot be read leaves its member at its default.
+// For a cash register the initial contractor group is read too (its
+// database parameter is created with "0" when it is missing). Throws DbError
+// when the row cannot be read.
+std::optional<RejestrDraft> RejestrOdczyt(platform::db::Database &db, RodzajRejestru rodzaj, qint32 id);
+
+// The register row's columns of `rodzaj` from the draft, in their order,
+// after the storage rules (an empty name or choice is Null; the payer boxes
+// of a transfer register are stored as typed, an empty one as the empty
+// text).
+core::Record RejestrRekord(RodzajRejestru rodzaj, const RejestrDraft &d);
+
 // ---- saving ----
 
 struct ZapisRejestru {
     RodzajRejestru rodzaj = RodzajRejestru::Kasa;
     qint32 id = 0;                  // NumRejestr
-    core::Record wiersz;    // the register row's columns, in their order
-    bool miesieczna = false;        // NumMiesieczna (for the monthly check)
-    TemplateParts szablon;          // the numbering components (for the monthly check)
+    RejestrDraft szkic;             // what the dialog shows
     // Cash registers only.
-    qint32 startKon = 0;                          // initial contractor group, 0 none
     std::optional<platform::Money> saldo;         // the balance box; nullopt when empty
     std::optional<platform::Money> saldoOdczytane;   // the balance as last read
     // Bank and transfer registers: the own account whose number is checked

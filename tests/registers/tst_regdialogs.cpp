@@ -68,9 +68,9 @@ const QString kNrbDobry = "61 1090 1014 0000 0712 1981 2874";
 const QString kNrbZly = "61 1090 1014 0000 0712 1981 2875";
 
 template <class D>
-std::unique_ptr<D> open(RegFormsEnv &f, qint32 id)
+std::unique_ptr<D> open(RegFormsEnv &, qint32 id)
 {
-    auto dlg = std::make_unique<D>(f.db());
+    auto dlg = std::make_unique<D>();
     dlg->NumRejestr = id;
     dlg->RejestrChange();
     dlg->show();
@@ -690,6 +690,7 @@ void TstRegDialogs::rights()
     db.execute("INSERT INTO dbpar (Indpar, wartosc) VALUES ('UPRJKswrka', ?)", {upr.isEmpty() ? upr : upr.arg(id)});
     auto dlg = open<dlgParRejKasa>(f, id);
     QVERIFY(dlg->tylkoOdczyt());
+    QVERIFY(!dlg->cmdZapisz->isEnabled());
     for (QWidget *w : QList<QWidget *>{dlg->txtNazdzial, dlg->cmbRodzaj, dlg->cmbWaluta, dlg->cmbNumS2, dlg->txtSaldoPocz})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(!dlg->Zapisz());

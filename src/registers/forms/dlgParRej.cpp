@@ -5,9 +5,11 @@
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
+#include "core/programsettings.h"
 #include "forms_common/formservices.h"
 #include "forms_common/list/pasma.h"
-#include "pelikor_version.h"
+#include "forms_common/polaformularza.h"
+#include "platform/controls/wolcombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +27,8 @@
 #include <QVBoxLayout>
 
 namespace registers {
+
+using forms_common::poleWyboru;
 
 namespace {
 
@@ -111,13 +115,26 @@ void ComboUstaw(QComboBox *combo, const QVariant &value)
     combo->setCurrentIndex(found);
 }
 
-dlgParRej::dlgParRej(platform::db::Database &db, RodzajRejestru rodzaj, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-    , m_db(db)
+namespace {
+
+QString nazwaOkna(RodzajRejestru r)
+{
+    switch (r) {
+    case RodzajRejestru::Kasa: return QStringLiteral("dlgParRejKasa");
+    case RodzajRejestru::Bank: return QStringLiteral("dlgParRejBank");
+    case RodzajRejestru::Pbk: break;
+    }
+    return QStringLiteral("dlgParRejPbk");
+}
+
+} // namespace
+
+dlgParRej::dlgParRej(RodzajRejestru rodzaj, QWidget *parent)
+    : DokOkno(nazwaOkna(rodzaj), tabeleRejestru(rodzaj).podpis, Rodzaj::Dialog, parent)
     , m_rodzaj(rodzaj)
 {
-    setWindowTitle(tabeleRejestru(rodzaj).podpis);
+    // Modeless from the main window's command; the wizards run it with exec().
+    setModal(false);
     auto *main = new QVBoxLayout(this);
     main->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -152,17 +169,9 @@ dlgParRej::dlgParRej(platform::db::Database &db, RodzajRejestru rodzaj, QWidget 
                                                  {"cmdZastosuj", QStringLiteral("&Zastosuj"), &cmdZastosuj}},
                                                 {.enterNaPrzycisku = true}));
     cmdZastosuj->setEnabled(false);
-
-    connect(cmdZapisz, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
-            accept();
-    });
-    connect(cmdZamknij, &QPushButton::clicked, this, &dlgParRej::reject);
-    connect(cmdZastosuj, &QPushButton::clicked, this, [this] {
-        if (Zapisz())
-            cmdZastosuj->setEnabled(false);
-    });
+    connect(cmdZastosuj, &QPushButton::clicked, this, [this] { Zapisanie(); });
     sledz(txtNazdzial, false);
+    DokLoad(cmdZapisz, cmdZamknij, tabeleRejestru(rodzaj).rejestr, 0);
 }
 
 QVBoxLayout *dlgParRej::tabLayout(QWidget *tab)
@@ -177,13 +186,10 @@ void dlgParRej::numeracjaBuduj()
     numLayout = tabLayout(tabNumeracja);
     frmPostac = new QGroupBox(QStringLiteral("Postać numeru"), tabNumeracja);
     auto *grid = new QGridLayout(frmPostac);
-    cmbNumS1 = new QComboBox(frmPostac);
-    cmbNumS2 = new QComboBox(frmPostac);
-    cmbNumS3 = new QComboBox(frmPostac);
+    cmbNumS1 = poleWyboru(frmPostac, QStringLiteral("cmbNumS1"), QString());
+    cmbNumS2 = poleWyboru(frmPostac, QStringLiteral("cmbNumS2"), QString());
+    cmbNumS3 = poleWyboru(frmPostac, QStringLiteral("cmbNumS3"), QString());
     txtNumPo = new QLineEdit(frmPostac);
-    cmbNumS1->setObjectName(QStringLiteral("cmbNumS1"));
-    cmbNumS2->setObjectName(QStringLiteral("cmbNumS2"));
-    cmbNumS3->setObjectName(QStringLiteral("cmbNumS3"));
     txtNumPo->setObjectName(QStringLiteral("txtNumPo"));
     txtNumPo->setMaxLength(kTemplateSuffixMax);
     const QStringList labels{QStringLiteral("Składnik 1"), QStringLiteral("Składnik 2"), QStringLiteral("Składnik 3"),
@@ -246,16 +252,21 @@ void dlgParRej::zmiana(bool zastosuj)
 {
     if (czytanie())
         return;
-    m_zmiany = true;
-    // The main window's database switch looks at the change flags.
+    // The base's question and the main window's database switch look at
+    // the change flags.
     forms_common::FormDataChangedSet(this, true);
-    if (zastosuj && !m_tylkoOdczyt)
+    if (zastosuj && !tylkoOdczyt())
         cmdZastosuj->setEnabled(true);
 }
 
-core::Rozmowa &dlgParRej::ask()
+bool dlgParRej::DaneZmienione() const
 {
-    return core::KontekstOkien().rozmowa();
+    return m_pokazanyIstnieje && DokOkno::DaneZmienione();
+}
+
+QString dlgParRej::PytanieZmian() const
+{
+    return QStringLiteral("Parametry rejestru zostały zmienione. Czy zapisać zmiany?");
 }
 
 void dlgParRej::zaladuj()
@@ -263,19 +274,26 @@ void dlgParRej::zaladuj()
     ++m_czytanie;
     core::Klepsydra busy;
     try {
+        // The lists of the dialog's combos from their sources.
+        for (platform::controls::WolCombo *c : findChildren<platform::controls::WolCombo *>()) {
+            c->setDatabase(db());
+            c->requery();
+        }
         ListyWypelnij();
     } catch (...) {
         core::ErrorReport(windowTitle() + QStringLiteral(":Form_Load"));
     }
     const QPair<QString, QString> first = templateFirstChoice();
-    ComboWypelnij(cmbNumS1, {{first.second, first.first}});
+    cmbNumS1->clear();
+    cmbNumS1->addEntry(first.first, first.second);
     cmbNumS1->setCurrentIndex(0);
     cmbNumS1->setEnabled(false);
-    QList<QPair<QVariant, QString>> dates;
-    for (const auto &[text, value] : templateDateChoices())
-        dates.append({value, text});
-    ComboWypelnij(cmbNumS2, dates);
-    ComboWypelnij(cmbNumS3, dates);
+    for (platform::controls::WolCombo *c : {cmbNumS2, cmbNumS3}) {
+        c->clear();
+        for (const auto &[text, value] : templateDateChoices())
+            c->addEntry(text, value);
+        c->setCurrentIndex(-1);
+    }
     --m_czytanie;
 }
 
@@ -290,10 +308,8 @@ TemplateParts dlgParRej::SzablonCzesci() const
     return parts;
 }
 
-void dlgParRej::SzablonPokaz(const QString &szablon)
+void dlgParRej::SzablonPokaz(const TemplateParts &parts)
 {
-    TemplateParts parts{QString(QLatin1String("")), QString(QLatin1String("")), QString()};
-    NumerSzablonRozbij(szablon, parts);
     const auto show = [](QComboBox *combo, const std::optional<QString> &value) {
         if (!value) {
             combo->setCurrentIndex(-1);
@@ -314,15 +330,14 @@ void dlgParRej::BaseChange()
 
 bool dlgParRej::zapiszPrzedZmiana(const QString &pytanie)
 {
-    if (!m_zmiany || m_tylkoOdczyt || !m_pokazanyIstnieje)
+    if (!DaneZmienione())
         return true;
     const QMessageBox::StandardButton b =
-        core::Komunikat(this, QMessageBox::Question, QString::fromLatin1(pelikor::kApplicationTitle), pytanie,
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        rozmowa().pytanieTakNieAnuluj(QMessageBox::Question, core::ProgramTytul(), pytanie, QMessageBox::Yes);
     if (b == QMessageBox::No)
         return true;
     if (b == QMessageBox::Yes)
-        return Zapisz();
+        return Zapisanie();
     return false;
 }
 
@@ -372,31 +387,33 @@ void dlgParRej::ParametryOdczyt()
         m_pokazany = NumRejestr;
         m_pokazanyIstnieje = false;
         m_rachunekPrzyjety = QVariant();
+        BazaOdczytuUstaw();
         try {
-            const platform::db::RecordSet rs = m_db.snapshot(
-                QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t.rejestr, t.klucz), {NumRejestr});
-            if (!rs.isEmpty()) {
-                m_pokazanyIstnieje = true;
-                WierszPokaz(rs);
+            if (platform::db::Database *d = db()) {
+                if (const std::optional<RejestrDraft> r = RejestrOdczyt(*d, m_rodzaj, NumRejestr)) {
+                    m_pokazanyIstnieje = true;
+                    txtNazdzial->setText(r->nazwa);
+                    cbNumAuto->setChecked(r->numAuto);
+                    cbNumEdycja->setChecked(r->numEdycja);
+                    SzablonPokaz(r->szablon);
+                    obNumMiesieczna->setChecked(r->numMiesieczna);
+                    obNumRoczna->setChecked(!r->numMiesieczna);
+                    Pokaz(*r);
+                }
             }
         } catch (...) {
-            // a value a control cannot take: skipped
+            // a register that cannot be read is shown empty
             core::ErrorLog(QStringLiteral("dlgParRej::ParametryOdczyt"));
         }
         cmdZastosuj->setEnabled(false);
-        try {
-            DalszeOdczytaj();
-        } catch (...) {
-            core::ErrorLog(QStringLiteral("dlgParRej::ParametryOdczyt"));
-        }
-        m_tylkoOdczyt = core::KontekstOkien().tylkoOdczyt(t.rejestr, NumRejestr);
+        TylkoOdczytUstaw(t.rejestr, NumRejestr);
         Blokada(false);
         try {
             KoncoweOdczytaj();
         } catch (...) {
             core::ErrorLog(QStringLiteral("dlgParRej::ParametryOdczyt"));
         }
-        if (m_tylkoOdczyt || !m_pokazanyIstnieje) {
+        if (tylkoOdczyt() || !m_pokazanyIstnieje) {
             QList<QWidget *> all = kontrolkiWlasne();
             all << txtNazdzial << cmbNumS2 << cmbNumS3 << txtNumPo << obNumMiesieczna << obNumRoczna << cbNumAuto
                 << cbNumEdycja;
@@ -413,7 +430,6 @@ void dlgParRej::ParametryOdczyt()
             cbNumAuto->setEnabled(m_rodzaj != RodzajRejestru::Kasa);
         }
     }
-    m_zmiany = false;
     forms_common::FormDataChangedSet(this, false);
     --m_czytanie;
 }
@@ -421,9 +437,9 @@ void dlgParRej::ParametryOdczyt()
 void dlgParRej::Blokada(bool odblokuj)
 {
     bool pusta = false;
-    if (!odblokuj) {
+    if (!odblokuj && db()) {
         qint64 count = 0;
-        pusta = PustaKartoteka(m_db, tabeleRejestru(m_rodzaj).dokumenty, tabeleRejestru(m_rodzaj).rejestr,
+        pusta = PustaKartoteka(*db(), tabeleRejestru(m_rodzaj).dokumenty, tabeleRejestru(m_rodzaj).rejestr,
                                QVariant(NumRejestr), count);
     }
     const bool enable = pusta || odblokuj;
@@ -441,9 +457,9 @@ void dlgParRej::Blokada(bool odblokuj)
 
 void dlgParRej::Odblokuj()
 {
-    if (!core::UzytkownikAdmin || m_tylkoOdczyt || !m_pokazanyIstnieje || cmbNumS2->isEnabled())
+    if (!core::UzytkownikAdmin || tylkoOdczyt() || !m_pokazanyIstnieje || cmbNumS2->isEnabled())
         return;
-    if (!ask().pytanie(QMessageBox::Warning, QString::fromLatin1(pelikor::kApplicationTitle),
+    if (!rozmowa().pytanie(QMessageBox::Warning, core::ProgramTytul(),
                        QStringLiteral("Rejestr zawiera dokumenty. Zmiana sposobu numeracji może naruszyć ciągłość "
                                       "numerów dokumentów.\nCzy odblokować zmianę numeracji rejestru?"),
                        false))
@@ -470,26 +486,31 @@ bool dlgParRej::Zapisz()
     ZapisRejestru z;
     z.rodzaj = m_rodzaj;
     z.id = m_pokazany;
-    z.miesieczna = obNumMiesieczna->isChecked();
-    z.szablon = SzablonCzesci();
-    ZapisPrzygotuj(z);
+    z.szkic.nazwa = txtNazdzial->text();
+    z.szkic.numAuto = cbNumAuto->isChecked();
+    z.szkic.numEdycja = cbNumEdycja->isChecked();
+    z.szkic.numMiesieczna = obNumMiesieczna->isChecked();
+    z.szkic.szablon = SzablonCzesci();
+    Szkic(z);
     // An account whose number the user kept once is not questioned again.
     if (sameValue(z.rachunekSprawdz, m_rachunekPrzyjety))
         z.rachunekSprawdz = QVariant();
+    platform::db::Database *baza = BazaZapisu(QStringLiteral("parametry rejestru"));
+    if (!baza)
+        return false;
     m_zapisywanie = true;
     WynikZapisu w = WynikZapisu::Blad;
     {
         core::Klepsydra busy;
-        w = ZapiszRejestr(m_db, z, ask());
+        w = ZapiszRejestr(*baza, z, rozmowa());
     }
-    if (w == WynikZapisu::Odmowa && !NumeracjaMiesiecznaPoprawna(z.miesieczna, z.szablon)) {
+    if (w == WynikZapisu::Odmowa && !NumeracjaMiesiecznaPoprawna(z.szkic.numMiesieczna, z.szkic.szablon)) {
         tabRej->setCurrentIndex(1);
         cmbNumS2->setFocus();
     }
     if (w == WynikZapisu::Zapisany) {
         if (z.rachunekSprawdz.isValid())
             m_rachunekPrzyjety = z.rachunekSprawdz;
-        m_zmiany = false;
         forms_common::FormDataChangedSet(this, false);
         cmdZastosuj->setEnabled(false);
         if (m_rodzaj != RodzajRejestru::Bank)
@@ -510,13 +531,6 @@ bool dlgParRej::Zapisz()
         RejestrChange();
     }
     return w == WynikZapisu::Zapisany;
-}
-
-void dlgParRej::reject()
-{
-    if (!zapiszPrzedZmiana(QStringLiteral("Parametry rejestru zostały zmienione. Czy zapisać zmiany?")))
-        return;
-    QDialog::reject();
 }
 
 } // namespace registers

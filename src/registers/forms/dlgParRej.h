@@ -3,17 +3,27 @@
 // The frame shared by the register parameter dialogs (dlgParRejKasa,
 // dlgParRejBank, dlgParRejPbk): the register name above three tabs
 // ("Ogólne", "Numeracja", the start values), the numbering tab, the buttons
-// "OK", "Anuluj" and "&Zastosuj", reading a register into the controls, the
-// lock of the numbering while the register holds documents with its hidden
-// unlock for administrators, and the save through ZapiszRejestr.
+// "OK", "Anuluj" and "&Zastosuj", the lock of the numbering while the
+// register holds documents with its hidden unlock for administrators.
+//
+// An editor on DokOkno (forms_common/editor/dokokno.h) of kind Dialog: the
+// main window shows it modeless (one per kind, reused) and the register
+// wizards modal. Loading is row -> draft -> controls: RejestrOdczyt
+// (registers/parrej.h) reads the register into a RejestrDraft and the
+// dialog shows it; the save gathers the controls into a draft and hands it
+// to ZapiszRejestr. "OK" saves and closes, "&Zastosuj" saves and stays;
+// "Anuluj", Esc and the close box ask about unsaved changes (the base's
+// question, in the dialog's words). A register the user may only view is
+// shown with every control disabled.
 //
 // Each dialog adds its own controls and columns by overriding the hooks.
 
 #include "core/errorreport.h"
+#include "forms_common/editor/dokokno.h"
 #include "forms_common/windows/windowmembers.h"
+#include "platform/controls/wolcombo.h"
 #include "registers/parrej.h"
 
-#include <QDialog>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -30,8 +40,7 @@ class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 
-namespace core { class Rozmowa; }
-namespace platform::db { class RecordSet; }
+namespace platform::db { class Database; }
 
 namespace registers {
 
@@ -69,31 +78,20 @@ void ComboWypelnijSql(QComboBox *combo, platform::db::Database &db, const QStrin
 // Fills the combo from a fixed "LIST v;t|v;t" list.
 void ComboWypelnijListe(QComboBox *combo, const QString &list, const QString &nullText = {});
 
-// Runs one step of reading a register; a step that fails is skipped.
-template <typename F>
-void OdczytKrok(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-        core::ErrorLog(QStringLiteral("OdczytKrok"));
-    }
-}
 QVariant ComboWartosc(const QComboBox *combo);
 // Chooses the entry of `value`; none found (or Null): the no-value entry
 // when the combo has one, else no entry.
 void ComboUstaw(QComboBox *combo, const QVariant &value);
 
-class dlgParRej : public QDialog,
+class dlgParRej : public forms_common::DokOkno,
                   public forms_common::WndRejestrChange,
-                  public forms_common::WndBaseChange,
                   public forms_common::WndNumRejestr {
     Q_OBJECT
 
 public:
-    dlgParRej(platform::db::Database &db, RodzajRejestru rodzaj, QWidget *parent = nullptr);
+    dlgParRej(RodzajRejestru rodzaj, QWidget *parent = nullptr);
 
-    RodzajRejestru rodzaj() const { return m_rodzaj; }
+    RodzajRejestru rodzajRejestru() const { return m_rodzaj; }
     // The register shown (set before RejestrChange).
     qint32 NumRejestr = 0;
     void setNumRejestr(qint32 id) override { NumRejestr = id; }
@@ -101,12 +99,17 @@ public:
     // register NumRejestr (asking first when the shown one has unsaved changes).
     void RejestrChange() override;
     // Another database is open: the lists are filled again and the register
-    // read again.
+    // read again (the main window asked about unsaved changes before).
     void BaseChange() override;
-    // Saves; true on success.
-    bool Zapisz();
+    // DokOkno: saves; true on success.
+    bool Zapisz() override;
+    // DokOkno: changes count only while a register is shown.
+    bool DaneZmienione() const override;
+    QString PytanieZmian() const override;
+    // "Anuluj" (the base's question first).
+    using DokOkno::reject;
 
-    // Controls of the frame.
+    // Controls of the frame (cmdZapisz, "OK", is the base's).
     QLabel *lblNazdzial = nullptr;
     QLineEdit *txtNazdzial = nullptr;
     QTabWidget *tabRej = nullptr;
@@ -114,34 +117,32 @@ public:
     QWidget *tabNumeracja = nullptr;
     QWidget *tabStart = nullptr;
     QGroupBox *frmPostac = nullptr;
-    QComboBox *cmbNumS1 = nullptr;
-    QComboBox *cmbNumS2 = nullptr;
-    QComboBox *cmbNumS3 = nullptr;
+    platform::controls::WolCombo *cmbNumS1 = nullptr;
+    platform::controls::WolCombo *cmbNumS2 = nullptr;
+    platform::controls::WolCombo *cmbNumS3 = nullptr;
     QLineEdit *txtNumPo = nullptr;
     QGroupBox *frmCiaglosc = nullptr;
     QRadioButton *obNumMiesieczna = nullptr;
     QRadioButton *obNumRoczna = nullptr;
     QCheckBox *cbNumAuto = nullptr;
     QCheckBox *cbNumEdycja = nullptr;
-    QPushButton *cmdZapisz = nullptr;
     QPushButton *cmdZamknij = nullptr;
     QPushButton *cmdZastosuj = nullptr;
 
     // Whether there are edits not saved since the last reading or save.
-    bool zmieniony() const { return m_zmiany; }
-    // Whether the register is read-only for the user (everything disabled).
-    bool tylkoOdczyt() const { return m_tylkoOdczyt; }
+    bool zmieniony() const { return DaneZmienione(); }
 
 protected:
-    // Fills the lists of the dialog's own controls (the load step).
-    virtual void ListyWypelnij() = 0;
-    // Shows the register row in the dialog's controls (the row exists).
-    virtual void WierszPokaz(const platform::db::RecordSet &rs) = 0;
-    // The dialog's own values read after the row and after the lock.
-    virtual void DalszeOdczytaj() {}
+    // Fills the lists of the dialog's own controls that are not filled
+    // from their sources (the load step).
+    virtual void ListyWypelnij() {}
+    // Shows the register's own members of the draft (the frame shows the
+    // name and the numbering).
+    virtual void Pokaz(const RejestrDraft &d) = 0;
+    // The dialog's own values read after the register and after the lock.
     virtual void KoncoweOdczytaj() {}
-    // The row's columns and the dialog's own save values.
-    virtual void ZapisPrzygotuj(ZapisRejestru &zapis) = 0;
+    // Gathers the dialog's own members into the draft and its save values.
+    virtual void Szkic(ZapisRejestru &zapis) const = 0;
     // The register field locked with the numbering (kind or own account) and
     // whether the unlock also frees it.
     virtual QWidget *polePowiazane() const = 0;
@@ -157,10 +158,8 @@ protected:
 
     // The numbering components shown / to save.
     TemplateParts SzablonCzesci() const;
-    void SzablonPokaz(const QString &szablon);
+    void SzablonPokaz(const TemplateParts &parts);
 
-    platform::db::Database &db() { return m_db; }
-    core::Rozmowa &ask();
     bool czytanie() const { return m_czytanie > 0; }
 
     // Layout helpers for the dialogs' tabs.
@@ -170,9 +169,6 @@ protected:
 
     // The numbering tab's layout, for notes a dialog adds under its boxes.
     QVBoxLayout *numLayout = nullptr;
-
-public slots:
-    void reject() override;
 
 private:
     void zaladuj();
@@ -184,12 +180,9 @@ private:
     bool zapiszPrzedZmiana(const QString &pytanie);
     void numeracjaBuduj();
 
-    platform::db::Database &m_db;
     RodzajRejestru m_rodzaj;
     qint32 m_pokazany = 0;     // the id the controls show
     bool m_pokazanyIstnieje = false;
-    bool m_zmiany = false;
-    bool m_tylkoOdczyt = false;
     int m_czytanie = 0;
     bool m_zapisywanie = false;
     bool m_odczytPonowny = false;

@@ -1,6 +1,8 @@
 #include "registers/forms/dlgParRejBank.h"
 
 #include "forms_common/formservices.h"
+#include "forms_common/polaformularza.h"
+#include "platform/controls/wolcombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,8 @@
 
 namespace registers {
 
+using forms_common::poleWyboru;
+
 const QString dlgParRejBank::kWalutyBank = QStringLiteral(
     "LIST PLN;PLN - Złoty polski|EUR;EUR - Euro|USD;USD - Dolar USA|CHF;CHF - Frank szwajcarski|DKK;DKK - Korona "
     "duńska|GBP;GBP - Funt szterling|CZK;CZK - Korona czeska|DDK;DDK - Korona duńska|EEK;EEK - Korona "
@@ -21,19 +25,16 @@ const QString dlgParRejBank::kWalutyBank = QStringLiteral(
     "norweska|RUB;RUB - Rubel rosyjski|SEK;SEK - Korona szwedzka|SIT; SIT - Tolar słoweński|SKK;SKK - Korona "
     "słowacka|UAH;UAH - Hrywna ukraińska");
 
-dlgParRejBank::dlgParRejBank(platform::db::Database &db, QWidget *parent)
-    : dlgParRej(db, RodzajRejestru::Bank, parent)
+dlgParRejBank::dlgParRejBank(QWidget *parent)
+    : dlgParRej(RodzajRejestru::Bank, parent)
 {
-    setObjectName(QStringLiteral("dlgParRejBank"));
-
     auto *og = tabLayout(tabOgolne);
     auto *form = new QFormLayout;
-    cmbRodzaj = new QComboBox(tabOgolne);
-    cmbIndrch = new QComboBox(tabOgolne);
-    cmbWaluta = new QComboBox(tabOgolne);
-    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
-    cmbIndrch->setObjectName(QStringLiteral("cmbIndrch"));
-    cmbWaluta->setObjectName(QStringLiteral("cmbWaluta"));
+    cmbRodzaj = poleWyboru(tabOgolne, QStringLiteral("cmbRodzaj"),
+                           QStringLiteral("LIST D;Wyciągi dzienne|O;Wyciągi za okres"));
+    cmbIndrch = poleWyboru(tabOgolne, QStringLiteral("cmbIndrch"),
+                           QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
+    cmbWaluta = poleWyboru(tabOgolne, QStringLiteral("cmbWaluta"), kWalutyBank);
     form->addRow(QStringLiteral("Rodzaj rejestru"), cmbRodzaj);
     form->addRow(QStringLiteral("Rachunek bankowy"), cmbIndrch);
     form->addRow(QStringLiteral("Waluta"), cmbWaluta);
@@ -49,11 +50,14 @@ dlgParRejBank::dlgParRejBank(platform::db::Database &db, QWidget *parent)
 
     auto *st = tabLayout(tabStart);
     auto *sf = new QFormLayout;
-    cmbStartOperP = new QComboBox(tabStart);
-    cmbStartOperR = new QComboBox(tabStart);
+    const QString brak = QStringLiteral("(brak)");
+    cmbStartOperP = poleWyboru(tabStart, QStringLiteral("cmbStartOperP"),
+                               QStringLiteral("SELECT Indopb, Nazwa FROM swopb WHERE Rodzaj = 'P' ORDER BY Nazwa"),
+                               QString(), brak);
+    cmbStartOperR = poleWyboru(tabStart, QStringLiteral("cmbStartOperR"),
+                               QStringLiteral("SELECT Indopb, Nazwa FROM swopb WHERE Rodzaj = 'R' ORDER BY Nazwa"),
+                               QString(), brak);
     txtStartDotLinie = new QSpinBox(tabStart);
-    cmbStartOperP->setObjectName(QStringLiteral("cmbStartOperP"));
-    cmbStartOperR->setObjectName(QStringLiteral("cmbStartOperR"));
     txtStartDotLinie->setObjectName(QStringLiteral("txtStartDotLinie"));
     txtStartDotLinie->setRange(0, 999);
     auto *linie = new QHBoxLayout;
@@ -75,56 +79,25 @@ dlgParRejBank::dlgParRejBank(platform::db::Database &db, QWidget *parent)
     tabRej->setCurrentIndex(0);
 }
 
-void dlgParRejBank::ListyWypelnij()
+void dlgParRejBank::Pokaz(const RejestrDraft &d)
 {
-    ComboWypelnijListe(cmbRodzaj, QStringLiteral("LIST D;Wyciągi dzienne|O;Wyciągi za okres"));
-    ComboWypelnijListe(cmbWaluta, kWalutyBank);
-    ComboWypelnijSql(cmbIndrch, db(), QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
-    ComboWypelnijSql(cmbStartOperP, db(),
-                     QStringLiteral("SELECT Indopb, Nazwa FROM swopb WHERE Rodzaj = 'P' ORDER BY Nazwa"),
-                     QStringLiteral("(brak)"));
-    ComboWypelnijSql(cmbStartOperR, db(),
-                     QStringLiteral("SELECT Indopb, Nazwa FROM swopb WHERE Rodzaj = 'R' ORDER BY Nazwa"),
-                     QStringLiteral("(brak)"));
+    ComboUstaw(cmbRodzaj, d.rodzaj);
+    ComboUstaw(cmbIndrch, d.indrch);
+    ComboUstaw(cmbWaluta, d.waluta);
+    ComboUstaw(cmbStartOperP, d.startOperP);
+    ComboUstaw(cmbStartOperR, d.startOperR);
+    txtStartDotLinie->setValue(d.startDotLinie);
 }
 
-void dlgParRejBank::WierszPokaz(const platform::db::RecordSet &rs)
+void dlgParRejBank::Szkic(ZapisRejestru &z) const
 {
-    OdczytKrok([&] { ComboUstaw(cmbRodzaj, rs.value(QStringLiteral("rodzaj"))); });
-    OdczytKrok([&] { ComboUstaw(cmbIndrch, rs.value(QStringLiteral("Indrch"))); });
-    OdczytKrok([&] { txtNazdzial->setText(rs.text(QStringLiteral("nazwa"))); });
-    OdczytKrok([&] { ComboUstaw(cmbWaluta, rs.value(QStringLiteral("waluta"))); });
-    OdczytKrok([&] { cbNumAuto->setChecked(rs.integer(QStringLiteral("NumAuto")) != 0); });
-    OdczytKrok([&] { cbNumEdycja->setChecked(rs.integer(QStringLiteral("NumEdycja")) != 0); });
-    OdczytKrok([&] { SzablonPokaz(rs.text(QStringLiteral("NumSzablon"))); });
-    OdczytKrok([&] {
-        const bool m = rs.integer(QStringLiteral("NumMiesieczna")) != 0;
-        obNumMiesieczna->setChecked(m);
-        obNumRoczna->setChecked(!m);
-    });
-    OdczytKrok([&] { ComboUstaw(cmbStartOperP, rs.value(QStringLiteral("startOperP"))); });
-    OdczytKrok([&] { ComboUstaw(cmbStartOperR, rs.value(QStringLiteral("startOperR"))); });
-    OdczytKrok([&] { txtStartDotLinie->setValue(int(rs.integer(QStringLiteral("StartDotLinie")))); });
-}
-
-void dlgParRejBank::ZapisPrzygotuj(ZapisRejestru &z)
-{
-    using core::TextToRst;
-    z.wiersz = {
-        {QStringLiteral("nazwa"), TextToRst(txtNazdzial->text())},
-        {QStringLiteral("rodzaj"), TextToRst(ComboWartosc(cmbRodzaj))},
-        {QStringLiteral("Indrch"), ComboWartosc(cmbIndrch)},
-        {QStringLiteral("waluta"), TextToRst(ComboWartosc(cmbWaluta))},
-        {QStringLiteral("NumAuto"), cbNumAuto->isChecked() ? 1 : 0},
-        {QStringLiteral("NumEdycja"), cbNumEdycja->isChecked() ? 1 : 0},
-        {QStringLiteral("NumSzablon"), NumerSzablonZloz(QStringLiteral("Numer"), z.szablon.second.value_or(QString()),
-                                                        z.szablon.third.value_or(QString()), z.szablon.suffix)},
-        {QStringLiteral("NumMiesieczna"), obNumMiesieczna->isChecked() ? 1 : 0},
-        {QStringLiteral("startOperP"), ComboWartosc(cmbStartOperP)},
-        {QStringLiteral("startOperR"), ComboWartosc(cmbStartOperR)},
-        {QStringLiteral("StartDotLinie"), txtStartDotLinie->value()},
-    };
-    z.rachunekSprawdz = ComboWartosc(cmbIndrch);
+    z.szkic.rodzaj = ComboWartosc(cmbRodzaj);
+    z.szkic.indrch = ComboWartosc(cmbIndrch);
+    z.szkic.waluta = ComboWartosc(cmbWaluta);
+    z.szkic.startOperP = ComboWartosc(cmbStartOperP);
+    z.szkic.startOperR = ComboWartosc(cmbStartOperR);
+    z.szkic.startDotLinie = txtStartDotLinie->value();
+    z.rachunekSprawdz = z.szkic.indrch;
 }
 
 QWidget *dlgParRejBank::polePowiazane() const

@@ -13,22 +13,21 @@ class dlgParRejBank : public dlgParRej {
     Q_OBJECT
 
 public:
-    explicit dlgParRejBank(platform::db::Database &db, QWidget *parent = nullptr);
+    explicit dlgParRejBank(QWidget *parent = nullptr);
 
-    QComboBox *cmbRodzaj = nullptr;
-    QComboBox *cmbIndrch = nullptr;
-    QComboBox *cmbWaluta = nullptr;
-    QComboBox *cmbStartOperP = nullptr;
-    QComboBox *cmbStartOperR = nullptr;
+    platform::controls::WolCombo *cmbRodzaj = nullptr;
+    platform::controls::WolCombo *cmbIndrch = nullptr;
+    platform::controls::WolCombo *cmbWaluta = nullptr;
+    platform::controls::WolCombo *cmbStartOperP = nullptr;
+    platform::controls::WolCombo *cmbStartOperR = nullptr;
     QSpinBox *txtStartDotLinie = nullptr;
 
     // The bank currency list (the cash list without BGN, HRK and RSD).
     static const QString kWalutyBank;
 
 protected:
-    void ListyWypelnij() override;
-    void WierszPokaz(const platform::db::RecordSet &rs) override;
-    void ZapisPrzygotuj(ZapisRejestru &zapis) override;
+    void Pokaz(const RejestrDraft &d) override;
+    void Szkic(ZapisRejestru &zapis) const override;
     QWidget *polePowiazane() const override;
     QList<QWidget *> kontrolkiWlasne() const override;
 };

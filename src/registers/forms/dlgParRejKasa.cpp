@@ -1,8 +1,9 @@
 #include "registers/forms/dlgParRejKasa.h"
 
-#include "core/basepar.h"
 #include "core/errorreport.h"
 #include "forms_common/formservices.h"
+#include "forms_common/polaformularza.h"
+#include "platform/controls/wolcombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 
 namespace registers {
 
+using forms_common::poleWyboru;
+
 using platform::Money;
 
 const QString dlgParRejKasa::kWalutyKasa = QStringLiteral(
@@ -27,15 +30,13 @@ const QString dlgParRejKasa::kWalutyKasa = QStringLiteral(
     "rosyjski|SEK;SEK - Korona szwedzka|SIT; SIT - Tolar słoweński|SKK;SKK - Korona słowacka|UAH;UAH - "
     "Hrywna ukraińska");
 
-dlgParRejKasa::dlgParRejKasa(platform::db::Database &db, QWidget *parent)
-    : dlgParRej(db, RodzajRejestru::Kasa, parent)
+dlgParRejKasa::dlgParRejKasa(QWidget *parent)
+    : dlgParRej(RodzajRejestru::Kasa, parent)
 {
-    setObjectName(QStringLiteral("dlgParRejKasa"));
-
     auto *og = tabLayout(tabOgolne);
     auto *form = new QFormLayout;
-    cmbRodzaj = new QComboBox(tabOgolne);
-    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
+    cmbRodzaj = poleWyboru(tabOgolne, QStringLiteral("cmbRodzaj"),
+                           QStringLiteral("LIST S;Standardowy|R;Rozliczeniowy"));
     form->addRow(QStringLiteral("Rodzaj rejestru"), cmbRodzaj);
     og->addLayout(form);
     for (const QString &text :
@@ -48,8 +49,7 @@ dlgParRejKasa::dlgParRejKasa(platform::db::Database &db, QWidget *parent)
         og->addWidget(l);
     }
     auto *form2 = new QFormLayout;
-    cmbWaluta = new QComboBox(tabOgolne);
-    cmbWaluta->setObjectName(QStringLiteral("cmbWaluta"));
+    cmbWaluta = poleWyboru(tabOgolne, QStringLiteral("cmbWaluta"), kWalutyKasa);
     form2->addRow(QStringLiteral("Waluta"), cmbWaluta);
     og->addLayout(form2);
     cbAutoRaport = new QCheckBox(QStringLiteral("Automatycznie twórz dzienny raport kasowy"), tabOgolne);
@@ -68,14 +68,14 @@ dlgParRejKasa::dlgParRejKasa(platform::db::Database &db, QWidget *parent)
 
     auto *st = tabLayout(tabStart);
     auto *sf = new QFormLayout;
-    cmbStartDok = new QComboBox(tabStart);
-    cmbStartOper = new QComboBox(tabStart);
-    cmbStartKontrah = new QComboBox(tabStart);
+    const QString brak = QStringLiteral("(brak)");
+    cmbStartDok = poleWyboru(tabStart, QStringLiteral("cmbStartDok"),
+                             QStringLiteral("LIST KP;Kasa przyjmie|KW;Kasa wyda"), QString(), brak);
+    cmbStartOper = poleWyboru(tabStart, QStringLiteral("cmbStartOper"), QString(), QString(), brak);
+    cmbStartKontrah = poleWyboru(tabStart, QStringLiteral("cmbStartKontrah"),
+                                 QStringLiteral("SELECT indgko, nazwa FROM swgko ORDER BY nazwa"), QString(), brak);
     txtStartDotLinie = new QSpinBox(tabStart);
     txtSaldoPocz = new QLineEdit(tabStart);
-    cmbStartDok->setObjectName(QStringLiteral("cmbStartDok"));
-    cmbStartOper->setObjectName(QStringLiteral("cmbStartOper"));
-    cmbStartKontrah->setObjectName(QStringLiteral("cmbStartKontrah"));
     txtStartDotLinie->setObjectName(QStringLiteral("txtStartDotLinie"));
     txtSaldoPocz->setObjectName(QStringLiteral("txtSaldoPocz"));
     txtStartDotLinie->setRange(0, 999);
@@ -107,25 +107,22 @@ dlgParRejKasa::dlgParRejKasa(platform::db::Database &db, QWidget *parent)
 
 void dlgParRejKasa::ListyWypelnij()
 {
-    ComboWypelnijListe(cmbRodzaj, QStringLiteral("LIST S;Standardowy|R;Rozliczeniowy"));
-    ComboWypelnijListe(cmbWaluta, kWalutyKasa);
-    ComboWypelnijListe(cmbStartDok, QStringLiteral("LIST KP;Kasa przyjmie|KW;Kasa wyda"), QStringLiteral("(brak)"));
-    ComboWypelnij(cmbStartOper, {}, QStringLiteral("(brak)"));
-    ComboWypelnijSql(cmbStartKontrah, db(), QStringLiteral("SELECT indgko, nazwa FROM swgko ORDER BY nazwa"),
-                     QStringLiteral("(brak)"));
+    // The operations follow the start document.
+    cmbStartOper->setSource(QString());
+    cmbStartOper->clear();
 }
 
 void dlgParRejKasa::OperacjeWypelnij()
 {
     const QString kind = ComboWartosc(cmbStartDok).toString();
     try {
-        if (kind.isEmpty())
-            ComboWypelnij(cmbStartOper, {}, QStringLiteral("(brak)"));
-        else
-            ComboWypelnijSql(cmbStartOper, db(),
-                             QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = %1 ORDER BY nazwa")
-                                 .arg(platform::db::sqlQuote(kind)),
-                             QStringLiteral("(brak)"));
+        // The kind is a value of the fixed document list.
+        cmbStartOper->setSource(kind.isEmpty() ? QString()
+                                               : QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = %1 "
+                                                                "ORDER BY nazwa")
+                                                     .arg(platform::db::sqlQuote(kind)));
+        cmbStartOper->clear();
+        cmbStartOper->requery();
         cmbStartOper->setCurrentIndex(0);
     } catch (...) {
         core::ErrorLog(QStringLiteral("dlgParRejKasa::OperacjeWypelnij"));
@@ -133,35 +130,16 @@ void dlgParRejKasa::OperacjeWypelnij()
     zmiana(true);
 }
 
-void dlgParRejKasa::WierszPokaz(const platform::db::RecordSet &rs)
+void dlgParRejKasa::Pokaz(const RejestrDraft &d)
 {
-    OdczytKrok([&] { txtNazdzial->setText(rs.text(QStringLiteral("nazwa"))); });
-    OdczytKrok([&] { ComboUstaw(cmbRodzaj, rs.value(QStringLiteral("rodzaj"))); });
-    OdczytKrok([&] { ComboUstaw(cmbWaluta, rs.value(QStringLiteral("waluta"))); });
-    OdczytKrok([&] { cbAutoRaport->setChecked(rs.integer(QStringLiteral("AutoRaport")) != 0); });
-    OdczytKrok([&] { cbBlokPopraw->setChecked(rs.integer(QStringLiteral("BlokPopraw")) != 0); });
-    OdczytKrok([&] { cbNumAuto->setChecked(rs.integer(QStringLiteral("NumAuto")) != 0); });
-    OdczytKrok([&] { cbNumEdycja->setChecked(rs.integer(QStringLiteral("NumEdycja")) != 0); });
-    OdczytKrok([&] { SzablonPokaz(rs.text(QStringLiteral("NumSzablon"))); });
-    OdczytKrok([&] {
-        const bool m = rs.integer(QStringLiteral("NumMiesieczna")) != 0;
-        obNumMiesieczna->setChecked(m);
-        obNumRoczna->setChecked(!m);
-    });
-    OdczytKrok([&] { ComboUstaw(cmbStartDok, rs.value(QStringLiteral("StartDok"))); });
-    OdczytKrok([&] { ComboUstaw(cmbStartOper, rs.value(QStringLiteral("StartOper"))); });
-    OdczytKrok([&] { txtStartDotLinie->setValue(int(rs.integer(QStringLiteral("StartDotLinie")))); });
-}
-
-void dlgParRejKasa::DalszeOdczytaj()
-{
-    // Only for a register that exists: reading creates the parameter.
-    if (!db().snapshot(QStringLiteral("SELECT 1 FROM swrka WHERE indrka = ?"), {NumRejestr}).isEmpty()) {
-        const QString value = core::BaseParRead(db(), QStringLiteral("Rej%1StartKon").arg(NumRejestr),
-                                                QStringLiteral("0"));
-        const qint64 id = value.toLongLong();
-        ComboUstaw(cmbStartKontrah, id == 0 ? QVariant() : QVariant(id));
-    }
+    ComboUstaw(cmbRodzaj, d.rodzaj);
+    ComboUstaw(cmbWaluta, d.waluta);
+    cbAutoRaport->setChecked(d.autoRaport);
+    cbBlokPopraw->setChecked(d.blokPopraw);
+    ComboUstaw(cmbStartDok, d.startDok);
+    ComboUstaw(cmbStartOper, d.startOper);
+    txtStartDotLinie->setValue(d.startDotLinie);
+    ComboUstaw(cmbStartKontrah, d.startKon == 0 ? QVariant() : QVariant(qint64(d.startKon)));
 }
 
 void dlgParRejKasa::KoncoweOdczytaj()
@@ -169,7 +147,9 @@ void dlgParRejKasa::KoncoweOdczytaj()
     txtSaldoPocz->clear();
     SaldoPoczatkowe = Money();
     PierwszyNumer.clear();
-    const std::optional<PierwszyDokument> first = PierwszyDokumentKasy(db(), NumRejestr);
+    if (!db())
+        return;
+    const std::optional<PierwszyDokument> first = PierwszyDokumentKasy(*db(), NumRejestr);
     if (first && first->saldo) {
         txtSaldoPocz->setText(first->saldo->format());
         SaldoPoczatkowe = *first->saldo;
@@ -177,26 +157,17 @@ void dlgParRejKasa::KoncoweOdczytaj()
     }
 }
 
-void dlgParRejKasa::ZapisPrzygotuj(ZapisRejestru &z)
+void dlgParRejKasa::Szkic(ZapisRejestru &z) const
 {
-    using core::TextToRst;
-    z.wiersz = {
-        {QStringLiteral("nazwa"), TextToRst(txtNazdzial->text())},
-        {QStringLiteral("rodzaj"), TextToRst(ComboWartosc(cmbRodzaj))},
-        {QStringLiteral("waluta"), TextToRst(ComboWartosc(cmbWaluta))},
-        {QStringLiteral("AutoRaport"), cbAutoRaport->isChecked() ? 1 : 0},
-        {QStringLiteral("BlokPopraw"), cbBlokPopraw->isChecked() ? 1 : 0},
-        {QStringLiteral("NumAuto"), cbNumAuto->isChecked() ? 1 : 0},
-        {QStringLiteral("NumEdycja"), cbNumEdycja->isChecked() ? 1 : 0},
-        {QStringLiteral("NumSzablon"), NumerSzablonZloz(QStringLiteral("Numer"), z.szablon.second.value_or(QString()),
-                                                        z.szablon.third.value_or(QString()), z.szablon.suffix)},
-        {QStringLiteral("NumMiesieczna"), obNumMiesieczna->isChecked() ? 1 : 0},
-        {QStringLiteral("StartDok"), TextToRst(ComboWartosc(cmbStartDok))},
-        {QStringLiteral("StartOper"), ComboWartosc(cmbStartOper)},
-        {QStringLiteral("StartDotLinie"), txtStartDotLinie->value()},
-    };
+    z.szkic.rodzaj = ComboWartosc(cmbRodzaj);
+    z.szkic.waluta = ComboWartosc(cmbWaluta);
+    z.szkic.autoRaport = cbAutoRaport->isChecked();
+    z.szkic.blokPopraw = cbBlokPopraw->isChecked();
+    z.szkic.startDok = ComboWartosc(cmbStartDok);
+    z.szkic.startOper = ComboWartosc(cmbStartOper);
+    z.szkic.startDotLinie = txtStartDotLinie->value();
     const QVariant group = ComboWartosc(cmbStartKontrah);
-    z.startKon = group.isValid() && !group.isNull() ? qint32(group.toLongLong()) : 0;
+    z.szkic.startKon = group.isValid() && !group.isNull() ? qint32(group.toLongLong()) : 0;
     const QString text = txtSaldoPocz->text().trimmed();
     z.saldo = text.isEmpty() ? std::nullopt : Money::parse(text);
     z.saldoOdczytane = SaldoPoczatkowe;

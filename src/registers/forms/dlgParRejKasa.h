@@ -14,15 +14,15 @@ class dlgParRejKasa : public dlgParRej {
     Q_OBJECT
 
 public:
-    explicit dlgParRejKasa(platform::db::Database &db, QWidget *parent = nullptr);
+    explicit dlgParRejKasa(QWidget *parent = nullptr);
 
-    QComboBox *cmbRodzaj = nullptr;
-    QComboBox *cmbWaluta = nullptr;
+    platform::controls::WolCombo *cmbRodzaj = nullptr;
+    platform::controls::WolCombo *cmbWaluta = nullptr;
     QCheckBox *cbAutoRaport = nullptr;
     QCheckBox *cbBlokPopraw = nullptr;
-    QComboBox *cmbStartDok = nullptr;
-    QComboBox *cmbStartOper = nullptr;
-    QComboBox *cmbStartKontrah = nullptr;
+    platform::controls::WolCombo *cmbStartDok = nullptr;
+    platform::controls::WolCombo *cmbStartOper = nullptr;
+    platform::controls::WolCombo *cmbStartKontrah = nullptr;
     QSpinBox *txtStartDotLinie = nullptr;
     QLineEdit *txtSaldoPocz = nullptr;
 
@@ -36,10 +36,9 @@ public:
 
 protected:
     void ListyWypelnij() override;
-    void WierszPokaz(const platform::db::RecordSet &rs) override;
-    void DalszeOdczytaj() override;
+    void Pokaz(const RejestrDraft &d) override;
     void KoncoweOdczytaj() override;
-    void ZapisPrzygotuj(ZapisRejestru &zapis) override;
+    void Szkic(ZapisRejestru &zapis) const override;
     QWidget *polePowiazane() const override;
     QList<QWidget *> kontrolkiWlasne() const override;
 

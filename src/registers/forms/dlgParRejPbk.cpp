@@ -1,6 +1,8 @@
 #include "registers/forms/dlgParRejPbk.h"
 
 #include "forms_common/formservices.h"
+#include "forms_common/polaformularza.h"
+#include "platform/controls/wolcombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,20 +14,22 @@
 
 namespace registers {
 
-dlgParRejPbk::dlgParRejPbk(platform::db::Database &db, QWidget *parent)
-    : dlgParRej(db, RodzajRejestru::Pbk, parent)
+using forms_common::poleWyboru;
+
+dlgParRejPbk::dlgParRejPbk(QWidget *parent)
+    : dlgParRej(RodzajRejestru::Pbk, parent)
 {
-    setObjectName(QStringLiteral("dlgParRejPbk"));
     lblNazdzial->setText(QStringLiteral("Rejestr"));
 
     auto *og = tabLayout(tabOgolne);
     auto *form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    cmbIndrch = new QComboBox(tabOgolne);
+    cmbIndrch = poleWyboru(tabOgolne, QStringLiteral("cmbIndrch"),
+                           QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"), QString(),
+                           QStringLiteral("(brak)"));
     txtRchzle = new QLineEdit(tabOgolne);
     txtNazzle = new QLineEdit(tabOgolne);
     txtAdrzle = new QLineEdit(tabOgolne);
-    cmbIndrch->setObjectName(QStringLiteral("cmbIndrch"));
     txtRchzle->setObjectName(QStringLiteral("txtRchzle"));
     txtNazzle->setObjectName(QStringLiteral("txtNazzle"));
     txtAdrzle->setObjectName(QStringLiteral("txtAdrzle"));
@@ -43,8 +47,8 @@ dlgParRejPbk::dlgParRejPbk(platform::db::Database &db, QWidget *parent)
 
     auto *st = tabLayout(tabStart);
     auto *sf = new QFormLayout;
-    cmbStartRodz = new QComboBox(tabStart);
-    cmbStartRodz->setObjectName(QStringLiteral("cmbStartRodz"));
+    cmbStartRodz = poleWyboru(tabStart, QStringLiteral("cmbStartRodz"),
+                              QStringLiteral("LIST S;Standard|P;Podatek|Z;ZUS"), QString(), QStringLiteral("(brak)"));
     sf->addRow(QStringLiteral("Rodzaj przelewu"), cmbStartRodz);
     st->addLayout(sf);
     st->addStretch(1);
@@ -57,57 +61,32 @@ dlgParRejPbk::dlgParRejPbk(platform::db::Database &db, QWidget *parent)
     tabRej->setCurrentIndex(0);
 }
 
-void dlgParRejPbk::ListyWypelnij()
-{
-    ComboWypelnijSql(cmbIndrch, db(), QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"),
-                     QStringLiteral("(brak)"));
-    ComboWypelnijListe(cmbStartRodz, QStringLiteral("LIST S;Standard|P;Podatek|Z;ZUS"), QStringLiteral("(brak)"));
-}
-
 void dlgParRejPbk::ZleceniodawcaUzupelnij()
 {
     Zleceniodawca z{txtRchzle->text(), txtNazzle->text(), txtAdrzle->text()};
-    registers::ZleceniodawcaUzupelnij(db(), ComboWartosc(cmbIndrch), z);
+    if (db())
+        registers::ZleceniodawcaUzupelnij(*db(), ComboWartosc(cmbIndrch), z);
     txtRchzle->setText(z.rachunek);
     txtNazzle->setText(z.nazwa);
     txtAdrzle->setText(z.adres);
 }
 
-void dlgParRejPbk::WierszPokaz(const platform::db::RecordSet &rs)
+void dlgParRejPbk::Pokaz(const RejestrDraft &d)
 {
-    OdczytKrok([&] { txtNazdzial->setText(rs.text(QStringLiteral("nazwa"))); });
-    OdczytKrok([&] { ComboUstaw(cmbIndrch, rs.value(QStringLiteral("Indrch"))); });
-    OdczytKrok([&] { txtNazzle->setText(rs.text(QStringLiteral("ZleNazwa"))); });
-    OdczytKrok([&] { txtAdrzle->setText(rs.text(QStringLiteral("ZleAdres"))); });
-    OdczytKrok([&] { cbNumAuto->setChecked(rs.integer(QStringLiteral("NumAuto")) != 0); });
-    OdczytKrok([&] { cbNumEdycja->setChecked(rs.integer(QStringLiteral("NumEdycja")) != 0); });
-    OdczytKrok([&] { SzablonPokaz(rs.text(QStringLiteral("NumSzablon"))); });
-    OdczytKrok([&] {
-        const bool m = rs.integer(QStringLiteral("NumMiesieczna")) != 0;
-        obNumMiesieczna->setChecked(m);
-        obNumRoczna->setChecked(!m);
-    });
-    OdczytKrok([&] { ComboUstaw(cmbStartRodz, rs.value(QStringLiteral("StartRodz"))); });
+    // The account first: its payer completion must not cover the stored payer.
+    ComboUstaw(cmbIndrch, d.indrch);
+    txtNazzle->setText(d.zleNazwa);
+    txtAdrzle->setText(d.zleAdres);
+    ComboUstaw(cmbStartRodz, d.startRodz);
 }
 
-void dlgParRejPbk::ZapisPrzygotuj(ZapisRejestru &z)
+void dlgParRejPbk::Szkic(ZapisRejestru &z) const
 {
-    using core::TextToRst;
-    // The payer boxes are stored as typed, an empty one as the empty text.
-    const auto typed = [](const QLineEdit *e) { return QVariant(e->text().isNull() ? QString(QLatin1String("")) : e->text()); };
-    z.wiersz = {
-        {QStringLiteral("nazwa"), TextToRst(txtNazdzial->text())},
-        {QStringLiteral("Indrch"), ComboWartosc(cmbIndrch)},
-        {QStringLiteral("ZleNazwa"), typed(txtNazzle)},
-        {QStringLiteral("ZleAdres"), typed(txtAdrzle)},
-        {QStringLiteral("NumAuto"), cbNumAuto->isChecked() ? 1 : 0},
-        {QStringLiteral("NumEdycja"), cbNumEdycja->isChecked() ? 1 : 0},
-        {QStringLiteral("NumSzablon"), NumerSzablonZloz(QStringLiteral("Numer"), z.szablon.second.value_or(QString()),
-                                                        z.szablon.third.value_or(QString()), z.szablon.suffix)},
-        {QStringLiteral("NumMiesieczna"), obNumMiesieczna->isChecked() ? 1 : 0},
-        {QStringLiteral("StartRodz"), TextToRst(ComboWartosc(cmbStartRodz))},
-    };
-    z.rachunekSprawdz = ComboWartosc(cmbIndrch);
+    z.szkic.indrch = ComboWartosc(cmbIndrch);
+    z.szkic.zleNazwa = txtNazzle->text();
+    z.szkic.zleAdres = txtAdrzle->text();
+    z.szkic.startRodz = ComboWartosc(cmbStartRodz);
+    z.rachunekSprawdz = z.szkic.indrch;
 }
 
 QWidget *dlgParRejPbk::polePowiazane() const

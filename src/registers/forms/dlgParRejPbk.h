@@ -11,18 +11,17 @@ class dlgParRejPbk : public dlgParRej {
     Q_OBJECT
 
 public:
-    explicit dlgParRejPbk(platform::db::Database &db, QWidget *parent = nullptr);
+    explicit dlgParRejPbk(QWidget *parent = nullptr);
 
-    QComboBox *cmbIndrch = nullptr;
+    platform::controls::WolCombo *cmbIndrch = nullptr;
     QLineEdit *txtRchzle = nullptr;
     QLineEdit *txtNazzle = nullptr;
     QLineEdit *txtAdrzle = nullptr;
-    QComboBox *cmbStartRodz = nullptr;
+    platform::controls::WolCombo *cmbStartRodz = nullptr;
 
 protected:
-    void ListyWypelnij() override;
-    void WierszPokaz(const platform::db::RecordSet &rs) override;
-    void ZapisPrzygotuj(ZapisRejestru &zapis) override;
+    void Pokaz(const RejestrDraft &d) override;
+    void Szkic(ZapisRejestru &zapis) const override;
     QWidget *polePowiazane() const override;
     bool odblokowaniePowiazane() const override { return false; }
     QList<QWidget *> kontrolkiWlasne() const override;

@@ -42,11 +42,11 @@ QString oknoNazwa(RodzajRejestru r)
 dlgParRej *utworz(RodzajRejestru r, QWidget *owner)
 {
     switch (r) {
-    case RodzajRejestru::Kasa: return new dlgParRejKasa(core::BazaOkien(), owner);
-    case RodzajRejestru::Bank: return new dlgParRejBank(core::BazaOkien(), owner);
+    case RodzajRejestru::Kasa: return new dlgParRejKasa(owner);
+    case RodzajRejestru::Bank: return new dlgParRejBank(owner);
     case RodzajRejestru::Pbk: break;
     }
-    return new dlgParRejPbk(core::BazaOkien(), owner);
+    return new dlgParRejPbk(owner);
 }
 
 class KontekstProgramu : public ParRejKontekst {
