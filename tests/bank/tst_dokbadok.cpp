@@ -131,6 +131,7 @@ private slots:
     void pozycjaObokWyciagu();
     void odmowyPozycji();
     void niedodanaPozycja();
+    void zamkniecieOknaPozycji();
     void zamkniecieWyciagu();
     void rozliczenieNowe();
     void rozliczeniePoprawa();
@@ -520,6 +521,50 @@ void TestDokBadok::niedodanaPozycja()
     p->cmdZamknij->click();
     QTRY_VERIFY(!w->EdytorPozycji());
     QCOMPARE(b.rozmowa.pytania.size(), pytan);
+}
+
+// The line editor's close box and Esc: an untouched line closes without a
+// question; a typed line is asked about, Anuluj keeps the window, Tak with
+// a line the editor refuses keeps the window and what was typed, Nie closes
+// it and drops the line. "&Dodaj" keeps the window for the next line.
+void TestDokBadok::zamkniecieOknaPozycji()
+{
+    const QString pytanie = QStringLiteral(
+        "Wprowadzona pozycja nie została dodana do wyciągu. Dodać pozycję do wyciągu?");
+    BankOkna b;
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = pozycja(w);
+    QTest::keyClick(p, Qt::Key_Escape);
+    QTRY_VERIFY(!w->EdytorPozycji());
+    QVERIFY(b.rozmowa.pytania.isEmpty());
+
+    w->cmdPozNowa->click();
+    p = pozycja(w);
+    wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
+    linia(p, QStringLiteral("7"));
+    QCOMPARE(w->LiczbaPozycji(), 1);
+    QVERIFY(p->isVisible());
+    QVERIFY(b.rozmowa.pytania.isEmpty());
+
+    p->txtKwota->setFocus();
+    QTest::keyClicks(p->txtKwota, QStringLiteral("0"));
+    b.rozmowa.trzy = {QMessageBox::Cancel};
+    QVERIFY(!p->close());
+    QVERIFY(p->isVisible());
+    QCOMPARE(b.rozmowa.pytania, QStringList{pytanie});
+    b.rozmowa.trzy = {QMessageBox::Yes};
+    QVERIFY(!p->close());
+    QVERIFY(p->isVisible());
+    QCOMPARE(b.rozmowa.komunikaty.last(),
+             QStringLiteral("Kwota operacji musi być większa od zera. Popraw kwotę i spróbuj ponownie."));
+    QCOMPARE(p->txtKwota->text(), QStringLiteral("0"));
+    QCOMPARE(w->LiczbaPozycji(), 1);
+    b.rozmowa.trzy = {QMessageBox::No};
+    QTest::keyClick(p, Qt::Key_Escape);
+    QTRY_VERIFY(!w->EdytorPozycji());
+    QCOMPARE(b.rozmowa.pytania.size(), 3);
+    QCOMPARE(w->LiczbaPozycji(), 1);
 }
 
 // Closing a statement whose lines are not saved asks; No drops it. The

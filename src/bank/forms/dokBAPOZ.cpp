@@ -84,17 +84,14 @@ QString rodzajKasowy(const QString &rodzaj)
 dokBAPOZ::dokBAPOZ(dokBADOK *parent)
     // A dialog of its own over the statement (not a tool window, whose keys
     // the statement's shortcuts would take).
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : DokOkno(QStringLiteral("dokBAPOZ"), kTytulPozycji, Rodzaj::Pozycja, parent)
     , DokParent(parent)
-    , m_rozmowa(std::make_unique<core::Rozmowa>(this))
 {
-    setObjectName(QStringLiteral("dokBAPOZ"));
-    setWindowTitle(kTytulPozycji);
-    setProperty("tag", QStringLiteral("dokument"));
+    setTag(QStringLiteral("dokument"));
     setAttribute(Qt::WA_DeleteOnClose);
     zbuduj();
-    forms_common::FormLoaded(this);
+    // "&Dodaj" keeps its own keys (Ctrl+Enter, Alt+Enter in every control).
+    DokLoad(nullptr, cmdZamknij);
     zaladuj();
 }
 
@@ -253,17 +250,10 @@ void dokBAPOZ::zbuduj()
     });
     connect(cmdNowa, &QPushButton::clicked, this, [this] { cmdNowa_Click(); });
     connect(cmdDodaj, &QPushButton::clicked, this, [this] { DodajPozycje(); });
-    connect(cmdZamknij, &QPushButton::clicked, this, [this] { close(); });
 
     // The window sees the keys first.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
-}
-
-core::Rozmowa &dokBAPOZ::rozmowa()
-{
-    core::Rozmowa &r = core::KontekstOkien().rozmowa();
-    return &r == &core::RozmowaOkna() ? *m_rozmowa : r;
 }
 
 void dokBAPOZ::blad(const QString &procedura)
@@ -660,16 +650,26 @@ bool dokBAPOZ::PozycjaNiedodana() const
 
 bool dokBAPOZ::ZachowajNiedodana()
 {
-    if (!PozycjaNiedodana())
-        return true;
-    const QMessageBox::StandardButton odp =
-        rozmowa().pytanieTakNieAnuluj(QMessageBox::Question, core::ProgramTytul(), kNiedodana, QMessageBox::Yes);
-    if (odp == QMessageBox::Cancel)
+    if (!PytanieZamkniecia())
         return false;
-    if (odp == QMessageBox::Yes)
-        return DodajPozycje();
+    // Added, or dropped on "Nie".
     m_zmiana = false;
     return true;
+}
+
+bool dokBAPOZ::Zapisz()
+{
+    return DodajPozycje();
+}
+
+bool dokBAPOZ::DaneZmienione() const
+{
+    return PozycjaNiedodana();
+}
+
+QString dokBAPOZ::PytanieZmian() const
+{
+    return kNiedodana;
 }
 
 void dokBAPOZ::WpiszSWKON(platform::db::RecordSet &rst)
@@ -699,7 +699,7 @@ void dokBAPOZ::BaseChange()
     // Nothing typed here may reach the database opened now.
     m_zmiana = false;
     DokParent = nullptr;
-    close();
+    DokOkno::BaseChange();
 }
 
 bool dokBAPOZ::eventFilter(QObject *watched, QEvent *event)
@@ -727,18 +727,11 @@ bool dokBAPOZ::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void dokBAPOZ::reject()
-{
-    close();
-}
-
 void dokBAPOZ::closeEvent(QCloseEvent *event)
 {
-    if (!ZachowajNiedodana()) {
-        event->ignore();
+    DokOkno::closeEvent(event);
+    if (!event->isAccepted())
         return;
-    }
-    event->accept();
     if (DokParent) {
         // The lines are written: the statement's next field is its remarks.
         DokParent->txtUwagi->setFocus(Qt::OtherFocusReason);

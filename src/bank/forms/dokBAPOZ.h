@@ -11,22 +11,24 @@
 // documents, the frame "Rozlicz dokument" with the document the line
 // settles (whose choice fills amount, contractor and title).
 //
-// "&Dodaj" (Ctrl+Enter, Alt+Enter) hands the line over; it refuses an
-// amount of zero or less and a settlement kind without its document. A line
-// typed and not yet handed over is never dropped silently: closing the
-// window, loading another line of the grid, or saving or closing the
-// statement asks whether to add it first.
+// An editor on DokOkno (forms_common/editor/dokokno.h) of kind Pozycja: its
+// save is "&Dodaj" (Ctrl+Enter, Alt+Enter), which hands the line over to the
+// statement and keeps the window for the next line; it refuses an amount of
+// zero or less and a settlement kind without its document. A line typed and
+// not yet handed over is never dropped silently: "Z&amknij", Esc and the
+// close box ask the base's question in the line's words (Tak adds the line,
+// Nie drops it, Anuluj stays), and so do loading another line of the grid
+// and saving or closing the statement.
 //
 // The settlements window starts a line for a document through
 // dokBADOK::PozycjaRozliczajaca (which opens this editor for a new line and
 // calls Rozlicz).
 
 #include "bank/wyciag.h"
+#include "forms_common/editor/dokokno.h"
 #include "forms_common/windows/windowmembers.h"
 
-#include <QDialog>
 #include <QPointer>
-#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -35,7 +37,6 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace core { class Rozmowa; }
 namespace platform::controls {
 class WolCombo;
 class WolDate;
@@ -52,8 +53,7 @@ inline const QString kTytulPozycjiPoprawa = QStringLiteral("Operacja bankowa [Po
 inline const QString kPrzychod = QStringLiteral("P");
 inline const QString kRozchod = QStringLiteral("R");
 
-class dokBAPOZ : public QDialog,
-                 public forms_common::WndBaseChange,
+class dokBAPOZ : public forms_common::DokOkno,
                  public forms_common::WndRejestrChange,
                  public forms_common::WndWpiszSWKON {
     Q_OBJECT
@@ -92,6 +92,12 @@ public:
     // cancelled or the line could not be added (the caller stops).
     bool ZachowajNiedodana();
 
+    // DokOkno: the save hands the line to the statement (DodajPozycje).
+    bool Zapisz() override;
+    // DokOkno: a line typed and not handed over (PozycjaNiedodana).
+    bool DaneZmienione() const override;
+    QString PytanieZmian() const override;
+
     void WpiszSWKON(platform::db::RecordSet &rst) override;
     // The register's defaults again (a line being typed keeps what was
     // typed: only the start operations, title hints and currency follow).
@@ -123,7 +129,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     void zbuduj();
@@ -136,7 +141,6 @@ private:
     void zNumerReakcja();
     void zmiana();
     bool korekta() const;
-    core::Rozmowa &rozmowa();
     void blad(const QString &procedura);
 
     QVariant m_operP;           // the register's start operation of an inflow
@@ -144,7 +148,6 @@ private:
     QString m_podpowiedzi;      // the database, register and count the title hints were read for
     bool m_zmiana = false;      // the user changed the line since it was shown
     bool m_ladowanie = false;   // a line is being shown: the combos' logic keeps its values
-    std::unique_ptr<core::Rozmowa> m_rozmowa;
 };
 
 } // namespace bank

@@ -185,7 +185,7 @@ void DokOkno::cmdZapisz_Click()
     if (m_tylkoOdczyt)
         return;
     const bool zapisano = Zapisanie();
-    const bool zostan = m_zostan;
+    const bool zostan = m_zostan || m_rodzaj == Rodzaj::Pozycja;
     m_zostan = false;
     if (zapisano && !zostan)
         zakoncz(true);
@@ -198,6 +198,11 @@ bool DokOkno::Zapisanie()
 
 void DokOkno::cmdAnuluj_Click()
 {
+    if (m_rodzaj == Rodzaj::Pozycja) {
+        // The close box's way: the question, then the window goes.
+        close();
+        return;
+    }
     if (PytanieZamkniecia())
         zakoncz(false);
 }

@@ -58,7 +58,10 @@
 // The kind decides how Save and Cancel end: an Okno (non-modal, reused,
 // one per name) hides, and is deleted when the close box or BaseChange
 // closes it; a Dialog (modal, shown with exec()) ends with Accepted after a
-// save and Rejected after a cancel.
+// save and Rejected after a cancel; a Pozycja (the line editor of another
+// editor, non-modal) hands each saved line to its parent editor and stays
+// open for the next one, while Cancel, Esc and the close box ask the
+// question and close it (it is deleted).
 
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
@@ -99,8 +102,9 @@ class DokOkno : public QDialog, public WndBaseChange {
     Q_OBJECT
 public:
     enum class Rodzaj {
-        Okno,     // non-modal, reused, hidden by Save and Cancel
-        Dialog,   // modal (exec), ended by Save and Cancel
+        Okno,      // non-modal, reused, hidden by Save and Cancel
+        Dialog,    // modal (exec), ended by Save and Cancel
+        Pozycja,   // non-modal line editor of a parent editor: Save stays, Cancel closes
     };
 
     ~DokOkno() override;
