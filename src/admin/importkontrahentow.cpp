@@ -1,10 +1,10 @@
 #include "admin/importkontrahentow.h"
 
-#include "core/cp1250.h"
 #include "core/record.h"
 #include "dictionaries/kontrahencilista.h"
 #include "dictionaries/kontrahent.h"
 #include "platform/db/database.h"
+#include "platform/values/cp1250.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -157,7 +157,7 @@ QString cp1250(const QByteArray &bytes)
                                .arg(linia)
                                .arg(QString::number(b, 16).toUpper()));
     }
-    return core::FromCp1250(bytes);
+    return platform::FromCp1250(bytes);
 }
 
 } // namespace

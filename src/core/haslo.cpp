@@ -1,7 +1,7 @@
 #include "core/haslo.h"
 
-#include "core/cp1250.h"
 #include "core/registry.h"
+#include "platform/values/cp1250.h"
 
 #include <bit>
 
@@ -14,7 +14,7 @@ constexpr std::uint32_t kMask24 = 0xFFFFFF;
 bool scrambled(int code) { return code >= 32 && code <= 126; }
 
 // The password's characters as Windows-1250 codes, one per character.
-QByteArray codes(const QString &text) { return ToCp1250(text); }
+QByteArray codes(const QString &text) { return platform::ToCp1250(text); }
 
 } // namespace
 
@@ -153,7 +153,7 @@ QString HasloBlad(const QString &password)
         return QStringLiteral("Hasło może mieć najwyżej %1 znaków. Skróć hasło i spróbuj ponownie.")
             .arg(kHasloMaksDlugosc);
     for (QChar ch : password) {
-        const int code = Cp1250Code(ch);
+        const int code = platform::Cp1250Code(ch);
         if (!scrambled(code) || (code == '?' && ch != QLatin1Char('?')))
             return QStringLiteral("Hasło może zawierać tylko litery bez polskich znaków, cyfry, spację "
                                   "i znaki interpunkcyjne. Znak „%1” nie może wystąpić w haśle. "

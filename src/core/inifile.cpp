@@ -1,6 +1,6 @@
 #include "core/inifile.h"
 
-#include "core/cp1250.h"
+#include "platform/values/cp1250.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -31,7 +31,7 @@ bool IniFile::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    parse(FromCp1250(file.readAll()));
+    parse(platform::FromCp1250(file.readAll()));
     return true;
 }
 
@@ -39,7 +39,7 @@ bool IniFile::save(const QString &path, QString *error) const
 {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(ToCp1250(toText()));
+        file.write(platform::ToCp1250(toText()));
         if (file.commit())
             return true;
     }

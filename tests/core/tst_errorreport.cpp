@@ -2,7 +2,6 @@
 // the support mail.
 
 #include "core/coretest.h"
-#include "core/cp1250.h"
 #include "core/errormail.h"
 #include "core/errorreport.h"
 #include "core/inifile.h"
@@ -11,6 +10,7 @@
 #include "core/rozmowa.h"
 #include "platform/db/dberror.h"
 #include "platform/mail/mail.h"
+#include "platform/values/cp1250.h"
 
 #include <QPushButton>
 #include <QUrlQuery>
@@ -36,7 +36,7 @@ void writeCp1250(const QString &path, const QString &text)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(ToCp1250(text));
+    f.write(platform::ToCp1250(text));
 }
 
 IniFile readLog(const TestEnv &env)
@@ -447,7 +447,7 @@ void TstErrorReport::passwordsNeverShown()
     ErrorSecretRemove("Sekret#77");
     QFile log(m_env->path("Error.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
-    const QString logged = FromCp1250(log.readAll());
+    const QString logged = platform::FromCp1250(log.readAll());
     QString everything = logged;
     for (const ShownError &e : errors.shown)
         everything += e.details + e.polish;

@@ -1,3 +1,4 @@
+#include "platform/values/cp1250.h"
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
 #include "platform/values/numbers.h"
@@ -42,6 +43,8 @@ private slots:
     void shortDateToIso_data();
     void shortDateToIso();
     void dateTextFromQt();
+
+    void cp1250();
 };
 
 // `raw` is in ten-thousandths and only checked when the text is accepted.
@@ -392,6 +395,34 @@ void TstValues::dateTextFromQt()
     QCOMPARE(platform::toIsoDateTime(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 1))),
              QStringLiteral("2026-03-07 09:05:01"));
     QCOMPARE(platform::toIsoDateTime(QDateTime()), QString());
+}
+
+// Windows-1250 both ways: every defined code comes back as itself, the
+// five undefined ones read as U+FFFD, a character the code page lacks is
+// one '?' (also one outside the basic plane), and the Polish letters have
+// their well-known codes.
+void TstValues::cp1250()
+{
+    QByteArray every;
+    for (int code = 0; code < 256; ++code)
+        every.append(char(code));
+    const QString text = platform::FromCp1250(every);
+    QCOMPARE(text.size(), 256);
+    const QList<int> undefined{0x81, 0x83, 0x88, 0x90, 0x98};
+    QByteArray back = every;
+    for (int code : undefined) {
+        QCOMPARE(platform::Cp1250Char(code), QChar(0xFFFD));
+        back[code] = '?';
+    }
+    QCOMPARE(platform::ToCp1250(text), back);
+    for (int code = 0; code < 256; ++code)
+        if (!undefined.contains(code))
+            QCOMPARE(platform::Cp1250Code(platform::Cp1250Char(code)), code);
+    QCOMPARE(platform::Cp1250Char(-1), QChar(0xFFFD));
+    QCOMPARE(platform::Cp1250Char(256), QChar(0xFFFD));
+    QCOMPARE(platform::ToCp1250(QStringLiteral("ĄĆĘŁŃÓŚŹŻąćęłńóśźż")),
+             QByteArray::fromHex("a5c6caa3d1d38c8fafb9e6eab3f1f39c9fbf"));
+    QCOMPARE(platform::ToCp1250(QStringLiteral("€ 中😀x")), QByteArray::fromHex("80") + " ??x");
 }
 
 QTEST_GUILESS_MAIN(TstValues)

@@ -1,8 +1,8 @@
-#include "core/cp1250.h"
+#include "platform/values/cp1250.h"
 
 #include <QHash>
 
-namespace core {
+namespace platform {
 
 namespace {
 
@@ -79,4 +79,4 @@ QString FromCp1250(const QByteArray &bytes)
     return out;
 }
 
-} // namespace core
+} // namespace platform

@@ -4,11 +4,12 @@
 #include <QChar>
 #include <QString>
 
-namespace core {
+namespace platform {
 
 // The Windows-1250 (Central European) code page, which the suite's files
-// ("Errormsg.txt", "Error.log") and its stored passwords use. Written out here
-// so the result never depends on which converters the Qt build carries.
+// ("Errormsg.txt", "Error.log"), its stored passwords, imported text files
+// and the exports in that code page use. Written out here once, so the
+// result never depends on which converters the Qt build carries.
 
 // Code of a character in Windows-1250; 63 ('?') when the code page has none.
 int Cp1250Code(QChar ch);
@@ -19,4 +20,4 @@ QChar Cp1250Char(int code);
 QByteArray ToCp1250(const QString &text);        // unrepresentable characters -> '?'
 QString FromCp1250(const QByteArray &bytes);
 
-} // namespace core
+} // namespace platform
