@@ -5,8 +5,6 @@
 #include "numbering/numbering.h"
 #include "numbering/sqlnames.h"
 
-#include <sqlcipher/sqlite3.h>
-
 #include <QByteArrayView>
 
 #include <algorithm>
@@ -142,23 +140,20 @@ struct Walk {
 thread_local Walk t_walk;
 constexpr const char *kBalanceFunction = "pelikor_saldo_lancucha";
 
-void balanceFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+// (rowid, 0): the new opening balance of the row; (rowid, 1): its closing.
+QVariant balanceFunction(const platform::db::FunctionArgs &args)
 {
-    if (!t_walk.rows) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const qint64 rowid = sqlite3_value_int64(argv[0]);
+    if (!t_walk.rows)
+        return {};
+    const qint64 rowid = args.integer(0);
     if (!t_walk.last || t_walk.last->rowid != rowid) {
         const auto it = std::lower_bound(t_walk.rows->begin(), t_walk.rows->end(), rowid,
                                          [](const Balances &b, qint64 r) { return b.rowid < r; });
         t_walk.last = it == t_walk.rows->end() || it->rowid != rowid ? nullptr : &*it;
     }
     if (!t_walk.last)
-        sqlite3_result_null(ctx);
-    else
-        sqlite3_result_int64(ctx, (sqlite3_value_int(argv[1]) == 0 ? t_walk.last->opening
-                                                                   : t_walk.last->closing).raw());
+        return {};
+    return qlonglong((args.integer(1) == 0 ? t_walk.last->opening : t_walk.last->closing).raw());
 }
 
 // A pass visits every document the walk read; it pays when many rows and at
@@ -188,8 +183,10 @@ bool writeInOnePass(Database &db, const BalanceChain &chain, qint32 registerId, 
 {
     // Registering again is refused while statements are active, but then the
     // function is there already.
-    sqlite3_create_function_v2(db.handle(), kBalanceFunction, 2, SQLITE_UTF8, nullptr, balanceFunction,
-                               nullptr, nullptr, nullptr);
+    try {
+        db.createFunction(QLatin1StringView(kBalanceFunction), 2, balanceFunction);
+    } catch (const platform::db::DbError &) {
+    }
     platform::db::Statement pass;
     try {
         pass = db.prepare(QStringLiteral(

@@ -958,6 +958,97 @@ private slots:
         QCOMPARE(errorNumber([&] { db.tableInfo(QStringLiteral("brak")); }), err::InvalidArgument);
     }
 
+    // A function of the program's own: its arguments and results of every
+    // kind, an error of it failing the statement, replaced under the same
+    // name, refused while a statement of the connection runs (the one there
+    // stays), gone with the connection.
+    void ownFunction()
+    {
+        Database db;
+        db.open(makeDatabase());
+        db.createFunction(QStringLiteral("wynik"), -1, [](const platform::db::FunctionArgs &a) -> QVariant {
+            const QString what = a.value(0).toString();
+            if (what == QStringLiteral("liczba"))
+                return a.integer(1) * 2;
+            if (what == QStringLiteral("kwota"))
+                return QVariant::fromValue(platform::Money::fromGrosze(a.integer(1)));
+            if (what == QStringLiteral("tekst"))
+                return a.value(1).toString() + QStringLiteral("ż");
+            if (what == QStringLiteral("ułamek"))
+                return a.value(1).toDouble() / 4;
+            if (what == QStringLiteral("pusty"))
+                return a.isNull(1) ? QVariant() : QVariant(a.count());
+            if (what == QStringLiteral("poza"))
+                return a.integer(5);
+            if (what == QStringLiteral("wyjątek"))
+                throw std::runtime_error("zepsute");
+            return QVariant(QDate(2026, 1, 1));
+        });
+        const auto call = [&](const char *what, const QVariant &arg) {
+            return db.scalar(QStringLiteral("SELECT wynik(?, ?)"), {QString::fromUtf8(what), arg});
+        };
+        QCOMPARE(call("liczba", 21), QVariant(qlonglong(42)));
+        QCOMPARE(call("kwota", 1234), QVariant(qlonglong(123400)));
+        QCOMPARE(call("tekst", QStringLiteral("Łó")), QVariant(QStringLiteral("Łóż")));
+        QCOMPARE(call("ułamek", 3), QVariant(0.75));
+        QCOMPARE(call("pusty", QVariant()), QVariant());
+        QCOMPARE(call("pusty", 1), QVariant(qlonglong(2)));
+        QCOMPARE(errorNumber([&] { call("poza", 1); }), err::General);
+        QCOMPARE(errorNumber([&] { call("data", 1); }), err::General);
+        try {
+            call("wyjątek", 1);
+            QFAIL("the function's error was not reported");
+        } catch (const DbError &e) {
+            QVERIFY2(e.detail().contains(QLatin1String("zepsute")), qPrintable(e.detail()));
+        }
+
+        db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('a'), ('b')"));
+        db.createFunction(QStringLiteral("jeden"), 0, [](const platform::db::FunctionArgs &) { return QVariant(1); },
+                          true);
+        {
+            platform::db::Statement running = db.prepare(QStringLiteral("SELECT jeden() FROM t"));
+            QVERIFY(running.step());
+            QVERIFY(errorNumber([&] {
+                db.createFunction(QStringLiteral("jeden"), 0,
+                                  [](const platform::db::FunctionArgs &) { return QVariant(2); });
+            }) != 0);
+            QCOMPARE(running.value(0), QVariant(qlonglong(1)));
+            QVERIFY(running.step());
+            QCOMPARE(running.value(0), QVariant(qlonglong(1)));
+        }
+        db.createFunction(QStringLiteral("jeden"), 0, [](const platform::db::FunctionArgs &) { return QVariant(2); });
+        QCOMPARE(db.scalar(QStringLiteral("SELECT jeden()")), QVariant(qlonglong(2)));
+
+        const QString path = db.path();
+        db.close();
+        QCOMPARE(errorNumber([&] {
+            db.createFunction(QStringLiteral("x"), 0, [](const platform::db::FunctionArgs &) { return QVariant(); });
+        }), err::General);
+        db.open(path);
+        QCOMPARE(errorNumber([&] { db.scalar(QStringLiteral("SELECT jeden()")); }), err::General);
+    }
+
+    // Autocommit: off inside a guard and inside a transaction begun by a
+    // statement of its own; on otherwise and on a closed connection.
+    void autocommit()
+    {
+        Database db;
+        QVERIFY(db.autocommit());
+        db.open(makeDatabase());
+        QVERIFY(db.autocommit());
+        {
+            Transaction tx(db);
+            QVERIFY(!db.autocommit());
+            tx.commit();
+        }
+        QVERIFY(db.autocommit());
+        db.execute(QStringLiteral("BEGIN"));
+        QVERIFY(!db.autocommit());
+        QVERIFY(!db.inTransaction());
+        db.execute(QStringLiteral("ROLLBACK"));
+        QVERIFY(db.autocommit());
+    }
+
     void quoting()
     {
         const QString text = QStringLiteral("O'Brien ' OR '1'='1");

@@ -7,8 +7,6 @@
 #include "numbering/numbering.h"
 #include "registersfixture.h"
 
-#include <sqlcipher/sqlite3.h>
-
 #include <QApplication>
 #include <QCursor>
 #include <QtTest>
@@ -623,13 +621,10 @@ void TstNumbering::pustaKartoteka()
     // note the pointer as they are counted.
     static QList<bool> hourglass;
     hourglass.clear();
-    const auto note = [](sqlite3_context *ctx, int, sqlite3_value **) {
+    db().createFunction(QStringLiteral("kursor"), 0, [](const platform::db::FunctionArgs &) {
         hourglass << (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
-        sqlite3_result_int(ctx, 1);
-    };
-    QCOMPARE(sqlite3_create_function_v2(db().handle(), "kursor", 0, SQLITE_UTF8, nullptr, note, nullptr, nullptr,
-                                        nullptr),
-             SQLITE_OK);
+        return QVariant(1);
+    });
     db().execute(QStringLiteral("CREATE TEMP VIEW kadokk AS SELECT * FROM kadok WHERE kursor()"));
     QVERIFY(!PustaKartoteka(db(), "kadokk", "swrka", other, count));
     QCOMPARE(count, qint64(2));

@@ -7,8 +7,6 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include <sqlcipher/sqlite3.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -384,7 +382,7 @@ GridFinder::Split GridFinder::scanSplit(const QString &sqlBase, const Params &pa
     const int wanted = readConnections;
     // Not while the list's connection is inside a transaction (the readers
     // would not see its rows), nor for a database in memory.
-    if (wanted <= 0 || first > last || !db.isOpen() || db.inTransaction() || !sqlite3_get_autocommit(db.handle())
+    if (wanted <= 0 || first > last || !db.isOpen() || db.inTransaction() || !db.autocommit()
         || db.path().isEmpty() || db.path().startsWith(u':'))
         return Split::NotUsed;
 

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -220,6 +221,29 @@ private:
     bool m_atEnd = false;
 };
 
+// The arguments of one call of a function of the program's own
+// (Database::createFunction), read as a statement's columns are.
+class FunctionArgs {
+public:
+    int count() const { return m_count; }
+    // A number out of range throws err::InvalidArgument.
+    bool isNull(int index) const;
+    qint64 integer(int index) const;        // converted as SQLite does; Null -> 0
+    QVariant value(int index) const;        // as Statement::value
+private:
+    friend struct FunctionCall;              // makes the arguments of each call
+    FunctionArgs(void **values, int count) : m_values(values), m_count(count) {}
+    void *at(int index) const;               // the engine's value
+    void **m_values;
+    int m_count;
+};
+
+// A scalar SQL function. Its result: a null QVariant gives NULL, a whole
+// number (bool, Money as ten-thousandths) INTEGER, a double REAL and a text
+// TEXT; any other type, or an exception it throws, fails the statement that
+// called it.
+using SqlFunction = std::function<QVariant(const FunctionArgs &)>;
+
 // One open database file. Not copyable; closes on destruction.
 class Database {
 public:
@@ -273,6 +297,18 @@ public:
 
     qint64 lastInsertId() const;
     int changes() const;
+
+    // Registers the scalar function `name` taking `argCount` arguments (-1:
+    // any number) on this connection until it closes, replacing one of the
+    // same name and count. `deterministic`: the same arguments always give
+    // the same result (the function may then serve an index). Throws
+    // DbError when the engine refuses, as it does while a statement of the
+    // connection runs.
+    void createFunction(const QString &name, int argCount, SqlFunction function, bool deterministic = false);
+
+    // True while no transaction is open on the connection: neither a
+    // guard's nor one begun by a "BEGIN" run as a statement. True when closed.
+    bool autocommit() const;
 
     bool tableExists(const QString &table);
     QStringList tableNames();                       // user tables, sqlite_* excluded
