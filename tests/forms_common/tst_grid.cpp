@@ -138,6 +138,8 @@ private slots:
     void sortOrderClicks();
     void storedSortOrder_data();
     void storedSortOrder();
+    void orderItems_data();
+    void orderItems();
 
     void pagesFollowTheOrder_data();
     void pagesFollowTheOrder();
@@ -255,6 +257,29 @@ void TestGrid::storedSortOrder()
     for (int r = 0; r < model.rowCount(); ++r)
         ids.push_back(model.rowId(r));
     QCOMPARE(ids, orderByIds(env.db(), model.query(), model.orderKeys()));
+}
+
+// An order's items end at the commas outside quotes and brackets of either
+// kind; blanks around an item and empty items go.
+void TestGrid::orderItems_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("items");
+
+    QTest::newRow("plain") << " a DESC ,b,, c " << QStringList{"a DESC", "b", "c"};
+    QTest::newRow("function") << "ifnull(a, b) DESC, c" << QStringList{"ifnull(a, b) DESC", "c"};
+    QTest::newRow("text") << "ifnull(a, ',') ASC, c" << QStringList{"ifnull(a, ',') ASC", "c"};
+    QTest::newRow("quoted name") << "\"Suma, brutto\" DESC, c" << QStringList{"\"Suma, brutto\" DESC", "c"};
+    QTest::newRow("bracketed name") << "[Suma, brutto], c DESC" << QStringList{"[Suma, brutto]", "c DESC"};
+    QTest::newRow("empty") << "  " << QStringList{};
+}
+
+void TestGrid::orderItems()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, items);
+    QCOMPARE(splitOrderItems(text), items);
+    QCOMPARE(int(parseOrderExpressions(text).size()), int(items.size()));
 }
 
 // ---------------------------------------------------------------------------

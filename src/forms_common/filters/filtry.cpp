@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
+#include "platform/db/sqltext.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
@@ -44,55 +45,12 @@ bool allDigits(const QString &s)
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// Walks `text` and calls `atTopLevel(i)` at each character outside quotes
-// ('…', "…") and brackets ((…), […]) that neither opens nor closes one;
-// stops at the first position where it returns true and returns that
-// position, -1 when it never does.
-template <typename F>
-qsizetype scanTopLevel(const QString &text, F atTopLevel)
-{
-    int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'(' || c == u'[') {
-            ++depth;
-        } else if ((c == u')' || c == u']') && depth > 0) {
-            --depth;
-        } else if (depth == 0 && atTopLevel(i)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// Splits at the commas outside brackets and quotes.
-QStringList splitTopLevel(const QString &text)
-{
-    QStringList items;
-    qsizetype start = 0;
-    scanTopLevel(text, [&](qsizetype i) {
-        if (text[i] == u',') {
-            items << text.mid(start, i - start);
-            start = i + 1;
-        }
-        return false;
-    });
-    items << text.mid(start);
-    return items;
-}
-
 // Position of the first word `word` (upper case) outside brackets and quotes; -1 when none.
 qsizetype findTopLevelWord(const QString &text, QLatin1StringView word)
 {
     const QString upper = text.toUpper();
     auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
-    return scanTopLevel(upper, [&](qsizetype i) {
+    return platform::db::scanTopLevel(upper, [&](qsizetype i) {
         return QStringView(upper).mid(i).startsWith(word) && (i == 0 || !isWordChar(upper[i - 1]))
                && (i + word.size() >= upper.size() || !isWordChar(upper[i + word.size()]));
     });
@@ -480,7 +438,7 @@ QStringList SelectListaPola(const QString &recordSource)
     if (select >= 0)
         list.remove(select, 6);
     QStringList result;
-    for (const QString &item : splitTopLevel(list))
+    for (const QString &item : platform::db::splitTopLevel(list))
         result << PoleZPozycji(item);
     return result;
 }

@@ -1,5 +1,7 @@
 #include "forms_common/grid/listquery.h"
 
+#include "platform/db/sqltext.h"
+
 namespace forms::grid {
 
 QString Lookup::name() const
@@ -141,30 +143,11 @@ QString ListQuery::listSql(const std::vector<OrderKey> &order) const
 QStringList splitOrderItems(const QString &text)
 {
     QStringList items;
-    int depth = 0;
-    bool quoted = false;
-    qsizetype start = 0;
-    auto take = [&](qsizetype end) {
-        const QString item = text.mid(start, end - start).trimmed();
-        if (!item.isEmpty())
-            items << item;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (c == QLatin1Char(',') && depth == 0) {
-            take(i);
-            start = i + 1;
-        }
+    for (const QString &item : platform::db::splitTopLevel(text)) {
+        const QString trimmed = item.trimmed();
+        if (!trimmed.isEmpty())
+            items << trimmed;
     }
-    take(text.size());
     return items;
 }
 

@@ -140,8 +140,8 @@ struct WarunkiSzybkie {
     void okres(const QString &tabela, int miesiac, int rok);
 };
 
-// Splits an ORDER BY text into its items at the commas outside brackets;
-// items are trimmed, empty ones dropped.
+// Splits an ORDER BY text into its items at the commas outside quotes and
+// brackets; items are trimmed, empty ones dropped.
 QStringList splitOrderItems(const QString &text);
 
 // Reads an ORDER BY text of the program's own (a standard order) into keys:
