@@ -2,8 +2,8 @@
 
 #include "core/rozmowa.h"
 
-#include <QApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,8 +99,7 @@ dlgBazaHaslo::dlgBazaHaslo(QWidget *parent)
 
 void dlgBazaHaslo::NoweHaslo(bool nowe)
 {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    Klepsydra::zwolnijWszystkie();
     if (nowe) {
         m_nowe = true;
         setWindowTitle(QStringLiteral("Wprowadź hasło bazy"));

@@ -8,7 +8,6 @@
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,8 +94,7 @@ void dlgUserHaslo::setIndoso(const QString &id)
 void dlgUserHaslo::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    Klepsydra::zwolnijWszystkie();
     txtHaslo->setFocus();
 }
 

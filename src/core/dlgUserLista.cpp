@@ -7,7 +7,6 @@
 #include "platform/controls/wollist.h"
 #include "platform/db/database.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -73,8 +72,7 @@ void dlgUserLista::showEvent(QShowEvent *event)
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
     Wypelnij();
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    Klepsydra::zwolnijWszystkie();
 }
 
 void dlgUserLista::cmdOK_Click()

@@ -7,6 +7,7 @@
 #include "core/inifile.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
+#include "core/rozmowa.h"
 #include "platform/db/dberror.h"
 
 #include <QApplication>
@@ -232,8 +233,7 @@ void ErrorReport(const ErrorInfo &error, const QString &procedure, const QString
         return;
     }
 
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    Klepsydra::zwolnijWszystkie();
 
     const FokusPowrot fokus;
     dlgError dlg(errorOwner());

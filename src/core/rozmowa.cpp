@@ -214,6 +214,14 @@ void Klepsydra::zwolnij()
     }
 }
 
+void Klepsydra::zwolnijWszystkie()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
 QString PlikNazwa(const QString &path)
 {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));

@@ -121,6 +121,9 @@ public:
     Klepsydra(const Klepsydra &) = delete;
     Klepsydra &operator=(const Klepsydra &) = delete;
     void zwolnij();   // the normal pointer from now on
+    // Takes off every hourglass still on, whoever put it on: before a window
+    // or message the user must work in whatever ran before it.
+    static void zwolnijWszystkie();
 private:
     bool m_active = false;
 };

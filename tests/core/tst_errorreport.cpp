@@ -236,7 +236,12 @@ void TstErrorReport::shippedFileDescribesEveryDatabaseError()
 void TstErrorReport::detailsButton()
 {
     ErrorCapture errors;
+    // Shown in the middle of work under nested hourglasses, the dialog gets
+    // the normal pointer; the hourglasses end harmlessly after it.
+    Klepsydra praca;
+    Klepsydra wPracy;
     errors.drive = [](dlgError &dlg) {
+        QVERIFY(!QApplication::overrideCursor());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(dlg.windowTitle(), QString::fromUtf8("Błąd programu"));
@@ -259,6 +264,9 @@ void TstErrorReport::detailsButton()
     QCOMPARE(errors.shown.size(), std::size_t(1));
     QCOMPARE(errors.shown[0].details,
              QString::fromUtf8("Brak rekordu [KarRefreshRow]\nUwagi: Wiersz: 3, kolumna: 2"));
+    wPracy.zwolnij();
+    praca.zwolnij();
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 // Enter pressed where the focus is after "Szczegóły" was clicked closes
