@@ -2,6 +2,7 @@
 
 #include "forms_common/windows/mainframe.h"
 #include "core/errorreport.h"
+#include "core/kontekst.h"
 #include "reports/drukarka.h"
 #include "reports/rapParMargin.h"
 #include "reports/rapParStyl.h"
@@ -35,7 +36,7 @@ void RaportyPoleceniaPodlacz(const PolecenieBind &bind)
     });
     bind(QStringLiteral("mnuBazaUstawStyl"), [] {
         try {
-            rapParStyl dlg(ReportBaza(), forms_common::MdiMenuWidget());
+            rapParStyl dlg(core::BazaOkien(), forms_common::MdiMenuWidget());
             dlg.exec();
         } catch (...) {
             core::ErrorReport(QStringLiteral("mnuBazaUstawStyl"));

@@ -4,6 +4,7 @@
 #include "core/errorreport.h"
 #include "core/folderstartowy.h"
 #include "core/foldery.h"
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
@@ -273,7 +274,7 @@ rapExport::rapExport(platform::db::Database &db, Eksportuj eksportuj, QWidget *p
     // "Raport" where the database may be written and the user may change it).
     const QString par = QStringLiteral("rap") + core::UzytkownikId + QStringLiteral("ExpPlik");
     try {
-        if (m_db.isReadOnly() || core::UzytkownikPoziom.contains(QLatin1Char('P')))
+        if (core::KontekstOkien().tylkoOdczyt())
             m_bazowa = m_db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {par}).toString();
         else
             m_bazowa = core::BaseParRead(m_db, par, QStringLiteral("Raport"));

@@ -2,7 +2,7 @@
 
 #include "core/basepar.h"
 #include "core/errorreport.h"
-#include "core/logowanie.h"
+#include "core/kontekst.h"
 #include "forms_common/list/pasma.h"
 #include "platform/controls/wolparam.h"
 #include "platform/db/database.h"
@@ -36,7 +36,7 @@ rapIdent::rapIdent(platform::db::Database &db, QWidget *parent)
 
 bool rapIdent::tylkoOdczyt() const
 {
-    return m_db.isReadOnly() || core::UzytkownikPoziom.contains(QLatin1Char('P'));
+    return core::KontekstOkien().tylkoOdczyt();
 }
 
 void rapIdent::OdczytIdent(const QString &nazwa, const QString &symbol)

@@ -1,6 +1,6 @@
 #include "reports/rapParStyl.h"
 
-#include "core/logowanie.h"
+#include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "forms_common/list/pasma.h"
 #include "platform/controls/wolcolor.h"
@@ -240,7 +240,7 @@ rapParStyl::rapParStyl(platform::db::Database &db, QWidget *parent)
     StylPokaz();
     m_styl.RapStandard = bylStandard ? QStringLiteral("1") : QStringLiteral("0");
     cbStandard->setChecked(bylStandard);
-    const bool zapis = !m_db.isReadOnly() && !core::UzytkownikPoziom.contains(QLatin1Char('P'));
+    const bool zapis = !core::KontekstOkien().tylkoOdczyt();
     cmdZapisz->setEnabled(zapis);
     if (!zapis)
         cmdZapisz->setToolTip(m_db.isReadOnly() ? QStringLiteral("Baza danych jest otwarta tylko do odczytu.")

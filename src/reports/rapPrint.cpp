@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/foldery.h"
+#include "core/kontekst.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
@@ -113,7 +114,7 @@ rapPrint::rapPrint(QWidget *owner)
     cmbPrinter->addItems(DrukarkiDoWyboru());
     m_laduje = false;
     drukarkaPokaz();
-    parParam->setDatabase(&ReportBaza());
+    parParam->setDatabase(&core::BazaOkien());
 }
 
 rapPrint::~rapPrint()
@@ -258,7 +259,7 @@ void rapPrint::zbuduj()
     });
     connect(styl, &QAction::triggered, this, [this] {
         try {
-            rapParStyl dlg(ReportBaza(), this);
+            rapParStyl dlg(core::BazaOkien(), this);
             dlg.exec();
         } catch (...) {
             core::ErrorReport(windowTitle() + QStringLiteral(":mnuUstawStyl"));
@@ -397,7 +398,7 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         o.opcja = opcja;
         o.bezLogo = bezlogo;
         o.drukarka = opcja == QLatin1String("Drukuj") ? DrukarkaBiezaca() : QString();
-        RaportWynik w = RaportUtworz(ReportBaza(), m_zadanie, szablon, o);
+        RaportWynik w = RaportUtworz(core::BazaOkien(), m_zadanie, szablon, o);
         if (!w.raport) {
             barDruk->setValue(0);
             busy.zwolnij();
@@ -545,7 +546,7 @@ void rapPrint::cmdExport_Click()
         core::Klepsydra busy;
         m_zadanie.parametry.pobierz(*parParam);
         dlg = std::make_unique<rapExport>(
-            ReportBaza(),
+            core::BazaOkien(),
             [this](bool bezLogo) {
                 bool powtorz = false;
                 return RepPrint(QStringLiteral("Export"), Szablon(), powtorz, bezLogo, 0, false, 0, 0);
@@ -627,7 +628,7 @@ void rapPrint::ZapamietajUstawienia()
 
 void rapPrint::Identyfikatory()
 {
-    rapIdent dlg(ReportBaza(), this);
+    rapIdent dlg(core::BazaOkien(), this);
     for (const SzablonRaportu &s : m_zadanie.szablony)
         dlg.OdczytIdent(s.opis, s.klucz);
     dlg.exec();

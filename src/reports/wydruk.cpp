@@ -1,10 +1,9 @@
 #include "reports/wydruk.h"
 
 #include "core/basepar.h"
-#include "core/baza.h"
 #include "core/errorreport.h"
 #include "core/foldery.h"
-#include "core/logowanie.h"
+#include "core/kontekst.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
@@ -43,12 +42,6 @@ FormatSzablonu formatSzablonu()
     return format() ? format() : FormatSzablonu(&RepFormat);
 }
 
-platform::db::Database *&baza()
-{
-    static platform::db::Database *db = nullptr;
-    return db;
-}
-
 QString tytulProgramu()
 {
     const QString n = QGuiApplication::applicationName();
@@ -68,11 +61,11 @@ QString pakiet()
 }
 
 // The identifier of a template: its dbpar value, added empty on the first
-// print unless the database is read-only or the user may only view.
+// print unless the user may only view.
 QString identyfikator(platform::db::Database &db, const QString &klucz)
 {
     try {
-        if (db.isReadOnly() || core::UzytkownikPoziom.contains(QLatin1Char('P')))
+        if (core::KontekstOkien().tylkoOdczyt())
             return db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {klucz}).toString();
     } catch (...) {
         core::ErrorLog(QStringLiteral("identyfikator"));
@@ -91,16 +84,6 @@ void RepFormatSet(FormatSzablonu f)
 void ReportPrintDialogSet(ReportPrintDialog d)
 {
     dialog() = std::move(d);
-}
-
-void ReportBazaSet(platform::db::Database *db)
-{
-    baza() = db;
-}
-
-platform::db::Database &ReportBaza()
-{
-    return baza() ? *baza() : core::BazaDb;
 }
 
 void ZadanieUstawSzablony(ZadanieWydruku &z, const QString &opcja)

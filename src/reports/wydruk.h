@@ -96,10 +96,6 @@ bool RaportDoPdf(platform::db::Database &db, const ZadanieWydruku &zadanie, cons
 using ReportPrintDialog = std::function<void(QWidget *owner, ZadanieWydruku zadanie, bool noShow)>;
 void ReportPrintDialogSet(ReportPrintDialog dialog);
 
-// The database prints read; core::BazaDb unless a test sets another.
-void ReportBazaSet(platform::db::Database *db);
-platform::db::Database &ReportBaza();
-
 // The entry. Print values not passed stay absent (pass fewer than eight).
 void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSzabRap, const QString &caption,
                  const std::vector<QVariant> &parRap = {}, bool noShow = false);

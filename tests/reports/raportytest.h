@@ -5,6 +5,7 @@
 // lines, two contractors (one with two representatives), three transfers,
 // the company header. Amounts are chosen so that the totals are easy to read.
 
+#include "core/kontekst.h"
 #include "dictionaries/kontrahencilista.h"
 #include "fixtures/testenv.h"
 #include "forms_common/grid/listquery.h"
@@ -14,6 +15,15 @@
 #include <QString>
 
 namespace raportytest {
+
+// The window context of a report test while it lives: the test's database,
+// a user who may change it, the program's own dialogs. Set
+// `kontekst.widokTylko` for a user who may only view.
+struct KontekstRaportu {
+    explicit KontekstRaportu(platform::db::Database &db) : kontekst(&db), zakres(kontekst) {}
+    core::KontekstStaly kontekst;
+    core::KontekstZakres zakres;
+};
 
 inline void wypelnij(platform::db::Database &db)
 {

@@ -53,6 +53,7 @@ private slots:
 private:
     Tabela mala() const;
     std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QStringList m_komunikaty;
     QMessageBox::StandardButton m_odpowiedz = QMessageBox::Yes;
 };
@@ -66,7 +67,7 @@ void TstEksport::init()
     core::UzytkownikId = QStringLiteral("AD");
     core::UzytkownikPoziom = QStringLiteral("E+W");
     RapStylZapomnij();
-    ReportBazaSet(&m_env->db());
+    m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
     m_odpowiedz = QMessageBox::Yes;
     core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
@@ -85,7 +86,7 @@ void TstEksport::cleanup()
     rapPrint::DrukarkaTestowa() = {};
     platform::mail::setComposer({});
     core::KomunikatPresenterSet({});
-    ReportBazaSet(nullptr);
+    m_kontekst.reset();
     core::ProgramContextReset();
     core::UzytkownikId.clear();
     core::UzytkownikPoziom.clear();

@@ -44,6 +44,7 @@ private:
     QString pdf(const ZadanieWydruku &z, const QString &klucz, const QString &plik);
     void ustaw(ZadanieWydruku &z, int n, const QVariant &wartosc, const QString &tekst = {});
     std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QStringList m_komunikaty;
     QMessageBox::StandardButton m_odpowiedz = QMessageBox::No;
 };
@@ -62,7 +63,7 @@ void TstFormatowanie::init()
     core::RejestrPbkId = 1;
     core::UzytkownikPoziom = QStringLiteral("E+W");
     RapStylZapomnij();
-    ReportBazaSet(&m_env->db());
+    m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
     m_odpowiedz = QMessageBox::No;
     core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
@@ -75,7 +76,7 @@ void TstFormatowanie::init()
 void TstFormatowanie::cleanup()
 {
     core::KomunikatPresenterSet({});
-    ReportBazaSet(nullptr);
+    m_kontekst.reset();
     core::ProgramContextReset();
     core::UzytkownikPoziom.clear();
     m_env.reset();

@@ -4,14 +4,19 @@
 
 #include "raportytest.h"
 
+#include "core/baza.h"
 #include "core/logowanie.h"
 #include "core/registry.h"
+#include "core/rozmowatest.h"
 #include "platform/controls/wolcolor.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolupdown.h"
+#include "reports/rapExport.h"
+#include "reports/rapIdent.h"
 #include "reports/rapParMargin.h"
 #include "reports/rapParStyl.h"
 #include "reports/rapPrint.h"
+#include "reports/wydruk.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -33,6 +38,8 @@ private slots:
     void stylZmianaIZapis();
     void stylAnulujIStandard();
     void stylTylkoOdczyt();
+    void tylkoOdczytZKontekstu_data();
+    void tylkoOdczytZKontekstu();
     void szkicIMarginesPrawy();
     void marginesyDialog();
     void marginesyBezDrukarek();
@@ -41,6 +48,7 @@ private:
     QString par(const char *klucz);
     void kliknijStandard(rapParStyl &d);
     std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
 };
 
 void TstRapDialogi::init()
@@ -49,6 +57,7 @@ void TstRapDialogi::init()
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
     core::UzytkownikPoziom = QStringLiteral("E+W");
+    m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     RapStylZapomnij();
     DrukarkiMarginesow() = [] {
         return std::vector<StronaDrukarki>{{QStringLiteral("Biuro"), 11906, 16838, 0, 0, 0, 0},
@@ -63,6 +72,7 @@ void TstRapDialogi::cleanup()
     rapPrint::DrukarkaBiezaca().clear();
     core::UzytkownikPoziom.clear();
     RapStylZapomnij();
+    m_kontekst.reset();
     m_env.reset();
 }
 
@@ -248,11 +258,81 @@ void TstRapDialogi::stylAnulujIStandard()
 
 void TstRapDialogi::stylTylkoOdczyt()
 {
-    core::UzytkownikPoziom = QStringLiteral("P");
+    m_kontekst->kontekst.widokTylko = true;
     rapParStyl d(m_env->db(), nullptr);
     QVERIFY(!d.cmdZapisz->isEnabled());
     d.cmdZapisz_Click();
     QCOMPARE(par("RapStandard"), QStringLiteral("1"));
+}
+
+// Whether the print windows may change what they keep in the database (the
+// style, the templates' identifiers, the export's file name) is the window
+// context's answer, the one every window gets: a user of level "P", a
+// database marked read-only in the list of databases and a user who may no
+// longer log in all only view.
+void TstRapDialogi::tylkoOdczytZKontekstu_data()
+{
+    QTest::addColumn<QString>("poziom");
+    QTest::addColumn<bool>("wpisTylkoOdczyt");
+    QTest::addColumn<bool>("aktywny");
+    QTest::addColumn<bool>("zmiany");
+
+    QTest::newRow("może zmieniać") << "E+W" << false << true << true;
+    QTest::newRow("poziom P") << "P" << false << true << false;
+    QTest::newRow("baza tylko do odczytu na liście") << "E+W" << true << true << false;
+    QTest::newRow("użytkownik nieaktywny") << "E+W" << false << false << false;
+}
+
+void TstRapDialogi::tylkoOdczytZKontekstu()
+{
+    QFETCH(QString, poziom);
+    QFETCH(bool, wpisTylkoOdczyt);
+    QFETCH(bool, aktywny);
+    QFETCH(bool, zmiany);
+    // The running program's own context, logged in as the case says.
+    m_kontekst.reset();
+    OknoTest okno;
+    QVERIFY(core::BaseConnect(m_env->databasePath(), QString(), false, false));
+    const auto wyloguj = qScopeGuard([] {
+        core::BaseDisconnect();
+        core::BazaLista.clear();
+        core::UzytkownikId.clear();
+        core::UzytkownikAktywny = false;
+    });
+    core::BazaLista = {{QStringLiteral("Firma"), m_env->databasePath(), QString(), wpisTylkoOdczyt,
+                        QStringLiteral("JK")}};
+    core::UzytkownikId = QStringLiteral("JK");
+    core::UzytkownikPoziom = poziom;
+    core::UzytkownikAktywny = aktywny;
+    platform::db::Database &db = core::BazaOkien();
+    QCOMPARE(&db, &core::BazaDb);
+    const auto zapisane = [this](const char *klucz) {
+        return m_env->db()
+            .scalar(QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = ?"), {QString::fromLatin1(klucz)})
+            .toInt();
+    };
+
+    {
+        rapParStyl d(db, nullptr);
+        QCOMPARE(d.cmdZapisz->isEnabled(), zmiany);
+    }
+    {
+        rapIdent d(db, nullptr);
+        d.OdczytIdent(QStringLiteral("Dokument kasowy"), QStringLiteral("rapDOKKP1"));
+        QCOMPARE(d.cmdZapisz->isEnabled(), zmiany);
+        QCOMPARE(zapisane("rapDOKKP1"), zmiany ? 1 : 0);
+    }
+    {
+        rapExport e(db, [](bool) { return true; }, nullptr);
+        QCOMPARE(e.bazowaNazwa(), QStringLiteral("Raport"));
+        QCOMPARE(zapisane("rapJKExpPlik"), zmiany ? 1 : 0);
+    }
+    OpcjeRaportu o;
+    o.listy = raportytest::listy;
+    const ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("DOKRK"), {}, QStringLiteral("x"),
+                                              {1, QStringLiteral("1/2024")});
+    QVERIFY(RaportUtworz(db, z, QStringLiteral("rapDOKRK1"), o).raport);
+    QCOMPARE(zapisane("rapDOKRK1"), zmiany ? 1 : 0);
 }
 
 void TstRapDialogi::szkicIMarginesPrawy()

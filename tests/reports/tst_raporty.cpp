@@ -83,6 +83,7 @@ private slots:
 
 private:
     std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QStringList m_komunikaty;
 };
 
@@ -96,7 +97,7 @@ void TstRaporty::init()
     core::RejestrPbkId = 1;
     core::UzytkownikPoziom = QStringLiteral("E+W");
     RapStylZapomnij();
-    ReportBazaSet(&m_env->db());
+    m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
     core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &title, const QString &text,
                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
@@ -108,7 +109,7 @@ void TstRaporty::init()
 void TstRaporty::cleanup()
 {
     core::KomunikatPresenterSet({});
-    ReportBazaSet(nullptr);
+    m_kontekst.reset();
     ReportPrintDialogSet({});
     core::ProgramContextReset();
     core::UzytkownikPoziom.clear();

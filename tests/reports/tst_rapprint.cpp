@@ -67,6 +67,7 @@ private:
     // path, with a PDF file as the only printer.
     void bezDrukarek();
     std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QString m_drukarkaPrzed;
     QStringList m_komunikaty;
     QMessageBox::StandardButton m_odpowiedz = QMessageBox::Ok;
@@ -83,7 +84,7 @@ void TstRapPrint::init()
     core::RejestrPbkId = 1;
     core::UzytkownikPoziom = QStringLiteral("E+W");
     RapStylZapomnij();
-    ReportBazaSet(&m_env->db());
+    m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
     m_odpowiedz = QMessageBox::Ok;
     core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &title, const QString &text,
@@ -111,7 +112,7 @@ void TstRapPrint::cleanup()
     core::FolderRoboczy.clear();
     platform::mail::setComposer({});
     core::KomunikatPresenterSet({});
-    ReportBazaSet(nullptr);
+    m_kontekst.reset();
     core::ProgramContextReset();
     core::UzytkownikPoziom.clear();
     m_env.reset();
@@ -452,7 +453,7 @@ void TstRapPrint::identyfikatory()
         QTest::mouseClick(dlg.cmdZapisz, Qt::LeftButton);
         QCOMPARE(ident("rapDOKKP1").toString(), QStringLiteral("KP-01"));
     }
-    core::UzytkownikPoziom = QStringLiteral("P");
+    m_kontekst->kontekst.widokTylko = true;
     rapIdent dlg(db, nullptr);
     dlg.OdczytIdent(QStringLiteral("Dokument kasowy"), QStringLiteral("rapDOKKP1"));
     dlg.OdczytIdent(QStringLiteral("Dokument kasowy"), QStringLiteral("rapDOKKP2"));
