@@ -120,13 +120,8 @@ std::optional<Money> kwota(const QVariant &v)
         return v.value<Money>();
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
         return Money::fromRaw(qint64(std::llround(v.toDouble() * 10000.0)));
-    if (v.typeId() == QMetaType::QString) {
-        QString t = v.toString().trimmed();
-        t.remove(QLatin1Char(' ')).remove(QChar(0xA0)).replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok ? std::optional<Money>(Money::fromRaw(qint64(std::llround(d * 10000.0)))) : std::nullopt;
-    }
+    if (v.typeId() == QMetaType::QString)
+        return Money::parse(v.toString());
     bool ok = false;
     const qint64 raw = v.toLongLong(&ok);
     return ok ? std::optional<Money>(Money::fromRaw(raw)) : std::nullopt;

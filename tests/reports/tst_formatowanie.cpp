@@ -243,6 +243,16 @@ void TstFormatowanie::przelewCzcionkaDataKwota()
     QCOMPARE(raport(m, QStringLiteral("rapBAPBKS1")).raport->object(QStringLiteral("txtKwota2"))->text,
              QStringLiteral("9876,50"));
     QCOMPARE(w.raport->object(QStringLiteral("txtKwota2"))->characterSpacing, 0);
+    // An amount handed as a text is read to the grosz, however large, in
+    // either common form; a text that is no amount leaves the boxes empty.
+    const std::pair<const char *, const char *> teksty[] = {
+        {"98 765 432 109 876,57", "98765432109876,57"}, {"1.234,56", "1234,56"}, {"-0,05", "-0,05"},
+        {"12,3x", ""}};
+    for (const auto &[tekst, kwota] : teksty) {
+        ZadanieWydruku t = zadanie(QStringLiteral("BAPBS"), {}, {1, QStringLiteral("1"), QString::fromUtf8(tekst)});
+        QCOMPARE(raport(t, QStringLiteral("rapBAPBKS1")).raport->object(QStringLiteral("txtKwota2"))->text,
+                 QString::fromUtf8(kwota));
+    }
     ustaw(z, 6, QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Serif"));
     ustaw(z, 7, QStringLiteral("Tak"), QStringLiteral("Tak"));
     RaportWynik v = raport(z, QStringLiteral("rapBAPBKS1"));
