@@ -152,7 +152,7 @@ QString cp1250(const QByteArray &bytes)
         const auto b = static_cast<unsigned char>(bytes.at(i));
         if (b == '\n' || (b == '\r' && (i + 1 == bytes.size() || bytes.at(i + 1) != '\n')))
             ++linia;
-        else if (b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98)
+        else if (platform::Cp1250Char(b) == QChar(0xFFFD))
             odmowKodowania(QStringLiteral("wiersz %1 zawiera bajt 0x%2, którego nie ma w kodowaniu Windows-1250")
                                .arg(linia)
                                .arg(QString::number(b, 16).toUpper()));

@@ -10,12 +10,12 @@
 #include "admin/dlgImport.h"
 #include "admin/importkontrahentow.h"
 #include "core/coretest.h"
-#include "core/cp1250.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
 #include "platform/db/database.h"
+#include "platform/values/cp1250.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -240,7 +240,7 @@ void TstImport::cleaning()
 void TstImport::encodings_data()
 {
     const QString tekst = QStringLiteral("Zakład Łódź;Żółć\r\nBeta;B\r\n");
-    const QByteArray cp = core::ToCp1250(tekst);
+    const QByteArray cp = platform::ToCp1250(tekst);
     QTest::addColumn<QByteArray>("bajty");
     QTest::addColumn<int>("wybrane");
     QTest::addColumn<QString>("wynik");   // the text, or "!" and a part of the refusal
@@ -358,7 +358,7 @@ void TstImport::dialogNamesLinesAndReadsEncodings()
     dlgImport dlg;
     dlg.show();
     QVERIFY(dlg.lstOdrzucone->isHidden());
-    dlg.txtPlik->setText(zapisz(env.path("kontrahenci.csv"), core::ToCp1250(tresc)));
+    dlg.txtPlik->setText(zapisz(env.path("kontrahenci.csv"), platform::ToCp1250(tresc)));
     dlg.rbSrednik->setChecked(true);
     dlg.cmbGrupa->setCurrentIndex(dlg.cmbGrupa->findData(g));
     QTest::mouseClick(dlg.cmdSymulacja, Qt::LeftButton);
