@@ -665,7 +665,9 @@ void TstFilters::mainWindowFilterCommand()
     // Disabled until a list window enables it: nothing happens.
     mdi.menuCommand("mnuKarFiltr")->setEnabled(false);
     mdi.runCommand("mnuRSFiltr");
-    QTest::qWait(50);
+    // The command runs at once: a chooser it opened would have been shown
+    // and answered before it returned; whatever it posted runs here.
+    QCoreApplication::processEvents();
     QVERIFY(!shownFor);
     mdi.menuCommand("mnuKarFiltr")->setEnabled(true);
     mdi.runCommand("mnuRSFiltr");

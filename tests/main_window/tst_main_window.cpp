@@ -851,7 +851,8 @@ void TstMainWindow::statusPanels()
     QTRY_VERIFY(m_mdi->statusPanel(1)->minimumWidth() > 0);
     const int wide = m_mdi->statusPanel(1)->minimumWidth();
     m_mdi->resize(900, 500);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();   // delivers the window's resize
+    QCOMPARE(m_mdi->width(), 900);
     QCOMPARE(m_mdi->statusPanel(1)->minimumWidth(), wide);
 }
 
