@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QStyleOptionComboBox>
 #include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTableView>
 #include <QtTest>
 
@@ -79,6 +80,12 @@ private:
 
 void TstWygladList::initTestCase()
 {
+    // The checks read pixels (the sort arrow): one style and its own colours,
+    // whatever the desktop running the tests would choose.
+    QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"));
+    QVERIFY(style);
+    QApplication::setStyle(style);
+    QApplication::setPalette(style->standardPalette());
     TestEnv::Options o;
     o.demo = true;
     m_env = std::make_unique<TestEnv>(o);
