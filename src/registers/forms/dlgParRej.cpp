@@ -54,47 +54,6 @@ void ParRejKontekstSet(ParRejKontekst *kontekst)
     g_kontekst = kontekst;
 }
 
-ListaStala ListaParsuj(const QString &list)
-{
-    ListaStala entries;
-    QString body = list;
-    if (body.startsWith(QLatin1String("LIST ")))
-        body.remove(0, 5);
-    for (const QString &item : body.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-        const qsizetype semi = item.indexOf(QLatin1Char(';'));
-        entries.append(semi < 0 ? qMakePair(item, item) : qMakePair(item.left(semi), item.mid(semi + 1)));
-    }
-    return entries;
-}
-
-void ComboWypelnij(QComboBox *combo, const QList<QPair<QVariant, QString>> &entries, const QString &nullText)
-{
-    const QSignalBlocker block(combo);
-    combo->clear();
-    if (!nullText.isEmpty())
-        combo->addItem(nullText, QVariant());
-    for (const auto &[value, text] : entries)
-        combo->addItem(text, value);
-    combo->setCurrentIndex(-1);
-}
-
-void ComboWypelnijListe(QComboBox *combo, const QString &list, const QString &nullText)
-{
-    QList<QPair<QVariant, QString>> entries;
-    for (const auto &[value, text] : ListaParsuj(list))
-        entries.append({value, text});
-    ComboWypelnij(combo, entries, nullText);
-}
-
-void ComboWypelnijSql(QComboBox *combo, platform::db::Database &db, const QString &sql, const QString &nullText)
-{
-    QList<QPair<QVariant, QString>> entries;
-    const platform::db::RecordSet rs = db.snapshot(sql);
-    for (const auto &row : rs.rows())
-        entries.append({row.value(0), row.value(1).toString()});
-    ComboWypelnij(combo, entries, nullText);
-}
-
 QVariant ComboWartosc(const QComboBox *combo)
 {
     return combo->currentIndex() < 0 ? QVariant() : combo->currentData();

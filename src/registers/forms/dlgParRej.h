@@ -66,18 +66,7 @@ public:
 ParRejKontekst &ParRejKontekstGet();
 void ParRejKontekstSet(ParRejKontekst *kontekst);   // null: the do-nothing one
 
-// Entries of a fixed list as (value, display text).
-using ListaStala = QList<QPair<QString, QString>>;
-// Parses "LIST v;t|v;t" into entries.
-ListaStala ListaParsuj(const QString &list);
-
-// Small helpers over plain combo boxes whose entries carry values (the
-// no-value entry carries an invalid QVariant).
-void ComboWypelnij(QComboBox *combo, const QList<QPair<QVariant, QString>> &entries, const QString &nullText = {});
-void ComboWypelnijSql(QComboBox *combo, platform::db::Database &db, const QString &sql, const QString &nullText = {});
-// Fills the combo from a fixed "LIST v;t|v;t" list.
-void ComboWypelnijListe(QComboBox *combo, const QString &list, const QString &nullText = {});
-
+// The value of a combo's chosen entry (invalid when none is chosen).
 QVariant ComboWartosc(const QComboBox *combo);
 // Chooses the entry of `value`; none found (or Null): the no-value entry
 // when the combo has one, else no entry.

@@ -5,6 +5,7 @@
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "forms_common/windows/windowmembers.h"
+#include "forms_common/polaformularza.h"
 #include "forms_common/windows/windowregistry.h"
 #include "numbering/numbering.h"
 #include "pelikor_version.h"
@@ -193,8 +194,8 @@ void kreRej::zbuduj()
         l->addWidget(lstRejestry, 1);
     }
     // Modyfikuj and Usun
-    auto wybor = [this](const QString &name, const QString &naglowek, const QString &uwaga, QComboBox *&combo,
-                        const QString &comboName) {
+    auto wybor = [this](const QString &name, const QString &naglowek, const QString &uwaga,
+                        platform::controls::WolCombo *&combo, const QString &comboName) {
         QWidget *p = nowyPanel(name);
         auto *l = new QVBoxLayout(p);
         QLabel *head = etykieta(naglowek, p);
@@ -204,8 +205,8 @@ void kreRej::zbuduj()
         l->addWidget(head);
         auto *row = new QHBoxLayout;
         QLabel *lab = etykieta(QStringLiteral("&Rejestr"), p);
-        combo = new QComboBox(p);
-        combo->setObjectName(comboName);
+        combo = forms_common::poleWyboru(p, comboName, QString(), QString(), QStringLiteral("(brak)"));
+        combo->setDatabase(&m_db);
         combo->setMinimumWidth(220);
         lab->setBuddy(combo);
         row->addWidget(lab);
@@ -270,13 +271,10 @@ void kreRej::zbuduj()
         auto *l = new QVBoxLayout(p);
         auto *frame = new QGroupBox(QStringLiteral("Postać numeru"), p);
         auto *grid = new QGridLayout(frame);
-        cmbNumS1 = new QComboBox(frame);
-        cmbNumS2 = new QComboBox(frame);
-        cmbNumS3 = new QComboBox(frame);
+        cmbNumS1 = forms_common::poleWyboru(frame, QStringLiteral("cmbNumS1"), QString());
+        cmbNumS2 = forms_common::poleWyboru(frame, QStringLiteral("cmbNumS2"), QString());
+        cmbNumS3 = forms_common::poleWyboru(frame, QStringLiteral("cmbNumS3"), QString());
         txtNumPo = new QLineEdit(frame);
-        cmbNumS1->setObjectName(QStringLiteral("cmbNumS1"));
-        cmbNumS2->setObjectName(QStringLiteral("cmbNumS2"));
-        cmbNumS3->setObjectName(QStringLiteral("cmbNumS3"));
         txtNumPo->setObjectName(QStringLiteral("txtNumPo"));
         txtNumPo->setMaxLength(kTemplateSuffixMax);
         const QStringList labels{QStringLiteral("Składnik 1"), QStringLiteral("Składnik 2"),
@@ -369,15 +367,13 @@ void kreRej::zbuduj()
     RejestryWypelnij();
     forms_common::ControlEnable(cmbNumS1, false);
     const QPair<QString, QString> first = templateFirstChoice();
-    ComboWypelnij(cmbNumS1, {{first.second, first.first}});
+    cmbNumS1->addEntry(first.first, first.second);
     cmbNumS1->setCurrentIndex(0);
-    QList<QPair<QVariant, QString>> daty;
-    for (const auto &[text, value] : templateDateChoices())
-        daty.append({value, text});
     {
         const QSignalBlocker b2(cmbNumS2), b3(cmbNumS3);
-        ComboWypelnij(cmbNumS2, daty);
-        ComboWypelnij(cmbNumS3, daty);
+        for (platform::controls::WolCombo *c : {cmbNumS2, cmbNumS3})
+            for (const auto &[text, value] : templateDateChoices())
+                c->addEntry(text, value);
         const auto [s2, s3] = skladnikiPoczatkowe();
         ComboUstaw(cmbNumS2, s2);
         ComboUstaw(cmbNumS3, s3);
@@ -402,8 +398,10 @@ void kreRej::RejestryWypelnij()
             core::ErrorLog(windowTitle() + QStringLiteral(":RejestryWypelnij"));
             sql = QStringLiteral("SELECT %1, nazwa FROM %2 WHERE 0 ORDER BY nazwa").arg(t.klucz, t.rejestr);
         }
-        ComboWypelnijSql(cmbRejestrMod, m_db, sql, QStringLiteral("(brak)"));
-        ComboWypelnijSql(cmbRejestrUsun, m_db, sql, QStringLiteral("(brak)"));
+        for (platform::controls::WolCombo *c : {cmbRejestrMod, cmbRejestrUsun}) {
+            c->setSource(sql);
+            c->requery();
+        }
         // No register chosen shows "(brak)".
         cmbRejestrMod->setCurrentIndex(0);
         cmbRejestrUsun->setCurrentIndex(0);
@@ -443,7 +441,7 @@ void kreRej::PrzykladNumeracji()
 QString kreRej::PostacNumeru() const
 {
     QString s = QStringLiteral("Postać numeru: Numer");
-    for (const QComboBox *c : {cmbNumS2, cmbNumS3})
+    for (const platform::controls::WolCombo *c : {cmbNumS2, cmbNumS3})
         if (!ComboWartosc(c).toString().isEmpty())
             s += QLatin1Char('/') + c->currentText();
     if (!txtNumPo->text().isEmpty())

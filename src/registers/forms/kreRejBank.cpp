@@ -4,6 +4,7 @@
 #include "pelikor_version.h"
 #include "registers/forms/dlgParRejBank.h"
 
+#include "forms_common/polaformularza.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -37,12 +38,12 @@ void kreRejBank::DokumentyBuduj(QVBoxLayout *page)
 {
     QWidget *p = page->parentWidget();
     auto *form = new QFormLayout;
-    cmbRodzaj = new QComboBox(p);
-    cmbIndrch = new QComboBox(p);
-    cmbWaluta = new QComboBox(p);
-    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
-    cmbIndrch->setObjectName(QStringLiteral("cmbIndrch"));
-    cmbWaluta->setObjectName(QStringLiteral("cmbWaluta"));
+    cmbRodzaj = forms_common::poleWyboru(p, QStringLiteral("cmbRodzaj"),
+                                         QStringLiteral("LIST D;Wyciągi dzienne|O;Wyciągi za okres"));
+    cmbIndrch = forms_common::poleWyboru(p, QStringLiteral("cmbIndrch"),
+                                         QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
+    cmbIndrch->setDatabase(&db());
+    cmbWaluta = forms_common::poleWyboru(p, QStringLiteral("cmbWaluta"), dlgParRejBank::kWalutyBank);
     cmbIndrch->setMinimumWidth(240);
     form->addRow(QStringLiteral("&Rodzaj rejestru"), cmbRodzaj);
     form->addRow(QStringLiteral("Rachunek bankowy"), cmbIndrch);
@@ -52,10 +53,10 @@ void kreRejBank::DokumentyBuduj(QVBoxLayout *page)
 
 void kreRejBank::ListyWypelnij()
 {
-    ComboWypelnijListe(cmbRodzaj, QStringLiteral("LIST D;Wyciągi dzienne|O;Wyciągi za okres"));
-    ComboWypelnijListe(cmbWaluta, dlgParRejBank::kWalutyBank);
+    cmbRodzaj->requery();
+    cmbWaluta->requery();
     ComboUstaw(cmbWaluta, QStringLiteral("PLN"));
-    ComboWypelnijSql(cmbIndrch, db(), QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
+    cmbIndrch->requery();
 }
 
 bool kreRejBank::DokumentyWaliduj()

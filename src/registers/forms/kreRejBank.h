@@ -15,9 +15,9 @@ class kreRejBank : public kreRej {
 public:
     explicit kreRejBank(platform::db::Database &db, QWidget *parent = nullptr);
 
-    QComboBox *cmbRodzaj = nullptr;
-    QComboBox *cmbIndrch = nullptr;
-    QComboBox *cmbWaluta = nullptr;
+    platform::controls::WolCombo *cmbRodzaj = nullptr;
+    platform::controls::WolCombo *cmbIndrch = nullptr;
+    platform::controls::WolCombo *cmbWaluta = nullptr;
 
 protected:
     void DokumentyBuduj(QVBoxLayout *page) override;

@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "registers/forms/dlgParRejKasa.h"
 
+#include "forms_common/polaformularza.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -30,10 +31,9 @@ void kreRejKasa::DokumentyBuduj(QVBoxLayout *page)
 {
     QWidget *p = page->parentWidget();
     auto *form = new QFormLayout;
-    cmbRodzaj = new QComboBox(p);
-    cmbWaluta = new QComboBox(p);
-    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
-    cmbWaluta->setObjectName(QStringLiteral("cmbWaluta"));
+    cmbRodzaj = forms_common::poleWyboru(p, QStringLiteral("cmbRodzaj"),
+                                         QStringLiteral("LIST S;Standardowy|R;Rozliczeniowy"));
+    cmbWaluta = forms_common::poleWyboru(p, QStringLiteral("cmbWaluta"), dlgParRejKasa::kWalutyKasa);
     cmbRodzaj->setMinimumWidth(200);
     form->addRow(QStringLiteral("&Rodzaj rejestru"), cmbRodzaj);
     form->addRow(QStringLiteral("Waluta"), cmbWaluta);
@@ -54,10 +54,12 @@ void kreRejKasa::PoczatkoweBuduj(QVBoxLayout *page)
 {
     QWidget *p = page->parentWidget();
     auto *form = new QFormLayout;
-    cmbStartDok = new QComboBox(p);
-    cmbStartOper = new QComboBox(p);
-    cmbStartDok->setObjectName(QStringLiteral("cmbStartDok"));
-    cmbStartOper->setObjectName(QStringLiteral("cmbStartOper"));
+    cmbStartDok = forms_common::poleWyboru(p, QStringLiteral("cmbStartDok"),
+                                           QStringLiteral("LIST KP;Kasa przyjmie|KW;Kasa wyda"), QString(),
+                                           QStringLiteral("(brak)"));
+    cmbStartOper = forms_common::poleWyboru(p, QStringLiteral("cmbStartOper"), QString(), QString(),
+                                            QStringLiteral("(brak)"));
+    cmbStartOper->setDatabase(&db());
     cmbStartOper->setMinimumWidth(240);
     form->addRow(QStringLiteral("Dokument"), cmbStartDok);
     form->addRow(QStringLiteral("Operacja"), cmbStartOper);
@@ -67,14 +69,14 @@ void kreRejKasa::PoczatkoweBuduj(QVBoxLayout *page)
 
 void kreRejKasa::ListyWypelnij()
 {
-    ComboWypelnijListe(cmbRodzaj, QStringLiteral("LIST S;Standardowy|R;Rozliczeniowy"));
-    ComboWypelnijListe(cmbWaluta, dlgParRejKasa::kWalutyKasa);
+    cmbRodzaj->requery();
+    cmbWaluta->requery();
     // A register always has a kind and a currency: the first kind and PLN
     // until the user chooses others.
     cmbRodzaj->setCurrentIndex(0);
     ComboUstaw(cmbWaluta, QStringLiteral("PLN"));
-    ComboWypelnijListe(cmbStartDok, QStringLiteral("LIST KP;Kasa przyjmie|KW;Kasa wyda"), QStringLiteral("(brak)"));
-    ComboWypelnij(cmbStartOper, {}, QStringLiteral("(brak)"));
+    cmbStartDok->requery();
+    cmbStartOper->clear();
     cmbStartDok->setCurrentIndex(0);
     cmbStartOper->setCurrentIndex(0);
 }
@@ -85,13 +87,12 @@ void kreRejKasa::OperacjeWypelnij()
     const QString rodzaj = ComboWartosc(cmbStartDok).toString();
     const QVariant wybrana = ComboWartosc(cmbStartOper);
     try {
-        if (rodzaj.isEmpty())
-            ComboWypelnij(cmbStartOper, {}, QStringLiteral("(brak)"));
-        else
-            ComboWypelnijSql(cmbStartOper, db(),
-                             QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = %1 ")
-                                 .arg(platform::db::sqlQuote(rodzaj)),
-                             QStringLiteral("(brak)"));
+        // The kind is a value of the fixed document list.
+        cmbStartOper->setSource(rodzaj.isEmpty() ? QString()
+                                                 : QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = %1 ")
+                                                       .arg(platform::db::sqlQuote(rodzaj)));
+        cmbStartOper->clear();
+        cmbStartOper->requery();
     } catch (...) {
         core::ErrorReport(windowTitle() + QStringLiteral(":cmbStartDok_Click"));
     }

@@ -14,10 +14,10 @@ class kreRejKasa : public kreRej {
 public:
     explicit kreRejKasa(platform::db::Database &db, QWidget *parent = nullptr);
 
-    QComboBox *cmbRodzaj = nullptr;
-    QComboBox *cmbWaluta = nullptr;
-    QComboBox *cmbStartDok = nullptr;
-    QComboBox *cmbStartOper = nullptr;
+    platform::controls::WolCombo *cmbRodzaj = nullptr;
+    platform::controls::WolCombo *cmbWaluta = nullptr;
+    platform::controls::WolCombo *cmbStartDok = nullptr;
+    platform::controls::WolCombo *cmbStartOper = nullptr;
 
 protected:
     void DokumentyBuduj(QVBoxLayout *page) override;

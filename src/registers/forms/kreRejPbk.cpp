@@ -1,5 +1,6 @@
 #include "registers/forms/kreRejPbk.h"
 
+#include "forms_common/polaformularza.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -26,11 +27,12 @@ QString kreRejPbk::etykietaNazwy() const
 void kreRejPbk::DokumentyBuduj(QVBoxLayout *page)
 {
     QWidget *p = page->parentWidget();
-    cmbIndrch = new QComboBox(p);
+    cmbIndrch = forms_common::poleWyboru(p, QStringLiteral("cmbIndrch"),
+                                         QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
+    cmbIndrch->setDatabase(&db());
     txtRchzle = new QLineEdit(p);
     txtNazzle = new QLineEdit(p);
     txtAdrzle = new QLineEdit(p);
-    cmbIndrch->setObjectName(QStringLiteral("cmbIndrch"));
     txtRchzle->setObjectName(QStringLiteral("txtRchzle"));
     txtNazzle->setObjectName(QStringLiteral("txtNazzle"));
     txtAdrzle->setObjectName(QStringLiteral("txtAdrzle"));
@@ -55,8 +57,9 @@ void kreRejPbk::PoczatkoweBuduj(QVBoxLayout *page)
 {
     QWidget *p = page->parentWidget();
     auto *form = new QFormLayout;
-    cmbRodzaj = new QComboBox(p);
-    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
+    cmbRodzaj = forms_common::poleWyboru(p, QStringLiteral("cmbRodzaj"),
+                                         QStringLiteral("LIST S;Standard|P;Podatek|Z;ZUS"), QString(),
+                                         QStringLiteral("(brak)"));
     cmbRodzaj->setMinimumWidth(160);
     form->addRow(QStringLiteral("Rodzaj przelewu"), cmbRodzaj);
     page->addLayout(form);
@@ -64,8 +67,8 @@ void kreRejPbk::PoczatkoweBuduj(QVBoxLayout *page)
 
 void kreRejPbk::ListyWypelnij()
 {
-    ComboWypelnijSql(cmbIndrch, db(), QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
-    ComboWypelnijListe(cmbRodzaj, QStringLiteral("LIST S;Standard|P;Podatek|Z;ZUS"), QStringLiteral("(brak)"));
+    cmbIndrch->requery();
+    cmbRodzaj->requery();
     cmbRodzaj->setCurrentIndex(0);
 }
 

@@ -14,11 +14,11 @@ class kreRejPbk : public kreRej {
 public:
     explicit kreRejPbk(platform::db::Database &db, QWidget *parent = nullptr);
 
-    QComboBox *cmbIndrch = nullptr;
+    platform::controls::WolCombo *cmbIndrch = nullptr;
     QLineEdit *txtRchzle = nullptr;
     QLineEdit *txtNazzle = nullptr;
     QLineEdit *txtAdrzle = nullptr;
-    QComboBox *cmbRodzaj = nullptr;
+    platform::controls::WolCombo *cmbRodzaj = nullptr;
 
 protected:
     void DokumentyBuduj(QVBoxLayout *page) override;
