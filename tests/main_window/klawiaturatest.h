@@ -7,6 +7,7 @@
 // user's focus is and answer a popup menu once it is up.
 
 #include "fixtures/testenv.h"
+#include "forms_common/windows/windowregistry.h"
 #include "platform/db/database.h"
 
 #include <QApplication>
@@ -18,6 +19,18 @@
 #include <functional>
 
 namespace klawiatura {
+
+// Deletes every loaded window but `zostaw` (the main window) through its
+// frame; a window that went with an earlier one is passed over.
+inline void zamknijOkna(QWidget *zostaw)
+{
+    QList<QPointer<QWidget>> okna;
+    for (QWidget *w : forms_common::LoadedForms())
+        okna << w;
+    for (const QPointer<QWidget> &w : okna)
+        if (w && w != zostaw)
+            delete forms_common::FormFrame(w);
+}
 
 inline TestEnv::Options opcje()
 {

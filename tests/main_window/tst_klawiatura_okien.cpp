@@ -112,12 +112,7 @@ void TstKlawiaturaOkien::init()
 
 void TstKlawiaturaOkien::cleanup()
 {
-    QList<QPointer<QWidget>> okna;
-    for (QWidget *w : forms_common::LoadedForms())
-        okna << w;
-    for (const QPointer<QWidget> &w : okna)
-        if (w && w != m_mdi)
-            delete forms_common::FormFrame(w);
+    klawiatura::zamknijOkna(m_mdi);
     delete m_mdi;
     m_boxes.reset();
     core::ProgramContextReset();

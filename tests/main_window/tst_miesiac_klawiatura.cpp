@@ -177,12 +177,7 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     QPointer<mdiMenu> mdi = main_window::Main();
     auto sprzatnij = qScopeGuard([&] {
         reports::ReportPrintDialogSet({});
-        QList<QPointer<QWidget>> okna;
-        for (QWidget *w : forms_common::LoadedForms())
-            okna << w;
-        for (const QPointer<QWidget> &w : okna)
-            if (w && w != mdi)
-                delete forms_common::FormFrame(w);
+        klawiatura::zamknijOkna(mdi);
         delete mdi;
         core::ProgramContextReset();
         core::BaseDisconnect();
