@@ -1,0 +1,22 @@
+#pragma once
+
+// Inside the database layer: how an engine error becomes the program's
+// DbError. Only the layer's own files include this.
+
+#include "platform/db/dberror.h"
+
+#include <QString>
+
+namespace platform::db {
+
+// Statements whose first word says they only read.
+bool looksLikeWrite(const QString &sql);
+
+// Maps an engine error onto the program's database error numbers (err).
+DbError mapError(int rc, int ext, const QString &detail, bool write, bool readOnlyConnection,
+                 const QString &field = QString());
+
+// "Baza danych nie jest otwarta."
+DbError notOpen();
+
+} // namespace platform::db
