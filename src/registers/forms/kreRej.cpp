@@ -157,145 +157,20 @@ void kreRej::zbuduj()
     gora->addLayout(prawa, 1);
     main->addLayout(gora);
 
-    // Start
-    {
-        QWidget *p = nowyPanel(QStringLiteral("pboxStart"));
-        auto *l = new QVBoxLayout(p);
-        l->addWidget(etykieta(QStringLiteral("Wybierz co chcesz zrobić?"), p));
-        opNowy = new QRadioButton(QStringLiteral("Utworzyć &nowy rejestr"), p);
-        opModyfikuj = new QRadioButton(QStringLiteral("&Modyfikować parametry rejestru"), p);
-        opUsun = new QRadioButton(QStringLiteral("&Usunąć rejestr"), p);
-        opNowy->setObjectName(QStringLiteral("opNowy"));
-        opModyfikuj->setObjectName(QStringLiteral("opModyfikuj"));
-        opUsun->setObjectName(QStringLiteral("opUsun"));
-        opNowy->setChecked(true);
-        for (QRadioButton *b : {opNowy, opModyfikuj, opUsun})
-            l->addWidget(b);
-        l->addStretch(1);
-    }
-    // Nowy
-    {
-        QWidget *p = nowyPanel(QStringLiteral("pboxNowy"));
-        auto *l = new QVBoxLayout(p);
-        QLabel *lab = etykieta(etykietaNazwy(), p);
-        txtNazwa = new QLineEdit(p);
-        txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
-        txtNazwa->setMaxLength(20);
-        lab->setBuddy(txtNazwa);
-        lstRejestry = new platform::controls::WolList(p);
-        lstRejestry->setObjectName(QStringLiteral("lstRejestry"));
-        lstRejestry->setSlownik(t.rejestr.toUpper());
-        lstRejestry->setSource(zrodloListy());
-        lstRejestry->setFocusPolicy(Qt::NoFocus);
-        l->addWidget(lab);
-        l->addWidget(txtNazwa);
-        l->addSpacing(8);
-        l->addWidget(etykieta(QStringLiteral("Rejestry istniejące w bazie"), p));
-        l->addWidget(lstRejestry, 1);
-    }
+    zbudujStart();
+    zbudujNowy(t);
     // Modyfikuj and Usun
-    auto wybor = [this](const QString &name, const QString &naglowek, const QString &uwaga,
-                        platform::controls::WolCombo *&combo, const QString &comboName) {
-        QWidget *p = nowyPanel(name);
-        auto *l = new QVBoxLayout(p);
-        QLabel *head = etykieta(naglowek, p);
-        QFont f = head->font();
-        f.setBold(true);
-        head->setFont(f);
-        l->addWidget(head);
-        auto *row = new QHBoxLayout;
-        QLabel *lab = etykieta(QStringLiteral("&Rejestr"), p);
-        combo = forms_common::poleWyboru(p, comboName, QString(), QString(), QStringLiteral("(brak)"));
-        combo->setDatabase(&m_db);
-        combo->setMinimumWidth(220);
-        lab->setBuddy(combo);
-        row->addWidget(lab);
-        row->addWidget(combo, 1);
-        l->addLayout(row);
-        l->addSpacing(12);
-        QLabel *u = etykieta(QStringLiteral("Uwaga!"), p);
-        u->setFont(f);
-        l->addWidget(u);
-        l->addWidget(etykieta(uwaga, p, true));
-        l->addStretch(1);
-    };
-    wybor(QStringLiteral("pboxModyfikuj"), QStringLiteral("Modyfikuj parametry rejestru"),
-          QStringLiteral("Okno modyfikowania parametrów aktywnego rejestru dostępne jest po wybraniu polecenia "
-                         ">Parametry rejestru< z menu <Narzędzia<."),
-          cmbRejestrMod, QStringLiteral("cmbRejestrMod"));
-    wybor(QStringLiteral("pboxUsun"), QStringLiteral("Usuń rejestr"),
-          QStringLiteral("Usunięcie rejestru spowoduje usunięcie wszystkich dokumentów znajdujących się w rejestrze. "
-                         "Operacja jest nieodwracalna."),
-          cmbRejestrUsun, QStringLiteral("cmbRejestrUsun"));
-    // Dokumenty
-    {
-        QWidget *p = nowyPanel(QStringLiteral("pboxDokumenty"));
-        auto *l = new QVBoxLayout(p);
-        DokumentyBuduj(l);
-        l->addStretch(1);
-    }
-    // NumCiaglosc
-    {
-        QWidget *p = nowyPanel(QStringLiteral("pboxNumCiaglosc"));
-        auto *l = new QVBoxLayout(p);
-        auto *frame = new QGroupBox(QStringLiteral("Ciągłość numeracji"), p);
-        auto *fl = new QVBoxLayout(frame);
-        obNumMiesieczna = new QRadioButton(QStringLiteral("&Miesięczna    1/01, 2/01, 1/02, 2/02, ..."), frame);
-        obNumRoczna = new QRadioButton(QStringLiteral("&Roczna         1/01, 2/01, 3/02, 4/02, ..."), frame);
-        obNumMiesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
-        obNumRoczna->setObjectName(QStringLiteral("obNumRoczna"));
-        obNumRoczna->setChecked(true);
-        fl->addWidget(obNumMiesieczna);
-        fl->addWidget(obNumRoczna);
-        l->addWidget(frame);
-        cbNumAuto = new QCheckBox(QStringLiteral("Numeruj &automatycznie"), p);
-        cbNumEdycja = new QCheckBox(QStringLiteral("&Zezwól na zmianę numeru przez użytkownika"), p);
-        cbNumAuto->setObjectName(QStringLiteral("cbNumAuto"));
-        cbNumEdycja->setObjectName(QStringLiteral("cbNumEdycja"));
-        cbNumAuto->setChecked(true);
-        labBrakKontroli = etykieta(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), p);
-        labBrakKontroli->setIndent(22);
-        const bool edycja = numeracjaEdytowalna();
-        cbNumAuto->setEnabled(edycja);
-        cbNumEdycja->setEnabled(edycja);
-        labBrakKontroli->setEnabled(edycja);
-        l->addSpacing(8);
-        l->addWidget(cbNumAuto);
-        l->addWidget(cbNumEdycja);
-        l->addWidget(labBrakKontroli);
-        l->addStretch(1);
-    }
-    // NumSklad
-    {
-        QWidget *p = nowyPanel(QStringLiteral("pboxNumSklad"));
-        auto *l = new QVBoxLayout(p);
-        auto *frame = new QGroupBox(QStringLiteral("Postać numeru"), p);
-        auto *grid = new QGridLayout(frame);
-        cmbNumS1 = forms_common::poleWyboru(frame, QStringLiteral("cmbNumS1"), QString());
-        cmbNumS2 = forms_common::poleWyboru(frame, QStringLiteral("cmbNumS2"), QString());
-        cmbNumS3 = forms_common::poleWyboru(frame, QStringLiteral("cmbNumS3"), QString());
-        txtNumPo = new QLineEdit(frame);
-        txtNumPo->setObjectName(QStringLiteral("txtNumPo"));
-        txtNumPo->setMaxLength(kTemplateSuffixMax);
-        const QStringList labels{QStringLiteral("Składnik 1"), QStringLiteral("Składnik 2"),
-                                 QStringLiteral("Składnik 3"), QStringLiteral("Tekst")};
-        const QList<QWidget *> controls{cmbNumS1, cmbNumS2, cmbNumS3, txtNumPo};
-        for (int i = 0; i < 4; ++i) {
-            QLabel *lab = etykieta(labels[i], frame);
-            lab->setBuddy(controls[i]);
-            grid->addWidget(lab, 0, i);
-            grid->addWidget(controls[i], 1, i);
-            controls[i]->setMinimumWidth(86);
-        }
-        l->addWidget(frame);
-        labPrzykNum = etykieta(QStringLiteral("Przykład numeracji: "), p);
-        labPrzykNum->setObjectName(QStringLiteral("labPrzykNum"));
-        labPrzykNum->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        labPrzykNum->setMinimumHeight(labPrzykNum->fontMetrics().lineSpacing() * 2 + 6);
-        l->addSpacing(8);
-        l->addWidget(labPrzykNum);
-        l->addStretch(1);
-    }
+    zbudujWybor(QStringLiteral("pboxModyfikuj"), QStringLiteral("Modyfikuj parametry rejestru"),
+                QStringLiteral("Okno modyfikowania parametrów aktywnego rejestru dostępne jest po wybraniu polecenia "
+                               ">Parametry rejestru< z menu <Narzędzia<."),
+                cmbRejestrMod, QStringLiteral("cmbRejestrMod"));
+    zbudujWybor(QStringLiteral("pboxUsun"), QStringLiteral("Usuń rejestr"),
+                QStringLiteral("Usunięcie rejestru spowoduje usunięcie wszystkich dokumentów znajdujących się w rejestrze. "
+                               "Operacja jest nieodwracalna."),
+                cmbRejestrUsun, QStringLiteral("cmbRejestrUsun"));
+    zbudujDokumenty();
+    zbudujNumCiaglosc();
+    zbudujNumSklad();
     // Poczatkowe
     if (maPoczatkowe()) {
         QWidget *p = nowyPanel(QStringLiteral("pboxPocz"));
@@ -303,25 +178,187 @@ void kreRej::zbuduj()
         PoczatkoweBuduj(l);
         l->addStretch(1);
     }
-    // Sprawdz and the end page
-    {
-        QWidget *p = nowyPanel(QStringLiteral("pboxSprawdz"));
-        auto *l = new QVBoxLayout(p);
-        l->addWidget(etykieta(QStringLiteral("Sprawdź ustawione parametry kreatora"), p));
-        txtParam = new QPlainTextEdit(p);
-        txtParam->setObjectName(QStringLiteral("txtParam"));
-        txtParam->setReadOnly(true);
-        txtParam->setVerticalScrollBarPolicy(m_rodzaj == RodzajRejestru::Bank ? Qt::ScrollBarAlwaysOff
-                                                                              : Qt::ScrollBarAlwaysOn);
-        l->addWidget(txtParam, 1);
-        QWidget *k = nowyPanel(QStringLiteral("pboxKoniec"));
-        auto *kl = new QVBoxLayout(k);
-        txtKoniec = new QPlainTextEdit(k);
-        txtKoniec->setObjectName(QStringLiteral("txtKoniec"));
-        txtKoniec->setReadOnly(true);
-        kl->addWidget(txtKoniec, 1);
-    }
+    zbudujSprawdz();
 
+    zbudujPrzyciski(main);
+
+    connect(cmdDalej, &QPushButton::clicked, this, [this] { cmdDalej_Click(); });
+    connect(cmdWstecz, &QPushButton::clicked, this, [this] { cmdWstecz_Click(); });
+    connect(cmdAnuluj, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmbNumS2, &QComboBox::currentIndexChanged, this, [this] { PrzykladNumeracji(); });
+    connect(cmbNumS3, &QComboBox::currentIndexChanged, this, [this] { PrzykladNumeracji(); });
+    connect(txtNumPo, &QLineEdit::textChanged, this, [this] { PrzykladNumeracji(); });
+
+    // Loading: the start page, the lists, the number components.
+    zaladujStart();
+}
+
+// Start
+void kreRej::zbudujStart()
+{
+    QWidget *p = nowyPanel(QStringLiteral("pboxStart"));
+    auto *l = new QVBoxLayout(p);
+    l->addWidget(etykieta(QStringLiteral("Wybierz co chcesz zrobić?"), p));
+    opNowy = new QRadioButton(QStringLiteral("Utworzyć &nowy rejestr"), p);
+    opModyfikuj = new QRadioButton(QStringLiteral("&Modyfikować parametry rejestru"), p);
+    opUsun = new QRadioButton(QStringLiteral("&Usunąć rejestr"), p);
+    opNowy->setObjectName(QStringLiteral("opNowy"));
+    opModyfikuj->setObjectName(QStringLiteral("opModyfikuj"));
+    opUsun->setObjectName(QStringLiteral("opUsun"));
+    opNowy->setChecked(true);
+    for (QRadioButton *b : {opNowy, opModyfikuj, opUsun})
+        l->addWidget(b);
+    l->addStretch(1);
+}
+
+// Nowy
+void kreRej::zbudujNowy(const TabeleRejestru &t)
+{
+    QWidget *p = nowyPanel(QStringLiteral("pboxNowy"));
+    auto *l = new QVBoxLayout(p);
+    QLabel *lab = etykieta(etykietaNazwy(), p);
+    txtNazwa = new QLineEdit(p);
+    txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
+    txtNazwa->setMaxLength(20);
+    lab->setBuddy(txtNazwa);
+    lstRejestry = new platform::controls::WolList(p);
+    lstRejestry->setObjectName(QStringLiteral("lstRejestry"));
+    lstRejestry->setSlownik(t.rejestr.toUpper());
+    lstRejestry->setSource(zrodloListy());
+    lstRejestry->setFocusPolicy(Qt::NoFocus);
+    l->addWidget(lab);
+    l->addWidget(txtNazwa);
+    l->addSpacing(8);
+    l->addWidget(etykieta(QStringLiteral("Rejestry istniejące w bazie"), p));
+    l->addWidget(lstRejestry, 1);
+}
+
+// The page of a choice of register (Modyfikuj, Usun).
+void kreRej::zbudujWybor(const QString &name, const QString &naglowek, const QString &uwaga,
+                         platform::controls::WolCombo *&combo, const QString &comboName)
+{
+    QWidget *p = nowyPanel(name);
+    auto *l = new QVBoxLayout(p);
+    QLabel *head = etykieta(naglowek, p);
+    QFont f = head->font();
+    f.setBold(true);
+    head->setFont(f);
+    l->addWidget(head);
+    auto *row = new QHBoxLayout;
+    QLabel *lab = etykieta(QStringLiteral("&Rejestr"), p);
+    combo = forms_common::poleWyboru(p, comboName, QString(), QString(), QStringLiteral("(brak)"));
+    combo->setDatabase(&m_db);
+    combo->setMinimumWidth(220);
+    lab->setBuddy(combo);
+    row->addWidget(lab);
+    row->addWidget(combo, 1);
+    l->addLayout(row);
+    l->addSpacing(12);
+    QLabel *u = etykieta(QStringLiteral("Uwaga!"), p);
+    u->setFont(f);
+    l->addWidget(u);
+    l->addWidget(etykieta(uwaga, p, true));
+    l->addStretch(1);
+}
+
+// Dokumenty
+void kreRej::zbudujDokumenty()
+{
+    QWidget *p = nowyPanel(QStringLiteral("pboxDokumenty"));
+    auto *l = new QVBoxLayout(p);
+    DokumentyBuduj(l);
+    l->addStretch(1);
+}
+
+// NumCiaglosc
+void kreRej::zbudujNumCiaglosc()
+{
+    QWidget *p = nowyPanel(QStringLiteral("pboxNumCiaglosc"));
+    auto *l = new QVBoxLayout(p);
+    auto *frame = new QGroupBox(QStringLiteral("Ciągłość numeracji"), p);
+    auto *fl = new QVBoxLayout(frame);
+    obNumMiesieczna = new QRadioButton(QStringLiteral("&Miesięczna    1/01, 2/01, 1/02, 2/02, ..."), frame);
+    obNumRoczna = new QRadioButton(QStringLiteral("&Roczna         1/01, 2/01, 3/02, 4/02, ..."), frame);
+    obNumMiesieczna->setObjectName(QStringLiteral("obNumMiesieczna"));
+    obNumRoczna->setObjectName(QStringLiteral("obNumRoczna"));
+    obNumRoczna->setChecked(true);
+    fl->addWidget(obNumMiesieczna);
+    fl->addWidget(obNumRoczna);
+    l->addWidget(frame);
+    cbNumAuto = new QCheckBox(QStringLiteral("Numeruj &automatycznie"), p);
+    cbNumEdycja = new QCheckBox(QStringLiteral("&Zezwól na zmianę numeru przez użytkownika"), p);
+    cbNumAuto->setObjectName(QStringLiteral("cbNumAuto"));
+    cbNumEdycja->setObjectName(QStringLiteral("cbNumEdycja"));
+    cbNumAuto->setChecked(true);
+    labBrakKontroli = etykieta(QStringLiteral("- brak kontroli ciągłości numeracji dokumentów"), p);
+    labBrakKontroli->setIndent(22);
+    const bool edycja = numeracjaEdytowalna();
+    cbNumAuto->setEnabled(edycja);
+    cbNumEdycja->setEnabled(edycja);
+    labBrakKontroli->setEnabled(edycja);
+    l->addSpacing(8);
+    l->addWidget(cbNumAuto);
+    l->addWidget(cbNumEdycja);
+    l->addWidget(labBrakKontroli);
+    l->addStretch(1);
+}
+
+// NumSklad
+void kreRej::zbudujNumSklad()
+{
+    QWidget *p = nowyPanel(QStringLiteral("pboxNumSklad"));
+    auto *l = new QVBoxLayout(p);
+    auto *frame = new QGroupBox(QStringLiteral("Postać numeru"), p);
+    auto *grid = new QGridLayout(frame);
+    cmbNumS1 = forms_common::poleWyboru(frame, QStringLiteral("cmbNumS1"), QString());
+    cmbNumS2 = forms_common::poleWyboru(frame, QStringLiteral("cmbNumS2"), QString());
+    cmbNumS3 = forms_common::poleWyboru(frame, QStringLiteral("cmbNumS3"), QString());
+    txtNumPo = new QLineEdit(frame);
+    txtNumPo->setObjectName(QStringLiteral("txtNumPo"));
+    txtNumPo->setMaxLength(kTemplateSuffixMax);
+    const QStringList labels{QStringLiteral("Składnik 1"), QStringLiteral("Składnik 2"),
+                             QStringLiteral("Składnik 3"), QStringLiteral("Tekst")};
+    const QList<QWidget *> controls{cmbNumS1, cmbNumS2, cmbNumS3, txtNumPo};
+    for (int i = 0; i < 4; ++i) {
+        QLabel *lab = etykieta(labels[i], frame);
+        lab->setBuddy(controls[i]);
+        grid->addWidget(lab, 0, i);
+        grid->addWidget(controls[i], 1, i);
+        controls[i]->setMinimumWidth(86);
+    }
+    l->addWidget(frame);
+    labPrzykNum = etykieta(QStringLiteral("Przykład numeracji: "), p);
+    labPrzykNum->setObjectName(QStringLiteral("labPrzykNum"));
+    labPrzykNum->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labPrzykNum->setMinimumHeight(labPrzykNum->fontMetrics().lineSpacing() * 2 + 6);
+    l->addSpacing(8);
+    l->addWidget(labPrzykNum);
+    l->addStretch(1);
+}
+
+// Sprawdz and the end page
+void kreRej::zbudujSprawdz()
+{
+    QWidget *p = nowyPanel(QStringLiteral("pboxSprawdz"));
+    auto *l = new QVBoxLayout(p);
+    l->addWidget(etykieta(QStringLiteral("Sprawdź ustawione parametry kreatora"), p));
+    txtParam = new QPlainTextEdit(p);
+    txtParam->setObjectName(QStringLiteral("txtParam"));
+    txtParam->setReadOnly(true);
+    txtParam->setVerticalScrollBarPolicy(m_rodzaj == RodzajRejestru::Bank ? Qt::ScrollBarAlwaysOff
+                                                                          : Qt::ScrollBarAlwaysOn);
+    l->addWidget(txtParam, 1);
+    QWidget *k = nowyPanel(QStringLiteral("pboxKoniec"));
+    auto *kl = new QVBoxLayout(k);
+    txtKoniec = new QPlainTextEdit(k);
+    txtKoniec->setObjectName(QStringLiteral("txtKoniec"));
+    txtKoniec->setReadOnly(true);
+    kl->addWidget(txtKoniec, 1);
+}
+
+// The line and the buttons under the pages.
+void kreRej::zbudujPrzyciski(QVBoxLayout *main)
+{
     auto *linia = new QFrame(this);
     linia->setFrameShape(QFrame::HLine);
     linia->setFrameShadow(QFrame::Sunken);
@@ -344,15 +381,10 @@ void kreRej::zbuduj()
     }
     przyciski->insertSpacing(3, 12);
     main->addLayout(przyciski);
+}
 
-    connect(cmdDalej, &QPushButton::clicked, this, [this] { cmdDalej_Click(); });
-    connect(cmdWstecz, &QPushButton::clicked, this, [this] { cmdWstecz_Click(); });
-    connect(cmdAnuluj, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmbNumS2, &QComboBox::currentIndexChanged, this, [this] { PrzykladNumeracji(); });
-    connect(cmbNumS3, &QComboBox::currentIndexChanged, this, [this] { PrzykladNumeracji(); });
-    connect(txtNumPo, &QLineEdit::textChanged, this, [this] { PrzykladNumeracji(); });
-
-    // Loading: the start page, the lists, the number components.
+void kreRej::zaladujStart()
+{
     core::Klepsydra busy;
     Plansza = QStringLiteral("Start");
     pokaz(QStringLiteral("pboxStart"));

@@ -141,6 +141,17 @@ protected:
 
 private:
     QWidget *nowyPanel(const QString &name);
+    // The parts of zbuduj: one page each, the buttons, the first filling.
+    void zbudujStart();
+    void zbudujNowy(const TabeleRejestru &t);
+    void zbudujWybor(const QString &name, const QString &naglowek, const QString &uwaga,
+                     platform::controls::WolCombo *&combo, const QString &comboName);
+    void zbudujDokumenty();
+    void zbudujNumCiaglosc();
+    void zbudujNumSklad();
+    void zbudujSprawdz();
+    void zbudujPrzyciski(QVBoxLayout *main);
+    void zaladujStart();
     void pokaz(const QString &plansza);
     void tytul(const QString &text);
     bool waliduj();
