@@ -97,7 +97,49 @@ void dokBAPBK::zbuduj()
     glowny->setContentsMargins(8, 8, 8, 8);
     glowny->setSpacing(6);
 
-    // Number, dates, kind and amount.
+    zbudujGora(glowny);
+
+    // Payee and payer.
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    zbudujOdbiorca();
+    zbudujZleceniodawca();
+    glowny->addWidget(SSTab1);
+
+    // The kinds' own data.
+    tabRodzaj = new QTabWidget(this);
+    tabRodzaj->setObjectName(QStringLiteral("tabRodzaj"));
+    zbudujTytul();
+    zbudujPodatek();
+    zbudujZus();
+    glowny->addWidget(tabRodzaj, 1);
+
+    zbudujRozlicz(glowny);
+    zbudujPrzyciski(glowny);
+
+    for (QWidget *w : {static_cast<QWidget *>(txtNazwa), static_cast<QWidget *>(txtAdres),
+                       static_cast<QWidget *>(txtRachLk), static_cast<QWidget *>(txtRachBank),
+                       static_cast<QWidget *>(txtRachunek)})
+        ControlEnable(w, false);
+
+    connect(cmbRodzaj, &WolCombo::clicked, this, &dokBAPBK::cmbRodzaj_Click);
+    connect(cmbZUSKonto, &WolCombo::clicked, this, &dokBAPBK::cmbZUSKonto_Click);
+    connect(cmbZRodzaj, &WolCombo::clicked, this, &dokBAPBK::cmbZRodzaj_Click);
+    connect(cmbZRejestr, &WolCombo::clicked, this, &dokBAPBK::cmbZRejestr_Click);
+    connect(cmbZNumer, &WolCombo::clicked, this, &dokBAPBK::cmbZNumer_Click);
+    connect(cmdWpiszKon, &QToolButton::clicked, this, &dokBAPBK::cmdWpiszKon_Click);
+    connect(cmdWczytaj, &QPushButton::clicked, this, &dokBAPBK::cmdWczytaj_Click);
+    // A name typed over a chosen payee makes another payee: the chosen
+    // contractor or person no longer stands behind the transfer.
+    connect(txtKonNazwa, &QLineEdit::textEdited, this, [this] {
+        m_indkon = 0;
+        m_indbio = 0;
+    });
+}
+
+// The number, the dates, the kind and the amount.
+void dokBAPBK::zbudujGora(QVBoxLayout *glowny)
+{
     auto *gora = new QGridLayout;
     gora->setHorizontalSpacing(12);   // "Rodzaj przelewu" and "Kwota" apart
     txtNumer = pole(this, "txtNumer", 20);
@@ -124,10 +166,11 @@ void dokBAPBK::zbuduj()
     gora->addWidget(txtKwota, 1, 3);
     gora->addWidget(txtDataprz, 1, 4);
     glowny->addLayout(gora);
+}
 
-    // Payee and payer.
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+// The tab of the payee.
+void dokBAPBK::zbudujOdbiorca()
+{
     auto *odbiorca = new QWidget;
     auto *go = new QGridLayout(odbiorca);
     txtKonNazwa = pole(odbiorca, "txtKonNazwa", 255);
@@ -159,7 +202,11 @@ void dokBAPBK::zbuduj()
     go->addLayout(rachRzad, 3, 0, 1, 2);
     go->setRowStretch(4, 1);
     SSTab1->addTab(odbiorca, QStringLiteral("Nazwa &odbiorcy (kontrahent)"));
+}
 
+// The tab of the payer.
+void dokBAPBK::zbudujZleceniodawca()
+{
     auto *platnik = new QWidget;
     auto *gp = new QGridLayout(platnik);
     txtNazwa = pole(platnik, "txtNazwa", 255);
@@ -181,11 +228,11 @@ void dokBAPBK::zbuduj()
     gp->addLayout(rach2, 3, 0);
     gp->setRowStretch(4, 1);
     SSTab1->addTab(platnik, QStringLiteral("Zlecenio&dawca"));
-    glowny->addWidget(SSTab1);
+}
 
-    // The kinds' own data.
-    tabRodzaj = new QTabWidget(this);
-    tabRodzaj->setObjectName(QStringLiteral("tabRodzaj"));
+// The kinds' own data: the title of an ordinary transfer.
+void dokBAPBK::zbudujTytul()
+{
     auto *t0 = new QWidget;
     auto *g0 = new QVBoxLayout(t0);
     txtTytul = new QPlainTextEdit(t0);
@@ -195,7 +242,11 @@ void dokBAPBK::zbuduj()
     g0->addWidget(forms_common::etykieta(QStringLiteral("&Tytułem"), txtTytul));
     g0->addWidget(txtTytul);
     tabRodzaj->addTab(t0, QStringLiteral("Dane uzupełniające"));
+}
 
+// The kinds' own data: a tax office's transfer.
+void dokBAPBK::zbudujPodatek()
+{
     auto *t1 = new QWidget;
     auto *g1 = new QGridLayout(t1);
     txtNIP = pole(t1, "txtNIP", 14);
@@ -230,7 +281,11 @@ void dokBAPBK::zbuduj()
     g1->setColumnStretch(0, 1);
     g1->setColumnStretch(1, 1);
     tabRodzaj->addTab(t1, QStringLiteral("Dane uzupełniające"));
+}
 
+// The kinds' own data: a social insurance transfer.
+void dokBAPBK::zbudujZus()
+{
     auto *t2 = new QWidget;
     auto *g2 = new QGridLayout(t2);
     txtZUSNIP = pole(t2, "txtZUSNIP", 10);
@@ -274,9 +329,11 @@ void dokBAPBK::zbuduj()
     g2->addLayout(dekl, 2, 1, 2, 2);
     g2->setRowStretch(4, 1);
     tabRodzaj->addTab(t2, QStringLiteral("Dane uzupełniające"));
-    glowny->addWidget(tabRodzaj, 1);
+}
 
-    // The source document.
+// The source document.
+void dokBAPBK::zbudujRozlicz(QVBoxLayout *glowny)
+{
     fraRozlicz = new QGroupBox(QStringLiteral("Utwórz na podstawie dokumentu"), this);
     fraRozlicz->setObjectName(QStringLiteral("fraRozlicz"));
     auto *gr = new QGridLayout(fraRozlicz);
@@ -293,8 +350,11 @@ void dokBAPBK::zbuduj()
     cmbZRejestr->setMinimumContentsLength(16);
     gr->setColumnStretch(2, 1);
     glowny->addWidget(fraRozlicz);
+}
 
-    // Buttons.
+// The buttons.
+void dokBAPBK::zbudujPrzyciski(QVBoxLayout *glowny)
+{
     auto *przyciski = new QHBoxLayout;
     cmdWczytaj = new QPushButton(QStringLiteral("&Wczytaj"), this);
     cmdWczytaj->setObjectName(QStringLiteral("cmdWczytaj"));
@@ -313,25 +373,6 @@ void dokBAPBK::zbuduj()
     przyciski->addWidget(cmdZapisz);
     przyciski->addWidget(cmdZamknij);
     glowny->addLayout(przyciski);
-
-    for (QWidget *w : {static_cast<QWidget *>(txtNazwa), static_cast<QWidget *>(txtAdres),
-                       static_cast<QWidget *>(txtRachLk), static_cast<QWidget *>(txtRachBank),
-                       static_cast<QWidget *>(txtRachunek)})
-        ControlEnable(w, false);
-
-    connect(cmbRodzaj, &WolCombo::clicked, this, &dokBAPBK::cmbRodzaj_Click);
-    connect(cmbZUSKonto, &WolCombo::clicked, this, &dokBAPBK::cmbZUSKonto_Click);
-    connect(cmbZRodzaj, &WolCombo::clicked, this, &dokBAPBK::cmbZRodzaj_Click);
-    connect(cmbZRejestr, &WolCombo::clicked, this, &dokBAPBK::cmbZRejestr_Click);
-    connect(cmbZNumer, &WolCombo::clicked, this, &dokBAPBK::cmbZNumer_Click);
-    connect(cmdWpiszKon, &QToolButton::clicked, this, &dokBAPBK::cmdWpiszKon_Click);
-    connect(cmdWczytaj, &QPushButton::clicked, this, &dokBAPBK::cmdWczytaj_Click);
-    // A name typed over a chosen payee makes another payee: the chosen
-    // contractor or person no longer stands behind the transfer.
-    connect(txtKonNazwa, &QLineEdit::textEdited, this, [this] {
-        m_indkon = 0;
-        m_indbio = 0;
-    });
 }
 
 void dokBAPBK::blad(const QString &procedura)

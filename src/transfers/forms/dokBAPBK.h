@@ -33,6 +33,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace platform::controls {
 class WolCombo;
@@ -153,6 +154,15 @@ protected:
 
 private:
     void zbuduj();
+    // The parts of zbuduj, one frame or tab each, in the order it calls them.
+    void zbudujGora(QVBoxLayout *glowny);
+    void zbudujOdbiorca();
+    void zbudujZleceniodawca();
+    void zbudujTytul();
+    void zbudujPodatek();
+    void zbudujZus();
+    void zbudujRozlicz(QVBoxLayout *glowny);
+    void zbudujPrzyciski(QVBoxLayout *glowny);
     void UstawRejestr();
     void UstawZleceniodawce();
     void UstawNumer();
