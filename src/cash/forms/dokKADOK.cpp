@@ -87,6 +87,60 @@ dokKADOK::dokKADOK(QWidget *owner) : DokOkno(QStringLiteral("dokKADOK"), kTytulD
 
 void dokKADOK::zbuduj()
 {
+    QFont gruba;
+    QWidget *lewa = zbudujPola(gruba);
+    zbudujRozlicz();
+    QWidget *panel = zbudujPanel();
+
+    labTylkoOdczyt = new QLabel;
+    labTylkoOdczyt->setObjectName(QStringLiteral("labTylkoOdczyt"));
+    labTylkoOdczyt->setWordWrap(true);
+    labTylkoOdczyt->setFont(gruba);
+    labTylkoOdczyt->hide();
+    m_pola = new QWidget;
+    auto *pola = new QVBoxLayout(m_pola);
+    pola->setContentsMargins(0, 0, 0, 0);
+    pola->addWidget(lewa);
+    pola->addWidget(fraRozlicz);
+    // Locked fields stay as legible as display-only ones.
+    QPalette paleta = m_pola->palette();
+    for (QPalette::ColorRole rola : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        paleta.setColor(QPalette::Disabled, rola, paleta.color(QPalette::Active, rola));
+    m_pola->setPalette(paleta);
+    auto *lewaKolumna = new QVBoxLayout;
+    lewaKolumna->addWidget(labTylkoOdczyt);
+    lewaKolumna->addWidget(m_pola);
+    lewaKolumna->addStretch(1);
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(TwipsToPixels(120), TwipsToPixels(90), TwipsToPixels(120), TwipsToPixels(90));
+    h->addLayout(lewaKolumna, 1);
+    h->addWidget(panel);
+
+    const QList<QWidget *> kolejnosc{cmbDok, cmbOperacja, txtNumer, txtData, txtDotyczy, txtSaldoPocz, txtKwota,
+                                     txtNazkon, cmdWpiszKon, txtUwagi, txtBanknot, cmbIndwks, cmbZRodzaj, cmbZRejestr,
+                                     cmbZNumer, cmdZapisz, cbDrukuj, cmdZamknij};
+    for (qsizetype i = 1; i < kolejnosc.size(); ++i)
+        setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
+
+    connect(cmbDok, &WolCombo::clicked, this, [this] { rodzajReakcja(); });
+    connect(cmbOperacja, &WolCombo::clicked, this, [this] { operacjaReakcja(); });
+    connect(txtKwota, &WolNumber::valueChanged, this, [this] { kwotaReakcja(); });
+    connect(txtSaldoPocz, &WolNumber::valueChanged, this, [this] { kwotaReakcja(); });
+    connect(txtBanknot, &WolNumber::valueChanged, this, [this] { resztaReakcja(); });
+    connect(cmbZRodzaj, &WolCombo::clicked, this, [this] { zRodzajReakcja(); });
+    connect(cmbZRejestr, &WolCombo::clicked, this, [this] { zRejestrReakcja(); });
+    connect(cmbZNumer, &WolCombo::clicked, this, [this] { zNumerReakcja(); });
+    connect(cmdWpiszKon, &QToolButton::clicked, this, [this] {
+        core::Klepsydra hourglass;
+        dictionaries::dajSWKON::Pokaz(this, core::RejestrKasaStartKon, qint32(m_dok.indkon));
+    });
+    txtData->installEventFilter(this);
+    txtNazkon->installEventFilter(this);
+}
+
+// The document's fields in their grid.
+QWidget *dokKADOK::zbudujPola(QFont &gruba)
+{
     cmbDok = new WolCombo;
     cmbDok->setObjectName(QStringLiteral("cmbDok"));
     forms_common::ComboDopasujSzerokosc(cmbDok);   // "KP - Kasa przyjmie" whole
@@ -103,7 +157,7 @@ void dokKADOK::zbuduj()
     txtDotyczy->lineEdit()->setMaxLength(255);
     txtSaldoPocz = poleKwoty(nullptr, QStringLiteral("txtSaldoPocz"));
     txtKwota = poleKwoty(nullptr, QStringLiteral("txtKwota"));
-    QFont gruba = txtKwota->font();
+    gruba = txtKwota->font();
     gruba.setBold(true);
     txtKwota->setFont(gruba);
     txtNazkon = new WolMultiText;
@@ -167,7 +221,12 @@ void dokKADOK::zbuduj()
     g->addWidget(labWaluta, 4, 3, Qt::AlignLeft | Qt::AlignBottom);
     for (int c = 0; c < 4; ++c)
         g->setColumnStretch(c, 1);
+    return lewa;
+}
 
+// The frame "Rozlicz dokument".
+void dokKADOK::zbudujRozlicz()
+{
     fraRozlicz = new QGroupBox(QStringLiteral("Rozlicz dokument"));
     fraRozlicz->setObjectName(QStringLiteral("fraRozlicz"));
     cmbZRodzaj = new WolCombo;
@@ -190,7 +249,11 @@ void dokKADOK::zbuduj()
     rg->setColumnStretch(0, 2);
     rg->setColumnStretch(1, 3);
     rg->setColumnStretch(2, 5);
+}
 
+// The buttons at the right.
+QWidget *dokKADOK::zbudujPanel()
+{
     cmdZamknij = new QPushButton(QStringLiteral("Z&amknij"));
     cmdZamknij->setObjectName(QStringLiteral("cmdZamknij"));
     cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"));
@@ -209,51 +272,7 @@ void dokKADOK::zbuduj()
     pv->addWidget(cmdZapisz);
     pv->addWidget(cbDrukuj);
     pv->addStretch(1);
-
-    labTylkoOdczyt = new QLabel;
-    labTylkoOdczyt->setObjectName(QStringLiteral("labTylkoOdczyt"));
-    labTylkoOdczyt->setWordWrap(true);
-    labTylkoOdczyt->setFont(gruba);
-    labTylkoOdczyt->hide();
-    m_pola = new QWidget;
-    auto *pola = new QVBoxLayout(m_pola);
-    pola->setContentsMargins(0, 0, 0, 0);
-    pola->addWidget(lewa);
-    pola->addWidget(fraRozlicz);
-    // Locked fields stay as legible as display-only ones.
-    QPalette paleta = m_pola->palette();
-    for (QPalette::ColorRole rola : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        paleta.setColor(QPalette::Disabled, rola, paleta.color(QPalette::Active, rola));
-    m_pola->setPalette(paleta);
-    auto *lewaKolumna = new QVBoxLayout;
-    lewaKolumna->addWidget(labTylkoOdczyt);
-    lewaKolumna->addWidget(m_pola);
-    lewaKolumna->addStretch(1);
-    auto *h = new QHBoxLayout(this);
-    h->setContentsMargins(TwipsToPixels(120), TwipsToPixels(90), TwipsToPixels(120), TwipsToPixels(90));
-    h->addLayout(lewaKolumna, 1);
-    h->addWidget(panel);
-
-    const QList<QWidget *> kolejnosc{cmbDok, cmbOperacja, txtNumer, txtData, txtDotyczy, txtSaldoPocz, txtKwota,
-                                     txtNazkon, cmdWpiszKon, txtUwagi, txtBanknot, cmbIndwks, cmbZRodzaj, cmbZRejestr,
-                                     cmbZNumer, cmdZapisz, cbDrukuj, cmdZamknij};
-    for (qsizetype i = 1; i < kolejnosc.size(); ++i)
-        setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
-
-    connect(cmbDok, &WolCombo::clicked, this, [this] { rodzajReakcja(); });
-    connect(cmbOperacja, &WolCombo::clicked, this, [this] { operacjaReakcja(); });
-    connect(txtKwota, &WolNumber::valueChanged, this, [this] { kwotaReakcja(); });
-    connect(txtSaldoPocz, &WolNumber::valueChanged, this, [this] { kwotaReakcja(); });
-    connect(txtBanknot, &WolNumber::valueChanged, this, [this] { resztaReakcja(); });
-    connect(cmbZRodzaj, &WolCombo::clicked, this, [this] { zRodzajReakcja(); });
-    connect(cmbZRejestr, &WolCombo::clicked, this, [this] { zRejestrReakcja(); });
-    connect(cmbZNumer, &WolCombo::clicked, this, [this] { zNumerReakcja(); });
-    connect(cmdWpiszKon, &QToolButton::clicked, this, [this] {
-        core::Klepsydra hourglass;
-        dictionaries::dajSWKON::Pokaz(this, core::RejestrKasaStartKon, qint32(m_dok.indkon));
-    });
-    txtData->installEventFilter(this);
-    txtNazkon->installEventFilter(this);
+    return panel;
 }
 
 void dokKADOK::blad(const QString &procedura)

@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -108,6 +109,10 @@ protected:
 
 private:
     void zbuduj();
+    // The parts of zbuduj: the fields (their bold font in `gruba`), the settlement frame, the buttons.
+    QWidget *zbudujPola(QFont &gruba);
+    void zbudujRozlicz();
+    QWidget *zbudujPanel();
     void zaladuj();
     void UstawRejestr();
     void UstawPocz();
