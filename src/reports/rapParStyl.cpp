@@ -269,106 +269,11 @@ void rapParStyl::zbuduj()
     tab = new QTabWidget(this);
     lewa->addWidget(tab);
 
-    auto kolorKontrolka = [this](const char *nazwa, bool automat) {
-        auto *c = new WolColor(this);
-        c->setObjectName(QString::fromLatin1(nazwa));
-        c->setAutomaticAllowed(automat);
-        return c;
-    };
-
     // "Nagłówek": the header frame and the logo.
-    auto *naglowek = new QWidget;
-    auto *nl = new QVBoxLayout(naglowek);
-    auto *obra = new QGroupBox(QStringLiteral("Obramowanie"), naglowek);
-    auto *of = new QFormLayout(obra);
-    cmbObraStylLini = new WolCombo(obra);
-    cmbObraStylLini->setObjectName(QStringLiteral("cmbObraStylLini"));
-    linie(cmbObraStylLini);
-    of->addRow(QStringLiteral("Styl linii"), cmbObraStylLini);
-    colObraKolLini = kolorKontrolka("colObraKolLini", true);
-    of->addRow(QStringLiteral("Kolor linii"), colObraKolLini);
-    cmbObraBrubLini = new WolCombo(obra);
-    cmbObraBrubLini->setObjectName(QStringLiteral("cmbObraBrubLini"));
-    const std::pair<const char *, int> grubosci[] = {{"Włos", 0},     {"0.5 pkt", 10}, {"1.0 pkt", 20}, {"1.5 pkt", 30},
-                                                    {"2 pkt", 40},    {"2.5 pkt", 50}, {"3.0 pkt", 60}, {"3.5 pkt", 70}};
-    for (const auto &[tekst, v] : grubosci)
-        cmbObraBrubLini->addEntry(QString::fromUtf8(tekst), v);
-    of->addRow(QStringLiteral("Grubość linii"), cmbObraBrubLini);
-    colObraKolTla = kolorKontrolka("colObraKolTla", true);
-    of->addRow(QStringLiteral("Kolor tła"), colObraKolTla);
-    cbObraCien = new QCheckBox(QStringLiteral("Cień"), obra);
-    of->addRow(QString(), cbObraCien);
-    nl->addWidget(obra);
-    auto *logo = new QGroupBox(QStringLiteral("Logo firmy"), naglowek);
-    auto *lf = new QFormLayout(logo);
-    cmbLogoMiejsce = new WolCombo(logo);
-    cmbLogoMiejsce->setObjectName(QStringLiteral("cmbLogoMiejsce"));
-    cmbLogoMiejsce->addEntry(QStringLiteral("(brak)"), QString());
-    cmbLogoMiejsce->addEntry(QStringLiteral("W lewym rogu"), QStringLiteral("Lewy"));
-    cmbLogoMiejsce->addEntry(QStringLiteral("W prawym rogu"), QStringLiteral("Prawy"));
-    lf->addRow(QStringLiteral("Lokalizacja"), cmbLogoMiejsce);
-    cbLogoRamka = new QCheckBox(QStringLiteral("Dodaj ramkę"), logo);
-    lf->addRow(QString(), cbLogoRamka);
-    colLogoKolRamki = kolorKontrolka("colLogoKolRamki", true);
-    lf->addRow(QStringLiteral("Kolor ramki"), colLogoKolRamki);
-    cbLogoCien = new QCheckBox(QStringLiteral("Cień"), logo);
-    lf->addRow(QString(), cbLogoCien);
-    nl->addWidget(logo);
-    nl->addStretch(1);
-    tab->addTab(naglowek, QStringLiteral("&Nagłówek"));
+    zbudujNaglowek();
 
     // "Elementy": the element list, its properties, the table lines.
-    auto *elementy = new QWidget;
-    auto *el = new QHBoxLayout(elementy);
-    listElementy = new QListWidget(elementy);
-    listElementy->setObjectName(QStringLiteral("listElementy"));
-    for (size_t i = 0; i < kElementy.size(); ++i) {
-        auto *item = new QListWidgetItem(QString::fromUtf8(kElementy[i]), listElementy);
-        item->setData(Qt::UserRole, RapElementyNazwy()[i]);
-    }
-    listElementy->setMinimumWidth(170);
-    el->addWidget(listElementy, 1);
-    auto *prawa = new QVBoxLayout;
-    auto *wlas = new QGroupBox(QStringLiteral("Właściwości"), elementy);
-    auto *wl = new QVBoxLayout(wlas);
-    txtWlasWidok = new QLineEdit(wlas);
-    txtWlasWidok->setReadOnly(true);
-    txtWlasWidok->setFocusPolicy(Qt::NoFocus);
-    wl->addWidget(txtWlasWidok);
-    auto *przyciski = new QHBoxLayout;
-    auto przelacznik = [&](const QString &tekst, const QString &tip, auto ustaw) {
-        auto *b = new QToolButton(wlas);
-        b->setText(tekst);
-        b->setToolTip(tip);
-        b->setCheckable(true);
-        QFont f = b->font();
-        ustaw(f);
-        b->setFont(f);
-        przyciski->addWidget(b);
-        return b;
-    };
-    cbWlasBold = przelacznik(QStringLiteral("B"), QStringLiteral("Tekst pogrubiony"), [](QFont &f) { f.setBold(true); });
-    cbWlasItalic = przelacznik(QStringLiteral("I"), QStringLiteral("Kursywa"), [](QFont &f) { f.setItalic(true); });
-    cbWlasUnder = przelacznik(QStringLiteral("U"), QStringLiteral("Tekst podkreślony"), [](QFont &f) { f.setUnderline(true); });
-    przyciski->addStretch(1);
-    wl->addLayout(przyciski);
-    auto *kt = new QFormLayout;
-    colWlasKolor = kolorKontrolka("colWlasKolor", true);
-    kt->addRow(QStringLiteral("Kolor tekstu"), colWlasKolor);
-    wl->addLayout(kt);
-    prawa->addWidget(wlas);
-    auto *lin = new QGroupBox(QStringLiteral("Linie raportu"), elementy);
-    auto *lnf = new QFormLayout(lin);
-    cmbLinieStyl = new WolCombo(lin);
-    cmbLinieStyl->setObjectName(QStringLiteral("cmbLinieStyl"));
-    linie(cmbLinieStyl);
-    lnf->addRow(QStringLiteral("Styl linii"), cmbLinieStyl);
-    colLinie = kolorKontrolka("colLinie", true);
-    lnf->addRow(QStringLiteral("Kolor linii"), colLinie);
-    prawa->addWidget(lin);
-    prawa->addStretch(1);
-    el->addLayout(prawa);
-    tab->addTab(elementy, QStringLiteral("&Elementy"));
+    zbudujElementy();
 
     cbStandard = new QCheckBox(QStringLiteral("Standard"), this);
     cbStandard->setObjectName(QStringLiteral("cbStandard"));
@@ -433,6 +338,117 @@ void rapParStyl::zbuduj()
     connect(cmdZapisz, &QPushButton::clicked, this, &rapParStyl::cmdZapisz_Click);
     connect(cmdAnuluj, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdPodglad, &QPushButton::clicked, this, &rapParStyl::cmdPodglad_Click);
+}
+
+platform::controls::WolColor *rapParStyl::kolorKontrolka(const char *nazwa, bool automat)
+{
+    using platform::controls::WolColor;
+    auto *c = new WolColor(this);
+    c->setObjectName(QString::fromLatin1(nazwa));
+    c->setAutomaticAllowed(automat);
+    return c;
+}
+
+// The tab "Nagłówek": the header frame and the logo.
+void rapParStyl::zbudujNaglowek()
+{
+    using platform::controls::WolCombo;
+    auto *naglowek = new QWidget;
+    auto *nl = new QVBoxLayout(naglowek);
+    auto *obra = new QGroupBox(QStringLiteral("Obramowanie"), naglowek);
+    auto *of = new QFormLayout(obra);
+    cmbObraStylLini = new WolCombo(obra);
+    cmbObraStylLini->setObjectName(QStringLiteral("cmbObraStylLini"));
+    linie(cmbObraStylLini);
+    of->addRow(QStringLiteral("Styl linii"), cmbObraStylLini);
+    colObraKolLini = kolorKontrolka("colObraKolLini", true);
+    of->addRow(QStringLiteral("Kolor linii"), colObraKolLini);
+    cmbObraBrubLini = new WolCombo(obra);
+    cmbObraBrubLini->setObjectName(QStringLiteral("cmbObraBrubLini"));
+    const std::pair<const char *, int> grubosci[] = {{"Włos", 0},     {"0.5 pkt", 10}, {"1.0 pkt", 20}, {"1.5 pkt", 30},
+                                                    {"2 pkt", 40},    {"2.5 pkt", 50}, {"3.0 pkt", 60}, {"3.5 pkt", 70}};
+    for (const auto &[tekst, v] : grubosci)
+        cmbObraBrubLini->addEntry(QString::fromUtf8(tekst), v);
+    of->addRow(QStringLiteral("Grubość linii"), cmbObraBrubLini);
+    colObraKolTla = kolorKontrolka("colObraKolTla", true);
+    of->addRow(QStringLiteral("Kolor tła"), colObraKolTla);
+    cbObraCien = new QCheckBox(QStringLiteral("Cień"), obra);
+    of->addRow(QString(), cbObraCien);
+    nl->addWidget(obra);
+    auto *logo = new QGroupBox(QStringLiteral("Logo firmy"), naglowek);
+    auto *lf = new QFormLayout(logo);
+    cmbLogoMiejsce = new WolCombo(logo);
+    cmbLogoMiejsce->setObjectName(QStringLiteral("cmbLogoMiejsce"));
+    cmbLogoMiejsce->addEntry(QStringLiteral("(brak)"), QString());
+    cmbLogoMiejsce->addEntry(QStringLiteral("W lewym rogu"), QStringLiteral("Lewy"));
+    cmbLogoMiejsce->addEntry(QStringLiteral("W prawym rogu"), QStringLiteral("Prawy"));
+    lf->addRow(QStringLiteral("Lokalizacja"), cmbLogoMiejsce);
+    cbLogoRamka = new QCheckBox(QStringLiteral("Dodaj ramkę"), logo);
+    lf->addRow(QString(), cbLogoRamka);
+    colLogoKolRamki = kolorKontrolka("colLogoKolRamki", true);
+    lf->addRow(QStringLiteral("Kolor ramki"), colLogoKolRamki);
+    cbLogoCien = new QCheckBox(QStringLiteral("Cień"), logo);
+    lf->addRow(QString(), cbLogoCien);
+    nl->addWidget(logo);
+    nl->addStretch(1);
+    tab->addTab(naglowek, QStringLiteral("&Nagłówek"));
+}
+
+// The tab "Elementy": the element list, its properties, the table lines.
+void rapParStyl::zbudujElementy()
+{
+    using platform::controls::WolCombo;
+    auto *elementy = new QWidget;
+    auto *el = new QHBoxLayout(elementy);
+    listElementy = new QListWidget(elementy);
+    listElementy->setObjectName(QStringLiteral("listElementy"));
+    for (size_t i = 0; i < kElementy.size(); ++i) {
+        auto *item = new QListWidgetItem(QString::fromUtf8(kElementy[i]), listElementy);
+        item->setData(Qt::UserRole, RapElementyNazwy()[i]);
+    }
+    listElementy->setMinimumWidth(170);
+    el->addWidget(listElementy, 1);
+    auto *prawa = new QVBoxLayout;
+    auto *wlas = new QGroupBox(QStringLiteral("Właściwości"), elementy);
+    auto *wl = new QVBoxLayout(wlas);
+    txtWlasWidok = new QLineEdit(wlas);
+    txtWlasWidok->setReadOnly(true);
+    txtWlasWidok->setFocusPolicy(Qt::NoFocus);
+    wl->addWidget(txtWlasWidok);
+    auto *przyciski = new QHBoxLayout;
+    auto przelacznik = [&](const QString &tekst, const QString &tip, auto ustaw) {
+        auto *b = new QToolButton(wlas);
+        b->setText(tekst);
+        b->setToolTip(tip);
+        b->setCheckable(true);
+        QFont f = b->font();
+        ustaw(f);
+        b->setFont(f);
+        przyciski->addWidget(b);
+        return b;
+    };
+    cbWlasBold = przelacznik(QStringLiteral("B"), QStringLiteral("Tekst pogrubiony"), [](QFont &f) { f.setBold(true); });
+    cbWlasItalic = przelacznik(QStringLiteral("I"), QStringLiteral("Kursywa"), [](QFont &f) { f.setItalic(true); });
+    cbWlasUnder = przelacznik(QStringLiteral("U"), QStringLiteral("Tekst podkreślony"), [](QFont &f) { f.setUnderline(true); });
+    przyciski->addStretch(1);
+    wl->addLayout(przyciski);
+    auto *kt = new QFormLayout;
+    colWlasKolor = kolorKontrolka("colWlasKolor", true);
+    kt->addRow(QStringLiteral("Kolor tekstu"), colWlasKolor);
+    wl->addLayout(kt);
+    prawa->addWidget(wlas);
+    auto *lin = new QGroupBox(QStringLiteral("Linie raportu"), elementy);
+    auto *lnf = new QFormLayout(lin);
+    cmbLinieStyl = new WolCombo(lin);
+    cmbLinieStyl->setObjectName(QStringLiteral("cmbLinieStyl"));
+    linie(cmbLinieStyl);
+    lnf->addRow(QStringLiteral("Styl linii"), cmbLinieStyl);
+    colLinie = kolorKontrolka("colLinie", true);
+    lnf->addRow(QStringLiteral("Kolor linii"), colLinie);
+    prawa->addWidget(lin);
+    prawa->addStretch(1);
+    el->addLayout(prawa);
+    tab->addTab(elementy, QStringLiteral("&Elementy"));
 }
 
 void rapParStyl::zmiana()

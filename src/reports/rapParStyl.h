@@ -105,6 +105,10 @@ protected:
 
 private:
     void zbuduj();
+    // The parts of zbuduj: a colour control, the two tabs.
+    platform::controls::WolColor *kolorKontrolka(const char *nazwa, bool automat);
+    void zbudujNaglowek();
+    void zbudujElementy();
     void StylPokaz();
     void StylStandard();
     void ElementPokaz();
