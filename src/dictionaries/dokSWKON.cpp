@@ -97,7 +97,44 @@ void dokSWKON::zbuduj()
     tabs->setObjectName(QStringLiteral("tabs"));
     root->addWidget(tabs);
 
-    // "Nazwa"
+    zbudujNazwa();
+    zbudujKontakt();
+    zbudujBank();
+
+    txtUwagi = forms_common::zakladkaUwag(tabs, QStringLiteral("N&otatki"), QStringLiteral("No&tatki"));
+    m_pola.pole(txtUwagi, &KontrahentDraft::uwagi, "Uwagi");
+
+    cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
+    cbAktywny->setObjectName(QStringLiteral("cbAktywny"));
+    m_pola.pole(cbAktywny, &KontrahentDraft::aktywny, "Aktywny");
+    root->addLayout(PasekZapisu(cbAktywny));
+    setMinimumWidth(560);
+
+    connect(cmdPNowy, &QPushButton::clicked, this, &dokSWKON::cmdPNowy_Click);
+    connect(cmdPUsun, &QPushButton::clicked, this, &dokSWKON::cmdPUsun_Click);
+    connect(txtEmail, &WolClick::buttonClicked, this, &dokSWKON::txtEmail_Click);
+    connect(txtPEmail, &WolClick::buttonClicked, this, &dokSWKON::txtPEmail_Click);
+    connect(txtWww, &WolClick::buttonClicked, this, &dokSWKON::txtWww_Click);
+    connect(txtIndkon, &QLineEdit::textChanged, this, [this] {
+        if (!m_blokada)
+            KarOdczyt(tag());
+    });
+    connect(lstSWPKO, &WolList::rowChanged, this, [this] {
+        if (!m_pokazywanie)
+            pokazPrzedstawiciela();
+    });
+    // Leaving the name fills an empty short name.
+    txtNazwa->installEventFilter(this);
+    // The Insert key opens the combos' dictionaries.
+    connect(cmbGrupa, &WolCombo::insertPressed, this, [this] { otworzSlownik(QStringLiteral("sloSWGKO")); });
+    connect(cmbForma, &WolCombo::insertPressed, this, [this] { otworzSlownik(QStringLiteral("sloSWFPL")); });
+    cmbTerDni->installEventFilter(this);
+    cmbTerDni->lineEdit()->installEventFilter(this);
+}
+
+// The tab "Nazwa".
+void dokSWKON::zbudujNazwa()
+{
     const auto [tNazwa, g] = forms_common::zakladkaPol(tabs, QStringLiteral("Naz&wa"), 4);
     txtIndkon = poleTekstu(tNazwa, QStringLiteral("txtIndkon"), 0);
     txtIndkon->setReadOnly(true);
@@ -137,8 +174,11 @@ void dokSWKON::zbuduj()
     m_pola.pole(txtMiejscowosc, &KontrahentDraft::miejscowosc, "Miejscowosc");
     m_pola.pole(txtUlica, &KontrahentDraft::ulica, "Ulica");
     m_pola.pole(txtNrdomu, &KontrahentDraft::nrdomu, "Nrdomu");
+}
 
-    // "Kontakt"
+// The tab "Kontakt" with the representatives.
+void dokSWKON::zbudujKontakt()
+{
     auto *tKontakt = new QWidget;
     auto *k = new QGridLayout(tKontakt);
     txtTelefon = poleTekstu(tKontakt, QStringLiteral("txtTelefon"), 150);
@@ -187,8 +227,11 @@ void dokSWKON::zbuduj()
     k->addLayout(panel, 4, 0, 1, 2);
     k->setColumnStretch(1, 1);
     tabs->addTab(tKontakt, QStringLiteral("&Kontakt"));
+}
 
-    // "Bank - Sprzedaż"
+// The tab "Bank - Sprzedaż".
+void dokSWKON::zbudujBank()
+{
     const auto [tBank, b] = forms_common::zakladkaPol(tabs, QStringLiteral("&Bank - Sprzedaż"), 2);
     txtBank = poleTekstu(tBank, QStringLiteral("txtBank"), 60);
     const forms_common::PolaRachunku rachunek = forms_common::polaRachunku(tBank);
@@ -229,36 +272,6 @@ void dokSWKON::zbuduj()
     // at the base level.
     m_pola.pole(cmbPoziom, &KontrahentDraft::poziom, "Poziom");
     m_pola.pole(txtNumZew, &KontrahentDraft::numZew, "NumZew");
-
-    txtUwagi = forms_common::zakladkaUwag(tabs, QStringLiteral("N&otatki"), QStringLiteral("No&tatki"));
-    m_pola.pole(txtUwagi, &KontrahentDraft::uwagi, "Uwagi");
-
-    cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
-    cbAktywny->setObjectName(QStringLiteral("cbAktywny"));
-    m_pola.pole(cbAktywny, &KontrahentDraft::aktywny, "Aktywny");
-    root->addLayout(PasekZapisu(cbAktywny));
-    setMinimumWidth(560);
-
-    connect(cmdPNowy, &QPushButton::clicked, this, &dokSWKON::cmdPNowy_Click);
-    connect(cmdPUsun, &QPushButton::clicked, this, &dokSWKON::cmdPUsun_Click);
-    connect(txtEmail, &WolClick::buttonClicked, this, &dokSWKON::txtEmail_Click);
-    connect(txtPEmail, &WolClick::buttonClicked, this, &dokSWKON::txtPEmail_Click);
-    connect(txtWww, &WolClick::buttonClicked, this, &dokSWKON::txtWww_Click);
-    connect(txtIndkon, &QLineEdit::textChanged, this, [this] {
-        if (!m_blokada)
-            KarOdczyt(tag());
-    });
-    connect(lstSWPKO, &WolList::rowChanged, this, [this] {
-        if (!m_pokazywanie)
-            pokazPrzedstawiciela();
-    });
-    // Leaving the name fills an empty short name.
-    txtNazwa->installEventFilter(this);
-    // The Insert key opens the combos' dictionaries.
-    connect(cmbGrupa, &WolCombo::insertPressed, this, [this] { otworzSlownik(QStringLiteral("sloSWGKO")); });
-    connect(cmbForma, &WolCombo::insertPressed, this, [this] { otworzSlownik(QStringLiteral("sloSWFPL")); });
-    cmbTerDni->installEventFilter(this);
-    cmbTerDni->lineEdit()->installEventFilter(this);
 }
 
 void dokSWKON::zaladuj()

@@ -123,6 +123,10 @@ protected:
 
 private:
     void zbuduj();
+    // The tabs of zbuduj, one function each.
+    void zbudujNazwa();
+    void zbudujKontakt();
+    void zbudujBank();
     void zaladuj();
     KontrahentDraft szkic() const;
     void wypelnijTerminy(const QString &tekst);
