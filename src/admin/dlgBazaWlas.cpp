@@ -114,7 +114,30 @@ void dlgBazaWlas::zbuduj()
     tabBazaWlas->setObjectName(QStringLiteral("tabBazaWlas"));
     root->addWidget(tabBazaWlas);
 
-    // Ogólne
+    zbudujOgolne();
+    zbudujZabezpieczenia();
+    zbudujKopia();
+    zbudujDefragmentacja();
+
+    root->addLayout(forms_common::przyciskiOkna(this, {{"cmbOk", QStringLiteral("OK"), &cmbOk},
+                                                      {"cbAnuluj", QStringLiteral("Anuluj"), &cbAnuluj}}));
+    tabBazaWlas->setMinimumWidth(440);
+
+    connect(cmdZmienNazwe, &QPushButton::clicked, this, &dlgBazaWlas::cmdZmienNazwe_Click);
+    connect(cmdHaslo, &QPushButton::clicked, this, &dlgBazaWlas::HasloZmiana);
+    connect(cmdKopiuj, &QPushButton::clicked, this, &dlgBazaWlas::cmdKopiuj_Click);
+    connect(cmbDefrag, &QPushButton::clicked, this, &dlgBazaWlas::cmbDefrag_Click);
+    connect(txtKopiaFolder, &WolClick::buttonClicked, this, [this] {
+        QString start = txtKopiaFolder->text();
+        const QString folder = forms_common::FolderBrowse(this, QStringLiteral("Wybierz folder"), start);
+        if (!folder.isEmpty())
+            txtKopiaFolder->setText(folder);
+    });
+}
+
+// The tab "Ogólne".
+void dlgBazaWlas::zbudujOgolne()
+{
     auto *tOgolne = new QWidget;
     auto *g = new QGridLayout(tOgolne);
     txtNazwaBazy = poleTylko(tOgolne, "txtNazwaBazy");
@@ -150,8 +173,11 @@ void dlgBazaWlas::zbuduj()
     g->addWidget(txtSciezkaBazy, 6, 0, 1, 2);
     g->setRowStretch(7, 1);
     tabBazaWlas->addTab(tOgolne, QStringLiteral("Ogólne"));
+}
 
-    // Zabezpieczenia
+// The tab "Zabezpieczenia".
+void dlgBazaWlas::zbudujZabezpieczenia()
+{
     auto *tZab = new QWidget;
     auto *z = new QVBoxLayout(tZab);
     cbTylkoOdczyt = pole(tZab, "cbTylkoOdczyt", QStringLiteral("Baza archiwalna - dostęp w trybie \"tylko odczyt\""));
@@ -195,8 +221,11 @@ void dlgBazaWlas::zbuduj()
     z->addWidget(label4);
     z->addStretch(1);
     tabBazaWlas->addTab(tZab, QStringLiteral("&Zabezpieczenia"));
+}
 
-    // Kopia bazy
+// The tab "Kopia bazy".
+void dlgBazaWlas::zbudujKopia()
+{
     auto *tKop = new QWidget;
     auto *k = new QGridLayout(tKop);
     cbKopia = pole(tKop, "cbKopia", QStringLiteral("Wykonuj kopię bazy przy starcie programu co"));
@@ -229,8 +258,11 @@ void dlgBazaWlas::zbuduj()
     k->addWidget(cmdKopiuj, 7, 1);
     k->setRowStretch(8, 1);
     tabBazaWlas->addTab(tKop, QStringLiteral("&Kopia bazy"));
+}
 
-    // Defragmentacja
+// The tab "Defragmentacja".
+void dlgBazaWlas::zbudujDefragmentacja()
+{
     auto *tDef = new QWidget;
     auto *d = new QGridLayout(tDef);
     cbDefrag = pole(tDef, "cbDefrag", QStringLiteral("Defragmentuj bazę przy starcie programu co"));
@@ -254,21 +286,6 @@ void dlgBazaWlas::zbuduj()
     d->addWidget(cmbDefrag, 3, 1);
     d->setRowStretch(4, 1);
     tabBazaWlas->addTab(tDef, QStringLiteral("&Defragmentacja"));
-
-    root->addLayout(forms_common::przyciskiOkna(this, {{"cmbOk", QStringLiteral("OK"), &cmbOk},
-                                                      {"cbAnuluj", QStringLiteral("Anuluj"), &cbAnuluj}}));
-    tabBazaWlas->setMinimumWidth(440);
-
-    connect(cmdZmienNazwe, &QPushButton::clicked, this, &dlgBazaWlas::cmdZmienNazwe_Click);
-    connect(cmdHaslo, &QPushButton::clicked, this, &dlgBazaWlas::HasloZmiana);
-    connect(cmdKopiuj, &QPushButton::clicked, this, &dlgBazaWlas::cmdKopiuj_Click);
-    connect(cmbDefrag, &QPushButton::clicked, this, &dlgBazaWlas::cmbDefrag_Click);
-    connect(txtKopiaFolder, &WolClick::buttonClicked, this, [this] {
-        QString start = txtKopiaFolder->text();
-        const QString folder = forms_common::FolderBrowse(this, QStringLiteral("Wybierz folder"), start);
-        if (!folder.isEmpty())
-            txtKopiaFolder->setText(folder);
-    });
 }
 
 QString dlgBazaWlas::sciezka() const { return txtSciezkaBazy->text(); }

@@ -93,6 +93,11 @@ public:
 
 private:
     void zbuduj();
+    // The tabs of zbuduj, one function each.
+    void zbudujOgolne();
+    void zbudujZabezpieczenia();
+    void zbudujKopia();
+    void zbudujDefragmentacja();
     QString sciezka() const;
     // Reopens the database after a button's maintenance run; on failure
     // closes every window, this one too.
