@@ -107,7 +107,41 @@ void dlgBazaFirma::zbuduj()
     tabDane->setObjectName(QStringLiteral("tabDane"));
     root->addWidget(tabDane);
 
-    // "Dane identyfikacyjne"
+    zbudujIdentyfikacja();
+    zbudujAdres();
+    zbudujKontakt();
+    zbudujNaglowek();
+
+    root->addLayout(forms_common::przyciskiOkna(this, {{"cmdZapisz", QStringLiteral("OK"), &cmdZapisz},
+                                                      {"cmdZamknij", QStringLiteral("Anuluj"), &cmdZamknij},
+                                                      {"cmdZastosuj", QStringLiteral("&Zastosuj"), &cmdZastosuj}}));
+    cmdZastosuj->setEnabled(false);
+    tabDane->setFixedWidth(430);
+
+    connect(cmdZastosuj, &QPushButton::clicked, this, [this] { Zapisanie(); });
+    connect(cmdLogo, &QPushButton::clicked, this, &dlgBazaFirma::LogoWczytaj);
+    connect(cmdLogoUsun, &QPushButton::clicked, this, &dlgBazaFirma::cmdLogoUsun_Click);
+    for (QRadioButton *o : {obFirma, obOsoba})
+        connect(o, &QRadioButton::clicked, this, [this] {
+            RodzajPlatnikaPokaz();
+            zmiana();
+        });
+
+    // What the user changes marks the data as changed.
+    for (QLineEdit *e : findChildren<QLineEdit *>()) {
+        if (e == txtDataur || e->parent() == cmbDokRodzaj || e->parent() == cmbIndusk)
+            continue;
+        connect(e, &QLineEdit::textEdited, this, &dlgBazaFirma::zmiana);
+    }
+    connect(txtNazwa, &WolMultiText::userEdited, this, &dlgBazaFirma::zmiana);
+    connect(txtDataur, &WolDate::userEdited, this, &dlgBazaFirma::zmiana);
+    connect(cmbDokRodzaj, &WolCombo::userEdited, this, &dlgBazaFirma::zmiana);
+    connect(cmbIndusk, &WolCombo::userEdited, this, &dlgBazaFirma::zmiana);
+}
+
+// The tab "Dane identyfikacyjne".
+void dlgBazaFirma::zbudujIdentyfikacja()
+{
     auto *tId = new QWidget;
     auto *g = new QGridLayout(tId);
     obFirma = new QRadioButton(QStringLiteral("Płatnik nie będący osobą &fizyczną"), tId);
@@ -155,8 +189,11 @@ void dlgBazaFirma::zbuduj()
     for (int c = 0; c < 4; ++c)
         g->setColumnStretch(c, 1);
     tabDane->addTab(tId, QStringLiteral("Dane &identyfikacyjne"));
+}
 
-    // The address
+// The tab "Adres siedziby".
+void dlgBazaFirma::zbudujAdres()
+{
     auto *tAdres = new QWidget;
     auto *a = new QGridLayout(tAdres);
     txtKraj = pole(tAdres, "txtKraj", 20);
@@ -185,8 +222,11 @@ void dlgBazaFirma::zbuduj()
     for (int c = 0; c < 4; ++c)
         a->setColumnStretch(c, 1);
     tabDane->addTab(tAdres, QStringLiteral("Adres siedziby"));
+}
 
-    // "Kontakt"
+// The tab "Kontakt".
+void dlgBazaFirma::zbudujKontakt()
+{
     auto *tKontakt = new QWidget;
     auto *k = new QVBoxLayout(tKontakt);
     txtTelefon = pole(tKontakt, "txtTelefon", 150);
@@ -199,8 +239,11 @@ void dlgBazaFirma::zbuduj()
     k->addLayout(nadPolem(QStringLiteral("Adres poczty elektronicznej firmy"), txtEmail));
     k->addStretch(1);
     tabDane->addTab(tKontakt, QStringLiteral("&Kontakt"));
+}
 
-    // "Nagłówek, logo"
+// The tab "Nagłówek, logo".
+void dlgBazaFirma::zbudujNaglowek()
+{
     auto *tNag = new QWidget;
     auto *n = new QGridLayout(tNag);
     txtNaglowek1 = pole(tNag, "txtNaglowek1", 255);
@@ -237,32 +280,6 @@ void dlgBazaFirma::zbuduj()
     n->setColumnStretch(1, 1);
     n->setRowStretch(4, 1);
     tabDane->addTab(tNag, QStringLiteral("&Nagłówek, logo"));
-
-    root->addLayout(forms_common::przyciskiOkna(this, {{"cmdZapisz", QStringLiteral("OK"), &cmdZapisz},
-                                                      {"cmdZamknij", QStringLiteral("Anuluj"), &cmdZamknij},
-                                                      {"cmdZastosuj", QStringLiteral("&Zastosuj"), &cmdZastosuj}}));
-    cmdZastosuj->setEnabled(false);
-    tabDane->setFixedWidth(430);
-
-    connect(cmdZastosuj, &QPushButton::clicked, this, [this] { Zapisanie(); });
-    connect(cmdLogo, &QPushButton::clicked, this, &dlgBazaFirma::LogoWczytaj);
-    connect(cmdLogoUsun, &QPushButton::clicked, this, &dlgBazaFirma::cmdLogoUsun_Click);
-    for (QRadioButton *o : {obFirma, obOsoba})
-        connect(o, &QRadioButton::clicked, this, [this] {
-            RodzajPlatnikaPokaz();
-            zmiana();
-        });
-
-    // What the user changes marks the data as changed.
-    for (QLineEdit *e : findChildren<QLineEdit *>()) {
-        if (e == txtDataur || e->parent() == cmbDokRodzaj || e->parent() == cmbIndusk)
-            continue;
-        connect(e, &QLineEdit::textEdited, this, &dlgBazaFirma::zmiana);
-    }
-    connect(txtNazwa, &WolMultiText::userEdited, this, &dlgBazaFirma::zmiana);
-    connect(txtDataur, &WolDate::userEdited, this, &dlgBazaFirma::zmiana);
-    connect(cmbDokRodzaj, &WolCombo::userEdited, this, &dlgBazaFirma::zmiana);
-    connect(cmbIndusk, &WolCombo::userEdited, this, &dlgBazaFirma::zmiana);
 }
 
 void dlgBazaFirma::zmiana()

@@ -113,6 +113,11 @@ public:
 
 private:
     void zbuduj();
+    // The tabs of zbuduj, one function each.
+    void zbudujIdentyfikacja();
+    void zbudujAdres();
+    void zbudujKontakt();
+    void zbudujNaglowek();
     void zmiana();
     FirmaDraft szkic() const;
     void pokaz(const FirmaDraft &d);
