@@ -89,6 +89,62 @@ void dlgBazaRejestr::zbuduj()
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     auto *root = new QHBoxLayout(this);
 
+    zbudujListe(root);
+
+    auto *prawa = new QVBoxLayout;
+    auto *stos = new QWidget(this);
+    auto *stosUklad = new QVBoxLayout(stos);
+    stosUklad->setContentsMargins(0, 0, 0, 0);
+    tabWlas = new QTabWidget(stos);
+    tabWlas->setObjectName(QStringLiteral("tabWlas"));
+    labNieAktywna = new QLabel(QStringLiteral("Wskazanie do bazy nieaktywne. Baza nie będzie otwierana przy "
+                                              "uruchamianiu programów pakietu Zenkor."),
+                               stos);
+    labNieAktywna->setObjectName(QStringLiteral("labNieAktywna"));
+    labNieAktywna->setWordWrap(true);
+    labNieAktywna->setAlignment(Qt::AlignCenter);
+    labNieAktywna->hide();
+    stosUklad->addWidget(tabWlas);
+    stosUklad->addWidget(labNieAktywna);
+
+    zbudujOgolne();
+    zbudujReplika();
+
+    prawa->addWidget(stos, 1);
+    prawa->addLayout(forms_common::przyciskiOkna(this, {{"cmdZapisz", QStringLiteral("&OK"), &cmdZapisz},
+                                                        {"cmdZamknij", QStringLiteral("Anuluj"), &cmdZamknij}}));
+    root->addLayout(prawa, 1);
+    tabWlas->setMinimumWidth(400);
+
+    connect(lbBazy, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (!m_wstrzymaj)
+            wybrany(item);
+    });
+    connect(lbBazy, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (!m_wstrzymaj)
+            zaznaczony(item);
+    });
+    connect(cmdDodaj, &QPushButton::clicked, this, &dlgBazaRejestr::cmdDodaj_Click);
+    connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaRejestr::cmdUsun_Click);
+    connect(cmdZmienNazwe, &QPushButton::clicked, this, &dlgBazaRejestr::cmdZmienNazwe_Click);
+    connect(cbKopia, &QCheckBox::clicked, this, [this] {
+        if (txtKopiaFolder->text().isEmpty())
+            txtKopiaFolder->setText(core::FolderArchiwum);
+    });
+    for (QCheckBox *c : {cbReplika, cbRepAutoZapis, cbRepAutoAktual})
+        connect(c, &QCheckBox::toggled, this, &dlgBazaRejestr::ReplikaUstaw);
+    for (WolClick *f : {txtKopiaFolder, txtReplikaFolder})
+        connect(f, &WolClick::buttonClicked, this, [this, f] {
+            QString start = f->text();
+            const QString wskazany = forms_common::FolderBrowse(this, QStringLiteral("Wybierz folder"), start);
+            if (!wskazany.isEmpty())
+                f->setText(wskazany);
+        });
+}
+
+// The list of databases and its buttons.
+void dlgBazaRejestr::zbudujListe(QHBoxLayout *root)
+{
     auto *lewa = new QVBoxLayout;
     lbBazy = new QListWidget(this);
     lbBazy->setObjectName(QStringLiteral("lbBazy"));
@@ -111,24 +167,11 @@ void dlgBazaRejestr::zbuduj()
     przyciskiListy->addWidget(cmdZmienNazwe);
     lewa->addLayout(przyciskiListy);
     root->addLayout(lewa);
+}
 
-    auto *prawa = new QVBoxLayout;
-    auto *stos = new QWidget(this);
-    auto *stosUklad = new QVBoxLayout(stos);
-    stosUklad->setContentsMargins(0, 0, 0, 0);
-    tabWlas = new QTabWidget(stos);
-    tabWlas->setObjectName(QStringLiteral("tabWlas"));
-    labNieAktywna = new QLabel(QStringLiteral("Wskazanie do bazy nieaktywne. Baza nie będzie otwierana przy "
-                                              "uruchamianiu programów pakietu Zenkor."),
-                               stos);
-    labNieAktywna->setObjectName(QStringLiteral("labNieAktywna"));
-    labNieAktywna->setWordWrap(true);
-    labNieAktywna->setAlignment(Qt::AlignCenter);
-    labNieAktywna->hide();
-    stosUklad->addWidget(tabWlas);
-    stosUklad->addWidget(labNieAktywna);
-
-    // Ogólne
+// The tab "Ogólne".
+void dlgBazaRejestr::zbudujOgolne()
+{
     auto *tOgolne = new QWidget;
     auto *o = new QVBoxLayout(tOgolne);
     txtFolderBazy = tekst(tOgolne, "txtFolderBazy");
@@ -183,8 +226,11 @@ void dlgBazaRejestr::zbuduj()
     o->addWidget(gKop);
     o->addStretch(1);
     tabWlas->addTab(tOgolne, QStringLiteral("Ogólne"));
+}
 
-    // Replika bazy
+// The page "Replika bazy".
+void dlgBazaRejestr::zbudujReplika()
+{
     m_replikaStrona = new QWidget;
     auto *r = new QVBoxLayout(m_replikaStrona);
     cbReplika = pole(m_replikaStrona, "cbReplika", QStringLiteral("Twórz replikę bazy na dysku lokalnym komputera"));
@@ -211,37 +257,6 @@ void dlgBazaRejestr::zbuduj()
     wciecie2->addWidget(cbRepAutoAktualPot);
     r->addLayout(wciecie2);
     r->addStretch(1);
-
-    prawa->addWidget(stos, 1);
-    prawa->addLayout(forms_common::przyciskiOkna(this, {{"cmdZapisz", QStringLiteral("&OK"), &cmdZapisz},
-                                                        {"cmdZamknij", QStringLiteral("Anuluj"), &cmdZamknij}}));
-    root->addLayout(prawa, 1);
-    tabWlas->setMinimumWidth(400);
-
-    connect(lbBazy, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!m_wstrzymaj)
-            wybrany(item);
-    });
-    connect(lbBazy, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        if (!m_wstrzymaj)
-            zaznaczony(item);
-    });
-    connect(cmdDodaj, &QPushButton::clicked, this, &dlgBazaRejestr::cmdDodaj_Click);
-    connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaRejestr::cmdUsun_Click);
-    connect(cmdZmienNazwe, &QPushButton::clicked, this, &dlgBazaRejestr::cmdZmienNazwe_Click);
-    connect(cbKopia, &QCheckBox::clicked, this, [this] {
-        if (txtKopiaFolder->text().isEmpty())
-            txtKopiaFolder->setText(core::FolderArchiwum);
-    });
-    for (QCheckBox *c : {cbReplika, cbRepAutoZapis, cbRepAutoAktual})
-        connect(c, &QCheckBox::toggled, this, &dlgBazaRejestr::ReplikaUstaw);
-    for (WolClick *f : {txtKopiaFolder, txtReplikaFolder})
-        connect(f, &WolClick::buttonClicked, this, [this, f] {
-            QString start = f->text();
-            const QString wskazany = forms_common::FolderBrowse(this, QStringLiteral("Wybierz folder"), start);
-            if (!wskazany.isEmpty())
-                f->setText(wskazany);
-        });
 }
 
 QListWidgetItem *dlgBazaRejestr::biezacy() const { return lbBazy->currentItem(); }

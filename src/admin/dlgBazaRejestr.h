@@ -34,6 +34,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -99,6 +100,10 @@ public:
 
 private:
     void zbuduj();
+    // The parts of zbuduj: the list of databases, the two tabs.
+    void zbudujListe(QHBoxLayout *root);
+    void zbudujOgolne();
+    void zbudujReplika();
     void wybrany(QListWidgetItem *item);
     void zaznaczony(QListWidgetItem *item);
     void replikaZakladka(bool widoczna);
