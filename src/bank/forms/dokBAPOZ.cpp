@@ -99,114 +99,9 @@ dokBAPOZ::~dokBAPOZ() = default;
 
 void dokBAPOZ::zbuduj()
 {
-    txtPozycja = new QLineEdit;
-    txtPozycja->setObjectName(QStringLiteral("txtPozycja"));
-    cmbRodzaj = new WolCombo;
-    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
-    cmbRodzaj->setSource(QStringLiteral("LIST P;Przychód|R;Rozchód"));
-    cmbIndopb = new WolCombo;
-    cmbIndopb->setObjectName(QStringLiteral("cmbIndopb"));
-    cmbIndopb->setSlownik(QStringLiteral("SWOPB"));
-    txtDataopb = new WolDate;
-    txtDataopb->setObjectName(QStringLiteral("txtDataopb"));
-    txtDotyczy = new QComboBox;
-    txtDotyczy->setObjectName(QStringLiteral("txtDotyczy"));
-    txtDotyczy->setEditable(true);
-    txtDotyczy->setInsertPolicy(QComboBox::NoInsert);
-    txtDotyczy->lineEdit()->setMaxLength(255);
-    txtKwota = new WolNumber;
-    txtKwota->setObjectName(QStringLiteral("txtKwota"));
-    txtKwota->setDecimals(2);
-    QFont gruba = txtKwota->font();
-    gruba.setBold(true);
-    txtKwota->setFont(gruba);
-    labWaluta = new QLabel(QStringLiteral("PLN"));
-    labWaluta->setObjectName(QStringLiteral("labWaluta"));
-    labWaluta->setFont(gruba);
-    txtNazkon = new WolMultiText;
-    txtNazkon->setObjectName(QStringLiteral("txtNazkon"));
-    txtNazkon->setMaxLength(255);
-    txtNazkon->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    cmdWpiszKon = new QToolButton;
-    cmdWpiszKon->setObjectName(QStringLiteral("cmdWpiszKon"));
-    cmdWpiszKon->setText(QStringLiteral("..."));
-    cmdWpiszKon->setToolTip(QStringLiteral("Wpisz kontrahenta"));
-    cmbIndwks = new WolCombo;
-    cmbIndwks->setObjectName(QStringLiteral("cmbIndwks"));
-    cmbIndwks->setSlownik(QStringLiteral("SWWKS"));
-    cmbIndwks->setAllowNull(true);
-    cmbIndwks->setNullText(QStringLiteral("(brak)"));
-    cmbIndwks->setSource(QStringLiteral("SELECT indwks, indwks || ' - ' || ifnull(nazwa, '') FROM swwks "
-                                        "WHERE Indprg = 'BA' ORDER BY indwks"));
-    txtUwagi = new WolMultiText;
-    txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
-    txtUwagi->setMaxLength(255);
-
-    fraRozlicz = new QGroupBox(QStringLiteral("Rozlicz dokument"));
-    fraRozlicz->setObjectName(QStringLiteral("fraRozlicz"));
-    cmbZRodzaj = new WolCombo;
-    cmbZRodzaj->setObjectName(QStringLiteral("cmbZRodzaj"));
-    cmbZRodzaj->setAllowNull(true);
-    cmbZRodzaj->setNullText(QStringLiteral("(brak)"));
-    cmbZRejestr = new WolCombo;
-    cmbZRejestr->setObjectName(QStringLiteral("cmbZRejestr"));
-    cmbZNumer = new WolCombo;
-    cmbZNumer->setObjectName(QStringLiteral("cmbZNumer"));
-    cmbZNumer->setAllowNull(true);
-    cmbZNumer->setNullText(QStringLiteral("(brak)"));
-    auto *rg = new QGridLayout(fraRozlicz);
-    rg->setContentsMargins(TwipsToPixels(90), TwipsToPixels(30), TwipsToPixels(90), TwipsToPixels(60));
-    rg->setHorizontalSpacing(TwipsToPixels(90));
-    rg->addWidget(etykietaNadPolem(etykieta("labZRodzaj", QStringLiteral(" &Rodzaj"), cmbZRodzaj), cmbZRodzaj), 0, 0);
-    rg->addWidget(etykietaNadPolem(etykieta("labZRejestr", QStringLiteral("Rejestr"), cmbZRejestr), cmbZRejestr), 0, 1);
-    rg->addWidget(etykietaNadPolem(etykieta("labZNumer", QStringLiteral("Numer, do zapłaty, [kontrahent]"), cmbZNumer),
-                                   cmbZNumer),
-                  0, 2);
-    rg->setColumnStretch(0, 2);
-    rg->setColumnStretch(1, 3);
-    rg->setColumnStretch(2, 5);
-
-    auto *g = new QGridLayout;
-    g->setHorizontalSpacing(TwipsToPixels(90));
-    g->setVerticalSpacing(TwipsToPixels(30));
-    txtPozycja->setFixedWidth(TwipsToPixels(450));
-    g->addWidget(etykietaNadPolem(etykieta("labPozycja", QStringLiteral("L.p."), txtPozycja), txtPozycja), 0, 0);
-    g->addWidget(etykietaNadPolem(etykieta("labRodzaj", QStringLiteral("&Rodzaj"), cmbRodzaj), cmbRodzaj), 0, 1);
-    g->addWidget(etykietaNadPolem(etykieta("labIndopb", QStringLiteral("&Operacja bankowa"), cmbIndopb),
-                                  cmbIndopb), 0, 2);
-    g->addWidget(etykietaNadPolem(etykieta("labDataopb", QStringLiteral("Data operacji"), txtDataopb),
-                                  txtDataopb), 0, 3);
-    g->addWidget(etykietaNadPolem(etykieta("labDotyczy", QStringLiteral("Tytułem (za co)"), txtDotyczy),
-                                  txtDotyczy), 1, 0, 1, 3);
-    auto *kwota = new QWidget;
-    auto *kh = new QHBoxLayout(kwota);
-    kh->setContentsMargins(0, 0, 0, 0);
-    kh->addWidget(txtKwota, 1);
-    kh->addWidget(labWaluta);
-    g->addWidget(etykietaNadPolem(etykieta("labKwota", QStringLiteral("Kwota"), txtKwota), kwota), 1, 3);
-    auto *kontrahent = new QWidget;
-    auto *ko = new QHBoxLayout(kontrahent);
-    ko->setContentsMargins(0, 0, 0, 0);
-    ko->setSpacing(2);
-    txtNazkon->setFixedHeight(TwipsToPixels(555));
-    ko->addWidget(txtNazkon, 1);
-    cmdWpiszKon->setFixedSize(TwipsToPixels(345), TwipsToPixels(345));
-    ko->addWidget(cmdWpiszKon, 0, Qt::AlignTop);
-    g->addWidget(etykietaNadPolem(etykieta("labNazkon", QStringLiteral("Nazwa &kontrahenta"), cmdWpiszKon),
-                                  kontrahent), 2, 0, 1, 3);
-    auto *prawaKolumna = new QWidget;
-    auto *pk = new QVBoxLayout(prawaKolumna);
-    pk->setContentsMargins(0, 0, 0, 0);
-    pk->setSpacing(1);
-    pk->addWidget(etykieta("labIndwks", QStringLiteral("&Wyróżnik księgowy"), cmbIndwks));
-    pk->addWidget(cmbIndwks);
-    pk->addStretch(1);
-    g->addWidget(prawaKolumna, 2, 3);
-    txtUwagi->setFixedHeight(TwipsToPixels(330));
-    txtUwagi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    g->addWidget(etykietaNadPolem(etykieta("labUwagi", QStringLiteral("&Uwagi"), txtUwagi), txtUwagi), 3, 0, 1, 4);
-    g->setColumnStretch(2, 3);
-    g->setColumnStretch(3, 2);
+    zbudujKontrolki();
+    zbudujRozlicz();
+    QGridLayout *g = zbudujPola();
 
     cmdZamknij = przycisk(nullptr, QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), kPrzyciskEdytora);
     cmdNowa = przycisk(nullptr, QStringLiteral("cmdNowa"), QStringLiteral("&Nowa"), kPrzyciskEdytora);
@@ -254,6 +149,128 @@ void dokBAPOZ::zbuduj()
     // The window sees the keys first.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+}
+
+// The line's controls.
+void dokBAPOZ::zbudujKontrolki()
+{
+    txtPozycja = new QLineEdit;
+    txtPozycja->setObjectName(QStringLiteral("txtPozycja"));
+    cmbRodzaj = new WolCombo;
+    cmbRodzaj->setObjectName(QStringLiteral("cmbRodzaj"));
+    cmbRodzaj->setSource(QStringLiteral("LIST P;Przychód|R;Rozchód"));
+    cmbIndopb = new WolCombo;
+    cmbIndopb->setObjectName(QStringLiteral("cmbIndopb"));
+    cmbIndopb->setSlownik(QStringLiteral("SWOPB"));
+    txtDataopb = new WolDate;
+    txtDataopb->setObjectName(QStringLiteral("txtDataopb"));
+    txtDotyczy = new QComboBox;
+    txtDotyczy->setObjectName(QStringLiteral("txtDotyczy"));
+    txtDotyczy->setEditable(true);
+    txtDotyczy->setInsertPolicy(QComboBox::NoInsert);
+    txtDotyczy->lineEdit()->setMaxLength(255);
+    txtKwota = new WolNumber;
+    txtKwota->setObjectName(QStringLiteral("txtKwota"));
+    txtKwota->setDecimals(2);
+    QFont gruba = txtKwota->font();
+    gruba.setBold(true);
+    txtKwota->setFont(gruba);
+    labWaluta = new QLabel(QStringLiteral("PLN"));
+    labWaluta->setObjectName(QStringLiteral("labWaluta"));
+    labWaluta->setFont(gruba);
+    txtNazkon = new WolMultiText;
+    txtNazkon->setObjectName(QStringLiteral("txtNazkon"));
+    txtNazkon->setMaxLength(255);
+    txtNazkon->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cmdWpiszKon = new QToolButton;
+    cmdWpiszKon->setObjectName(QStringLiteral("cmdWpiszKon"));
+    cmdWpiszKon->setText(QStringLiteral("..."));
+    cmdWpiszKon->setToolTip(QStringLiteral("Wpisz kontrahenta"));
+    cmbIndwks = new WolCombo;
+    cmbIndwks->setObjectName(QStringLiteral("cmbIndwks"));
+    cmbIndwks->setSlownik(QStringLiteral("SWWKS"));
+    cmbIndwks->setAllowNull(true);
+    cmbIndwks->setNullText(QStringLiteral("(brak)"));
+    cmbIndwks->setSource(QStringLiteral("SELECT indwks, indwks || ' - ' || ifnull(nazwa, '') FROM swwks "
+                                        "WHERE Indprg = 'BA' ORDER BY indwks"));
+    txtUwagi = new WolMultiText;
+    txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
+    txtUwagi->setMaxLength(255);
+}
+
+// The frame "Rozlicz dokument".
+void dokBAPOZ::zbudujRozlicz()
+{
+    fraRozlicz = new QGroupBox(QStringLiteral("Rozlicz dokument"));
+    fraRozlicz->setObjectName(QStringLiteral("fraRozlicz"));
+    cmbZRodzaj = new WolCombo;
+    cmbZRodzaj->setObjectName(QStringLiteral("cmbZRodzaj"));
+    cmbZRodzaj->setAllowNull(true);
+    cmbZRodzaj->setNullText(QStringLiteral("(brak)"));
+    cmbZRejestr = new WolCombo;
+    cmbZRejestr->setObjectName(QStringLiteral("cmbZRejestr"));
+    cmbZNumer = new WolCombo;
+    cmbZNumer->setObjectName(QStringLiteral("cmbZNumer"));
+    cmbZNumer->setAllowNull(true);
+    cmbZNumer->setNullText(QStringLiteral("(brak)"));
+    auto *rg = new QGridLayout(fraRozlicz);
+    rg->setContentsMargins(TwipsToPixels(90), TwipsToPixels(30), TwipsToPixels(90), TwipsToPixels(60));
+    rg->setHorizontalSpacing(TwipsToPixels(90));
+    rg->addWidget(etykietaNadPolem(etykieta("labZRodzaj", QStringLiteral(" &Rodzaj"), cmbZRodzaj), cmbZRodzaj), 0, 0);
+    rg->addWidget(etykietaNadPolem(etykieta("labZRejestr", QStringLiteral("Rejestr"), cmbZRejestr), cmbZRejestr), 0, 1);
+    rg->addWidget(etykietaNadPolem(etykieta("labZNumer", QStringLiteral("Numer, do zapłaty, [kontrahent]"), cmbZNumer),
+                                   cmbZNumer),
+                  0, 2);
+    rg->setColumnStretch(0, 2);
+    rg->setColumnStretch(1, 3);
+    rg->setColumnStretch(2, 5);
+}
+
+// The line's fields in their grid.
+QGridLayout *dokBAPOZ::zbudujPola()
+{
+    auto *g = new QGridLayout;
+    g->setHorizontalSpacing(TwipsToPixels(90));
+    g->setVerticalSpacing(TwipsToPixels(30));
+    txtPozycja->setFixedWidth(TwipsToPixels(450));
+    g->addWidget(etykietaNadPolem(etykieta("labPozycja", QStringLiteral("L.p."), txtPozycja), txtPozycja), 0, 0);
+    g->addWidget(etykietaNadPolem(etykieta("labRodzaj", QStringLiteral("&Rodzaj"), cmbRodzaj), cmbRodzaj), 0, 1);
+    g->addWidget(etykietaNadPolem(etykieta("labIndopb", QStringLiteral("&Operacja bankowa"), cmbIndopb),
+                                  cmbIndopb), 0, 2);
+    g->addWidget(etykietaNadPolem(etykieta("labDataopb", QStringLiteral("Data operacji"), txtDataopb),
+                                  txtDataopb), 0, 3);
+    g->addWidget(etykietaNadPolem(etykieta("labDotyczy", QStringLiteral("Tytułem (za co)"), txtDotyczy),
+                                  txtDotyczy), 1, 0, 1, 3);
+    auto *kwota = new QWidget;
+    auto *kh = new QHBoxLayout(kwota);
+    kh->setContentsMargins(0, 0, 0, 0);
+    kh->addWidget(txtKwota, 1);
+    kh->addWidget(labWaluta);
+    g->addWidget(etykietaNadPolem(etykieta("labKwota", QStringLiteral("Kwota"), txtKwota), kwota), 1, 3);
+    auto *kontrahent = new QWidget;
+    auto *ko = new QHBoxLayout(kontrahent);
+    ko->setContentsMargins(0, 0, 0, 0);
+    ko->setSpacing(2);
+    txtNazkon->setFixedHeight(TwipsToPixels(555));
+    ko->addWidget(txtNazkon, 1);
+    cmdWpiszKon->setFixedSize(TwipsToPixels(345), TwipsToPixels(345));
+    ko->addWidget(cmdWpiszKon, 0, Qt::AlignTop);
+    g->addWidget(etykietaNadPolem(etykieta("labNazkon", QStringLiteral("Nazwa &kontrahenta"), cmdWpiszKon),
+                                  kontrahent), 2, 0, 1, 3);
+    auto *prawaKolumna = new QWidget;
+    auto *pk = new QVBoxLayout(prawaKolumna);
+    pk->setContentsMargins(0, 0, 0, 0);
+    pk->setSpacing(1);
+    pk->addWidget(etykieta("labIndwks", QStringLiteral("&Wyróżnik księgowy"), cmbIndwks));
+    pk->addWidget(cmbIndwks);
+    pk->addStretch(1);
+    g->addWidget(prawaKolumna, 2, 3);
+    txtUwagi->setFixedHeight(TwipsToPixels(330));
+    txtUwagi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->addWidget(etykietaNadPolem(etykieta("labUwagi", QStringLiteral("&Uwagi"), txtUwagi), txtUwagi), 3, 0, 1, 4);
+    g->setColumnStretch(2, 3);
+    g->setColumnStretch(3, 2);
+    return g;
 }
 
 void dokBAPOZ::blad(const QString &procedura)

@@ -31,6 +31,7 @@
 #include <QPointer>
 
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -132,6 +133,10 @@ protected:
 
 private:
     void zbuduj();
+    // The parts of zbuduj: the controls, the settlement frame, the grid of the fields.
+    void zbudujKontrolki();
+    void zbudujRozlicz();
+    QGridLayout *zbudujPola();
     void zaladuj();
     void UstawDomyslne();
     void UstawRejestrPozycji();
