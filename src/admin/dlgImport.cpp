@@ -94,6 +94,40 @@ void dlgImport::zbuduj()
 {
     setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     auto *root = new QVBoxLayout(this);
+    zbudujPlik(root);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    zbudujUwagi();
+    zbudujParametry();
+    zbudujSymulacja();
+    root->addWidget(SSTab1, 1);
+
+    cbUsun = new QCheckBox(QStringLiteral("Usuń dane ze słownika przed importem"), this);
+    cbUsun->setObjectName(QStringLiteral("cbUsun"));
+    cbUsun->setEnabled(false);
+    // No default button: Enter starts no import.
+    root->addLayout(forms_common::przyciskiOkna(this,
+                                                {{"cmdImport", QStringLiteral("Importuj"), &cmdImport},
+                                                 {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj}},
+                                                {.minimum = 0, .domyslny = false, .zLewej = cbUsun}));
+    cmdImport->setEnabled(false);
+    resize(760, 520);
+
+    connect(cmdPrzegladaj, &QPushButton::clicked, this, [this] {
+        const QString plik = plikImportu(this);
+        if (!plik.isEmpty())
+            txtPlik->setText(plik);
+    });
+    connect(cmdSymulacja, &QPushButton::clicked, this, &dlgImport::SymulacjaImportu);
+    connect(cmdStop, &QPushButton::clicked, this, [this] { m_stop = true; });
+    connect(cmdImport, &QPushButton::clicked, this, &dlgImport::Importuj);
+    connect(cbRoznice, &QCheckBox::clicked, this, &dlgImport::roznice);
+}
+
+// The dictionary, the file, its separator and encoding.
+void dlgImport::zbudujPlik(QVBoxLayout *root)
+{
     auto *gora = new QGridLayout;
     cmbSlownik = new QComboBox(this);
     cmbSlownik->setObjectName(QStringLiteral("cmbSlownik"));
@@ -135,9 +169,11 @@ void dlgImport::zbuduj()
     gora->setColumnStretch(1, 1);
     root->addLayout(gora);
     rbPrzecinek->setChecked(true);
+}
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+// The tab "Uwagi - Przygotowanie pliku".
+void dlgImport::zbudujUwagi()
+{
     auto *tUwagi = new QWidget;
     auto *u = new QVBoxLayout(tUwagi);
     u->addWidget(uwaga(QStringLiteral("1. Program importuje dane wyłącznie z plików tekstowych. Jedna linia (wiersz) w "
@@ -162,7 +198,11 @@ void dlgImport::zbuduj()
                        tUwagi));
     u->addStretch(1);
     SSTab1->addTab(tUwagi, QStringLiteral("Uwagi - Przygotowanie pliku"));
+}
 
+// The tab "Parametry importu".
+void dlgImport::zbudujParametry()
+{
     auto *tParam = new QWidget;
     auto *pv = new QVBoxLayout(tParam);
     pv->addWidget(new QLabel(QStringLiteral("Powiązane dane z innych słowników lub inne wymagane"), tParam));
@@ -184,7 +224,11 @@ void dlgImport::zbuduj()
     pv->addWidget(cbRoznice);
     pv->addStretch(1);
     SSTab1->addTab(tParam, QStringLiteral("Parametry importu"));
+}
 
+// The tab "Symulacja - Import".
+void dlgImport::zbudujSymulacja()
+{
     auto *tSym = new QWidget;
     auto *sv = new QVBoxLayout(tSym);
     gridSym = new QTableWidget(0, 1 + kPolImportu, tSym);
@@ -223,28 +267,6 @@ void dlgImport::zbuduj()
     dolSym->addWidget(cmdSymulacja);
     sv->addLayout(dolSym);
     SSTab1->addTab(tSym, QStringLiteral("Symulacja - Import"));
-    root->addWidget(SSTab1, 1);
-
-    cbUsun = new QCheckBox(QStringLiteral("Usuń dane ze słownika przed importem"), this);
-    cbUsun->setObjectName(QStringLiteral("cbUsun"));
-    cbUsun->setEnabled(false);
-    // No default button: Enter starts no import.
-    root->addLayout(forms_common::przyciskiOkna(this,
-                                                {{"cmdImport", QStringLiteral("Importuj"), &cmdImport},
-                                                 {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj}},
-                                                {.minimum = 0, .domyslny = false, .zLewej = cbUsun}));
-    cmdImport->setEnabled(false);
-    resize(760, 520);
-
-    connect(cmdPrzegladaj, &QPushButton::clicked, this, [this] {
-        const QString plik = plikImportu(this);
-        if (!plik.isEmpty())
-            txtPlik->setText(plik);
-    });
-    connect(cmdSymulacja, &QPushButton::clicked, this, &dlgImport::SymulacjaImportu);
-    connect(cmdStop, &QPushButton::clicked, this, [this] { m_stop = true; });
-    connect(cmdImport, &QPushButton::clicked, this, &dlgImport::Importuj);
-    connect(cbRoznice, &QCheckBox::clicked, this, &dlgImport::roznice);
 }
 
 void dlgImport::slowniki()

@@ -23,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace admin {
 
@@ -78,6 +79,11 @@ protected:
 
 private:
     void zbuduj();
+    // The parts of zbuduj: the file and its format, the three tabs.
+    void zbudujPlik(QVBoxLayout *root);
+    void zbudujUwagi();
+    void zbudujParametry();
+    void zbudujSymulacja();
     void slowniki();
     void roznice();
     void odrzucone();
