@@ -143,87 +143,14 @@ void rapPrint::zbuduj()
     auto *glowny = new QVBoxLayout(this);
     // A fixed frame as large as the contents: no resizing handle under it.
     glowny->setSizeConstraint(QLayout::SetFixedSize);
-    auto *gora = new QHBoxLayout;
-    gora->addWidget(new QLabel(QStringLiteral("Drukarka"), this));
-    cmbPrinter = new QComboBox(this);
-    cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
-    cmbPrinter->setMinimumWidth(260);
-    gora->addWidget(cmbPrinter, 1);
-    cmdUstaw = new QPushButton(QStringLiteral("&Ustaw"), this);
-    cmdUstaw->setObjectName(QStringLiteral("cmdUstaw"));
-    gora->addWidget(cmdUstaw);
-    cmdUstawMenu = new QToolButton(this);
-    cmdUstawMenu->setObjectName(QStringLiteral("cmdUstawMenu"));
-    cmdUstawMenu->setArrowType(Qt::DownArrow);
-    gora->addWidget(cmdUstawMenu);
-    glowny->addLayout(gora);
+    zbudujDrukarke(glowny);
 
     tabPrint = new QTabWidget(this);
-    auto *szablon = new QWidget;
-    auto *sl = new QVBoxLayout(szablon);
-    auto *pasek = new QHBoxLayout;
-    auto przycisk = [&](const QString &tag, const QString &tip, const QString &tekst) {
-        auto *b = new QToolButton(szablon);
-        b->setText(tekst);
-        b->setToolTip(tip);
-        b->setCheckable(true);
-        b->setAutoExclusive(true);
-        b->setProperty("tag", tag);
-        pasek->addWidget(b);
-        return b;
-    };
-    toolDokument = przycisk(QStringLiteral("Dokument"), QStringLiteral("Szablony dokumentów"), QStringLiteral("Dokumenty"));
-    toolRaport = przycisk(QStringLiteral("Raport"), QStringLiteral("Szablony raportów"), QStringLiteral("Raporty"));
-    toolKartoteka = przycisk(QStringLiteral("Raport"), QStringLiteral("Szablony wydruków z kartoteki"),
-                             QStringLiteral("Wydruki z kartoteki"));
-    pasek->addStretch(1);
-    sl->addLayout(pasek);
-    lstSzablon = new QListWidget(szablon);
-    lstSzablon->setObjectName(QStringLiteral("lstSzablon"));
-    lstSzablon->setMinimumSize(420, 200);
-    sl->addWidget(lstSzablon);
-    tabPrint->addTab(szablon, QStringLiteral("Szablon"));
-    auto *parametry = new QWidget;
-    auto *pl = new QVBoxLayout(parametry);
-    parParam = new platform::controls::WolParam(parametry);
-    parParam->setObjectName(QStringLiteral("parParam"));
-    parParam->setColumnTitles(QStringLiteral("Parametr"), QStringLiteral("Wartość"));
-    parParam->setCaptionColumnWidth(200);
-    pl->addWidget(parParam);
-    tabPrint->addTab(parametry, QStringLiteral("Parametry"));
+    zbudujSzablony();
+    zbudujParametry();
     glowny->addWidget(tabPrint, 1);
 
-    auto *dol = new QHBoxLayout;
-    dol->addWidget(new QLabel(QStringLiteral("Liczba kopii"), this));
-    upLiczbaKopi = new QSpinBox(this);
-    upLiczbaKopi->setObjectName(QStringLiteral("upLiczbaKopi"));
-    upLiczbaKopi->setRange(1, 100);
-    upLiczbaKopi->setValue(1);
-    dol->addWidget(upLiczbaKopi);
-    barDruk = new QProgressBar(this);
-    barDruk->setRange(0, 100);
-    barDruk->setValue(0);
-    barDruk->setTextVisible(false);
-    dol->addWidget(barDruk, 1);
-    glowny->addLayout(dol);
-
-    auto *przyciski = new QHBoxLayout;
-    cmdWyslij = new QPushButton(QStringLiteral("&Wyślij"), this);
-    cmdWyslij->setToolTip(QStringLiteral("Wyślij jako załącznik PDF"));
-    cmdExport = new QPushButton(QStringLiteral("..."), this);
-    cmdExport->setToolTip(QStringLiteral("Zapisz do pliku, wyślij..."));
-    cmdExport->setMaximumWidth(36);
-    cmdPodglad = new QPushButton(QStringLiteral("P&odgląd"), this);
-    cmdDrukuj = new QPushButton(QStringLiteral("Drukuj"), this);
-    cmdDrukuj->setDefault(true);
-    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    przyciski->addWidget(cmdWyslij);
-    przyciski->addStretch(1);
-    przyciski->addWidget(cmdExport);
-    przyciski->addWidget(cmdPodglad);
-    przyciski->addWidget(cmdDrukuj);
-    przyciski->addWidget(cmdAnuluj);
-    glowny->addLayout(przyciski);
+    zbudujPrzyciski(glowny);
 
     mnuUstaw = new QMenu(QStringLiteral("Ustaw"), this);
     QAction *druk = mnuUstaw->addAction(QStringLiteral("Ustaw drukarkę..."));
@@ -287,6 +214,103 @@ void rapPrint::zbuduj()
     connect(parParam, &platform::controls::WolParam::buttonClicked, this, &rapPrint::parametrKlik);
     lstSzablon->viewport()->installEventFilter(this);
     parParam->viewport()->installEventFilter(this);
+}
+
+// The printer and its settings button.
+void rapPrint::zbudujDrukarke(QVBoxLayout *glowny)
+{
+    auto *gora = new QHBoxLayout;
+    gora->addWidget(new QLabel(QStringLiteral("Drukarka"), this));
+    cmbPrinter = new QComboBox(this);
+    cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
+    cmbPrinter->setMinimumWidth(260);
+    gora->addWidget(cmbPrinter, 1);
+    cmdUstaw = new QPushButton(QStringLiteral("&Ustaw"), this);
+    cmdUstaw->setObjectName(QStringLiteral("cmdUstaw"));
+    gora->addWidget(cmdUstaw);
+    cmdUstawMenu = new QToolButton(this);
+    cmdUstawMenu->setObjectName(QStringLiteral("cmdUstawMenu"));
+    cmdUstawMenu->setArrowType(Qt::DownArrow);
+    gora->addWidget(cmdUstawMenu);
+    glowny->addLayout(gora);
+}
+
+// The tab "Szablon".
+void rapPrint::zbudujSzablony()
+{
+    auto *szablon = new QWidget;
+    auto *sl = new QVBoxLayout(szablon);
+    auto *pasek = new QHBoxLayout;
+    auto przycisk = [&](const QString &tag, const QString &tip, const QString &tekst) {
+        auto *b = new QToolButton(szablon);
+        b->setText(tekst);
+        b->setToolTip(tip);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setProperty("tag", tag);
+        pasek->addWidget(b);
+        return b;
+    };
+    toolDokument = przycisk(QStringLiteral("Dokument"), QStringLiteral("Szablony dokumentów"), QStringLiteral("Dokumenty"));
+    toolRaport = przycisk(QStringLiteral("Raport"), QStringLiteral("Szablony raportów"), QStringLiteral("Raporty"));
+    toolKartoteka = przycisk(QStringLiteral("Raport"), QStringLiteral("Szablony wydruków z kartoteki"),
+                             QStringLiteral("Wydruki z kartoteki"));
+    pasek->addStretch(1);
+    sl->addLayout(pasek);
+    lstSzablon = new QListWidget(szablon);
+    lstSzablon->setObjectName(QStringLiteral("lstSzablon"));
+    lstSzablon->setMinimumSize(420, 200);
+    sl->addWidget(lstSzablon);
+    tabPrint->addTab(szablon, QStringLiteral("Szablon"));
+}
+
+// The tab "Parametry".
+void rapPrint::zbudujParametry()
+{
+    auto *parametry = new QWidget;
+    auto *pl = new QVBoxLayout(parametry);
+    parParam = new platform::controls::WolParam(parametry);
+    parParam->setObjectName(QStringLiteral("parParam"));
+    parParam->setColumnTitles(QStringLiteral("Parametr"), QStringLiteral("Wartość"));
+    parParam->setCaptionColumnWidth(200);
+    pl->addWidget(parParam);
+    tabPrint->addTab(parametry, QStringLiteral("Parametry"));
+}
+
+// The number of copies, the progress bar and the buttons.
+void rapPrint::zbudujPrzyciski(QVBoxLayout *glowny)
+{
+    auto *dol = new QHBoxLayout;
+    dol->addWidget(new QLabel(QStringLiteral("Liczba kopii"), this));
+    upLiczbaKopi = new QSpinBox(this);
+    upLiczbaKopi->setObjectName(QStringLiteral("upLiczbaKopi"));
+    upLiczbaKopi->setRange(1, 100);
+    upLiczbaKopi->setValue(1);
+    dol->addWidget(upLiczbaKopi);
+    barDruk = new QProgressBar(this);
+    barDruk->setRange(0, 100);
+    barDruk->setValue(0);
+    barDruk->setTextVisible(false);
+    dol->addWidget(barDruk, 1);
+    glowny->addLayout(dol);
+
+    auto *przyciski = new QHBoxLayout;
+    cmdWyslij = new QPushButton(QStringLiteral("&Wyślij"), this);
+    cmdWyslij->setToolTip(QStringLiteral("Wyślij jako załącznik PDF"));
+    cmdExport = new QPushButton(QStringLiteral("..."), this);
+    cmdExport->setToolTip(QStringLiteral("Zapisz do pliku, wyślij..."));
+    cmdExport->setMaximumWidth(36);
+    cmdPodglad = new QPushButton(QStringLiteral("P&odgląd"), this);
+    cmdDrukuj = new QPushButton(QStringLiteral("Drukuj"), this);
+    cmdDrukuj->setDefault(true);
+    cmdAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    przyciski->addWidget(cmdWyslij);
+    przyciski->addStretch(1);
+    przyciski->addWidget(cmdExport);
+    przyciski->addWidget(cmdPodglad);
+    przyciski->addWidget(cmdDrukuj);
+    przyciski->addWidget(cmdAnuluj);
+    glowny->addLayout(przyciski);
 }
 
 bool rapPrint::eventFilter(QObject *watched, QEvent *event)

@@ -26,6 +26,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 class QPrinter;
 
 namespace platform::controls { class WolParam; }
@@ -124,6 +125,11 @@ protected:
 private:
     explicit rapPrint(QWidget *owner);
     void zbuduj();
+    // The parts of zbuduj: the printer row, the two tabs, the copies and the buttons.
+    void zbudujDrukarke(QVBoxLayout *glowny);
+    void zbudujSzablony();
+    void zbudujParametry();
+    void zbudujPrzyciski(QVBoxLayout *glowny);
     void przygotuj(ZadanieWydruku zadanie);
     void RepPrintSetWindow();
     void wypelnijListe();
