@@ -110,7 +110,35 @@ void dokSWBIO::zbuduj()
     tabSWBIO->setObjectName(QStringLiteral("tabSWBIO"));
     root->addWidget(tabSWBIO);
 
-    // "Identyfikacyjne"
+    zbudujIdentyfikacyjne();
+    zbudujAdres();
+    zbudujBank();
+
+    txtUwagi = forms_common::zakladkaUwag(tabSWBIO, QStringLiteral("&Notatki"));
+    m_pola.pole(txtUwagi, &PracownikDraft::uwagi, "Uwagi");
+
+    cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
+    cbAktywny->setObjectName(QStringLiteral("cbAktywny"));
+    m_pola.pole(cbAktywny, &PracownikDraft::aktywny, "Aktywny");
+    root->addLayout(PasekZapisu(cbAktywny));
+    setMinimumWidth(520);
+
+    connect(txtEmail, &WolClick::buttonClicked, this, &dokSWBIO::txtEmail_Click);
+    connect(txtIndbio, &QLineEdit::textChanged, this, [this] {
+        if (!m_blokada)
+            KarOdczyt(tag());
+    });
+    connect(cmbUrzad, &WolCombo::insertPressed, this, [this] {
+        if (slownikPokaz)
+            slownikPokaz(QStringLiteral("sloSWUSK"), this);
+    });
+    // Leaving the PESEL fills an empty birth date.
+    txtPESEL->installEventFilter(this);
+}
+
+// The tab "Identyfikacyjne".
+void dokSWBIO::zbudujIdentyfikacyjne()
+{
     const auto [tId, g] = forms_common::zakladkaPol(tabSWBIO, QStringLiteral("&Identyfikacyjne"), 4);
     txtIndbio = poleTekstu(tId, QStringLiteral("txtIndbio"), 0);
     txtIndbio->setReadOnly(true);
@@ -156,8 +184,11 @@ void dokSWBIO::zbuduj()
     m_pola.pole(txtImieMatki, &PracownikDraft::imieMatki, "ImieMatki");
     m_pola.pole(txtDataur, &PracownikDraft::dataur, "Dataur");
     m_pola.pole(txtMiesjsceur, &PracownikDraft::miejsceur, "Miejsceur");
+}
 
-    // "Adres"
+// The tab "Adres".
+void dokSWBIO::zbudujAdres()
+{
     const auto [tAdres, a] = forms_common::zakladkaPol(tabSWBIO, QStringLiteral("A&dres"), 4);
     txtKraj = poleTekstu(tAdres, QStringLiteral("txtKraj"), 30);
     txtWojew = new QComboBox(tAdres);
@@ -198,8 +229,11 @@ void dokSWBIO::zbuduj()
     m_pola.pole(txtNrLokalu, &PracownikDraft::nrlokalu, "Nrlokalu");
     m_pola.pole(txtPoczta, &PracownikDraft::poczta, "Poczta");
     m_pola.pole(cmbUrzad, &PracownikDraft::indusk, "Indusk");
+}
 
-    // "Bank - Kontakt"
+// The tab "Bank - Kontakt".
+void dokSWBIO::zbudujBank()
+{
     const auto [tBank, b] = forms_common::zakladkaPol(tabSWBIO, QStringLiteral("&Bank - Kontakt"), 2);
     txtBank = poleTekstu(tBank, QStringLiteral("txtBank"), 60);
     const forms_common::PolaRachunku rachunek = forms_common::polaRachunku(tBank);
@@ -223,27 +257,6 @@ void dokSWBIO::zbuduj()
     m_pola.pole(txtTelefon, &PracownikDraft::telefon, "Telefon");
     m_pola.pole(txtFaks, &PracownikDraft::faks, "Faks");
     m_pola.pole(txtEmail, &PracownikDraft::email, "Email");
-
-    txtUwagi = forms_common::zakladkaUwag(tabSWBIO, QStringLiteral("&Notatki"));
-    m_pola.pole(txtUwagi, &PracownikDraft::uwagi, "Uwagi");
-
-    cbAktywny = new QCheckBox(QStringLiteral("&Aktywny"), this);
-    cbAktywny->setObjectName(QStringLiteral("cbAktywny"));
-    m_pola.pole(cbAktywny, &PracownikDraft::aktywny, "Aktywny");
-    root->addLayout(PasekZapisu(cbAktywny));
-    setMinimumWidth(520);
-
-    connect(txtEmail, &WolClick::buttonClicked, this, &dokSWBIO::txtEmail_Click);
-    connect(txtIndbio, &QLineEdit::textChanged, this, [this] {
-        if (!m_blokada)
-            KarOdczyt(tag());
-    });
-    connect(cmbUrzad, &WolCombo::insertPressed, this, [this] {
-        if (slownikPokaz)
-            slownikPokaz(QStringLiteral("sloSWUSK"), this);
-    });
-    // Leaving the PESEL fills an empty birth date.
-    txtPESEL->installEventFilter(this);
 }
 
 void dokSWBIO::zaladuj()

@@ -103,6 +103,10 @@ protected:
 
 private:
     void zbuduj();
+    // The tabs of zbuduj, one function each.
+    void zbudujIdentyfikacyjne();
+    void zbudujAdres();
+    void zbudujBank();
     void zaladuj();
     PracownikDraft szkic() const;
     void ustawKlucz(const QString &tekst);   // writes the key box without reloading
