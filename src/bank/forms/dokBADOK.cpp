@@ -119,6 +119,55 @@ dokBAPOZ *dokBADOK::EdytorPozycji() const
 
 void dokBADOK::zbuduj()
 {
+    zbudujKontrolki();
+    QGridLayout *naglowek = zbudujNaglowek();
+
+    auto *labOperacje = etykieta("labOperacje", QStringLiteral("&Operacje"), gridPoz);
+
+    QGridLayout *stopka = zbudujStopke();
+
+    auto *lewa = new QVBoxLayout;
+    lewa->addLayout(naglowek);
+    lewa->addWidget(labOperacje);
+    lewa->addWidget(gridPoz, 1);
+    lewa->addLayout(stopka);
+
+    QVBoxLayout *prawa = zbudujPrzyciski();
+
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(TwipsToPixels(120), TwipsToPixels(90), TwipsToPixels(120), TwipsToPixels(90));
+    h->setSpacing(TwipsToPixels(120));
+    h->addLayout(lewa, 1);
+    h->addLayout(prawa);
+    setFixedSize(TwipsToPixels(kSzerokosc), TwipsToPixels(kWysokosc));
+
+    const QList<QWidget *> kolejnosc{txtNumer, txtData, txtDatawyc, txtDatado, txtStanPocz, gridPoz,
+                                     txtUwagi, cmdZapisz, cbDrukuj, cmdPozNowa, cmdPozPopraw, cmdPozUsun, cmdZamknij};
+    for (qsizetype i = 1; i < kolejnosc.size(); ++i)
+        setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
+
+    connect(txtStanPocz, &WolNumber::valueChanged, this, [this] { stanKoncowy(); });
+    connect(cmdPozNowa, &QPushButton::clicked, this, [this] { cmdPozNowa_Click(); });
+    connect(cmdPozPopraw, &QPushButton::clicked, this, [this] { cmdPozPopraw_Click(); });
+    connect(cmdPozUsun, &QPushButton::clicked, this, [this] { cmdPozUsun_Click(); });
+    // The user moving in the grid (it has the focus) shows the line in the
+    // open line editor; the program's own moves do not.
+    connect(gridPoz, &QTableWidget::currentCellChanged, this, [this](int wiersz, int, int poprzedni, int) {
+        if (!m_pisanie && gridPoz->hasFocus() && wiersz != poprzedni)
+            WpiszPozycjeOkno();
+    });
+    connect(gridPoz, &QTableWidget::cellClicked, this, [this] {
+        if (!m_pisanie)
+            WpiszPozycjeOkno();
+    });
+    connect(gridPoz, &QTableWidget::cellDoubleClicked, this, [this] { cmdPozPopraw_Click(); });
+    txtData->installEventFilter(this);
+    gridPoz->installEventFilter(this);
+}
+
+// The statement's controls.
+void dokBADOK::zbudujKontrolki()
+{
     txtNumer = new QLineEdit;
     txtNumer->setObjectName(QStringLiteral("txtNumer"));
     txtNumer->setMaxLength(20);
@@ -156,7 +205,11 @@ void dokBADOK::zbuduj()
     labWaluta = new QLabel(QStringLiteral("PLN"));
     labWaluta->setObjectName(QStringLiteral("labWaluta"));
     labWaluta->setFont(gruba);
+}
 
+// The number, the dates and the opening balance.
+QGridLayout *dokBADOK::zbudujNaglowek()
+{
     labDatawyc = etykieta("labDatawyc", QStringLiteral("Data wyciągu"), txtDatawyc);
     labDatado = etykieta("labDatado", QStringLiteral("Do dnia"), txtDatado);
 
@@ -171,9 +224,12 @@ void dokBADOK::zbuduj()
                                          txtStanPocz), 0, 4);
     for (int c = 0; c < 5; ++c)
         naglowek->setColumnStretch(c, 1);
+    return naglowek;
+}
 
-    auto *labOperacje = etykieta("labOperacje", QStringLiteral("&Operacje"), gridPoz);
-
+// The remarks, the totals and the closing balance.
+QGridLayout *dokBADOK::zbudujStopke()
+{
     auto *stopka = new QGridLayout;
     stopka->setHorizontalSpacing(TwipsToPixels(120));
     txtUwagi->setFixedHeight(TwipsToPixels(600));
@@ -188,13 +244,12 @@ void dokBADOK::zbuduj()
     stopka->setColumnStretch(0, 3);
     for (int c = 1; c < 4; ++c)
         stopka->setColumnStretch(c, 1);
+    return stopka;
+}
 
-    auto *lewa = new QVBoxLayout;
-    lewa->addLayout(naglowek);
-    lewa->addWidget(labOperacje);
-    lewa->addWidget(gridPoz, 1);
-    lewa->addLayout(stopka);
-
+// The buttons at the right.
+QVBoxLayout *dokBADOK::zbudujPrzyciski()
+{
     cmdZamknij = przycisk(nullptr, QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), kPrzyciskEdytora);
     cmdZapisz = przycisk(nullptr, QStringLiteral("cmdZapisz"), QStringLiteral("&Zapisz"), kPrzyciskEdytora);
     cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"));
@@ -214,36 +269,7 @@ void dokBADOK::zbuduj()
     prawa->addWidget(cmdPozPopraw);
     prawa->addWidget(cmdPozUsun);
     prawa->addStretch(1);
-
-    auto *h = new QHBoxLayout(this);
-    h->setContentsMargins(TwipsToPixels(120), TwipsToPixels(90), TwipsToPixels(120), TwipsToPixels(90));
-    h->setSpacing(TwipsToPixels(120));
-    h->addLayout(lewa, 1);
-    h->addLayout(prawa);
-    setFixedSize(TwipsToPixels(kSzerokosc), TwipsToPixels(kWysokosc));
-
-    const QList<QWidget *> kolejnosc{txtNumer, txtData, txtDatawyc, txtDatado, txtStanPocz, gridPoz,
-                                     txtUwagi, cmdZapisz, cbDrukuj, cmdPozNowa, cmdPozPopraw, cmdPozUsun, cmdZamknij};
-    for (qsizetype i = 1; i < kolejnosc.size(); ++i)
-        setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
-
-    connect(txtStanPocz, &WolNumber::valueChanged, this, [this] { stanKoncowy(); });
-    connect(cmdPozNowa, &QPushButton::clicked, this, [this] { cmdPozNowa_Click(); });
-    connect(cmdPozPopraw, &QPushButton::clicked, this, [this] { cmdPozPopraw_Click(); });
-    connect(cmdPozUsun, &QPushButton::clicked, this, [this] { cmdPozUsun_Click(); });
-    // The user moving in the grid (it has the focus) shows the line in the
-    // open line editor; the program's own moves do not.
-    connect(gridPoz, &QTableWidget::currentCellChanged, this, [this](int wiersz, int, int poprzedni, int) {
-        if (!m_pisanie && gridPoz->hasFocus() && wiersz != poprzedni)
-            WpiszPozycjeOkno();
-    });
-    connect(gridPoz, &QTableWidget::cellClicked, this, [this] {
-        if (!m_pisanie)
-            WpiszPozycjeOkno();
-    });
-    connect(gridPoz, &QTableWidget::cellDoubleClicked, this, [this] { cmdPozPopraw_Click(); });
-    txtData->installEventFilter(this);
-    gridPoz->installEventFilter(this);
+    return prawa;
 }
 
 void dokBADOK::blad(const QString &procedura)

@@ -31,9 +31,11 @@
 #include <QPointer>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace forms_common { class FlexGrid; }
 
@@ -152,6 +154,11 @@ protected:
 
 private:
     void zbuduj();
+    // The parts of zbuduj: the controls, the header and footer grids, the buttons at the right.
+    void zbudujKontrolki();
+    QGridLayout *zbudujNaglowek();
+    QGridLayout *zbudujStopke();
+    QVBoxLayout *zbudujPrzyciski();
     void zaladuj();
     void UstawRejestr();
     void UstawNumer();
