@@ -62,7 +62,36 @@ void dlgBazaUzyt::zbuduj()
     tabUzyt->setObjectName(QStringLiteral("tabUzyt"));
     root->addWidget(tabUzyt);
 
-    // Użytkownicy bazy
+    zbudujUzytkownicyBazy();
+    zbudujUzytkownicyProgramu();
+
+    root->addLayout(forms_common::przyciskiOkna(this, {{"cmdOK", QStringLiteral("OK"), &cmdOK}}));
+    tabUzyt->setMinimumSize(520, 300);
+
+    connect(lstUzytBazy, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_zajety)
+            OdczytUzytBazy();
+    });
+    connect(cmdNowy, &QPushButton::clicked, this, &dlgBazaUzyt::NowyUzytkownik);
+    connect(cmdZapiszUzyt, &QPushButton::clicked, this, &dlgBazaUzyt::DodajUzytBazy);
+    connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaUzyt::UsunUzytBazy);
+    connect(cmdHaslo, &QPushButton::clicked, this, &dlgBazaUzyt::HasloUstaw);
+    connect(cmdDodajProg, &QPushButton::clicked, this, &dlgBazaUzyt::WpiszUzytProg);
+    connect(lstUzytBazy2, &QListWidget::itemDoubleClicked, this, &dlgBazaUzyt::WpiszUzytProg);
+    connect(cmdUsunProg, &QPushButton::clicked, this, &dlgBazaUzyt::UsunUzytProg);
+    connect(lstUzytProg, &QListWidget::itemDoubleClicked, this, &dlgBazaUzyt::UsunUzytProg);
+    connect(lstUzytProg, &QListWidget::currentRowChanged, this, &dlgBazaUzyt::UprawnieniaPokaz);
+    connect(cmbPoziom, &QComboBox::activated, this, &dlgBazaUzyt::ZapiszUpraw);
+    connect(cmdDostep, &QPushButton::clicked, this, &dlgBazaUzyt::DostepDoRejestrow);
+    for (QLineEdit *e : {txtSymbol, txtImie, txtNazwisko, txtTelefon, txtEmail})
+        connect(e, &QLineEdit::textEdited, this, &dlgBazaUzyt::zmiana);
+    for (QCheckBox *c : {cbAktywny, cbAdmin})
+        connect(c, &QCheckBox::clicked, this, &dlgBazaUzyt::zmiana);
+}
+
+// The tab "Użytkownicy bazy" with its own tabs "Ogólne" and "Kontakt".
+void dlgBazaUzyt::zbudujUzytkownicyBazy()
+{
     auto *tBaza = new QWidget;
     auto *b = new QHBoxLayout(tBaza);
     lstUzytBazy = new QListWidget(tBaza);
@@ -114,8 +143,11 @@ void dlgBazaUzyt::zbuduj()
     prawa->addWidget(wew, 1);
     b->addLayout(prawa, 1);
     tabUzyt->addTab(tBaza, QStringLiteral("Użytkownicy &bazy"));
+}
 
-    // Użytkownicy programu
+// The tab "Użytkownicy programu".
+void dlgBazaUzyt::zbudujUzytkownicyProgramu()
+{
     auto *tProg = new QWidget;
     auto *p = new QGridLayout(tProg);
     lstUzytBazy2 = new QListWidget(tProg);
@@ -145,29 +177,6 @@ void dlgBazaUzyt::zbuduj()
     poziom->addWidget(cmdDostep);
     p->addLayout(poziom, 2, 2);
     tabUzyt->addTab(tProg, QStringLiteral("Użytkownicy &programu"));
-
-    root->addLayout(forms_common::przyciskiOkna(this, {{"cmdOK", QStringLiteral("OK"), &cmdOK}}));
-    tabUzyt->setMinimumSize(520, 300);
-
-    connect(lstUzytBazy, &QListWidget::currentRowChanged, this, [this] {
-        if (!m_zajety)
-            OdczytUzytBazy();
-    });
-    connect(cmdNowy, &QPushButton::clicked, this, &dlgBazaUzyt::NowyUzytkownik);
-    connect(cmdZapiszUzyt, &QPushButton::clicked, this, &dlgBazaUzyt::DodajUzytBazy);
-    connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaUzyt::UsunUzytBazy);
-    connect(cmdHaslo, &QPushButton::clicked, this, &dlgBazaUzyt::HasloUstaw);
-    connect(cmdDodajProg, &QPushButton::clicked, this, &dlgBazaUzyt::WpiszUzytProg);
-    connect(lstUzytBazy2, &QListWidget::itemDoubleClicked, this, &dlgBazaUzyt::WpiszUzytProg);
-    connect(cmdUsunProg, &QPushButton::clicked, this, &dlgBazaUzyt::UsunUzytProg);
-    connect(lstUzytProg, &QListWidget::itemDoubleClicked, this, &dlgBazaUzyt::UsunUzytProg);
-    connect(lstUzytProg, &QListWidget::currentRowChanged, this, &dlgBazaUzyt::UprawnieniaPokaz);
-    connect(cmbPoziom, &QComboBox::activated, this, &dlgBazaUzyt::ZapiszUpraw);
-    connect(cmdDostep, &QPushButton::clicked, this, &dlgBazaUzyt::DostepDoRejestrow);
-    for (QLineEdit *e : {txtSymbol, txtImie, txtNazwisko, txtTelefon, txtEmail})
-        connect(e, &QLineEdit::textEdited, this, &dlgBazaUzyt::zmiana);
-    for (QCheckBox *c : {cbAktywny, cbAdmin})
-        connect(c, &QCheckBox::clicked, this, &dlgBazaUzyt::zmiana);
 }
 
 void dlgBazaUzyt::zmiana() { cmdZapiszUzyt->setEnabled(true); }

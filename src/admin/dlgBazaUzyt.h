@@ -72,6 +72,9 @@ public:
 
 private:
     void zbuduj();
+    // The tabs of zbuduj, one function each.
+    void zbudujUzytkownicyBazy();
+    void zbudujUzytkownicyProgramu();
     void zmiana();
     void wypelnij(QListWidget *list, const QString &wybierz, int which);
     QString wybrany(QListWidget *list) const;
