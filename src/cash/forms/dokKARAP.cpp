@@ -139,67 +139,13 @@ dokKARAP::dokKARAP(QWidget *owner) : DokOkno(QStringLiteral("dokKARAP"), kTytulR
 void dokKARAP::zbuduj()
 {
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    txtNumer = forms_common::poleTekstu(nullptr, QStringLiteral("txtNumer"), 20);
-    txtData = poleDaty("txtData");
-    cmbNumerod = new WolCombo;
-    cmbNumerod->setObjectName(QStringLiteral("cmbNumerod"));
-    cmbNumerdo = new WolCombo;
-    cmbNumerdo->setObjectName(QStringLiteral("cmbNumerdo"));
-    txtDataod = poleDaty("txtDataod");
-    txtDatado = poleDaty("txtDatado");
-    txtStanPocz = kwotaGruba("txtStanPocz");
-    gridPoz = new FlexGrid;
-    gridPoz->setObjectName(QStringLiteral("gridPoz"));
-    txtUwagi = new WolMultiText;
-    txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
-    txtUwagi->setMaxLength(255);
-    txtRazemMa = kwotaGruba("txtRazemMa");
-    txtRazemWn = kwotaGruba("txtRazemWn");
-    txtStanKonc = kwotaGruba("txtStanKonc");
-    labWaluta = new QLabel(QStringLiteral("PLN"));
-    labWaluta->setObjectName(QStringLiteral("labWaluta"));
-    QFont gruba = labWaluta->font();
-    gruba.setBold(true);
-    labWaluta->setFont(gruba);
-    cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"));
-    cbDrukuj->setObjectName(QStringLiteral("cbDrukuj"));
-    cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"));
-    cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
-    cmdZamknij = new QPushButton(QStringLiteral("Z&amknij"));
-    cmdZamknij->setObjectName(QStringLiteral("cmdZamknij"));
-    for (QPushButton *b : {cmdZapisz, cmdZamknij}) {
-        b->setAutoDefault(false);
-        b->setFixedSize(TwipsToPixels(kPanel - 240), TwipsToPixels(375));
-    }
-
-    auto *gora = new QGridLayout;
-    gora->setHorizontalSpacing(TwipsToPixels(90));
-    gora->addWidget(pole(QStringLiteral("Nu&mer"), txtNumer), 0, 0);
-    gora->addWidget(pole(QStringLiteral("&Data raportu"), txtData), 0, 1);
-    gora->addWidget(pole(QStringLiteral("Od numeru dokumentu"), cmbNumerod), 0, 2);
-    gora->addWidget(pole(QStringLiteral("Do numeru dokumentu"), cmbNumerdo), 0, 3);
-    gora->addWidget(pole(QStringLiteral("Za okres od"), txtDataod), 0, 4);
-    gora->addWidget(pole(QStringLiteral("Za okres do"), txtDatado), 0, 5);
-    gora->addWidget(pole(QStringLiteral("Stan początkowy"), txtStanPocz), 0, 6);
-    for (int c = 0; c < 7; ++c)
-        gora->setColumnStretch(c, 1);
-    // A date shows whole with its calendar button.
-    for (WolDate *d : {txtData, txtDataod, txtDatado})
-        d->setMinimumWidth(TwipsToPixels(1500));
+    zbudujKontrolki();
+    QGridLayout *gora = zbudujNaglowek();
 
     auto *labGrid = new QLabel(QStringLiteral("&Dokumenty kasowe należące do raportu"));
     labGrid->setBuddy(gridPoz);
 
-    auto *dol = new QGridLayout;
-    dol->setHorizontalSpacing(TwipsToPixels(90));
-    txtUwagi->setFixedHeight(TwipsToPixels(600));
-    dol->addWidget(pole(QStringLiteral("Uwa&gi"), txtUwagi), 0, 0);
-    dol->addWidget(pole(QStringLiteral("Razem wpłaty"), txtRazemMa), 0, 1, Qt::AlignTop);
-    dol->addWidget(pole(QStringLiteral("Razem wypłaty"), txtRazemWn), 0, 2, Qt::AlignTop);
-    dol->addWidget(pole(QStringLiteral("Stan końcowy"), txtStanKonc), 0, 3, Qt::AlignTop);
-    dol->setColumnStretch(0, 4);
-    for (int c = 1; c < 4; ++c)
-        dol->setColumnStretch(c, 1);
+    QGridLayout *dol = zbudujStopke();
 
     auto *lewa = new QVBoxLayout;
     lewa->addLayout(gora);
@@ -240,6 +186,79 @@ void dokKARAP::zbuduj()
         if (nowy())
             UstawNumer();
     });
+}
+
+// The report's controls and buttons.
+void dokKARAP::zbudujKontrolki()
+{
+    txtNumer = forms_common::poleTekstu(nullptr, QStringLiteral("txtNumer"), 20);
+    txtData = poleDaty("txtData");
+    cmbNumerod = new WolCombo;
+    cmbNumerod->setObjectName(QStringLiteral("cmbNumerod"));
+    cmbNumerdo = new WolCombo;
+    cmbNumerdo->setObjectName(QStringLiteral("cmbNumerdo"));
+    txtDataod = poleDaty("txtDataod");
+    txtDatado = poleDaty("txtDatado");
+    txtStanPocz = kwotaGruba("txtStanPocz");
+    gridPoz = new FlexGrid;
+    gridPoz->setObjectName(QStringLiteral("gridPoz"));
+    txtUwagi = new WolMultiText;
+    txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
+    txtUwagi->setMaxLength(255);
+    txtRazemMa = kwotaGruba("txtRazemMa");
+    txtRazemWn = kwotaGruba("txtRazemWn");
+    txtStanKonc = kwotaGruba("txtStanKonc");
+    labWaluta = new QLabel(QStringLiteral("PLN"));
+    labWaluta->setObjectName(QStringLiteral("labWaluta"));
+    QFont gruba = labWaluta->font();
+    gruba.setBold(true);
+    labWaluta->setFont(gruba);
+    cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"));
+    cbDrukuj->setObjectName(QStringLiteral("cbDrukuj"));
+    cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"));
+    cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
+    cmdZamknij = new QPushButton(QStringLiteral("Z&amknij"));
+    cmdZamknij->setObjectName(QStringLiteral("cmdZamknij"));
+    for (QPushButton *b : {cmdZapisz, cmdZamknij}) {
+        b->setAutoDefault(false);
+        b->setFixedSize(TwipsToPixels(kPanel - 240), TwipsToPixels(375));
+    }
+}
+
+// The number, the date, the documents and the period, the opening balance.
+QGridLayout *dokKARAP::zbudujNaglowek()
+{
+    auto *gora = new QGridLayout;
+    gora->setHorizontalSpacing(TwipsToPixels(90));
+    gora->addWidget(pole(QStringLiteral("Nu&mer"), txtNumer), 0, 0);
+    gora->addWidget(pole(QStringLiteral("&Data raportu"), txtData), 0, 1);
+    gora->addWidget(pole(QStringLiteral("Od numeru dokumentu"), cmbNumerod), 0, 2);
+    gora->addWidget(pole(QStringLiteral("Do numeru dokumentu"), cmbNumerdo), 0, 3);
+    gora->addWidget(pole(QStringLiteral("Za okres od"), txtDataod), 0, 4);
+    gora->addWidget(pole(QStringLiteral("Za okres do"), txtDatado), 0, 5);
+    gora->addWidget(pole(QStringLiteral("Stan początkowy"), txtStanPocz), 0, 6);
+    for (int c = 0; c < 7; ++c)
+        gora->setColumnStretch(c, 1);
+    // A date shows whole with its calendar button.
+    for (WolDate *d : {txtData, txtDataod, txtDatado})
+        d->setMinimumWidth(TwipsToPixels(1500));
+    return gora;
+}
+
+// The remarks, the totals and the closing balance.
+QGridLayout *dokKARAP::zbudujStopke()
+{
+    auto *dol = new QGridLayout;
+    dol->setHorizontalSpacing(TwipsToPixels(90));
+    txtUwagi->setFixedHeight(TwipsToPixels(600));
+    dol->addWidget(pole(QStringLiteral("Uwa&gi"), txtUwagi), 0, 0);
+    dol->addWidget(pole(QStringLiteral("Razem wpłaty"), txtRazemMa), 0, 1, Qt::AlignTop);
+    dol->addWidget(pole(QStringLiteral("Razem wypłaty"), txtRazemWn), 0, 2, Qt::AlignTop);
+    dol->addWidget(pole(QStringLiteral("Stan końcowy"), txtStanKonc), 0, 3, Qt::AlignTop);
+    dol->setColumnStretch(0, 4);
+    for (int c = 1; c < 4; ++c)
+        dol->setColumnStretch(c, 1);
+    return dol;
 }
 
 void dokKARAP::blad(const QString &procedura)

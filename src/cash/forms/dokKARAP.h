@@ -17,6 +17,7 @@
 #include "forms_common/windows/windowmembers.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,6 +78,10 @@ protected:
 
 private:
     void zbuduj();
+    // The parts of zbuduj: the controls, the header and footer grids.
+    void zbudujKontrolki();
+    QGridLayout *zbudujNaglowek();
+    QGridLayout *zbudujStopke();
     void UstawKolumny();
     void UstawRejestr();
     void UstawNumer();
