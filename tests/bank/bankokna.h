@@ -37,13 +37,11 @@ struct BankOkna : Bank {
         db().execute(QStringLiteral("UPDATE swrba SET waluta = 'PLN'"));
         core::RejestrBankDefaults();
         biezacy(rejestr.id, automatyczna, edycja);
-        core::OkresMiesiac = 3;
-        core::OkresRok = 2016;
+        zalogowany.okres(3, 2016);
     }
     ~BankOkna()
     {
         zamknijOkna();
-        core::ProgramContextReset();
     }
     void biezacy(qint32 id, bool automatyczna = true, bool edycja = false, const QString &rodzaj = QStringLiteral("D"))
     {

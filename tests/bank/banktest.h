@@ -14,9 +14,11 @@
 #include "core/baza.h"
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"
+#include "fixtures/zalogowany.h"
 #include "spojnoscbanku.h"
 
 struct Bank {
+    fixture::Zalogowany zalogowany;   // the user, register and month put back at the end
     TestEnv env{[] {
         TestEnv::Options o;
         o.open = false;
@@ -33,9 +35,7 @@ struct Bank {
     {
         core::BaseConnect(env.databasePath(), QString(), false, false);
         core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("AD")}};
-        core::UzytkownikId = QStringLiteral("AD");
-        core::UzytkownikPoziom = poziom;
-        core::UzytkownikAktywny = true;
+        zalogowany.uzytkownik(QStringLiteral("AD"), poziom);
         okno.indeks = 0;
         for (int rok : {2016, 2017})
             for (int m = 1; m <= 12; ++m)
@@ -58,9 +58,6 @@ struct Bank {
     {
         core::BaseDisconnect();
         core::BazaLista.clear();
-        core::UzytkownikId.clear();
-        core::UzytkownikPoziom.clear();
-        core::UzytkownikAktywny = false;
     }
     platform::db::Database &db() { return core::BazaDb; }
 

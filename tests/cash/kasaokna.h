@@ -11,6 +11,7 @@
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "registers/registersfixture.h"
 
@@ -28,10 +29,7 @@ public:
             return;
         core::BaseConnect(env.databasePath(), QString(), false, false);
         core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("JK")}};
-        core::UzytkownikId = QStringLiteral("JK");
-        core::UzytkownikPoziom = level;
-        core::UzytkownikAktywny = true;
-        core::UzytkownikAdmin = false;
+        zalogowany.uzytkownik(QStringLiteral("JK"), level).okres(5, 2024);
         okno.indeks = 0;
         for (int m = 1; m <= 12; ++m)
             db().execute(QStringLiteral("INSERT INTO dboko (miesiac, rok) VALUES (?, 2024)"), {m});
@@ -43,18 +41,11 @@ public:
         core::RejestrKasaNazwa = QStringLiteral("Kasa 1");
         core::RejestrKasaWaluta = QStringLiteral("PLN");
         core::RejestrKasaNumAuto = true;
-        core::OkresMiesiac = 5;
-        core::OkresRok = 2024;
     }
     ~KasaOknaEnv()
     {
         core::BaseDisconnect();
         core::BazaLista.clear();
-        core::UzytkownikId.clear();
-        core::UzytkownikPoziom.clear();
-        core::UzytkownikAktywny = false;
-        core::UzytkownikAdmin = false;
-        core::ProgramContextReset();
     }
     platform::db::Database &db() { return core::BazaDb; }
     qint64 ile(const QString &sql, const platform::db::Params &params = {})
@@ -75,6 +66,7 @@ public:
                       pocz * 10000 + (wplata ? k : -k), nazkon, dotyczy});
     }
 
+    fixture::Zalogowany zalogowany;   // the user, register and month put back at the end
     TestEnv env;
     OknoTest okno;
     Komunikaty boxes;

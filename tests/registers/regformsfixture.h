@@ -11,6 +11,7 @@
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "registers/forms/dlgParRej.h"
 
 #include <QApplication>
@@ -27,10 +28,7 @@ public:
             return;
         core::BaseConnect(env.databasePath(), QString(), false, false);
         core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), readOnlyEntry, QStringLiteral("JK")}};
-        core::UzytkownikId = QStringLiteral("JK");
-        core::UzytkownikPoziom = level;
-        core::UzytkownikAktywny = true;
-        core::UzytkownikAdmin = false;
+        zalogowany.uzytkownik(QStringLiteral("JK"), level);
         okno.indeks = 0;
     }
     ~RegFormsEnv()
@@ -38,14 +36,11 @@ public:
         registers::ParRejKontekstSet(nullptr);
         core::BaseDisconnect();
         core::BazaLista.clear();
-        core::UzytkownikId.clear();
-        core::UzytkownikPoziom.clear();
-        core::UzytkownikAktywny = false;
-        core::UzytkownikAdmin = false;
     }
     platform::db::Database &db() { return core::BazaDb; }
     QVariant scalar(const QString &sql, const platform::db::Params &params = {}) { return db().scalar(sql, params); }
 
+    fixture::Zalogowany zalogowany;   // the user put back at the end
     TestEnv env;
     OknoTest okno;
     RozmowaTest ask;

@@ -11,6 +11,7 @@
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "core/programcontext.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/formservices.h"
@@ -41,6 +42,7 @@ inline const QString kRachunekFirmy = QStringLiteral("61 1090 1014 0000 0712 198
 // paying from it (current in the program context), a contractor and the
 // company's NIP; the windows work on it through a fixed context.
 struct Srodowisko {
+    fixture::Zalogowany zalogowany;   // the user and the register put back at the end
     TestEnv env;
     RozmowaTest ask;
     Komunikaty boxes;   // three-way questions and message boxes, recorded and answered
@@ -51,8 +53,7 @@ struct Srodowisko {
     explicit Srodowisko(const QStringList &siblings = {}, const QString &poziom = QStringLiteral("E+W"))
         : env(TestEnv::Options{QString(), siblings})
     {
-        core::UzytkownikId = QStringLiteral("JK");
-        core::UzytkownikPoziom = poziom;
+        zalogowany.uzytkownik(QStringLiteral("JK"), poziom, false);
         auto &db = env.db();
         for (int m = 1; m <= 12; ++m)
             db.execute("INSERT INTO dboko (miesiac, rok) VALUES (?, 2024)", {m});
@@ -75,12 +76,6 @@ struct Srodowisko {
         RejestrPbkNumEdycja = false;
         PrgSprzedaz = siblings.contains("XH");
         PrgUmowy = siblings.contains("YQ");
-    }
-    ~Srodowisko()
-    {
-        core::UzytkownikId.clear();
-        core::UzytkownikPoziom.clear();
-        core::ProgramContextReset();
     }
     platform::db::Database &db() { return env.db(); }
 };
