@@ -19,6 +19,7 @@
 #include "core/registry.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolnumber.h"
 #include "platform/db/database.h"
@@ -77,6 +78,7 @@ QString baseReadOnly(const QString &path, const QString &password = {})
 }
 
 struct Program {
+    fixture::Zalogowany zalogowany;   // the user logged in below, put back at the end
     TestEnv env;
     OknoTest okno;
     Rozmowa ask;

@@ -13,6 +13,7 @@
 #include "core/rozmowatest.h"
 #include "core/uprawnienia.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/woldate.h"
@@ -45,9 +46,7 @@ public:
             return;
         core::BaseConnect(env.databasePath(), QString(), readOnly, false);
         core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), readOnly, QStringLiteral("JK")}};
-        core::UzytkownikId = QStringLiteral("JK");
-        core::UzytkownikPoziom = level;
-        core::UzytkownikAktywny = true;
+        zalogowany.uzytkownik(QStringLiteral("JK"), level);
         core::FolderRoboczy = env.dir();
         okno.indeks = 0;
         // Rows written beside the program's connection (the database may be
@@ -59,9 +58,6 @@ public:
         pisz.close();
         core::BaseDisconnect();
         core::BazaLista.clear();
-        core::UzytkownikId.clear();
-        core::UzytkownikPoziom.clear();
-        core::UzytkownikAktywny = false;
         core::FolderRoboczy.clear();
     }
     QVariant scalar(const QString &sql) { return pisz.scalar(sql); }
@@ -79,6 +75,7 @@ public:
         return pisz.lastInsertId();
     }
 
+    fixture::Zalogowany zalogowany;   // the user put back at the end
     TestEnv env;
     platform::db::Database pisz;
     OknoTest okno;

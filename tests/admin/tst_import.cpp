@@ -14,6 +14,7 @@
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "platform/db/database.h"
 #include "platform/values/cp1250.h"
 
@@ -351,7 +352,7 @@ void TstImport::dialogNamesLinesAndReadsEncodings()
     ErrorCapture errors;
     core::KontekstStaly kontekst(&env.db(), false, &ask);
     core::KontekstZakres zakres(kontekst);
-    core::UzytkownikId = QStringLiteral("AD");
+    const fixture::Zalogowany zalogowany(QStringLiteral("AD"), QString(), false);
     QString tresc;
     for (int i = 1; i <= 10; ++i)
         tresc += i == 3 ? QStringLiteral("\"Gamma, Delta;G\r\n") : QStringLiteral("Firma %1;F%1\r\n").arg(i);
@@ -401,7 +402,6 @@ void TstImport::dialogNamesLinesAndReadsEncodings()
     QVERIFY(dlg.cmdSymulacja->isEnabled());
     QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 10);
     QVERIFY(errors.shown.empty());
-    core::UzytkownikId.clear();
 }
 
 void TstImport::differences()
@@ -526,7 +526,7 @@ void TstImport::dialogSimulatesAndImports()
     ErrorCapture errors;
     core::KontekstStaly kontekst(&env.db(), false, &ask);
     core::KontekstZakres zakres(kontekst);
-    core::UzytkownikId = QStringLiteral("AD");
+    const fixture::Zalogowany zalogowany(QStringLiteral("AD"), QString(), false);
     const QString plik = zapisz(env.path("kontrahenci.csv"),
                                 QStringLiteral("Alfa;A\r\n;bez nazwy\r\n\"Beta; Bis\";B\r\n").toUtf8());
     dlgImport dlg;
@@ -560,7 +560,6 @@ void TstImport::dialogSimulatesAndImports()
     QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 2);
     QVERIFY(ask.texts().last().startsWith(QStringLiteral("Zaimportowano kontrahentów: 2. Odrzucono wierszy: 1.\nWiersz 2")));
     QVERIFY(errors.shown.empty());
-    core::UzytkownikId.clear();
 
     const QString dir = qEnvironmentVariable("PELIKOR_ZRZUTY");
     if (!dir.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 
 #include <QLineEdit>
 #include "platform/controls/wollist.h"
@@ -418,6 +419,7 @@ void TstLogin::baseSetUser()
     seedUsers(env.db());
     OknoTest okno;
     ErrorCapture errors;
+    const fixture::Zalogowany zalogowany;   // the user loaded below, put back at the end
     BaseSetUser(env.db(), id);
     QCOMPARE(UzytkownikId, userId);
     QCOMPARE(UzytkownikNazwa, name);

@@ -11,6 +11,7 @@
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolparam.h"
 
@@ -18,30 +19,25 @@
 #include <QPushButton>
 
 #include <QtTest>
+#include <optional>
 
 using namespace core;
 
 namespace {
 
 // Connects the test database as the open one, chosen in the combo, with
-// the user "JK" of `level` logged in.
-void logIn(TestEnv &env, const QString &level, bool readOnlyEntry = false)
+// the user "JK" of `level` logged in through `zalogowany`.
+void logIn(fixture::Zalogowany &zalogowany, TestEnv &env, const QString &level, bool readOnlyEntry = false)
 {
     QVERIFY(BaseConnect(env.databasePath(), QString(), false, false));
     BazaLista = {{"Firma", env.databasePath(), QString(), readOnlyEntry, "JK"}};
-    UzytkownikId = "JK";
-    UzytkownikPoziom = level;
-    UzytkownikAktywny = true;
-    UzytkownikAdmin = false;
+    zalogowany.uzytkownik("JK", level);
 }
 
 void logOut()
 {
     BaseDisconnect();
     BazaLista.clear();
-    UzytkownikId.clear();
-    UzytkownikPoziom.clear();
-    UzytkownikAktywny = false;
 }
 
 // Cash registers "Kasa A" .. in name order, besides the demo's "Kasa główna";
@@ -70,7 +66,12 @@ TestEnv::Options demo()
 class TstRights : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { logOut(); }
+    void init() { m_zalogowany.emplace(); }
+    void cleanup()
+    {
+        logOut();
+        m_zalogowany.reset();
+    }
     void userReadOnly_data();
     void userReadOnly();
     void userReadOnlyFailsClosed();
@@ -83,6 +84,9 @@ private slots:
     void comboWykFilterOnTheCombo();
     void accessEditor();
     void accessEditorCancelled();
+
+private:
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the user of each test, put back after it
 };
 
 void TstRights::userReadOnly_data()
@@ -126,7 +130,7 @@ void TstRights::userReadOnly()
     ErrorCapture errors;
     if (!table.isEmpty())
         BaseParSave(env.db(), "UPRJK" + table, upr);
-    logIn(env, level, readOnlyDb);
+    logIn(*m_zalogowany, env, level, readOnlyDb);
     QCOMPARE(UserReadOnly(table, id), result);
     QVERIFY(errors.shown.empty());
 }
@@ -138,15 +142,15 @@ void TstRights::userReadOnlyFailsClosed()
     TestEnv env;
     OknoTest okno;
     BaseParSave(env.db(), "UPRJKswrka", "3e,");
-    logIn(env, "E+W");
+    logIn(*m_zalogowany, env, "E+W");
     QVERIFY(!UserReadOnly("swrka", 3));
     okno.indeks = 1;   // beyond the list
     QVERIFY(UserReadOnly("swrka", 3));
     QVERIFY(UserReadOnly("", 0));
     okno.indeks = 0;
-    UzytkownikAktywny = false;
+    m_zalogowany->uzytkownik("JK", "E+W", false);
     QVERIFY(UserReadOnly("swrka", 3));
-    UzytkownikAktywny = true;
+    m_zalogowany->uzytkownik("JK", "E+W");
     BaseDisconnect();
     QVERIFY(UserReadOnly("", 0));
 }
@@ -160,7 +164,7 @@ void TstRights::unreadableRightsRefuse()
     OknoTest okno;
     BaseParSave(env.db(), "UPRJKswrba", "1p,2e,");
     const platform::db::DefaultBusyTimeout krotko(50);
-    logIn(env, "E+W");
+    logIn(*m_zalogowany, env, "E+W");
     QCOMPARE(UserPrawo("swrba", 2), Prawo::Edycja);
     QCOMPARE(UserPrawo("swrba", 3), Prawo::Edycja);   // not listed: the level decides
     {
@@ -189,14 +193,13 @@ void TstRights::printAndMenus()
 {
     TestEnv env;
     OknoTest okno;
-    logIn(env, "P+W");
+    logIn(*m_zalogowany, env, "P+W");
     QVERIFY(UserCanPrint());
     MenuUzytkownika m = MenuUzytkownikaStan("Firma");
     QVERIFY(!m.administracja && !m.edycja && m.wydruk);
-    UzytkownikPoziom = "P";
+    m_zalogowany->uzytkownik("JK", "P");
     QVERIFY(!UserCanPrint());
-    UzytkownikPoziom = "EDW";
-    UzytkownikAdmin = true;
+    m_zalogowany->uzytkownik("JK", "EDW", true, true);
     m = MenuUzytkownikaStan("Firma");
     QVERIFY(m.administracja && m.edycja && m.wydruk);
     QVERIFY(!MenuUzytkownikaStan("Replika Firma").administracja);
@@ -271,7 +274,7 @@ void TstRights::comboWykFilterOnTheCombo()
     OknoTest okno;
     const QList<int> ids = addCashRegisters(env.db(), {"Kasa A", "Kasa B"});
     BaseParSave(env.db(), "WYKJKswrka", QString::number(ids[0]) + ",");
-    logIn(env, "E+W");
+    logIn(*m_zalogowany, env, "E+W");
     platform::controls::WolCombo combo;
     combo.setDatabase(&BazaDb);
     combo.setSource("SELECT indrka, nazwa FROM swrka ORDER BY nazwa");
@@ -280,7 +283,7 @@ void TstRights::comboWykFilterOnTheCombo()
     ComboWykFilter(combo, "swrka", "indrka");
     QCOMPARE(combo.entryCount(), 2);
     QVERIFY(!combo.exists(ids[0]));
-    UzytkownikId = "AD";   // another user without a list: every register again
+    m_zalogowany->uzytkownik("AD", "E+W");   // another user without a list: every register again
     ComboWykFilter(combo, "swrka", "indrka");
     QCOMPARE(combo.entryCount(), 3);
     QCOMPARE(combo.source(), QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa"));

@@ -10,6 +10,7 @@
 #include "dictionaries/dokSWBIO.h"
 #include "dictionaries/pracownik.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "slowniktest.h"
 #include "forms_common/filters/filtry.h"
 #include "forms_common/grid/gridmodel.h"
@@ -98,6 +99,7 @@ public:
 
 // The picker over the fixture's persons, for a user who may edit.
 struct Wybor {
+    fixture::Zalogowany zalogowany{QStringLiteral("AD"), QString(), false};   // who the saved rows name
     TestEnv env;
     core::KontekstStaly kontekst{env.isOpen() ? &env.db() : nullptr};
     core::KontekstZakres zakres{kontekst};
@@ -107,7 +109,6 @@ struct Wybor {
     Wybor()
     {
         osoby = std::make_unique<Osoby>(env.db());
-        core::UzytkownikId = QStringLiteral("AD");
     }
     ~Wybor()
     {

@@ -13,6 +13,7 @@
 #include "dictionaries/dokSWKON.h"
 #include "dictionaries/karSWKON.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/windows/windowmembers.h"
@@ -33,6 +34,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
+#include <optional>
 
 using namespace dictionaries;
 using forms_common::KarOkno;
@@ -131,6 +133,7 @@ private:
     qint64 dodaj(const QString &nazwa, const QString &symbol, qint64 grupa, const QString &nip = {});
     platform::db::Database &db() { return m_env->db(); }
 
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back after each test
     std::unique_ptr<TestEnv> m_env;
     qint64 m_hurt = 0, m_det = 0;
     QHash<QString, qint64> m_id;
@@ -149,6 +152,7 @@ qint64 TestKontrahenciOkna::dodaj(const QString &nazwa, const QString &symbol, q
 
 void TestKontrahenciOkna::init()
 {
+    m_zalogowany.emplace(QStringLiteral("AD"), QString(), false);
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     core::RegPakietKeyCreate();
@@ -164,7 +168,6 @@ void TestKontrahenciOkna::init()
 
     m_kontekst = std::make_unique<core::KontekstStaly>(&db());
     m_zakres = std::make_unique<core::KontekstZakres>(*m_kontekst);
-    core::UzytkownikId = QStringLiteral("AD");
 }
 
 void TestKontrahenciOkna::cleanup()
@@ -175,6 +178,7 @@ void TestKontrahenciOkna::cleanup()
     m_zakres.reset();
     m_kontekst.reset();
     m_env.reset();
+    m_zalogowany.reset();
 }
 
 void TestKontrahenciOkna::filtryIOpis()
@@ -528,10 +532,11 @@ void TestKontrahenciOkna::listaWOknieGlownym()
 
     // Printing the contractors opens the print dialog on the contractor
     // cards, for the current contractor (a user who may print).
-    const QString poziom = core::UzytkownikPoziom;
-    core::UzytkownikPoziom = QStringLiteral("E+W");
-    mdi->runCommand(QStringLiteral("mnuBazaDrukuj"));
-    core::UzytkownikPoziom = poziom;
+    {
+        fixture::Zalogowany drukujacy;
+        drukujacy.poziom(QStringLiteral("E+W"));
+        mdi->runCommand(QStringLiteral("mnuBazaDrukuj"));
+    }
     reports::rapPrint *druk = reports::rapPrint::Otwarty();
     QVERIFY(druk);
     QCOMPARE(druk->windowTitle(), QStringLiteral("Wydruk - kontrahenci"));
@@ -545,7 +550,6 @@ void TestKontrahenciOkna::listaWOknieGlownym()
     QTRY_VERIFY(!forms_common::FormIsLoaded(QStringLiteral("karSWKON")));
     QVERIFY(!mdi->menuCommand(QStringLiteral("mnuKarFiltr"))->isEnabled());
     delete mdi;
-    core::ProgramContextReset();
     core::BaseDisconnect();
 }
 

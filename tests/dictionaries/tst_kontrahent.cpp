@@ -8,6 +8,7 @@
 #include "dictionaries/kontrahent.h"
 #include "fixtures/testenv.h"
 #include "dictionaries/dokSWKON.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/windows/windowmembers.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
@@ -115,6 +116,7 @@ struct Okna {
 
 // The editor working on the fixture's database, for a user who may edit.
 struct Edytor {
+    fixture::Zalogowany zalogowany{QStringLiteral("AD"), QString(), false};   // who the saved rows name
     TestEnv env;
     core::KontekstStaly kontekst{env.isOpen() ? &env.db() : nullptr};
     core::KontekstZakres zakres{kontekst};
@@ -122,7 +124,6 @@ struct Edytor {
     qint64 grupa = 0;
     Edytor()
     {
-        core::UzytkownikId = QStringLiteral("AD");
         grupa = ::grupa(env.db());
     }
     ~Edytor()

@@ -10,6 +10,7 @@
 #include "dictionaries/dokSWBIO.h"
 #include "dictionaries/pracownik.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "slowniktest.h"
 #include "forms_common/windows/comboservices.h"
 #include "forms_common/windows/windowmembers.h"
@@ -77,6 +78,7 @@ PracownikDraft szkic(const QString &nazwisko = QStringLiteral("Kowalski"), const
 
 // The editor working on the fixture's database, for a user who may edit.
 struct Edytor {
+    fixture::Zalogowany zalogowany{QStringLiteral("AD"), QString(), false};   // who the saved rows name
     TestEnv env;
     core::KontekstStaly kontekst{env.isOpen() ? &env.db() : nullptr};
     core::KontekstZakres zakres{kontekst};
@@ -84,7 +86,6 @@ struct Edytor {
     qint64 grupa = 0;
     Edytor()
     {
-        core::UzytkownikId = QStringLiteral("AD");
         grupa = ::grupa(env.db());
     }
     ~Edytor()
