@@ -25,6 +25,7 @@
 #include "dictionaries/dokSWBIO.h"
 #include "dictionaries/dajSWKON.h"
 #include "dictionaries/karSWKON.h"
+#include "fixtures/zalogowany.h"
 #include "transfers/forms/dajBAPBK.h"
 #include "transfers/forms/karBAPBK.h"
 #include "fixtures/testenv.h"
@@ -266,8 +267,8 @@ void TstKlawiatura::polecenieListyZaAktywnymOknem()
     QFETCH(bool, zmaksymalizowane);
     QFETCH(QString, polecenie);
     // A user who may print: the print commands follow the list too.
-    const QString poziom = std::exchange(core::UzytkownikPoziom, QStringLiteral("W"));
-    auto przywroc = qScopeGuard([poziom] { core::UzytkownikPoziom = poziom; });
+    fixture::Zalogowany drukujacy;
+    drukujacy.poziom(QStringLiteral("W"));
     QList<QPointer<karTEST>> listy;
     for (int i = 0; i < okien; ++i) {
         listy << otworz(i == 0 ? QStringLiteral("karTEST") : QStringLiteral("karTEST%1").arg(i + 1));

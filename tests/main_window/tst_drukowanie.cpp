@@ -5,11 +5,13 @@
 
 #include "core/kontekst.h"
 #include "core/programcontext.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
 #include "main_window/drukowanie.h"
 
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -43,6 +45,7 @@ private slots:
     void inneOkna();
 
 private:
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the registers of each test, put back after it
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<core::KontekstStaly> m_kontekst;
     std::unique_ptr<core::KontekstZakres> m_zakres;
@@ -50,6 +53,7 @@ private:
 
 void TstDrukowanie::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
@@ -62,7 +66,7 @@ void TstDrukowanie::cleanup()
 {
     m_zakres.reset();
     m_kontekst.reset();
-    core::ProgramContextReset();
+    m_zalogowany.reset();
     m_env.reset();
 }
 

@@ -18,6 +18,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowatest.h"
 #include "dictionaries/dajSWKON.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
 #include "forms_common/windows/literydostepu.h"
@@ -42,6 +43,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <optional>
 
 using forms_common::FormFind;
 using forms_common::KarOkno;
@@ -74,6 +76,7 @@ private:
     template <class T>
     T *aktywne(const char *nazwa);
 
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back after each test
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<Komunikaty> m_boxes;
     QPointer<mdiMenu> m_mdi;
@@ -81,6 +84,7 @@ private:
 
 void TstKlawiaturaOkien::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>(opcje());
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     uzupelnij(m_env->db());
@@ -88,10 +92,7 @@ void TstKlawiaturaOkien::init()
     core::RegPakietKeyCreate();
     QVERIFY(core::BaseConnect(m_env->databasePath(), QString(), false, false));
     core::BazaLista = {{QStringLiteral("Firma"), m_env->databasePath(), QString(), false, QStringLiteral("AD")}};
-    core::UzytkownikId = QStringLiteral("AD");
-    core::UzytkownikPoziom = QStringLiteral("E+W");
-    core::UzytkownikAktywny = true;
-    core::UzytkownikAdmin = true;
+    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
     m_mdi = new mdiMenu;
     m_mdi->resize(1000, 700);
     m_mdi->show();
@@ -115,13 +116,9 @@ void TstKlawiaturaOkien::cleanup()
     klawiatura::zamknijOkna(m_mdi);
     delete m_mdi;
     m_boxes.reset();
-    core::ProgramContextReset();
+    m_zalogowany.reset();
     core::BaseDisconnect();
     core::BazaLista.clear();
-    core::UzytkownikId.clear();
-    core::UzytkownikPoziom.clear();
-    core::UzytkownikAktywny = false;
-    core::UzytkownikAdmin = false;
     m_env.reset();
 }
 

@@ -10,6 +10,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "testlista.h"
 #include "../forms_common/karTEST.h"
 #include "forms_common/grid/gridmodel.h"
@@ -35,6 +36,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <optional>
 
 using namespace forms_common;
 using forms::grid::ColumnFormat;
@@ -121,6 +123,7 @@ private:
     void logIn();
     std::unique_ptr<QTimer> watchMenu(bool &shown, const std::function<void(QMenu *)> &inside);
 
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the user of each test, put back after it
     std::unique_ptr<TestEnv> m_env;
     QPointer<mdiMenu> m_mdi;
     QList<Asked> m_asked;
@@ -130,6 +133,7 @@ private:
 
 void TstListServices::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>();
     QVERIFY(m_env->isValid());
     core::RegPakietKeyCreate();
@@ -162,9 +166,7 @@ void TstListServices::cleanup()
     delete m_mdi;
     core::BaseDisconnect();
     core::BazaLista.clear();
-    core::UzytkownikId.clear();
-    core::UzytkownikPoziom.clear();
-    core::UzytkownikAktywny = false;
+    m_zalogowany.reset();
     m_env.reset();
 }
 
@@ -178,9 +180,7 @@ TestList *TstListServices::openList(const QString &name)
 void TstListServices::logIn()
 {
     core::BazaLista = {{QStringLiteral("Firma"), m_env->databasePath(), QString(), false, QStringLiteral("JK")}};
-    core::UzytkownikId = QStringLiteral("JK");
-    core::UzytkownikPoziom = QStringLiteral("E+W");
-    core::UzytkownikAktywny = true;
+    m_zalogowany->uzytkownik(QStringLiteral("JK"), QStringLiteral("E+W"));
     m_mdi->cmbBaza->setBlockClick(true);
     m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), m_env->databasePath());
     m_mdi->cmbBaza->setListIndex(0);

@@ -9,6 +9,7 @@
 #include "core/programcontext.h"
 #include "core/programsettings.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/list/karokno.h"
 #include "forms_common/list/karpasek.h"
@@ -21,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QTableWidget>
 #include <QtTest>
+#include <optional>
 
 using namespace forms_common;
 using main_window::mdiMenu;
@@ -63,6 +65,7 @@ private slots:
 private:
     KarOkno *open(const QString &command, const QString &name);
 
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back at the end
     std::unique_ptr<TestEnv> m_env;
     QPointer<mdiMenu> m_mdi;
 };
@@ -75,9 +78,7 @@ void TstListyNaglowek::initTestCase()
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     core::RegPakietKeyCreate();
     QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), false, false));
-    core::UzytkownikId = QStringLiteral("AD");
-    core::UzytkownikPoziom = QStringLiteral("E+W");
-    core::UzytkownikAktywny = true;
+    m_zalogowany.emplace(QStringLiteral("AD"), QStringLiteral("E+W"));
     m_mdi = new mdiMenu;
     m_mdi->resize(1200, 720);
     m_mdi->show();
@@ -96,11 +97,8 @@ void TstListyNaglowek::cleanup()
 void TstListyNaglowek::cleanupTestCase()
 {
     delete m_mdi;
-    core::ProgramContextReset();
+    m_zalogowany.reset();
     core::BaseDisconnect();
-    core::UzytkownikId.clear();
-    core::UzytkownikPoziom.clear();
-    core::UzytkownikAktywny = false;
     m_env.reset();
 }
 

@@ -12,6 +12,7 @@
 #include "core/logowanie.h"
 #include "core/registry.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/formservices.h"
 #include "forms_common/windows/windowmembers.h"
@@ -32,6 +33,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QtTest>
+#include <optional>
 
 using namespace forms_common;
 using main_window::mdiMenu;
@@ -87,6 +89,7 @@ class TstMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { m_zalogowany.emplace(); }
     void cleanup();
 
     void startWithoutDatabaseDisablesDatabaseCommands();
@@ -117,6 +120,7 @@ private slots:
 private:
     mdiMenu *openWithDemo(TestEnv &env);
     QPointer<mdiMenu> m_mdi;
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back after each test
 };
 
 void TstMainWindow::cleanup()
@@ -127,7 +131,7 @@ void TstMainWindow::cleanup()
         if (w != m_mdi)
             delete FormFrame(w);
     delete m_mdi;
-    core::ProgramContextReset();
+    m_zalogowany.reset();
     core::ProgramTytulSet({});
     core::BaseDisconnect();
     core::BazaLista.clear();
@@ -368,7 +372,7 @@ void TstMainWindow::nothingRememberedChoosesFirstRegistersAndThisMonth()
     QCOMPARE(m_mdi->cmbOkres->text(), dzis.toString(QStringLiteral("MM.yyyy")));
 
     // The first register is hidden from the user: the first one shown.
-    core::UzytkownikId = QStringLiteral("AD");
+    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
     core::BaseParSave(core::BazaDb, QStringLiteral("WYKADswrka"), QString::number(glowna) + QLatin1Char(','));
     m_mdi->ProgramBaseInit();
     QCOMPARE(core::RejestrKasaId, qint32(walutowa));
@@ -383,7 +387,6 @@ void TstMainWindow::nothingRememberedChoosesFirstRegistersAndThisMonth()
     QCOMPARE(core::RejestrKasaId, qint32(walutowa));
     QCOMPARE(core::OkresMiesiac, qint16(0));
     QCOMPARE(core::OkresRok, qint16(0));
-    core::UzytkownikId.clear();
 }
 
 void TstMainWindow::siblingProgramsShowSettlements_data()
@@ -501,7 +504,7 @@ void TstMainWindow::hiddenRegistersLeftOutOfHeaderCombos()
     const qint64 bank = idOf(db, QStringLiteral("SELECT min(indrba) FROM swrba"));
     const qint64 pbk = idOf(db, QStringLiteral("SELECT min(indrpb) FROM swrpb"));
     openWithDemo(env);
-    core::UzytkownikId = QStringLiteral("AD");
+    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
     core::BaseParSave(core::BazaDb, QStringLiteral("WYKADswrka"), QString::number(kasa) + QLatin1Char(','));
     core::BaseParSave(core::BazaDb, QStringLiteral("WYKADswrba"), QString::number(bank) + QLatin1Char(','));
     core::BaseParSave(core::BazaDb, QStringLiteral("WYKADswrpb"), QString::number(pbk) + QLatin1Char(','));
@@ -809,9 +812,7 @@ void TstMainWindow::registerRequiredQuestion()
     openWithDemo(env)->ProgramBaseInit();
     // The wizard is offered to a user who may create registers with it.
     core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("JK")}};
-    core::UzytkownikId = QStringLiteral("JK");
-    core::UzytkownikPoziom = QStringLiteral("E+W");
-    core::UzytkownikAktywny = true;
+    m_zalogowany->uzytkownik(QStringLiteral("JK"), QStringLiteral("E+W"));
     m_mdi->cmbBaza->setBlockClick(true);
     m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
     m_mdi->cmbBaza->setListIndex(0);
@@ -830,9 +831,6 @@ void TstMainWindow::registerRequiredQuestion()
                                    "rejestru kasowego. Chcesz zdefiniować rejestr teraz?"));
     core::RejestrBankId = 5;
     QVERIFY(BankRejestrWymagany());
-    core::UzytkownikId.clear();
-    core::UzytkownikPoziom.clear();
-    core::UzytkownikAktywny = false;
 }
 
 void TstMainWindow::statusPanels()

@@ -18,6 +18,7 @@
 #include "core/registry.h"
 #include "core/rozmowatest.h"
 #include "dictionaries/dajSWKON.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
@@ -174,18 +175,14 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
         QTest::keyClicks(d->txtHaslo, QStringLiteral("demo"));
         QTest::keyClick(d->txtHaslo, Qt::Key_Return);
     });
+    fixture::Zalogowany zalogowany;   // whoever logs in below, and the context, put back at the end
     QPointer<mdiMenu> mdi = main_window::Main();
     auto sprzatnij = qScopeGuard([&] {
         reports::ReportPrintDialogSet({});
         klawiatura::zamknijOkna(mdi);
         delete mdi;
-        core::ProgramContextReset();
         core::BaseDisconnect();
         core::BazaLista.clear();
-        core::UzytkownikId.clear();
-        core::UzytkownikPoziom.clear();
-        core::UzytkownikAktywny = false;
-        core::UzytkownikAdmin = false;
     });
     QVERIFY(mdi);
     QVERIFY(uzytkownik.zrobione());

@@ -11,6 +11,7 @@
 #include "core/rozmowa.h"
 #include "fixtures/testenv.h"
 #include "../forms_common/karTEST.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/windowmembers.h"
@@ -36,6 +37,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <optional>
 
 using namespace forms_common;
 using main_window::mdiMenu;
@@ -140,6 +142,7 @@ private:
     template <class W>
     W *child(W *window);
 
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the level and the context, put back after each test
     std::unique_ptr<TestEnv> m_env;
     QPointer<mdiMenu> m_mdi;
     QList<Shown> m_shown;
@@ -148,6 +151,7 @@ private:
 
 void TstPolecenia::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>();
     core::RegPakietKeyCreate();
     m_shown.clear();
@@ -175,9 +179,8 @@ void TstPolecenia::cleanup()
         if (w != m_mdi)
             delete FormFrame(w);
     delete m_mdi;
-    core::ProgramContextReset();
+    m_zalogowany.reset();
     core::BaseDisconnect();
-    core::UzytkownikPoziom.clear();
     core::FolderPomoc.clear();
     g_calls.clear();
     m_env.reset();
@@ -539,7 +542,7 @@ void TstPolecenia::registerMenuFollowsTheCaption()
     QFETCH(bool, test);
 
     open();
-    core::UzytkownikPoziom = poziom;
+    m_zalogowany->poziom(poziom);
     m_mdi->MenuUprawnienia(poziom);
     if (!caption.isEmpty()) {
         child(new FieldWindow(QStringLiteral("karOkno"), caption));

@@ -8,6 +8,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/mdiMenu.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
+#include <optional>
 
 using main_window::mdiMenu;
 
@@ -45,6 +47,7 @@ private slots:
     void installedManualIsWhole();
 
 private:
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the context of each test, put back after it
     std::unique_ptr<TestEnv> m_env;
     QPointer<mdiMenu> m_mdi;
     QStringList m_shown;
@@ -53,6 +56,7 @@ private:
 
 void TstPomoc::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>();
     QVERIFY(m_env->isValid());
     core::RegPakietKeyCreate();
@@ -77,7 +81,7 @@ void TstPomoc::cleanup()
     platform::shell::setOpener({});
     platform::shell::setAssociationLookup({});
     delete m_mdi;
-    core::ProgramContextReset();
+    m_zalogowany.reset();
     core::BaseDisconnect();
     m_env.reset();
 }

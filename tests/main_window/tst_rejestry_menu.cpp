@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/mdiMenu.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <optional>
 
 using namespace forms_common;
 using main_window::mdiMenu;
@@ -48,6 +50,7 @@ public:
 class TstRejestryMenu : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_zalogowany.emplace(); }
     void cleanup();
     void wizardCreatesRegister();
     void wizardHandsOverForChanges();
@@ -59,6 +62,7 @@ private:
     mdiMenu *otworz(TestEnv &env);
     void zaloguj(TestEnv &env, const QString &poziom);
     QPointer<mdiMenu> m_mdi;
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back after each test
 };
 
 mdiMenu *TstRejestryMenu::otworz(TestEnv &env)
@@ -78,9 +82,7 @@ mdiMenu *TstRejestryMenu::otworz(TestEnv &env)
 void TstRejestryMenu::zaloguj(TestEnv &env, const QString &poziom)
 {
     core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("JK")}};
-    core::UzytkownikId = QStringLiteral("JK");
-    core::UzytkownikPoziom = poziom;
-    core::UzytkownikAktywny = true;
+    m_zalogowany->uzytkownik(QStringLiteral("JK"), poziom);
     m_mdi->cmbBaza->setBlockClick(true);
     m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
     m_mdi->cmbBaza->setListIndex(0);
@@ -94,12 +96,9 @@ void TstRejestryMenu::cleanup()
         if (w != m_mdi)
             delete FormFrame(w);
     delete m_mdi;
-    core::ProgramContextReset();
+    m_zalogowany.reset();
     core::BaseDisconnect();
     core::BazaLista.clear();
-    core::UzytkownikId.clear();
-    core::UzytkownikPoziom.clear();
-    core::UzytkownikAktywny = false;
 }
 
 void TstRejestryMenu::wizardCreatesRegister()

@@ -14,6 +14,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/mdiMenu.h"
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 using main_window::mdiMenu;
 
@@ -54,6 +56,7 @@ private slots:
     void menuTylkoNaWierszu();
 
 private:
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back after each test
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<Komunikaty> m_boxes;
     QPointer<mdiMenu> m_mdi;
@@ -62,6 +65,7 @@ private:
 
 void TstRozrachunkiMenu::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>();
     m_boxes = std::make_unique<Komunikaty>();
     auto &db = m_env->db();
@@ -81,9 +85,7 @@ void TstRozrachunkiMenu::init()
     core::RegPakietKeyCreate();
     QVERIFY(core::BaseConnect(m_env->databasePath(), QString(), false, false));
     core::BazaLista = {{QStringLiteral("Firma"), m_env->databasePath(), QString(), false, QStringLiteral("JK")}};
-    core::UzytkownikId = QStringLiteral("JK");
-    core::UzytkownikPoziom = QStringLiteral("E+W");
-    core::UzytkownikAktywny = true;
+    m_zalogowany->uzytkownik(QStringLiteral("JK"), QStringLiteral("E+W"));
     m_mdi = new mdiMenu;
     m_mdi->show();
     m_mdi->ProgramBaseInit();
@@ -95,8 +97,7 @@ void TstRozrachunkiMenu::init()
     m_mdi->cmbPbkRejestr->setListIndex(0);
     core::PrgSprzedaz = true;
     core::PrgUmowy = true;
-    core::OkresMiesiac = 0;
-    core::OkresRok = 0;
+    m_zalogowany->okres(0, 0);
 }
 
 void TstRozrachunkiMenu::cleanup()
@@ -107,12 +108,9 @@ void TstRozrachunkiMenu::cleanup()
             delete forms_common::FormFrame(w);
     delete m_mdi;
     m_boxes.reset();
-    core::ProgramContextReset();
     core::BaseDisconnect();
     core::BazaLista.clear();
-    core::UzytkownikId.clear();
-    core::UzytkownikPoziom.clear();
-    core::UzytkownikAktywny = false;
+    m_zalogowany.reset();
     m_env.reset();
 }
 

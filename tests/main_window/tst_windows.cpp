@@ -7,6 +7,7 @@
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/comboservices.h"
 #include "forms_common/windows/commandenabling.h"
@@ -140,7 +141,6 @@ void TstWindows::cleanup()
 {
     core::KomunikatPresenterSet({});
     InputPresenterSet({});
-    core::UzytkownikPoziom.clear();
     for (QWidget *w : LoadedForms())
         if (w != m_mdi)
             delete FormFrame(w);
@@ -399,7 +399,8 @@ void TstWindows::printMenuRule()
     QFETCH(QString, poziom);
     QFETCH(bool, given);
     QFETCH(bool, expected);
-    core::UzytkownikPoziom = poziom;
+    fixture::Zalogowany zalogowany;
+    zalogowany.poziom(poziom);
     PrintMenuEnable(!given);
     PrintMenuEnable(given);
     QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuBazaDrukuj"))->isEnabled(), expected);

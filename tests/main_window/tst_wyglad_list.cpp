@@ -9,6 +9,7 @@
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/list/karokno.h"
 #include "forms_common/windows/windowregistry.h"
@@ -25,6 +26,7 @@
 #include <QStyleFactory>
 #include <QTableView>
 #include <QtTest>
+#include <optional>
 
 using namespace forms_common;
 using main_window::mdiMenu;
@@ -74,6 +76,7 @@ private slots:
 private:
     KarOkno *open(const QString &command, const QString &name);
 
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back at the end
     std::unique_ptr<TestEnv> m_env;
     QPointer<mdiMenu> m_mdi;
 };
@@ -92,9 +95,7 @@ void TstWygladList::initTestCase()
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     core::RegPakietKeyCreate();
     QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), false, false));
-    core::UzytkownikId = QStringLiteral("AD");
-    core::UzytkownikPoziom = QStringLiteral("E+W");
-    core::UzytkownikAktywny = true;
+    m_zalogowany.emplace(QStringLiteral("AD"), QStringLiteral("E+W"));
     m_mdi = new mdiMenu;
     m_mdi->resize(1200, 720);
     m_mdi->show();
@@ -103,8 +104,7 @@ void TstWygladList::initTestCase()
     m_mdi->cmbKasaRejestr->setListIndex(0);
     m_mdi->cmbBankRejestr->setListIndex(0);
     m_mdi->cmbPbkRejestr->setListIndex(0);
-    core::OkresMiesiac = QDate::currentDate().month();
-    core::OkresRok = QDate::currentDate().year();
+    m_zalogowany->okres(QDate::currentDate().month(), QDate::currentDate().year());
 }
 
 void TstWygladList::cleanup()
@@ -117,11 +117,8 @@ void TstWygladList::cleanup()
 void TstWygladList::cleanupTestCase()
 {
     delete m_mdi;
-    core::ProgramContextReset();
+    m_zalogowany.reset();
     core::BaseDisconnect();
-    core::UzytkownikId.clear();
-    core::UzytkownikPoziom.clear();
-    core::UzytkownikAktywny = false;
     m_env.reset();
 }
 
