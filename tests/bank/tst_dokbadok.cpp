@@ -148,8 +148,6 @@ private slots:
 void TestDokBadok::cleanup()
 {
     zamknijOkna();
-    core::PrgSprzedaz = false;
-    core::PrgUmowy = false;
 }
 
 // A new statement of an empty register, typed from the list: the header,
@@ -881,7 +879,7 @@ void TestDokBadok::rsBank()
     QCOMPARE(m->data(m->index(rozrachunki->biezacyWiersz(), cash::KolRozDoZaplaty)).toString(), QStringLiteral("0,00"));
 
     // The last statement, of March, while the list shows May.
-    core::OkresMiesiac = 5;
+    b.zalogowany.okres(5, 2016);
     lista->MonthChange();
     b.rozmowa.trzy = {QMessageBox::No};
     rs(QStringLiteral("ZAK"), 4, "ZK/1");

@@ -112,8 +112,7 @@ void TestKarBadok::listaIPozycje()
     QCOMPARE(w->BiezacyNumer(), QStringLiteral("2"));
     QCOMPARE(kolumna(w->dataBAPOZ(), 2), QStringList{"50,00"});
 
-    core::OkresMiesiac = 0;
-    core::OkresRok = 0;
+    b.zalogowany.okres(0, 0);
     w->MonthChange();
     QCOMPARE(numery(*w), (QStringList{"4", "3", "2", "1"}));
     QCOMPARE(w->FiltrOpis(), QString());
@@ -121,8 +120,7 @@ void TestKarBadok::listaIPozycje()
     zdjecie(w.get(), QStringLiteral("karBADOK"), QSize(1100, 520));
 
     // A month without statements: no row, no lines.
-    core::OkresMiesiac = 5;
-    core::OkresRok = 2016;
+    b.zalogowany.okres(5, 2016);
     w->MonthChange();
     QVERIFY(numery(*w).isEmpty());
     QCOMPARE(w->dataBAPOZ()->rowCount(), 0);
@@ -280,7 +278,7 @@ void TestKarBadok::usuwanie()
     QVERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
 
     // The last one, in April: asked, deleted with its lines.
-    core::OkresMiesiac = 4;
+    b.zalogowany.okres(4, 2016);
     w->MonthChange();
     QCOMPARE(numery(*w), QStringList{"4"});
     b.rozmowa.tak = {true};
@@ -292,7 +290,7 @@ void TestKarBadok::usuwanie()
     QCOMPARE(w->dataBAPOZ()->rowCount(), 0);
 
     // March: deleting 3 (now the last) leaves 2 current.
-    core::OkresMiesiac = 3;
+    b.zalogowany.okres(3, 2016);
     w->MonthChange();
     w->setBiezacyWiersz(0);
     w->cmdUsun->click();

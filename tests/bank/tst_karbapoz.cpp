@@ -88,8 +88,7 @@ void TestKarBapoz::lista()
     QCOMPARE(m->data(m->index(0, bank::KolPozWn)).toString(), QStringLiteral("5,00"));
     QCOMPARE(m->data(m->index(0, bank::KolPozData)).toString(), QStringLiteral("09.03.2016"));
     zdjecie(w.get(), QStringLiteral("karBAPOZ"), QSize(1100, 400));
-    core::OkresMiesiac = 0;
-    core::OkresRok = 0;
+    b.zalogowany.okres(0, 0);
     w->MonthChange();
     QCOMPARE(wiersze(*w), (QStringList{"2/1", "120/1", "120/2", "12/1", "12/2"}));
     QCOMPARE(w->FiltrOpis(), QString());

@@ -632,7 +632,7 @@ void TestWyciagi::usuniecieOdmowy()
 
     // An editing level, but the register's rights list cannot be read.
     b.rozmowa.komunikaty.clear();
-    core::UzytkownikPoziom = QStringLiteral("E+W");
+    b.zalogowany.poziom(QStringLiteral("E+W"));
     core::BaseParSave(b.db(), QStringLiteral("UPRADswrba"), QString::number(b.rejestr.id) + QStringLiteral("p,"));
     ParametrNieczytelny(b.db(), QStringLiteral("UPRADswrba"));
     QCOMPARE(b.usun(QStringLiteral("1/03/2016")).stan, bank::UsuniecieWyciaguWynik::Odrzucony);

@@ -308,10 +308,11 @@ void TestDokKadok::zapisNowegoILista()
     // "&Drukuj" ticked: after the save the print dialog opens for the
     // document, the amount as receipt and payout, the user as issuer.
     w->cbDrukuj->setChecked(true);
-    const QString poziom = core::UzytkownikPoziom;
-    core::UzytkownikPoziom = QStringLiteral("E+W");
-    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
-    core::UzytkownikPoziom = poziom;
+    {
+        fixture::Zalogowany drukujacy;
+        drukujacy.poziom(QStringLiteral("E+W"));
+        QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    }
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
     QCOMPARE(e.ile(QStringLiteral("SELECT SaldoKonc FROM kadok WHERE Numer = '3'")), 825000);
     QCOMPARE(own->BiezacyNumer(), QStringLiteral("3"));

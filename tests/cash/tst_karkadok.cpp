@@ -134,8 +134,7 @@ void TestKarKadok::listaRejestruIMiesiaca()
     QCOMPARE(m->data(m->index(0, cash::KolWn)).toString(), QStringLiteral("30,00"));
     QCOMPARE(m->data(m->index(0, cash::KolWaluta)).toString(), QStringLiteral("PLN"));
 
-    core::OkresMiesiac = 0;
-    core::OkresRok = 0;
+    e.zalogowany.okres(0, 0);
     w->MonthChange();
     QCOMPARE(numery(*w), (QStringList{"1", "10", "9"}));
     QCOMPARE(w->FiltrOpis(), QString());

@@ -240,8 +240,7 @@ void TestKarKarap::filtry()
     QCOMPARE(numery(*lista), QStringList{"O'2"});
     QCOMPARE(lista->FiltrOpis(), QStringLiteral("Numer = o'; Okres obliczeniowy = 5.2024; "));
     lista->txtNumer->clear();
-    core::OkresMiesiac = 0;
-    core::OkresRok = 0;
+    e.zalogowany.okres(0, 0);
     lista->MonthChange();
     QCOMPARE(numery(*lista), (QStringList{"3", "1", "O'2"}));
     // Edit of the report with an apostrophe in its number.

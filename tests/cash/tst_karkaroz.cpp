@@ -53,8 +53,7 @@ struct Rozrachunki {
         core::PrgSprzedaz = true;
         core::PrgUmowy = true;
         rozrachunkiDokumenty(e.db());
-        core::OkresMiesiac = 0;
-        core::OkresRok = 0;
+        e.zalogowany.okres(0, 0);
         okno = std::make_unique<karKAROZ>();
         okno->resize(1366, 500);
         okno->show();
@@ -120,8 +119,7 @@ void TestKarKaroz::stanyIRodzaje()
     QCOMPARE(m->data(m->index(0, cash::KolRozDoZaplaty)).toString(), QStringLiteral("300,00"));
     // The period narrows the list by the documents' own period.
     w.txtNazkon->clear();
-    core::OkresMiesiac = 2;
-    core::OkresRok = 2024;
+    r.e.zalogowany.okres(2, 2024);
     w.MonthChange();
     QCOMPARE(numery(w), QStringList{"F2"});
     QVERIFY(r.e.errors.shown.empty());

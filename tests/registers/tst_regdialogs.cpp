@@ -405,7 +405,7 @@ void TstRegDialogs::unlockChord()
     QVERIFY(!dlg->cmbNumS2->isEnabled());
     QVERIFY(f.ask.pytania.isEmpty());
 
-    core::UzytkownikAdmin = true;
+    f.zalogowany.uzytkownik(QStringLiteral("JK"), QStringLiteral("E+W"), true, true);
     // On tab "Ogólne" nothing happens.
     dlg->tabRej->setCurrentIndex(0);
     QTest::keyClick(bar, Qt::Key_O, Qt::ControlModifier);

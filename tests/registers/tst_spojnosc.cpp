@@ -4,6 +4,7 @@
 // questions, the boxes that choose its steps, and a register switched
 // between the test and the repair.
 #include "cash/kasa.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "registers/forms/dlgTestSpojnosci.h"
 #include "registers/spojnosc.h"
@@ -137,9 +138,9 @@ QStringList raportyDokumentow(platform::db::Database &db, qint32 id)
     return out;
 }
 
-struct Biezacy {
+// The cash register `id` current for a scope.
+struct Biezacy : fixture::Zalogowany {
     explicit Biezacy(qint32 id) { core::RejestrKasaId = id; }
-    ~Biezacy() { core::RejestrKasaId = 0; }
 };
 
 } // namespace

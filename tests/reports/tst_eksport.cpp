@@ -11,6 +11,7 @@
 #include "core/programcontext.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
+#include "fixtures/zalogowany.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/mail/mail.h"
@@ -27,6 +28,7 @@
 #include <QUrlQuery>
 #include <QtEndian>
 #include <QtTest>
+#include <optional>
 
 using namespace reports;
 using namespace platform::report;
@@ -52,6 +54,7 @@ private slots:
 
 private:
     Tabela mala() const;
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the register, put back after each test
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QStringList m_komunikaty;
@@ -60,12 +63,12 @@ private:
 
 void TstEksport::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
     core::RejestrKasaId = 1;
-    core::UzytkownikId = QStringLiteral("AD");
-    core::UzytkownikPoziom = QStringLiteral("E+W");
+    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), false);
     RapStylZapomnij();
     m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
@@ -87,9 +90,7 @@ void TstEksport::cleanup()
     platform::mail::setComposer({});
     core::KomunikatPresenterSet({});
     m_kontekst.reset();
-    core::ProgramContextReset();
-    core::UzytkownikId.clear();
-    core::UzytkownikPoziom.clear();
+    m_zalogowany.reset();
     core::FolderRaport.clear();
     m_env.reset();
 }

@@ -7,6 +7,7 @@
 
 #include "core/logowanie.h"
 #include "core/programcontext.h"
+#include "fixtures/zalogowany.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -74,8 +75,9 @@ void TstEksportLo::kazdyFormatOtwiera()
     TestEnv env;
     QVERIFY2(env.isValid(), qPrintable(env.error()));
     raportytest::wypelnij(env.db());
+    fixture::Zalogowany zalogowany;
+    zalogowany.poziom(QStringLiteral("E+W"));
     core::RejestrKasaId = 1;
-    core::UzytkownikPoziom = QStringLiteral("E+W");
     RapStylZapomnij();
     std::unique_ptr<platform::report::Report> r = eksporttest::raportKasowy(env.db());
     QVERIFY(r);
@@ -156,8 +158,6 @@ void TstEksportLo::kazdyFormatOtwiera()
         const QString t = tekst(QDir(wyDos).filePath(QStringLiteral("r08.txt")));
         QVERIFY2(t.contains(QStringLiteral("Gdańsk")) && t.contains(QStringLiteral("Utarg dzienny")), qPrintable(t));
     }
-    core::ProgramContextReset();
-    core::UzytkownikPoziom.clear();
 }
 
 QTEST_MAIN(TstEksportLo)

@@ -9,11 +9,13 @@
 #include "core/logowanie.h"
 #include "core/programcontext.h"
 #include "core/rozmowa.h"
+#include "fixtures/zalogowany.h"
 #include "reports/formatowanie.h"
 #include "reports/projekty.h"
 #include "reports/wydruk.h"
 
 #include <QtTest>
+#include <optional>
 
 using namespace reports;
 using namespace platform::report;
@@ -43,6 +45,7 @@ private:
     RaportWynik raport(const ZadanieWydruku &z, const QString &klucz, const QString &opcja = QStringLiteral("Drukuj"));
     QString pdf(const ZadanieWydruku &z, const QString &klucz, const QString &plik);
     void ustaw(ZadanieWydruku &z, int n, const QVariant &wartosc, const QString &tekst = {});
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the level and the registers, put back after each test
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QStringList m_komunikaty;
@@ -51,17 +54,18 @@ private:
 
 void TstFormatowanie::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
     m_env->db().execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin, haslo) VALUES "
                                        "('KS', 'Nowak', 'Anna', 1, 0, ''), ('AD', 'Administrator', NULL, 1, 1, '')"));
+    m_zalogowany->poziom(QStringLiteral("E+W"));
     core::RejestrKasaId = 1;
     core::RejestrKasaNazwa = QStringLiteral("Kasa główna");
     core::RejestrKasaWaluta = QStringLiteral("PLN");
     core::RejestrBankId = 1;
     core::RejestrPbkId = 1;
-    core::UzytkownikPoziom = QStringLiteral("E+W");
     RapStylZapomnij();
     m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
@@ -77,8 +81,7 @@ void TstFormatowanie::cleanup()
 {
     core::KomunikatPresenterSet({});
     m_kontekst.reset();
-    core::ProgramContextReset();
-    core::UzytkownikPoziom.clear();
+    m_zalogowany.reset();
     m_env.reset();
 }
 

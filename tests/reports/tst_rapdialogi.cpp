@@ -8,6 +8,7 @@
 #include "core/logowanie.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
+#include "fixtures/zalogowany.h"
 #include "platform/controls/wolcolor.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolupdown.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <optional>
 
 using namespace reports;
 
@@ -47,16 +49,18 @@ private slots:
 private:
     QString par(const char *klucz);
     void kliknijStandard(rapParStyl &d);
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the level and the registers, put back after each test
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
 };
 
 void TstRapDialogi::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
-    core::UzytkownikPoziom = QStringLiteral("E+W");
+    m_zalogowany->poziom(QStringLiteral("E+W"));
     m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     RapStylZapomnij();
     DrukarkiMarginesow() = [] {
@@ -70,9 +74,9 @@ void TstRapDialogi::cleanup()
 {
     DrukarkiMarginesow() = {};
     rapPrint::DrukarkaBiezaca().clear();
-    core::UzytkownikPoziom.clear();
     RapStylZapomnij();
     m_kontekst.reset();
+    m_zalogowany.reset();
     m_env.reset();
 }
 
@@ -296,14 +300,10 @@ void TstRapDialogi::tylkoOdczytZKontekstu()
     const auto wyloguj = qScopeGuard([] {
         core::BaseDisconnect();
         core::BazaLista.clear();
-        core::UzytkownikId.clear();
-        core::UzytkownikAktywny = false;
     });
     core::BazaLista = {{QStringLiteral("Firma"), m_env->databasePath(), QString(), wpisTylkoOdczyt,
                         QStringLiteral("JK")}};
-    core::UzytkownikId = QStringLiteral("JK");
-    core::UzytkownikPoziom = poziom;
-    core::UzytkownikAktywny = aktywny;
+    m_zalogowany->uzytkownik(QStringLiteral("JK"), poziom, aktywny);
     platform::db::Database &db = core::BazaOkien();
     QCOMPARE(&db, &core::BazaDb);
     const auto zapisane = [this](const char *klucz) {

@@ -8,6 +8,7 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "core/programcontext.h"
+#include "fixtures/zalogowany.h"
 #include "reports/katalog.h"
 #include "reports/parametry.h"
 #include "reports/projekty.h"
@@ -17,6 +18,7 @@
 
 #include <QBuffer>
 #include <QtTest>
+#include <optional>
 
 using namespace reports;
 using platform::report::Report;
@@ -82,6 +84,7 @@ private slots:
     void uprawnienie();
 
 private:
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the level and the registers, put back after each test
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QStringList m_komunikaty;
@@ -89,13 +92,14 @@ private:
 
 void TstRaporty::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
+    m_zalogowany->poziom(QStringLiteral("E+W"));
     core::RejestrKasaId = 1;
     core::RejestrBankId = 1;
     core::RejestrPbkId = 1;
-    core::UzytkownikPoziom = QStringLiteral("E+W");
     RapStylZapomnij();
     m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
@@ -111,8 +115,7 @@ void TstRaporty::cleanup()
     core::KomunikatPresenterSet({});
     m_kontekst.reset();
     ReportPrintDialogSet({});
-    core::ProgramContextReset();
-    core::UzytkownikPoziom.clear();
+    m_zalogowany.reset();
     m_env.reset();
 }
 
@@ -848,14 +851,14 @@ void TstRaporty::uprawnienie()
 {
     std::optional<ZadanieWydruku> dostal;
     ReportPrintDialogSet([&](QWidget *, ZadanieWydruku z, bool) { dostal = std::move(z); });
-    core::UzytkownikPoziom = QStringLiteral("P");
+    m_zalogowany->poziom(QStringLiteral("P"));
     ReportPrint(nullptr, QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"));
     QVERIFY(!dostal);
     QCOMPARE(m_komunikaty.size(), 1);
-    core::UzytkownikPoziom.clear();
+    m_zalogowany->poziom(QString());
     ReportPrint(nullptr, QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"));
     QVERIFY(!dostal);
-    core::UzytkownikPoziom = QStringLiteral("E+W");
+    m_zalogowany->poziom(QStringLiteral("E+W"));
     // Remembered "Kartoteka" under a caption without "Raport " opens on the list kind.
     core::RepReportKeySave(QStringLiteral("Wydruk - Dokumenty kasowe"), QStringLiteral("Opcja"), QStringLiteral("Kartoteka"));
     ReportPrint(nullptr, QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),

@@ -11,6 +11,7 @@
 #include "core/rozmowa.h"
 #include "core/programcontext.h"
 #include "core/rozmowatest.h"
+#include "fixtures/zalogowany.h"
 #include "platform/controls/woldate.h"
 #include "platform/controls/wolparam.h"
 #include "platform/mail/mail.h"
@@ -39,6 +40,7 @@
 #include <QToolButton>
 #include <QMainWindow>
 #include <QtTest>
+#include <optional>
 
 using namespace reports;
 
@@ -66,6 +68,7 @@ private:
     // No print queue on the desktop and no test printer: the real printing
     // path, with a PDF file as the only printer.
     void bezDrukarek();
+    std::optional<fixture::Zalogowany> m_zalogowany;   // the level and the registers, put back after each test
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QString m_drukarkaPrzed;
@@ -76,13 +79,14 @@ private:
 
 void TstRapPrint::init()
 {
+    m_zalogowany.emplace();
     m_env = std::make_unique<TestEnv>();
     QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     raportytest::wypelnij(m_env->db());
+    m_zalogowany->poziom(QStringLiteral("E+W"));
     core::RejestrKasaId = 1;
     core::RejestrBankId = 1;
     core::RejestrPbkId = 1;
-    core::UzytkownikPoziom = QStringLiteral("E+W");
     RapStylZapomnij();
     m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
@@ -113,8 +117,7 @@ void TstRapPrint::cleanup()
     platform::mail::setComposer({});
     core::KomunikatPresenterSet({});
     m_kontekst.reset();
-    core::ProgramContextReset();
-    core::UzytkownikPoziom.clear();
+    m_zalogowany.reset();
     m_env.reset();
 }
 

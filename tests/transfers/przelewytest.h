@@ -10,6 +10,7 @@
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "platform/db/database.h"
 #include "transfers/przelew.h"
 #include "transfers/zapisprzelewu.h"
@@ -34,10 +35,7 @@ public:
         env.close();
         core::BaseConnect(env.databasePath(), QString(), false, false);
         core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("JK")}};
-        core::UzytkownikId = QStringLiteral("JK");
-        core::UzytkownikPoziom = level;
-        core::UzytkownikAktywny = true;
-        core::UzytkownikAdmin = false;
+        zalogowany.uzytkownik(QStringLiteral("JK"), level);
         okno.indeks = 0;
         for (int m = 1; m <= 12; ++m)
             db().execute(QStringLiteral("INSERT INTO dboko (miesiac, rok) VALUES (?, 2024)"), {m});
@@ -53,9 +51,6 @@ public:
     {
         core::BaseDisconnect();
         core::BazaLista.clear();
-        core::UzytkownikId.clear();
-        core::UzytkownikPoziom.clear();
-        core::UzytkownikAktywny = false;
     }
     platform::db::Database &db() { return core::BazaDb; }
 
@@ -117,6 +112,7 @@ public:
         return n;
     }
 
+    fixture::Zalogowany zalogowany;   // the user put back at the end
     TestEnv env;
     OknoTest okno;
     RozmowaTest ask;

@@ -45,8 +45,7 @@ struct Lista {
         dodaj(db, "2", QDate(2024, 3, 2), "Podatek", "Urząd Skarbowy", 200);
         dodaj(db, "3", QDate(2024, 3, 3), "Standard", "Beta", 300);
         dodaj(db, "4", QDate(2024, 4, 1), "Standard", "Alfa", 400);
-        core::OkresMiesiac = 3;
-        core::OkresRok = 2024;
+        s.zalogowany.okres(3, 2024);
         w = std::make_unique<karBAPBK>();
         w->show();
     }
@@ -88,8 +87,7 @@ void TestKarBapbk::lista()
     QCOMPARE(numery(l.w.get()), QStringList({"1"}));
     // No period: every month.
     l.w->txtNazkon->clear();
-    core::OkresMiesiac = 0;
-    core::OkresRok = 0;
+    l.s.zalogowany.okres(0, 0);
     l.w->MonthChange();
     QCOMPARE(l.w->DataSource()->rowCount(), 4);
     // The sum row: the count under "Rodzaj", the total under "Kwota".
@@ -178,8 +176,7 @@ void TestKarBapbk::przekazanieZRozrachunkow()
     db.execute("INSERT INTO swrza (Nazwa) VALUES ('Zakupy')");
     db.execute("INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Data, Indkon, Nazkon, Adrkon, WartBrutto, rok, "
                "miesiac) VALUES (1, '7', 'F/77', 'FZ', '2024-03-05', 1, 'Alfa', 'Adres', 2460000, 2024, 3)");
-    core::OkresMiesiac = 3;
-    core::OkresRok = 2024;
+    s.zalogowany.okres(3, 2024);
     dokBAPBK *e = karBAPBK::NowyPrzelewZDokumentu("ZAK", 1, "7");
     QVERIFY(e);
     QTRY_VERIFY(e->isVisible());
