@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/errormap.h"
 #include "platform/db/pagememory.h"
+#include "platform/db/pagecipher.h"
 
 #include "platform/db/functions.h"
 #include "platform/db/uselock.h"
@@ -323,9 +324,11 @@ void Database::open(const QString &path, const OpenOptions &options)
         pageSize = pageSizes[attempt];
         db = nullptr;
         // Before the library's first use: database pages from the page
-        // memory (pagememory.h).
+        // memory (pagememory.h), encrypted by the page cipher (pagecipher.h).
         static const bool pageMemory = installPageMemory();
         Q_UNUSED(pageMemory);
+        static const bool pageCipher = installPageCipher();
+        Q_UNUSED(pageCipher);
         rc = sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))

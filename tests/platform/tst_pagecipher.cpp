@@ -1,0 +1,264 @@
+#include "platform/db/database.h"
+#include "dberrors.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/pagecipher.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace platform::db;
+
+namespace {
+
+// The rows szyfr_biblioteki writes, and the digest it prints of them.
+const QString kFill = QStringLiteral(
+    "CREATE TABLE t (id INTEGER PRIMARY KEY, tekst TEXT, dane BLOB);"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+    "INSERT INTO t SELECT i, printf('wiersz %05d', i), "
+    "CAST(printf('%.*c', 1500 + i * 7, char(65 + i % 26)) AS BLOB) FROM n;");
+const QString kDigest = QStringLiteral(
+    "SELECT count(*) || '|' || sum(id) || '|' || sum(length(dane)) || '|' || max(tekst) || '|' "
+    "|| hex(substr(max(dane), 1, 4)) FROM t");
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// szyfr_biblioteki: the file through the encryption library alone.
+Run library(const QString &command, const QString &path, const QString &password, int pageSize)
+{
+    QProcess p;
+    p.start(QStringLiteral(SZYFR_BIBLIOTEKI), {command, path, password, QString::number(pageSize)});
+    Run r;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return r;
+}
+
+OpenOptions opening(const QString &password, bool create = false, int pageSize = 0)
+{
+    OpenOptions o;
+    o.password = password;
+    o.create = create;
+    o.cipherPageSize = pageSize;
+    return o;
+}
+
+QString digestOf(const QString &path, const QString &password)
+{
+    Database db;
+    OpenOptions o = opening(password);
+    o.readOnly = true;
+    db.open(path, o);
+    return db.scalar(kDigest).toString();
+}
+
+// Whether the file's check finds something wrong (or cannot be run at all).
+bool checkFails(const QString &path, const QString &password)
+{
+    try {
+        return !integrityCheck(path, password).isEmpty();
+    } catch (const DbError &) {
+        return true;
+    }
+}
+
+void alterByte(const QString &path, qint64 at)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(at));
+    char c = 0;
+    QVERIFY(f.getChar(&c));
+    QVERIFY(f.seek(at));
+    QVERIFY(f.putChar(char(c ^ 0x5a)));
+}
+
+} // namespace
+
+class Tstpagecipher : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_counter = 0;
+    const QString m_password = QStringLiteral("Zażółć gęślą jaźń 7");
+
+    QString newPath() { return m_dir.filePath(QStringLiteral("szyfr%1.mdb").arg(++m_counter)); }
+
+    // A file of the known rows written by this program; its digest.
+    QString makeOurs(const QString &path, int pageSize)
+    {
+        Database db;
+        db.open(path, opening(m_password, true, pageSize));
+        db.executeScript(kFill);
+        return db.scalar(kDigest).toString();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // The program's connections go through its page cipher (its self-test
+    // against the library passed).
+    void pageCipherServesConnections()
+    {
+        makeOurs(newPath(), 4096);
+        QVERIFY(pageCipherInstalled());
+    }
+
+    // The file format stays the library's: what the program writes the
+    // library reads page by page, and the other way round, on both page
+    // sizes, also after a compaction and a change of password.
+    void filesReadBothWays_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("4 KB") << 4096;
+        QTest::newRow("1 KB") << 1024;
+    }
+    void filesReadBothWays()
+    {
+        QFETCH(int, pageSize);
+        const QString ours = newPath();
+        const QString digest = makeOurs(ours, pageSize);
+        QVERIFY(digest.startsWith(QLatin1String("400|80200|")));
+        Run r = library(QStringLiteral("czytaj"), ours, m_password, pageSize);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, digest);
+
+        const QString theirs = newPath();
+        r = library(QStringLiteral("zapisz"), theirs, m_password, pageSize);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, digest);
+        QCOMPARE(integrityCheck(theirs, m_password), QStringList());
+        QCOMPARE(digestOf(theirs, m_password), digest);
+
+        // A change of password (the library's export into a new file).
+        const QString other = QStringLiteral("inne hasło");
+        changePassword(theirs, m_password, other);
+        r = library(QStringLiteral("czytaj"), theirs, other, pageSize);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, digest);
+        QVERIFY(library(QStringLiteral("czytaj"), theirs, m_password, pageSize).code != 0);
+
+        // Rows written into the library's file, then the file compacted.
+        {
+            Database db;
+            db.open(theirs, opening(other));
+            db.execute(QStringLiteral("DELETE FROM t WHERE id % 3 = 0"));
+            db.execute(QStringLiteral("UPDATE t SET tekst = tekst || ' zmieniony' WHERE id % 5 = 0"));
+        }
+        const QString changed = digestOf(theirs, other);
+        QVERIFY(changed != digest);
+        compactDatabase(theirs, other);
+        r = library(QStringLiteral("czytaj"), theirs, other, pageSize);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, changed);
+        // A backup copy is the file page for page: the library reads it too.
+        const QString copy = newPath();
+        copyDatabase(ours, m_password, copy);
+        r = library(QStringLiteral("czytaj"), copy, m_password, pageSize);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, digest);
+    }
+
+    // A wrong password is refused and an altered page fails its
+    // authentication, whoever wrote the file.
+    void wrongPasswordAndAlteredPageFail_data()
+    {
+        QTest::addColumn<bool>("byLibrary");
+        QTest::newRow("written by the program") << false;
+        QTest::newRow("written by the library") << true;
+    }
+    void wrongPasswordAndAlteredPageFail()
+    {
+        QFETCH(bool, byLibrary);
+        const int pageSize = 4096;
+        const QString path = newPath();
+        if (byLibrary)
+            QCOMPARE(library(QStringLiteral("zapisz"), path, m_password, pageSize).code, 0);
+        else
+            makeOurs(path, pageSize);
+        QVERIFY(QFileInfo(path).size() > 20 * pageSize);
+        QCOMPARE(errorNumber([&] { digestOf(path, QStringLiteral("Zażółć gęślą jaźń 8")); }), err::WrongPassword);
+        QVERIFY(!checkFails(path, m_password));
+
+        // One bit pattern changed in the data of a page in the middle, and
+        // in the stored IV of another.
+        for (const qint64 at : {qint64(QFileInfo(path).size() / pageSize / 2) * pageSize + 700,
+                                qint64(3) * pageSize + pageSize - 40}) {
+            const QString altered = newPath();
+            QVERIFY(QFile::copy(path, altered));
+            alterByte(altered, at);
+            QVERIFY(checkFails(altered, m_password));
+            QVERIFY(library(QStringLiteral("czytaj"), altered, m_password, pageSize).code != 0);
+        }
+    }
+
+    // Connections of several threads at once, each closing its own while
+    // the others read (a close wipes every thread's contexts).
+    void threadsReadWhileOthersClose()
+    {
+        const QString path = newPath();
+        const QString digest = makeOurs(path, 4096);
+        std::atomic<int> failures{0};
+        std::atomic<int> reads{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 5; ++i) {
+                    try {
+                        Database db;
+                        OpenOptions o = opening(m_password);
+                        o.readOnly = true;
+                        db.open(path, o);
+                        if (db.scalar(kDigest).toString() != digest
+                            || db.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1String("ok"))
+                            ++failures;
+                        ++reads;
+                    } catch (const DbError &) {
+                        ++failures;
+                    }
+                }
+            });
+        for (std::thread &t : threads)
+            t.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(reads.load(), 20);
+    }
+
+    // Key material lives in the cipher's contexts only while connections
+    // are open: closing one wipes them, and the others go on reading.
+    void closingWipesKeyMaterial()
+    {
+        const QString a = newPath();
+        const QString b = newPath();
+        const QString digest = makeOurs(a, 4096);
+        makeOurs(b, 1024);
+        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+        Database first;
+        first.open(a, opening(m_password));
+        {
+            Database second;
+            second.open(b, opening(m_password));
+            QCOMPARE(second.scalar(kDigest).toString(), digest);
+            QVERIFY(pageCipherContextsHoldingKeys() > 0);
+        }
+        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+        QCOMPARE(first.scalar(kDigest).toString(), digest);
+        QVERIFY(pageCipherContextsHoldingKeys() > 0);
+        first.close();
+        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(Tstpagecipher)
+#include "tst_pagecipher.moc"
