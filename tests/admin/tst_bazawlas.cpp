@@ -131,7 +131,6 @@ private slots:
     void handyListSettingsFollowSelection();
     void handyListRename();
     void handyListFirstDatabase();
-    void screenshots();
 };
 
 void TstBazaWlas::propertiesShowAndCreateMissing()
@@ -544,25 +543,6 @@ void TstBazaWlas::handyListFirstDatabase()
         QCOMPARE(startowa(), QStringLiteral("Sklep"));
     }
     QVERIFY(p.errors.shown.empty());
-}
-
-void TstBazaWlas::screenshots()
-{
-    const QString dir = qEnvironmentVariable("PELIKOR_ZRZUTY");
-    if (dir.isEmpty())
-        QSKIP("PELIKOR_ZRZUTY names no folder for the pictures");
-    Program p;
-    dlgBazaWlas wlas;
-    wlas.show();
-    for (int i = 0; i < wlas.tabBazaWlas->count(); ++i) {
-        wlas.tabBazaWlas->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-        wlas.grab().save(QDir(dir).filePath(QStringLiteral("dlgBazaWlas-%1.png").arg(i)));
-    }
-    dlgBazaRejestr lista;
-    lista.show();
-    QCoreApplication::processEvents();
-    lista.grab().save(QDir(dir).filePath(QStringLiteral("dlgBazaRejestr.png")));
 }
 
 QTEST_MAIN(TstBazaWlas)

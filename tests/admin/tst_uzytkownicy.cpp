@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -88,7 +87,6 @@ private slots:
     void accessAndLevels();
     void passwordSetAndCleared();
     void closingAsksWithPendingChanges();
-    void screenshot();
 };
 
 void TstUzytkownicy::listsShowUsers()
@@ -297,21 +295,6 @@ void TstUzytkownicy::closingAsksWithPendingChanges()
     click(dlg.cmdOK);
     QVERIFY(!dlg.isVisible());
     QVERIFY(p.env.db().scalar("SELECT Telefon FROM dboso WHERE Indoso = 'AN'").isNull());
-}
-
-void TstUzytkownicy::screenshot()
-{
-    const QString dir = qEnvironmentVariable("PELIKOR_ZRZUTY");
-    if (dir.isEmpty())
-        QSKIP("PELIKOR_ZRZUTY names no folder for the pictures");
-    Program p;
-    dlgBazaUzyt dlg;
-    dlg.show();
-    for (int i = 0; i < 2; ++i) {
-        dlg.tabUzyt->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-        dlg.grab().save(QDir(dir).filePath(QStringLiteral("dlgBazaUzyt-%1.png").arg(i)));
-    }
 }
 
 QTEST_MAIN(TstUzytkownicy)

@@ -38,7 +38,6 @@ private slots:
     void zestawienie();
     void zestawienieBlad();
     void wizytowkaPodstawowa();
-    void obrazy();
 
 private:
     ZadanieWydruku zadanie(const QString &dok, const QString &rap, std::vector<QVariant> par);
@@ -521,36 +520,6 @@ void TstFormatowanie::wizytowkaPodstawowa()
     QVERIFY(pelna.contains(QStringLiteral("Księgowa")) && pelna.contains(QStringLiteral("Przedstawiciele")));
     QVERIFY(!podstawowa.contains(QStringLiteral("Księgowa")) && !podstawowa.contains(QStringLiteral("Przedstawiciele")));
     QVERIFY(podstawowa.contains(QStringLiteral("OBRIEN")));
-}
-
-// Pictures of the printed documents (PELIKOR_SHOTS=folder).
-void TstFormatowanie::obrazy()
-{
-    const QString folder = qEnvironmentVariable("PELIKOR_SHOTS");
-    if (folder.isEmpty())
-        QSKIP("PELIKOR_SHOTS not set");
-    auto zapisz = [&](ZadanieWydruku z, const QString &klucz, const QString &nazwa) {
-        RaportWynik w = raport(z, klucz, QStringLiteral("Podglad"));
-        QVERIFY2(w.raport, qPrintable(w.komunikat));
-        w.raport->pageImage(0, 100).save(folder + QLatin1Char('/') + nazwa + QStringLiteral(".png"));
-    };
-    zapisz(zadanie(QStringLiteral("DOKKP"), {}, {1, QStringLiteral("KP"), QStringLiteral("1/2024"), QVariant(), 100000000,
-                                                 100000000, QStringLiteral("KS")}),
-           QStringLiteral("rapDOKKP2"), QStringLiteral("kp_dwuczesciowy"));
-    zapisz(zadanie(QStringLiteral("DOKKP"), {}, {1, QStringLiteral("KW"), QStringLiteral("2/2024"), QVariant(), 25005000,
-                                                 25005000, QStringLiteral("KS")}),
-           QStringLiteral("rapDOKKP1"), QStringLiteral("kw"));
-    for (const auto &[dok, nr, klucz] : std::vector<std::tuple<QString, QString, QString>>{
-             {"BAPBS", "1", "rapBAPBKS1"}, {"BAPBS", "1", "rapBAPBKS3"}, {"BAPBP", "2", "rapBAPBKP1"},
-             {"BAPBZ", "3", "rapBAPBKZ1"}}) {
-        ZadanieWydruku z = zadanie(dok, {}, {1, nr, 150000000});
-        ustaw(z, 1, QStringLiteral("K"));
-        zapisz(z, klucz, klucz);
-    }
-    ZadanieWydruku k = zadanie(QStringLiteral("WIKON"), {}, {1});
-    ustaw(k, 5, QStringLiteral("N"));
-    ustaw(k, 2, QStringLiteral("DL"));
-    zapisz(k, QStringLiteral("rapKOKON1"), QStringLiteral("koperta"));
 }
 
 QTEST_MAIN(TstFormatowanie)
