@@ -33,6 +33,15 @@ TestEnv::Options demo()
     return options;
 }
 
+// The demo company as the windows' database, the administrator's id on the
+// rows they would save.
+struct Demo {
+    fixture::Zalogowany zalogowany{QStringLiteral("AD"), QString(), false};
+    TestEnv env{demo()};
+    core::KontekstStaly kontekst{env.isValid() ? &env.db() : nullptr};
+    core::KontekstZakres zakres{kontekst};
+};
+
 // A stand-in main window that the pickers open over.
 struct Glowne : core::OknoGlowne {
     QWidget *w = nullptr;
@@ -43,11 +52,9 @@ struct Glowne : core::OknoGlowne {
 
 int slownik(Zrzuty &z)
 {
-    TestEnv env(demo());
-    if (!env.isValid())
+    Demo d;
+    if (!d.env.isValid())
         return 1;
-    core::KontekstStaly kontekst(&env.db());
-    core::KontekstZakres zakres(kontekst);
 
     QWidget owner;
     owner.setGeometry(600, 400, 200, 100);
@@ -69,15 +76,13 @@ int slownik(Zrzuty &z)
 
 int kontrahent(Zrzuty &z)
 {
-    TestEnv env(demo());
-    if (!env.isValid())
+    Demo d;
+    if (!d.env.isValid())
         return 1;
-    core::KontekstStaly kontekst(&env.db());
-    core::KontekstZakres zakres(kontekst);
-    const fixture::Zalogowany zalogowany(QStringLiteral("AD"), QString(), false);
+    platform::db::Database &db = d.env.db();
     const qint64 key = z.arg(1, QStringLiteral("0")).toLongLong() > 0
         ? z.arg(1).toLongLong()
-        : env.db().scalar(QStringLiteral("SELECT MIN(Indkon) FROM swkon")).toLongLong();
+        : db.scalar(QStringLiteral("SELECT MIN(Indkon) FROM swkon")).toLongLong();
     dictionaries::dokSWKON *w = dictionaries::dokSWKON::Otworz(nullptr, nullptr, dictionaries::kTrybPopraw, key);
     w->move(10, 10);
     w->tabs->setCurrentIndex(z.arg(0, QStringLiteral("0")).toInt());
@@ -109,18 +114,16 @@ int kontrahenci(Zrzuty &z)
 
 int pracownik(Zrzuty &z)
 {
-    TestEnv env(demo());
-    if (!env.isValid())
+    Demo d;
+    if (!d.env.isValid())
         return 1;
-    core::KontekstStaly kontekst(&env.db());
-    core::KontekstZakres zakres(kontekst);
-    const fixture::Zalogowany zalogowany(QStringLiteral("AD"), QString(), false);
+    platform::db::Database &db = d.env.db();
     const qint64 key = z.arg(1, QStringLiteral("-1")).toLongLong();
     dictionaries::dokSWBIO *w = nullptr;
     if (key == 0) {
         w = dictionaries::dokSWBIO::Otworz(nullptr, nullptr, nullptr, dictionaries::kTrybNowaOsoba);
     } else {
-        const qint64 k = key > 0 ? key : env.db().scalar(QStringLiteral("SELECT MIN(Indbio) FROM swbio")).toLongLong();
+        const qint64 k = key > 0 ? key : db.scalar(QStringLiteral("SELECT MIN(Indbio) FROM swbio")).toLongLong();
         w = dictionaries::dokSWBIO::Otworz(nullptr, nullptr, nullptr, dictionaries::kTrybPoprawOsoby, k);
     }
     w->move(10, 10);
@@ -130,12 +133,9 @@ int pracownik(Zrzuty &z)
 
 int wyborPracownika(Zrzuty &z)
 {
-    TestEnv env(demo());
-    if (!env.isValid())
+    Demo d;
+    if (!d.env.isValid())
         return 1;
-    core::KontekstStaly kontekst(&env.db());
-    core::KontekstZakres zakres(kontekst);
-    const fixture::Zalogowany zalogowany(QStringLiteral("AD"), QString(), false);
 
     QMainWindow glowne;
     glowne.setWindowTitle(QStringLiteral("Pelikor"));
