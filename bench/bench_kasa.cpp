@@ -17,7 +17,7 @@
 #include "cash/usuniecie.h"
 #include "cash/zapisdokumentu.h"
 #include "core/baza.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"

@@ -13,7 +13,7 @@
 #include "cash/forms/karKARAP.h"
 #include "cash/raportkasowy.h"
 #include "core/baza.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"

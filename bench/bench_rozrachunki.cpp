@@ -13,7 +13,7 @@
 #include "bazomir/wizard.h"
 #include "cash/forms/karKAROZ.h"
 #include "core/baza.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/logowanie.h"
 #include "core/programcontext.h"
 #include "core/rozmowa.h"

@@ -25,7 +25,7 @@
 #include "cash/kasa.h"
 #include "cash/usuniecie.h"
 #include "cash/zapisdokumentu.h"
-#include "core/dlgError.h"
+#include "core/forms/dlgError.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"

@@ -3,7 +3,7 @@
 #include "admin/konserwacja.h"
 #include "core/baza.h"
 #include "core/bazacheck.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/registry.h"

@@ -1,7 +1,7 @@
 #include "admin/dlgBazaUzyt.h"
 
 #include "admin/uzytkownicy.h"
-#include "core/dlgBazaDostep.h"
+#include "core/forms/dlgBazaDostep.h"
 #include "core/errorreport.h"
 #include "core/haslo.h"
 #include "core/logowanie.h"

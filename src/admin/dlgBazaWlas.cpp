@@ -4,7 +4,7 @@
 #include "admin/ustawieniabazy.h"
 #include "core/baza.h"
 #include "core/basepar.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"

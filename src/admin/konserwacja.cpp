@@ -2,7 +2,7 @@
 
 #include "core/baza.h"
 #include "core/bazacheck.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/foldery.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"

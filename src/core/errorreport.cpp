@@ -1,23 +1,17 @@
 #include "core/errorreport.h"
+#include "core/dialogi.h"
 
 #include "core/foldery.h"
 
-#include "core/dlgError.h"
-#include "core/fokuspowrot.h"
 #include "core/inifile.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "platform/db/dberror.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPlainTextEdit>
-#include <QLineEdit>
-#include <QCheckBox>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QtDebug>
 
 #include <new>
@@ -31,6 +25,12 @@ ProgramError::ProgramError(int number, QString description)
 
 namespace {
 
+ErrorOkno &okno()
+{
+    static ErrorOkno o;
+    return o;
+}
+
 ErrorPresenter &presenter()
 {
     static ErrorPresenter p;
@@ -41,26 +41,6 @@ QStringList &secrets()
 {
     static QStringList list;
     return list;
-}
-
-void defaultPresenter(dlgError &dlg)
-{
-    if (const QScreen *screen = dlg.screen()) {
-        QRect frame = dlg.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        dlg.move(frame.topLeft());
-    }
-    dlg.exec();
-}
-
-// The window that owns the dialog: the main window (tag "mdi") when it is
-// loaded, else the active window.
-QWidget *errorOwner()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->property("tag").toString() == QLatin1String("mdi") || w->objectName() == QLatin1String("mdiMenu"))
-            return w;
-    return QApplication::activeWindow();
 }
 
 } // namespace
@@ -138,6 +118,16 @@ QString ErrorOpisRead(const QString &section, int number)
 void ErrorPresenterSet(ErrorPresenter p)
 {
     presenter() = std::move(p);
+}
+
+const ErrorPresenter &ErrorPresenterGet()
+{
+    return presenter();
+}
+
+void ErrorOknoSet(ErrorOkno o)
+{
+    okno() = std::move(o);
 }
 
 void ErrorSecretAdd(const QString &secret)
@@ -224,7 +214,7 @@ void ErrorReport(const ErrorInfo &error, const QString &procedure, const QString
         section = error.source;
     const QString polski = ErrorOpisRead(section, error.number);
 
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    if (!okno()) {
         // No windows in this process (a command-line tool): the error goes to
         // the standard error output.
         qWarning().noquote() << QStringLiteral("Błąd programu %1 (%2): %3 %4").arg(error.number)
@@ -234,26 +224,7 @@ void ErrorReport(const ErrorInfo &error, const QString &procedure, const QString
     }
 
     Klepsydra::zwolnijWszystkie();
-
-    const FokusPowrot fokus;
-    dlgError dlg(errorOwner());
-    dlg.setWindowTitle(QStringLiteral("Błąd programu"));
-    dlg.errFunkcja = procedure;
-    dlg.errUwagi = uwagi;
-    dlg.errOpis = opis;
-    dlg.txtErrorOpis->setPlainText(uwagi.isEmpty() ? opis : opis + QStringLiteral("\nUwagi: ") + uwagi);
-    dlg.txtErrorNumber->setText(QString::number(error.number));
-    dlg.txtErrorSource->setText(error.source);
-    dlg.txtErrorPolski->setPlainText(polski);
-    dlg.cbrejestr->setChecked(RegRead(ProgramKluczBiezacy(), QStringLiteral("Zapisz błędy"), QStringLiteral("0"))
-                              == QLatin1String("1"));
-
-    if (presenter())
-        presenter()(dlg);
-    else
-        defaultPresenter(dlg);
-    if (!dlg.unloaded())
-        dlg.reject();   // as by the close box
+    okno()({error, procedure, opis, uwagi, polski});
 }
 
 } // namespace core

@@ -3,9 +3,6 @@
 #include "core/programsettings.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QHeaderView>
-#include <QTreeView>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -40,18 +37,6 @@ QString FolderBazDomowy()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("Wolvar Software/Bazy"));
-}
-
-void PlikDialogKolumny(QFileDialog &dialog)
-{
-    auto *widok = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-    if (!widok)
-        return;
-    QHeaderView *naglowek = widok->header();
-    naglowek->setStretchLastSection(false);
-    naglowek->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int i = 1; i < naglowek->count(); ++i)
-        naglowek->setSectionResizeMode(i, QHeaderView::ResizeToContents);
 }
 
 QString FolderStartowy(RodzajFolderu rodzaj, const QString &biezacy)

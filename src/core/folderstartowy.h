@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class QFileDialog;
-
 namespace core {
 
 enum class RodzajFolderu {
@@ -24,9 +22,5 @@ QString FolderStartowy(RodzajFolderu rodzaj, const QString &biezacy = QString())
 // The databases folder beside the demo company's: "Wolvar Software/Bazy" in
 // the user's data folder ($XDG_DATA_HOME, by default ~/.local/share).
 QString FolderBazDomowy();
-
-// The detail columns of a file dialog (size, kind, date) wide enough for
-// their texts; the name column takes the rest.
-void PlikDialogKolumny(QFileDialog &dialog);
 
 } // namespace core

@@ -1,17 +1,7 @@
 #include "core/rozmowa.h"
+#include "core/dialogi.h"
 
-#include "core/dlgBazaHaslo.h"
-#include "core/dlgUserLista.h"
-#include "core/fokuspowrot.h"
-#include "core/folderstartowy.h"
-
-#include <QAbstractButton>
-#include <QDir>
-#include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QInputDialog>
-#include <QLineEdit>
+#include <algorithm>
 
 #include <utility>
 
@@ -23,6 +13,12 @@ KomunikatPresenter &presenter()
 {
     static KomunikatPresenter p;
     return p;
+}
+
+Dialogi *&dialogi()
+{
+    static Dialogi *d = nullptr;
+    return d;
 }
 
 OknoGlowne *&oknoGlowne()
@@ -57,90 +53,32 @@ QMessageBox::StandardButton Rozmowa::pytanieTakNieAnuluj(QMessageBox::Icon icon,
 
 QString Rozmowa::hasloBazy(const QString &opis)
 {
-    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
-    dlgBazaHaslo dlg(m_owner ? m_owner : OknoGlowneGet().okno());
-    dlg.NoweHaslo(false);
-    dlg.txtOpis->setText(opis);
-    dlg.exec();
-    const QString haslo = dlg.Zapisz ? dlg.txtHaslo->text() : QString();
-    dlg.txtHaslo->clear();
-    return haslo;
+    return dialogi() ? dialogi()->hasloBazy(m_owner, opis) : QString();
 }
 
 std::optional<QString> Rozmowa::noweHaslo(const QString &caption)
 {
-    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
-    dlgBazaHaslo dlg(m_owner ? m_owner : OknoGlowneGet().okno());
-    dlg.NoweHaslo(true);
-    dlg.setWindowTitle(caption);
-    dlg.exec();
-    if (!dlg.Zapisz)
-        return std::nullopt;
-    const QString haslo = dlg.txtHaslo->text();
-    dlg.txtOpis->clear();
-    dlg.txtHaslo->clear();
-    return haslo;
+    return dialogi() ? dialogi()->noweHaslo(m_owner, caption) : std::nullopt;
 }
 
 std::optional<QString> Rozmowa::logowanie(platform::db::Database &db, const QString &defaultId)
 {
-    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
-    dlgUserLista dlg(m_owner ? m_owner : OknoGlowneGet().okno());
-    dlg.BazaListy(&db);
-    dlg.WybranyUzytkownik = defaultId;
-    dlg.exec();
-    if (dlg.tag != QLatin1String("Ok"))
-        return std::nullopt;
-    return dlg.WybranyUzytkownik;
+    return dialogi() ? dialogi()->logowanie(m_owner, db, defaultId) : std::nullopt;
 }
 
 QString Rozmowa::plikBazy(const QString &title, const QString &folder)
 {
-    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
-    QFileDialog dlg(m_owner ? m_owner : OknoGlowneGet().okno(), title, FolderStartowy(RodzajFolderu::Bazy, folder),
-                    QStringLiteral("Baza danych (*.mdb)"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.selectFile(QStringLiteral("*.mdb"));
-    PlikDialogKolumny(dlg);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().constFirst();
+    return dialogi() ? dialogi()->plikBazy(m_owner, title, folder) : QString();
 }
 
 QString Rozmowa::plikWybierz(const QString &title, const QString &start, bool zapis)
 {
-    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
-    QFileDialog dlg(m_owner ? m_owner : OknoGlowneGet().okno(), title, QString(),
-                    QStringLiteral("Baza danych (*.mdb)"));
-    dlg.setAcceptMode(zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // The caller asks before a file is replaced.
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    // In the folder of `start` (a folder, or a file to propose), else in
-    // the databases folder.
-    dlg.setDirectory(FolderStartowy(RodzajFolderu::Bazy, start));
-    const QFileInfo fi(QDir::fromNativeSeparators(start));
-    if (!start.isEmpty() && !fi.isDir() && !fi.fileName().isEmpty())
-        dlg.selectFile(fi.fileName());
-    PlikDialogKolumny(dlg);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().constFirst();
+    return dialogi() ? dialogi()->plikWybierz(m_owner, title, start, zapis) : QString();
 }
 
 std::optional<QString> Rozmowa::tekst(const QString &title, const QString &prompt, const QString &tekst)
 {
-    const FokusPowrot fokus(m_owner ? m_owner : OknoGlowneGet().okno());
-    QInputDialog dlg(m_owner ? m_owner : OknoGlowneGet().okno());
-    dlg.setWindowTitle(title);
-    dlg.setLabelText(prompt);
-    dlg.setTextValue(tekst);
-    dlg.setOkButtonText(QStringLiteral("OK"));
-    dlg.setCancelButtonText(QStringLiteral("Anuluj"));
-    if (dlg.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dlg.textValue();
+    return dialogi() ? dialogi()->tekst(m_owner, title, prompt, tekst) : std::nullopt;
 }
 
 Rozmowa &RozmowaOkna()
@@ -149,32 +87,20 @@ Rozmowa &RozmowaOkna()
     return rozmowa;
 }
 
+void DialogiSet(Dialogi *d)
+{
+    dialogi() = d;
+}
+
 QMessageBox::StandardButton Komunikat(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                       const QString &text, QMessageBox::StandardButtons buttons,
                                       QMessageBox::StandardButton defaultButton)
 {
     if (presenter())
         return presenter()(icon, title, text, buttons, defaultButton);
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!dialogi())
         return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
-    const FokusPowrot fokus(parent ? parent : OknoGlowneGet().okno());
-    QMessageBox box(icon, title, text, buttons, parent ? parent : OknoGlowneGet().okno());
-    const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
-        {QMessageBox::Yes, "&Tak"}, {QMessageBox::No, "&Nie"},
-        {QMessageBox::Cancel, "&Anuluj"}, {QMessageBox::Ok, "OK"}};
-    for (const auto &[button, caption] : captions)
-        if (QAbstractButton *b = box.button(button))
-            b->setText(QString::fromUtf8(caption));
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    // Over an hourglass the user must still see a normal pointer.
-    const bool hourglass = QApplication::overrideCursor() != nullptr;
-    if (hourglass)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
-    if (hourglass)
-        QApplication::restoreOverrideCursor();
-    return answer;
+    return dialogi()->komunikat(parent, icon, title, text, buttons, defaultButton);
 }
 
 KomunikatPresenter KomunikatPresenterSet(KomunikatPresenter p)
@@ -195,8 +121,8 @@ OknoGlowne &OknoGlowneGet()
 
 Klepsydra::Klepsydra()
 {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (dialogi()) {
+        dialogi()->klepsydraWlacz();
         m_active = true;
     }
 }
@@ -209,17 +135,18 @@ Klepsydra::~Klepsydra()
 void Klepsydra::zwolnij()
 {
     if (m_active) {
-        QApplication::restoreOverrideCursor();
+        if (dialogi())
+            dialogi()->klepsydraZwolnij();
         m_active = false;
     }
 }
 
 void Klepsydra::zwolnijWszystkie()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!dialogi())
         return;
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    while (dialogi()->klepsydraJest())
+        dialogi()->klepsydraZwolnij();
 }
 
 QString PlikNazwa(const QString &path)

@@ -6,7 +6,6 @@
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "core/programsettings.h"
-#include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 
 #include <QRegularExpression>
@@ -188,22 +187,6 @@ QString UserWykLista(const QString &table)
 QString UserWykListaChecked(platform::db::Database &db, const QString &table)
 {
     return BaseParReadChecked(db, wykNazwa(UzytkownikId, table), QString());
-}
-
-void ComboWykFilter(platform::controls::WolCombo &combo, const QString &table, const QString &keyColumn)
-{
-    QString wyk;
-    try {
-        wyk = UserWykLista(table);
-    } catch (...) {
-        // Not knowing which registers are hidden from the user, the combo
-        // offers none rather than all of them.
-        combo.setSource(QString());
-        combo.clear();
-        throw;
-    }
-    combo.setSource(ComboWykFilterSql(combo.source(), wyk, keyColumn));
-    combo.requery();
 }
 
 std::vector<DostepListy> DostepListyBuduj(const std::vector<DostepWiersz> &rows)

@@ -13,7 +13,6 @@
 #include <vector>
 
 namespace platform::db { class Database; }
-namespace platform::controls { class WolCombo; }
 
 namespace core {
 
@@ -82,11 +81,6 @@ QString UserWykLista(const QString &table);
 // passing for "nothing hidden": a caller that cannot tell which registers
 // are hidden from the user shows none.
 QString UserWykListaChecked(platform::db::Database &db, const QString &table);
-// The same applied to a register combo of the main window: reads the user's
-// "WYK" list of `table` from the open database and requeries the combo.
-// When the list cannot be read the combo is left empty (no register offered)
-// and the failure passes to the caller.
-void ComboWykFilter(platform::controls::WolCombo &combo, const QString &table, const QString &keyColumn);
 
 // A row of the register-access editor.
 struct DostepWiersz {

@@ -7,7 +7,7 @@
 #include "admin/konserwacja.h"
 #include "core/baza.h"
 #include "core/bazacheck.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"

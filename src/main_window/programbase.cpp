@@ -7,6 +7,7 @@
 #include "core/baza.h"
 #include "core/bazacheck.h"
 #include "core/errorreport.h"
+#include "core/forms/combowyk.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"

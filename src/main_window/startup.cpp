@@ -4,7 +4,7 @@
 #include "core/foldery.h"
 #include "core/programsettings.h"
 #include "core/baza.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/logowanie.h"
 #include "core/registry.h"
 #include "core/errorreport.h"

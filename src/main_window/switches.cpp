@@ -6,7 +6,7 @@
 #include "main_window/oknoglowne.h"
 
 #include "core/baza.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
 #include "core/programsettings.h"

@@ -1,6 +1,6 @@
 #include "reports/drukarka.h"
 
-#include "core/folderstartowy.h"
+#include "core/forms/plikdialog.h"
 #include "core/programsettings.h"
 
 #include <QAbstractButton>

@@ -11,7 +11,7 @@
 #include "admin/konserwacja.h"
 #include "core/baza.h"
 #include "core/basepar.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/coretest.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"

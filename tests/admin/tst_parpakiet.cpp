@@ -7,7 +7,7 @@
 
 #include "admin/dlgParPakiet.h"
 #include "core/baza.h"
-#include "core/dlgError.h"
+#include "core/forms/dlgError.h"
 #include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/registry.h"

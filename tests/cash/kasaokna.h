@@ -6,7 +6,7 @@
 // current; message boxes recorded and answered, error reports recorded.
 
 #include "core/baza.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/coretest.h"
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"

@@ -6,7 +6,7 @@
 // every report is recorded and its dialog closed with OK (or driven by
 // `drive` when set).
 
-#include "core/dlgError.h"
+#include "core/forms/dlgError.h"
 #include "core/errorreport.h"
 #include "fixtures/testenv.h"
 

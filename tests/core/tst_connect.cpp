@@ -5,7 +5,7 @@
 #include "core/baza.h"
 #include "core/bazacheck.h"
 #include "core/basepar.h"
-#include "core/dlgBazaHaslo.h"
+#include "core/forms/dlgBazaHaslo.h"
 #include "core/haslo.h"
 #include "core/parametrtest.h"
 #include "core/programsettings.h"

@@ -1,7 +1,7 @@
 // The handy list read at start-up, the open command and the database combo.
 
 #include "core/baza.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/registry.h"

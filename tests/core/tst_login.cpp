@@ -3,9 +3,9 @@
 // logged-in user.
 
 #include "core/baza.h"
-#include "core/dlgBazaHaslo.h"
-#include "core/dlgUserHaslo.h"
-#include "core/dlgUserLista.h"
+#include "core/forms/dlgBazaHaslo.h"
+#include "core/forms/dlgUserHaslo.h"
+#include "core/forms/dlgUserLista.h"
 #include "core/haslo.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"

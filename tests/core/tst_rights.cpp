@@ -4,7 +4,8 @@
 
 #include "core/basepar.h"
 #include "core/baza.h"
-#include "core/dlgBazaDostep.h"
+#include "core/forms/combowyk.h"
+#include "core/forms/dlgBazaDostep.h"
 #include "core/logowanie.h"
 #include "core/parametrtest.h"
 #include "core/uprawnienia.h"

@@ -8,7 +8,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
-#include "core/dlgError.h"
+#include "core/forms/dlgError.h"
 #include "fixtures/testenv.h"
 #include "forms_common/grid/cellformat.h"
 #include "forms_common/grid/gridmodel.h"

@@ -6,10 +6,10 @@
 // the program routes Alt+Right, Alt+Left and Enter in its filters the same
 // way and shows its register combo.
 
-#include "core/dlgBazaHaslo.h"
-#include "core/dlgError.h"
-#include "core/dlgUserHaslo.h"
-#include "core/dlgUserLista.h"
+#include "core/forms/dlgBazaHaslo.h"
+#include "core/forms/dlgError.h"
+#include "core/forms/dlgUserHaslo.h"
+#include "core/forms/dlgUserLista.h"
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/programsettings.h"

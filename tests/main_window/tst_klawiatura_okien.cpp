@@ -12,7 +12,7 @@
 #include "cash/forms/dokKADOK.h"
 #include "cash/forms/dokKARAP.h"
 #include "core/baza.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/logowanie.h"
 #include "core/programcontext.h"
 #include "core/programsettings.h"

@@ -4,7 +4,7 @@
 
 #include "core/baza.h"
 #include "core/basepar.h"
-#include "core/dlgError.h"
+#include "core/forms/dlgError.h"
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"

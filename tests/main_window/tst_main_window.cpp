@@ -7,7 +7,7 @@
 #include "core/programsettings.h"
 #include "core/basepar.h"
 #include "core/baza.h"
-#include "core/dlgError.h"
+#include "core/forms/dlgError.h"
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/registry.h"

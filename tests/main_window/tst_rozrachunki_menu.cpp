@@ -8,7 +8,7 @@
 #include "cash/forms/karKAROZ.h"
 #include "cash/rozrachunkitest.h"
 #include "core/baza.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/logowanie.h"
 #include "core/programcontext.h"
 #include "core/programsettings.h"

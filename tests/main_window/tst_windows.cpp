@@ -1,7 +1,7 @@
 // The window registry and services, the broadcasts' reach, the list-command
 // enabling and the dictionary refresh, driven through a real main window.
 
-#include "core/dlgError.h"
+#include "core/forms/dlgError.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/logowanie.h"

@@ -4,7 +4,7 @@
 // routines report, and rows of registers and documents with only the
 // columns that matter filled in.
 
-#include "core/dlgError.h"
+#include "core/forms/dlgError.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"

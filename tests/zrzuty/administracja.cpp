@@ -8,7 +8,7 @@
 #include "admin/dlgBazaWlas.h"
 #include "core/basepar.h"
 #include "core/baza.h"
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"

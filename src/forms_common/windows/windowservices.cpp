@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/folderstartowy.h"
+#include "core/forms/plikdialog.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/frmInput.h"

@@ -1,4 +1,4 @@
-#include "core/dlgError.h"
+#include "core/forms/dlgError.h"
 
 #include "core/errormail.h"
 #include "core/foldery.h"

@@ -1,6 +1,6 @@
-#include "core/dlgUserLista.h"
+#include "core/forms/dlgUserLista.h"
 
-#include "core/dlgUserHaslo.h"
+#include "core/forms/dlgUserHaslo.h"
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"

@@ -1,6 +1,6 @@
-#include "core/dlgUserHaslo.h"
+#include "core/forms/dlgUserHaslo.h"
 
-#include "core/dlgBazaHaslo.h"
+#include "core/forms/dlgBazaHaslo.h"
 #include "core/errorreport.h"
 #include "core/haslo.h"
 #include "core/logowanie.h"

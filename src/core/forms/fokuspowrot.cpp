@@ -1,4 +1,4 @@
-#include "core/fokuspowrot.h"
+#include "core/forms/fokuspowrot.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "core/bazalista.h"
+#include "core/forms/bazalista.h"
 
 #include "core/baza.h"
 #include "core/bazacheck.h"

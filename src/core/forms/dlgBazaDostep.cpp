@@ -1,4 +1,4 @@
-#include "core/dlgBazaDostep.h"
+#include "core/forms/dlgBazaDostep.h"
 
 #include "core/basepar.h"
 #include "core/baza.h"

@@ -1,4 +1,4 @@
-#include "core/dlgBazaHaslo.h"
+#include "core/forms/dlgBazaHaslo.h"
 
 #include "core/rozmowa.h"
 

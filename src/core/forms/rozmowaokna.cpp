@@ -1,0 +1,221 @@
+#include "core/forms/rozmowaokna.h"
+
+#include "core/dialogi.h"
+#include "core/errorreport.h"
+#include "core/folderstartowy.h"
+#include "core/forms/dlgBazaHaslo.h"
+#include "core/forms/dlgError.h"
+#include "core/forms/dlgUserLista.h"
+#include "core/forms/fokuspowrot.h"
+#include "core/forms/plikdialog.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowa.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include <utility>
+
+namespace core {
+
+namespace {
+
+QWidget *wlasciciel(QWidget *owner)
+{
+    return owner ? owner : OknoGlowneGet().okno();
+}
+
+class Okna : public Dialogi {
+public:
+    QMessageBox::StandardButton komunikat(QWidget *owner, QMessageBox::Icon icon, const QString &title,
+                                          const QString &text, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton) override;
+    QString hasloBazy(QWidget *owner, const QString &opis) override;
+    std::optional<QString> noweHaslo(QWidget *owner, const QString &caption) override;
+    std::optional<QString> logowanie(QWidget *owner, platform::db::Database &db, const QString &defaultId) override;
+    QString plikBazy(QWidget *owner, const QString &title, const QString &folder) override;
+    QString plikWybierz(QWidget *owner, const QString &title, const QString &start, bool zapis) override;
+    std::optional<QString> tekst(QWidget *owner, const QString &title, const QString &prompt,
+                                 const QString &tekst) override;
+    void klepsydraWlacz() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void klepsydraZwolnij() override { QApplication::restoreOverrideCursor(); }
+    bool klepsydraJest() override { return QApplication::overrideCursor() != nullptr; }
+};
+
+QMessageBox::StandardButton Okna::komunikat(QWidget *owner, QMessageBox::Icon icon, const QString &title,
+                                            const QString &text, QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton)
+{
+    const FokusPowrot fokus(wlasciciel(owner));
+    QMessageBox box(icon, title, text, buttons, wlasciciel(owner));
+    const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
+        {QMessageBox::Yes, "&Tak"}, {QMessageBox::No, "&Nie"},
+        {QMessageBox::Cancel, "&Anuluj"}, {QMessageBox::Ok, "OK"}};
+    for (const auto &[button, caption] : captions)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(QString::fromUtf8(caption));
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    // Over an hourglass the user must still see a normal pointer.
+    const bool hourglass = QApplication::overrideCursor() != nullptr;
+    if (hourglass)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (hourglass)
+        QApplication::restoreOverrideCursor();
+    return answer;
+}
+
+QString Okna::hasloBazy(QWidget *owner, const QString &opis)
+{
+    const FokusPowrot fokus(wlasciciel(owner));
+    dlgBazaHaslo dlg(wlasciciel(owner));
+    dlg.NoweHaslo(false);
+    dlg.txtOpis->setText(opis);
+    dlg.exec();
+    const QString haslo = dlg.Zapisz ? dlg.txtHaslo->text() : QString();
+    dlg.txtHaslo->clear();
+    return haslo;
+}
+
+std::optional<QString> Okna::noweHaslo(QWidget *owner, const QString &caption)
+{
+    const FokusPowrot fokus(wlasciciel(owner));
+    dlgBazaHaslo dlg(wlasciciel(owner));
+    dlg.NoweHaslo(true);
+    dlg.setWindowTitle(caption);
+    dlg.exec();
+    if (!dlg.Zapisz)
+        return std::nullopt;
+    const QString haslo = dlg.txtHaslo->text();
+    dlg.txtOpis->clear();
+    dlg.txtHaslo->clear();
+    return haslo;
+}
+
+std::optional<QString> Okna::logowanie(QWidget *owner, platform::db::Database &db, const QString &defaultId)
+{
+    const FokusPowrot fokus(wlasciciel(owner));
+    dlgUserLista dlg(wlasciciel(owner));
+    dlg.BazaListy(&db);
+    dlg.WybranyUzytkownik = defaultId;
+    dlg.exec();
+    if (dlg.tag != QLatin1String("Ok"))
+        return std::nullopt;
+    return dlg.WybranyUzytkownik;
+}
+
+QString Okna::plikBazy(QWidget *owner, const QString &title, const QString &folder)
+{
+    const FokusPowrot fokus(wlasciciel(owner));
+    QFileDialog dlg(wlasciciel(owner), title, FolderStartowy(RodzajFolderu::Bazy, folder),
+                    QStringLiteral("Baza danych (*.mdb)"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.selectFile(QStringLiteral("*.mdb"));
+    PlikDialogKolumny(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+QString Okna::plikWybierz(QWidget *owner, const QString &title, const QString &start, bool zapis)
+{
+    const FokusPowrot fokus(wlasciciel(owner));
+    QFileDialog dlg(wlasciciel(owner), title, QString(), QStringLiteral("Baza danych (*.mdb)"));
+    dlg.setAcceptMode(zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The caller asks before a file is replaced.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // In the folder of `start` (a folder, or a file to propose), else in
+    // the databases folder.
+    dlg.setDirectory(FolderStartowy(RodzajFolderu::Bazy, start));
+    const QFileInfo fi(QDir::fromNativeSeparators(start));
+    if (!start.isEmpty() && !fi.isDir() && !fi.fileName().isEmpty())
+        dlg.selectFile(fi.fileName());
+    PlikDialogKolumny(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+std::optional<QString> Okna::tekst(QWidget *owner, const QString &title, const QString &prompt,
+                                   const QString &tekst)
+{
+    const FokusPowrot fokus(wlasciciel(owner));
+    QInputDialog dlg(wlasciciel(owner));
+    dlg.setWindowTitle(title);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(tekst);
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QStringLiteral("Anuluj"));
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.textValue();
+}
+
+void defaultPresenter(dlgError &dlg)
+{
+    if (const QScreen *screen = dlg.screen()) {
+        QRect frame = dlg.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        dlg.move(frame.topLeft());
+    }
+    dlg.exec();
+}
+
+// The window that owns the dialog: the main window (tag "mdi") when it is
+// loaded, else the active window.
+QWidget *errorOwner()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->property("tag").toString() == QLatin1String("mdi") || w->objectName() == QLatin1String("mdiMenu"))
+            return w;
+    return QApplication::activeWindow();
+}
+
+void errorOkno(const ErrorWidok &widok)
+{
+    const FokusPowrot fokus;
+    dlgError dlg(errorOwner());
+    dlg.setWindowTitle(QStringLiteral("Błąd programu"));
+    dlg.errFunkcja = widok.procedure;
+    dlg.errUwagi = widok.uwagi;
+    dlg.errOpis = widok.opis;
+    dlg.txtErrorOpis->setPlainText(widok.uwagi.isEmpty() ? widok.opis
+                                                         : widok.opis + QStringLiteral("\nUwagi: ") + widok.uwagi);
+    dlg.txtErrorNumber->setText(QString::number(widok.error.number));
+    dlg.txtErrorSource->setText(widok.error.source);
+    dlg.txtErrorPolski->setPlainText(widok.polski);
+    dlg.cbrejestr->setChecked(RegRead(ProgramKluczBiezacy(), QStringLiteral("Zapisz błędy"), QStringLiteral("0"))
+                              == QLatin1String("1"));
+
+    if (const ErrorPresenter &presenter = ErrorPresenterGet())
+        presenter(dlg);
+    else
+        defaultPresenter(dlg);
+    if (!dlg.unloaded())
+        dlg.reject();   // as by the close box
+}
+
+} // namespace
+
+void DialogiWlacz()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    static Okna okna;
+    DialogiSet(&okna);
+    ErrorOknoSet(errorOkno);
+}
+
+} // namespace core
