@@ -9,8 +9,12 @@
 #include "core/programcontext.h"
 #include "fixtures/zalogowany.h"
 
+#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 using namespace reports;
 
@@ -21,8 +25,17 @@ private slots:
     void kazdyFormatOtwiera();
 
 private:
-    // Converts the files with soffice; false (and a message) on failure.
-    bool konwertuj(const QStringList &pliki, const QString &cel, const QString &filtrWejscia, const QString &katalog);
+    struct Konwersja {
+        QStringList pliki;
+        QString cel;
+        QString filtrWejscia;
+        QString katalog;
+    };
+    // Converts every group of files with soffice, all at once: each run has a
+    // profile of its own (two instances cannot share one), so the starts of
+    // LibreOffice, the slow part, overlap. False (and a message) when any
+    // run fails.
+    bool konwertuj(const std::vector<Konwersja> &konwersje);
     QString tekst(const QString &plik);
     QString m_soffice;
     QTemporaryDir m_profil;
@@ -37,26 +50,37 @@ void TstEksportLo::initTestCase()
     QVERIFY(m_profil.isValid());
 }
 
-bool TstEksportLo::konwertuj(const QStringList &pliki, const QString &cel, const QString &filtrWejscia,
-                             const QString &katalog)
+bool TstEksportLo::konwertuj(const std::vector<Konwersja> &konwersje)
 {
-    QStringList args{QStringLiteral("-env:UserInstallation=file://") + m_profil.path(), QStringLiteral("--headless"),
-                     QStringLiteral("--norestore")};
-    if (!filtrWejscia.isEmpty())
-        args << QStringLiteral("--infilter=") + filtrWejscia;
-    args << QStringLiteral("--convert-to") << cel << QStringLiteral("--outdir") << katalog;
-    args << pliki;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(m_soffice, args);
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        qWarning("soffice did not finish");
-        return false;
+    std::vector<std::unique_ptr<QProcess>> procesy;
+    for (size_t i = 0; i < konwersje.size(); ++i) {
+        const Konwersja &k = konwersje[i];
+        QStringList args{QStringLiteral("-env:UserInstallation=file://") + m_profil.path() + QStringLiteral("/")
+                             + QString::number(i),
+                         QStringLiteral("--headless"), QStringLiteral("--norestore")};
+        if (!k.filtrWejscia.isEmpty())
+            args << QStringLiteral("--infilter=") + k.filtrWejscia;
+        args << QStringLiteral("--convert-to") << k.cel << QStringLiteral("--outdir") << k.katalog;
+        args << k.pliki;
+        auto &p = procesy.emplace_back(std::make_unique<QProcess>());
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(m_soffice, args);
     }
-    if (p.exitCode() != 0)
-        qWarning("%s", p.readAll().constData());
-    return p.exitCode() == 0;
+    bool dobrze = true;
+    for (size_t i = 0; i < procesy.size(); ++i) {
+        QProcess &p = *procesy[i];
+        if (!p.waitForFinished(600000)) {
+            p.kill();
+            p.waitForFinished();
+            qWarning("soffice did not finish: %s", qPrintable(konwersje[i].pliki.join(QLatin1Char(' '))));
+            dobrze = false;
+        } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            qWarning("soffice failed on %s: %s", qPrintable(konwersje[i].pliki.join(QLatin1Char(' '))),
+                     p.readAll().constData());
+            dobrze = false;
+        }
+    }
+    return dobrze;
 }
 
 QString TstEksportLo::tekst(const QString &plik)
@@ -101,22 +125,21 @@ void TstEksportLo::kazdyFormatOtwiera()
 
     const QString csvUtf8 = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76");
     const QString txtUtf8 = QStringLiteral("txt:Text (encoded):UTF8");
-    // Spreadsheets: Excel 5.0, 7.0 and 8.0 as they are.
-    QVERIFY(konwertuj({plik("r22.xls"), plik("r28.xls"), plik("r30.xls")}, csvUtf8, {}, wy));
-    // Delimited texts in Windows-1250 (code 33): comma and tab separated.
-    QVERIFY(konwertuj({plik("r05.csv"), plik("r07.txt")}, csvUtf8,
-                      QStringLiteral("Text - txt - csv (StarCalc):44,34,33"), wy));
-    QVERIFY(konwertuj({plik("r06.tsv"), plik("r09.ttx")}, csvUtf8,
-                      QStringLiteral("Text - txt - csv (StarCalc):9,34,33"), wy));
-    QVERIFY(konwertuj({plik("r02.dif")}, csvUtf8, QStringLiteral("DIF:33"), wy));
-    QVERIFY(konwertuj({plik("r24.html"), plik("r25.html"), plik("r32.html")}, csvUtf8,
-                      QStringLiteral("HTML (StarCalc)"), wy));
-    // Word processing: RTF, and the Word file (RTF under .doc); the MS-DOS
-    // text in code page 852.
-    QVERIFY(konwertuj({plik("r35.rtf"), plik("r14.doc")}, txtUtf8, {}, wy));
     const QString wyDos = QDir(wy).filePath(QStringLiteral("dos"));
     QDir().mkpath(wyDos);
-    QVERIFY(konwertuj({plik("r08.txt")}, txtUtf8, QStringLiteral("Text (encoded):IBM_852,CRLF,,"), wyDos));
+    QVERIFY(konwertuj({
+        // Spreadsheets: Excel 5.0, 7.0 and 8.0 as they are.
+        {{plik("r22.xls"), plik("r28.xls"), plik("r30.xls")}, csvUtf8, {}, wy},
+        // Delimited texts in Windows-1250 (code 33): comma and tab separated.
+        {{plik("r05.csv"), plik("r07.txt")}, csvUtf8, QStringLiteral("Text - txt - csv (StarCalc):44,34,33"), wy},
+        {{plik("r06.tsv"), plik("r09.ttx")}, csvUtf8, QStringLiteral("Text - txt - csv (StarCalc):9,34,33"), wy},
+        {{plik("r02.dif")}, csvUtf8, QStringLiteral("DIF:33"), wy},
+        {{plik("r24.html"), plik("r25.html"), plik("r32.html")}, csvUtf8, QStringLiteral("HTML (StarCalc)"), wy},
+        // Word processing: RTF, and the Word file (RTF under .doc); the MS-DOS
+        // text in code page 852.
+        {{plik("r35.rtf"), plik("r14.doc")}, txtUtf8, {}, wy},
+        {{plik("r08.txt")}, txtUtf8, QStringLiteral("Text (encoded):IBM_852,CRLF,,"), wyDos},
+    }));
 
     auto wynik = [&](const char *nazwa) { return tekst(QDir(wy).filePath(QString::fromLatin1(nazwa))); };
     // A row of the report in each: its number, its title, its amount.
