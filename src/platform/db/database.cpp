@@ -324,11 +324,9 @@ void Database::open(const QString &path, const OpenOptions &options)
         pageSize = pageSizes[attempt];
         db = nullptr;
         // Before the library's first use: database pages from the page
-        // memory (pagememory.h), encrypted by the page cipher (pagecipher.h).
+        // memory (pagememory.h).
         static const bool pageMemory = installPageMemory();
         Q_UNUSED(pageMemory);
-        static const bool pageCipher = installPageCipher();
-        Q_UNUSED(pageCipher);
         rc = sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
@@ -348,6 +346,10 @@ void Database::open(const QString &path, const OpenOptions &options)
         }
         guard.db = db;
         if (encrypted) {
+            // Before the first key: the page cipher (pagecipher.h). Only
+            // encrypted files need it, and its set-up starts OpenSSL.
+            static const bool pageCipher = installPageCipher();
+            Q_UNUSED(pageCipher);
             QByteArray key = options.password.toUtf8();
             sqlite3_key(db, key.constData(), int(key.size()));
             wipe(key);

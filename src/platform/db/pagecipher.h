@@ -30,9 +30,8 @@
 namespace platform::db {
 
 // Installs the page cipher once; the database layer calls it before the
-// first connection opens (after installPageMemory). False when the
-// library's own provider stays in use (a library it was not written for, a
-// failed self-test).
+// first encrypted connection opens. False when the library's own provider
+// stays in use (a library it was not written for, a failed self-test).
 bool installPageCipher();
 
 // Whether the page cipher serves new connections (tests and benchmarks).
