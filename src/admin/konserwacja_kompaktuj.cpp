@@ -1,0 +1,97 @@
+#include "admin/konserwacja.h"
+#include "admin/konserwacja_wspolne.h"
+
+#include "core/registry.h"
+#include "core/rozmowa.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/uselock.h"
+
+namespace admin {
+
+using namespace konserwacja;
+
+// ---- Compaction -------------------------------------------------------------
+
+void BaseDefrag(const QString &path, const QString &password, bool force, Rozmowa &ask)
+{
+    const QString nazwa = NazwaBazy(path);
+    const QString klucz = KluczBazy(nazwa);
+    const QString tytulBledu = QStringLiteral("Błąd defragmentacji bazy");
+    const std::optional<QString> potwierdz = decyzja(
+        klucz,
+        {QStringLiteral("Defragmentacja"), QStringLiteral("Defragmentacja potwierdz"),
+         QStringLiteral("Defragmentacja data"), QStringLiteral("Defragmentacja co dni")},
+        force,
+        QStringLiteral("Wykonana zostanie defragmentacja bazy: ") + nazwa
+            + QStringLiteral(". Ostatni raz defragmentacja została wykonana: %1. Wykonać defragmentację teraz?"),
+        QStringLiteral("Defragmentacja bazy"), ask);
+    if (!potwierdz)
+        return;
+
+    StatusKoniec koniec;
+    status(QStringLiteral("Defragmentacja bazy ") + nazwa + QStringLiteral("..."));
+    core::Klepsydra klepsydra;
+    const QString kopiujBlad = QStringLiteral("Defragmentacja bazy: ") + nazwa
+        + QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. ");
+    QString kopia;
+    try {
+        const platform::db::ExclusiveUse use(path);
+        kopia = KopiaBezpieczenstwa(FolderKopiiRoboczych(), nazwa + QStringLiteral(" przed defrag"), teraz());
+        try {
+            platform::db::copyDatabase(path, password, kopia);
+        } catch (const DbError &e) {
+            klepsydra.zwolnij();
+            ask.komunikat(QMessageBox::Warning, tytulBledu,
+                          kopiujBlad + powod(e) + QStringLiteral(" Plik bazy pozostał bez zmian."));
+            return;
+        }
+        KopieBezpieczenstwaPrzytnij(FolderKopiiRoboczych(), nazwa + QStringLiteral(" przed defrag"));
+        try {
+            platform::db::compactDatabase(path, password);
+        } catch (const DbError &e) {
+            klepsydra.zwolnij();
+            ask.komunikat(QMessageBox::Warning, tytulBledu,
+                          QStringLiteral("Defragmentacja bazy: ") + nazwa + QStringLiteral(" nie powiodła się. ")
+                              + powod(e));
+            return;
+        }
+        // The compacted copy was checked whole before it took the file's
+        // place; the file in its place must open, otherwise the copy made
+        // before goes back.
+        const QString problem = otwieraSie(path, password);
+        if (!problem.isEmpty()) {
+            klepsydra.zwolnij();
+            QString blad;
+            const bool przywrocona = kopiujPlik(kopia, path, blad);
+            if (przywrocona)
+                ask.komunikat(QMessageBox::Warning, tytulBledu,
+                              QStringLiteral("Defragmentacja bazy: ") + nazwa
+                                  + QStringLiteral(" nie powiodła się (%1). Przywrócona została wersja bazy sprzed "
+                                                   "defragmentacji.")
+                                        .arg(problem));
+            else
+                ask.komunikat(QMessageBox::Critical, tytulBledu,
+                              QStringLiteral("Nie można przywrócić ostatniej wersji bazy (%1). Plik bazy znajduje "
+                                             "się w folderze: %2. Sprawdź ilość wolnego miejsca na dysku, usuń "
+                                             "przyczynę błędu, a następnie przekopiuj plik do: %3")
+                                  .arg(blad, shown(kopia), shown(path)));
+            return;
+        }
+    } catch (const DbError &e) {
+        klepsydra.zwolnij();
+        ask.komunikat(QMessageBox::Warning, tytulBledu,
+                      kopiujBlad + powod(e)
+                          + (zajeta(e) ? QStringLiteral(" Sprawdź czy baza nie jest otwarta przez innego użytkownika "
+                                                        "lub program.")
+                                       : QString())
+                          + QStringLiteral(" Plik bazy pozostał bez zmian."));
+        return;
+    }
+    core::RegWrite(klucz, QStringLiteral("Defragmentacja data"), DataKonserwacjiTekst(teraz()));
+    klepsydra.zwolnij();
+    if (*potwierdz != QLatin1String("0"))
+        ask.komunikat(QMessageBox::Information, QStringLiteral("Sukces"),
+                      QStringLiteral("Defragmentacja bazy: ") + nazwa + QStringLiteral(" została wykonana pomyślnie."));
+}
+
+} // namespace admin

@@ -1,0 +1,205 @@
+#include "admin/konserwacja.h"
+#include "admin/konserwacja_wspolne.h"
+
+#include "core/baza.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowa.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/uselock.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace admin {
+
+using namespace konserwacja;
+
+// ---- Backup copies -------------------------------------------------------------
+
+void BaseToArchiw(const QString &path, const QString &password, bool force, Rozmowa &ask)
+{
+    const QString nazwa = NazwaBazy(path);
+    const QString klucz = KluczBazy(nazwa);
+    const QString tytulBledu = QStringLiteral("Błąd kopiowania bazy");
+    const std::optional<QString> potwierdz = decyzja(
+        klucz,
+        {QStringLiteral("Kopia"), QStringLiteral("Kopia potwierdz"), QStringLiteral("Kopia data"),
+         QStringLiteral("Kopia co dni")},
+        force,
+        QStringLiteral("Wykonana zostanie kopia bazy: ") + nazwa
+            + QStringLiteral(". Ostatni raz kopia została wykonana: %1. Wykonać kopię teraz?"),
+        QStringLiteral("Archiwizacja bazy"), ask);
+    if (!potwierdz)
+        return;
+
+    StatusKoniec koniec;
+    status(QStringLiteral("Kopiowanie bazy ") + nazwa + QStringLiteral("..."));
+    const QString folder = FolderKopii(nazwa);
+    if (folder.isEmpty()) {
+        ask.komunikat(QMessageBox::Warning, tytulBledu, kUstawFolderKopii);
+        return;
+    }
+    core::Klepsydra klepsydra;
+    const QDateTime chwila = teraz();
+    const QString biezaca = KopiaBiezaca(folder, nazwa);
+    const QString blad = QStringLiteral("Kopiowanie bazy: ") + nazwa + QStringLiteral(" nie powiodło się. ");
+    try {
+        if (TenSamPlik(biezaca, path))
+            throw DbError(platform::db::err::InvalidArgument,
+                          QStringLiteral("Kopia nie może zastąpić samej bazy: wskaż inny folder kopii."));
+        if (!QFileInfo(folder).isDir())
+            throw DbError(platform::db::err::FileNotFound,
+                          QStringLiteral("Folder kopii %1 nie istnieje.").arg(shown(folder)));
+        // Read inside a read transaction: other users of the database keep
+        // working. The copy of the last good run is replaced only by a copy
+        // written whole and verified.
+        platform::db::copyDatabase(path, password, biezaca, true);
+    } catch (const DbError &e) {
+        klepsydra.zwolnij();
+        ask.komunikat(QMessageBox::Warning, tytulBledu,
+                      blad + powod(e)
+                          + (zajeta(e) || e.number() == platform::db::err::DiskFull
+                                 ? QString()
+                                 : QStringLiteral(" Sprawdź ilość wolnego miejsca na dysku."))
+                          + QStringLiteral(" Poprzednia kopia pozostała bez zmian."));
+        return;
+    }
+    if (core::RegRead(klucz, QStringLiteral("Kopia dzienna"), QString()) == QLatin1String("1")) {
+        const QString dzienna = KopiaDzienna(folder, nazwa, chwila.date());
+        try {
+            platform::db::copyDatabase(biezaca, password, dzienna, true);
+        } catch (const DbError &e) {
+            klepsydra.zwolnij();
+            ask.komunikat(QMessageBox::Warning, tytulBledu,
+                          QStringLiteral("Kopiowanie pliku dziennego bazy: ") + nazwa
+                              + QStringLiteral(" nie powiodło się (%1). Sprawdź ilość wolnego miejsca na dysku. Kopia "
+                                               "bieżąca została zapisana: %2")
+                                    .arg(e.message(), shown(biezaca)));
+            return;
+        }
+    }
+    core::RegWrite(klucz, QStringLiteral("Kopia data"), DataKonserwacjiTekst(chwila));
+    klepsydra.zwolnij();
+    if (*potwierdz == QLatin1String("1"))
+        ask.komunikat(QMessageBox::Information, QStringLiteral("Sukces"),
+                      QStringLiteral("Kopia bazy: ") + nazwa
+                          + QStringLiteral(" została wykonana poprawnie. Kopia znajduje się w katalogu: ")
+                          + shown(folder));
+}
+
+// ---- Save as ------------------------------------------------------------------
+
+QString WpisListyBaz(const QString &path)
+{
+    QStringList klucze;
+    core::RegKeyEnum(core::kKluczBazy, klucze);
+    for (const QString &k : std::as_const(klucze)) {
+        if (k.isEmpty())
+            continue;
+        const QString folder = core::RegValueQuery(KluczBazy(k), QStringLiteral("Folder")).toString();
+        if (!folder.isEmpty() && TenSamPlik(path, folder))
+            return k;
+    }
+    for (const core::BazaWpis &w : core::BazaLista)
+        if (TenSamPlik(path, w.Folder))
+            return w.Nazwa;
+    return QString();
+}
+
+void BaseSaveAs(const QString &path, Rozmowa &ask)
+{
+    const QFileInfo fi(path);
+    const QString nazwa = NazwaBazy(path);
+    QString cel = ask.plikWybierz(QStringLiteral("Zapisz bazę: ") + nazwa + QStringLiteral(" jako..."), path, true);
+    if (cel.isEmpty())
+        return;
+    cel = QDir(fi.absolutePath()).absoluteFilePath(ZRozszerzeniem(cel));
+    const QString tytul = core::ProgramTytul();
+    if (TenSamPlik(cel, path)) {
+        ask.komunikat(QMessageBox::Information, tytul,
+                      QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + shown(path));
+        return;
+    }
+    // Another company's database is never overwritten: every entry of the
+    // handy list counts, whether it was opened at start-up or not.
+    if (const QString wpis = WpisListyBaz(cel); !wpis.isEmpty()) {
+        ask.komunikat(QMessageBox::Information, tytul,
+                      QStringLiteral("Plik %1 jest bazą z podręcznej listy baz (%2). Wskaż inną nazwę pliku.")
+                          .arg(shown(cel), wpis));
+        return;
+    }
+    const bool zastap = QFileInfo::exists(cel);
+    if (zastap && !QFileInfo(cel).isFile()) {
+        ask.komunikat(QMessageBox::Information, tytul,
+                      QStringLiteral("%1 nie jest plikiem. Wskaż inną nazwę pliku.").arg(shown(cel)));
+        return;
+    }
+    if (zastap) {
+        // A file someone has open is not replaced.
+        try {
+            const platform::db::ExclusiveUse use(cel);
+        } catch (const DbError &e) {
+            ask.komunikat(QMessageBox::Information, tytul, e.message() + QStringLiteral(" Wskaż inną nazwę pliku."));
+            return;
+        }
+    }
+    if (zastap
+        && !ask.pytanie(QMessageBox::Question, tytul,
+                        QStringLiteral("Plik o nazwie ") + shown(cel)
+                            + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
+                        true))
+        return;
+    if (!OknaZamknij(QStringLiteral("Przed zapisaniem bazy wymagane jest zamknięcie wszystkich okien programu. "
+                                    "Zamknąć okna i kontynuować?"),
+                     ask))
+        return;
+    core::BaseDisconnect();
+    StatusKoniec koniec;
+    status(QStringLiteral("Zapisywanie bazy ") + nazwa + QStringLiteral("..."));
+    core::Klepsydra klepsydra;
+    const core::BazaWpis *w = wpisBiezacy();
+    const QString haslo = w ? w->Haslo : QString();
+    QString blad;
+    QString kopia;
+    try {
+        std::optional<platform::db::ExclusiveUse> celUzycie;
+        if (zastap) {
+            // Nobody may open the file being replaced meanwhile; what it
+            // held is kept as a safety copy first.
+            celUzycie.emplace(cel);
+            const QString folder = FolderKopiiRoboczych();
+            const QString base = QFileInfo(cel).completeBaseName() + QStringLiteral(" przed zastąpieniem");
+            kopia = KopiaBezpieczenstwa(folder, base, teraz());
+            QString powodKopii;
+            if (!kopiujPlik(cel, kopia, powodKopii))
+                throw DbError(platform::db::err::General,
+                              QStringLiteral("Nie można zapisać kopii zastępowanego pliku %1 (%2). Plik pozostał bez "
+                                             "zmian.")
+                                  .arg(shown(cel), powodKopii));
+            KopieBezpieczenstwaPrzytnij(folder, base);
+        }
+        platform::db::copyDatabase(path, haslo, cel, zastap);
+    } catch (const DbError &e) {
+        blad = e.message();
+        if (zajeta(e))
+            blad += QStringLiteral(" Aby wykonać kopię bazy wymagane jest zamknięcie innych aplikacji korzystających z "
+                                   "bazy.");
+    }
+    klepsydra.zwolnij();
+    if (!blad.isEmpty())
+        ask.komunikat(QMessageBox::Warning, QStringLiteral("Błąd kopiowania pliku: ") + shown(cel), blad);
+    if (!BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy po zapisaniu nie powiodło się. Zamknij i uruchom "
+                                           "program ponownie."),
+                            ask))
+        return;
+    if (blad.isEmpty())
+        ask.komunikat(QMessageBox::Information, QStringLiteral("Komunikat"),
+                      QStringLiteral("Baza: ") + nazwa + QStringLiteral(" została zapisana w pliku: ") + shown(cel)
+                          + QStringLiteral(". Program nadal pracuje na bazie: ") + nazwa + u'.'
+                          + (kopia.isEmpty() ? QString()
+                                             : QStringLiteral(" Poprzednia zawartość pliku została zachowana w pliku: ")
+                                     + shown(kopia)));
+}
+
+} // namespace admin

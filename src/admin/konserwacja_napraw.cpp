@@ -1,0 +1,82 @@
+#include "admin/konserwacja.h"
+#include "admin/konserwacja_wspolne.h"
+
+#include "core/baza.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/uselock.h"
+
+#include <QFileInfo>
+
+namespace admin {
+
+using namespace konserwacja;
+
+// ---- Repair -------------------------------------------------------------------
+
+void BaseReapir(const QString &path, Rozmowa &ask)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    const QString plik = core::PlikNazwa(path);
+    if (!ask.pytanie(QMessageBox::Question, core::ProgramTytul(),
+                     QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") + plik
+                         + QStringLiteral(". Naprawić bazę danych?"),
+                     true))
+        return;
+    if (!OknaZamknij(QStringLiteral("Przed wykonaniem naprawy bazy wymagane jest zamknięcie wszystkich okien "
+                                    "programu. Zamknąć okna i kontynuować?"),
+                     ask))
+        return;
+    core::BaseDisconnect();
+    StatusKoniec koniec;
+    status(QStringLiteral("Naprawa bazy ") + plik + QStringLiteral("..."));
+    core::Klepsydra klepsydra;
+    const core::BazaWpis *w = wpisBiezacy();
+    const QString haslo = w ? w->Haslo : QString();
+    const QString robocza = platform::db::maintenanceCopyPath(path);
+    QString blad;
+    QString kopia;
+    QStringList uwagi;
+    try {
+        const platform::db::ExclusiveUse use(path);
+        // The damaged file as it was, byte for byte.
+        const QString folder = FolderKopiiRoboczych();
+        const QString base = NazwaBazy(path) + QStringLiteral(" przed naprawą");
+        kopia = KopiaBezpieczenstwa(folder, base, teraz());
+        QString powodKopii;
+        if (!kopiujPlik(path, kopia, powodKopii))
+            throw DbError(platform::db::err::General,
+                          QStringLiteral("Nie można zapisać kopii bazy przed naprawą w %1 (%2).")
+                              .arg(shown(kopia), powodKopii));
+        KopieBezpieczenstwaPrzytnij(folder, base);
+        usunRoboczy(robocza);
+        uwagi = platform::db::repairDatabase(path, haslo, robocza);
+        const QString problem = sprawdzPlik(robocza, haslo);
+        if (!problem.isEmpty())
+            throw DbError(platform::db::err::Corrupt,
+                          QStringLiteral("Naprawiona kopia nie przeszła sprawdzenia (%1).").arg(problem));
+        platform::db::replaceFile(robocza, path);
+    } catch (const DbError &e) {
+        usunRoboczy(robocza);
+        blad = e.message();
+    }
+    klepsydra.zwolnij();
+    if (!blad.isEmpty())
+        ask.komunikat(QMessageBox::Warning, core::ProgramTytul(),
+                      QStringLiteral("Naprawa bazy: ") + plik + QStringLiteral(" nie powiodła się. ") + blad
+                          + QStringLiteral(" Plik bazy pozostał bez zmian."));
+    if (!BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy po naprawie nie powiodło się. Zamknij i uruchom "
+                                           "program ponownie."),
+                            ask)
+        || !blad.isEmpty())
+        return;
+    QString tekst = QStringLiteral("Operacja naprawy bazy: ") + plik + QStringLiteral(" zakończyła się sukcesem.");
+    if (!uwagi.isEmpty())
+        tekst += QStringLiteral("\n\nUwagi:\n") + uwagi.mid(0, 10).join(u'\n');
+    tekst += QStringLiteral("\n\nPlik bazy sprzed naprawy: ") + shown(kopia);
+    ask.komunikat(QMessageBox::Information, QStringLiteral("Komunikat"), tekst);
+}
+
+} // namespace admin

@@ -1,0 +1,197 @@
+#include "admin/konserwacja.h"
+#include "admin/konserwacja_wspolne.h"
+
+#include "core/baza.h"
+#include "core/forms/bazalista.h"
+#include "core/programsettings.h"
+#include "core/registry.h"
+#include "core/rozmowa.h"
+#include "platform/controls/wolcombo.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/uselock.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace admin {
+
+using namespace konserwacja;
+
+// ---- Rename ------------------------------------------------------------------------
+
+QString SciezkaPoZmianieNazwy(const QString &path, const QString &newName)
+{
+    return QFileInfo(path).absoluteDir().filePath(newName + QStringLiteral(".mdb"));
+}
+
+QString NazwaZmianaBlad(const QString &path, const QString &oldName, const QString &newName)
+{
+    const QString zla = NazwaBazyBlad(newName);
+    if (!zla.isEmpty())
+        return zla;
+    QStringList klucze;
+    core::RegKeyEnum(core::kKluczBazy, klucze);
+    for (const QString &k : std::as_const(klucze))
+        if (!k.isEmpty() && k.compare(oldName, Qt::CaseInsensitive) != 0 && k.compare(newName, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Na podręcznej liście baz jest już baza o nazwie: ") + k
+                + QStringLiteral(". Podaj inną nazwę.");
+    const QString newPath = SciezkaPoZmianieNazwy(path, newName);
+    if (QFileInfo::exists(newPath) && !TenSamPlik(newPath, path))
+        return QStringLiteral("Baza danych o nazwie: ") + newName
+            + QStringLiteral(" istnieje na dysku. Nazwa bazy nie została zmieniona: podaj inną nazwę albo przenieś "
+                             "istniejący plik.");
+    return QString();
+}
+
+namespace {
+
+// Renames the file `path` to `newPath` without replacing anything; a
+// change of case only on a file system that ignores case goes through a
+// name of its own.
+bool plikZmienNazwe(const QString &path, const QString &newPath)
+{
+    if (TenSamPlik(newPath, path)) {
+        const QString posrednia = path + QStringLiteral(".zmiana.tmp");
+        return platform::db::renameNoReplace(path, posrednia) && platform::db::renameNoReplace(posrednia, newPath);
+    }
+    return platform::db::renameNoReplace(path, newPath);
+}
+
+// The program settings naming a handy-list entry follow its new name: the
+// database opened first and the one used last (stored and cached).
+void nazwaWUstawieniach(const QString &oldName, const QString &newName)
+{
+    const QString klucz = core::ProgramKluczBiezacy();
+    for (const QString &nazwa : {core::kBazaStartowa, QStringLiteral("Baza")})
+        if (core::RegValueQuery(klucz, nazwa).toString().compare(oldName, Qt::CaseInsensitive) == 0)
+            core::RegWrite(klucz, nazwa, newName);
+    if (core::RegParProgRead(QStringLiteral("Baza"), QString()).compare(oldName, Qt::CaseInsensitive) == 0)
+        core::RegParProgSave(QStringLiteral("Baza"), newName);
+}
+
+} // namespace
+
+bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &newName, Rozmowa &ask)
+{
+    if (oldName == newName)
+        return true;
+    const QString tytul = kZmianaNazwyTytul;
+    if (core::BazaPolaczona && TenSamPlik(core::BazaDb.path(), path)) {
+        ask.komunikat(QMessageBox::Information, tytul,
+                      QStringLiteral("Baza: ") + oldName
+                          + QStringLiteral(" jest otwarta w programie. Nazwę otwartej bazy zmienisz poleceniem "
+                                           "Właściwości w menu Baza."));
+        return false;
+    }
+    if (!QFileInfo(path).isFile()) {
+        ask.komunikat(QMessageBox::Warning, tytul,
+                      QStringLiteral("Brak dostępu do pliku bazy: ") + shown(path)
+                          + QStringLiteral(". Nazwa bazy nie została zmieniona."));
+        return false;
+    }
+    const QString zla = NazwaZmianaBlad(path, oldName, newName);
+    if (!zla.isEmpty()) {
+        ask.komunikat(QMessageBox::Warning, tytul, zla);
+        return false;
+    }
+    const QString newPath = SciezkaPoZmianieNazwy(path, newName);
+    QString blad;
+    bool zmieniona = false;
+    try {
+        core::Klepsydra klepsydra;
+        // Nobody may have the file open while it changes its name.
+        const platform::db::ExclusiveUse use(path);
+        zmieniona = plikZmienNazwe(path, newPath);
+        if (zmieniona)
+            QFile::remove(platform::db::useLockPath(path));
+        else
+            blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
+                + QStringLiteral(". Sprawdź uprawnienia do folderu bazy. Baza pozostała pod dawną nazwą.");
+    } catch (const DbError &e) {
+        blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName + QStringLiteral(". ") + e.message();
+    }
+    if (!zmieniona) {
+        ask.komunikat(QMessageBox::Warning, tytul, blad);
+        return false;
+    }
+    core::RegBaseKeyRename(oldName, newName, newPath);
+    nazwaWUstawieniach(oldName, newName);
+    // A database of the main window's combo (not the open one) keeps its
+    // place there under the new name.
+    for (core::BazaWpis &w : core::BazaLista)
+        if (TenSamPlik(w.Folder, path) || w.Folder == path) {
+            w.Nazwa = newName;
+            w.Folder = newPath;
+            if (platform::controls::WolCombo *combo = core::OknoGlowneGet().cmbBaza()) {
+                const QString wybrana = combo->value().toString();
+                core::BaseComboReload(*combo);
+                const bool blocked = combo->blockClick();
+                combo->setBlockClick(true);
+                combo->setValue(wybrana == path ? newPath : wybrana);
+                combo->setBlockClick(blocked);
+            }
+        }
+    return true;
+}
+
+bool BaseRename(const QString &path, const QString &oldName, const QString &newName, Rozmowa &ask)
+{
+    if (oldName == newName)
+        return true;
+    const QString tytul = kZmianaNazwyTytul;
+    const QString zla = NazwaZmianaBlad(path, oldName, newName);
+    if (!zla.isEmpty()) {
+        ask.komunikat(QMessageBox::Warning, tytul, zla);
+        return false;
+    }
+    const QString newPath = SciezkaPoZmianieNazwy(path, newName);
+    core::BaseDisconnect();
+    core::Klepsydra klepsydra;
+    core::BazaWpis *w = wpisBiezacy();
+    const QString haslo = w ? w->Haslo : QString();
+    QString blad;
+    QString kopia;
+    bool zmieniona = false;
+    try {
+        const platform::db::ExclusiveUse use(path);
+        const QString folder = FolderKopiiRoboczych();
+        const QString base = oldName + QStringLiteral(" przed zmianą nazwy");
+        kopia = KopiaBezpieczenstwa(folder, base, teraz());
+        platform::db::copyDatabase(path, haslo, kopia);
+        KopieBezpieczenstwaPrzytnij(folder, base);
+        zmieniona = plikZmienNazwe(path, newPath);
+        if (!zmieniona)
+            blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
+                + QStringLiteral(". Sprawdź uprawnienia do folderu bazy. Baza pozostała pod dawną nazwą.");
+        else
+            QFile::remove(platform::db::useLockPath(path));
+    } catch (const DbError &e) {
+        blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName + QStringLiteral(". ") + e.message();
+    }
+    if (zmieniona) {
+        core::RegBaseKeyRename(oldName, newName, newPath);
+        nazwaWUstawieniach(oldName, newName);
+        if (w) {
+            w->Nazwa = newName;
+            w->Folder = newPath;
+        }
+        if (platform::controls::WolCombo *combo = core::OknoGlowneGet().cmbBaza()) {
+            core::BaseComboReload(*combo);
+            const bool blocked = combo->blockClick();
+            combo->setBlockClick(true);
+            combo->setValue(newPath);
+            combo->setBlockClick(blocked);
+        }
+    }
+    klepsydra.zwolnij();
+    if (!blad.isEmpty())
+        ask.komunikat(QMessageBox::Warning, tytul, blad);
+    BazaPolaczPonownie(zmieniona ? QStringLiteral("Ponowne otwarcie bazy po zmianie nazwy nie powiodło się. Zamknij i "
+                                                  "uruchom program ponownie.")
+                                 : QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program "
+                                                  "ponownie."),
+                       ask);
+    return zmieniona;
+}
+
+} // namespace admin

@@ -1,0 +1,160 @@
+#include "admin/konserwacja.h"
+#include "admin/konserwacja_wspolne.h"
+
+#include "core/baza.h"
+#include "core/bazacheck.h"
+#include "core/logowanie.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "platform/db/maintenance.h"
+#include "platform/db/uselock.h"
+
+#include <QFileInfo>
+
+namespace admin {
+
+using namespace konserwacja;
+
+// ---- Restore from a copy ---------------------------------------------------------
+
+void BaseFromArchiw(const QString &path, Rozmowa &ask)
+{
+    const QString nazwa = NazwaBazy(path);
+    // Where the backup copies of this database are made, with the name of
+    // its current copy; the database's folder when no copies folder is set.
+    QString folderKopii = FolderKopii(nazwa);
+    if (folderKopii.isEmpty() || !QFileInfo(folderKopii).isDir())
+        folderKopii = QFileInfo(path).absolutePath();
+    const QString wybrana = ask.plikWybierz(QStringLiteral("Odtwórz z kopii: ") + nazwa,
+                                            KopiaBiezaca(folderKopii, nazwa), false);
+    if (wybrana.isEmpty())
+        return;
+    const QString tytul = core::ProgramTytul();
+    if (TenSamPlik(wybrana, path)) {
+        ask.komunikat(QMessageBox::Information, tytul,
+                      QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: ") + shown(path));
+        return;
+    }
+    if (!QFileInfo(wybrana).isFile()) {
+        ask.komunikat(QMessageBox::Information, tytul, QStringLiteral("Nie ma pliku: ") + shown(wybrana));
+        return;
+    }
+    if (!OknaZamknij(QStringLiteral("Przed odtworzeniem bazy wymagane jest zamknięcie wszystkich okien programu. "
+                                    "Zamknąć okna i kontynuować?"),
+                     ask))
+        return;
+    QString folder;
+    try {
+        folder = FolderKopiiRoboczych();
+    } catch (const DbError &e) {
+        ask.komunikat(QMessageBox::Warning, QStringLiteral("Komunikat"), e.message());
+        return;
+    }
+    const QString dnia = QFileInfo(wybrana).lastModified().toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+    if (!ask.pytanie(QMessageBox::Question, QStringLiteral("Komunikat"),
+                     QStringLiteral("Aktualna wersja bazy: ") + shown(path) + QStringLiteral(" zostanie zastąpiona kopią: ")
+                         + shown(wybrana) + QStringLiteral(" z dnia ") + dnia
+                         + QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu "
+                                          "roboczego: ")
+                         + shown(folder) + QStringLiteral(". Zastąpić aktualną wersję bazy kopią?"),
+                     false))
+        return;
+
+    // The copy must be a database this program can use: its password, its
+    // structure and a user who logs in.
+    QString haslo, uzytkownik;
+    bool tylkoOdczyt = false;
+    if (!core::BaseCheck(wybrana, haslo, tylkoOdczyt, uzytkownik, false, true, true, ask))
+        return;
+
+    core::BazaWpis *w = wpisBiezacy();
+    const QString hasloBiezace = w ? w->Haslo : QString();
+    core::BaseDisconnect();
+    StatusKoniec koniec;
+    status(QStringLiteral("Odtwarzanie bazy ") + nazwa + QStringLiteral("..."));
+    core::Klepsydra klepsydra;
+    // The chosen copy is copied beside the database and checked there, as
+    // it will stand, before anything is replaced.
+    const QString robocza = platform::db::maintenanceCopyPath(path);
+    QString kopia;
+    QString blad;
+    bool podmieniona = false;
+    {
+        std::optional<platform::db::ExclusiveUse> use;
+        try {
+            use.emplace(path);
+        } catch (const DbError &e) {
+            blad = QStringLiteral("Błąd kopiowania pliku bazy: ") + shown(path) + QStringLiteral(". ") + e.message()
+                + QStringLiteral(" Baza nie została odtworzona.");
+        }
+        if (blad.isEmpty()) {
+            QString problem;
+            if (!kopiujPlik(wybrana, robocza, problem) || !(problem = sprawdzKopie(robocza, haslo)).isEmpty()) {
+                usunRoboczy(robocza);
+                blad = QStringLiteral("Kopia: ") + shown(wybrana)
+                    + QStringLiteral(" nie może zostać odtworzona (%1). Aktualna wersja bazy pozostała bez zmian.")
+                          .arg(problem);
+            }
+        }
+        if (blad.isEmpty()) {
+            try {
+                const QString base = nazwa;
+                kopia = KopiaBezpieczenstwa(folder, base, teraz());
+                platform::db::copyDatabase(path, hasloBiezace, kopia);
+                KopieBezpieczenstwaPrzytnij(folder, base);
+            } catch (const DbError &e) {
+                usunRoboczy(robocza);
+                blad = QStringLiteral("Błąd kopiowania pliku bazy: ") + shown(path) + QStringLiteral(". ") + e.message()
+                    + QStringLiteral(" Baza nie została odtworzona.");
+            }
+        }
+        if (blad.isEmpty()) {
+            try {
+                platform::db::replaceFile(robocza, path);
+                podmieniona = true;
+            } catch (const DbError &e) {
+                usunRoboczy(robocza);
+                blad = QStringLiteral("Błąd kopiowania pliku z archiwum: ") + shown(wybrana) + QStringLiteral(" (")
+                    + e.message() + QStringLiteral("). Aktualna wersja bazy pozostała bez zmian.");
+            }
+        }
+    }
+    if (podmieniona && w) {
+        w->Haslo = haslo;
+        w->TylkoOdczyt = tylkoOdczyt;
+        w->Uzytkownik = uzytkownik;
+    }
+    klepsydra.zwolnij();
+    if (!blad.isEmpty()) {
+        ask.komunikat(QMessageBox::Warning, QStringLiteral("Komunikat"), blad);
+        BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
+                           ask);
+        return;
+    }
+    if (w && core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false)) {
+        core::BaseSetUser(core::BazaDb, w->Uzytkownik);
+        ask.komunikat(QMessageBox::Information, QStringLiteral("Komunikat"),
+                      QStringLiteral("Baza: ") + nazwa + QStringLiteral(" została odtworzona z kopii: ") + shown(wybrana)
+                          + QStringLiteral(". Poprzednia wersja bazy znajduje się w pliku: ") + shown(kopia));
+        return;
+    }
+    // The restored file does not open: the previous one goes back.
+    QString powodKopii;
+    const bool cofnieta = kopiujPlik(kopia, path, powodKopii);
+    if (w) {
+        w->Haslo = hasloBiezace;
+    }
+    if (!cofnieta) {
+        ask.komunikat(QMessageBox::Critical, QStringLiteral("Komunikat"),
+                      QStringLiteral("Baza nie została odtworzona (%1). Ostatnia wersja bazy znajduje się w pliku: %2.")
+                          .arg(powodKopii, shown(kopia)));
+        core::OknoGlowneGet().menuBaseEnable(false);
+        return;
+    }
+    ask.komunikat(QMessageBox::Warning, QStringLiteral("Komunikat"),
+                  QStringLiteral("Odtworzonej bazy nie można otworzyć. Przywrócona została poprzednia wersja bazy."));
+    BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
+                       ask);
+}
+
+} // namespace admin

@@ -1,0 +1,81 @@
+#pragma once
+
+// Inside the maintenance routines (konserwacja*.cpp): the clock, the status
+// text, the run decision of the periodic compaction and copy, and the copies
+// and checks of database files that more than one routine needs. Only those
+// files include this.
+
+#include "platform/db/dberror.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QString>
+
+#include <optional>
+
+namespace core {
+class Rozmowa;
+struct BazaWpis;
+} // namespace core
+
+namespace admin::konserwacja {
+
+using core::Rozmowa;
+using platform::db::DbError;
+
+// ---- the clock, the status text, the run decision (konserwacja.cpp) ----
+
+QDateTime teraz();
+
+inline QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+void status(const QString &text);
+
+// Clears the status text when the routine ends, whichever way.
+struct StatusKoniec {
+    ~StatusKoniec() { status(QString()); }
+};
+
+// The first line of a failure for a message: the error's own Polish text.
+QString powod(const DbError &e);
+
+bool zajeta(const DbError &e);
+
+struct Ustawienia {
+    QString wlacz;       // "Defragmentacja" / "Kopia"
+    QString potwierdz;
+    QString data;
+    QString coDni;
+};
+
+// Steps of the run decision shared by the compaction and the copy. Returns
+// the confirmation value to use, or nullopt when the run ends here.
+std::optional<QString> decyzja(const QString &klucz, const Ustawienia &u, bool force, const QString &pytanie,
+                               const QString &tytul, Rozmowa &ask);
+
+core::BazaWpis *wpisBiezacy();
+
+// ---- copies and checks of files (konserwacja_pliki.cpp) ----
+
+// Removes a leftover of an interrupted run and its use-lock file.
+void usunRoboczy(const QString &path);
+
+// A byte copy of a closed file (a damaged file, or a copy no connection
+// uses) into `to`: written under a hidden name of its own beside it and
+// renamed only when written whole and flushed to the disk, so that no half
+// copy ever stands under `to`. An existing `to` is replaced. False, with
+// the reason in `blad` (a full disk said so), when it could not be written.
+bool kopiujPlik(const QString &from, const QString &to, QString &blad);
+
+// The file opens with `password` and its integrity check finds nothing.
+QString sprawdzPlik(const QString &path, const QString &password);
+
+// A copy that may take the database's place: it opens with `password`,
+// passes the full integrity check and holds the program's structure (the
+// suite's tables and this program's row). The reason when it does not.
+QString sprawdzKopie(const QString &path, const QString &password);
+
+// The file opens with `password` and its structure can be read.
+QString otwieraSie(const QString &path, const QString &password);
+
+} // namespace admin::konserwacja
