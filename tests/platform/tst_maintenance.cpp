@@ -420,6 +420,60 @@ private slots:
                  qPrintable(notes.join('\n')));
     }
 
+    // A read-only connection reading from a memory map of the file (the
+    // checks of the copies maintenance writes) reads what the engine reads:
+    // the same rows, rows another connection added after the file was
+    // mapped, and a damaged page of an encrypted file as damage.
+    void mappedReadsReadWhatTheFileHolds()
+    {
+        const QString password = QStringLiteral("tajne");
+        const QString path = makeDatabase(password, 400);
+        const QString expected = content(path, password);
+        OpenOptions mapped = withPassword(password);
+        mapped.readOnly = true;
+        mapped.mappedReads = true;
+        {
+            Database reader;
+            reader.open(path, mapped);
+            QCOMPARE(reader.scalar(QStringLiteral("SELECT group_concat(Id || nazwa || dane, '|') FROM k")).toString()
+                         + reader.scalar(QStringLiteral("SELECT group_concat(kod || opis, '|') FROM m")).toString(),
+                     expected);
+            // The file grows past its map: the new pages come through the engine.
+            const qint64 before = QFileInfo(path).size();
+            {
+                Database writer;
+                writer.open(path, withPassword(password));
+                Transaction tx(writer);
+                for (int i = 401; i <= 800; ++i)
+                    writer.execute(QStringLiteral("INSERT INTO k (nazwa, dane) VALUES (?, ?)"),
+                                   {QStringLiteral("Łódź %1").arg(i), QString(200, QChar(u'x'))});
+                tx.commit();
+            }
+            QVERIFY(QFileInfo(path).size() > before);
+            QCOMPARE(count(reader, QStringLiteral("k")), 800);
+            QCOMPARE(reader.scalar(QStringLiteral("SELECT dane FROM k WHERE Id = 800")).toString(),
+                     QString(200, QChar(u'x')));
+            QVERIFY(integrityCheck(path, password).isEmpty());
+        }
+        // One byte of a page in the middle of the file changed.
+        QByteArray bytes = fileBytes(path);
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        Database reader;
+        reader.open(path, mapped);
+        bool damageSeen = false;
+        try {
+            damageSeen = reader.scalar(QStringLiteral("PRAGMA quick_check")).toString() != QLatin1StringView("ok");
+        } catch (const DbError &) {
+            damageSeen = true;
+        }
+        QVERIFY(damageSeen);
+    }
+
     // Files of both cipher page sizes open whatever the caller knows of
     // them: nothing, the right size, or a wrong one (a stale record). The
     // copies maintenance writes keep the size; a new file gets 4 KB pages.

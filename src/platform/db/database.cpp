@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/errormap.h"
+#include "platform/db/mappedread.h"
 #include "platform/db/pagememory.h"
 #include "platform/db/pagecipher.h"
 
@@ -327,7 +328,8 @@ void Database::open(const QString &path, const OpenOptions &options)
         // memory (pagememory.h).
         static const bool pageMemory = installPageMemory();
         Q_UNUSED(pageMemory);
-        rc = sqlite3_open_v2(utf8Path.constData(), &db, flags, nullptr);
+        rc = sqlite3_open_v2(utf8Path.constData(), &db, flags,
+                             options.readOnly && options.mappedReads ? mappedReadVfs() : nullptr);
         if (rc != SQLITE_OK) {
             const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                       : QString::fromUtf8(sqlite3_errstr(rc));

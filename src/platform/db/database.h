@@ -48,6 +48,9 @@ struct OpenOptions {
     bool oneThreadAtATime = false;  // SQLite locks nothing of its own around each
                                // call: the connection is never used by two threads
                                // at once (the readers of openReaders)
+    bool mappedReads = false;  // with readOnly: pages read from a memory map of
+                               // the file (mappedread.h); only for a file nobody
+                               // shortens while it is open
     int cipherPageSize = 0;    // an encrypted file's page size (1024 or 4096) when
                                // known (the handy list records it): tried first.
                                // 0: the size last seen for the path, else 4096

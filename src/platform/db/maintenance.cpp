@@ -1,6 +1,7 @@
 #include "platform/db/maintenance.h"
 
 #include "platform/db/database.h"
+#include "platform/db/mappedread.h"
 #include "platform/db/uselock.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -383,6 +384,9 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     Database copy;
     OpenOptions copyOptions = maintenanceOptions(newPassword, true, false);
     copyOptions.cipherPageSize = pageSize;
+    // The copy is this run's own until it takes its final name: read from
+    // memory.
+    copyOptions.mappedReads = true;
     copy.open(copyPath, copyOptions);
     // One pass over the pages: the library's small cache serves it.
     copy.execute(QStringLiteral("PRAGMA cache_size = -2000"));
@@ -421,21 +425,11 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
 }
 
 // The descriptor under the engine's handle of a file of its unix file
-// layer, whose handle begins with the methods, the layer, the inode record
-// and the descriptor; -1 unless it is a descriptor of the file at `path`
-// (the same device and inode). It is only read from, never closed.
+// layer; -1 unless it is a descriptor of the file at `path` (the same device
+// and inode). It is only read from, never closed.
 int engineDescriptor(sqlite3_file *file, const QString &path)
 {
-    const sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-    if (!vfs || !vfs->zName || std::strncmp(vfs->zName, "unix", 4) != 0)
-        return -1;
-    struct UnixFileHead {
-        const sqlite3_io_methods *methods;
-        sqlite3_vfs *vfs;
-        void *inode;
-        int fd;
-    };
-    const int fd = reinterpret_cast<const UnixFileHead *>(file)->fd;
+    const int fd = unixDescriptor(file);
     struct stat a {}, b {};
     if (fd < 0 || ::fstat(fd, &a) != 0 || ::stat(QFile::encodeName(path).constData(), &b) != 0
         || a.st_dev != b.st_dev || a.st_ino != b.st_ino)
@@ -487,6 +481,7 @@ void verifyPageCopy(const QString &copyPath, const QString &password, int pageSi
     Database copy;
     OpenOptions options = maintenanceOptions(password, true, false);
     options.cipherPageSize = pageSize;
+    options.mappedReads = true;
     copy.open(copyPath, options);
     // One pass over the pages: the library's small cache serves it (a large
     // one costs the fresh memory of every page read once).

@@ -1,0 +1,167 @@
+#include "platform/db/mappedread.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace platform::db {
+
+namespace {
+
+constexpr const char *kVfsName = "pelikor-mapped";
+
+sqlite3_vfs *g_real = nullptr;
+sqlite3_vfs g_vfs{};
+
+// Our handle, followed in the same allocation by the engine's own.
+struct MappedFile {
+    sqlite3_file base;
+    sqlite3_file *real;
+    const char *map;
+    sqlite3_int64 size;
+};
+constexpr int kHead = int((sizeof(MappedFile) + 7) & ~std::size_t(7));
+
+MappedFile *mf(sqlite3_file *f) { return reinterpret_cast<MappedFile *>(f); }
+sqlite3_file *real(sqlite3_file *f) { return mf(f)->real; }
+
+void unmap(MappedFile *f)
+{
+    if (f->map)
+        ::munmap(const_cast<char *>(f->map), std::size_t(f->size));
+    f->map = nullptr;
+    f->size = 0;
+}
+
+int xClose(sqlite3_file *f)
+{
+    unmap(mf(f));
+    return real(f)->pMethods->xClose(real(f));
+}
+
+int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
+{
+    const MappedFile *m = mf(f);
+    if (m->map && offset >= 0 && amount >= 0 && offset + amount <= m->size) {
+        std::memcpy(buffer, m->map + offset, std::size_t(amount));
+        return SQLITE_OK;
+    }
+    return real(f)->pMethods->xRead(real(f), buffer, amount, offset);
+}
+
+// A file written to or shortened is read through the engine from then on.
+int xWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    unmap(mf(f));
+    return real(f)->pMethods->xWrite(real(f), buffer, amount, offset);
+}
+
+int xTruncate(sqlite3_file *f, sqlite3_int64 size)
+{
+    unmap(mf(f));
+    return real(f)->pMethods->xTruncate(real(f), size);
+}
+
+int xSync(sqlite3_file *f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
+int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return real(f)->pMethods->xFileSize(real(f), size); }
+int xLock(sqlite3_file *f, int lock) { return real(f)->pMethods->xLock(real(f), lock); }
+int xUnlock(sqlite3_file *f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); }
+int xCheckReservedLock(sqlite3_file *f, int *out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
+int xFileControl(sqlite3_file *f, int op, void *arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
+int xSectorSize(sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); }
+int xDeviceCharacteristics(sqlite3_file *f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+int xShmMap(sqlite3_file *f, int region, int size, int extend, void volatile **out)
+{
+    return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+}
+int xShmLock(sqlite3_file *f, int offset, int n, int flags)
+{
+    return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+}
+void xShmBarrier(sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); }
+int xShmUnmap(sqlite3_file *f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); }
+int xFetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
+{
+    return real(f)->pMethods->xFetch(real(f), offset, amount, out);
+}
+int xUnfetch(sqlite3_file *f, sqlite3_int64 offset, void *page)
+{
+    return real(f)->pMethods->xUnfetch(real(f), offset, page);
+}
+
+const sqlite3_io_methods kMethods = {
+    3, xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock, xCheckReservedLock, xFileControl,
+    xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch,
+};
+
+int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    MappedFile *m = mf(file);
+    m->base.pMethods = nullptr;
+    m->real = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(file) + kHead);
+    m->map = nullptr;
+    m->size = 0;
+    const int rc = g_real->xOpen(g_real, name, m->real, flags, outFlags);
+    if (rc != SQLITE_OK || !m->real->pMethods)
+        return rc;
+    if (m->real->pMethods->iVersion < 3) {
+        // Not the layer this was written for: closed again, and refused.
+        m->real->pMethods->xClose(m->real);
+        return SQLITE_CANTOPEN;
+    }
+    m->base.pMethods = &kMethods;
+    // The main file of a read-only connection is mapped whole; without a
+    // map (an empty file, no address space) every read goes through the
+    // engine.
+    if ((flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READONLY)) {
+        const int fd = unixDescriptor(m->real);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            void *p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+            if (p != MAP_FAILED) {
+                m->map = static_cast<const char *>(p);
+                m->size = st.st_size;
+            }
+        }
+    }
+    return SQLITE_OK;
+}
+
+bool registerVfs()
+{
+    sqlite3_vfs *def = sqlite3_vfs_find(nullptr);
+    if (!def || !def->zName || std::strncmp(def->zName, "unix", 4) != 0 || def->iVersion < 1)
+        return false;
+    g_real = def;
+    g_vfs = *def;
+    g_vfs.pNext = nullptr;
+    g_vfs.zName = kVfsName;
+    g_vfs.szOsFile = kHead + def->szOsFile;
+    g_vfs.xOpen = xOpen;
+    return sqlite3_vfs_register(&g_vfs, 0) == SQLITE_OK;
+}
+
+} // namespace
+
+const char *mappedReadVfs()
+{
+    static const bool registered = sqlite3_initialize() == SQLITE_OK && registerVfs();
+    return registered ? kVfsName : nullptr;
+}
+
+int unixDescriptor(sqlite3_file *file)
+{
+    const sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    if (!file || !vfs || !vfs->zName || std::strncmp(vfs->zName, "unix", 4) != 0)
+        return -1;
+    struct UnixFileHead {
+        const sqlite3_io_methods *methods;
+        sqlite3_vfs *vfs;
+        void *inode;
+        int fd;
+    };
+    return reinterpret_cast<const UnixFileHead *>(file)->fd;
+}
+
+} // namespace platform::db
