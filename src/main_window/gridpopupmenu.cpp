@@ -201,10 +201,6 @@ void GridPopupMenuInstall(mdiMenu &mdi)
             mdi.runCommand(command);
         });
     }
-    forms_common::GridPopupMenuHook = [](const QString &kind, int button, int y, QWidget *window,
-                                         QTableView *grid, bool sumShown, bool newEnabled) {
-        GridPopupMenu(kind, button, y, window, grid, sumShown, newEnabled);
-    };
 }
 
 void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTableView *grid, bool sumShown,

@@ -3,9 +3,9 @@
 // The grid context menu of the list windows and pickers: the main window's
 // hidden menu mnuRSlownik, adapted to the kind of window for one popup.
 //
-// A list window calls it (through forms_common::GridPopupMenuHook) from its
-// grid's mouse press. A right press on a row makes that row current; the
-// menu then hides what does not apply to the kind of window ("kardok",
+// A list window calls it (through the main window's forms_common::MainBridges)
+// from its grid's mouse press. A right press on a row makes that row current;
+// the menu then hides what does not apply to the kind of window ("kardok",
 // "pozycje", "slownik", "daj", "dajdok"), shows the cash-report item over the
 // cash document list and the settlement items over the settlements list,
 // with one item per register the user may see in each register submenu,
@@ -26,9 +26,8 @@ class mdiMenu;
 void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTableView *grid, bool sumShown,
                    bool newEnabled);
 
-// Once, when the main window is made: names the context menu's separators,
-// lets its register items tell which register was chosen, and makes
-// GridPopupMenu the list windows' hook.
+// Once, when the main window is made: names the context menu's separators
+// and lets its register items tell which register was chosen.
 void GridPopupMenuInstall(mdiMenu &mdi);
 
 // The tag of the register item chosen last from a register submenu: the

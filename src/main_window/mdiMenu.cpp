@@ -292,6 +292,7 @@ mdiMenu::mdiMenu(QWidget *parent)
 
     forms_common::FormLoaded(this);
     forms_common::MdiMenuSet(this);
+    forms_common::MainBridgesSet(this);
     oknoGlowneInstall();
     connect(this, &mdiMenu::bazaClicked, this, [this] { BaseChangeDo(false); });
 
@@ -307,6 +308,8 @@ mdiMenu::~mdiMenu()
 {
     qApp->removeEventFilter(this);
     oknoGlowneRemove();
+    if (&forms_common::MainBridgesGet() == this)
+        forms_common::MainBridgesSet(nullptr);
     if (forms_common::MdiMenu() == this)
         forms_common::MdiMenuSet(nullptr);
 }

@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QMdiArea;
 class QProgressBar;
+class QTableView;
 class QTimer;
 class QToolBar;
 
@@ -30,7 +31,7 @@ namespace platform::db { class Database; }
 
 namespace main_window {
 
-class mdiMenu : public QMainWindow, public forms_common::MainFrame {
+class mdiMenu : public QMainWindow, public forms_common::MainFrame, public forms_common::MainBridges {
     Q_OBJECT
 public:
     explicit mdiMenu(QWidget *parent = nullptr);
@@ -51,6 +52,10 @@ public:
     void KasaRejestrChange() override;
     void BankRejestrChange() override;
     void PbkRejestrChange() override;
+
+    // MainBridges
+    void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTableView *grid, bool sumShown,
+                       bool newEnabled) override;
 
     // Binds a handler to a command by control name (replacing any earlier one).
     void setCommand(const QString &name, std::function<void()> handler);

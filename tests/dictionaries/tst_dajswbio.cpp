@@ -9,6 +9,7 @@
 #include "dictionaries/dajSWBIO.h"
 #include "dictionaries/dokSWBIO.h"
 #include "dictionaries/pracownik.h"
+#include "fixtures/mainbridges.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
 #include "slowniktest.h"
@@ -465,12 +466,17 @@ void TestDajSWBIO::oknoMenuIPrawa()
 {
     Wybor t;
     QVERIFY(t.env.isValid());
-    QStringList menu;
-    forms_common::GridPopupMenuHook = [&](const QString &kind, int button, int, QWidget *window, QTableView *,
-                                          bool, bool newEnabled) {
-        menu << kind + QLatin1Char(' ') + QString::number(button) + QLatin1Char(' ') + window->objectName()
-                + (newEnabled ? QStringLiteral(" nowy") : QString());
-    };
+    struct Menu : forms_common::MainBridges {
+        QStringList pokazane;
+        void GridPopupMenu(const QString &kind, int button, int, QWidget *window, QTableView *, bool,
+                           bool newEnabled) override
+        {
+            pokazane << kind + QLatin1Char(' ') + QString::number(button) + QLatin1Char(' ') + window->objectName()
+                            + (newEnabled ? QStringLiteral(" nowy") : QString());
+        }
+    } mosty;
+    const fixture::MainBridgesScope zakres(mosty);
+    const QStringList &menu = mosty.pokazane;
     dajSWBIO *w = t.otworz();
     // The right button over a row: the main window's menu of kind "daj",
     // whose New and Edit reach the picker's own commands.
@@ -493,7 +499,6 @@ void TestDajSWBIO::oknoMenuIPrawa()
     QVERIFY(!w->edytor());
     QTest::mouseClick(w->cmdWpisz, Qt::LeftButton);
     QCOMPARE(t.wywolujacy.wpisani.size(), 1);
-    forms_common::GridPopupMenuHook = {};
 }
 
 QTEST_MAIN(TestDajSWBIO)

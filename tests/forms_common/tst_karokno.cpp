@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "core/forms/dlgError.h"
+#include "fixtures/mainbridges.h"
 #include "fixtures/testenv.h"
 #include "forms_common/grid/cellformat.h"
 #include "forms_common/grid/gridmodel.h"
@@ -146,7 +147,6 @@ void TstKarOkno::cleanup()
 {
     core::ErrorPresenterSet({});
     core::KomunikatPresenterSet({});
-    GridPopupMenuHook = nullptr;
     for (QWidget *w : LoadedForms())
         if (w != m_mdi)
             delete FormFrame(w);
@@ -708,9 +708,16 @@ void TstKarOkno::contextMenuHookGetsKindAndState()
         QTableView *grid;
         bool sum, nowy;
     };
-    QList<Call> calls;
-    GridPopupMenuHook = [&calls](const QString &kind, int button, int y, QWidget *window, QTableView *grid, bool sum,
-                                 bool nowy) { calls.append({kind, button, y, window, grid, sum, nowy}); };
+    struct Menu : MainBridges {
+        QList<Call> calls;
+        void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTableView *grid, bool sum,
+                           bool nowy) override
+        {
+            calls.append({kind, button, y, window, grid, sum, nowy});
+        }
+    } menu;
+    const fixture::MainBridgesScope zakres(menu);
+    QList<Call> &calls = menu.calls;
     karTEST *w = open();
     w->KarSumuj(true);
     const QPoint p = rowPoint(w->grid(), 3);

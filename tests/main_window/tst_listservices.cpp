@@ -212,8 +212,8 @@ void TstListServices::popup(TestList *list, const QString &kind, int row,
     bool shown = false;
     const auto watch = watchMenu(shown, inside);
     const int y = row >= 0 ? list->view->rowViewportPosition(row) + 2 : list->view->viewport()->height() - 2;
-    QVERIFY(GridPopupMenuHook);
-    GridPopupMenuHook(kind, 2, y, list, list->view, sumShown, newEnabled);
+    QCOMPARE(&MainBridgesGet(), static_cast<MainBridges *>(m_mdi));
+    MainBridgesGet().GridPopupMenu(kind, 2, y, list, list->view, sumShown, newEnabled);
     QVERIFY(shown);
 }
 
@@ -720,7 +720,7 @@ void TstListServices::popupNotShown()
     // A register item left from elsewhere goes in the clean-up (not on an empty grid).
     QAction *left = m_mdi->menu(QStringLiteral("mnuRSKasa"))->addAction(QStringLiteral("pozostały"));
     QPointer<QAction> guard(left);
-    GridPopupMenuHook(QStringLiteral("kardok"), button, 2, list, list->view, false, true);
+    MainBridgesGet().GridPopupMenu(QStringLiteral("kardok"), button, 2, list, list->view, false, true);
     QCOMPARE(shows, 0);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

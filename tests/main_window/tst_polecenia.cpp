@@ -397,8 +397,8 @@ void TstPolecenia::forwardedCommandsReachTheActiveWindow()
         menu->close();
     });
     timer.start();
-    QVERIFY(GridPopupMenuHook);
-    GridPopupMenuHook(QStringLiteral("daj"), 2, view->rowViewportPosition(1) + 2, picker, view, false, true);
+    QCOMPARE(&MainBridgesGet(), static_cast<MainBridges *>(m_mdi));
+    MainBridgesGet().GridPopupMenu(QStringLiteral("daj"), 2, view->rowViewportPosition(1) + 2, picker, view, false, true);
     QVERIFY(shown);
     QCOMPARE(g_calls, QStringList{"dajLista.Nowy"});
     delete picker;

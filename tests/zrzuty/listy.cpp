@@ -83,8 +83,8 @@ int listy(Zrzuty &z)
         const QString kind = z.arg(1, QStringLiteral("kardok"));
         QTimer::singleShot(300, &mdi, [&, kind] {
             QCursor::setPos(mdi.mapToGlobal(QPoint(300, 250)));
-            forms_common::GridPopupMenuHook(kind, 2, list->view->rowViewportPosition(1) + 2, list, list->view,
-                                            false, true);
+            forms_common::MainBridgesGet().GridPopupMenu(kind, 2, list->view->rowViewportPosition(1) + 2, list,
+                                                         list->view, false, true);
         });
     }
     return z.pokaz(&mdi);

@@ -979,8 +979,7 @@ void KarOkno::markAt(int y)
 
 void KarOkno::popupAt(int y)
 {
-    if (GridPopupMenuHook)
-        GridPopupMenuHook(RodzajMenu(), 2, y, this, m_grid, SumaWidoczna(), NowyDostepny());
+    MainBridgesGet().GridPopupMenu(RodzajMenu(), 2, y, this, m_grid, SumaWidoczna(), NowyDostepny());
 }
 
 void KarOkno::popupKlawisz()

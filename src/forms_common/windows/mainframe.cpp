@@ -3,16 +3,31 @@
 
 #include <QMainWindow>
 #include <QWidget>
+#include <utility>
 
 namespace forms_common {
 
 namespace {
 MainFrame *g_frame = nullptr;
+MainBridges *g_bridges = nullptr;
 }
 
 MainFrame *MdiMenu() { return g_frame; }
 void MdiMenuSet(MainFrame *frame) { g_frame = frame; }
 QWidget *MdiMenuWidget() { return g_frame ? g_frame->frameWindow() : nullptr; }
+
+void MainBridges::GridPopupMenu(const QString &, int, int, QWidget *, QTableView *, bool, bool) {}
+
+MainBridges &MainBridgesGet()
+{
+    static MainBridges none;
+    return g_bridges ? *g_bridges : none;
+}
+
+MainBridges *MainBridgesSet(MainBridges *bridges)
+{
+    return std::exchange(g_bridges, bridges);
+}
 
 QString FormTag(const QWidget *window)
 {

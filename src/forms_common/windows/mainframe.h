@@ -5,6 +5,9 @@
 // bar, the progress bar, and the register operations of the program context
 // that need the header combos. The main window registers itself at creation
 // and unregisters when it goes; MdiMenu() is nullptr before and after.
+//
+// MainBridges, below, is the other half: the calls a window makes up into the
+// main window for what only the main window can do.
 
 #include <QList>
 #include <QString>
@@ -14,6 +17,7 @@ class QLabel;
 class QMainWindow;
 class QMdiArea;
 class QProgressBar;
+class QTableView;
 class QWidget;
 
 namespace forms_common {
@@ -59,5 +63,37 @@ MainFrame *MdiMenu();
 void MdiMenuSet(MainFrame *frame);
 // The main window as a widget (nullptr when there is none).
 QWidget *MdiMenuWidget();
+
+// The calls up into the main window: what a window of a lower library needs
+// done by code that lies above it (the main window's menus, or a window of a
+// library it does not link). Every call of this kind goes through here; a
+// lower library keeps no hook of its own for one.
+//
+// The main window implements the members and installs itself
+// (MainBridgesSet) when it is made, beside MdiMenuSet, and uninstalls itself
+// when it goes. Each member does nothing by default, and MainBridgesGet()
+// gives such a do-nothing one while none is installed, so a caller needs no
+// check and a test installs a double of just the calls it watches.
+//
+// What the core routines need of the main window, below the widgets, is
+// core::OknoGlowne (core/rozmowa.h).
+class MainBridges {
+public:
+    virtual ~MainBridges() = default;
+
+    // The grid context menu. A list window calls it from its grid's mouse
+    // press with its kind ("kardok", "pozycje", "slownik", "daj", "dajdok"),
+    // the mouse button (2 = right), the press's vertical position in the
+    // grid's viewport (pixels), itself, its grid, whether its sum row is shown
+    // and whether its New command is enabled.
+    virtual void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTableView *grid,
+                               bool sumShown, bool newEnabled);
+};
+
+// The installed bridges, or a do-nothing one.
+MainBridges &MainBridgesGet();
+// Installs `bridges` (nullptr: none) and returns what was installed before
+// (nullptr: none).
+MainBridges *MainBridgesSet(MainBridges *bridges);
 
 } // namespace forms_common

@@ -11,7 +11,6 @@
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 class QTableView;
 class QWidget;
@@ -137,15 +136,6 @@ public:
     virtual QTableView *grid() = 0;
     virtual forms::grid::GridModel *DataSource() = 0;
 };
-
-// Set by the main window: the grid context menu. A list window calls it
-// from its grid's mouse press with its kind ("kardok", "pozycje",
-// "slownik", "daj", "dajdok"), the mouse button (2 = right), the press's
-// vertical position in the grid's viewport (pixels), itself, its grid,
-// whether its sum row is shown and whether its New command is enabled.
-inline std::function<void(const QString &kind, int button, int y, QWidget *window, QTableView *grid,
-                          bool sumShown, bool newEnabled)>
-    GridPopupMenuHook;
 
 // The member set I of a window, or nullptr when the window lacks it.
 template <class I>

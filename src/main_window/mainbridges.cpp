@@ -1,0 +1,15 @@
+// The main window's side of forms_common::MainBridges: each call up from a
+// lower library, handed to the main window code or the window that does it.
+
+#include "main_window/gridpopupmenu.h"
+#include "main_window/mdiMenu.h"
+
+namespace main_window {
+
+void mdiMenu::GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTableView *grid,
+                            bool sumShown, bool newEnabled)
+{
+    main_window::GridPopupMenu(kind, button, y, window, grid, sumShown, newEnabled);
+}
+
+} // namespace main_window
