@@ -3,6 +3,7 @@
 
 #include "main_window/gridpopupmenu.h"
 #include "main_window/mdiMenu.h"
+#include "main_window/polecenia_menu.h"
 
 namespace main_window {
 
@@ -10,6 +11,11 @@ void mdiMenu::GridPopupMenu(const QString &kind, int button, int y, QWidget *win
                             bool sumShown, bool newEnabled)
 {
     main_window::GridPopupMenu(kind, button, y, window, grid, sumShown, newEnabled);
+}
+
+void mdiMenu::SumujRefresh()
+{
+    SumujOdswiez(*this);
 }
 
 } // namespace main_window

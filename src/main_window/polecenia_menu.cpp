@@ -242,8 +242,7 @@ void sumuj(mdiMenu &m, QWidget *window, bool pokaz)
     }
     if (okno)
         okno->update();
-    if (forms_common::SumujRefreshHook)
-        forms_common::SumujRefreshHook();
+    SumujOdswiez(m);
 }
 
 // The wanted state is the opposite of the context item's check mark; the
@@ -287,8 +286,8 @@ void zapiszUstawienia(mdiMenu &m)
 void kartotekaOtwarcie(mdiMenu &m)
 {
     const QAction *item = m.menuCommand(QStringLiteral("mnuKarSumuj"));
-    if (item && item->isEnabled() && forms_common::SumujRefreshHook)
-        forms_common::SumujRefreshHook();
+    if (item && item->isEnabled())
+        SumujOdswiez(m);
 }
 
 // "&Narzędzia" drops down: the register commands follow the caption of the
@@ -453,6 +452,30 @@ const Polecenie kPolecenia[] = {
 };
 
 } // namespace
+
+void SumujOdswiez(mdiMenu &m)
+{
+    if (!m.mdiArea())
+        return;
+    QMdiSubWindow *sub = m.mdiArea()->currentSubWindow();
+    QWidget *w = sub ? sub->widget() : nullptr;
+    if (!w || !w->objectName().startsWith(QLatin1String("kar")))
+        return;
+    auto *gridSuma = w->findChild<QWidget *>(QStringLiteral("gridSuma"));
+    QAction *button = przyciskSumuj(m);
+    if (gridSuma) {
+        const bool shown = gridSuma->parentWidget() && !gridSuma->parentWidget()->isHidden();
+        if (QAction *item = m.menuCommand(QStringLiteral("mnuKarSumuj")))
+            item->setChecked(shown);
+        if (button) {
+            button->setEnabled(true);
+            button->setChecked(shown);
+        }
+    } else if (button) {
+        button->setChecked(false);
+        button->setEnabled(false);
+    }
+}
 
 QStringList PoleceniaMenuNazwy()
 {

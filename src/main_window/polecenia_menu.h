@@ -20,4 +20,10 @@ void PoleceniaMenuUstaw(mdiMenu &menu);
 // Every command name of the table, in table order.
 QStringList PoleceniaMenuNazwy();
 
+// The "&Sumuj" check mark and the "Sumuj" tool bar button follow the sum row
+// of the active list window (a child window "kar…"): checked while the row
+// is shown; a list window without a sum row turns the button off. Any other
+// active child window leaves them as they are.
+void SumujOdswiez(mdiMenu &menu);
+
 } // namespace main_window

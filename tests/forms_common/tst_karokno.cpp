@@ -669,9 +669,10 @@ void TstKarOkno::activationSwitchesListCommands()
         QVERIFY2(m_mdi->menuCommand(c)->isEnabled(), qPrintable(c));
     QVERIFY(!m_mdi->menuCommand(QStringLiteral("mnuKarSumuj"))->isChecked());
 
-    // The sum command as the main window runs it: KarSumuj, then SumujRefresh.
+    // The sum command as the main window runs it: KarSumuj, then the sum
+    // commands brought into line.
     w->KarSumuj(true);
-    KarOkno::SumujRefresh();
+    MainBridgesGet().SumujRefresh();
     QVERIFY(m_mdi->menuCommand(QStringLiteral("mnuKarSumuj"))->isChecked());
     QVERIFY(sumuj()->isChecked());
 

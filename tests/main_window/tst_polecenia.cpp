@@ -55,12 +55,24 @@ public:
     {
         setObjectName(name);
         setWindowTitle(caption);
+        // The sum row as a list window has it: the grid "gridSuma" in a frame
+        // shown while the row is on.
+        m_suma = new QWidget(this);
+        (new QWidget(m_suma))->setObjectName(QStringLiteral("gridSuma"));
+        m_suma->hide();
     }
     void cmdNowy_Click() override { g_calls << objectName() + QStringLiteral(".Nowy"); }
     void cmdPopraw_Click() override { g_calls << objectName() + QStringLiteral(".Popraw"); }
     void cmdUsun_Click() override { g_calls << objectName() + QStringLiteral(".Usun"); }
-    void KarSumuj(bool s) override { g_calls << objectName() + QStringLiteral(".KarSumuj(%1)").arg(s); }
+    void KarSumuj(bool s) override
+    {
+        m_suma->setVisible(s);
+        g_calls << objectName() + QStringLiteral(".KarSumuj(%1)").arg(s);
+    }
     void KarSaveParam(const QString &o) override { g_calls << objectName() + QStringLiteral(".KarSaveParam(") + o + ')'; }
+
+private:
+    QWidget *m_suma;
 };
 
 // A child window with a field and none of the members.

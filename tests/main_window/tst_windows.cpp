@@ -6,6 +6,7 @@
 #include "core/rozmowa.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
+#include "fixtures/mainbridges.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
@@ -450,8 +451,11 @@ void TstWindows::karMenuEnableSwitchesListCommands()
 
 void TstWindows::filtrStatusShow()
 {
-    int sumRefreshed = 0;
-    SumujRefreshHook = [&sumRefreshed] { ++sumRefreshed; };
+    struct Sumy : MainBridges {
+        int odswiezone = 0;
+        void SumujRefresh() override { ++odswiezone; }
+    } sumy;
+    const fixture::MainBridgesScope zakres(sumy);
     auto *list = new FullWindow(QStringLiteral("karSWKON"));
     FiltrStatusShow(QStringLiteral("miasto = 'Warszawa'"), QStringLiteral("Kontrahenci Warszawa"), list);
     QCOMPARE(m_mdi->statusPanel(1)->text(), QStringLiteral("Filtr: Kontrahenci Warszawa"));
@@ -460,8 +464,7 @@ void TstWindows::filtrStatusShow()
     FiltrStatusShow(QString(), QString(), list);
     QCOMPARE(m_mdi->statusPanel(1)->text(), QString());
     QVERIFY(!m_mdi->statusPanel(4)->isEnabled());
-    QCOMPARE(sumRefreshed, 2);
-    SumujRefreshHook = nullptr;
+    QCOMPARE(sumy.odswiezone, 2);
 }
 
 void TstWindows::comboRefreshBySlownik()

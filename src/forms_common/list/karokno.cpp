@@ -136,14 +136,6 @@ struct KolumnyStan {
     }
 };
 
-QAction *sumujButton(MainFrame *f)
-{
-    for (QAction *a : f->toolButtons())
-        if (!a->isSeparator() && a->toolTip() == QLatin1String("Sumuj"))
-            return a;
-    return nullptr;
-}
-
 } // namespace
 
 namespace {
@@ -167,9 +159,6 @@ KarOkno::KarOkno(const QString &name, const QString &caption, Rodzaj rodzaj, QWi
     FormTagSet(this, QStringLiteral("kartoteka"));
     if (rodzaj == Rodzaj::Wybor)
         setAttribute(Qt::WA_DeleteOnClose);
-    if (!SumujRefreshHook)
-        SumujRefreshHook = &KarOkno::SumujRefresh;
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -895,31 +884,6 @@ void KarOkno::GridSumExecute()
         }
     } catch (...) {
         core::ErrorReport(QStringLiteral("GridSumExecute"));
-    }
-}
-
-void KarOkno::SumujRefresh()
-{
-    MainFrame *f = MdiMenu();
-    if (!f || !f->mdiArea())
-        return;
-    QMdiSubWindow *sub = f->mdiArea()->currentSubWindow();
-    QWidget *w = sub ? sub->widget() : nullptr;
-    if (!w || !w->objectName().startsWith(QLatin1String("kar")))
-        return;
-    auto *gridSuma = w->findChild<QWidget *>(QStringLiteral("gridSuma"));
-    QAction *button = sumujButton(f);
-    if (gridSuma) {
-        const bool shown = gridSuma->parentWidget() && !gridSuma->parentWidget()->isHidden();
-        if (QAction *m = f->menuCommand(QStringLiteral("mnuKarSumuj")))
-            m->setChecked(shown);
-        if (button) {
-            button->setEnabled(true);
-            button->setChecked(shown);
-        }
-    } else if (button) {
-        button->setChecked(false);
-        button->setEnabled(false);
     }
 }
 

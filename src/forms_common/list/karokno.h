@@ -165,10 +165,7 @@ public:
     QWidget *pboxSuma() const { return m_pboxSuma; }
     QTableWidget *gridSuma() const { return m_gridSuma; }
 
-    // ---- shared routines of the sum row and widths -------------------------
-    // Brings the main window's "&Sumuj" check and tool bar button into line
-    // with the active list window (installed as SumujRefreshHook).
-    static void SumujRefresh();
+    // ---- shared routines of the widths ---------------------------------------
     // The primary screen's width in pixels (the widths' key).
     static int SzerokoscEkranu();
 

@@ -111,8 +111,7 @@ void FiltrStatusShow(const QString &, const QString &nazwa, QWidget *window)
                 window->setUpdatesEnabled(true);
         }
     }
-    if (SumujRefreshHook)
-        SumujRefreshHook();
+    MainBridgesGet().SumujRefresh();
 }
 
 } // namespace forms_common

@@ -7,7 +7,6 @@
 // Every assignment is tried on its own; a missing item is skipped.
 
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -26,11 +25,7 @@ void FiltrMenuEnable(bool enabled);
 void SumujMenuEnable(bool enabled, bool checked);
 // The applied filter in the status bar: "Filtr: " + name in panel 1 and the
 // "FILTR" panel enabled, or both cleared when `nazwa` is empty. Then the
-// sum row is brought up to date (SumujRefreshHook).
+// main window's sum commands are brought up to date (MainBridges::SumujRefresh).
 void FiltrStatusShow(const QString &filtr, const QString &nazwa, QWidget *window);
-
-// Set by the list-window services: brings the sum commands in line with the
-// active list window's sum row.
-inline std::function<void()> SumujRefreshHook;
 
 } // namespace forms_common

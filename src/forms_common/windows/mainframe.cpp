@@ -17,6 +17,7 @@ void MdiMenuSet(MainFrame *frame) { g_frame = frame; }
 QWidget *MdiMenuWidget() { return g_frame ? g_frame->frameWindow() : nullptr; }
 
 void MainBridges::GridPopupMenu(const QString &, int, int, QWidget *, QTableView *, bool, bool) {}
+void MainBridges::SumujRefresh() {}
 
 MainBridges &MainBridgesGet()
 {

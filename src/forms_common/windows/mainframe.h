@@ -88,6 +88,9 @@ public:
     // and whether its New command is enabled.
     virtual void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTableView *grid,
                                bool sumShown, bool newEnabled);
+    // Brings the main window's sum commands ("&Sumuj" and its tool bar
+    // button) into line with the active list window's sum row.
+    virtual void SumujRefresh();
 };
 
 // The installed bridges, or a do-nothing one.
