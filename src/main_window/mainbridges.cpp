@@ -1,6 +1,7 @@
 // The main window's side of forms_common::MainBridges: each call up from a
 // lower library, handed to the main window code or the window that does it.
 
+#include "dictionaries/dajSWKON.h"
 #include "main_window/gridpopupmenu.h"
 #include "main_window/mdiMenu.h"
 #include "main_window/polecenia_menu.h"
@@ -16,6 +17,11 @@ void mdiMenu::GridPopupMenu(const QString &kind, int button, int y, QWidget *win
 void mdiMenu::SumujRefresh()
 {
     SumujOdswiez(*this);
+}
+
+void mdiMenu::KontrahentWybierz(QWidget *owner)
+{
+    dictionaries::dajSWKON::Pokaz(owner);
 }
 
 } // namespace main_window

@@ -21,9 +21,7 @@
 #include "registers/forms/polecenia.h"
 #include "admin/polecenia_admin.h"
 #include "reports/polecenia_raporty.h"
-#include "reports/rapPrint.h"
 #include "main_window/drukowanie.h"
-#include "dictionaries/dajSWKON.h"
 #include "main_window/startup.h"
 
 #include <algorithm>
@@ -622,8 +620,6 @@ void mdiMenu::bindDefaultCommands()
     };
     setCommand(QStringLiteral("mnuBazaDrukuj"), drukuj);
     setCommand(QStringLiteral("mnuRSDrukuj"), drukuj);
-    // The contractor picker of the print dialog's "Kontrahent" parameter.
-    reports::RepParamClickKontrahent() = [](QWidget *dialog) { dictionaries::dajSWKON::Pokaz(dialog); };
     setCommand(QStringLiteral("mnuOknoKaskada"), [this] { m_mdi->cascadeSubWindows(); });
     auto tile = [this](bool sideBySide) {
         QList<QMdiSubWindow *> subs;

@@ -57,6 +57,7 @@ public:
     void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTableView *grid, bool sumShown,
                        bool newEnabled) override;
     void SumujRefresh() override;
+    void KontrahentWybierz(QWidget *owner) override;
 
     // Binds a handler to a command by control name (replacing any earlier one).
     void setCommand(const QString &name, std::function<void()> handler);

@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
+#include "forms_common/windows/mainframe.h"
 #include "platform/controls/wolparam.h"
 #include "platform/db/database.h"
 #include "platform/mail/mail.h"
@@ -69,12 +70,6 @@ QString &rapPrint::DrukarkaBiezaca()
 std::function<QStringList()> &rapPrint::DrukarkiZainstalowane()
 {
     return reports::DrukarkiZainstalowane();
-}
-
-std::function<void(QWidget *)> &RepParamClickKontrahent()
-{
-    static std::function<void(QWidget *)> f;
-    return f;
 }
 
 rapPrint *rapPrint::Otwarty()
@@ -661,8 +656,8 @@ void rapPrint::Identyfikatory()
 void rapPrint::parametrKlik(int row)
 {
     parParam->setRow(row);
-    if (parParam->rowCaption(row) == QLatin1String("Kontrahent") && RepParamClickKontrahent())
-        RepParamClickKontrahent()(this);
+    if (parParam->rowCaption(row) == QLatin1String("Kontrahent"))
+        forms_common::MainBridgesGet().KontrahentWybierz(this);
 }
 
 void rapPrint::WpiszSWKON(platform::db::RecordSet &rst)

@@ -35,10 +35,6 @@ namespace reports {
 
 class rapExport;
 
-// Opens the contractor picker for the print dialog's "Kontrahent"
-// parameter (set by the main window, which knows the picker).
-std::function<void(QWidget *dialog)> &RepParamClickKontrahent();
-
 class rapPrint : public QDialog, public forms_common::WndWpiszSWKON {
     Q_OBJECT
 public:

@@ -1,15 +1,25 @@
 // The print command by the active list window and its current row: the
-// print kinds, the dialog's caption and the print values read by field.
+// print kinds, the dialog's caption and the print values read by field; the
+// contractor picker of the print dialog.
 
 #include "../reports/raportytest.h"
 
 #include "core/kontekst.h"
 #include "core/programcontext.h"
+#include "core/rozmowa.h"
+#include "dictionaries/dajSWKON.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
 #include "main_window/drukowanie.h"
+#include "main_window/mdiMenu.h"
+#include "platform/controls/wolclick.h"
+#include "platform/controls/wolparam.h"
+#include "reports/rapPrint.h"
 
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 #include <optional>
 
@@ -43,6 +53,7 @@ private slots:
     void wyciagiIPrzelewy_data();
     void wyciagiIPrzelewy();
     void inneOkna();
+    void kontrahentParametru();
 
 private:
     std::optional<fixture::Zalogowany> m_zalogowany;   // the registers of each test, put back after it
@@ -171,6 +182,48 @@ void TstDrukowanie::inneOkna()
     Lista x(QStringLiteral("Coś innego"), raportytest::listy(QStringLiteral("karBAPBK"))->zapytanie);
     QVERIFY(!main_window::WydrukDlaOkna(&x));
     QVERIFY(!main_window::WydrukDlaOkna(nullptr));
+}
+
+// In the program, the print dialog's "Kontrahent" button opens the contractor
+// picker over the dialog, and the contractor chosen there fills the
+// parameter.
+void TstDrukowanie::kontrahentParametru()
+{
+    m_zalogowany->poziom(QStringLiteral("E+W"));
+    QStringList komunikaty;
+    core::KomunikatPresenterSet([&komunikaty](QMessageBox::Icon, const QString &, const QString &text,
+                                              QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        komunikaty << text;
+        return QMessageBox::Ok;
+    });
+    const auto bezKomunikatow = qScopeGuard([] { core::KomunikatPresenterSet({}); });
+    main_window::mdiMenu mdi;
+    mdi.setComboDatabase(&m_env->db());
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    reports::ReportPrint(&mdi, QString(), QStringLiteral("RPDOK"), QStringLiteral("Raport - dokumenty kasowe"));
+    QPointer<reports::rapPrint> d = reports::rapPrint::Otwarty();
+    QVERIFY(d);
+    int wiersz = -1;
+    for (int r = 0; r < d->parParam->rows(); ++r)
+        if (d->parParam->rowCaption(r) == QLatin1String("Kontrahent"))
+            wiersz = r;
+    auto *pole = qobject_cast<platform::controls::WolClick *>(d->parParam->rowEditor(wiersz));
+    QVERIFY(pole);
+    d->tabPrint->setCurrentIndex(1);
+    QTest::mouseClick(pole->button(), Qt::LeftButton);
+
+    QPointer<dictionaries::dajSWKON> wybor = dictionaries::dajSWKON::Zaladowany();
+    QVERIFY(wybor);
+    QVERIFY(wybor->isVisible());
+    QCOMPARE(wybor->oknoParent(), static_cast<QWidget *>(d));
+    wybor->setBiezacyWiersz(wybor->DataSource()->rowOf(2));
+    QTest::mouseClick(wybor->cmdWpisz, Qt::LeftButton);
+    QCOMPARE(d->parParam->rowText(wiersz), QStringLiteral("BIURO"));
+    QCOMPARE(d->parParam->rowValue(wiersz).toLongLong(), 2);
+    QCOMPARE(komunikaty, QStringList());
+    delete wybor;
+    delete d;
 }
 
 QTEST_MAIN(TstDrukowanie)

@@ -11,8 +11,10 @@
 #include "core/rozmowa.h"
 #include "core/programcontext.h"
 #include "core/rozmowatest.h"
+#include "fixtures/mainbridges.h"
 #include "fixtures/zalogowany.h"
 #include "platform/controls/woldate.h"
+#include "platform/controls/wolclick.h"
 #include "platform/controls/wolparam.h"
 #include "platform/mail/mail.h"
 #include "reports/drukarka.h"
@@ -54,6 +56,7 @@ private slots:
     void zapamietajUstawienia();
     void drukNaDrukarcePdf();
     void zlaDataParametru();
+    void kontrahentParametru();
     void nieZamykajOkna();
     void podglad();
     void wyslijPdf();
@@ -306,6 +309,38 @@ void TstRapPrint::zlaDataParametru()
     QTest::mouseClick(d->cmdPodglad, Qt::LeftButton);
     QCOMPARE(podgladow, 1);
     QCOMPARE(m_komunikaty.size(), 3);
+}
+
+// The "Kontrahent" parameter's button asks the main window for the
+// contractor picker over the dialog; the contractor handed back fills the
+// parameter: its number as the value, its symbol as the text.
+void TstRapPrint::kontrahentParametru()
+{
+    struct Wybor : forms_common::MainBridges {
+        QList<QWidget *> nad;
+        void KontrahentWybierz(QWidget *owner) override { nad << owner; }
+    } wybor;
+    const fixture::MainBridgesScope zakres(wybor);
+    rapPrint *d = otworz(QString(), QStringLiteral("RPDOK"), QStringLiteral("Raport - dokumenty kasowe"));
+    QVERIFY(d);
+    int wiersz = -1;
+    for (int r = 0; r < d->parParam->rows(); ++r)
+        if (d->parParam->rowCaption(r) == QLatin1String("Kontrahent"))
+            wiersz = r;
+    QVERIFY(wiersz > 0);
+    auto *pole = qobject_cast<platform::controls::WolClick *>(d->parParam->rowEditor(wiersz));
+    QVERIFY(pole);
+    d->tabPrint->setCurrentIndex(1);
+    QTest::mouseClick(pole->button(), Qt::LeftButton);
+    QCOMPARE(wybor.nad, QList<QWidget *>{d});
+    QCOMPARE(d->parParam->row(), wiersz);
+
+    platform::db::RecordSet kontrahent =
+        m_env->db().snapshot(QStringLiteral("SELECT * FROM swkon WHERE Indkon = 2"));
+    d->WpiszSWKON(kontrahent);
+    QCOMPARE(d->parParam->rowValue(wiersz).toLongLong(), 2);
+    QCOMPARE(d->parParam->rowText(wiersz), QStringLiteral("BIURO"));
+    QCOMPARE(m_komunikaty, QStringList());
 }
 
 void TstRapPrint::nieZamykajOkna()

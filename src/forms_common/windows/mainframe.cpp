@@ -18,6 +18,7 @@ QWidget *MdiMenuWidget() { return g_frame ? g_frame->frameWindow() : nullptr; }
 
 void MainBridges::GridPopupMenu(const QString &, int, int, QWidget *, QTableView *, bool, bool) {}
 void MainBridges::SumujRefresh() {}
+void MainBridges::KontrahentWybierz(QWidget *) {}
 
 MainBridges &MainBridgesGet()
 {

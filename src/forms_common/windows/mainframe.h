@@ -91,6 +91,9 @@ public:
     // Brings the main window's sum commands ("&Sumuj" and its tool bar
     // button) into line with the active list window's sum row.
     virtual void SumujRefresh();
+    // The contractor picker over `owner`, which takes the contractor chosen
+    // (WndWpiszSWKON): the print dialog's "Kontrahent" parameter.
+    virtual void KontrahentWybierz(QWidget *owner);
 };
 
 // The installed bridges, or a do-nothing one.
