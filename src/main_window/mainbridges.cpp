@@ -1,6 +1,7 @@
 // The main window's side of forms_common::MainBridges: each call up from a
 // lower library, handed to the main window code or the window that does it.
 
+#include "bank/forms/rsbank.h"
 #include "dictionaries/dajSWKON.h"
 #include "main_window/gridpopupmenu.h"
 #include "main_window/mdiMenu.h"
@@ -22,6 +23,18 @@ void mdiMenu::SumujRefresh()
 void mdiMenu::KontrahentWybierz(QWidget *owner)
 {
     dictionaries::dajSWKON::Pokaz(owner);
+}
+
+bool mdiMenu::RozrachunekDoBanku(qint32 rejestr, const cash::RozliczanyWiersz &wiersz)
+{
+    bank::RSBank(rejestr, wiersz);
+    return true;
+}
+
+bool mdiMenu::RozrachunekDoPrzelewu(qint32 rejestr, const cash::RozliczanyWiersz &wiersz)
+{
+    PrzelewZRozrachunku(*this, rejestr, wiersz);
+    return true;
 }
 
 } // namespace main_window

@@ -58,6 +58,8 @@ public:
                        bool newEnabled) override;
     void SumujRefresh() override;
     void KontrahentWybierz(QWidget *owner) override;
+    bool RozrachunekDoBanku(qint32 rejestr, const cash::RozliczanyWiersz &wiersz) override;
+    bool RozrachunekDoPrzelewu(qint32 rejestr, const cash::RozliczanyWiersz &wiersz) override;
 
     // Binds a handler to a command by control name (replacing any earlier one).
     void setCommand(const QString &name, std::function<void()> handler);

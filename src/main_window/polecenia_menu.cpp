@@ -319,29 +319,6 @@ void rozrachunek(mdiMenu &m, void (cash::karKAROZ::*przekazanie)(qint32))
         (okno->*przekazanie)(rejestr);
 }
 
-// The settlements window's transfer hand-over: the chosen transfer register
-// made current as the user's choice in the header makes it, then a new
-// standard transfer paying the settled document. An open transfer editor
-// holding unsaved input is asked about first and then starts afresh; a
-// document the transfer cannot pay is reported.
-void przelewZRozrachunku(mdiMenu &m, qint32 indrpb, const cash::RozliczanyWiersz &w)
-{
-    if (auto *c = qobject_cast<platform::controls::WolCombo *>(m.headerControl(QStringLiteral("cmbPbkRejestr"))))
-        c->setValue(qlonglong(indrpb));
-    if (core::RejestrPbkId != indrpb)
-        return;
-    if (auto *otwarty = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"));
-        otwarty && otwarty->isVisible()) {
-        if (!otwarty->PytanieZamkniecia())
-            return;
-        otwarty->NowyDokument();
-    }
-    transfers::dokBAPBK *e = transfers::karBAPBK::NowyPrzelewZDokumentu(w.rodzaj, qlonglong(w.rejestr), w.numer);
-    if (e && e->cmbZNumer->value().toString() != w.numer)
-        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
-                                                  cash::KomunikatNieRozliczony(w));
-}
-
 // ---- The table -----------------------------------------------------------------
 
 using Handler = void (*)(mdiMenu &);
@@ -453,6 +430,24 @@ const Polecenie kPolecenia[] = {
 
 } // namespace
 
+void PrzelewZRozrachunku(mdiMenu &m, qint32 indrpb, const cash::RozliczanyWiersz &w)
+{
+    if (auto *c = qobject_cast<platform::controls::WolCombo *>(m.headerControl(QStringLiteral("cmbPbkRejestr"))))
+        c->setValue(qlonglong(indrpb));
+    if (core::RejestrPbkId != indrpb)
+        return;
+    if (auto *otwarty = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"));
+        otwarty && otwarty->isVisible()) {
+        if (!otwarty->PytanieZamkniecia())
+            return;
+        otwarty->NowyDokument();
+    }
+    transfers::dokBAPBK *e = transfers::karBAPBK::NowyPrzelewZDokumentu(w.rodzaj, qlonglong(w.rejestr), w.numer);
+    if (e && e->cmbZNumer->value().toString() != w.numer)
+        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
+                                                  cash::KomunikatNieRozliczony(w));
+}
+
 void SumujOdswiez(mdiMenu &m)
 {
     if (!m.mdiArea())
@@ -513,11 +508,6 @@ void PoleceniaMenuUstaw(mdiMenu &menu)
                 }
             });
     };
-    // The hand-overs of the settlements window into the higher layers'
-    // editors.
-    cash::RozrachunkiPrzekazanieUstaw(
-        [](qint32 rejestr, const cash::RozliczanyWiersz &w) { bank::RSBank(rejestr, w); },
-        [&menu](qint32 rejestr, const cash::RozliczanyWiersz &w) { przelewZRozrachunku(menu, rejestr, w); });
     onOpen("mnuEdycja", &edycjaOtwarcie);
     onOpen("mnuKartoteka", &kartotekaOtwarcie);
     onOpen("mnuParametry", &narzedziaOtwarcie);

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+namespace cash { struct RozliczanyWiersz; }
+
 namespace main_window {
 
 class mdiMenu;
@@ -25,5 +27,12 @@ QStringList PoleceniaMenuNazwy();
 // is shown; a list window without a sum row turns the button off. Any other
 // active child window leaves them as they are.
 void SumujOdswiez(mdiMenu &menu);
+
+// The settlements window's transfer hand-over: the chosen transfer register
+// made current as the user's choice in the header makes it, then a new
+// standard transfer paying the settled document. An open transfer editor
+// holding unsaved input is asked about first and then starts afresh; a
+// document the transfer cannot pay is reported.
+void PrzelewZRozrachunku(mdiMenu &menu, qint32 indrpb, const cash::RozliczanyWiersz &w);
 
 } // namespace main_window

@@ -8,6 +8,7 @@
 #include "cash/forms/dokKADOK.h"
 #include "cash/forms/karKADOK.h"
 #include "cash/forms/karKAROZ.h"
+#include "fixtures/mainbridges.h"
 #include "forms_common/formservices.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/windows/windowregistry.h"
@@ -276,8 +277,8 @@ void TestKarKaroz::edytorZNiezapisanymi()
     QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(300)));
 }
 
-// Until the bank and transfer editors are installed, their hand-overs say
-// so; an installed one gets the register and the row.
+// Without a main window to take them, the bank and transfer hand-overs say
+// so; one that takes them gets the register and the row.
 void TestKarKaroz::bankIPrzelewBezOkien()
 {
     Rozrachunki r;
@@ -288,21 +289,27 @@ void TestKarKaroz::bankIPrzelewBezOkien()
     QCOMPARE(r.e.boxes.shown.size(), std::size_t(2));
     QVERIFY(r.e.boxes.texts().at(0).contains(QStringLiteral("wyciągu bankowym")));
     QVERIFY(r.e.boxes.texts().at(1).contains(QStringLiteral("przelewu")));
-    QStringList wywolania;
-    cash::RozrachunkiPrzekazanieUstaw(
-        [&](qint32 rejestr, const cash::RozliczanyWiersz &x) {
+    struct Przekazania : forms_common::MainBridges {
+        QStringList wywolania;
+        bool RozrachunekDoBanku(qint32 rejestr, const cash::RozliczanyWiersz &x) override
+        {
             wywolania << QStringLiteral("bank %1 %2 %3 %4").arg(rejestr).arg(x.rodzaj).arg(x.rejestr).arg(x.numer);
-        },
-        [&](qint32 rejestr, const cash::RozliczanyWiersz &x) {
+            return true;
+        }
+        bool RozrachunekDoPrzelewu(qint32 rejestr, const cash::RozliczanyWiersz &x) override
+        {
             wywolania << QStringLiteral("przelew %1 %2").arg(rejestr).arg(x.numer);
-        });
+            return true;
+        }
+    } przekazania;
+    const fixture::MainBridgesScope zakres(przekazania);
     w.RSBank(2);
     w.RSPrzelew(6);
     // A sales document is never paid by a transfer.
     w.setBiezacyWiersz(wiersz(w, QStringLiteral("F1")));
     w.RSPrzelew(6);
-    cash::RozrachunkiPrzekazanieUstaw({}, {});
-    QCOMPARE(wywolania, (QStringList{"bank 2 RUM 5 R1", "przelew 6 R1"}));
+    QCOMPARE(przekazania.wywolania, (QStringList{"bank 2 RUM 5 R1", "przelew 6 R1"}));
+    QCOMPARE(r.e.boxes.shown.size(), std::size_t(2));
 }
 
 QTEST_MAIN(TestKarKaroz)

@@ -31,9 +31,6 @@ using platform::controls::WolCombo;
 
 namespace {
 
-RozrachunekPrzekazanie g_bank;
-RozrachunekPrzekazanie g_przelew;
-
 const QString kBankNiedostepny = QStringLiteral(
     "Rozliczenie dokumentu na wyciągu bankowym nie jest jeszcze dostępne: program nie ma okna wyciągów "
     "bankowych. Rozlicz dokument w kasie albo wprowadź operację bankową ręcznie.");
@@ -317,15 +314,15 @@ void karKAROZ::RSBank(qint32 indrba)
     const RozliczanyWiersz w = Biezacy();
     if (w.rodzaj.isEmpty())
         return;
-    if (!g_bank) {
-        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kBankNiedostepny);
-        return;
-    }
+    bool wziety = false;
     try {
-        g_bank(indrba, w);
+        wziety = forms_common::MainBridgesGet().RozrachunekDoBanku(indrba, w);
     } catch (...) {
         core::ErrorReport(QStringLiteral("karKAROZ.RSBank"));
+        return;
     }
+    if (!wziety)
+        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kBankNiedostepny);
 }
 
 void karKAROZ::RSPrzelew(qint32 indrpb)
@@ -333,22 +330,16 @@ void karKAROZ::RSPrzelew(qint32 indrpb)
     const RozliczanyWiersz w = Biezacy();
     if (w.rodzaj.isEmpty() || w.naleznosc())
         return;
-    if (!g_przelew) {
-        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
-                                                  kPrzelewNiedostepny);
-        return;
-    }
+    bool wziety = false;
     try {
-        g_przelew(indrpb, w);
+        wziety = forms_common::MainBridgesGet().RozrachunekDoPrzelewu(indrpb, w);
     } catch (...) {
         core::ErrorReport(QStringLiteral("karKAROZ.RSPrzelew"));
+        return;
     }
-}
-
-void RozrachunkiPrzekazanieUstaw(RozrachunekPrzekazanie bank, RozrachunekPrzekazanie przelew)
-{
-    g_bank = std::move(bank);
-    g_przelew = std::move(przelew);
+    if (!wziety)
+        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
+                                                  kPrzelewNiedostepny);
 }
 
 void RozrachunkiPoZapisie(const QString &rodzaj, qint32 rejestr, const QString &numer)

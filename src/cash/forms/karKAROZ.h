@@ -10,16 +10,15 @@
 // (RSKasa), a bank statement line (RSBank) or a transfer (RSPrzelew). The
 // list rules are in cash/rozrachunki.h.
 //
-// The bank and transfer editors live in higher layers: their hand-overs
-// are installed by the main window (RozrachunkiPrzekazanieUstaw); until
-// one is, choosing it tells the user so.
+// The bank and transfer editors live in higher layers: those hand-overs go
+// through the main window (forms_common::MainBridges); without one, choosing
+// them tells the user so.
 
 #include "cash/rozrachunki.h"
 #include "forms_common/list/karokno.h"
 #include "forms_common/windows/windowmembers.h"
 
 #include <QDate>
-#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -114,11 +113,6 @@ bool RozliczenieUstaw(platform::controls::WolCombo *zRodzaj, platform::controls:
 // "Dokument … nie może zostać rozliczony …": the settled document the new
 // document could not take.
 QString KomunikatNieRozliczony(const RozliczanyWiersz &w);
-
-// The hand-over of a row into a register of a higher layer's editor.
-using RozrachunekPrzekazanie = std::function<void(qint32 rejestr, const RozliczanyWiersz &wiersz)>;
-// Installed by the main window: the bank statement line and the transfer.
-void RozrachunkiPrzekazanieUstaw(RozrachunekPrzekazanie bank, RozrachunekPrzekazanie przelew);
 
 // After the save of a document a hand-over prepared (kind, register, number
 // of the settled row; register 0 when none): the settlements window, when

@@ -19,6 +19,8 @@ QWidget *MdiMenuWidget() { return g_frame ? g_frame->frameWindow() : nullptr; }
 void MainBridges::GridPopupMenu(const QString &, int, int, QWidget *, QTableView *, bool, bool) {}
 void MainBridges::SumujRefresh() {}
 void MainBridges::KontrahentWybierz(QWidget *) {}
+bool MainBridges::RozrachunekDoBanku(qint32, const cash::RozliczanyWiersz &) { return false; }
+bool MainBridges::RozrachunekDoPrzelewu(qint32, const cash::RozliczanyWiersz &) { return false; }
 
 MainBridges &MainBridgesGet()
 {

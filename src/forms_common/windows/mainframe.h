@@ -20,6 +20,8 @@ class QProgressBar;
 class QTableView;
 class QWidget;
 
+namespace cash { struct RozliczanyWiersz; }   // the settled row (cash/rozrachunki.h)
+
 namespace forms_common {
 
 class MainFrame {
@@ -94,6 +96,12 @@ public:
     // The contractor picker over `owner`, which takes the contractor chosen
     // (WndWpiszSWKON): the print dialog's "Kontrahent" parameter.
     virtual void KontrahentWybierz(QWidget *owner);
+    // The settlements window's hand-overs of its current row into register
+    // `rejestr` of an editor above the cash windows: a new bank statement
+    // line, a new transfer. False when nothing took the row (the window then
+    // tells the user).
+    virtual bool RozrachunekDoBanku(qint32 rejestr, const cash::RozliczanyWiersz &wiersz);
+    virtual bool RozrachunekDoPrzelewu(qint32 rejestr, const cash::RozliczanyWiersz &wiersz);
 };
 
 // The installed bridges, or a do-nothing one.
