@@ -10,8 +10,9 @@
 //
 // OknoGlowne: what the core routines need of the main window (the owner of
 // dialogs, the status bar, the database combo, closing the other windows,
-// the menus that follow the logged-in user). The main window installs its
-// own with OknoGlowneSet; without one the calls do nothing.
+// the menus that follow the logged-in user, the periodic maintenance). The
+// main window installs its own with OknoGlowneSet; without one the calls do
+// nothing. What the windows need of it is forms_common::MainBridges.
 
 #include <QMessageBox>
 #include <QString>
@@ -108,6 +109,9 @@ public:
     virtual void menuBaseEnable(bool) {}
     // Enables the replica commands.
     virtual void replikaMenuEnable(bool) {}
+    // A database of the handy list passed its check at start-up (its path
+    // and password): the administration's periodic compaction and copy.
+    virtual void bazaKonserwacja(const QString &, const QString &) {}
 };
 
 void OknoGlowneSet(OknoGlowne *okno);   // null: none

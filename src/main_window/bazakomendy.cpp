@@ -204,10 +204,12 @@ void BazaPoleceniaUstaw(mdiMenu &menu)
         klepsydra.zwolnij();
         dlg.exec();
     });
-    core::BaseListReadKonserwacja = [](const QString &path, const QString &haslo) {
-        admin::BaseDefrag(path, haslo, false, core::RozmowaOkna());
-        admin::BaseToArchiw(path, haslo, false, core::RozmowaOkna());
-    };
+}
+
+void KonserwacjaOkresowa(const QString &path, const QString &haslo)
+{
+    admin::BaseDefrag(path, haslo, false, core::RozmowaOkna());
+    admin::BaseToArchiw(path, haslo, false, core::RozmowaOkna());
 }
 
 } // namespace main_window

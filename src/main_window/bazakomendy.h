@@ -16,9 +16,6 @@
 //   "mnuBazaUzyt"     "&Użytkownicy"         the users (dlgBazaUzyt); then the logged-in
 //                                           user is read again
 //   "mnuNarzImport"   "Importuj..."          the contractor import (dlgImport)
-//
-// It also installs the periodic compaction and copy run for every database
-// the start-up admits (core::BaseListReadKonserwacja).
 
 #include <QString>
 
@@ -29,6 +26,10 @@ namespace main_window {
 class mdiMenu;
 
 void BazaPoleceniaUstaw(mdiMenu &menu);
+
+// The periodic compaction and copy (each when it is due) of a database the
+// start-up admitted, by its path and password.
+void KonserwacjaOkresowa(const QString &path, const QString &haslo);
 
 // The compaction (true) or the copy (false) of the open database, forced,
 // after closing the other windows; the database is reopened afterwards.

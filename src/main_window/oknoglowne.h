@@ -4,6 +4,7 @@
 
 #include "core/rozmowa.h"
 #include "forms_common/windows/windowservices.h"
+#include "main_window/bazakomendy.h"
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
 
@@ -21,6 +22,7 @@ public:
     void uzytkownikZmieniony() override { m.UzytkownikPokaz(); }
     void menuBaseEnable(bool enabled) override { m.MenuBaseEnable(enabled); }
     void replikaMenuEnable(bool enabled) override { m.ReplikaMenuEnable(enabled); }
+    void bazaKonserwacja(const QString &path, const QString &haslo) override { KonserwacjaOkresowa(path, haslo); }
 
 private:
     mdiMenu &m;

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -104,6 +105,7 @@ public:
     int zamkniecia = 0;
     int zmianyUzytkownika = 0;
     QStringList statusy;
+    QStringList konserwowane;   // file names handed to the periodic maintenance
 
     OknoTest() { core::OknoGlowneSet(this); }
     ~OknoTest() override { core::OknoGlowneSet(nullptr); }
@@ -115,6 +117,10 @@ public:
     }
     void uzytkownikZmieniony() override { ++zmianyUzytkownika; }
     void statusText(const QString &text) override { statusy << text; }
+    void bazaKonserwacja(const QString &path, const QString &) override
+    {
+        konserwowane << QFileInfo(path).fileName();
+    }
 };
 
 // Records the message boxes and answers them.

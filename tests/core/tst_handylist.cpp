@@ -98,7 +98,6 @@ void TstHandyList::cleanup()
 {
     BaseDisconnect();
     BazaLista.clear();
-    BaseListReadKonserwacja = nullptr;
 }
 
 void TstHandyList::baseListRead()
@@ -126,8 +125,6 @@ void TstHandyList::baseListRead()
     OknoTest okno;
     RozmowaTest ask;
     ask.odpowiedzi = {true};
-    QStringList maintained;
-    BaseListReadKonserwacja = [&](const QString &path, const QString &) { maintained << QFileInfo(path).fileName(); };
     WolCombo combo;
     QSignalSpy clicks(&combo, &WolCombo::clicked);
     QVERIFY(BaseListRead(combo, ask));
@@ -142,7 +139,7 @@ void TstHandyList::baseListRead()
         QCOMPARE(w.Uzytkownik, QStringLiteral("KS"));
     QCOMPARE(combo.text(), QStringLiteral("Firma"));
     QCOMPARE(clicks.count(), 0);
-    QCOMPARE(maintained, (QStringList{"Firma2.mdb", "Firma2.mdb", "Trzecia.mdb"}));
+    QCOMPARE(okno.konserwowane, (QStringList{"Firma2.mdb", "Firma2.mdb", "Trzecia.mdb"}));
     QCOMPARE(ask.pytania, QStringList{"Brak dostępu do pliku bazy: " + QDir::toNativeSeparators(env.path("brak2.mdb"))
                                       + ". Sprawdź plik, dysk lub połączenie sieciowe. Usunąć wskazanie do bazy?"});
     auto &store = platform::settings::SettingsStore::instance();

@@ -71,8 +71,7 @@ bool BaseListRead(WolCombo &cmbBaza, Rozmowa &ask)
                     wybierz(cmbBaza, path);
                 }
                 result = true;
-                if (BaseListReadKonserwacja)
-                    BaseListReadKonserwacja(path, haslo);
+                okno.bazaKonserwacja(path, haslo);
                 continue;
             }
             if (RegRead(key, QStringLiteral("Replika"), QString()) == QLatin1String("1")) {

@@ -5,7 +5,6 @@
 // from BazaLista.
 
 #include <QString>
-#include <functional>
 
 namespace platform::controls { class WolCombo; }
 
@@ -21,14 +20,11 @@ inline const QString kBazaStartowa = QStringLiteral("Baza startowa");
 // list (the subkeys in BazyKlucze) passes the database check and is added to
 // the combo and BazaLista; then the database to open first is chosen: the
 // entry named by "Baza startowa" when it passed, else the one used last
-// ("Baza"), else the last that passed. True when at least one database
-// became usable.
+// ("Baza"), else the last that passed. Each database that passed is handed
+// to the main window's periodic maintenance (OknoGlowne::bazaKonserwacja).
+// True when at least one database became usable.
 bool BaseListRead(platform::controls::WolCombo &cmbBaza, Rozmowa &ask);
 bool BaseListRead(platform::controls::WolCombo &cmbBaza);
-
-// Run for each database that passed its check at start-up, with its path
-// and password: the periodic compaction and copy of the administration.
-inline std::function<void(const QString &path, const QString &password)> BaseListReadKonserwacja;
 
 // The command "&Otwórz...": the user chooses a file, it passes the check,
 // it is added to the combo and BazaLista (and, on request, to the handy
