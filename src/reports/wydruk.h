@@ -12,9 +12,8 @@
 // It checks the print right once (a user without it, or any doubt, prints
 // nothing), prepares the print (ZadanieWydruku: the kind listed, its
 // templates and parameters, the remembered template and option) and hands it
-// to the print dialog. Until a dialog is installed (ReportPrintDialogSet),
-// the remembered template, else the first, is produced straight to a PDF
-// file in the work folder, which the desktop's viewer opens.
+// to the print dialog (rapPrint), which is in this library too; a test may
+// take the prepared print in the dialog's place (ReportPrintDialogSet).
 //
 // RaportUtworz does what every output shares: the template's query, the
 // check that it has rows, the identifier, the design, the style, the
@@ -91,8 +90,8 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &zadan
 bool RaportDoPdf(platform::db::Database &db, const ZadanieWydruku &zadanie, const QString &klucz,
                  const QString &plik, const OpcjeRaportu &opcje = {});
 
-// The print dialog: given the prepared print and the owner, it shows itself
-// (not when noShow). Installed by the dialog's module.
+// What takes the prepared print, with the owner and noShow, in place of the
+// print dialog: a test's catcher. Empty, the default, opens the dialog.
 using ReportPrintDialog = std::function<void(QWidget *owner, ZadanieWydruku zadanie, bool noShow)>;
 void ReportPrintDialogSet(ReportPrintDialog dialog);
 
@@ -100,8 +99,8 @@ void ReportPrintDialogSet(ReportPrintDialog dialog);
 void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSzabRap, const QString &caption,
                  const std::vector<QVariant> &parRap = {}, bool noShow = false);
 
-// The file the entry writes while no dialog is installed: "Dokument.pdf"
-// for a document kind, else "Raport.pdf", in the work folder
+// The file a print to a file or a mail attachment is named after:
+// "Dokument.pdf" for a document kind, else "Raport.pdf", in the work folder
 // (core::FolderRoboczyBiezacy).
 QString ReportPlikPdf(const ZadanieWydruku &zadanie);
 
