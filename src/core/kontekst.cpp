@@ -42,6 +42,12 @@ Kontekst &KontekstOkien()
     return zainstalowany() ? *zainstalowany() : program;
 }
 
+Rozmowa &RozmowaKontekstu(Rozmowa &nadOknem)
+{
+    Rozmowa &r = KontekstOkien().rozmowa();
+    return &r == &RozmowaOkna() ? nadOknem : r;
+}
+
 platform::db::Database &BazaOkien()
 {
     static platform::db::Database zamknieta;

@@ -78,6 +78,11 @@ public:
 // The installed context (the program's own when none is installed).
 Kontekst &KontekstOkien();
 
+// The context's messages and questions for one window: `nadOknem` (the
+// program's dialogs shown over that window) while the context gives the
+// program's own, else the interface installed in the context (a test's).
+Rozmowa &RozmowaKontekstu(Rozmowa &nadOknem);
+
 // The context's database, or a closed one standing in while none is open,
 // for a window that must be bound to a database when it is made (its reads
 // then fail and are reported as on any closed database).

@@ -105,8 +105,7 @@ platform::db::Database *DokOkno::db() const
 
 core::Rozmowa &DokOkno::rozmowa()
 {
-    core::Rozmowa &r = core::KontekstOkien().rozmowa();
-    return &r == &core::RozmowaOkna() ? *m_rozmowa : r;
+    return core::RozmowaKontekstu(*m_rozmowa);
 }
 
 void DokOkno::BazaOdczytuUstaw()

@@ -424,11 +424,8 @@ namespace {
 // the list window while the program's own dialogs answer.
 bool datyFiltrowPoprawne(KarOkno *okno)
 {
-    core::Rozmowa &r = core::KontekstOkien().rozmowa();
-    if (&r != &core::RozmowaOkna())
-        return DatyPoprawne(okno->pasek(), r);
     core::Rozmowa nadOknem(okno);
-    return DatyPoprawne(okno->pasek(), nadOknem);
+    return DatyPoprawne(okno->pasek(), core::RozmowaKontekstu(nadOknem));
 }
 
 } // namespace
