@@ -1,6 +1,5 @@
 #include "admin/dlgBazaFirma.h"
 
-#include "core/folderstartowy.h"
 #include "core/kontekst.h"
 #include "core/errorreport.h"
 #include "core/okres.h"
@@ -16,7 +15,6 @@
 #include "platform/controls/wolmultitext.h"
 #include "platform/db/database.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -34,13 +32,6 @@ using platform::controls::WolCombo;
 using platform::controls::WolDate;
 using platform::controls::WolMultiText;
 using platform::db::Database;
-
-std::function<QString(QWidget *)> dlgBazaFirma::plikLogo = [](QWidget *owner) {
-    return QFileDialog::getOpenFileName(
-        owner, QStringLiteral("Wskaż plik logo ") + core::ProgramTytul(),
-        core::FolderStartowy(core::RodzajFolderu::Obrazy),
-        QStringLiteral("Pliki grafiki (*.bmp *.ico *.wmf *.jpg *.jpeg *.gif *.png);;Wszystkie pliki (*)"));
-};
 
 namespace {
 
@@ -385,7 +376,10 @@ void dlgBazaFirma::LogoWczytaj()
         return;
     QString plik;
     try {
-        plik = plikLogo ? plikLogo(this) : QString();
+        plik = rozmowa().plikWybierz(
+            QStringLiteral("Wskaż plik logo ") + core::ProgramTytul(), QString(), false,
+            {QStringLiteral("Pliki grafiki (*.bmp *.ico *.wmf *.jpg *.jpeg *.gif *.png);;Wszystkie pliki (*)"),
+             core::RodzajFolderu::Obrazy});
     } catch (...) {
         core::ErrorLog(QStringLiteral("dlgBazaFirma::LogoWczytaj"));
         return;

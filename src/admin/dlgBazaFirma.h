@@ -44,10 +44,6 @@ public:
     explicit dlgBazaFirma(QWidget *parent = nullptr);
     ~dlgBazaFirma() override;
 
-    // ---- Services of the running program (tests replace them) ----------
-    // The picture file chosen in the open-file dialog; "" when cancelled.
-    static std::function<QString(QWidget *owner)> plikLogo;
-
     // ---- Members ------------------------------------------------------
     // Loads the row and the stored logo into the controls.
     void DaneFirmyOdczyt();

@@ -475,7 +475,8 @@ void dlgBazaRejestr::ProgramyBazyPokaz(const QString &path)
 QString dlgBazaRejestr::BazaWskaz()
 {
     core::Rozmowa &ask = rozmowa();
-    const QString path = ask.plikWybierz(QStringLiteral("Wskaż bazę danych programu"), core::FolderBaza, false);
+    const QString path = ask.plikWybierz(QStringLiteral("Wskaż bazę danych programu"), core::FolderBaza, false,
+                                         core::PlikiBazy());
     if (path.isEmpty())
         return QString();
     QString haslo, uzytkownik;

@@ -111,7 +111,8 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
 {
     const QFileInfo fi(path);
     const QString nazwa = NazwaBazy(path);
-    QString cel = ask.plikWybierz(QStringLiteral("Zapisz bazę: ") + nazwa + QStringLiteral(" jako..."), path, true);
+    QString cel = ask.plikWybierz(QStringLiteral("Zapisz bazę: ") + nazwa + QStringLiteral(" jako..."), path, true,
+                                  core::PlikiBazy());
     if (cel.isEmpty())
         return;
     cel = QDir(fi.absolutePath()).absoluteFilePath(ZRozszerzeniem(cel));

@@ -26,7 +26,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     if (folderKopii.isEmpty() || !QFileInfo(folderKopii).isDir())
         folderKopii = QFileInfo(path).absolutePath();
     const QString wybrana = ask.plikWybierz(QStringLiteral("Odtwórz z kopii: ") + nazwa,
-                                            KopiaBiezaca(folderKopii, nazwa), false);
+                                            KopiaBiezaca(folderKopii, nazwa), false, core::PlikiBazy());
     if (wybrana.isEmpty())
         return;
     const QString tytul = core::ProgramTytul();

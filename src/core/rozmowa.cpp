@@ -29,6 +29,11 @@ OknoGlowne *&oknoGlowne()
 
 } // namespace
 
+RodzajPlikow PlikiBazy()
+{
+    return {QStringLiteral("Baza danych (*.mdb)"), RodzajFolderu::Bazy};
+}
+
 void Rozmowa::komunikat(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
     Komunikat(m_owner, icon, title, text);
@@ -71,9 +76,9 @@ QString Rozmowa::plikBazy(const QString &title, const QString &folder)
     return dialogi() ? dialogi()->plikBazy(m_owner, title, folder) : QString();
 }
 
-QString Rozmowa::plikWybierz(const QString &title, const QString &start, bool zapis)
+QString Rozmowa::plikWybierz(const QString &title, const QString &start, bool zapis, const RodzajPlikow &pliki)
 {
-    return dialogi() ? dialogi()->plikWybierz(m_owner, title, start, zapis) : QString();
+    return dialogi() ? dialogi()->plikWybierz(m_owner, title, start, zapis, pliki) : QString();
 }
 
 std::optional<QString> Rozmowa::tekst(const QString &title, const QString &prompt, const QString &tekst)

@@ -14,6 +14,8 @@
 // main window installs its own with OknoGlowneSet; without one the calls do
 // nothing. What the windows need of it is forms_common::MainBridges.
 
+#include "core/folderstartowy.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -25,6 +27,15 @@ namespace platform::db { class Database; }
 namespace platform::controls { class WolCombo; }
 
 namespace core {
+
+// The files a file dialog lists and the folder it starts in when the path it
+// is given names no existing folder.
+struct RodzajPlikow {
+    QString filtr;       // "Opis (*.a *.b);;Wszystkie pliki (*)"
+    RodzajFolderu folder = RodzajFolderu::Dokumenty;
+};
+// The program's databases: "Baza danych (*.mdb)", from the databases folder.
+RodzajPlikow PlikiBazy();
 
 class Rozmowa {
 public:
@@ -56,11 +67,13 @@ public:
     // A database file chosen in the open-file dialog ("Baza danych (*.mdb)")
     // starting in `folder`; the empty text when cancelled.
     virtual QString plikBazy(const QString &title, const QString &folder);
-    // A database file chosen in a file dialog ("Baza danych (*.mdb)") that
-    // starts at `start` (a folder, or a file in it): an existing file, or
-    // with `zapis` a name to save under (the dialog itself asks nothing
-    // about an existing file). The empty text when cancelled.
-    virtual QString plikWybierz(const QString &title, const QString &start, bool zapis);
+    // A file of kind `pliki` chosen in a file dialog that starts at `start`
+    // (a folder, or a file in it proposed by name; else the kind's folder):
+    // an existing file, or with `zapis` a name to save under (the dialog
+    // itself asks nothing about an existing file). The empty text when
+    // cancelled.
+    virtual QString plikWybierz(const QString &title, const QString &start, bool zapis,
+                                const RodzajPlikow &pliki);
     // A line of text typed by the user, prefilled with `tekst`; nullopt when
     // cancelled.
     virtual std::optional<QString> tekst(const QString &title, const QString &prompt, const QString &tekst);

@@ -42,9 +42,7 @@ namespace {
 
 class Rozmowa : public RozmowaTest {
 public:
-    QString wybor;
     std::optional<QString> nazwa;
-    QString plikWybierz(const QString &, const QString &, bool) override { return wybor; }
     std::optional<QString> tekst(const QString &, const QString &, const QString &) override { return nazwa; }
 };
 

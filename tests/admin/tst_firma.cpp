@@ -23,6 +23,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +161,7 @@ private slots:
     void logo_data();
     void logo();
     void logoFileGone();
+    void logoFromTheFileDialog();
     void logoWithoutWorkFolder();
     void logoTooLarge();
     void refusedSaveKeepsEverything();
@@ -466,10 +469,6 @@ void TstFirma::logo()
     const QString good = writeFile(f.env.path("logo.bmp"), fresh);
     const QString second = writeFile(f.env.path("drugie.jpg"), other);
     const QString bad = writeFile(f.env.path("tekst.gif"), "to nie jest obraz");
-    QString next;
-    const auto saved = dlgBazaFirma::plikLogo;
-    dlgBazaFirma::plikLogo = [&next](QWidget *) { return next; };
-
     auto dlg = f.open();
     QVERIFY(dlg->logoPokazane());   // the stored logo is shown
     if (steps.isEmpty())
@@ -480,10 +479,10 @@ void TstFirma::logo()
             QVERIFY(!dlg->logoPokazane());
             continue;
         }
-        next = s == u'W' || s == u'E' ? good : s == u'Z' ? second : bad;
+        f.ask.wybor = s == u'W' || s == u'E' ? good : s == u'Z' ? second : bad;
         click(dlg->cmdLogo);
         QCOMPARE(dlg->logoPokazane(), s != u'B');
-        QCOMPARE(dlg->LogoPlik, next);
+        QCOMPARE(dlg->LogoPlik, f.ask.wybor);
         if (s == u'E')
             writeFile(good, QByteArray());
     }
@@ -500,7 +499,6 @@ void TstFirma::logo()
     else
         QCOMPARE(logo.toByteArray(), stored == "old" ? old : stored == "new" ? fresh : other);
     QVERIFY(f.errors.shown.empty());
-    dlgBazaFirma::plikLogo = saved;
 
     // The next opening shows what is stored.
     auto again = f.open();
@@ -513,19 +511,56 @@ void TstFirma::logoFileGone()
     const QByteArray old = picture("PNG");
     f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, ?)", {old});
     const QString file = writeFile(f.env.path("logo.png"), picture("PNG", 90));
-    const auto saved = dlgBazaFirma::plikLogo;
-    dlgBazaFirma::plikLogo = [&file](QWidget *) { return file; };
+    f.ask.wybor = file;
     auto dlg = f.open();
     click(dlg->cmdLogo);
     QVERIFY(QFile::remove(file));
     type(dlg->txtSkrot, "Firma");
     click(dlg->cmdZapisz);
-    dlgBazaFirma::plikLogo = saved;
     // The row is saved and the dialog closes; the stored logo stays.
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
     QCOMPARE(f.column("Skrot").toString(), QStringLiteral("Firma"));
     QCOMPARE(f.column("Logo").toByteArray(), old);
     QCOMPARE(f.errors.procedures(), QStringList{QStringLiteral("Dane firmy:ZapiszLogo")});
+}
+
+// "&Wczytaj..." opens the program's file dialog for pictures over the
+// dialog; the picture chosen there is previewed and saved.
+void TstFirma::logoFromTheFileDialog()
+{
+    FirmaEnv f;
+    core::KontekstProgramu okna;   // the program's own dialogs, not `ask`
+    core::KontekstZakres zakres(okna);
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot) VALUES (0, 'Firma')");
+    const QByteArray fresh = picture("PNG", 70);
+    const QString file = writeFile(f.env.path("logo.png"), fresh);
+    auto dlg = f.open();
+    QString tytul;
+    QStringList filtry;
+    QWidget *nad = nullptr;
+    {
+        NaModalnym<QFileDialog> plik([&](QFileDialog *d) {
+            tytul = d->windowTitle();
+            filtry = d->nameFilters();
+            nad = d->parentWidget();
+            d->setDirectory(f.env.dir());
+            auto *nazwa = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nazwa);
+            nazwa->setText(QStringLiteral("logo.png"));
+            static_cast<QDialog *>(d)->accept();
+        });
+        click(dlg->cmdLogo);
+        QVERIFY(plik.zrobione());
+    }
+    QCOMPARE(tytul, QStringLiteral("Wskaż plik logo ") + core::ProgramTytul());
+    QCOMPARE(filtry, (QStringList{QStringLiteral("Pliki grafiki (*.bmp *.ico *.wmf *.jpg *.jpeg *.gif *.png)"),
+                                  QStringLiteral("Wszystkie pliki (*)")}));
+    QCOMPARE(nad, dlg.get());
+    QVERIFY(dlg->logoPokazane());
+    QCOMPARE(QFileInfo(dlg->LogoPlik).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+    click(dlg->cmdZapisz);
+    QCOMPARE(f.column("Logo").toByteArray(), fresh);
+    QVERIFY(f.errors.shown.empty());
 }
 
 // With "Folder roboczy" empty the logo handed to the preview is written to

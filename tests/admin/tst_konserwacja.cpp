@@ -67,19 +67,11 @@ QByteArray bajty(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A test's own answers to the file dialogs and the text prompt. The
-// administrator has no password, so checking a copy shows the login list:
-// AD is chosen there.
+// A test's own answers. The administrator has no password, so checking a
+// copy shows the login list: AD is chosen there.
 class Rozmowa : public RozmowaTest {
 public:
     Rozmowa() { wybory = {QStringLiteral("AD"), QStringLiteral("AD")}; }
-    QString wybor;                 // the file chosen in plikWybierz
-    QStringList tytulyPlikow;
-    QString plikWybierz(const QString &title, const QString &, bool) override
-    {
-        tytulyPlikow << title;
-        return wybor;
-    }
     bool zawiera(const QString &fragment) const
     {
         for (const QString &t : texts())

@@ -89,6 +89,16 @@ public:
         okna << title;
         return plik;
     }
+    QString wybor;                           // the file chosen in plikWybierz; "" cancels
+    QStringList tytulyPlikow;                // titles of those file dialogs
+    QStringList filtryPlikow;                // the files they listed
+
+    QString plikWybierz(const QString &title, const QString &, bool, const core::RodzajPlikow &pliki) override
+    {
+        tytulyPlikow << title;
+        filtryPlikow << pliki.filtr;
+        return wybor;
+    }
     QStringList texts() const
     {
         QStringList t;

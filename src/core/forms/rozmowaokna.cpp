@@ -43,7 +43,8 @@ public:
     std::optional<QString> noweHaslo(QWidget *owner, const QString &caption) override;
     std::optional<QString> logowanie(QWidget *owner, platform::db::Database &db, const QString &defaultId) override;
     QString plikBazy(QWidget *owner, const QString &title, const QString &folder) override;
-    QString plikWybierz(QWidget *owner, const QString &title, const QString &start, bool zapis) override;
+    QString plikWybierz(QWidget *owner, const QString &title, const QString &start, bool zapis,
+                        const RodzajPlikow &pliki) override;
     std::optional<QString> tekst(QWidget *owner, const QString &title, const QString &prompt,
                                  const QString &tekst) override;
     void klepsydraWlacz() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -128,17 +129,18 @@ QString Okna::plikBazy(QWidget *owner, const QString &title, const QString &fold
     return dlg.selectedFiles().constFirst();
 }
 
-QString Okna::plikWybierz(QWidget *owner, const QString &title, const QString &start, bool zapis)
+QString Okna::plikWybierz(QWidget *owner, const QString &title, const QString &start, bool zapis,
+                          const RodzajPlikow &pliki)
 {
     const FokusPowrot fokus(wlasciciel(owner));
-    QFileDialog dlg(wlasciciel(owner), title, QString(), QStringLiteral("Baza danych (*.mdb)"));
+    QFileDialog dlg(wlasciciel(owner), title, QString(), pliki.filtr);
     dlg.setAcceptMode(zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(zapis ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The caller asks before a file is replaced.
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     // In the folder of `start` (a folder, or a file to propose), else in
-    // the databases folder.
-    dlg.setDirectory(FolderStartowy(RodzajFolderu::Bazy, start));
+    // the kind's folder.
+    dlg.setDirectory(FolderStartowy(pliki.folder, start));
     const QFileInfo fi(QDir::fromNativeSeparators(start));
     if (!start.isEmpty() && !fi.isDir() && !fi.fileName().isEmpty())
         dlg.selectFile(fi.fileName());
