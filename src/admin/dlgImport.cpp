@@ -1,6 +1,5 @@
 #include "admin/dlgImport.h"
 
-#include "core/folderstartowy.h"
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
@@ -16,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -34,12 +32,6 @@
 namespace admin {
 
 using forms_common::etykieta;
-
-std::function<QString(QWidget *)> dlgImport::plikImportu = [](QWidget *owner) {
-    return QFileDialog::getOpenFileName(owner, QStringLiteral("Wskaż plik importowanych danych"),
-                                        core::FolderStartowy(core::RodzajFolderu::Dokumenty),
-                                        QStringLiteral("Pliki csv (*.csv);;Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
-};
 
 namespace {
 
@@ -115,7 +107,10 @@ void dlgImport::zbuduj()
     resize(760, 520);
 
     connect(cmdPrzegladaj, &QPushButton::clicked, this, [this] {
-        const QString plik = plikImportu(this);
+        const QString plik = rozmowa().plikWybierz(
+            QStringLiteral("Wskaż plik importowanych danych"), QString(), false,
+            {QStringLiteral("Pliki csv (*.csv);;Pliki tekstowe (*.txt);;Wszystkie pliki (*)"),
+             core::RodzajFolderu::Dokumenty});
         if (!plik.isEmpty())
             txtPlik->setText(plik);
     });

@@ -32,10 +32,6 @@ class dlgImport : public forms_common::DokOkno {
 public:
     explicit dlgImport(QWidget *parent = nullptr);
 
-    // The file chosen in the open-file dialog ("" when cancelled); tests
-    // replace it.
-    static std::function<QString(QWidget *owner)> plikImportu;
-
     void SymulacjaImportu();
     void Importuj();
     QString separator() const;

@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -111,6 +113,7 @@ private slots:
     void importStoresAllOrNothing();
     void deleteAllRefusals();
     void dialogSimulatesAndImports();
+    void dialogChoosesTheFile();
 };
 
 void TstImport::records_data()
@@ -536,9 +539,10 @@ void TstImport::dialogSimulatesAndImports()
     // No file: the message, nothing else.
     QTest::mouseClick(dlg.cmdSymulacja, Qt::LeftButton);
     QCOMPARE(ask.texts().last(), QStringLiteral("Brak pliku importu. Wskaż plik z danymi do importu i spróbuj ponownie"));
-    dlgImport::plikImportu = [&](QWidget *) { return plik; };
+    ask.wybor = plik;
     QTest::mouseClick(dlg.cmdPrzegladaj, Qt::LeftButton);
     QCOMPARE(dlg.txtPlik->text(), plik);
+    QCOMPARE(ask.tytulyPlikow, QStringList{QStringLiteral("Wskaż plik importowanych danych")});
     // "Inny:" without a separator.
     dlg.rbInny->setChecked(true);
     QTest::mouseClick(dlg.cmdSymulacja, Qt::LeftButton);
@@ -570,7 +574,49 @@ void TstImport::dialogSimulatesAndImports()
         QCoreApplication::processEvents();
         dlg.grab().save(QDir(dir).filePath(QStringLiteral("dlgImport-param.png")));
     }
-    dlgImport::plikImportu = {};
+}
+
+// "Przeglądaj..." opens the program's file dialog for text files over the
+// import dialog; a file chosen there becomes the file to import, and a
+// cancelled choice keeps the one before.
+void TstImport::dialogChoosesTheFile()
+{
+    TestEnv env;
+    ErrorCapture errors;
+    core::KontekstStaly kontekst(&env.db());   // the program's own dialogs
+    core::KontekstZakres zakres(kontekst);
+    const QString plik = zapisz(env.path("kontrahenci.csv"), QByteArray("Alfa;A\r\n"));
+    dlgImport dlg;
+    dlg.show();
+    QString tytul;
+    QStringList filtry;
+    QWidget *nad = nullptr;
+    {
+        NaModalnym<QFileDialog> okno([&](QFileDialog *d) {
+            tytul = d->windowTitle();
+            filtry = d->nameFilters();
+            nad = d->parentWidget();
+            d->setDirectory(env.dir());
+            auto *nazwa = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nazwa);
+            nazwa->setText(QStringLiteral("kontrahenci.csv"));
+            static_cast<QDialog *>(d)->accept();
+        });
+        QTest::mouseClick(dlg.cmdPrzegladaj, Qt::LeftButton);
+        QVERIFY(okno.zrobione());
+    }
+    QCOMPARE(tytul, QStringLiteral("Wskaż plik importowanych danych"));
+    QCOMPARE(filtry, (QStringList{QStringLiteral("Pliki csv (*.csv)"), QStringLiteral("Pliki tekstowe (*.txt)"),
+                                  QStringLiteral("Wszystkie pliki (*)")}));
+    QCOMPARE(nad, &dlg);
+    QCOMPARE(QFileInfo(dlg.txtPlik->text()).canonicalFilePath(), QFileInfo(plik).canonicalFilePath());
+    {
+        NaModalnym<QFileDialog> okno([](QFileDialog *d) { d->reject(); });
+        QTest::mouseClick(dlg.cmdPrzegladaj, Qt::LeftButton);
+        QVERIFY(okno.zrobione());
+    }
+    QCOMPARE(QFileInfo(dlg.txtPlik->text()).canonicalFilePath(), QFileInfo(plik).canonicalFilePath());
+    QVERIFY(errors.shown.empty());
 }
 
 QTEST_MAIN(TstImport)
