@@ -20,7 +20,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -207,12 +206,6 @@ ParametryEksportu rapExppar::wartosci() const
 
 // ---- the export dialog ---------------------------------------------------------------
 
-std::function<QString(const QString &)> &rapExport::WyborPlikuTestowy()
-{
-    static std::function<QString(const QString &)> f;
-    return f;
-}
-
 rapExport::rapExport(platform::db::Database &db, Eksportuj eksportuj, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_db(db),
       m_eksportuj(std::move(eksportuj))
@@ -369,12 +362,9 @@ void rapExport::przegladaj()
     try {
         const OpisFormatu *f = FormatEksportuNr(format());
         const QString filtr = f ? f->filtr : QString();
-        QString wybrany;
-        if (WyborPlikuTestowy())
-            wybrany = WyborPlikuTestowy()(txtPlik->text());
-        else
-            wybrany = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz raport jako..."), txtPlik->text(), filtr,
-                                                   nullptr, QFileDialog::DontConfirmOverwrite);
+        core::Rozmowa nadOknem(this);
+        const QString wybrany = core::RozmowaKontekstu(nadOknem).plikWybierz(
+            QStringLiteral("Zapisz raport jako..."), txtPlik->text(), true, {filtr, core::RodzajFolderu::Dokumenty});
         if (!wybrany.isEmpty())
             txtPlik->setText(QDir::toNativeSeparators(wybrany));
     } catch (...) {

@@ -90,9 +90,6 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdAnuluj = nullptr;
 
-    // Tests: the file dialog's answer instead of the dialog.
-    static std::function<QString(const QString &)> &WyborPlikuTestowy();
-
     // Where an export goes when the dialog remembers no folder and no report
     // folder is set: the user's documents folder (the home folder without
     // one), or for a mail attachment the folder "poczta" of the work folder,

@@ -11,6 +11,7 @@
 #include "core/programcontext.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
+#include "core/rozmowatest.h"
 #include "fixtures/zalogowany.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
@@ -20,6 +21,7 @@
 #include "reports/rapPrint.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -51,6 +53,7 @@ private slots:
     void zalaczniki();
     void dialogEksportu();
     void folderDomyslny();
+    void wyborPliku();
 
 private:
     Tabela mala() const;
@@ -681,6 +684,55 @@ void TstEksport::folderDomyslny()
     pliki.clear();
     QTest::mouseClick(d->cmdExport, Qt::LeftButton);
     QCOMPARE(pliki, QStringList{poczta + QStringLiteral("/Raport.pdf")});
+    QVERIFY(m_komunikaty.isEmpty());
+}
+
+// "Przeglądaj..." opens the program's save dialog for the chosen format at
+// the file the box names, over the export dialog; the name chosen there goes
+// into the box (nothing is written yet). With a test's own interface in the
+// window context that one answers, and a cancelled choice keeps the box.
+void TstEksport::wyborPliku()
+{
+    rapExport e(m_env->db(), [](bool) { return true; }, nullptr);
+    e.ustawFormat(kFmtCsv);
+    e.txtPlik->setText(m_env->path(QStringLiteral("Zestawienie.csv")));
+    e.show();
+    QString tytul, katalog, nazwa;
+    QStringList filtry;
+    QWidget *nad = nullptr;
+    {
+        NaModalnym<QFileDialog> okno([&](QFileDialog *d) {
+            tytul = d->windowTitle();
+            filtry = d->nameFilters();
+            nad = d->parentWidget();
+            katalog = d->directory().absolutePath();
+            auto *pole = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(pole);
+            nazwa = pole->text();
+            pole->setText(QStringLiteral("Nowy.csv"));
+            static_cast<QDialog *>(d)->accept();
+        });
+        QTest::mouseClick(e.txtPlik->button(), Qt::LeftButton);
+        QVERIFY(okno.zrobione());
+    }
+    QCOMPARE(tytul, QStringLiteral("Zapisz raport jako..."));
+    QCOMPARE(filtry, QStringList{QStringLiteral("Dane rozdzielone przecinkami (*.csv)")});
+    QCOMPARE(nad, &e);
+    QCOMPARE(katalog, QDir(m_env->dir()).absolutePath());
+    QCOMPARE(nazwa, QStringLiteral("Zestawienie.csv"));
+    QCOMPARE(e.txtPlik->text(), QDir::toNativeSeparators(QDir(katalog).filePath(QStringLiteral("Nowy.csv"))));
+    QVERIFY(!QFile::exists(m_env->path(QStringLiteral("Nowy.csv"))));
+
+    RozmowaTest ask;
+    m_kontekst->kontekst.pytania = &ask;
+    auto bezPytan = qScopeGuard([this] { m_kontekst->kontekst.pytania = nullptr; });
+    ask.wybor = m_env->path(QStringLiteral("Inny.csv"));
+    QTest::mouseClick(e.txtPlik->button(), Qt::LeftButton);
+    ask.wybor.clear();
+    QTest::mouseClick(e.txtPlik->button(), Qt::LeftButton);
+    QCOMPARE(ask.tytulyPlikow, QStringList(2, QStringLiteral("Zapisz raport jako...")));
+    QCOMPARE(ask.filtryPlikow, QStringList(2, QStringLiteral("Dane rozdzielone przecinkami (*.csv)")));
+    QCOMPARE(e.txtPlik->text(), QDir::toNativeSeparators(m_env->path(QStringLiteral("Inny.csv"))));
     QVERIFY(m_komunikaty.isEmpty());
 }
 
