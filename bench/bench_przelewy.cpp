@@ -164,7 +164,7 @@ void BM_NumerOstatni(benchmark::State &state)
         QDate d;
         benchmark::DoNotOptimize(registers::NumerOstatni(core::BazaDb, QStringLiteral("bapbk"),
                                                          QStringLiteral("swrpb"), QStringLiteral("data"), 1,
-                                                         QDate(2026, 12, 1), c, d));
+                                                         QDate(2026, 12, 1), c, d, core::RozmowaOkna()));
     }
 }
 BENCHMARK(BM_NumerOstatni)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -17,12 +17,6 @@ using platform::db::DbError;
 
 namespace {
 
-// A message box with the exclamation icon and an OK button.
-void warning(const QString &message)
-{
-    core::Komunikat(nullptr, QMessageBox::Warning, core::ProgramTytul(), message);
-}
-
 const QString kNumer = QStringLiteral("Numer");
 const QString kMonth = QStringLiteral("Miesiąc");
 const QString kYear4 = QStringLiteral("Rok[4]");
@@ -369,15 +363,15 @@ QString NumerNastepny(Database &db, const QString &documentTable, const QString 
 
 QString NumerOstatni(Database &db, const QString &documentTable, const QString &registerTable,
                      const QString &dateColumn, qint32 registerId, const QDate &date,
-                     qint32 &lastCounter, QDate &lastDate)
+                     qint32 &lastCounter, QDate &lastDate, core::Rozmowa &rozmowa)
 {
     NumeracjaRejestru numbering;
     if (!NumerSzablonOdczyt(db, registerTable, registerId, numbering)) {
-        warning(kNoNumbering);
+        rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(), kNoNumbering);
         return QString();
     }
     if (!date.isValid() && numbering.NumMiesieczna) {
-        warning(kNoDateMonthly);
+        rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(), kNoDateMonthly);
         return QString();
     }
     try {

@@ -12,7 +12,7 @@
 // Table and column names come from the program's own code; values always
 // enter the statements as bound parameters. Failures go to the common error
 // reporter (core::ErrorReport) under the names listed with each routine,
-// warnings to a message box (core::Komunikat); the routines never throw.
+// warnings to the caller's core::Rozmowa; the routines never throw.
 
 #include "platform/db/database.h"
 
@@ -23,6 +23,8 @@
 #include <QStringView>
 #include <QVariant>
 #include <optional>
+
+namespace core { class Rozmowa; }
 
 namespace registers {
 
@@ -116,12 +118,13 @@ QString NumerNastepny(Database &db, const QString &documentTable, const QString 
 // current template; `lastCounter` and `lastDate` get the counter and the date
 // (0 and emptyRegisterDate() for an empty period, and then the result is the
 // template composed with 0 and `date`). Without numbering settings it warns
-// "Brak definicji sposobu numeracji. ..." and returns "" with the out-values
-// unchanged; failures are reported under "NumerOstatni:" + document table +
-// ":" + register table + ":" + date column, and the result is "".
+// through `rozmowa` "Brak definicji sposobu numeracji. ..." and returns ""
+// with the out-values unchanged; failures are reported under "NumerOstatni:"
+// + document table + ":" + register table + ":" + date column, and the
+// result is "".
 QString NumerOstatni(Database &db, const QString &documentTable, const QString &registerTable,
                      const QString &dateColumn, qint32 registerId, const QDate &date,
-                     qint32 &lastCounter, QDate &lastDate);
+                     qint32 &lastCounter, QDate &lastDate, core::Rozmowa &rozmowa);
 
 // The stored number of the register's last document (latest year, month,
 // then the highest leading number) and its date; "" and emptyRegisterDate()

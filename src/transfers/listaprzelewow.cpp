@@ -166,7 +166,7 @@ UsunPrzelewWynik UsunPrzelew(Database &db, qint32 rejestr, bool numEdycja, const
         const QString ostatni = registers::NumerOstatni(db, QStringLiteral("bapbk"), QStringLiteral("swrpb"),
                                                         QStringLiteral("data"), rejestr,
                                                         rs.value(QStringLiteral("Data")).toDate(), licznik,
-                                                        ostatniaData);
+                                                        ostatniaData, rozmowa);
         if (ostatni != numer) {
             if (!numEdycja) {
                 w.stan = rozmowa.pytanie(QMessageBox::Question, tytul, PytanieUsunTylkoOstatni(ostatni), false)

@@ -157,12 +157,13 @@ QString numerNastepny(Database &db, const RejestrPrzelewow &r, const QDate &d)
 }
 
 // The date of the register's last transfer of the numbering period of `d`;
-// null when the period holds none.
-QDate ostatniaData(Database &db, const RejestrPrzelewow &r, const QDate &d)
+// null when the period holds none. A register without numbering settings is
+// told through `rozmowa`.
+QDate ostatniaData(Database &db, const RejestrPrzelewow &r, const QDate &d, core::Rozmowa &rozmowa)
 {
     qint32 licznik = 0;
     QDate ostatnia;
-    registers::NumerOstatni(db, kBapbk, kSwrpb, QStringLiteral("data"), r.id, d, licznik, ostatnia);
+    registers::NumerOstatni(db, kBapbk, kSwrpb, QStringLiteral("data"), r.id, d, licznik, ostatnia, rozmowa);
     return licznik > 0 ? ostatnia : QDate();
 }
 
@@ -286,7 +287,8 @@ struct Uzgodnione {
 };
 
 std::optional<Odmowa> zapiszWTransakcji(Database &db, const Przelew &p, const RejestrPrzelewow &rejestr,
-                                        const QString &uzytkownik, const Uzgodnione &uzg, Wynik &wynik)
+                                        const QString &uzytkownik, const Uzgodnione &uzg, core::Rozmowa &rozmowa,
+                                        Wynik &wynik)
 {
     platform::db::Transaction tx(db);
     const QString klucz = p.nowy() ? p.numer : p.numerPoprawiany;
@@ -324,7 +326,7 @@ std::optional<Odmowa> zapiszWTransakcji(Database &db, const Przelew &p, const Re
             if (odczytajZapisany(db, rejestr.id, numer))
                 return Odmowa{QMessageBox::Information, KomunikatNumerZajety(numer), Wynik::PoleNumer};
         }
-        const QDate ostatnia = ostatniaData(db, rejestr, p.data);
+        const QDate ostatnia = ostatniaData(db, rejestr, p.data, rozmowa);
         if (ostatnia.isValid() && p.data < ostatnia && !(uzg.ostatnia.isValid() && ostatnia <= uzg.ostatnia))
             return Odmowa{QMessageBox::Information, KomunikatWczesniejszaData(ostatnia), Wynik::PoleData};
         wynik.tryb = QStringLiteral("Nowy");
@@ -451,7 +453,7 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
         } else {
             if (!numerAutomatyczny(rejestr) && odczytajZapisany(db, rejestr.id, p.numer))
                 return odmow(QMessageBox::Information, KomunikatNumerZajety(p.numer), Wynik::PoleNumer);
-            const QDate ostatnia = ostatniaData(db, rejestr, p.data);
+            const QDate ostatnia = ostatniaData(db, rejestr, p.data, rozmowa);
             if (ostatnia.isValid() && p.data < ostatnia) {
                 if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieWczesniejszaData(ostatnia), false)) {
                     wynik.stan = Wynik::Rezygnacja;
@@ -468,7 +470,7 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
     core::Klepsydra klepsydra;
     std::optional<Odmowa> odmowa;
     try {
-        odmowa = zapiszWTransakcji(db, p, rejestr, uzytkownik, uzg, wynik);
+        odmowa = zapiszWTransakcji(db, p, rejestr, uzytkownik, uzg, rozmowa, wynik);
     } catch (...) {
         klepsydra.zwolnij();
         return blad();

@@ -225,7 +225,8 @@ void TstMainWindow::startWithDemoDatabaseLogsIn()
     qint32 licznik = 0;
     QDate dzien;
     QVERIFY(registers::NumerOstatni(core::BazaDb, QStringLiteral("kadok"), QStringLiteral("swrka"),
-                                    QStringLiteral("data"), 999999, QDate(2024, 5, 1), licznik, dzien)
+                                    QStringLiteral("data"), 999999, QDate(2024, 5, 1), licznik, dzien,
+                                    core::RozmowaOkna())
                 .isEmpty());
     core::KomunikatPresenterSet({});
     QCOMPARE(shown.size(), 1);

@@ -2,6 +2,7 @@
 // joining templates, the last and the next number over real document rows,
 // the number key, and the closed-month and emptiness questions.
 
+#include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
 #include "platform/db/functions.h"
 #include "numbering/numbering.h"
@@ -419,9 +420,11 @@ void TstNumbering::numerNastepnyOtherTables()
     QCOMPARE(NumerNastepny(db(), "bapbk", "swrpb", "Data", transfers, day), QStringLiteral("1/24/PB"));
     qint32 counter = -1;
     QDate last;
-    QCOMPARE(NumerOstatni(db(), "bapbk", "swrpb", "Data", transfers, day, counter, last), QStringLiteral("0/24/PB"));
+    RozmowaTest ask;
+    QCOMPARE(NumerOstatni(db(), "bapbk", "swrpb", "Data", transfers, day, counter, last, ask),
+             QStringLiteral("0/24/PB"));
     QCOMPARE(counter, 0);
-    QVERIFY(notes.errors.isEmpty());
+    QVERIFY(notes.errors.isEmpty() && ask.shown.empty());
 }
 
 void TstNumbering::numerOstatni_data()
@@ -461,10 +464,11 @@ void TstNumbering::numerOstatni()
     addDocs(db(), reg, docs);
     qint32 c = -1;
     QDate d;
-    QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "data", reg, date, c, d), number);
+    RozmowaTest ask;
+    QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "data", reg, date, c, d, ask), number);
     QCOMPARE(c, counter);
     QCOMPARE(d, lastDate);
-    QVERIFY(notes.errors.isEmpty() && notes.warnings.isEmpty());
+    QVERIFY(notes.errors.isEmpty() && notes.warnings.isEmpty() && ask.shown.empty());
 }
 
 void TstNumbering::numerOstatniFailures()
@@ -478,22 +482,27 @@ void TstNumbering::numerOstatniFailures()
     QDate d(1999, 1, 1);
     const QDate march(2024, 3, 5);
 
-    // No numbering settings: the warning, nothing else.
+    // No numbering settings: the warning to the caller's Rozmowa, nothing else.
     for (qint32 reg : {noTemplate, qint32(4711)}) {
         notes.clear();
-        QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "data", reg, march, c, d), QString());
-        QCOMPARE(notes.warnings, QStringList{kNoNumbering});
-        QVERIFY(notes.errors.isEmpty());
+        RozmowaTest ask;
+        QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "data", reg, march, c, d, ask), QString());
+        QCOMPARE(ask.texts(), QStringList{kNoNumbering});
+        QCOMPARE(ask.shown.front().icon, QMessageBox::Warning);
+        QVERIFY(notes.errors.isEmpty() && notes.warnings.isEmpty());
     }
     // Monthly numbering needs the document's date.
     notes.clear();
-    QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "data", monthly, QDate(), c, d), QString());
-    QCOMPARE(notes.warnings.size(), 1);
-    QVERIFY(notes.warnings.front().startsWith(QStringLiteral("Brak daty dokumentu.")));
+    RozmowaTest ask;
+    QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "data", monthly, QDate(), c, d, ask), QString());
+    QCOMPARE(ask.shown.size(), std::size_t(1));
+    QVERIFY(ask.texts().front().startsWith(QStringLiteral("Brak daty dokumentu.")));
     // A leading number past a counter, and a failing query.
     notes.clear();
-    QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "data", huge, march, c, d), QString());
-    QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "datax", huge, march, c, d), QString());
+    ask.shown.clear();
+    QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "data", huge, march, c, d, ask), QString());
+    QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "datax", huge, march, c, d, ask), QString());
+    QVERIFY(ask.shown.empty());
     QCOMPARE(notes.procedures(), (QStringList{QStringLiteral("NumerOstatni:kadok:swrka:data"),
                                              QStringLiteral("NumerOstatni:kadok:swrka:datax")}));
     QCOMPARE(notes.errors.front().number, 6);
