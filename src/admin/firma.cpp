@@ -216,7 +216,7 @@ FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &
             return FirmaWynik::Odrzucony;
         }
     }
-    if (!core::RstCheck(db, r, kTabela))
+    if (!core::RstCheck(db, r, kTabela, ask))
         return FirmaWynik::Odrzucony;
 
     platform::db::Transaction tx(db);

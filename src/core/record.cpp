@@ -136,12 +136,12 @@ QString RstCheckOpisEtykiety(Database &db, const Record &record, const QString &
     return QString();
 }
 
-bool RstCheck(Database &db, const Record &record, const QString &table)
+bool RstCheck(Database &db, const Record &record, const QString &table, Rozmowa &rozmowa)
 {
     try {
         const QString opis = RstCheckOpis(db, record, table);
         if (!opis.isEmpty()) {
-            Komunikat(nullptr, QMessageBox::Information, ProgramTytul(), opis);
+            rozmowa.komunikat(QMessageBox::Information, ProgramTytul(), opis);
             return false;
         }
         return true;
@@ -151,7 +151,7 @@ bool RstCheck(Database &db, const Record &record, const QString &table)
     }
 }
 
-bool RstCheck(Database &db, const RecordSet &rs, const QString &table)
+bool RstCheck(Database &db, const RecordSet &rs, const QString &table, Rozmowa &rozmowa)
 {
     Record record;
     try {
@@ -161,7 +161,7 @@ bool RstCheck(Database &db, const RecordSet &rs, const QString &table)
         ErrorReport(QStringLiteral("RstCheck"));
         return false;
     }
-    return RstCheck(db, record, table);
+    return RstCheck(db, record, table, rozmowa);
 }
 
 } // namespace core

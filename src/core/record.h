@@ -18,6 +18,8 @@ class Statement;
 
 namespace core {
 
+class Rozmowa;
+
 // A control's value for a field: the empty text becomes Null, anything else
 // passes unchanged.
 QVariant TextToRst(const QVariant &value);
@@ -29,12 +31,13 @@ using Record = std::vector<std::pair<QString, QVariant>>;
 // Null in a required field, no empty text where the table forbids it, no
 // text longer than its column's size (in characters, as the table's own
 // check counts them).
-// Otherwise shows one message naming the first failing field by its label
-// in capitals and returns false. A field the table does not have, or a
-// missing table, is reported under "RstCheck" and gives false.
-bool RstCheck(platform::db::Database &db, const Record &record, const QString &table);
+// Otherwise tells `rozmowa` one message naming the first failing field by
+// its label in capitals and returns false. A field the table does not have,
+// or a missing table, is reported under "RstCheck" and gives false.
+bool RstCheck(platform::db::Database &db, const Record &record, const QString &table, Rozmowa &rozmowa);
 // The same for the current row of a record set.
-bool RstCheck(platform::db::Database &db, const platform::db::RecordSet &rs, const QString &table);
+bool RstCheck(platform::db::Database &db, const platform::db::RecordSet &rs, const QString &table,
+              Rozmowa &rozmowa);
 // The message RstCheck would show for the record, without showing it; empty
 // when the record passes. Throws (a DbError or core::ProgramError) for a
 // field the table does not have or a missing table. For a check inside a

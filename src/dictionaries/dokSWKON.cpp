@@ -662,7 +662,7 @@ bool dokSWKON::zapiszPrzed()
         return false;
     try {
         core::Klepsydra klepsydra;
-        const std::optional<qint64> key = PrzedstawicielZapisz(*d, indkon, p, core::UzytkownikId);
+        const std::optional<qint64> key = PrzedstawicielZapisz(*d, indkon, p, core::UzytkownikId, rozmowa());
         if (!key)
             return false;
         ZostanPoZapisie();

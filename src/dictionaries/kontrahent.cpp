@@ -170,7 +170,7 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
     const QDateTime teraz = QDateTime::currentDateTime();
     Record kontrahent = KontrahentRekord(draft);
     dopiszZnacznik(kontrahent, uzytkownik, teraz);
-    if (!core::RstCheck(db, kontrahent, QStringLiteral("SWKON"))) {
+    if (!core::RstCheck(db, kontrahent, QStringLiteral("SWKON"), rozmowa)) {
         wynik.stan = KontrahentWynik::Odrzucony;
         return;
     }
@@ -180,7 +180,7 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
         // The contractor's key is not known yet for a new one; any number
         // stands in for the check.
         const Record r = rekordPrzedstawiciela(p, qMax<qint64>(draft.indkon, 0), uzytkownik, teraz, true);
-        if (!core::RstCheck(db, r, QStringLiteral("SWPKO"))) {
+        if (!core::RstCheck(db, r, QStringLiteral("SWPKO"), rozmowa)) {
             wynik.stan = KontrahentWynik::Odrzucony;
             return;
         }
@@ -238,13 +238,13 @@ QString KomunikatKontrahentZmieniony(const KontrahentDraft &d)
 }
 
 std::optional<qint64> PrzedstawicielZapisz(Database &db, qint64 indkon, const PrzedstawicielDraft &p,
-                                           const QString &uzytkownik)
+                                           const QString &uzytkownik, core::Rozmowa &rozmowa)
 {
     if (p.bezNazwiska() || indkon <= 0)
         return std::nullopt;
     const QDateTime teraz = QDateTime::currentDateTime();
-    if (!core::RstCheck(db, rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true),
-                                QStringLiteral("SWPKO")))
+    if (!core::RstCheck(db, rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true), QStringLiteral("SWPKO"),
+                        rozmowa))
         return std::nullopt;
     Transaction tx(db);
     qint64 key = 0;

@@ -150,10 +150,11 @@ void KontrahentZapisz(platform::db::Database &db, const KontrahentDraft &draft, 
 
 // Stores one representative of the stored contractor `indkon` on its own
 // (the panel's "&Nowy" while a contractor is shown). Returns its key, or
-// nothing when it has no name or failed the record check (message shown).
-// Throws DbError on a database failure; nothing is then written.
+// nothing when it has no name or failed the record check (told through
+// `rozmowa`). Throws DbError on a database failure; nothing is then written.
 std::optional<qint64> PrzedstawicielZapisz(platform::db::Database &db, qint64 indkon,
-                                           const PrzedstawicielDraft &p, const QString &uzytkownik);
+                                           const PrzedstawicielDraft &p, const QString &uzytkownik,
+                                           core::Rozmowa &rozmowa);
 
 // Deletes one representative; false when no row had that key.
 bool PrzedstawicielUsun(platform::db::Database &db, qint64 indpko);

@@ -150,7 +150,7 @@ void PracownikZapisz(Database &db, const PracownikDraft &draft, const QString &u
     r.emplace_back(QStringLiteral("Indoso"), tekst(uzytkownik));
     r.emplace_back(QStringLiteral("Datazap"), QDateTime::currentDateTime());
     // The check shows its own message, before any transaction begins.
-    if (!core::RstCheck(db, r, QStringLiteral("SWBIO"))) {
+    if (!core::RstCheck(db, r, QStringLiteral("SWBIO"), rozmowa)) {
         wynik.stan = PracownikWynik::Odrzucony;
         return;
     }

@@ -349,7 +349,8 @@ bool SlownikOkno::Zapisz()
             const core::Record pola = rekord();
             doSprawdzenia.insert(doSprawdzenia.end(), pola.begin(), pola.end());
             klepsydra.zwolnij();   // the check may show a message
-            const bool dobry = core::RstCheck(*db, doSprawdzenia, m_slownik);
+            core::Rozmowa nadOknem(this);
+            const bool dobry = core::RstCheck(*db, doSprawdzenia, m_slownik, core::RozmowaKontekstu(nadOknem));
             if (!dobry)
                 return false;
             zapisany = WierszZapisz(*db, m_tabela, nowy, klucz, pola);

@@ -74,7 +74,7 @@ WynikKreatora UtworzRejestr(Database &db, RodzajRejestru rodzaj, const core::Rec
         core::ErrorReport(podpis + QStringLiteral(":Utwórz"));
         return WynikKreatora::Blad;
     }
-    if (!core::RstCheck(db, wiersz, t.rejestr))
+    if (!core::RstCheck(db, wiersz, t.rejestr, ask))
         return WynikKreatora::Odmowa;
 
     bool zajeta = false;

@@ -277,7 +277,7 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
         return WynikZapisu::Odmowa;
     }
     const core::Record wiersz = RejestrRekord(zapis.rodzaj, d);
-    if (!core::RstCheck(db, wiersz, t.rejestr))
+    if (!core::RstCheck(db, wiersz, t.rejestr, ask))
         return WynikZapisu::Odmowa;
 
     bool saldoZmiana = false;

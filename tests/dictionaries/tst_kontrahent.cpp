@@ -563,8 +563,9 @@ void TestKontrahent::zaDlugieNazwiskoPrzedstawiciela()
     KontrahentWynik w;
     KontrahentZapisz(env.db(), d, QStringLiteral("AD"), o, w);
     QCOMPARE(w.stan, KontrahentWynik::Odrzucony);
-    QCOMPARE(k.pokazane, QStringList{QStringLiteral("Pole [NAZWISKO] może zawierać najwyżej 30 znaków. Skróć tekst "
-                                                    "i spróbuj ponownie.")});
+    QCOMPARE(o.komunikaty, QStringList{QStringLiteral("Pole [NAZWISKO] może zawierać najwyżej 30 znaków. Skróć tekst "
+                                                      "i spróbuj ponownie.")});
+    QVERIFY(k.pokazane.isEmpty());
     QCOMPARE(ile(env.db(), QStringLiteral("SELECT COUNT(*) FROM swkon")), 0);
     QCOMPARE(ile(env.db(), QStringLiteral("SELECT COUNT(*) FROM swpko")), 0);
 }

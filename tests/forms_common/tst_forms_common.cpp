@@ -283,7 +283,7 @@ void TstFormsCommon::rstCheck()
     ErrorCapture errors;
     const Record record{{"Indrka", 1}, {"Numer", numer}, {"Inddok", inddok}, {"Indkon", QVariant()},
                         {"Uwagi", uwagi}};
-    QCOMPARE(RstCheck(env.db(), record, "KADOK"), message.isEmpty());
+    QCOMPARE(RstCheck(env.db(), record, "KADOK", core::RozmowaOkna()), message.isEmpty());
     QCOMPARE(messages.shown, message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(errors.shown.empty());
 }
@@ -293,14 +293,14 @@ void TstFormsCommon::rstCheckFailures()
     TestEnv env;
     Messages messages;
     ErrorCapture errors;
-    QVERIFY(!RstCheck(env.db(), Record{{"Numer", "1"}, {"Brak", 1}}, "KADOK"));
-    QVERIFY(!RstCheck(env.db(), Record{{"Numer", "1"}}, "NIEMA"));
+    QVERIFY(!RstCheck(env.db(), Record{{"Numer", "1"}, {"Brak", 1}}, "KADOK", core::RozmowaOkna()));
+    QVERIFY(!RstCheck(env.db(), Record{{"Numer", "1"}}, "NIEMA", core::RozmowaOkna()));
     QCOMPARE(errors.procedures(), (QStringList{"RstCheck", "RstCheck"}));
     QVERIFY(messages.shown.isEmpty());
     // The current row of a record set.
     env.db().execute("INSERT INTO swgko (nazwa) VALUES ('Odbiorcy')");
     const auto rs = env.db().snapshot("SELECT * FROM swgko");
-    QVERIFY(RstCheck(env.db(), rs, "SWGKO"));
+    QVERIFY(RstCheck(env.db(), rs, "SWGKO", core::RozmowaOkna()));
 }
 
 void TstFormsCommon::recordWrite()

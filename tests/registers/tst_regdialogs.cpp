@@ -767,12 +767,15 @@ void TstRegDialogs::missingRegister()
     QVERIFY(dlg->cbAutoRaport->isChecked());
     dlg->NumRejestr = 999;
     dlg->RejestrChange();
-    // Nothing of the register shown before stays, and nothing can be saved.
+    // Nothing of the register shown before stays, and nothing can be saved:
+    // the record check names the empty name, and nothing is asked.
     QVERIFY(!dlg->cbAutoRaport->isChecked());
     QCOMPARE(dlg->cmbWaluta->currentIndex(), -1);
     QVERIFY(!dlg->cmbWaluta->isEnabled());
     QVERIFY(!dlg->Zapisz());
-    QVERIFY(f.ask.shown.empty());
+    QCOMPARE(f.ask.texts(), QStringList{QStringLiteral("Wymagane jest wprowadzenie danych do pola [NAZWA]. "
+                                                       "Wprowadź dane i spróbuj ponownie.")});
+    QVERIFY(f.ask.pytania.isEmpty());
     QCOMPARE(db.scalar("SELECT count(*) FROM dbpar WHERE Indpar = 'Rej999StartKon'").toInt(), 0);
 }
 
