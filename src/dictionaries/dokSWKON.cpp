@@ -564,14 +564,14 @@ void dokSWKON::txtWww_Click()
         return;
     const std::optional<QString> adres = AdresStrony(txtWww->text());
     if (!adres) {
-        core::Komunikat(this, QMessageBox::Warning, core::ProgramTytul(),
-                        QStringLiteral("Można otworzyć tylko adres strony internetowej (http:// lub https://): ")
-                            + txtWww->text().trimmed());
+        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+                            QStringLiteral("Można otworzyć tylko adres strony internetowej (http:// lub https://): ")
+                                + txtWww->text().trimmed());
         return;
     }
     if (!otworzAdres || !otworzAdres(QUrl::fromEncoded(adres->toLatin1(), QUrl::StrictMode)))
-        core::Komunikat(this, QMessageBox::Warning, core::ProgramTytul(),
-                        QStringLiteral("Nie można otworzyć strony: ") + *adres);
+        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+                            QStringLiteral("Nie można otworzyć strony: ") + *adres);
 }
 
 // ---- Representatives panel --------------------------------------------------
@@ -704,10 +704,8 @@ void dokSWKON::cmdPUsun_Click()
     if (!lstSWPKO->hasRow())
         return;
     const QString opis = lstSWPKO->text().trimmed();
-    if (core::Komunikat(this, QMessageBox::Question, core::ProgramTytul(),
-                        QStringLiteral("Usunąć przedstawiciela: ") + opis + QStringLiteral("?"),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+    if (!rozmowa().pytanie(QMessageBox::Question, core::ProgramTytul(),
+                           QStringLiteral("Usunąć przedstawiciela: ") + opis + QStringLiteral("?"), false))
         return;
     const int oczek = oczekujacyIndeks(lstSWPKO->key());
     try {

@@ -600,9 +600,9 @@ void TestKontrahent::edytorBladPrzedstawicielaZostawiaDane()
 
 void TestKontrahent::edytorUsuwaniePrzedstawiciela()
 {
+    Odpowiedzi pytania;   // the editor's questions, through the window context
     Edytor t;
     QVERIFY(t.env.isValid());
-    Okna okna;
     KontrahentDraft d = szkic(t.grupa);
     PrzedstawicielDraft a, b;
     a.nazwisko = QStringLiteral("Adamski");
@@ -614,18 +614,20 @@ void TestKontrahent::edytorUsuwaniePrzedstawiciela()
     dokSWKON *w = dokSWKON::Otworz(&t.lista, nullptr, kTrybPopraw, wynik.indkon);
     QCOMPARE(w->lstSWPKO->rowCount(), 2);
     QCOMPARE(w->txtPNazwisko->text(), QStringLiteral("Adamski"));
+    t.kontekst.pytania = &pytania;
 
     // "&Usuń" under a new entry deletes nothing.
     QTest::mouseClick(w->cmdPNowy, Qt::LeftButton);
     QTest::mouseClick(w->cmdPUsun, Qt::LeftButton);
-    QVERIFY(okna.zadane.isEmpty());
+    QVERIFY(pytania.zadane.isEmpty());
     QCOMPARE(w->fraPrzed->title(), kRamkaDane);
 
-    // Otherwise it asks first; No keeps the row.
+    // Otherwise it asks first, No by default; No keeps the row.
     QTest::mouseClick(w->cmdPUsun, Qt::LeftButton);
-    QCOMPARE(okna.zadane.size(), 1);
+    QCOMPARE(pytania.zadane, QStringList{QStringLiteral("Usunąć przedstawiciela: Adamski?")});
+    QCOMPARE(pytania.domyslne, QList<bool>{false});
     QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swpko")).toInt(), 2);
-    okna.odpowiedzi = {QMessageBox::Yes, QMessageBox::Yes};
+    pytania.tak = {true, true};
     QTest::mouseClick(w->cmdPUsun, Qt::LeftButton);
     QTest::mouseClick(w->cmdPUsun, Qt::LeftButton);
     QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swpko")).toInt(), 0);
@@ -657,8 +659,10 @@ void TestKontrahent::edytorTerminPoSlowniku()
 
 void TestKontrahent::edytorPocztaIStrona()
 {
+    Odpowiedzi rozmowa;   // the editor's messages, through the window context
     Edytor t;
     QVERIFY(t.env.isValid());
+    t.kontekst.pytania = &rozmowa;
     Komunikaty komunikaty;
     QList<QUrl> strony;
     dokSWKON::otworzAdres = [&](const QUrl &u) { strony << u; return true; };
@@ -674,7 +678,7 @@ void TestKontrahent::edytorPocztaIStrona()
     // An empty address does nothing.
     QTest::mouseClick(w->txtEmail->button(), Qt::LeftButton);
     QTest::mouseClick(w->txtWww->button(), Qt::LeftButton);
-    QVERIFY(poczta.isEmpty() && strony.isEmpty() && komunikaty.pokazane.isEmpty());
+    QVERIFY(poczta.isEmpty() && strony.isEmpty() && komunikaty.pokazane.isEmpty() && rozmowa.komunikaty.isEmpty());
 
     core::BezMapi = QStringLiteral("1");
     w->txtEmail->setText(QStringLiteral("biuro@firma.pl"));
@@ -696,8 +700,17 @@ void TestKontrahent::edytorPocztaIStrona()
         QTest::mouseClick(w->txtWww->button(), Qt::LeftButton);
     }
     QCOMPARE(strony.size(), 1);
-    QCOMPARE(komunikaty.pokazane.size(), 4);
+    const QString tylkoStrony =
+        QStringLiteral("Można otworzyć tylko adres strony internetowej (http:// lub https://): ");
+    QCOMPARE(rozmowa.komunikaty, (QStringList{tylkoStrony + QStringLiteral("file:///etc/passwd"),
+                                              tylkoStrony + QStringLiteral("javascript:alert(1)"),
+                                              tylkoStrony + QStringLiteral("smb://serwer/udzial")}));
+    // A page the system cannot open.
     dokSWKON::otworzAdres = [](const QUrl &) { return false; };
+    w->txtWww->setText(QStringLiteral("https://www.firma.pl"));
+    QTest::mouseClick(w->txtWww->button(), Qt::LeftButton);
+    QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Nie można otworzyć strony: https://www.firma.pl"));
+    QCOMPARE(komunikaty.pokazane.size(), 1);
     platform::mail::setComposer({});
 }
 
