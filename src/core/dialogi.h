@@ -30,6 +30,7 @@ public:
     virtual QString plikBazy(QWidget *owner, const QString &title, const QString &folder) = 0;
     virtual QString plikWybierz(QWidget *owner, const QString &title, const QString &start, bool zapis,
                                 const RodzajPlikow &pliki) = 0;
+    virtual QString folderWybierz(QWidget *owner, const QString &title, const QString &start) = 0;
     virtual std::optional<QString> tekst(QWidget *owner, const QString &title, const QString &prompt,
                                          const QString &tekst) = 0;
     // The hourglass pointer of Klepsydra: on, off (the one put on last),

@@ -81,6 +81,11 @@ QString Rozmowa::plikWybierz(const QString &title, const QString &start, bool za
     return dialogi() ? dialogi()->plikWybierz(m_owner, title, start, zapis, pliki) : QString();
 }
 
+QString Rozmowa::folderWybierz(const QString &title, const QString &start)
+{
+    return dialogi() ? dialogi()->folderWybierz(m_owner, title, start) : QString();
+}
+
 std::optional<QString> Rozmowa::tekst(const QString &title, const QString &prompt, const QString &tekst)
 {
     return dialogi() ? dialogi()->tekst(m_owner, title, prompt, tekst) : std::nullopt;

@@ -74,6 +74,9 @@ public:
     // cancelled.
     virtual QString plikWybierz(const QString &title, const QString &start, bool zapis,
                                 const RodzajPlikow &pliki);
+    // A folder chosen in a folder dialog that starts at `start` (else the
+    // home folder); the empty text when cancelled.
+    virtual QString folderWybierz(const QString &title, const QString &start);
     // A line of text typed by the user, prefilled with `tekst`; nullopt when
     // cancelled.
     virtual std::optional<QString> tekst(const QString &title, const QString &prompt, const QString &tekst);

@@ -27,6 +27,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -121,6 +123,7 @@ class TstBazaWlas : public QObject {
 private slots:
     void propertiesShowAndCreateMissing();
     void propertiesWriteKeepsReplicaValues();
+    void copyFolderChosen();
     void archiveModeStoredAfterReopen();
     void archiveModeFailingReopen();
     void passwordSetRemovedAndRefused();
@@ -190,6 +193,55 @@ void TstBazaWlas::propertiesWriteKeepsReplicaValues()
     // The values keep their order in the key (a new one is appended).
     const QStringList names = platform::settings::SettingsStore::instance().valueNames(k);
     QVERIFY(names.indexOf("Defragmentacja") < names.indexOf("Kopia"));
+    QVERIFY(p.errors.shown.empty());
+}
+
+// The copies' folder is chosen in the program's folder dialog over the
+// properties, starting at the folder the box names; a cancelled choice
+// keeps the box. A test's own interface in the window context answers
+// instead of the dialog.
+void TstBazaWlas::copyFolderChosen()
+{
+    Program p;
+    const QString nowy = p.env.path(QStringLiteral("nowe kopie"));
+    QVERIFY(QDir().mkpath(nowy));
+    dlgBazaWlas dlg;
+    dlg.show();
+    p.ask.folder = nowy;
+    click(dlg.txtKopiaFolder->button());
+    QCOMPARE(p.ask.tytulyFolderow, QStringList{QStringLiteral("Wybierz folder")});
+    QCOMPARE(dlg.txtKopiaFolder->text(), QDir::toNativeSeparators(nowy));
+    p.ask.folder.clear();
+    click(dlg.txtKopiaFolder->button());
+    QCOMPARE(dlg.txtKopiaFolder->text(), QDir::toNativeSeparators(nowy));
+
+    core::KontekstProgramu okna;   // the program's own dialogs
+    core::KontekstZakres zakres(okna);
+    QVERIFY(QDir().mkpath(core::FolderArchiwum));
+    dlg.txtKopiaFolder->setText(core::FolderArchiwum);
+    QString tytul, start;
+    bool tylkoFoldery = false;
+    QWidget *nad = nullptr;
+    {
+        NaModalnym<QFileDialog> okno([&](QFileDialog *d) {
+            tytul = d->windowTitle();
+            start = d->directory().absolutePath();
+            tylkoFoldery = d->fileMode() == QFileDialog::Directory && d->testOption(QFileDialog::ShowDirsOnly);
+            nad = d->parentWidget();
+            d->setDirectory(p.env.dir());
+            auto *nazwa = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nazwa);
+            nazwa->setText(QStringLiteral("nowe kopie"));
+            static_cast<QDialog *>(d)->accept();
+        });
+        click(dlg.txtKopiaFolder->button());
+        QVERIFY(okno.zrobione());
+    }
+    QCOMPARE(tytul, QStringLiteral("Wybierz folder"));
+    QCOMPARE(start, QDir(core::FolderArchiwum).absolutePath());
+    QVERIFY(tylkoFoldery);
+    QCOMPARE(nad, &dlg);
+    QCOMPARE(QFileInfo(dlg.txtKopiaFolder->text()).canonicalFilePath(), QFileInfo(nowy).canonicalFilePath());
     QVERIFY(p.errors.shown.empty());
 }
 

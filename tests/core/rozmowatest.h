@@ -99,6 +99,14 @@ public:
         filtryPlikow << pliki.filtr;
         return wybor;
     }
+    QString folder;                          // the folder chosen in folderWybierz; "" cancels
+    QStringList tytulyFolderow;              // titles of those folder dialogs
+
+    QString folderWybierz(const QString &title, const QString &) override
+    {
+        tytulyFolderow << title;
+        return folder;
+    }
     QStringList texts() const
     {
         QStringList t;

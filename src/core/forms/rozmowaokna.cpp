@@ -45,6 +45,7 @@ public:
     QString plikBazy(QWidget *owner, const QString &title, const QString &folder) override;
     QString plikWybierz(QWidget *owner, const QString &title, const QString &start, bool zapis,
                         const RodzajPlikow &pliki) override;
+    QString folderWybierz(QWidget *owner, const QString &title, const QString &start) override;
     std::optional<QString> tekst(QWidget *owner, const QString &title, const QString &prompt,
                                  const QString &tekst) override;
     void klepsydraWlacz() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -144,6 +145,19 @@ QString Okna::plikWybierz(QWidget *owner, const QString &title, const QString &s
     const QFileInfo fi(QDir::fromNativeSeparators(start));
     if (!start.isEmpty() && !fi.isDir() && !fi.fileName().isEmpty())
         dlg.selectFile(fi.fileName());
+    PlikDialogKolumny(dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+QString Okna::folderWybierz(QWidget *owner, const QString &title, const QString &start)
+{
+    const FokusPowrot fokus(wlasciciel(owner));
+    QFileDialog dlg(wlasciciel(owner), title, FolderStartowy(RodzajFolderu::Folder, start));
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     PlikDialogKolumny(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();

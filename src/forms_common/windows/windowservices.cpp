@@ -1,8 +1,7 @@
 #include "forms_common/windows/windowservices.h"
 
 #include "core/errorreport.h"
-#include "core/folderstartowy.h"
-#include "core/forms/plikdialog.h"
+#include "core/kontekst.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/frmInput.h"
@@ -14,7 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,14 +284,11 @@ bool FileCanOpen(const QString &fileName, const QString &folder, const QString &
 
 QString FolderBrowse(QWidget *owner, const QString &title, QString &startFolder)
 {
-    QFileDialog dialog(owner, title, core::FolderStartowy(core::RodzajFolderu::Folder, startFolder));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    core::PlikDialogKolumny(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    core::Rozmowa nadOknem(owner);
+    const QString wybrany = core::RozmowaKontekstu(nadOknem).folderWybierz(title, startFolder);
+    if (wybrany.isEmpty())
         return startFolder;
-    startFolder = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    startFolder = QDir::toNativeSeparators(wybrany);
     return startFolder;
 }
 

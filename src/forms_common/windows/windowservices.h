@@ -63,8 +63,9 @@ QString InputText(const QString &prompt, const QString &caption, const QString &
 // added to the message when the file is there but cannot be opened.
 bool FileCanOpen(const QString &fileName, const QString &folder, const QString &extra);
 
-// Lets the user choose a folder, starting at `startFolder` (the root when
-// empty). The chosen folder, also stored into `startFolder`; the start
+// Lets the user choose a folder (Rozmowa::folderWybierz of the window
+// context, over `owner`), starting at `startFolder` (the home folder when it
+// names none). The chosen folder, also stored into `startFolder`; the start
 // folder unchanged when the user cancelled.
 QString FolderBrowse(QWidget *owner, const QString &title, QString &startFolder);
 
