@@ -17,7 +17,6 @@
 #include <vector>
 
 namespace platform::controls { class WolCombo; }
-class QFileDialog;
 
 namespace core {
 

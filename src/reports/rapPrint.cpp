@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
