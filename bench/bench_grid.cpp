@@ -22,11 +22,11 @@
 
 #include "core/kontekst.h"
 #include "bazomir/wizard.h"
-#include "forms_common/grid/cellformat.h"
+#include "forms_common/query/cellformat.h"
 #include "forms_common/grid/gridcopy.h"
 #include "forms_common/grid/gridfind.h"
 #include "forms_common/grid/gridmodel.h"
-#include "forms_common/grid/gridsum.h"
+#include "forms_common/query/gridsum.h"
 #include "forms_common/list/karokno.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/db/database.h"

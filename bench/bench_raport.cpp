@@ -9,7 +9,7 @@
 
 #include "bazomir/wizard.h"
 #include "core/baza.h"
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 #include "platform/db/database.h"
 #include "platform/report/report.h"
 #include "platform/settings/settingsstore.h"

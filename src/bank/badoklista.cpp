@@ -1,6 +1,6 @@
 #include "bank/badoklista.h"
 
-#include "forms_common/grid/gridsum.h"
+#include "forms_common/query/gridsum.h"
 #include "platform/values/dates.h"
 
 namespace bank {

@@ -6,7 +6,7 @@
 // sum row's aggregates, and the query of the current statement's lines.
 // The window only gathers its controls into BadokFiltry.
 
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "cash/kadoklista.h"
 
-#include "forms_common/grid/gridsum.h"
+#include "forms_common/query/gridsum.h"
 
 namespace cash {
 

@@ -5,7 +5,7 @@
 // conditions, their description for printing, and the sum row's
 // aggregates. The window only gathers its controls into KarapFiltry.
 
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 #include "platform/values/money.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "cash/rozrachunki.h"
 
 #include "core/errorreport.h"
-#include "forms_common/grid/gridsum.h"
+#include "forms_common/query/gridsum.h"
 #include "platform/db/database.h"
 
 namespace cash {

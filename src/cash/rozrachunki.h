@@ -16,7 +16,7 @@
 
 #include "cash/kasa.h"
 #include "cash/rozliczenie.h"
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 #include <QDate>
 #include <QString>

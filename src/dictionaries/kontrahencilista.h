@@ -6,7 +6,7 @@
 // prints, and the deletion of a contractor with the row the list shows
 // next. The windows call these; tests drive them with a database.
 
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 #include <QString>
 #include <QVariant>

@@ -8,7 +8,7 @@
 
 #include "core/wersjawiersza.h"
 #include "forms_common/formservices.h"
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 #include <QDate>
 #include <QString>

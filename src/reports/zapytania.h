@@ -10,7 +10,7 @@
 //   - report templates build their condition and order from the report
 //     parameters (RepParamWhere).
 
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 #include "reports/katalog.h"
 #include "reports/parametry.h"
 

@@ -4,7 +4,7 @@
 #include "core/rozmowa.h"
 #include "core/kontekst.h"
 #include "core/uprawnienia.h"
-#include "forms_common/grid/gridsum.h"
+#include "forms_common/query/gridsum.h"
 #include "platform/db/database.h"
 #include "numbering/numbering.h"
 #include "transfers/przelew.h"

@@ -8,7 +8,7 @@
 // Typed filter texts match the values that begin with them (the database's
 // LIKE with "*" after the text) and reach SQL only as bound values.
 
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 #include <QString>
 #include <QVariant>

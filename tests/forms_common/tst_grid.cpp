@@ -4,12 +4,12 @@
 // widths and find.
 
 #include "fixtures/testenv.h"
-#include "forms_common/grid/cellformat.h"
+#include "forms_common/query/cellformat.h"
 #include "forms_common/grid/gridcopy.h"
 #include "forms_common/grid/gridfind.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/grid/gridsortorder.h"
-#include "forms_common/grid/gridsum.h"
+#include "forms_common/query/gridsum.h"
 #include "forms_common/grid/gridwidths.h"
 #include "platform/settings/settingsstore.h"
 

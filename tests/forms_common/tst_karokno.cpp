@@ -11,7 +11,7 @@
 #include "core/forms/dlgError.h"
 #include "fixtures/mainbridges.h"
 #include "fixtures/testenv.h"
-#include "forms_common/grid/cellformat.h"
+#include "forms_common/query/cellformat.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/grid/gridwidths.h"
 #include "forms_common/formservices.h"

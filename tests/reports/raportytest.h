@@ -8,7 +8,7 @@
 #include "core/kontekst.h"
 #include "dictionaries/kontrahencilista.h"
 #include "fixtures/testenv.h"
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 #include "reports/zapytania.h"
 
 #include <QProcess>

@@ -4,7 +4,7 @@
 // the filter dialogs offer, and the condition an applied filter adds.
 
 #include "forms_common/filters/filtry.h"
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 #include <optional>
 

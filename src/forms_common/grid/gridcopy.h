@@ -15,7 +15,7 @@
 //   hooks.status = [&](const QString &s) { StatusShow(s); };
 //   QGuiApplication::clipboard()->setText(KarCopyRows(model, hooks).text);
 
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 #include <QString>
 #include <functional>

@@ -1,5 +1,5 @@
 #include "forms_common/grid/gridfind.h"
-#include "forms_common/grid/cellformat.h"
+#include "forms_common/query/cellformat.h"
 #include "forms_common/grid/gridmodel.h"
 
 #include "platform/db/functions.h"

@@ -30,7 +30,7 @@
 //   Errors of the database while painting go to the error handler (the
 //   window passes ErrorReport); the cell then shows nothing.
 
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 #include "platform/db/database.h"
 
 #include <QAbstractTableModel>

@@ -1,5 +1,5 @@
 #include "forms_common/grid/gridsortorder.h"
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 namespace forms::grid {
 

@@ -52,7 +52,7 @@
 
 #include "forms_common/filters/filtrcel.h"
 #include "forms_common/filters/filtry.h"
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 #include "forms_common/windows/windowmembers.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "forms_common/grid/cellformat.h"
+#include "forms_common/query/cellformat.h"
 
 #include "platform/values/dates.h"
 #include "platform/values/money.h"

@@ -12,7 +12,7 @@
 //   QStringList texts = GridSumExecute(db, model.query(), sums);
 //   // texts[i] goes under grid column i (sum-strip column i + 1)
 
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 #include <QStringList>
 #include <initializer_list>

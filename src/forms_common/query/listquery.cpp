@@ -1,4 +1,4 @@
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 #include "platform/db/sqltext.h"
 

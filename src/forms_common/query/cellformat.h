@@ -6,7 +6,7 @@
 // without the grid's formatting (money "1234,50", dates "14.12.2026",
 // Yes/No "Tak"/"Nie", a Null an empty text).
 
-#include "forms_common/grid/listquery.h"
+#include "forms_common/query/listquery.h"
 
 #include <QByteArray>
 #include <QString>

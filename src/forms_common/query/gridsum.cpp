@@ -1,5 +1,5 @@
-#include "forms_common/grid/gridsum.h"
-#include "forms_common/grid/cellformat.h"
+#include "forms_common/query/gridsum.h"
+#include "forms_common/query/cellformat.h"
 
 #include <algorithm>
 
