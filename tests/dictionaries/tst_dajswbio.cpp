@@ -13,7 +13,7 @@
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
 #include "slowniktest.h"
-#include "forms_common/filters/filtry.h"
+#include "forms_common/query/filtry.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/windows/windowmembers.h"
 #include "platform/controls/wolcombo.h"

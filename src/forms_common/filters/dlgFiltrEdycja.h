@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms_common/filters/filtry.h"
+#include "forms_common/query/filtry.h"
 
 #include <QDialog>
 #include <QPointer>

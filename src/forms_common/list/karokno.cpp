@@ -4,7 +4,7 @@
 #include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
-#include "forms_common/filters/filtrlista.h"
+#include "forms_common/query/filtrlista.h"
 #include "forms_common/formservices.h"
 #include "forms_common/query/cellformat.h"
 #include "forms_common/grid/gridheader.h"

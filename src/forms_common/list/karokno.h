@@ -51,7 +51,7 @@
 // sum row's scroll bar serves both while it shows).
 
 #include "forms_common/filters/filtrcel.h"
-#include "forms_common/filters/filtry.h"
+#include "forms_common/query/filtry.h"
 #include "forms_common/query/listquery.h"
 #include "forms_common/windows/windowmembers.h"
 

@@ -1,4 +1,4 @@
-#include "forms_common/filters/filtry.h"
+#include "forms_common/query/filtry.h"
 
 #include "core/registry.h"
 #include "platform/db/database.h"

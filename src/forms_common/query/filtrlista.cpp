@@ -1,4 +1,4 @@
-#include "forms_common/filters/filtrlista.h"
+#include "forms_common/query/filtrlista.h"
 
 namespace forms_common {
 

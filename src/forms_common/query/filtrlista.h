@@ -3,7 +3,7 @@
 // The saved filters over a list window's structured list query: the columns
 // the filter dialogs offer, and the condition an applied filter adds.
 
-#include "forms_common/filters/filtry.h"
+#include "forms_common/query/filtry.h"
 #include "forms_common/query/listquery.h"
 
 #include <optional>
