@@ -8,9 +8,11 @@
 #include <QHash>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::db {
@@ -71,7 +73,7 @@ enum class Result { Locked, Busy, NoFile };
 
 // Opens the companion file and locks it; retries when the file was removed
 // between the open and the lock.
-Result openLocked(const QString &lockPath, short type, int &fd)
+Result openLockedOnce(const QString &lockPath, short type, int &fd)
 {
     for (int attempt = 0; attempt < 20; ++attempt) {
         fd = openLockFile(lockPath);
@@ -88,6 +90,21 @@ Result openLocked(const QString &lockPath, short type, int &fd)
         fd = -1;
     }
     return Result::Busy;
+}
+
+// The last user leaving takes the lock alone for a moment, to remove the
+// file (closeLock): a lock refused meanwhile is tried again for up to half a
+// second before it counts as held, so that opening a database as another
+// connection closes never reads as maintenance under way.
+Result openLocked(const QString &lockPath, short type, int &fd)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    Result r = openLockedOnce(lockPath, type, fd);
+    while (r == Result::Busy && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        r = openLockedOnce(lockPath, type, fd);
+    }
+    return r;
 }
 
 // Gives up a lock: the last user (the one that can lock the file
