@@ -3,13 +3,20 @@
 #include "platform/db/functions.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/pagememory.h"
+#include "platform/db/uselock.h"
 #include "platform/values/money.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform::db;
 
@@ -21,6 +28,30 @@ OpenOptions creating(const QString &password = {})
     o.create = true;
     o.password = password;
     return o;
+}
+
+// Whether this process holds a descriptor of a use-lock file that was
+// removed (a lock that protects nothing).
+bool holdsRemovedLockFile()
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.contains(QLatin1StringView(".uzycie")) && target.endsWith(QLatin1StringView("(deleted)")))
+            return true;
+    }
+    return false;
+}
+
+int readInt(int fd)
+{
+    int value = -1;
+    return ::read(fd, &value, sizeof value) == ssize_t(sizeof value) ? value : -1;
+}
+
+void writeInt(int fd, int value)
+{
+    [[maybe_unused]] const auto n = ::write(fd, &value, sizeof value);
 }
 
 } // namespace
@@ -461,6 +492,148 @@ private slots:
         QCOMPARE(errorNumber([&] { Transaction tx(reader); }), err::CouldNotUpdate);
         writer.executeScript(QStringLiteral("COMMIT"));
         QCOMPARE(reader.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')")), 1);
+    }
+
+    // Two operating-system users of one database in a shared folder: the
+    // second (an unprivileged uid in a child process) always gets a real
+    // lock or is refused, never an open without a lock, however the first
+    // left the companion file. Run as root only (the suite's machines).
+    void useLockOfTwoUsers_data()
+    {
+        QTest::addColumn<int>("databaseMode");
+        QTest::addColumn<int>("companionMode");   // made beforehand; 0: made by the lock
+        QTest::addColumn<int>("childShared");     // what the other user's shared lock gives
+        QTest::newRow("database 0666") << 0666 << 0 << 0;
+        QTest::newRow("database 0660 of the group") << 0660 << 0 << 0;
+        QTest::newRow("companion left 0644") << 0666 << 0644 << 0;
+        QTest::newRow("companion the user may not open") << 0666 << 0600 << int(err::Exclusive);
+    }
+
+    void useLockOfTwoUsers()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as a second user");
+        QFETCH(int, databaseMode);
+        QFETCH(int, companionMode);
+        QFETCH(int, childShared);
+        constexpr uid_t other = 65534;
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+        const QString path = shared.filePath(QStringLiteral("Firma.mdb"));
+        const QByteArray name = QFile::encodeName(path);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(::chmod(name.constData(), mode_t(databaseMode)), 0);
+        QCOMPARE(::chown(name.constData(), 0, other), 0);
+        const QByteArray lockName = QFile::encodeName(useLockPath(path));
+        if (companionMode) {
+            const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::fchmod(fd, mode_t(companionMode)), 0);
+            ::close(fd);
+        }
+        const mode_t oldMask = ::umask(022);
+        auto first = std::make_unique<SharedUse>();
+        first->acquire(path);
+        ::umask(oldMask);
+        struct stat st {};
+        QCOMPARE(::stat(lockName.constData(), &st), 0);
+        if (!companionMode) {
+            QCOMPARE(int(st.st_mode & 07777), databaseMode);
+            QCOMPARE(st.st_gid, gid_t(other));
+        }
+
+        int results[2], go[2];
+        QCOMPARE(::pipe(results), 0);
+        QCOMPARE(::pipe(go), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Another user's process shares no descriptor (and so no lock)
+            // with this one.
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != results[1] && fd != go[0])
+                    ::close(fd);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0)
+                ::_exit(3);
+            writeInt(results[1], errorNumber([&] { const ExclusiveUse use(path); }));
+            SharedUse second;
+            writeInt(results[1], errorNumber([&] { second.acquire(path); }));
+            readInt(go[0]);
+            second.release();
+            ::_exit(0);
+        }
+        ::close(results[1]);
+        ::close(go[0]);
+        const int childExclusive = readInt(results[0]);
+        const int childSharedGot = readInt(results[0]);
+        // The other user now holds the file (or was refused): with the first
+        // user gone, maintenance is refused only while the other holds it.
+        first.reset();
+        const int exclusiveWhileOtherHolds = errorNumber([&] { const ExclusiveUse use(path); });
+        writeInt(go[1], 1);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(results[0]);
+        ::close(go[1]);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(childExclusive, int(err::Exclusive));
+        QCOMPARE(childSharedGot, childShared);
+        QCOMPARE(exclusiveWhileOtherHolds, childShared == 0 ? int(err::Exclusive) : 0);
+        // Once nobody uses the database, maintenance takes it and the last
+        // user's companion file goes.
+        QCOMPARE(errorNumber([&] { const ExclusiveUse use(path); }), 0);
+        QVERIFY(!QFileInfo::exists(useLockPath(path)));
+    }
+
+    // Users come and go all the time, as another process and this one: a
+    // user arriving while the last one leaves (and removes the companion
+    // file) is never refused, and the lock it gets is on the file that
+    // stands there, so that maintenance is kept out.
+    void useLockWhileTheLastUserLeaves()
+    {
+        const QString path = makeDatabase();
+        const QByteArray lockName = QFile::encodeName(useLockPath(path));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            int refused = 0;
+            for (int i = 0; i < 3000; ++i) {
+                SharedUse use;
+                refused += errorNumber([&] { use.acquire(path); }) != 0;
+            }
+            ::_exit(refused ? 1 : 0);
+        }
+        int refused = 0, unprotected = 0;
+        for (int i = 0; i < 1000; ++i) {
+            SharedUse use;
+            if (errorNumber([&] { use.acquire(path); }) != 0) {
+                ++refused;
+                continue;
+            }
+            // Maintenance (a lock of its own on the file standing there)
+            // must find the file in use.
+            const int probe = ::open(lockName.constData(), O_RDWR);
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_len = 1;
+            if (probe < 0 || ::fcntl(probe, F_OFD_SETLK, &fl) == 0 || holdsRemovedLockFile())
+                ++unprotected;
+            if (probe >= 0)
+                ::close(probe);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(refused, 0);
+        QCOMPARE(unprotected, 0);
+        QVERIFY(!QFileInfo::exists(useLockPath(path)));
     }
 
     // ---- statements and errors --------------------------------------------

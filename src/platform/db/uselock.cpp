@@ -42,12 +42,57 @@ QString key(const QString &path)
         + QStringLiteral(".uzycie");
 }
 
-int openLockFile(const QString &lockPath)
+// Creates the missing companion file with the database file's own
+// permission bits (never its set-id or sticky bits), whatever the umask, and
+// as root with its owner and group, as the engine does for the database's
+// journal: whoever may use the database may use its lock. Returns a
+// read-write descriptor, or -1 with errno (EEXIST: another user made it
+// meanwhile).
+int createLockFile(const QString &lockPath, const QString &dbPath)
+{
+    struct stat db {};
+    const bool known = ::stat(QFile::encodeName(dbPath).constData(), &db) == 0;
+    const mode_t mode = known ? (db.st_mode & 0777) : 0666;
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 || !known)
+        return fd;
+    if (::geteuid() == 0) {
+        const bool owned = ::fchown(fd, db.st_uid, db.st_gid) == 0;
+        Q_UNUSED(owned)
+    }
+    const bool modeSet = ::fchmod(fd, mode) == 0;
+    Q_UNUSED(modeSet)
+    return fd;
+}
+
+enum class Result { Locked, Busy, Barred, NoFile };
+
+// Opens the companion file, creating it when missing: read-only for the
+// shared lock (reading it is all a user of the database needs), read-write
+// for the exclusive one. -1 with `failure` set: Barred when the file exists
+// but may not be opened (another user's lock), NoFile when it is missing and
+// cannot be created (a folder without write access).
+int openLockFile(const QString &lockPath, const QString &dbPath, bool write, Result &failure)
 {
     const QByteArray name = QFile::encodeName(lockPath);
-    // Readable and writable by whoever may use the database (the umask
-    // decides, as for the database's journal).
-    return ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int fd = ::open(name.constData(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        if (errno != ENOENT) {
+            failure = Result::Barred;
+            return -1;
+        }
+        fd = createLockFile(lockPath, dbPath);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST) {
+            failure = Result::NoFile;
+            return -1;
+        }
+    }
+    failure = Result::Busy;
+    return -1;
 }
 
 bool lock(int fd, short type)
@@ -69,16 +114,15 @@ bool stillThere(int fd, const QString &lockPath)
         && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-enum class Result { Locked, Busy, NoFile };
-
 // Opens the companion file and locks it; retries when the file was removed
 // between the open and the lock.
-Result openLockedOnce(const QString &lockPath, short type, int &fd)
+Result openLockedOnce(const QString &lockPath, const QString &dbPath, short type, int &fd)
 {
     for (int attempt = 0; attempt < 20; ++attempt) {
-        fd = openLockFile(lockPath);
+        Result failure = Result::NoFile;
+        fd = openLockFile(lockPath, dbPath, type == F_WRLCK, failure);
         if (fd < 0)
-            return Result::NoFile;
+            return failure;
         if (!lock(fd, type)) {
             ::close(fd);
             fd = -1;
@@ -93,26 +137,39 @@ Result openLockedOnce(const QString &lockPath, short type, int &fd)
 }
 
 // The last user leaving takes the lock alone for a moment, to remove the
-// file (closeLock): a lock refused meanwhile is tried again for up to half a
-// second before it counts as held, so that opening a database as another
-// connection closes never reads as maintenance under way.
-Result openLocked(const QString &lockPath, short type, int &fd)
+// file (closeLock): a lock refused meanwhile (or a file that another user
+// made and this one may not open, until it goes) is tried again for up to
+// half a second before it counts as held, so that opening a database as
+// another connection closes never reads as maintenance under way.
+Result openLocked(const QString &lockPath, const QString &dbPath, short type, int &fd)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    Result r = openLockedOnce(lockPath, type, fd);
-    while (r == Result::Busy && std::chrono::steady_clock::now() < until) {
+    Result r = openLockedOnce(lockPath, dbPath, type, fd);
+    while ((r == Result::Busy || r == Result::Barred) && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        r = openLockedOnce(lockPath, type, fd);
+        r = openLockedOnce(lockPath, dbPath, type, fd);
     }
     return r;
 }
 
 // Gives up a lock: the last user (the one that can lock the file
 // exclusively) removes the file, so nothing stays beside an unused database.
-void closeLock(int fd, const QString &lockPath)
+// A shared lock's read-only descriptor cannot take that lock: a read-write
+// one (where this user may write the file) tries once the first is closed.
+void closeLock(int fd, const QString &lockPath, bool writable)
 {
     if (fd < 0)
         return;
+    if (!writable) {
+        const int rw = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
+        // Given up outright: a copy of the descriptor that a child process
+        // inherited would keep it otherwise.
+        lock(fd, F_UNLCK);
+        ::close(fd);
+        if (rw < 0)
+            return;
+        fd = rw;
+    }
     if (lock(fd, F_WRLCK) && stillThere(fd, lockPath))
         ::unlink(QFile::encodeName(lockPath).constData());
     ::close(fd);
@@ -137,9 +194,16 @@ void SharedUse::acquire(const QString &path)
     if (holdsExclusiveUse(path))
         return;
     int fd = -1;
-    const Result r = openLocked(useLockPath(path), F_RDLCK, fd);
+    const Result r = openLocked(useLockPath(path), path, F_RDLCK, fd);
     if (r == Result::NoFile)
         return;   // a folder without write access: nothing can replace the file
+    if (r == Result::Barred) {
+        throw DbError(err::Exclusive,
+                      QStringLiteral("Nie można teraz otworzyć bazy danych „%1”: używa jej inny użytkownik, "
+                                     "a plik blokady „%2” jest dla Ciebie niedostępny. Spróbuj ponownie, gdy ten "
+                                     "użytkownik zamknie bazę.")
+                          .arg(shown(path), shown(useLockPath(path))));
+    }
     if (r == Result::Busy) {
         throw DbError(err::Exclusive,
                       QStringLiteral("Nie można teraz otworzyć bazy danych „%1”: trwa jej kopiowanie, "
@@ -152,7 +216,7 @@ void SharedUse::acquire(const QString &path)
 
 void SharedUse::release()
 {
-    closeLock(m_fd, m_lockPath);
+    closeLock(m_fd, m_lockPath, false);
     m_fd = -1;
 }
 
@@ -165,7 +229,7 @@ ExclusiveUse::ExclusiveUse(const QString &path)
         return;
     }
     int fd = -1;
-    const Result r = openLocked(useLockPath(path), F_WRLCK, fd);
+    const Result r = openLocked(useLockPath(path), path, F_WRLCK, fd);
     if (r == Result::NoFile) {
         const int e = errno;
         throw DbError(err::CannotOpen,
@@ -174,7 +238,7 @@ ExclusiveUse::ExclusiveUse(const QString &path)
                           .arg(shown(path)),
                       QString::fromLocal8Bit(std::strerror(e)));
     }
-    if (r == Result::Busy) {
+    if (r == Result::Busy || r == Result::Barred) {
         throw DbError(err::Exclusive,
                       QStringLiteral("Baza danych „%1” jest otwarta w innym oknie, programie lub przez "
                                      "innego użytkownika. Zamknij ją tam i spróbuj ponownie.")
@@ -190,7 +254,7 @@ ExclusiveUse::~ExclusiveUse()
         return;
     if (--it->count > 0)
         return;
-    closeLock(it->fd, it->lockPath);
+    closeLock(it->fd, it->lockPath, true);
     held().erase(it);
 }
 

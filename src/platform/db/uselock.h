@@ -11,9 +11,14 @@
 // companion file: they conflict between two descriptors of one process too,
 // and they never touch the locks SQLite keeps on the database file itself.
 // The last user of a database removes the companion file, so none stays
-// beside a database nobody uses. A folder where the companion file cannot
-// be created (read-only media) gets no lock: nothing there can be replaced
-// either.
+// beside a database nobody uses. The companion file gets the database
+// file's own permission bits (and, made by root, its owner and group), so
+// that every user of a shared database can use its lock; the shared lock
+// needs only read access to it. A companion file that exists but cannot be
+// opened is another user's lock: the database counts as in use. A folder
+// where the companion file is missing and cannot be created (read-only
+// media) gets no lock: nothing there can be replaced either. Only this
+// layer creates and removes the companion file.
 
 #include <QString>
 
@@ -23,7 +28,8 @@ namespace platform::db {
 QString useLockPath(const QString &path);
 
 // A shared lock held while a connection is open. Throws DbError
-// (err::Exclusive) when maintenance holds the file.
+// (err::Exclusive) when maintenance holds the file, or when another user's
+// companion file may not be opened.
 class SharedUse {
 public:
     SharedUse() = default;
