@@ -35,7 +35,6 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     core::Klepsydra klepsydra;
     const core::BazaWpis *w = wpisBiezacy();
     const QString haslo = w ? w->Haslo : QString();
-    const QString robocza = platform::db::maintenanceCopyPath(path);
     QString blad;
     QString kopia;
     QStringList uwagi;
@@ -51,15 +50,10 @@ void BaseReapir(const QString &path, Rozmowa &ask)
                           QStringLiteral("Nie można zapisać kopii bazy przed naprawą w %1 (%2).")
                               .arg(shown(kopia), powodKopii));
         KopieBezpieczenstwaPrzytnij(folder, base);
-        usunRoboczy(robocza);
-        uwagi = platform::db::repairDatabase(path, haslo, robocza);
-        const QString problem = sprawdzPlik(robocza, haslo);
-        if (!problem.isEmpty())
-            throw DbError(platform::db::err::Corrupt,
-                          QStringLiteral("Naprawiona kopia nie przeszła sprawdzenia (%1).").arg(problem));
-        platform::db::replaceFile(robocza, path);
+        // The new file is written beside the damaged one, checked, and only
+        // then takes its place, with its owner, group and permissions.
+        uwagi = platform::db::repairDatabase(path, haslo, path);
     } catch (const DbError &e) {
-        usunRoboczy(robocza);
         blad = e.message();
     }
     klepsydra.zwolnij();

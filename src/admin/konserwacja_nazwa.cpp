@@ -10,7 +10,6 @@
 #include "platform/db/maintenance.h"
 #include "platform/db/uselock.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace admin {
@@ -101,10 +100,9 @@ bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &
         core::Klepsydra klepsydra;
         // Nobody may have the file open while it changes its name.
         const platform::db::ExclusiveUse use(path);
+        // The lock's companion file of the old name goes with the lock.
         zmieniona = plikZmienNazwe(path, newPath);
-        if (zmieniona)
-            QFile::remove(platform::db::useLockPath(path));
-        else
+        if (!zmieniona)
             blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
                 + QStringLiteral(". Sprawdź uprawnienia do folderu bazy. Baza pozostała pod dawną nazwą.");
     } catch (const DbError &e) {
@@ -163,8 +161,6 @@ bool BaseRename(const QString &path, const QString &oldName, const QString &newN
         if (!zmieniona)
             blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
                 + QStringLiteral(". Sprawdź uprawnienia do folderu bazy. Baza pozostała pod dawną nazwą.");
-        else
-            QFile::remove(platform::db::useLockPath(path));
     } catch (const DbError &e) {
         blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName + QStringLiteral(". ") + e.message();
     }

@@ -74,8 +74,8 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     status(QStringLiteral("Odtwarzanie bazy ") + nazwa + QStringLiteral("..."));
     core::Klepsydra klepsydra;
     // The chosen copy is copied beside the database and checked there, as
-    // it will stand, before anything is replaced.
-    const QString robocza = platform::db::maintenanceCopyPath(path);
+    // it will stand, before anything is replaced; the database as it was
+    // goes to the work folder first.
     QString kopia;
     QString blad;
     bool podmieniona = false;
@@ -88,34 +88,39 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
                 + QStringLiteral(" Baza nie została odtworzona.");
         }
         if (blad.isEmpty()) {
+            enum { Kopiowanie, Sprawdzenie, KopiaBiezacej, Podmiana } etap = Kopiowanie;
             QString problem;
-            if (!kopiujPlik(wybrana, robocza, problem) || !(problem = sprawdzKopie(robocza, haslo)).isEmpty()) {
-                usunRoboczy(robocza);
-                blad = QStringLiteral("Kopia: ") + shown(wybrana)
-                    + QStringLiteral(" nie może zostać odtworzona (%1). Aktualna wersja bazy pozostała bez zmian.")
-                          .arg(problem);
-            }
-        }
-        if (blad.isEmpty()) {
             try {
-                const QString base = nazwa;
-                kopia = KopiaBezpieczenstwa(folder, base, teraz());
-                platform::db::copyDatabase(path, hasloBiezace, kopia);
-                KopieBezpieczenstwaPrzytnij(folder, base);
-            } catch (const DbError &e) {
-                usunRoboczy(robocza);
-                blad = QStringLiteral("Błąd kopiowania pliku bazy: ") + shown(path) + QStringLiteral(". ") + e.message()
-                    + QStringLiteral(" Baza nie została odtworzona.");
-            }
-        }
-        if (blad.isEmpty()) {
-            try {
-                platform::db::replaceFile(robocza, path);
+                platform::db::copyFile(wybrana, path, true, [&](const QString &robocza) {
+                    etap = Sprawdzenie;
+                    problem = sprawdzKopie(robocza, haslo);
+                    if (!problem.isEmpty())
+                        throw DbError(platform::db::err::Corrupt, problem);
+                    etap = KopiaBiezacej;
+                    const QString base = nazwa;
+                    kopia = KopiaBezpieczenstwa(folder, base, teraz());
+                    platform::db::copyDatabase(path, hasloBiezace, kopia);
+                    KopieBezpieczenstwaPrzytnij(folder, base);
+                    etap = Podmiana;
+                });
                 podmieniona = true;
             } catch (const DbError &e) {
-                usunRoboczy(robocza);
-                blad = QStringLiteral("Błąd kopiowania pliku z archiwum: ") + shown(wybrana) + QStringLiteral(" (")
-                    + e.message() + QStringLiteral("). Aktualna wersja bazy pozostała bez zmian.");
+                switch (etap) {
+                case Kopiowanie:
+                case Sprawdzenie:
+                    blad = QStringLiteral("Kopia: ") + shown(wybrana)
+                        + QStringLiteral(" nie może zostać odtworzona (%1). Aktualna wersja bazy pozostała bez zmian.")
+                              .arg(etap == Sprawdzenie ? problem : e.message());
+                    break;
+                case KopiaBiezacej:
+                    blad = QStringLiteral("Błąd kopiowania pliku bazy: ") + shown(path) + QStringLiteral(". ")
+                        + e.message() + QStringLiteral(" Baza nie została odtworzona.");
+                    break;
+                case Podmiana:
+                    blad = QStringLiteral("Błąd kopiowania pliku z archiwum: ") + shown(wybrana) + QStringLiteral(" (")
+                        + e.message() + QStringLiteral("). Aktualna wersja bazy pozostała bez zmian.");
+                    break;
+                }
             }
         }
     }
@@ -140,7 +145,13 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     }
     // The restored file does not open: the previous one goes back.
     QString powodKopii;
-    const bool cofnieta = kopiujPlik(kopia, path, powodKopii);
+    bool cofnieta = false;
+    try {
+        const platform::db::ExclusiveUse use(path);
+        cofnieta = kopiujPlik(kopia, path, powodKopii);
+    } catch (const DbError &e) {
+        powodKopii = e.message();
+    }
     if (w) {
         w->Haslo = hasloBiezace;
     }

@@ -57,14 +57,11 @@ core::BazaWpis *wpisBiezacy();
 
 // ---- copies and checks of files (konserwacja_pliki.cpp) ----
 
-// Removes a leftover of an interrupted run and its use-lock file.
-void usunRoboczy(const QString &path);
-
 // A byte copy of a closed file (a damaged file, or a copy no connection
-// uses) into `to`: written under a hidden name of its own beside it and
-// renamed only when written whole and flushed to the disk, so that no half
-// copy ever stands under `to`. An existing `to` is replaced. False, with
-// the reason in `blad` (a full disk said so), when it could not be written.
+// uses) into `to` (platform::db::copyFile): no half copy ever stands under
+// `to`, which keeps its owner, group and permission bits when it is
+// replaced. False, with the reason in `blad` (a full disk said so), when it
+// could not be written.
 bool kopiujPlik(const QString &from, const QString &to, QString &blad);
 
 // The file opens with `password` and its integrity check finds nothing.

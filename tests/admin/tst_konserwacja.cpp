@@ -126,6 +126,12 @@ struct Program {
     {
         return QDir(FolderKopiiRoboczych()).entryList(QDir::Files);
     }
+    // Working files of maintenance left beside the database.
+    QStringList pozostalosci() const
+    {
+        return QFileInfo(path()).absoluteDir().entryList({QStringLiteral("*.tmp"), QStringLiteral("*.tmp-journal")},
+                                                        QDir::Files | QDir::Hidden);
+    }
 };
 
 } // namespace
@@ -248,7 +254,7 @@ void TstKonserwacja::compactionForcedAndPeriodic()
     QVERIFY(p.robocze().constFirst().startsWith(QStringLiteral("Firma przed defrag 2026-03-05")));
     QCOMPARE(liczba(FolderKopiiRoboczych() + u'/' + p.robocze().constFirst(), QStringLiteral("tajne")), wierszy);
     QCOMPARE(QFileInfo(FolderKopiiRoboczych()).permissions() & 0x0077, QFileDevice::Permissions());
-    QVERIFY(!QFileInfo::exists(platform::db::maintenanceCopyPath(p.path())));
+    QCOMPARE(p.pozostalosci(), QStringList());
 
     // Periodic, on, no confirmation value: due (last run 30 days before),
     // no question, the success message all the same.
@@ -882,7 +888,7 @@ void TstKonserwacja::restoreRefusesCopyThatFailsItsCheck()
     QVERIFY(!ask.zawiera(QStringLiteral("została odtworzona z kopii")));
     QCOMPARE(bajty(p.path()), przed);
     QVERIFY(p.robocze().isEmpty());
-    QVERIFY(!QFileInfo::exists(platform::db::maintenanceCopyPath(p.path())));
+    QCOMPARE(p.pozostalosci(), QStringList());
     QVERIFY(core::BazaPolaczona);
 }
 

@@ -32,6 +32,9 @@ OpenOptions withPassword(const QString &password)
     return o;
 }
 
+// The operations that put a new file in a database's place.
+enum Operation { Compaction, Password, Repair, Restore };
+
 } // namespace
 
 class Tstmaintenance : public QObject {
@@ -69,6 +72,13 @@ private:
             db.execute(QStringLiteral("INSERT INTO m VALUES (?, ?)"), {QStringLiteral("K%1").arg(i), i});
         tx.commit();
         return path;
+    }
+
+    // Working files of maintenance left in the test folder (hidden or not).
+    QStringList leftovers() const
+    {
+        return QDir(m_dir.path()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.tmp-journal")},
+                                            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     static qlonglong count(Database &db, const QString &table)
@@ -125,7 +135,7 @@ private slots:
         compactDatabase(path, password);
 
         QVERIFY(QFileInfo(path).size() < before / 2);
-        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
+        QCOMPARE(leftovers(), QStringList());
         QVERIFY(!QFileInfo::exists(path + "-journal"));
         QCOMPARE(fileBytes(path).startsWith(QByteArray("SQLite format 3\0", 16)), password.isEmpty());
         QVERIFY(integrityCheck(path, password).isEmpty());
@@ -155,18 +165,6 @@ private slots:
         const QString path = makeDatabase(QStringLiteral("hasło"), 200);
         const QByteArray original = fileBytes(path);
 
-        // The copy cannot be written where it must go.
-        QVERIFY(QDir().mkpath(maintenanceCopyPath(path)));
-        try {
-            compactDatabase(path, QStringLiteral("hasło"));
-            QFAIL("compaction did not fail");
-        } catch (const DbError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("bez zmian")), qPrintable(e.message()));
-        }
-        QCOMPARE(fileBytes(path), original);
-        QVERIFY(!QFileInfo::exists(path + "-journal"));
-        QVERIFY(QDir().rmdir(maintenanceCopyPath(path)));
-
         // A wrong password or a file held by another user: nothing happens.
         QCOMPARE(errorNumber([&] { compactDatabase(path, QStringLiteral("zle")); }), err::WrongPassword);
         {
@@ -179,7 +177,7 @@ private slots:
             other.executeScript(QStringLiteral("ROLLBACK"));
         }
         QCOMPARE(fileBytes(path), original);
-        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
+        QCOMPARE(leftovers(), QStringList());
     }
 
     // The disk fills up while the compacted copy is written: simulated in a
@@ -226,8 +224,7 @@ private slots:
                      && message.contains(QStringLiteral("bez zmian")),
                  qPrintable(message));
         QCOMPARE(fileBytes(path), original);
-        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
-        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path) + "-journal"));
+        QCOMPARE(leftovers(), QStringList());
     }
 
     void passwordRoundTrip()
@@ -254,47 +251,154 @@ private slots:
         QVERIFY(fileBytes(path).startsWith(QByteArray("SQLite format 3\0", 16)));
         QCOMPARE(rowsWith({}), 50);
         QVERIFY(integrityCheck(path, {}).isEmpty());
-        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
+        QCOMPARE(leftovers(), QStringList());
     }
 
-    // The file replaced by compaction or a change of password keeps its
+    // The file replaced by compaction, a change of password, a repair in
+    // place, or a copy put in its place (a restore, a roll-back) keeps its
     // permission bits (and, where the user may set them, owner and group),
-    // whatever the umask: a file a group shares must stay shared.
+    // whatever the umask: a file a group shares must stay shared. Set-id
+    // and sticky bits are never passed on.
+
     void replacedFileKeepsPermissions_data()
     {
-        QTest::addColumn<bool>("passwordChange");
+        QTest::addColumn<int>("operation");
         QTest::addColumn<int>("mode");
-        QTest::newRow("compaction, shared by a group") << false << 0660;
-        QTest::newRow("compaction, private") << false << 0600;
-        QTest::newRow("password, shared by a group") << true << 0660;
+        QTest::addColumn<int>("kept");
+        QTest::newRow("compaction, shared by a group") << int(Compaction) << 0660 << 0660;
+        QTest::newRow("compaction, private") << int(Compaction) << 0600 << 0600;
+        QTest::newRow("compaction, set-id and sticky") << int(Compaction) << 07660 << 0660;
+        QTest::newRow("password, shared by a group") << int(Password) << 0660 << 0660;
+        QTest::newRow("repair, shared by a group") << int(Repair) << 0660 << 0660;
+        QTest::newRow("repair, set-group-id") << int(Repair) << 02660 << 0660;
+        QTest::newRow("restore, shared by a group") << int(Restore) << 0660 << 0660;
+        QTest::newRow("restore, private") << int(Restore) << 0600 << 0600;
     }
 
     void replacedFileKeepsPermissions()
     {
-        QFETCH(bool, passwordChange);
+        QFETCH(int, operation);
         QFETCH(int, mode);
+        QFETCH(int, kept);
         const QString path = makeDatabase({}, 20);
+        const QString other = makeDatabase({}, 30);
         const QByteArray name = QFile::encodeName(path);
-        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
         // As root, an owner and group other than the process's own.
         const bool root = ::geteuid() == 0;
         if (root)
             QCOMPARE(::chown(name.constData(), 4321, 4322), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
         const mode_t oldMask = ::umask(022);
-        if (passwordChange)
-            changePassword(path, {}, QStringLiteral("hasło"));
-        else
+        switch (operation) {
+        case Compaction:
             compactDatabase(path, {});
+            break;
+        case Password:
+            changePassword(path, {}, QStringLiteral("hasło"));
+            break;
+        case Repair:
+            repairDatabase(path, {}, path);
+            break;
+        case Restore:
+            copyFile(other, path, true);
+            break;
+        }
         ::umask(oldMask);
 
         struct stat st {};
         QCOMPARE(::stat(name.constData(), &st), 0);
-        QCOMPARE(int(st.st_mode & 07777), mode);
+        QCOMPARE(int(st.st_mode & 07777), kept);
         if (root) {
             QCOMPARE(st.st_uid, uid_t(4321));
             QCOMPARE(st.st_gid, gid_t(4322));
         }
-        QVERIFY(integrityCheck(path, passwordChange ? QStringLiteral("hasło") : QString()).isEmpty());
+        QVERIFY(integrityCheck(path, operation == Password ? QStringLiteral("hasło") : QString()).isEmpty());
+        Database db;
+        db.open(path, withPassword(operation == Password ? QStringLiteral("hasło") : QString()));
+        QCOMPARE(count(db, QStringLiteral("k")), operation == Restore ? 30 : 20);
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    // Each maintenance write killed part way (the process ends at a write
+    // past its file size limit): no file half written stands under a name a
+    // user sees, the database and a file of the user's named like a working
+    // copy stay byte for byte, and the next run clears the killed run's
+    // hidden copy and succeeds.
+    void killedAtAnyWriteLeavesNoVisibleFile_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("limit");
+        for (const int limit : {8 * 1024, 160 * 1024}) {
+            const QByteArray at = QByteArray::number(limit / 1024) + " KB";
+            QTest::newRow("compaction at " + at) << int(Compaction) << limit;
+            QTest::newRow("password at " + at) << int(Password) << limit;
+            QTest::newRow("repair at " + at) << int(Repair) << limit;
+            QTest::newRow("restore at " + at) << int(Restore) << limit;
+        }
+    }
+
+    void killedAtAnyWriteLeavesNoVisibleFile()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        const QString other = makeDatabase({}, 1500);
+        QVERIFY(QFile::copy(makeDatabase({}, 2000), path));
+        const QByteArray original = fileBytes(path);
+        QVERIFY(original.size() > 2 * limit);
+        const QString mine = path + QStringLiteral(".tmp");
+        {
+            QFile f(mine);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("mój plik");
+        }
+        const QStringList visible = QDir(dir.path()).entryList(QDir::Files);
+        const auto run = [&] {
+            switch (operation) {
+            case Compaction:
+                compactDatabase(path, {});
+                break;
+            case Password:
+                changePassword(path, {}, QStringLiteral("hasło"));
+                break;
+            case Repair:
+                repairDatabase(path, {}, path);
+                break;
+            case Restore:
+                copyFile(other, path, true);
+                break;
+            }
+        };
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit size{rlim_t(limit), rlim_t(limit)};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            try {
+                run();
+            } catch (const DbError &) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY2(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 2),
+                 qPrintable(QString::number(status)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), visible);
+        QCOMPARE(fileBytes(path), original);
+        QCOMPARE(fileBytes(mine), QByteArray("mój plik"));
+
+        run();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), visible);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(fileBytes(mine), QByteArray("mój plik"));
+        QVERIFY(integrityCheck(path, operation == Password ? QStringLiteral("hasło") : QString()).isEmpty());
     }
 
     void repairRecoversReadableRows_data()
@@ -629,7 +733,7 @@ private slots:
             QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong(), 227);
             QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'k_nazwa'")).toLongLong(), 1);
         }
-        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(path)));
+        QCOMPARE(leftovers(), QStringList());
         // Again: nothing to do, the file is not touched.
         const QByteArray converted = fileBytes(path);
         QCOMPARE(convertPageSize(path, password, 4096), 4096);
@@ -663,7 +767,7 @@ private slots:
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         QCOMPARE(fileBytes(big), original);
-        QVERIFY(!QFileInfo::exists(maintenanceCopyPath(big)));
+        QCOMPARE(leftovers(), QStringList());
         QVERIFY(readsWithPageSize(big, password, 1024));
     }
 };

@@ -84,9 +84,10 @@ void syncFolder(const QString &path)
 }
 
 // Creates the empty working copy with the original's owner, group and
-// permission bits: it takes the original's place, and a file shared by a
-// group (0660) must stay shared, a private one (0600) private. It starts as
-// 0600 so that nobody else can read it before its bits are set.
+// permission bits (not its set-id or sticky bits): it takes the original's
+// place, and a file shared by a group (0660) must stay shared, a private one
+// (0600) private. It starts as 0600 so that nobody else can read it before
+// its bits are set.
 int createCopyLike(const QString &originalPath, const QString &copyPath)
 {
     const QByteArray name = QFile::encodeName(copyPath);
@@ -107,10 +108,10 @@ int createCopyLike(const QString &originalPath, const QString &copyPath)
         const bool owned = ::fchown(fd, original.st_uid, original.st_gid) == 0
                            || ::fchown(fd, uid_t(-1), original.st_gid) == 0;
         Q_UNUSED(owned)
-        // After the change of owner, which clears the set-id bits. A file
+        // The permission bits only: never the set-id or sticky bits. A file
         // system without Unix permissions refuses or ignores this; the copy
         // then gets the same fixed permissions as the original has.
-        const bool modeSet = ::fchmod(fd, original.st_mode & 07777) == 0;
+        const bool modeSet = ::fchmod(fd, original.st_mode & 0777) == 0;
         Q_UNUSED(modeSet)
     }
     return fd;
@@ -160,10 +161,14 @@ bool lockFile(int fd)
 // A copy being written: a new file in the folder of its final name, under
 // a hidden name of its own (".<final name>.<random>.tmp"), so that nothing
 // half written ever stands under a name a user or a restore would take for
-// a copy. It is locked while it is written; a run that finds an unlocked
-// one of the same final name removes it (its writer was killed). It gets
-// its final name only through commit(), once written whole and verified;
-// otherwise it goes when the object does.
+// a copy, and no file of the user's is ever removed to make room for it.
+// It has the owner, group and permission bits of `likePath` (the file it
+// replaces, as a rule). It is locked while it is written; a run that finds
+// an unlocked one of the same final name removes it (its writer was
+// killed). It gets its final name only through commit(), once written whole
+// and verified; otherwise it goes, with a journal the engine left beside
+// it, when the object does. Every file that maintenance writes and renames
+// is written this way.
 class TempCopy {
 public:
     TempCopy(const QString &finalPath, const QString &likePath)
@@ -179,7 +184,7 @@ public:
             if (fd < 0)
                 continue;
             if (lockFile(fd))
-                ::unlink(leftover.constData());
+                removeCopy(dir.filePath(name));
             ::close(fd);
         }
         do {
@@ -336,16 +341,13 @@ DbError verificationFailed(const QString &what)
 // user_version. An encrypted copy gets `pageSize` (0: the source's page
 // size; a plain source's encrypted copy gets the size of new files).
 void writeVerifiedCopy(Database &source, const QString &copyPath, const QString &newPassword,
-                       int pageSize = 0, bool create = true)
+                       int pageSize = 0)
 {
     if (!isCipherPageSize(pageSize))
         pageSize = source.cipherPageSize() ? source.cipherPageSize() : kNewCipherPageSize;
-    // ATTACH takes the main file's open flags, which do not allow creating
-    // a file; an empty file is a new database to SQLite.
-    if (create) {
-        removeCopy(copyPath);
-        ::close(createCopyLike(source.path(), copyPath));
-    }
+    // `copyPath` is the empty file of a TempCopy: ATTACH takes the main
+    // file's open flags, which do not allow creating a file, and an empty
+    // file is a new database to SQLite.
     source.execute(QStringLiteral("ATTACH DATABASE ? AS kopia KEY ?"),
                    {copyPath, newPassword.isEmpty() ? QStringLiteral("") : newPassword});
     try {
@@ -395,7 +397,12 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     // Every page in use read back into a sound structure; the engine built
     // each index from its table just now, and the row counts below compare
     // the tables with the original's.
-    const QStringList problems = integrityLines(copy, true);
+    QStringList problems;
+    try {
+        problems = integrityLines(copy, true);
+    } catch (const DbError &e) {
+        throw verificationFailed(e.detail().isEmpty() ? e.message() : e.detail());
+    }
     if (!problems.isEmpty())
         throw verificationFailed(problems.first());
 
@@ -526,16 +533,15 @@ void rewrite(const QString &path, const QString &oldPassword, const QString &new
     source.open(path, maintenanceOptions(oldPassword, false, true));
     // The copy reads every page once: the library's small cache serves it.
     source.execute(QStringLiteral("PRAGMA cache_size = -2000"));
-    const QString copyPath = maintenanceCopyPath(path);
     try {
-        writeVerifiedCopy(source, copyPath, newPassword, pageSize);
-        swapIn(copyPath, path);
+        TempCopy temp(path, path);
+        writeVerifiedCopy(source, temp.path(), newPassword, pageSize);
+        temp.commit(true);
         if (!newPassword.isEmpty())
             rememberCipherPageSize(path, isCipherPageSize(pageSize) ? pageSize
                                          : source.cipherPageSize() ? source.cipherPageSize()
                                                                    : kNewCipherPageSize);
     } catch (const DbError &e) {
-        removeCopy(copyPath);
         const QString kept = QStringLiteral(" Plik bazy danych pozostał bez zmian.");
         if (e.number() == err::DiskFull)
             throw DbError(err::DiskFull,
@@ -547,9 +553,6 @@ void rewrite(const QString &path, const QString &oldPassword, const QString &new
                           e.detail(), e.engineCode());
         throw DbError(e.number(), failurePrefix + u' ' + e.message() + kept, e.detail(),
                       e.engineCode(), e.source());
-    } catch (...) {
-        removeCopy(copyPath);
-        throw;
     }
     source.close();
 }
@@ -793,7 +796,7 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
             // engine copies them, from the file held alone.
             const ExclusiveUse use(path);
             source.open(path, maintenanceOptions(password, false, true));
-            writeVerifiedCopy(source, temp.path(), password, 0, false);
+            writeVerifiedCopy(source, temp.path(), password);
             source.close();
         }
         temp.commit(replaceExisting);
@@ -806,11 +809,6 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
                           e.detail(), e.engineCode());
         throw;
     }
-}
-
-void replaceFile(const QString &from, const QString &to)
-{
-    swapIn(from, to);
 }
 
 bool renameNoReplace(const QString &from, const QString &to)
@@ -833,11 +831,6 @@ bool renameNoReplace(const QString &from, const QString &to)
     }
     syncFolder(to);
     return true;
-}
-
-QString maintenanceCopyPath(const QString &path)
-{
-    return path + QLatin1StringView(".tmp");
 }
 
 void compactDatabase(const QString &path, const QString &password, int pageSize)
@@ -900,11 +893,17 @@ QStringList integrityCheck(const QString &path, const QString &password)
 
 QStringList repairDatabase(const QString &path, const QString &password, const QString &targetPath)
 {
-    if (QFileInfo::exists(targetPath))
+    const QFileInfo targetInfo(targetPath);
+    const bool inPlace = targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(path).canonicalFilePath();
+    if (targetInfo.exists() && !inPlace)
         throw DbError(err::InvalidArgument,
                       QStringLiteral("Plik „%1” już istnieje. Wskaż nazwę nowego pliku dla "
                                      "naprawionej bazy danych.")
                           .arg(shown(targetPath)));
+    // In place, nobody may use the file until the new one stands there.
+    std::optional<ExclusiveUse> use;
+    if (inPlace)
+        use.emplace(path);
     Database source;
     source.open(path, maintenanceOptions(password, true, false));
     QStringList notes;
@@ -941,9 +940,12 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
     OpenOptions create = maintenanceOptions(targetPassword, false, false);
     create.create = true;
     create.cipherPageSize = source.cipherPageSize();   // the damaged file's page size
+    // The new file is written beside its target, with the damaged file's
+    // owner, group and permission bits, and takes its name once whole.
+    TempCopy temp(targetPath, path);
     Database target;
     try {
-        target.open(targetPath, create);
+        target.open(temp.path(), create);
         auto run = [&](const SchemaObject &o) {
             try {
                 target.execute(o.sql);
@@ -1002,16 +1004,60 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
             tx.commit();
         }
         const QStringList problems = integrityLines(target);
-        for (const QString &p : problems)
-            notes << QStringLiteral("Nowy plik: %1").arg(p);
+        if (!problems.isEmpty())
+            throw DbError(err::Corrupt,
+                          QStringLiteral("Naprawiona kopia nie przeszła sprawdzenia (%1).").arg(problems.first()));
         target.close();
+        source.close();
+        temp.finishWriting();
+        temp.commit(inPlace);
     } catch (...) {
         target.close();
-        QFile::remove(targetPath);
-        QFile::remove(targetPath + QLatin1StringView("-journal"));
         throw;
     }
     return notes;
+}
+
+void copyFile(const QString &path, const QString &targetPath, bool replaceExisting,
+              const std::function<void(const QString &copyPath)> &beforeCommit)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = fd < 0 ? errno : EINVAL;
+        if (fd >= 0)
+            ::close(fd);
+        throw DbError(e == ENOENT ? err::FileNotFound : err::CannotOpen,
+                      QStringLiteral("Nie można odczytać pliku „%1”.").arg(shown(path)),
+                      QString::fromLocal8Bit(std::strerror(e)));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (!replaceExisting && QFileInfo::exists(targetPath))
+        throw DbError(err::InvalidArgument, QStringLiteral("Plik „%1” już istnieje.").arg(shown(targetPath)));
+    TempCopy temp(targetPath, QFileInfo::exists(targetPath) ? targetPath : path);
+    // The kernel's copy first; what it leaves (another file system, or a
+    // file that grew meanwhile) is read and written here.
+    off_t at = off_t(temp.copyFrom(fd, st.st_size));
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw fileError(errno, QStringLiteral("Nie można odczytać pliku „%1”.").arg(shown(path)));
+        if (n == 0)
+            break;
+        temp.write(buffer.data(), n);
+        at += n;
+    }
+    temp.finishWriting();
+    if (beforeCommit)
+        beforeCommit(temp.path());
+    temp.commit(replaceExisting);
 }
 
 } // namespace platform::db

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform::db {
 
 // Maintenance of a closed database file. None of these touches the original
@@ -32,8 +34,13 @@ QStringList integrityCheck(const QString &path, const QString &password);
 
 // Rebuilds the database into `targetPath` from everything that can still be
 // read (schema, then the rows of each table). Returns notes on what could not
-// be read. The damaged file is left as it is. `targetPath` must not exist;
-// the new file gets the same password as the damaged one.
+// be read. `targetPath` must not exist, or be `path` itself: the repair in
+// place, which holds the file's use lock (err::Exclusive while anyone uses
+// it) and leaves the damaged file as it is until the new one replaces it.
+// The new file is written like every copy here (see copyDatabase), with the
+// damaged file's owner, group and permission bits, and is refused
+// (err::Corrupt) when its own integrity check finds a problem; it gets the
+// same password as the damaged one.
 QStringList repairDatabase(const QString &path, const QString &password,
                            const QString &targetPath);
 
@@ -50,17 +57,20 @@ QStringList repairDatabase(const QString &path, const QString &password,
 void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
                   bool replaceExisting = false);
 
-// Puts `from` in the place of `to` in one step (rename; the folder entry is
-// written to disk). Throws DbError; `to` is untouched then.
-void replaceFile(const QString &from, const QString &to);
+// Copies a file byte for byte (a damaged database, a copy being restored,
+// one put back) into `targetPath`, which must not exist unless
+// `replaceExisting`. Written like every copy here: under a hidden name of
+// its own beside the target, with the owner, group and permission bits of
+// the file it replaces (of `path` when it replaces none), flushed to the
+// disk; `beforeCommit`, given that name, may check the copy (and refuse it
+// by throwing) before it takes its name. On failure nothing is left and an
+// existing target stays as it was. The caller holds the use lock of a
+// database it replaces. Throws DbError.
+void copyFile(const QString &path, const QString &targetPath, bool replaceExisting,
+              const std::function<void(const QString &copyPath)> &beforeCommit = {});
 
 // Gives a file a new name, never replacing an existing file; false (nothing
 // changed) when `to` exists or the rename fails.
 bool renameNoReplace(const QString &from, const QString &to);
-
-// The working copy that compaction and a change of password write beside
-// the file ("<file>.tmp"); it replaces the file only after it was verified.
-// A leftover from an interrupted run is overwritten.
-QString maintenanceCopyPath(const QString &path);
 
 } // namespace platform::db
