@@ -495,18 +495,24 @@ private slots:
     }
 
     // Two operating-system users of one database in a shared folder: the
-    // second (an unprivileged uid in a child process) always gets a real
-    // lock or is refused, never an open without a lock, however the first
-    // left the companion file. Run as root only (the suite's machines).
+    // second (an unprivileged uid in a child process, a member of the
+    // database's group) always gets a real lock or is refused, never an
+    // open without a lock, however the first left the companion file; a
+    // companion file either of them makes has the database's mode and group.
+    // Run as root only (the suite's machines).
     void useLockOfTwoUsers_data()
     {
         QTest::addColumn<int>("databaseMode");
         QTest::addColumn<int>("companionMode");   // made beforehand; 0: made by the lock
-        QTest::addColumn<int>("childShared");     // what the other user's shared lock gives
-        QTest::newRow("database 0666") << 0666 << 0 << 0;
-        QTest::newRow("database 0660 of the group") << 0660 << 0 << 0;
-        QTest::newRow("companion left 0644") << 0666 << 0644 << 0;
-        QTest::newRow("companion the user may not open") << 0666 << 0600 << int(err::Exclusive);
+        QTest::addColumn<bool>("firstHolds");     // root holds the lock while the other tries
+        QTest::addColumn<int>("childExclusive");  // what the other user's exclusive lock gives
+        QTest::addColumn<int>("childShared");     // and its shared lock
+        const int busy = int(err::Exclusive);
+        QTest::newRow("database 0666") << 0666 << 0 << true << busy << 0;
+        QTest::newRow("database 0660 of the group") << 0660 << 0 << true << busy << 0;
+        QTest::newRow("companion made by the other user") << 0660 << 0 << false << 0 << 0;
+        QTest::newRow("companion left 0644") << 0666 << 0644 << true << busy << 0;
+        QTest::newRow("companion the user may not open") << 0666 << 0600 << true << busy << busy;
     }
 
     void useLockOfTwoUsers()
@@ -515,8 +521,11 @@ private slots:
             QSKIP("needs root to act as a second user");
         QFETCH(int, databaseMode);
         QFETCH(int, companionMode);
+        QFETCH(bool, firstHolds);
+        QFETCH(int, childExclusive);
         QFETCH(int, childShared);
         constexpr uid_t other = 65534;
+        constexpr gid_t group = 4322;
         QTemporaryDir shared;
         QVERIFY(shared.isValid());
         QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
@@ -526,8 +535,8 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
+        QCOMPARE(::chown(name.constData(), 0, group), 0);
         QCOMPARE(::chmod(name.constData(), mode_t(databaseMode)), 0);
-        QCOMPARE(::chown(name.constData(), 0, other), 0);
         const QByteArray lockName = QFile::encodeName(useLockPath(path));
         if (companionMode) {
             const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
@@ -537,14 +546,8 @@ private slots:
         }
         const mode_t oldMask = ::umask(022);
         auto first = std::make_unique<SharedUse>();
-        first->acquire(path);
-        ::umask(oldMask);
-        struct stat st {};
-        QCOMPARE(::stat(lockName.constData(), &st), 0);
-        if (!companionMode) {
-            QCOMPARE(int(st.st_mode & 07777), databaseMode);
-            QCOMPARE(st.st_gid, gid_t(other));
-        }
+        if (firstHolds)
+            first->acquire(path);
 
         int results[2], go[2];
         QCOMPARE(::pipe(results), 0);
@@ -557,7 +560,7 @@ private slots:
             for (int fd = 3; fd < 1024; ++fd)
                 if (fd != results[1] && fd != go[0])
                     ::close(fd);
-            if (::setgroups(0, nullptr) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0)
+            if (::setgroups(1, &group) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0)
                 ::_exit(3);
             writeInt(results[1], errorNumber([&] { const ExclusiveUse use(path); }));
             SharedUse second;
@@ -568,8 +571,11 @@ private slots:
         }
         ::close(results[1]);
         ::close(go[0]);
-        const int childExclusive = readInt(results[0]);
+        const int childExclusiveGot = readInt(results[0]);
         const int childSharedGot = readInt(results[0]);
+        ::umask(oldMask);
+        struct stat st {};
+        const bool companion = ::stat(lockName.constData(), &st) == 0;
         // The other user now holds the file (or was refused): with the first
         // user gone, maintenance is refused only while the other holds it.
         first.reset();
@@ -581,9 +587,15 @@ private slots:
         ::close(go[1]);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
-        QCOMPARE(childExclusive, int(err::Exclusive));
+        QCOMPARE(childExclusiveGot, childExclusive);
         QCOMPARE(childSharedGot, childShared);
         QCOMPARE(exclusiveWhileOtherHolds, childShared == 0 ? int(err::Exclusive) : 0);
+        QVERIFY(companion);
+        if (!companionMode) {
+            QCOMPARE(int(st.st_mode & 07777), databaseMode);
+            QCOMPARE(st.st_gid, group);
+            QCOMPARE(st.st_uid, firstHolds ? uid_t(0) : other);
+        }
         // Once nobody uses the database, maintenance takes it and the last
         // user's companion file goes.
         QCOMPARE(errorNumber([&] { const ExclusiveUse use(path); }), 0);

@@ -44,8 +44,10 @@ QString key(const QString &path)
 
 // Creates the missing companion file with the database file's own
 // permission bits (never its set-id or sticky bits), whatever the umask, and
-// as root with its owner and group, as the engine does for the database's
-// journal: whoever may use the database may use its lock. Returns a
+// its group (its owner too, made by root), as the engine does for the
+// database's journal: whoever may use the database may use its lock, also
+// when the companion file of a user whose program was killed stays behind.
+// Returns a
 // read-write descriptor, or -1 with errno (EEXIST: another user made it
 // meanwhile).
 int createLockFile(const QString &lockPath, const QString &dbPath)
@@ -56,10 +58,10 @@ int createLockFile(const QString &lockPath, const QString &dbPath)
     const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0 || !known)
         return fd;
-    if (::geteuid() == 0) {
-        const bool owned = ::fchown(fd, db.st_uid, db.st_gid) == 0;
-        Q_UNUSED(owned)
-    }
+    // Only root may give the file away; an ordinary user may still give it
+    // a group he belongs to.
+    const bool owned = ::fchown(fd, db.st_uid, db.st_gid) == 0 || ::fchown(fd, uid_t(-1), db.st_gid) == 0;
+    Q_UNUSED(owned)
     const bool modeSet = ::fchmod(fd, mode) == 0;
     Q_UNUSED(modeSet)
     return fd;
