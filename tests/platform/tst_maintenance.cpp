@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "dberrors.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/mappedread.h"
 
 #include <QtTest>
 
@@ -576,6 +577,85 @@ private slots:
             damageSeen = true;
         }
         QVERIFY(damageSeen);
+    }
+
+    // A file cut short by someone else while a mapped read goes through it:
+    // the read that meets a page cut off fails with an error, as does every
+    // later read of that connection, and the program goes on (the map's
+    // fault is no SIGBUS that ends it), plain and encrypted.
+    void fileShortenedUnderTheMapIsAnError_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("encrypted") << QStringLiteral("tajne");
+        QTest::newRow("plain") << QString();
+    }
+    void fileShortenedUnderTheMapIsAnError()
+    {
+        QFETCH(QString, password);
+        const QString path = makeDatabase(password, 3000);
+        const qint64 size = QFileInfo(path).size();
+        QVERIFY(size > 512 * 1024);
+        OpenOptions mapped = withPassword(password);
+        mapped.readOnly = true;
+        mapped.mappedReads = true;
+        Database reader;
+        reader.open(path, mapped);
+        Statement rows = reader.prepare(QStringLiteral("SELECT dane FROM k ORDER BY Id"));
+        QVERIFY(rows.step());
+        // Cut at a page of memory: the pages after it are gone from the map.
+        QCOMPARE(::truncate(QFile::encodeName(path).constData(), size / 4 / 4096 * 4096), 0);
+        int read = 1;
+        const int code = errorNumber([&] {
+            while (rows.step())
+                ++read;
+        });
+        QVERIFY2(code != 0, qPrintable(QString::number(read)));
+        QVERIFY(read < 3000);
+        QVERIFY(errorNumber([&] { reader.scalar(QStringLiteral("SELECT count(*) FROM k")); }) != 0);
+    }
+
+    // The descriptor under the engine's file handle counts only while it is
+    // a descriptor of the file at the path given: another file, a file put
+    // in its place by a rename, a missing path give none.
+    void engineDescriptorIsTheNamedFile_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::newRow("its own path") << QStringLiteral("own");
+        QTest::newRow("another database") << QStringLiteral("other");
+        QTest::newRow("replaced by a rename") << QStringLiteral("renamed");
+        QTest::newRow("missing") << QStringLiteral("missing");
+    }
+    void engineDescriptorIsTheNamedFile()
+    {
+        QFETCH(QString, named);
+        const QString path = makeDatabase(QString(), 10);
+        const QString other = makeDatabase(QString(), 10);
+        Database db;
+        db.open(path);
+        QCOMPARE(count(db, QStringLiteral("k")), 10);
+        sqlite3_file *file = nullptr;
+        QCOMPARE(sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file), SQLITE_OK);
+        QString given = path;
+        if (named == QLatin1StringView("other")) {
+            given = other;
+        } else if (named == QLatin1StringView("renamed")) {
+            QVERIFY(QFile::copy(other, path + QStringLiteral(".nowy")));
+            QCOMPARE(::rename(QFile::encodeName(path + QStringLiteral(".nowy")).constData(),
+                              QFile::encodeName(path).constData()),
+                     0);
+        } else if (named == QLatin1StringView("missing")) {
+            given = path + QStringLiteral(".brak");
+        }
+        const int fd = unixDescriptor(file, QFile::encodeName(given).constData());
+        if (named != QLatin1StringView("own")) {
+            QCOMPARE(fd, -1);
+            return;
+        }
+        QVERIFY(fd >= 0);
+        struct stat held {}, onDisk {};
+        QCOMPARE(::fstat(fd, &held), 0);
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &onDisk), 0);
+        QCOMPARE(held.st_ino, onDisk.st_ino);
     }
 
     // Files of both cipher page sizes open whatever the caller knows of

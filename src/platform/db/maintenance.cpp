@@ -436,12 +436,7 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
 // and inode). It is only read from, never closed.
 int engineDescriptor(sqlite3_file *file, const QString &path)
 {
-    const int fd = unixDescriptor(file);
-    struct stat a {}, b {};
-    if (fd < 0 || ::fstat(fd, &a) != 0 || ::stat(QFile::encodeName(path).constData(), &b) != 0
-        || a.st_dev != b.st_dev || a.st_ino != b.st_ino)
-        return -1;
-    return fd;
+    return unixDescriptor(file, QFile::encodeName(path).constData());
 }
 
 // Copies the file of `source`, inside its read transaction, page for page

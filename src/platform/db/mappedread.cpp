@@ -3,6 +3,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <csetjmp>
+#include <csignal>
 #include <cstring>
 
 namespace platform::db {
@@ -20,6 +23,7 @@ struct MappedFile {
     sqlite3_file *real;
     const char *map;
     sqlite3_int64 size;
+    bool shortened;     // a read of the map found the file cut short
 };
 constexpr int kHead = int((sizeof(MappedFile) + 7) & ~std::size_t(7));
 
@@ -40,12 +44,85 @@ int xClose(sqlite3_file *f)
     return real(f)->pMethods->xClose(real(f));
 }
 
+// A copy out of a map in progress on this thread: where the map lies, and
+// where to go back to when the kernel reports a page of it gone.
+struct MapCopy {
+    const char *begin;
+    const char *end;
+    sigjmp_buf back;
+};
+thread_local MapCopy *volatile t_copy = nullptr;
+struct sigaction g_previousBus {};
+
+// A page of a mapped file that was shortened after it was mapped cannot be
+// read: the kernel raises SIGBUS at the reading instruction. Inside a copy
+// out of one of our maps that ends the copy with a failure; any other
+// SIGBUS goes where it went before.
+void onBus(int signal, siginfo_t *info, void *context)
+{
+    MapCopy *copy = t_copy;
+    const char *at = static_cast<const char *>(info->si_addr);
+    if (copy && at >= copy->begin && at < copy->end) {
+        t_copy = nullptr;
+        siglongjmp(copy->back, 1);
+    }
+    if ((g_previousBus.sa_flags & SA_SIGINFO) && g_previousBus.sa_sigaction) {
+        g_previousBus.sa_sigaction(signal, info, context);
+    } else if (!(g_previousBus.sa_flags & SA_SIGINFO) && g_previousBus.sa_handler != SIG_DFL
+               && g_previousBus.sa_handler != SIG_IGN) {
+        g_previousBus.sa_handler(signal);
+    } else {
+        // The default: the instruction runs again and ends the program,
+        // as it would have without this handler.
+        struct sigaction def {};
+        def.sa_handler = SIG_DFL;
+        sigemptyset(&def.sa_mask);
+        ::sigaction(SIGBUS, &def, nullptr);
+    }
+}
+
+bool catchBus()
+{
+    struct sigaction ours {};
+    ours.sa_sigaction = onBus;
+    // Not blocked while the handler runs: it leaves by a jump that keeps
+    // the thread's signal mask as it is.
+    ours.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&ours.sa_mask);
+    return ::sigaction(SIGBUS, &ours, &g_previousBus) == 0;
+}
+
+// Copies `n` bytes at `from` out of the map of `m`; false when the file was
+// cut short under the map.
+bool copyOutOfMap(const MappedFile &m, void *to, const char *from, std::size_t n)
+{
+    MapCopy copy;
+    copy.begin = m.map;
+    copy.end = m.map + m.size;
+    if (sigsetjmp(copy.back, 0) != 0)
+        return false;
+    t_copy = &copy;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(to, from, n);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    t_copy = nullptr;
+    return true;
+}
+
 int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
-    const MappedFile *m = mf(f);
+    MappedFile *m = mf(f);
+    // A file shortened while it was read is not what the connection opened:
+    // every later read of it fails too, rather than reading the missing
+    // pages as empty ones.
+    if (m->shortened)
+        return SQLITE_IOERR_READ;
     if (m->map && offset >= 0 && amount >= 0 && offset + amount <= m->size) {
-        std::memcpy(buffer, m->map + offset, std::size_t(amount));
-        return SQLITE_OK;
+        if (copyOutOfMap(*m, buffer, m->map + offset, std::size_t(amount)))
+            return SQLITE_OK;
+        unmap(m);
+        m->shortened = true;
+        return SQLITE_IOERR_READ;
     }
     return real(f)->pMethods->xRead(real(f), buffer, amount, offset);
 }
@@ -102,6 +179,7 @@ int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *o
     m->real = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(file) + kHead);
     m->map = nullptr;
     m->size = 0;
+    m->shortened = false;
     const int rc = g_real->xOpen(g_real, name, m->real, flags, outFlags);
     if (rc != SQLITE_OK || !m->real->pMethods)
         return rc;
@@ -114,8 +192,8 @@ int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *o
     // The main file of a read-only connection is mapped whole; without a
     // map (an empty file, no address space) every read goes through the
     // engine.
-    if ((flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READONLY)) {
-        const int fd = unixDescriptor(m->real);
+    if (name && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READONLY)) {
+        const int fd = unixDescriptor(m->real, name);
         struct stat st {};
         if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
             void *p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
@@ -139,7 +217,7 @@ bool registerVfs()
     g_vfs.zName = kVfsName;
     g_vfs.szOsFile = kHead + def->szOsFile;
     g_vfs.xOpen = xOpen;
-    return sqlite3_vfs_register(&g_vfs, 0) == SQLITE_OK;
+    return catchBus() && sqlite3_vfs_register(&g_vfs, 0) == SQLITE_OK;
 }
 
 } // namespace
@@ -150,10 +228,10 @@ const char *mappedReadVfs()
     return registered ? kVfsName : nullptr;
 }
 
-int unixDescriptor(sqlite3_file *file)
+int unixDescriptor(sqlite3_file *file, const char *path)
 {
     const sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-    if (!file || !vfs || !vfs->zName || std::strncmp(vfs->zName, "unix", 4) != 0)
+    if (!file || !path || !vfs || !vfs->zName || std::strncmp(vfs->zName, "unix", 4) != 0)
         return -1;
     struct UnixFileHead {
         const sqlite3_io_methods *methods;
@@ -161,7 +239,14 @@ int unixDescriptor(sqlite3_file *file)
         void *inode;
         int fd;
     };
-    return reinterpret_cast<const UnixFileHead *>(file)->fd;
+    // The layout is the engine's private one: what stands there counts only
+    // when it is a descriptor of the very file (device and inode).
+    const int fd = reinterpret_cast<const UnixFileHead *>(file)->fd;
+    struct stat held {}, named {};
+    if (fd < 0 || ::fstat(fd, &held) != 0 || ::stat(path, &named) != 0 || held.st_dev != named.st_dev
+        || held.st_ino != named.st_ino)
+        return -1;
+    return fd;
 }
 
 } // namespace platform::db

@@ -12,10 +12,14 @@
 // by copying from the map; everything else (locks, journals, the rest of a
 // file that grew after it was mapped) goes to the engine's own layer.
 //
-// Only for files nobody shortens while they are open: the map of a
-// shortened file would fault on the pages cut off. The maintenance checks
-// use it for the copies they have just written (private until they take
-// their final name).
+// Meant for files nobody changes while they are open: the maintenance
+// checks use it for the copies they have just written (private until they
+// take their final name). A file shortened by someone else under its map
+// is not the end of the program: the read that meets a page cut off fails
+// (SQLITE_IOERR_READ, which the check reports), and so does every later
+// read of that connection. The file layer handles SIGBUS for that (a
+// handler installed when the layer is registered, passing every other
+// SIGBUS on to the one before it).
 
 #include <sqlcipher/sqlite3.h>
 
@@ -28,9 +32,10 @@ const char *mappedReadVfs();
 
 // The descriptor under a file handle of the engine's unix file layer
 // (whose handle begins with the methods, the layer, the inode record and
-// the descriptor), or -1 when the default layer is not that one. Only to
-// read from: a descriptor of a locked file closed by anyone else would
-// drop the engine's locks.
-int unixDescriptor(sqlite3_file *file);
+// the descriptor), or -1 when the default layer is not that one or what
+// stands there is not a descriptor of the file at `path` (the same device
+// and inode). Only to read from: a descriptor of a locked file closed by
+// anyone else would drop the engine's locks.
+int unixDescriptor(sqlite3_file *file, const char *path);
 
 } // namespace platform::db
