@@ -6,7 +6,10 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -42,6 +45,12 @@ Run library(const QString &command, const QString &path, const QString &password
     r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
     return r;
+}
+
+// Whether this run keeps the library's own provider (the switch).
+bool libraryCipherKept()
+{
+    return qgetenv(kLibraryCipherVariable) == "1";
 }
 
 OpenOptions opening(const QString &password, bool create = false, int pageSize = 0)
@@ -107,12 +116,70 @@ private:
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    // The program's connections go through its page cipher (its self-test
-    // against the library passed).
+    // The program's connections go through its page cipher (the library's
+    // version, the room of its set-up and the self-test passed), unless
+    // the switch keeps the library's own: then every test here runs on it.
     void pageCipherServesConnections()
     {
         makeOurs(newPath(), 4096);
-        QVERIFY(pageCipherInstalled());
+        QCOMPARE(pageCipherInstalled(), !libraryCipherKept());
+    }
+
+    // Only a library of cipher version 3.4.x gets the page cipher.
+    void cipherVersionChecked_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("writtenFor");
+        QTest::newRow("3.4.1") << QByteArray("3.4.1") << true;
+        QTest::newRow("3.4.2") << QByteArray("3.4.2") << true;
+        QTest::newRow("3.40.0") << QByteArray("3.40.0") << false;
+        QTest::newRow("3.4 alone") << QByteArray("3.4") << false;
+        QTest::newRow("3.3.1") << QByteArray("3.3.1") << false;
+        QTest::newRow("4.5.6 community") << QByteArray("4.5.6 community") << false;
+        QTest::newRow("none reported") << QByteArray() << false;
+    }
+    void cipherVersionChecked()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, writtenFor);
+        QCOMPARE(pageCipherWrittenFor(version.constData()), writtenFor);
+        QVERIFY(!pageCipherWrittenFor(nullptr));
+    }
+
+    // A set-up that writes past the provider as declared here (a library of
+    // another layout) is refused before anything is called through it.
+    void providerSetupWritingPastItRefused_data()
+    {
+        QTest::addColumn<int>("setup");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("every declared byte") << 0 << true;
+        QTest::newRow("one byte past") << 1 << false;
+        QTest::newRow("one more function") << 2 << false;
+        QTest::newRow("a zero far past") << 3 << false;
+        QTest::newRow("a failed set-up") << 4 << false;
+    }
+    void providerSetupWritingPastItRefused()
+    {
+        QFETCH(int, setup);
+        QFETCH(bool, accepted);
+        static constexpr std::size_t kDeclared = 20 * sizeof(void *);
+        static const ProviderSetup setups[] = {
+            [](void *p) { std::memset(p, 0x11, kDeclared); return SQLITE_OK; },
+            [](void *p) { std::memset(p, 0x11, kDeclared + 1); return SQLITE_OK; },
+            [](void *p) {
+                std::memset(p, 0x11, kDeclared);
+                void *extra = p;
+                std::memcpy(static_cast<char *>(p) + kDeclared, &extra, sizeof extra);
+                return SQLITE_OK;
+            },
+            [](void *p) {
+                std::memset(p, 0x11, kDeclared);
+                static_cast<char *>(p)[kDeclared * 2 + 8] = 0;
+                return SQLITE_OK;
+            },
+            [](void *p) { std::memset(p, 0x11, kDeclared); return SQLITE_ERROR; },
+        };
+        QCOMPARE(providerSetupStaysWithin(setups[setup]), accepted);
     }
 
     // The file format stays the library's: what the program writes the
@@ -244,17 +311,19 @@ private slots:
         const QString digest = makeOurs(a, 4096);
         makeOurs(b, 1024);
         QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+        // The library's own provider keeps no contexts of the page cipher.
+        const bool ours = !libraryCipherKept();
         Database first;
         first.open(a, opening(m_password));
         {
             Database second;
             second.open(b, opening(m_password));
             QCOMPARE(second.scalar(kDigest).toString(), digest);
-            QVERIFY(pageCipherContextsHoldingKeys() > 0);
+            QCOMPARE(pageCipherContextsHoldingKeys() > 0, ours);
         }
         QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
         QCOMPARE(first.scalar(kDigest).toString(), digest);
-        QVERIFY(pageCipherContextsHoldingKeys() > 0);
+        QCOMPARE(pageCipherContextsHoldingKeys() > 0, ours);
         first.close();
         QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
     }

@@ -8,16 +8,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <strings.h>
 #include <vector>
 
 // The provider interface of SQLCipher 3.4 (sqlcipher.h, not installed with
 // the library): twenty functions in this order. The layout was checked
-// against the installed library's sqlcipher_openssl_setup; the sizes and the
-// self-test below check it again at run time.
+// against the installed library's sqlcipher_openssl_setup; at run time the
+// library's version, the room its set-up writes into and the self-test below
+// check it again before any function is called through it.
 extern "C" {
 struct sqlcipher_provider {
     int (*activate)(void *ctx);
@@ -372,12 +375,66 @@ bool selfTest()
     return ok;
 }
 
+// The library's cipher version as it reports it (PRAGMA cipher_version on
+// a connection of its own); empty when it reports none.
+std::string libraryCipherVersion()
+{
+    sqlite3 *db = nullptr;
+    std::string version;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_TEXT)
+            version = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return version;
+}
+
+// Runs the library's set-up of a provider on a buffer larger than the
+// provider as declared here, twice (the room past it zero, then all ones);
+// true, with the provider in `out`, when it succeeded both times, wrote the
+// same functions and left every byte past the declared size as it was.
+bool setUpWithin(ProviderSetup setup, sqlcipher_provider &out)
+{
+    constexpr std::size_t kRoom = 4 * sizeof(sqlcipher_provider);
+    alignas(sqlcipher_provider) unsigned char runs[2][kRoom];
+    for (int run = 0; run < 2; ++run) {
+        unsigned char *b = runs[run];
+        const unsigned char fill = run == 0 ? 0x00 : 0xff;
+        std::memset(b, 0, sizeof(sqlcipher_provider));
+        std::memset(b + sizeof(sqlcipher_provider), fill, kRoom - sizeof(sqlcipher_provider));
+        if (setup(b) != SQLITE_OK)
+            return false;
+        for (std::size_t i = sizeof(sqlcipher_provider); i < kRoom; ++i)
+            if (b[i] != fill)
+                return false;
+    }
+    if (std::memcmp(runs[0], runs[1], sizeof(sqlcipher_provider)) != 0)
+        return false;
+    std::memcpy(&out, runs[0], sizeof out);
+    return true;
+}
+
+int openSslSetup(void *provider)
+{
+    return sqlcipher_openssl_setup(static_cast<sqlcipher_provider *>(provider));
+}
+
 bool install()
 {
     if (sqlite3_initialize() != SQLITE_OK)
         return false;
+    // Kept off on request: the library's own provider serves.
+    if (const char *off = std::getenv(kLibraryCipherVariable); off && std::strcmp(off, "1") == 0)
+        return false;
+    // The library this was written for, before anything is written or
+    // called through its provider's layout.
+    if (!pageCipherWrittenFor(libraryCipherVersion().c_str()))
+        return false;
     sqlcipher_provider library{};
-    if (sqlcipher_openssl_setup(&library) != SQLITE_OK)
+    if (!setUpWithin(openSslSetup, library))
         return false;
     // Every function filled, and the provider the one this was written for.
     const auto *slots = reinterpret_cast<void *const *>(&library);
@@ -415,6 +472,18 @@ bool install()
 }
 
 } // namespace
+
+bool pageCipherWrittenFor(const char *version)
+{
+    // "3.4." and a digit: 3.40 or 3.4 alone is not it.
+    return version && std::strncmp(version, "3.4.", 4) == 0 && version[4] >= '0' && version[4] <= '9';
+}
+
+bool providerSetupStaysWithin(ProviderSetup setup)
+{
+    sqlcipher_provider filled{};
+    return setup && setUpWithin(setup, filled);
+}
 
 bool installPageCipher()
 {

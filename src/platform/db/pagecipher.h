@@ -14,11 +14,17 @@
 // page and its HMAC-SHA1, computed with algorithms fetched once and
 // contexts kept per thread. The file format does not change: the same
 // cipher, the same MAC over the same bytes and the library's own key
-// derivation, random IVs and HMAC check. Before it is registered, the
-// provider checks that the library is the one it was written for (the
-// provider's name and sizes) and that both functions give byte for byte
-// what the library's own give, encrypting and decrypting; when anything
-// differs the library's provider stays in use.
+// derivation, random IVs and HMAC check.
+//
+// The provider's layout is the library's private one, so nothing is written
+// or called through it before three checks, in this order: the library
+// reports cipher version 3.4.x; its set-up, run on a buffer larger than the
+// provider as declared here, writes nothing past the declared size; then
+// the provider's name and sizes, and both functions give byte for byte what
+// the library's own give, encrypting and decrypting. When any check fails
+// the library's own provider stays in use, and so it does when the
+// environment variable PELIKOR_SZYFR_BIBLIOTEKI is "1" (the tests run the
+// encryption and maintenance suites once more that way).
 //
 // Secrecy: the kept contexts hold key material of open databases only.
 // Whenever the library frees a cipher context (a connection or an attached
@@ -39,5 +45,21 @@ bool pageCipherInstalled();
 
 // How many threads' contexts hold key material now (tests).
 std::size_t pageCipherContextsHoldingKeys();
+
+// The variable that keeps the library's own provider ("1").
+inline constexpr const char *kLibraryCipherVariable = "PELIKOR_SZYFR_BIBLIOTEKI";
+
+// The install's first two checks, apart for tests. Whether the library's
+// cipher version (PRAGMA cipher_version) is one the page cipher was written
+// for: 3.4.x.
+bool pageCipherWrittenFor(const char *version);
+
+// A library's set-up of a provider: fills the provider at its argument and
+// returns SQLITE_OK.
+using ProviderSetup = int (*)(void *provider);
+
+// Whether `setup`, run on a buffer larger than the provider as declared
+// here, succeeds and leaves every byte past the declared size unchanged.
+bool providerSetupStaysWithin(ProviderSetup setup);
 
 } // namespace platform::db
