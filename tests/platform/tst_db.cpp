@@ -1390,6 +1390,46 @@ private slots:
         QVERIFY(pageMemoryStats().chunksInUse <= before);
         QVERIFY(pageMemoryFreedWiped());
     }
+
+    // Freed pages go back to the system: tens of megabytes of a temporary
+    // table, dropped, and the file's pages of a closed connection leave no
+    // more of the page memory in the process than the two free regions of
+    // 2 MB each page size keeps; the next fill is served again.
+    void pageMemoryGivesFreedRegionsBack_data() { pageMemoryServesAndReusesPages_data(); }
+
+    void pageMemoryGivesFreedRegionsBack()
+    {
+#if !defined(__linux__)
+        QSKIP("the page memory is kept on Linux only");
+#endif
+        QFETCH(int, pageSize);
+        constexpr std::size_t kMB = 1024 * 1024;
+        const std::size_t kept = 2 * 2 * 2 * kMB;   // two regions of each of the two sizes
+        const QString path = newPath();
+        const std::size_t before = pageMemoryStats().chunksInUse;
+        OpenOptions o = creating(QStringLiteral("tajne"));
+        o.cipherPageSize = pageSize;
+        const QString fill = QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO %1 SELECT i, hex(randomblob(100)) FROM n");
+        for (int round = 0; round < 2; ++round) {
+            Database db;
+            db.open(path, o);
+            db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS t (id INTEGER PRIMARY KEY, txt TEXT)"));
+            if (round == 0)
+                db.execute(fill.arg(QStringLiteral("t")));
+            db.execute(QStringLiteral("CREATE TEMP TABLE x (id INTEGER PRIMARY KEY, txt TEXT)"));
+            db.execute(fill.arg(QStringLiteral("temp.x")));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM temp.x JOIN t USING (id)")).toInt(), 100000);
+            QVERIFY2(pageMemoryResidentBytes() > 20 * kMB, qPrintable(QString::number(pageMemoryResidentBytes())));
+            db.execute(QStringLiteral("DROP TABLE temp.x"));
+            db.close();
+            QVERIFY(pageMemoryStats().chunksInUse <= before);
+            QVERIFY2(pageMemoryResidentBytes() <= kept, qPrintable(QString::number(pageMemoryResidentBytes())));
+        }
+        QVERIFY(pageMemoryStats().regionsReturned > 0);
+        QVERIFY(pageMemoryFreedWiped());
+    }
 };
 
 QTEST_GUILESS_MAIN(Tstdb)

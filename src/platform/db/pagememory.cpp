@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace platform::db {
@@ -30,12 +32,59 @@ constexpr Size kSizes[] = {
 constexpr std::size_t kSizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
+// Each part is cut into regions of one huge page, each holding as many
+// whole chunks as fit (the few bytes left at a region's end stay unused),
+// so that a region whose chunks are all free goes back to the system whole.
+constexpr std::size_t kRegion = kHugePage;
+constexpr std::size_t kMaxRegions = (std::size_t(768) << 20) / kRegion;
+constexpr std::size_t kWords = (kMaxRegions + 63) / 64;
+// Free regions kept backed per part, for the next pages: a list that is
+// opened again, a sort that frees and takes pages at the edge of a region,
+// do not fault fresh memory in each time.
+constexpr std::size_t kKeptFreeRegions = 2;
+
+static_assert(kSizes[0].part % kRegion == 0 && kSizes[1].part % kRegion == 0);
+static_assert(kSizes[0].part / kRegion <= kMaxRegions && kSizes[1].part / kRegion <= kMaxRegions);
+
+struct Region {
+    void *free = nullptr;      // freed chunks, each holding the next one's address
+    std::uint32_t carved = 0;  // chunks handed out from the region's start (backed)
+    std::uint32_t inUse = 0;
+};
+
+// One bit per region.
+struct Bits {
+    std::uint64_t w[kWords] = {};
+    void set(std::size_t i) { w[i / 64] |= std::uint64_t(1) << (i % 64); }
+    void clear(std::size_t i) { w[i / 64] &= ~(std::uint64_t(1) << (i % 64)); }
+    bool test(std::size_t i) const { return (w[i / 64] >> (i % 64)) & 1; }
+    // The lowest set bit, or -1.
+    long lowest() const
+    {
+        for (std::size_t i = 0; i < kWords; ++i)
+            if (w[i])
+                return long(i * 64 + std::size_t(__builtin_ctzll(w[i])));
+        return -1;
+    }
+    long highest() const
+    {
+        for (std::size_t i = kWords; i-- > 0;)
+            if (w[i])
+                return long(i * 64 + 63 - std::size_t(__builtin_clzll(w[i])));
+        return -1;
+    }
+};
+
 struct Part {
     char *begin = nullptr;
-    char *next = nullptr;      // the first chunk never handed out
     char *end = nullptr;
-    void *free = nullptr;      // freed chunks, each holding the next one's address
+    std::size_t perRegion = 0;     // chunks in a region
+    Region regions[kMaxRegions];
+    Bits open;                     // regions that can serve a chunk
+    Bits idle;                     // backed regions with no chunk in use
+    std::size_t idleCount = 0;
     std::size_t inUse = 0;
+    std::size_t returned = 0;      // regions given back to the system so far
 };
 
 struct State {
@@ -75,21 +124,38 @@ int partOf(const void *p)
     return -1;
 }
 
+// Whether region `r` of `part` can serve a chunk.
+bool canServe(const Part &part, std::size_t r)
+{
+    return part.regions[r].free || part.regions[r].carved < part.perRegion;
+}
+
 void *take(int k)
 {
     State &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     Part &part = s.parts[k];
-    void *p = part.free;
-    if (p) {
-        std::memcpy(&part.free, p, sizeof(void *));
-    } else if (part.end - part.next >= std::ptrdiff_t(kSizes[k].chunk)) {
-        p = part.next;
-        part.next += kSizes[k].chunk;
-    } else {
+    // The lowest region first: the pages in use gather at the start of the
+    // part and the regions above them fall free whole.
+    const long at = part.open.lowest();
+    if (at < 0)
         return nullptr;
+    const std::size_t r = std::size_t(at);
+    Region &region = part.regions[r];
+    void *p = region.free;
+    if (p) {
+        std::memcpy(&region.free, p, sizeof(void *));
+    } else {
+        p = part.begin + r * kRegion + region.carved * kSizes[k].chunk;
+        ++region.carved;
+    }
+    if (region.inUse++ == 0 && part.idle.test(r)) {
+        part.idle.clear(r);
+        --part.idleCount;
     }
     ++part.inUse;
+    if (!canServe(part, r))
+        part.open.clear(r);
     return p;
 }
 
@@ -99,6 +165,30 @@ void wipe(void *p, std::size_t n)
     explicit_bzero(p, n);
 }
 
+// Gives the highest free regions back to the system until no more than the
+// kept number of free regions stays backed. Called with the lock held.
+void returnFreeRegions(Part &part)
+{
+    while (part.idleCount > kKeptFreeRegions) {
+        const std::size_t r = std::size_t(part.idle.highest());
+        char *start = part.begin + r * kRegion;
+#if defined(__linux__)
+        // The kernel drops the region's pages; a later touch finds zeroes.
+        if (madvise(start, kRegion, MADV_DONTNEED) != 0) {
+            // Kept as it is (its chunks zeroed), and not tried again.
+            part.idle.clear(r);
+            --part.idleCount;
+            continue;
+        }
+#endif
+        part.regions[r] = Region{};
+        part.idle.clear(r);
+        --part.idleCount;
+        part.open.set(r);
+        ++part.returned;
+    }
+}
+
 void give(int k, void *p)
 {
     // A page held the file's rows decrypted: nothing of it stays behind.
@@ -106,9 +196,17 @@ void give(int k, void *p)
     State &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     Part &part = s.parts[k];
-    std::memcpy(p, &part.free, sizeof(void *));
-    part.free = p;
+    const std::size_t r = std::size_t(static_cast<char *>(p) - part.begin) / kRegion;
+    Region &region = part.regions[r];
+    std::memcpy(p, &region.free, sizeof(void *));
+    region.free = p;
+    part.open.set(r);
     --part.inUse;
+    if (--region.inUse == 0) {
+        part.idle.set(r);
+        ++part.idleCount;
+        returnFreeRegions(part);
+    }
 }
 
 void *pageMalloc(int n)
@@ -224,17 +322,23 @@ bool installPageMemory()
     m.xShutdown = pageShutdown;
     char *at = begin;
     for (std::size_t i = 0; i < kSizeCount; ++i) {
-        s.parts[i].begin = s.parts[i].next = at;
+        Part &part = s.parts[i];
+        part.begin = at;
         at += kSizes[i].part;
-        s.parts[i].end = at;
+        part.end = at;
+        part.perRegion = kRegion / kSizes[i].chunk;
+        for (std::size_t r = 0; r < kSizes[i].part / kRegion; ++r)
+            part.open.set(r);
     }
     s.begin = begin;
     s.end = at;
     if (sqlite3_config(SQLITE_CONFIG_MALLOC, &m) != SQLITE_OK) {
         // SQLite runs already: it keeps its allocator.
         s.begin = s.end = nullptr;
-        for (Part &p : s.parts)
-            p = Part{};
+        for (Part &p : s.parts) {
+            p.begin = p.end = nullptr;
+            p.open = Bits{};
+        }
         munmap(range, total + kHugePage);
         return false;
     }
@@ -251,9 +355,12 @@ PageMemoryStats pageMemoryStats()
     std::lock_guard<std::mutex> lock(s.mutex);
     PageMemoryStats r;
     r.installed = s.installed;
-    for (const Part &p : s.parts) {
+    for (std::size_t k = 0; k < kSizeCount; ++k) {
+        const Part &p = s.parts[k];
         r.chunksInUse += p.inUse;
-        r.bytesTouched += std::size_t(p.next - p.begin);
+        r.regionsReturned += p.returned;
+        for (std::size_t i = 0; i < kSizes[k].part / kRegion && p.begin; ++i)
+            r.bytesTouched += p.regions[i].carved * kSizes[k].chunk;
     }
     return r;
 }
@@ -262,15 +369,39 @@ bool pageMemoryFreedWiped()
 {
     State &s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    for (std::size_t k = 0; k < kSizeCount; ++k)
-        for (void *p = s.parts[k].free; p;) {
-            const unsigned char *c = static_cast<const unsigned char *>(p);
-            for (std::size_t i = sizeof(void *); i < kSizes[k].chunk; ++i)
-                if (c[i] != 0)
-                    return false;
-            std::memcpy(&p, p, sizeof(void *));
-        }
+    for (std::size_t k = 0; k < kSizeCount; ++k) {
+        const Part &part = s.parts[k];
+        for (std::size_t r = 0; r < kSizes[k].part / kRegion && part.begin; ++r)
+            for (void *p = part.regions[r].free; p;) {
+                const unsigned char *c = static_cast<const unsigned char *>(p);
+                for (std::size_t i = sizeof(void *); i < kSizes[k].chunk; ++i)
+                    if (c[i] != 0)
+                        return false;
+                std::memcpy(&p, p, sizeof(void *));
+            }
+    }
     return true;
+}
+
+std::size_t pageMemoryResidentBytes()
+{
+#if defined(__linux__)
+    State &s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.installed)
+        return 0;
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t length = std::size_t(s.end - s.begin);
+    std::vector<unsigned char> pages((length + page - 1) / page);
+    if (mincore(s.begin, length, pages.data()) != 0)
+        return 0;
+    std::size_t resident = 0;
+    for (const unsigned char p : pages)
+        resident += (p & 1) ? page : 0;
+    return resident;
+#else
+    return 0;
+#endif
 }
 
 } // namespace platform::db

@@ -14,13 +14,26 @@
 // used up, comes from SQLite's own allocator as before. Nothing is reserved
 // until a page is first needed beyond what the range holds already.
 //
+// Memory given back: the range is cut into regions of 2 MB, and pages are
+// taken from the lowest region that has one, so that the pages in use
+// gather at its start. A region none of whose pages is in use any more (a
+// list closed, a temporary table dropped, a connection closed) goes back to
+// the system whole (madvise MADV_DONTNEED), apart from the two lowest such
+// regions of each page size, kept for the next pages. Pages a connection's
+// cache still holds stay, up to its cache size (kPageCacheKiB).
+//
 // Secrecy: the pages of an encrypted file are held decrypted. Whatever the
-// library frees, a page kept for reuse or a block given back to its own
-// allocator, is zeroed first, so that what a closed list or a closed
-// database showed does not linger in the process's memory. The encryption
-// library of the build does not wipe the page cache's memory itself, and
-// the page cache's own configuration (one fixed buffer) would keep freed
-// pages as they were too.
+// engine frees is zeroed first: a page kept for reuse, a page of a region
+// given back, and every block of its own allocator (rows being sorted or
+// returned, a statement's values, the page buffers beyond the range). What
+// the wipe covers is the engine's own memory only. Rows the program copied
+// out of a statement (QString and QVariant values of record sets, grid
+// rows, the texts of windows and printouts) live in the program's objects
+// and are freed by the C++ heap as those objects go, without zeroing; and
+// pages the cache still holds stay readable until their connection closes.
+// The encryption library of the build does not wipe the page cache's
+// memory itself, and the page cache's own configuration (one fixed buffer)
+// would keep freed pages as they were too.
 
 #include <cstddef>
 
@@ -36,9 +49,15 @@ bool installPageMemory();
 struct PageMemoryStats {
     bool installed = false;
     std::size_t chunksInUse = 0;      // page-sized allocations served from the range
-    std::size_t bytesTouched = 0;     // the part of the range handed out so far
+    std::size_t bytesTouched = 0;     // the part of the range handed out and not given back
+    std::size_t regionsReturned = 0;  // regions given back to the system so far
 };
 PageMemoryStats pageMemoryStats();
+
+// How much of the range the system holds in memory now (mincore), for
+// tests: what is in use, the free pages of regions in use and the regions
+// kept.
+std::size_t pageMemoryResidentBytes();
 
 // Whether every page kept for reuse is zeroed (past the link to the next
 // one), for tests.
