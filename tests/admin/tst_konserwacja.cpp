@@ -61,6 +61,28 @@ qlonglong liczba(const QString &path, const QString &password = {}, const QStrin
     return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
 }
 
+// The database file shared by a group (as root, another owner and group
+// too); what an operation that replaces it must keep.
+QString wspolny(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::geteuid() == 0 && ::chown(name.constData(), 4321, 4322) != 0)
+        return QStringLiteral("chown");
+    if (::chmod(name.constData(), 0660) != 0)
+        return QStringLiteral("chmod");
+    struct stat st {};
+    ::stat(name.constData(), &st);
+    return QString::asprintf("%o %u:%u", st.st_mode & 07777, st.st_uid, st.st_gid);
+}
+
+QString wlasciciel(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return QString::asprintf("%o %u:%u", st.st_mode & 07777, st.st_uid, st.st_gid);
+}
+
 QByteArray bajty(const QString &path)
 {
     QFile f(path);
@@ -541,6 +563,7 @@ void TstKonserwacja::repairRebuildsDamagedFile()
         f.write(QByteArray(2000, '\xA5'));
     }
     const QByteArray uszkodzony = bajty(p.path());
+    const QString dostep = wspolny(p.path());
     QVERIFY(p.polacz());
     Rozmowa ask;
     BaseReapir(p.path(), ask);
@@ -551,6 +574,8 @@ void TstKonserwacja::repairRebuildsDamagedFile()
     // The success came after the reconnection; the file is sound.
     QVERIFY(core::BazaPolaczona);
     QVERIFY(platform::db::integrityCheck(p.path(), {}).isEmpty());
+    // The group that shares the file keeps it.
+    QCOMPARE(wlasciciel(p.path()), dostep);
     // The damaged file as it was is kept in the work folder.
     QCOMPARE(p.robocze().size(), 1);
     QCOMPARE(bajty(FolderKopiiRoboczych() + u'/' + p.robocze().constFirst()), uszkodzony);
@@ -584,6 +609,7 @@ void TstKonserwacja::restoreReplacesAndKeepsPrevious()
         db.open(p.path());
         db.execute(QStringLiteral("DELETE FROM swgko"));
     }
+    const QString dostep = wspolny(p.path());
     QVERIFY(p.polacz());
 
     // Choosing the open file itself: refused.
@@ -608,6 +634,8 @@ void TstKonserwacja::restoreReplacesAndKeepsPrevious()
     QVERIFY(core::BazaPolaczona);
     QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM swgko")).toLongLong(), wKopii);
     QCOMPARE(core::UzytkownikId, QStringLiteral("AD"));
+    // The group that shares the file keeps it.
+    QCOMPARE(wlasciciel(p.path()), dostep);
     // The replaced file is kept in the work folder.
     QCOMPARE(p.robocze().size(), 1);
     QCOMPARE(liczba(FolderKopiiRoboczych() + u'/' + p.robocze().constFirst()), 0);
