@@ -13,6 +13,34 @@ namespace admin {
 
 using namespace konserwacja;
 
+namespace {
+
+// What the repaired copy lacks, said plainly before it replaces the database.
+QString BrakiNaprawy(const QString &plik, const platform::db::RepairReport &raport, const QString &kopia)
+{
+    QStringList braki;
+    if (raport.rowsLost > 0 || raport.lostAtLeast)
+        braki << (raport.lostAtLeast
+                      ? QStringLiteral("nie udało się odczytać co najmniej %1 wierszy (dokładnej liczby nie można "
+                                       "ustalić)")
+                            .arg(raport.rowsLost)
+                      : QStringLiteral("nie udało się odczytać %1 wierszy").arg(raport.rowsLost));
+    if (raport.rowsRefused > 0)
+        braki << QStringLiteral("%1 odczytanych wierszy nie dało się zapisać").arg(raport.rowsRefused);
+    if (raport.partsLost)
+        braki << QStringLiteral("części struktury bazy nie udało się odtworzyć");
+    QString tekst = QStringLiteral("Naprawiona baza danych ") + plik
+                    + QStringLiteral(" nie zawiera wszystkiego, co zawierał uszkodzony plik: ")
+                    + braki.join(QStringLiteral("; ")) + QStringLiteral(". Przepisano wierszy: %1.").arg(raport.rowsCopied);
+    if (!raport.notes.isEmpty())
+        tekst += QStringLiteral("\n\n") + raport.notes.mid(0, 10).join(u'\n');
+    tekst += QStringLiteral("\n\nZastąpić bazę danych naprawioną kopią? Uszkodzony plik zostanie zachowany jako: ")
+             + shown(kopia) + QStringLiteral(". Nie: baza pozostanie bez zmian.");
+    return tekst;
+}
+
+} // namespace
+
 // ---- Repair -------------------------------------------------------------------
 
 void BaseReapir(const QString &path, Rozmowa &ask)
@@ -38,6 +66,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     QString blad;
     QString kopia;
     QStringList uwagi;
+    bool zaniechana = false;
     try {
         const platform::db::ExclusiveUse use(path);
         // The damaged file as it was, byte for byte.
@@ -52,7 +81,15 @@ void BaseReapir(const QString &path, Rozmowa &ask)
         KopieBezpieczenstwaPrzytnij(folder, base);
         // The new file is written beside the damaged one, checked, and only
         // then takes its place, with its owner, group and permissions.
-        uwagi = platform::db::repairDatabase(path, haslo, path);
+        // A copy without some of the rows takes the database's place only
+        // when the user, told how many, agrees.
+        const platform::db::RepairReport raport =
+            platform::db::repairDatabase(path, haslo, path, [&](const platform::db::RepairReport &r) {
+                klepsydra.zwolnij();
+                return ask.pytanie(QMessageBox::Warning, core::ProgramTytul(), BrakiNaprawy(plik, r, kopia), true);
+            });
+        uwagi = raport.notes;
+        zaniechana = !raport.committed;
     } catch (const DbError &e) {
         blad = e.message();
     }
@@ -64,7 +101,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     if (!BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy po naprawie nie powiodło się. Zamknij i uruchom "
                                            "program ponownie."),
                             ask)
-        || !blad.isEmpty())
+        || !blad.isEmpty() || zaniechana)
         return;
     QString tekst = QStringLiteral("Operacja naprawy bazy: ") + plik + QStringLiteral(" zakończyła się sukcesem.");
     if (!uwagi.isEmpty())

@@ -14,6 +14,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
+#include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/bazakomendy.h"
@@ -173,6 +174,7 @@ private slots:
     void everyOperationRefusesWhileOpen();
     void saveAsRefusesSameFileAndAsksBeforeReplacing();
     void repairRebuildsDamagedFile();
+    void repairAsksBeforeLeavingRowsOut();
     void restoreReplacesAndKeepsPrevious();
     void restoreOfCopyWithUnknownPassword();
     void renameMovesFileAndSettings();
@@ -596,6 +598,74 @@ void TstKonserwacja::repairRebuildsDamagedFile()
     Rozmowa gone;
     BaseReapir(p.env.path(QStringLiteral("Brak.mdb")), gone);
     QVERIFY(gone.shown.empty());
+}
+
+// A repaired copy that lacks rows of a damaged page takes the database's
+// place only after a question that says how many: No keeps the damaged
+// file as it was, Yes puts the copy in its place.
+void TstKonserwacja::repairAsksBeforeLeavingRowsOut()
+{
+    Program p;
+    qint64 root = 0;
+    int strona = 0;
+    {
+        Database db;
+        db.open(p.path());
+        root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'swgko'")).toLongLong();
+        strona = int(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+    }
+    QByteArray plik = bajty(p.path());
+    const fixture::StronyTabeli strony = fixture::stronyTabeli(plik, root, strona);
+    QVERIFY(strony.liscie.size() >= 2);
+    plik.replace((strony.liscie.front() - 1) * strona, strona, QByteArray(strona, '\x5A'));
+    {
+        QFile f(p.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(plik), plik.size());
+    }
+    // The rows the damaged file still gives, each read alone.
+    qlonglong czytelne = 0;
+    {
+        Database db;
+        db.open(p.path());
+        for (int id = 1; id <= 300; ++id) {
+            try {
+                czytelne += db.scalar(QStringLiteral("SELECT count(*) FROM swgko WHERE rowid = ?"), {id}).toLongLong();
+            } catch (const platform::db::DbError &) {
+            }
+        }
+    }
+    QVERIFY(czytelne > 0 && czytelne < 300);
+    // The table has no index and its first page is gone: nothing tells
+    // whether rowids below the first one read were ever given.
+    const QString pytanie = QStringLiteral("Naprawiona baza danych Firma.mdb nie zawiera wszystkiego, co zawierał "
+                                           "uszkodzony plik: nie udało się odczytać co najmniej %1 wierszy "
+                                           "(dokładnej liczby nie można ustalić).")
+                                .arg(300 - czytelne);
+
+    QVERIFY(p.polacz());
+    Rozmowa nie;
+    nie.odpowiedzi = {true, false};
+    BaseReapir(p.path(), nie);
+    QCOMPARE(nie.pytania.size(), 2);
+    QVERIFY2(nie.pytania.at(1).startsWith(pytanie), qPrintable(nie.pytania.at(1)));
+    QVERIFY(nie.pytania.at(1).contains(QStringLiteral("Tabela swgko: przepisano wierszy: %1; nie udało się "
+                                                      "odczytać wierszy: co najmniej %2 (uszkodzony plik).")
+                                           .arg(czytelne)
+                                           .arg(300 - czytelne)));
+    QVERIFY(nie.pytania.at(1).contains(QStringLiteral("Zastąpić bazę danych naprawioną kopią?")));
+    QVERIFY(!nie.zawiera(QStringLiteral("sukcesem")));
+    QCOMPARE(bajty(p.path()), plik);
+    QVERIFY(core::BazaPolaczona);
+
+    Rozmowa tak;
+    BaseReapir(p.path(), tak);
+    QCOMPARE(tak.pytania.size(), 2);
+    QVERIFY(tak.zawiera(QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem.")));
+    QVERIFY(core::BazaPolaczona);
+    core::BaseDisconnect();
+    QCOMPARE(liczba(p.path()), czytelne);
+    QVERIFY(platform::db::integrityCheck(p.path(), {}).isEmpty());
 }
 
 void TstKonserwacja::restoreReplacesAndKeepsPrevious()

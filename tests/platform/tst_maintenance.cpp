@@ -2,6 +2,7 @@
 #include "dberrors.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/mappedread.h"
+#include "fixtures/stronybazy.h"
 
 #include <QtTest>
 
@@ -434,7 +435,7 @@ private slots:
         QVERIFY(!integrityCheck(path, password).isEmpty());
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
-        const QStringList notes = repairDatabase(path, password, target);
+        const QStringList notes = repairDatabase(path, password, target).notes;
         QVERIFY(!notes.isEmpty());
         QCOMPARE(fileBytes(path), bytes);   // the damaged file is left alone
 
@@ -455,6 +456,195 @@ private slots:
 
         // A target that exists is refused.
         QCOMPARE(errorNumber([&] { repairDatabase(path, password, target); }), err::InvalidArgument);
+    }
+
+    // Every row that a read of its own rowid returns is kept, whatever kind
+    // of damage lies around it, the note counts exactly the rows that could
+    // not be read, and the repair ends (two minutes are far more than the
+    // second it takes; a repair that goes round in circles never ends).
+    void repairKeepsEveryReadableRow_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("damages");
+        const QString plain;
+        const QString indexed = QStringLiteral("p");   // its key is an index of its own
+        const QString bare = QStringLiteral("w");      // rowids only
+        QTest::newRow("cell pointers") << plain << indexed << QStringList{"wskazniki"};
+        QTest::newRow("cell pointers, no index") << plain << bare << QStringList{"wskazniki"};
+        QTest::newRow("garbage content") << plain << indexed << QStringList{"tresc"};
+        QTest::newRow("garbage content, no index") << plain << bare << QStringList{"tresc"};
+        QTest::newRow("page of garbage") << plain << indexed << QStringList{"strona"};
+        QTest::newRow("page of garbage, no index") << plain << bare << QStringList{"strona"};
+        QTest::newRow("first and last page") << plain << indexed << QStringList{"pierwsza", "ostatnia"};
+        QTest::newRow("interior page") << plain << indexed << QStringList{"wewnetrzna"};
+        QTest::newRow("every kind at once") << plain << indexed
+                                            << QStringList{"wskazniki", "tresc", "strona", "wewnetrzna"};
+        QTest::newRow("encrypted, two pages") << QStringLiteral("hasło") << indexed << QStringList{"szyfr"};
+    }
+
+    void repairKeepsEveryReadableRow()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, table);
+        QFETCH(QStringList, damages);
+        constexpr int rowsP = 4000;
+        constexpr int rowsW = 1500;
+        const QString path = m_dir.filePath(QStringLiteral("uszkodzona%1.mdb").arg(++m_counter));
+        qint64 root = 0;
+        {
+            Database db;
+            OpenOptions o = withPassword(password);
+            o.create = true;
+            o.cipherPageSize = 4096;
+            db.open(path, o);
+            if (password.isEmpty())
+                db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            // Statement lines: six to a page, so that the tree has interior
+            // pages below its root.
+            db.executeScript(QStringLiteral(
+                "CREATE TABLE p (Indrba INTEGER, Numer INTEGER, Pozycja INTEGER, Opis TEXT, Kwota INTEGER,"
+                " PRIMARY KEY (Indrba, Numer, Pozycja));"
+                "CREATE TABLE w (Id INTEGER PRIMARY KEY, Opis TEXT);"));
+            Transaction tx(db);
+            for (int i = 1; i <= rowsP; ++i)
+                db.execute(QStringLiteral("INSERT INTO p VALUES (1, ?, ?, ?, ?)"),
+                           {i / 10, i % 10, QString(600, QChar(u'a' + i % 26)) + QString::number(i), i * 7});
+            for (int i = 1; i <= rowsW; ++i)
+                db.execute(QStringLiteral("INSERT INTO w VALUES (?, ?)"),
+                           {i, QStringLiteral("Wiersz %1 ").arg(i) + QString(80, QChar(u'k'))});
+            tx.commit();
+            root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table})
+                       .toLongLong();
+        }
+        constexpr int pageSize = 4096;
+        QByteArray bytes = fileBytes(path);
+        const qint64 pages = bytes.size() / pageSize;
+        QRandomGenerator random(m_counter);
+        auto garbage = [&](qint64 page, int offset, int size) {
+            for (int i = 0; i < size; ++i)
+                bytes[(page - 1) * pageSize + offset + i] = char(random.bounded(256));
+        };
+        if (password.isEmpty()) {
+            const fixture::StronyTabeli tree = fixture::stronyTabeli(bytes, root, pageSize);
+            const auto &leaves = tree.liscie;
+            const qsizetype n = qsizetype(leaves.size());
+            QVERIFY(n > 20);
+            for (const QString &damage : damages) {
+                if (damage == QLatin1StringView("wskazniki"))
+                    garbage(leaves[n / 2], 8, 16);   // the cell-pointer array after the leaf's header
+                else if (damage == QLatin1StringView("tresc"))
+                    garbage(leaves[n / 3], pageSize / 2, 300);
+                else if (damage == QLatin1StringView("strona"))
+                    garbage(leaves[2 * n / 3], 0, pageSize);
+                else if (damage == QLatin1StringView("pierwsza"))
+                    garbage(leaves.front(), 0, pageSize);
+                else if (damage == QLatin1StringView("ostatnia"))
+                    garbage(leaves.back(), 0, pageSize);
+                else if (damage == QLatin1StringView("wewnetrzna")) {
+                    QVERIFY(tree.wewnetrzne.size() >= 2);
+                    garbage(tree.wewnetrzne.back(), 0, pageSize);
+                }
+            }
+        } else {
+            // Any changed byte makes an encrypted page unreadable as a whole.
+            garbage(pages / 3, 100, 16);
+            garbage(2 * pages / 3, 100, 16);
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+
+        // The rows that a read of each rowid alone returns, as sorted texts
+        // (a table without its own integer key may renumber its rowids).
+        auto asText = [](const Statement &row) {
+            QStringList values;
+            for (int i = 0; i < row.columnCount(); ++i)
+                values << row.value(i).toString();
+            return values.join(u'|');
+        };
+        auto readable = [&](const QString &name, int upTo) {
+            QStringList found;
+            Database db;
+            db.open(path, withPassword(password));
+            Statement one = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(name));
+            for (int rowid = 1; rowid <= upTo; ++rowid) {
+                one.reset();
+                one.bind(1, rowid);
+                try {
+                    if (one.step())
+                        found << asText(one);
+                } catch (const DbError &) {
+                }
+            }
+            found.sort();
+            return found;
+        };
+        const QStringList readableP = readable(QStringLiteral("p"), rowsP);
+        const QStringList readableW = readable(QStringLiteral("w"), rowsW);
+        QVERIFY(readableP.size() + readableW.size() < rowsP + rowsW);
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const QString notesFile = target + QStringLiteral(".uwagi");
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::alarm(120);
+            int code = 0;
+            try {
+                const RepairReport report = repairDatabase(path, password, target);
+                QFile f(notesFile);
+                if (!f.open(QIODevice::WriteOnly) || f.write(report.notes.join(u'\n').toUtf8()) < 0)
+                    code = 3;
+            } catch (const DbError &) {
+                code = 2;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY2(WIFEXITED(status), "the repair did not end within two minutes");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        const QStringList notes = QString::fromUtf8(fileBytes(notesFile)).split(u'\n');
+
+        Database repaired;
+        repaired.open(target, withPassword(password));
+        auto kept = [&](const QString &name) {
+            QStringList found;
+            Statement all = repaired.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
+            while (all.step())
+                found << asText(all);
+            found.sort();
+            return found;
+        };
+        // The rows that differ, for the failure's message.
+        auto differ = [](const QStringList &a, const QStringList &b) {
+            QStringList d;
+            for (const QString &row : a)
+                if (!b.contains(row))
+                    d << QStringLiteral("+") + row.left(12) + row.right(12);
+            for (const QString &row : b)
+                if (!a.contains(row))
+                    d << QStringLiteral("-") + row.left(12) + row.right(12);
+            return d.mid(0, 10).join(u' ') + QStringLiteral(" (%1 in all)").arg(d.size());
+        };
+        const QStringList keptP = kept(QStringLiteral("p"));
+        const QStringList keptW = kept(QStringLiteral("w"));
+        QVERIFY2(keptP == readableP, qPrintable(differ(keptP, readableP) + u'\n' + notes.join(u'\n')));
+        QVERIFY2(keptW == readableW, qPrintable(differ(keptW, readableW) + u'\n' + notes.join(u'\n')));
+        // Each table that lost rows says how many: exactly the difference.
+        for (const auto &[name, left, all] : {std::tuple{QStringLiteral("p"), readableP.size(), rowsP},
+                                              std::tuple{QStringLiteral("w"), readableW.size(), rowsW}}) {
+            if (left == all)
+                continue;
+            const QString head =
+                QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać wierszy: ").arg(name).arg(left);
+            const QString lost = QString::number(all - left) + QStringLiteral(" (uszkodzony plik).");
+            QVERIFY2(notes.contains(head + lost) || notes.contains(head + QStringLiteral("co najmniej ") + lost),
+                     qPrintable(notes.join(u'\n')));
+        }
     }
 
     // Rows whose content cannot be read (a broken overflow chain) cost only
@@ -503,7 +693,7 @@ private slots:
         }
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
-        const QStringList notes = repairDatabase(path, {}, target);
+        const QStringList notes = repairDatabase(path, {}, target).notes;
         Database db;
         db.open(target);
         QList<int> missing;

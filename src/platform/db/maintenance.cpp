@@ -562,12 +562,101 @@ bool isWithoutRowid(const QString &createSql)
     return createSql.simplified().contains(QLatin1StringView("WITHOUT ROWID"), Qt::CaseInsensitive);
 }
 
-// Copies the readable rows of one table. Rows are copied in rowid order in
-// one pass; when damage stops the reading, the row at which it stopped is
-// read alone (or counted as lost) and the pass goes on after it. When even
-// a search for the next rowid fails (a damaged page of the table's tree),
-// the copy goes on from the first rowid that can be reached beyond it.
-void copyRows(Database &source, Database &target, const SchemaObject &table, QStringList &notes)
+// What the row copy of one table found: `read` rows came back from the
+// damaged file, `copied` of them went into the new one; `lost` rows the file
+// held could not be read (the least number when `lostAtLeast`).
+struct TableCopy {
+    qint64 read = 0;
+    qint64 copied = 0;
+    qint64 refused = 0;
+    qint64 lost = 0;
+    bool lostAtLeast = false;
+    bool damaged = false;
+};
+
+enum class Got { Row, None, Failed };
+
+// After a read that failed on a damaged page: the engine's pager keeps the
+// error of an encrypted page that fails its check, or any error but a
+// malformed page of a plain file, until its read transaction ends, so the
+// repair's read transaction starts again.
+void readAgain(Database &source, const DbError &e)
+{
+    if (((e.engineCode() & 0xFF) == SQLITE_CORRUPT && source.cipherPageSize() == 0)
+        || sqlite3_get_autocommit(source.handle()))
+        return;
+    try {
+        source.execute(QStringLiteral("ROLLBACK"));
+        source.execute(QStringLiteral("BEGIN"));
+    } catch (const DbError &) {
+    }
+}
+
+// Runs a read of one row at `at`; a damaged page makes it fail, not throw.
+Got readAt(Database &source, Statement &stmt, qint64 at)
+{
+    stmt.reset();
+    stmt.bind(1, at);
+    try {
+        return stmt.step() ? Got::Row : Got::None;
+    } catch (const DbError &e) {
+        stmt.reset();
+        readAgain(source, e);
+        return Got::Failed;
+    }
+}
+
+// The rowids that an index of the table lists, one for each row the table
+// holds, sorted: the first whole index (not a partial one) that reads to
+// its end. Pages of an index lie apart from those of its table, so it
+// still counts the rows of a damaged table page. nullopt when none reads.
+std::optional<std::vector<qint64>> indexedRowids(Database &source, const QString &table)
+{
+    std::vector<QString> indexes;
+    try {
+        Cursor list = source.cursor(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table)));
+        // seq, name, unique, origin, partial
+        while (list.next())
+            if (list.value(4).toLongLong() == 0)
+                indexes.push_back(list.value(1).toString());
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        return std::nullopt;
+    }
+    for (const QString &index : indexes) {
+        std::vector<qint64> rowids;
+        try {
+            Statement scan = source.prepare(QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2")
+                                                .arg(quoteName(table), quoteName(index)));
+            while (scan.step())
+                rowids.push_back(scan.integer(0));
+        } catch (const DbError &e) {
+            readAgain(source, e);
+            continue;
+        }
+        std::sort(rowids.begin(), rowids.end());
+        rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
+        return rowids;
+    }
+    return std::nullopt;
+}
+
+// Copies the readable rows of one table. A table with rowids is read row by
+// row in rowid order, each row through a search from the table's root (not
+// the link from page to page that a scan follows, which a damaged page
+// breaks or sends back over rows already read). A row is taken when the
+// search lands on or past where it started and within the table's rowids;
+// a search that jumped over rowids must land on the row that a read of its
+// own rowid gives (a damaged page's garbage cell may name any rowid). Where
+// the search fails, the rowids are read one at a time until one reads,
+// within `steps` (shared by the whole repair, bounded by what the file can
+// hold); past that the reading leaps ahead in doubling steps, reading the
+// rowids an index lists on the way. Every row read comes in increasing
+// rowid order. What could not be read is counted against the rowids of an
+// index of the table, or else against the rowids that a scan of the table
+// finds (whose cells name them), or else as the rowids whose read failed
+// (the least number).
+TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 &steps)
 {
     const QString name = quoteName(table.name);
     Statement probe = source.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
@@ -578,24 +667,21 @@ void copyRows(Database &source, Database &target, const SchemaObject &table, QSt
     Statement insert = target.prepare(
         QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(u',')));
 
-    qint64 copied = 0;
-    qint64 refused = 0;
-    qint64 unreadable = 0;      // rows found, but their content cannot be read
-    bool damaged = false;
-    bool unknownLoss = false;   // rows lost that could not even be counted
+    TableCopy result;
     auto put = [&](const Statement &from, int offset) {
+        ++result.read;
         for (int i = 0; i < columns; ++i)
             insert.bind(i + 1, from.value(i + offset));
         try {
             insert.exec();
-            ++copied;
+            ++result.copied;
         } catch (const DbError &e) {
             // A full disk ends the repair (past the reading's own catches,
             // which take any DbError for damage); a row the new file
             // refuses (e.g. a key repeated by the damage) is counted.
             if (e.number() == err::DiskFull)
                 throw TargetFull{e};
-            ++refused;
+            ++result.refused;
         }
         insert.reset();
     };
@@ -604,141 +690,213 @@ void copyRows(Database &source, Database &target, const SchemaObject &table, QSt
         try {
             while (probe.step())
                 put(probe, 0);
-        } catch (const DbError &) {
-            damaged = true;
-            unknownLoss = true;
+        } catch (const DbError &e) {
+            probe.reset();
+            readAgain(source, e);
+            result.damaged = true;
+            result.lostAtLeast = true;
         }
-    } else {
-        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-        constexpr qint64 highest = std::numeric_limits<qint64>::max();
-        qint64 maxRowid = highest;
-        try {
-            const QVariant m = source.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(name));
-            if (m.isValid())
-                maxRowid = m.toLongLong();
-        } catch (const DbError &) {
-        }
-        Statement read = source.prepare(
-            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid").arg(name));
-        Statement readOne = source.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(name));
-        // Reads rowids only, so it passes over a row whose content is damaged.
-        Statement seek = source.prepare(
-            QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(name));
-        // The first rowid >= from; nullopt with `none` set when there is
-        // none, nullopt alone when the search fails.
-        auto firstFrom = [&](qint64 from, bool &none) -> std::optional<qint64> {
-            none = false;
-            seek.reset();
-            seek.bind(1, from);
-            try {
-                if (seek.step())
-                    return seek.value(0).toLongLong();
-                none = true;
-            } catch (const DbError &) {
-            }
-            return std::nullopt;
-        };
-        // A search from `start` failed: find the first rowid that a search
-        // reaches beyond it. Widen the step until a search succeeds, then
-        // narrow it down to lose as few rows as possible.
-        auto beyondDamage = [&](qint64 start) -> std::optional<qint64> {
-            const quint64 span = maxRowid > start ? quint64(maxRowid) - quint64(start) : 0;
-            qint64 bad = start;
-            std::optional<qint64> reached;
-            bool none = false;
-            for (quint64 gap = 1; gap <= span;) {
-                const qint64 at = qint64(quint64(start) + gap);
-                if (firstFrom(at, none) || none) {
-                    reached = at;
-                    break;
-                }
-                bad = at;
-                if (gap == span)
-                    break;
-                gap = gap > span / 2 ? span : gap * 2;
-            }
-            if (!reached)
-                return std::nullopt;
-            qint64 lo = bad, hi = *reached;
-            while (hi - lo > 1) {
-                const qint64 mid = lo + (hi - lo) / 2;
-                if (firstFrom(mid, none) || none)
-                    hi = mid;
-                else
-                    lo = mid;
-            }
-            return firstFrom(hi, none);
-        };
+        return result;
+    }
 
-        qint64 from = lowest;
-        for (;;) {
-            std::optional<qint64> last;
-            read.reset();
-            read.bind(1, from);
-            try {
-                while (read.step()) {
-                    last = read.value(0).toLongLong();
-                    put(read, 1);
-                }
-                break;
-            } catch (const DbError &) {
-                damaged = true;
-            }
-            // ">= last + 1", not "> last": a search for "> last" lands on
-            // the page of `last` first, which may be the damaged one.
-            if (last && *last == highest)
-                break;
-            const qint64 start = last ? *last + 1 : from;
-            bool none = false;
-            std::optional<qint64> next = firstFrom(start, none);
-            if (none)
-                break;
-            if (!next) {
-                unknownLoss = true;
-                next = beyondDamage(start);
-                if (!next)
-                    break;
-            }
-            // The reading stopped at this row or on the way to it.
-            readOne.reset();
-            readOne.bind(1, *next);
-            try {
-                if (readOne.step())
-                    put(readOne, 1);
-                else
-                    ++unreadable;
-            } catch (const DbError &) {
-                ++unreadable;
-            }
-            if (*next == highest)
-                break;
-            from = *next + 1;
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    bool endsRead = true;   // the smallest and largest rowid read (none in an empty table)
+    auto bound = [&](const char *sql) -> std::optional<qint64> {
+        try {
+            const QVariant v = source.scalar(QString::fromLatin1(sql).arg(name));
+            if (!v.isNull())
+                return v.toLongLong();
+        } catch (const DbError &e) {
+            readAgain(source, e);
+            endsRead = false;
+        }
+        return std::nullopt;
+    };
+    std::optional<qint64> maxRowid = bound("SELECT max(rowid) FROM %1");
+    std::optional<qint64> minRowid = bound("SELECT min(rowid) FROM %1");
+    bool indexRead = false;
+    std::optional<std::vector<qint64>> indexed;
+    auto index = [&]() -> const std::optional<std::vector<qint64>> & {
+        if (!indexRead) {
+            indexed = indexedRowids(source, table.name);
+            indexRead = true;
+        }
+        return indexed;
+    };
+    // An end of the tree that cannot be read: the index tells where the
+    // rowids end.
+    if (!endsRead) {
+        result.damaged = true;
+        if (const auto &rowids = index(); rowids && !rowids->empty()) {
+            if (!maxRowid)
+                maxRowid = rowids->back();
+            if (!minRowid)
+                minRowid = rowids->front();
         }
     }
-    if (damaged) {
-        if (!unknownLoss)
-            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
-                                    "wierszy: %3 (uszkodzony plik).")
-                         .arg(table.name)
-                         .arg(copied)
-                         .arg(unreadable);
-        else if (unreadable > 0)
-            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
-                                    "wierszy: co najmniej %3 (uszkodzony plik).")
-                         .arg(table.name)
-                         .arg(copied)
-                         .arg(unreadable);
-        else
-            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; części wierszy nie udało "
-                                    "się odczytać (uszkodzony plik).")
-                         .arg(table.name)
-                         .arg(copied);
+
+    Statement seek = source.prepare(
+        QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(name));
+    Statement one = source.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(name));
+    std::vector<qint64> readRowids;
+    qint64 failed = 0;          // rowids whose read failed, before a row read
+    qint64 failedSince = 0;     // the same after the last row read
+    auto take = [&](const Statement &from) {
+        readRowids.push_back(from.integer(0));
+        put(from, 1);
+        failed += failedSince;
+        failedSince = 0;
+    };
+    // The row the search found is the one a read of its rowid gives.
+    auto sameRow = [&](qint64 rowid) {
+        if (readAt(source, one, rowid) != Got::Row)
+            return false;
+        for (int i = 0; i <= columns; ++i)
+            if (one.value(i) != seek.value(i))
+                return false;
+        return true;
+    };
+    // A row found by a search from `at` (in `seek`) that can be taken.
+    auto found = [&](qint64 at) {
+        const qint64 r = seek.integer(0);
+        return r >= at && (!maxRowid || r <= *maxRowid) && (r == at || sameRow(r));
+    };
+    // The rowids an index lists in [from, to) read one by one.
+    auto readIndexed = [&](qint64 from, std::optional<qint64> to) {
+        const auto &rowids = index();
+        if (!rowids)
+            return;
+        for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from);
+             it != rowids->end() && (!to || *it < *to); ++it) {
+            const Got got = readAt(source, one, *it);
+            if (got == Got::Row)
+                take(one);
+            else if (got == Got::Failed)
+                ++failedSince;
+        }
+    };
+
+    qint64 at = lowest;
+    for (;;) {
+        if (maxRowid && at > *maxRowid) {
+            // The largest rowid may come from a damaged page: a row past it
+            // means the table goes on.
+            if (readAt(source, seek, at) != Got::Row || seek.integer(0) < at)
+                break;
+            result.damaged = true;
+            maxRowid.reset();
+        }
+        const Got got = readAt(source, seek, at);
+        if (got == Got::Row && found(at)) {
+            take(seek);
+            if (seek.integer(0) == highest)
+                break;
+            at = seek.integer(0) + 1;
+            continue;
+        }
+        if (got == Got::None && !maxRowid)
+            break;
+        // Damage at `at`: read the rowids one at a time until one reads.
+        result.damaged = true;
+        qint64 next = at;
+        if (at == lowest)
+            next = minRowid ? std::min<qint64>(*minRowid, 1) : 1;
+        bool reached = false;
+        bool end = false;
+        while (steps > 0) {
+            if (maxRowid && next > *maxRowid) {
+                end = true;
+                break;
+            }
+            --steps;
+            const Got single = readAt(source, one, next);
+            if (single == Got::Row) {
+                take(one);
+                reached = true;
+                break;
+            }
+            if (single == Got::Failed)
+                ++failedSince;
+            if (next == highest) {
+                end = true;
+                break;
+            }
+            ++next;
+        }
+        if (end)
+            break;
+        if (reached) {
+            if (next == highest)
+                break;
+            at = next + 1;
+            continue;
+        }
+        // No steps left: leap ahead in doubling steps to a row a search
+        // reaches, reading what an index lists on the way.
+        std::optional<qint64> landed;
+        for (quint64 gap = 1; gap != 0; gap <<= 1) {
+            if (quint64(highest) - quint64(next) < gap)
+                break;
+            const qint64 ahead = qint64(quint64(next) + gap);
+            if (maxRowid && ahead > *maxRowid)
+                break;
+            if (readAt(source, seek, ahead) == Got::Row && found(ahead)) {
+                landed = ahead;
+                break;
+            }
+        }
+        readIndexed(next, landed ? std::optional<qint64>(seek.integer(0)) : std::nullopt);
+        if (!landed)
+            break;
+        at = *landed;
     }
-    if (refused)
-        notes << QStringLiteral("Tabela %1: %2 wierszy odrzuconych przy zapisie (powtórzony klucz "
-                                "lub niedozwolona wartość).")
-                     .arg(table.name)
-                     .arg(refused);
+
+    // Failures past the last row read count as rows only below the largest
+    // rowid known.
+    if (maxRowid)
+        failed += failedSince;
+    // Every row read that the table holds: as many as its index (or its own
+    // tree) counts.
+    try {
+        if (source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(name)).toLongLong() != result.read)
+            result.damaged = true;
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        result.damaged = true;
+    }
+    if (result.damaged) {
+        if (const auto &rowids = index()) {
+            // The rows the index lists that were not read.
+            qint64 lost = 0;
+            auto r = readRowids.begin();
+            for (const qint64 rowid : *rowids) {
+                while (r != readRowids.end() && *r < rowid)
+                    ++r;
+                if (r == readRowids.end() || *r != rowid)
+                    ++lost;
+            }
+            result.lost = lost;
+        } else {
+            std::optional<qint64> cells;
+            try {
+                Statement scan = source.prepare(QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(name));
+                qint64 n = 0;
+                while (scan.step())
+                    ++n;
+                cells = n;
+            } catch (const DbError &e) {
+                readAgain(source, e);
+            }
+            if (cells) {
+                result.lost = std::max<qint64>(0, *cells - result.read);
+            } else {
+                result.lost = failed;
+                result.lostAtLeast = true;
+            }
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -886,7 +1044,8 @@ QStringList integrityCheck(const QString &path, const QString &password)
     }
 }
 
-QStringList repairDatabase(const QString &path, const QString &password, const QString &targetPath)
+RepairReport repairDatabase(const QString &path, const QString &password, const QString &targetPath,
+                            const std::function<bool(const RepairReport &)> &confirm)
 {
     const QFileInfo targetInfo(targetPath);
     const bool inPlace = targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(path).canonicalFilePath();
@@ -901,7 +1060,8 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
         use.emplace(path);
     Database source;
     source.open(path, maintenanceOptions(password, true, false));
-    QStringList notes;
+    RepairReport report;
+    QStringList &notes = report.notes;
 
     try {
         const QStringList problems = integrityLines(source);
@@ -928,6 +1088,7 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
                               .arg(shown(path)),
                           e.detail(), e.engineCode());
         notes << QStringLiteral("Nie udało się odczytać całej struktury bazy danych: %1").arg(e.detail());
+        report.partsLost = true;
     }
 
     // The new file keeps the password (a plain file stays plain).
@@ -948,6 +1109,7 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
                 if (e.number() == err::DiskFull)
                     throw;
                 notes << QStringLiteral("Nie udało się odtworzyć obiektu %1: %2").arg(o.name, e.detail());
+                report.partsLost = true;
             }
         };
         auto internal = [](const SchemaObject &o) {
@@ -958,17 +1120,61 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
             for (const SchemaObject &o : objects)
                 if (o.type == QLatin1StringView("table") && !internal(o))
                     run(o);
+            // Rows read one at a time past damage: at most as many as the
+            // file could hold, so that the repair ends in a time that
+            // follows the file's size whatever its rowids.
+            qint64 steps = QFileInfo(path).size() / 8 + 65536;
+            // One read transaction: each row's search starts from the
+            // pages in memory.
+            source.execute(QStringLiteral("BEGIN"));
+            std::vector<std::pair<QString, qint64>> written;
             for (const SchemaObject &o : objects) {
                 if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
                     continue;
                 try {
-                    copyRows(source, target, o, notes);
+                    const TableCopy rows = copyRows(source, target, o, steps);
+                    written.emplace_back(o.name, rows.copied);
+                    report.rowsCopied += rows.copied;
+                    report.rowsRefused += rows.refused;
+                    report.rowsLost += rows.lost;
+                    report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
+                    if (rows.damaged) {
+                        if (!rows.lostAtLeast)
+                            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
+                                                    "wierszy: %3 (uszkodzony plik).")
+                                         .arg(o.name)
+                                         .arg(rows.copied)
+                                         .arg(rows.lost);
+                        else if (rows.lost > 0)
+                            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
+                                                    "wierszy: co najmniej %3 (uszkodzony plik).")
+                                         .arg(o.name)
+                                         .arg(rows.copied)
+                                         .arg(rows.lost);
+                        else
+                            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; części wierszy nie udało "
+                                                    "się odczytać (uszkodzony plik).")
+                                         .arg(o.name)
+                                         .arg(rows.copied);
+                    }
+                    if (rows.refused)
+                        notes << QStringLiteral("Tabela %1: %2 wierszy odrzuconych przy zapisie (powtórzony klucz "
+                                                "lub niedozwolona wartość).")
+                                     .arg(o.name)
+                                     .arg(rows.refused);
                 } catch (const TargetFull &full) {
                     throw full.error;
                 } catch (const DbError &e) {
+                    if (e.number() == err::DiskFull)
+                        throw;
                     notes << QStringLiteral("Tabela %1: nie udało się odczytać wierszy (%2).")
                                  .arg(o.name, e.detail());
+                    report.partsLost = true;
                 }
+            }
+            try {
+                source.execute(QStringLiteral("COMMIT"));
+            } catch (const DbError &) {
             }
             // AUTOINCREMENT counters: never below what the old file gave out.
             try {
@@ -997,6 +1203,14 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
             } catch (const DbError &) {
             }
             tx.commit();
+            // The new file holds every row written into it.
+            for (const auto &[table, rows] : written)
+                if (target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(table))).toLongLong()
+                    != rows)
+                    throw DbError(err::Corrupt,
+                                  QStringLiteral("Naprawiona kopia nie zawiera wszystkich przepisanych wierszy "
+                                                 "tabeli %1.")
+                                      .arg(table));
         }
         const QStringList problems = integrityLines(target);
         if (!problems.isEmpty())
@@ -1005,12 +1219,17 @@ QStringList repairDatabase(const QString &path, const QString &password, const Q
         target.close();
         source.close();
         temp.finishWriting();
+        // A new file without some of what the damaged one held takes its
+        // name only when the caller, told what it lacks, agrees.
+        if (!report.complete() && confirm && !confirm(report))
+            return report;
         temp.commit(inPlace);
+        report.committed = true;
     } catch (...) {
         target.close();
         throw;
     }
-    return notes;
+    return report;
 }
 
 void copyFile(const QString &path, const QString &targetPath, bool replaceExisting,

@@ -32,17 +32,38 @@ void changePassword(const QString &path, const QString &oldPassword,
 // or a missing file throws.
 QStringList integrityCheck(const QString &path, const QString &password);
 
+// What a repair carried over into its new file, and what it could not.
+struct RepairReport {
+    QStringList notes;          // one line for each table or object with a loss
+    qint64 rowsCopied = 0;      // rows written into the new file
+    qint64 rowsLost = 0;        // rows of the damaged file that could not be read
+    bool lostAtLeast = false;   // some damage hid how many rows it held:
+                                // rowsLost is the least number lost
+    qint64 rowsRefused = 0;     // rows read but refused by the new file (a
+                                // key repeated by the damage)
+    bool partsLost = false;     // part of the structure or a whole table
+                                // could not be read or made (see the notes)
+    bool committed = false;     // the new file took its name
+    // The new file holds every row and object the damaged file held.
+    bool complete() const { return rowsLost == 0 && !lostAtLeast && rowsRefused == 0 && !partsLost; }
+};
+
 // Rebuilds the database into `targetPath` from everything that can still be
-// read (schema, then the rows of each table). Returns notes on what could not
-// be read. `targetPath` must not exist, or be `path` itself: the repair in
-// place, which holds the file's use lock (err::Exclusive while anyone uses
-// it) and leaves the damaged file as it is until the new one replaces it.
-// The new file is written like every copy here (see copyDatabase), with the
-// damaged file's owner, group and permission bits, and is refused
-// (err::Corrupt) when its own integrity check finds a problem; it gets the
-// same password as the damaged one.
-QStringList repairDatabase(const QString &path, const QString &password,
-                           const QString &targetPath);
+// read: the structure, then every row that a read of its own rowid returns,
+// however the pages around it are damaged, in a time that follows the
+// file's size. Returns what could not be read or written, counted.
+// `targetPath` must not exist, or be `path` itself: the repair in place,
+// which holds the file's use lock (err::Exclusive while anyone uses it) and
+// leaves the damaged file as it is until the new one replaces it. The new
+// file is written like every copy here (see copyDatabase), with the damaged
+// file's owner, group and permission bits, and is refused (err::Corrupt)
+// when its own integrity check finds a problem or it does not hold every
+// row written into it; it gets the same password as the damaged one. A new
+// file that lacks something of the damaged one takes its name only when
+// `confirm`, given the report, agrees (no `confirm`: always); otherwise it
+// goes and the report says `committed` false.
+RepairReport repairDatabase(const QString &path, const QString &password, const QString &targetPath,
+                            const std::function<bool(const RepairReport &)> &confirm = {});
 
 // Writes a verified copy of the file into `targetPath`, which must not
 // exist unless `replaceExisting`. The copy is the file page for page as it
