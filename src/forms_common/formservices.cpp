@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +28,7 @@
 #include <QTextEdit>
 
 #include <cmath>
+#include <memory>
 
 namespace forms_common {
 
@@ -323,6 +325,41 @@ void FokusNastepny(QWidget *po)
             return;
         }
     }
+}
+
+namespace {
+
+class PisanieDalej : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto *ke = static_cast<QKeyEvent *>(e);
+        const QString tekst = ke->text();
+        if (tekst.isEmpty() || !tekst.at(0).isPrint() || tekst.at(0).isSpace()
+            || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        auto *przycisk = static_cast<QWidget *>(o);
+        FokusNastepny(przycisk);
+        QWidget *cel = przycisk->window()->focusWidget();
+        if (!cel || cel == przycisk)
+            return false;
+        const std::unique_ptr<QEvent> kopia(ke->clone());
+        QCoreApplication::sendEvent(cel, kopia.get());
+        return true;
+    }
+};
+
+} // namespace
+
+void PiszDalej(QWidget *przycisk)
+{
+    if (przycisk)
+        przycisk->installEventFilter(new PisanieDalej(przycisk));
 }
 
 void ControlEnable(QWidget *control, bool enable)

@@ -67,6 +67,11 @@ void ControlEnable(QWidget *control, bool enable);
 // Tab stops at (shown, enabled, a tab stop): the next field to fill after a
 // picker opened from `po` has handed its choice over.
 void FokusNastepny(QWidget *po);
+// A picker button that Tab stops at between two fields (a "..." beside a
+// name) passes typing on: a printable key pressed on it (not Space, which
+// presses it) moves the focus to the next field (FokusNastepny) and is typed
+// there, so nothing typed after Tab is lost on the button.
+void PiszDalej(QWidget *przycisk);
 // The date boxes before a save or a filter: the first box of `okno` (in
 // its window: the cells of a parameter grid included, separate windows
 // owned by it not) whose text is no date is shown as wrong, brought into

@@ -164,7 +164,18 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     // The print a save asks for reaches the print dialog's place (the
     // dialog itself is driven in the reports' tests).
     std::vector<reports::ZadanieWydruku> wydruki;
-    reports::ReportPrintDialogSet([&](QWidget *, reports::ZadanieWydruku z, bool) { wydruki.push_back(z); });
+    // The windows shown minimised while the print dialog is up: a window
+    // manager minimises an owned window together with its owner, the
+    // program's main window.
+    QStringList zminimalizowane;
+    reports::ReportPrintDialogSet([&](QWidget *, reports::ZadanieWydruku z, bool) {
+        wydruki.push_back(z);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isMinimized())
+                zminimalizowane << w->objectName();
+        if (!forms_common::MdiMenuWidget()->isVisible())
+            zminimalizowane << QStringLiteral("program ukryty");
+    });
 
     // ---- login: the user from the list with the arrows, the password typed
     NaModalnym<core::dlgUserLista> uzytkownik([](core::dlgUserLista *d) {
@@ -313,6 +324,7 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
                  .toLongLong(),
              0);
     QCOMPARE(int(wydruki.size()), 1);
+    QCOMPARE(zminimalizowane, QStringList());
     QCOMPARE(boxes.texts(), QStringList());
     QTRY_VERIFY(mdi->isActiveWindow());
 
@@ -362,7 +374,17 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     KROK(alt(Qt::Key_W));
     QTRY_VERIFY(linia->isActiveWindow());
     KROK(fokus("txtKwota"));
+    // Back to "Data operacji": Tab from there stops on "...", and the
+    // amount typed on it goes on into "Kwota".
+    KROK(klawisz(Qt::Key_Backtab, Qt::ShiftModifier));
+    KROK(fokus("cmdWpiszKon"));
+    KROK(klawisz(Qt::Key_Backtab, Qt::ShiftModifier));
+    KROK(fokus("txtDataopb"));
+    KROK(klawisz(Qt::Key_Tab));
+    KROK(fokus("cmdWpiszKon"));
     KROK(pisz(QStringLiteral("20,00")));
+    KROK(fokus("txtKwota"));
+    QCOMPARE(linia->txtKwota->money(), platform::Money::fromUnits(20));
     KROK(alt(Qt::Key_D));
     QTRY_COMPARE(wyciag->LiczbaPozycji(), 2);
     QCOMPARE(wyciag->Wiersz(2).ma(), platform::Money::fromUnits(20));
@@ -372,8 +394,17 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     QTRY_VERIFY(!linia || !linia->isVisible());
     QTRY_VERIFY(wyciag->isActiveWindow());
     KROK(fokus("txtUwagi"));
+    // Printed after the save, past "Zapisz" to "Drukuj".
+    KROK(klawisz(Qt::Key_Tab));
+    KROK(klawisz(Qt::Key_Tab));
+    KROK(fokus("cbDrukuj"));
+    KROK(klawisz(Qt::Key_Space));
+    QVERIFY(wyciag->cbDrukuj->isChecked());
     KROK(klawisz(Qt::Key_Return, Qt::ControlModifier));
     QTRY_VERIFY2(!wyciag || !wyciag->isVisible(), qPrintable(boxes.texts().join(u'|')));
+    QCOMPARE(int(wydruki.size()), 2);
+    QCOMPARE(zminimalizowane, QStringList());
+    QTRY_VERIFY(mdi->isActiveWindow());
     QCOMPARE(ile("SELECT count(*) FROM badok"), badok + 1);
     QCOMPARE(ile("SELECT count(*) FROM bapoz"), bapoz + 2);
     QCOMPARE(ile("SELECT Ma FROM bapoz WHERE ZRodzaj = 'SPR' AND ZNumer = 'FV 1'"), 12300000);
@@ -418,6 +449,16 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     QCOMPARE(ile("SELECT count(*) FROM bapbk"), bapbk + 1);
     QCOMPARE(ile("SELECT Kwota FROM bapbk WHERE Tytulem = 'Energia'"), 990000);
     QCOMPARE(boxes.texts(), QStringList());
+    // The next transfer starts at its first field, not at "Tytułem" where
+    // the last one ended.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(przelewy->grid()));
+    KROK(alt(Qt::Key_N));
+    przelew = aktywne<transfers::dokBAPBK>("dokBAPBK");
+    QVERIFY(przelew);
+    KROK(fokus("txtNumer"));
+    KROK(klawisz(Qt::Key_Escape));
+    QTRY_VERIFY(!przelew || !przelew->isVisible());
+    QCOMPARE(ile("SELECT count(*) FROM bapbk"), bapbk + 1);
 
     // ---- the settlements window: cash taken for the second invoice
     QTRY_VERIFY(mdi->isActiveWindow());

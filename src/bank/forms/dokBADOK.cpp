@@ -824,7 +824,10 @@ bool dokBADOK::Zapisz()
     NowyDokument();
     if (drukuj) {
         try {
-            showMinimized();
+            // The editor steps aside for the print dialog over the main
+            // window; minimised, an owned window would take its owner (the
+            // whole program) with it.
+            hide();
             reports::ReportPrint(forms_common::MdiMenuWidget(), QStringLiteral("DOKWB"), QString(),
                                  QStringLiteral("Drukuj - Wyciąg bankowy"), {m_rejestr, wynik.numer});
         } catch (...) {

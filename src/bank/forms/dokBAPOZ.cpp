@@ -125,6 +125,9 @@ void dokBAPOZ::zbuduj()
                                      cmdZamknij};
     for (qsizetype i = 1; i < kolejnosc.size(); ++i)
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
+    // "..." stands between the date and the amount: what is typed on it
+    // goes on into "Kwota".
+    forms_common::PiszDalej(cmdWpiszKon);
 
     connect(cmbRodzaj, &WolCombo::clicked, this, [this] { cmbRodzaj_Click(); });
     connect(cmbIndopb, &WolCombo::clicked, this, [this] { operacjaReakcja(); });

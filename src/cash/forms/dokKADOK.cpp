@@ -121,6 +121,7 @@ void dokKADOK::zbuduj()
                                      cmbZNumer, cmdZapisz, cbDrukuj, cmdZamknij};
     for (qsizetype i = 1; i < kolejnosc.size(); ++i)
         setTabOrder(kolejnosc[i - 1], kolejnosc[i]);
+    forms_common::PiszDalej(cmdWpiszKon);
 
     connect(cmbDok, &WolCombo::clicked, this, [this] { rodzajReakcja(); });
     connect(cmbOperacja, &WolCombo::clicked, this, [this] { operacjaReakcja(); });

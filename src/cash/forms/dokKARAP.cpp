@@ -553,7 +553,10 @@ bool dokKARAP::Zapisz()
                 forms_common::FormFind(QStringLiteral("karKADOK"))))
             dokumenty->KarRefresh(true);
         if (cbDrukuj->isChecked()) {
-            showMinimized();
+            // The editor steps aside for the print dialog over the main
+            // window; minimised, an owned window would take its owner (the
+            // whole program) with it.
+            hide();
             reports::ReportPrint(forms_common::MdiMenuWidget(), QStringLiteral("DOKRK"), QString(),
                                  TytulWydrukuRaportu(w.numer),
                                  {QVariant(m_rejestr), QVariant(w.numer), QVariant(r.data),

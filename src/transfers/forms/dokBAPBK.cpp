@@ -128,6 +128,7 @@ void dokBAPBK::zbuduj()
     connect(cmbZRejestr, &WolCombo::clicked, this, &dokBAPBK::cmbZRejestr_Click);
     connect(cmbZNumer, &WolCombo::clicked, this, &dokBAPBK::cmbZNumer_Click);
     connect(cmdWpiszKon, &QToolButton::clicked, this, &dokBAPBK::cmdWpiszKon_Click);
+    forms_common::PiszDalej(cmdWpiszKon);
     connect(cmdWczytaj, &QPushButton::clicked, this, &dokBAPBK::cmdWczytaj_Click);
     // A name typed over a chosen payee makes another payee: the chosen
     // contractor or person no longer stands behind the transfer.
@@ -498,6 +499,9 @@ void dokBAPBK::NowyDokument()
     zrodloRodzajeUstaw();
     UstawRodzajStartowy();
     forms_common::FormDataChangedSet(this, false);
+    // A new transfer starts at its first field, wherever the last one left
+    // the keys.
+    forms_common::FokusNastepny(this);
 }
 
 // ---- the kind ---------------------------------------------------------------
