@@ -23,6 +23,11 @@ QString PytanieTylkoOstatni(const QString &ostatni)
         + QStringLiteral("). Możesz poprawić dokument z niezamkniętego miesiąca. Chcesz poprawić dokument teraz?");
 }
 
+QString KomunikatTylkoOstatniBezPoprawy(const QString &ostatni, const QString &powod)
+{
+    return QStringLiteral("Usunięty może zostać tylko ostatni dokument (") + ostatni + QStringLiteral("). ") + powod;
+}
+
 QString KomunikatUsunRaport(const QString &numrap)
 {
     return QStringLiteral("Dokument należy do raportu kasowego nr ") + numrap
@@ -97,6 +102,22 @@ QString pierwszy(Database &db, qint32 indrka)
                          + QLatin1StringView(registers::kDocumentOrder) + QStringLiteral(" LIMIT 1"),
                      {indrka})
         .toString();
+}
+
+// Why a document that is not the register's last may not be corrected
+// either: the editor opens it for viewing only, or the register lets only
+// its last document be corrected. Empty when a correction can be saved.
+QString powodBezPoprawy(Database &db, const RejestrKasy &rejestr, const QString &numer)
+{
+    if (const QString powod = PowodTylkoDoOdczytu(db, rejestr, numer); !powod.isEmpty())
+        return powod;
+    QDate data;
+    if (rejestr.blokPopraw
+        && registers::NumerOstatniKartoteki(db, QStringLiteral("kadok"), QStringLiteral("swrka"),
+                                            QStringLiteral("Data"), rejestr.id, data)
+            != numer)
+        return KomunikatNieOstatni(numer);
+    return {};
 }
 
 // A failure that the routine meeting it has reported already.
@@ -182,6 +203,11 @@ Wynik UsunDokumentKasowy(Database &db, const RejestrKasy &rejestr, const QString
         const QString ost = ostatni(db, rejestr.id);
         if (ost != numer) {
             if (!rejestr.numEdycja) {
+                // The correction is offered only where the editor could
+                // save it; otherwise the user is told why it cannot.
+                if (const QString powod = powodBezPoprawy(db, rejestr, numer); !powod.isEmpty())
+                    return stop(Wynik::Odrzucony, QMessageBox::Information,
+                                KomunikatTylkoOstatniBezPoprawy(ost, powod));
                 wynik.stan = rozmowa.pytanie(QMessageBox::Question, tytul, PytanieTylkoOstatni(ost), false)
                     ? Wynik::Popraw
                     : Wynik::Rezygnacja;

@@ -34,6 +34,8 @@ inline const QString kBrakPrawaKasa =
     QStringLiteral("Nie posiadasz uprawnień do zmiany dokumentów w tym rejestrze kasowym.");
 
 QString PytanieTylkoOstatni(const QString &ostatni);
+// Not the last document, and one that may not be corrected either: why.
+QString KomunikatTylkoOstatniBezPoprawy(const QString &ostatni, const QString &powod);
 QString KomunikatUsunRaport(const QString &numrap);
 QString PytanieUsunDokument(const QString &rodzaj, const QString &numer);
 // The document is no longer in the register (another user deleted it).

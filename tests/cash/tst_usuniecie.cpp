@@ -92,6 +92,21 @@ void TestUsuniecie::odmowyIPytania_data()
     QTest::newRow("nie ostatni, popraw") << "tak" << "1" << int(U::Popraw) << QStringList{tylko2};
     QTest::newRow("edycja numeru, nie") << "edycja nie" << "1" << int(U::Rezygnacja)
                                         << QStringList{cash::kUsunEdycjaNumeru};
+    // With daily reports the correction is offered only for a document of
+    // the last report: one of an earlier day's report opens for viewing only,
+    // so the user is told why instead.
+    QTest::newRow("raport dzienny, ostatni raport") << "dzienny" << "1" << int(U::Popraw) << QStringList{tylko2};
+    QTest::newRow("raport dzienny, wczesniejszy raport")
+        << "dzienny wczesniejszy" << "1" << int(U::Odrzucony)
+        << QStringList{cash::KomunikatTylkoOstatniBezPoprawy(
+               QStringLiteral("2"),
+               QStringLiteral("Dokument należy do raportu kasowego nr 1 i nie może zostać zmieniony: przy "
+                              "automatycznym tworzeniu dziennych raportów kasowych zmieniać można tylko dokumenty "
+                              "ostatniego raportu kasowego."))};
+    // A register whose last document alone may be corrected.
+    QTest::newRow("tylko ostatni poprawiany") << "blokada poprawy" << "1" << int(U::Odrzucony)
+                                              << QStringList{cash::KomunikatTylkoOstatniBezPoprawy(
+                                                     QStringLiteral("2"), cash::KomunikatNieOstatni(QStringLiteral("1")))};
     // The last-document question comes before the report refusal.
     QTest::newRow("w raporcie") << "raport" << "2" << int(U::Odrzucony)
                                 << QStringList{cash::KomunikatUsunRaport(QStringLiteral("R1"))};
@@ -107,8 +122,10 @@ void TestUsuniecie::odmowyIPytania()
     QFETCH(int, stan);
     QFETCH(QStringList, pokazane);
     Kasa k;
+    k.rejestr.autoRaport = przypadek.startsWith(QLatin1String("dzienny"));
+    k.rejestr.blokPopraw = przypadek == "blokada poprawy";
     k.dodaj(QStringLiteral("1"), d0105, zl(100));
-    k.dodaj(QStringLiteral("2"), d0205, zl(30), zl(100), cash::kKW);
+    k.dodaj(QStringLiteral("2"), przypadek == "dzienny" ? d0105 : d0205, zl(30), zl(100), cash::kKW);
     bool tylkoOdczyt = false;
     if (przypadek == "tylko do odczytu")
         tylkoOdczyt = true;
