@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,6 +41,28 @@ QLineEdit *pole(QWidget *parent, const char *nazwa, int max)
     return e;
 }
 
+// A frame around the list that has the focus, also an empty one: a
+// selected row alone does not tell which of two lists takes the keys.
+class RamkaFokusu : public QObject
+{
+public:
+    explicit RamkaFokusu(QWidget *okno) : QObject(okno), m_ramka(new QFocusFrame(okno)) {}
+
+    void obejmij(QWidget *lista) { lista->installEventFilter(this); }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            m_ramka->setWidget(static_cast<QWidget *>(o));
+        else if (e->type() == QEvent::FocusOut && m_ramka->widget() == o)
+            m_ramka->setWidget(nullptr);
+        return false;
+    }
+
+private:
+    QFocusFrame *m_ramka;
+};
+
 } // namespace
 
 dlgBazaUzyt::dlgBazaUzyt(QWidget *parent)
@@ -50,6 +73,8 @@ dlgBazaUzyt::dlgBazaUzyt(QWidget *parent)
     DokLoad(nullptr, cmdOK);
     ListyUzytkownikowWypelnij();
     tabUzyt->setCurrentIndex(1);
+    // The keys start on the program's users, the current one marked.
+    lstUzytProg->setFocus();
 }
 
 void dlgBazaUzyt::zbuduj()
@@ -67,6 +92,9 @@ void dlgBazaUzyt::zbuduj()
 
     root->addLayout(forms_common::przyciskiOkna(this, {{"cmdOK", QStringLiteral("OK"), &cmdOK}}));
     tabUzyt->setMinimumSize(520, 300);
+    auto *ramka = new RamkaFokusu(this);
+    for (QListWidget *l : {lstUzytBazy, lstUzytBazy2, lstUzytProg})
+        ramka->obejmij(l);
 
     connect(lstUzytBazy, &QListWidget::currentRowChanged, this, [this] {
         if (!m_zajety)

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -87,6 +88,7 @@ private slots:
     void accessAndLevels();
     void passwordSetAndCleared();
     void closingAsksWithPendingChanges();
+    void focusShown();
 };
 
 void TstUzytkownicy::listsShowUsers()
@@ -295,6 +297,31 @@ void TstUzytkownicy::closingAsksWithPendingChanges()
     click(dlg.cmdOK);
     QVERIFY(!dlg.isVisible());
     QVERIFY(p.env.db().scalar("SELECT Telefon FROM dboso WHERE Indoso = 'AN'").isNull());
+}
+
+// The keys start on the program's users, whose current row is marked, and a
+// frame stands around whichever list takes them as Tab moves on.
+void TstUzytkownicy::focusShown()
+{
+    Program p;
+    dlgBazaUzyt dlg;
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    const auto ramka = [&dlg]() -> QWidget * {
+        const auto *f = dlg.findChild<QFocusFrame *>();
+        return f && f->isVisible() ? f->widget() : nullptr;
+    };
+    QCOMPARE(QApplication::focusWidget(), dlg.lstUzytProg);
+    QCOMPARE(dlg.lstUzytProg->selectedItems().size(), 1);
+    QCOMPARE(ramka(), dlg.lstUzytProg);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), dlg.lstUzytBazy2);
+    QCOMPARE(ramka(), dlg.lstUzytBazy2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dlg.cmdDodajProg);
+    QCOMPARE(ramka(), nullptr);
 }
 
 QTEST_MAIN(TstUzytkownicy)
