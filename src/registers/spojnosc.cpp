@@ -10,9 +10,12 @@
 #include "platform/values/dates.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace registers {
@@ -267,14 +270,151 @@ qint64 zamknieteDoZmiany(Database &db, qint32 rejestr, const Kroki &k)
     return n;
 }
 
+// A report of a register with automatic daily reports, as the repair
+// places a day's report among them.
+struct RaportDnia {
+    qint64 rowid = 0;
+    QString numer;
+    QDate data;
+    int rok = 0;
+    int miesiac = 0;
+    qint64 licznik = 0;   // the leading number
+
+    // The report order: year, month, leading number, number.
+    auto klucz() const { return std::tuple(rok, miesiac, licznik, numer); }
+};
+
+qint64 licznikNumeru(const QString &numer)
+{
+    return leadingCounter(numer).value_or(0);
+}
+
+std::vector<RaportDnia> raportyDni(Database &db, qint32 rejestr)
+{
+    Statement st = db.prepare(QStringLiteral("SELECT rowid, Numer, Data, rok, miesiac FROM karap WHERE Indrka = ? "
+                                             "ORDER BY rok, miesiac, Val(Numer), Numer"));
+    st.bindInt(1, rejestr);
+    std::vector<RaportDnia> r;
+    while (st.step()) {
+        RaportDnia x;
+        x.rowid = st.value(0).toLongLong();
+        x.numer = st.value(1).toString();
+        x.data = platform::fromIsoDate(st.value(2).toString().left(10));
+        x.rok = int(st.value(3).toLongLong());
+        x.miesiac = int(st.value(4).toLongLong());
+        x.licznik = licznikNumeru(x.numer);
+        r.push_back(std::move(x));
+    }
+    return r;
+}
+
+DbError bezNumeracjiRaportow()
+{
+    return bladNaprawy(QStringLiteral("Rejestr nie nadaje numerów raportom kasowym. Włącz automatyczną "
+                                      "numerację - menu Narzędzia polecenie Parametry rejestru."));
+}
+
+// The number of a new report of day `dzien`. In the report order the days
+// of a register's daily reports never go back (the save puts a document
+// only into the last report, or into a new one of a later day), so the
+// number must place the report after every report of an earlier day and
+// before every report of a later one: the number its documents name, or
+// the register's next number, or the one after the report of the day
+// before, whichever is free and fits. When none does, the reports of the
+// day's month that follow take the next numbers, and each renumbered report
+// is added to `przenumerowane` as "old → new".
+QString numerRaportuDnia(Database &db, qint32 rejestr, const QDate &dzien, const QString &numrap,
+                         QStringList &przenumerowane)
+{
+    const std::vector<RaportDnia> raporty = raportyDni(db, rejestr);
+    const RaportDnia *przed = nullptr;   // the last report of an earlier day
+    const RaportDnia *po = nullptr;      // the first report of a later day
+    for (const RaportDnia &r : raporty) {
+        if (r.data.isValid() && r.data < dzien)
+            przed = &r;
+        else if (!po && (!r.data.isValid() || r.data > dzien))
+            po = &r;
+    }
+    const auto jestRaport = [&](const QString &numer) {
+        return std::any_of(raporty.begin(), raporty.end(), [&](const RaportDnia &r) { return r.numer == numer; })
+            || !db.scalar(QStringLiteral("SELECT 1 FROM karap WHERE Indrka = ? AND Numer = ?"), {rejestr, numer})
+                    .isNull();
+    };
+    const auto klucz = [&](const QString &numer) {
+        return std::tuple(dzien.year(), dzien.month(), licznikNumeru(numer), numer);
+    };
+    const auto pasuje = [&](const QString &numer) {
+        if (numer.isEmpty() || numer == QLatin1String("?") || jestRaport(numer))
+            return false;
+        return (!przed || przed->klucz() < klucz(numer)) && (!po || klucz(numer) < po->klucz());
+    };
+    if (pasuje(numrap))
+        return numrap;
+    const QString nastepny =
+        NumerNastepny(db, QStringLiteral("karap"), QStringLiteral("swrka"), QStringLiteral("Data"), rejestr, dzien);
+    if (pasuje(nastepny))
+        return nastepny;
+
+    NumeracjaRejestru numeracja;
+    if (!NumerSzablonOdczyt(db, QStringLiteral("swrka"), rejestr, numeracja) || !numeracja.NumAuto)
+        throw bezNumeracjiRaportow();
+    const auto tenSamOkres = [&](const RaportDnia &r) {
+        return r.rok == dzien.year() && (!numeracja.NumMiesieczna || r.miesiac == dzien.month());
+    };
+    qint64 licznik = przed && tenSamOkres(*przed) ? przed->licznik + 1 : 1;
+    const auto utworz = [&](qint64 n, const QDate &data) {
+        if (n >= std::numeric_limits<qint32>::max())
+            throw bezNumeracjiRaportow();
+        return NumberUtworz(qint32(n), data, numeracja.NumSzablon);
+    };
+    QString numer = utworz(licznik, dzien);
+    if (pasuje(numer))
+        return numer;
+
+    // The reports of the day's month after it take the next numbers while
+    // theirs would not follow; a number some other report holds is stepped
+    // over.
+    QSet<QString> dalsze;
+    std::vector<const RaportDnia *> przesuwane;
+    for (const RaportDnia &r : raporty)
+        if ((!przed || r.klucz() > przed->klucz()) && r.rok == dzien.year() && r.miesiac == dzien.month()) {
+            dalsze.insert(r.numer);
+            przesuwane.push_back(&r);
+        }
+    while (jestRaport(numer) && !dalsze.contains(numer))
+        numer = utworz(++licznik, dzien);
+    std::vector<std::pair<const RaportDnia *, QString>> zmiany;
+    qint64 ostatni = licznik;
+    for (const RaportDnia *r : przesuwane) {
+        if (r->licznik > ostatni)
+            break;
+        qint64 n = ostatni + 1;
+        QString nowy = utworz(n, r->data);
+        while (nowy == numer || (jestRaport(nowy) && !dalsze.contains(nowy)))
+            nowy = utworz(++n, r->data);
+        zmiany.emplace_back(r, nowy);
+        ostatni = licznikNumeru(nowy);
+    }
+    // From the last, so that no number is held twice on the way.
+    for (auto it = zmiany.rbegin(); it != zmiany.rend(); ++it) {
+        db.execute(QStringLiteral("UPDATE karap SET Numer = ? WHERE rowid = ?"), {it->second, it->first->rowid});
+        db.execute(QStringLiteral("UPDATE kadok SET Numrap = ? WHERE Indrka = ? AND Numrap = ?"),
+                   {it->second, rejestr, it->first->numer});
+    }
+    for (const auto &[r, nowy] : zmiany)
+        przenumerowane << r->numer + QStringLiteral(" → ") + nowy;
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM karap WHERE Indrka = ? AND Numer = ?"), {rejestr, numer}).isNull())
+        throw bezNumeracjiRaportow();
+    return numer;
+}
+
 // Puts every document of a register with automatic daily reports that
 // belongs to no report into the report of its day: the day's report when
-// there is one; else a new one under the number the document names (the
-// report it lost) while that number is free, or the register's next report
-// number. Each report that gains a document is rebuilt from its day's
-// documents, day by day in date order, so a report made for one day counts
-// when the next day's number is drawn.
-void doRaportowDnia(Database &db, qint32 rejestr)
+// there is one, else a new one placed among the reports by its day (see
+// numerRaportuDnia). Each report that gains a document is rebuilt from its
+// day's documents, day by day in date order. The reports renumbered on the
+// way are added to `przenumerowane`.
+void doRaportowDnia(Database &db, qint32 rejestr, QStringList &przenumerowane)
 {
     struct Dzien {
         QDate data;
@@ -297,23 +437,13 @@ void doRaportowDnia(Database &db, qint32 rejestr)
                 dni.back().numrap = st.value(2).toString();
         }
     }
-    const auto jestRaport = [&](const QString &numer) {
-        return !db.scalar(QStringLiteral("SELECT 1 FROM karap WHERE Indrka = ? AND Numer = ?"), {rejestr, numer})
-                    .isNull();
-    };
     for (const Dzien &d : dni) {
         QString numer = db.scalar(QStringLiteral("SELECT Numer FROM karap WHERE Indrka = ? AND Data = ? "
                                                  "ORDER BY Val(Numer), Numer LIMIT 1"),
                                   {rejestr, d.data})
                             .toString();
-        if (numer.isEmpty() && !d.numrap.isEmpty() && !jestRaport(d.numrap))
-            numer = d.numrap;
         if (numer.isEmpty())
-            numer = NumerNastepny(db, QStringLiteral("karap"), QStringLiteral("swrka"), QStringLiteral("Data"), rejestr,
-                                  d.data);
-        if (numer.isEmpty() || numer == QLatin1String("?"))
-            throw bladNaprawy(QStringLiteral("Rejestr nie nadaje numerów raportom kasowym. Włącz automatyczną "
-                                             "numerację - menu Narzędzia polecenie Parametry rejestru."));
+            numer = numerRaportuDnia(db, rejestr, d.data, d.numrap, przenumerowane);
         for (const qint64 rowid : d.dokumenty)
             db.execute(QStringLiteral("UPDATE kadok SET Numrap = ? WHERE rowid = ?"), {numer, rowid});
         if (const std::optional<cash::Odmowa> o =
@@ -492,6 +622,7 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
     core::Klepsydra busy;
     // What the routines report inside the transaction is shown after it.
     core::ErrorHold przechwyt;
+    QStringList przenumerowane;   // reports that took new numbers, "old → new"
     try {
         Transaction tx(db);
         if (k.dokumenty) {
@@ -505,7 +636,7 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
             // With automatic daily reports a document outside every report
             // blocks the register's saves: it goes into its day's report.
             if (autoRaport(db, rejestr))
-                doRaportowDnia(db, rejestr);
+                doRaportowDnia(db, rejestr, przenumerowane);
             else
                 db.execute(QStringLiteral("UPDATE kadok SET Numrap = NULL WHERE rowid IN (SELECT k.rowid FROM kadok k "
                                           "WHERE ")
@@ -528,6 +659,14 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
                 st.bindInt(5, r.rowid);
                 st.exec();
             }
+        }
+        // The user learns of new report numbers before they are stored.
+        if (!przenumerowane.isEmpty()) {
+            busy.zwolnij();
+            ask.komunikat(QMessageBox::Information, tytul,
+                          QStringLiteral("Aby raporty kasowe następowały po sobie w kolejności dni, naprawa nadała "
+                                         "nowe numery raportom:\n")
+                              + przenumerowane.join(QLatin1Char('\n')));
         }
         tx.commit();
     } catch (...) {

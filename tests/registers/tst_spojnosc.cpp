@@ -4,6 +4,7 @@
 // questions, the boxes that choose its steps, and a register switched
 // between the test and the repair.
 #include "cash/kasa.h"
+#include "cash/zapisdokumentu.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "registers/forms/dlgTestSpojnosci.h"
@@ -18,6 +19,7 @@
 #include <QtTest>
 
 using namespace registers;
+using platform::Money;
 
 namespace {
 
@@ -161,6 +163,8 @@ private slots:
     void failedTestIsNotClean();
     void dailyReportsTakeTheirDocumentsBack_data();
     void dailyReportsTakeTheirDocumentsBack();
+    void dailyReportBackInItsDay_data();
+    void dailyReportBackInItsDay();
     void dialogShot();
 };
 
@@ -494,6 +498,100 @@ void TstSpojnosc::dailyReportsTakeTheirDocumentsBack()
     // The save no longer refuses every new document.
     QVERIFY(!cash::DokumentyBezRaportu(f.db(), 1));
     QCOMPARE(f.scalar("SELECT SaldoKonc FROM karap WHERE Numer = '3'").toLongLong(), 210 * zl);
+    QVERIFY(f.errors.shown.empty());
+}
+
+// A day of a register with automatic daily reports loses its report and
+// its documents their report number. The repair gives the day its report
+// in the day's place among the reports (taking the missing number, or
+// renumbering the later reports and saying so before it stores anything),
+// so the register passes its test and takes the next day's document.
+void TstSpojnosc::dailyReportBackInItsDay_data()
+{
+    QTest::addColumn<QString>("psuj");
+    QTest::addColumn<QStringList>("przenumerowane");
+    const auto usun = [](const char *numer, const char *dokumenty) {
+        return QStringLiteral("DELETE FROM karap WHERE Numer = '%1';UPDATE kadok SET Numrap = NULL WHERE Numer IN (%2)")
+            .arg(QString::fromLatin1(numer), QString::fromLatin1(dokumenty));
+    };
+    QTest::newRow("pierwszy dzień") << usun("1/12/24", "'1'") << QStringList();
+    QTest::newRow("środkowy dzień") << usun("3/12/24", "'3', '4'") << QStringList();
+    QTest::newRow("ostatni dzień") << usun("4/12/24", "'5'") << QStringList();
+    // No number is free between the day before and the day after.
+    QTest::newRow("bez wolnego numeru")
+        << usun("3/12/24", "'3', '4'")
+               + ";UPDATE karap SET Numer = '3/12/24' WHERE Numer = '4/12/24'"
+                 ";UPDATE kadok SET Numrap = '3/12/24' WHERE Numrap = '4/12/24'"
+        << QStringList{QStringLiteral("3/12/24 → 4/12/24")};
+}
+
+void TstSpojnosc::dailyReportBackInItsDay()
+{
+    QFETCH(QString, psuj);
+    QFETCH(QStringList, przenumerowane);
+    RegFormsEnv f;
+    Biezacy b(1);
+    platform::db::Database &db = f.db();
+    for (int m = 1; m <= 12; ++m)
+        db.execute("INSERT INTO dboko (miesiac, rok) VALUES (?, 2024)", {m});
+    db.execute("INSERT INTO swopk (Indopk, nazwa, rodzaj) VALUES (1, 'Wpłata', 'KP'), (2, 'Wypłata', 'KW')");
+    db.execute("INSERT INTO swrka (Indrka, nazwa, NumAuto, NumSzablon, AutoRaport) VALUES (1, 'Kasa dzienna', 1, "
+               "'Numer/Miesiąc/Rok[2]', 1)");
+    cash::RejestrKasy rejestr;
+    rejestr.id = 1;
+    rejestr.numAuto = true;
+    rejestr.autoRaport = true;
+    Money saldo = Money::fromUnits(500);
+    const auto zapisz = [&](const char *numer, int dzien, qint64 kwota) {
+        cash::DokumentKasowy d;
+        d.numer = QString::fromLatin1(numer);
+        d.data = QDate(2024, 12, dzien);
+        d.rodzaj = kwota > 0 ? cash::kKP : cash::kKW;
+        d.indopk = kwota > 0 ? 1 : 2;
+        d.kwota = Money::fromUnits(qAbs(kwota));
+        d.saldoPocz = saldo;
+        d.dotyczy = QStringLiteral("Zaliczka");
+        cash::ZapisDokumentuWynik w;
+        cash::ZapiszDokument(db, d, rejestr, QStringLiteral("JK"), f.ask, w);
+        saldo += Money::fromUnits(kwota);
+        return w.stan;
+    };
+    // Reports 1/12/24 (10.12), 2 (11.12), 3 (12.12, two documents), 4 (14.12).
+    for (const auto &[numer, dzien, kwota] : {std::tuple("1", 10, 100), std::tuple("2", 11, 50),
+                                              std::tuple("3", 12, 30), std::tuple("4", 12, -20),
+                                              std::tuple("5", 14, 10)})
+        QCOMPARE(zapisz(numer, dzien, kwota), cash::ZapisDokumentuWynik::Zapisany);
+    const QStringList zdrowy{"1:1/12/24:2024-12-10", "2:2/12/24:2024-12-11", "3:3/12/24:2024-12-12",
+                             "4:3/12/24:2024-12-12", "5:4/12/24:2024-12-14"};
+    QCOMPARE(raportyDokumentow(db, 1), zdrowy);
+    for (const QString &sql : psuj.split(u';'))
+        db.execute(sql);
+
+    dlgTestSpojnosci dlg(db);
+    dlg.show();
+    dlg.cmdSprawdz->click();
+    QVERIFY(dlg.cmdNapraw->isEnabled());
+    f.ask.shown.clear();
+    dlg.cmdNapraw->click();
+    QCOMPARE(dlg.txtOpis->toPlainText(), QStringLiteral("Nie znaleziono nieprawidłowości."));
+    QCOMPARE(raportyDokumentow(db, 1), zdrowy);
+    QCOMPARE(niezgodnosci(db, 1), QStringList());
+    // The renumbered reports are named in the last message, before the end.
+    QStringList komunikaty;
+    for (const Pokazany &p : f.ask.shown)
+        if (p.icon == QMessageBox::Information)
+            komunikaty << p.text;
+    if (przenumerowane.isEmpty()) {
+        QCOMPARE(komunikaty, QStringList());
+    } else {
+        QCOMPARE(komunikaty.size(), 1);
+        for (const QString &z : przenumerowane)
+            QVERIFY2(komunikaty.front().contains(z), qPrintable(komunikaty.front()));
+    }
+    // The next day's document is taken into a new report after the others.
+    QCOMPARE(zapisz("6", 15, 5), cash::ZapisDokumentuWynik::Zapisany);
+    QCOMPARE(raportyDokumentow(db, 1).last(), QStringLiteral("6:5/12/24:2024-12-15"));
+    QVERIFY(TestWykonaj(db, 1, {}).czysty());
     QVERIFY(f.errors.shown.empty());
 }
 
