@@ -219,15 +219,9 @@ void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTab
     if (visible < 1)
         return;
 
+    // A click below the last row leaves the current row current: the menu
+    // opens for it, with the list's own commands.
     const int row = rowContaining(grid, y);
-    // The settlements list's menu hands over the row clicked: a click below
-    // its last row opens none, rather than one acting on a row the user did
-    // not point at.
-    if (row < 0) {
-        QWidget *child = activeChild(*mdi);
-        if (child && child->objectName() == QLatin1String("karKAROZ"))
-            return;
-    }
     if (button == 2 && row < visible) {
         core::Klepsydra hourglass;
         if (row >= 0) {

@@ -4,6 +4,9 @@
 // prepares a transfer paying the settled document (a sales document is
 // never paid by a transfer; a paid one is reported).
 
+#include "bank/forms/dokBADOK.h"
+#include "bank/forms/dokBAPOZ.h"
+#include "cash/forms/dokKADOK.h"
 #include "cash/forms/dokKARAP.h"
 #include "cash/forms/karKAROZ.h"
 #include "cash/rozrachunkitest.h"
@@ -19,12 +22,16 @@
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
+#include "platform/controls/woldate.h"
 #include "platform/controls/wolnumber.h"
 #include "reports/wydruk.h"
 #include "transfers/forms/dokBAPBK.h"
 #include "transfers/forms/karBAPBK.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -53,7 +60,9 @@ private slots:
     void polecenia();
     void przelewZRozrachunku();
     void drukowanie();
-    void menuTylkoNaWierszu();
+    void menuNaWierszuIPodWierszami();
+    void zapisPrzywracaRozrachunki_data();
+    void zapisPrzywracaRozrachunki();
 
 private:
     std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back after each test
@@ -203,8 +212,9 @@ void TstRozrachunkiMenu::drukowanie()
 }
 
 // A right click on a row opens the menu with the hand-over of that row; a
-// right click below the last row opens none.
-void TstRozrachunkiMenu::menuTylkoNaWierszu()
+// right click below the last row opens it for the current row, with the
+// list's own commands.
+void TstRozrachunkiMenu::menuNaWierszuIPodWierszami()
 {
     m_mdi->runCommand(QStringLiteral("mnuKarRoz"));
     auto *okno = qobject_cast<cash::karKAROZ *>(forms_common::FormFind(QStringLiteral("karKAROZ")));
@@ -236,12 +246,84 @@ void TstRozrachunkiMenu::menuTylkoNaWierszu()
     QCOMPARE(okno->biezacyWiersz(), 1);
     QVERIFY2(pokazane.join(u'|').contains(QStringLiteral("Uznaj")), qPrintable(pokazane.join(u'|')));
 
+    // Below the rows, with a purchase current: its pay-out items and the
+    // list's commands; the current row stays.
+    const int zakup = wiersz(*okno, QStringLiteral("Z1"));
+    QVERIFY(zakup >= 0);
+    okno->setBiezacyWiersz(zakup);
     pokazane.clear();
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, QPoint(20, ostatni + 5));
+    QTRY_VERIFY(!pokazane.isEmpty());
     zamknij.stop();
-    QVERIFY2(pokazane.isEmpty(), qPrintable(pokazane.join(u'|')));
-    QVERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(okno->biezacyWiersz(), 1);
+    for (const char *polecenie : {"Wypłać z kasy...", "Utwórz przelew...", "Uznaj wypłatę z rachunku...",
+                                  "&Drukuj...", "&Znajdź...", "&Kopiuj wiersze", "Zapisz ustawienia..."})
+        QVERIFY2(pokazane.contains(QString::fromUtf8(polecenie)), qPrintable(pokazane.join(u'|')));
+    QVERIFY(!pokazane.contains(QStringLiteral("Przyjmij gotówkę...")));
+    QCOMPARE(okno->biezacyWiersz(), zakup);
+}
+
+// The cash document or the bank statement a hand-over prepared, saved with
+// its own "&Zapisz": the settlements window comes back to the front, on the
+// settled row, with the keys in its grid.
+void TstRozrachunkiMenu::zapisPrzywracaRozrachunki_data()
+{
+    QTest::addColumn<bool>("bank");
+    QTest::newRow("kasa") << false;
+    QTest::newRow("bank") << true;
+}
+
+void TstRozrachunkiMenu::zapisPrzywracaRozrachunki()
+{
+    QFETCH(bool, bank);
+    auto &db = m_env->db();
+    db.execute(QStringLiteral("INSERT INTO swopk (nazwa, rodzaj) VALUES ('Wpłata', 'KP'), ('Wypłata', 'KW')"));
+    db.execute(QStringLiteral("INSERT INTO swopb (Indopb, nazwa, rodzaj) VALUES (1, 'Wpłata', 'P'), "
+                              "(2, 'Zapłata', 'R')"));
+    db.execute(QStringLiteral("INSERT INTO swrba (nazwa, rodzaj, waluta, NumAuto, NumEdycja, NumMiesieczna, "
+                              "NumSzablon) VALUES ('Bank', 'D', 'PLN', 1, 0, 0, 'Numer')"));
+    const qint32 rachunek = qint32(db.lastInsertId());
+    m_mdi->ProgramBaseInit();   // the header's combos offer the bank register
+    m_mdi->cmbKasaRejestr->setListIndex(0);
+    core::PrgSprzedaz = true;
+    core::PrgUmowy = true;
+    m_zalogowany->okres(0, 0);
+
+    m_mdi->runCommand(QStringLiteral("mnuKarRoz"));
+    auto *okno = qobject_cast<cash::karKAROZ *>(forms_common::FormFind(QStringLiteral("karKAROZ")));
+    QVERIFY(okno);
+    okno->setBiezacyWiersz(wiersz(*okno, QStringLiteral("Z1")));
+    const QDate dzien(2024, 3, 21);
+    if (bank) {
+        m_boxes->odpowiedz = QMessageBox::Yes;   // a new statement
+        okno->RSBank(rachunek);
+        auto *w = forms_common::DokOkno::Zaladowany<bank::dokBADOK>(QStringLiteral("dokBADOK"));
+        QVERIFY2(w, qPrintable(m_boxes->texts().join(u'|')));
+        bank::dokBAPOZ *p = w->EdytorPozycji();
+        QVERIFY(p);
+        QCOMPARE(p->cmbZNumer->value().toString(), QStringLiteral("Z1"));
+        p->cmbIndopb->setValue(2);
+        p->cmdDodaj->click();
+        QCOMPARE(w->LiczbaPozycji(), 1);
+        w->txtData->setDate(dzien);
+        w->cmdZapisz->click();
+        QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    } else {
+        okno->RSKasa(core::RejestrKasaId);
+        auto *e = forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK"));
+        QVERIFY2(e, qPrintable(m_boxes->texts().join(u'|')));
+        QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("Z1"));
+        e->txtData->setDate(dzien);
+        e->cmbOperacja->setValue(2);
+        e->cmdZapisz->click();
+        QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
+    }
+    // Paid is what the documents linked to it paid.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Numer = 'Z1'")).toLongLong(), 3000000);
+    QTRY_COMPARE(m_mdi->mdiArea()->activeSubWindow()->widget(), static_cast<QWidget *>(okno));
+    QCOMPARE(okno->Biezacy().numer, QStringLiteral("Z1"));
+    QTRY_VERIFY(okno->grid()->hasFocus());
+    // The list the document went into stays open behind it.
+    QVERIFY(forms_common::FormFind(bank ? QStringLiteral("karBADOK") : QStringLiteral("karKADOK")));
 }
 
 QTEST_MAIN(TstRozrachunkiMenu)

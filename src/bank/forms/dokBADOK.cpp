@@ -835,9 +835,11 @@ bool dokBADOK::Zapisz()
         }
     }
     // The settlements window rebuilds and, when this statement settled the
-    // row it handed over, stands on that row again (as after a cash save).
+    // row it handed over, stands on that row again (as after a cash save)
+    // and takes the keys as the editor closes, in front of the statements.
     try {
-        cash::RozrachunkiPoZapisie(RozRodzaj, RozRejestr, RozDokument);
+        if (QWidget *rozrachunki = cash::RozrachunkiPoZapisie(RozRodzaj, RozRejestr, RozDokument))
+            KarParent = rozrachunki;
     } catch (...) {
         core::ErrorLog(QStringLiteral("dokBADOK.RozrachunkiPoZapisie"));
     }

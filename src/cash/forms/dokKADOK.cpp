@@ -875,7 +875,10 @@ bool dokKADOK::Zapisz()
         hide();
         rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kOstrzezenieEdycjaNumeru);
     }
-    RozrachunkiPoZapisie(RozRodzaj, RozRejestr, RozDokument);
+    // The settlements window that handed the document over takes the keys
+    // again as the editor closes, in front of the cash document list.
+    if (QWidget *rozrachunki = RozrachunkiPoZapisie(RozRodzaj, RozRejestr, RozDokument))
+        KarParent = rozrachunki;
     RozRodzaj.clear();
     RozRejestr = 0;
     RozDokument.clear();

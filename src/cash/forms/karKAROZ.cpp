@@ -342,17 +342,18 @@ void karKAROZ::RSPrzelew(qint32 indrpb)
                                                   kPrzelewNiedostepny);
 }
 
-void RozrachunkiPoZapisie(const QString &rodzaj, qint32 rejestr, const QString &numer)
+QWidget *RozrachunkiPoZapisie(const QString &rodzaj, qint32 rejestr, const QString &numer)
 {
     if (rejestr < 1) {
         forms_common::RozrachunkiRefresh();
-        return;
+        return nullptr;
     }
     auto *okno = qobject_cast<karKAROZ *>(forms_common::FormFind(QStringLiteral("karKAROZ")));
     if (!okno)
-        return;
+        return nullptr;
     okno->KarRefreshRow(QStringLiteral("odswiez"), rodzaj, rejestr, numer);
     forms_common::FormOpen(QStringLiteral("karKAROZ"), [] { return nullptr; });
+    return okno;
 }
 
 karKAROZ *RozrachunkiOtworz()

@@ -117,7 +117,9 @@ QString KomunikatNieRozliczony(const RozliczanyWiersz &w);
 // After the save of a document a hand-over prepared (kind, register, number
 // of the settled row; register 0 when none): the settlements window, when
 // open, rebuilds on that row and comes to the front; without a hand-over it
-// only rebuilds.
-void RozrachunkiPoZapisie(const QString &rodzaj, qint32 rejestr, const QString &numer);
+// only rebuilds. Gives the settlements window when it was brought to the
+// front (the saving editor hands the keys back to it as it closes), else
+// null.
+QWidget *RozrachunkiPoZapisie(const QString &rodzaj, qint32 rejestr, const QString &numer);
 
 } // namespace cash
