@@ -4,6 +4,14 @@
 
 #include "core/rozmowa.h"
 #include "core/rozmowatest.h"
+#include "dictionaries/dajSWBIO.h"
+#include "dictionaries/dokSWBIO.h"
+#include "dictionaries/dokSWKON.h"
+#include "dictionaries/karSWKON.h"
+#include "transfers/forms/dokBAPBK.h"
+#include "transfers/forms/karBAPBK.h"
+#include "platform/controls/wolmultitext.h"
+#include "platform/controls/wolnumber.h"
 #include "core/programsettings.h"
 #include "core/basepar.h"
 #include "core/baza.h"
@@ -31,7 +39,9 @@
 #include <QLocalServer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QtTest>
 #include <optional>
 
@@ -109,6 +119,8 @@ private slots:
     void databaseSwitch_data();
     void databaseSwitch();
     void databaseSwitchWithUnsavedEditor();
+    void exitAsksOnlyAboutEditorsOnScreen_data();
+    void exitAsksOnlyAboutEditorsOnScreen();
     void minimisingHidesPickersAndRestoringShowsThem();
     void documentsOnlyLevel_data();
     void documentsOnlyLevel();
@@ -676,6 +688,91 @@ void TstMainWindow::databaseSwitchWithUnsavedEditor()
     m_mdi->cmbBaza->setListIndex(1);
     QCOMPARE(core::BazaDb.path(), druga);
     QCOMPARE(g_calls, QStringList{"dokSWKON.BaseChange:Druga.mdb"});
+}
+
+// An editor that hides instead of closing, typed in: "Nie" to the question
+// of its Zamknij (Anuluj) drops the input for good, so "Zakończ" asks
+// nothing more and stores nothing. An editor still on the screen is asked
+// about once, under its own caption; "Nie" lets the program end without it.
+void TstMainWindow::exitAsksOnlyAboutEditorsOnScreen_data()
+{
+    QTest::addColumn<QString>("edytor");
+    QTest::addColumn<bool>("zamkniety");   // Zamknij -> Nie before the exit
+    for (const char *e : {"dokBAPBK", "dokSWBIO", "dokSWKON"}) {
+        QTest::addRow("%s zamknięty", e) << QString::fromLatin1(e) << true;
+        QTest::addRow("%s na ekranie", e) << QString::fromLatin1(e) << false;
+    }
+}
+
+void TstMainWindow::exitAsksOnlyAboutEditorsOnScreen()
+{
+    QFETCH(QString, edytor);
+    QFETCH(bool, zamkniety);
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    platform::db::Database &db = env.db();
+    const QString wiersze = QStringLiteral("SELECT (SELECT count(*) FROM bapbk) || '/' || (SELECT count(*) FROM swbio) "
+                                           "|| '/' || (SELECT count(*) FROM swkon)");
+    const QString przed = db.scalar(wiersze).toString();
+    openWithDemo(env)->ProgramBaseInit();
+    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
+    // The database as the program opened it: on the handy list, writable.
+    core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("AD")}};
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
+    m_mdi->cmbBaza->setListIndex(0);
+    m_mdi->cmbBaza->setBlockClick(false);
+    Komunikaty boxes;
+    boxes.odpowiedz = QMessageBox::No;
+
+    forms_common::DokOkno *okno = nullptr;
+    QPushButton *zamknij = nullptr;
+    if (edytor == QLatin1String("dokBAPBK")) {
+        m_mdi->runCommand(QStringLiteral("mnuKarPrzelewy"));
+        QVERIFY(transfers::karBAPBK::Zaladowany());
+        transfers::karBAPBK::Zaladowany()->cmdNowy->click();
+        auto *e = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(edytor);
+        QVERIFY(e);
+        QTest::keyClicks(e->txtTytul, QStringLiteral("Test porzucony"));
+        QTest::keyClicks(e->txtKwota, QStringLiteral("10"));
+        okno = e;
+        zamknij = e->cmdZamknij;
+    } else if (edytor == QLatin1String("dokSWBIO")) {
+        dictionaries::dajSWBIO *picker = dictionaries::dajSWBIO::Otworz(m_mdi);
+        QVERIFY(picker);
+        picker->cmdNowy->click();
+        auto *e = dictionaries::dokSWBIO::zaladowany();
+        QVERIFY(e);
+        QTest::keyClicks(e->txtNazwisko, QStringLiteral("Porzucony"));
+        okno = e;
+        zamknij = e->cmdAnuluj;
+    } else {
+        dictionaries::karSWKON *lista = dictionaries::KontrahenciOtworz();
+        QVERIFY(lista);
+        lista->cmdNowy_Click();
+        auto *e = dictionaries::dokSWKON::zaladowany();
+        QVERIFY(e);
+        QTest::keyClicks(e->txtNazwa, QStringLiteral("Porzucony"));
+        okno = e;
+        zamknij = e->cmdAnuluj;
+    }
+    QVERIFY(okno->isVisible());
+    const QString tytul = okno->windowTitle();
+    if (zamkniety) {
+        zamknij->click();
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QCOMPARE(boxes.shown.back().text, forms_common::kPytanieZmiany);
+        QVERIFY(!okno->isVisible());
+    }
+
+    m_mdi->menuCommand(QStringLiteral("mnuZakoncz"))->trigger();
+    QVERIFY(!m_mdi->isVisible());
+    QCOMPARE(boxes.shown.size(), std::size_t(1));
+    QCOMPARE(boxes.shown.back().text, forms_common::kPytanieZmiany);
+    if (!zamkniety)
+        QCOMPARE(boxes.shown.back().title, tytul);
+    QCOMPARE(db.scalar(wiersze).toString(), przed);
 }
 
 void TstMainWindow::minimisingHidesPickersAndRestoringShowsThem()

@@ -151,10 +151,14 @@ bool DokOkno::DaneZmienione() const
 
 bool DokOkno::PytanieZamkniecia()
 {
-    if (!m_pytanie || !DaneZmienione())
+    if (!m_pytanie || m_ukryte || !DaneZmienione())
         return true;
+    if (isVisible() && !isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
     const QMessageBox::StandardButton odp =
-        rozmowa().pytanieTakNieAnuluj(QMessageBox::Question, core::ProgramTytul(), PytanieZmian(), QMessageBox::Yes);
+        rozmowa().pytanieTakNieAnuluj(QMessageBox::Question, windowTitle(), PytanieZmian(), QMessageBox::Yes);
     if (odp == QMessageBox::Cancel)
         return false;
     // A save that failed keeps the window and what was typed.
@@ -171,6 +175,9 @@ void DokOkno::zakoncz(bool zapisano)
     }
     const QPointer<QWidget> lista = KarParent;
     hide();
+    // Saved, or let go by the user: nothing of it is asked about again.
+    m_ukryte = true;
+    FormDataChangedSet(this, false);
     Ukryte();
     // The list that opened the editor takes the keys again, in its grid.
     if (auto *m = FormMember<WndGrid>(lista.data()); m && m->grid() && lista->isVisible()) {
@@ -231,6 +238,12 @@ void DokOkno::closeEvent(QCloseEvent *event)
     }
     event->accept();
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void DokOkno::showEvent(QShowEvent *event)
+{
+    m_ukryte = false;
+    QDialog::showEvent(event);
 }
 
 void DokOkno::BaseChange()

@@ -16,9 +16,12 @@
 //     database is refused (BazaZapisu), so nothing typed for one company
 //     lands in another after a database switch;
 //   - Save, Cancel, Esc and the close box: with unsaved changes, Cancel,
-//     Esc and the close box ask "Dane zostały zmienione. Zapisać zmiany?"
-//     (Tak: save; a save that fails keeps the window and everything typed;
-//     Nie: drop; Anuluj: stay); Ctrl+Enter presses the save button;
+//     Esc and the close box ask "Dane zostały zmienione. Zapisać zmiany?",
+//     titled with the editor's caption (Tak: save; a save that fails keeps
+//     the window and everything typed; Nie: drop; Anuluj: stay); Ctrl+Enter
+//     presses the save button. An Okno hidden by Save or Cancel holds
+//     nothing to save: what it showed was stored or dropped for good, so
+//     closing it (at the program's exit too) asks nothing;
 //   - the calling list (KarParent) brought up to date after a save through
 //     its KarRefreshRow;
 //   - BaseChange: unsaved input is dropped (never written into the
@@ -165,7 +168,9 @@ public:
     void BaseChange() override;
     // The unsaved-changes question when there are changes (and the editor
     // asks it); true when the window may go on to close or hide. An editor
-    // with more to ask (a sub-form's pending input) asks it first.
+    // with more to ask (a sub-form's pending input) asks it first. A
+    // hidden Okno is never asked about; a shown one comes to the front
+    // first, so the user sees what the question is about.
     virtual bool PytanieZamkniecia();
 
     // The save and cancel buttons (PasekZapisu makes them; a dialog with
@@ -222,6 +227,7 @@ protected:
 
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void zakoncz(bool zapisano);
@@ -231,6 +237,7 @@ private:
     bool m_tylkoOdczyt = true;
     bool m_pytanie = true;
     bool m_zostan = false;
+    bool m_ukryte = false;   // an Okno hidden by Save or Cancel, until it is shown again
     QPointer<QPushButton> m_zapisz;
     platform::db::Database *m_baza = nullptr;
     QString m_bazaSciezka;
