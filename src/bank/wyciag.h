@@ -15,7 +15,7 @@
 //
 // A line is one inflow (Ma) or one outflow (Wn) of an amount above zero;
 // lines are numbered 1..n without gaps and carry the statement's date,
-// month and year. A line may settle one document of another program of
+// month and year, and always an operation date (see DataOperacji). A line may settle one document of another program of
 // the suite (ZRodzaj "SPR", "ZAK" or "RUM" with its register and number);
 // the texts of a line are stored as the line holds them (an empty text,
 // never Null), while the header stores an empty number or remarks as Null.
@@ -88,6 +88,16 @@ struct WyciagBankowy {
     Money sumaWn() const;
     Money saldoKoncowe() const { return saldoPocz.value_or(Money()) + sumaMa() - sumaWn(); }
 };
+
+// The operation date a line is stored with: its own; for a line typed
+// without one, the statement's date (the first day of a period), else the
+// registration date.
+inline QDate DataOperacji(const WyciagBankowy &w, const PozycjaWyciagu &p)
+{
+    if (p.dataopb.isValid())
+        return p.dataopb;
+    return w.datawyc.isValid() ? w.datawyc : w.data;
+}
 
 // What tells whether another user saved the statement since it was loaded:
 // the stored header's user and time of the last save, dates, sums and

@@ -190,7 +190,7 @@ core::Record pozycja(const WyciagBankowy &w, const PozycjaWyciagu &p, qint32 ind
         {QStringLiteral("Numer"), core::TextToRst(numer)},
         {QStringLiteral("Pozycja"), nr},
         {QStringLiteral("Data"), w.data},
-        {QStringLiteral("Dataopb"), p.dataopb},
+        {QStringLiteral("Dataopb"), DataOperacji(w, p)},
         {QStringLiteral("Indopb"), liczbaLubNull(p.indopb)},
         {QStringLiteral("Ma"), kwotaLubNull(p.ma())},
         {QStringLiteral("Wn"), kwotaLubNull(p.wn())},

@@ -395,12 +395,30 @@ void TestDokBadok::datyRejestru()
     w->cmdZapisz->click();
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
     QCOMPARE(b.db().scalar(QStringLiteral("SELECT Datawyc FROM badok")).toString(), QStringLiteral("2016-03-15"));
+    // The line was added before the statement had a date: it takes it.
+    QCOMPARE(b.db().scalar(QStringLiteral("SELECT Dataopb FROM bapoz")).toString(), QStringLiteral("2016-03-15"));
 
     b.biezacy(b.rejestr.id, true, false, QStringLiteral("O"));
     w = bank::WyciagBankowyOtworz(nullptr, QString());
     QVERIFY(w->txtDatado->isVisibleTo(w));
     QCOMPARE(w->labDatawyc->text(), QStringLiteral("Od dnia"));
     QCOMPARE(w->labDatado->text(), QStringLiteral("Do dnia"));
+    // A period's line typed without a date takes the period's first day.
+    aktywne(w);
+    w->txtData->setDate(QDate(2016, 3, 31));
+    w->txtDatawyc->setDate(QDate(2016, 3, 16));
+    w->txtDatado->setDate(QDate(2016, 3, 31));
+    w->cmdPozNowa->click();
+    p = pozycja(w);
+    QVERIFY(p->txtDataopb->date().isNull());
+    p->cmbIndopb->setValue(1);
+    p->txtKwota->setValue(QStringLiteral("7"));
+    QVERIFY(p->DodajPozycje());
+    w->cmdZapisz->click();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QCOMPARE(b.db().scalar(QStringLiteral("SELECT Dataopb FROM bapoz WHERE Ma = 70000")).toString(),
+             QStringLiteral("2016-03-16"));
+    QCOMPARE(b.db().scalar(QStringLiteral("SELECT count(*) FROM bapoz WHERE Dataopb IS NULL")).toLongLong(), 0);
 }
 
 // The line editor opens beside the statement, on the screen, leaving the
