@@ -86,6 +86,37 @@ void czekaj(int ms)
     loop.exec();
 }
 
+// The exception being handled says that the file is damaged (pages the
+// engine finds malformed), not that something is missing from it.
+bool uszkodzenie()
+{
+    try {
+        throw;
+    } catch (const DbError &e) {
+        return e.number() == err::Corrupt || e.number() == err::NotDatabase;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A table of the structure that cannot be found: a damaged page of the
+// structure may have hidden it, which the engine's check of every page says.
+bool uszkodzony(Database &db)
+{
+    try {
+        return db.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString() != QLatin1String("ok");
+    } catch (const DbError &) {
+        return true;
+    }
+}
+
+QString uszkodzonaStruktura(const QString &path)
+{
+    return QStringLiteral("Plik bazy danych %1 jest uszkodzony: nie można odczytać struktury jego danych. Baza nie "
+                          "może zostać otwarta. Odtwórz ją z kopii zapasowej.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString programKlucz()
 {
     return ProgramKlucz.isEmpty() ? kKluczPakiet + QLatin1Char('\\') + ProgramTytul() : ProgramKlucz;
@@ -141,6 +172,11 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
                                   .arg(fileName));
                 return false;
             }
+            if (e.number() == err::Corrupt) {
+                // The first read is of the structure's own pages.
+                ask.komunikat(QMessageBox::Warning, kTytulOtwarcia, uszkodzonaStruktura(path));
+                return false;
+            }
             ErrorReport(QStringLiteral("BaseCheck"));
             return false;
         } catch (...) {
@@ -160,6 +196,8 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
                               QStringLiteral("Baza: %1 lub tabela została otwarta w trybie wyłączności przez "
                                              "innego użytkownika. Program nie może zidentyfikować struktury "
                                              "bazy. %2").arg(QDir::toNativeSeparators(db.path()), ending));
+            else if (e.number() == err::Corrupt || e.number() == err::NotDatabase || uszkodzony(db))
+                ask.komunikat(QMessageBox::Warning, kTytulOtwarcia, uszkodzonaStruktura(db.path()));
             else
                 ask.komunikat(QMessageBox::Warning, kTytulOtwarcia,
                               QStringLiteral("Baza: %1 nie posiada struktury danych dla programu: %2. Baza nie "
@@ -244,9 +282,15 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
                 ErrorLog(QStringLiteral("BaseCheck:BaseReadOnly"));
                 readOnly = true;
                 ask.komunikat(QMessageBox::Warning, ProgramTytul(),
-                              QStringLiteral("Nie można odczytać ustawień dostępu do bazy %1. Baza zostanie otwarta "
-                                             "tylko do odczytu.")
-                                  .arg(fileName));
+                              uszkodzenie()
+                                  ? QStringLiteral("Plik bazy danych %1 jest uszkodzony: nie można odczytać ustawień "
+                                                   "dostępu do bazy. Baza zostanie otwarta tylko do odczytu. Napraw "
+                                                   "bazę (menu Baza, polecenie Napraw) albo odtwórz ją z kopii "
+                                                   "zapasowej (menu Baza, polecenie Otwórz kopię).")
+                                        .arg(fileName)
+                                  : QStringLiteral("Nie można odczytać ustawień dostępu do bazy %1. Baza zostanie "
+                                                   "otwarta tylko do odczytu.")
+                                        .arg(fileName));
             }
             password = haslo;
         }

@@ -976,13 +976,13 @@ void TstKonserwacja::restoreRefusesCopyThatFailsItsCheck()
     ask.wybor = kopia;
     BaseFromArchiw(p.path(), ask);
     // A damaged page shows only in the full check; a file cut off already
-    // fails to open (the error dialog says so).
-    if (uszkodzenie == "page") {
+    // fails to open, as a damaged file.
+    if (uszkodzenie == "page")
         QVERIFY2(ask.zawiera(QStringLiteral("nie może zostać odtworzona")), qPrintable(ask.texts().join('|')));
-        QVERIFY(p.errors.shown.empty());
-    } else {
-        QCOMPARE(p.errors.shown.size(), std::size_t(1));
-    }
+    else
+        QVERIFY2(ask.zawiera(QStringLiteral("jest uszkodzony: nie można odczytać struktury jego danych")),
+                 qPrintable(ask.texts().join('|')));
+    QVERIFY(p.errors.shown.empty());
     QVERIFY(!ask.zawiera(QStringLiteral("została odtworzona z kopii")));
     QCOMPARE(bajty(p.path()), przed);
     QVERIFY(p.robocze().isEmpty());

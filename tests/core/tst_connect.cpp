@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
+#include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "platform/db/functions.h"
 
@@ -184,6 +185,18 @@ void TstConnect::baseCheck_data()
     QTest::newRow("3.0 is not older") << "v3.0" << true << false << true << true << true << false << none << 1;
     QTest::newRow("later major with a lower minor is not older")
         << "v3.-1" << true << false << true << true << true << false << none << 1;
+    // Damage is called by its name, with the way out.
+    QTest::newRow("settings table damaged")
+        << "damagedSettings" << true << true << true << true << true << true
+        << QStringList{"Plik bazy danych Firma.mdb jest uszkodzony: nie można odczytać ustawień dostępu do bazy. Baza "
+                       "zostanie otwarta tylko do odczytu. Napraw bazę (menu Baza, polecenie Napraw) albo odtwórz ją z "
+                       "kopii zapasowej (menu Baza, polecenie Otwórz kopię)."}
+        << 1;
+    QTest::newRow("schema damaged")
+        << "damagedSchema" << true << true << true << true << false << false
+        << QStringList{"Plik bazy danych %1 jest uszkodzony: nie można odczytać struktury jego danych. Baza nie może "
+                       "zostać otwarta. Odtwórz ją z kopii zapasowej."}
+        << 0;
     QTest::newRow("no users table")
         << "noDboso" << true << false << true << true << false << false
         << QStringList{"Baza: %1 nie posiada struktury danych dla programu: Pelikor. Baza nie może zostać otwarta. Program może otworzyć tylko bazy utworzone przez program Bazomir."}
@@ -220,7 +233,29 @@ void TstConnect::baseCheck()
         db.execute(QStringLiteral("PRAGMA user_version = %1").arg(platform::db::kCollationRevision - 1));
     else if (prepare.startsWith('v'))
         setVersion(db, prepare.mid(1).section('.', 0, 0).toInt(), prepare.section('.', 1).toInt());
+    const int pageSize = int(db.scalar("PRAGMA page_size").toLongLong());
+    const qint64 settingsRoot = db.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'dbpar'").toLongLong();
     env.close();
+    if (prepare.startsWith("damaged")) {
+        QFile f(env.databasePath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        if (prepare == "damagedSettings") {
+            // Every page of the settings table, garbage.
+            const fixture::StronyTabeli pages = fixture::stronyTabeli(bytes, settingsRoot, pageSize);
+            for (const qint64 page : pages.liscie)
+                bytes.replace((page - 1) * pageSize, pageSize, QByteArray(pageSize, '\xA7'));
+        } else {
+            // The cell pointers of the schema's page that describes the users' table.
+            const qsizetype at = bytes.indexOf("CREATE TABLE dboso");
+            QVERIFY(at > 0);
+            const qsizetype page = at / pageSize;
+            const qsizetype header = page * pageSize + (page == 0 ? 100 : 0);
+            bytes.replace(header + (bytes.at(header) == 0x0D ? 8 : 12), 16, QByteArray(16, '\xE3'));
+        }
+        QVERIFY(f.seek(0));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
 
     ErrorCapture errors;
     OknoTest okno;
@@ -243,6 +278,8 @@ void TstConnect::baseCheck()
     QVERIFY(errors.shown.empty());
     QVERIFY(!BazaPolaczona);
     // The check closed its connection: the file can be opened exclusively.
+    if (prepare == "damagedSchema")
+        return;   // (nothing opens it)
     Database again;
     platform::db::OpenOptions exclusive;
     exclusive.exclusive = true;
@@ -280,19 +317,30 @@ void TstConnect::passwordLoop_data()
 {
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<bool>("result");
-    QTest::newRow("right at once") << QStringList{"tajne"} << true;
-    QTest::newRow("wrong, wrong, right") << QStringList{"zle", "TAJNE", "tajne"} << true;
-    QTest::newRow("wrong, then cancelled") << QStringList{"zle", ""} << false;
-    QTest::newRow("cancelled") << QStringList{""} << false;
+    QTest::addColumn<bool>("firstPageDamaged");
+    QTest::newRow("right at once") << QStringList{"tajne"} << true << false;
+    QTest::newRow("wrong, wrong, right") << QStringList{"zle", "TAJNE", "tajne"} << true << false;
+    QTest::newRow("wrong, then cancelled") << QStringList{"zle", ""} << false << false;
+    QTest::newRow("cancelled") << QStringList{""} << false << false;
+    // The right password is not asked for again: the damage is named.
+    QTest::newRow("first page damaged") << QStringList{"zle", "tajne"} << false << true;
 }
 
 void TstConnect::passwordLoop()
 {
     QFETCH(QStringList, typed);
     QFETCH(bool, result);
+    QFETCH(bool, firstPageDamaged);
     TestEnv env(withPassword("tajne"));
     seedAdministrator(env.db());
     env.close();
+    if (firstPageDamaged) {
+        // Past the salt, inside the encrypted part of the first page.
+        QFile f(env.databasePath());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(200));
+        QCOMPARE(f.write(QByteArray(64, '\x3C')), 64);
+    }
     ErrorCapture errors;
     RozmowaTest ask;
     for (const QString &t : typed)
@@ -305,7 +353,13 @@ void TstConnect::passwordLoop()
     QCOMPARE(ask.opisy, QStringList(typed.size(), "Firma"));
     QCOMPARE(password, result ? QStringLiteral("tajne") : QString());
     QCOMPARE(userId, result ? QStringLiteral("AD") : QString());
-    QVERIFY(ask.shown.empty());
+    if (firstPageDamaged)
+        QCOMPARE(ask.texts(), QStringList{QStringLiteral("Plik bazy danych %1 jest uszkodzony: nie można odczytać "
+                                                         "struktury jego danych. Baza nie może zostać otwarta. "
+                                                         "Odtwórz ją z kopii zapasowej.")
+                                              .arg(QDir::toNativeSeparators(env.databasePath()))});
+    else
+        QVERIFY(ask.shown.empty());
     QVERIFY(errors.shown.empty());
 }
 

@@ -13,6 +13,8 @@
 #include "platform/settings/settingsstore.h"
 
 #include <QSignalSpy>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QtTest>
 
 using namespace core;
@@ -260,6 +262,23 @@ void TstHandyList::baseOpenRefused()
     QCOMPARE(open.shown.size(), std::size_t(1));
     QVERIFY(open.shown[0].text.contains("nie posiada struktury danych programu: Pelikor"));
     QCOMPARE(okno.menuBase, 0);
+
+    // A named pipe is refused at once (reading it would wait for a writer
+    // for ever; the alarm ends a test that waits).
+    const QString kolejka = env.path("Kolejka.mdb");
+    QCOMPARE(::mkfifo(QFile::encodeName(kolejka).constData(), 0600), 0);
+    ErrorCapture errors;
+    RozmowaTest pipe;
+    pipe.plik = kolejka;
+    ::alarm(60);
+    QVERIFY(!BaseOpen(combo, pipe));
+    ::alarm(0);
+    QCOMPARE(combo.entryCount(), 0);
+    QVERIFY(!BazaPolaczona);
+    QCOMPARE(errors.shown.size(), std::size_t(1));
+    QVERIFY2(errors.shown[0].details.contains(QStringLiteral("nie jest zwykłym plikiem (jest np. kolejką, gniazdem albo "
+                                                             "urządzeniem), więc nie może być bazą danych.")),
+             qPrintable(errors.shown[0].details));
 }
 
 // Encrypted files on 4 KB and on 1 KB cipher pages open through the handy

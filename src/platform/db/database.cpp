@@ -9,7 +9,11 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 
 #include <QDir>
@@ -22,6 +26,8 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::db {
@@ -148,6 +154,71 @@ Database::~Database()
     close();
 }
 
+namespace {
+
+// Whether `password` is the key of the encrypted file at `path` although
+// its first page does not open: a later page authenticates under it. The
+// library's format (3.x defaults): the first 16 bytes of the file are the
+// salt; the key is PBKDF2-HMAC-SHA1 of the password over 64,000 rounds, the
+// MAC key PBKDF2-HMAC-SHA1 of the key over 2 rounds with the salt masked by
+// 0x3A; a page ends in 48 reserved bytes, its IV (16) and the HMAC-SHA1
+// (20) of its encrypted bytes and IV followed by its number (4 bytes, least
+// significant first). Only asked when the first page refused the password.
+bool laterPageOpens(const QString &path, const QString &password, const std::vector<int> &pageSizes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray salt = file.read(16);
+    if (salt.size() != 16)
+        return false;
+    QByteArray pass = password.toUtf8();
+    unsigned char key[32];
+    unsigned char macKey[32];
+    unsigned char macSalt[16];
+    const bool derived = PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()),
+                                           reinterpret_cast<const unsigned char *>(salt.constData()), 16, 64000,
+                                           EVP_sha1(), 32, key)
+                         == 1;
+    wipe(pass);
+    for (int i = 0; i < 16; ++i)
+        macSalt[i] = static_cast<unsigned char>(salt[i] ^ 0x3A);
+    const bool macDerived = derived
+                            && PKCS5_PBKDF2_HMAC(reinterpret_cast<const char *>(key), 32, macSalt, 16, 2,
+                                                 EVP_sha1(), 32, macKey)
+                                   == 1;
+    OPENSSL_cleanse(key, sizeof key);
+    bool opens = false;
+    for (const int pageSize : pageSizes) {
+        if (!macDerived || opens || !isCipherPageSize(pageSize))
+            continue;
+        for (quint32 page = 2; page <= 3 && !opens; ++page) {
+            if (!file.seek(qint64(page - 1) * pageSize))
+                break;
+            QByteArray bytes = file.read(pageSize);
+            if (bytes.size() != pageSize)
+                break;
+            const int signedSize = pageSize - 48 + 16;   // encrypted bytes and IV
+            bytes.truncate(signedSize + 20);
+            const QByteArray mac = bytes.right(20);
+            bytes.truncate(signedSize);
+            for (int i = 0; i < 4; ++i)
+                bytes.append(char((page >> (8 * i)) & 0xFF));
+            unsigned char out[EVP_MAX_MD_SIZE];
+            std::size_t length = 0;
+            opens = EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA1", nullptr, macKey, 32,
+                              reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()),
+                              out, sizeof out, &length)
+                        != nullptr
+                    && length == 20 && std::memcmp(out, mac.constData(), 20) == 0;
+        }
+    }
+    OPENSSL_cleanse(macKey, sizeof macKey);
+    return opens;
+}
+
+} // namespace
+
 // Opening. SQLCipher answers SQLITE_NOTADB both for a wrong password and for
 // a file that is no database at all, so the file is looked at first:
 //  - its first 16 bytes are "SQLite format 3\0": a plain database. It opens
@@ -173,13 +244,35 @@ void Database::open(const QString &path, const OpenOptions &options)
                           QStringLiteral("„%1” jest folderem, a nie plikiem bazy danych. Wskaż "
                                          "plik bazy danych (*.mdb).")
                               .arg(shown));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        // Never one that is no regular file: reading a named pipe would wait
+        // for a writer for ever. Opened without waiting, and looked at
+        // through the descriptor, in case the name changed meanwhile.
+        const auto notAFile = [&] {
+            return DbError(err::NotDatabase,
+                           QStringLiteral("„%1” nie jest zwykłym plikiem (jest np. kolejką, gniazdem albo "
+                                          "urządzeniem), więc nie może być bazą danych. Wskaż plik bazy "
+                                          "danych (*.mdb).")
+                               .arg(shown));
+        };
+        if (!info.isFile())
+            throw notAFile();
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int openErrno = errno;
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            throw notAFile();
+        }
+        QFile file;
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
             throw DbError(err::CannotOpen,
                           QStringLiteral("Nie można otworzyć pliku „%1”: brak uprawnień do "
                                          "odczytu. Sprawdź uprawnienia do pliku.")
                               .arg(shown),
-                          file.errorString());
+                          QString::fromLocal8Bit(std::strerror(fd < 0 ? openErrno : EBADF)));
+        }
         const QByteArray head = file.read(4096);
         const qint64 size = file.size();
         if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
@@ -281,6 +374,14 @@ void Database::open(const QString &path, const OpenOptions &options)
         const int ext = sqlite3_extended_errcode(db);
         switch (r & 0xFF) {
         case SQLITE_NOTADB:
+            if (kind == FileKind::Encrypted && !options.password.isEmpty()
+                && laterPageOpens(path, options.password, pageSizes))
+                return DbError(err::Corrupt,
+                               QStringLiteral("Plik bazy danych „%1” jest uszkodzony: hasło jest poprawne, "
+                                              "ale pierwszej strony pliku nie można odczytać. Odtwórz bazę "
+                                              "z kopii zapasowej.")
+                                   .arg(shown),
+                               detail, ext);
             if (kind == FileKind::Encrypted)
                 return DbError(err::WrongPassword,
                                options.password.isEmpty()
