@@ -18,7 +18,9 @@
 // of its own that does nothing else: the program runs itself with
 // PELIKOR_BENCH_MEMORY=window (opened, then scrolled to the end) or =find
 // (opened, then a text no row holds looked for), on the file the parent
-// made, and prints its peak resident memory (VmHWM) after each step.
+// made, and prints its peak resident memory (VmHWM) after each step; with
+// =closed it does both, closes the window and then the database, and prints
+// the resident memory it keeps after each beyond what it held before.
 
 #include "core/kontekst.h"
 #include "bazomir/wizard.h"
@@ -767,33 +769,50 @@ void BM_Window_ScrollToEnd(benchmark::State &state)
 using bench::peakKb;
 
 // The child process: the window over the file at `path`, then what `what`
-// asks for; prints "opened=" and "scrolled=" or "found=" with the peak in KB.
+// asks for; prints "opened=" and "scrolled=" or "found=" with the peak in
+// KB. "closed" scrolls to the end and finds, closes the window and then the
+// database, and prints the process's own memory then (resident and not
+// backed by a file: the code of the libraries it loaded meanwhile is not
+// counted) beyond what it held before: "list_closed=" (the database still
+// open, its page cache kept) and "db_closed=", both in KB.
 int memoryChild(const QString &what, const QString &path)
 {
+    auto ownKb = [] { return bench::statusKb("RssAnon"); };
+    const long start = ownKb();
     platform::db::Database db;
     db.open(path, options());
     core::KontekstStaly kontekst(&db);
     core::KontekstZakres zakres(kontekst);
-    karBENCH w;
-    w.resize(1024, 700);
-    w.show();
+    auto w = std::make_unique<karBENCH>();
+    w->resize(1024, 700);
+    w->show();
     QApplication::processEvents();
-    w.grid()->viewport()->repaint();
+    w->grid()->viewport()->repaint();
     std::printf("opened=%ld\n", peakKb());
-    if (what == QLatin1String("window")) {
-        QScrollBar *bar = w.grid()->verticalScrollBar();
+    const bool closing = what == QLatin1String("closed");
+    if (what == QLatin1String("window") || closing) {
+        QScrollBar *bar = w->grid()->verticalScrollBar();
         for (int step = 1; step <= 200; ++step) {
             bar->setValue(int(qint64(bar->maximum()) * step / 200));
-            w.grid()->viewport()->repaint();
+            w->grid()->viewport()->repaint();
         }
         if (bar->value() != bar->maximum())
             return 1;
         std::printf("scrolled=%ld\n", peakKb());
-    } else {
-        GridFinder finder(*w.DataSource());
+    }
+    if (what == QLatin1String("find") || closing) {
+        GridFinder finder(*w->DataSource());
         if (finder.find({QStringLiteral("Żółw"), -1, true}, 0).outcome != FindResult::NotFound)
             return 1;
         std::printf("found=%ld\n", peakKb());
+    }
+    if (closing) {
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        std::printf("list_closed=%ld\n", ownKb() - start);
+        db.close();
+        std::printf("db_closed=%ld\n", ownKb() - start);
     }
     return 0;
 }
@@ -825,7 +844,7 @@ void memoryOf(benchmark::State &state, const char *what, const QStringList &figu
             state.SkipWithError("the measuring process gave no figure");
             return;
         }
-        state.counters["peak_" + f.toStdString() + "_MB"] = mb[f];
+        state.counters[(f.endsWith(QLatin1String("closed")) ? "" : "peak_") + f.toStdString() + "_MB"] = mb[f];
     }
 }
 
@@ -837,6 +856,11 @@ void BM_Memory_Window(benchmark::State &state)
 void BM_Memory_Find(benchmark::State &state)
 {
     memoryOf(state, "find", {QStringLiteral("opened"), QStringLiteral("found")});
+}
+
+void BM_Memory_Closed(benchmark::State &state)
+{
+    memoryOf(state, "closed", {QStringLiteral("list_closed"), QStringLiteral("db_closed")});
 }
 
 } // namespace
@@ -889,6 +913,18 @@ PELIKOR_GOAL("list window over 1,000,000 scrolled to the end: peak memory of the
 BENCHMARK(BM_Memory_Find)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("list window over 1,000,000, a text no row holds found: peak memory of the process",
              bench::counter("BM_Memory_Find", "peak_found_MB", "MB") < 100);
+// The pages the list read go back to the system as their memory falls
+// free: while the database is open its connection's cache keeps up to
+// 32 MB of pages (36 MB of page memory with their headers); once it is
+// closed, the page memory keeps two free regions of 2 MB of each page size
+// and the C library's heap what it keeps. Before pages were given back,
+// every page the list had read stayed: the 49 MB of page memory the window
+// held after its find, where 8 MB stay now.
+BENCHMARK(BM_Memory_Closed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("list window over 1,000,000 scrolled to the end, a find, closed: memory kept, database open",
+             bench::counter("BM_Memory_Closed", "list_closed_MB", "MB") < 64);
+PELIKOR_GOAL("the same, then the database closed: memory kept",
+             bench::counter("BM_Memory_Closed", "db_closed_MB", "MB") < 24);
 
 int main(int argc, char **argv)
 {
