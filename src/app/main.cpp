@@ -1,6 +1,7 @@
 #include "core/baza.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
+#include "core/registry.h"
 #include "main_window/mdiMenu.h"
 #include "main_window/startup.h"
 
@@ -8,6 +9,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTranslator>
 
@@ -60,6 +62,9 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // Last of all, after the application and its windows have gone: every
+    // setting written into the settings file itself.
+    const auto ustawienia = qScopeGuard([] { core::RegZamknij(); });
     PolskiRegion region;
     QApplication app(argc, argv);
     region.przywroc();

@@ -112,6 +112,8 @@ bool RegKeyEnum(const QString &path, QStringList &names)
     return true;
 }
 
+void RegZamknij() { store().close(); }
+
 bool RegKeyDeleteTree(const QString &parent, const QString &name)
 {
     if (!store().keyExists(parent))

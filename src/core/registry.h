@@ -50,6 +50,10 @@ bool RegKeyEnum(const QString &path, QStringList &names);
 // the key is missing or holds a fourth level (then nothing is deleted).
 bool RegKeyDeleteTree(const QString &parent, const QString &name);
 
+// Closes the store as the program ends, every setting written into its file
+// itself; a later call opens it again.
+void RegZamknij();
+
 // Database keys of the handy list under "Bazy danych".
 void RegBaseKeySave(const QString &name, const QString &filePath);
 void RegBaseKeyRename(const QString &oldName, const QString &newName, const QString &newFilePath);

@@ -31,6 +31,7 @@
 #include "main_window/startup.h"
 #include "platform/controls/wolcombo.h"
 #include "numbering/numbering.h"
+#include "platform/settings/settingsstore.h"
 #include "reports/drukarka.h"
 
 #include <QAction>
@@ -41,7 +42,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
 
@@ -104,6 +107,7 @@ private slots:
 
     void startWithoutDatabaseDisablesDatabaseCommands();
     void startWithDemoDatabaseLogsIn();
+    void programEndsWithSettingsInTheirFile();
     void instanceCheck_data();
     void instanceCheck();
     void programBaseInitLoadsContext();
@@ -243,6 +247,60 @@ void TstMainWindow::startWithDemoDatabaseLogsIn()
     core::KomunikatPresenterSet({});
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.front().startsWith(QStringLiteral("Brak definicji sposobu numeracji.")));
+}
+
+// The program itself, started and ended as the start-up benchmark does it,
+// on the demo company: when it has ended, the settings file alone (copied
+// without its "-wal" and "-shm" companions, as a user backs it up) holds
+// what the program saved as it closed, and the database is closed (its use
+// lock gone).
+void TstMainWindow::programEndsWithSettingsInTheirFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        env.insert(QString::fromLatin1(name), dir.filePath(QString::fromLatin1(name).toLower()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString bazy = dir.filePath(QStringLiteral("xdg_data_home/Wolvar Software/Bazy"));
+    QVERIFY(QDir().mkpath(bazy));
+    const QString demo = QDir(bazy).filePath(QStringLiteral("Demo.mdb"));
+    auto uruchom = [&env](const QString &program, const QStringList &args, QString *out = nullptr) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(program, args);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        if (out)
+            *out = QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    QCOMPARE(uruchom(QStringLiteral(PELIKOR_BAZOMIR), {QStringLiteral("--demo"), demo}), 0);
+    const QString plik = dir.filePath(QStringLiteral("xdg_config_home/Wolvar Software/rejestr.db"));
+    const QString program = core::kKluczPakiet + QStringLiteral("\\Pelikor");
+    // The user's choice that the program keeps its place at exit.
+    platform::settings::SettingsStore(plik).writeText(program, QStringLiteral("Zapisz przy wyjsciu"),
+                                                      QStringLiteral("1"));
+    env.insert(QStringLiteral("PELIKOR_START_QUIT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("PELIKOR_START_LOGIN"), QStringLiteral("AD"));
+    env.insert(QStringLiteral("PELIKOR_START_HASLO"), QStringLiteral("demo"));
+    QString out;
+    QCOMPARE(uruchom(QStringLiteral(PELIKOR_PROGRAM), {}, &out), 0);
+    QVERIFY2(out.contains(QStringLiteral("polaczona=1 uzytkownik=AD okno=1")), qPrintable(out));
+    QVERIFY(!QFile::exists(QDir(bazy).filePath(QStringLiteral(".Demo.mdb.uzycie"))));
+
+    const QString kopia = dir.filePath(QStringLiteral("kopia/rejestr.db"));
+    QVERIFY(QDir().mkpath(QFileInfo(kopia).path()));
+    QVERIFY(QFile::copy(plik, kopia));
+    platform::settings::SettingsStore ustawienia(kopia);
+    QCOMPARE(ustawienia.text(program, QStringLiteral("Baza")), std::optional<QString>(QStringLiteral("Demo")));
+    QCOMPARE(ustawienia.text(program, QStringLiteral("Miesiac")),
+             std::optional<QString>(QString::number(QDate::currentDate().month())));
+    QVERIFY(ustawienia.keyExists(core::kKluczBazy + QStringLiteral("\\Demo")));
 }
 
 void TstMainWindow::instanceCheck_data()

@@ -1,6 +1,8 @@
 #include "platform/settings/settingsstore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -102,6 +104,7 @@ private slots:
     void locationFromXdgConfigHome();
     void unusableFolderWritesNothing();
     void notAStoreFileIsLeftAlone();
+    void closedFileHoldsEverything();
 
     void crossProcessVisibility();
     void concurrentWritersLoseNothing();
@@ -411,6 +414,34 @@ void TstSettings::notAStoreFileIsLeftAlone()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), junk);
+}
+
+// Closing writes every setting into the file itself, also while another
+// connection (another program of the suite) still has the file open: a copy
+// of the file alone, without its "-wal" and "-shm" companions, holds them
+// all. The store opens again on its next call.
+void TstSettings::closedFileHoldsEverything()
+{
+    const QString file = m_store->filePath();
+    SettingsStore inny(file);
+    QVERIFY(inny.isAvailable());
+    const QString key = kSuite + QStringLiteral("\\Pelikor");
+    for (int i = 0; i < 300; ++i)
+        m_store->writeText(key, QStringLiteral("Wartość %1").arg(i), QStringLiteral("tekst %1 ").arg(i).repeated(10));
+    QVERIFY(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
+    m_store->close();
+    QCOMPARE(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+
+    const QString kopia = m_dir->filePath(QStringLiteral("kopia/rejestr.db"));
+    QVERIFY(QDir().mkpath(QFileInfo(kopia).path()));
+    QVERIFY(QFile::copy(file, kopia));
+    SettingsStore zKopii(kopia);
+    QCOMPARE(zKopii.valueNames(key).size(), 300);
+    QCOMPARE(zKopii.text(key, QStringLiteral("Wartość 299")),
+             std::optional<QString>(QStringLiteral("tekst 299 ").repeated(10)));
+
+    m_store->writeText(key, QStringLiteral("Po zamknięciu"), QStringLiteral("1"));
+    QCOMPARE(inny.text(key, QStringLiteral("Po zamknięciu")), std::optional<QString>(QStringLiteral("1")));
 }
 
 void TstSettings::crossProcessVisibility()

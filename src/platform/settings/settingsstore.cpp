@@ -353,6 +353,24 @@ void SettingsStore::setInstancePath(const QString &filePath)
     instancePtr->m_path = filePath.isEmpty() ? defaultPath() : filePath;
 }
 
+void SettingsStore::close()
+{
+    QMutexLocker lock(&d->mutex);
+    if (!d->db.isOpen())
+        return;
+    // The last connection to close checkpoints on its own; another process
+    // still holding the file open would keep the log, so the log is copied
+    // into the file and emptied first.
+    if (!d->notWritable) {
+        try {
+            d->db.executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        } catch (const DbError &e) {
+            qWarning().noquote() << "Magazyn ustawień" << QDir::toNativeSeparators(d->file) << ":" << e.message();
+        }
+    }
+    d->db.close();
+}
+
 QString SettingsStore::lastError() const
 {
     QMutexLocker lock(&d->mutex);

@@ -41,6 +41,12 @@ public:
 
     const QString &filePath() const { return m_path; }
 
+    // Writes everything the open file keeps in its write-ahead log into the
+    // file itself and closes it, so the file alone holds every setting (a
+    // copy of it without its "-wal" and "-shm" companions is whole). The
+    // program calls it as it ends; a later call opens the file again.
+    void close();
+
     // The store never throws. When the file cannot be opened or written (no
     // folder, disk full, locked by another process for longer than the busy
     // timeout, not a store file) a call rolls back, answers as if the data
