@@ -1,19 +1,17 @@
 #include "reports/drukarka.h"
 
-#include "core/forms/plikdialog.h"
-#include "core/programsettings.h"
+#include "core/kontekst.h"
+#include "core/rozmowa.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace reports {
 
@@ -119,24 +117,32 @@ bool DrukarkaUstaw(QWidget *parent)
 
 QString PlikPdfWybierz(QWidget *parent, const QString &proponowany)
 {
-    QFileInfo fi(proponowany);
-    QString folder = fi.isAbsolute() ? fi.absolutePath() : QString();
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = !core::FolderRoboczy.isEmpty() && QDir(core::FolderRoboczy).exists()
-                     ? core::FolderRoboczy
-                     : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dlg(parent, kDrukarkaPdf, folder, QStringLiteral("Dokument PDF (*.pdf)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setDefaultSuffix(QStringLiteral("pdf"));
-    dlg.setLabelText(QFileDialog::Accept, QStringLiteral("Zapisz"));
-    dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Anuluj"));
-    if (!fi.fileName().isEmpty())
-        dlg.selectFile(fi.fileName());
-    core::PlikDialogKolumny(dlg);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    // A name alone is proposed in the documents folder.
+    core::Rozmowa nadOknem(parent);
+    core::Rozmowa &rozmowa = core::RozmowaKontekstu(nadOknem);
+    QString plik = rozmowa.plikWybierz(kDrukarkaPdf, proponowany, true,
+                                       {QStringLiteral("Dokument PDF (*.pdf)"), core::RodzajFolderu::Dokumenty});
+    if (plik.isEmpty())
         return {};
-    return dlg.selectedFiles().constFirst();
+    if (QFileInfo(plik).suffix().isEmpty())
+        plik += QStringLiteral(".pdf");
+    const QFileInfo fi(plik);
+    if (fi.exists()) {
+        if (fi.isDir() || !fi.isWritable()) {
+            rozmowa.komunikat(QMessageBox::Information, kDrukarkaPdf,
+                              QStringLiteral("Brak dostępu do pliku: ") + QDir::toNativeSeparators(plik)
+                                  + QStringLiteral(". Sprawdź czy plik nie jest otwarty przez inny program / "
+                                                   "użytkownika. Usuń przyczynę błędu lub zmień nazwę pliku i spróbuj "
+                                                   "ponownie."));
+            return {};
+        }
+        if (!rozmowa.pytanie(QMessageBox::Question, kDrukarkaPdf,
+                             QStringLiteral("Plik: ") + QDir::toNativeSeparators(plik)
+                                 + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
+                             false))
+            return {};
+    }
+    return plik;
 }
 
 } // namespace reports

@@ -62,9 +62,11 @@ QPrinter *DrukarkaDoWydruku(std::unique_ptr<QPrinter> &wlasna);
 // answers true; "Anuluj" changes nothing.
 bool DrukarkaUstaw(QWidget *parent);
 
-// The file a PDF print writes: asked with a save dialog proposing
-// `proponowany` (a name in the work folder when it is empty); empty when
-// the user cancels. A name without a suffix gets ".pdf".
+// The file a PDF print writes: asked in the program's file dialog (through
+// the window context) proposing `proponowany` (a name alone: in the
+// documents folder, the home folder without one); a name without a suffix
+// gets ".pdf", and an existing file is replaced only when the user says
+// so. Empty when the user cancels.
 QString PlikPdfWybierz(QWidget *parent, const QString &proponowany);
 
 } // namespace reports

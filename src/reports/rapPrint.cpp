@@ -477,8 +477,8 @@ bool rapPrint::drukuj(platform::report::Report &r, int kopie, bool sortuj, int o
     } else {
         p = DrukarkaDoWydruku(wlasna);
         if (p->outputFormat() == QPrinter::PdfFormat && !m_plikWybrany) {
-            const QString plik = PlikPdfWybierz(
-                this, p->outputFileName().isEmpty() ? QFileInfo(ReportPlikPdf(m_zadanie)).fileName() : p->outputFileName());
+            const QString plik =
+                PlikPdfWybierz(this, p->outputFileName().isEmpty() ? ReportNazwaPdf(m_zadanie) : p->outputFileName());
             if (plik.isEmpty()) {
                 m_anulowany = true;
                 return false;
@@ -597,7 +597,7 @@ void rapPrint::WyslijPDF()
         if (!folder.isValid())
             throw std::runtime_error("folder");
         folder.setAutoRemove(false);
-        const QString plik = QDir(folder.path()).filePath(QFileInfo(ReportPlikPdf(m_zadanie)).fileName());
+        const QString plik = QDir(folder.path()).filePath(ReportNazwaPdf(m_zadanie));
         usunPrzyWyjsciu(folder.path());
         EksportOpcje &eo = EksportOpcjeProgramu();
         eo.FormatType = kFmtPdf;

@@ -44,16 +44,30 @@ rapView::rapView(rapPrint *parent, platform::report::Report &report)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     auto *pasek = new QToolBar(this);
-    auto komenda = [&](const QString &tag, const QString &tekst, const QString &tip) {
+    // Each command has its key, named in its tool tip, and its button is
+    // reached with Tab like the boxes beside it.
+    auto klawisz = [pasek](QAction *a, const QString &tip, const QKeySequence &skrot, const QString &nazwa) {
+        a->setShortcut(skrot);
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(tip + QStringLiteral(" (") + nazwa + QLatin1Char(')'));
+        if (QWidget *b = pasek->widgetForAction(a))
+            b->setFocusPolicy(Qt::TabFocus);
+    };
+    auto komenda = [&](const QString &tag, const QString &tekst, const QString &tip, const QKeySequence &skrot,
+                       const QString &nazwa) {
         QAction *a = pasek->addAction(tekst);
-        a->setToolTip(tip);
+        a->setObjectName(QStringLiteral("act") + tag);
+        klawisz(a, tip, skrot, nazwa);
         connect(a, &QAction::triggered, this, [this, tag] { ViewCommand(tag); });
         return a;
     };
-    komenda(QStringLiteral("Print"), QStringLiteral("Drukuj"), QStringLiteral("Drukuj..."));
+    komenda(QStringLiteral("Print"), QStringLiteral("Drukuj"), QStringLiteral("Drukuj..."),
+            QKeySequence(Qt::CTRL | Qt::Key_P), QStringLiteral("Ctrl+P"));
     pasek->addSeparator();
-    komenda(QStringLiteral("First"), QStringLiteral("|<"), QStringLiteral("Pierwsza strona"));
-    komenda(QStringLiteral("Prev"), QStringLiteral("<"), QStringLiteral("Poprzednia strona"));
+    komenda(QStringLiteral("First"), QStringLiteral("|<"), QStringLiteral("Pierwsza strona"), QKeySequence(Qt::Key_Home),
+            QStringLiteral("Home"));
+    komenda(QStringLiteral("Prev"), QStringLiteral("<"), QStringLiteral("Poprzednia strona"),
+            QKeySequence(Qt::Key_PageUp), QStringLiteral("PgUp"));
     txtStrona = new QLineEdit(QStringLiteral("1"), this);
     txtStrona->setObjectName(QStringLiteral("txtStrona"));
     txtStrona->setMaximumWidth(60);
@@ -61,8 +75,10 @@ rapView::rapView(rapPrint *parent, platform::report::Report &report)
     pasek->addWidget(txtStrona);
     strony = new QLabel(this);
     pasek->addWidget(strony);
-    komenda(QStringLiteral("Next"), QStringLiteral(">"), QStringLiteral("Następna strona"));
-    komenda(QStringLiteral("Last"), QStringLiteral(">|"), QStringLiteral("Ostatnia strona"));
+    komenda(QStringLiteral("Next"), QStringLiteral(">"), QStringLiteral("Następna strona"),
+            QKeySequence(Qt::Key_PageDown), QStringLiteral("PgDn"));
+    komenda(QStringLiteral("Last"), QStringLiteral(">|"), QStringLiteral("Ostatnia strona"), QKeySequence(Qt::Key_End),
+            QStringLiteral("End"));
     pasek->addSeparator();
     auto przelacznik = [&](const QString &tag, const QString &tekst, const QString &tip) {
         auto *b = new QToolButton(this);
@@ -83,6 +99,9 @@ rapView::rapView(rapPrint *parent, platform::report::Report &report)
     pasek->addWidget(cmbZoom);
     pasek->addSeparator();
     QAction *zamknij = pasek->addAction(QStringLiteral("Zamknij"));
+    zamknij->setObjectName(QStringLiteral("actZamknij"));
+    // Esc closes the dialog itself; the button says so.
+    klawisz(zamknij, QStringLiteral("Zamknij"), QKeySequence(), QStringLiteral("Esc"));
     connect(zamknij, &QAction::triggered, this, &QDialog::close);
     l->addWidget(pasek);
 
@@ -111,6 +130,8 @@ rapView::rapView(rapPrint *parent, platform::report::Report &report)
 
     m_stron = m_report.pageCount();
     rysuj();
+    // The keys start on the page: the arrows move it, the page keys turn it.
+    m_obszar->setFocus();
 }
 
 void rapView::ustawZoom(int procent)

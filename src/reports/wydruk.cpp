@@ -219,11 +219,41 @@ bool RaportDoPdf(platform::db::Database &db, const ZadanieWydruku &z, const QStr
     }
 }
 
-QString ReportPlikPdf(const ZadanieWydruku &z)
+QString ReportNazwaPdf(const ZadanieWydruku &z)
 {
-    const bool dokument = !z.masSzabDok.isEmpty() && z.masSzab == z.masSzabDok;
-    return QDir(core::FolderRoboczyBiezacy())
-        .filePath(dokument ? QStringLiteral("Dokument.pdf") : QStringLiteral("Raport.pdf"));
+    const auto tekst = [&z](int n) { return z.par(n).toString().trimmed(); };
+    QString nazwa;
+    if (!z.masSzabDok.isEmpty() && z.masSzab == z.masSzabDok) {
+        // The document's number among the print values of its kind.
+        const QString &k = z.masSzabDok;
+        if (k == QLatin1String("DOKKP") && !tekst(3).isEmpty())
+            nazwa = (tekst(2) + QLatin1Char(' ') + tekst(3)).trimmed();
+        else if (k == QLatin1String("DOKRK") && !tekst(2).isEmpty())
+            nazwa = QStringLiteral("Raport kasowy ") + tekst(2);
+        else if (k == QLatin1String("DOKWB") && !tekst(2).isEmpty())
+            nazwa = QStringLiteral("Wyciąg bankowy ") + tekst(2);
+        else if (k == QLatin1String("DOKWE") && !tekst(3).isEmpty())
+            nazwa = tekst(3);
+        else if (k.startsWith(QLatin1String("BAPB")) && !tekst(2).isEmpty())
+            nazwa = QStringLiteral("Przelew ") + tekst(2);
+    }
+    if (nazwa.isEmpty()) {
+        nazwa = z.caption.trimmed();
+        for (const QLatin1String wstep : {QLatin1String("Wydruk - "), QLatin1String("Drukuj - "),
+                                          QLatin1String("Wydruk dokumentu "), QLatin1String("Wydruk ")})
+            if (nazwa.startsWith(wstep)) {
+                nazwa = nazwa.mid(wstep.size()).trimmed();
+                break;
+            }
+        if (!nazwa.isEmpty())
+            nazwa[0] = nazwa[0].toUpper();
+    }
+    for (const QChar zly : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')})
+        nazwa.replace(zly, QLatin1Char('-'));
+    nazwa = nazwa.trimmed();
+    if (nazwa.isEmpty() || nazwa.startsWith(QLatin1Char('.')))
+        nazwa = QStringLiteral("Wydruk");
+    return nazwa + QStringLiteral(".pdf");
 }
 
 void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSzabRap, const QString &caption,

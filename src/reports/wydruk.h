@@ -99,9 +99,11 @@ void ReportPrintDialogSet(ReportPrintDialog dialog);
 void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSzabRap, const QString &caption,
                  const std::vector<QVariant> &parRap = {}, bool noShow = false);
 
-// The file a print to a file or a mail attachment is named after:
-// "Dokument.pdf" for a document kind, else "Raport.pdf", in the work folder
-// (core::FolderRoboczyBiezacy).
-QString ReportPlikPdf(const ZadanieWydruku &zadanie);
+// The name of the PDF file a printout is written to or attached as: a
+// document by its kind and number ("KP 1-2024.pdf", "Raport kasowy RK
+// 3-2024.pdf", "Przelew 7-2024.pdf"), a list or report by what its caption
+// names ("Dokumenty kasowe.pdf", "Raport - dokumenty kasowe.pdf");
+// characters a file name cannot hold ("/", "\", ":") become "-".
+QString ReportNazwaPdf(const ZadanieWydruku &zadanie);
 
 } // namespace reports

@@ -59,6 +59,9 @@ private slots:
     void kontrahentParametru();
     void nieZamykajOkna();
     void podglad();
+    void podgladKlawiszami();
+    void nazwaPdf_data();
+    void nazwaPdf();
     void wyslijPdf();
     void identyfikatory();
     void drukarkaZMarginesow();
@@ -436,6 +439,121 @@ void TstRapPrint::podglad()
     }
 }
 
+// The preview by keyboard: every command of its bar has a key, named in
+// the command's tool tip, that works wherever the focus is in the preview;
+// Tab reaches the bar's buttons; Esc closes the preview.
+void TstRapPrint::podgladKlawiszami()
+{
+    ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("WIKON"), QString(), QStringLiteral("Wydruk - kontrahenci"), {1});
+    z.parametry.nr(1)->wartosc = QStringLiteral("W");
+    OpcjeRaportu o;
+    o.listy = raportytest::listy;
+    RaportWynik w = RaportUtworz(m_env->db(), z, QStringLiteral("rapKOKON1"), o);
+    QVERIFY(w.raport);
+    bezDrukarek();
+    rapPrint *d = otworz(QStringLiteral("WIKON"), QString(), QStringLiteral("Wydruk - kontrahenci"), {1});
+    QVERIFY(d);
+    rapView v(d, *w.raport);
+    v.show();
+    QApplication::setActiveWindow(&v);
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QCOMPARE(v.stron(), 2);
+    const std::pair<const char *, const char *> podpowiedzi[] = {
+        {"actPrint", "Drukuj... (Ctrl+P)"},      {"actFirst", "Pierwsza strona (Home)"},
+        {"actPrev", "Poprzednia strona (PgUp)"}, {"actNext", "Następna strona (PgDn)"},
+        {"actLast", "Ostatnia strona (End)"},    {"actZamknij", "Zamknij (Esc)"}};
+    for (const auto &[nazwa, tekst] : podpowiedzi) {
+        auto *a = v.findChild<QAction *>(QString::fromLatin1(nazwa));
+        QVERIFY2(a, nazwa);
+        QCOMPARE(a->toolTip(), QString::fromUtf8(tekst));
+    }
+    // The keys start on the page.
+    QWidget *strona = QApplication::focusWidget();
+    QVERIFY(strona && v.isAncestorOf(strona));
+    QTest::keyClick(strona, Qt::Key_PageDown);
+    QCOMPARE(v.strona(), 1);
+    QCOMPARE(v.txtStrona->text(), QStringLiteral("2"));
+    QTest::keyClick(strona, Qt::Key_PageUp);
+    QCOMPARE(v.strona(), 0);
+    QTest::keyClick(strona, Qt::Key_End);
+    QCOMPARE(v.strona(), 1);
+    QTest::keyClick(strona, Qt::Key_Home);
+    QCOMPARE(v.strona(), 0);
+    // From the zoom box too; the page box keeps Home and End for its text.
+    v.cmbZoom->setFocus();
+    QTest::keyClick(v.cmbZoom, Qt::Key_PageDown);
+    QCOMPARE(v.strona(), 1);
+    // Tab goes round the bar's buttons as well as its boxes.
+    QStringList obiegTab;
+    for (int i = 0; i < 12; ++i) {
+        QWidget *f = QApplication::focusWidget();
+        QVERIFY2(f && v.isAncestorOf(f), qPrintable(obiegTab.join(u'|')));
+        QTest::keyClick(f, Qt::Key_Tab);
+        if (auto *b = qobject_cast<QToolButton *>(QApplication::focusWidget()))
+            obiegTab << b->text();
+        else if (QApplication::focusWidget())
+            obiegTab << QApplication::focusWidget()->metaObject()->className();
+    }
+    QVERIFY2(obiegTab.contains(QStringLiteral("Drukuj")) && obiegTab.contains(QStringLiteral("Zamknij"))
+                 && obiegTab.contains(QStringLiteral(">|")),
+             qPrintable(obiegTab.join(u'|')));
+    // Ctrl+P: the platform's print dialog over the preview.
+    {
+        NaModalnym<QPrintDialog> druk([&](QPrintDialog *p) {
+            QCOMPARE(p->parentWidget(), static_cast<QWidget *>(&v));
+            p->reject();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(druk.zrobione());
+    }
+    QVERIFY(v.isVisible());
+    // The offscreen platform gives the keys back to no window; a window
+    // manager gives them to the preview under the closed dialog.
+    QApplication::setActiveWindow(&v);
+    QTRY_VERIFY(QApplication::focusWidget() && v.isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!v.isVisible());
+    QVERIFY(m_komunikaty.isEmpty());
+}
+
+void TstRapPrint::nazwaPdf_data()
+{
+    QTest::addColumn<QString>("dok");
+    QTest::addColumn<QString>("rap");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QVariantList>("par");
+    QTest::addColumn<QString>("nazwa");
+    QTest::newRow("dokument kasowy") << "DOKKP" << "" << "Wydruk dokumentu KP 1/2024"
+                                     << QVariantList{1, "KP", "1/2024"} << "KP 1-2024.pdf";
+    QTest::newRow("dokument z listy") << "DOKKP" << "KADOK" << "Wydruk - Dokumenty kasowe"
+                                      << QVariantList{1, "KW", "7/2024"} << "KW 7-2024.pdf";
+    QTest::newRow("raport kasowy") << "DOKRK" << "" << "Wydruk - Raport kasowy nr RK 3/2024"
+                                   << QVariantList{1, "RK 3/2024"} << "Raport kasowy RK 3-2024.pdf";
+    QTest::newRow("wyciąg") << "DOKWB" << "" << "Drukuj - Wyciąg bankowy" << QVariantList{1, "12/WB"}
+                            << "Wyciąg bankowy 12-WB.pdf";
+    QTest::newRow("przelew") << "BAPBS" << "" << "Drukuj - Przelew [Polecenie przelewu]"
+                             << QVariantList{1, "5/2024", 1000000} << "Przelew 5-2024.pdf";
+    QTest::newRow("lista") << "" << "BAPOZ" << "Wydruk - Operacje bankowe" << QVariantList{}
+                           << "Operacje bankowe.pdf";
+    QTest::newRow("raport") << "" << "RPDOK" << "Raport - dokumenty kasowe" << QVariantList{}
+                            << "Raport - dokumenty kasowe.pdf";
+    QTest::newRow("bez numeru") << "DOKKP" << "" << "Wydruk dokumentu KP" << QVariantList{1, "KP"}
+                                << "KP.pdf";
+    QTest::newRow("znaki ścieżki") << "" << "BAPOZ" << "Wydruk - A/B\\C:D" << QVariantList{} << "A-B-C-D.pdf";
+}
+
+// The file a printout is proposed under names what it prints.
+void TstRapPrint::nazwaPdf()
+{
+    QFETCH(QString, dok);
+    QFETCH(QString, rap);
+    QFETCH(QString, caption);
+    QFETCH(QVariantList, par);
+    QFETCH(QString, nazwa);
+    const ZadanieWydruku z = ZadaniePrzygotuj(dok, rap, caption, std::vector<QVariant>(par.begin(), par.end()));
+    QCOMPARE(ReportNazwaPdf(z), nazwa);
+}
+
 // "Wyślij": the report as a PDF in a private folder, attached to a mail
 // the desktop's mail program composes; nothing is sent by the program.
 void TstRapPrint::wyslijPdf()
@@ -454,7 +572,7 @@ void TstRapPrint::wyslijPdf()
     core::FolderRoboczy.clear();
     QVERIFY(poczta);
     QCOMPARE(poczta->attachments.size(), 1);
-    QCOMPARE(QFileInfo(poczta->attachments.front()).fileName(), QStringLiteral("Dokument.pdf"));
+    QCOMPARE(QFileInfo(poczta->attachments.front()).fileName(), QStringLiteral("KP 1-2024.pdf"));
     QVERIFY(poczta->to.isEmpty());
     QVERIFY(raportytest::pdfTekst(poczta->attachments.front()).contains(QLatin1String("10 000,00")));
     QCOMPARE(trasa, std::optional(platform::mail::Route::MailClient));
@@ -559,11 +677,21 @@ void TstRapPrint::drukarkaZMarginesow()
 }
 
 // Without any printer: the printer list offers a PDF file and "Drukuj"
-// works; the file is asked for (a cancelled question prints nothing and
-// keeps the window), the document lands in the file chosen, ".pdf" added.
+// works; the file is asked for in the documents folder under the printed
+// document's name (a cancelled question prints nothing and keeps the
+// window), an existing file is replaced only after "Tak", the document
+// lands in the file chosen, ".pdf" added.
 void TstRapPrint::drukDoPlikuBezDrukarki()
 {
     bezDrukarek();
+    const QString dokumenty = m_env->path(QStringLiteral("Dokumenty"));
+    QVERIFY(QDir().mkpath(dokumenty));
+    {
+        QFile dirs(m_env->path(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(dokumenty) + "\"\n");
+    }
+    auto bezKatalogow = qScopeGuard([this] { QFile::remove(m_env->path(QStringLiteral("config/user-dirs.dirs"))); });
     rapPrint *d = otworz(QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
                          {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
     QVERIFY(d);
@@ -572,27 +700,51 @@ void TstRapPrint::drukDoPlikuBezDrukarki()
     QVERIFY(d->cmdDrukuj->isEnabled());
     {
         NaModalnym<QFileDialog> plik([&](QFileDialog *f) {
-            QCOMPARE(f->selectedFiles().value(0), m_env->path(QStringLiteral("Dokument.pdf")));
+            const QString proponowany = f->selectedFiles().value(0);
             f->reject();
+            QCOMPARE(proponowany, dokumenty + QStringLiteral("/KP 1-2024.pdf"));
         });
         QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
         QVERIFY(plik.zrobione());
     }
     QVERIFY(rapPrint::Otwarty());
     QVERIFY(d->isEnabled());
-    QVERIFY(!QFile::exists(m_env->path(QStringLiteral("Dokument.pdf"))));
-    const QString nazwa = m_env->path(QStringLiteral("KP 1-2024"));
+    QVERIFY(QDir(dokumenty).isEmpty());
+    // A file of that name is there already: "Nie" keeps it and the window.
+    const QString nazwa = dokumenty + QStringLiteral("/KP 1-2024");
+    QFile stary(nazwa + QStringLiteral(".pdf"));
+    QVERIFY(stary.open(QIODevice::WriteOnly));
+    stary.write("stary");
+    stary.close();
+    auto wpisz = [&nazwa](QFileDialog *f) {
+        auto *edycja = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edycja);
+        edycja->setText(QFileInfo(nazwa).fileName());
+        static_cast<QDialog *>(f)->accept();
+    };
+    m_odpowiedz = QMessageBox::No;
     {
-        NaModalnym<QFileDialog> plik([&](QFileDialog *f) {
-            auto *edycja = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            QVERIFY(edycja);
-            edycja->setText(QFileInfo(nazwa).fileName());
-            static_cast<QDialog *>(f)->accept();
-        });
+        NaModalnym<QFileDialog> plik(wpisz);
+        QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+        QVERIFY(plik.zrobione());
+    }
+    QCOMPARE(m_komunikaty.size(), 1);
+    QVERIFY2(m_komunikaty.first().endsWith(QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?")),
+             qPrintable(m_komunikaty.first()));
+    QVERIFY(rapPrint::Otwarty());
+    QVERIFY(stary.open(QIODevice::ReadOnly));
+    QCOMPARE(stary.readAll(), QByteArray("stary"));
+    stary.close();
+    m_komunikaty.clear();
+    m_odpowiedz = QMessageBox::Yes;
+    {
+        NaModalnym<QFileDialog> plik(wpisz);
         QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
         QVERIFY(plik.zrobione());
     }
     QTRY_VERIFY(!rapPrint::Otwarty());
+    QCOMPARE(m_komunikaty.size(), 1);
+    m_komunikaty.clear();
     const QString tekst = raportytest::pdfTekst(nazwa + QStringLiteral(".pdf"));
     QVERIFY2(tekst.contains(QStringLiteral("Dowód wpłaty")) && tekst.contains(QStringLiteral("10 000,00")),
              qPrintable(tekst));
