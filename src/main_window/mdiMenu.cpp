@@ -832,7 +832,9 @@ namespace {
 // An access letter (Alt+letter) that a button or label of the active child
 // window shares with a menu title: the window's control wins (a button is
 // pressed, a label's buddy gets the focus); the menu bar stays reachable
-// with F10 or Alt alone. False when the child has no such control.
+// with F10 or Alt alone, and a label's letter pressed again in the box it
+// leads to goes on to the menu. False when the child has no such control
+// (or the focus is already in the box).
 bool mnemonikOknaPotomnego(QMdiArea *area, const QKeySequence &key)
 {
     if (key.count() != 1 || !(key[0].keyboardModifiers() & Qt::AltModifier))
@@ -851,6 +853,9 @@ bool mnemonikOknaPotomnego(QMdiArea *area, const QKeySequence &key)
     for (QLabel *l : okno->findChildren<QLabel *>()) {
         QWidget *buddy = l->buddy();
         if (buddy && l->isVisibleTo(okno) && buddy->isEnabled() && QKeySequence::mnemonic(l->text()) == key) {
+            QWidget *fokus = QApplication::focusWidget();
+            if (fokus && (fokus == buddy || buddy->isAncestorOf(fokus)))
+                return false;
             buddy->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
@@ -859,6 +864,16 @@ bool mnemonikOknaPotomnego(QMdiArea *area, const QKeySequence &key)
 }
 
 } // namespace
+
+bool mdiMenu::menuLitery(const QKeySequence &key)
+{
+    for (QAction *a : menuBar()->actions())
+        if (a->isVisible() && a->isEnabled() && a->menu() && QKeySequence::mnemonic(a->text()) == key) {
+            menuBar()->setActiveAction(a);
+            return true;
+        }
+    return false;
+}
 
 bool mdiMenu::eventFilter(QObject *watched, QEvent *event)
 {
@@ -929,9 +944,14 @@ bool mdiMenu::eventFilter(QObject *watched, QEvent *event)
                && (static_cast<QShortcutEvent *>(event)->isAmbiguous() || watched == menuBar())) {
         // Also when only the menu bar took the letter: the focus is in the
         // header, outside the list window whose button has it.
-        if (QApplication::activeWindow() == this
-            && mnemonikOknaPotomnego(m_mdi, static_cast<QShortcutEvent *>(event)->key()))
-            return true;
+        if (QApplication::activeWindow() == this) {
+            const QKeySequence key = static_cast<QShortcutEvent *>(event)->key();
+            if (mnemonikOknaPotomnego(m_mdi, key))
+                return true;
+            // The child's box has the focus already: the menu of that letter.
+            if (watched != menuBar() && menuLitery(key))
+                return true;
+        }
     } else if (event->type() == QEvent::WindowStateChange && qobject_cast<QMdiSubWindow *>(watched)) {
         QTimer::singleShot(0, this, [this] { updateCaption(); });
     }

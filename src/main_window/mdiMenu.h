@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QKeySequence;
 class QLabel;
 class QMenu;
 class QMdiArea;
@@ -150,6 +151,9 @@ protected:
 
 private:
     class Okno;
+    // Opens the menu bar's menu whose title has the access letter `key`;
+    // false when none has.
+    bool menuLitery(const QKeySequence &key);
     void oknoGlowneInstall();
     void oknoGlowneRemove();
     void buildMenus();

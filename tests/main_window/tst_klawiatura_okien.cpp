@@ -61,6 +61,8 @@ private slots:
     void menuKontekstoweKlawiszem();
     void literaListyZNaglowka_data();
     void literaListyZNaglowka();
+    void literaFiltraIMenu_data();
+    void literaFiltraIMenu();
     void literyWyboruKontrahenta_data();
     void literyWyboruKontrahenta();
     void wspolnaLiteraRaportuKasowego();
@@ -253,6 +255,39 @@ void TstKlawiaturaOkien::literaListyZNaglowka()
     QVERIFY(e);
     QCOMPARE(e->windowTitle(), QStringLiteral("Dokument kasowy [Nowy]"));
     QVERIFY(!m_mdi->menuBar()->activeAction());
+}
+
+void TstKlawiaturaOkien::literaFiltraIMenu_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<QString>("okno");
+    QTest::newRow("Operacje bankowe") << "mnuKarBankOper" << "karBAPOZ";
+    QTest::newRow("Rozrachunki") << "mnuKarRoz" << "karKAROZ";
+}
+
+// A list whose filter "Nazwa &kontrahenta" shares its letter with the menu
+// "&Kartoteka": Alt+K leads to the filter box, and pressed again there opens
+// the menu, from which another list is chosen.
+void TstKlawiaturaOkien::literaFiltraIMenu()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(QString, okno);
+    QVERIFY(lista(qPrintable(polecenie), qPrintable(okno)));
+    alt(Qt::Key_K);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtNazkon"));
+    QString tytul;
+    {
+        NaMenu menu([&](QMenu *m) {
+            tytul = m->title();
+            QVERIFY(doPozycji(m, QStringLiteral("Dokumenty kasowe (KP,KW)")));
+            QTest::keyClick(m, Qt::Key_Return);
+        });
+        alt(Qt::Key_K);
+        QTRY_VERIFY(menu.zrobione());
+    }
+    QCOMPARE(tytul, QStringLiteral("&Kartoteka"));
+    QTRY_VERIFY(qobject_cast<KarOkno *>(FormFind(QStringLiteral("karKADOK"))));
+    QCOMPARE(m_boxes->texts(), QStringList());
 }
 
 void TstKlawiaturaOkien::literyWyboruKontrahenta_data()
