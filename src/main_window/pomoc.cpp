@@ -59,13 +59,21 @@ QString promptPodrecznika()
 #endif
 }
 
-// One file of the help folder after the file check.
+// One file of the help folder after the file check. A desktop that opens
+// nothing (no xdg-open) is told where the manual is, to open it by hand.
 void otworz(const QString &name, const QString &prompt)
 {
     const QString folder = FolderPomocy();
     if (!forms_common::FileCanOpen(name, folder, prompt))
         return;
-    platform::shell::openFile(QDir(folder).filePath(name));
+    const QString path = QDir(folder).filePath(name);
+    if (!platform::shell::openFile(path))
+        core::Komunikat(nullptr, QMessageBox::Information, core::ProgramTytul(),
+                        QStringLiteral("Nie można otworzyć pliku pomocy: w systemie brak programu, który otwiera "
+                                       "pliki (xdg-open z pakietu xdg-utils), albo program ten nie zadziałał. "
+                                       "Podręcznik użytkownika znajduje się w pliku: ")
+                            + QDir::toNativeSeparators(path) + QStringLiteral(" – można go otworzyć samodzielnie. ")
+                            + prompt);
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QtTest>
 #include <optional>
 
@@ -44,6 +46,8 @@ private slots:
     void cleanup();
     void commandsOpenTheInstalledManual_data();
     void commandsOpenTheInstalledManual();
+    void desktopWithoutOpenerSaysWhereTheManualIs_data();
+    void desktopWithoutOpenerSaysWhereTheManualIs();
     void installedManualIsWhole();
 
 private:
@@ -113,6 +117,38 @@ void TstPomoc::commandsOpenTheInstalledManual()
     QCOMPARE(m_shown, QStringList());
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(QDir(kInstalled).filePath(file))});
     QCOMPARE(main_window::HelpFile(), QDir(kInstalled).filePath(QStringLiteral("Pelikor.html")));
+}
+
+void TstPomoc::desktopWithoutOpenerSaysWhereTheManualIs_data()
+{
+    commandsOpenTheInstalledManual_data();
+}
+
+// A desktop without xdg-open (nor xdg-mime): the command cannot hand the
+// manual to any program and says so, naming the file to open by hand. The
+// desktop is the real one, with no such programs on the search path.
+void TstPomoc::desktopWithoutOpenerSaysWhereTheManualIs()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+
+    platform::shell::setOpener({});
+    platform::shell::setAssociationLookup({});
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_env->dir()));
+    auto sciezka = qScopeGuard([&path] { qputenv("PATH", path); });
+    QVERIFY(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty());
+    QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), false, false));
+    m_mdi = new mdiMenu;
+    m_mdi->show();
+    QAction *item = m_mdi->menuCommand(command);
+    QVERIFY(item && item->isEnabled());
+    item->trigger();
+
+    QCOMPARE(m_shown.size(), 1);
+    QVERIFY2(m_shown.first().contains(QDir(kInstalled).filePath(file)), qPrintable(m_shown.first()));
+    QVERIFY2(m_shown.first().contains(QStringLiteral("Podręcznik użytkownika znajduje się w pliku")),
+             qPrintable(m_shown.first()));
 }
 
 // Every picture and page the installed manual names is installed with it,
