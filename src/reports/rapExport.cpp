@@ -46,6 +46,23 @@ void podziel(const QString &sciezka, QString &folder, QString &plik)
     plik = sciezka.mid(i + 1);
 }
 
+// A name not taken yet in the folder of `sciezka`: the path itself, else
+// " (2)", " (3)", … before its suffix.
+QString wolnaNazwa(const QString &sciezka)
+{
+    const QFileInfo fi(sciezka);
+    if (!fi.exists() && !fi.isSymLink())
+        return sciezka;
+    const QString rozszerzenie = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    for (int n = 2;; ++n) {
+        const QString kandydat =
+            fi.dir().filePath(QStringLiteral("%1 (%2)%3").arg(fi.completeBaseName()).arg(n).arg(rozszerzenie));
+        const QFileInfo k(kandydat);
+        if (!k.exists() && !k.isSymLink())
+            return kandydat;
+    }
+}
+
 } // namespace
 
 // ---- the export parameters ---------------------------------------------------------
@@ -255,14 +272,17 @@ rapExport::rapExport(platform::db::Database &db, Eksportuj eksportuj, QWidget *p
                                                    {"cmdAnuluj", QStringLiteral("Anuluj"), &cmdAnuluj}},
                                                   {.enterNaPrzycisku = true}));
 
-    // The folder: the remembered one, the report folder, else the user's own
-    // (never a folder other users can read).
-    QString folder = core::RegReportKeyRead(kSekcja, QStringLiteral("Folder"));
-    if (folder.isEmpty())
-        folder = core::FolderRaport;
-    m_folderDomyslny = folder.isEmpty();
-    if (m_folderDomyslny)
-        folder = FolderDomyslny(core::RegReportKeyRead(kSekcja, QStringLiteral("Mail")) == QLatin1String("1"));
+    // The folder of an export: the remembered one, the report folder, else
+    // the user's documents (never a folder other users can read); a mail's
+    // attachment goes to the program's mail folder instead.
+    m_folderEksportu = core::RegReportKeyRead(kSekcja, QStringLiteral("Folder"));
+    if (m_folderEksportu.isEmpty())
+        m_folderEksportu = core::FolderRaport;
+    if (m_folderEksportu.isEmpty())
+        m_folderEksportu = FolderDomyslny(false);
+    const QString folder = core::RegReportKeyRead(kSekcja, QStringLiteral("Mail")) == QLatin1String("1")
+        ? FolderDomyslny(true)
+        : m_folderEksportu;
     // The base name: a parameter of the user in the database (created with
     // "Raport" where the database may be written and the user may change it).
     const QString par = QStringLiteral("rap") + core::UzytkownikId + QStringLiteral("ExpPlik");
@@ -324,13 +344,11 @@ QString rapExport::FolderDomyslny(bool poczta)
 
 void rapExport::pocztaZmieniona(bool poczta)
 {
-    if (!m_folderDomyslny)
-        return;
     QString folder, plik;
     podziel(txtPlik->text().trimmed(), folder, plik);
-    const QString poprzedni = FolderDomyslny(!poczta);
-    if (QDir::cleanPath(folder) == QDir::cleanPath(poprzedni))
-        txtPlik->setText(QDir::toNativeSeparators(QDir(FolderDomyslny(poczta)).filePath(plik)));
+    const QString poprzedni = poczta ? m_folderEksportu : FolderDomyslny(true);
+    if (QDir::cleanPath(QDir::fromNativeSeparators(folder)) == QDir::cleanPath(QDir::fromNativeSeparators(poprzedni)))
+        txtPlik->setText(QDir::toNativeSeparators(QDir(poczta ? FolderDomyslny(true) : m_folderEksportu).filePath(plik)));
 }
 
 int rapExport::format() const
@@ -405,7 +423,7 @@ void rapExport::ExpUstawEmail(const QString &opcja, int id)
 
 void rapExport::cmdOK_Click()
 {
-    const QString sciezka = txtPlik->text().trimmed();
+    QString sciezka = txtPlik->text().trimmed();
     QString folder, plik;
     podziel(sciezka, folder, plik);
     if (plik.isEmpty()) {
@@ -424,6 +442,12 @@ void rapExport::cmdOK_Click()
             return;
         }
     }
+    // An attachment in the program's mail folder never replaces an earlier
+    // one (the mail program may not have read it yet): it takes a free name.
+    const bool zalacznik = cbMail->isChecked()
+        && QDir::cleanPath(QDir::fromNativeSeparators(folder)) == QDir::cleanPath(FolderDomyslny(true));
+    if (zalacznik)
+        sciezka = wolnaNazwa(sciezka);
     if (QFileInfo::exists(sciezka)) {
         if (core::Komunikat(this, QMessageBox::Question, windowTitle(),
                             QStringLiteral("Plik: ") + sciezka
@@ -472,9 +496,10 @@ void rapExport::cmdOK_Click()
             }
         }
         core::RepReportKeySave(kSekcja, QStringLiteral("Format"), QString::number(format()));
-        // The private mail folder is no folder to offer for the next export.
-        core::RepReportKeySave(kSekcja, QStringLiteral("Folder"),
-                               QDir::cleanPath(folder) == QDir::cleanPath(FolderDomyslny(true)) ? QString() : folder);
+        // The private mail folder is no folder to offer for the next export:
+        // the export folder remembered before stays.
+        if (QDir::cleanPath(QDir::fromNativeSeparators(folder)) != QDir::cleanPath(FolderDomyslny(true)))
+            core::RepReportKeySave(kSekcja, QStringLiteral("Folder"), folder);
         core::RepReportKeySave(kSekcja, QStringLiteral("Mail"), cbMail->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         core::RepReportKeySave(kSekcja, QStringLiteral("Logo"), cbBezLogo->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         accept();

@@ -92,22 +92,23 @@ public:
 
     // Where an export goes when the dialog remembers no folder and no report
     // folder is set: the user's documents folder (the home folder without
-    // one), or for a mail attachment the folder "poczta" of the work folder,
-    // which the user alone may read.
+    // one); a mail attachment always goes to the folder "poczta" of the work
+    // folder, which the user alone may read, under a name no earlier file
+    // there has.
     static QString FolderDomyslny(bool poczta);
 
 private:
     void formatWybrany();
     void przegladaj();
-    // The mail box changed: a file box still in the default folder moves to
-    // the default folder of the new choice.
+    // The mail box changed: a file box still in the folder of the other
+    // choice moves to the export folder or the mail folder.
     void pocztaZmieniona(bool poczta);
 
     platform::db::Database &m_db;
     Eksportuj m_eksportuj;
     QString m_bazowa;
     std::unique_ptr<rapExppar> m_parametry;
-    bool m_folderDomyslny = false;   // the file box started in FolderDomyslny
+    QString m_folderEksportu;   // where an export without a mail goes
 };
 
 } // namespace reports

@@ -53,6 +53,7 @@ private slots:
     void zalaczniki();
     void dialogEksportu();
     void folderDomyslny();
+    void zalacznikWFolderzePoczty();
     void wyborPliku();
 
 private:
@@ -685,6 +686,57 @@ void TstEksport::folderDomyslny()
     QTest::mouseClick(d->cmdExport, Qt::LeftButton);
     QCOMPARE(pliki, QStringList{poczta + QStringLiteral("/Raport.pdf")});
     QVERIFY(m_komunikaty.isEmpty());
+}
+
+// With a folder remembered from an earlier export, a mailed export still
+// goes to the mail folder, never over the user's file of that name in the
+// export folder; an earlier attachment there is not replaced either (the
+// next one takes a free name), and nothing is asked.
+void TstEksport::zalacznikWFolderzePoczty()
+{
+    const QString moje = m_env->path(QStringLiteral("Raporty"));
+    QVERIFY(QDir().mkpath(moje));
+    const QString mojPlik = moje + QStringLiteral("/Raport.xls");
+    QFile f(mojPlik);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("moj");
+    f.close();
+    core::RepReportKeySave(QStringLiteral("Eksport"), QStringLiteral("Folder"), moje);
+    core::RepReportKeySave(QStringLiteral("Eksport"), QStringLiteral("Format"), QString::number(kFmtExcel8));
+    core::RepReportKeySave(QStringLiteral("Eksport"), QStringLiteral("Mail"), QStringLiteral("0"));
+    const QString poczta = m_env->path(QStringLiteral("cache/pelikor/poczta"));
+    QStringList zalaczniki;
+    platform::mail::setComposer([&](const platform::mail::Message &m, platform::mail::Route, const QByteArray &) {
+        zalaczniki << m.attachments;
+        return true;
+    });
+    ReportPrint(nullptr, QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
+                {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    rapPrint *d = rapPrint::Otwarty();
+    QVERIFY(d);
+    QStringList pliki;
+    rapPrint::OknoEksportuTestowe() = [&](rapExport &e) {
+        pliki << e.txtPlik->text();
+        if (!e.cbMail->isChecked()) {
+            e.cbMail->setChecked(true);
+            pliki << e.txtPlik->text();
+        }
+        QTest::mouseClick(e.cmdOK, Qt::LeftButton);
+    };
+    QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    QCOMPARE(pliki, (QStringList{mojPlik, poczta + QStringLiteral("/Raport.xls"), poczta + QStringLiteral("/Raport.xls")}));
+    QCOMPARE(m_komunikaty, QStringList());
+    QCOMPARE(zalaczniki, (QStringList{poczta + QStringLiteral("/Raport.xls"), poczta + QStringLiteral("/Raport (2).xls")}));
+    for (const QString &z : zalaczniki) {
+        QFile plik(z);
+        QVERIFY(plik.open(QIODevice::ReadOnly));
+        QVERIFY(plik.readAll().startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("moj"));
+    // The export folder stays the one to offer when the mail box is off.
+    QCOMPARE(core::RegReportKeyRead(QStringLiteral("Eksport"), QStringLiteral("Folder")), moje);
 }
 
 // "Przeglądaj..." opens the program's save dialog for the chosen format at
