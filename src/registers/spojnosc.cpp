@@ -452,6 +452,67 @@ void doRaportowDnia(Database &db, qint32 rejestr, QStringList &przenumerowane)
     }
 }
 
+// The reports of a register with automatic daily reports out of their
+// days' order: a report whose day is earlier than the day of a report
+// before it in the report order (the save would take it for the last one).
+QStringList raportyPozaKolejnosciaDni(Database &db, qint32 rejestr)
+{
+    QStringList out;
+    QDate najpozniejszy;
+    for (const RaportDnia &r : raportyDni(db, rejestr)) {
+        if (!r.data.isValid())
+            continue;
+        if (najpozniejszy.isValid() && r.data < najpozniejszy)
+            out << r.numer;
+        else
+            najpozniejszy = r.data;
+    }
+    return out;
+}
+
+// Puts the daily reports of each month into the order of their days: the
+// month's report numbers, in their order, go to its reports in the order
+// of their days. Each renumbered report is added to `przenumerowane`.
+void raportyWKolejnosciDni(Database &db, qint32 rejestr, QStringList &przenumerowane)
+{
+    const std::vector<RaportDnia> raporty = raportyDni(db, rejestr);
+    std::vector<std::pair<const RaportDnia *, QString>> zmiany;
+    for (std::size_t od = 0; od < raporty.size();) {
+        std::size_t doo = od;
+        while (doo < raporty.size() && raporty[doo].rok == raporty[od].rok
+               && raporty[doo].miesiac == raporty[od].miesiac)
+            ++doo;
+        std::vector<const RaportDnia *> wgDni;
+        bool daty = true;
+        for (std::size_t i = od; i < doo; ++i) {
+            wgDni.push_back(&raporty[i]);
+            daty = daty && raporty[i].data.isValid();
+        }
+        if (daty) {
+            std::stable_sort(wgDni.begin(), wgDni.end(),
+                             [](const RaportDnia *a, const RaportDnia *b) { return a->data < b->data; });
+            for (std::size_t i = od; i < doo; ++i)
+                if (wgDni[i - od]->numer != raporty[i].numer)
+                    zmiany.emplace_back(wgDni[i - od], raporty[i].numer);
+        }
+        od = doo;
+    }
+    // The numbers change places: each report goes through a number of its
+    // own first, so that no number is held twice on the way.
+    const auto przejsciowy = [](const RaportDnia *r) { return QStringLiteral("\x01%1").arg(r->rowid); };
+    for (const auto &[r, nowy] : zmiany) {
+        db.execute(QStringLiteral("UPDATE karap SET Numer = ? WHERE rowid = ?"), {przejsciowy(r), r->rowid});
+        db.execute(QStringLiteral("UPDATE kadok SET Numrap = ? WHERE Indrka = ? AND Numrap = ?"),
+                   {przejsciowy(r), rejestr, r->numer});
+    }
+    for (const auto &[r, nowy] : zmiany) {
+        db.execute(QStringLiteral("UPDATE karap SET Numer = ? WHERE rowid = ?"), {nowy, r->rowid});
+        db.execute(QStringLiteral("UPDATE kadok SET Numrap = ? WHERE Indrka = ? AND Numrap = ?"),
+                   {nowy, rejestr, przejsciowy(r)});
+        przenumerowane << r->numer + QStringLiteral(" → ") + nowy;
+    }
+}
+
 } // namespace
 
 qint64 ObliczLiczRek(Database &db, qint32 rejestr)
@@ -576,6 +637,13 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
                                    + QStringLiteral(" - dokument nie należy do dziennego raportu kasowego");
                     w.bladNumRap = true;
                 }
+                // The reports follow their days: the save takes the last
+                // report in the number order for the latest one.
+                for (const QString &numer : raportyPozaKolejnosciaDni(db, rejestr)) {
+                    w.uwagi << QStringLiteral("RK ") + numer
+                            + QStringLiteral(" - raport dzienny z datą wcześniejszą niż raport przed nim");
+                    w.bladNumRap = true;
+                }
             }
         }
         w.wykonany = true;
@@ -635,8 +703,10 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
         if (k.numery) {
             // With automatic daily reports a document outside every report
             // blocks the register's saves: it goes into its day's report.
-            if (autoRaport(db, rejestr))
+            if (autoRaport(db, rejestr)) {
+                raportyWKolejnosciDni(db, rejestr, przenumerowane);
                 doRaportowDnia(db, rejestr, przenumerowane);
+            }
             else
                 db.execute(QStringLiteral("UPDATE kadok SET Numrap = NULL WHERE rowid IN (SELECT k.rowid FROM kadok k "
                                           "WHERE ")

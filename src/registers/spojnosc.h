@@ -12,16 +12,21 @@
 //   - each report opens at the closing balance computed for the one before,
 //     and at the opening balance of its first document;
 //   - a document's non-empty Numrap names a report of the register; in a
-//     register with automatic daily reports every document has one.
+//     register with automatic daily reports every document has one, and
+//     the reports follow their days (none is dated before a report ahead
+//     of it in the report order).
 // A missing amount counts as 0, except a report's opening balance, which
 // must be there.
 //
 // The repair rewrites what the last test found, in one transaction: the
 // document balance chain from the first document, the report numbers that
-// name no report (emptied; with automatic daily reports the document goes
-// into its day's report instead, made when the day has none), the reports'
-// sums, and the reports' balance chain rebuilt from the documents (a
-// report's own closing balance included).
+// name no report (emptied; with automatic daily reports the reports of a
+// month take its numbers in the order of their days, and the document goes
+// into its day's report, made when the day has none, under a number that
+// places it among the other days' reports), the reports' sums, and the
+// reports' balance chain rebuilt from the documents (a report's own closing
+// balance included). Reports that take new numbers are named in a message
+// before the repair is stored.
 
 #include "platform/db/database.h"
 

@@ -510,25 +510,39 @@ void TstSpojnosc::dailyReportBackInItsDay_data()
 {
     QTest::addColumn<QString>("psuj");
     QTest::addColumn<QStringList>("przenumerowane");
+    QTest::addColumn<QStringList>("raporty");   // "document:report:day" after the repair; empty: as before
+    QTest::addColumn<QString>("nastepny");      // the next day's report
     const auto usun = [](const char *numer, const char *dokumenty) {
         return QStringLiteral("DELETE FROM karap WHERE Numer = '%1';UPDATE kadok SET Numrap = NULL WHERE Numer IN (%2)")
             .arg(QString::fromLatin1(numer), QString::fromLatin1(dokumenty));
     };
-    QTest::newRow("pierwszy dzień") << usun("1/12/24", "'1'") << QStringList();
-    QTest::newRow("środkowy dzień") << usun("3/12/24", "'3', '4'") << QStringList();
-    QTest::newRow("ostatni dzień") << usun("4/12/24", "'5'") << QStringList();
+    const QString piaty = QStringLiteral("5/12/24");
+    QTest::newRow("pierwszy dzień") << usun("1/12/24", "'1'") << QStringList() << QStringList() << piaty;
+    QTest::newRow("środkowy dzień") << usun("3/12/24", "'3', '4'") << QStringList() << QStringList() << piaty;
+    QTest::newRow("ostatni dzień") << usun("4/12/24", "'5'") << QStringList() << QStringList() << piaty;
     // No number is free between the day before and the day after.
     QTest::newRow("bez wolnego numeru")
         << usun("3/12/24", "'3', '4'")
                + ";UPDATE karap SET Numer = '3/12/24' WHERE Numer = '4/12/24'"
                  ";UPDATE kadok SET Numrap = '3/12/24' WHERE Numrap = '4/12/24'"
-        << QStringList{QStringLiteral("3/12/24 → 4/12/24")};
+        << QStringList{QStringLiteral("3/12/24 → 4/12/24")} << QStringList() << piaty;
+    // The day's report made under the next number, after a later day's
+    // report (as an earlier repair left it): the reports change numbers.
+    QTest::newRow("raport dnia po późniejszym")
+        << QStringLiteral("UPDATE karap SET Numer = '5/12/24' WHERE Numer = '3/12/24';"
+                          "UPDATE kadok SET Numrap = '5/12/24' WHERE Numrap = '3/12/24'")
+        << QStringList{QStringLiteral("5/12/24 → 4/12/24"), QStringLiteral("4/12/24 → 5/12/24")}
+        << QStringList{"1:1/12/24:2024-12-10", "2:2/12/24:2024-12-11", "3:4/12/24:2024-12-12",
+                       "4:4/12/24:2024-12-12", "5:5/12/24:2024-12-14"}
+        << QStringLiteral("6/12/24");
 }
 
 void TstSpojnosc::dailyReportBackInItsDay()
 {
     QFETCH(QString, psuj);
     QFETCH(QStringList, przenumerowane);
+    QFETCH(QStringList, raporty);
+    QFETCH(QString, nastepny);
     RegFormsEnv f;
     Biezacy b(1);
     platform::db::Database &db = f.db();
@@ -574,7 +588,7 @@ void TstSpojnosc::dailyReportBackInItsDay()
     f.ask.shown.clear();
     dlg.cmdNapraw->click();
     QCOMPARE(dlg.txtOpis->toPlainText(), QStringLiteral("Nie znaleziono nieprawidłowości."));
-    QCOMPARE(raportyDokumentow(db, 1), zdrowy);
+    QCOMPARE(raportyDokumentow(db, 1), raporty.isEmpty() ? zdrowy : raporty);
     QCOMPARE(niezgodnosci(db, 1), QStringList());
     // The renumbered reports are named in the last message, before the end.
     QStringList komunikaty;
@@ -590,7 +604,7 @@ void TstSpojnosc::dailyReportBackInItsDay()
     }
     // The next day's document is taken into a new report after the others.
     QCOMPARE(zapisz("6", 15, 5), cash::ZapisDokumentuWynik::Zapisany);
-    QCOMPARE(raportyDokumentow(db, 1).last(), QStringLiteral("6:5/12/24:2024-12-15"));
+    QCOMPARE(raportyDokumentow(db, 1).last(), QStringLiteral("6:") + nastepny + QStringLiteral(":2024-12-15"));
     QVERIFY(TestWykonaj(db, 1, {}).czysty());
     QVERIFY(f.errors.shown.empty());
 }
