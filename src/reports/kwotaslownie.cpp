@@ -111,8 +111,6 @@ QString KwotaSlownie(platform::Money kwota, const QString &waluta)
     const std::uint64_t setne = modul / 100;
     const std::uint64_t calosc = setne / 100;
     const unsigned grosze = unsigned(setne % 100);
-    if (calosc == 0)
-        return QString();
 
     // The digits from the right in groups of three; a position to the left of
     // the first digit is the empty text.
@@ -121,6 +119,10 @@ QString KwotaSlownie(platform::Money kwota, const QString &waluta)
         return i >= 0 ? QStringView(cyfry).mid(i, 1) : QStringView();
     };
     QString r;
+    // Below one złoty the words still name the amount: "zero 50/100 PLN",
+    // as "jeden 0/100 PLN" names a whole one.
+    if (calosc == 0)
+        r = QStringLiteral(" zero ");
     int grupa = 0;
     for (qsizetype koniec = cyfry.size(); koniec > 0; koniec -= 3, ++grupa) {
         const QStringView u = cyfra(koniec - 1);

@@ -18,9 +18,10 @@ namespace reports {
 // The amount in words, the hundredths as a fraction of 100 and the currency
 // text: "minus  piętnaście 0/100 PLN". The amount is first rounded to whole
 // hundredths as every printed figure is (Money::format: halves away from
-// zero), so the words always name the grosze printed above them; when its
-// whole part is then 0 the result is the empty text. Every amount that Money holds is spelt out
-// (up to biliony), negative ones with "minus".
+// zero), so the words always name the grosze printed above them; below one
+// złoty the whole part reads "zero" ("zero 50/100 PLN", "minus  zero 1/100
+// PLN"). Every amount that Money holds is spelt out (up to biliony),
+// negative ones with "minus".
 QString KwotaSlownie(platform::Money kwota, const QString &waluta);
 
 // The words of one group of three digits (hundreds, tens or teens, units)

@@ -172,6 +172,13 @@ void TstFormatowanie::dokumentKasowy()
     for (const char *t : {"Dowód wypłaty", "Dla kogo:", "Biuro Ąę", "Papier do drukarki", "2 500,50",
                           "dwa tysiące pięćset 50/100 PLN", "Nr raportu: 1/2024 poz.2", "Administrator"})
         QVERIFY2(kwt.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + QStringLiteral(" in ") + kwt));
+    // A receipt under one złoty still has its amount in words.
+    m_env->db().execute(QStringLiteral("UPDATE kadok SET Ma = 5000 WHERE Indrka = 1 AND Numer = '11/2024'"));
+    const QString grosze = pdf(zadanie(QStringLiteral("DOKKP"), {}, {1, QStringLiteral("KP"), QStringLiteral("11/2024"),
+                                                                    QDate(2024, 2, 1), 5000, 5000, QStringLiteral("AD")}),
+                               QStringLiteral("rapDOKKP1"), QStringLiteral("kp_grosze.pdf"));
+    QVERIFY2(grosze.contains(QStringLiteral("0,50")) && grosze.contains(QStringLiteral("zero 50/100 PLN")),
+             qPrintable(grosze));
 }
 
 void TstFormatowanie::numerRaportuPozycja()

@@ -46,12 +46,15 @@ void TstKwotaSlownie::kwotaSlownie_data()
         row(text, kwota(text), expected, pln);
     };
 
-    // No words for a whole part of 0, whichever the sign.
-    r("0", "");
-    r("0.50", "");
-    r("0.985", "");            // 98.5 hundredths round to the even 98
-    r("-0.99", "");
-    r("-0.0001", "");
+    // A whole part of 0 reads "zero", whichever the sign; what rounds to
+    // no grosz is zero without a sign.
+    r("0", "zero 0/100 PLN");
+    r("0.50", "zero 50/100 PLN");
+    r("0.01", "zero 1/100 PLN");
+    r("0.985", "zero 99/100 PLN");   // halves away from zero, as the figure
+    r("-0.99", "minus  zero 99/100 PLN");
+    r("-0.01", "minus  zero 1/100 PLN");
+    r("-0.0001", "zero 0/100 PLN");
 
     r("1", "jeden 0/100 PLN");
     r("2", "dwa 0/100 PLN");
@@ -255,6 +258,8 @@ void TstKwotaSlownie::slowaZgodneZLiczba_data()
     r("-1.1250", "-1,13", "minus  jeden 13/100 PLN");
     r("-2.0050", "-2,01", "minus  dwa 1/100 PLN");
     r("-0.9950", "-1,00", "minus  jeden 0/100 PLN");
+    r("0.0050", "0,01", "zero 1/100 PLN");
+    r("-0.5000", "-0,50", "minus  zero 50/100 PLN");
 }
 
 void TstKwotaSlownie::slowaZgodneZLiczba()
