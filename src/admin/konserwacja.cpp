@@ -59,16 +59,8 @@ std::optional<QString> decyzja(const QString &klucz, const Ustawienia &u, bool f
         status(QString());
         return std::nullopt;
     }
-    // Never run before: the question says nothing of a last time.
-    QString tekst = pytanie;
-    if (ostatnio.isEmpty()) {
-        const qsizetype od = tekst.indexOf(QLatin1String(". Ostatni raz"));
-        const qsizetype miejsce = tekst.indexOf(QLatin1String("%1"));
-        if (od >= 0 && miejsce > od)
-            tekst.remove(od, miejsce + 2 - od);
-    } else {
-        tekst = tekst.arg(ostatnio);
-    }
+    // Never run before: "?" stands for the last time.
+    const QString tekst = pytanie.arg(ostatnio.isEmpty() ? QStringLiteral("?") : ostatnio);
     if (potwierdz == QLatin1String("1") && !ask.pytanie(QMessageBox::Question, tytul, tekst, false))
         return std::nullopt;
     return potwierdz;

@@ -264,12 +264,13 @@ void TstKonserwacja::compactionForcedAndPeriodic()
     QVERIFY(ask.shown.empty());
     QCOMPARE(wartosc(QStringLiteral("Defragmentacja data")), QString());
 
-    // Forced: the question without a last time for a first run, the success message,
+    // Forced: the question with "?" for the last time of a first run, the success message,
     // the ISO date, a safety copy in the private work folder.
     ask.odpowiedzi = {true};
     BaseDefrag(p.path(), QStringLiteral("tajne"), true, ask);
-    QCOMPARE(ask.pytania, QStringList{QStringLiteral("Wykonana zostanie defragmentacja bazy: Firma. "
-                                                     "Wykonać defragmentację teraz?")});
+    QCOMPARE(ask.pytania, QStringList{QStringLiteral("Wykonana zostanie defragmentacja bazy: Firma. Ostatni raz "
+                                                     "defragmentacja została wykonana: ?. Wykonać defragmentację "
+                                                     "teraz?")});
     QVERIFY2(ask.zawiera(QStringLiteral("Defragmentacja bazy: Firma została wykonana pomyślnie.")),
              qPrintable(ask.texts().join('|')));
     QCOMPARE(wartosc(QStringLiteral("Defragmentacja data")), QStringLiteral("2026-03-05 14:30:00"));
@@ -336,7 +337,8 @@ void TstKonserwacja::backupCopiesAndDailyCopy()
     core::RegWrite(klucz(), QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
     Rozmowa ask;
     BaseToArchiw(p.path(), QStringLiteral("tajne"), true, ask);
-    QCOMPARE(ask.pytania, QStringList{QStringLiteral("Wykonana zostanie kopia bazy: Firma. Wykonać kopię teraz?")});
+    QCOMPARE(ask.pytania, QStringList{QStringLiteral("Wykonana zostanie kopia bazy: Firma. Ostatni raz kopia została "
+                                                     "wykonana: ?. Wykonać kopię teraz?")});
     QVERIFY(ask.zawiera(QStringLiteral("Kopia bazy: Firma została wykonana poprawnie. Kopia znajduje się w katalogu: ")
                         + folder));
     QCOMPARE(QDir(folder).entryList(QDir::Files),
