@@ -227,8 +227,10 @@ bool przelew(platform::db::Database &, const ZadanieWydruku &z, const QString &k
         } else if (z.masSzab == QLatin1String("BAPBP")) {
             bez << QStringLiteral("txtAdres") << QStringLiteral("txtDecyzja");
         } else if (z.masSzab == QLatin1String("BAPBZ")) {
-            // The payer's address under its name, both unspaced.
-            bez << QStringLiteral("txtAdres");
+            // The payer's name unspaced holds its first 45 characters; the
+            // row below goes on from the 46th, in the form's boxes.
+            kazdy(r, QStringLiteral("txtNazwa"), [](ReportObject &o) { o.textLength = 45; });
+            kazdy(r, QStringLiteral("txtNazwa2"), [](ReportObject &o) { o.textFrom = 45; });
         }
         for (const QString &n : bez)
             kazdy(r, n, [](ReportObject &o) {

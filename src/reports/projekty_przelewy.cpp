@@ -27,7 +27,7 @@ std::vector<PolePrzelewu> UkladPrzelewu(const QString &rodzaj)
     };
     if (rodzaj == QLatin1String("Z")) {
         u.push_back(p("txtNazwa", "nazwa skrócona płatnika", 5, 0, 27, "Nazwa"));
-        u.push_back(p("txtAdres", "nazwa płatnika cd. (adres)", 6, 0, 27, "Adres"));
+        u.push_back(p("txtNazwa2", "nazwa płatnika cd.", 6, 0, 27, "Nazwa", 27));
         u.push_back(p("txtNIP", "NIP płatnika", 7, 0, 10, "NIP"));
         u.push_back(p("txtZUSTypId", "typ id.", 7, 11, 1, "ZUSTypId"));
         u.push_back(p("txtZUSIdent", "identyfikator uzupełniający", 7, 13, 14, "ZUSIdent"));

@@ -278,23 +278,26 @@ void TstFormatowanie::przelewCzcionkaDataKwota()
     QVERIFY2(tekst.contains(QStringLiteral("21.01.2024")), qPrintable(tekst));
 }
 
-// The social-insurance slip carries the payer's name and address; a long
-// name printed out of the boxes ("R") leaves no piece of it on a line of its
-// own.
+// The social-insurance slip carries the payer's name on two rows: out of the
+// boxes ("R") the first row holds its first 45 characters and the boxed row
+// below goes on from the 46th, so no piece of the name prints twice; in the
+// boxes ("W") each row holds as many characters as it has boxes.
 void TstFormatowanie::przelewZusPlatnik()
 {
     m_env->db().execute(QStringLiteral("UPDATE bapbk SET Nazwa = ?, Adres = ? WHERE Numer = '3'"),
-                        {QStringLiteral("Przedsiębiorstwo Handlowe „Bursztyn” Sp. z o.o."),
+                        {QStringLiteral("Przedsiębiorstwo Handlowe Bursztyn Import-Eksport Spółka z o.o."),
                          QStringLiteral("ul. Portowa 5, 80-001 Gdańsk")});
     ZadanieWydruku z = zadanie(QStringLiteral("BAPBZ"), {}, {1, QStringLiteral("3"), 9876500});
     ustaw(z, 2, QStringLiteral("R"));
     const QString r = pdf(z, QStringLiteral("rapBAPBKZ1"), QStringLiteral("zus_r.pdf"));
-    QVERIFY2(r.contains(QStringLiteral("Przedsiębiorstwo Handlowe „Bursztyn” Sp. z o.o.")), qPrintable(r));
-    QVERIFY2(r.contains(QStringLiteral("ul. Portowa 5, 80-001 Gdańsk")), qPrintable(r));
-    QVERIFY2(!r.contains(QStringLiteral(" o . ")) && !r.contains(QStringLiteral("o.o. o.")), qPrintable(r));
+    QVERIFY2(r.contains(QStringLiteral("Przedsiębiorstwo Handlowe Bursztyn Import-Eks p o r t S p ó ł k a z o . o .")),
+             qPrintable(r));
+    QVERIFY2(!r.contains(QStringLiteral("Import-Eksport")) && !r.contains(QStringLiteral("Portowa")), qPrintable(r));
     ustaw(z, 2, QStringLiteral("W"));
     const QString w = pdf(z, QStringLiteral("rapBAPBKZ1"), QStringLiteral("zus_w.pdf"));
-    QVERIFY2(w.contains(QStringLiteral("P o r t o w a 5")), qPrintable(w));
+    QVERIFY2(w.contains(QStringLiteral("H a n d l o w e B u r s z t y n I m p o r t - E k s p o r t S p ó ł")),
+             qPrintable(w));
+    QVERIFY2(!w.contains(QStringLiteral("P o r t o w a")) && !w.contains(QStringLiteral("S p ó ł k a")), qPrintable(w));
 }
 
 // "R" takes names, addresses and (standard) the title out of the boxes, the

@@ -290,7 +290,9 @@ bool Report::runPage(Pass &pass, QPainter *painter)
 
     auto objectText = [&](int s, size_t i, const ReportObject &o, const QVariantList *row) -> QString {
         const QString t = o.kind == ObjectKind::Text ? o.text : valueText(s, i, o, row);
-        return o.textFrom > 0 ? t.mid(o.textFrom) : t;
+        if (o.textFrom <= 0 && o.textLength <= 0)
+            return t;
+        return t.mid(std::max(o.textFrom, 0), o.textLength > 0 ? o.textLength : -1);
     };
 
     // The height of a section for the row (grown by its growing objects).

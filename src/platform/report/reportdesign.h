@@ -94,6 +94,7 @@ struct ReportObject {
     int characterSpacing = 0;
     int boxPitch = 0;                               // the form's box width the spacing is set back to
     int textFrom = 0;                               // shows the text from this character on (0: all)
+    int textLength = 0;                             // shows at most this many characters of it (0: all)
 
     // Borders of a text or field (line styles), their colour.
     int borderLeft = LineNone, borderTop = LineNone, borderRight = LineNone, borderBottom = LineNone;
