@@ -229,6 +229,7 @@ bool rekordCzytaj(const QString &tekst, const QString &separator, qsizetype &i, 
     while (i < n && !koniec) {
         const QChar c = tekst.at(i);
         if (c == u'"' && poczatekPola()) {
+            const qsizetype poczatekPolaW = i;
             ++i;
             bool zamkniety = false;
             bool przezLinie = false;
@@ -251,11 +252,18 @@ bool rekordCzytaj(const QString &tekst, const QString &separator, qsizetype &i, 
                 pole += q;
                 ++i;
             }
+            // Only a field wholly in quotes is unquoted: its closing quote is
+            // followed by nothing but blanks up to the separator or the line
+            // end.
+            qsizetype za = i;
+            while (za < n && tekst.at(za) == u' ' && !separatorW(za))
+                ++za;
+            const bool calePole = zamkniety && (za >= n || koniecLinii(tekst.at(za)) || separatorW(za));
             // A quote never closed would take the rest of the file, and one
             // taken as closed by the opening quote of a later line (text
-            // follows it at once) the lines between: only the record's own
-            // line is lost, and the reading goes on on the next one.
-            if (!zamkniety || (przezLinie && i < n && !koniecLinii(tekst.at(i)) && !separatorW(i))) {
+            // follows it) the lines between: only the record's own line is
+            // lost, and the reading goes on on the next one.
+            if (!calePole && (!zamkniety || przezLinie)) {
                 i = poczatek;
                 while (i < n && !koniecLinii(tekst.at(i)))
                     ++i;
@@ -266,6 +274,16 @@ bool rekordCzytaj(const QString &tekst, const QString &separator, qsizetype &i, 
                 r.blad = QStringLiteral("cudzysłów otwarty w wierszu nie został zamknięty");
                 return true;
             }
+            if (!calePole) {
+                // Text after the closing quote on the same line ("Kormoran"
+                // Hurtownia): the field is taken as written, its quotes are
+                // its own characters.
+                pole.clear();
+                for (i = poczatekPolaW; i < n && !koniecLinii(tekst.at(i)) && !separatorW(i); ++i)
+                    pole += tekst.at(i);
+                continue;
+            }
+            i = za;
             poCudzyslowie = true;
             continue;
         }

@@ -10,8 +10,10 @@
 //     are valid UTF-8 holding non-ASCII letters and Windows-1250 when not.
 //     UTF-32, zero bytes of no pattern and bytes the encoding does not have
 //     are refused, naming the encoding;
-//   - records end at LF, CRLF or CR; a field in double quotes may hold the
-//     separator, line ends and doubled quotes (RFC 4180); an empty line is
+//   - records end at LF, CRLF or CR; a field wholly in double quotes (only
+//     blanks after its closing quote) may hold the separator, line ends and
+//     doubled quotes (RFC 4180); a field with text after its closing quote
+//     on the same line is taken as written, quotes and all; an empty line is
 //     skipped; a line without the separator and a line whose quote is never
 //     closed are named with the reason, and reading goes on on the next
 //     line (a quote "closed" by the opening quote of a later line, text

@@ -135,6 +135,14 @@ void TstImport::records_data()
     QTest::newRow("quoted line end") << "\"ul. Długa\n5\",b\nc,d" << "," << QStringList{"ul. Długa\n5|b", "c|d"};
     QTest::newRow("empty fields") << ",,\n" << "," << QStringList{"||"};
     QTest::newRow("quote inside a field") << "a\"b,c\n" << "," << QStringList{"a\"b|c"};
+    // Only a field wholly in quotes is unquoted; text after the closing
+    // quote keeps the field as written.
+    QTest::newRow("quoted word, text after it")
+        << "\"Kormoran\" Hurtownia;K\n" << ";" << QStringList{"\"Kormoran\" Hurtownia|K"};
+    QTest::newRow("doubled quotes, text after the closing one")
+        << "\"Firma \"\"Bis\"\"\" sp. j.,b\n" << "," << QStringList{"\"Firma \"\"Bis\"\"\" sp. j.|b"};
+    QTest::newRow("blanks after the closing quote") << "\"Alfa, Beta\"  ,b\n" << "," << QStringList{"Alfa, Beta|b"};
+    QTest::newRow("quoted last field") << "a,\"b\"\r\nc,d" << "," << QStringList{"a|b", "c|d"};
     // A quote never closed loses its own line only; reading goes on below.
     QTest::newRow("unclosed quote")
         << "a,b\n\"c,d\ne,f\r\ng,h\n" << "," << QStringList{"a|b", "!" + kNiezamkniety, "e|f", "g|h"};
@@ -531,7 +539,8 @@ void TstImport::dialogSimulatesAndImports()
     core::KontekstZakres zakres(kontekst);
     const fixture::Zalogowany zalogowany(QStringLiteral("AD"), QString(), false);
     const QString plik = zapisz(env.path("kontrahenci.csv"),
-                                QStringLiteral("Alfa;A\r\n;bez nazwy\r\n\"Beta; Bis\";B\r\n").toUtf8());
+                                QStringLiteral("Alfa;A\r\n;bez nazwy\r\n\"Beta; Bis\";B\r\n\"Kormoran\" Hurtownia;K\r\n")
+                                    .toUtf8());
     dlgImport dlg;
     dlg.show();
     QVERIFY(!dlg.cmdImport->isEnabled());
@@ -549,9 +558,10 @@ void TstImport::dialogSimulatesAndImports()
     QVERIFY(ask.texts().last().startsWith(QStringLiteral("Nieokreślany separator")));
     dlg.rbSrednik->setChecked(true);
     QTest::mouseClick(dlg.cmdSymulacja, Qt::LeftButton);
-    QCOMPARE(dlg.gridSym->rowCount(), 2);
+    QCOMPARE(dlg.gridSym->rowCount(), 3);
     QCOMPARE(dlg.gridSym->item(1, 1)->text(), QStringLiteral("Beta; Bis"));
     QCOMPARE(dlg.gridSym->item(1, 0)->text(), QStringLiteral("3"));
+    QCOMPARE(dlg.gridSym->item(2, 1)->text(), QStringLiteral("\"Kormoran\" Hurtownia"));
     QVERIFY(dlg.labLicznik->text().contains(QStringLiteral("odrzuconych: 1")));
     QCOMPARE(lista(dlg.lstOdrzucone), QStringList{"Wiersz 2: " + kBrakNazwy});
     QVERIFY(dlg.cmdImport->isEnabled());
@@ -561,8 +571,10 @@ void TstImport::dialogSimulatesAndImports()
     QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 0);
     dlg.cmbGrupa->setCurrentIndex(dlg.cmbGrupa->findData(g));
     QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
-    QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 2);
-    QVERIFY(ask.texts().last().startsWith(QStringLiteral("Zaimportowano kontrahentów: 2. Odrzucono wierszy: 1.\nWiersz 2")));
+    QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 3);
+    QCOMPARE(env.db().scalar("SELECT Nazwa FROM swkon WHERE Skrot = 'K'").toString(),
+             QStringLiteral("\"Kormoran\" Hurtownia"));
+    QVERIFY(ask.texts().last().startsWith(QStringLiteral("Zaimportowano kontrahentów: 3. Odrzucono wierszy: 1.\nWiersz 2")));
     QVERIFY(errors.shown.empty());
 
     const QString dir = qEnvironmentVariable("PELIKOR_ZRZUTY");
