@@ -63,18 +63,21 @@ std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRod
     QString sql;
     platform::db::Params p{zRejestr};
     bool sprzedaz = false;
+    // A document whose contractor row, or a bill whose contract or person
+    // row, is gone is never listed: it would settle a party that names
+    // nothing.
     if (zRodzaj == kSprzedaz) {
         sprzedaz = true;
         sql = QStringLiteral("SELECT d.Numer, d.Numer, d.WartBrutto, d.Zaplacono, s.Symbol FROM fadok d "
-                             "LEFT JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrsp = ? AND d.WartBrutto ")
+                             "JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrsp = ? AND d.WartBrutto ")
             + (rodzaj == kKP ? QStringLiteral("> 0") : QStringLiteral("< 0"));
     } else if (zRodzaj == kZakup) {
         sql = QStringLiteral("SELECT d.Numer, d.Numdok, d.WartBrutto, d.Zaplacono, s.Symbol FROM zadok d "
-                             "LEFT JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrza = ?");
+                             "JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrza = ?");
     } else if (zRodzaj == kUmowa) {
         sql = QStringLiteral("SELECT d.Numer, d.Numer, d.WartNetto, d.Zaplacono, b.Nazwisko FROM umrch d "
-                             "LEFT JOIN umumo m ON m.Indrum = d.Indrum AND m.Numer = d.Numumo "
-                             "LEFT JOIN swbio b ON b.Indbio = m.Indbio WHERE d.Indrum = ?");
+                             "JOIN umumo m ON m.Indrum = d.Indrum AND m.Numer = d.Numumo "
+                             "JOIN swbio b ON b.Indbio = m.Indbio WHERE d.Indrum = ?");
     } else {
         return {};
     }
@@ -89,12 +92,12 @@ std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRod
     while (c.next()) {
         const Money wartosc = kwota(c.value(2)).roundHalfEven2();
         const Money zaplacono = kwota(c.value(3));
-        // Not paid in full: a negative sales document is paid by payouts,
-        // its paid amount below zero.
-        const Money zaplaconoZaokr = zaplacono.roundHalfEven2();
-        const bool ujemny = sprzedaz && wartosc < Money();
-        if (nowy && (ujemny ? !(zaplaconoZaokr > wartosc) : !(zaplaconoZaokr < wartosc)))
+        // Unpaid: no paid amount recorded, or one below the value, both
+        // rounded to grosze, whatever the value's sign (a correction of
+        // -50,00 with 0,00 paid is not below its value).
+        if (nowy && !c.value(3).isNull() && !(zaplacono.roundHalfEven2() < wartosc))
             continue;
+        const bool ujemny = sprzedaz && wartosc < Money();
         Money doZaplaty = wartosc - zaplacono;
         if (ujemny)
             doZaplaty = -doZaplaty;

@@ -47,11 +47,14 @@ QString RozliczenieRejestrySql(const QString &zRodzaj);
 // The register's documents a cash document of kind `rodzaj` may settle, in
 // the document order: "number  amount due  [name]". A receipt lists sales
 // documents of a positive value, a payout those of a negative value,
-// purchase documents and contract bills. A new document (`nowy`) lists only
-// documents not paid in full; `indkon` above 0 limits sales and purchase
-// documents to that contractor. The amount due is the value rounded to
-// grosze less the paid amount (shown without its sign for a negative sales
-// document), written as a plain number.
+// purchase documents and contract bills; a document without its contractor
+// row (a bill without its contract or person row) is never listed. A new
+// document (`nowy`) lists only unpaid documents: no paid amount recorded,
+// or one below the value, both rounded to grosze, whatever the sign (so a
+// sales correction with a paid amount of 0 is not listed); `indkon` above 0
+// limits sales and purchase documents to that contractor. The amount due is
+// the value rounded to grosze less the paid amount (shown without its sign
+// for a negative sales document), written as a plain number.
 std::vector<PozycjaListy> RozliczenieDokumenty(platform::db::Database &db, const QString &zRodzaj,
                                                qint64 zRejestr, const QString &rodzaj, bool nowy,
                                                qint64 indkon);

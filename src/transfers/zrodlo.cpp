@@ -59,10 +59,10 @@ ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool p
         sql = QStringLiteral("SELECT fadok.Numer, fadok.Numer, %1 - ifnull(fadok.Zaplacono, 0), swkon.Symbol "
                              "FROM fadok, swkon WHERE fadok.Indkon = swkon.Indkon AND fadok.Indrsp = ? AND %1 < 0")
                   .arg(brutto);
-        // A correction still owes a refund while the paid amount does not
-        // reach its (negative) value.
+        // Unpaid as every other document: no paid amount recorded, or one
+        // below the value (a correction of -50,00 with 0,00 paid is not).
         if (!poprawa)
-            sql += QStringLiteral(" AND %1 - ifnull(fadok.Zaplacono, 0) < 0").arg(brutto);
+            sql += QStringLiteral(" AND (fadok.Zaplacono IS NULL OR fadok.Zaplacono < %1)").arg(brutto);
         if (indkon > 0) {
             sql += QStringLiteral(" AND swkon.Indkon = ?");
             z.params << indkon;
@@ -110,9 +110,7 @@ std::vector<ZrodloWpis> ZrodloDokumenty(Database &db, const QString &rodzaj, qin
         return wpisy;
     const RecordSet rs = db.snapshot(z.sql, z.params);
     for (const QVariantList &row : rs.rows()) {
-        Money due = Money::fromRaw(row.at(2).toLongLong());
-        if (rodzaj == kZrodloSprzedaz && due < Money())
-            due = -due;
+        const Money due = Money::fromRaw(row.at(2).toLongLong());
         wpisy.push_back({row.at(0).toString(), row.at(1).toString() + QStringLiteral("  ") + due.format()
                                                    + QStringLiteral("  [") + row.at(3).toString()
                                                    + QLatin1Char(']')});
@@ -144,8 +142,6 @@ std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &
         if (rs.isEmpty())
             return std::nullopt;
         d.kwota = Money::fromRaw(rs.integer(QStringLiteral("Kwota")));
-        if (spr && d.kwota < Money())
-            d.kwota = -d.kwota;
         d.indkon = qint32(rs.integer(QStringLiteral("Indkon")));
         d.nazwa = rs.text(QStringLiteral("Nazkon"));
         d.adres = rs.text(QStringLiteral("Adrkon"));

@@ -42,11 +42,14 @@ struct ZapytanieZrodla {
     QVariantList params;
 };
 // The documents of register `rejestr` of the kind that a new transfer may
-// be made for (those with something still to pay; every sales correction of
-// the register while `poprawa`), restricted to the contractor `indkon`
+// be made for (unpaid ones: no paid amount recorded, or one below the value
+// rounded to grosze, so a sales correction with 0 paid is not among them;
+// every sales correction of the register while `poprawa`), restricted to
+// the contractor `indkon`
 // (sales, purchases) or the person `indbio` (contract bills) when above 0,
 // in the document order. Columns: Numer, the shown number, the amount still
-// due (ten-thousandths), the contractor's symbol or the person's surname.
+// due (ten-thousandths; negative for a sales correction), the contractor's
+// symbol or the person's surname.
 ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool poprawa, qint32 indkon,
                                    qint32 indbio);
 
@@ -61,7 +64,7 @@ std::vector<ZrodloWpis> ZrodloDokumenty(platform::db::Database &db, const QStrin
 
 // What the chosen document fills in the transfer.
 struct ZrodloDokument {
-    Money kwota;          // still due; for a sales correction the refund, as a positive amount
+    Money kwota;          // still due, value less paid: negative for a sales correction
     qint32 indkon = 0;    // the document's contractor (SPR, ZAK)
     qint32 indbio = 0;    // the contract's person (RUM)
     QString nazwa;        // payee name and address: the contractor's or person's

@@ -630,14 +630,19 @@ void TestDokBadok::zamkniecieWyciagu()
 }
 
 // An inflow settles only sales documents of positive value; a new line
-// lists only those not paid in full; a document without a recorded paid
-// amount fills its whole value; the title is cut to 255 characters; an
-// outflow lists the negative sales document with its amount without sign;
-// choosing the kind "(brak)" again clears the line.
+// lists only those not paid in full, never one whose contractor is gone; a
+// document without a recorded paid amount fills its whole value; the title
+// is cut to 255 characters; an outflow lists the negative sales document
+// without a recorded paid amount (not K1, 0,00 paid) with its amount
+// without sign; choosing the kind "(brak)" again clears the line.
 void TestDokBadok::rozliczenieNowe()
 {
     BankOkna b;
     dokumenty(b);
+    b.db().execute(QStringLiteral(
+        "INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, rok, miesiac, "
+        "Datawyst) VALUES (3, 'F3', 'FV', 99, 'Dawny', '', 200000, NULL, 2016, 3, '2016-03-05'), "
+        "(3, 'K2', 'FK', 1, 'Alfa sp. z o.o.', 'Kraków', -300000, NULL, 2016, 3, '2016-03-06')"));
     dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
     w->txtData->setDate(d1503);
     w->cmdPozNowa->click();
@@ -646,7 +651,7 @@ void TestDokBadok::rozliczenieNowe()
     QCOMPARE(p->cmbZRodzaj->entryText(0), QStringLiteral("Sprzedaż"));
     wybierz(p->cmbZRodzaj, QStringLiteral("Sprzedaż"));
     wybierz(p->cmbZRejestr, QStringLiteral("Sprzedaż"));
-    QCOMPARE(p->cmbZNumer->entryCount(), 1);   // F2 is paid in full, K1 negative
+    QCOMPARE(p->cmbZNumer->entryCount(), 1);   // F2 is paid in full, K1 negative, F3's contractor gone
     QCOMPARE(p->cmbZNumer->entryText(0), QStringLiteral("F1  123,00  [ALFA]"));
     wybierz(p->cmbZNumer, QStringLiteral("F1  123,00  [ALFA]"));
     QCOMPARE(kwota(p->txtKwota), QStringLiteral("123.00"));
@@ -670,9 +675,10 @@ void TestDokBadok::rozliczenieNowe()
     wybierz(p->cmbZRodzaj, QStringLiteral("Sprzedaż"));
     wybierz(p->cmbZRejestr, QStringLiteral("Sprzedaż"));
     QCOMPARE(p->cmbZNumer->entryCount(), 1);
+    QCOMPARE(p->cmbZNumer->entryText(0), QStringLiteral("K2  30,00  [ALFA]"));
     wybierz(p->cmbZNumer, p->cmbZNumer->entryText(0));
-    QCOMPARE(p->cmbZNumer->value().toString(), QStringLiteral("K1"));
-    QCOMPARE(kwota(p->txtKwota), QStringLiteral("20.00"));
+    QCOMPARE(p->cmbZNumer->value().toString(), QStringLiteral("K2"));
+    QCOMPARE(kwota(p->txtKwota), QStringLiteral("30.00"));
     // Back to "(brak)": everything the document filled is cleared.
     p->cmbZRodzaj->setValue(QVariant());
     QVERIFY(p->txtKwota->isNull());
@@ -900,6 +906,7 @@ void TestDokBadok::rsBank()
     b.zalogowany.okres(5, 2016);
     lista->MonthChange();
     b.rozmowa.trzy = {QMessageBox::No};
+    b.db().execute(QStringLiteral("UPDATE zadok SET Indkon = 1 WHERE Numer = 'ZK/1'"));   // offered with its contractor
     rs(QStringLiteral("ZAK"), 4, "ZK/1");
     w = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
     QVERIFY(w);

@@ -48,6 +48,9 @@ dokKADOK *nowyEdytor(QWidget *lista = nullptr)
 
 // Sales register 3 with one positive and one negative document of
 // contractor 1.
+// Sales register 3: an invoice F1 and a correction K1 of contractor 1,
+// none paid; a correction K2 with 0,00 paid, which is not due; an invoice
+// F3 and a correction K3 of contractor 99, whose row is gone.
 void sprzedaz(platform::db::Database &db)
 {
     db.execute(QStringLiteral("INSERT INTO swkon (Indkon, Indgko, Symbol, Nazwa, Indoso, Datazap) "
@@ -56,7 +59,11 @@ void sprzedaz(platform::db::Database &db)
     db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, rok, "
                               "miesiac, Datawyst) VALUES (3, 'F1', 'FV', 1, 'Alfa sp. z o.o.', 'Kraków', 1230000, 2024, "
                               "5, '2024-05-02'), (3, 'K1', 'FK', 1, 'Alfa sp. z o.o.', 'Kraków', -200000, 2024, 5, "
-                              "'2024-05-02')"));
+                              "'2024-05-02'), (3, 'F3', 'FV', 99, 'Dawny', '', 200000, 2024, 5, '2024-05-03'), "
+                              "(3, 'K3', 'FK', 99, 'Dawny', '', -200000, 2024, 5, '2024-05-03')"));
+    db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, "
+                              "rok, miesiac, Datawyst) VALUES (3, 'K2', 'FK', 1, 'Alfa sp. z o.o.', 'Kraków', -500000, 0, "
+                              "2024, 5, '2024-05-02')"));
 }
 
 } // namespace
@@ -243,9 +250,10 @@ void TestDokKadok::ramkaRozliczen()
     QCOMPARE(w->cmbZRodzaj->entryText(0), QStringLiteral("Umowy"));
 }
 
-// The hand-over's order: kind, register, document; the negative sales
-// document is paid out with its amount without the sign, and its paid
-// amount after the save is signed.
+// The hand-over's order: kind, register, document; the payout lists only
+// the correction still due (not the one with 0,00 paid, nor the one whose
+// contractor is gone); the negative sales document is paid out with its
+// amount without the sign, and its paid amount after the save is signed.
 void TestDokKadok::rozliczenieWKolejnosciPrzekazania()
 {
     KasaOknaEnv e(QStringLiteral("E+W"), {QStringLiteral("XH")});
@@ -259,6 +267,7 @@ void TestDokKadok::rozliczenieWKolejnosciPrzekazania()
     w->cmbZRodzaj->setValue(QStringLiteral("SPR"));
     w->cmbZRejestr->setValue(3);
     QCOMPARE(w->cmbZNumer->entryCount(), 1);
+    QCOMPARE(w->cmbZNumer->entryText(0), QStringLiteral("K1  20,00  [ALFA]"));
     w->cmbZNumer->setValue(QStringLiteral("K1"));
     QCOMPARE(kwota(w->txtKwota), QStringLiteral("20.00"));
     QCOMPARE(w->txtNazkon->text(), QStringLiteral("Alfa sp. z o.o.\nKraków"));
@@ -283,6 +292,7 @@ void TestDokKadok::rozliczanyZniknal()
     dokKADOK *w = nowyEdytor();
     w->cmbZRodzaj->setValue(QStringLiteral("SPR"));
     w->cmbZRejestr->setValue(3);
+    QCOMPARE(w->cmbZNumer->entryCount(), 1);   // F3's contractor is gone
     e.db().execute(QStringLiteral("UPDATE fadok SET Zaplacono = WartBrutto WHERE Numer = 'F1'"));
     w->cmbZNumer->setValue(QStringLiteral("F1"));
     QCOMPARE(e.boxes.shown.size(), size_t(1));

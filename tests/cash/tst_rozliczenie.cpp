@@ -17,7 +17,8 @@ QStringList teksty(const std::vector<cash::PozycjaListy> &l)
 }
 
 // Sales register 3 with contractors 1 (symbol "ALFA") and 2 ("BETA"),
-// purchase register 4, contract register 5 with a person.
+// purchase register 4, contract register 5 with a person; one document of
+// each kind whose contractor, contract or person row is gone.
 void dokumentyInnychProgramow(platform::db::Database &db)
 {
     db.execute(QStringLiteral("INSERT INTO swkon (Indkon, Indgko, Symbol, Nazwa, Indoso, Datazap) VALUES "
@@ -28,6 +29,7 @@ void dokumentyInnychProgramow(platform::db::Database &db)
         // number, contractor, gross, paid, year, month
         "('F/10', 1, 1234567, NULL, 2024, 5)", "('F/9', 2, 500000, 500000, 2024, 5)",
         "('F/2', 1, 1000000, 400000, 2024, 4)", "('K/1', 1, -300000, NULL, 2024, 5)",
+        "('K/2', 2, -500000, 0, 2024, 5)", "('F/11', 99, 200000, NULL, 2024, 5)", "('K/3', 99, -200000, NULL, 2024, 5)",
     };
     for (const char *f : fadok)
         db.execute(QStringLiteral("INSERT INTO fadok (Numer, Indkon, WartBrutto, Zaplacono, rok, miesiac, Indrsp, "
@@ -39,15 +41,18 @@ void dokumentyInnychProgramow(platform::db::Database &db)
     db.execute(QStringLiteral("INSERT INTO swrza (Indrza, Nazwa) VALUES (4, 'Zakupy')"));
     db.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Numdok, Indkon, WartBrutto, rok, miesiac, Inddok, "
                               "Data, Dotyczy) VALUES (4, 'Z1', 'FA/77/24', 2, 200000, 2024, 5, 'FZ', '2024-05-02', "
-                              "'Materiały')"));
+                              "'Materiały'), (4, 'Z2', 'FA/78/24', 99, 300000, 2024, 5, 'FZ', '2024-05-03', '')"));
     db.execute(QStringLiteral("INSERT INTO swrum (Indrum, Nazwa) VALUES (5, 'Umowy')"));
     db.execute(QStringLiteral("INSERT INTO swbio (Indbio, Nazwisko, Imie, Kod, Miejscowosc, ulica, Nrdomu, Indgzb, Aktywny, "
                               "Indoso, Datazap) VALUES (8, 'Nowak', 'Jan', '30-001', 'Kraków', 'Długa', '5', 1, 1, 'AD', "
                               "'2024-01-01 12:00:00')"));
     db.execute(QStringLiteral("INSERT INTO umumo (Indrum, Numer, Indbio, Przedmiot) VALUES (5, 'U1', 8, '%1')")
                    .arg(QString(250, QLatin1Char('x'))));
+    db.execute(QStringLiteral("INSERT INTO umumo (Indrum, Numer, Indbio, Przedmiot) VALUES (5, 'U2', 9, 'Bez osoby')"));
     db.execute(QStringLiteral("INSERT INTO umrch (Indrum, Numer, Numumo, WartNetto, rok, miesiac, Data) "
-                              "VALUES (5, 'R1', 'U1', 100050, 2024, 5, '2024-05-04')"));
+                              "VALUES (5, 'R1', 'U1', 100050, 2024, 5, '2024-05-04'), "
+                              "(5, 'R2', 'U2', 100000, 2024, 5, '2024-05-05'), (5, 'R3', 'U9', 100000, 2024, 5, "
+                              "'2024-05-06')"));
 }
 
 } // namespace
@@ -109,18 +114,27 @@ void TestRozliczenie::dokumenty_data()
     QTest::addColumn<QStringList>("lista");
     // In the document order (numbers beginning with a letter by their text),
     // unpaid only, the value rounded to grosze less the paid amount, shown
-    // as money is shown everywhere (two decimals).
+    // as money is shown everywhere (two decimals). A document whose
+    // contractor, contract or person is gone is never listed.
     QTest::newRow("nowy KP") << "SPR" << qint64(3) << "KP" << true << qint64(0)
                              << QStringList{"F/2  60,00  [ALFA]", "F/10  123,46  [ALFA]"};
     QTest::newRow("poprawiany KP") << "SPR" << qint64(3) << "KP" << false << qint64(0)
                                    << QStringList{"F/2  60,00  [ALFA]", "F/10  123,46  [ALFA]", "F/9  0,00  [BETA]"};
     QTest::newRow("kontrahent") << "SPR" << qint64(3) << "KP" << false << qint64(2) << QStringList{"F/9  0,00  [BETA]"};
+    // A correction with no paid amount recorded is due; one with 0,00 paid
+    // is not below its value, so only an edited payout lists it.
     QTest::newRow("KW: ujemna sprzedaz") << "SPR" << qint64(3) << "KW" << true << qint64(0)
                                          << QStringList{"K/1  30,00  [ALFA]"};
+    QTest::newRow("poprawiany KW: ujemna sprzedaz") << "SPR" << qint64(3) << "KW" << false << qint64(0)
+                                                    << QStringList{"K/1  30,00  [ALFA]", "K/2  50,00  [BETA]"};
     QTest::newRow("zakup: numer dostawcy") << "ZAK" << qint64(4) << "KW" << true << qint64(0)
                                            << QStringList{"FA/77/24  20,00  [BETA]"};
+    QTest::newRow("poprawiany zakup") << "ZAK" << qint64(4) << "KW" << false << qint64(0)
+                                      << QStringList{"FA/77/24  20,00  [BETA]"};
     QTest::newRow("umowa bez kontrahenta") << "RUM" << qint64(5) << "KW" << true << qint64(1)
                                            << QStringList{"R1  10,00  [Nowak]"};
+    QTest::newRow("poprawiana umowa") << "RUM" << qint64(5) << "KW" << false << qint64(0)
+                                      << QStringList{"R1  10,00  [Nowak]"};
 }
 
 void TestRozliczenie::dokumenty()

@@ -276,8 +276,9 @@ void TestDokBapbk::odbiorcaStalyZDokumentem()
     Srodowisko s({"XH"});
     auto &db = s.db();
     db.execute("INSERT INTO swrsp (Nazwa, Dokumenty) VALUES ('Sprzedaż', 'FV;')");
-    db.execute("INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Indkon, Nazkon, Adrkon, WartBrutto, rok, miesiac) "
-               "VALUES (1, '9', 'FK', '2024-03-05', 1, 'Alfa', 'Adres', -1230000, 2024, 3)");
+    db.execute("INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, rok, "
+               "miesiac) VALUES (1, '9', 'FK', '2024-03-05', 1, 'Alfa', 'Adres', -1230000, NULL, 2024, 3), "
+               "(1, '10', 'FK', '2024-03-06', 1, 'Alfa', 'Adres', -500000, 0, 2024, 3)");
     Okno o;
     QVERIFY(o->fraRozlicz->isVisible());
     QCOMPARE(o->height(), 7395 / 15);
@@ -289,12 +290,15 @@ void TestDokBapbk::odbiorcaStalyZDokumentem()
     QVERIFY(o->odbiorcaStaly());
     QVERIFY(o->txtKonNazwa->isReadOnly());
     QVERIFY(!o->txtKonAdres->isEnabled());
-    // The sales correction of this contractor fills amount, payee and title.
+    // The sales correction of this contractor still due (not the one with
+    // 0,00 paid) fills amount (value less paid, as it stands), payee and
+    // title.
     o->cmbZRodzaj->setValue("SPR");
     o->cmbZRejestr->setValue(1);
     QCOMPARE(o->cmbZNumer->entryCount(), 1);
+    QCOMPARE(o->cmbZNumer->entryText(0), QString("9  -123,00  [ALFA]"));
     o->cmbZNumer->setValue("9");
-    QCOMPARE(o->txtKwota->money(), Money::fromUnits(123));
+    QCOMPARE(o->txtKwota->money(), Money::fromUnits(-123));
     QCOMPARE(o->txtTytul->toPlainText(), QString("FK Nr 9 z dnia 05.03.2024"));
     QCOMPARE(o->txtKonRachBank->text(), QString("10201026"));
     zdjecie(o.w.get(), "dokBAPBK_dokument");

@@ -287,24 +287,27 @@ void TestPrzelew::zrodloDokumenty()
     };
     fadok("1", 1, -100, QVariant());          // a correction, nothing paid back yet
     fadok("2", 1, -50, qint64(-500000));       // refunded in full
-    fadok("3", 2, -30, qint64(0));             // nothing refunded, paid amount written back as 0
+    fadok("3", 2, -30, qint64(0));             // paid amount written back as 0: not below the value
     fadok("4", 1, 200, QVariant());            // an invoice: never a transfer's source
+    fadok("5", 2, -40, qint64(-100000));       // refunded in part: -10 is not below -40 either
     auto numery = [&](const QString &rodzaj, bool poprawa, qint32 indkon) {
         QStringList n;
         for (const ZrodloWpis &w : ZrodloDokumenty(db, rodzaj, 1, poprawa, indkon, 0))
             n << w.numer;
         return n.join(',');
     };
-    QCOMPARE(numery("SPR", false, 0), QString("1,3"));
-    QCOMPARE(numery("SPR", true, 0), QString("1,2,3"));
-    QCOMPARE(numery("SPR", false, 2), QString("3"));
-    QCOMPARE(ZrodloDokumenty(db, "SPR", 1, false, 0, 0).front().tekst, QString("1  100,00  [ALFA]"));
+    QCOMPARE(numery("SPR", false, 0), QString("1"));
+    QCOMPARE(numery("SPR", true, 0), QString("1,2,3,5"));
+    QCOMPARE(numery("SPR", false, 2), QString());
+    QCOMPARE(numery("SPR", true, 2), QString("3,5"));
+    QCOMPARE(ZrodloDokumenty(db, "SPR", 1, false, 0, 0).front().tekst, QString("1  -100,00  [ALFA]"));
 
-    // A sales correction gives the refund due as a positive amount, the
-    // contractor's current record as the payee, and the document as title.
+    // A sales correction gives what is still due as it stands, value less
+    // paid (negative), the contractor's current record as the payee, and
+    // the document as title.
     std::optional<ZrodloDokument> d = ZrodloDokumentOdczyt(db, "SPR", 1, "1");
     QVERIFY(d);
-    QCOMPARE(d->kwota, Money::fromUnits(100));
+    QCOMPARE(d->kwota, Money::fromUnits(-100));
     QCOMPARE(d->indkon, 1);
     QCOMPARE(d->nazwa, QString("ALFA sp. z o.o."));
     QCOMPARE(d->adres, QString("00-001 Kraków Długa 1"));
