@@ -1,5 +1,6 @@
 #include "dictionaries/kontrahencilista.h"
 
+#include "core/kontrahentdokumentu.h"
 #include "forms_common/windows/windowmembers.h"
 #include "platform/db/database.h"
 
@@ -186,26 +187,27 @@ QString KontrahentOdwolania(Database &db, qint64 indkon)
 {
     struct Odwolanie {
         const char *tabela;
-        const char *warunek;
+        bool osoby;   // a settlement of a contract bill names a person in Indkon
         const char *opis;
     };
-    // A settlement of a contract bill ("RUM") names a person in Indkon.
     static const Odwolanie odwolania[] = {
-        {"kadok", "Indkon = ? AND ifnull(ZRodzaj,'') <> 'RUM'", "dokumenty kasowe"},
-        {"bapoz", "Indkon = ? AND ifnull(ZRodzaj,'') <> 'RUM'", "pozycje wyciągów bankowych"},
-        {"bapbk", "Indkon = ?", "przelewy"},
-        {"fadok", "Indkon = ?", "dokumenty sprzedaży"},
-        {"zadok", "Indkon = ?", "dokumenty zakupu"},
+        {"kadok", true, "dokumenty kasowe"},
+        {"bapoz", true, "pozycje wyciągów bankowych"},
+        {"bapbk", false, "przelewy"},
+        {"fadok", false, "dokumenty sprzedaży"},
+        {"zadok", false, "dokumenty zakupu"},
     };
     QStringList znalezione;
     for (const Odwolanie &o : odwolania) {
         const QString tabela = QString::fromLatin1(o.tabela);
         if (!db.tableExists(tabela))
             continue;
-        const qint64 ile = db.scalar(QStringLiteral("SELECT count(*) FROM ") + tabela + QStringLiteral(" WHERE ")
-                                         + QString::fromLatin1(o.warunek),
-                                     {indkon})
-                               .toLongLong();
+        QString warunek = tabela + QStringLiteral(".Indkon = ?");
+        if (o.osoby)
+            warunek += QStringLiteral(" AND ") + core::KontrahentNieOsoba(tabela);
+        const qint64 ile =
+            db.scalar(QStringLiteral("SELECT count(*) FROM ") + tabela + QStringLiteral(" WHERE ") + warunek, {indkon})
+                .toLongLong();
         if (ile > 0)
             znalezione << QString::fromUtf8(o.opis) + QStringLiteral(" (") + QString::number(ile) + QLatin1Char(')');
     }

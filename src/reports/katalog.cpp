@@ -1,5 +1,6 @@
 #include "reports/katalog.h"
 
+#include "core/kontrahentdokumentu.h"
 #include "core/programcontext.h"
 
 #include <QFontDatabase>
@@ -110,10 +111,15 @@ void combo(ParametryRaportu &p, bool zapamietany, const char *opis, const char *
             *pole ? QStringLiteral("=") : QString(), zrodlo, u(przycisk), 0, 0);
 }
 
-void kontrahent(ParametryRaportu &p, const char *pole)
+// The contractor of the documents of `tabela`, in its Indkon column; a
+// document that settles a contract bill keeps a person there, never taken
+// for the contractor.
+void kontrahent(ParametryRaportu &p, const char *tabela)
 {
+    const QString t = u(tabela);
     p.dodaj(false, QStringLiteral("Kontrahent"), QStringLiteral("WHERE"), QStringLiteral("CLICK"), {},
-            QStringLiteral("NUMBER"), 0, u(pole), QStringLiteral("="), {}, {}, 0, 0);
+            QStringLiteral("NUMBER"), 0, t + QStringLiteral(".indkon"), QStringLiteral("="), {}, {}, 0, 0);
+    p.lista().back().warunekDodatkowy = core::KontrahentNieOsoba(t);
 }
 
 void param(ParametryRaportu &p, const char *opis, const QVariant &wartosc, const QString &zrodlo)
@@ -168,7 +174,7 @@ void ParametryRodzaju(const QString &rodzaj, ParametryRaportu &p, const QString 
         combo(p, true, "Dokument", "WHERE", {}, "TEXT", "kadok.inddok", QStringLiteral("LIST KP;KP|KW;KW"), "...");
         combo(p, true, "Operacja", "WHERE", {}, "NUMBER", "kadok.indopk",
               QStringLiteral("SELECT indopk, Nazwa FROM swopk ORDER BY nazwa"), "...");
-        kontrahent(p, "kadok.indkon");
+        kontrahent(p, "kadok");
         combo(p, true, "Wyróżnik księgowy", "WHERE", {}, "TEXT", "kadok.Indwks", wyroznikiZrodlo(), "...");
         combo(p, true, "Sortuj wg kolumny", "ORDER", QStringLiteral("4"), "TEXT", "",
               QStringLiteral("LIST 2;Dokument|3;Operacja|4;Numer|5;Data|8;Kontrahent"), "");
@@ -188,7 +194,7 @@ void ParametryRodzaju(const QString &rodzaj, ParametryRaportu &p, const QString 
               QStringLiteral("SELECT indopb, '[' || ifnull(Rodzaj, '') || '] ' || ifnull(Nazwa, '') FROM swopb "
                              "ORDER BY nazwa"),
               "...");
-        kontrahent(p, "bapoz.indkon");
+        kontrahent(p, "bapoz");
         combo(p, true, "Wyróżnik księgowy", "WHERE", {}, "TEXT", "bapoz.Indwks", wyroznikiZrodlo(), "...");
         combo(p, true, "Sortuj wg kolumny", "ORDER", QStringLiteral("2"), "TEXT", "",
               QStringLiteral("LIST 2;Numer,pozycja|4;Data|5;Data operacji|6;Nazwa operacji|7;Wpłata|8;Wypłata|"

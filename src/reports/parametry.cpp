@@ -259,6 +259,8 @@ WarunekRaportu RepParamWhere(const ParametryRaportu &parametry)
                 }
                 czesci << p.pole + QLatin1Char(' ') + op + QStringLiteral(" ?");
                 w.wartosci << wartosc;
+                if (!p.warunekDodatkowy.isEmpty())
+                    czesci << QLatin1Char('(') + p.warunekDodatkowy + QLatin1Char(')');
                 const QString pokaz = p.tekst.isEmpty() ? jakoTekst(p.wartosc) : p.tekst;
                 w.opis += p.opis + QLatin1Char(' ') + op + QLatin1Char(' ') + pokaz + QStringLiteral("; ");
             } else if (p.klauzula == QLatin1String("ORDER")) {

@@ -41,6 +41,9 @@ struct ParametrRaportu {
     QString przycisk;             // "..." or empty
     float minimum = 0;
     float maksimum = 0;
+    // "WHERE": a condition of the catalogue's own that a set value brings
+    // with it (the contractor's: the document's party is no person).
+    QString warunekDodatkowy;
 };
 
 // The parameter table of one print: parameters 1 … n (index 0 is the first).
@@ -101,7 +104,8 @@ struct WarunekRaportu {
 // In order: an empty operator counts as "="; a value that is absent, null
 // or an empty text adds nothing; "WHERE" parameters of type NUMBER, TEXT
 // and DATE add "pole operator ?" with the value bound (a number read with a
-// decimal comma or point, a date as an ISO day), other types nothing, and
+// decimal comma or point, a date as an ISO day) and the parameter's
+// warunekDodatkowy in brackets, other types nothing, and
 // each adds "caption operator shown-text; " to the description; "ORDER"
 // replaces the sort column with its value; "SORT" adds "ASC" or "DESC" when
 // a sort column is set (a SORT before any ORDER is skipped); both only when

@@ -347,6 +347,23 @@ void TstRaporty::zapytaniaRaportow()
     QVERIFY(q.sql.contains(QLatin1String("ORDER BY 5 ASC")));
     r = db.snapshot(q.sql, q.wartosci);
     QCOMPARE(r.text(QStringLiteral("kadok.Numer")), QStringLiteral("1/2024"));
+    // A contractor's documents never take in a payout for a contract bill,
+    // which keeps the bill's person in Indkon: person 2 is not contractor 2.
+    db.execute(QStringLiteral(
+        "INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, Dotyczy, Indkon, Nazkon, SaldoPocz, Ma, "
+        "Wn, SaldoKonc, Numrap, Indoso, Datazap, ZRodzaj, ZRejestr, ZNumer) VALUES (1, '12/2024', '2024-01-20', 1, "
+        "2024, 'KW', 2, 'Rachunek Nr R1', 2, 'Nowak Jan', 0, NULL, 10000, 0, NULL, 'AD', '2024-01-20 10:00:00', 'RUM', "
+        "5, 'R1')"));
+    z.parametry.nr(6)->wartosc = 2;
+    z.parametry.nr(6)->tekst = QStringLiteral("BIURO");
+    q = RepSqlGet(db, z, QStringLiteral("rapRPDOK1"), raportytest::listy);
+    r = db.snapshot(q.sql, q.wartosci);
+    QStringList numery;
+    for (r.moveFirst(); !r.eof(); r.moveNext())
+        numery << r.text(QStringLiteral("kadok.Numer"));
+    QCOMPARE(numery, (QStringList{"2/2024", "10/2024"}));
+    QVERIFY2(q.opis.contains(QStringLiteral("Kontrahent = BIURO")), qPrintable(q.opis));
+    z.parametry.nr(6)->wartosc = QVariant();
     // A failing parameter stops the report; it never runs without its condition.
     z.parametry.nr(2)->wartosc = QStringLiteral("kiedyś");
     z.parametry.nr(2)->tekst = QStringLiteral("kiedyś");
@@ -363,6 +380,12 @@ void TstRaporty::zapytaniaRaportow()
     q = RepSqlGet(db, b, QStringLiteral("rapRPOPB1"), raportytest::listy);
     QVERIFY(q.sql.endsWith(QLatin1String("ORDER BY 7 ASC, bapoz.rok, bapoz.miesiac, Val(bapoz.numer), bapoz.numer, "
                                          "bapoz.Pozycja")));
+    // The same for a statement line paying a contract bill.
+    db.execute(QStringLiteral("INSERT INTO bapoz (Indrba, Numer, Pozycja, Data, Dataopb, Indopb, Ma, Wn, Dotyczy, Indkon, "
+                              "Nazkon, ZRodzaj, ZRejestr, ZNumer, miesiac, rok) VALUES (1, '2', 2, '2024-02-10', "
+                              "'2024-02-10', 2, NULL, 10000, 'Rachunek Nr R1', 2, 'Nowak Jan', 'RUM', 5, 'R1', 2, 2024)"));
+    b.parametry.nr(6)->wartosc = 2;
+    QCOMPARE(wiersze(db, RepSqlGet(db, b, QStringLiteral("rapRPOPB1"), raportytest::listy)), 2);
 
     // Cash report summary and bank statements of a period.
     ZadanieWydruku k = zadanie({}, QStringLiteral("RPZES"));
