@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -670,6 +671,16 @@ void rapPrint::WpiszSWKON(platform::db::RecordSet &rst)
     } catch (...) {
         core::ErrorReport(windowTitle() + QStringLiteral(":WpiszSWKON"));
     }
+}
+
+void rapPrint::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void rapPrint::closeEvent(QCloseEvent *event)

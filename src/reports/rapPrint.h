@@ -116,6 +116,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Esc is "Anuluj": the window closes (and goes), as by its button.
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

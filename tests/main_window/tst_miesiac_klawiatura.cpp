@@ -28,6 +28,8 @@
 #include "main_window/mdiMenu.h"
 #include "main_window/startup.h"
 #include "platform/controls/wolcombo.h"
+#include "reports/rapPrint.h"
+#include "reports/rapView.h"
 #include "reports/wydruk.h"
 #include "transfers/forms/dokBAPBK.h"
 
@@ -35,6 +37,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTableView>
@@ -502,6 +505,50 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     QTRY_VERIFY2(!gotowka || !gotowka->isVisible(), qPrintable(boxes.texts().join(u'|')));
     QCOMPARE(ile("SELECT Ma FROM kadok WHERE ZRodzaj = 'SPR' AND ZNumer = 'FV 2'"), 3000000);
     QCOMPARE(ile("SELECT Zaplacono FROM fadok WHERE Indrsp = 3 AND Numer = 'FV 2'"), 3000000);
+    QCOMPARE(boxes.texts(), QStringList());
+
+    // ---- the month's cash documents in the print dialog and its preview:
+    // the pages, the platform's print dialog and closing, by keys alone
+    reports::ReportPrintDialogSet({});
+    QTRY_VERIFY(mdi->isActiveWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rozrachunki->grid()));
+    // In the settlements window Alt+K leads to the filter "Nazwa kontrahenta"
+    // first; pressed again there it opens "Kartoteka".
+    KROK(alt(Qt::Key_K));
+    KROK(fokus("txtNazkon"));
+    KROK(zMenu(Qt::Key_K, QStringLiteral("Dokumenty kasowe (KP,KW)")));
+    QVERIFY(lista("karKADOK"));
+    KROK(klawisz(Qt::Key_P, Qt::ControlModifier));
+    QTRY_VERIFY(reports::rapPrint::Otwarty() && reports::rapPrint::Otwarty()->isActiveWindow());
+    QPointer<reports::rapPrint> druk = reports::rapPrint::Otwarty();
+    int stronPodgladu = 0;
+    {
+        NaModalnym<reports::rapView> podglad([&](reports::rapView *v) {
+            stronPodgladu = v->stron();
+            KROK(klawisz(Qt::Key_End));
+            QCOMPARE(v->strona(), v->stron() - 1);
+            KROK(klawisz(Qt::Key_Home));
+            QCOMPARE(v->strona(), 0);
+            KROK(klawisz(Qt::Key_PageDown));
+            QCOMPARE(v->strona(), std::min(1, v->stron() - 1));
+            KROK(klawisz(Qt::Key_PageUp));
+            QCOMPARE(v->strona(), 0);
+            {
+                NaModalnym<QPrintDialog> drukowanie([](QPrintDialog *p) { QTest::keyClick(p, Qt::Key_Escape); });
+                KROK(klawisz(Qt::Key_P, Qt::ControlModifier));
+                QVERIFY(drukowanie.zrobione());
+            }
+            KROK(poPopupie(v));
+            KROK(klawisz(Qt::Key_Escape));
+        });
+        KROK(alt(Qt::Key_O));
+        QTRY_VERIFY(podglad.zrobione());
+    }
+    QVERIFY(stronPodgladu > 0);
+    QTRY_VERIFY(druk && druk->isVisible());
+    KROK(poPopupie(druk));
+    KROK(klawisz(Qt::Key_Escape));
+    QTRY_VERIFY(!druk);
     QCOMPARE(boxes.texts(), QStringList());
 }
 
