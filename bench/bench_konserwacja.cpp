@@ -35,11 +35,11 @@ PELIKOR_GOAL("backup copy ÷ plain copy of the same file, both flushed",
                  .beside("plain copy", bench::value("plain_s", "s")));
 // The compaction cannot come near a plain copy through this library: it
 // decrypts every page, rebuilds every table and index and encrypts every
-// page again in the library's export (sqlcipher_export), in one thread,
-// and that export alone takes 4–5 times the flushed copy on an idle machine
-// (AES-256-CBC and HMAC-SHA1 of every page twice, the b-trees built anew),
-// more on a loaded one, since it waits for a processor and the copy for
-// the disk. So the goal holds the compaction to what the library allows:
+// page again in the library's export (sqlcipher_export), in one thread:
+// the encryption alone (AES-256-CBC and HMAC-SHA1 of every page, twice)
+// costs about 4–5 times the flushed copy on an idle machine, the b-trees
+// are built anew besides, and a loaded machine widens the gap, since the
+// export waits for a processor and the copy for the disk. So the goal holds the compaction to what the library allows:
 // the export of the same file in the same run, plus what the compaction
 // adds to it (one verifying read of the new file, every page decrypted and
 // checked, and the row counts of both files), within twice the export. The
