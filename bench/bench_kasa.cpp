@@ -50,15 +50,15 @@ public:
 
 class Tak : public core::Rozmowa {
 public:
-    void komunikat(QMessageBox::Icon, const QString &, const QString &text) override
+    void komunikat(core::MessageBox::Icon, const QString &, const QString &text) override
     {
         std::fprintf(stderr, "komunikat: %s\n", qPrintable(text));
     }
-    bool pytanie(QMessageBox::Icon, const QString &, const QString &, bool) override { return true; }
-    QMessageBox::StandardButton pytanieTakNieAnuluj(QMessageBox::Icon, const QString &, const QString &,
-                                                    QMessageBox::StandardButton) override
+    bool pytanie(core::MessageBox::Icon, const QString &, const QString &, bool) override { return true; }
+    core::MessageBox::StandardButton pytanieTakNieAnuluj(core::MessageBox::Icon, const QString &, const QString &,
+                                                    core::MessageBox::StandardButton) override
     {
-        return QMessageBox::Yes;
+        return core::MessageBox::Yes;
     }
 };
 

@@ -42,15 +42,15 @@ constexpr int kNaRok = kTransfers / 8;
 const QString kHaslo = QStringLiteral("Tajne-haslo-1");
 
 struct Cisza : core::Rozmowa {
-    void komunikat(QMessageBox::Icon, const QString &, const QString &text) override
+    void komunikat(core::MessageBox::Icon, const QString &, const QString &text) override
     {
         std::fprintf(stderr, "komunikat: %s\n", qPrintable(text));
     }
-    bool pytanie(QMessageBox::Icon, const QString &, const QString &, bool) override { return true; }
-    QMessageBox::StandardButton pytanieTakNieAnuluj(QMessageBox::Icon, const QString &, const QString &,
-                                                    QMessageBox::StandardButton) override
+    bool pytanie(core::MessageBox::Icon, const QString &, const QString &, bool) override { return true; }
+    core::MessageBox::StandardButton pytanieTakNieAnuluj(core::MessageBox::Icon, const QString &, const QString &,
+                                                    core::MessageBox::StandardButton) override
     {
-        return QMessageBox::No;
+        return core::MessageBox::No;
     }
 };
 

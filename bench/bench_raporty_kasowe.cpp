@@ -45,11 +45,11 @@ public:
 
 class Tak : public core::Rozmowa {
 public:
-    void komunikat(QMessageBox::Icon, const QString &, const QString &text) override
+    void komunikat(core::MessageBox::Icon, const QString &, const QString &text) override
     {
         std::fprintf(stderr, "komunikat: %s\n", qPrintable(text));
     }
-    bool pytanie(QMessageBox::Icon, const QString &, const QString &, bool) override { return true; }
+    bool pytanie(core::MessageBox::Icon, const QString &, const QString &, bool) override { return true; }
 };
 
 // 98,000 documents over 2022-2025 in 1,000 reports, then 2,000 free ones in

@@ -42,8 +42,8 @@ public:
 
 class Tak : public core::Rozmowa {
 public:
-    void komunikat(QMessageBox::Icon, const QString &, const QString &text) override { fprintf(stderr, "%s\n", qPrintable(text)); }
-    bool pytanie(QMessageBox::Icon, const QString &, const QString &, bool) override { return true; }
+    void komunikat(core::MessageBox::Icon, const QString &, const QString &text) override { fprintf(stderr, "%s\n", qPrintable(text)); }
+    bool pytanie(core::MessageBox::Icon, const QString &, const QString &, bool) override { return true; }
 };
 
 struct Fixture {

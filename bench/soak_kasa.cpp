@@ -62,12 +62,12 @@ constexpr int kFaktur = 20;
 class Tak : public core::Rozmowa {
 public:
     QStringList komunikaty;
-    void komunikat(QMessageBox::Icon, const QString &, const QString &text) override { komunikaty << text; }
-    bool pytanie(QMessageBox::Icon, const QString &, const QString &, bool) override { return true; }
-    QMessageBox::StandardButton pytanieTakNieAnuluj(QMessageBox::Icon, const QString &, const QString &,
-                                                    QMessageBox::StandardButton) override
+    void komunikat(core::MessageBox::Icon, const QString &, const QString &text) override { komunikaty << text; }
+    bool pytanie(core::MessageBox::Icon, const QString &, const QString &, bool) override { return true; }
+    core::MessageBox::StandardButton pytanieTakNieAnuluj(core::MessageBox::Icon, const QString &, const QString &,
+                                                    core::MessageBox::StandardButton) override
     {
-        return QMessageBox::Yes;
+        return core::MessageBox::Yes;
     }
 };
 

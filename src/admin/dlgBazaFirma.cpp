@@ -387,7 +387,7 @@ void dlgBazaFirma::LogoWczytaj()
     if (plik.isEmpty())
         return;
     if (!logoPokaz(plik))
-        rozmowa().komunikat(QMessageBox::NoIcon, core::ProgramTytul(), kBladGrafiki);
+        rozmowa().komunikat(core::MessageBox::NoIcon, core::ProgramTytul(), kBladGrafiki);
     LogoPlik = plik;
     zmiana();
 }

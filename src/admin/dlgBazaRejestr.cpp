@@ -497,7 +497,7 @@ void dlgBazaRejestr::cmdDodaj_Click()
     if (core::RegKeyExists(klucz)) {
         const QString inna = core::RegRead(klucz, QStringLiteral("Folder"), QString());
         if (!TenSamPlik(inna, path)) {
-            rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+            rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                                 QStringLiteral("Na podręcznej liście baz jest już baza o nazwie: %1 (plik: %2). Baza nie "
                                                "została dodana. Aby dodać ten plik, zmień najpierw nazwę jednej z baz.")
                                     .arg(nazwa, inna));
@@ -552,7 +552,7 @@ void dlgBazaRejestr::cmdUsun_Click()
     QListWidgetItem *it = biezacy();
     if (!it)
         return;
-    if (!rozmowa().pytanie(QMessageBox::Question, core::ProgramTytul(),
+    if (!rozmowa().pytanie(core::MessageBox::Question, core::ProgramTytul(),
                            QStringLiteral("Wskazanie do bazy: ") + it->text()
                                + QStringLiteral(" zostanie usunięte z podręcznej listy baz programu. Usunąć wskazanie do "
                                                 "bazy danych?"),

@@ -302,7 +302,7 @@ bool dlgBazaUzyt::DodajUzytBazy()
     try {
         UzytkownikZapisz(*baza, u, nowyUzytkownik);
     } catch (const UzytkownikOdmowa &e) {
-        rozmowa().komunikat(QMessageBox::Warning, kTytul, e.komunikat());
+        rozmowa().komunikat(core::MessageBox::Warning, kTytul, e.komunikat());
         if (!nowyUzytkownik)
             OdczytUzytBazy();
         return false;
@@ -348,7 +348,7 @@ void dlgBazaUzyt::UsunUzytBazy()
     if (!baza || id.isEmpty())
         return;
     const QString tekst = lstUzytBazy->currentItem()->text();
-    if (!rozmowa().pytanie(QMessageBox::Question, kTytul,
+    if (!rozmowa().pytanie(core::MessageBox::Question, kTytul,
                            QStringLiteral("Użytkownik %1 zostanie usunięty z bazy danych razem z jego uprawnieniami we "
                                           "wszystkich programach. Usunąć użytkownika?")
                                .arg(QString(tekst).replace(u'\t', u' ')),
@@ -357,7 +357,7 @@ void dlgBazaUzyt::UsunUzytBazy()
     try {
         UzytkownikUsun(*baza, id);
     } catch (const UzytkownikOdmowa &e) {
-        rozmowa().komunikat(QMessageBox::Warning, kTytul, e.komunikat());
+        rozmowa().komunikat(core::MessageBox::Warning, kTytul, e.komunikat());
         return;
     } catch (...) {
         blad(QStringLiteral("UsunUzytBazy"));
@@ -385,7 +385,7 @@ void dlgBazaUzyt::HasloUstaw()
             return;
         const QString problem = core::HasloBlad(*haslo);
         if (!problem.isEmpty()) {
-            rozmowa().komunikat(QMessageBox::Warning, kTytul, problem);
+            rozmowa().komunikat(core::MessageBox::Warning, kTytul, problem);
             continue;
         }
         try {

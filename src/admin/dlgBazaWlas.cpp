@@ -359,13 +359,13 @@ void dlgBazaWlas::HasloZmiana()
         // An empty password on a database without one changes nothing.
         if (nowe.isEmpty())
             return;
-    } else if (!ask.pytanie(QMessageBox::Question, tytul,
+    } else if (!ask.pytanie(core::MessageBox::Question, tytul,
                             QStringLiteral("Zabezpieczenie bazy hasłem zostanie usunięte. Usunąć hasło bazy danych?"),
                             false)) {
         return;
     }
     if (inneOkna(this)) {
-        if (!ask.pytanie(QMessageBox::Question, tytul,
+        if (!ask.pytanie(core::MessageBox::Question, tytul,
                          QStringLiteral("Zmiana hasła wymaga zamknięcia bazy i ponownego jej otwarcia w trybie "
                                         "wyłączności. Wszystkie otwarte okna programu zostaną zamknięte. Kontynuować?"),
                          false))
@@ -388,7 +388,7 @@ void dlgBazaWlas::HasloZmiana()
             w->Haslo = nowe;
             HasloStanPokaz();
             klepsydra.zwolnij();
-            ask.komunikat(QMessageBox::Information, tytul,
+            ask.komunikat(core::MessageBox::Information, tytul,
                           nowe.isEmpty() ? QStringLiteral("Hasło bazy danych zostało usunięte.")
                                          : QStringLiteral("Baza danych została zabezpieczona nowym hasłem."));
             return;
@@ -396,9 +396,9 @@ void dlgBazaWlas::HasloZmiana()
         blad = QStringLiteral("Baza danych nie otwiera się z nowym hasłem.");
     }
     klepsydra.zwolnij();
-    ask.komunikat(QMessageBox::Warning, tytul, QStringLiteral("Hasło bazy danych nie zostało zmienione. ") + blad);
+    ask.komunikat(core::MessageBox::Warning, tytul, QStringLiteral("Hasło bazy danych nie zostało zmienione. ") + blad);
     if (!core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false))
-        ask.komunikat(QMessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
+        ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
                       QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."));
     HasloStanPokaz();
 }
@@ -415,7 +415,7 @@ bool dlgBazaWlas::TrybDostepuZmiana()
         return true;
     core::Rozmowa &ask = rozmowa();
     if (inneOkna(this)) {
-        if (!ask.pytanie(QMessageBox::NoIcon, QStringLiteral("Zmiana trybu dostępu do bazy"),
+        if (!ask.pytanie(core::MessageBox::NoIcon, QStringLiteral("Zmiana trybu dostępu do bazy"),
                          QStringLiteral("Zmiana dostępu do bazy wymaga zamknięcia bazy i ponownego jej otwarcia. "
                                         "Wszystkie otwarte okna programu zostaną zamknięte. Kontynuować?"),
                          false))
@@ -447,7 +447,7 @@ bool dlgBazaWlas::TrybDostepuZmiana()
     if (wynik) {
         w->TylkoOdczyt = archiwum;
     } else if (!core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false)) {
-        ask.komunikat(QMessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
+        ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
                       QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."));
     }
     if (core::BazaPolaczona)
@@ -501,7 +501,7 @@ void dlgBazaWlas::cmdZmienNazwe_Click()
     if (!nowa || nowa->isEmpty())
         return;
     if (inneOkna(this)) {
-        if (!ask.pytanie(QMessageBox::Question, QStringLiteral("Komunikat"),
+        if (!ask.pytanie(core::MessageBox::Question, QStringLiteral("Komunikat"),
                          QStringLiteral("Aby zmienić nazwę bazy wymagane jest zamknięcie wszystkich okien programu. "
                                         "Zamknąć okna i kontynuować?"),
                          false))

@@ -332,14 +332,14 @@ void dlgImport::SymulacjaImportu()
     core::Rozmowa &ask = rozmowa();
     const QString sep = separator();
     if (sep.isEmpty()) {
-        ask.komunikat(QMessageBox::Information, kTytul,
+        ask.komunikat(core::MessageBox::Information, kTytul,
                       QStringLiteral("Nieokreślany separator danych pliku importu. Wskaż separator i spróbuj ponownie"));
         txtSeparator->setFocus();
         return;
     }
     const QString plik = txtPlik->text();
     if (plik.isEmpty() || !QFileInfo(plik).isFile()) {
-        ask.komunikat(QMessageBox::Information, kTytul,
+        ask.komunikat(core::MessageBox::Information, kTytul,
                       QStringLiteral("Brak pliku importu. Wskaż plik z danymi do importu i spróbuj ponownie"));
         txtPlik->setFocus();
         return;
@@ -349,7 +349,7 @@ void dlgImport::SymulacjaImportu()
         return;
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly)) {
-        ask.komunikat(QMessageBox::Warning, kTytul,
+        ask.komunikat(core::MessageBox::Warning, kTytul,
                       QStringLiteral("Nie można odczytać pliku %1 (%2).").arg(plik, f.errorString()));
         return;
     }
@@ -389,7 +389,7 @@ void dlgImport::SymulacjaImportu()
         udana = !m_symulacja.przerwana;
     } catch (const ImportOdmowa &e) {
         labLicznik->clear();
-        ask.komunikat(QMessageBox::Warning, kTytul, e.komunikat);
+        ask.komunikat(core::MessageBox::Warning, kTytul, e.komunikat);
     } catch (...) {
         core::ErrorReport(kTytul + QStringLiteral(":SymulacjaImportu"));
     }
@@ -415,7 +415,7 @@ void dlgImport::Importuj()
     platform::db::Database *baza = BazaZapisu(QStringLiteral("danych importu"));
     if (!baza || m_trwa)
         return;
-    if (!ask.pytanie(QMessageBox::Question, kTytul,
+    if (!ask.pytanie(core::MessageBox::Question, kTytul,
                      QStringLiteral("Dane z tablicy symulacji zostaną wczytane do słownika: ") + cmbSlownik->currentText()
                          + QStringLiteral(". Wczytać dane?"),
                      false))
@@ -427,13 +427,13 @@ void dlgImport::Importuj()
     p.uzytkownik = core::UzytkownikId;
     p.usunWszystkie = cbUsun->isChecked();
     if (p.grupa.isNull()) {
-        ask.komunikat(QMessageBox::Information, kTytul,
+        ask.komunikat(core::MessageBox::Information, kTytul,
                       QStringLiteral("Ustaw parametry importu i spróbuj ponownie. Jeżeli pole jest puste zdefiniuj "
                                      "parametry w odpowiednim słowniku."));
         return;
     }
     if (p.usunWszystkie
-        && !ask.pytanie(QMessageBox::Question, kTytul,
+        && !ask.pytanie(core::MessageBox::Question, kTytul,
                         QStringLiteral("Usunąć przed importem dane ze słownika: ") + cmbSlownik->currentText()
                             + QStringLiteral("?"),
                         false))
@@ -458,15 +458,15 @@ void dlgImport::Importuj()
     if (zapisane < 0) {
         cmdImport->setEnabled(true);
         if (!odmowa.isEmpty())
-            ask.komunikat(QMessageBox::Warning, kTytul, odmowa);
+            ask.komunikat(core::MessageBox::Warning, kTytul, odmowa);
         else
-            ask.komunikat(QMessageBox::Warning, kTytul,
+            ask.komunikat(core::MessageBox::Warning, kTytul,
                           QStringLiteral("Import nie został wykonany. Żaden kontrahent nie został zapisany."));
         labLicznik->clear();
         return;
     }
     labLicznik->setText(QStringLiteral("Zaimportowano kontrahentów: %1").arg(zapisane));
-    ask.komunikat(QMessageBox::Information, kTytul, ImportPodsumowanie(zapisane, m_symulacja));
+    ask.komunikat(core::MessageBox::Information, kTytul, ImportPodsumowanie(zapisane, m_symulacja));
     if (QWidget *lista = forms_common::FormFind(QStringLiteral("karSWKON")))
         if (auto *odswiez = forms_common::FormMember<forms_common::WndKarRefresh>(lista))
             odswiez->KarRefresh(false);

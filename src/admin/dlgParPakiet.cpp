@@ -493,7 +493,7 @@ bool dlgParPakiet::Zapisz()
             if (FolderIstnieje(pole->text()))
                 continue;
             klepsydra.zwolnij();
-            core::Komunikat(this, QMessageBox::Warning, QStringLiteral("Błąd zapisu folderu"),
+            core::Komunikat(this, core::MessageBox::Warning, QStringLiteral("Błąd zapisu folderu"),
                             QString::fromUtf8(blad)
                                 + QStringLiteral(" Wprowadź istniejący folder i spróbuj ponownie."));
             tabParametry->setCurrentIndex(1);

@@ -197,11 +197,11 @@ FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &
 {
     const QString tytul = core::ProgramTytul();
     if (db.isReadOnly()) {
-        ask.komunikat(QMessageBox::Warning, tytul, kFirmaBazaTylkoOdczyt);
+        ask.komunikat(core::MessageBox::Warning, tytul, kFirmaBazaTylkoOdczyt);
         return FirmaWynik::TylkoOdczyt;
     }
     if (tylkoOdczyt) {
-        ask.komunikat(QMessageBox::Warning, tytul, kFirmaBrakPrawa);
+        ask.komunikat(core::MessageBox::Warning, tytul, kFirmaBrakPrawa);
         return FirmaWynik::BrakPrawa;
     }
 
@@ -212,7 +212,7 @@ FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &
     for (const auto &[kolumna, wartosc] : r) {
         const platform::db::FieldInfo *f = info.field(kolumna);
         if (f && f->size > 0 && wartosc.typeId() == QMetaType::QString && wartosc.toString().size() > f->size) {
-            ask.komunikat(QMessageBox::Information, tytul, FirmaZaDlugi(kolumna, f->size));
+            ask.komunikat(core::MessageBox::Information, tytul, FirmaZaDlugi(kolumna, f->size));
             return FirmaWynik::Odrzucony;
         }
     }
@@ -222,7 +222,7 @@ FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &
     platform::db::Transaction tx(db);
     if (!draft.wersja.aktualna(db)) {
         tx.rollback();
-        ask.komunikat(QMessageBox::Warning, tytul, kFirmaZmieniona);
+        ask.komunikat(core::MessageBox::Warning, tytul, kFirmaZmieniona);
         return FirmaWynik::Zmieniony;
     }
     const QVariant pierwszy = db.scalar(QStringLiteral("SELECT rowid FROM dbfir ORDER BY rowid LIMIT 1"));

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +62,7 @@ std::optional<QString> decyzja(const QString &klucz, const Ustawienia &u, bool f
     }
     // Never run before: "?" stands for the last time.
     const QString tekst = pytanie.arg(ostatnio.isEmpty() ? QStringLiteral("?") : ostatnio);
-    if (potwierdz == QLatin1String("1") && !ask.pytanie(QMessageBox::Question, tytul, tekst, false))
+    if (potwierdz == QLatin1String("1") && !ask.pytanie(core::MessageBox::Question, tytul, tekst, false))
         return std::nullopt;
     return potwierdz;
 }
@@ -277,7 +278,7 @@ bool OknaZamknij(const QString &pytanie, Rozmowa &ask, QWidget *keep)
             inne = true;
     if (!inne)
         return true;
-    if (!ask.pytanie(QMessageBox::Question, QStringLiteral("Komunikat"), pytanie, false))
+    if (!ask.pytanie(core::MessageBox::Question, QStringLiteral("Komunikat"), pytanie, false))
         return false;
     return forms_common::FormCloseAll(keep ? keep->objectName() : QString());
 }
@@ -287,7 +288,7 @@ bool BazaPolaczPonownie(const QString &blad, Rozmowa &ask)
     core::BazaWpis *w = wpisBiezacy();
     if (w && core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false))
         return true;
-    ask.komunikat(QMessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), blad);
+    ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), blad);
     core::OknoGlowneGet().menuBaseEnable(false);
     return false;
 }

@@ -41,7 +41,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
             platform::db::copyDatabase(path, password, kopia);
         } catch (const DbError &e) {
             klepsydra.zwolnij();
-            ask.komunikat(QMessageBox::Warning, tytulBledu,
+            ask.komunikat(core::MessageBox::Warning, tytulBledu,
                           kopiujBlad + powod(e) + QStringLiteral(" Plik bazy pozostał bez zmian."));
             return;
         }
@@ -50,7 +50,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
             platform::db::compactDatabase(path, password);
         } catch (const DbError &e) {
             klepsydra.zwolnij();
-            ask.komunikat(QMessageBox::Warning, tytulBledu,
+            ask.komunikat(core::MessageBox::Warning, tytulBledu,
                           QStringLiteral("Defragmentacja bazy: ") + nazwa + QStringLiteral(" nie powiodła się. ")
                               + powod(e));
             return;
@@ -64,13 +64,13 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
             QString blad;
             const bool przywrocona = kopiujPlik(kopia, path, blad);
             if (przywrocona)
-                ask.komunikat(QMessageBox::Warning, tytulBledu,
+                ask.komunikat(core::MessageBox::Warning, tytulBledu,
                               QStringLiteral("Defragmentacja bazy: ") + nazwa
                                   + QStringLiteral(" nie powiodła się (%1). Przywrócona została wersja bazy sprzed "
                                                    "defragmentacji.")
                                         .arg(problem));
             else
-                ask.komunikat(QMessageBox::Critical, tytulBledu,
+                ask.komunikat(core::MessageBox::Critical, tytulBledu,
                               QStringLiteral("Nie można przywrócić ostatniej wersji bazy (%1). Plik bazy znajduje "
                                              "się w folderze: %2. Sprawdź ilość wolnego miejsca na dysku, usuń "
                                              "przyczynę błędu, a następnie przekopiuj plik do: %3")
@@ -79,7 +79,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
         }
     } catch (const DbError &e) {
         klepsydra.zwolnij();
-        ask.komunikat(QMessageBox::Warning, tytulBledu,
+        ask.komunikat(core::MessageBox::Warning, tytulBledu,
                       kopiujBlad + powod(e)
                           + (zajeta(e) ? QStringLiteral(" Sprawdź czy baza nie jest otwarta przez innego użytkownika "
                                                         "lub program.")
@@ -90,7 +90,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
     core::RegWrite(klucz, QStringLiteral("Defragmentacja data"), DataKonserwacjiTekst(teraz()));
     klepsydra.zwolnij();
     if (*potwierdz != QLatin1String("0"))
-        ask.komunikat(QMessageBox::Information, QStringLiteral("Sukces"),
+        ask.komunikat(core::MessageBox::Information, QStringLiteral("Sukces"),
                       QStringLiteral("Defragmentacja bazy: ") + nazwa + QStringLiteral(" została wykonana pomyślnie."));
 }
 

@@ -37,7 +37,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
     status(QStringLiteral("Kopiowanie bazy ") + nazwa + QStringLiteral("..."));
     const QString folder = FolderKopii(nazwa);
     if (folder.isEmpty()) {
-        ask.komunikat(QMessageBox::Warning, tytulBledu, kUstawFolderKopii);
+        ask.komunikat(core::MessageBox::Warning, tytulBledu, kUstawFolderKopii);
         return;
     }
     core::Klepsydra klepsydra;
@@ -57,7 +57,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
         platform::db::copyDatabase(path, password, biezaca, true);
     } catch (const DbError &e) {
         klepsydra.zwolnij();
-        ask.komunikat(QMessageBox::Warning, tytulBledu,
+        ask.komunikat(core::MessageBox::Warning, tytulBledu,
                       blad + powod(e)
                           + (zajeta(e) || e.number() == platform::db::err::DiskFull
                                  ? QString()
@@ -71,7 +71,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
             platform::db::copyDatabase(biezaca, password, dzienna, true);
         } catch (const DbError &e) {
             klepsydra.zwolnij();
-            ask.komunikat(QMessageBox::Warning, tytulBledu,
+            ask.komunikat(core::MessageBox::Warning, tytulBledu,
                           QStringLiteral("Kopiowanie pliku dziennego bazy: ") + nazwa
                               + QStringLiteral(" nie powiodło się (%1). Sprawdź ilość wolnego miejsca na dysku. Kopia "
                                                "bieżąca została zapisana: %2")
@@ -82,7 +82,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
     core::RegWrite(klucz, QStringLiteral("Kopia data"), DataKonserwacjiTekst(chwila));
     klepsydra.zwolnij();
     if (*potwierdz == QLatin1String("1"))
-        ask.komunikat(QMessageBox::Information, QStringLiteral("Sukces"),
+        ask.komunikat(core::MessageBox::Information, QStringLiteral("Sukces"),
                       QStringLiteral("Kopia bazy: ") + nazwa
                           + QStringLiteral(" została wykonana poprawnie. Kopia znajduje się w katalogu: ")
                           + shown(folder));
@@ -118,21 +118,21 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
     cel = QDir(fi.absolutePath()).absoluteFilePath(ZRozszerzeniem(cel));
     const QString tytul = core::ProgramTytul();
     if (TenSamPlik(cel, path)) {
-        ask.komunikat(QMessageBox::Information, tytul,
+        ask.komunikat(core::MessageBox::Information, tytul,
                       QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + shown(path));
         return;
     }
     // Another company's database is never overwritten: every entry of the
     // handy list counts, whether it was opened at start-up or not.
     if (const QString wpis = WpisListyBaz(cel); !wpis.isEmpty()) {
-        ask.komunikat(QMessageBox::Information, tytul,
+        ask.komunikat(core::MessageBox::Information, tytul,
                       QStringLiteral("Plik %1 jest bazą z podręcznej listy baz (%2). Wskaż inną nazwę pliku.")
                           .arg(shown(cel), wpis));
         return;
     }
     const bool zastap = QFileInfo::exists(cel);
     if (zastap && !QFileInfo(cel).isFile()) {
-        ask.komunikat(QMessageBox::Information, tytul,
+        ask.komunikat(core::MessageBox::Information, tytul,
                       QStringLiteral("%1 nie jest plikiem. Wskaż inną nazwę pliku.").arg(shown(cel)));
         return;
     }
@@ -141,12 +141,12 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
         try {
             const platform::db::ExclusiveUse use(cel);
         } catch (const DbError &e) {
-            ask.komunikat(QMessageBox::Information, tytul, e.message() + QStringLiteral(" Wskaż inną nazwę pliku."));
+            ask.komunikat(core::MessageBox::Information, tytul, e.message() + QStringLiteral(" Wskaż inną nazwę pliku."));
             return;
         }
     }
     if (zastap
-        && !ask.pytanie(QMessageBox::Question, tytul,
+        && !ask.pytanie(core::MessageBox::Question, tytul,
                         QStringLiteral("Plik o nazwie ") + shown(cel)
                             + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
                         true))
@@ -189,13 +189,13 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
     }
     klepsydra.zwolnij();
     if (!blad.isEmpty())
-        ask.komunikat(QMessageBox::Warning, QStringLiteral("Błąd kopiowania pliku: ") + shown(cel), blad);
+        ask.komunikat(core::MessageBox::Warning, QStringLiteral("Błąd kopiowania pliku: ") + shown(cel), blad);
     if (!BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy po zapisaniu nie powiodło się. Zamknij i uruchom "
                                            "program ponownie."),
                             ask))
         return;
     if (blad.isEmpty())
-        ask.komunikat(QMessageBox::Information, QStringLiteral("Komunikat"),
+        ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"),
                       QStringLiteral("Baza: ") + nazwa + QStringLiteral(" została zapisana w pliku: ") + shown(cel)
                           + QStringLiteral(". Program nadal pracuje na bazie: ") + nazwa + u'.'
                           + (kopia.isEmpty() ? QString()

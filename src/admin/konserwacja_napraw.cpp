@@ -48,7 +48,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     const QString plik = core::PlikNazwa(path);
-    if (!ask.pytanie(QMessageBox::Question, core::ProgramTytul(),
+    if (!ask.pytanie(core::MessageBox::Question, core::ProgramTytul(),
                      QStringLiteral("Wykonana zostanie próba naprawy bazy danych ") + plik
                          + QStringLiteral(". Naprawić bazę danych?"),
                      true))
@@ -86,7 +86,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
         const platform::db::RepairReport raport =
             platform::db::repairDatabase(path, haslo, path, [&](const platform::db::RepairReport &r) {
                 klepsydra.zwolnij();
-                return ask.pytanie(QMessageBox::Warning, core::ProgramTytul(), BrakiNaprawy(plik, r, kopia), true);
+                return ask.pytanie(core::MessageBox::Warning, core::ProgramTytul(), BrakiNaprawy(plik, r, kopia), true);
             });
         uwagi = raport.notes;
         zaniechana = !raport.committed;
@@ -95,7 +95,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     }
     klepsydra.zwolnij();
     if (!blad.isEmpty())
-        ask.komunikat(QMessageBox::Warning, core::ProgramTytul(),
+        ask.komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                       QStringLiteral("Naprawa bazy: ") + plik + QStringLiteral(" nie powiodła się. ") + blad
                           + QStringLiteral(" Plik bazy pozostał bez zmian."));
     if (!BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy po naprawie nie powiodło się. Zamknij i uruchom "
@@ -107,7 +107,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     if (!uwagi.isEmpty())
         tekst += QStringLiteral("\n\nUwagi:\n") + uwagi.mid(0, 10).join(u'\n');
     tekst += QStringLiteral("\n\nPlik bazy sprzed naprawy: ") + shown(kopia);
-    ask.komunikat(QMessageBox::Information, QStringLiteral("Komunikat"), tekst);
+    ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"), tekst);
 }
 
 } // namespace admin

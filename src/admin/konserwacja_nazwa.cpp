@@ -76,21 +76,21 @@ bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &
         return true;
     const QString tytul = kZmianaNazwyTytul;
     if (core::BazaPolaczona && TenSamPlik(core::BazaDb.path(), path)) {
-        ask.komunikat(QMessageBox::Information, tytul,
+        ask.komunikat(core::MessageBox::Information, tytul,
                       QStringLiteral("Baza: ") + oldName
                           + QStringLiteral(" jest otwarta w programie. Nazwę otwartej bazy zmienisz poleceniem "
                                            "Właściwości w menu Baza."));
         return false;
     }
     if (!QFileInfo(path).isFile()) {
-        ask.komunikat(QMessageBox::Warning, tytul,
+        ask.komunikat(core::MessageBox::Warning, tytul,
                       QStringLiteral("Brak dostępu do pliku bazy: ") + shown(path)
                           + QStringLiteral(". Nazwa bazy nie została zmieniona."));
         return false;
     }
     const QString zla = NazwaZmianaBlad(path, oldName, newName);
     if (!zla.isEmpty()) {
-        ask.komunikat(QMessageBox::Warning, tytul, zla);
+        ask.komunikat(core::MessageBox::Warning, tytul, zla);
         return false;
     }
     const QString newPath = SciezkaPoZmianieNazwy(path, newName);
@@ -109,7 +109,7 @@ bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &
         blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName + QStringLiteral(". ") + e.message();
     }
     if (!zmieniona) {
-        ask.komunikat(QMessageBox::Warning, tytul, blad);
+        ask.komunikat(core::MessageBox::Warning, tytul, blad);
         return false;
     }
     core::RegBaseKeyRename(oldName, newName, newPath);
@@ -139,7 +139,7 @@ bool BaseRename(const QString &path, const QString &oldName, const QString &newN
     const QString tytul = kZmianaNazwyTytul;
     const QString zla = NazwaZmianaBlad(path, oldName, newName);
     if (!zla.isEmpty()) {
-        ask.komunikat(QMessageBox::Warning, tytul, zla);
+        ask.komunikat(core::MessageBox::Warning, tytul, zla);
         return false;
     }
     const QString newPath = SciezkaPoZmianieNazwy(path, newName);
@@ -181,7 +181,7 @@ bool BaseRename(const QString &path, const QString &oldName, const QString &newN
     }
     klepsydra.zwolnij();
     if (!blad.isEmpty())
-        ask.komunikat(QMessageBox::Warning, tytul, blad);
+        ask.komunikat(core::MessageBox::Warning, tytul, blad);
     BazaPolaczPonownie(zmieniona ? QStringLiteral("Ponowne otwarcie bazy po zmianie nazwy nie powiodło się. Zamknij i "
                                                   "uruchom program ponownie.")
                                  : QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program "

@@ -31,12 +31,12 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
         return;
     const QString tytul = core::ProgramTytul();
     if (TenSamPlik(wybrana, path)) {
-        ask.komunikat(QMessageBox::Information, tytul,
+        ask.komunikat(core::MessageBox::Information, tytul,
                       QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: ") + shown(path));
         return;
     }
     if (!QFileInfo(wybrana).isFile()) {
-        ask.komunikat(QMessageBox::Information, tytul, QStringLiteral("Nie ma pliku: ") + shown(wybrana));
+        ask.komunikat(core::MessageBox::Information, tytul, QStringLiteral("Nie ma pliku: ") + shown(wybrana));
         return;
     }
     if (!OknaZamknij(QStringLiteral("Przed odtworzeniem bazy wymagane jest zamknięcie wszystkich okien programu. "
@@ -47,11 +47,11 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     try {
         folder = FolderKopiiRoboczych();
     } catch (const DbError &e) {
-        ask.komunikat(QMessageBox::Warning, QStringLiteral("Komunikat"), e.message());
+        ask.komunikat(core::MessageBox::Warning, QStringLiteral("Komunikat"), e.message());
         return;
     }
     const QString dnia = QFileInfo(wybrana).lastModified().toString(QStringLiteral("dd-MM-yyyy HH:mm"));
-    if (!ask.pytanie(QMessageBox::Question, QStringLiteral("Komunikat"),
+    if (!ask.pytanie(core::MessageBox::Question, QStringLiteral("Komunikat"),
                      QStringLiteral("Aktualna wersja bazy: ") + shown(path) + QStringLiteral(" zostanie zastąpiona kopią: ")
                          + shown(wybrana) + QStringLiteral(" z dnia ") + dnia
                          + QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu "
@@ -131,14 +131,14 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     }
     klepsydra.zwolnij();
     if (!blad.isEmpty()) {
-        ask.komunikat(QMessageBox::Warning, QStringLiteral("Komunikat"), blad);
+        ask.komunikat(core::MessageBox::Warning, QStringLiteral("Komunikat"), blad);
         BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
                            ask);
         return;
     }
     if (w && core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false)) {
         core::BaseSetUser(core::BazaDb, w->Uzytkownik);
-        ask.komunikat(QMessageBox::Information, QStringLiteral("Komunikat"),
+        ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"),
                       QStringLiteral("Baza: ") + nazwa + QStringLiteral(" została odtworzona z kopii: ") + shown(wybrana)
                           + QStringLiteral(". Poprzednia wersja bazy znajduje się w pliku: ") + shown(kopia));
         return;
@@ -156,13 +156,13 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
         w->Haslo = hasloBiezace;
     }
     if (!cofnieta) {
-        ask.komunikat(QMessageBox::Critical, QStringLiteral("Komunikat"),
+        ask.komunikat(core::MessageBox::Critical, QStringLiteral("Komunikat"),
                       QStringLiteral("Baza nie została odtworzona (%1). Ostatnia wersja bazy znajduje się w pliku: %2.")
                           .arg(powodKopii, shown(kopia)));
         core::OknoGlowneGet().menuBaseEnable(false);
         return;
     }
-    ask.komunikat(QMessageBox::Warning, QStringLiteral("Komunikat"),
+    ask.komunikat(core::MessageBox::Warning, QStringLiteral("Komunikat"),
                   QStringLiteral("Odtworzonej bazy nie można otworzyć. Przywrócona została poprzednia wersja bazy."));
     BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
                        ask);

@@ -54,9 +54,9 @@ std::optional<cash::Odmowa> usunWTransakcji(Database &db, qint32 indrba, const Q
     platform::db::Transaction tx(db);
     const std::optional<Usuwany> u = odczytaj(db, indrba, numer);
     if (!u)
-        return cash::Odmowa{QMessageBox::Warning, KomunikatBrakWyciagu(numer)};
+        return cash::Odmowa{core::MessageBox::Warning, KomunikatBrakWyciagu(numer)};
     if (u->zamkniety)
-        return cash::Odmowa{QMessageBox::Warning, kZamknietyUsun};
+        return cash::Odmowa{core::MessageBox::Warning, kZamknietyUsun};
     const std::optional<WyciagSaldo> przed = WyciagPoprzedni(db, indrba, u->miejsce, numer);
 
     const std::vector<Rozliczenie> rozliczenia = RozliczeniaWyciagu(db, indrba, numer);
@@ -83,32 +83,32 @@ void UsunWyciag(Database &db, const RejestrBanku &rejestr, const QString &numer,
                 Wynik &wynik, const QString &tytulOkna)
 {
     wynik = Wynik{};
-    auto odmow = [&](QMessageBox::Icon ikona, const QString &tekst) {
+    auto odmow = [&](core::MessageBox::Icon ikona, const QString &tekst) {
         rozmowa.komunikat(ikona, kTytulUsun, tekst);
         wynik.stan = Wynik::Odrzucony;
     };
     const QString procedura = tytulOkna + QStringLiteral(":UsunClick");
 
     if (const core::Prawo prawo = core::UserPrawo(kSwrba, rejestr.id); prawo != core::Prawo::Edycja)
-        return odmow(QMessageBox::Warning, core::OdmowaPrawa(prawo, kBrakUprawnienUsun));
+        return odmow(core::MessageBox::Warning, core::OdmowaPrawa(prawo, kBrakUprawnienUsun));
     try {
         const std::optional<Usuwany> u = odczytaj(db, rejestr.id, numer);
         if (!u)
-            return odmow(QMessageBox::Warning, KomunikatBrakWyciagu(numer));
+            return odmow(core::MessageBox::Warning, KomunikatBrakWyciagu(numer));
         if (u->zamkniety)
-            return odmow(QMessageBox::Warning, kZamknietyUsun);
+            return odmow(core::MessageBox::Warning, kZamknietyUsun);
         if (WyciagNastepnyIstnieje(db, rejestr.id, u->miejsce, numer)) {
             if (!rejestr.numEdycja) {
-                wynik.poprawic = rozmowa.pytanie(QMessageBox::Question, kTytulUsun, kTylkoOstatni, false);
+                wynik.poprawic = rozmowa.pytanie(core::MessageBox::Question, kTytulUsun, kTylkoOstatni, false);
                 wynik.stan = Wynik::Rezygnacja;
                 return;
             }
-            if (!rozmowa.pytanie(QMessageBox::Information, kTytulUsun, kEdycjaNumeruUsun, false)) {
+            if (!rozmowa.pytanie(core::MessageBox::Information, kTytulUsun, kEdycjaNumeruUsun, false)) {
                 wynik.stan = Wynik::Rezygnacja;
                 return;
             }
         }
-        if (!rozmowa.pytanie(QMessageBox::Question, kTytulUsun, PytanieUsunWyciag(numer), true)) {
+        if (!rozmowa.pytanie(core::MessageBox::Question, kTytulUsun, PytanieUsunWyciag(numer), true)) {
             wynik.stan = Wynik::Rezygnacja;
             return;
         }
@@ -129,7 +129,7 @@ void UsunWyciag(Database &db, const RejestrBanku &rejestr, const QString &numer,
         return;
     } catch (const platform::MoneyRangeError &) {
         klepsydra.zwolnij();
-        return odmow(QMessageBox::Information, kSaldaPoUsunieciuPozaZakresem);
+        return odmow(core::MessageBox::Information, kSaldaPoUsunieciuPozaZakresem);
     } catch (...) {
         klepsydra.zwolnij();
         core::ErrorReport(core::ErrorCurrent(), procedura);

@@ -265,13 +265,13 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
         // The questions were asked on the stored version: it must still be
         // the one the editor loaded.
         if (!zapisany)
-            return {cash::Odmowa{QMessageBox::Warning, KomunikatUsunietyWMiedzyczasie(klucz)}};
+            return {cash::Odmowa{core::MessageBox::Warning, KomunikatUsunietyWMiedzyczasie(klucz)}};
         if (!pytania.zadane || Stempel(db, rejestr.id, klucz) != w.dokStempel)
-            return {cash::Odmowa{QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz)}};
+            return {cash::Odmowa{core::MessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz)}};
         if (zapisany->zamkniety)
-            return {cash::Odmowa{QMessageBox::Warning, KomunikatZamknietyWyciag(klucz)}};
+            return {cash::Odmowa{core::MessageBox::Warning, KomunikatZamknietyWyciag(klucz)}};
         if (numer != klucz && odczytajZapisany(db, rejestr.id, numer))
-            return {cash::Odmowa{QMessageBox::Information, KomunikatNumerZajety(numer)}, Wynik::PoleNumer};
+            return {cash::Odmowa{core::MessageBox::Information, KomunikatNumerZajety(numer)}, Wynik::PoleNumer};
         stary = zapisany;
         wynik.tryb = QStringLiteral("Popraw");
     } else {
@@ -280,15 +280,15 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
         if (numerAutomatyczny(rejestr, w)) {
             numer = registers::NumerNastepny(db, kBadok, kSwrba, QStringLiteral("data"), rejestr.id, w.data);
             if (numer.isEmpty() || numer == QLatin1String("?"))
-                return {cash::Odmowa{QMessageBox::Information, kBrakNumeracji}, Wynik::PoleNumer};
+                return {cash::Odmowa{core::MessageBox::Information, kBrakNumeracji}, Wynik::PoleNumer};
         } else if (zapisany) {
-            return {cash::Odmowa{QMessageBox::Information, KomunikatNumerZajety(numer)}, Wynik::PoleNumer};
+            return {cash::Odmowa{core::MessageBox::Information, KomunikatNumerZajety(numer)}, Wynik::PoleNumer};
         }
         wynik.tryb = QStringLiteral("Nowy");
     }
     // Month closing may have run since the checks.
     if (registers::ZamknietyRejestr(db, kBadok, kSwrba, rejestr.id, w.data.month(), w.data.year()))
-        return {cash::Odmowa{QMessageBox::Warning, kZamknietyMiesiac}, Wynik::PoleData};
+        return {cash::Odmowa{core::MessageBox::Warning, kZamknietyMiesiac}, Wynik::PoleData};
 
     const MiejsceWyciagu nowe{w.data.year(), w.data.month(), numer};
     const std::optional<WyciagSaldo> staryPierwszy = WyciagPierwszy(db, rejestr.id);
@@ -306,7 +306,7 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
     const core::Record wiersz = naglowek(w, rejestr, numer, pocz, uzytkownik);
     const QString brak = core::RstCheckOpis(db, wiersz, kBadok);
     if (!brak.isEmpty())
-        return {cash::Odmowa{QMessageBox::Information, brak}};
+        return {cash::Odmowa{core::MessageBox::Information, brak}};
     core::RecordInsert(db, kBadok, wiersz);
 
     platform::db::Statement wstawPozycje;
@@ -315,7 +315,7 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
         const core::Record r = pozycja(w, w.pozycje[i], rejestr.id, numer, nr);
         const QString brakPozycji = core::RstCheckOpis(db, r, kBapoz);
         if (!brakPozycji.isEmpty())
-            return {cash::Odmowa{QMessageBox::Information, brakPozycji}, Wynik::PolePozycje, nr};
+            return {cash::Odmowa{core::MessageBox::Information, brakPozycji}, Wynik::PolePozycje, nr};
         if (i == 0)
             wstawPozycje = db.prepare(core::RecordInsertSql(kBapoz, r));
         core::RecordInsert(wstawPozycje, r);
@@ -360,7 +360,7 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
 {
     wynik = Wynik{};
     const QString tytul = core::ProgramTytul();
-    auto odmow = [&](QMessageBox::Icon ikona, const QString &tekst, Wynik::Pole fokus = Wynik::BrakPola,
+    auto odmow = [&](core::MessageBox::Icon ikona, const QString &tekst, Wynik::Pole fokus = Wynik::BrakPola,
                      int nr = 0) {
         rozmowa.komunikat(ikona, tytul, tekst);
         wynik.stan = Wynik::Odrzucony;
@@ -375,13 +375,13 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
 
     // Checks before the transaction.
     if (!w.nowy() && w.dokIndrba != rejestr.id)
-        return odmow(QMessageBox::Warning, kInnyRejestr);
+        return odmow(core::MessageBox::Warning, kInnyRejestr);
     if (const core::Prawo prawo = core::UserPrawo(kSwrba, rejestr.id); prawo != core::Prawo::Edycja)
-        return odmow(QMessageBox::Warning, core::OdmowaPrawa(prawo, kBrakUprawnien));
+        return odmow(core::MessageBox::Warning, core::OdmowaPrawa(prawo, kBrakUprawnien));
     if (w.numer.isEmpty() && !numerAutomatyczny(rejestr, w))
-        return odmow(QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer);
+        return odmow(core::MessageBox::Information, kWprowadzNumer, Wynik::PoleNumer);
     if (!w.data.isValid())
-        return odmow(QMessageBox::Information, kWprowadzDate, Wynik::PoleData);
+        return odmow(core::MessageBox::Information, kWprowadzDate, Wynik::PoleData);
     int rok = 0;
     int miesiac = 0;
     if (!core::OkresSprawdz(db, w.data, rok, miesiac, rozmowa)) {
@@ -390,16 +390,16 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
         return;
     }
     if (w.pozycje.empty())
-        return odmow(QMessageBox::Information, kWprowadzPozycje, Wynik::PolePozycje);
+        return odmow(core::MessageBox::Information, kWprowadzPozycje, Wynik::PolePozycje);
     if (const std::optional<OdmowaPozycji> o = sprawdzPozycje(w))
-        return odmow(QMessageBox::Information, o->tekst, Wynik::PolePozycje, o->pozycja);
+        return odmow(core::MessageBox::Information, o->tekst, Wynik::PolePozycje, o->pozycja);
     try {
         (void)w.saldoKoncowe();
     } catch (const platform::MoneyRangeError &) {
-        return odmow(QMessageBox::Information, kKwotyPozaZakresem, Wynik::PolePozycje);
+        return odmow(core::MessageBox::Information, kKwotyPozaZakresem, Wynik::PolePozycje);
     }
     if (registers::ZamknietyRejestr(db, kBadok, kSwrba, rejestr.id, miesiac, rok))
-        return odmow(QMessageBox::Warning, kZamknietyMiesiac, Wynik::PoleData);
+        return odmow(core::MessageBox::Warning, kZamknietyMiesiac, Wynik::PoleData);
 
     // The questions of a correction, asked before any lock is taken; the
     // transaction checks again that the stored version is the one they were
@@ -409,12 +409,12 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
         if (!w.nowy()) {
             const std::optional<Zapisany> zapisany = odczytajZapisany(db, rejestr.id, w.dokNumer);
             if (!zapisany)
-                return odmow(QMessageBox::Warning, KomunikatUsunietyWMiedzyczasie(w.dokNumer));
+                return odmow(core::MessageBox::Warning, KomunikatUsunietyWMiedzyczasie(w.dokNumer));
             if (Stempel(db, rejestr.id, w.dokNumer) != w.dokStempel)
-                return odmow(QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(w.dokNumer));
+                return odmow(core::MessageBox::Warning, KomunikatZmienionyWMiedzyczasie(w.dokNumer));
             if (zapisany->zamkniety)
-                return odmow(QMessageBox::Warning, KomunikatZamknietyWyciag(w.dokNumer));
-            if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieZapiszWyciag(w.dokNumer), true)) {
+                return odmow(core::MessageBox::Warning, KomunikatZamknietyWyciag(w.dokNumer));
+            if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieZapiszWyciag(w.dokNumer), true)) {
                 wynik.stan = Wynik::Rezygnacja;
                 return;
             }
@@ -428,9 +428,9 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
                 // Both No and Cancel keep the stored statement as it is: the
                 // statements after it are always recomputed.
                 if ((przeniesiony || nowyKonc != zapisany->saldoKonc)
-                    && rozmowa.pytanieTakNieAnuluj(QMessageBox::Question, tytul, kPrzeliczycPytanie,
-                                                   QMessageBox::Cancel)
-                        != QMessageBox::Yes) {
+                    && rozmowa.pytanieTakNieAnuluj(core::MessageBox::Question, tytul, kPrzeliczycPytanie,
+                                                   core::MessageBox::Cancel)
+                        != core::MessageBox::Yes) {
                     wynik.stan = Wynik::Rezygnacja;
                     return;
                 }
@@ -438,7 +438,7 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
             pytania.zadane = true;
         }
     } catch (const platform::MoneyRangeError &) {
-        return odmow(QMessageBox::Information, kSaldaPozaZakresem, Wynik::PolePozycje);
+        return odmow(core::MessageBox::Information, kSaldaPozaZakresem, Wynik::PolePozycje);
     } catch (...) {
         return blad(tytulOkna + kProcedura);
     }
@@ -457,7 +457,7 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
         // Rolled back: the chain would carry a balance no amount can hold.
         klepsydra.zwolnij();
         wynik.tryb.clear();
-        return odmow(QMessageBox::Information, kSaldaPozaZakresem, Wynik::PolePozycje);
+        return odmow(core::MessageBox::Information, kSaldaPozaZakresem, Wynik::PolePozycje);
     } catch (...) {
         klepsydra.zwolnij();
         wynik.tryb.clear();

@@ -12,10 +12,10 @@
 // text; every query for such documents tests both.
 
 #include "core/errorreport.h"
+#include "core/messagebox.h"
 #include "platform/values/money.h"
 
 #include <QDate>
-#include <QMessageBox>
 #include <QString>
 #include <QVariant>
 #include <exception>
@@ -38,7 +38,7 @@ inline const QString kUmowa = QStringLiteral("RUM");      // contract bill (umrc
 // A message a routine running inside a write transaction does not show
 // itself: its caller rolls back first and then shows it.
 struct Odmowa {
-    QMessageBox::Icon ikona = QMessageBox::Information;
+    core::MessageBox::Icon ikona = core::MessageBox::Information;
     QString tekst;
 };
 

@@ -94,7 +94,7 @@ std::optional<Odmowa> AktualizujRaportKasowy(Database &db, qint32 indrka, const 
         }
         const QString opis = core::RstCheckOpis(db, wiersz, kKarap);
         if (!opis.isEmpty())
-            return Odmowa{QMessageBox::Information, opis};
+            return Odmowa{core::MessageBox::Information, opis};
 
         if (nowy)
             core::RecordInsert(db, kKarap, wiersz);
@@ -114,9 +114,9 @@ std::optional<Odmowa> ZapiszRaportKasowy(Database &db, qint32 indrka, const QStr
         const QString ostatni =
             registers::NumerOstatniKartoteki(db, kKarap, kSwrka, kData, indrka, dataOstatniego);
         if (!ostatni.isEmpty() && data < dataOstatniego)
-            return Odmowa{QMessageBox::Information, kRaportWczesniejszaData};
+            return Odmowa{core::MessageBox::Information, kRaportWczesniejszaData};
         if (!numrapZapisany.isEmpty() && numrapZapisany != ostatni)
-            return Odmowa{QMessageBox::Information, kRaportDniaIstnieje};
+            return Odmowa{core::MessageBox::Information, kRaportDniaIstnieje};
         if (!ostatni.isEmpty() && data == dataOstatniego) {
             przypiszRaport(db, indrka, rodzaj, numer, ostatni);
             const bool innaData = !db.scalar(QStringLiteral("SELECT 1 FROM kadok WHERE Indrka = ? AND Numrap = ? "
@@ -124,12 +124,12 @@ std::optional<Odmowa> ZapiszRaportKasowy(Database &db, qint32 indrka, const QStr
                                              {indrka, ostatni, data})
                                        .isNull();
             if (innaData)
-                return Odmowa{QMessageBox::Information, kRaportInnaData};
+                return Odmowa{core::MessageBox::Information, kRaportInnaData};
             return AktualizujRaportKasowy(db, indrka, ostatni, data, uzytkownik);
         }
         if (!db.scalar(QStringLiteral("SELECT 1 FROM karap WHERE Indrka = ? AND Data = ? LIMIT 1"), {indrka, data})
                  .isNull())
-            return Odmowa{QMessageBox::Information, kRaportDniaIstnieje};
+            return Odmowa{core::MessageBox::Information, kRaportDniaIstnieje};
         // A document that held the last report alone leaves it for a later
         // day: that report goes before the new day's number is drawn, so the
         // new report takes its number and the numbers run on without a gap.
@@ -140,7 +140,7 @@ std::optional<Odmowa> ZapiszRaportKasowy(Database &db, qint32 indrka, const QStr
             db.execute(QStringLiteral("DELETE FROM karap WHERE Indrka = ? AND Numer = ?"), {indrka, ostatni});
         const QString nowy = registers::NumerNastepny(db, kKarap, kSwrka, kData, indrka, data);
         if (nowy.isEmpty() || nowy == QLatin1String("?"))
-            return Odmowa{QMessageBox::Information, kRaportBezNumeru};
+            return Odmowa{core::MessageBox::Information, kRaportBezNumeru};
         przypiszRaport(db, indrka, rodzaj, numer, nowy);
         return AktualizujRaportKasowy(db, indrka, nowy, data, uzytkownik);
     } catch (...) {
@@ -203,12 +203,12 @@ std::optional<Odmowa> RaportyWCiagu(Database &db, qint32 indrka, const QStringLi
         for (std::size_t i = od; i < raporty.size(); ++i) {
             const Raport &r = raporty[i];
             if (i > 0 && r.pocz != raporty[i - 1].konc)
-                return Odmowa{QMessageBox::Information, kRaportyRozerwane};
+                return Odmowa{core::MessageBox::Information, kRaportyRozerwane};
             pierwszy.reset();
             pierwszy.bindInt(1, indrka);
             pierwszy.bindText(2, r.numer);
             if (pierwszy.step() && pierwszy.value(0) != r.pocz)
-                return Odmowa{QMessageBox::Information, kRaportyRozerwane};
+                return Odmowa{core::MessageBox::Information, kRaportyRozerwane};
         }
         return std::nullopt;
     } catch (...) {

@@ -240,27 +240,27 @@ Decyzja decyduj(Database &db, const RaportKasowy &r, const RejestrKasy &rejestr)
     if (zapisany && r.nowy()) {
         // A new report never replaces a stored one.
         if (!numerAutomatyczny(rejestr, r)) {
-            d.odmowa = Odmowa{QMessageBox::Information, kWprowadzNumerRaportu};
+            d.odmowa = Odmowa{core::MessageBox::Information, kWprowadzNumerRaportu};
             d.fokus = Wynik::PoleNumer;
             return d;
         }
     } else if (zapisany) {
         if (r.numer != klucz && odczytajZapisany(db, rejestr.id, r.numer)) {
-            d.odmowa = Odmowa{QMessageBox::Information, kWprowadzNumerRaportu};
+            d.odmowa = Odmowa{core::MessageBox::Information, kWprowadzNumerRaportu};
             d.fokus = Wynik::PoleNumer;
             return d;
         }
         if (zapisany->zamkniety) {
-            d.odmowa = Odmowa{QMessageBox::Warning, KomunikatRaportZamkniety(klucz)};
+            d.odmowa = Odmowa{core::MessageBox::Warning, KomunikatRaportZamkniety(klucz)};
             return d;
         }
         if (rejestr.blokPopraw && klucz != d.ostatni) {
-            d.odmowa = Odmowa{QMessageBox::Warning, KomunikatRaportNieOstatni(klucz)};
+            d.odmowa = Odmowa{core::MessageBox::Warning, KomunikatRaportNieOstatni(klucz)};
             return d;
         }
         // Documents move between reports only at the register's end.
         if (klucz != d.ostatni && r.numerDo != zapisany->numerdo) {
-            d.odmowa = Odmowa{QMessageBox::Warning, KomunikatRaportZakres(klucz)};
+            d.odmowa = Odmowa{core::MessageBox::Warning, KomunikatRaportZakres(klucz)};
             return d;
         }
         d.zapisany = zapisany;
@@ -289,7 +289,7 @@ Przebieg zapiszWTransakcji(Database &db, const RaportKasowy &r, const RejestrKas
         return {d.odmowa, d.fokus};
     // What the questions were asked on must still hold.
     if (d.pytanieZmiany != zapytane.pytanieZmiany || (d.pytanieDaty && !wczesniejsza))
-        return {Odmowa{QMessageBox::Warning, KomunikatRaportZmienionyWMiedzyczasie(r.nowy() ? r.numer : r.dokNumer)}};
+        return {Odmowa{core::MessageBox::Warning, KomunikatRaportZmienionyWMiedzyczasie(r.nowy() ? r.numer : r.dokNumer)}};
 
     QString numer = r.numer;
     if (!d.zapisany && numerAutomatyczny(rejestr, r)) {
@@ -298,7 +298,7 @@ Przebieg zapiszWTransakcji(Database &db, const RaportKasowy &r, const RejestrKas
         if (!nastepny.isEmpty() && nastepny != QLatin1String("?"))
             numer = nastepny;
         if (odczytajZapisany(db, rejestr.id, numer))
-            return {Odmowa{QMessageBox::Information, kWprowadzNumerRaportu}, Wynik::PoleNumer};
+            return {Odmowa{core::MessageBox::Information, kWprowadzNumerRaportu}, Wynik::PoleNumer};
     }
 
     if (d.zapisany) {
@@ -314,7 +314,7 @@ Przebieg zapiszWTransakcji(Database &db, const RaportKasowy &r, const RejestrKas
 
     const Zakres z = zakres(db, rejestr.id, r.numerDo);
     if (!z.jest || z.numerOd != r.numerOd || z.liczba != r.liczba || z.sumaMa != r.sumaMa || z.sumaWn != r.sumaWn)
-        return {Odmowa{QMessageBox::Warning, kRaportDokumentyZmienione}, Wynik::BrakPola, true};
+        return {Odmowa{core::MessageBox::Warning, kRaportDokumentyZmienione}, Wynik::BrakPola, true};
 
     Money saldoPocz;
     if (d.zapisany && d.zapisany->saldoPocz) {
@@ -328,7 +328,7 @@ Przebieg zapiszWTransakcji(Database &db, const RaportKasowy &r, const RejestrKas
     }
     const Money saldoKonc = saldoPocz + z.sumaMa - z.sumaWn;
     if (pozaZakresem(saldoKonc))
-        return {Odmowa{QMessageBox::Information, KomunikatSaldoKasyZaDuze()}};
+        return {Odmowa{core::MessageBox::Information, KomunikatSaldoKasyZaDuze()}};
 
     const core::Record wiersz{
         {QStringLiteral("Indrka"), rejestr.id},
@@ -351,7 +351,7 @@ Przebieg zapiszWTransakcji(Database &db, const RaportKasowy &r, const RejestrKas
     };
     const QString brak = core::RstCheckOpis(db, wiersz, kKarap);
     if (!brak.isEmpty())
-        return {Odmowa{QMessageBox::Information, brak}};
+        return {Odmowa{core::MessageBox::Information, brak}};
     core::RecordInsert(db, kKarap, wiersz);
     przypisz(db, rejestr.id, r.numerDo, numer);
     // A report placed before the last one: the reports' balances follow
@@ -458,7 +458,7 @@ void RaportKasowyZapisz(Database &db, const RaportKasowy &r, const RejestrKasy &
 {
     wynik = Wynik{};
     const QString tytul = core::ProgramTytul();
-    auto odmow = [&](QMessageBox::Icon ikona, const QString &tekst, Wynik::Pole fokus = Wynik::BrakPola) {
+    auto odmow = [&](core::MessageBox::Icon ikona, const QString &tekst, Wynik::Pole fokus = Wynik::BrakPola) {
         rozmowa.komunikat(ikona, tytul, tekst);
         wynik.stan = Wynik::Odrzucony;
         wynik.fokus = fokus;
@@ -469,9 +469,9 @@ void RaportKasowyZapisz(Database &db, const RaportKasowy &r, const RejestrKasy &
     };
 
     if (r.numer.trimmed().isEmpty())
-        return odmow(QMessageBox::Information, kWprowadzNumerRaportu, Wynik::PoleNumer);
+        return odmow(core::MessageBox::Information, kWprowadzNumerRaportu, Wynik::PoleNumer);
     if (!r.data.isValid())
-        return odmow(QMessageBox::Information, kWprowadzDateRaportu, Wynik::PoleData);
+        return odmow(core::MessageBox::Information, kWprowadzDateRaportu, Wynik::PoleData);
     int rok = 0;
     int miesiac = 0;
     if (!core::OkresSprawdz(db, r.data, rok, miesiac, rozmowa)) {
@@ -480,7 +480,7 @@ void RaportKasowyZapisz(Database &db, const RaportKasowy &r, const RejestrKasy &
         return;
     }
     if (r.numerDo.isEmpty() || r.liczba <= 0)
-        return odmow(QMessageBox::Information, kRaportBezDokumentow);
+        return odmow(core::MessageBox::Information, kRaportBezDokumentow);
 
     // The questions, asked before any lock is taken.
     Decyzja zapytane;
@@ -490,12 +490,12 @@ void RaportKasowyZapisz(Database &db, const RaportKasowy &r, const RejestrKasy &
         if (zapytane.odmowa)
             return odmow(zapytane.odmowa->ikona, zapytane.odmowa->tekst, zapytane.fokus);
         if (zapytane.pytanieZmiany
-            && !rozmowa.pytanie(QMessageBox::Question, tytul, PytanieRaportZmieniony(r.dokNumer), true)) {
+            && !rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieRaportZmieniony(r.dokNumer), true)) {
             wynik.stan = Wynik::Rezygnacja;
             return;
         }
         if (zapytane.pytanieDaty) {
-            if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieRaportWczesniejszaData(zapytane.ostatniaData),
+            if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieRaportWczesniejszaData(zapytane.ostatniaData),
                                  false)) {
                 wynik.stan = Wynik::Rezygnacja;
                 wynik.fokus = Wynik::PoleData;
@@ -536,7 +536,7 @@ UsuniecieRaportu RaportKasowyUsun(Database &db, const RejestrKasy &rejestr, cons
 {
     UsuniecieRaportu wynik;
     const QString tytul = kTytulKomunikatu;
-    auto stop = [&](UsuniecieRaportu::Stan stan, QMessageBox::Icon ikona, const QString &tekst) {
+    auto stop = [&](UsuniecieRaportu::Stan stan, core::MessageBox::Icon ikona, const QString &tekst) {
         rozmowa.komunikat(ikona, tytul, tekst);
         wynik.stan = stan;
         return wynik;
@@ -547,28 +547,28 @@ UsuniecieRaportu RaportKasowyUsun(Database &db, const RejestrKasy &rejestr, cons
         return wynik;
     };
     if (tylkoOdczyt || rejestr.id <= 0)
-        return stop(UsuniecieRaportu::Odrzucony, QMessageBox::Warning, kBrakPrawaKasa);
+        return stop(UsuniecieRaportu::Odrzucony, core::MessageBox::Warning, kBrakPrawaKasa);
 
     // Only the register's last report may go: an earlier one would leave a
     // gap in the reports' running balance.
     auto sprawdz = [&](bool pytaj) -> std::optional<UsuniecieRaportu::Stan> {
         const std::optional<Zapisany> z = odczytajZapisany(db, rejestr.id, numer);
         if (!z) {
-            rozmowa.komunikat(QMessageBox::Information, tytul, KomunikatRaportUsuniety(numer));
+            rozmowa.komunikat(core::MessageBox::Information, tytul, KomunikatRaportUsuniety(numer));
             return UsuniecieRaportu::Brak;
         }
         if (z->zamkniety) {
-            rozmowa.komunikat(QMessageBox::Warning, tytul, kUsunZamkniety);
+            rozmowa.komunikat(core::MessageBox::Warning, tytul, kUsunZamkniety);
             return UsuniecieRaportu::Odrzucony;
         }
         QDate data;
         const QString ostatni = ostatniRaport(db, rejestr.id, data);
         if (ostatni != numer) {
             if (!pytaj) {
-                rozmowa.komunikat(QMessageBox::Warning, tytul, KomunikatRaportZmienionyWMiedzyczasie(numer));
+                rozmowa.komunikat(core::MessageBox::Warning, tytul, KomunikatRaportZmienionyWMiedzyczasie(numer));
                 return UsuniecieRaportu::Odrzucony;
             }
-            return rozmowa.pytanie(QMessageBox::Question, tytul, PytanieTylkoOstatni(ostatni), false)
+            return rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieTylkoOstatni(ostatni), false)
                 ? UsuniecieRaportu::Popraw
                 : UsuniecieRaportu::Rezygnacja;
         }
@@ -580,7 +580,7 @@ UsuniecieRaportu RaportKasowyUsun(Database &db, const RejestrKasy &rejestr, cons
             wynik.stan = *s;
             return wynik;
         }
-        if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieUsunRaport(numer), true)) {
+        if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieUsunRaport(numer), true)) {
             wynik.stan = UsuniecieRaportu::Rezygnacja;
             return wynik;
         }
@@ -601,7 +601,7 @@ UsuniecieRaportu RaportKasowyUsun(Database &db, const RejestrKasy &rejestr, cons
                 wynik.stan = *s;
                 return wynik;
             }
-            return stop(UsuniecieRaportu::Odrzucony, QMessageBox::Warning, KomunikatRaportZmienionyWMiedzyczasie(numer));
+            return stop(UsuniecieRaportu::Odrzucony, core::MessageBox::Warning, KomunikatRaportZmienionyWMiedzyczasie(numer));
         }
         db.execute(QStringLiteral("UPDATE kadok SET Numrap = NULL WHERE Indrka = ? AND Numrap = ?"), {rejestr.id, numer});
         db.execute(QStringLiteral("DELETE FROM karap WHERE Indrka = ? AND Numer = ?"), {rejestr.id, numer});

@@ -177,7 +177,7 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
 
 void KomunikatRozliczanyNieIstnieje(core::Rozmowa &rozmowa)
 {
-    rozmowa.komunikat(QMessageBox::Information, core::ProgramTytul(),
+    rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(),
                       QStringLiteral("Wybrany dokument do rozliczenia nie jest już dostępny (został usunięty lub "
                                      "rozliczony). Lista dokumentów została odświeżona; wybierz dokument ponownie."));
 }

@@ -131,13 +131,13 @@ std::optional<Odmowa> usunWTransakcji(Database &db, const RejestrKasy &rejestr, 
     // What the questions were asked on, read again under the write lock.
     const std::optional<Wiersz> w = odczytaj(db, rejestr.id, numer);
     if (!w)
-        return Odmowa{QMessageBox::Information, KomunikatDokumentUsuniety(numer)};
+        return Odmowa{core::MessageBox::Information, KomunikatDokumentUsuniety(numer)};
     if (w->zamkniety)
-        return Odmowa{QMessageBox::Warning, kUsunZamkniety};
+        return Odmowa{core::MessageBox::Warning, kUsunZamkniety};
     if (!w->numrap.isEmpty() && !rejestr.autoRaport)
-        return Odmowa{QMessageBox::Warning, KomunikatUsunRaport(w->numrap)};
+        return Odmowa{core::MessageBox::Warning, KomunikatUsunRaport(w->numrap)};
     if (w->numrap != zapytany.numrap || w->rok != zapytany.rok || w->miesiac != zapytany.miesiac)
-        return Odmowa{QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(numer)};
+        return Odmowa{core::MessageBox::Warning, KomunikatZmienionyWMiedzyczasie(numer)};
     const bool bylOstatni = ostatni(db, rejestr.id) == numer;
     const QString przed = bylOstatni ? QString() : DokumentPoprzedni(db, rejestr.id, w->rok, w->miesiac, numer);
 
@@ -176,7 +176,7 @@ Wynik UsunDokumentKasowy(Database &db, const RejestrKasy &rejestr, const QString
 {
     Wynik wynik;
     const QString tytul = kTytulKomunikatu;
-    auto stop = [&](Wynik::Stan stan, QMessageBox::Icon ikona, const QString &tekst) {
+    auto stop = [&](Wynik::Stan stan, core::MessageBox::Icon ikona, const QString &tekst) {
         rozmowa.komunikat(ikona, tytul, tekst);
         wynik.stan = stan;
         return wynik;
@@ -190,37 +190,37 @@ Wynik UsunDokumentKasowy(Database &db, const RejestrKasy &rejestr, const QString
 
     // The right is checked here, not only on the buttons.
     if (tylkoOdczyt || rejestr.id <= 0)
-        return stop(Wynik::Odrzucony, QMessageBox::Warning, kBrakPrawaKasa);
+        return stop(Wynik::Odrzucony, core::MessageBox::Warning, kBrakPrawaKasa);
 
     Wiersz w;
     try {
         const std::optional<Wiersz> odczyt = odczytaj(db, rejestr.id, numer);
         if (!odczyt)
-            return stop(Wynik::Brak, QMessageBox::Information, KomunikatDokumentUsuniety(numer));
+            return stop(Wynik::Brak, core::MessageBox::Information, KomunikatDokumentUsuniety(numer));
         w = *odczyt;
         if (w.zamkniety)
-            return stop(Wynik::Odrzucony, QMessageBox::Warning, kUsunZamkniety);
+            return stop(Wynik::Odrzucony, core::MessageBox::Warning, kUsunZamkniety);
         const QString ost = ostatni(db, rejestr.id);
         if (ost != numer) {
             if (!rejestr.numEdycja) {
                 // The correction is offered only where the editor could
                 // save it; otherwise the user is told why it cannot.
                 if (const QString powod = powodBezPoprawy(db, rejestr, numer); !powod.isEmpty())
-                    return stop(Wynik::Odrzucony, QMessageBox::Information,
+                    return stop(Wynik::Odrzucony, core::MessageBox::Information,
                                 KomunikatTylkoOstatniBezPoprawy(ost, powod));
-                wynik.stan = rozmowa.pytanie(QMessageBox::Question, tytul, PytanieTylkoOstatni(ost), false)
+                wynik.stan = rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieTylkoOstatni(ost), false)
                     ? Wynik::Popraw
                     : Wynik::Rezygnacja;
                 return wynik;
             }
-            if (!rozmowa.pytanie(QMessageBox::Information, tytul, kUsunEdycjaNumeru, false)) {
+            if (!rozmowa.pytanie(core::MessageBox::Information, tytul, kUsunEdycjaNumeru, false)) {
                 wynik.stan = Wynik::Rezygnacja;
                 return wynik;
             }
         }
         if (!w.numrap.isEmpty() && !rejestr.autoRaport)
-            return stop(Wynik::Odrzucony, QMessageBox::Warning, KomunikatUsunRaport(w.numrap));
-        if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieUsunDokument(w.rodzaj, numer), true)) {
+            return stop(Wynik::Odrzucony, core::MessageBox::Warning, KomunikatUsunRaport(w.numrap));
+        if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieUsunDokument(w.rodzaj, numer), true)) {
             wynik.stan = Wynik::Rezygnacja;
             return wynik;
         }

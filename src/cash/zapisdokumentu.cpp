@@ -166,13 +166,13 @@ std::optional<Odmowa> zakazPoprawy(Database &db, const RejestrKasy &rejestr, con
                                    const Zapisany &z)
 {
     if (!rejestr.autoRaport && !z.numrap.isEmpty())
-        return Odmowa{QMessageBox::Information, KomunikatRaportBlokuje(z.numrap)};
+        return Odmowa{core::MessageBox::Information, KomunikatRaportBlokuje(z.numrap)};
     if (z.zamkniety)
-        return Odmowa{QMessageBox::Warning, KomunikatZamknietyDokument(klucz)};
+        return Odmowa{core::MessageBox::Warning, KomunikatZamknietyDokument(klucz)};
     if (rejestr.blokPopraw) {
         QDate data;
         if (ostatniNumer(db, rejestr.id, data) != klucz)
-            return Odmowa{QMessageBox::Warning, KomunikatNieOstatni(klucz)};
+            return Odmowa{core::MessageBox::Warning, KomunikatNieOstatni(klucz)};
     }
     return std::nullopt;
 }
@@ -229,9 +229,9 @@ Odmowa bezNumeruAutomatycznego(Database &db, qint32 indrka, const QDate &data)
                            "ORDER BY Val(Numer) DESC, Numer DESC LIMIT 1"),
             {indrka, data.year(), n.NumMiesieczna ? 1 : 0, data.month()});
         if (!ostatni.isNull() && licznikBlokuje(ostatni.toString()))
-            return Odmowa{QMessageBox::Information, KomunikatNumeracjaZablokowana(ostatni.toString())};
+            return Odmowa{core::MessageBox::Information, KomunikatNumeracjaZablokowana(ostatni.toString())};
     }
-    return Odmowa{QMessageBox::Information, kWprowadzNumer};
+    return Odmowa{core::MessageBox::Information, kWprowadzNumer};
 }
 
 // True when the stored row `d` was loaded from is gone or is no longer what
@@ -400,11 +400,11 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
         // never one renumbered, deleted or changed by another user since.
         const bool pierwszy = staryPierwszy && staryPierwszy->numer == klucz;
         if (!zapisany || !zapytano || zmienionyWMiedzyczasie(db, rejestr.id, d, pierwszy))
-            return {Odmowa{QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz)}};
+            return {Odmowa{core::MessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz)}};
         if (std::optional<Odmowa> o = zakazPoprawy(db, rejestr, klucz, *zapisany))
             return {o};
         if (numer != klucz && odczytajZapisany(db, rejestr.id, numer))
-            return {Odmowa{QMessageBox::Information, kWprowadzNumer}, Wynik::PoleNumer};
+            return {Odmowa{core::MessageBox::Information, kWprowadzNumer}, Wynik::PoleNumer};
         stary = zapisany;
         numrap = zapisany->numrap;
         db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = ? AND Numer = ?"), {rejestr.id, klucz});
@@ -416,7 +416,7 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
         // refused. The number is taken again here, inside the transaction,
         // so that one taken meanwhile by another user is not reused.
         if (zapisany && !numerAutomatyczny(rejestr, d))
-            return {Odmowa{QMessageBox::Information, kWprowadzNumer}, Wynik::PoleNumer};
+            return {Odmowa{core::MessageBox::Information, kWprowadzNumer}, Wynik::PoleNumer};
         if (numerAutomatyczny(rejestr, d)) {
             numer = registers::NumerNastepny(db, kKadok, kSwrka, QStringLiteral("data"), rejestr.id, d.data);
             if (numer.isEmpty() || numer == QLatin1String("?"))
@@ -425,7 +425,7 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
         if (!rejestr.numEdycja) {
             QDate ostatnia;
             if (!ostatniNumer(db, rejestr.id, ostatnia).isEmpty() && d.data < ostatnia)
-                return {Odmowa{QMessageBox::Information, KomunikatBlednaData(ostatnia)}, Wynik::PoleData};
+                return {Odmowa{core::MessageBox::Information, KomunikatBlednaData(ostatnia)}, Wynik::PoleData};
         }
         wynik.tryb = QStringLiteral("Nowy");
     }
@@ -433,7 +433,7 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
     const core::Record wiersz = wierszDokumentu(d, rejestr.id, numer, numrap, uzytkownik);
     const QString brak = core::RstCheckOpis(db, wiersz, kKadok);
     if (!brak.isEmpty())
-        return {Odmowa{QMessageBox::Information, brak}};
+        return {Odmowa{core::MessageBox::Information, brak}};
     core::RecordInsert(db, QStringLiteral("kadok"), wiersz);
 
     bool odPierwszego = true;
@@ -451,7 +451,7 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
         if (odPierwszego)
             rok = miesiac = 0;
         if (saldaPozaZakresem(db, rejestr.id, rok, miesiac))
-            return {Odmowa{QMessageBox::Information, KomunikatSaldoKasyZaDuze()}};
+            return {Odmowa{core::MessageBox::Information, KomunikatSaldoKasyZaDuze()}};
     }
     AktualizujZaplacono(db, kOpcjaZapisz, d.zRodzaj, d.zRejestr, d.zNumer);
 
@@ -486,7 +486,7 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
 {
     wynik = Wynik{};
     const QString tytul = core::ProgramTytul();
-    auto odmow = [&](QMessageBox::Icon ikona, const QString &tekst, Wynik::Pole fokus = Wynik::BrakPola) {
+    auto odmow = [&](core::MessageBox::Icon ikona, const QString &tekst, Wynik::Pole fokus = Wynik::BrakPola) {
         rozmowa.komunikat(ikona, tytul, tekst);
         wynik.stan = Wynik::Odrzucony;
         wynik.fokus = fokus;
@@ -503,13 +503,13 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
         return;
     }
     if (!rejestr.autoRaport && !d.dokNumrap.isEmpty())
-        return odmow(QMessageBox::Information, KomunikatRaportBlokuje(d.dokNumrap));
+        return odmow(core::MessageBox::Information, KomunikatRaportBlokuje(d.dokNumrap));
     if (d.numer.isEmpty())
-        return odmow(QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer);
+        return odmow(core::MessageBox::Information, kWprowadzNumer, Wynik::PoleNumer);
     if (rejestr.numAuto && !numerAutomatyczny(rejestr, d) && d.numer != d.dokNumer && licznikBlokuje(d.numer))
-        return odmow(QMessageBox::Information, KomunikatLicznikZaDuzy(), Wynik::PoleNumer);
+        return odmow(core::MessageBox::Information, KomunikatLicznikZaDuzy(), Wynik::PoleNumer);
     if (!d.data.isValid())
-        return odmow(QMessageBox::Information, kWprowadzDate, Wynik::PoleData);
+        return odmow(core::MessageBox::Information, kWprowadzDate, Wynik::PoleData);
     int rok = 0;
     int miesiac = 0;
     if (!core::OkresSprawdz(db, d.data, rok, miesiac, rozmowa)) {
@@ -518,15 +518,15 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
         return;
     }
     if (!d.kwota)
-        return odmow(QMessageBox::Information, kWprowadzKwote, Wynik::PoleKwota);
+        return odmow(core::MessageBox::Information, kWprowadzKwote, Wynik::PoleKwota);
     if (pozaZakresem(*d.kwota))
-        return odmow(QMessageBox::Information, KomunikatKwotaZaDuza(), Wynik::PoleKwota);
+        return odmow(core::MessageBox::Information, KomunikatKwotaZaDuza(), Wynik::PoleKwota);
     if (pozaZakresem(d.saldoPoczatkowe()))
-        return odmow(QMessageBox::Information, KomunikatSaldoPoczZaDuze());
+        return odmow(core::MessageBox::Information, KomunikatSaldoPoczZaDuze());
     if (registers::ZamknietyRejestr(db, kKadok, kSwrka, rejestr.id, miesiac, rok))
-        return odmow(QMessageBox::Warning, kZamknietyMiesiac);
+        return odmow(core::MessageBox::Warning, kZamknietyMiesiac);
     if (d.indopk.isNull() || d.indopk.toString().isEmpty()) {
-        wynik.otworzOperacje = rozmowa.pytanie(QMessageBox::Question, tytul, kBrakOperacji, false);
+        wynik.otworzOperacje = rozmowa.pytanie(core::MessageBox::Question, tytul, kBrakOperacji, false);
         wynik.stan = Wynik::Rezygnacja;
         return;
     }
@@ -540,7 +540,7 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
             core::ErrorLog(QStringLiteral("ZapiszDokument"));
         }
         if (bezRaportu)
-            return odmow(QMessageBox::Warning, kDokumentyBezRaportu);
+            return odmow(core::MessageBox::Warning, kDokumentyBezRaportu);
     }
     if (d.rodzaj != kKP && d.rodzaj != kKW) {
         try {
@@ -562,12 +562,12 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
             const std::optional<Pierwszy> pierwszy = pierwszyDokument(db, rejestr.id);
             if (!zapisany
                 || zmienionyWMiedzyczasie(db, rejestr.id, d, pierwszy && pierwszy->numer == klucz))
-                return odmow(QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz));
+                return odmow(core::MessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz));
         }
         if (zapisany) {
             if (std::optional<Odmowa> o = zakazPoprawy(db, rejestr, klucz, *zapisany))
                 return odmow(o->ikona, o->tekst);
-            if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieZapiszZmiany(klucz), true)) {
+            if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieZapiszZmiany(klucz), true)) {
                 wynik.stan = Wynik::Rezygnacja;
                 return;
             }
@@ -575,9 +575,9 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
             if (ostatniNumer(db, rejestr.id, data) != d.numer && d.saldoKoncowe() != zapisany->saldoKonc) {
                 // The following documents are always recomputed: both No and
                 // Cancel keep the stored document as it is.
-                if (rozmowa.pytanieTakNieAnuluj(QMessageBox::Question, tytul, kPrzeliczycPytanie,
-                                                QMessageBox::Cancel)
-                    != QMessageBox::Yes) {
+                if (rozmowa.pytanieTakNieAnuluj(core::MessageBox::Question, tytul, kPrzeliczycPytanie,
+                                                core::MessageBox::Cancel)
+                    != core::MessageBox::Yes) {
                     wynik.stan = Wynik::Rezygnacja;
                     return;
                 }

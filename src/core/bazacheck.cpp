@@ -156,7 +156,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
                 continue;
             }
             if (e.number() == err::Exclusive) {
-                ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+                ask.komunikat(MessageBox::Warning, ProgramTytul(),
                               QStringLiteral("Baza: %1 została otwarta w trybie wyłączności przez innego "
                                              "użytkownika. W tej sesji baza nie zostanie dołączona do listy "
                                              "podręcznej. Możesz otworzyć bazę później wybierając z menu Baza "
@@ -164,7 +164,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
                 return false;
             }
             if (e.number() == err::InvalidArgument) {
-                ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+                ask.komunikat(MessageBox::Warning, ProgramTytul(),
                               QStringLiteral("Błąd otwarcia bazy danych: %1 - sprawdź czy hasło zostało "
                                              "wprowadzone poprawnie. W tej sesji baza nie zostanie dołączona "
                                              "do listy podręcznej. Możesz otworzyć bazę później wybierając z "
@@ -174,7 +174,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             }
             if (e.number() == err::Corrupt) {
                 // The first read is of the structure's own pages.
-                ask.komunikat(QMessageBox::Warning, kTytulOtwarcia, uszkodzonaStruktura(path));
+                ask.komunikat(MessageBox::Warning, kTytulOtwarcia, uszkodzonaStruktura(path));
                 return false;
             }
             ErrorReport(QStringLiteral("BaseCheck"));
@@ -192,14 +192,14 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             return true;
         } catch (const DbError &e) {
             if (e.number() == err::TableLocked)
-                ask.komunikat(QMessageBox::Information, kTytulOtwarcia,
+                ask.komunikat(MessageBox::Information, kTytulOtwarcia,
                               QStringLiteral("Baza: %1 lub tabela została otwarta w trybie wyłączności przez "
                                              "innego użytkownika. Program nie może zidentyfikować struktury "
                                              "bazy. %2").arg(QDir::toNativeSeparators(db.path()), ending));
             else if (e.number() == err::Corrupt || e.number() == err::NotDatabase || uszkodzony(db))
-                ask.komunikat(QMessageBox::Warning, kTytulOtwarcia, uszkodzonaStruktura(db.path()));
+                ask.komunikat(MessageBox::Warning, kTytulOtwarcia, uszkodzonaStruktura(db.path()));
             else
-                ask.komunikat(QMessageBox::Warning, kTytulOtwarcia,
+                ask.komunikat(MessageBox::Warning, kTytulOtwarcia,
                               QStringLiteral("Baza: %1 nie posiada struktury danych dla programu: %2. Baza nie "
                                              "może zostać otwarta. Program może otworzyć tylko bazy utworzone "
                                              "przez program Bazomir.")
@@ -221,7 +221,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
         RecordSet pe = wierszProgramu(db);
         if (pe.isEmpty()) {
             if (showNoProgram)
-                ask.komunikat(QMessageBox::Warning, kTytulOtwarcia,
+                ask.komunikat(MessageBox::Warning, kTytulOtwarcia,
                               QStringLiteral("Baza: %1 nie posiada struktury danych programu: %2. Baza nie może "
                                              "zostać otwarta. Jeżeli chcesz dodać bazę do podręcznej listy baz "
                                              "użyj polecenia Podręczna lista baz z menu Baza.")
@@ -251,7 +251,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
                       .arg(fileName)
                       .arg(verMajor)
                       .arg(verMinor);
-            if (!ask.pytanie(QMessageBox::Warning, QStringLiteral("Błąd weryfikacji struktury bazy"), pytanie, true)) {
+            if (!ask.pytanie(MessageBox::Warning, QStringLiteral("Błąd weryfikacji struktury bazy"), pytanie, true)) {
                 result = false;
             } else {
                 const QString dbPath = db.path();
@@ -261,7 +261,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
                 db.open(dbPath, opcje(haslo));
                 pe = wierszProgramu(db);
                 if (result && !pe.isEmpty() && starszy(db, pe)) {
-                    ask.komunikat(QMessageBox::Critical, ProgramTytul(),
+                    ask.komunikat(MessageBox::Critical, ProgramTytul(),
                                   QStringLiteral("Struktura bazy: %1  nie została zaktualizowana. Sprawdź wersję "
                                                  "pliku: %2.stb").arg(fileName, ProgramTytul()));
                     result = false;
@@ -281,7 +281,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             } catch (...) {
                 ErrorLog(QStringLiteral("BaseCheck:BaseReadOnly"));
                 readOnly = true;
-                ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+                ask.komunikat(MessageBox::Warning, ProgramTytul(),
                               uszkodzenie()
                                   ? QStringLiteral("Plik bazy danych %1 jest uszkodzony: nie można odczytać ustawień "
                                                    "dostępu do bazy. Baza zostanie otwarta tylko do odczytu. Napraw "
@@ -344,7 +344,7 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
     try {
         const QString wizard = BazomirSciezka();
         if (wizard.isEmpty()) {
-            ask.komunikat(QMessageBox::Information, ProgramTytul(), ProgramPakietuBrak(QStringLiteral("bazomir")));
+            ask.komunikat(MessageBox::Information, ProgramTytul(), ProgramPakietuBrak(QStringLiteral("bazomir")));
             return false;
         }
         okno.statusText(QStringLiteral("Aktualizacja struktury bazy: %1...").arg(fileName));
@@ -399,7 +399,7 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
         const bool ok = answer == QLatin1String("Ok");
         if (!ok) {
             klepsydra.zwolnij();
-            ask.komunikat(QMessageBox::Critical, ProgramTytul(),
+            ask.komunikat(MessageBox::Critical, ProgramTytul(),
                           QStringLiteral("Aktualizacja bazy: %1 nie powiodła się. Aby sprawdzić przyczynę błędu "
                                          "uruchom program Bazomir, wybierz opcję: Aktualizuj, napraw bazę.")
                               .arg(fileName));

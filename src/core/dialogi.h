@@ -20,9 +20,9 @@ class Dialogi {
 public:
     virtual ~Dialogi() = default;
     // The message box of Komunikat.
-    virtual QMessageBox::StandardButton komunikat(QWidget *owner, QMessageBox::Icon icon, const QString &title,
-                                                  const QString &text, QMessageBox::StandardButtons buttons,
-                                                  QMessageBox::StandardButton defaultButton) = 0;
+    virtual MessageBox::StandardButton komunikat(QWidget *owner, MessageBox::Icon icon, const QString &title,
+                                                 const QString &text, MessageBox::StandardButtons buttons,
+                                                 MessageBox::StandardButton defaultButton) = 0;
     virtual QString hasloBazy(QWidget *owner, const QString &opis) = 0;
     virtual std::optional<QString> noweHaslo(QWidget *owner, const QString &caption) = 0;
     virtual std::optional<QString> logowanie(QWidget *owner, platform::db::Database &db,

@@ -82,7 +82,7 @@ void MailPytanie()
         // No mail program on the desktop: the user learns where to write.
         if (!otwarty) {
             hourglass.zwolnij();
-            Komunikat(nullptr, QMessageBox::Information, t,
+            Komunikat(nullptr, MessageBox::Information, t,
                       QStringLiteral("Nie można otworzyć programu pocztowego. Sprawdź, czy w systemie jest "
                                      "zainstalowany program pocztowy, albo wyślij pytanie na adres ")
                           + AdresPytan + QLatin1Char('.'));

@@ -38,7 +38,7 @@ bool administratorNapraw(Database &db, Rozmowa &ask)
     const bool jest = !ad.isEmpty();
     QVariant haslo;
     if (!jest || HasloOdczyt(ad.value(0)).isEmpty()) {
-        ask.komunikat(QMessageBox::Information, ProgramTytul(),
+        ask.komunikat(MessageBox::Information, ProgramTytul(),
                       QStringLiteral("Baza danych nie posiada aktywnego administratora. Program utworzy "
                                      "administratora: %1 (Administrator Programu). Ustal teraz jego hasło.")
                           .arg(kAdministratorId));
@@ -54,7 +54,7 @@ bool administratorNapraw(Database &db, Rozmowa &ask)
                 haslo = HasloDoZapisu(*nowe);
                 break;
             }
-            ask.komunikat(QMessageBox::Warning, QStringLiteral("Hasło"), blad);
+            ask.komunikat(MessageBox::Warning, QStringLiteral("Hasło"), blad);
         }
     }
     platform::db::Transaction tx(db);

@@ -65,7 +65,7 @@ bool OkresSprawdz(Database &db, const QVariant &date, int &rok, int &miesiac, Ro
 {
     const QDate d = dataDokumentu(date);
     if (!d.isValid()) {
-        ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+        ask.komunikat(MessageBox::Warning, ProgramTytul(),
                       QStringLiteral("Data dokumentu jest nieprawidłowa. Popraw datę i spróbuj ponownie."));
         return false;
     }
@@ -79,7 +79,7 @@ bool OkresSprawdz(Database &db, const QVariant &date, int &rok, int &miesiac, Ro
         jest = false;   // a failed lookup counts as a missing period
     }
     if (!jest)
-        ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+        ask.komunikat(MessageBox::Warning, ProgramTytul(),
                       QStringLiteral("Data dokumentu nie należy do zdefiniowanych okresów obliczeniowych bazy. "
                                      "Zmień datę lub zdefiniuj okres obliczeniowy dla podanej daty. Definicja "
                                      "okresów obliczeniowych - patrz: menu Słownik polecenie Okresy obliczeniowe."));

@@ -141,7 +141,7 @@ bool RstCheck(Database &db, const Record &record, const QString &table, Rozmowa 
     try {
         const QString opis = RstCheckOpis(db, record, table);
         if (!opis.isEmpty()) {
-            rozmowa.komunikat(QMessageBox::Information, ProgramTytul(), opis);
+            rozmowa.komunikat(MessageBox::Information, ProgramTytul(), opis);
             return false;
         }
         return true;

@@ -34,26 +34,26 @@ RodzajPlikow PlikiBazy()
     return {QStringLiteral("Baza danych (*.mdb)"), RodzajFolderu::Bazy};
 }
 
-void Rozmowa::komunikat(QMessageBox::Icon icon, const QString &title, const QString &text)
+void Rozmowa::komunikat(MessageBox::Icon icon, const QString &title, const QString &text)
 {
     Komunikat(m_owner, icon, title, text);
 }
 
-bool Rozmowa::pytanie(QMessageBox::Icon icon, const QString &title, const QString &text, bool defaultYes)
+bool Rozmowa::pytanie(MessageBox::Icon icon, const QString &title, const QString &text, bool defaultYes)
 {
-    return Komunikat(m_owner, icon, title, text, QMessageBox::Yes | QMessageBox::No,
-                     defaultYes ? QMessageBox::Yes : QMessageBox::No)
-        == QMessageBox::Yes;
+    return Komunikat(m_owner, icon, title, text, MessageBox::Yes | MessageBox::No,
+                     defaultYes ? MessageBox::Yes : MessageBox::No)
+        == MessageBox::Yes;
 }
 
-QMessageBox::StandardButton Rozmowa::pytanieTakNieAnuluj(QMessageBox::Icon icon, const QString &title,
-                                                        const QString &text,
-                                                        QMessageBox::StandardButton defaultButton)
+MessageBox::StandardButton Rozmowa::pytanieTakNieAnuluj(MessageBox::Icon icon, const QString &title,
+                                                       const QString &text,
+                                                       MessageBox::StandardButton defaultButton)
 {
-    const QMessageBox::StandardButton b =
-        Komunikat(m_owner, icon, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+    const MessageBox::StandardButton b =
+        Komunikat(m_owner, icon, title, text, MessageBox::Yes | MessageBox::No | MessageBox::Cancel,
                   defaultButton);
-    return b == QMessageBox::Yes || b == QMessageBox::No ? b : QMessageBox::Cancel;
+    return b == MessageBox::Yes || b == MessageBox::No ? b : MessageBox::Cancel;
 }
 
 QString Rozmowa::hasloBazy(const QString &opis)
@@ -102,14 +102,14 @@ void DialogiSet(Dialogi *d)
     dialogi() = d;
 }
 
-QMessageBox::StandardButton Komunikat(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                      const QString &text, QMessageBox::StandardButtons buttons,
-                                      QMessageBox::StandardButton defaultButton)
+MessageBox::StandardButton Komunikat(QWidget *parent, MessageBox::Icon icon, const QString &title,
+                                     const QString &text, MessageBox::StandardButtons buttons,
+                                     MessageBox::StandardButton defaultButton)
 {
     if (presenter())
         return presenter()(icon, title, text, buttons, defaultButton);
     if (!dialogi())
-        return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
+        return defaultButton != MessageBox::NoButton ? defaultButton : MessageBox::Ok;
     return dialogi()->komunikat(parent, icon, title, text, buttons, defaultButton);
 }
 

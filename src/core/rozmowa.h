@@ -15,8 +15,8 @@
 // nothing. What the windows need of it is forms_common::MainBridges.
 
 #include "core/folderstartowy.h"
+#include "core/messagebox.h"
 
-#include <QMessageBox>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -46,15 +46,15 @@ public:
     QWidget *owner() const { return m_owner; }
 
     // A message with only an OK button.
-    virtual void komunikat(QMessageBox::Icon icon, const QString &title, const QString &text);
+    virtual void komunikat(MessageBox::Icon icon, const QString &title, const QString &text);
     // A question with Yes and No; true for Yes.
-    virtual bool pytanie(QMessageBox::Icon icon, const QString &title, const QString &text,
+    virtual bool pytanie(MessageBox::Icon icon, const QString &title, const QString &text,
                          bool defaultYes);
     // A question with Yes, No and Cancel; the button pressed (Cancel when
     // the box was closed).
-    virtual QMessageBox::StandardButton pytanieTakNieAnuluj(QMessageBox::Icon icon, const QString &title,
-                                                            const QString &text,
-                                                            QMessageBox::StandardButton defaultButton);
+    virtual MessageBox::StandardButton pytanieTakNieAnuluj(MessageBox::Icon icon, const QString &title,
+                                                           const QString &text,
+                                                           MessageBox::StandardButton defaultButton);
     // The password of a protected database (dlgBazaHaslo, database mode);
     // `opis` names the database. The empty text when cancelled.
     virtual QString hasloBazy(const QString &opis);
@@ -89,18 +89,18 @@ private:
 Rozmowa &RozmowaOkna();
 
 // A message box with Polish buttons over `parent` (the main window when
-// null). Returns the button pressed (QMessageBox::Ok for a plain message).
-QMessageBox::StandardButton Komunikat(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                      const QString &text,
-                                      QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// null). Returns the button pressed (MessageBox::Ok for a plain message).
+MessageBox::StandardButton Komunikat(QWidget *parent, MessageBox::Icon icon, const QString &title,
+                                     const QString &text,
+                                     MessageBox::StandardButtons buttons = MessageBox::Ok,
+                                     MessageBox::StandardButton defaultButton = MessageBox::NoButton);
 
 // Tests install a presenter that records the box and answers it; an empty
 // one restores the message box. Returns the presenter it replaces, so a
 // recorder may hand on what it does not answer and put it back when done.
-using KomunikatPresenter = std::function<QMessageBox::StandardButton(
-    QMessageBox::Icon icon, const QString &title, const QString &text,
-    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)>;
+using KomunikatPresenter = std::function<MessageBox::StandardButton(
+    MessageBox::Icon icon, const QString &title, const QString &text,
+    MessageBox::StandardButtons buttons, MessageBox::StandardButton defaultButton)>;
 KomunikatPresenter KomunikatPresenterSet(KomunikatPresenter presenter);
 
 class OknoGlowne {

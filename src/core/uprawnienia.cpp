@@ -210,7 +210,7 @@ bool DostepZapisz(platform::db::Database &db, const QString &userId, const std::
     const std::vector<DostepListy> lists = DostepListyBuduj(rows);
     for (const DostepListy &l : lists) {
         if (l.upr.size() > kListaMaks || l.wyk.size() > kListaMaks) {
-            ask.komunikat(QMessageBox::Warning, ProgramTytul(),
+            ask.komunikat(MessageBox::Warning, ProgramTytul(),
                           QStringLiteral("Zbyt wiele rejestrów z ustalonym dostępem: %1. Zapisana lista "
                                          "dostępu może liczyć najwyżej %2 znaków. Ustaw część rejestrów na "
                                          "\"(wg uprawnień)\" i spróbuj ponownie.")

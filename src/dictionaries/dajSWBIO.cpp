@@ -221,7 +221,7 @@ void dajSWBIO::cmdWpisz_Click()
         if (rs.isEmpty()) {
             // Removed by another program since the list was read: the
             // caller gets nothing, and the user sees why.
-            core::Komunikat(this, QMessageBox::Warning, core::ProgramTytul(),
+            core::Komunikat(this, core::MessageBox::Warning, core::ProgramTytul(),
                             QStringLiteral("Wybranego pracownika (wykonawcy) nie ma już w bazie danych: mógł go usunąć "
                                            "inny użytkownik. Lista zostanie odświeżona."));
             KarRefresh(true);

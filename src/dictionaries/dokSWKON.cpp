@@ -564,13 +564,13 @@ void dokSWKON::txtWww_Click()
         return;
     const std::optional<QString> adres = AdresStrony(txtWww->text());
     if (!adres) {
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                             QStringLiteral("Można otworzyć tylko adres strony internetowej (http:// lub https://): ")
                                 + txtWww->text().trimmed());
         return;
     }
     if (!otworzAdres || !otworzAdres(QUrl::fromEncoded(adres->toLatin1(), QUrl::StrictMode)))
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                             QStringLiteral("Nie można otworzyć strony: ") + *adres);
 }
 
@@ -704,7 +704,7 @@ void dokSWKON::cmdPUsun_Click()
     if (!lstSWPKO->hasRow())
         return;
     const QString opis = lstSWPKO->text().trimmed();
-    if (!rozmowa().pytanie(QMessageBox::Question, core::ProgramTytul(),
+    if (!rozmowa().pytanie(core::MessageBox::Question, core::ProgramTytul(),
                            QStringLiteral("Usunąć przedstawiciela: ") + opis + QStringLiteral("?"), false))
         return;
     const int oczek = oczekujacyIndeks(lstSWPKO->key());

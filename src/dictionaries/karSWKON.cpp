@@ -69,9 +69,9 @@ void karSWKON::cmdUsun_Click()
     try {
         const QVariantList wartosci = model->rowValues(wiersz);
         const QString nazwa = wartosci.size() > kKolumnaNazwy ? wartosci[kKolumnaNazwy].toString() : QString();
-        if (core::Komunikat(this, QMessageBox::Question, QStringLiteral("Komunikat"), PytanieUsunKontrahenta(nazwa),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            != QMessageBox::Yes)
+        if (core::Komunikat(this, core::MessageBox::Question, QStringLiteral("Komunikat"), PytanieUsunKontrahenta(nazwa),
+                            core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No)
+            != core::MessageBox::Yes)
             return;
         const int sasiedni = WierszSasiedni(wiersz, model->rowCount());
         const qint64 sasiedniKlucz = sasiedni >= 0 ? model->rowId(sasiedni) : 0;
@@ -81,7 +81,7 @@ void karSWKON::cmdUsun_Click()
             wynik = KontrahentUsun(model->database(), klucz);
         }
         if (!wynik.odmowa.isEmpty()) {
-            core::Komunikat(this, QMessageBox::Warning, core::ProgramTytul(), wynik.odmowa);
+            core::Komunikat(this, core::MessageBox::Warning, core::ProgramTytul(), wynik.odmowa);
             return;
         }
         KarRefreshRow(QStringLiteral("Usun"), sasiedniKlucz > 0 ? sasiedniKlucz : 0);

@@ -141,7 +141,7 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
                       core::Rozmowa &rozmowa, KontrahentWynik &wynik)
 {
     const auto pytanie = [&rozmowa](const QString &tekst, bool domyslnieTak) {
-        return rozmowa.pytanie(QMessageBox::Question, core::ProgramTytul(), tekst, domyslnieTak);
+        return rozmowa.pytanie(core::MessageBox::Question, core::ProgramTytul(), tekst, domyslnieTak);
     };
     wynik = KontrahentWynik{};
     wynik.etap = KontrahentWynik::Kontrahent;
@@ -191,7 +191,7 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
     if (!nowy && !draft.wersja.aktualna(db)) {
         tx.rollback();
         wynik.stan = KontrahentWynik::Zmieniony;
-        rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(), KomunikatKontrahentZmieniony(draft));
+        rozmowa.komunikat(core::MessageBox::Warning, core::ProgramTytul(), KomunikatKontrahentZmieniony(draft));
         return;
     }
     qint64 indkon = draft.indkon;

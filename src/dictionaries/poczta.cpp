@@ -13,7 +13,7 @@ void PocztaDoAdresu(const QString &adresTekst, QWidget *owner)
     if (adres.isEmpty())
         return;
     if (!AdresPocztyPoprawny(adres)) {
-        core::Komunikat(owner, QMessageBox::Warning, core::ProgramTytul(),
+        core::Komunikat(owner, core::MessageBox::Warning, core::ProgramTytul(),
                         QStringLiteral("Nieprawidłowy adres poczty elektronicznej: ") + adres);
         return;
     }
@@ -22,7 +22,7 @@ void PocztaDoAdresu(const QString &adresTekst, QWidget *owner)
     m.to = adres;
     if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi))) {
         klepsydra.zwolnij();
-        core::Komunikat(owner, QMessageBox::Warning, core::ProgramTytul(),
+        core::Komunikat(owner, core::MessageBox::Warning, core::ProgramTytul(),
                         QStringLiteral("Nie można uruchomić programu pocztowego dla adresu: ") + adres);
     }
 }

@@ -141,7 +141,7 @@ void PracownikZapisz(Database &db, const PracownikDraft &draft, const QString &u
     const bool nowy = draft.nowy();
     if (nowy && !draft.nip.isEmpty()
         && db.scalar(QStringLiteral("SELECT COUNT(*) FROM swbio WHERE NIP = ?"), {draft.nip}).toLongLong() > 0
-        && !rozmowa.pytanie(QMessageBox::Question, core::ProgramTytul(), PytanieDuplikatNip(draft.nip), false)) {
+        && !rozmowa.pytanie(core::MessageBox::Question, core::ProgramTytul(), PytanieDuplikatNip(draft.nip), false)) {
         wynik.stan = PracownikWynik::Rezygnacja;
         return;
     }
@@ -160,7 +160,7 @@ void PracownikZapisz(Database &db, const PracownikDraft &draft, const QString &u
     if (!nowy && !draft.wersja.aktualna(db)) {
         tx.rollback();
         wynik.stan = PracownikWynik::Zmieniony;
-        rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(), KomunikatPracownikZmieniony(draft));
+        rozmowa.komunikat(core::MessageBox::Warning, core::ProgramTytul(), KomunikatPracownikZmieniony(draft));
         return;
     }
     const QVariantList k = WierszZapisz(db, tabela, nowy, {nowy ? QVariant() : QVariant(draft.indbio)}, r);

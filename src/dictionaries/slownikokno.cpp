@@ -390,9 +390,9 @@ void SlownikOkno::Usun()
     const QString pytanie = opis.isEmpty()
         ? QStringLiteral("Wybrany wpis zostanie usunięty. Kontynuować?")
         : QStringLiteral("Wpis „%1” zostanie usunięty. Kontynuować?").arg(opis);
-    if (core::Komunikat(this, QMessageBox::Question, windowTitle(), pytanie, QMessageBox::Yes | QMessageBox::No,
-                        QMessageBox::No)
-        != QMessageBox::Yes)
+    if (core::Komunikat(this, core::MessageBox::Question, windowTitle(), pytanie, core::MessageBox::Yes | core::MessageBox::No,
+                        core::MessageBox::No)
+        != core::MessageBox::Yes)
         return;
     WynikUsuniecia wynik;
     {
@@ -405,7 +405,7 @@ void SlownikOkno::Usun()
         }
     }
     if (!wynik.usuniety) {
-        core::Komunikat(this, QMessageBox::Warning, core::ProgramTytul(), KomunikatUzycia(opis, wynik.uzycia));
+        core::Komunikat(this, core::MessageBox::Warning, core::ProgramTytul(), KomunikatUzycia(opis, wynik.uzycia));
         return;
     }
     cmdZapisz->setEnabled(false);
@@ -426,13 +426,13 @@ void SlownikOkno::wyborWiersza()
         Odczyt();
         return;
     }
-    switch (core::Komunikat(this, QMessageBox::Question, windowTitle(), kPytanieZmiany,
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
-    case QMessageBox::Yes:
+    switch (core::Komunikat(this, core::MessageBox::Question, windowTitle(), kPytanieZmiany,
+                            core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel, core::MessageBox::Yes)) {
+    case core::MessageBox::Yes:
         if (Zapisz())
             Odczyt();
         break;
-    case QMessageBox::No:
+    case core::MessageBox::No:
         Odczyt();
         break;
     default:
@@ -455,16 +455,16 @@ void SlownikOkno::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    switch (core::Komunikat(this, QMessageBox::Question, windowTitle(), kPytanieZmiany,
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
-    case QMessageBox::Yes:
+    switch (core::Komunikat(this, core::MessageBox::Question, windowTitle(), kPytanieZmiany,
+                            core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel, core::MessageBox::Yes)) {
+    case core::MessageBox::Yes:
         if (Zapisz()) {
             m_zamkniete = true;
             event->accept();
             return;
         }
         break;
-    case QMessageBox::No:
+    case core::MessageBox::No:
         m_zamkniete = true;
         event->accept();
         return;

@@ -519,7 +519,7 @@ bool DatyPoprawne(QWidget *okno, core::Rozmowa &rozmowa)
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
     const QString pole = NazwaPola(box);
-    rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(),
+    rozmowa.komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                       pole.isEmpty() ? box->invalidMessage()
                                      : QStringLiteral("Nieprawidłowa data w polu „%1”: %2.")
                                            .arg(pole, box->text().trimmed()));

@@ -58,7 +58,7 @@ void KonserwacjaTeraz(bool defrag, core::Rozmowa &ask)
     // A copy without a folder to go to is refused before any window closes.
     if (!defrag) {
         if (const QString blad = admin::FolderKopiiBlad(admin::NazwaBazy(w->Folder)); !blad.isEmpty()) {
-            ask.komunikat(QMessageBox::Warning, QStringLiteral("Błąd kopiowania bazy"), blad);
+            ask.komunikat(core::MessageBox::Warning, QStringLiteral("Błąd kopiowania bazy"), blad);
             return;
         }
     }
@@ -141,11 +141,11 @@ void BazaPoleceniaUstaw(mdiMenu &menu)
         // is and what it does, instead of starting it without a window.
         const QString wizard = core::BazomirSciezka();
         if (wizard.isEmpty()) {
-            rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), brakProgramu(QStringLiteral("bazomir")));
+            rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), brakProgramu(QStringLiteral("bazomir")));
             return;
         }
         rozmowa().komunikat(
-            QMessageBox::Information, core::ProgramTytul(),
+            core::MessageBox::Information, core::ProgramTytul(),
             QStringLiteral("Kreator baz danych Bazomir działa w wierszu poleceń: %1\n\n"
                            "bazomir --nowa PLIK.mdb [--haslo]  – nowa, pusta baza danych,\n"
                            "bazomir --demo PLIK.mdb  – baza z danymi pokazowymi,\n"
@@ -158,7 +158,7 @@ void BazaPoleceniaUstaw(mdiMenu &menu)
         try {
             const QString file = programPakietu(QStringLiteral("aktimo"));
             if (file.isEmpty()) {
-                rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), KomunikatAktualizacji());
+                rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), KomunikatAktualizacji());
                 return;
             }
             QStringList args;

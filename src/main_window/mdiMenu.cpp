@@ -692,7 +692,7 @@ void mdiMenu::runCommand(const QString &name)
         handler();
         return;
     }
-    core::Komunikat(this, QMessageBox::Information, core::ProgramTytul(), kKolejnaWersja);
+    core::Komunikat(this, core::MessageBox::Information, core::ProgramTytul(), kKolejnaWersja);
 }
 
 void mdiMenu::StartOkno()

@@ -270,14 +270,14 @@ void zapiszUstawienia(mdiMenu &m)
                        "[Tak] - zapisanie ustawień użytkownika\r\n"
                        "[Nie] - przywrócenie ustawień standardowych\r\n"
                        "[Anuluj] - rezygnacja z zapisu ustawień");
-    const auto odp = core::Komunikat(&m, QMessageBox::Question, core::ProgramTytul(), pytanie,
-                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const auto odp = core::Komunikat(&m, core::MessageBox::Question, core::ProgramTytul(), pytanie,
+                                     core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel, core::MessageBox::Yes);
     auto *w = FormMember<forms_common::WndKarSaveParam>(okno);   // the window may have gone meanwhile
     if (!w)
         return;
-    if (odp == QMessageBox::Yes)
+    if (odp == core::MessageBox::Yes)
         w->KarSaveParam(QStringLiteral("1"));
-    else if (odp == QMessageBox::No)
+    else if (odp == core::MessageBox::No)
         w->KarSaveParam(QStringLiteral("0"));
 }
 
@@ -444,7 +444,7 @@ void PrzelewZRozrachunku(mdiMenu &m, qint32 indrpb, const cash::RozliczanyWiersz
     }
     transfers::dokBAPBK *e = transfers::karBAPBK::NowyPrzelewZDokumentu(w.rodzaj, qlonglong(w.rejestr), w.numer);
     if (e && e->cmbZNumer->value().toString() != w.numer)
-        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
+        core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(),
                                                   cash::KomunikatNieRozliczony(w));
 }
 

@@ -68,7 +68,7 @@ void otworz(const QString &name, const QString &prompt)
         return;
     const QString path = QDir(folder).filePath(name);
     if (!platform::shell::openFile(path))
-        core::Komunikat(nullptr, QMessageBox::Information, core::ProgramTytul(),
+        core::Komunikat(nullptr, core::MessageBox::Information, core::ProgramTytul(),
                         QStringLiteral("Nie można otworzyć pliku pomocy: w systemie brak programu, który otwiera "
                                        "pliki (xdg-open z pakietu xdg-utils), albo program ten nie zadziałał. "
                                        "Podręcznik użytkownika znajduje się w pliku: ")
@@ -99,7 +99,7 @@ void PomocInternet()
         // browser) is said so.
         const QString adres = StronaInternetowa();
         if (platform::shell::webAddress(adres).isValid() && !platform::shell::openWebPage(adres))
-            core::Komunikat(nullptr, QMessageBox::Information, core::ProgramTytul(),
+            core::Komunikat(nullptr, core::MessageBox::Information, core::ProgramTytul(),
                             QStringLiteral("Nie można otworzyć strony internetowej ") + adres
                                 + QStringLiteral(". Sprawdź, czy w systemie jest zainstalowana przeglądarka "
                                                  "internetowa."));

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <list>
@@ -144,11 +143,11 @@ bool InstanceCheck()
             core::ProgramTytulSet(kept);
             return false;
         }
-        const int answer = core::Komunikat(nullptr, QMessageBox::Question, QStringLiteral("Program ") + kept,
+        const int answer = core::Komunikat(nullptr, core::MessageBox::Question, QStringLiteral("Program ") + kept,
                                            QStringLiteral("Aplikacja o nazwie ") + kept
                                                + QStringLiteral(" została już uruchomiona. Uruchomić drugą kopię aplikacji?"),
-                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer == QMessageBox::Yes)
+                                           core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No);
+        if (answer == core::MessageBox::Yes)
             return false;
         end = true;
         socket.write(kShowRequest);

@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QMessageBox>
 
 namespace main_window {
 
@@ -71,9 +70,9 @@ bool mdiMenu::BaseChangeDo(bool force)
         const QString text = QStringLiteral("Okno \"") + w->windowTitle()
             + QStringLiteral("\" zawiera niezapisane dane, które zostaną utracone po zmianie bazy danych. "
                              "Zmienić bazę danych?");
-        if (core::Komunikat(this, QMessageBox::Question, core::ProgramTytul(), text,
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            != QMessageBox::Yes) {
+        if (core::Komunikat(this, core::MessageBox::Question, core::ProgramTytul(), text,
+                            core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No)
+            != core::MessageBox::Yes) {
             backToKept();
             return false;
         }

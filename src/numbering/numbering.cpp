@@ -367,11 +367,11 @@ QString NumerOstatni(Database &db, const QString &documentTable, const QString &
 {
     NumeracjaRejestru numbering;
     if (!NumerSzablonOdczyt(db, registerTable, registerId, numbering)) {
-        rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(), kNoNumbering);
+        rozmowa.komunikat(core::MessageBox::Warning, core::ProgramTytul(), kNoNumbering);
         return QString();
     }
     if (!date.isValid() && numbering.NumMiesieczna) {
-        rozmowa.komunikat(QMessageBox::Warning, core::ProgramTytul(), kNoDateMonthly);
+        rozmowa.komunikat(core::MessageBox::Warning, core::ProgramTytul(), kNoDateMonthly);
         return QString();
     }
     try {

@@ -61,13 +61,13 @@ WynikKreatora UtworzRejestr(Database &db, RodzajRejestru rodzaj, const core::Rec
     const QString sprawdz = QStringLiteral("SELECT 1 FROM %1 WHERE nazwa = ? LIMIT 1").arg(t.rejestr);
 
     if (!core::UserTworzyRejestry()) {
-        ask.komunikat(QMessageBox::Information, tytul(), kBrakPrawaTworzenia);
+        ask.komunikat(core::MessageBox::Information, tytul(), kBrakPrawaTworzenia);
         return WynikKreatora::Odmowa;
     }
     try {
         // The table's text collation ignores letter case: "kasa 1" finds "Kasa 1".
         if (!db.snapshot(sprawdz, {nazwa}).isEmpty()) {
-            ask.komunikat(QMessageBox::Information, tytul(), istnieje);
+            ask.komunikat(core::MessageBox::Information, tytul(), istnieje);
             return WynikKreatora::Odmowa;
         }
     } catch (...) {
@@ -95,7 +95,7 @@ WynikKreatora UtworzRejestr(Database &db, RodzajRejestru rodzaj, const core::Rec
         return WynikKreatora::Blad;
     }
     if (zajeta) {
-        ask.komunikat(QMessageBox::Information, tytul(), istnieje);
+        ask.komunikat(core::MessageBox::Information, tytul(), istnieje);
         return WynikKreatora::Odmowa;
     }
     return WynikKreatora::Gotowe;
@@ -161,13 +161,13 @@ WynikKreatora UsunRejestr(Database &db, RodzajRejestru rodzaj, qint32 id, const 
     const TabeleRejestru &t = tabeleRejestru(rodzaj);
     const QString zrodlo = podpis + QStringLiteral(":UsunRejestr");
     if (const core::Prawo prawo = PrawoUsunieciaRejestru(rodzaj, id); prawo != core::Prawo::Edycja) {
-        ask.komunikat(QMessageBox::Information, tytul(), core::OdmowaPrawa(prawo, kBrakPrawaUsun));
+        ask.komunikat(core::MessageBox::Information, tytul(), core::OdmowaPrawa(prawo, kBrakPrawaUsun));
         return WynikKreatora::Odmowa;
     }
     try {
         const ZawartoscRejestru z = ZawartoscRejestruPolicz(db, rodzaj, id);
         if (z.zamkniete > 0
-            && !ask.pytanie(QMessageBox::Warning, tytul(),
+            && !ask.pytanie(core::MessageBox::Warning, tytul(),
                             QStringLiteral("Rejestr zawiera dokumenty zamkniętych miesięcy (%1). Usunięcie rejestru "
                                            "usunie także te dokumenty. Operacja jest nieodwracalna. Usunąć rejestr "
                                            "mimo to?")

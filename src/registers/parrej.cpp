@@ -269,11 +269,11 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
 
     const RejestrDraft &d = zapis.szkic;
     if (!NumeracjaMiesiecznaPoprawna(d.numMiesieczna, d.szablon)) {
-        ask.komunikat(QMessageBox::Information, tytul(), kKomunikatMiesieczna);
+        ask.komunikat(core::MessageBox::Information, tytul(), kKomunikatMiesieczna);
         return WynikZapisu::Odmowa;
     }
     if (const core::Prawo prawo = core::UserPrawo(t.rejestr, zapis.id); prawo != core::Prawo::Edycja) {
-        ask.komunikat(QMessageBox::Information, tytul(), core::OdmowaPrawa(prawo, kBrakPrawa));
+        ask.komunikat(core::MessageBox::Information, tytul(), core::OdmowaPrawa(prawo, kBrakPrawa));
         return WynikZapisu::Odmowa;
     }
     const core::Record wiersz = RejestrRekord(zapis.rodzaj, d);
@@ -288,19 +288,19 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
                 const QString nazwa = db.scalar(QStringLiteral("SELECT nazwa FROM swrch WHERE indrch = ?"),
                                                 {zapis.rachunekSprawdz.toLongLong()})
                                           .toString();
-                if (!ask.pytanie(QMessageBox::Warning, tytul(), kKomunikatNrb.arg(nazwa, nr->simplified()), false))
+                if (!ask.pytanie(core::MessageBox::Warning, tytul(), kKomunikatNrb.arg(nazwa, nr->simplified()), false))
                     return WynikZapisu::Odmowa;
             }
         }
         if (zapis.rodzaj == RodzajRejestru::Kasa && zapis.saldo && zapis.saldo != zapis.saldoOdczytane) {
             const std::optional<PierwszyDokument> first = PierwszyDokumentKasy(db, zapis.id);
             if (!first) {
-                ask.komunikat(QMessageBox::Information, tytul(), kSaldoBrakDokumentu);
+                ask.komunikat(core::MessageBox::Information, tytul(), kSaldoBrakDokumentu);
             } else {
                 saldoZmiana = true;
                 const QString skutki = SaldoZmianaSkutki(db, zapis.id);
                 if (!skutki.isEmpty()
-                    && !ask.pytanie(QMessageBox::Question, tytul(),
+                    && !ask.pytanie(core::MessageBox::Question, tytul(),
                                     QStringLiteral("Zmiana salda początkowego zmieni salda także tych dokumentów:\n")
                                         + skutki
                                         + QStringLiteral("\n\nCzy zmienić saldo początkowe kasy?"),

@@ -659,12 +659,12 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
     const qint32 rejestr = test.rejestr;
     const QString tytul = QStringLiteral("Naprawa rejestru");
     if (const core::Prawo prawo = core::UserPrawo(QStringLiteral("swrka"), rejestr); prawo != core::Prawo::Edycja) {
-        ask.komunikat(QMessageBox::Information, tytul,
+        ask.komunikat(core::MessageBox::Information, tytul,
                       core::OdmowaPrawa(prawo, QStringLiteral("Nie posiadasz uprawnień do zmiany dokumentów tego "
                                                               "rejestru. Naprawa nie zostanie wykonana.")));
         return WynikNaprawy::Odmowa;
     }
-    if (!ask.pytanie(QMessageBox::Question, tytul, kPytanieNaprawa, false))
+    if (!ask.pytanie(core::MessageBox::Question, tytul, kPytanieNaprawa, false))
         return WynikNaprawy::Odmowa;
 
     Kroki k;
@@ -676,7 +676,7 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
     try {
         const qint64 zamkniete = zamknieteDoZmiany(db, rejestr, k);
         if (zamkniete > 0
-            && !ask.pytanie(QMessageBox::Warning, tytul,
+            && !ask.pytanie(core::MessageBox::Warning, tytul,
                             QStringLiteral("Naprawa zmieni dokumenty lub raporty kasowe zamkniętych miesięcy "
                                            "(%1). Naprawić także te dokumenty?")
                                 .arg(zamkniete),
@@ -733,7 +733,7 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
         // The user learns of new report numbers before they are stored.
         if (!przenumerowane.isEmpty()) {
             busy.zwolnij();
-            ask.komunikat(QMessageBox::Information, tytul,
+            ask.komunikat(core::MessageBox::Information, tytul,
                           QStringLiteral("Aby raporty kasowe następowały po sobie w kolejności dni, naprawa nadała "
                                          "nowe numery raportom:\n")
                               + przenumerowane.join(QLatin1Char('\n')));

@@ -66,7 +66,7 @@ bool ZamMiesZmien(Database &db, const GrupaRejestrow &grupa, int miesiac, int ro
     const QString okres = QStringLiteral("%1.%2").arg(miesiac).arg(rok);
     try {
         if (core::UserReadOnly(QString(), 0)) {
-            ask.komunikat(QMessageBox::Information, tytul,
+            ask.komunikat(core::MessageBox::Information, tytul,
                           QStringLiteral("Nie posiadasz uprawnień do zamykania i otwierania miesięcy."));
             return false;
         }
@@ -86,14 +86,14 @@ bool ZamMiesZmien(Database &db, const GrupaRejestrow &grupa, int miesiac, int ro
         for (const auto &row : regs.rows()) {
             const core::Prawo prawo = core::UserPrawo(grupa.rejestry, row[0].toInt());
             if (prawo == core::Prawo::Nieznane) {
-                ask.komunikat(QMessageBox::Information, tytul, core::KomunikatPrawaNieodczytane());
+                ask.komunikat(core::MessageBox::Information, tytul, core::KomunikatPrawaNieodczytane());
                 return false;
             }
             if (prawo != core::Prawo::Edycja)
                 zablokowane << row[1].toString();
         }
         if (!zablokowane.isEmpty()) {
-            ask.komunikat(QMessageBox::Information, tytul,
+            ask.komunikat(core::MessageBox::Information, tytul,
                           QStringLiteral("Nie posiadasz uprawnień do zmiany rejestrów: %1. Miesiąc %2 nie może "
                                          "zostać %3.")
                               .arg(zablokowane.join(QStringLiteral(", ")), okres,
@@ -108,7 +108,7 @@ bool ZamMiesZmien(Database &db, const GrupaRejestrow &grupa, int miesiac, int ro
         ? QStringLiteral("Czy zamknąć miesiąc %1 we wszystkich rejestrach grupy %2?\nDokumentów zamkniętego "
                          "miesiąca nie można wprowadzać, poprawiać ani usuwać.")
         : QStringLiteral("Czy otworzyć miesiąc %1 we wszystkich rejestrach grupy %2?");
-    if (!ask.pytanie(QMessageBox::Question, tytul, pytanie.arg(okres, grupa.tekst), false))
+    if (!ask.pytanie(core::MessageBox::Question, tytul, pytanie.arg(okres, grupa.tekst), false))
         return false;
     try {
         Transaction tx(db);

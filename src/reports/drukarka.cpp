@@ -129,14 +129,14 @@ QString PlikPdfWybierz(QWidget *parent, const QString &proponowany)
     const QFileInfo fi(plik);
     if (fi.exists()) {
         if (fi.isDir() || !fi.isWritable()) {
-            rozmowa.komunikat(QMessageBox::Information, kDrukarkaPdf,
+            rozmowa.komunikat(core::MessageBox::Information, kDrukarkaPdf,
                               QStringLiteral("Brak dostępu do pliku: ") + QDir::toNativeSeparators(plik)
                                   + QStringLiteral(". Sprawdź czy plik nie jest otwarty przez inny program / "
                                                    "użytkownika. Usuń przyczynę błędu lub zmień nazwę pliku i spróbuj "
                                                    "ponownie."));
             return {};
         }
-        if (!rozmowa.pytanie(QMessageBox::Question, kDrukarkaPdf,
+        if (!rozmowa.pytanie(core::MessageBox::Question, kDrukarkaPdf,
                              QStringLiteral("Plik: ") + QDir::toNativeSeparators(plik)
                                  + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
                              false))

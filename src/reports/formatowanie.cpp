@@ -187,9 +187,9 @@ bool przelew(platform::db::Database &, const ZadanieWydruku &z, const QString &k
         const QString pytanie = QStringLiteral("Numer rachunku odbiorcy \"") + konto.simplified()
                                 + QStringLiteral("\" jest nieprawidłowy (cyfry kontrolne się nie zgadzają). "
                                                  "Bank może odrzucić taki przelew.\n\nCzy mimo to wydrukować przelew?");
-        if (core::Komunikat(nullptr, QMessageBox::Warning, QStringLiteral("Wydruk przelewu"), pytanie,
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            != QMessageBox::Yes) {
+        if (core::Komunikat(nullptr, core::MessageBox::Warning, QStringLiteral("Wydruk przelewu"), pytanie,
+                            core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No)
+            != core::MessageBox::Yes) {
             komunikat.clear();
             return false;
         }

@@ -427,18 +427,18 @@ void rapExport::cmdOK_Click()
     QString folder, plik;
     podziel(sciezka, folder, plik);
     if (plik.isEmpty()) {
-        core::Komunikat(this, QMessageBox::Warning, windowTitle(), QStringLiteral("Wprowadź nazwę pliku."));
+        core::Komunikat(this, core::MessageBox::Warning, windowTitle(), QStringLiteral("Wprowadź nazwę pliku."));
         txtPlik->lineEdit()->setFocus();
         return;
     }
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        if (core::Komunikat(this, QMessageBox::Question, windowTitle(),
+        if (core::Komunikat(this, core::MessageBox::Question, windowTitle(),
                             QStringLiteral("Folder: ") + folder + QStringLiteral(" nie istnieje. Utworzyć nowy folder?"),
-                            QMessageBox::Yes | QMessageBox::No)
-            != QMessageBox::Yes)
+                            core::MessageBox::Yes | core::MessageBox::No)
+            != core::MessageBox::Yes)
             return;
         if (!QDir().mkpath(folder)) {
-            core::Komunikat(this, QMessageBox::Warning, windowTitle(), QStringLiteral("Błąd tworzenia folderu: ") + folder);
+            core::Komunikat(this, core::MessageBox::Warning, windowTitle(), QStringLiteral("Błąd tworzenia folderu: ") + folder);
             return;
         }
     }
@@ -449,16 +449,16 @@ void rapExport::cmdOK_Click()
     if (zalacznik)
         sciezka = wolnaNazwa(sciezka);
     if (QFileInfo::exists(sciezka)) {
-        if (core::Komunikat(this, QMessageBox::Question, windowTitle(),
+        if (core::Komunikat(this, core::MessageBox::Question, windowTitle(),
                             QStringLiteral("Plik: ") + sciezka
                                 + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            != QMessageBox::Yes)
+                            core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No)
+            != core::MessageBox::Yes)
             return;
         // The old file is replaced only by a complete new one: it must be
         // writable now, else the user is told before anything is produced.
         if (!QFileInfo(sciezka).isWritable() || QFileInfo(sciezka).isDir()) {
-            core::Komunikat(this, QMessageBox::Information, windowTitle(),
+            core::Komunikat(this, core::MessageBox::Information, windowTitle(),
                             QStringLiteral("Brak dostępu do pliku: ") + sciezka
                                 + QStringLiteral(". Sprawdź czy plik nie jest otwarty przez inny program / użytkownika. "
                                                  "Usuń przyczynę błędu lub zmień nazwę pliku i spróbuj ponownie."));
@@ -490,7 +490,7 @@ void rapExport::cmdOK_Click()
             m.attachments = {sciezka};
             if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi))) {
                 busy.zwolnij();
-                core::Komunikat(this, QMessageBox::Warning, windowTitle(),
+                core::Komunikat(this, core::MessageBox::Warning, windowTitle(),
                                 QStringLiteral("Nie można otworzyć programu pocztowego. Raport zapisano w pliku ") + sciezka
                                     + QLatin1Char('.'));
             }

@@ -614,7 +614,7 @@ void rapPrint::WyslijPDF()
         m.subject = QFileInfo(plik).fileName();
         m.attachments = {plik};
         if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi)))
-            core::Komunikat(this, QMessageBox::Warning, windowTitle(),
+            core::Komunikat(this, core::MessageBox::Warning, windowTitle(),
                             QStringLiteral("Nie można otworzyć programu pocztowego. Plik raportu zapisano jako ") + plik
                                 + QLatin1Char('.'));
     } catch (...) {
@@ -626,11 +626,11 @@ void rapPrint::ZapamietajUstawienia()
 {
     if (!datyParametrowPoprawne(this, parParam))
         return;
-    if (core::Komunikat(this, QMessageBox::Question, windowTitle(),
+    if (core::Komunikat(this, core::MessageBox::Question, windowTitle(),
                         QStringLiteral("Wybrany szablon oraz ustawione parametry zostaną zapamiętane jako ustawienia "
                                        "początkowe okna. Zapamiętać ustawienia?"),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+                        core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No)
+        != core::MessageBox::Yes)
         return;
     const QString c = m_zadanie.caption;
     core::RepReportKeySave(c, QStringLiteral("Szablon"), Szablon());

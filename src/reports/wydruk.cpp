@@ -148,7 +148,7 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
     const ZapytanieRaportu q = RepSqlGet(db, z, klucz, opcje.listy);
     if (!q.odmowa.isEmpty()) {
         w.komunikat = q.odmowa;
-        w.ikona = QMessageBox::Warning;
+        w.ikona = core::MessageBox::Warning;
         return w;
     }
     if (q.sql.isEmpty()) {
@@ -167,7 +167,7 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
     std::optional<platform::report::ReportDesign> projekt = RepDesignerGet(klucz);
     if (!projekt) {
         w.komunikat = kBrakProjektu;
-        w.ikona = QMessageBox::Warning;
+        w.ikona = core::MessageBox::Warning;
         return w;
     }
     auto raport = std::make_unique<Report>(std::move(*projekt));
@@ -189,7 +189,7 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
     QString komunikat;
     if (!formatSzablonu()(db, z, klucz, opcje.opcja, *raport, komunikat)) {
         w.komunikat = komunikat;
-        w.ikona = QMessageBox::Warning;
+        w.ikona = core::MessageBox::Warning;
         return w;
     }
     w.papier = u.papier;
@@ -261,7 +261,7 @@ void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSz
 {
     try {
         if (!core::UserCanPrint()) {
-            core::Komunikat(owner, QMessageBox::Information, tytulProgramu(), kBrakUprawnien);
+            core::Komunikat(owner, core::MessageBox::Information, tytulProgramu(), kBrakUprawnien);
             return;
         }
         ZadanieWydruku z = ZadaniePrzygotuj(masSzabDok, masSzabRap, caption, parRap);

@@ -20,11 +20,11 @@
 // per-template formatting. The outputs then print it (QPrinter), write it
 // (PDF) or show its pages (the preview).
 
+#include "core/messagebox.h"
 #include "platform/report/report.h"
 #include "reports/styl.h"
 #include "reports/zapytania.h"
 
-#include <QMessageBox>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -61,7 +61,7 @@ struct RaportWynik {
     std::unique_ptr<platform::report::Report> raport;
     QString komunikat;                          // empty on success, or when the user chose to stop
     QString tytul;
-    QMessageBox::Icon ikona = QMessageBox::Information;
+    core::MessageBox::Icon ikona = core::MessageBox::Information;
     QString papier;
 };
 

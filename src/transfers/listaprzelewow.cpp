@@ -143,7 +143,7 @@ UsunPrzelewWynik UsunPrzelew(Database &db, qint32 rejestr, bool numEdycja, const
     UsunPrzelewWynik w;
     try {
         if (rejestr <= 0 || core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrpb"), rejestr)) {
-            rozmowa.komunikat(QMessageBox::Warning, tytul,
+            rozmowa.komunikat(core::MessageBox::Warning, tytul,
                               core::OdmowaZmiany(QStringLiteral("swrpb"), rejestr,
                                                  QStringLiteral("Nie posiadasz uprawnień do zmiany przelewów tego "
                                                                 "rejestru.")));
@@ -157,7 +157,7 @@ UsunPrzelewWynik UsunPrzelew(Database &db, qint32 rejestr, bool numEdycja, const
             return w;
         }
         if (rs.integer(QStringLiteral("wskzam")) != 0) {
-            rozmowa.komunikat(QMessageBox::Warning, tytul, kUsunZamkniety);
+            rozmowa.komunikat(core::MessageBox::Warning, tytul, kUsunZamkniety);
             w.stan = UsunPrzelewWynik::Odrzucony;
             return w;
         }
@@ -169,17 +169,17 @@ UsunPrzelewWynik UsunPrzelew(Database &db, qint32 rejestr, bool numEdycja, const
                                                         ostatniaData, rozmowa);
         if (ostatni != numer) {
             if (!numEdycja) {
-                w.stan = rozmowa.pytanie(QMessageBox::Question, tytul, PytanieUsunTylkoOstatni(ostatni), false)
+                w.stan = rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieUsunTylkoOstatni(ostatni), false)
                     ? UsunPrzelewWynik::Popraw
                     : UsunPrzelewWynik::Rezygnacja;
                 return w;
             }
-            if (!rozmowa.pytanie(QMessageBox::Information, tytul, kUsunEdycjaNumeru, false)) {
+            if (!rozmowa.pytanie(core::MessageBox::Information, tytul, kUsunEdycjaNumeru, false)) {
                 w.stan = UsunPrzelewWynik::Rezygnacja;
                 return w;
             }
         }
-        if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieUsunPrzelew(numer), true)) {
+        if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieUsunPrzelew(numer), true)) {
             w.stan = UsunPrzelewWynik::Rezygnacja;
             return w;
         }

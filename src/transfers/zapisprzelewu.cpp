@@ -127,7 +127,7 @@ const QString kBapbk = QStringLiteral("bapbk");
 const QString kSwrpb = QStringLiteral("swrpb");
 
 struct Odmowa {
-    QMessageBox::Icon ikona = QMessageBox::Information;
+    core::MessageBox::Icon ikona = core::MessageBox::Information;
     QString tekst;
     Wynik::Pole fokus = Wynik::BrakPola;
 };
@@ -298,44 +298,44 @@ std::optional<Odmowa> zapiszWTransakcji(Database &db, const Przelew &p, const Re
         // saved meanwhile is skipped.
         numer = numerNastepny(db, rejestr, p.data);
         if (numer.isEmpty() || numer == QLatin1String("?"))
-            return Odmowa{QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer};
+            return Odmowa{core::MessageBox::Information, kWprowadzNumer, Wynik::PoleNumer};
     }
     const std::optional<Zapisany> zapisany =
         odczytajZapisany(db, rejestr.id, p.nowy() ? numer : klucz);
 
     if (zapisany && !p.nowy()) {
         if (!uzg.poprawa || !p.wersja.aktualna(db))
-            return Odmowa{QMessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz)};
+            return Odmowa{core::MessageBox::Warning, KomunikatZmienionyWMiedzyczasie(klucz)};
         if (zapisany->zamkniety)
-            return Odmowa{QMessageBox::Warning, KomunikatZamknietyDokument(klucz)};
+            return Odmowa{core::MessageBox::Warning, KomunikatZamknietyDokument(klucz)};
         if (numer != klucz && odczytajZapisany(db, rejestr.id, numer))
-            return Odmowa{QMessageBox::Information, KomunikatNumerZajety(numer), Wynik::PoleNumer};
+            return Odmowa{core::MessageBox::Information, KomunikatNumerZajety(numer), Wynik::PoleNumer};
         db.execute(QStringLiteral("DELETE FROM bapbk WHERE Indrpb = ? AND Numer = ?"), {rejestr.id, klucz});
         wynik.tryb = QStringLiteral("Popraw");
     } else {
         if (zapisany)
-            return Odmowa{QMessageBox::Information, KomunikatNumerZajety(numer), Wynik::PoleNumer};
+            return Odmowa{core::MessageBox::Information, KomunikatNumerZajety(numer), Wynik::PoleNumer};
         if (!p.nowy()) {
             // The corrected row was deleted meanwhile: saved as a new
             // transfer, under a new number when the register gives them.
             if (numerAutomatyczny(rejestr)) {
                 numer = numerNastepny(db, rejestr, p.data);
                 if (numer.isEmpty() || numer == QLatin1String("?"))
-                    return Odmowa{QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer};
+                    return Odmowa{core::MessageBox::Information, kWprowadzNumer, Wynik::PoleNumer};
             }
             if (odczytajZapisany(db, rejestr.id, numer))
-                return Odmowa{QMessageBox::Information, KomunikatNumerZajety(numer), Wynik::PoleNumer};
+                return Odmowa{core::MessageBox::Information, KomunikatNumerZajety(numer), Wynik::PoleNumer};
         }
         const QDate ostatnia = ostatniaData(db, rejestr, p.data, rozmowa);
         if (ostatnia.isValid() && p.data < ostatnia && !(uzg.ostatnia.isValid() && ostatnia <= uzg.ostatnia))
-            return Odmowa{QMessageBox::Information, KomunikatWczesniejszaData(ostatnia), Wynik::PoleData};
+            return Odmowa{core::MessageBox::Information, KomunikatWczesniejszaData(ostatnia), Wynik::PoleData};
         wynik.tryb = QStringLiteral("Nowy");
     }
 
     const core::Record r = wiersz(p, rejestr.id, numer, uzytkownik, rejestr);
     const QString brak = core::RstCheckOpisEtykiety(db, r, kBapbk, etykiety());
     if (!brak.isEmpty())
-        return Odmowa{QMessageBox::Information, brak};
+        return Odmowa{core::MessageBox::Information, brak};
     core::RecordInsert(db, QStringLiteral("bapbk"), r);
     tx.commit();
     wynik.numer = numer;
@@ -377,7 +377,7 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
 {
     wynik = Wynik{};
     const QString tytul = core::ProgramTytul();
-    auto odmow = [&](QMessageBox::Icon ikona, const QString &tekst, Wynik::Pole fokus = Wynik::BrakPola) {
+    auto odmow = [&](core::MessageBox::Icon ikona, const QString &tekst, Wynik::Pole fokus = Wynik::BrakPola) {
         rozmowa.komunikat(ikona, tytul, tekst);
         wynik.stan = Wynik::Odrzucony;
         wynik.fokus = fokus;
@@ -397,13 +397,13 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
         core::ErrorLog(QStringLiteral("ZapiszPrzelew:tylkoOdczyt"));
     }
     if (tylkoOdczyt)
-        return odmow(QMessageBox::Warning, core::OdmowaZmiany(kSwrpb, rejestr.id, kBrakPrawa));
+        return odmow(core::MessageBox::Warning, core::OdmowaZmiany(kSwrpb, rejestr.id, kBrakPrawa));
     if (!p.nowy() && p.rejestrPoprawiany != rejestr.id)
-        return odmow(QMessageBox::Warning, KomunikatInnyRejestr(p.numerPoprawiany));
+        return odmow(core::MessageBox::Warning, KomunikatInnyRejestr(p.numerPoprawiany));
     if (p.numer.isEmpty())
-        return odmow(QMessageBox::Information, kWprowadzNumer, Wynik::PoleNumer);
+        return odmow(core::MessageBox::Information, kWprowadzNumer, Wynik::PoleNumer);
     if (!p.data.isValid())
-        return odmow(QMessageBox::Information, kWprowadzDate, Wynik::PoleData);
+        return odmow(core::MessageBox::Information, kWprowadzDate, Wynik::PoleData);
     int rok = 0;
     int miesiac = 0;
     if (!core::OkresSprawdz(db, p.data, rok, miesiac, rozmowa)) {
@@ -412,23 +412,23 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
         return;
     }
     if (registers::ZamknietyRejestr(db, kBapbk, kSwrpb, rejestr.id, miesiac, rok))
-        return odmow(QMessageBox::Warning, kZamknietyMiesiac);
+        return odmow(core::MessageBox::Warning, kZamknietyMiesiac);
     if (p.rodzaj != kStandard && p.rodzaj != kPodatek && p.rodzaj != kZus)
-        return odmow(QMessageBox::Information, kWybierzRodzaj, Wynik::PoleRodzaj);
+        return odmow(core::MessageBox::Information, kWybierzRodzaj, Wynik::PoleRodzaj);
     if (!p.kwota || *p.kwota <= Money())
-        return odmow(QMessageBox::Information, kKwotaDodatnia, Wynik::PoleKwota);
+        return odmow(core::MessageBox::Information, kKwotaDodatnia, Wynik::PoleKwota);
     // Bounded as cash amounts are, so that no sum of a register's transfers
     // leaves the range of its column; a transfer moves whole grosze.
     if (*p.kwota > cash::kKwotaMaks)
-        return odmow(QMessageBox::Information, KomunikatKwotaPrzelewuZaDuza(), Wynik::PoleKwota);
+        return odmow(core::MessageBox::Information, KomunikatKwotaPrzelewuZaDuza(), Wynik::PoleKwota);
     if (p.kwota->raw() % (Money::kScale / 100) != 0)
-        return odmow(QMessageBox::Information, kKwotaGrosze, Wynik::PoleKwota);
+        return odmow(core::MessageBox::Information, kKwotaGrosze, Wynik::PoleKwota);
     if (rachunekId(rejestr) <= 0 || !RachunekPoprawny(p.rachunek))
-        return odmow(QMessageBox::Warning, kBrakRachunkuZleceniodawcy);
+        return odmow(core::MessageBox::Warning, kBrakRachunkuZleceniodawcy);
     if (!RachunekPoprawny(p.konRachunek))
-        return odmow(QMessageBox::Information, KomunikatRachunekOdbiorcy(p.konRachunek), Wynik::PoleRachunekOdbiorcy);
+        return odmow(core::MessageBox::Information, KomunikatRachunekOdbiorcy(p.konRachunek), Wynik::PoleRachunekOdbiorcy);
     for (const auto &[nazwa, wartosc] : zleIdentyfikatory(p)) {
-        if (!rozmowa.pytanie(QMessageBox::Warning, tytul, PytanieIdentyfikator(nazwa, wartosc), false)) {
+        if (!rozmowa.pytanie(core::MessageBox::Warning, tytul, PytanieIdentyfikator(nazwa, wartosc), false)) {
             wynik.stan = Wynik::Rezygnacja;
             wynik.fokus = Wynik::PoleIdentyfikator;
             return;
@@ -442,20 +442,20 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
             p.nowy() ? std::nullopt : odczytajZapisany(db, rejestr.id, p.numerPoprawiany);
         if (zapisany) {
             if (zapisany->zamkniety)
-                return odmow(QMessageBox::Warning, KomunikatZamknietyDokument(p.numerPoprawiany));
+                return odmow(core::MessageBox::Warning, KomunikatZamknietyDokument(p.numerPoprawiany));
             if (p.numer != p.numerPoprawiany && odczytajZapisany(db, rejestr.id, p.numer))
-                return odmow(QMessageBox::Information, KomunikatNumerZajety(p.numer), Wynik::PoleNumer);
-            if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieZapiszAktualna(p.numerPoprawiany), true)) {
+                return odmow(core::MessageBox::Information, KomunikatNumerZajety(p.numer), Wynik::PoleNumer);
+            if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieZapiszAktualna(p.numerPoprawiany), true)) {
                 wynik.stan = Wynik::Rezygnacja;
                 return;
             }
             uzg.poprawa = true;
         } else {
             if (!numerAutomatyczny(rejestr) && odczytajZapisany(db, rejestr.id, p.numer))
-                return odmow(QMessageBox::Information, KomunikatNumerZajety(p.numer), Wynik::PoleNumer);
+                return odmow(core::MessageBox::Information, KomunikatNumerZajety(p.numer), Wynik::PoleNumer);
             const QDate ostatnia = ostatniaData(db, rejestr, p.data, rozmowa);
             if (ostatnia.isValid() && p.data < ostatnia) {
-                if (!rozmowa.pytanie(QMessageBox::Question, tytul, PytanieWczesniejszaData(ostatnia), false)) {
+                if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieWczesniejszaData(ostatnia), false)) {
                     wynik.stan = Wynik::Rezygnacja;
                     wynik.fokus = Wynik::PoleData;
                     return;

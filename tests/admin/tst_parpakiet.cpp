@@ -303,7 +303,7 @@ void TstParPakiet::badFolderStopsSave()
     QVERIFY(d.isVisible());
     QCOMPARE(m_msg->shown.size(), size_t(1));
     QCOMPARE(m_msg->shown[0].title, QStringLiteral("Błąd zapisu folderu"));
-    QCOMPARE(m_msg->shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(m_msg->shown[0].icon, core::MessageBox::Warning);
     QCOMPARE(m_msg->shown[0].text, komunikat);
     QCOMPARE(d.tabParametry->currentIndex(), 1);
     QCOMPARE(QApplication::focusWidget(), folder(d, pole)->lineEdit());

@@ -286,14 +286,14 @@ void TstUzytkownicy::closingAsksWithPendingChanges()
     QTest::mouseClick(dlg.cbAktywny, Qt::LeftButton, {}, QPoint(6, dlg.cbAktywny->height() / 2));
     QVERIFY(dlg.cmdZapiszUzyt->isEnabled());
     // Yes, but the save is refused: the dialog stays.
-    p.boxes.odpowiedz = QMessageBox::Yes;
+    p.boxes.odpowiedz = core::MessageBox::Yes;
     click(dlg.cmdOK);
     QVERIFY(dlg.isVisible());
     QCOMPARE(p.count("SELECT count(*) FROM dboso WHERE Indoso = 'AD' AND Aktywny <> 0"), 1);
     // A pending change of another user: No closes without saving.
     dlg.lstUzytBazy->setCurrentRow(row(dlg.lstUzytBazy, "AN"));
     type(dlg.txtTelefon, "123");
-    p.boxes.odpowiedz = QMessageBox::No;
+    p.boxes.odpowiedz = core::MessageBox::No;
     click(dlg.cmdOK);
     QVERIFY(!dlg.isVisible());
     QVERIFY(p.env.db().scalar("SELECT Telefon FROM dboso WHERE Indoso = 'AN'").isNull());

@@ -508,11 +508,11 @@ void TestDokBadok::niedodanaPozycja()
     wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
     p->txtKwota->setFocus();
     QTest::keyClicks(p->txtKwota, QStringLiteral("12"));
-    b.rozmowa.trzy = {QMessageBox::Cancel};
+    b.rozmowa.trzy = {core::MessageBox::Cancel};
     p->cmdZamknij->click();
     QVERIFY(p->isVisible());
     QCOMPARE(b.rozmowa.pytania.size(), 1);
-    b.rozmowa.trzy = {QMessageBox::Yes};
+    b.rozmowa.trzy = {core::MessageBox::Yes};
     QTest::keyClick(p, Qt::Key_Escape);
     QTRY_VERIFY(!w->EdytorPozycji());
     QCOMPARE(kolumna(w, bank::kPrzychodMa), QStringList{"12,00"});
@@ -523,7 +523,7 @@ void TestDokBadok::niedodanaPozycja()
     wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
     p->txtKwota->setFocus();
     QTest::keyClicks(p->txtKwota, QStringLiteral("3"));
-    b.rozmowa.trzy = {QMessageBox::No};
+    b.rozmowa.trzy = {core::MessageBox::No};
     p->cmdZamknij->click();
     QTRY_VERIFY(!w->EdytorPozycji());
     QCOMPARE(w->LiczbaPozycji(), 1);
@@ -565,18 +565,18 @@ void TestDokBadok::zamkniecieOknaPozycji()
 
     p->txtKwota->setFocus();
     QTest::keyClicks(p->txtKwota, QStringLiteral("0"));
-    b.rozmowa.trzy = {QMessageBox::Cancel};
+    b.rozmowa.trzy = {core::MessageBox::Cancel};
     QVERIFY(!p->close());
     QVERIFY(p->isVisible());
     QCOMPARE(b.rozmowa.pytania, QStringList{pytanie});
-    b.rozmowa.trzy = {QMessageBox::Yes};
+    b.rozmowa.trzy = {core::MessageBox::Yes};
     QVERIFY(!p->close());
     QVERIFY(p->isVisible());
     QCOMPARE(b.rozmowa.komunikaty.last(),
              QStringLiteral("Kwota operacji musi być większa od zera. Popraw kwotę i spróbuj ponownie."));
     QCOMPARE(p->txtKwota->text(), QStringLiteral("0"));
     QCOMPARE(w->LiczbaPozycji(), 1);
-    b.rozmowa.trzy = {QMessageBox::No};
+    b.rozmowa.trzy = {core::MessageBox::No};
     QTest::keyClick(p, Qt::Key_Escape);
     QTRY_VERIFY(!w->EdytorPozycji());
     QCOMPARE(b.rozmowa.pytania.size(), 3);
@@ -602,11 +602,11 @@ void TestDokBadok::zamkniecieWyciagu()
     p->cmbIndopb->setValue(1);
     p->txtKwota->setValue(QStringLiteral("10"));
     QVERIFY(p->DodajPozycje());
-    b.rozmowa.trzy = {QMessageBox::Cancel};
+    b.rozmowa.trzy = {core::MessageBox::Cancel};
     w->cmdZamknij->click();
     QVERIFY(w->isVisible());
     QCOMPARE(b.rozmowa.pytania.last(), QStringLiteral("Zapisać zmiany w dokumencie Nr 1?"));
-    b.rozmowa.trzy = {QMessageBox::No};
+    b.rozmowa.trzy = {core::MessageBox::No};
     QTest::keyClick(w, Qt::Key_Escape);
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
@@ -622,7 +622,7 @@ void TestDokBadok::zamkniecieWyciagu()
     QVERIFY(p->DodajPozycje());
     p->txtKwota->setFocus();
     QTest::keyClicks(p->txtKwota, QStringLiteral("4"));
-    b.rozmowa.trzy = {QMessageBox::Yes};
+    b.rozmowa.trzy = {core::MessageBox::Yes};
     w->cmdZapisz->click();
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz")), 2);
@@ -847,10 +847,10 @@ void TestDokBadok::rsBank()
     auto rs = [&](const QString &rodzaj, qint32 rejestr, const char *numer) {
         bank::RSBank(b.rejestr.id, cash::RozliczanyWiersz{rodzaj, rejestr, QString::fromLatin1(numer)});
     };
-    b.rozmowa.trzy = {QMessageBox::Cancel};
+    b.rozmowa.trzy = {core::MessageBox::Cancel};
     rs(fv, 3, "F1");
     QVERIFY(!forms_common::FormFind(QStringLiteral("karBADOK")));
-    b.rozmowa.trzy = {QMessageBox::No};
+    b.rozmowa.trzy = {core::MessageBox::No};
     rs(fv, 3, "F1");
     QCOMPARE(b.rozmowa.komunikaty.last(), bank::kBrakWyciagow);
     QCOMPARE(b.rozmowa.pytania.last(), bank::kNowyWyciagPytanie);
@@ -879,7 +879,7 @@ void TestDokBadok::rsBank()
     QVERIFY(wierszRozrachunku(QStringLiteral("F2")) >= 0);
     rozrachunki->setBiezacyWiersz(wierszRozrachunku(QStringLiteral("F2")));
 
-    b.rozmowa.trzy = {QMessageBox::Yes};
+    b.rozmowa.trzy = {core::MessageBox::Yes};
     rs(fv, 3, "F1");
     auto *lista = qobject_cast<bank::karBADOK *>(forms_common::FormFind(QStringLiteral("karBADOK")));
     QVERIFY(lista);
@@ -905,7 +905,7 @@ void TestDokBadok::rsBank()
     // The last statement, of March, while the list shows May.
     b.zalogowany.okres(5, 2016);
     lista->MonthChange();
-    b.rozmowa.trzy = {QMessageBox::No};
+    b.rozmowa.trzy = {core::MessageBox::No};
     b.db().execute(QStringLiteral("UPDATE zadok SET Indkon = 1 WHERE Numer = 'ZK/1'"));   // offered with its contractor
     rs(QStringLiteral("ZAK"), 4, "ZK/1");
     w = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
@@ -919,7 +919,7 @@ void TestDokBadok::rsBank()
     // Paid in full: reported, the line settles none.
     w->ZamknijBezPytania();
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
-    b.rozmowa.trzy = {QMessageBox::Yes};
+    b.rozmowa.trzy = {core::MessageBox::Yes};
     rs(fv, 3, "F2");
     QCOMPARE(b.rozmowa.komunikaty.last(), cash::KomunikatNieRozliczony(cash::RozliczanyWiersz{fv, 3, QStringLiteral("F2")}));
     QVERIFY(b.bledy.shown.empty());
@@ -934,11 +934,11 @@ void TestDokBadok::poprawaZamiastNiezapisanego()
     dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
     w->WstawWiersz(QString());
     w->WpiszWiersz(Bank::ma(7), QStringLiteral("Wpłata"));
-    b.rozmowa.trzy = {QMessageBox::Cancel};
+    b.rozmowa.trzy = {core::MessageBox::Cancel};
     QCOMPARE(bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1")), w);
     QVERIFY(w->nowy());
     QCOMPARE(kolumna(w, bank::kPrzychodMa), QStringList{"7,00"});
-    b.rozmowa.trzy = {QMessageBox::No};
+    b.rozmowa.trzy = {core::MessageBox::No};
     bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1"));
     QCOMPARE(w->NumerPoprawiany(), QStringLiteral("1"));
     QCOMPARE(kolumna(w, bank::kPrzychodMa), QStringList{"100,00"});

@@ -372,15 +372,15 @@ void TestWyciagi::korektaPrzeliczaLancuch_data()
     QTest::addColumn<int>("pytan");
     QTest::addColumn<QStringList>("salda");
     const QStringList bez{"1/03/2016 0.00/100.00", "2/03/2016 100.00/110.00", "1/04/2016 110.00/105.00"};
-    QTest::newRow("tak") << "1/03/2016" << qint64(200) << int(QMessageBox::Yes) << 2
+    QTest::newRow("tak") << "1/03/2016" << qint64(200) << int(core::MessageBox::Yes) << 2
                          << QStringList{"1/03/2016 0.00/200.00", "2/03/2016 200.00/210.00", "1/04/2016 210.00/205.00"};
-    QTest::newRow("nie") << "1/03/2016" << qint64(200) << int(QMessageBox::No) << 2 << bez;
-    QTest::newRow("anuluj") << "1/03/2016" << qint64(200) << int(QMessageBox::Cancel) << 2 << bez;
-    QTest::newRow("ostatni w miesiacu") << "2/03/2016" << qint64(20) << int(QMessageBox::Yes) << 2
+    QTest::newRow("nie") << "1/03/2016" << qint64(200) << int(core::MessageBox::No) << 2 << bez;
+    QTest::newRow("anuluj") << "1/03/2016" << qint64(200) << int(core::MessageBox::Cancel) << 2 << bez;
+    QTest::newRow("ostatni w miesiacu") << "2/03/2016" << qint64(20) << int(core::MessageBox::Yes) << 2
                                         << QStringList{"1/03/2016 0.00/100.00", "2/03/2016 100.00/120.00",
                                                        "1/04/2016 120.00/115.00"};
-    QTest::newRow("saldo bez zmian") << "2/03/2016" << qint64(10) << int(QMessageBox::No) << 1 << bez;
-    QTest::newRow("ostatni w rejestrze") << "1/04/2016" << qint64(-50) << int(QMessageBox::No) << 1
+    QTest::newRow("saldo bez zmian") << "2/03/2016" << qint64(10) << int(core::MessageBox::No) << 1 << bez;
+    QTest::newRow("ostatni w rejestrze") << "1/04/2016" << qint64(-50) << int(core::MessageBox::No) << 1
                                          << QStringList{"1/03/2016 0.00/100.00", "2/03/2016 100.00/110.00",
                                                         "1/04/2016 110.00/60.00"};
 }
@@ -398,12 +398,12 @@ void TestWyciagi::korektaPrzeliczaLancuch()
     b.dodaj(QStringLiteral("1/04/2016"), k1Kwietnia, {Bank::wn(5)});
     bank::WyciagBankowy w = b.wczytaj(numer);
     w.pozycje[0] = nowaKwota > 0 ? Bank::ma(nowaKwota) : Bank::wn(-nowaKwota);
-    b.rozmowa.trzy = {QMessageBox::StandardButton(odpowiedz)};
+    b.rozmowa.trzy = {core::MessageBox::StandardButton(odpowiedz)};
     const bank::ZapisWyciaguWynik wynik = b.zapisz(w);
     QCOMPARE(int(b.rozmowa.pytania.size()), pytan);
     if (pytan == 2)
         QCOMPARE(b.rozmowa.pytania.back(), bank::kPrzeliczycPytanie);
-    QCOMPARE(wynik.ok(), odpowiedz == QMessageBox::Yes || pytan == 1);
+    QCOMPARE(wynik.ok(), odpowiedz == core::MessageBox::Yes || pytan == 1);
     QCOMPARE(b.salda(), salda);
     b.spojny();
 }

@@ -22,10 +22,10 @@ struct Odpowiedzi : core::Rozmowa {
     QStringList komunikaty;                           // every message shown
     QStringList pytania;                              // every question asked
     std::deque<bool> tak;                             // answers of Yes/No questions; Yes when empty
-    std::deque<QMessageBox::StandardButton> trzy;     // answers of Yes/No/Cancel; Yes when empty
+    std::deque<core::MessageBox::StandardButton> trzy;     // answers of Yes/No/Cancel; Yes when empty
 
-    void komunikat(QMessageBox::Icon, const QString &, const QString &text) override { komunikaty << text; }
-    bool pytanie(QMessageBox::Icon, const QString &, const QString &text, bool) override
+    void komunikat(core::MessageBox::Icon, const QString &, const QString &text) override { komunikaty << text; }
+    bool pytanie(core::MessageBox::Icon, const QString &, const QString &text, bool) override
     {
         pytania << text;
         if (tak.empty())
@@ -34,12 +34,12 @@ struct Odpowiedzi : core::Rozmowa {
         tak.pop_front();
         return t;
     }
-    QMessageBox::StandardButton pytanieTakNieAnuluj(QMessageBox::Icon, const QString &, const QString &text,
-                                                    QMessageBox::StandardButton) override
+    core::MessageBox::StandardButton pytanieTakNieAnuluj(core::MessageBox::Icon, const QString &, const QString &text,
+                                                    core::MessageBox::StandardButton) override
     {
         pytania << text;
         if (trzy.empty())
-            return QMessageBox::Yes;
+            return core::MessageBox::Yes;
         const auto b = trzy.front();
         trzy.pop_front();
         return b;

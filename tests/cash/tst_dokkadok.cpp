@@ -393,7 +393,7 @@ void TestDokKadok::poprawaZostajeNaWierszu()
     QCOMPARE(kwota(w->txtKwota), QStringLiteral("30.00"));
     w->txtKwota->clear();
     QTest::keyClicks(w->txtKwota, QStringLiteral("40"));
-    e.boxes.odpowiedz = QMessageBox::Yes;
+    e.boxes.odpowiedz = core::MessageBox::Yes;
     QVERIFY(w->Zapisz());
     QCOMPARE(lista->BiezacyNumer(), QStringLiteral("2"));
     QCOMPARE(lista->biezacyWiersz(), 1);
@@ -496,7 +496,7 @@ void TestDokKadok::tygodnieKlawiatura()
     lista->show();
     QApplication::setActiveWindow(lista.get());
     QVERIFY(QTest::qWaitForWindowActive(lista.get()));
-    e.boxes.odpowiedz = QMessageBox::Yes;
+    e.boxes.odpowiedz = core::MessageBox::Yes;
     const int kwoty[] = {500, -120, 80, -40, 300, -60, 25};
     for (int i = 0; i < 7; ++i) {
         QApplication::setActiveWindow(lista.get());

@@ -207,7 +207,7 @@ void TestKarKadok::usuniecie()
     e.dokument(QStringLiteral("2"), d0405, 30, false, 100);
     auto w = otworz();
     w->setBiezacyWiersz(0);
-    e.boxes.odpowiedz = QMessageBox::Yes;
+    e.boxes.odpowiedz = core::MessageBox::Yes;
     QTest::mouseClick(w->cmdUsun, Qt::LeftButton);
     QCOMPARE(e.boxes.texts(), QStringList{cash::PytanieUsunDokument(QStringLiteral("KW"), QStringLiteral("2"))});
     QCOMPARE(numery(*w), QStringList{"1"});
@@ -224,7 +224,7 @@ void TestKarKadok::usuniecieOstatniegoWiersza()
     e.dokument(QStringLiteral("3"), d0505, 5, true, 70);
     auto w = otworz();
     w->setBiezacyWiersz(2);   // the oldest, the list's last row
-    e.boxes.odpowiedz = QMessageBox::Yes;
+    e.boxes.odpowiedz = core::MessageBox::Yes;
     w->cmdUsun_Click();
     QCOMPARE(numery(*w), (QStringList{"3", "2"}));
     QCOMPARE(w->BiezacyNumer(), QStringLiteral("2"));
@@ -261,7 +261,7 @@ void TestKarKadok::prawaNieczytelne()
     QVERIFY(!w->cmdPopraw->isEnabled());
     QVERIFY(!w->cmdUsun->isEnabled());
     w->setBiezacyWiersz(0);
-    e.boxes.odpowiedz = QMessageBox::Yes;
+    e.boxes.odpowiedz = core::MessageBox::Yes;
     w->cmdUsun_Click();
     QCOMPARE(e.boxes.texts(), QStringList{core::KomunikatPrawaNieodczytane()});
     QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
@@ -297,7 +297,7 @@ void TestKarKadok::pustaLista()
     QVERIFY(w->cmdUsun->isEnabled());
 
     w->setBiezacyWiersz(0);
-    e.boxes.odpowiedz = QMessageBox::Yes;
+    e.boxes.odpowiedz = core::MessageBox::Yes;
     QTest::mouseClick(w->cmdUsun, Qt::LeftButton);
     QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 0);
     QVERIFY(!w->cmdPopraw->isEnabled());
@@ -316,7 +316,7 @@ void TestKarKadok::numerZApostrofem()
     w->KarRefreshRow(QStringLiteral("Popraw"), QStringLiteral("1'A"));
     QCOMPARE(w->BiezacyNumer(), QStringLiteral("1'A"));
     e.db().execute(QStringLiteral("DELETE FROM kadok WHERE Numer = '2'"));
-    e.boxes.odpowiedz = QMessageBox::Yes;
+    e.boxes.odpowiedz = core::MessageBox::Yes;
     w->cmdUsun_Click();
     QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 0);
     QVERIFY(e.errors.shown.empty());

@@ -175,7 +175,7 @@ void TestKarKarap::raportyKlawiatura()
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKARAP")));
 
     // Deleting the last report frees its document.
-    e.boxes.odpowiedz = QMessageBox::Yes;
+    e.boxes.odpowiedz = core::MessageBox::Yes;
     lista->setBiezacyWiersz(0);
     QTest::mouseClick(lista->cmdUsun, Qt::LeftButton);
     QCOMPARE(numery(*lista), QStringList{"1"});
@@ -200,11 +200,11 @@ void TestKarKarap::pytanieZamkniecia()
     w = cash::RaportKasowyOtworz(nullptr, QString());
     aktywuj(w);
     w->cmbNumerdo->setValue(QStringLiteral("1"));
-    e.boxes.odpowiedz = QMessageBox::Cancel;
+    e.boxes.odpowiedz = core::MessageBox::Cancel;
     QTest::keyClick(w, Qt::Key_Escape);
     QCOMPARE(e.boxes.texts(), QStringList{"Zapisać zmiany w dokumencie Nr 1?"});
     QVERIFY(forms_common::FormFind(QStringLiteral("dokKARAP")));
-    e.boxes.odpowiedz = QMessageBox::No;
+    e.boxes.odpowiedz = core::MessageBox::No;
     QTest::keyClick(w, Qt::Key_Escape);
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKARAP")));
     QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM karap")), 0);

@@ -232,7 +232,7 @@ void TestKarKaroz::przekazanieDoKasy()
 void TestKarKaroz::przekazanieZaplaconego()
 {
     Rozrachunki r;
-    r.e.boxes.odpowiedz = QMessageBox::Yes;
+    r.e.boxes.odpowiedz = core::MessageBox::Yes;
     karKAROZ &w = *r.okno;
     w.setBiezacyWiersz(wiersz(w, QStringLiteral("F2")));
     w.RSKasa(r.e.rejestr);
@@ -263,14 +263,14 @@ void TestKarKaroz::edytorZNiezapisanymi()
     QTest::keyClicks(e->txtKwota, QStringLiteral("77"));
     QVERIFY(forms_common::FormDataChanged(e));
     w.setBiezacyWiersz(wiersz(w, QStringLiteral("R1")));
-    r.e.boxes.odpowiedz = QMessageBox::No;
+    r.e.boxes.odpowiedz = core::MessageBox::No;
     w.RSKasa(r.e.rejestr);
     QCOMPARE(r.e.boxes.shown.size(), std::size_t(1));
     QCOMPARE(forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK")), e);
     QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(77)));
     QVERIFY(e->cmbZNumer->value().isNull());
 
-    r.e.boxes.odpowiedz = QMessageBox::Yes;
+    r.e.boxes.odpowiedz = core::MessageBox::Yes;
     w.RSKasa(r.e.rejestr);
     e = forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK"));
     QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("R1"));

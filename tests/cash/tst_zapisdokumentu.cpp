@@ -196,11 +196,11 @@ void TestZapisDokumentu::poprawaPytania_data()
 {
     QTest::addColumn<int>("odpowiedz");
     QTest::addColumn<QStringList>("salda");
-    QTest::newRow("tak") << int(QMessageBox::Yes)
+    QTest::newRow("tak") << int(core::MessageBox::Yes)
                          << QStringList{"1 0.00/100.00", "2 100.00/170.00", "3 170.00/140.00"};
-    QTest::newRow("nie") << int(QMessageBox::No)
+    QTest::newRow("nie") << int(core::MessageBox::No)
                          << QStringList{"1 0.00/100.00", "2 100.00/150.00", "3 150.00/120.00"};
-    QTest::newRow("anuluj") << int(QMessageBox::Cancel)
+    QTest::newRow("anuluj") << int(core::MessageBox::Cancel)
                             << QStringList{"1 0.00/100.00", "2 100.00/150.00", "3 150.00/120.00"};
 }
 
@@ -216,12 +216,12 @@ void TestZapisDokumentu::poprawaPytania()
     cash::DokumentKasowy d = k.wczytaj(QStringLiteral("2"));
     QCOMPARE(d.saldoPoczatkowe(), zl(100));
     d.kwota = zl(70);
-    k.rozmowa.trzy = {QMessageBox::StandardButton(odpowiedz)};
+    k.rozmowa.trzy = {core::MessageBox::StandardButton(odpowiedz)};
     const W w = k.zapisz(d);
-    QCOMPARE(w.stan, odpowiedz == QMessageBox::Yes ? W::Zapisany : W::Rezygnacja);
+    QCOMPARE(w.stan, odpowiedz == core::MessageBox::Yes ? W::Zapisany : W::Rezygnacja);
     QCOMPARE(k.rozmowa.pytania, (QStringList{cash::PytanieZapiszZmiany(QStringLiteral("2")), cash::kPrzeliczycPytanie}));
     QCOMPARE(k.salda(), salda);
-    if (odpowiedz == QMessageBox::Yes)
+    if (odpowiedz == core::MessageBox::Yes)
         QCOMPARE(w.tryb, QStringLiteral("Popraw"));
 }
 

@@ -21,7 +21,7 @@
 #include <source_location>
 
 struct Pokazany {
-    QMessageBox::Icon icon;
+    core::MessageBox::Icon icon;
     QString title;
     QString text;
 };
@@ -38,7 +38,7 @@ public:
     QStringList logowania;                   // default ids the login list was shown with
     std::deque<std::optional<QString>> wybory;   // users chosen in the login list; cancel when empty
 
-    void komunikat(QMessageBox::Icon icon, const QString &title, const QString &text) override
+    void komunikat(core::MessageBox::Icon icon, const QString &title, const QString &text) override
     {
         shown.push_back({icon, title, text});
     }
@@ -60,7 +60,7 @@ public:
         }
         return fallback;
     }
-    bool pytanie(QMessageBox::Icon icon, const QString &title, const QString &text, bool) override
+    bool pytanie(core::MessageBox::Icon icon, const QString &title, const QString &text, bool) override
     {
         shown.push_back({icon, title, text});
         pytania << text;
@@ -145,12 +145,12 @@ public:
 class Komunikaty {
 public:
     std::vector<Pokazany> shown;
-    QMessageBox::StandardButton odpowiedz = QMessageBox::Ok;
+    core::MessageBox::StandardButton odpowiedz = core::MessageBox::Ok;
 
     Komunikaty()
     {
-        core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title, const QString &text,
-                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        core::KomunikatPresenterSet([this](core::MessageBox::Icon icon, const QString &title, const QString &text,
+                                           core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
             shown.push_back({icon, title, text});
             return odpowiedz;
         });

@@ -389,10 +389,10 @@ void TstErrorReport::logWrittenWhereTheUserCan()
 
     QStringList messages;
     const KomunikatPresenter previous = KomunikatPresenterSet(
-        [&messages](QMessageBox::Icon, const QString &, const QString &text, QMessageBox::StandardButtons,
-                    QMessageBox::StandardButton) {
+        [&messages](core::MessageBox::Icon, const QString &, const QString &text, core::MessageBox::StandardButtons,
+                    core::MessageBox::StandardButton) {
             messages << text;
-            return QMessageBox::Ok;
+            return core::MessageBox::Ok;
         });
     {
         ErrorCapture errors;

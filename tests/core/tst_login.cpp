@@ -114,7 +114,7 @@ void TstLogin::administratorRepair()
     QCOMPARE(ask.podpisy, QStringList(typed.size(), "Hasło: Administrator Programu"));
     int shownWarnings = 0;
     for (const Pokazany &p : ask.shown)
-        shownWarnings += p.icon == QMessageBox::Warning;
+        shownWarnings += p.icon == core::MessageBox::Warning;
     QCOMPARE(shownWarnings, warnings);
     QCOMPARE(id, result ? QStringLiteral("AD") : QString());
     QCOMPARE(ask.logowania.size(), result ? 1 : 0);

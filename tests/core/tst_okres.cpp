@@ -99,7 +99,7 @@ void TstOkres::okresSprawdz()
     QCOMPARE(miesiac, month);
     QCOMPARE(ask.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
     if (!message.isEmpty())
-        QCOMPARE(ask.shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(ask.shown[0].icon, core::MessageBox::Warning);
     BaseDisconnect();
 }
 

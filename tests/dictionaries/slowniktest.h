@@ -22,18 +22,18 @@
 // Answers the windows' questions from a queue (Cancel when it is empty)
 // and records them.
 struct Pytania {
-    QList<QMessageBox::StandardButton> odpowiedzi;
+    QList<core::MessageBox::StandardButton> odpowiedzi;
     QStringList zadane;
     QStringList tytuly;
     Pytania()
     {
-        core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title, const QString &text,
-                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
-            if (icon != QMessageBox::Question)
+        core::KomunikatPresenterSet([this](core::MessageBox::Icon icon, const QString &title, const QString &text,
+                                           core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+            if (icon != core::MessageBox::Question)
                 qWarning("not a question: %s", qPrintable(text));
             tytuly << title;
             zadane << text;
-            return odpowiedzi.isEmpty() ? QMessageBox::Cancel : odpowiedzi.takeFirst();
+            return odpowiedzi.isEmpty() ? core::MessageBox::Cancel : odpowiedzi.takeFirst();
         });
     }
     ~Pytania() { core::KomunikatPresenterSet({}); }
@@ -42,14 +42,14 @@ struct Pytania {
 // Answers the windows' message boxes from a queue (No when it is empty)
 // and records them, whatever their icon.
 struct Okna {
-    QList<QMessageBox::StandardButton> odpowiedzi;
+    QList<core::MessageBox::StandardButton> odpowiedzi;
     QStringList zadane;
     Okna()
     {
-        core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
-                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        core::KomunikatPresenterSet([this](core::MessageBox::Icon, const QString &, const QString &text,
+                                           core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
             zadane << text;
-            return odpowiedzi.isEmpty() ? QMessageBox::No : odpowiedzi.takeFirst();
+            return odpowiedzi.isEmpty() ? core::MessageBox::No : odpowiedzi.takeFirst();
         });
     }
     ~Okna() { core::KomunikatPresenterSet({}); }
@@ -62,12 +62,12 @@ struct Komunikaty {
     core::KomunikatPresenter poprzedni;
     Komunikaty()
     {
-        poprzedni = core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title,
-                                                       const QString &text, QMessageBox::StandardButtons buttons,
-                                                       QMessageBox::StandardButton defaultButton) {
-            if (buttons == QMessageBox::Ok) {
+        poprzedni = core::KomunikatPresenterSet([this](core::MessageBox::Icon icon, const QString &title,
+                                                       const QString &text, core::MessageBox::StandardButtons buttons,
+                                                       core::MessageBox::StandardButton defaultButton) {
+            if (buttons == core::MessageBox::Ok) {
                 pokazane << text;
-                return QMessageBox::Ok;
+                return core::MessageBox::Ok;
             }
             return poprzedni ? poprzedni(icon, title, text, buttons, defaultButton) : defaultButton;
         });

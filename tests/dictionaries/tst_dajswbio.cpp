@@ -381,12 +381,12 @@ void TestDajSWBIO::oknoEdytor()
     // Closing the picker with unsaved changes asks; Cancel keeps both.
     QTest::mouseClick(w->cmdPopraw, Qt::LeftButton);
     wpisz(e->txtImie, QStringLiteral("Inne"));
-    okna.odpowiedzi = {QMessageBox::Cancel};
+    okna.odpowiedzi = {core::MessageBox::Cancel};
     QPointer<dajSWBIO> pw(w);
     w->close();
     QCOMPARE(okna.zadane.size(), 1);
     QVERIFY(w->isVisible() && e->isVisible());
-    okna.odpowiedzi = {QMessageBox::No};
+    okna.odpowiedzi = {core::MessageBox::No};
     QTest::mouseClick(w->cmdZamknij, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(pw.isNull());

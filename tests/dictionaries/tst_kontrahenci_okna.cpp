@@ -51,19 +51,19 @@ public:
 // Answers the windows' questions from a queue (No when it is empty) and
 // records them with their titles; plain messages are recorded too.
 struct Rozmowy {
-    QList<QMessageBox::StandardButton> odpowiedzi;
+    QList<core::MessageBox::StandardButton> odpowiedzi;
     QStringList pytania, tytuly, komunikaty;
     Rozmowy()
     {
-        core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title, const QString &text,
-                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
-            if (icon != QMessageBox::Question) {
+        core::KomunikatPresenterSet([this](core::MessageBox::Icon icon, const QString &title, const QString &text,
+                                           core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+            if (icon != core::MessageBox::Question) {
                 komunikaty << text;
-                return QMessageBox::Ok;
+                return core::MessageBox::Ok;
             }
             tytuly << title;
             pytania << text;
-            return odpowiedzi.isEmpty() ? QMessageBox::No : odpowiedzi.takeFirst();
+            return odpowiedzi.isEmpty() ? core::MessageBox::No : odpowiedzi.takeFirst();
         });
     }
     ~Rozmowy() { core::KomunikatPresenterSet({}); }
@@ -256,7 +256,7 @@ void TestKontrahenciOkna::sortowanie()
     QCOMPARE(bok->value(), przewiniete);
     {
         Rozmowy r;
-        r.odpowiedzi << QMessageBox::Yes;
+        r.odpowiedzi << core::MessageBox::Yes;
         w.cmdUsun->click();
         QCOMPARE(w.DataSource()->rowCount(), 4);
     }
@@ -298,7 +298,7 @@ void TestKontrahenciOkna::usuwanie()
     const int przed = w.DataSource()->rowCount();
 
     Rozmowy r;
-    r.odpowiedzi << QMessageBox::Yes;
+    r.odpowiedzi << core::MessageBox::Yes;
     w.grid()->setFocus();
     QTest::keyClick(w.grid(), Qt::Key_Delete);
     QCOMPARE(r.tytuly, QStringList{QStringLiteral("Komunikat")});
@@ -331,7 +331,7 @@ void TestKontrahenciOkna::usuwanieOdmowaINie()
                                 "Datazap, wskzam) VALUES (1, '1', '2024-01-05', 1, 2024, 'Standard', 0, ?, 'AD', "
                                 "'2024-01-05 10:00:00', 0)"),
                  {id});
-    r.odpowiedzi << QMessageBox::Yes;
+    r.odpowiedzi << core::MessageBox::Yes;
     w.cmdUsun->click();
     QCOMPARE(r.komunikaty.size(), 1);
     QVERIFY2(r.komunikaty[0].contains(QStringLiteral("przelewy (1)")), qPrintable(r.komunikaty[0]));
@@ -354,7 +354,7 @@ void TestKontrahenciOkna::usuwanieZachowujeLinie()
     const int linia = w.grid()->visualRect(w.grid()->currentIndex()).top();
     const qint64 nastepny = m->rowId(45);
     Rozmowy r;
-    r.odpowiedzi << QMessageBox::Yes;
+    r.odpowiedzi << core::MessageBox::Yes;
     w.cmdUsun->click();
     QCOMPARE(w.BiezacyKlucz(), nastepny);
     QCOMPARE(w.grid()->visualRect(w.grid()->currentIndex()).top(), linia);
@@ -446,7 +446,7 @@ void TestKontrahenciOkna::tylkoDoPodgladu()
     for (QPushButton *b : {w.cmdNowy, w.cmdPopraw, w.cmdUsun})
         QVERIFY(!b->isEnabled());
     Rozmowy r;
-    r.odpowiedzi << QMessageBox::Yes;
+    r.odpowiedzi << core::MessageBox::Yes;
     w.grid()->setFocus();
     QTest::keyClick(w.grid(), Qt::Key_Delete);
     QTest::keyClick(w.grid(), Qt::Key_F4);

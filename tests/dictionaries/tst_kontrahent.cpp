@@ -39,13 +39,13 @@ struct Odpowiedzi : core::Rozmowa {
     QStringList zadane;
     QList<bool> domyslne;
     QStringList komunikaty;
-    bool pytanie(QMessageBox::Icon, const QString &, const QString &tekst, bool domyslnieTak) override
+    bool pytanie(core::MessageBox::Icon, const QString &, const QString &tekst, bool domyslnieTak) override
     {
         zadane << tekst;
         domyslne << domyslnieTak;
         return tak.isEmpty() ? false : tak.takeFirst();
     }
-    void komunikat(QMessageBox::Icon, const QString &, const QString &tekst) override { komunikaty << tekst; }
+    void komunikat(core::MessageBox::Icon, const QString &, const QString &tekst) override { komunikaty << tekst; }
 };
 
 // Records the plain messages (an OK button only) instead of showing them;
@@ -55,12 +55,12 @@ struct Komunikaty {
     core::KomunikatPresenter poprzedni;
     Komunikaty()
     {
-        poprzedni = core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title,
-                                                       const QString &text, QMessageBox::StandardButtons buttons,
-                                                       QMessageBox::StandardButton defaultButton) {
-            if (buttons == QMessageBox::Ok) {
+        poprzedni = core::KomunikatPresenterSet([this](core::MessageBox::Icon icon, const QString &title,
+                                                       const QString &text, core::MessageBox::StandardButtons buttons,
+                                                       core::MessageBox::StandardButton defaultButton) {
+            if (buttons == core::MessageBox::Ok) {
                 pokazane << text;
-                return QMessageBox::Ok;
+                return core::MessageBox::Ok;
             }
             return poprzedni ? poprzedni(icon, title, text, buttons, defaultButton) : defaultButton;
         });
@@ -101,14 +101,14 @@ public:
 
 // Answers the editor's message boxes from a queue (No when empty).
 struct Okna {
-    QList<QMessageBox::StandardButton> odpowiedzi;
+    QList<core::MessageBox::StandardButton> odpowiedzi;
     QStringList zadane;
     Okna()
     {
-        core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
-                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        core::KomunikatPresenterSet([this](core::MessageBox::Icon, const QString &, const QString &text,
+                                           core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
             zadane << text;
-            return odpowiedzi.isEmpty() ? QMessageBox::No : odpowiedzi.takeFirst();
+            return odpowiedzi.isEmpty() ? core::MessageBox::No : odpowiedzi.takeFirst();
         });
     }
     ~Okna() { core::KomunikatPresenterSet({}); }
@@ -517,7 +517,7 @@ void TestKontrahent::edytorBrakGrupyIZapisDoInnejBazy()
     dokSWKON::slownikPokaz = [&](const QString &n, QWidget *) { otwarte << n; };
     dokSWKON *w = t.nowy();
     wpisz(w->txtNazwa, QStringLiteral("Bez grupy"));
-    okna.odpowiedzi = {QMessageBox::Yes};
+    okna.odpowiedzi = {core::MessageBox::Yes};
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
     QCOMPARE(okna.zadane, QStringList{kPytanieBrakGrupy});
     QCOMPARE(otwarte, QStringList{QStringLiteral("sloSWGKO")});
@@ -734,14 +734,14 @@ void TestKontrahent::edytorKlawisze()
     // Esc with changes asks; Cancel keeps the window.
     dokSWKON::Otworz(&t.lista, nullptr, kTrybNowyKontrahent);
     wpisz(w->txtSymbol, QStringLiteral("K2"));
-    okna.odpowiedzi = {QMessageBox::Cancel};
+    okna.odpowiedzi = {core::MessageBox::Cancel};
     QTest::keyClick(w->txtSymbol, Qt::Key_Escape);
     QCOMPARE(okna.zadane, QStringList{QStringLiteral("Dane zostały zmienione. Zapisać zmiany?")});
     QVERIFY(w->isVisible());
     // Yes, but the save fails (no group, not chosen now): the window and the
     // typed text stay.
     w->cmbGrupa->setValue(QVariant());
-    okna.odpowiedzi = {QMessageBox::Yes, QMessageBox::No};
+    okna.odpowiedzi = {core::MessageBox::Yes, core::MessageBox::No};
     QTest::keyClick(w->txtSymbol, Qt::Key_Escape);
     QCOMPARE(okna.zadane.size(), 3);
     QCOMPARE(okna.zadane.at(2), kPytanieBrakGrupy);

@@ -38,7 +38,7 @@ struct Odpowiedzi : core::Rozmowa {
     bool tak = false;
     QStringList zadane;
     QList<bool> domyslne;
-    bool pytanie(QMessageBox::Icon, const QString &, const QString &text, bool defaultYes) override
+    bool pytanie(core::MessageBox::Icon, const QString &, const QString &text, bool defaultYes) override
     {
         zadane << text;
         domyslne << defaultYes;
@@ -378,7 +378,7 @@ void TestPracownik::edytorNowyPotemPopraw()
     w->setTag(kTrybPoprawOsoby);
     w->show();
     wpisz(w->txtNazwisko, QStringLiteral("Nowy"));
-    okna.odpowiedzi = {QMessageBox::Yes};
+    okna.odpowiedzi = {core::MessageBox::Yes};
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
     QCOMPARE(okna.zadane, QStringList{PytanieDuplikatNip(QStringLiteral("111-22-33-444"))});
     QCOMPARE(ile(t.db(), QStringLiteral("SELECT COUNT(*) FROM swbio")), 2);
@@ -458,7 +458,7 @@ void TestPracownik::edytorZamykanieIOdczyt()
     // message, nothing written, the editor open with the typed data.
     w = t.otworz(kTrybNowaOsoba);
     wpisz(w->txtImie, QStringLiteral("Anna"));
-    okna.odpowiedzi = {QMessageBox::Yes};
+    okna.odpowiedzi = {core::MessageBox::Yes};
     QTest::keyClick(w->txtImie, Qt::Key_Escape);
     QCOMPARE(okna.zadane, QStringList{QStringLiteral("Dane zostały zmienione. Zapisać zmiany?")});
     QCOMPARE(komunikaty.pokazane.size(), 1);
@@ -466,7 +466,7 @@ void TestPracownik::edytorZamykanieIOdczyt()
     QCOMPARE(w->txtImie->text(), QStringLiteral("Anna"));
     QCOMPARE(ile(t.db(), QStringLiteral("SELECT COUNT(*) FROM swbio")), 0);
     // Cancel keeps it open; No hides it unsaved.
-    okna.odpowiedzi = {QMessageBox::Cancel, QMessageBox::No};
+    okna.odpowiedzi = {core::MessageBox::Cancel, core::MessageBox::No};
     QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
     QVERIFY(w->isVisible());
     QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
@@ -478,7 +478,7 @@ void TestPracownik::edytorZamykanieIOdczyt()
     wpisz(w->txtNazwisko, QStringLiteral("Zostaje"));
     w->pokazOsobe(9999);
     QCOMPARE(w->txtNazwisko->text(), QStringLiteral("Zostaje"));
-    okna.odpowiedzi = {QMessageBox::No};
+    okna.odpowiedzi = {core::MessageBox::No};
     QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
 
     // A user who may only view: no save, not even by Ctrl+Enter, no question.
@@ -517,7 +517,7 @@ void TestPracownik::edytorInnaBaza()
     t.kontekst.otwartaBaza = &inna;
     // A save now (the button, or Yes to the close question) writes nowhere.
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
-    okna.odpowiedzi = {QMessageBox::Yes};
+    okna.odpowiedzi = {core::MessageBox::Yes};
     QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
     const QString innaBaza = QStringLiteral("Otwarta jest inna baza danych niż ta, z której odczytano dane "
                                              "pracownika. Dane nie zostały zapisane.");

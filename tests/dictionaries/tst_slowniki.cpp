@@ -23,7 +23,7 @@
 #include <QGroupBox>
 
 using namespace dictionaries;
-using QMB = QMessageBox;
+using QMB = core::MessageBox;
 using platform::controls::WolCombo;
 
 using Okresy = QList<QPair<int, int>>;

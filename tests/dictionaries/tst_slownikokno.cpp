@@ -16,7 +16,7 @@
 #include <QTimer>
 
 using namespace dictionaries;
-using QMB = QMessageBox;
+using QMB = core::MessageBox;
 
 namespace {
 

@@ -181,7 +181,7 @@ void TstWersjaWiersza::zapisTylkoWczytanegoWiersza()
         QCOMPARE(ask.texts(), QStringList{edycja.komunikatZmiany});
         QVERIFY(edycja.komunikatZmiany.contains(
             QStringLiteral(" został w międzyczasie zmieniony przez innego użytkownika. Zamknij okno i otwórz ")));
-        QCOMPARE(ask.shown.front().icon, QMessageBox::Warning);
+        QCOMPARE(ask.shown.front().icon, core::MessageBox::Warning);
         QCOMPARE(nazwaWBazie(u, db, klucz), przed);
         return;
     }

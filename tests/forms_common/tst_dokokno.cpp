@@ -60,7 +60,7 @@ public:
         if (!d)
             return false;
         if (odmowa) {
-            rozmowa().komunikat(QMessageBox::Information, QStringLiteral("Pelikor"), QStringLiteral("Odmowa."));
+            rozmowa().komunikat(core::MessageBox::Information, QStringLiteral("Pelikor"), QStringLiteral("Odmowa."));
             return false;
         }
         d->execute(QStringLiteral("UPDATE swgko SET nazwa = ? WHERE Indgko = ?"), {txtNazwa->text(), m_klucz});
@@ -101,16 +101,16 @@ public:
 // Answers the message boxes from a queue (Cancel when it is empty) and
 // records them.
 struct Okna {
-    QList<QMessageBox::StandardButton> odpowiedzi;
+    QList<core::MessageBox::StandardButton> odpowiedzi;
     QStringList teksty;
-    QList<QMessageBox::StandardButton> domyslne;
+    QList<core::MessageBox::StandardButton> domyslne;
     Okna()
     {
-        core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
-                                           QMessageBox::StandardButtons, QMessageBox::StandardButton def) {
+        core::KomunikatPresenterSet([this](core::MessageBox::Icon, const QString &, const QString &text,
+                                           core::MessageBox::StandardButtons, core::MessageBox::StandardButton def) {
             teksty << text;
             domyslne << def;
-            return odpowiedzi.isEmpty() ? QMessageBox::Cancel : odpowiedzi.takeFirst();
+            return odpowiedzi.isEmpty() ? core::MessageBox::Cancel : odpowiedzi.takeFirst();
         });
     }
     ~Okna() { core::KomunikatPresenterSet({}); }
@@ -177,7 +177,7 @@ void TstDokOkno::pytanieZamkniecia_data()
     QTest::addColumn<bool>("odmowa");
     QTest::addColumn<bool>("zostaje");
     QTest::addColumn<bool>("zapisane");
-    using B = QMessageBox;
+    using B = core::MessageBox;
     QTest::newRow("Anuluj, Anuluj") << int(PrzyciskAnuluj) << int(B::Cancel) << false << true << false;
     QTest::newRow("Anuluj, Nie") << int(PrzyciskAnuluj) << int(B::No) << false << false << false;
     QTest::newRow("Anuluj, Tak") << int(PrzyciskAnuluj) << int(B::Yes) << false << false << true;
@@ -202,7 +202,7 @@ void TstDokOkno::pytanieZamkniecia()
     QPointer<dokTEST> w = s.otworz();
     wpisz(w->txtNazwa, QStringLiteral("Detal"));
     w->odmowa = odmowa;
-    s.okna.odpowiedzi = {QMessageBox::StandardButton(odpowiedz), QMessageBox::Ok};
+    s.okna.odpowiedzi = {core::MessageBox::StandardButton(odpowiedz), core::MessageBox::Ok};
 
     if (droga == PrzyciskAnuluj)
         QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
@@ -213,7 +213,7 @@ void TstDokOkno::pytanieZamkniecia()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QCOMPARE(s.okna.teksty.value(0), forms_common::kPytanieZmiany);
-    QCOMPARE(s.okna.domyslne.value(0), QMessageBox::Yes);
+    QCOMPARE(s.okna.domyslne.value(0), core::MessageBox::Yes);
     QCOMPARE(s.nazwa(), zapisane ? QStringLiteral("Detal") : QStringLiteral("Hurt"));
     QCOMPARE(s.lista.raporty.size(), zapisane ? 1 : 0);
     if (zostaje) {
@@ -295,7 +295,7 @@ void TstDokOkno::zapisDoInnejBazyOdrzucony()
 
     // Another database is open now: the same key names another row there.
     s.kontekst.otwartaBaza = &inna;
-    s.okna.odpowiedzi = {QMessageBox::Ok};
+    s.okna.odpowiedzi = {core::MessageBox::Ok};
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
     QCOMPARE(s.okna.teksty, QStringList{kInnaBaza});
     QVERIFY(w->isVisible());
@@ -304,7 +304,7 @@ void TstDokOkno::zapisDoInnejBazyOdrzucony()
     QCOMPARE(s.nazwa(), QStringLiteral("Hurt"));
     // No database at all: refused the same way.
     s.kontekst.otwartaBaza = nullptr;
-    s.okna.odpowiedzi = {QMessageBox::Ok};
+    s.okna.odpowiedzi = {core::MessageBox::Ok};
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
     QCOMPARE(s.okna.teksty.size(), 2);
     QCOMPARE(s.nazwa(), QStringLiteral("Hurt"));

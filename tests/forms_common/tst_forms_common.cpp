@@ -52,15 +52,15 @@ struct Messages {
     QStringList shown;
     Messages()
     {
-        core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title, const QString &text,
-                                           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) {
+        core::KomunikatPresenterSet([this](core::MessageBox::Icon icon, const QString &title, const QString &text,
+                                           core::MessageBox::StandardButtons buttons, core::MessageBox::StandardButton) {
             [&] {
-                QCOMPARE(icon, QMessageBox::Information);
-                QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+                QCOMPARE(icon, core::MessageBox::Information);
+                QCOMPARE(buttons, core::MessageBox::StandardButtons(core::MessageBox::Ok));
                 QCOMPARE(title, QStringLiteral("Pelikor"));
             }();
             shown << text;
-            return QMessageBox::Ok;
+            return core::MessageBox::Ok;
         });
     }
     ~Messages() { core::KomunikatPresenterSet({}); }
@@ -649,7 +649,7 @@ void TstFormsCommon::datyPoprawne()
 {
     struct Rozmowa : core::Rozmowa {
         QStringList teksty;
-        void komunikat(QMessageBox::Icon, const QString &, const QString &tekst) override { teksty << tekst; }
+        void komunikat(core::MessageBox::Icon, const QString &, const QString &tekst) override { teksty << tekst; }
     } r;
     QWidget okno;
     auto *uklad = new QVBoxLayout(&okno);

@@ -534,10 +534,10 @@ void TstKarOkno::savedWidthsPerScreenWidth()
 
     // "0": the standard order now, the designed widths from the next opening.
     QStringList told;
-    core::KomunikatPresenterSet([&told](QMessageBox::Icon, const QString &, const QString &text,
-                                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([&told](core::MessageBox::Icon, const QString &, const QString &text,
+                                        core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         told << text;
-        return QMessageBox::Ok;
+        return core::MessageBox::Ok;
     });
     QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, headerPoint(grid, 1));
     QCOMPARE(w->SortOrder(), QStringLiteral("2 ASC"));

@@ -233,8 +233,8 @@ void TstKlawiatura::fokusPoOknieModalnym()
     if (blad)
         core::ErrorReport(core::ErrorInfo{5, core::ProgramTytul(), QStringLiteral("Próba")}, QStringLiteral("test"));
     else
-        core::Komunikat(nullptr, QMessageBox::Question, core::ProgramTytul(), QStringLiteral("Pytanie?"),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        core::Komunikat(nullptr, core::MessageBox::Question, core::ProgramTytul(), QStringLiteral("Pytanie?"),
+                        core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel, core::MessageBox::Yes);
     zamknij.stop();
     QCOMPARE(tytul, blad ? QStringLiteral("Błąd programu") : core::ProgramTytul());
     if (!blad) {
@@ -397,10 +397,10 @@ void TstKlawiatura::trasyKlawiszyOkienList()
     QFETCH(QString, poleWybierz);
     QFETCH(QString, rejestr);
     QStringList komunikaty;
-    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &, const QString &text,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         komunikaty << text;
-        return QMessageBox::Ok;
+        return core::MessageBox::Ok;
     });
     auto bezKomunikatow = qScopeGuard([] { core::KomunikatPresenterSet({}); });
     // Another register combo shows first: the window's own must replace it.

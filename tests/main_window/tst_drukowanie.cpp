@@ -191,10 +191,10 @@ void TstDrukowanie::kontrahentParametru()
 {
     m_zalogowany->poziom(QStringLiteral("E+W"));
     QStringList komunikaty;
-    core::KomunikatPresenterSet([&komunikaty](QMessageBox::Icon, const QString &, const QString &text,
-                                              QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([&komunikaty](core::MessageBox::Icon, const QString &, const QString &text,
+                                              core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         komunikaty << text;
-        return QMessageBox::Ok;
+        return core::MessageBox::Ok;
     });
     const auto bezKomunikatow = qScopeGuard([] { core::KomunikatPresenterSet({}); });
     main_window::mdiMenu mdi;

@@ -53,10 +53,10 @@ public:
 };
 
 struct Asked {
-    QMessageBox::Icon icon;
+    core::MessageBox::Icon icon;
     QString title;
     QString text;
-    QMessageBox::StandardButton defaultButton;
+    core::MessageBox::StandardButton defaultButton;
 };
 
 QStringList visibleItems(QMenu *menu)
@@ -127,7 +127,7 @@ private:
     std::unique_ptr<TestEnv> m_env;
     QPointer<mdiMenu> m_mdi;
     QList<Asked> m_asked;
-    QList<QMessageBox::StandardButton> m_answers;
+    QList<core::MessageBox::StandardButton> m_answers;
     int m_beeps = 0;
 };
 
@@ -147,10 +147,10 @@ void TstListServices::init()
     m_answers.clear();
     m_beeps = 0;
     dlgZnajdz::Beep = [this] { ++m_beeps; };
-    core::KomunikatPresenterSet([this](QMessageBox::Icon icon, const QString &title, const QString &text,
-                                       QMessageBox::StandardButtons, QMessageBox::StandardButton def) {
+    core::KomunikatPresenterSet([this](core::MessageBox::Icon icon, const QString &title, const QString &text,
+                                       core::MessageBox::StandardButtons, core::MessageBox::StandardButton def) {
         m_asked << Asked{icon, title, text, def};
-        return m_answers.isEmpty() ? QMessageBox::No : m_answers.takeFirst();
+        return m_answers.isEmpty() ? core::MessageBox::No : m_answers.takeFirst();
     });
 }
 
@@ -245,13 +245,13 @@ void TstListServices::findStartRowAndWrap()
     QCOMPARE(m_beeps, 1);
     QVERIFY(m_asked.isEmpty());
     QCOMPARE(list->model->markedCount(), 0);
-    m_answers << QMessageBox::Yes;
+    m_answers << core::MessageBox::Yes;
     QTest::keyClick(dlg->txtSzukaj, Qt::Key_Return);
     QCOMPARE(m_asked.size(), 1);
     QCOMPARE(m_asked[0].text, QStringLiteral("Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć "
                                              "przeszukiwanie od początku tabeli?"));
     QCOMPARE(m_asked[0].title, core::ProgramTytul());
-    QCOMPARE(m_asked[0].icon, QMessageBox::Question);
+    QCOMPARE(m_asked[0].icon, core::MessageBox::Question);
     QCOMPARE(list->view->currentIndex().row(), 1);
     QVERIFY(list->model->isMarked(1));
 
@@ -306,7 +306,7 @@ void TstListServices::findColumns()
     dlg->cmbKolumna->setValue(column);
     // From the last row the search wraps to the first one.
     list->view->setCurrentIndex(list->model->index(3, 1));
-    m_answers << QMessageBox::Yes;
+    m_answers << core::MessageBox::Yes;
     dlg->cmdSzukaj_Click();
     QCOMPARE(m_asked.size(), 1);
     if (found >= 0) {
@@ -476,15 +476,15 @@ void TstListServices::copyEscape()
     QFETCH(QString, expected);
     TestList *list = openList();
     list->model->markAll();
-    m_answers << (yes ? QMessageBox::Yes : QMessageBox::No);
+    m_answers << (yes ? core::MessageBox::Yes : core::MessageBox::No);
     // Esc goes down as the copying starts.
     QCoreApplication::postEvent(list->view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     KarCopyRows(list);
     QCOMPARE(m_asked.size(), 1);
     QCOMPARE(m_asked[0].text, QStringLiteral("Przerwać kopiowanie wierszy?"));
     QCOMPARE(m_asked[0].title, QStringLiteral("kopiowanie wierszy do schowka"));
-    QCOMPARE(m_asked[0].icon, QMessageBox::Question);
-    QCOMPARE(m_asked[0].defaultButton, QMessageBox::No);
+    QCOMPARE(m_asked[0].icon, core::MessageBox::Question);
+    QCOMPARE(m_asked[0].defaultButton, core::MessageBox::No);
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     QCOMPARE(list->model->markedCount(), 0);
 }
@@ -767,7 +767,7 @@ void TstListServices::realListWindow()
     QCOMPARE(dlg->target(), static_cast<QWidget *>(kar));
     QCOMPARE(dlg->cmbKolumna->entryText(1), QStringLiteral("Id"));
     dlg->txtSzukaj->setText(QStringLiteral("ŁÓDŹ HURT 9"));
-    m_answers << QMessageBox::Yes;
+    m_answers << core::MessageBox::Yes;
     dlg->cmdSzukaj_Click();
     QCOMPARE(model->rowId(grid->currentIndex().row()), 9);
     QCOMPARE(model->markedCount(), 1);

@@ -231,11 +231,11 @@ void TstMainWindow::startWithDemoDatabaseLogsIn()
 
     // The numbering and balance routines speak to the user, not only to the log.
     QStringList shown;
-    core::KomunikatPresenterSet([&](QMessageBox::Icon icon, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
-        if (icon == QMessageBox::Warning)
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon icon, const QString &, const QString &text,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+        if (icon == core::MessageBox::Warning)
             shown << text;
-        return QMessageBox::Ok;
+        return core::MessageBox::Ok;
     });
     // A register that does not exist has no numbering: the user is told.
     qint32 licznik = 0;
@@ -313,8 +313,8 @@ void TstMainWindow::instanceCheck_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("several allowed") << "1" << true << 0 << false << false << "Pelikor";
     QTest::newRow("none running") << "0" << false << 0 << false << false << "Pelikor";
-    QTest::newRow("running, no") << "0" << true << int(QMessageBox::No) << true << true << "Pelikor";
-    QTest::newRow("running, yes") << "0" << true << int(QMessageBox::Yes) << true << false << "Pelikor(1)";
+    QTest::newRow("running, no") << "0" << true << int(core::MessageBox::No) << true << true << "Pelikor";
+    QTest::newRow("running, yes") << "0" << true << int(core::MessageBox::Yes) << true << false << "Pelikor(1)";
 }
 
 void TstMainWindow::instanceCheck()
@@ -339,11 +339,11 @@ void TstMainWindow::instanceCheck()
         main_window::InstanceListen();
 
     QString question, questionTitle;
-    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &t, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &t, const QString &text,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         questionTitle = t;
         question = text;
-        return QMessageBox::StandardButton(answer);
+        return core::MessageBox::StandardButton(answer);
     });
     QCOMPARE(main_window::InstanceCheck(), ends);
     QCOMPARE(!question.isEmpty(), asked);
@@ -727,11 +727,11 @@ void TstMainWindow::databaseSwitchWithUnsavedEditor()
     QVERIFY(FormDataChanged(editor));
 
     QStringList asked;
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton def) {
+    core::MessageBox::StandardButton answer = core::MessageBox::No;
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &, const QString &text,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton def) {
         asked << text;
-        return def == QMessageBox::No ? answer : def;
+        return def == core::MessageBox::No ? answer : def;
     });
     // The user picks the other database and calls the switch off.
     m_mdi->cmbBaza->setListIndex(1);
@@ -742,7 +742,7 @@ void TstMainWindow::databaseSwitchWithUnsavedEditor()
     QVERIFY(g_calls.isEmpty());
     QVERIFY(FormDataChanged(editor));
 
-    answer = QMessageBox::Yes;
+    answer = core::MessageBox::Yes;
     m_mdi->cmbBaza->setListIndex(1);
     QCOMPARE(core::BazaDb.path(), druga);
     QCOMPARE(g_calls, QStringList{"dokSWKON.BaseChange:Druga.mdb"});
@@ -782,7 +782,7 @@ void TstMainWindow::exitAsksOnlyAboutEditorsOnScreen()
     m_mdi->cmbBaza->setListIndex(0);
     m_mdi->cmbBaza->setBlockClick(false);
     Komunikaty boxes;
-    boxes.odpowiedz = QMessageBox::No;
+    boxes.odpowiedz = core::MessageBox::No;
 
     forms_common::DokOkno *okno = nullptr;
     QPushButton *zamknij = nullptr;
@@ -881,10 +881,10 @@ void TstMainWindow::commandsAndToolButtons()
     TestEnv env;
     openWithDemo(env);
     QStringList shown;
-    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &, const QString &text,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         shown << text;
-        return QMessageBox::Ok;
+        return core::MessageBox::Ok;
     });
     m_mdi->runCommand(QStringLiteral("mnuNarzRepUtworz"));
     QCOMPARE(shown, QStringList{QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu.")});
@@ -949,10 +949,10 @@ void TstMainWindow::updaterSaysWhatToDo()
     openWithDemo(env);
     core::FolderPakiet.clear();
     QStringList shown;
-    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &, const QString &text,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         shown << text;
-        return QMessageBox::Ok;
+        return core::MessageBox::Ok;
     });
     m_mdi->runCommand(QStringLiteral("mnuNarzWersja"));
     QCOMPARE(shown, QStringList{main_window::KomunikatAktualizacji()});
@@ -976,10 +976,10 @@ void TstMainWindow::registerRequiredQuestion()
     bool wizard = false;
     m_mdi->setCommand(QStringLiteral("mnuNarzKreRejKasa"), [&] { wizard = true; });
     QString asked;
-    core::KomunikatPresenterSet([&](QMessageBox::Icon, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &, const QString &text,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         asked = text;
-        return QMessageBox::Yes;
+        return core::MessageBox::Yes;
     });
     QVERIFY(!KasaRejestrWymagany());
     QVERIFY(wizard);

@@ -293,7 +293,7 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     KROK(fokus("txtKwota"));
     KROK(wpisz(QStringLiteral("45,00")));
     // The save asks before it replaces the stored document: "Tak".
-    boxes.odpowiedz = QMessageBox::Yes;
+    boxes.odpowiedz = core::MessageBox::Yes;
     KROK(klawisz(Qt::Key_Return, Qt::ControlModifier));
     QTRY_VERIFY2(!popraw || !popraw->isVisible(), qPrintable(boxes.texts().join(u'|')));
     QCOMPARE(ile("SELECT count(*) FROM kadok"), kadok + 2);
@@ -302,7 +302,7 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     QVERIFY2(boxes.texts().first().endsWith(QStringLiteral("został zmieniony. Zapisać zmiany?")),
              qPrintable(boxes.texts().first()));
     boxes.shown.clear();
-    boxes.odpowiedz = QMessageBox::Ok;
+    boxes.odpowiedz = core::MessageBox::Ok;
     QTRY_VERIFY(mdi->isActiveWindow());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dokumenty->grid()));
 

@@ -168,10 +168,10 @@ void TstPolecenia::init()
     core::RegPakietKeyCreate();
     m_shown.clear();
     m_opened.clear();
-    core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &title, const QString &text,
-                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([this](core::MessageBox::Icon, const QString &title, const QString &text,
+                                       core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         m_shown << Shown{title, text};
-        return QMessageBox::Ok;
+        return core::MessageBox::Ok;
     });
     platform::shell::setOpener([this](const QUrl &url) {
         m_opened << url;
@@ -498,9 +498,9 @@ void TstPolecenia::saveWindowSettings_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("Tak") << int(QMessageBox::Yes) << QStringList{"karLista.KarSaveParam(1)"};
-    QTest::newRow("Nie") << int(QMessageBox::No) << QStringList{"karLista.KarSaveParam(0)"};
-    QTest::newRow("Anuluj") << int(QMessageBox::Cancel) << QStringList{};
+    QTest::newRow("Tak") << int(core::MessageBox::Yes) << QStringList{"karLista.KarSaveParam(1)"};
+    QTest::newRow("Nie") << int(core::MessageBox::No) << QStringList{"karLista.KarSaveParam(0)"};
+    QTest::newRow("Anuluj") << int(core::MessageBox::Cancel) << QStringList{};
 }
 
 void TstPolecenia::saveWindowSettings()
@@ -510,14 +510,14 @@ void TstPolecenia::saveWindowSettings()
     open();
     child(new ListWindow(QStringLiteral("karLista"), QStringLiteral("Lista")));
     QString asked;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    core::KomunikatPresenterSet([&](QMessageBox::Icon i, const QString &, const QString &text,
-                                    QMessageBox::StandardButtons b, QMessageBox::StandardButton) {
+    core::MessageBox::StandardButtons buttons;
+    core::MessageBox::Icon icon = core::MessageBox::NoIcon;
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon i, const QString &, const QString &text,
+                                    core::MessageBox::StandardButtons b, core::MessageBox::StandardButton) {
         icon = i;
         asked = text;
         buttons = b;
-        return QMessageBox::StandardButton(answer);
+        return core::MessageBox::StandardButton(answer);
     });
     m_mdi->menuCommand(QStringLiteral("mnuRSZapisz"))->trigger();
     QCOMPARE(asked, QStringLiteral("Ustawienia wyglądu okna, takie jak: szerokość pól wyboru, porządek sortowania "
@@ -525,8 +525,8 @@ void TstPolecenia::saveWindowSettings()
                                    "[Tak] - zapisanie ustawień użytkownika\r\n"
                                    "[Nie] - przywrócenie ustawień standardowych\r\n"
                                    "[Anuluj] - rezygnacja z zapisu ustawień"));
-    QCOMPARE(icon, QMessageBox::Question);
-    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(icon, core::MessageBox::Question);
+    QCOMPARE(buttons, core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel);
     QCOMPARE(g_calls, calls);
 }
 

@@ -67,10 +67,10 @@ void TstPomoc::init()
     core::FolderPomoc.clear();
     m_shown.clear();
     m_opened.clear();
-    core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &title, const QString &text,
-                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([this](core::MessageBox::Icon, const QString &title, const QString &text,
+                                       core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         m_shown << title + QStringLiteral(": ") + text;
-        return QMessageBox::Ok;
+        return core::MessageBox::Ok;
     });
     platform::shell::setOpener([this](const QUrl &url) {
         m_opened << url;

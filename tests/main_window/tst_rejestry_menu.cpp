@@ -210,8 +210,8 @@ void TstRejestryMenu::deletingCurrentRegister()
     Lista dokumenty(QStringLiteral("karKADOK")), raporty(QStringLiteral("karKARAP"));
     FormLoaded(&dokumenty);
     FormLoaded(&raporty);
-    core::KomunikatPresenterSet([](QMessageBox::Icon, const QString &, const QString &, QMessageBox::StandardButtons,
-                                   QMessageBox::StandardButton) { return QMessageBox::Yes; });
+    core::KomunikatPresenterSet([](core::MessageBox::Icon, const QString &, const QString &, core::MessageBox::StandardButtons,
+                                   core::MessageBox::StandardButton) { return core::MessageBox::Yes; });
     NaModalnym<registers::kreRejKasa> done([&](registers::kreRejKasa *w) {
         w->opUsun->setChecked(true);
         w->cmdDalej_Click();
@@ -253,7 +253,7 @@ void TstRejestryMenu::restrictedUserNeverReachesTheWizard()
     QVERIFY(wyciagi > 0);
 
     Komunikaty boxes;
-    boxes.odpowiedz = QMessageBox::Yes;
+    boxes.odpowiedz = core::MessageBox::Yes;
     NaModalnym<registers::kreRej> kreator([](registers::kreRej *w) { w->reject(); }, Otwarcia::Kazde);
     QVERIFY(!BankRejestrWymagany());
     QCOMPARE(boxes.texts(),

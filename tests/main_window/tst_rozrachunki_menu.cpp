@@ -164,13 +164,13 @@ void TstRozrachunkiMenu::przelewZRozrachunku()
     e->txtKwota->setMoney(platform::Money::fromUnits(250));
     e->txtKwota->setDataChanged(true);
     okno->setBiezacyWiersz(wiersz(*okno, QStringLiteral("Z1")));
-    m_boxes->odpowiedz = QMessageBox::Cancel;
+    m_boxes->odpowiedz = core::MessageBox::Cancel;
     okno->RSPrzelew(m_przelewy);
     QCOMPARE(m_boxes->shown.size(), std::size_t(1));
     QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("R1"));
     QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(250)));
     // No drops it: the purchase's remaining 300 is prepared.
-    m_boxes->odpowiedz = QMessageBox::No;
+    m_boxes->odpowiedz = core::MessageBox::No;
     okno->RSPrzelew(m_przelewy);
     QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("Z1"));
     QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(300)));
@@ -294,7 +294,7 @@ void TstRozrachunkiMenu::zapisPrzywracaRozrachunki()
     okno->setBiezacyWiersz(wiersz(*okno, QStringLiteral("Z1")));
     const QDate dzien(2024, 3, 21);
     if (bank) {
-        m_boxes->odpowiedz = QMessageBox::Yes;   // a new statement
+        m_boxes->odpowiedz = core::MessageBox::Yes;   // a new statement
         okno->RSBank(rachunek);
         auto *w = forms_common::DokOkno::Zaladowany<bank::dokBADOK>(QStringLiteral("dokBADOK"));
         QVERIFY2(w, qPrintable(m_boxes->texts().join(u'|')));

@@ -31,10 +31,10 @@ public:
             errors.append({dlg.errFunkcja, dlg.txtErrorNumber->text().toInt()});
             dlg.cmdOK_Click();
         });
-        m_previous = core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
-                                           QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+        m_previous = core::KomunikatPresenterSet([this](core::MessageBox::Icon, const QString &, const QString &text,
+                                           core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
             warnings.append(text);
-            return QMessageBox::Ok;
+            return core::MessageBox::Ok;
         });
     }
     ~ReportRecorder()

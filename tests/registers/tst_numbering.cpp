@@ -488,7 +488,7 @@ void TstNumbering::numerOstatniFailures()
         RozmowaTest ask;
         QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "data", reg, march, c, d, ask), QString());
         QCOMPARE(ask.texts(), QStringList{kNoNumbering});
-        QCOMPARE(ask.shown.front().icon, QMessageBox::Warning);
+        QCOMPARE(ask.shown.front().icon, core::MessageBox::Warning);
         QVERIFY(notes.errors.isEmpty() && notes.warnings.isEmpty());
     }
     // Monthly numbering needs the document's date.

@@ -709,19 +709,19 @@ void TstRegDialogs::unsavedChanges()
     auto dlg = open<dlgParRejPbk>(f, id);
     dlg->txtNazzle->setText("Zmieniona");
     // Anuluj: stays open.
-    f.boxes.odpowiedz = QMessageBox::Cancel;
+    f.boxes.odpowiedz = core::MessageBox::Cancel;
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
     QVERIFY(dlg->isVisible());
     QCOMPARE(f.boxes.shown.size(), std::size_t(1));
     // Tak: saved and closed.
-    f.boxes.odpowiedz = QMessageBox::Yes;
+    f.boxes.odpowiedz = core::MessageBox::Yes;
     QTest::mouseClick(dlg->cmdZamknij, Qt::LeftButton);
     QVERIFY(!dlg->isVisible());
     QCOMPARE(db.scalar("SELECT ZleNazwa FROM swrpb WHERE indrpb = ?", {id}).toString(), QString("Zmieniona"));
     // Nie: closed, nothing written.
     auto again = open<dlgParRejPbk>(f, id);
     again->txtNazzle->setText("Porzucona");
-    f.boxes.odpowiedz = QMessageBox::No;
+    f.boxes.odpowiedz = core::MessageBox::No;
     again->close();
     QVERIFY(!again->isVisible());
     QCOMPARE(db.scalar("SELECT ZleNazwa FROM swrpb WHERE indrpb = ?", {id}).toString(), QString("Zmieniona"));
@@ -740,7 +740,7 @@ void TstRegDialogs::registerChangeAsks()
     QVERIFY(!dlg->cmbRodzaj->isEnabled());
     dlg->cbAutoRaport->setChecked(true);
     // The main window switches to register b: the edits of a are saved on "Tak".
-    f.boxes.odpowiedz = QMessageBox::Yes;
+    f.boxes.odpowiedz = core::MessageBox::Yes;
     ctx.kasa = b;
     dlg->NumRejestr = b;
     dlg->RejestrChange();

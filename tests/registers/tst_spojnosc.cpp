@@ -593,7 +593,7 @@ void TstSpojnosc::dailyReportBackInItsDay()
     // The renumbered reports are named in the last message, before the end.
     QStringList komunikaty;
     for (const Pokazany &p : f.ask.shown)
-        if (p.icon == QMessageBox::Information)
+        if (p.icon == core::MessageBox::Information)
             komunikaty << p.text;
     if (przenumerowane.isEmpty()) {
         QCOMPARE(komunikaty, QStringList());

@@ -62,7 +62,7 @@ private:
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QStringList m_komunikaty;
-    QMessageBox::StandardButton m_odpowiedz = QMessageBox::Yes;
+    core::MessageBox::StandardButton m_odpowiedz = core::MessageBox::Yes;
 };
 
 void TstEksport::init()
@@ -76,9 +76,9 @@ void TstEksport::init()
     RapStylZapomnij();
     m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
-    m_odpowiedz = QMessageBox::Yes;
-    core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
-                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    m_odpowiedz = core::MessageBox::Yes;
+    core::KomunikatPresenterSet([this](core::MessageBox::Icon, const QString &, const QString &text,
+                                       core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         m_komunikaty << text;
         return m_odpowiedz;
     });
@@ -572,10 +572,10 @@ void TstEksport::dialogEksportu()
                 e.hide();
             }
             // The file exists: "No" keeps it and the dialog open.
-            m_odpowiedz = QMessageBox::No;
+            m_odpowiedz = core::MessageBox::No;
             QTest::mouseClick(e.cmdOK, Qt::LeftButton);
             QCOMPARE(e.result(), 0);
-            m_odpowiedz = QMessageBox::Yes;
+            m_odpowiedz = core::MessageBox::Yes;
             QTest::mouseClick(e.cmdOK, Qt::LeftButton);
             QCOMPARE(e.result(), int(QDialog::Accepted));
         } else {

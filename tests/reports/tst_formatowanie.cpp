@@ -48,7 +48,7 @@ private:
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QStringList m_komunikaty;
-    QMessageBox::StandardButton m_odpowiedz = QMessageBox::No;
+    core::MessageBox::StandardButton m_odpowiedz = core::MessageBox::No;
 };
 
 void TstFormatowanie::init()
@@ -68,9 +68,9 @@ void TstFormatowanie::init()
     RapStylZapomnij();
     m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
-    m_odpowiedz = QMessageBox::No;
-    core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &, const QString &text,
-                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    m_odpowiedz = core::MessageBox::No;
+    core::KomunikatPresenterSet([this](core::MessageBox::Icon, const QString &, const QString &text,
+                                       core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         m_komunikaty << text;
         return m_odpowiedz;
     });
@@ -356,7 +356,7 @@ void TstFormatowanie::przelewZlyRachunek()
 {
     m_env->db().execute(QStringLiteral("UPDATE bapbk SET KonRachLk = '12' WHERE Numer = '1'"));
     ZadanieWydruku z = zadanie(QStringLiteral("BAPBS"), {}, {1, QStringLiteral("1"), 150000000});
-    m_odpowiedz = QMessageBox::No;
+    m_odpowiedz = core::MessageBox::No;
     RaportWynik w = raport(z, QStringLiteral("rapBAPBKS1"));
     QVERIFY(!w.raport);
     QVERIFY(w.komunikat.isEmpty());
@@ -365,7 +365,7 @@ void TstFormatowanie::przelewZlyRachunek()
             m_komunikaty.front().contains(QStringLiteral("12102010260000111122223333")));
     QVERIFY(!RaportDoPdf(m_env->db(), z, QStringLiteral("rapBAPBKS1"), m_env->path(QStringLiteral("nie.pdf"))));
     QVERIFY(!QFile::exists(m_env->path(QStringLiteral("nie.pdf"))));
-    m_odpowiedz = QMessageBox::Yes;
+    m_odpowiedz = core::MessageBox::Yes;
     QVERIFY(raport(z, QStringLiteral("rapBAPBKS1")).raport);
     m_komunikaty.clear();
     m_env->db().execute(QStringLiteral("UPDATE bapbk SET KonRachLk = '38' WHERE Numer = '1'"));

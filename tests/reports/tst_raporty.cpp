@@ -103,10 +103,10 @@ void TstRaporty::init()
     RapStylZapomnij();
     m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
-    core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &title, const QString &text,
-                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([this](core::MessageBox::Icon, const QString &title, const QString &text,
+                                       core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         m_komunikaty << title + QStringLiteral(": ") + text;
-        return QMessageBox::Ok;
+        return core::MessageBox::Ok;
     });
 }
 

@@ -79,7 +79,7 @@ private:
     std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
     QString m_drukarkaPrzed;
     QStringList m_komunikaty;
-    QMessageBox::StandardButton m_odpowiedz = QMessageBox::Ok;
+    core::MessageBox::StandardButton m_odpowiedz = core::MessageBox::Ok;
     QString m_pdf;
 };
 
@@ -96,9 +96,9 @@ void TstRapPrint::init()
     RapStylZapomnij();
     m_kontekst = std::make_unique<raportytest::KontekstRaportu>(m_env->db());
     m_komunikaty.clear();
-    m_odpowiedz = QMessageBox::Ok;
-    core::KomunikatPresenterSet([this](QMessageBox::Icon, const QString &title, const QString &text,
-                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    m_odpowiedz = core::MessageBox::Ok;
+    core::KomunikatPresenterSet([this](core::MessageBox::Icon, const QString &title, const QString &text,
+                                       core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         m_komunikaty << title + QStringLiteral(": ") + text;
         return m_odpowiedz;
     });
@@ -215,14 +215,14 @@ void TstRapPrint::zapamietajUstawienia()
     rapPrint *d = otworz(QString(), QStringLiteral("RPDOK"), c);
     d->setSzablon(QStringLiteral("rapRPDOK2"));
     d->parParam->setRowValue(4, QStringLiteral("KW"));
-    m_odpowiedz = QMessageBox::No;
+    m_odpowiedz = core::MessageBox::No;
     d->ZapamietajUstawienia();
     QCOMPARE(core::RegReportKeyRead(c, QStringLiteral("Szablon")), QString());
     // Stored from the parameters' tab, where the template buttons are out
     // of sight: the pressed button's option all the same.
     d->tabPrint->setCurrentIndex(1);
     QVERIFY(!d->toolRaport->isVisible());
-    m_odpowiedz = QMessageBox::Yes;
+    m_odpowiedz = core::MessageBox::Yes;
     d->ZapamietajUstawienia();
     QCOMPARE(core::RegReportKeyRead(c, QStringLiteral("Szablon")), QStringLiteral("rapRPDOK2"));
     QCOMPARE(core::RegReportKeyRead(c, QStringLiteral("Opcja")), QStringLiteral("Raport"));
@@ -298,7 +298,7 @@ void TstRapPrint::zlaDataParametru()
     QCOMPARE(d->tabPrint->currentIndex(), 1);
     QCOMPARE(data->text(), QStringLiteral("31.02.2024"));
     QVERIFY(data->isMarkedInvalid());
-    m_odpowiedz = QMessageBox::Yes;
+    m_odpowiedz = core::MessageBox::Yes;
     d->ZapamietajUstawienia();
     QCOMPARE(m_komunikaty.size(), 2);
     QCOMPARE(m_komunikaty.last(), blad);
@@ -722,7 +722,7 @@ void TstRapPrint::drukDoPlikuBezDrukarki()
         edycja->setText(QFileInfo(nazwa).fileName());
         static_cast<QDialog *>(f)->accept();
     };
-    m_odpowiedz = QMessageBox::No;
+    m_odpowiedz = core::MessageBox::No;
     {
         NaModalnym<QFileDialog> plik(wpisz);
         QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
@@ -736,7 +736,7 @@ void TstRapPrint::drukDoPlikuBezDrukarki()
     QCOMPARE(stary.readAll(), QByteArray("stary"));
     stary.close();
     m_komunikaty.clear();
-    m_odpowiedz = QMessageBox::Yes;
+    m_odpowiedz = core::MessageBox::Yes;
     {
         NaModalnym<QFileDialog> plik(wpisz);
         QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);

@@ -219,7 +219,7 @@ void TestDokBapbk::bladnaDataNieZapisuje()
     QCOMPARE(s.ask.texts(), (QStringList{komunikat, komunikat}));
     QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
     // Closing, "Zapisać zmiany?" answered Tak: the same refusal, the window stays.
-    s.boxes.odpowiedz = QMessageBox::Yes;
+    s.boxes.odpowiedz = core::MessageBox::Yes;
     o->close();
     QVERIFY(o->isVisible());
     QCOMPARE(s.ask.texts().size(), 3);
@@ -466,14 +466,14 @@ void TestDokBapbk::zamkniecieZeZmianami()
     o->txtKonNazwa->setFocus();
     QTest::keyClicks(o->txtKonNazwa, "Odbiorca");
     // Unsaved changes are not dropped without a question: Cancel stays.
-    s.boxes.odpowiedz = QMessageBox::Cancel;
+    s.boxes.odpowiedz = core::MessageBox::Cancel;
     QTest::keyClick(o.w.get(), Qt::Key_Escape);
     QCOMPARE(s.boxes.shown.size(), size_t(1));
     QCOMPARE(s.boxes.shown.back().text, forms_common::kPytanieZmiany);
     QVERIFY(o->isVisible());
     QCOMPARE(o->txtKonNazwa->text(), QString("Odbiorca"));
     // No: closed, nothing saved.
-    s.boxes.odpowiedz = QMessageBox::No;
+    s.boxes.odpowiedz = core::MessageBox::No;
     QTest::mouseClick(o->cmdZamknij, Qt::LeftButton);
     QTRY_VERIFY(!o->isVisible());
     QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);

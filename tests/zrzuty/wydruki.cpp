@@ -44,10 +44,10 @@ int wydruki(Zrzuty &z)
     raportytest::KontekstRaportu kontekst(env.db());
     // What a template would tell the user goes to the terminal; questions
     // are answered "No".
-    core::KomunikatPresenterSet([](QMessageBox::Icon, const QString &, const QString &text,
-                                   QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    core::KomunikatPresenterSet([](core::MessageBox::Icon, const QString &, const QString &text,
+                                   core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
         std::fprintf(stderr, "pelikor-zrzuty: %s\n", qPrintable(text));
-        return QMessageBox::No;
+        return core::MessageBox::No;
     });
 
     const auto zadanie = [](const QString &dok, std::vector<QVariant> par) {

@@ -658,7 +658,7 @@ void dokBADOK::PoprawBADOK(const QString &numer)
         BazaOdczytuUstaw();
         const std::optional<WyciagBankowy> w = WyciagOdczyt(*db(), m_rejestr, numer);
         if (!w) {
-            rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), KomunikatBrakWyciagu(numer));
+            rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), KomunikatBrakWyciagu(numer));
             return;
         }
         setWindowTitle(kTytulWyciagu + QStringLiteral(" [Poprawa]"));
@@ -769,7 +769,7 @@ bool dokBADOK::Zapisz()
     // The register the window was set up for must still be current.
     if (core::RejestrBankId != m_rejestr) {
         RejestrChange();
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
         return false;
     }
     // A line typed in the line editor and not yet added is asked about.
@@ -783,7 +783,7 @@ bool dokBADOK::Zapisz()
         return false;
     }
     if (!rejestr) {
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kBrakRejestru);
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kBrakRejestru);
         return false;
     }
     // The statement date is copied whether or not the focus ever left the

@@ -591,27 +591,27 @@ bool dokBAPOZ::DodajPozycje()
     if (!forms_common::DatyPoprawne(this, rozmowa()))
         return false;
     if (txtKwota->text().contains(QLatin1Char('#'))) {
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kZaDuzo);
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kZaDuzo);
         return false;
     }
     if (cmbIndopb->value().isNull()) {
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kBezOperacji);
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kBezOperacji);
         cmbIndopb->setFocus();
         return false;
     }
     if (txtKwota->isNull()) {
-        rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kBezKwoty);
+        rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), kBezKwoty);
         txtKwota->setFocus();
         return false;
     }
     if (*txtKwota->money() <= Money()) {
-        rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kKwotaDodatnia);
+        rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), kKwotaDodatnia);
         txtKwota->setFocus();
         return false;
     }
     const PozycjaWyciagu p = Pozycja();
     if (p.rozlicza() && (p.zRejestr.isNull() || p.zNumer.isEmpty())) {
-        rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kBezDokumentu);
+        rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), kBezDokumentu);
         cmbZNumer->setFocus();
         return false;
     }

@@ -22,11 +22,11 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
 {
     core::Rozmowa &rozmowa = core::KontekstOkien().rozmowa();
     try {
-        const QMessageBox::StandardButton odp = rozmowa.pytanieTakNieAnuluj(
-            QMessageBox::Question, core::ProgramTytul(), kNowyWyciagPytanie, QMessageBox::Cancel);
-        if (odp == QMessageBox::Cancel)
+        const core::MessageBox::StandardButton odp = rozmowa.pytanieTakNieAnuluj(
+            core::MessageBox::Question, core::ProgramTytul(), kNowyWyciagPytanie, core::MessageBox::Cancel);
+        if (odp == core::MessageBox::Cancel)
             return;
-        const bool nowy = odp == QMessageBox::Yes;
+        const bool nowy = odp == core::MessageBox::Yes;
         // The register becomes current as the user's choice in the main
         // window's combo makes it.
         if (forms_common::MainFrame *m = forms_common::MdiMenu()) {
@@ -44,7 +44,7 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
         if (!nowy) {
             const std::optional<WyciagSaldo> ostatni = WyciagOstatni(*db, indrba);
             if (!ostatni) {
-                rozmowa.komunikat(QMessageBox::Information, core::ProgramTytul(), kBrakWyciagow);
+                rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(), kBrakWyciagow);
                 return;
             }
             numer = ostatni->numer;
@@ -77,7 +77,7 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
         if (!e || (!nowy && e->NumerPoprawiany() != numer))
             return;
         if (!e->PozycjaRozliczajaca(w.rodzaj, w.rejestr, w.numer, w.rodzaj, w.rejestr, w.numer))
-            rozmowa.komunikat(QMessageBox::Information, core::ProgramTytul(), cash::KomunikatNieRozliczony(w));
+            rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(), cash::KomunikatNieRozliczony(w));
     } catch (...) {
         core::ErrorReport(QStringLiteral("karKAROZ.RSBank"));
     }

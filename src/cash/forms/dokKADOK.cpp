@@ -688,7 +688,7 @@ void dokKADOK::PoprawKADOK(const QString &numer)
         const std::optional<DokumentKasowy> d = DokumentKasowyOdczyt(*db(), m_rejestr, numer);
         if (!d) {
             m_ladowanie = false;
-            rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
+            rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(),
                                 QStringLiteral("Dokumentu kasowego nr ") + numer
                                     + QStringLiteral(" nie ma już w rejestrze. Mógł go usunąć inny użytkownik."));
             return;
@@ -790,11 +790,11 @@ bool dokKADOK::Zapisz()
     // The register the window was set up for must still be current.
     if (core::RejestrKasaId != m_rejestr) {
         RejestrChange();
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
         return false;
     }
     if (core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrka"), m_rejestr)) {
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                             core::OdmowaZmiany(QStringLiteral("swrka"), m_rejestr,
                                                QStringLiteral("Nie posiadasz uprawnień do zmiany dokumentów w tym "
                                                               "rejestrze kasowym.")));
@@ -804,7 +804,7 @@ bool dokKADOK::Zapisz()
     if (nowy() && m_startBlad && d.zmieniony) {
         UstawPocz();
         if (m_startBlad) {
-            rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kBrakStanuKasy);
+            rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kBrakStanuKasy);
             return false;
         }
         kwotaReakcja();
@@ -873,7 +873,7 @@ bool dokKADOK::Zapisz()
     }
     if (rejestr.numEdycja) {
         hide();
-        rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kOstrzezenieEdycjaNumeru);
+        rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), kOstrzezenieEdycjaNumeru);
     }
     // The settlements window that handed the document over takes the keys
     // again as the editor closes, in front of the cash document list.

@@ -436,7 +436,7 @@ void dokKARAP::PoprawKARAP(const QString &numer)
         BazaOdczytuUstaw();
         const std::optional<RaportKasowy> r = RaportKasowyOdczyt(*db(), m_rejestr, numer);
         if (!r) {
-            rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), KomunikatRaportUsuniety(numer));
+            rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), KomunikatRaportUsuniety(numer));
             UstawRejestr();
             return;
         }
@@ -520,11 +520,11 @@ bool dokKARAP::Zapisz()
         return false;
     if (core::RejestrKasaId != m_rejestr) {
         RejestrChange();
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
         return false;
     }
     if (core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrka"), m_rejestr)) {
-        rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                             core::OdmowaZmiany(QStringLiteral("swrka"), m_rejestr, kBrakPrawaKasa));
         return false;
     }

@@ -197,7 +197,7 @@ void karKADOK::cmdUsun_Click()
         const RejestrKasy rejestr = RejestrKasyBiezacy();
         const bool tylkoOdczyt = TylkoOdczyt();
         if (tylkoOdczyt && core::PrawaNieodczytane(QStringLiteral("swrka"), rejestr.id)) {
-            core::KontekstOkien().rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+            core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                                                       core::KomunikatPrawaNieodczytane());
             return;
         }

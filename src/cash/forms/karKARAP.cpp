@@ -166,7 +166,7 @@ void karKARAP::cmdUsun_Click()
             : QString();
         const bool tylkoOdczyt = TylkoOdczyt();
         if (tylkoOdczyt && core::PrawaNieodczytane(QStringLiteral("swrka"), core::RejestrKasaId)) {
-            core::KontekstOkien().rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+            core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                                                       core::KomunikatPrawaNieodczytane());
             return;
         }

@@ -287,7 +287,7 @@ void karKAROZ::RSKasa(qint32 indrka)
         if (QPointer<dokKADOK> otwarty = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"))) {
             // What was typed there is never dropped without asking.
             if (forms_common::FormDataChanged(otwarty)
-                && !rozmowa.pytanie(QMessageBox::Question, core::ProgramTytul(), kEdytorZmieniony, false))
+                && !rozmowa.pytanie(core::MessageBox::Question, core::ProgramTytul(), kEdytorZmieniony, false))
                 return;
             forms_common::FormDataChangedSet(otwarty, false);
             otwarty->close();
@@ -303,7 +303,7 @@ void karKAROZ::RSKasa(qint32 indrka)
         e->RozDokument = w.numer;
         e->cmbDok->setValue(w.naleznosc() ? kKP : kKW);
         if (!RozliczenieUstaw(e->cmbZRodzaj, e->cmbZRejestr, e->cmbZNumer, w))
-            rozmowa.komunikat(QMessageBox::Information, core::ProgramTytul(), KomunikatNieRozliczony(w));
+            rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(), KomunikatNieRozliczony(w));
     } catch (...) {
         core::ErrorReport(QStringLiteral("karKAROZ.RSKasa"));
     }
@@ -322,7 +322,7 @@ void karKAROZ::RSBank(qint32 indrba)
         return;
     }
     if (!wziety)
-        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(), kBankNiedostepny);
+        core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), kBankNiedostepny);
 }
 
 void karKAROZ::RSPrzelew(qint32 indrpb)
@@ -338,7 +338,7 @@ void karKAROZ::RSPrzelew(qint32 indrpb)
         return;
     }
     if (!wziety)
-        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
+        core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(),
                                                   kPrzelewNiedostepny);
 }
 

@@ -92,12 +92,12 @@ bool BaseListRead(WolCombo &cmbBaza, Rozmowa &ask)
                 continue;
             }
             klepsydra.zwolnij();
-            if (ask.pytanie(QMessageBox::Question, ProgramTytul(),
+            if (ask.pytanie(MessageBox::Question, ProgramTytul(),
                             QStringLiteral("Brak dostępu do pliku bazy: %1. Sprawdź plik, dysk lub połączenie "
                                            "sieciowe. Usunąć wskazanie do bazy?").arg(QDir::toNativeSeparators(path)),
                             false)
                 && !RegKeyDeleteTree(kKluczBazy, name))
-                ask.komunikat(QMessageBox::NoIcon, ProgramTytul(),
+                ask.komunikat(MessageBox::NoIcon, ProgramTytul(),
                               QStringLiteral("Błąd usuwania klucza bazy z rejestru."));
         } catch (...) {
             // A database that cannot be read is left out; the next one is tried.
@@ -141,7 +141,7 @@ bool BaseOpen(WolCombo &cmbBaza, Rozmowa &ask)
         cmbBaza.addEntry(name, path);
         BazaLista.push_back({name, path, haslo, ro, user});
         if (!name.startsWith(QLatin1String("Replika"))
-            && ask.pytanie(QMessageBox::Question, ProgramTytul(),
+            && ask.pytanie(MessageBox::Question, ProgramTytul(),
                            QStringLiteral("Dodać bazę: %1 do podręcznej listy baz?").arg(name), true))
             RegBaseKeySave(name, path);
     } else if (BazaWpis *w = wpis(path)) {

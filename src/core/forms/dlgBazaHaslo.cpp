@@ -120,7 +120,7 @@ void dlgBazaHaslo::cmdOK_Click()
 {
     if (m_nowe) {
         if (txtOpis->text() != txtHaslo->text()) {
-            Komunikat(this, QMessageBox::Warning, QStringLiteral("Hasło"),
+            Komunikat(this, MessageBox::Warning, QStringLiteral("Hasło"),
                       QStringLiteral("Hasła wprowadzone w polach: 'Wprowadź' i 'Potwierdź' muszą być "
                                      "identyczne. Popraw hasło i spróbuj ponownie."));
             txtHaslo->setFocus();
@@ -128,7 +128,7 @@ void dlgBazaHaslo::cmdOK_Click()
             return;
         }
     } else if (txtHaslo->text().isEmpty()) {
-        Komunikat(this, QMessageBox::Information, QStringLiteral("Hasło bazy"),
+        Komunikat(this, MessageBox::Information, QStringLiteral("Hasło bazy"),
                   QStringLiteral("Wprowadź haslo dostępu do bazy lub naciśnij Anuluj."));
         return;
     }

@@ -173,7 +173,7 @@ void dlgError::Form_Unload()
     if (cbrejestr->isChecked()) {
         QString blad;
         if (!WriteErrorLog(&blad))
-            Komunikat(parentWidget(), QMessageBox::Warning, ProgramTytul(),
+            Komunikat(parentWidget(), MessageBox::Warning, ProgramTytul(),
                       QStringLiteral("Nie można zapisać błędu w dzienniku błędów %1: %2")
                           .arg(QDir::toNativeSeparators(ErrorLogPath()), blad));
     }

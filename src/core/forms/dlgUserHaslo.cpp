@@ -122,7 +122,7 @@ void dlgUserHaslo::Odczyt()
 void dlgUserHaslo::HasloOkClick()
 {
     if (!m_znaleziony || (!m_haslo.isEmpty() && txtHaslo->text() != m_haslo)) {
-        Komunikat(this, QMessageBox::Information, ProgramTytul(), QStringLiteral("Błędne hasło, brak dostępu."));
+        Komunikat(this, MessageBox::Information, ProgramTytul(), QStringLiteral("Błędne hasło, brak dostępu."));
         txtHaslo->clear();
         txtHaslo->setFocus();
         return;
@@ -135,13 +135,13 @@ void dlgUserHaslo::HasloOkClick()
 void dlgUserHaslo::HasloZmienClick()
 {
     if (!m_znaleziony) {
-        Komunikat(this, QMessageBox::Information, ProgramTytul(), QStringLiteral("Błędne hasło, brak dostępu."));
+        Komunikat(this, MessageBox::Information, ProgramTytul(), QStringLiteral("Błędne hasło, brak dostępu."));
         txtHaslo->clear();
         txtHaslo->setFocus();
         return;
     }
     if (!m_haslo.isEmpty() && txtHaslo->text() != m_haslo) {
-        Komunikat(this, QMessageBox::Information, QStringLiteral("Błędne hasło"),
+        Komunikat(this, MessageBox::Information, QStringLiteral("Błędne hasło"),
                   QStringLiteral("Aby zmienić hasło należy podać aktualnie obowiązujące hasło."));
         txtHaslo->clear();
         txtHaslo->setFocus();
@@ -159,7 +159,7 @@ void dlgUserHaslo::HasloZmienClick()
     dlg.txtHaslo->clear();
     const QString blad = HasloBlad(nowe);
     if (!blad.isEmpty()) {
-        Komunikat(this, QMessageBox::Warning, QStringLiteral("Hasło"), blad);
+        Komunikat(this, MessageBox::Warning, QStringLiteral("Hasło"), blad);
         return;
     }
     if (ZapiszHaslo(txtIndoso->text(), nowe)) {

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 
@@ -36,9 +37,9 @@ QWidget *wlasciciel(QWidget *owner)
 
 class Okna : public Dialogi {
 public:
-    QMessageBox::StandardButton komunikat(QWidget *owner, QMessageBox::Icon icon, const QString &title,
-                                          const QString &text, QMessageBox::StandardButtons buttons,
-                                          QMessageBox::StandardButton defaultButton) override;
+    MessageBox::StandardButton komunikat(QWidget *owner, MessageBox::Icon icon, const QString &title,
+                                         const QString &text, MessageBox::StandardButtons buttons,
+                                         MessageBox::StandardButton defaultButton) override;
     QString hasloBazy(QWidget *owner, const QString &opis) override;
     std::optional<QString> noweHaslo(QWidget *owner, const QString &caption) override;
     std::optional<QString> logowanie(QWidget *owner, platform::db::Database &db, const QString &defaultId) override;
@@ -53,25 +54,51 @@ public:
     bool klepsydraJest() override { return QApplication::overrideCursor() != nullptr; }
 };
 
-QMessageBox::StandardButton Okna::komunikat(QWidget *owner, QMessageBox::Icon icon, const QString &title,
-                                            const QString &text, QMessageBox::StandardButtons buttons,
-                                            QMessageBox::StandardButton defaultButton)
+// Core's icon and buttons are the message box's own values (one name, one
+// number each), so they map by value.
+static_assert(int(MessageBox::NoIcon) == int(QMessageBox::NoIcon)
+              && int(MessageBox::Information) == int(QMessageBox::Information)
+              && int(MessageBox::Warning) == int(QMessageBox::Warning)
+              && int(MessageBox::Critical) == int(QMessageBox::Critical)
+              && int(MessageBox::Question) == int(QMessageBox::Question));
+static_assert(int(MessageBox::NoButton) == int(QMessageBox::NoButton) && int(MessageBox::Ok) == int(QMessageBox::Ok)
+              && int(MessageBox::Yes) == int(QMessageBox::Yes) && int(MessageBox::No) == int(QMessageBox::No)
+              && int(MessageBox::Cancel) == int(QMessageBox::Cancel));
+
+// The buttons the box answers with: those core names, none for any other.
+MessageBox::StandardButton przyciskRozmowy(QMessageBox::StandardButton b)
+{
+    switch (b) {
+    case QMessageBox::Ok:
+    case QMessageBox::Yes:
+    case QMessageBox::No:
+    case QMessageBox::Cancel:
+        return static_cast<MessageBox::StandardButton>(b);
+    default:
+        return MessageBox::NoButton;
+    }
+}
+
+MessageBox::StandardButton Okna::komunikat(QWidget *owner, MessageBox::Icon icon, const QString &title,
+                                           const QString &text, MessageBox::StandardButtons buttons,
+                                           MessageBox::StandardButton defaultButton)
 {
     const FokusPowrot fokus(wlasciciel(owner));
-    QMessageBox box(icon, title, text, buttons, wlasciciel(owner));
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, text,
+                    QMessageBox::StandardButtons(buttons.toInt()), wlasciciel(owner));
     const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
         {QMessageBox::Yes, "&Tak"}, {QMessageBox::No, "&Nie"},
         {QMessageBox::Cancel, "&Anuluj"}, {QMessageBox::Ok, "OK"}};
     for (const auto &[button, caption] : captions)
         if (QAbstractButton *b = box.button(button))
             b->setText(QString::fromUtf8(caption));
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
+    if (defaultButton != MessageBox::NoButton)
+        box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
     // Over an hourglass the user must still see a normal pointer.
     const bool hourglass = QApplication::overrideCursor() != nullptr;
     if (hourglass)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    const auto answer = przyciskRozmowy(static_cast<QMessageBox::StandardButton>(box.exec()));
     if (hourglass)
         QApplication::restoreOverrideCursor();
     return answer;

@@ -8,7 +8,6 @@
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 
-#include <QMessageBox>
 
 namespace forms_common {
 
@@ -22,15 +21,15 @@ bool rejestrWymagany(qint32 id, const QString &rodzaj, const QString &command)
         + rodzaj + QLatin1Char('.');
     // The wizard is offered only to a user who may create a register with it.
     if (!core::UserTworzyRejestry()) {
-        core::Komunikat(nullptr, QMessageBox::Information, core::ProgramTytul(),
+        core::Komunikat(nullptr, core::MessageBox::Information, core::ProgramTytul(),
                         text + QStringLiteral(" Nie posiadasz uprawnień do definiowania rejestrów: zwróć się do "
                                               "administratora programu."));
         return false;
     }
-    if (core::Komunikat(nullptr, QMessageBox::Information, core::ProgramTytul(),
-                        text + QStringLiteral(" Chcesz zdefiniować rejestr teraz?"), QMessageBox::Yes | QMessageBox::No,
-                        QMessageBox::Yes)
-        == QMessageBox::Yes) {
+    if (core::Komunikat(nullptr, core::MessageBox::Information, core::ProgramTytul(),
+                        text + QStringLiteral(" Chcesz zdefiniować rejestr teraz?"), core::MessageBox::Yes | core::MessageBox::No,
+                        core::MessageBox::Yes)
+        == core::MessageBox::Yes) {
         if (MainFrame *f = MdiMenu())
             f->runCommand(command);
     }

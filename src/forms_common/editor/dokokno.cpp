@@ -124,7 +124,7 @@ platform::db::Database *DokOkno::BazaZapisu(const QString &czego)
 {
     if (BazaOdczytuOtwarta())
         return db();
-    rozmowa().komunikat(QMessageBox::Warning, core::ProgramTytul(),
+    rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                         QStringLiteral("Otwarta jest inna baza danych niż ta, z której odczytano ") + czego
                             + QStringLiteral(". Dane nie zostały zapisane."));
     return nullptr;
@@ -157,12 +157,12 @@ bool DokOkno::PytanieZamkniecia()
         raise();
         activateWindow();
     }
-    const QMessageBox::StandardButton odp =
-        rozmowa().pytanieTakNieAnuluj(QMessageBox::Question, windowTitle(), PytanieZmian(), QMessageBox::Yes);
-    if (odp == QMessageBox::Cancel)
+    const core::MessageBox::StandardButton odp =
+        rozmowa().pytanieTakNieAnuluj(core::MessageBox::Question, windowTitle(), PytanieZmian(), core::MessageBox::Yes);
+    if (odp == core::MessageBox::Cancel)
         return false;
     // A save that failed keeps the window and what was typed.
-    if (odp == QMessageBox::Yes)
+    if (odp == core::MessageBox::Yes)
         return Zapisanie();
     return true;
 }

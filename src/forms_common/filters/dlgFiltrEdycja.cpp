@@ -239,7 +239,7 @@ void dlgFiltrEdycja::zaznaczFiltr(bool on)
 
 void dlgFiltrEdycja::komunikatWarunku(const QString &text, QWidget *focus)
 {
-    core::Komunikat(this, QMessageBox::Warning, kTytulWarunku, text);
+    core::Komunikat(this, core::MessageBox::Warning, kTytulWarunku, text);
     if (focus)
         focus->setFocus();
 }
@@ -543,13 +543,13 @@ bool dlgFiltrEdycja::FiltrZapisz()
 {
     const QString nazwa = txtNazwa->text();
     if (nazwa.trimmed().isEmpty()) {
-        core::Komunikat(this, QMessageBox::Information, kTytulZapisu,
+        core::Komunikat(this, core::MessageBox::Information, kTytulZapisu,
                        QStringLiteral("Wprowadź nazwę filtra."));
         txtNazwa->setFocus();
         return false;
     }
     if (!NazwaFiltraPoprawna(nazwa)) {
-        core::Komunikat(this, QMessageBox::Information, kTytulZapisu,
+        core::Komunikat(this, core::MessageBox::Information, kTytulZapisu,
                        QStringLiteral("Nazwa filtra nie może zawierać znaków \\ ani /."));
         txtNazwa->setFocus();
         return false;
@@ -557,7 +557,7 @@ bool dlgFiltrEdycja::FiltrZapisz()
     if (cmdDodaj->isEnabled() && !WarunekZapisz())
         return false;
     if (m_warunki.isEmpty()) {
-        core::Komunikat(this, QMessageBox::Information, kTytulZapisu,
+        core::Komunikat(this, core::MessageBox::Information, kTytulZapisu,
                        QStringLiteral("Filtr musi mieć co najmniej jeden warunek. "
                                       "Dodaj warunek przyciskiem Nowy."));
         return false;
@@ -567,7 +567,7 @@ bool dlgFiltrEdycja::FiltrZapisz()
     for (int k = 0; k < m_warunki.size(); ++k) {
         const WarunekFiltra &w = m_warunki[k];
         if (w.Pole.isEmpty() || !OperatorZnajdz(w.OperatorPorownania)) {
-            core::Komunikat(this, QMessageBox::Information, kTytulZapisu,
+            core::Komunikat(this, core::MessageBox::Information, kTytulZapisu,
                            QStringLiteral("Warunek %1 nie jest określony. Wybierz jego kolumnę i "
                                           "operator albo usuń go.")
                                .arg(k + 1));
@@ -582,10 +582,10 @@ bool dlgFiltrEdycja::FiltrZapisz()
     const bool sameKey = nazwa.compare(m_nazwaWczytana, Qt::CaseInsensitive) == 0;
     if (!sameKey && FiltrIstnieje(section, nazwa)) {
         const auto answer = core::Komunikat(
-            this, QMessageBox::Question, QStringLiteral("Filtr"),
+            this, core::MessageBox::Question, QStringLiteral("Filtr"),
             QStringLiteral("Filtr: ") + nazwa + QStringLiteral(" już istnieje. Zastąpić go?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+            core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No);
+        if (answer != core::MessageBox::Yes)
             return false;
         FiltrUsun(section, nazwa);
     }
@@ -594,7 +594,7 @@ bool dlgFiltrEdycja::FiltrZapisz()
     const bool written = forms_common::FiltrZapisz(section, nazwa, m_warunki);
     m_nazwaWczytana = nazwa;
     if (!written) {
-        core::Komunikat(this, QMessageBox::Warning, kTytulZapisu,
+        core::Komunikat(this, core::MessageBox::Warning, kTytulZapisu,
                        QStringLiteral("Nie udało się zapisać filtra w ustawieniach programu."));
         return false;
     }
@@ -606,13 +606,13 @@ void dlgFiltrEdycja::reject()
 {
     if (cmdZapisz->isEnabled()) {
         const auto answer = core::Komunikat(
-            this, QMessageBox::Question, QStringLiteral("Filtr"),
+            this, core::MessageBox::Question, QStringLiteral("Filtr"),
             QStringLiteral("Dane filtra: ") + txtNazwa->text()
                 + QStringLiteral(" zostały zmienione. Zapisać zmiany?"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        if (answer == QMessageBox::Cancel)
+            core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel, core::MessageBox::Yes);
+        if (answer == core::MessageBox::Cancel)
             return;
-        if (answer == QMessageBox::Yes) {
+        if (answer == core::MessageBox::Yes) {
             if (FiltrZapisz())
                 QDialog::accept();
             return;

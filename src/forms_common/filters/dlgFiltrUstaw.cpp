@@ -151,7 +151,7 @@ bool dlgFiltrUstaw::UtworzFiltr(QString &where, QString &having, QString &opis)
     }
     if (!built) {
         if (!error.isEmpty())
-            core::Komunikat(this, QMessageBox::Warning, kTytul,
+            core::Komunikat(this, core::MessageBox::Warning, kTytul,
                            QStringLiteral("Filtr: ") + name
                                + QStringLiteral(" nie może zostać zastosowany.\n") + error);
         return false;
@@ -204,10 +204,10 @@ void dlgFiltrUstaw::usun()
 {
     const QString name = wybranaNazwa();
     const auto answer = core::Komunikat(
-        this, QMessageBox::Question, QApplication::applicationName(),
+        this, core::MessageBox::Question, QApplication::applicationName(),
         QStringLiteral("Filtr: ") + name + QStringLiteral(" zostanie usunięty z listy. Usunąć filtr?"),
-        QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes || name.isEmpty())
+        core::MessageBox::Yes | core::MessageBox::No);
+    if (answer != core::MessageBox::Yes || name.isEmpty())
         return;
     if (FiltrCel *target = cel())
         FiltrUsun(target->RegSection(), name);

@@ -625,7 +625,7 @@ void KarOkno::KarSaveParam(const QString &opcja)
         if (opcja == QLatin1String("0")) {
             m_order = PorzadekPoResecie();
             KarRefresh(true);
-            core::Komunikat(this, QMessageBox::Information, core::ProgramTytul(),
+            core::Komunikat(this, core::MessageBox::Information, core::ProgramTytul(),
                             QStringLiteral("Standardowa szerokość kolumn tablicy zostanie ustawiona po "
                                            "ponownym otwarciu okna."));
         }

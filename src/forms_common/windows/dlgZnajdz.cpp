@@ -236,7 +236,7 @@ void dlgZnajdz::Znajdz()
     m_finder = &finder;
     finder.askWrap = [] {
         return core::RozmowaOkna().pytanie(
-            QMessageBox::Question, core::ProgramTytul(),
+            core::MessageBox::Question, core::ProgramTytul(),
             QStringLiteral("Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć przeszukiwanie od "
                            "początku tabeli?"),
             true);

@@ -243,7 +243,7 @@ void KarCopyRows(QWidget *window)
     hooks.askAbort = [&] {
         status.flush();
         escape.pause(true);
-        const bool yes = core::RozmowaOkna().pytanie(QMessageBox::Question,
+        const bool yes = core::RozmowaOkna().pytanie(core::MessageBox::Question,
                                                       QStringLiteral("kopiowanie wierszy do schowka"),
                                                       QStringLiteral("Przerwać kopiowanie wierszy?"), false);
         escape.pause(false);

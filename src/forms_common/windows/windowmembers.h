@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QWidget>
 
 class QTableView;
 class QWidget;

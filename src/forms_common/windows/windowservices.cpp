@@ -21,7 +21,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTableView>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -263,7 +262,7 @@ bool FileCanOpen(const QString &fileName, const QString &folder, const QString &
     const QString sentence = QStringLiteral("Sprawdź, czy plik: ") + QDir::toNativeSeparators(path)
         + QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, polecenie Parametry programu.");
     const auto tell = [](const QString &title, const QString &text) {
-        core::Komunikat(MdiMenuWidget(), QMessageBox::Information, title, text);
+        core::Komunikat(MdiMenuWidget(), core::MessageBox::Information, title, text);
     };
     if (!info.exists() || !info.isFile()) {
         tell(QStringLiteral("Błąd otwarcia pliku"), sentence);

@@ -291,11 +291,11 @@ bool dlgParRej::zapiszPrzedZmiana(const QString &pytanie)
 {
     if (!DaneZmienione())
         return true;
-    const QMessageBox::StandardButton b =
-        rozmowa().pytanieTakNieAnuluj(QMessageBox::Question, core::ProgramTytul(), pytanie, QMessageBox::Yes);
-    if (b == QMessageBox::No)
+    const core::MessageBox::StandardButton b =
+        rozmowa().pytanieTakNieAnuluj(core::MessageBox::Question, core::ProgramTytul(), pytanie, core::MessageBox::Yes);
+    if (b == core::MessageBox::No)
         return true;
-    if (b == QMessageBox::Yes)
+    if (b == core::MessageBox::Yes)
         return Zapisanie();
     return false;
 }
@@ -418,7 +418,7 @@ void dlgParRej::Odblokuj()
 {
     if (!core::UzytkownikAdmin || tylkoOdczyt() || !m_pokazanyIstnieje || cmbNumS2->isEnabled())
         return;
-    if (!rozmowa().pytanie(QMessageBox::Warning, core::ProgramTytul(),
+    if (!rozmowa().pytanie(core::MessageBox::Warning, core::ProgramTytul(),
                        QStringLiteral("Rejestr zawiera dokumenty. Zmiana sposobu numeracji może naruszyć ciągłość "
                                       "numerów dokumentów.\nCzy odblokować zmianę numeracji rejestru?"),
                        false))

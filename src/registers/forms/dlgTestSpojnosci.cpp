@@ -131,7 +131,7 @@ void dlgTestSpojnosci::cmdNapraw_Click()
 {
     if (!testAktualny()) {
         cmdNapraw->setEnabled(false);
-        ask().komunikat(QMessageBox::Information, QStringLiteral("Naprawa rejestru"),
+        ask().komunikat(core::MessageBox::Information, QStringLiteral("Naprawa rejestru"),
                         QStringLiteral("Bieżący rejestr kasowy zmienił się od ostatniego testu. Sprawdź rejestr "
                                        "ponownie i spróbuj ponownie."));
         return;

@@ -492,11 +492,11 @@ bool kreRej::waliduj()
         // Every road is checked against the user's level: the wizard may be
         // reached by other ways than its menu command.
         if (!core::UserKreatorRejestrow()) {
-            ask().komunikat(QMessageBox::Information, tytulProgramu(), kBrakPrawaKreatora);
+            ask().komunikat(core::MessageBox::Information, tytulProgramu(), kBrakPrawaKreatora);
             return false;
         }
         if (opNowy->isChecked() && !core::UserTworzyRejestry()) {
-            ask().komunikat(QMessageBox::Information, tytulProgramu(), kBrakPrawaTworzenia);
+            ask().komunikat(core::MessageBox::Information, tytulProgramu(), kBrakPrawaTworzenia);
             opNowy->setFocus();
             return false;
         }
@@ -504,20 +504,20 @@ bool kreRej::waliduj()
         const QVariant id = ComboWartosc(cmbRejestrMod);
         if (id.isNull()
             || core::UserRejestrUkryty(tabeleRejestru(m_rodzaj).rejestr, qint32(id.toLongLong()))) {
-            ask().komunikat(QMessageBox::Information, tytulProgramu(), kWybierzRejestr);
+            ask().komunikat(core::MessageBox::Information, tytulProgramu(), kWybierzRejestr);
             cmbRejestrMod->setFocus();
             return false;
         }
     } else if (Plansza == QLatin1String("Usun")) {
         const QVariant id = ComboWartosc(cmbRejestrUsun);
         if (id.isNull()) {
-            ask().komunikat(QMessageBox::Information, tytulProgramu(), kWybierzRejestr);
+            ask().komunikat(core::MessageBox::Information, tytulProgramu(), kWybierzRejestr);
             cmbRejestrUsun->setFocus();
             return false;
         }
         if (const core::Prawo prawo = PrawoUsunieciaRejestru(m_rodzaj, qint32(id.toLongLong()));
             prawo != core::Prawo::Edycja) {
-            ask().komunikat(QMessageBox::Information, tytulProgramu(), core::OdmowaPrawa(prawo, kBrakPrawaUsun));
+            ask().komunikat(core::MessageBox::Information, tytulProgramu(), core::OdmowaPrawa(prawo, kBrakPrawaUsun));
             cmbRejestrUsun->setFocus();
             return false;
         }
@@ -529,11 +529,11 @@ bool kreRej::waliduj()
             return false;
         }
         if (m_zawartosc.dokumenty + m_zawartosc.raporty > 0
-            && !ask().pytanie(QMessageBox::Question, tytulProgramu(), pytanieUsun(), false))
+            && !ask().pytanie(core::MessageBox::Question, tytulProgramu(), pytanieUsun(), false))
             return false;
     } else if (Plansza == QLatin1String("Nowy")) {
         if (txtNazwa->text().isEmpty()) {
-            ask().komunikat(QMessageBox::Information, tytulProgramu(),
+            ask().komunikat(core::MessageBox::Information, tytulProgramu(),
                             QStringLiteral("Wprowadź nazwę rejestru i spróbuj ponownie."));
             txtNazwa->setFocus();
             return false;
@@ -543,12 +543,12 @@ bool kreRej::waliduj()
     } else if (Plansza == QLatin1String("NumSklad")) {
         const QString teksty = cmbNumS1->currentText() + cmbNumS2->currentText() + cmbNumS3->currentText();
         if (obNumMiesieczna->isChecked() && !teksty.contains(QStringLiteral("Miesiąc"))) {
-            ask().komunikat(QMessageBox::Information, tytulProgramu(), kMiesiacWymagany);
+            ask().komunikat(core::MessageBox::Information, tytulProgramu(), kMiesiacWymagany);
             cmbNumS1->setFocus();
             return false;
         }
         if (!teksty.contains(QStringLiteral("Rok"))
-            && ask().pytanie(QMessageBox::Question, tytulProgramu(), kBrakRoku, true)) {
+            && ask().pytanie(core::MessageBox::Question, tytulProgramu(), kBrakRoku, true)) {
             cmbNumS1->setFocus();
             return false;
         }

@@ -63,7 +63,7 @@ bool kreRejBank::DokumentyWaliduj()
 {
     if (!ComboWartosc(cmbIndrch).isNull())
         return true;
-    ask().komunikat(QMessageBox::Information, QString::fromLatin1(pelikor::kApplicationTitle),
+    ask().komunikat(core::MessageBox::Information, QString::fromLatin1(pelikor::kApplicationTitle),
                     QStringLiteral("Przed utworzeniem rejestru zdefiniuj rachunki bankowe. Menu Słownik, polecenie "
                                    "Rachunki bankowe."));
     return false;

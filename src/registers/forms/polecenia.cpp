@@ -180,7 +180,7 @@ void KreatorPolecenie(RodzajRejestru rodzaj)
     // Its menu command is disabled for a documents-only user, but the
     // command is run by other ways too (the question offering a register).
     if (!core::UserKreatorRejestrow()) {
-        core::KontekstOkien().rozmowa().komunikat(QMessageBox::Information, core::ProgramTytul(),
+        core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(),
                                                   kBrakPrawaKreatora);
         return;
     }

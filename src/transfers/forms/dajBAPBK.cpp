@@ -141,7 +141,7 @@ void dajBAPBK::rejestryWczytaj()
             core::ErrorLog(QStringLiteral("dajBAPBK:UserWykLista"));
             cmbRejestr->setSource(QString());
             cmbRejestr->clear();
-            core::KontekstOkien().rozmowa().komunikat(QMessageBox::Warning, kWczytajPrzelew, kRejestryNieznane);
+            core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Warning, kWczytajPrzelew, kRejestryNieznane);
         }
     }
     cmbRejestr->setBlockClick(false);
@@ -214,7 +214,7 @@ void dajBAPBK::cmdWpisz_Click()
         if (rs.isEmpty()) {
             klepsydra.zwolnij();
             core::KontekstOkien().rozmowa().komunikat(
-                QMessageBox::Warning, kWczytajPrzelew,
+                core::MessageBox::Warning, kWczytajPrzelew,
                 QStringLiteral("Wybranego przelewu nie ma już w bazie danych: mógł go usunąć inny użytkownik. Lista "
                                "zostanie odświeżona."));
             KarRefresh(true);
@@ -224,7 +224,7 @@ void dajBAPBK::cmdWpisz_Click()
         if (!cel || !cel->WpiszBAPBK(rs, QStringLiteral("dokument"))) {
             klepsydra.zwolnij();
             core::KontekstOkien().rozmowa().komunikat(
-                QMessageBox::Warning, kWczytajPrzelew,
+                core::MessageBox::Warning, kWczytajPrzelew,
                 cel ? QStringLiteral("Okno przelewu nie przyjęło wybranego przelewu.")
                     : QStringLiteral("Okno przelewu zostało zamknięte. Otwórz przelew i spróbuj ponownie."));
             return;

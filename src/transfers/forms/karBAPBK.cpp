@@ -251,7 +251,7 @@ void karBAPBK::cmdPopraw_Click()
             QStringLiteral("SELECT * FROM bapbk WHERE Indrpb = ? AND Numer = ?"), {core::RejestrPbkId, numer});
         if (rs.isEmpty()) {
             klepsydra.zwolnij();
-            e->rozmowa().komunikat(QMessageBox::Warning, kKartotekaPrzelewow,
+            e->rozmowa().komunikat(core::MessageBox::Warning, kKartotekaPrzelewow,
                                    QStringLiteral("Przelewu nr ") + numer
                                        + QStringLiteral(" nie ma już w rejestrze: mógł go usunąć inny użytkownik."));
             KarRefresh(true);
