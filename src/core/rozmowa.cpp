@@ -27,6 +27,20 @@ OknoGlowne *&oknoGlowne()
     return okno;
 }
 
+// The box of a message or question: the test's presenter when one is
+// installed, else the window layer's box, else (no windows) the default
+// answer.
+MessageBox::StandardButton pudelko(QWidget *parent, MessageBox::Icon icon, const QString &title,
+                                   const QString &text, MessageBox::StandardButtons buttons,
+                                   MessageBox::StandardButton defaultButton)
+{
+    if (presenter())
+        return presenter()(icon, title, text, buttons, defaultButton);
+    if (!dialogi())
+        return defaultButton != MessageBox::NoButton ? defaultButton : MessageBox::Ok;
+    return dialogi()->komunikat(parent, icon, title, text, buttons, defaultButton);
+}
+
 } // namespace
 
 RodzajPlikow PlikiBazy()
@@ -41,8 +55,8 @@ void Rozmowa::komunikat(MessageBox::Icon icon, const QString &title, const QStri
 
 bool Rozmowa::pytanie(MessageBox::Icon icon, const QString &title, const QString &text, bool defaultYes)
 {
-    return Komunikat(m_owner, icon, title, text, MessageBox::Yes | MessageBox::No,
-                     defaultYes ? MessageBox::Yes : MessageBox::No)
+    return pudelko(m_owner, icon, title, text, MessageBox::Yes | MessageBox::No,
+                   defaultYes ? MessageBox::Yes : MessageBox::No)
         == MessageBox::Yes;
 }
 
@@ -51,8 +65,7 @@ MessageBox::StandardButton Rozmowa::pytanieTakNieAnuluj(MessageBox::Icon icon, c
                                                        MessageBox::StandardButton defaultButton)
 {
     const MessageBox::StandardButton b =
-        Komunikat(m_owner, icon, title, text, MessageBox::Yes | MessageBox::No | MessageBox::Cancel,
-                  defaultButton);
+        pudelko(m_owner, icon, title, text, MessageBox::Yes | MessageBox::No | MessageBox::Cancel, defaultButton);
     return b == MessageBox::Yes || b == MessageBox::No ? b : MessageBox::Cancel;
 }
 
@@ -102,15 +115,9 @@ void DialogiSet(Dialogi *d)
     dialogi() = d;
 }
 
-MessageBox::StandardButton Komunikat(QWidget *parent, MessageBox::Icon icon, const QString &title,
-                                     const QString &text, MessageBox::StandardButtons buttons,
-                                     MessageBox::StandardButton defaultButton)
+void Komunikat(QWidget *parent, MessageBox::Icon icon, const QString &title, const QString &text)
 {
-    if (presenter())
-        return presenter()(icon, title, text, buttons, defaultButton);
-    if (!dialogi())
-        return defaultButton != MessageBox::NoButton ? defaultButton : MessageBox::Ok;
-    return dialogi()->komunikat(parent, icon, title, text, buttons, defaultButton);
+    pudelko(parent, icon, title, text, MessageBox::Ok, MessageBox::NoButton);
 }
 
 KomunikatPresenter KomunikatPresenterSet(KomunikatPresenter p)

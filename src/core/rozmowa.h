@@ -88,12 +88,10 @@ private:
 // The dialogs and message boxes of the program.
 Rozmowa &RozmowaOkna();
 
-// A message box with Polish buttons over `parent` (the main window when
-// null). Returns the button pressed (MessageBox::Ok for a plain message).
-MessageBox::StandardButton Komunikat(QWidget *parent, MessageBox::Icon icon, const QString &title,
-                                     const QString &text,
-                                     MessageBox::StandardButtons buttons = MessageBox::Ok,
-                                     MessageBox::StandardButton defaultButton = MessageBox::NoButton);
+// A message with only an OK button over `parent` (the main window when
+// null). Questions are Rozmowa's (pytanie, pytanieTakNieAnuluj), asked
+// through the window context (RozmowaKontekstu), so that tests answer them.
+void Komunikat(QWidget *parent, MessageBox::Icon icon, const QString &title, const QString &text);
 
 // Tests install a presenter that records the box and answers it; an empty
 // one restores the message box. Returns the presenter it replaces, so a

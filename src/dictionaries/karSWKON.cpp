@@ -69,9 +69,9 @@ void karSWKON::cmdUsun_Click()
     try {
         const QVariantList wartosci = model->rowValues(wiersz);
         const QString nazwa = wartosci.size() > kKolumnaNazwy ? wartosci[kKolumnaNazwy].toString() : QString();
-        if (core::Komunikat(this, core::MessageBox::Question, QStringLiteral("Komunikat"), PytanieUsunKontrahenta(nazwa),
-                            core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No)
-            != core::MessageBox::Yes)
+        core::Rozmowa nadOknem(this);
+        if (!core::RozmowaKontekstu(nadOknem).pytanie(core::MessageBox::Question, QStringLiteral("Komunikat"),
+                                                      PytanieUsunKontrahenta(nazwa), false))
             return;
         const int sasiedni = WierszSasiedni(wiersz, model->rowCount());
         const qint64 sasiedniKlucz = sasiedni >= 0 ? model->rowId(sasiedni) : 0;

@@ -390,9 +390,8 @@ void SlownikOkno::Usun()
     const QString pytanie = opis.isEmpty()
         ? QStringLiteral("Wybrany wpis zostanie usunięty. Kontynuować?")
         : QStringLiteral("Wpis „%1” zostanie usunięty. Kontynuować?").arg(opis);
-    if (core::Komunikat(this, core::MessageBox::Question, windowTitle(), pytanie, core::MessageBox::Yes | core::MessageBox::No,
-                        core::MessageBox::No)
-        != core::MessageBox::Yes)
+    core::Rozmowa nadOknem(this);
+    if (!core::RozmowaKontekstu(nadOknem).pytanie(core::MessageBox::Question, windowTitle(), pytanie, false))
         return;
     WynikUsuniecia wynik;
     {
@@ -426,8 +425,9 @@ void SlownikOkno::wyborWiersza()
         Odczyt();
         return;
     }
-    switch (core::Komunikat(this, core::MessageBox::Question, windowTitle(), kPytanieZmiany,
-                            core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel, core::MessageBox::Yes)) {
+    core::Rozmowa nadOknem(this);
+    switch (core::RozmowaKontekstu(nadOknem).pytanieTakNieAnuluj(core::MessageBox::Question, windowTitle(),
+                                                                kPytanieZmiany, core::MessageBox::Yes)) {
     case core::MessageBox::Yes:
         if (Zapisz())
             Odczyt();
@@ -455,8 +455,9 @@ void SlownikOkno::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    switch (core::Komunikat(this, core::MessageBox::Question, windowTitle(), kPytanieZmiany,
-                            core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel, core::MessageBox::Yes)) {
+    core::Rozmowa nadOknem(this);
+    switch (core::RozmowaKontekstu(nadOknem).pytanieTakNieAnuluj(core::MessageBox::Question, windowTitle(),
+                                                                kPytanieZmiany, core::MessageBox::Yes)) {
     case core::MessageBox::Yes:
         if (Zapisz()) {
             m_zamkniete = true;

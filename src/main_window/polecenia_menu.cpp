@@ -270,8 +270,10 @@ void zapiszUstawienia(mdiMenu &m)
                        "[Tak] - zapisanie ustawień użytkownika\r\n"
                        "[Nie] - przywrócenie ustawień standardowych\r\n"
                        "[Anuluj] - rezygnacja z zapisu ustawień");
-    const auto odp = core::Komunikat(&m, core::MessageBox::Question, core::ProgramTytul(), pytanie,
-                                     core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel, core::MessageBox::Yes);
+    core::Rozmowa nadOknem(&m);
+    const auto odp = core::RozmowaKontekstu(nadOknem).pytanieTakNieAnuluj(core::MessageBox::Question,
+                                                                         core::ProgramTytul(), pytanie,
+                                                                         core::MessageBox::Yes);
     auto *w = FormMember<forms_common::WndKarSaveParam>(okno);   // the window may have gone meanwhile
     if (!w)
         return;

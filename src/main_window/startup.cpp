@@ -143,11 +143,11 @@ bool InstanceCheck()
             core::ProgramTytulSet(kept);
             return false;
         }
-        const int answer = core::Komunikat(nullptr, core::MessageBox::Question, QStringLiteral("Program ") + kept,
-                                           QStringLiteral("Aplikacja o nazwie ") + kept
-                                               + QStringLiteral(" została już uruchomiona. Uruchomić drugą kopię aplikacji?"),
-                                           core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No);
-        if (answer == core::MessageBox::Yes)
+        if (core::KontekstOkien().rozmowa().pytanie(
+                core::MessageBox::Question, QStringLiteral("Program ") + kept,
+                QStringLiteral("Aplikacja o nazwie ") + kept
+                    + QStringLiteral(" została już uruchomiona. Uruchomić drugą kopię aplikacji?"),
+                false))
             return false;
         end = true;
         socket.write(kShowRequest);

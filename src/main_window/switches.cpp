@@ -8,6 +8,7 @@
 #include "core/baza.h"
 #include "core/forms/bazalista.h"
 #include "core/logowanie.h"
+#include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "core/programsettings.h"
 #include "core/uprawnienia.h"
@@ -70,9 +71,8 @@ bool mdiMenu::BaseChangeDo(bool force)
         const QString text = QStringLiteral("Okno \"") + w->windowTitle()
             + QStringLiteral("\" zawiera niezapisane dane, które zostaną utracone po zmianie bazy danych. "
                              "Zmienić bazę danych?");
-        if (core::Komunikat(this, core::MessageBox::Question, core::ProgramTytul(), text,
-                            core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No)
-            != core::MessageBox::Yes) {
+        core::Rozmowa nadOknem(this);
+        if (!core::RozmowaKontekstu(nadOknem).pytanie(core::MessageBox::Question, core::ProgramTytul(), text, false)) {
             backToKept();
             return false;
         }

@@ -4,6 +4,7 @@
 #include "core/logowanie.h"
 #include "core/rachunki.h"
 #include "core/programcontext.h"
+#include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
@@ -187,9 +188,8 @@ bool przelew(platform::db::Database &, const ZadanieWydruku &z, const QString &k
         const QString pytanie = QStringLiteral("Numer rachunku odbiorcy \"") + konto.simplified()
                                 + QStringLiteral("\" jest nieprawidłowy (cyfry kontrolne się nie zgadzają). "
                                                  "Bank może odrzucić taki przelew.\n\nCzy mimo to wydrukować przelew?");
-        if (core::Komunikat(nullptr, core::MessageBox::Warning, QStringLiteral("Wydruk przelewu"), pytanie,
-                            core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No)
-            != core::MessageBox::Yes) {
+        if (!core::KontekstOkien().rozmowa().pytanie(core::MessageBox::Warning, QStringLiteral("Wydruk przelewu"),
+                                                     pytanie, false)) {
             komunikat.clear();
             return false;
         }

@@ -432,10 +432,10 @@ void rapExport::cmdOK_Click()
         return;
     }
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        if (core::Komunikat(this, core::MessageBox::Question, windowTitle(),
-                            QStringLiteral("Folder: ") + folder + QStringLiteral(" nie istnieje. Utworzyć nowy folder?"),
-                            core::MessageBox::Yes | core::MessageBox::No)
-            != core::MessageBox::Yes)
+        core::Rozmowa nadOknem(this);
+        if (!core::RozmowaKontekstu(nadOknem).pytanie(
+                core::MessageBox::Question, windowTitle(),
+                QStringLiteral("Folder: ") + folder + QStringLiteral(" nie istnieje. Utworzyć nowy folder?"), true))
             return;
         if (!QDir().mkpath(folder)) {
             core::Komunikat(this, core::MessageBox::Warning, windowTitle(), QStringLiteral("Błąd tworzenia folderu: ") + folder);
@@ -449,11 +449,11 @@ void rapExport::cmdOK_Click()
     if (zalacznik)
         sciezka = wolnaNazwa(sciezka);
     if (QFileInfo::exists(sciezka)) {
-        if (core::Komunikat(this, core::MessageBox::Question, windowTitle(),
-                            QStringLiteral("Plik: ") + sciezka
-                                + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
-                            core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No)
-            != core::MessageBox::Yes)
+        core::Rozmowa nadOknem(this);
+        if (!core::RozmowaKontekstu(nadOknem).pytanie(
+                core::MessageBox::Question, windowTitle(),
+                QStringLiteral("Plik: ") + sciezka + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
+                false))
             return;
         // The old file is replaced only by a complete new one: it must be
         // writable now, else the user is told before anything is produced.

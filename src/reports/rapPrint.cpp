@@ -626,11 +626,12 @@ void rapPrint::ZapamietajUstawienia()
 {
     if (!datyParametrowPoprawne(this, parParam))
         return;
-    if (core::Komunikat(this, core::MessageBox::Question, windowTitle(),
-                        QStringLiteral("Wybrany szablon oraz ustawione parametry zostaną zapamiętane jako ustawienia "
-                                       "początkowe okna. Zapamiętać ustawienia?"),
-                        core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No)
-        != core::MessageBox::Yes)
+    core::Rozmowa nadOknem(this);
+    if (!core::RozmowaKontekstu(nadOknem).pytanie(
+            core::MessageBox::Question, windowTitle(),
+            QStringLiteral("Wybrany szablon oraz ustawione parametry zostaną zapamiętane jako ustawienia "
+                           "początkowe okna. Zapamiętać ustawienia?"),
+            false))
         return;
     const QString c = m_zadanie.caption;
     core::RepReportKeySave(c, QStringLiteral("Szablon"), Szablon());

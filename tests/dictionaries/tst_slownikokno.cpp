@@ -27,6 +27,23 @@ QPointer<sloSWGKO> otworz()
     return w;
 }
 
+// The window context's ask interface of a test: records the questions and
+// answers No to Yes/No ones and Cancel to Yes/No/Cancel ones.
+struct RozmowaOdmawia : core::Rozmowa {
+    QStringList pytania;
+    bool pytanie(core::MessageBox::Icon, const QString &, const QString &text, bool) override
+    {
+        pytania << text;
+        return false;
+    }
+    core::MessageBox::StandardButton pytanieTakNieAnuluj(core::MessageBox::Icon, const QString &,
+                                                         const QString &text, core::MessageBox::StandardButton) override
+    {
+        pytania << text;
+        return core::MessageBox::Cancel;
+    }
+};
+
 void dodajGrupy(platform::db::Database &db, const QStringList &nazwy)
 {
     for (const QString &n : nazwy)
@@ -49,6 +66,8 @@ private slots:
     void usuwanieWpisuUzywanego();
     void zamykanieZeZmianami_data();
     void zamykanieZeZmianami();
+    void pytaniaPrzezKontekst_data();
+    void pytaniaPrzezKontekst();
     void apostrofyIPolskieLitery();
     void comboInnegoOknaOdswiezone();
     void tylkoDoOdczytu();
@@ -313,6 +332,46 @@ void TestSlownikOkno::zamykanieZeZmianami()
         QVERIFY(w->cmdZapisz->isEnabled());
         delete w;
     }
+}
+
+void TestSlownikOkno::pytaniaPrzezKontekst_data()
+{
+    QTest::addColumn<int>("droga");
+    QTest::addColumn<QString>("pytanie");
+    QTest::newRow("Usuń") << 0 << "Wpis „Alfa” zostanie usunięty. Kontynuować?";
+    QTest::newRow("inny wiersz ze zmianami") << 1 << "Dane zostały zmienione. Zapisać zmiany?";
+    QTest::newRow("Zamknij ze zmianami") << 2 << "Dane zostały zmienione. Zapisać zmiany?";
+}
+
+void TestSlownikOkno::pytaniaPrzezKontekst()
+{
+    // The window asks through the ask interface of the window context (a
+    // test's here), never past it in a message box, and heeds its answer:
+    // No to the delete, Cancel to the changes question.
+    QFETCH(int, droga);
+    QFETCH(QString, pytanie);
+    RozmowaOdmawia ask;
+    SlownikSrodowisko s;
+    s.kontekst.pytania = &ask;
+    Okna pudelka;
+    dodajGrupy(s.db(), {QStringLiteral("Alfa"), QStringLiteral("Beta")});
+    auto w = otworz();
+    if (droga == 0) {
+        w->cmdUsun->click();
+    } else {
+        wpisz(w->txtNazwa, QStringLiteral("Alfa 2"));
+        if (droga == 1)
+            kliknijWiersz(*w, QStringLiteral("Beta"));
+        else
+            w->cmdZamknij->click();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->txtNazwa->text(), QStringLiteral("Alfa 2"));
+        QVERIFY(w->cmdZapisz->isEnabled());
+    }
+    QCOMPARE(ask.pytania, QStringList{pytanie});
+    QCOMPARE(pudelka.zadane, QStringList());
+    QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swgko WHERE nazwa IN ('Alfa', 'Beta')")), 2);
+    delete w;
 }
 
 void TestSlownikOkno::apostrofyIPolskieLitery()

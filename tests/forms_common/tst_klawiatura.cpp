@@ -233,8 +233,8 @@ void TstKlawiatura::fokusPoOknieModalnym()
     if (blad)
         core::ErrorReport(core::ErrorInfo{5, core::ProgramTytul(), QStringLiteral("Próba")}, QStringLiteral("test"));
     else
-        core::Komunikat(nullptr, core::MessageBox::Question, core::ProgramTytul(), QStringLiteral("Pytanie?"),
-                        core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel, core::MessageBox::Yes);
+        core::RozmowaOkna().pytanieTakNieAnuluj(core::MessageBox::Question, core::ProgramTytul(),
+                                                QStringLiteral("Pytanie?"), core::MessageBox::Yes);
     zamknij.stop();
     QCOMPARE(tytul, blad ? QStringLiteral("Błąd programu") : core::ProgramTytul());
     if (!blad) {

@@ -1,6 +1,7 @@
 #include "forms_common/context/programcontext.h"
 
 #include "core/programsettings.h"
+#include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "forms_common/windows/mainframe.h"
@@ -26,10 +27,8 @@ bool rejestrWymagany(qint32 id, const QString &rodzaj, const QString &command)
                                               "administratora programu."));
         return false;
     }
-    if (core::Komunikat(nullptr, core::MessageBox::Information, core::ProgramTytul(),
-                        text + QStringLiteral(" Chcesz zdefiniować rejestr teraz?"), core::MessageBox::Yes | core::MessageBox::No,
-                        core::MessageBox::Yes)
-        == core::MessageBox::Yes) {
+    if (core::KontekstOkien().rozmowa().pytanie(core::MessageBox::Information, core::ProgramTytul(),
+                                                text + QStringLiteral(" Chcesz zdefiniować rejestr teraz?"), true)) {
         if (MainFrame *f = MdiMenu())
             f->runCommand(command);
     }

@@ -1,6 +1,7 @@
 #include "forms_common/filters/dlgFiltrEdycja.h"
 
 #include "forms_common/filters/filtrcel.h"
+#include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "core/errorreport.h"
 #include "forms_common/formservices.h"
@@ -581,11 +582,10 @@ bool dlgFiltrEdycja::FiltrZapisz()
     const QString section = target->RegSection();
     const bool sameKey = nazwa.compare(m_nazwaWczytana, Qt::CaseInsensitive) == 0;
     if (!sameKey && FiltrIstnieje(section, nazwa)) {
-        const auto answer = core::Komunikat(
-            this, core::MessageBox::Question, QStringLiteral("Filtr"),
-            QStringLiteral("Filtr: ") + nazwa + QStringLiteral(" już istnieje. Zastąpić go?"),
-            core::MessageBox::Yes | core::MessageBox::No, core::MessageBox::No);
-        if (answer != core::MessageBox::Yes)
+        core::Rozmowa nadOknem(this);
+        if (!core::RozmowaKontekstu(nadOknem).pytanie(
+                core::MessageBox::Question, QStringLiteral("Filtr"),
+                QStringLiteral("Filtr: ") + nazwa + QStringLiteral(" już istnieje. Zastąpić go?"), false))
             return false;
         FiltrUsun(section, nazwa);
     }
@@ -605,11 +605,12 @@ bool dlgFiltrEdycja::FiltrZapisz()
 void dlgFiltrEdycja::reject()
 {
     if (cmdZapisz->isEnabled()) {
-        const auto answer = core::Komunikat(
-            this, core::MessageBox::Question, QStringLiteral("Filtr"),
+        core::Rozmowa nadOknem(this);
+        const auto answer = core::RozmowaKontekstu(nadOknem).pytanieTakNieAnuluj(
+            core::MessageBox::Question, QStringLiteral("Filtr"),
             QStringLiteral("Dane filtra: ") + txtNazwa->text()
                 + QStringLiteral(" zostały zmienione. Zapisać zmiany?"),
-            core::MessageBox::Yes | core::MessageBox::No | core::MessageBox::Cancel, core::MessageBox::Yes);
+            core::MessageBox::Yes);
         if (answer == core::MessageBox::Cancel)
             return;
         if (answer == core::MessageBox::Yes) {

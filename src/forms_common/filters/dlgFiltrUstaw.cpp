@@ -2,6 +2,7 @@
 
 #include "forms_common/filters/dlgFiltrEdycja.h"
 #include "forms_common/filters/filtrcel.h"
+#include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "core/errorreport.h"
 
@@ -203,11 +204,11 @@ void dlgFiltrUstaw::edytuj(const QString &opcja)
 void dlgFiltrUstaw::usun()
 {
     const QString name = wybranaNazwa();
-    const auto answer = core::Komunikat(
-        this, core::MessageBox::Question, QApplication::applicationName(),
-        QStringLiteral("Filtr: ") + name + QStringLiteral(" zostanie usunięty z listy. Usunąć filtr?"),
-        core::MessageBox::Yes | core::MessageBox::No);
-    if (answer != core::MessageBox::Yes || name.isEmpty())
+    core::Rozmowa nadOknem(this);
+    const bool usun = core::RozmowaKontekstu(nadOknem).pytanie(
+        core::MessageBox::Question, QApplication::applicationName(),
+        QStringLiteral("Filtr: ") + name + QStringLiteral(" zostanie usunięty z listy. Usunąć filtr?"), true);
+    if (!usun || name.isEmpty())
         return;
     if (FiltrCel *target = cel())
         FiltrUsun(target->RegSection(), name);
