@@ -126,23 +126,30 @@ QString PlikPdfWybierz(QWidget *parent, const QString &proponowany)
         return {};
     if (QFileInfo(plik).suffix().isEmpty())
         plik += QStringLiteral(".pdf");
-    const QFileInfo fi(plik);
-    if (fi.exists()) {
-        if (fi.isDir() || !fi.isWritable()) {
-            rozmowa.komunikat(core::MessageBox::Information, kDrukarkaPdf,
-                              QStringLiteral("Brak dostępu do pliku: ") + QDir::toNativeSeparators(plik)
-                                  + QStringLiteral(". Sprawdź czy plik nie jest otwarty przez inny program / "
-                                                   "użytkownika. Usuń przyczynę błędu lub zmień nazwę pliku i spróbuj "
-                                                   "ponownie."));
-            return {};
-        }
-        if (!rozmowa.pytanie(core::MessageBox::Question, kDrukarkaPdf,
-                             QStringLiteral("Plik: ") + QDir::toNativeSeparators(plik)
-                                 + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
-                             false))
-            return {};
-    }
+    if (!PlikZastapic(rozmowa, kDrukarkaPdf, QDir::toNativeSeparators(plik)))
+        return {};
     return plik;
+}
+
+bool PlikZastapic(core::Rozmowa &rozmowa, const QString &tytul, const QString &plik)
+{
+    const QFileInfo fi(plik);
+    if (!fi.exists())
+        return true;
+    if (!rozmowa.pytanie(core::MessageBox::Question, tytul,
+                         QStringLiteral("Plik: ") + plik + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
+                         false))
+        return false;
+    // The old file is replaced only by a complete new one: it must be
+    // writable now, else the user is told before anything is produced.
+    if (fi.isDir() || !fi.isWritable()) {
+        rozmowa.komunikat(core::MessageBox::Information, tytul,
+                          QStringLiteral("Brak dostępu do pliku: ") + plik
+                              + QStringLiteral(". Sprawdź czy plik nie jest otwarty przez inny program / użytkownika. "
+                                               "Usuń przyczynę błędu lub zmień nazwę pliku i spróbuj ponownie."));
+        return false;
+    }
+    return true;
 }
 
 } // namespace reports

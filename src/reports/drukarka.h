@@ -29,6 +29,10 @@
 class QPrinter;
 class QWidget;
 
+namespace core {
+class Rozmowa;
+}
+
 namespace reports {
 
 // The entry of the printer lists that prints to a PDF file.
@@ -68,5 +72,11 @@ bool DrukarkaUstaw(QWidget *parent);
 // gets ".pdf", and an existing file is replaced only when the user says
 // so. Empty when the user cancels.
 QString PlikPdfWybierz(QWidget *parent, const QString &proponowany);
+
+// Whether a printout or an export may be written to `plik`: a file that is
+// not there yet may; an existing one only when the user agrees to replace
+// it and it can be written now (a folder or a file without write access is
+// refused with a message, before anything is produced).
+bool PlikZastapic(core::Rozmowa &rozmowa, const QString &tytul, const QString &plik);
 
 } // namespace reports

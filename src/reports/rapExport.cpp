@@ -15,6 +15,7 @@
 #include "platform/controls/wolnumber.h"
 #include "platform/db/database.h"
 #include "platform/mail/mail.h"
+#include "reports/drukarka.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -448,22 +449,10 @@ void rapExport::cmdOK_Click()
         && QDir::cleanPath(QDir::fromNativeSeparators(folder)) == QDir::cleanPath(FolderDomyslny(true));
     if (zalacznik)
         sciezka = wolnaNazwa(sciezka);
-    if (QFileInfo::exists(sciezka)) {
+    {
         core::Rozmowa nadOknem(this);
-        if (!core::RozmowaKontekstu(nadOknem).pytanie(
-                core::MessageBox::Question, windowTitle(),
-                QStringLiteral("Plik: ") + sciezka + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
-                false))
+        if (!PlikZastapic(core::RozmowaKontekstu(nadOknem), windowTitle(), sciezka))
             return;
-        // The old file is replaced only by a complete new one: it must be
-        // writable now, else the user is told before anything is produced.
-        if (!QFileInfo(sciezka).isWritable() || QFileInfo(sciezka).isDir()) {
-            core::Komunikat(this, core::MessageBox::Information, windowTitle(),
-                            QStringLiteral("Brak dostępu do pliku: ") + sciezka
-                                + QStringLiteral(". Sprawdź czy plik nie jest otwarty przez inny program / użytkownika. "
-                                                 "Usuń przyczynę błędu lub zmień nazwę pliku i spróbuj ponownie."));
-            return;
-        }
     }
     const bool modalny = isModal();
     hide();
