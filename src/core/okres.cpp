@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 
 namespace core {
 
@@ -40,6 +41,20 @@ Koniec koniecObrazu(const QByteArray &data, qsizetype n)
         return data[n - 1] == '\x3B' ? Koniec::Pelny : Koniec::Niepelny;
     if (bytes(0, "BM", 2) && n >= 6)
         return qFromLittleEndian<quint32>(data.constData() + 2) == quint32(n) ? Koniec::Pelny : Koniec::Niepelny;
+    if (bytes(0, "\0\0\1\0", 4) || bytes(0, "\0\0\2\0", 4)) {
+        // An icon or cursor ends with the last of the images its directory
+        // lists (each entry: size at 8, offset at 12).
+        const qsizetype ile = n >= 6 ? qFromLittleEndian<quint16>(data.constData() + 4) : 0;
+        if (ile == 0 || 6 + 16 * ile > n)
+            return Koniec::Nieznany;
+        qint64 koniec = 0;
+        for (qsizetype i = 0; i < ile; ++i) {
+            const char *wpis = data.constData() + 6 + 16 * i;
+            koniec = std::max(koniec, qint64(qFromLittleEndian<quint32>(wpis + 8))
+                                          + qint64(qFromLittleEndian<quint32>(wpis + 12)));
+        }
+        return koniec == n ? Koniec::Pelny : Koniec::Niepelny;
+    }
     return Koniec::Nieznany;
 }
 
@@ -94,8 +109,8 @@ bool OkresSprawdz(const QVariant &date, int &rok, int &miesiac)
 QByteArray LogoObraz(const QByteArray &stored)
 {
     const qsizetype s = stored.size();
-    if (s == 0)
-        return QByteArray();
+    if (s <= 1)
+        return QByteArray();   // no logo
     const Koniec calosc = koniecObrazu(stored, s);
     if (calosc != Koniec::Niepelny)
         return stored;
@@ -129,9 +144,16 @@ void LogoRead(Database &db, QString &path)
     }
 }
 
+QByteArray LogoPostac(const QByteArray &picture)
+{
+    if (picture.isEmpty())
+        return QByteArray();
+    return picture + QByteArray(1 + picture.size() / kBlok, '\0');
+}
+
 void LogoZapisz(Database &db, const QByteArray &picture)
 {
-    const QVariant value = picture.isEmpty() ? QVariant() : QVariant(picture);
+    const QVariant value = picture.isEmpty() ? QVariant() : QVariant(LogoPostac(picture));
     if (db.execute(QStringLiteral("UPDATE dbfir SET Logo = ?"), {value}) == 0 && value.isValid())
         db.execute(QStringLiteral("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, ?)"), {value});
 }

@@ -27,13 +27,21 @@ bool OkresSprawdz(platform::db::Database &db, const QVariant &date, int &rok, in
 // no logo `path` stays as it was; on a failure (reported) it becomes "".
 void LogoRead(platform::db::Database &db, QString &path);
 
-// Stores `picture` as the logo, exactly its bytes (Null for none).
+// The stored form of a logo, the one every program of the suite reads:
+// the picture's bytes followed by filler bytes of 0, one plus one more for
+// each full 16384 bytes of the picture (a picture of 40000 bytes is stored
+// as 40003), so that a reader taking all but the last stored byte gets the
+// whole picture. Empty for no picture.
+QByteArray LogoPostac(const QByteArray &picture);
+
+// Stores `picture` as the logo in its stored form (Null for none).
 void LogoZapisz(platform::db::Database &db, const QByteArray &picture);
 
-// The picture held in a stored logo value: the value itself, or, for a
-// value written with filler bytes after the picture (one, plus one per full
-// 16384 bytes of the picture), the picture without them when its format
-// shows where it ends.
+// The picture held in a stored logo value: none for a value of at most one
+// byte; the picture without its filler bytes when its format (PNG, JPEG,
+// GIF, BMP, ICO) shows where it ends there; otherwise the whole value, as
+// the bare pictures stored by earlier versions of this program are, so no
+// byte of a picture is ever cut.
 QByteArray LogoObraz(const QByteArray &stored);
 
 } // namespace core

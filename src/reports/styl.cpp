@@ -231,11 +231,10 @@ bool RapMarginesy(ReportDesign &d, const QString &drukarka, const QString &papie
 QImage LogoFirmy(platform::db::Database &db)
 {
     try {
-        const QVariant v = db.scalar(QStringLiteral("SELECT Logo FROM dbfir"));
-        const QByteArray stored = v.toByteArray();
-        if (stored.size() <= 1)
+        const QByteArray picture = core::LogoObraz(db.scalar(QStringLiteral("SELECT Logo FROM dbfir")).toByteArray());
+        if (picture.isEmpty())
             return {};
-        return QImage::fromData(core::LogoObraz(stored));
+        return QImage::fromData(picture);
     } catch (...) {
         core::ErrorLog(QStringLiteral("LogoFirmy"));
         return {};

@@ -100,6 +100,33 @@ QByteArray picture(const char *format, int width = 40)
     return bytes;
 }
 
+// A picture of `width` × `width`/2 pixels of noise, which no format packs
+// small: its file passes 16384 bytes from a width of about 100.
+QByteArray noise(const char *format, int width)
+{
+    QImage img(width, width / 2, QImage::Format_RGB32);
+    quint32 x = 2463534242u;
+    for (int y = 0; y < img.height(); ++y)
+        for (int c = 0; c < img.width(); ++c) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            img.setPixel(c, y, 0xFF000000u | (x & 0xFFFFFFu));
+        }
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
+// How the suite stores a logo: the picture, then a 0 byte and one more for
+// each full 16384 bytes of it.
+QByteArray storedForm(const QByteArray &picture)
+{
+    return picture + QByteArray(1 + picture.size() / 16384, '\0');
+}
+
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -162,6 +189,8 @@ private slots:
     void logo();
     void logoFileGone();
     void logoFromTheFileDialog();
+    void logoStoredForm_data();
+    void logoStoredForm();
     void logoWithoutWorkFolder();
     void logoTooLarge();
     void refusedSaveKeepsEverything();
@@ -497,7 +526,7 @@ void TstFirma::logo()
     if (stored == "null")
         QVERIFY(logo.isNull());
     else
-        QCOMPARE(logo.toByteArray(), stored == "old" ? old : stored == "new" ? fresh : other);
+        QCOMPARE(logo.toByteArray(), stored == "old" ? old : storedForm(stored == "new" ? fresh : other));
     QVERIFY(f.errors.shown.empty());
 
     // The next opening shows what is stored.
@@ -559,7 +588,49 @@ void TstFirma::logoFromTheFileDialog()
     QVERIFY(dlg->logoPokazane());
     QCOMPARE(QFileInfo(dlg->LogoPlik).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
     click(dlg->cmdZapisz);
-    QCOMPARE(f.column("Logo").toByteArray(), fresh);
+    QCOMPARE(f.column("Logo").toByteArray(), storedForm(fresh));
+    QVERIFY(f.errors.shown.empty());
+}
+
+// Pictures of the formats the dialog offers, smaller and larger than 16384
+// bytes: stored with their filler bytes, so that a reader taking all but
+// the last stored byte has the whole picture; shown again from the stored
+// value, whose file for the picture loader is exactly the chosen file.
+void TstFirma::logoStoredForm_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("width");
+    QTest::newRow("png, small") << QByteArray("PNG") << 40;
+    QTest::newRow("png, large") << QByteArray("PNG") << 150;
+    QTest::newRow("jpeg, large") << QByteArray("JPG") << 400;
+    QTest::newRow("bmp, large") << QByteArray("BMP") << 160;
+    QTest::newRow("ico, large") << QByteArray("ICO") << 100;
+}
+
+void TstFirma::logoStoredForm()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(int, width);
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot) VALUES (0, 'Firma')");
+    const QByteArray fresh = noise(format.constData(), width);
+    QVERIFY(width < 100 ? fresh.size() < 16384 : fresh.size() > 16384);
+    f.ask.wybor = writeFile(f.env.path("logo." + QString::fromLatin1(format).toLower()), fresh);
+    auto dlg = f.open();
+    click(dlg->cmdLogo);
+    QVERIFY(dlg->logoPokazane());
+    click(dlg->cmdZapisz);
+    const QByteArray stored = f.column("Logo").toByteArray();
+    QCOMPARE(stored.size(), fresh.size() + 1 + fresh.size() / 16384);
+    QCOMPARE(stored, storedForm(fresh));
+    QVERIFY(stored.left(stored.size() - 1).startsWith(fresh));
+
+    QFile::remove(f.env.path("~logo.tmp"));
+    auto again = f.open();
+    QVERIFY(again->logoPokazane());
+    QFile file(f.env.path("~logo.tmp"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), fresh);
     QVERIFY(f.errors.shown.empty());
 }
 

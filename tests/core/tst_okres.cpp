@@ -40,14 +40,20 @@ QByteArray picture(const QString &format, qsizetype size)
         qToLittleEndian<quint32>(quint32(size), b.data() + 2);
         return b;
     }
+    if (format == "ico") {   // one image after the directory's one entry
+        QByteArray b = QByteArray("\0\0\1\0\1\0", 6) + QByteArray(16, 0) + body(size - 22);
+        qToLittleEndian<quint32>(quint32(size - 22), b.data() + 6 + 8);
+        qToLittleEndian<quint32>(22u, b.data() + 6 + 12);
+        return b;
+    }
     return body(size);   // a format the reader does not know
 }
 
-// The form the older writer left: the picture, then one filler byte and
-// one more for each full 16384 bytes.
+// The stored form other programs of the suite write: the picture, then one
+// filler byte and one more for each full 16384 bytes, of any value.
 QByteArray withFiller(const QByteArray &p)
 {
-    return p + QByteArray(1 + p.size() / 16384, '\0');
+    return p + QByteArray(1 + p.size() / 16384, '\xA5');
 }
 
 } // namespace
@@ -103,30 +109,44 @@ void TstOkres::okresSprawdz()
     BaseDisconnect();
 }
 
-// format, picture size, stored with the filler bytes → the file holds
-// exactly the picture (a format the reader does not know keeps every byte).
+// format, picture size, how the value came to be stored ("program": this
+// program's save; "suite": another program's, with filler bytes of its
+// own; "bare": the picture's exact bytes, as earlier versions of this
+// program stored it) → the stored size and the logo file's size, which is
+// the picture's own (a format the reader does not know keeps every byte).
 void TstOkres::logo_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("size");
-    QTest::addColumn<bool>("filler");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("storedSize");
     QTest::addColumn<int>("fileSize");
-    QTest::newRow("png, exact") << "png" << 5000 << false << 5000;
-    QTest::newRow("png 10000, filler") << "png" << 10000 << true << 10000;
-    QTest::newRow("jpeg 40000, filler") << "jpeg" << 40000 << true << 40000;
-    QTest::newRow("jpeg 16384, filler") << "jpeg" << 16384 << true << 16384;
-    QTest::newRow("gif 33000, filler") << "gif" << 33000 << true << 33000;
-    QTest::newRow("bmp 70000, exact") << "bmp" << 70000 << false << 70000;
-    QTest::newRow("bmp 70000, filler") << "bmp" << 70000 << true << 70000;
-    QTest::newRow("unknown format, exact") << "other" << 40000 << false << 40000;
-    QTest::newRow("unknown format, filler kept") << "other" << 40000 << true << 40003;
+    QTest::newRow("png 10000") << "png" << 10000 << "program" << 10001 << 10000;
+    QTest::newRow("jpeg 16383") << "jpeg" << 16383 << "program" << 16384 << 16383;
+    QTest::newRow("jpeg 16384") << "jpeg" << 16384 << "program" << 16386 << 16384;
+    QTest::newRow("jpeg 40000") << "jpeg" << 40000 << "program" << 40003 << 40000;
+    QTest::newRow("gif 33000") << "gif" << 33000 << "program" << 33003 << 33000;
+    QTest::newRow("bmp 70000") << "bmp" << 70000 << "program" << 70005 << 70000;
+    QTest::newRow("ico 40000") << "ico" << 40000 << "program" << 40003 << 40000;
+    QTest::newRow("unknown format 40000, filler kept") << "other" << 40000 << "program" << 40003 << 40003;
+    QTest::newRow("png 10000, suite") << "png" << 10000 << "suite" << 10001 << 10000;
+    QTest::newRow("jpeg 40000, suite") << "jpeg" << 40000 << "suite" << 40003 << 40000;
+    QTest::newRow("gif 33000, suite") << "gif" << 33000 << "suite" << 33003 << 33000;
+    QTest::newRow("bmp 70000, suite") << "bmp" << 70000 << "suite" << 70005 << 70000;
+    QTest::newRow("ico 40000, suite") << "ico" << 40000 << "suite" << 40003 << 40000;
+    QTest::newRow("png 5000, bare") << "png" << 5000 << "bare" << 5000 << 5000;
+    QTest::newRow("jpeg 40000, bare") << "jpeg" << 40000 << "bare" << 40000 << 40000;
+    QTest::newRow("bmp 70000, bare") << "bmp" << 70000 << "bare" << 70000 << 70000;
+    QTest::newRow("ico 40000, bare") << "ico" << 40000 << "bare" << 40000 << 40000;
+    QTest::newRow("unknown format 40000, bare") << "other" << 40000 << "bare" << 40000 << 40000;
 }
 
 void TstOkres::logo()
 {
     QFETCH(QString, format);
     QFETCH(int, size);
-    QFETCH(bool, filler);
+    QFETCH(QString, written);
+    QFETCH(int, storedSize);
     QFETCH(int, fileSize);
     TestEnv env;
     ErrorCapture errors;
@@ -138,20 +158,23 @@ void TstOkres::logo()
     QCOMPARE(QFileInfo(path).size(), 90000);
 
     const QByteArray p = picture(format, size);
-    if (filler)
-        env.db().execute("UPDATE dbfir SET Logo = ?", {withFiller(p)});
-    else
+    if (written == "program")
         LogoZapisz(env.db(), p);
+    else
+        env.db().execute("UPDATE dbfir SET Logo = ?", {written == "suite" ? withFiller(p) : p});
+    const QByteArray stored = env.db().scalar("SELECT Logo FROM dbfir").toByteArray();
+    QCOMPARE(stored.size(), storedSize);
+    QVERIFY(stored.startsWith(p));
+    if (written == "program")   // a reader taking all but the last stored byte gets the whole picture
+        QVERIFY(stored.left(stored.size() - 1).startsWith(p));
     path.clear();
     LogoRead(env.db(), path);
     QCOMPARE(path, env.path("~logo.tmp"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray written = file.readAll();
-    QCOMPARE(written.size(), fileSize);
-    QVERIFY(written.startsWith(p));
-    if (!filler)   // stored as exactly its bytes
-        QCOMPARE(env.db().scalar("SELECT Logo FROM dbfir").toByteArray(), p);
+    const QByteArray onDisk = file.readAll();
+    QCOMPARE(onDisk.size(), fileSize);
+    QVERIFY(onDisk.startsWith(p));
     QVERIFY(errors.shown.empty());
     FolderRoboczy.clear();
 }
@@ -168,6 +191,11 @@ void TstOkres::logoNone()
     LogoZapisz(env.db(), QByteArray());
     QVERIFY(env.db().scalar("SELECT Logo FROM dbfir").isNull());
     QFile::remove(env.path("~logo.tmp"));
+    LogoRead(env.db(), path);
+    QVERIFY(path.isEmpty());
+    QVERIFY(!QFile::exists(env.path("~logo.tmp")));
+    // A stored value of one byte holds no picture.
+    env.db().execute("UPDATE dbfir SET Logo = ?", {QByteArray(1, '\0')});
     LogoRead(env.db(), path);
     QVERIFY(path.isEmpty());
     QVERIFY(!QFile::exists(env.path("~logo.tmp")));
