@@ -418,8 +418,10 @@ bool BaseHasPrg(Database &db, const QString &code)
     try {
         return !db.snapshot(QStringLiteral("SELECT * FROM dbprg WHERE Indprg = ? "), {code}).isEmpty();
     } catch (...) {
-        ErrorReport(QStringLiteral("BaseHasPrg"));
-        return false;
+        // A table that cannot be read hides no program: the sibling
+        // programs' commands stay offered.
+        ErrorLog(QStringLiteral("BaseHasPrg"));
+        return true;
     }
 }
 

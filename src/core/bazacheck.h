@@ -40,8 +40,8 @@ QString BazomirSciezka();
 // neither folder where it is looked for, naming both as they are set.
 QString ProgramPakietuBrak(const QString &plik);
 
-// True when `db` holds the row of the program `code` in dbprg. False (and
-// reported) when it cannot be read.
+// True when `db` holds the row of the program `code` in dbprg, and also
+// when dbprg cannot be read (the failure is logged, not shown).
 bool BaseHasPrg(platform::db::Database &db, const QString &code);
 
 // A structure (major, minor) older than the program's.

@@ -515,9 +515,12 @@ void TstConnect::baseHasPrg()
     QVERIFY(!BaseHasPrg(env.db(), "XH"));
     QVERIFY(!BaseHasPrg(env.db(), "X'"));
     QVERIFY(errors.shown.empty());
+    // A dbprg that cannot be read answers true, without a message, for any
+    // code: the sibling programs' commands stay.
     env.db().execute("DROP TABLE dbprg");
-    QVERIFY(!BaseHasPrg(env.db(), "PE"));   // a failure never claims the program
-    QCOMPARE(errors.procedures(), QStringList{"BaseHasPrg"});
+    QVERIFY(BaseHasPrg(env.db(), "PE"));
+    QVERIFY(BaseHasPrg(env.db(), "XH"));
+    QVERIFY(errors.shown.empty());
 }
 
 // The dialog driven as the user drives it: mode, what is typed into the two

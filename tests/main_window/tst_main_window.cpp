@@ -463,22 +463,28 @@ void TstMainWindow::nothingRememberedChoosesFirstRegistersAndThisMonth()
 void TstMainWindow::siblingProgramsShowSettlements_data()
 {
     QTest::addColumn<QStringList>("siblings");
+    QTest::addColumn<bool>("unreadable");   // dbprg cannot be read
     QTest::addColumn<bool>("shown");
-    QTest::newRow("none") << QStringList{} << false;
-    QTest::newRow("contracts") << QStringList{"YQ"} << true;
-    QTest::newRow("invoicing") << QStringList{"WJ"} << true;
+    QTest::newRow("none") << QStringList{} << false << false;
+    QTest::newRow("contracts") << QStringList{"YQ"} << false << true;
+    QTest::newRow("invoicing") << QStringList{"WJ"} << false << true;
+    QTest::newRow("programs unreadable") << QStringList{} << true << true;
 }
 
 void TstMainWindow::siblingProgramsShowSettlements()
 {
     QFETCH(QStringList, siblings);
+    QFETCH(bool, unreadable);
     QFETCH(bool, shown);
     TestEnv::Options o;
     o.siblings = siblings;
     TestEnv env(o);
-    openWithDemo(env)->ProgramBaseInit();
-    QCOMPARE(core::PrgUmowy, siblings.contains(QStringLiteral("YQ")));
-    QCOMPARE(core::PrgFaktury, siblings.contains(QStringLiteral("WJ")));
+    mdiMenu *mdi = openWithDemo(env);
+    if (unreadable)
+        core::BazaDb.execute(QStringLiteral("ALTER TABLE dbprg RENAME TO dbprg_"));
+    mdi->ProgramBaseInit();
+    QCOMPARE(core::PrgUmowy, unreadable || siblings.contains(QStringLiteral("YQ")));
+    QCOMPARE(core::PrgFaktury, unreadable || siblings.contains(QStringLiteral("WJ")));
     QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuKarRoz"))->isEnabled(), shown);
     const QList<QAction *> buttons = m_mdi->toolButtons();
     QCOMPARE(buttons[9]->toolTip(), QStringLiteral("Rozrachunki"));
