@@ -593,12 +593,14 @@ void rapPrint::WyslijPDF()
     try {
         m_zadanie.parametry.pobierz(*parParam);
         // A folder of its own for each mail (created readable by the user
-        // only) in the work folder; the attachment keeps its plain name.
+        // only) in the work folder; the attachment has the plain name of
+        // what is sent: a document or a report.
         QTemporaryDir folder(QDir(core::FolderRoboczyBiezacy()).filePath(QStringLiteral("pelikor-poczta-XXXXXX")));
         if (!folder.isValid())
             throw std::runtime_error("folder");
         folder.setAutoRemove(false);
-        const QString plik = QDir(folder.path()).filePath(ReportNazwaPdf(m_zadanie));
+        const QString plik = QDir(folder.path()).filePath(toolDokument->isChecked() ? QStringLiteral("Dokument.pdf")
+                                                                                     : QStringLiteral("Raport.pdf"));
         usunPrzyWyjsciu(folder.path());
         EksportOpcje &eo = EksportOpcjeProgramu();
         eo.FormatType = kFmtPdf;

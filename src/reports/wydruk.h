@@ -99,7 +99,7 @@ void ReportPrintDialogSet(ReportPrintDialog dialog);
 void ReportPrint(QWidget *owner, const QString &masSzabDok, const QString &masSzabRap, const QString &caption,
                  const std::vector<QVariant> &parRap = {}, bool noShow = false);
 
-// The name of the PDF file a printout is written to or attached as: a
+// The name proposed for the PDF file a printout is written to: a
 // document by its kind and number ("KP 1-2024.pdf", "Raport kasowy RK
 // 3-2024.pdf", "Przelew 7-2024.pdf"), a list or report by what its caption
 // names ("Dokumenty kasowe.pdf", "Raport - dokumenty kasowe.pdf");

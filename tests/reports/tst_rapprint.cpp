@@ -62,6 +62,7 @@ private slots:
     void podgladKlawiszami();
     void nazwaPdf_data();
     void nazwaPdf();
+    void wyslijPdf_data();
     void wyslijPdf();
     void identyfikatory();
     void drukarkaZMarginesow();
@@ -554,10 +555,33 @@ void TstRapPrint::nazwaPdf()
     QCOMPARE(ReportNazwaPdf(z), nazwa);
 }
 
+// "Wyślij" with the document templates and with a report's: the
+// attachment's name says which.
+void TstRapPrint::wyslijPdf_data()
+{
+    QTest::addColumn<QString>("dok");
+    QTest::addColumn<QString>("rap");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QVariantList>("par");
+    QTest::addColumn<QString>("plik");
+    QTest::addColumn<QString>("tekst");    // a text of the PDF
+    const QVariantList kp{1, QStringLiteral("KP"), QStringLiteral("1/2024")};
+    QTest::newRow("dokument") << "DOKKP" << "" << "Wydruk dokumentu KP 1/2024" << kp << "Dokument.pdf"
+                              << "10 000,00";
+    QTest::newRow("raport") << "" << "RPDOK" << "Raport - dokumenty kasowe" << QVariantList{} << "Raport.pdf"
+                            << "KP";
+}
+
 // "Wyślij": the report as a PDF in a private folder, attached to a mail
 // the desktop's mail program composes; nothing is sent by the program.
 void TstRapPrint::wyslijPdf()
 {
+    QFETCH(QString, dok);
+    QFETCH(QString, rap);
+    QFETCH(QString, caption);
+    QFETCH(QVariantList, par);
+    QFETCH(QString, plik);
+    QFETCH(QString, tekst);
     std::optional<platform::mail::Message> poczta;
     std::optional<platform::mail::Route> trasa;
     platform::mail::setComposer([&](const platform::mail::Message &m, platform::mail::Route r, const QByteArray &) {
@@ -566,23 +590,36 @@ void TstRapPrint::wyslijPdf()
         return true;
     });
     core::FolderRoboczy = m_env->dir();
-    rapPrint *d = otworz(QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KP 1/2024"),
-                         {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    rapPrint *d = otworz(dok, rap, caption, std::vector<QVariant>(par.begin(), par.end()));
+    QVERIFY(d);
+    QTest::mouseClick(d->cmdWyslij, Qt::LeftButton);
+    core::FolderRoboczy.clear();
+    QVERIFY2(poczta, qPrintable(m_komunikaty.join(QLatin1Char('\n'))));
+    QCOMPARE(poczta->attachments.size(), 1);
+    const QFileInfo zalacznik(poczta->attachments.front());
+    QCOMPARE(zalacznik.fileName(), plik);
+    QCOMPARE(poczta->subject, plik);
+    // In a folder of its own inside the work folder, readable by the user only.
+    QCOMPARE(zalacznik.dir().absolutePath().section(QLatin1Char('/'), 0, -2), QDir(m_env->dir()).absolutePath());
+    QCOMPARE(QFile::permissions(zalacznik.absolutePath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
+    QVERIFY(poczta->to.isEmpty());
+    QVERIFY(raportytest::pdfTekst(poczta->attachments.front()).contains(tekst));
+    QCOMPARE(trasa, std::optional(platform::mail::Route::MailClient));
+    // The mail channel of the program parameters, as every mail follows it;
+    // a second mail has a folder of its own, so the first one's file stays.
+    core::BezMapi = QStringLiteral("1");
+    auto kanal = qScopeGuard([] { core::BezMapi.clear(); });
+    const QString pierwszy = poczta->attachments.front();
+    poczta.reset();
+    core::FolderRoboczy = m_env->dir();
     QTest::mouseClick(d->cmdWyslij, Qt::LeftButton);
     core::FolderRoboczy.clear();
     QVERIFY(poczta);
-    QCOMPARE(poczta->attachments.size(), 1);
-    QCOMPARE(QFileInfo(poczta->attachments.front()).fileName(), QStringLiteral("KP 1-2024.pdf"));
-    QVERIFY(poczta->to.isEmpty());
-    QVERIFY(raportytest::pdfTekst(poczta->attachments.front()).contains(QLatin1String("10 000,00")));
-    QCOMPARE(trasa, std::optional(platform::mail::Route::MailClient));
-    // The mail channel of the program parameters, as every mail follows it.
-    core::BezMapi = QStringLiteral("1");
-    auto kanal = qScopeGuard([] { core::BezMapi.clear(); });
-    poczta.reset();
-    QTest::mouseClick(d->cmdWyslij, Qt::LeftButton);
-    QVERIFY(poczta);
     QCOMPARE(trasa, std::optional(platform::mail::Route::MailtoUrl));
+    QCOMPARE(QFileInfo(poczta->attachments.front()).fileName(), plik);
+    QVERIFY(poczta->attachments.front() != pierwszy);
+    QVERIFY(QFile::exists(pierwszy));
 }
 
 // Identifiers: the first reading creates them empty; "Anuluj" stores
