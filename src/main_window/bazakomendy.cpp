@@ -151,7 +151,7 @@ void BazaPoleceniaUstaw(mdiMenu &menu)
                            "bazomir --demo PLIK.mdb  – baza z danymi pokazowymi,\n"
                            "bazomir --dopisz PLIK.mdb  – dopisanie bazy do podręcznej listy baz,\n"
                            "bazomir --aktualizuj PLIK.mdb  – aktualizacja struktury bazy.\n\n"
-                           "Bazę utworzoną kreatorem otwiera polecenie Baza, Otwórz....")
+                           "Bazę utworzoną kreatorem otwiera polecenie Otwórz z menu Baza.")
                 .arg(QDir::toNativeSeparators(wizard)));
     });
     menu.setCommand(QStringLiteral("mnuNarzWersja"), [&menu] {

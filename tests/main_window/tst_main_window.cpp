@@ -14,6 +14,7 @@
 #include "platform/controls/wolnumber.h"
 #include "core/programsettings.h"
 #include "core/basepar.h"
+#include "core/bazacheck.h"
 #include "core/baza.h"
 #include "core/forms/dlgError.h"
 #include "core/errorreport.h"
@@ -35,6 +36,7 @@
 #include "reports/drukarka.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
@@ -130,6 +132,7 @@ private slots:
     void documentsOnlyLevel();
     void commandsAndToolButtons();
     void updaterSaysWhatToDo();
+    void wizardCommandSaysHowToUseIt();
     void registerRequiredQuestion();
     void statusPanels();
 
@@ -966,6 +969,26 @@ void TstMainWindow::updaterSaysWhatToDo()
     QVERIFY(shown[0].contains(core::ProgramFolder()));
     QVERIFY(shown[0].contains(QStringLiteral("cmake --install")));
     QVERIFY(!shown[0].contains(QStringLiteral("Nie można zlokalizować")));
+}
+
+// The wizard's command tells how the wizard is run and how the database it
+// made is opened, in whole sentences.
+void TstMainWindow::wizardCommandSaysHowToUseIt()
+{
+    TestEnv env;
+    openWithDemo(env);
+    QStringList shown;
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &, const QString &text,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+        shown << text;
+        return core::MessageBox::Ok;
+    });
+    m_mdi->runCommand(QStringLiteral("mnuNarzKreator"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].startsWith(QStringLiteral("Kreator baz danych Bazomir działa w wierszu poleceń: ")
+                                + QDir::toNativeSeparators(core::BazomirSciezka())));
+    QVERIFY(shown[0].endsWith(QStringLiteral("\n\nBazę utworzoną kreatorem otwiera polecenie Otwórz z menu Baza.")));
+    QVERIFY(!shown[0].contains(QStringLiteral("....")));
 }
 
 void TstMainWindow::registerRequiredQuestion()
