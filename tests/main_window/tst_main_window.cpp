@@ -138,6 +138,8 @@ private slots:
 
 private:
     mdiMenu *openWithDemo(TestEnv &env);
+    // The texts of the messages a main window command shows, each answered OK.
+    QStringList messagesOf(const QString &command);
     QPointer<mdiMenu> m_mdi;
     std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back after each test
 };
@@ -166,6 +168,19 @@ mdiMenu *TstMainWindow::openWithDemo(TestEnv &env)
     m_mdi = new mdiMenu;
     m_mdi->show();
     return m_mdi;
+}
+
+QStringList TstMainWindow::messagesOf(const QString &command)
+{
+    QStringList shown;
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &, const QString &text,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+        shown << text;
+        return core::MessageBox::Ok;
+    });
+    m_mdi->runCommand(command);
+    core::KomunikatPresenterSet({});
+    return shown;
 }
 
 void TstMainWindow::startWithoutDatabaseDisablesDatabaseCommands()
@@ -957,13 +972,7 @@ void TstMainWindow::updaterSaysWhatToDo()
     TestEnv env;
     openWithDemo(env);
     core::FolderPakiet.clear();
-    QStringList shown;
-    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &, const QString &text,
-                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
-        shown << text;
-        return core::MessageBox::Ok;
-    });
-    m_mdi->runCommand(QStringLiteral("mnuNarzWersja"));
+    const QStringList shown = messagesOf(QStringLiteral("mnuNarzWersja"));
     QCOMPARE(shown, QStringList{main_window::KomunikatAktualizacji()});
     QVERIFY(shown[0].contains(core::ProgramWersja()));
     QVERIFY(shown[0].contains(core::ProgramFolder()));
@@ -977,13 +986,7 @@ void TstMainWindow::wizardCommandSaysHowToUseIt()
 {
     TestEnv env;
     openWithDemo(env);
-    QStringList shown;
-    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &, const QString &text,
-                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
-        shown << text;
-        return core::MessageBox::Ok;
-    });
-    m_mdi->runCommand(QStringLiteral("mnuNarzKreator"));
+    const QStringList shown = messagesOf(QStringLiteral("mnuNarzKreator"));
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown[0].startsWith(QStringLiteral("Kreator baz danych Bazomir działa w wierszu poleceń: ")
                                 + QDir::toNativeSeparators(core::BazomirSciezka())));
