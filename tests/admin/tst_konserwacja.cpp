@@ -240,6 +240,7 @@ private slots:
     void backupCommandChecksFolderBeforeClosingWindows_data();
     void backupCommandChecksFolderBeforeClosingWindows();
     void restoreDialogStartsAtTheCopy();
+    void restoreOnFullDiskSaysSo();
     void compactionWhileAnotherUsesItUnderAnotherName_data();
     void compactionWhileAnotherUsesItUnderAnotherName();
     void maintenanceThroughALink_data();
@@ -1237,6 +1238,48 @@ void TstKonserwacja::restoreDialogStartsAtTheCopy()
     QCOMPARE(katalog, QDir(kopie).absolutePath());
     QCOMPARE(nazwa, QStringLiteral("Kopia Firma.mdb"));
     QVERIFY(core::BazaPolaczona);
+}
+
+// A restore that finds the disk full names it as every other operation
+// does, and the file stays as it was, byte for byte.
+void TstKonserwacja::restoreOnFullDiskSaysSo()
+{
+    Program p;
+    balast(p.path());
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("DELETE FROM swgko"));
+    }
+    const QByteArray przed = bajty(p.path());
+    QVERIFY(p.polacz());
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{128 * 1024, 128 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Rozmowa inChild;
+        inChild.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
+        BaseFromArchiw(p.path(), inChild);
+        const bool ok = inChild.zawiera(QStringLiteral("Kopia: ") + inChild.wybor
+                                        + QStringLiteral(" nie może zostać odtworzona. Za mało miejsca na dysku"))
+            && inChild.zawiera(QStringLiteral("Aktualna wersja bazy pozostała bez zmian."))
+            && !inChild.zawiera(QStringLiteral("Nie można zapisać kopii"))
+            && !inChild.zawiera(QStringLiteral("została odtworzona z kopii"));
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(inChild.texts().join('|')));
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    core::BaseDisconnect();
+    QCOMPARE(bajty(p.path()), przed);
+    QCOMPARE(p.pozostalosci(), QStringList());
 }
 
 void TstKonserwacja::compactionWhileAnotherUsesItUnderAnotherName_data()
