@@ -35,7 +35,11 @@ QString NazwaZmianaBlad(const QString &path, const QString &oldName, const QStri
             return QStringLiteral("Na podręcznej liście baz jest już baza o nazwie: ") + k
                 + QStringLiteral(". Podaj inną nazwę.");
     const QString newPath = SciezkaPoZmianieNazwy(path, newName);
-    if (QFileInfo::exists(newPath) && !TenSamPlik(newPath, path))
+    // The file itself under the new name only when the name differs in case
+    // alone (a file system that ignores case); a second name of the file (a
+    // hard link) is another file's name here.
+    if (QFileInfo::exists(newPath)
+        && !(TenSamPlik(newPath, path) && newPath.compare(path, Qt::CaseInsensitive) == 0))
         return QStringLiteral("Baza danych o nazwie: ") + newName
             + QStringLiteral(" istnieje na dysku. Nazwa bazy nie została zmieniona: podaj inną nazwę albo przenieś "
                              "istniejący plik.");
@@ -100,7 +104,7 @@ bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &
         core::Klepsydra klepsydra;
         // Nobody may have the file open while it changes its name.
         const platform::db::ExclusiveUse use(path);
-        // The lock's companion file of the old name goes with the lock.
+        // The lock is the file's own: it goes with the file to its new name.
         zmieniona = plikZmienNazwe(path, newPath);
         if (!zmieniona)
             blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName

@@ -109,8 +109,13 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
                 case Kopiowanie:
                 case Sprawdzenie:
                     blad = QStringLiteral("Kopia: ") + shown(wybrana)
-                        + QStringLiteral(" nie może zostać odtworzona (%1). Aktualna wersja bazy pozostała bez zmian.")
-                              .arg(etap == Sprawdzenie ? problem : e.message());
+                        + (etap == Kopiowanie && e.number() == platform::db::err::DiskFull
+                               ? QStringLiteral(" nie może zostać odtworzona. Za mało miejsca na dysku: potrzeba co "
+                                                "najmniej tyle wolnego miejsca, ile zajmuje kopia. Zwolnij miejsce i "
+                                                "spróbuj ponownie.")
+                               : QStringLiteral(" nie może zostać odtworzona (%1).")
+                                     .arg(etap == Sprawdzenie ? problem : e.message()))
+                        + QStringLiteral(" Aktualna wersja bazy pozostała bez zmian.");
                     break;
                 case KopiaBiezacej:
                     blad = QStringLiteral("Błąd kopiowania pliku bazy: ") + shown(path) + QStringLiteral(". ")

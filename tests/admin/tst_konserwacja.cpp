@@ -46,6 +46,40 @@ const QDateTime kTeraz(QDate(2026, 3, 5), QTime(14, 30, 0));
 
 QString klucz() { return KluczBazy(QStringLiteral("Firma")); }
 
+// Runs `f` and returns the DbError number it threw (0 when it did not throw).
+template <typename F>
+int errorNumber(F &&f)
+{
+    try {
+        f();
+    } catch (const platform::db::DbError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// A table of some 400 KB, for a file that fills a small disk or that
+// compaction makes smaller once its rows are deleted.
+void balast(const QString &path, int wierszy = 400)
+{
+    Database db;
+    db.open(path);
+    db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+    platform::db::Transaction tx(db);
+    for (int i = 0; i < wierszy; ++i)
+        db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(1000, QChar(u'a' + i % 26))});
+    tx.commit();
+}
+
+// Device and inode of the file a name leads to; empty when there is none.
+QString plikPod(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return QString::asprintf("%llu:%llu", (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+}
+
 QString wartosc(const QString &name)
 {
     const QVariant v = core::RegValueQuery(klucz(), name);
@@ -157,6 +191,21 @@ struct Program {
     }
 };
 
+// A second name of the database: a symbolic link in another folder (the
+// user's own), or a hard link beside it.
+QString drugaNazwa(const Program &p, const QString &rodzaj)
+{
+    if (rodzaj == QLatin1String("hard")) {
+        const QString link = QFileInfo(p.path()).absoluteDir().filePath(QStringLiteral("Firma-link.mdb"));
+        return ::link(QFile::encodeName(p.path()).constData(), QFile::encodeName(link).constData()) == 0 ? link
+                                                                                                          : QString();
+    }
+    const QString dom = p.env.path(QStringLiteral("dom"));
+    QDir().mkpath(dom);
+    const QString link = QDir(dom).filePath(QStringLiteral("Moja firma.mdb"));
+    return QFile::link(p.path(), link) ? link : QString();
+}
+
 } // namespace
 
 class TstKonserwacja : public QObject {
@@ -191,6 +240,11 @@ private slots:
     void backupCommandChecksFolderBeforeClosingWindows_data();
     void backupCommandChecksFolderBeforeClosingWindows();
     void restoreDialogStartsAtTheCopy();
+    void restoreOnFullDiskSaysSo();
+    void compactionWhileAnotherUsesItUnderAnotherName_data();
+    void compactionWhileAnotherUsesItUnderAnotherName();
+    void maintenanceThroughALink_data();
+    void maintenanceThroughALink();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -505,11 +559,11 @@ void TstKonserwacja::everyOperationRefusesWhileOpen()
     if (operacja >= 2)
         QVERIFY(core::BazaPolaczona);
     QVERIFY(p.errors.shown.empty());
-    // The companion file of the use lock goes with the last connection.
-    QVERIFY(QFileInfo::exists(platform::db::useLockPath(p.path())));
+    // The use lock goes with the last connection.
+    QCOMPARE(errorNumber([&] { const platform::db::ExclusiveUse use(p.path()); }), int(platform::db::err::Exclusive));
     inna.close();
     core::BaseDisconnect();
-    QVERIFY(!QFileInfo::exists(platform::db::useLockPath(p.path())));
+    QCOMPARE(errorNumber([&] { const platform::db::ExclusiveUse use(p.path()); }), 0);
 }
 
 void TstKonserwacja::saveAsRefusesSameFileAndAsksBeforeReplacing()
@@ -776,9 +830,13 @@ void TstKonserwacja::renameRefusals()
     QVERIFY(zajety.open(QIODevice::WriteOnly));
     zajety.write("dane");
     zajety.close();
+    // A second (hard) name of the database is a name taken too.
+    QCOMPARE(::link(QFile::encodeName(p.path()).constData(),
+                    QFile::encodeName(p.env.path(QStringLiteral("Druga.mdb"))).constData()),
+             0);
     QVERIFY(p.polacz());
     const QByteArray przed = bajty(p.path());
-    for (const char *bad : {"a/b", "a:b", "", " Firma", "Inna", "inna", "Zajeta"}) {
+    for (const char *bad : {"a/b", "a:b", "", " Firma", "Inna", "inna", "Zajeta", "Druga"}) {
         Rozmowa ask;
         QVERIFY2(!BaseRename(p.path(), "Firma", QString::fromUtf8(bad), ask), bad);
         QCOMPARE(ask.shown.size(), std::size_t(1));
@@ -1180,6 +1238,198 @@ void TstKonserwacja::restoreDialogStartsAtTheCopy()
     QCOMPARE(katalog, QDir(kopie).absolutePath());
     QCOMPARE(nazwa, QStringLiteral("Kopia Firma.mdb"));
     QVERIFY(core::BazaPolaczona);
+}
+
+// A restore that finds the disk full names it as every other operation
+// does, and the file stays as it was, byte for byte.
+void TstKonserwacja::restoreOnFullDiskSaysSo()
+{
+    Program p;
+    balast(p.path());
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("DELETE FROM swgko"));
+    }
+    const QByteArray przed = bajty(p.path());
+    QVERIFY(p.polacz());
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{128 * 1024, 128 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Rozmowa inChild;
+        inChild.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
+        BaseFromArchiw(p.path(), inChild);
+        const bool ok = inChild.zawiera(QStringLiteral("Kopia: ") + inChild.wybor
+                                        + QStringLiteral(" nie może zostać odtworzona. Za mało miejsca na dysku"))
+            && inChild.zawiera(QStringLiteral("Aktualna wersja bazy pozostała bez zmian."))
+            && !inChild.zawiera(QStringLiteral("Nie można zapisać kopii"))
+            && !inChild.zawiera(QStringLiteral("została odtworzona z kopii"));
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(inChild.texts().join('|')));
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    core::BaseDisconnect();
+    QCOMPARE(bajty(p.path()), przed);
+    QCOMPARE(p.pozostalosci(), QStringList());
+}
+
+void TstKonserwacja::compactionWhileAnotherUsesItUnderAnotherName_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::newRow("symbolic link") << "symbolic";
+    QTest::newRow("hard link") << "hard";
+}
+
+// Another user (another process) has the database open under a second name
+// of the file: a compaction under its own name is refused and changes
+// nothing, and what the other user saves afterwards goes into the one file
+// both names lead to.
+void TstKonserwacja::compactionWhileAnotherUsesItUnderAnotherName()
+{
+    QFETCH(QString, rodzaj);
+    Program p;
+    balast(p.path());
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("DELETE FROM balast"));
+    }
+    const QString link = drugaNazwa(p, rodzaj);
+    QVERIFY(!link.isEmpty());
+    const qlonglong wierszy = liczba(p.path());
+    int ready[2], go[2];
+    QCOMPARE(::pipe(ready), 0);
+    QCOMPARE(::pipe(go), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(go[1]);
+        int saved = 0;
+        try {
+            Database b;
+            b.open(link);
+            [[maybe_unused]] auto n = ::write(ready[1], "r", 1);
+            char c = 0;
+            n = ::read(go[0], &c, 1);
+            saved = b.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('zapis B')"));
+        } catch (const platform::db::DbError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        }
+        ::_exit(saved == 1 ? 0 : 1);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char c = 0;
+    QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
+    const QByteArray przed = bajty(p.path());
+    Rozmowa ask;
+    BaseDefrag(p.path(), {}, true, ask);
+    const bool bezZmian = bajty(p.path()) == przed;
+    [[maybe_unused]] auto n = ::write(go[1], "g", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(go[1]);
+    QVERIFY2(ask.zawiera(QStringLiteral("jest otwarta w innym oknie, programie lub przez innego użytkownika")),
+             qPrintable(ask.texts().join('|')));
+    QVERIFY(!ask.zawiera(QStringLiteral("pomyślnie")));
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    // One file under both names, holding the other user's row.
+    QCOMPARE(plikPod(link), plikPod(p.path()));
+    QCOMPARE(liczba(p.path()), wierszy + 1);
+    QCOMPARE(liczba(link), wierszy + 1);
+    // The compaction changed no byte of it.
+    QVERIFY(bezZmian);
+    QCOMPARE(p.pozostalosci(), QStringList());
+}
+
+void TstKonserwacja::maintenanceThroughALink_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::addColumn<int>("operacja");
+    QTest::newRow("compaction through a symbolic link") << "symbolic" << 0;
+    QTest::newRow("password change through a symbolic link") << "symbolic" << 1;
+    QTest::newRow("restore through a symbolic link") << "symbolic" << 2;
+    QTest::newRow("compaction through a hard link") << "hard" << 0;
+    QTest::newRow("compaction of a file with a hard link") << "hard" << 3;
+}
+
+// Maintenance started under a symbolic link works on the file the link
+// names and leaves the link a link; a file with a second hard name is never
+// replaced (a new file would take only one of its names), and stays as it
+// was.
+void TstKonserwacja::maintenanceThroughALink()
+{
+    QFETCH(QString, rodzaj);
+    QFETCH(int, operacja);
+    Program p;
+    balast(p.path());
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("DELETE FROM balast"));
+        db.execute(QStringLiteral("DELETE FROM swgko WHERE rowid > 100"));
+    }
+    const QString link = drugaNazwa(p, rodzaj);
+    QVERIFY(!link.isEmpty());
+    const QString plik = plikPod(p.path());
+    const QByteArray przed = bajty(p.path());
+    const qlonglong wierszy = liczba(p.path());
+    const QString name = operacja == 3 ? p.path() : link;
+    Rozmowa ask;
+    ask.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    QString blad;
+    switch (operacja) {
+    case 0:
+    case 3: BaseDefrag(name, {}, true, ask); break;
+    case 1:
+        try {
+            platform::db::changePassword(name, {}, QStringLiteral("nowe"));
+        } catch (const platform::db::DbError &e) {
+            blad = e.message();
+        }
+        break;
+    case 2: BaseFromArchiw(name, ask); break;
+    }
+    const QString texts = ask.texts().join('|') + blad;
+    if (rodzaj == QLatin1String("hard")) {
+        QVERIFY2(texts.contains(QStringLiteral("dowiązania twarde")), qPrintable(texts));
+        QVERIFY(!texts.contains(QStringLiteral("pomyślnie")));
+        QCOMPARE(plikPod(link), plik);
+        QCOMPARE(bajty(p.path()), przed);
+    } else {
+        QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(texts));
+        QCOMPARE(QFileInfo(link).canonicalFilePath(), QFileInfo(p.path()).canonicalFilePath());
+        QVERIFY(plikPod(p.path()) != plik);
+        if (operacja != 2)
+            QVERIFY(bajty(p.path()).size() < przed.size());
+        QVERIFY(platform::db::integrityCheck(p.path(), operacja == 1 ? QStringLiteral("nowe") : QString()).isEmpty());
+        if (operacja == 1)
+            QCOMPARE(liczba(p.path(), QStringLiteral("nowe")), wierszy);
+        else if (operacja == 2)
+            QCOMPARE(liczba(p.path()), qlonglong(300));
+        else
+            QCOMPARE(liczba(p.path()), wierszy);
+        QVERIFY2(!texts.contains(QStringLiteral("nie powiodła")), qPrintable(texts));
+        // Nothing was left beside the link either.
+        QCOMPARE(QDir(QFileInfo(link).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QFileInfo(link).fileName()});
+    }
+    QCOMPARE(p.pozostalosci(), QStringList());
+    QVERIFY(p.errors.shown.empty());
 }
 
 QTEST_MAIN(TstKonserwacja)

@@ -30,19 +30,6 @@ OpenOptions creating(const QString &password = {})
     return o;
 }
 
-// Whether this process holds a descriptor of a use-lock file that was
-// removed (a lock that protects nothing).
-bool holdsRemovedLockFile()
-{
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
-        const QString target = QFile::symLinkTarget(fds.filePath(fd));
-        if (target.contains(QLatin1StringView(".uzycie")) && target.endsWith(QLatin1StringView("(deleted)")))
-            return true;
-    }
-    return false;
-}
-
 int readInt(int fd)
 {
     int value = -1;
@@ -496,23 +483,29 @@ private slots:
 
     // Two operating-system users of one database in a shared folder: the
     // second (an unprivileged uid in a child process, a member of the
-    // database's group) always gets a real lock or is refused, never an
-    // open without a lock, however the first left the companion file; a
-    // companion file either of them makes has the database's mode and group.
-    // Run as root only (the suite's machines).
+    // database's group) gets a real lock on the file or is refused, never an
+    // open without a lock, whichever name it opens the file by: its own, a
+    // symbolic link in another folder or a hard link beside it. While it
+    // holds the file under that name, maintenance of the real name is
+    // refused. Nothing is written beside the database. Run as root only (the
+    // suite's machines).
     void useLockOfTwoUsers_data()
     {
         QTest::addColumn<int>("databaseMode");
-        QTest::addColumn<int>("companionMode");   // made beforehand; 0: made by the lock
-        QTest::addColumn<bool>("firstHolds");     // root holds the lock while the other tries
-        QTest::addColumn<int>("childExclusive");  // what the other user's exclusive lock gives
-        QTest::addColumn<int>("childShared");     // and its shared lock
+        QTest::addColumn<QString>("name");         // how the other user names the file
+        QTest::addColumn<bool>("firstHolds");      // root holds the lock while the other tries
+        QTest::addColumn<int>("childExclusive");   // what the other user's exclusive lock gives
+        QTest::addColumn<int>("childShared");      // and its shared lock
         const int busy = int(err::Exclusive);
-        QTest::newRow("database 0666") << 0666 << 0 << true << busy << 0;
-        QTest::newRow("database 0660 of the group") << 0660 << 0 << true << busy << 0;
-        QTest::newRow("companion made by the other user") << 0660 << 0 << false << 0 << 0;
-        QTest::newRow("companion left 0644") << 0666 << 0644 << true << busy << 0;
-        QTest::newRow("companion the user may not open") << 0666 << 0600 << true << busy << busy;
+        const int barred = int(err::CannotOpen);
+        QTest::newRow("database 0666") << 0666 << "own" << true << busy << 0;
+        QTest::newRow("database 0660 of the group") << 0660 << "own" << true << busy << 0;
+        QTest::newRow("through a symbolic link") << 0660 << "symbolic" << true << busy << 0;
+        QTest::newRow("through a hard link") << 0660 << "hard" << true << busy << 0;
+        QTest::newRow("alone, through a symbolic link") << 0660 << "symbolic" << false << 0 << 0;
+        QTest::newRow("alone, through a hard link") << 0660 << "hard" << false << 0 << 0;
+        QTest::newRow("database the other user may only read") << 0640 << "own" << true << barred << 0;
+        QTest::newRow("database the other user may not read") << 0600 << "own" << true << barred << barred;
     }
 
     void useLockOfTwoUsers()
@@ -520,31 +513,33 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("needs root to act as a second user");
         QFETCH(int, databaseMode);
-        QFETCH(int, companionMode);
+        QFETCH(QString, name);
         QFETCH(bool, firstHolds);
         QFETCH(int, childExclusive);
         QFETCH(int, childShared);
         constexpr uid_t other = 65534;
         constexpr gid_t group = 4322;
-        QTemporaryDir shared;
-        QVERIFY(shared.isValid());
+        QTemporaryDir shared, home;
+        QVERIFY(shared.isValid() && home.isValid());
         QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(home.path()).constData(), 0777), 0);
         const QString path = shared.filePath(QStringLiteral("Firma.mdb"));
-        const QByteArray name = QFile::encodeName(path);
+        const QByteArray fileName = QFile::encodeName(path);
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        QCOMPARE(::chown(name.constData(), 0, group), 0);
-        QCOMPARE(::chmod(name.constData(), mode_t(databaseMode)), 0);
-        const QByteArray lockName = QFile::encodeName(useLockPath(path));
-        if (companionMode) {
-            const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
-            QVERIFY(fd >= 0);
-            QCOMPARE(::fchmod(fd, mode_t(companionMode)), 0);
-            ::close(fd);
+        QCOMPARE(::chown(fileName.constData(), 0, group), 0);
+        QCOMPARE(::chmod(fileName.constData(), mode_t(databaseMode)), 0);
+        QString childPath = path;
+        if (name == QLatin1StringView("symbolic")) {
+            childPath = home.filePath(QStringLiteral("Moja firma.mdb"));
+            QVERIFY(QFile::link(path, childPath));
+        } else if (name == QLatin1StringView("hard")) {
+            childPath = shared.filePath(QStringLiteral("Firma-link.mdb"));
+            QCOMPARE(::link(fileName.constData(), QFile::encodeName(childPath).constData()), 0);
         }
-        const mode_t oldMask = ::umask(022);
+        const QStringList before = QDir(shared.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         auto first = std::make_unique<SharedUse>();
         if (firstHolds)
             first->acquire(path);
@@ -562,9 +557,9 @@ private slots:
                     ::close(fd);
             if (::setgroups(1, &group) != 0 || ::setgid(other) != 0 || ::setuid(other) != 0)
                 ::_exit(3);
-            writeInt(results[1], errorNumber([&] { const ExclusiveUse use(path); }));
+            writeInt(results[1], errorNumber([&] { const ExclusiveUse use(childPath); }));
             SharedUse second;
-            writeInt(results[1], errorNumber([&] { second.acquire(path); }));
+            writeInt(results[1], errorNumber([&] { second.acquire(childPath); }));
             readInt(go[0]);
             second.release();
             ::_exit(0);
@@ -573,11 +568,9 @@ private slots:
         ::close(go[0]);
         const int childExclusiveGot = readInt(results[0]);
         const int childSharedGot = readInt(results[0]);
-        ::umask(oldMask);
-        struct stat st {};
-        const bool companion = ::stat(lockName.constData(), &st) == 0;
         // The other user now holds the file (or was refused): with the first
-        // user gone, maintenance is refused only while the other holds it.
+        // user gone, maintenance of the real name is refused only while the
+        // other holds it.
         first.reset();
         const int exclusiveWhileOtherHolds = errorNumber([&] { const ExclusiveUse use(path); });
         writeInt(go[1], 1);
@@ -590,26 +583,66 @@ private slots:
         QCOMPARE(childExclusiveGot, childExclusive);
         QCOMPARE(childSharedGot, childShared);
         QCOMPARE(exclusiveWhileOtherHolds, childShared == 0 ? int(err::Exclusive) : 0);
-        QVERIFY(companion);
-        if (!companionMode) {
-            QCOMPARE(int(st.st_mode & 07777), databaseMode);
-            QCOMPARE(st.st_gid, group);
-            QCOMPARE(st.st_uid, firstHolds ? uid_t(0) : other);
-        }
-        // Once nobody uses the database, maintenance takes it and the last
-        // user's companion file goes.
+        // Once nobody uses the database, maintenance takes it by either name,
+        // and nothing was left beside it.
         QCOMPARE(errorNumber([&] { const ExclusiveUse use(path); }), 0);
-        QVERIFY(!QFileInfo::exists(useLockPath(path)));
+        QCOMPARE(errorNumber([&] { const ExclusiveUse use(childPath); }), 0);
+        QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+    }
+
+    // One process's connections and maintenance under different names of
+    // one file: a connection through any name keeps maintenance of every
+    // other name out, and maintenance under one name lets its own
+    // connections in under any other.
+    void useLockIsTheFilesWhateverItsName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("symbolic link") << "symbolic";
+        QTest::newRow("hard link") << "hard";
+        QTest::newRow("through a linked folder") << "folder";
+    }
+
+    void useLockIsTheFilesWhateverItsName()
+    {
+        QFETCH(QString, name);
+        const QString path = makeDatabase();
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        QString alias;
+        if (name == QLatin1StringView("symbolic")) {
+            alias = other.filePath(QStringLiteral("Moja firma.mdb"));
+            QVERIFY(QFile::link(path, alias));
+        } else if (name == QLatin1StringView("hard")) {
+            alias = QFileInfo(path).absoluteDir().filePath(QStringLiteral("Firma-link%1.mdb").arg(m_counter));
+            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(alias).constData()), 0);
+        } else {
+            QVERIFY(QFile::link(QFileInfo(path).absolutePath(), other.filePath(QStringLiteral("folder"))));
+            alias = other.filePath(QStringLiteral("folder/") + QFileInfo(path).fileName());
+        }
+        for (const auto &[opened, maintained] : {std::pair{alias, path}, std::pair{path, alias}}) {
+            Database user;
+            user.open(opened);
+            QCOMPARE(errorNumber([&] { const ExclusiveUse use(maintained); }), int(err::Exclusive));
+            user.close();
+            const ExclusiveUse use(maintained);
+            QVERIFY(holdsExclusiveUse(opened));
+            Database own;
+            own.open(opened);
+            QCOMPARE(own.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+        }
+        QVERIFY(!holdsExclusiveUse(path) && !holdsExclusiveUse(alias));
+        if (name == QLatin1StringView("hard"))
+            QFile::remove(alias);
     }
 
     // Users come and go all the time, as another process and this one: a
-    // user arriving while the last one leaves (and removes the companion
-    // file) is never refused, and the lock it gets is on the file that
-    // stands there, so that maintenance is kept out.
+    // user arriving while another one leaves is never refused, and the lock
+    // it gets is on the file that stands there, so that maintenance (a lock
+    // of another open file of the database) is kept out.
     void useLockWhileTheLastUserLeaves()
     {
         const QString path = makeDatabase();
-        const QByteArray lockName = QFile::encodeName(useLockPath(path));
+        const QByteArray fileName = QFile::encodeName(path);
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
@@ -627,14 +660,16 @@ private slots:
                 ++refused;
                 continue;
             }
-            // Maintenance (a lock of its own on the file standing there)
-            // must find the file in use.
-            const int probe = ::open(lockName.constData(), O_RDWR);
+            // The byte the use lock takes in the file (in the engine's page
+            // of locks): another open file of the database cannot lock it
+            // for writing.
+            const int probe = ::open(fileName.constData(), O_RDWR);
             struct flock fl {};
             fl.l_type = F_WRLCK;
             fl.l_whence = SEEK_SET;
+            fl.l_start = off_t(0x40000000) + 512;
             fl.l_len = 1;
-            if (probe < 0 || ::fcntl(probe, F_OFD_SETLK, &fl) == 0 || holdsRemovedLockFile())
+            if (probe < 0 || ::fcntl(probe, F_OFD_SETLK, &fl) == 0)
                 ++unprotected;
             if (probe >= 0)
                 ::close(probe);
@@ -645,7 +680,6 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 0);
         QCOMPARE(refused, 0);
         QCOMPARE(unprotected, 0);
-        QVERIFY(!QFileInfo::exists(useLockPath(path)));
     }
 
     // ---- statements and errors --------------------------------------------

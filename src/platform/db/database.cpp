@@ -508,8 +508,22 @@ void Database::open(const QString &path, const OpenOptions &options)
         throw readOnlyFile;
 
     if (options.useLock) {
+        // On the engine's own descriptor of the file: the lock is the file's
+        // whatever name opened it, and no second descriptor of the file is
+        // opened and closed beside the engine's.
+        sqlite3_file *file = nullptr;
+        const int fd = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
+            ? unixDescriptor(file, QFile::encodeName(path).constData())
+            : -1;
+        if (fd < 0)
+            // The engine's file is no longer the one at `path`: replaced
+            // as it was opened.
+            throw DbError(err::Exclusive,
+                          QStringLiteral("Nie można teraz otworzyć bazy danych „%1”: trwa jej kopiowanie, "
+                                         "defragmentacja lub odtwarzanie. Spróbuj ponownie za chwilę.")
+                              .arg(shown));
         auto use = std::make_unique<SharedUse>();
-        use->acquire(path);
+        use->acquire(path, fd);
         m_use = std::move(use);
     }
     guard.db = nullptr;
@@ -610,10 +624,12 @@ void Database::close()
         return;
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // The use lock is given up on the engine's descriptor before the
+    // engine closes it (or keeps it open for another connection).
+    m_use.reset();
     // close_v2: statements still alive are finalised when they go.
     sqlite3_close_v2(m_db);
     m_db = nullptr;
-    m_use.reset();
     m_path.clear();
     m_readOnly = false;
     m_cipherPageSize = 0;

@@ -125,7 +125,23 @@ DbError fileError(int e, const QString &message)
                    QString::fromLocal8Bit(std::strerror(e)));
 }
 
-void swapIn(const QString &copyPath, const QString &path);
+void swapIn(int copyFd, const QString &copyPath, const QString &path);
+
+// The name a copy takes in place of `path`: the file a symbolic link names,
+// never the link itself (a file put in the link's place would leave the
+// database it named as it was, under its own name).
+QString realName(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.isSymLink())
+        return fi.absoluteFilePath();
+    const QString target = fi.canonicalFilePath();
+    if (target.isEmpty())
+        throw DbError(err::FileNotFound,
+                      QStringLiteral("Plik „%1” jest dowiązaniem symbolicznym do pliku, którego nie ma.")
+                          .arg(shown(path)));
+    return target;
+}
 
 // Asks the kernel to start writing the file's changed pages to the disk
 // without waiting for them: the copy's check, which reads them from memory,
@@ -167,14 +183,16 @@ bool lockFile(int fd)
 // an unlocked one of the same final name removes it (its writer was
 // killed). It gets its final name only through commit(), once written whole
 // and verified; otherwise it goes, with a journal the engine left beside
-// it, when the object does. Every file that maintenance writes and renames
-// is written this way.
+// it, when the object does. A final name that is a symbolic link stands for
+// the file the link names: the copy is written beside that file and takes
+// its name, and the link stays a link. Every file that maintenance writes
+// and renames is written this way.
 class TempCopy {
 public:
     TempCopy(const QString &finalPath, const QString &likePath)
-        : m_final(finalPath)
+        : m_final(realName(finalPath))
     {
-        const QFileInfo fi(finalPath);
+        const QFileInfo fi(m_final);
         const QDir dir = fi.absoluteDir();
         const QString prefix = u'.' + fi.fileName() + u'.';
         for (const QString &name :
@@ -262,7 +280,7 @@ public:
     void commit(bool replace)
     {
         if (replace) {
-            swapIn(m_path, m_final);
+            swapIn(m_fd, m_path, m_final);
         } else if (!renameNoReplace(m_path, m_final)) {
             throw DbError(err::InvalidArgument,
                           QStringLiteral("Plik „%1” już istnieje.").arg(shown(m_final)));
@@ -502,9 +520,11 @@ void verifyPageCopy(const QString &copyPath, const QString &password, int pageSi
 }
 
 // The copy takes the original's place in one step; the original stays
-// whole until then.
-void swapIn(const QString &copyPath, const QString &path)
+// whole until then. The exclusive use of the original, held by this
+// process, passes to the copy first.
+void swapIn(int copyFd, const QString &copyPath, const QString &path)
 {
+    holdReplacement(path, copyFd);
     const QByteArray from = QFile::encodeName(copyPath);
     const QByteArray to = QFile::encodeName(path);
     if (::rename(from.constData(), to.constData()) != 0) {

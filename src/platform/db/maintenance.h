@@ -9,7 +9,10 @@ namespace platform::db {
 
 // Maintenance of a closed database file. None of these touches the original
 // file until a verified copy exists; on any failure the original stays as it
-// was and a DbError with a Polish message is thrown.
+// was and a DbError with a Polish message is thrown. A file named through a
+// symbolic link is replaced where it lies, and the link stays a link; a
+// database file held for maintenance (uselock.h) that has other hard names
+// is never replaced.
 
 // Writes a compacted copy beside the file, verifies it (integrity check and
 // equal row counts) and only then puts it in the original's place. An

@@ -239,6 +239,9 @@ int unixDescriptor(sqlite3_file *file, const char *path)
         void *inode;
         int fd;
     };
+    // A file of this layer: the engine's own handle follows ours.
+    if (file->pMethods == &kMethods)
+        file = real(file);
     // The layout is the engine's private one: what stands there counts only
     // when it is a descriptor of the very file (device and inode).
     const int fd = reinterpret_cast<const UnixFileHead *>(file)->fd;

@@ -32,7 +32,7 @@ const char *mappedReadVfs();
 
 // The descriptor under a file handle of the engine's unix file layer
 // (whose handle begins with the methods, the layer, the inode record and
-// the descriptor), or -1 when the default layer is not that one or what
+// the descriptor), or of this file layer (over the engine's), or -1 when the default layer is not that one or what
 // stands there is not a descriptor of the file at `path` (the same device
 // and inode). Only to read from: a descriptor of a locked file closed by
 // anyone else would drop the engine's locks.

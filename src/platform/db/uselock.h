@@ -1,52 +1,64 @@
 #pragma once
 
 // Who uses a database file. Every connection of the program holds a shared
-// lock on a small companion file beside the database (".<file name>.uzycie")
-// for as long as it is open; maintenance that copies, replaces, renames or
-// deletes the file takes the exclusive lock first. So an operation on the
-// file refuses while any other connection has it open (another copy of the
-// program, another user on a shared folder, or this program's own other
-// connection), and a connection cannot open the file while it is being
-// replaced. The locks are open-file-description locks (F_OFD_SETLK) on the
-// companion file: they conflict between two descriptors of one process too,
-// and they never touch the locks SQLite keeps on the database file itself.
-// The last user of a database removes the companion file, so none stays
-// beside a database nobody uses. The companion file gets the database
-// file's own permission bits (and, made by root, its owner and group), so
-// that every user of a shared database can use its lock; the shared lock
-// needs only read access to it. A companion file that exists but cannot be
-// opened is another user's lock: the database counts as in use. A folder
-// where the companion file is missing and cannot be created (read-only
-// media) gets no lock: nothing there can be replaced either. Only this
-// layer creates and removes the companion file.
+// lock on the database file itself for as long as it is open; maintenance
+// that copies, replaces, renames or deletes the file takes the exclusive
+// lock first. So an operation on the file refuses while any other
+// connection has it open (another copy of the program, another user on a
+// shared folder, or this program's own other connection), and a connection
+// cannot open the file while it is being replaced.
+//
+// The lock belongs to the file, not to a name: a connection that opened it
+// through a symbolic link, a hard link or another path to its folder holds
+// the same lock as one that opened it by its own name, so maintenance under
+// any name refuses while anyone uses the file under any other.
+//
+// The locks are open-file-description locks (F_OFD_SETLK) on one byte of
+// the page the engine keeps free of data for its own locks (the page at
+// 1 GB), past the bytes the engine locks there itself: they never meet the
+// engine's locks, no data lies under them (a file server that enforces byte
+// locks never refuses a page's read or write because of them), and they
+// conflict between two descriptors of one process too. A connection locks
+// the engine's own descriptor of the file: a second descriptor of a file
+// the engine has locked, once closed, would drop the engine's locks (they
+// belong to the process, not to a descriptor). For the same reason the
+// exclusive lock is refused, without opening the file, while a connection
+// of this process holds the shared one. Nothing is written beside the
+// database: whoever may read the file may hold its shared lock; the
+// exclusive one needs the right to write it.
+//
+// When maintenance puts a new file in the place of one it holds
+// (holdReplacement), the new file is locked before it takes the name, so
+// nobody opens it before the maintenance ends.
 
 #include <QString>
 
 namespace platform::db {
 
-// The companion file of `path`.
-QString useLockPath(const QString &path);
-
 // A shared lock held while a connection is open. Throws DbError
-// (err::Exclusive) when maintenance holds the file, or when another user's
-// companion file may not be opened.
+// (err::Exclusive) when maintenance holds the file.
 class SharedUse {
 public:
     SharedUse() = default;
     ~SharedUse();
     SharedUse(const SharedUse &) = delete;
     SharedUse &operator=(const SharedUse &) = delete;
-    void acquire(const QString &path);
+    // `fd`: the connection's own descriptor of the file at `path`, which
+    // stays the connection's (the lock is given up on it, never closed);
+    // -1: a descriptor of its own, held as long as the lock.
+    void acquire(const QString &path, int fd = -1);
+    // Gives the lock up; a connection calls it before it closes the file.
     void release();
 
 private:
     int m_fd = -1;
-    QString m_lockPath;
+    bool m_ownFd = false;
 };
 
 // The exclusive lock of maintenance: throws DbError (err::Exclusive, with a
 // Polish message naming the file) when any other connection has the file
-// open. Nested guards of one process on the same file share the lock.
+// open. Nested guards of one process on the same file share the lock,
+// whatever name each was given.
 class ExclusiveUse {
 public:
     explicit ExclusiveUse(const QString &path);
@@ -55,10 +67,18 @@ public:
     ExclusiveUse &operator=(const ExclusiveUse &) = delete;
 
 private:
-    QString m_key;
+    int m_id = 0;
 };
 
-// True when this process holds the exclusive lock of `path`.
+// True when this process holds the exclusive lock of the file at `path`.
 bool holdsExclusiveUse(const QString &path);
+
+// The file open as `fd` (for writing) is about to take the place of the
+// file at `path`: when this process holds that file exclusively, the new
+// one is locked too and the exclusive use follows it to its name. A held
+// file that has other names (hard links) is refused (DbError): a new file
+// under one name would leave the old database under the others. Nothing
+// happens when the process does not hold `path`.
+void holdReplacement(const QString &path, int fd);
 
 } // namespace platform::db
