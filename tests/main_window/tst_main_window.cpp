@@ -146,6 +146,12 @@ public:
         }
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
+    // Starts the program with PELIKOR_START_QUIT set to `quit`.
+    bool startProgram(QProcess &p, const QString &quit)
+    {
+        env.insert(QStringLiteral("PELIKOR_START_QUIT"), quit);
+        return start(p, QStringLiteral(PELIKOR_PROGRAM));
+    }
     int wizard(const QStringList &args)
     {
         QProcess p;
@@ -336,9 +342,8 @@ void TstMainWindow::programEndsWithSettingsInTheirFile()
 {
     ProgramNaDemo program;
     QVERIFY(program.przygotuj());
-    program.env.insert(QStringLiteral("PELIKOR_START_QUIT"), QStringLiteral("1"));
     QProcess p;
-    QVERIFY(program.start(p, QStringLiteral(PELIKOR_PROGRAM)));
+    QVERIFY(program.startProgram(p, QStringLiteral("1")));
     QCOMPARE(ProgramNaDemo::koniec(p), 0);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(out.contains(QStringLiteral("polaczona=1 uzytkownik=AD okno=1")), qPrintable(out));
@@ -352,9 +357,8 @@ void TstMainWindow::sigtermEndsProgramAsZakoncz()
 {
     ProgramNaDemo program;
     QVERIFY(program.przygotuj());
-    program.env.insert(QStringLiteral("PELIKOR_START_QUIT"), QStringLiteral("SIGTERM"));
     QProcess p;
-    QVERIFY(program.start(p, QStringLiteral(PELIKOR_PROGRAM)));
+    QVERIFY(program.startProgram(p, QStringLiteral("SIGTERM")));
     QString out;
     while (!out.contains(QLatin1Char('\n')) && p.waitForReadyRead(120000))
         out += QString::fromUtf8(p.readAllStandardOutput());
