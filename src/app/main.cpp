@@ -67,6 +67,9 @@ int main(int argc, char *argv[])
     const auto ustawienia = qScopeGuard([] { core::RegZamknij(); });
     PolskiRegion region;
     QApplication app(argc, argv);
+    // The desktop session or the system ending the program ends it as
+    // "Zakończ" without questions, through the same end as below.
+    main_window::ZakonczenieNaSygnal();
     region.przywroc();
     QApplication::setApplicationName(core::ProgramTytul());
     QApplication::setOrganizationName(QStringLiteral("Wolvar Software"));
@@ -83,13 +86,18 @@ int main(int argc, char *argv[])
     QApplication::setFont(font);
 
     // The start-up benchmark: PELIKOR_START_QUIT=1 ends the program as soon
-    // as the start-up has ended, telling what it reached.
-    const bool quitAfterStart = qEnvironmentVariable("PELIKOR_START_QUIT") == QLatin1String("1");
-    if (quitAfterStart)
-        main_window::StartDoneSet([](main_window::mdiMenu &mdi) {
+    // as the start-up has ended, telling what it reached; with
+    // PELIKOR_START_QUIT=SIGTERM it tells the same and goes on until a
+    // SIGTERM ends it.
+    const QString quit = qEnvironmentVariable("PELIKOR_START_QUIT");
+    const bool quitAfterStart = quit == QLatin1String("1");
+    if (quitAfterStart || quit == QLatin1String("SIGTERM"))
+        main_window::StartDoneSet([quitAfterStart](main_window::mdiMenu &mdi) {
             std::printf("polaczona=%d uzytkownik=%s okno=%d\n", core::BazaPolaczona ? 1 : 0,
                         qPrintable(core::UzytkownikId), mdi.isVisible() ? 1 : 0);
             std::fflush(stdout);
+            if (!quitAfterStart)
+                return;
             QTimer::singleShot(0, &mdi, [&mdi] {
                 // When the exit starts, on the monotonic clock the exit
                 // benchmark reads too.
@@ -102,7 +110,7 @@ int main(int argc, char *argv[])
             });
         });
 
-    if (!main_window::Main())
+    if (!main_window::Main() || main_window::ZakonczenieBezPytan())
         return 0;
     return app.exec();
 }

@@ -23,7 +23,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <list>
 #include <optional>
 #include <unistd.h>
@@ -36,11 +40,16 @@ QString g_helpFile;
 StartConnect g_connect;
 StartDone g_done;
 QPointer<QLocalServer> g_server;
+bool g_startEnded = false;
+bool g_ending = false;
+// The pipe from the SIGTERM handler to the main thread: read end, write end.
+int g_signalPipe[2] = {-1, -1};
 
 const QByteArray kShowRequest = "pokaz\n";
 
 // Answers the login from PELIKOR_START_LOGIN and PELIKOR_START_HASLO (the
-// start-up benchmark only): the user is admitted only with the right password.
+// start-up benchmark only, PELIKOR_START_QUIT "1" or "SIGTERM"): the user is
+// admitted only with the right password.
 class StartRozmowa : public core::Rozmowa {
 public:
     StartRozmowa(QString id, QString haslo) : m_id(std::move(id)), m_haslo(std::move(haslo)) {}
@@ -61,7 +70,8 @@ bool connectAtStart(mdiMenu &mdi)
 {
     if (!core::RegKeyEnum(core::kKluczBazy, core::BazyKlucze))
         return false;
-    const QString benchLogin = qEnvironmentVariable("PELIKOR_START_QUIT") == QLatin1String("1")
+    const QString quit = qEnvironmentVariable("PELIKOR_START_QUIT");
+    const QString benchLogin = quit == QLatin1String("1") || quit == QLatin1String("SIGTERM")
         ? qEnvironmentVariable("PELIKOR_START_LOGIN")
         : QString();
     StartRozmowa bench(benchLogin, qEnvironmentVariable("PELIKOR_START_HASLO"));
@@ -79,6 +89,15 @@ bool connectAtStart(mdiMenu &mdi)
 }
 
 
+
+// Only async-signal-safe calls: the byte tells the main thread.
+void onSigterm(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
 
 void bringToFront()
 {
@@ -208,6 +227,39 @@ void AutoRefreshSet(int minuty)
 void StartConnectSet(StartConnect step) { g_connect = std::move(step); }
 void StartDoneSet(StartDone done) { g_done = std::move(done); }
 
+void ZakonczBezPytan()
+{
+    if (g_ending)
+        return;
+    g_ending = true;
+    if (g_startEnded)
+        if (auto *mdi = dynamic_cast<mdiMenu *>(forms_common::MdiMenu()))
+            mdi->SaveOnUnload();
+    // Every loop, a dialog's too; one a routine starts from now on returns
+    // at once, so no question waits for an answer.
+    QCoreApplication::exit(0);
+}
+
+bool ZakonczenieBezPytan() { return g_ending; }
+
+void ZakonczenieNaSygnal()
+{
+    if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char bytes[16];
+        while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        ZakonczBezPytan();
+    });
+    struct sigaction action {};
+    action.sa_handler = onSigterm;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
 mdiMenu *Main()
 {
     core::Klepsydra loading;
@@ -259,6 +311,7 @@ mdiMenu *Main()
         forms_common::PrintMenuEnable(false);
     }
     connecting.zwolnij();
+    g_startEnded = true;
     if (g_done)
         g_done(*mdi);
     return mdi;

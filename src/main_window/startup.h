@@ -52,4 +52,21 @@ void StartConnectSet(StartConnect step);
 using StartDone = std::function<void(mdiMenu &)>;
 void StartDoneSet(StartDone done);
 
+// Ends the program as "Zakończ" does, asking nothing: no window is asked to
+// close, so nothing a window holds unsaved is stored and no question is
+// shown; the program's parameters are saved as at every end (once the
+// start-up has ended: before, nothing of this run is worth keeping), and
+// every event loop of the application ends. main() then closes the
+// database and the settings file as at every end. Used when the desktop
+// session or the system ends the program (SIGTERM).
+void ZakonczBezPytan();
+// True once ZakonczBezPytan ran: main() does not go on into the event loop
+// when it ran during the start-up.
+bool ZakonczenieBezPytan();
+// From now on a SIGTERM runs ZakonczBezPytan on the main thread, as soon
+// as an event loop of the application runs (the signal handler only writes
+// a byte into a pipe the loop watches). main() calls it right after
+// making the application; a second call changes nothing.
+void ZakonczenieNaSygnal();
+
 } // namespace main_window

@@ -11,6 +11,7 @@
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
+#include "platform/db/uselock.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/money.h"
 #include "numbering/numbering.h"
@@ -154,6 +155,8 @@ private slots:
 
     void demoDatabase();
     void demoWithoutHandyList();
+    void settingsClosedAtEnd_data();
+    void settingsClosedAtEnd();
     void convertToFourKilobytePages();
     void demoThroughFixture();
 };
@@ -1270,6 +1273,43 @@ void TstBazomir::demoWithoutHandyList()
     QCOMPARE(runWizard({"--dopisz", file}).code, kExitOk);
     QCOMPARE(store.text(key, "Aktywna").value_or(QString()), QStringLiteral("0"));
     QCOMPARE(runWizard({"--dopisz", env.path("Brak.mdb")}).code, kExitFailed);
+}
+
+// Every command that writes settings leaves them in the settings file
+// itself as it ends, as the program does: no write-ahead log with content
+// and no use lock of the file stay, and a copy of the file alone holds
+// what was written.
+void TstBazomir::settingsClosedAtEnd_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("--demo") << "--demo";
+    QTest::newRow("--dopisz") << "--dopisz";
+    QTest::newRow("hand-over") << "A|";
+}
+
+void TstBazomir::settingsClosedAtEnd()
+{
+    QFETCH(QString, command);
+    TestEnv env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    env.close();
+    const QString file = command == "--demo" ? env.path("Demo.mdb") : env.databasePath();
+    const Run run = runWizard(command == "A|" ? QStringList{"A|" + file} : QStringList{command, file});
+    QVERIFY2(run.code == kExitOk, qPrintable(run.err));
+
+    const QString storeFile = platform::settings::SettingsStore::defaultPath();
+    QVERIFY(QFileInfo::exists(storeFile));
+    QCOMPARE(QFileInfo(storeFile + "-wal").size(), 0);
+    QVERIFY(!QFileInfo::exists(platform::db::useLockPath(storeFile)));
+    const QString copy = env.path("kopia/rejestr.db");
+    QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    QVERIFY(QFile::copy(storeFile, copy));
+    platform::settings::SettingsStore copied(copy);
+    if (command == "A|")
+        QCOMPARE(copied.text(QString::fromLatin1(kStatusKey), QString::fromLatin1(kStatusValue)),
+                 std::optional<QString>("Ok"));
+    else
+        QCOMPARE(copied.text(handyListKey(file), "Folder"), std::optional<QString>(QFileInfo(file).absoluteFilePath()));
 }
 
 // "--strony4k" rewrites an encrypted file of 1 KB pages on 4 KB pages with

@@ -32,6 +32,7 @@
 #include "main_window/startup.h"
 #include "platform/controls/wolcombo.h"
 #include "numbering/numbering.h"
+#include "platform/db/uselock.h"
 #include "platform/settings/settingsstore.h"
 #include "reports/drukarka.h"
 
@@ -48,6 +49,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <optional>
 
 using namespace forms_common;
@@ -98,6 +100,87 @@ qint64 idOf(platform::db::Database &db, const QString &sql)
     return db.scalar(sql).toLongLong();
 }
 
+// The program itself on the demo company made by the wizard, in a folder of
+// its own (HOME and the XDG folders point into it), with the user's choice
+// that the program keeps its place at exit.
+class ProgramNaDemo {
+public:
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString klucz = core::kKluczPakiet + QStringLiteral("\\Pelikor");
+
+    QString bazy() const { return dir.filePath(QStringLiteral("xdg_data_home/Wolvar Software/Bazy")); }
+    QString ustawienia() const { return dir.filePath(QStringLiteral("xdg_config_home/Wolvar Software/rejestr.db")); }
+
+    // False when the demo company could not be made.
+    bool przygotuj()
+    {
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            env.insert(QString::fromLatin1(name), dir.filePath(QString::fromLatin1(name).toLower()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!dir.isValid() || !QDir().mkpath(bazy()) || wizard({QStringLiteral("--demo"), demo()}) != 0)
+            return false;
+        platform::settings::SettingsStore(ustawienia()).writeText(klucz, QStringLiteral("Zapisz przy wyjsciu"),
+                                                                  QStringLiteral("1"));
+        // The login answered as the start-up benchmark does.
+        env.insert(QStringLiteral("PELIKOR_START_LOGIN"), QStringLiteral("AD"));
+        env.insert(QStringLiteral("PELIKOR_START_HASLO"), QStringLiteral("demo"));
+        return true;
+    }
+    QString demo() const { return QDir(bazy()).filePath(QStringLiteral("Demo.mdb")); }
+
+    // Starts a program in this environment; the process is running once the
+    // call returns true.
+    bool start(QProcess &p, const QString &program, const QStringList &args = {})
+    {
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(program, args);
+        return p.waitForStarted(30000);
+    }
+    // Its exit code once it ended on its own; -1 for a crash or no end in time.
+    static int koniec(QProcess &p)
+    {
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return -1;
+        }
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    // Starts the program with PELIKOR_START_QUIT set to `quit`.
+    bool startProgram(QProcess &p, const QString &quit)
+    {
+        env.insert(QStringLiteral("PELIKOR_START_QUIT"), quit);
+        return start(p, QStringLiteral(PELIKOR_PROGRAM));
+    }
+    int wizard(const QStringList &args)
+    {
+        QProcess p;
+        return start(p, QStringLiteral(PELIKOR_BAZOMIR), args) ? koniec(p) : -1;
+    }
+
+    // The program closed its files: the database's and the settings' use
+    // locks are gone, the settings' log is empty, and the settings file
+    // alone (copied without its "-wal" and "-shm" companions, as a user
+    // backs it up) holds "Baza" as the program saved it at its end.
+    void sprawdzZamkniete(const QString &baza)
+    {
+        QVERIFY(!QFile::exists(platform::db::useLockPath(demo())));
+        QVERIFY(!QFile::exists(platform::db::useLockPath(ustawienia())));
+        QCOMPARE(QFileInfo(ustawienia() + QStringLiteral("-wal")).size(), 0);
+        const QString kopia = dir.filePath(QStringLiteral("kopia/rejestr.db"));
+        QFile::remove(kopia);
+        QVERIFY(QDir().mkpath(QFileInfo(kopia).path()));
+        QVERIFY(QFile::copy(ustawienia(), kopia));
+        platform::settings::SettingsStore zKopii(kopia);
+        QCOMPARE(zKopii.text(klucz, QStringLiteral("Baza")), std::optional<QString>(baza));
+        QCOMPARE(zKopii.text(klucz, QStringLiteral("Miesiac")),
+                 std::optional<QString>(QString::number(QDate::currentDate().month())));
+        QVERIFY(zKopii.keyExists(core::kKluczBazy + QStringLiteral("\\Demo")));
+    }
+};
+
 } // namespace
 
 class TstMainWindow : public QObject {
@@ -110,6 +193,8 @@ private slots:
     void startWithoutDatabaseDisablesDatabaseCommands();
     void startWithDemoDatabaseLogsIn();
     void programEndsWithSettingsInTheirFile();
+    void sigtermEndsProgramAsZakoncz();
+    void sigtermAsksNothingAndStoresNothingUnsaved();
     void instanceCheck_data();
     void instanceCheck();
     void programBaseInitLoadsContext();
@@ -268,57 +353,97 @@ void TstMainWindow::startWithDemoDatabaseLogsIn()
 }
 
 // The program itself, started and ended as the start-up benchmark does it,
-// on the demo company: when it has ended, the settings file alone (copied
-// without its "-wal" and "-shm" companions, as a user backs it up) holds
+// on the demo company: when it has ended, the settings file alone holds
 // what the program saved as it closed, and the database is closed (its use
 // lock gone).
 void TstMainWindow::programEndsWithSettingsInTheirFile()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-        env.insert(QString::fromLatin1(name), dir.filePath(QString::fromLatin1(name).toLower()));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const QString bazy = dir.filePath(QStringLiteral("xdg_data_home/Wolvar Software/Bazy"));
-    QVERIFY(QDir().mkpath(bazy));
-    const QString demo = QDir(bazy).filePath(QStringLiteral("Demo.mdb"));
-    auto uruchom = [&env](const QString &program, const QStringList &args, QString *out = nullptr) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(program, args);
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            return -1;
-        }
-        if (out)
-            *out = QString::fromUtf8(p.readAllStandardOutput());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    };
-    QCOMPARE(uruchom(QStringLiteral(PELIKOR_BAZOMIR), {QStringLiteral("--demo"), demo}), 0);
-    const QString plik = dir.filePath(QStringLiteral("xdg_config_home/Wolvar Software/rejestr.db"));
-    const QString program = core::kKluczPakiet + QStringLiteral("\\Pelikor");
-    // The user's choice that the program keeps its place at exit.
-    platform::settings::SettingsStore(plik).writeText(program, QStringLiteral("Zapisz przy wyjsciu"),
-                                                      QStringLiteral("1"));
-    env.insert(QStringLiteral("PELIKOR_START_QUIT"), QStringLiteral("1"));
-    env.insert(QStringLiteral("PELIKOR_START_LOGIN"), QStringLiteral("AD"));
-    env.insert(QStringLiteral("PELIKOR_START_HASLO"), QStringLiteral("demo"));
-    QString out;
-    QCOMPARE(uruchom(QStringLiteral(PELIKOR_PROGRAM), {}, &out), 0);
+    ProgramNaDemo program;
+    QVERIFY(program.przygotuj());
+    QProcess p;
+    QVERIFY(program.startProgram(p, QStringLiteral("1")));
+    QCOMPARE(ProgramNaDemo::koniec(p), 0);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(out.contains(QStringLiteral("polaczona=1 uzytkownik=AD okno=1")), qPrintable(out));
-    QVERIFY(!QFile::exists(QDir(bazy).filePath(QStringLiteral(".Demo.mdb.uzycie"))));
+    program.sprawdzZamkniete(QStringLiteral("Demo"));
+}
 
-    const QString kopia = dir.filePath(QStringLiteral("kopia/rejestr.db"));
-    QVERIFY(QDir().mkpath(QFileInfo(kopia).path()));
-    QVERIFY(QFile::copy(plik, kopia));
-    platform::settings::SettingsStore ustawienia(kopia);
-    QCOMPARE(ustawienia.text(program, QStringLiteral("Baza")), std::optional<QString>(QStringLiteral("Demo")));
-    QCOMPARE(ustawienia.text(program, QStringLiteral("Miesiac")),
-             std::optional<QString>(QString::number(QDate::currentDate().month())));
-    QVERIFY(ustawienia.keyExists(core::kKluczBazy + QStringLiteral("\\Demo")));
+// A SIGTERM (the desktop session ending) ends the running program as
+// "Zakończ" does: normally, with its place kept and the database and the
+// settings file closed, as above.
+void TstMainWindow::sigtermEndsProgramAsZakoncz()
+{
+    ProgramNaDemo program;
+    QVERIFY(program.przygotuj());
+    QProcess p;
+    QVERIFY(program.startProgram(p, QStringLiteral("SIGTERM")));
+    QString out;
+    while (!out.contains(QLatin1Char('\n')) && p.waitForReadyRead(120000))
+        out += QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("polaczona=1 uzytkownik=AD okno=1")), qPrintable(out));
+    // Running, with the database and the settings open.
+    QCOMPARE(p.state(), QProcess::Running);
+    QVERIFY(QFile::exists(platform::db::useLockPath(program.demo())));
+    QVERIFY(QFile::exists(platform::db::useLockPath(program.ustawienia())));
+
+    QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0);
+    QCOMPARE(ProgramNaDemo::koniec(p), 0);
+    program.sprawdzZamkniete(QStringLiteral("Demo"));
+}
+
+// The end on SIGTERM asks nothing and stores nothing a window holds
+// unsaved: the editor with typed text is neither asked about nor saved,
+// while the program's place is kept as at every end; the event loops are
+// told to end.
+void TstMainWindow::sigtermAsksNothingAndStoresNothingUnsaved()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    QVERIFY(env.isValid());
+    platform::db::Database &db = env.db();
+    const QString kontrahenci = QStringLiteral("SELECT count(*) FROM swkon");
+    const qint64 przed = idOf(db, kontrahenci);
+    core::RegPakietKeyCreate();
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Zapisz przy wyjsciu"), QStringLiteral("1"));
+    main_window::StartConnectSet([&](mdiMenu &mdi) {
+        core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("AD")}};
+        mdi.cmbBaza->setBlockClick(true);
+        mdi.cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
+        mdi.cmbBaza->setListIndex(0);
+        mdi.cmbBaza->setBlockClick(false);
+        const bool connected = core::BaseConnect(env.databasePath(), QString(), false, false);
+        mdi.ProgramBaseInit();
+        return connected;
+    });
+    m_mdi = main_window::Main();
+    QVERIFY(m_mdi);
+    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
+    Komunikaty boxes;
+    boxes.odpowiedz = core::MessageBox::Yes;
+    dictionaries::karSWKON *lista = dictionaries::KontrahenciOtworz();
+    QVERIFY(lista);
+    lista->cmdNowy_Click();
+    auto *edytor = dictionaries::dokSWKON::zaladowany();
+    QVERIFY(edytor);
+    QTest::keyClicks(edytor->txtNazwa, QStringLiteral("Porzucony"));
+    QVERIFY(edytor->DaneZmienione());
+
+    main_window::ZakonczenieNaSygnal();
+    QVERIFY(!main_window::ZakonczenieBezPytan());
+    QCOMPARE(::raise(SIGTERM), 0);
+    QTRY_VERIFY(main_window::ZakonczenieBezPytan());
+    QVERIFY2(boxes.shown.empty(), qPrintable(boxes.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(idOf(db, kontrahenci), przed);
+    QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Baza")), QStringLiteral("Firma"));
+    // The end reached every event loop: one started now returns at once.
+    QEventLoop loop;
+    QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
+    QCOMPARE(loop.exec(), -1);
+    // The application's loop takes the request and ends, so the loops of
+    // the tests that follow run again.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCOMPARE(QCoreApplication::exec(), 0);
 }
 
 void TstMainWindow::instanceCheck_data()

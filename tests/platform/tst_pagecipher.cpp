@@ -10,12 +10,22 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 using namespace platform::db;
 
+// The library's provider as its own set-up fills it, and the one in use.
+extern "C" {
+int sqlcipher_openssl_setup(void *provider);
+void *sqlcipher_get_provider(void);
+}
+
 namespace {
+
+const char kChildSwitch[] = "--instalacja";
+constexpr std::size_t kDeclaredProvider = 20 * sizeof(void *);
 
 // The rows szyfr_biblioteki writes, and the digest it prints of them.
 const QString kFill = QStringLiteral(
@@ -92,6 +102,60 @@ void alterByte(const QString &path, qint64 at)
     QVERIFY(f.putChar(char(c ^ 0x5a)));
 }
 
+// The other process of the install tests: this binary started with
+// kChildSwitch, the library the install is to see and a new file. It puts
+// that library in place before its first encrypted connection (the install
+// runs once per process), writes the known rows into the file and prints
+// "zainstalowany=<0|1> wlasny=<0|1> <digest>": whether the page cipher
+// serves, whether the provider in use is the library's own, byte for byte,
+// and the digest of the rows read back.
+//   biblioteka     the library as it is
+//   wersja         a library reporting cipher version 4.5.6
+//   bez-wersji     a library reporting no cipher version
+//   za-duzy        a set-up that fills one function more than declared
+//   nieudany       a set-up that fails
+int childMain(const QStringList &args)
+{
+    if (args.size() != 3)
+        return 2;
+    const QString &kind = args[0];
+    if (kind == QLatin1String("wersja"))
+        pageCipherLibrarySet([] { return std::string("4.5.6 community"); }, nullptr);
+    else if (kind == QLatin1String("bez-wersji"))
+        pageCipherLibrarySet([] { return std::string(); }, nullptr);
+    else if (kind == QLatin1String("za-duzy"))
+        pageCipherLibrarySet(nullptr, [](void *p) {
+            const int rc = sqlcipher_openssl_setup(p);
+            void *extra = p;
+            std::memcpy(static_cast<char *>(p) + kDeclaredProvider, &extra, sizeof extra);
+            return rc;
+        });
+    else if (kind == QLatin1String("nieudany"))
+        pageCipherLibrarySet(nullptr, [](void *p) {
+            sqlcipher_openssl_setup(p);
+            return SQLITE_ERROR;
+        });
+    else if (kind != QLatin1String("biblioteka"))
+        return 2;
+    try {
+        Database db;
+        db.open(args[1], opening(args[2], true, 4096));
+        db.executeScript(kFill);
+        const QString digest = db.scalar(kDigest).toString();
+        // While the connection is open the provider is active.
+        alignas(void *) unsigned char own[kDeclaredProvider] = {};
+        const void *inUse = sqlcipher_get_provider();
+        const bool isOwn = sqlcipher_openssl_setup(own) == SQLITE_OK && inUse
+                           && std::memcmp(inUse, own, kDeclaredProvider) == 0;
+        QTextStream(stdout) << "zainstalowany=" << int(pageCipherInstalled()) << " wlasny=" << int(isOwn) << ' '
+                            << digest;
+        return 0;
+    } catch (const DbError &e) {
+        QTextStream(stderr) << e.message();
+        return 1;
+    }
+}
+
 } // namespace
 
 class Tstpagecipher : public QObject {
@@ -123,6 +187,42 @@ private slots:
     {
         makeOurs(newPath(), 4096);
         QCOMPARE(pageCipherInstalled(), !libraryCipherKept());
+    }
+
+    // The install itself, on a library it was not written for (another
+    // cipher version, a set-up that writes past the provider as declared
+    // here or fails), keeps the library's own provider in use, untouched;
+    // on this library it puts the page cipher in its place. The file is
+    // written and read either way, in the library's format.
+    void installKeepsLibraryProviderOnAnotherLibrary_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("this library") << "biblioteka" << !libraryCipherKept();
+        QTest::newRow("cipher version 4.5.6") << "wersja" << false;
+        QTest::newRow("no cipher version") << "bez-wersji" << false;
+        QTest::newRow("set-up past the provider") << "za-duzy" << false;
+        QTest::newRow("failed set-up") << "nieudany" << false;
+    }
+    void installKeepsLibraryProviderOnAnotherLibrary()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, installed);
+        const QString path = newPath();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(), {QLatin1String(kChildSwitch), kind, path, m_password});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(out.section(QLatin1Char(' '), 0, 1),
+                 QStringLiteral("zainstalowany=%1 wlasny=%2").arg(int(installed)).arg(int(!installed)));
+        const QString digest = out.section(QLatin1Char(' '), 2);
+        QVERIFY2(digest.startsWith(QLatin1String("400|80200|")), qPrintable(out));
+        const Run r = library(QStringLiteral("czytaj"), path, m_password, 4096);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, digest);
     }
 
     // Only a library of cipher version 3.4.x gets the page cipher.
@@ -329,5 +429,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(Tstpagecipher)
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() > 1 && args[1] == QLatin1String(kChildSwitch))
+        return childMain(args.mid(2));
+    Tstpagecipher tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_pagecipher.moc"

@@ -422,6 +422,10 @@ int openSslSetup(void *provider)
     return sqlcipher_openssl_setup(static_cast<sqlcipher_provider *>(provider));
 }
 
+// The library the install reads: its own unless tests put another in place.
+CipherVersionSource g_versionSource = libraryCipherVersion;
+ProviderSetup g_setupSource = openSslSetup;
+
 bool install()
 {
     if (sqlite3_initialize() != SQLITE_OK)
@@ -431,10 +435,10 @@ bool install()
         return false;
     // The library this was written for, before anything is written or
     // called through its provider's layout.
-    if (!pageCipherWrittenFor(libraryCipherVersion().c_str()))
+    if (!pageCipherWrittenFor(g_versionSource().c_str()))
         return false;
     sqlcipher_provider library{};
-    if (!setUpWithin(openSslSetup, library))
+    if (!setUpWithin(g_setupSource, library))
         return false;
     // Every function filled, and the provider the one this was written for.
     const auto *slots = reinterpret_cast<void *const *>(&library);
@@ -483,6 +487,12 @@ bool providerSetupStaysWithin(ProviderSetup setup)
 {
     sqlcipher_provider filled{};
     return setup && setUpWithin(setup, filled);
+}
+
+void pageCipherLibrarySet(CipherVersionSource version, ProviderSetup setup)
+{
+    g_versionSource = version ? version : libraryCipherVersion;
+    g_setupSource = setup ? setup : openSslSetup;
 }
 
 bool installPageCipher()

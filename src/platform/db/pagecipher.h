@@ -32,6 +32,7 @@
 // when the thread ends.
 
 #include <cstddef>
+#include <string>
 
 namespace platform::db {
 
@@ -61,5 +62,13 @@ using ProviderSetup = int (*)(void *provider);
 // Whether `setup`, run on a buffer larger than the provider as declared
 // here, succeeds and leaves every byte past the declared size unchanged.
 bool providerSetupStaysWithin(ProviderSetup setup);
+
+// The library as the install sees it: the cipher version it reports and
+// the set-up of its provider. Tests put another in place (another version,
+// a set-up that writes past the provider) before the process's first
+// encrypted connection, since the install runs once; null keeps the
+// library's own.
+using CipherVersionSource = std::string (*)();
+void pageCipherLibrarySet(CipherVersionSource version, ProviderSetup setup);
 
 } // namespace platform::db

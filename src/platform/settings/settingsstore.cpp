@@ -353,6 +353,17 @@ void SettingsStore::setInstancePath(const QString &filePath)
     instancePtr->m_path = filePath.isEmpty() ? defaultPath() : filePath;
 }
 
+void SettingsStore::closeInstance()
+{
+    SettingsStore *store = nullptr;
+    {
+        QMutexLocker lock(&instanceMutex);
+        store = instancePtr;
+    }
+    if (store)
+        store->close();
+}
+
 void SettingsStore::close()
 {
     QMutexLocker lock(&d->mutex);

@@ -38,6 +38,10 @@ public:
     static SettingsStore &instance();
     // Points instance() at another file (tests); nullptr path returns to the default.
     static void setInstancePath(const QString &filePath);
+    // close() on the store of this process when instance() has made it;
+    // nothing otherwise (no file is made for it). Every program that may
+    // have written settings calls it as it ends.
+    static void closeInstance();
 
     const QString &filePath() const { return m_path; }
 
