@@ -11,7 +11,6 @@
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
-#include "platform/db/uselock.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/money.h"
 #include "numbering/numbering.h"
@@ -1277,8 +1276,7 @@ void TstBazomir::demoWithoutHandyList()
 
 // Every command that writes settings leaves them in the settings file
 // itself as it ends, as the program does: no write-ahead log with content
-// and no use lock of the file stay, and a copy of the file alone holds
-// what was written.
+// stays, and a copy of the file alone holds what was written.
 void TstBazomir::settingsClosedAtEnd_data()
 {
     QTest::addColumn<QString>("command");
@@ -1300,7 +1298,6 @@ void TstBazomir::settingsClosedAtEnd()
     const QString storeFile = platform::settings::SettingsStore::defaultPath();
     QVERIFY(QFileInfo::exists(storeFile));
     QCOMPARE(QFileInfo(storeFile + "-wal").size(), 0);
-    QVERIFY(!QFileInfo::exists(platform::db::useLockPath(storeFile)));
     const QString copy = env.path("kopia/rejestr.db");
     QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
     QVERIFY(QFile::copy(storeFile, copy));

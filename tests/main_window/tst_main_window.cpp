@@ -32,6 +32,7 @@
 #include "main_window/startup.h"
 #include "platform/controls/wolcombo.h"
 #include "numbering/numbering.h"
+#include "platform/db/dberror.h"
 #include "platform/db/uselock.h"
 #include "platform/settings/settingsstore.h"
 #include "reports/drukarka.h"
@@ -160,14 +161,26 @@ public:
         return start(p, QStringLiteral(PELIKOR_BAZOMIR), args) ? koniec(p) : -1;
     }
 
+    // True when no process holds the file at `path` open (its use lock is
+    // free for maintenance).
+    static bool wolny(const QString &path)
+    {
+        try {
+            platform::db::ExclusiveUse use(path);
+            return true;
+        } catch (const platform::db::DbError &) {
+            return false;
+        }
+    }
+
     // The program closed its files: the database's and the settings' use
-    // locks are gone, the settings' log is empty, and the settings file
+    // locks are free, the settings' log is empty, and the settings file
     // alone (copied without its "-wal" and "-shm" companions, as a user
     // backs it up) holds "Baza" as the program saved it at its end.
     void sprawdzZamkniete(const QString &baza)
     {
-        QVERIFY(!QFile::exists(platform::db::useLockPath(demo())));
-        QVERIFY(!QFile::exists(platform::db::useLockPath(ustawienia())));
+        QVERIFY(wolny(demo()));
+        QVERIFY(wolny(ustawienia()));
         QCOMPARE(QFileInfo(ustawienia() + QStringLiteral("-wal")).size(), 0);
         const QString kopia = dir.filePath(QStringLiteral("kopia/rejestr.db"));
         QFile::remove(kopia);
@@ -383,8 +396,8 @@ void TstMainWindow::sigtermEndsProgramAsZakoncz()
     QVERIFY2(out.contains(QStringLiteral("polaczona=1 uzytkownik=AD okno=1")), qPrintable(out));
     // Running, with the database and the settings open.
     QCOMPARE(p.state(), QProcess::Running);
-    QVERIFY(QFile::exists(platform::db::useLockPath(program.demo())));
-    QVERIFY(QFile::exists(platform::db::useLockPath(program.ustawienia())));
+    QVERIFY(!ProgramNaDemo::wolny(program.demo()));
+    QVERIFY(!ProgramNaDemo::wolny(program.ustawienia()));
 
     QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0);
     QCOMPARE(ProgramNaDemo::koniec(p), 0);
