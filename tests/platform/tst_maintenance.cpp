@@ -485,6 +485,8 @@ private slots:
         QTest::newRow("every kind at once") << plain << indexed
                                             << QStringList{"wskazniki", "tresc", "strona", "wewnetrzna"} << 1;
         QTest::newRow("encrypted, two pages") << QStringLiteral("hasło") << indexed << QStringList{"szyfr"} << 1;
+        QTest::newRow("encrypted, two pages, every 2nd rowid, no index")
+            << QStringLiteral("hasło") << bare << QStringList{"szyfr"} << 2;
         QTest::newRow("leaf <- the leaf 2 on") << plain << indexed << QStringList{"kopia2"} << 1;
         QTest::newRow("leaf <- the leaf 30 on") << plain << indexed << QStringList{"kopia30"} << 1;
         QTest::newRow("leaf <- the leaf 2 on, no index") << plain << bare << QStringList{"kopia2"} << 1;
@@ -593,8 +595,12 @@ private slots:
                 } else if (damage == QLatin1StringView("mala"))
                     garbage(rootS, 0, pageSize);
             }
+        } else if (table == QLatin1StringView("w")) {
+            // Any changed byte makes an encrypted page unreadable as a whole;
+            // the rows of w, written last, fill the file's last pages.
+            garbage(pages - 8, 100, 16);
+            garbage(pages - 20, 100, 16);
         } else {
-            // Any changed byte makes an encrypted page unreadable as a whole.
             garbage(pages / 3, 100, 16);
             garbage(2 * pages / 3, 100, 16);
         }

@@ -593,20 +593,6 @@ void readAgain(Database &source, const DbError &e)
     }
 }
 
-// Runs a read of one row at `at`; a damaged page makes it fail, not throw.
-Got readAt(Database &source, Statement &stmt, qint64 at)
-{
-    stmt.reset();
-    stmt.bind(1, at);
-    try {
-        return stmt.step() ? Got::Row : Got::None;
-    } catch (const DbError &e) {
-        stmt.reset();
-        readAgain(source, e);
-        return Got::Failed;
-    }
-}
-
 // The rowids that an index of the table lists, one for each row the table
 // holds, sorted: the first whole index (not a partial one) that reads to
 // its end. Pages of an index lie apart from those of its table, so it
@@ -781,12 +767,12 @@ private:
         if (m_ceiling && m_at > *m_ceiling) {
             // The largest rowid may come from a damaged page: a row past it
             // means the table goes on.
-            if (readAt(m_source, m_seek, m_at) != Got::Row || m_seek.integer(0) < m_at)
+            if (read(m_seek, m_at) != Got::Row || m_seek.integer(0) < m_at)
                 return Step::End;
             m_found.damaged = true;
             m_ceiling.reset();
         }
-        const Got got = readAt(m_source, m_seek, m_at);
+        const Got got = read(m_seek, m_at);
         if (got == Got::None)
             return m_ceiling ? Step::Damage : Step::End;
         if (got == Got::Failed)
@@ -804,14 +790,14 @@ private:
     {
         if (!sameRow(r))
             return false;
-        const Got back = readAt(m_source, m_back, r);
+        const Got back = read(m_back, r);
         return back == Got::None || (back == Got::Row && m_back.integer(0) < m_at);
     }
 
     // The row the seek found is the one a read of its rowid gives.
     bool sameRow(qint64 rowid)
     {
-        if (readAt(m_source, m_one, rowid) != Got::Row)
+        if (read(m_one, rowid) != Got::Row)
             return false;
         for (int i = 0; i < m_columns; ++i)
             if (m_one.value(i) != m_seek.value(i))
@@ -847,7 +833,7 @@ private:
                 return true;
             }
             --m_steps;
-            if (readAt(m_source, m_one, next) == Got::Row) {
+            if (read(m_one, next) == Got::Row) {
                 take(m_one);
                 return !m_done;
             }
@@ -884,7 +870,7 @@ private:
                     break;
                 ahead = *m_ceiling;
             }
-            if (readAt(m_source, m_seek, ahead) == Got::Row) {
+            if (read(m_seek, ahead) == Got::Row) {
                 const qint64 r = m_seek.integer(0);
                 if (r >= ahead && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
                     return r;
@@ -903,8 +889,26 @@ private:
             return;
         for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from);
              it != rowids->end() && (!to || *it < *to); ++it)
-            if (readAt(m_source, m_one, *it) == Got::Row)
+            if (read(m_one, *it) == Got::Row)
                 take(m_one);
+    }
+
+    // Runs a read of one row at `at`; a damaged page makes it fail, not
+    // throw. After a failure none of the walk's statements holds a page, so
+    // that the read transaction can start again (readAgain).
+    Got read(Statement &stmt, qint64 at)
+    {
+        stmt.reset();
+        stmt.bind(1, at);
+        try {
+            return stmt.step() ? Got::Row : Got::None;
+        } catch (const DbError &e) {
+            m_seek.reset();
+            m_one.reset();
+            m_back.reset();
+            readAgain(m_source, e);
+            return Got::Failed;
+        }
     }
 
     void take(const Statement &row)
