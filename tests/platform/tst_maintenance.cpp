@@ -618,12 +618,14 @@ private slots:
                 values << row.value(i).toString();
             return values.join(u'|');
         };
-        auto readable = [&](const QString &name, int upTo) {
+        // Rows of w lie only on its rowids (a page of garbage names none:
+        // its header is no page of the tree).
+        auto readable = [&](const QString &name, int upTo, int step) {
             QStringList found;
             Database db;
             db.open(path, withPassword(password));
             Statement one = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(name));
-            for (int rowid = 1; rowid <= upTo; ++rowid) {
+            for (int rowid = step; rowid <= upTo; rowid += step) {
                 one.reset();
                 one.bind(1, rowid);
                 try {
@@ -635,9 +637,9 @@ private slots:
             found.sort();
             return found;
         };
-        const QStringList readableS = readable(QStringLiteral("s"), 1);
-        const QStringList readableP = readable(QStringLiteral("p"), rowsP);
-        const QStringList readableW = readable(QStringLiteral("w"), rowsW * gap);
+        const QStringList readableS = readable(QStringLiteral("s"), 1, 1);
+        const QStringList readableP = readable(QStringLiteral("p"), rowsP, 1);
+        const QStringList readableW = readable(QStringLiteral("w"), rowsW * gap, gap);
         QVERIFY(readableS.size() + readableP.size() + readableW.size() < 1 + rowsP + rowsW);
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
