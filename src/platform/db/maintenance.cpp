@@ -667,9 +667,12 @@ constexpr qint64 highestRowid = std::numeric_limits<qint64>::max();
 //    rows that the tree still holds; the search back finds them).
 //  - one by one: where a seek fails or may have skipped rows, the rowids
 //    are read alone from the position until one reads.
-//  - leap: after as many misses as the damaged pages could have named rows,
-//    searches ahead in doubling steps tell whether any row lies further on;
-//    with none the table ends there, with one the reading goes on to it.
+//  - leap: after as many misses in a row as one page can hold cells (spaced
+//    as the rows taken so far), searches ahead in doubling steps tell
+//    whether any row lies further on; with none the table ends there (so a
+//    damaged page of a small table costs about what it held), with one the
+//    reading goes on to it. The largest rowid, where known (the tree's end,
+//    an index, the AUTOINCREMENT counter), ends the walk too.
 //    Past the repair's budget of single reads (`steps`, shared by every
 //    table) only the rowids an index lists are read on the way.
 // The rows go to `take` in increasing rowid order; the walk neither copies
