@@ -6,7 +6,10 @@
 // file flushed to the disk (QFile::copy and fsync), as both operations flush
 // theirs. Beside the compaction, the encryption library's export of the
 // same file alone (sqlcipher_export into a new file, flushed, nothing
-// verified): the floor of any compaction through this library.
+// verified): the floor of any compaction through this library. Then the
+// repair (repairDatabase into a new file) of a copy of the file whose one
+// damaged page is the only page of a small table without an index, against
+// the repair of the same file undamaged.
 //
 //   PELIKOR_BENCH_MB   size of the database in megabytes (default 256)
 //   PELIKOR_BENCH_PAGE cipher page size of the database: 4096 (the size of
@@ -51,6 +54,15 @@ PELIKOR_GOAL("compaction ÷ the library's export alone of the same file (its flo
                  .beside("compaction ÷ plain copy", bench::value("compaction_ratio", "×"))
                  .beside("plain copy", bench::value("plain_s", "s")));
 
+// Reading past one damaged page of a table that holds a few rows costs
+// about what that table holds, not the file's budget of single reads: the
+// repair then takes little more than one of the file undamaged (which reads
+// every row, writes and checks the new file).
+PELIKOR_GOAL("repair with one damaged page of a small table without an index ÷ repair of the same file undamaged",
+             (bench::value("repair_damaged_s", "s") / bench::value("repair_s", "s") <= 2)
+                 .beside("damaged", bench::value("repair_damaged_s", "s"))
+                 .beside("undamaged", bench::value("repair_s", "s")));
+
 namespace {
 
 // Writes what the file at `path` holds to the disk.
@@ -80,7 +92,9 @@ int main(int argc, char *argv[])
         o.cipherPageSize = qEnvironmentVariableIntValue("PELIKOR_BENCH_PAGE") == 1024 ? 1024 : 4096;
         db.open(path, o);
         db.executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, nazwa TEXT COLLATE PLCI, dane TEXT);"
-                                        "CREATE INDEX t_nazwa ON t (nazwa);"));
+                                        "CREATE INDEX t_nazwa ON t (nazwa);"
+                                        "CREATE TABLE r (id INTEGER PRIMARY KEY, numer TEXT, bank TEXT);"
+                                        "INSERT INTO r VALUES (1, '12 1020 0000 0000 0000 0000 0001', 'Bank');"));
         Transaction tx(db);
         Statement ins = db.prepare(QStringLiteral("INSERT INTO t (nazwa, dane) VALUES (?, ?)"));
         const qint64 rows = qint64(mb) * 1024 * 1024 / 1100;
@@ -137,18 +151,51 @@ int main(int argc, char *argv[])
         flush(target);
     });
     const double compact = best([&](int) { compactDatabase(path, password); });
+    // A copy of the file whose only page of r is damaged: any changed byte
+    // makes an encrypted page fail its check.
+    const QString damaged = dir.filePath(QStringLiteral("Uszkodzona.mdb"));
+    {
+        qint64 root = 0;
+        {
+            Database db;
+            OpenOptions o;
+            o.password = password;
+            db.open(path, o);
+            root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'r'")).toLongLong();
+        }
+        QFile::copy(path, damaged);
+        QFile f(damaged);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek((root - 1) * pageSize + 200) || f.write("\xA5\xA5\xA5\xA5", 4) != 4)
+            return 1;
+    }
+    auto repairInto = [&](const QString &from, int i) {
+        const QString target = dir.filePath(QStringLiteral("Naprawiona%1.mdb").arg(i));
+        const RepairReport report = repairDatabase(from, password, target);
+        QFile::remove(target);
+        return report;
+    };
+    const double repair = best([&](int i) { repairInto(path, i); });
+    RepairReport damagedReport;
+    const double repairDamaged = best([&](int i) { damagedReport = repairInto(damaged, i); });
 
     std::printf("database %.0f MB (encrypted, %d-byte cipher pages); best of 3 runs\n", size, pageSize);
     std::printf("plain file copy, flushed   %7.2f s\n", plain);
     std::printf("backup copy                %7.2f s  %.2fx\n", backup, backup / plain);
     std::printf("the library's export alone %7.2f s  %.2fx\n", exported, exported / plain);
     std::printf("compaction                 %7.2f s  %.2fx\n", compact, compact / plain);
+    std::printf("repair                     %7.2f s  %.2fx\n", repair, repair / plain);
+    std::printf("repair, one page of a small table damaged %7.2f s  %.2fx the undamaged (%lld rows copied, "
+                "%lld lost%s)\n",
+                repairDamaged, repairDamaged / repair, damagedReport.rowsCopied, damagedReport.rowsLost,
+                damagedReport.lostAtLeast ? " at least" : "");
     bench::record("plain_s", plain);
     bench::record("backup_s", backup);
     bench::record("export_s", exported);
     bench::record("compaction_s", compact);
     bench::record("backup_ratio", backup / plain);
     bench::record("compaction_ratio", compact / plain);
+    bench::record("repair_s", repair);
+    bench::record("repair_damaged_s", repairDamaged);
     // The goals' lines say what was met; the exit code only tells a failure.
     bench::reportGoals();
     return 0;

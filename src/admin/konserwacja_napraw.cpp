@@ -19,12 +19,14 @@ namespace {
 QString BrakiNaprawy(const QString &plik, const platform::db::RepairReport &raport, const QString &kopia)
 {
     QStringList braki;
-    if (raport.rowsLost > 0 || raport.lostAtLeast)
-        braki << (raport.lostAtLeast
-                      ? QStringLiteral("nie udało się odczytać co najmniej %1 wierszy (dokładnej liczby nie można "
-                                       "ustalić)")
-                            .arg(raport.rowsLost)
-                      : QStringLiteral("nie udało się odczytać %1 wierszy").arg(raport.rowsLost));
+    if (raport.lostAtLeast && raport.rowsLost == 0)
+        braki << QStringLiteral("części wierszy nie udało się odczytać (ich liczby nie można ustalić)");
+    else if (raport.lostAtLeast)
+        braki << QStringLiteral("nie udało się odczytać co najmniej %1 wierszy (dokładnej liczby nie można "
+                                "ustalić)")
+                     .arg(raport.rowsLost);
+    else if (raport.rowsLost > 0)
+        braki << QStringLiteral("nie udało się odczytać %1 wierszy").arg(raport.rowsLost);
     if (raport.rowsRefused > 0)
         braki << QStringLiteral("%1 odczytanych wierszy nie dało się zapisać").arg(raport.rowsRefused);
     if (raport.partsLost)

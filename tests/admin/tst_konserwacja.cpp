@@ -693,11 +693,11 @@ void TstKonserwacja::repairAsksBeforeLeavingRowsOut()
     }
     QVERIFY(czytelne > 0 && czytelne < 300);
     // The table has no index and its first page is gone: nothing tells
-    // whether rowids below the first one read were ever given.
+    // whether rowids below the first one read were ever given, so the
+    // number lost is not known (a rowid that fails to read is no row).
     const QString pytanie = QStringLiteral("Naprawiona baza danych Firma.mdb nie zawiera wszystkiego, co zawierał "
-                                           "uszkodzony plik: nie udało się odczytać co najmniej %1 wierszy "
-                                           "(dokładnej liczby nie można ustalić).")
-                                .arg(300 - czytelne);
+                                           "uszkodzony plik: części wierszy nie udało się odczytać (ich liczby nie "
+                                           "można ustalić).");
 
     QVERIFY(p.polacz());
     Rozmowa nie;
@@ -705,10 +705,9 @@ void TstKonserwacja::repairAsksBeforeLeavingRowsOut()
     BaseReapir(p.path(), nie);
     QCOMPARE(nie.pytania.size(), 2);
     QVERIFY2(nie.pytania.at(1).startsWith(pytanie), qPrintable(nie.pytania.at(1)));
-    QVERIFY(nie.pytania.at(1).contains(QStringLiteral("Tabela swgko: przepisano wierszy: %1; nie udało się "
-                                                      "odczytać wierszy: co najmniej %2 (uszkodzony plik).")
-                                           .arg(czytelne)
-                                           .arg(300 - czytelne)));
+    QVERIFY(nie.pytania.at(1).contains(QStringLiteral("Tabela swgko: przepisano wierszy: %1; części wierszy nie "
+                                                      "udało się odczytać (uszkodzony plik).")
+                                           .arg(czytelne)));
     QVERIFY(nie.pytania.at(1).contains(QStringLiteral("Zastąpić bazę danych naprawioną kopią?")));
     QVERIFY(!nie.zawiera(QStringLiteral("sukcesem")));
     QCOMPARE(bajty(p.path()), plik);

@@ -459,28 +459,51 @@ private slots:
     }
 
     // Every row that a read of its own rowid returns is kept, whatever kind
-    // of damage lies around it, the note counts exactly the rows that could
-    // not be read, and the repair ends (two minutes are far more than the
-    // second it takes; a repair that goes round in circles never ends).
+    // of damage lies around it (a page written where another belongs among
+    // them), the note counts the rows that could not be read exactly, or as
+    // a number they reach, or says it is not known (never more than were
+    // lost), a copy without rows is never called complete, and the repair
+    // ends (two minutes are far more than the second it takes; a repair
+    // that goes round in circles never ends).
     void repairKeepsEveryReadableRow_data()
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("damages");
+        QTest::addColumn<int>("gap");   // between the rowids of w
         const QString plain;
         const QString indexed = QStringLiteral("p");   // its key is an index of its own
         const QString bare = QStringLiteral("w");      // rowids only
-        QTest::newRow("cell pointers") << plain << indexed << QStringList{"wskazniki"};
-        QTest::newRow("cell pointers, no index") << plain << bare << QStringList{"wskazniki"};
-        QTest::newRow("garbage content") << plain << indexed << QStringList{"tresc"};
-        QTest::newRow("garbage content, no index") << plain << bare << QStringList{"tresc"};
-        QTest::newRow("page of garbage") << plain << indexed << QStringList{"strona"};
-        QTest::newRow("page of garbage, no index") << plain << bare << QStringList{"strona"};
-        QTest::newRow("first and last page") << plain << indexed << QStringList{"pierwsza", "ostatnia"};
-        QTest::newRow("interior page") << plain << indexed << QStringList{"wewnetrzna"};
+        QTest::newRow("cell pointers") << plain << indexed << QStringList{"wskazniki"} << 1;
+        QTest::newRow("cell pointers, no index") << plain << bare << QStringList{"wskazniki"} << 1;
+        QTest::newRow("garbage content") << plain << indexed << QStringList{"tresc"} << 1;
+        QTest::newRow("garbage content, no index") << plain << bare << QStringList{"tresc"} << 1;
+        QTest::newRow("page of garbage") << plain << indexed << QStringList{"strona"} << 1;
+        QTest::newRow("page of garbage, no index") << plain << bare << QStringList{"strona"} << 1;
+        QTest::newRow("first and last page") << plain << indexed << QStringList{"pierwsza", "ostatnia"} << 1;
+        QTest::newRow("interior page") << plain << indexed << QStringList{"wewnetrzna"} << 1;
         QTest::newRow("every kind at once") << plain << indexed
-                                            << QStringList{"wskazniki", "tresc", "strona", "wewnetrzna"};
-        QTest::newRow("encrypted, two pages") << QStringLiteral("hasło") << indexed << QStringList{"szyfr"};
+                                            << QStringList{"wskazniki", "tresc", "strona", "wewnetrzna"} << 1;
+        QTest::newRow("encrypted, two pages") << QStringLiteral("hasło") << indexed << QStringList{"szyfr"} << 1;
+        QTest::newRow("encrypted, two pages, every 2nd rowid, no index")
+            << QStringLiteral("hasło") << bare << QStringList{"szyfr"} << 2;
+        QTest::newRow("leaf <- the leaf 2 on") << plain << indexed << QStringList{"kopia2"} << 1;
+        QTest::newRow("leaf <- the leaf 30 on") << plain << indexed << QStringList{"kopia30"} << 1;
+        QTest::newRow("leaf <- the leaf 2 on, no index") << plain << bare << QStringList{"kopia2"} << 1;
+        QTest::newRow("leaf <- the leaf 30 on, no index") << plain << bare << QStringList{"kopia30"} << 1;
+        QTest::newRow("interior page <- a later one") << plain << indexed << QStringList{"wewnetrzna<-"} << 1;
+        QTest::newRow("cell count lowered") << plain << indexed << QStringList{"komorki"} << 1;
+        QTest::newRow("cell count lowered, no index") << plain << bare << QStringList{"komorki"} << 1;
+        QTest::newRow("page of garbage, every 2nd rowid") << plain << bare << QStringList{"strona"} << 2;
+        QTest::newRow("page of garbage, every 10th rowid") << plain << bare << QStringList{"strona"} << 10;
+        QTest::newRow("page of garbage, every 1000th rowid") << plain << bare << QStringList{"strona"} << 1000;
+        QTest::newRow("last page, every 10th rowid") << plain << bare << QStringList{"ostatnia"} << 10;
+        QTest::newRow("leaf <- the leaf 2 on, every 10th rowid") << plain << bare << QStringList{"kopia2"} << 10;
+        QTest::newRow("cell count lowered, every 1000th rowid") << plain << bare << QStringList{"komorki"} << 1000;
+        // A table of one page before it, damaged: reading past that page
+        // leaves the rest of the repair its reads.
+        QTest::newRow("a small table's page, then a page of garbage, no index")
+            << plain << bare << QStringList{"mala", "strona"} << 1;
     }
 
     void repairKeepsEveryReadableRow()
@@ -488,10 +511,14 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, table);
         QFETCH(QStringList, damages);
-        constexpr int rowsP = 4000;
+        QFETCH(int, gap);
+        // A page copied over an interior page skips rows only with another
+        // interior page between them: a tree of three below its root.
+        const int rowsP = damages.contains(QStringLiteral("wewnetrzna<-")) ? 10000 : 4000;
         constexpr int rowsW = 1500;
         const QString path = m_dir.filePath(QStringLiteral("uszkodzona%1.mdb").arg(++m_counter));
         qint64 root = 0;
+        qint64 rootS = 0;
         {
             Database db;
             OpenOptions o = withPassword(password);
@@ -503,19 +530,22 @@ private slots:
             // Statement lines: six to a page, so that the tree has interior
             // pages below its root.
             db.executeScript(QStringLiteral(
+                "CREATE TABLE s (Id INTEGER PRIMARY KEY, Nazwa TEXT);"
                 "CREATE TABLE p (Indrba INTEGER, Numer INTEGER, Pozycja INTEGER, Opis TEXT, Kwota INTEGER,"
                 " PRIMARY KEY (Indrba, Numer, Pozycja));"
-                "CREATE TABLE w (Id INTEGER PRIMARY KEY, Opis TEXT);"));
+                "CREATE TABLE w (Id INTEGER PRIMARY KEY, Opis TEXT);"
+                "INSERT INTO s VALUES (1, 'Rachunek firmy');"));
             Transaction tx(db);
             for (int i = 1; i <= rowsP; ++i)
                 db.execute(QStringLiteral("INSERT INTO p VALUES (1, ?, ?, ?, ?)"),
                            {i / 10, i % 10, QString(600, QChar(u'a' + i % 26)) + QString::number(i), i * 7});
             for (int i = 1; i <= rowsW; ++i)
                 db.execute(QStringLiteral("INSERT INTO w VALUES (?, ?)"),
-                           {i, QStringLiteral("Wiersz %1 ").arg(i) + QString(80, QChar(u'k'))});
+                           {i * gap, QStringLiteral("Wiersz %1 ").arg(i) + QString(80, QChar(u'k'))});
             tx.commit();
             root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table})
                        .toLongLong();
+            rootS = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 's'")).toLongLong();
         }
         constexpr int pageSize = 4096;
         QByteArray bytes = fileBytes(path);
@@ -525,11 +555,15 @@ private slots:
             for (int i = 0; i < size; ++i)
                 bytes[(page - 1) * pageSize + offset + i] = char(random.bounded(256));
         };
+        // A page written where another belongs (a disk's misdirected write).
+        auto copyPage = [&](qint64 from, qint64 to) {
+            bytes.replace((to - 1) * pageSize, pageSize, bytes.mid((from - 1) * pageSize, pageSize));
+        };
         if (password.isEmpty()) {
             const fixture::StronyTabeli tree = fixture::stronyTabeli(bytes, root, pageSize);
             const auto &leaves = tree.liscie;
             const qsizetype n = qsizetype(leaves.size());
-            QVERIFY(n > 20);
+            QVERIFY(n > 35);
             for (const QString &damage : damages) {
                 if (damage == QLatin1StringView("wskazniki"))
                     garbage(leaves[n / 2], 8, 16);   // the cell-pointer array after the leaf's header
@@ -544,10 +578,29 @@ private slots:
                 else if (damage == QLatin1StringView("wewnetrzna")) {
                     QVERIFY(tree.wewnetrzne.size() >= 2);
                     garbage(tree.wewnetrzne.back(), 0, pageSize);
-                }
+                } else if (damage == QLatin1StringView("wewnetrzna<-")) {
+                    QVERIFY(tree.wewnetrzne.size() >= 3);
+                    copyPage(tree.wewnetrzne.back(), tree.wewnetrzne.front());
+                } else if (damage == QLatin1StringView("kopia2"))
+                    copyPage(leaves[n / 10 + 2], leaves[n / 10]);
+                else if (damage == QLatin1StringView("kopia30"))
+                    copyPage(leaves[n / 10 + 30], leaves[n / 10]);
+                else if (damage == QLatin1StringView("komorki")) {
+                    // The leaf's cell count (its header's bytes 3 and 4) halved.
+                    const qsizetype header = (leaves[n / 2] - 1) * pageSize;
+                    const int cells = (quint8(bytes[header + 3]) << 8) | quint8(bytes[header + 4]);
+                    QVERIFY(cells >= 4);
+                    bytes[header + 3] = char((cells / 2) >> 8);
+                    bytes[header + 4] = char((cells / 2) & 0xFF);
+                } else if (damage == QLatin1StringView("mala"))
+                    garbage(rootS, 0, pageSize);
             }
+        } else if (table == QLatin1StringView("w")) {
+            // Any changed byte makes an encrypted page unreadable as a whole;
+            // the rows of w, written last, fill the file's last pages.
+            garbage(pages - 8, 100, 16);
+            garbage(pages - 20, 100, 16);
         } else {
-            // Any changed byte makes an encrypted page unreadable as a whole.
             garbage(pages / 3, 100, 16);
             garbage(2 * pages / 3, 100, 16);
         }
@@ -565,12 +618,14 @@ private slots:
                 values << row.value(i).toString();
             return values.join(u'|');
         };
-        auto readable = [&](const QString &name, int upTo) {
+        // Rows of w lie only on its rowids (a page of garbage names none:
+        // its header is no page of the tree).
+        auto readable = [&](const QString &name, int upTo, int step) {
             QStringList found;
             Database db;
             db.open(path, withPassword(password));
             Statement one = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(name));
-            for (int rowid = 1; rowid <= upTo; ++rowid) {
+            for (int rowid = step; rowid <= upTo; rowid += step) {
                 one.reset();
                 one.bind(1, rowid);
                 try {
@@ -582,9 +637,10 @@ private slots:
             found.sort();
             return found;
         };
-        const QStringList readableP = readable(QStringLiteral("p"), rowsP);
-        const QStringList readableW = readable(QStringLiteral("w"), rowsW);
-        QVERIFY(readableP.size() + readableW.size() < rowsP + rowsW);
+        const QStringList readableS = readable(QStringLiteral("s"), 1, 1);
+        const QStringList readableP = readable(QStringLiteral("p"), rowsP, 1);
+        const QStringList readableW = readable(QStringLiteral("w"), rowsW * gap, gap);
+        QVERIFY(readableS.size() + readableP.size() + readableW.size() < 1 + rowsP + rowsW);
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
         const QString notesFile = target + QStringLiteral(".uwagi");
@@ -596,7 +652,8 @@ private slots:
             try {
                 const RepairReport report = repairDatabase(path, password, target);
                 QFile f(notesFile);
-                if (!f.open(QIODevice::WriteOnly) || f.write(report.notes.join(u'\n').toUtf8()) < 0)
+                if (!f.open(QIODevice::WriteOnly)
+                    || f.write((report.notes.join(u'\n') + (report.complete() ? "\ncomplete" : "")).toUtf8()) < 0)
                     code = 3;
             } catch (const DbError &) {
                 code = 2;
@@ -608,6 +665,7 @@ private slots:
         QVERIFY2(WIFEXITED(status), "the repair did not end within two minutes");
         QCOMPARE(WEXITSTATUS(status), 0);
         const QStringList notes = QString::fromUtf8(fileBytes(notesFile)).split(u'\n');
+        QVERIFY2(!notes.contains(QStringLiteral("complete")), qPrintable(notes.join(u'\n')));
 
         Database repaired;
         repaired.open(target, withPassword(password));
@@ -630,20 +688,46 @@ private slots:
                     d << QStringLiteral("-") + row.left(12) + row.right(12);
             return d.mid(0, 10).join(u' ') + QStringLiteral(" (%1 in all)").arg(d.size());
         };
+        const QStringList keptS = kept(QStringLiteral("s"));
         const QStringList keptP = kept(QStringLiteral("p"));
         const QStringList keptW = kept(QStringLiteral("w"));
+        QVERIFY2(keptS == readableS, qPrintable(differ(keptS, readableS) + u'\n' + notes.join(u'\n')));
         QVERIFY2(keptP == readableP, qPrintable(differ(keptP, readableP) + u'\n' + notes.join(u'\n')));
         QVERIFY2(keptW == readableW, qPrintable(differ(keptW, readableW) + u'\n' + notes.join(u'\n')));
-        // Each table that lost rows says how many: exactly the difference.
-        for (const auto &[name, left, all] : {std::tuple{QStringLiteral("p"), readableP.size(), rowsP},
+        // Each table that lost rows says how many: exactly (always, with an
+        // index to count against), or a number they reach, or that it is
+        // not known; a loss that no table's count shows is told as damage
+        // that the rows read do not explain.
+        const QRegularExpression atLeast(QStringLiteral("^nie udało się odczytać wierszy: co najmniej (\\d+) "
+                                                        "\\(uszkodzony plik\\)\\.$"));
+        for (const auto &[name, left, all] : {std::tuple{QStringLiteral("s"), readableS.size(), 1},
+                                              std::tuple{QStringLiteral("p"), readableP.size(), rowsP},
                                               std::tuple{QStringLiteral("w"), readableW.size(), rowsW}}) {
             if (left == all)
                 continue;
-            const QString head =
-                QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać wierszy: ").arg(name).arg(left);
-            const QString lost = QString::number(all - left) + QStringLiteral(" (uszkodzony plik).");
-            QVERIFY2(notes.contains(head + lost) || notes.contains(head + QStringLiteral("co najmniej ") + lost),
-                     qPrintable(notes.join(u'\n')));
+            const qsizetype lost = all - left;
+            const QString head = QStringLiteral("Tabela %1: przepisano wierszy: %2; ").arg(name).arg(left);
+            QStringList said;
+            for (const QString &note : notes)
+                if (note.startsWith(head))
+                    said << note.mid(head.size());
+            if (said.isEmpty() && name != QLatin1StringView("p")) {
+                QVERIFY2(notes.contains(QStringLiteral("Sprawdzenie spójności wykazało uszkodzenia, których nie "
+                                                       "wyjaśniają odczytane wiersze: część wierszy mogła zostać "
+                                                       "utracona (ich liczby nie można ustalić).")),
+                         qPrintable(notes.join(u'\n')));
+                continue;
+            }
+            QCOMPARE(said.size(), 1);
+            const QString &count = said.constFirst();
+            const QRegularExpressionMatch least = atLeast.match(count);
+            const bool exact =
+                count == QStringLiteral("nie udało się odczytać wierszy: %1 (uszkodzony plik).").arg(lost);
+            const bool bound = least.hasMatch() && least.captured(1).toLongLong() >= 1
+                               && least.captured(1).toLongLong() <= lost;
+            const bool unknown = count == QStringLiteral("części wierszy nie udało się odczytać (uszkodzony plik).");
+            QVERIFY2(exact || (name != QLatin1StringView("p") && (bound || unknown)),
+                     qPrintable(QStringLiteral("%1 lost %2: ").arg(name).arg(lost) + notes.join(u'\n')));
         }
     }
 
@@ -708,8 +792,11 @@ private slots:
         QVERIFY(!notes.isEmpty());
         for (const QString &note : notes)
             QVERIFY2(!note.contains(QStringLiteral("*** in database")), qPrintable(note));
+        // Without an index, the count is the cells that a scan of the
+        // table's pages lists and no read returned: a number the loss
+        // reaches (other cells may be gone from the pages unseen).
         QVERIFY2(notes.contains(QStringLiteral("Tabela t: przepisano wierszy: %1; nie udało się "
-                                               "odczytać wierszy: %2 (uszkodzony plik).")
+                                               "odczytać wierszy: co najmniej %2 (uszkodzony plik).")
                                     .arg(50 - damaged.size())
                                     .arg(damaged.size())),
                  qPrintable(notes.join('\n')));

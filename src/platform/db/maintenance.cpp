@@ -584,7 +584,8 @@ bool isWithoutRowid(const QString &createSql)
 
 // What the row copy of one table found: `read` rows came back from the
 // damaged file, `copied` of them went into the new one; `lost` rows the file
-// held could not be read (the least number when `lostAtLeast`).
+// held could not be read: exactly, or when `lostAtLeast` at least as many
+// (0: how many is not known).
 struct TableCopy {
     qint64 read = 0;
     qint64 copied = 0;
@@ -609,20 +610,6 @@ void readAgain(Database &source, const DbError &e)
         source.execute(QStringLiteral("ROLLBACK"));
         source.execute(QStringLiteral("BEGIN"));
     } catch (const DbError &) {
-    }
-}
-
-// Runs a read of one row at `at`; a damaged page makes it fail, not throw.
-Got readAt(Database &source, Statement &stmt, qint64 at)
-{
-    stmt.reset();
-    stmt.bind(1, at);
-    try {
-        return stmt.step() ? Got::Row : Got::None;
-    } catch (const DbError &e) {
-        stmt.reset();
-        readAgain(source, e);
-        return Got::Failed;
     }
 }
 
@@ -661,21 +648,387 @@ std::optional<std::vector<qint64>> indexedRowids(Database &source, const QString
     return std::nullopt;
 }
 
-// Copies the readable rows of one table. A table with rowids is read row by
-// row in rowid order, each row through a search from the table's root (not
-// the link from page to page that a scan follows, which a damaged page
-// breaks or sends back over rows already read). A row is taken when the
-// search lands on or past where it started and within the table's rowids;
-// a search that jumped over rowids must land on the row that a read of its
-// own rowid gives (a damaged page's garbage cell may name any rowid). Where
-// the search fails, the rowids are read one at a time until one reads,
-// within `steps` (shared by the whole repair, bounded by what the file can
-// hold); past that the reading leaps ahead in doubling steps, reading the
-// rowids an index lists on the way. Every row read comes in increasing
-// rowid order. What could not be read is counted against the rowids of an
-// index of the table, or else against the rowids that a scan of the table
-// finds (whose cells name them), or else as the rowids whose read failed
-// (the least number).
+// The rowids an index of one table lists (indexedRowids), read when first
+// asked for.
+class ListedRowids {
+public:
+    ListedRowids(Database &source, QString table) : m_source(source), m_table(std::move(table)) {}
+    const std::optional<std::vector<qint64>> &get()
+    {
+        if (!m_read) {
+            m_rowids = indexedRowids(m_source, m_table);
+            m_read = true;
+        }
+        return m_rowids;
+    }
+
+private:
+    Database &m_source;
+    QString m_table;
+    bool m_read = false;
+    std::optional<std::vector<qint64>> m_rowids;
+};
+
+constexpr qint64 lowestRowid = std::numeric_limits<qint64>::min();
+constexpr qint64 highestRowid = std::numeric_limits<qint64>::max();
+
+// Reads the rows of one table with rowids in rowid order, each through a
+// search from the table's root (not the link from page to page that a scan
+// follows, which a damaged page breaks or sends back over rows already
+// read). The walk keeps one position: every rowid below it is settled, its
+// row taken or a read of it alone found none or failed. It moves in three
+// kinds of step:
+//  - seek: the first row at or past the position. A row at the position is
+//    taken at once. A row further on is taken, and the rowids between count
+//    as settled, only when a read of its own rowid gives the same row (a
+//    damaged page's garbage cell may name any rowid) and a search back from
+//    it finds no row at or past the position (a page written in the wrong
+//    place, a copy of a later page of the same table, sends the search past
+//    rows that the tree still holds; the search back finds them).
+//  - one by one: where a seek fails or may have skipped rows, the rowids
+//    are read alone from the position until one reads.
+//  - leap: after as many misses in a row as one page can hold cells (spaced
+//    as the rows taken so far), searches ahead in doubling steps tell
+//    whether any row lies further on; with none the table ends there (so a
+//    damaged page of a small table costs about what it held), with one the
+//    reading goes on to it. The largest rowid, where known (the tree's end,
+//    an index, the AUTOINCREMENT counter), ends the walk too.
+//    Past the repair's budget of single reads (`steps`, shared by every
+//    table) only the rowids an index lists are read on the way.
+// The rows go to `take` in increasing rowid order; the walk neither copies
+// them nor counts what was lost (see countLosses).
+class RowWalk {
+public:
+    struct Found {
+        std::vector<qint64> rowids;   // the rows taken, increasing
+        bool damaged = false;         // a read or search failed, or a search was doubted
+    };
+
+    RowWalk(Database &source, const QString &table, qint64 &steps, ListedRowids &listed,
+            std::function<void(const Statement &row, int offset)> take)
+        : m_source(source), m_name(quoteName(table)), m_steps(steps), m_listed(listed), m_take(std::move(take))
+    {
+        m_seek = source.prepare(
+            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(m_name));
+        m_one = source.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(m_name));
+        m_back = source.prepare(
+            QStringLiteral("SELECT rowid FROM %1 WHERE rowid < ? ORDER BY rowid DESC LIMIT 1").arg(m_name));
+        m_columns = m_one.columnCount();
+        try {
+            m_pageSize = std::max<qint64>(512, source.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+        } catch (const DbError &e) {
+            readAgain(source, e);
+        }
+        findEnds(table);
+    }
+
+    Found run()
+    {
+        for (;;) {
+            const Step step = seek();
+            if (step == Step::End)
+                break;
+            if (step == Step::Damage) {
+                m_found.damaged = true;
+                if (!oneByOne())
+                    break;
+            }
+        }
+        return std::move(m_found);
+    }
+
+private:
+    enum class Step { Taken, Damage, End };
+
+    // The smallest and the largest rowid: from the tree's ends, else from
+    // an index, and the largest else from the table's AUTOINCREMENT counter.
+    void findEnds(const QString &table)
+    {
+        bool endsRead = true;
+        auto bound = [&](const char *sql) -> std::optional<qint64> {
+            try {
+                const QVariant v = m_source.scalar(QString::fromLatin1(sql).arg(m_name));
+                if (!v.isNull())
+                    return v.toLongLong();
+            } catch (const DbError &e) {
+                readAgain(m_source, e);
+                endsRead = false;
+            }
+            return std::nullopt;
+        };
+        m_ceiling = bound("SELECT max(rowid) FROM %1");
+        m_first = bound("SELECT min(rowid) FROM %1");
+        if (endsRead)
+            return;
+        m_found.damaged = true;
+        if (const auto &rowids = m_listed.get(); rowids && !rowids->empty()) {
+            if (!m_ceiling)
+                m_ceiling = rowids->back();
+            if (!m_first)
+                m_first = rowids->front();
+        }
+        if (!m_ceiling) {
+            try {
+                if (m_source.tableExists(QStringLiteral("sqlite_sequence"))) {
+                    const QVariant seq =
+                        m_source.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+                    if (!seq.isNull())
+                        m_ceiling = seq.toLongLong();
+                }
+            } catch (const DbError &e) {
+                readAgain(m_source, e);
+            }
+        }
+    }
+
+    // The first row at or past the position: taken, or damage there, or
+    // the table's end.
+    Step seek()
+    {
+        if (m_done)
+            return Step::End;
+        if (m_ceiling && m_at > *m_ceiling) {
+            // The largest rowid may come from a damaged page: a row past it
+            // means the table goes on.
+            if (read(m_seek, m_at) != Got::Row || m_seek.integer(0) < m_at)
+                return Step::End;
+            m_found.damaged = true;
+            m_ceiling.reset();
+        }
+        const Got got = read(m_seek, m_at);
+        if (got == Got::None)
+            return m_ceiling ? Step::Damage : Step::End;
+        if (got == Got::Failed)
+            return Step::Damage;
+        const qint64 r = m_seek.integer(0);
+        if (r < m_at || (m_ceiling && r > *m_ceiling) || (r > m_at && !jumpHolds(r)))
+            return Step::Damage;
+        take(m_seek);
+        return Step::Taken;
+    }
+
+    // Whether the row a seek found at `r`, past the position, is the next
+    // row the table holds.
+    bool jumpHolds(qint64 r)
+    {
+        if (!sameRow(r))
+            return false;
+        const Got back = read(m_back, r);
+        return back == Got::None || (back == Got::Row && m_back.integer(0) < m_at);
+    }
+
+    // The row the seek found is the one a read of its rowid gives.
+    bool sameRow(qint64 rowid)
+    {
+        if (read(m_one, rowid) != Got::Row)
+            return false;
+        for (int i = 0; i < m_columns; ++i)
+            if (m_one.value(i) != m_seek.value(i))
+                return false;
+        return true;
+    }
+
+    // Reads the rowids alone from the position until one reads (true: the
+    // walk goes on from past it) or the table ends (false).
+    bool oneByOne()
+    {
+        qint64 next = m_at;
+        if (next == lowestRowid)
+            next = m_first ? std::min<qint64>(*m_first, 1) : 1;
+        const qint64 patience = misses();
+        qint64 missed = 0;
+        std::optional<qint64> landing;   // a row a search reaches further on
+        for (;;) {
+            if (m_ceiling && next > *m_ceiling)
+                return false;
+            if (!landing && missed >= patience) {
+                landing = leap(next);
+                if (!landing)
+                    return false;
+            }
+            if (m_steps <= 0) {
+                if (!landing)
+                    landing = leap(next);
+                readListed(next, landing);
+                if (!landing)
+                    return false;
+                m_at = *landing;
+                return true;
+            }
+            --m_steps;
+            if (read(m_one, next) == Got::Row) {
+                take(m_one);
+                return !m_done;
+            }
+            ++missed;
+            if (next == highestRowid)
+                return false;
+            ++next;
+        }
+    }
+
+    // How many rowids in a row may be missed before the walk asks whether
+    // the table goes on: as many as the cells of a page (each takes at
+    // least four bytes), spaced as the rows taken so far.
+    qint64 misses() const
+    {
+        const qint64 cells = m_pageSize / 4;
+        const std::vector<qint64> &r = m_found.rowids;
+        qint64 spacing = 1;
+        if (r.size() >= 2)
+            spacing = std::max<qint64>(1, qint64((quint64(r.back()) - quint64(r.front())) / (r.size() - 1)));
+        return spacing > highestRowid / cells ? highestRowid : cells * spacing;
+    }
+
+    // The first row that a search from a point past `from` reaches (the
+    // points double their distance), read alike by its own rowid.
+    std::optional<qint64> leap(qint64 from)
+    {
+        for (quint64 gap = 1; gap != 0; gap <<= 1) {
+            if (quint64(highestRowid) - quint64(from) < gap)
+                break;
+            qint64 ahead = qint64(quint64(from) + gap);
+            if (m_ceiling && ahead > *m_ceiling) {
+                if (from >= *m_ceiling)
+                    break;
+                ahead = *m_ceiling;
+            }
+            if (read(m_seek, ahead) == Got::Row) {
+                const qint64 r = m_seek.integer(0);
+                if (r >= ahead && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
+                    return r;
+            }
+            if (m_ceiling && ahead == *m_ceiling)
+                break;
+        }
+        return std::nullopt;
+    }
+
+    // Reads the rowids an index lists in [from, to).
+    void readListed(qint64 from, std::optional<qint64> to)
+    {
+        const auto &rowids = m_listed.get();
+        if (!rowids)
+            return;
+        for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from);
+             it != rowids->end() && (!to || *it < *to); ++it)
+            if (read(m_one, *it) == Got::Row)
+                take(m_one);
+    }
+
+    // Runs a read of one row at `at`; a damaged page makes it fail, not
+    // throw. After a failure none of the walk's statements holds a page, so
+    // that the read transaction can start again (readAgain).
+    Got read(Statement &stmt, qint64 at)
+    {
+        stmt.reset();
+        stmt.bind(1, at);
+        try {
+            return stmt.step() ? Got::Row : Got::None;
+        } catch (const DbError &e) {
+            m_seek.reset();
+            m_one.reset();
+            m_back.reset();
+            readAgain(m_source, e);
+            return Got::Failed;
+        }
+    }
+
+    void take(const Statement &row)
+    {
+        const qint64 r = row.integer(0);
+        m_found.rowids.push_back(r);
+        m_take(row, 1);
+        if (r == highestRowid)
+            m_done = true;
+        else
+            m_at = r + 1;
+    }
+
+    Database &m_source;
+    const QString m_name;
+    qint64 &m_steps;
+    ListedRowids &m_listed;
+    std::function<void(const Statement &, int)> m_take;
+    Statement m_seek;   // the first row at or past a rowid
+    Statement m_one;    // the row of one rowid
+    Statement m_back;   // the rowid of the last row before a rowid
+    int m_columns = 0;
+    qint64 m_pageSize = 4096;
+    std::optional<qint64> m_first;
+    std::optional<qint64> m_ceiling;   // the largest rowid, as far as known
+    qint64 m_at = lowestRowid;
+    bool m_done = false;
+    Found m_found;
+};
+
+// What a table lost, counted apart from the copying.
+struct Losses {
+    qint64 rows = 0;
+    bool atLeast = false;   // `rows` is the least number (0: not known)
+    bool damaged = false;
+};
+
+// The rows of a table that the walk did not take. Against an index that
+// reads whole, exactly: each rowid it lists that was not taken (so even
+// rows that no read missed, as those of a page whose cell count was
+// lowered). Without one, where the walk met no damage and the table's own
+// count equals the rows taken: none. Otherwise the least number the file
+// shows: the rowids a scan of the table's pages lists and the walk did not
+// take, when the scan reads to its end in increasing rowids through every
+// row taken (so that a page of another table or a repeated page is not
+// counted); 0 when nothing shows how many (a rowid whose read failed may
+// never have been given: failed reads count no rows).
+Losses countLosses(Database &source, const QString &table, const RowWalk::Found &found, ListedRowids &listed)
+{
+    const QString name = quoteName(table);
+    if (const auto &rowids = listed.get()) {
+        qint64 lost = 0;
+        auto taken = found.rowids.begin();
+        for (const qint64 rowid : *rowids) {
+            while (taken != found.rowids.end() && *taken < rowid)
+                ++taken;
+            if (taken == found.rowids.end() || *taken != rowid)
+                ++lost;
+        }
+        return {lost, false, found.damaged || lost > 0};
+    }
+    if (!found.damaged) {
+        try {
+            if (source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(name)).toLongLong()
+                == qint64(found.rowids.size()))
+                return {};
+        } catch (const DbError &e) {
+            readAgain(source, e);
+        }
+    }
+    qint64 scanned = 0;
+    try {
+        Statement scan = source.prepare(QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(name));
+        auto taken = found.rowids.begin();
+        bool sound = true;
+        std::optional<qint64> previous;
+        qint64 notTaken = 0;
+        while (sound && scan.step()) {
+            const qint64 rowid = scan.integer(0);
+            sound = (!previous || rowid > *previous) && (taken == found.rowids.end() || *taken >= rowid);
+            previous = rowid;
+            if (taken != found.rowids.end() && *taken == rowid)
+                ++taken;
+            else
+                ++notTaken;
+        }
+        if (sound && taken == found.rowids.end())
+            scanned = notTaken;
+    } catch (const DbError &e) {
+        readAgain(source, e);
+    }
+    return {scanned, true, true};
+}
+
+// Copies the readable rows of one table: a table with rowids through the
+// row walk, then what it lost counted; a table without rowids by a scan,
+// which a damaged page ends.
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 &steps)
 {
     const QString name = quoteName(table.name);
@@ -719,203 +1072,12 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         return result;
     }
 
-    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
-    constexpr qint64 highest = std::numeric_limits<qint64>::max();
-    bool endsRead = true;   // the smallest and largest rowid read (none in an empty table)
-    auto bound = [&](const char *sql) -> std::optional<qint64> {
-        try {
-            const QVariant v = source.scalar(QString::fromLatin1(sql).arg(name));
-            if (!v.isNull())
-                return v.toLongLong();
-        } catch (const DbError &e) {
-            readAgain(source, e);
-            endsRead = false;
-        }
-        return std::nullopt;
-    };
-    std::optional<qint64> maxRowid = bound("SELECT max(rowid) FROM %1");
-    std::optional<qint64> minRowid = bound("SELECT min(rowid) FROM %1");
-    bool indexRead = false;
-    std::optional<std::vector<qint64>> indexed;
-    auto index = [&]() -> const std::optional<std::vector<qint64>> & {
-        if (!indexRead) {
-            indexed = indexedRowids(source, table.name);
-            indexRead = true;
-        }
-        return indexed;
-    };
-    // An end of the tree that cannot be read: the index tells where the
-    // rowids end.
-    if (!endsRead) {
-        result.damaged = true;
-        if (const auto &rowids = index(); rowids && !rowids->empty()) {
-            if (!maxRowid)
-                maxRowid = rowids->back();
-            if (!minRowid)
-                minRowid = rowids->front();
-        }
-    }
-
-    Statement seek = source.prepare(
-        QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(name));
-    Statement one = source.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(name));
-    std::vector<qint64> readRowids;
-    qint64 failed = 0;          // rowids whose read failed, before a row read
-    qint64 failedSince = 0;     // the same after the last row read
-    auto take = [&](const Statement &from) {
-        readRowids.push_back(from.integer(0));
-        put(from, 1);
-        failed += failedSince;
-        failedSince = 0;
-    };
-    // The row the search found is the one a read of its rowid gives.
-    auto sameRow = [&](qint64 rowid) {
-        if (readAt(source, one, rowid) != Got::Row)
-            return false;
-        for (int i = 0; i <= columns; ++i)
-            if (one.value(i) != seek.value(i))
-                return false;
-        return true;
-    };
-    // A row found by a search from `at` (in `seek`) that can be taken.
-    auto found = [&](qint64 at) {
-        const qint64 r = seek.integer(0);
-        return r >= at && (!maxRowid || r <= *maxRowid) && (r == at || sameRow(r));
-    };
-    // The rowids an index lists in [from, to) read one by one.
-    auto readIndexed = [&](qint64 from, std::optional<qint64> to) {
-        const auto &rowids = index();
-        if (!rowids)
-            return;
-        for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from);
-             it != rowids->end() && (!to || *it < *to); ++it) {
-            const Got got = readAt(source, one, *it);
-            if (got == Got::Row)
-                take(one);
-            else if (got == Got::Failed)
-                ++failedSince;
-        }
-    };
-
-    qint64 at = lowest;
-    for (;;) {
-        if (maxRowid && at > *maxRowid) {
-            // The largest rowid may come from a damaged page: a row past it
-            // means the table goes on.
-            if (readAt(source, seek, at) != Got::Row || seek.integer(0) < at)
-                break;
-            result.damaged = true;
-            maxRowid.reset();
-        }
-        const Got got = readAt(source, seek, at);
-        if (got == Got::Row && found(at)) {
-            take(seek);
-            if (seek.integer(0) == highest)
-                break;
-            at = seek.integer(0) + 1;
-            continue;
-        }
-        if (got == Got::None && !maxRowid)
-            break;
-        // Damage at `at`: read the rowids one at a time until one reads.
-        result.damaged = true;
-        qint64 next = at;
-        if (at == lowest)
-            next = minRowid ? std::min<qint64>(*minRowid, 1) : 1;
-        bool reached = false;
-        bool end = false;
-        while (steps > 0) {
-            if (maxRowid && next > *maxRowid) {
-                end = true;
-                break;
-            }
-            --steps;
-            const Got single = readAt(source, one, next);
-            if (single == Got::Row) {
-                take(one);
-                reached = true;
-                break;
-            }
-            if (single == Got::Failed)
-                ++failedSince;
-            if (next == highest) {
-                end = true;
-                break;
-            }
-            ++next;
-        }
-        if (end)
-            break;
-        if (reached) {
-            if (next == highest)
-                break;
-            at = next + 1;
-            continue;
-        }
-        // No steps left: leap ahead in doubling steps to a row a search
-        // reaches, reading what an index lists on the way.
-        std::optional<qint64> landed;
-        for (quint64 gap = 1; gap != 0; gap <<= 1) {
-            if (quint64(highest) - quint64(next) < gap)
-                break;
-            const qint64 ahead = qint64(quint64(next) + gap);
-            if (maxRowid && ahead > *maxRowid)
-                break;
-            if (readAt(source, seek, ahead) == Got::Row && found(ahead)) {
-                landed = ahead;
-                break;
-            }
-        }
-        readIndexed(next, landed ? std::optional<qint64>(seek.integer(0)) : std::nullopt);
-        if (!landed)
-            break;
-        at = *landed;
-    }
-
-    // Failures past the last row read count as rows only below the largest
-    // rowid known.
-    if (maxRowid)
-        failed += failedSince;
-    // Every row read that the table holds: as many as its index (or its own
-    // tree) counts.
-    try {
-        if (source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(name)).toLongLong() != result.read)
-            result.damaged = true;
-    } catch (const DbError &e) {
-        readAgain(source, e);
-        result.damaged = true;
-    }
-    if (result.damaged) {
-        if (const auto &rowids = index()) {
-            // The rows the index lists that were not read.
-            qint64 lost = 0;
-            auto r = readRowids.begin();
-            for (const qint64 rowid : *rowids) {
-                while (r != readRowids.end() && *r < rowid)
-                    ++r;
-                if (r == readRowids.end() || *r != rowid)
-                    ++lost;
-            }
-            result.lost = lost;
-        } else {
-            std::optional<qint64> cells;
-            try {
-                Statement scan = source.prepare(QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(name));
-                qint64 n = 0;
-                while (scan.step())
-                    ++n;
-                cells = n;
-            } catch (const DbError &e) {
-                readAgain(source, e);
-            }
-            if (cells) {
-                result.lost = std::max<qint64>(0, *cells - result.read);
-            } else {
-                result.lost = failed;
-                result.lostAtLeast = true;
-            }
-        }
-    }
+    ListedRowids listed(source, table.name);
+    const RowWalk::Found found = RowWalk(source, table.name, steps, listed, put).run();
+    const Losses losses = countLosses(source, table.name, found, listed);
+    result.lost = losses.rows;
+    result.lostAtLeast = losses.atLeast;
+    result.damaged = losses.damaged;
     return result;
 }
 
@@ -1083,9 +1245,11 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     RepairReport report;
     QStringList &notes = report.notes;
 
+    bool problemsFound = true;
     try {
         const QStringList problems = integrityLines(source);
-        if (!problems.isEmpty())
+        problemsFound = !problems.isEmpty();
+        if (problemsFound)
             notes << QStringLiteral("Sprawdzenie spójności znalazło problemy (%1), np.: %2")
                          .arg(problems.size())
                          .arg(problems.first());
@@ -1195,6 +1359,15 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             try {
                 source.execute(QStringLiteral("COMMIT"));
             } catch (const DbError &) {
+            }
+            // Damage that no count of rows accounts for (a page's cells cut
+            // short in a table without an index lists no rowid that failed):
+            // how many rows it took is not known, so the copy is short.
+            if (problemsFound && report.complete()) {
+                report.lostAtLeast = true;
+                notes << QStringLiteral("Sprawdzenie spójności wykazało uszkodzenia, których nie wyjaśniają "
+                                        "odczytane wiersze: część wierszy mogła zostać utracona (ich liczby nie "
+                                        "można ustalić).");
             }
             // AUTOINCREMENT counters: never below what the old file gave out.
             try {

@@ -41,7 +41,8 @@ struct RepairReport {
     qint64 rowsCopied = 0;      // rows written into the new file
     qint64 rowsLost = 0;        // rows of the damaged file that could not be read
     bool lostAtLeast = false;   // some damage hid how many rows it held:
-                                // rowsLost is the least number lost
+                                // rowsLost is the least number lost (0:
+                                // rows were lost, how many is not known)
     qint64 rowsRefused = 0;     // rows read but refused by the new file (a
                                 // key repeated by the damage)
     bool partsLost = false;     // part of the structure or a whole table
