@@ -2,7 +2,8 @@
 // header's register and month combos have their letters and give the keys
 // back to the list, the grid's context menu opens on Shift+F10 and the
 // context-menu key (once, whatever the desktop sends with the key) and its
-// hand-overs give the keys to their editors, the list window's letters win over the menu bar from
+// hand-overs give the keys to their editors, F10 opens the menu bar as Alt
+// alone does, the list window's letters win over the menu bar from
 // the header too, a picker's letters are its own and the focus after a
 // picker or a closing dialog lands on the next field to fill, a letter
 // several controls share reaches each of them in turn, and every window's
@@ -63,6 +64,8 @@ private slots:
     void menuKontekstoweKlawiszem();
     void przekazanieKlawiszem_data();
     void przekazanieKlawiszem();
+    void f10PasekMenu_data();
+    void f10PasekMenu();
     void literaListyZNaglowka_data();
     void literaListyZNaglowka();
     void literaFiltraIMenu_data();
@@ -330,6 +333,64 @@ void TstKlawiaturaOkien::przekazanieKlawiszem()
     QTRY_VERIFY(QApplication::focusWidget() && e->isAncestorOf(QApplication::focusWidget()));
     QVERIFY2(m_boxes->shown.size() == (edytor == QLatin1String("dokBAPOZ") ? 1u : 0u),
              qPrintable(m_boxes->texts().join(u'|')));
+}
+
+void TstKlawiaturaOkien::f10PasekMenu_data()
+{
+    QTest::addColumn<QString>("gdzie");   // where the focus is before F10
+    QTest::newRow("bez listy") << "";
+    QTest::newRow("siatka listy") << "siatka";
+    QTest::newRow("nagłówek") << "naglowek";
+}
+
+// F10 does what Alt alone does, wherever the keys are in the main window:
+// the menu bar takes them with its first menu highlighted and none opened;
+// the arrows move along the bar and open the menu, Esc closes it and Esc
+// again gives the keys back where they were, as F10 pressed again does.
+void TstKlawiaturaOkien::f10PasekMenu()
+{
+    QFETCH(QString, gdzie);
+    if (!gdzie.isEmpty()) {
+        KarOkno *w = lista("mnuKarKasaDok", "karKADOK");
+        QVERIFY(w);
+        if (gdzie == QLatin1String("naglowek")) {
+            alt(Qt::Key_I);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_mdi->cmbOkres));
+        }
+    }
+    QWidget *przed = QApplication::focusWidget();
+    QMenuBar *pasek = m_mdi->menuBar();
+    QVERIFY(!pasek->activeAction());
+
+    klawisz(Qt::Key_F10);
+    QTRY_VERIFY(pasek->activeAction());
+    QCOMPARE(pasek->activeAction()->text(), QStringLiteral("&Baza"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pasek));
+    QVERIFY(!QApplication::activePopupWidget());
+    klawisz(Qt::Key_Right);
+    QCOMPARE(pasek->activeAction()->text(), QStringLiteral("&Edycja"));
+    QVERIFY(!QApplication::activePopupWidget());
+    klawisz(Qt::Key_Left);
+    klawisz(Qt::Key_Down);
+    QMenu *m = nullptr;
+    QTRY_VERIFY((m = qobject_cast<QMenu *>(QApplication::activePopupWidget())) && m->isVisible());
+    QCOMPARE(m->title(), QStringLiteral("&Baza"));
+    QTest::keyClick(m, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    if (!QApplication::focusWidget())
+        QApplication::setActiveWindow(m_mdi);
+    klawisz(Qt::Key_Escape);
+    QTRY_VERIFY(!pasek->activeAction());
+    if (przed)
+        QTRY_COMPARE(QApplication::focusWidget(), przed);
+
+    klawisz(Qt::Key_F10);
+    QTRY_VERIFY(pasek->activeAction());
+    klawisz(Qt::Key_F10);
+    QTRY_VERIFY(!pasek->activeAction());
+    if (przed)
+        QTRY_COMPARE(QApplication::focusWidget(), przed);
+    QCOMPARE(m_boxes->texts(), QStringList());
 }
 
 void TstKlawiaturaOkien::literaListyZNaglowka_data()
