@@ -196,4 +196,22 @@ inline bool doPozycji(QMenu *m, const QString &tekst)
     return m->activeAction() && m->activeAction()->text() == tekst;
 }
 
+// In the menu, the item `pozycja` with Down, its submenu with Right, and
+// there the item `podpozycja` chosen with Enter; `wybrano` (when given) is
+// set just before the Enter.
+inline void zPodmenu(QMenu *m, const QString &pozycja, const QString &podpozycja, bool *wybrano = nullptr)
+{
+    QVERIFY2(doPozycji(m, pozycja), qPrintable(pozycje(m).join(u'|')));
+    QTest::keyClick(m, Qt::Key_Right);
+    QMenu *podmenu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        podmenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return podmenu && podmenu != m && podmenu->isVisible();
+    }));
+    QVERIFY2(doPozycji(podmenu, podpozycja), qPrintable(pozycje(podmenu).join(u'|')));
+    if (wybrano)
+        *wybrano = true;
+    QTest::keyClick(podmenu, Qt::Key_Return);
+}
+
 } // namespace klawiatura

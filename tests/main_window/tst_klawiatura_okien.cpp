@@ -304,18 +304,7 @@ void TstKlawiaturaOkien::przekazanieKlawiszem()
     bool wybrano = false;
     ObceMenu obce(wybrano);
     {
-        NaMenu menu([&](QMenu *m) {
-            QVERIFY2(doPozycji(m, pozycja), qPrintable(pozycje(m).join(u'|')));
-            QTest::keyClick(m, Qt::Key_Right);
-            QMenu *rejestry = nullptr;
-            QVERIFY(QTest::qWaitFor([&] {
-                rejestry = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                return rejestry && rejestry != m && rejestry->isVisible();
-            }));
-            QVERIFY(doPozycji(rejestry, rejestr));
-            wybrano = true;
-            QTest::keyClick(rejestry, Qt::Key_Return);
-        });
+        NaMenu menu([&](QMenu *m) { zPodmenu(m, pozycja, rejestr, &wybrano); });
         if (shiftF10)
             klawisz(Qt::Key_F10, Qt::ShiftModifier);
         else
@@ -325,8 +314,8 @@ void TstKlawiaturaOkien::przekazanieKlawiszem()
     QTRY_VERIFY(wybrano);
     QPointer<QWidget> e;
     QTRY_VERIFY((e = FormFind(edytor)) && e->isVisible());
-    QTRY_VERIFY(!QApplication::activePopupWidget());
-    QCoreApplication::processEvents();
+    // A second menu would have come up (and been closed) before the keys
+    // returned here.
     QCOMPARE(obce.widziane(), QStringList());
     QVERIFY(!QApplication::activePopupWidget());
     QTRY_VERIFY(e->isActiveWindow());

@@ -477,15 +477,7 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     QCOMPARE(numer(), QStringLiteral("FV 2"));
     {
         NaMenu menu([](QMenu *m) {
-            QVERIFY(doPozycji(m, QStringLiteral("Przyjmij gotówkę...")));
-            QTest::keyClick(m, Qt::Key_Right);
-            QMenu *rejestry = nullptr;
-            QVERIFY(QTest::qWaitFor([&] {
-                rejestry = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                return rejestry && rejestry != m && rejestry->isVisible();
-            }));
-            QVERIFY(doPozycji(rejestry, QStringLiteral("Kasa główna")));
-            QTest::keyClick(rejestry, Qt::Key_Return);
+            zPodmenu(m, QStringLiteral("Przyjmij gotówkę..."), QStringLiteral("Kasa główna"));
         });
         KROK(klawisz(Qt::Key_F10, Qt::ShiftModifier));
         QTRY_VERIFY(menu.zrobione());
@@ -576,16 +568,7 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     ObceMenu obce(wybrano);
     {
         NaMenu menu([&](QMenu *m) {
-            QVERIFY(doPozycji(m, QStringLiteral("Utwórz przelew...")));
-            QTest::keyClick(m, Qt::Key_Right);
-            QMenu *rejestry = nullptr;
-            QVERIFY(QTest::qWaitFor([&] {
-                rejestry = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                return rejestry && rejestry != m && rejestry->isVisible();
-            }));
-            QVERIFY(doPozycji(rejestry, QStringLiteral("Przelewy")));
-            wybrano = true;
-            QTest::keyClick(rejestry, Qt::Key_Return);
+            zPodmenu(m, QStringLiteral("Utwórz przelew..."), QStringLiteral("Przelewy"), &wybrano);
         });
         KROK(klawiszMenu(ZdarzenieMenu::Przed));
         QTRY_VERIFY(menu.zrobione());
