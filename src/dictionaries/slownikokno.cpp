@@ -448,33 +448,38 @@ void SlownikOkno::cmdAnuluj_Click()
         close();
 }
 
-void SlownikOkno::closeEvent(QCloseEvent *event)
+bool SlownikOkno::ZamkniecieUzgodnij()
 {
+    m_uzgodnione = false;
     if (!cmdZapisz->isEnabled()) {
-        m_zamkniete = true;
-        event->accept();
-        return;
+        m_uzgodnione = true;
+        return true;
     }
     core::Rozmowa nadOknem(this);
     switch (core::RozmowaKontekstu(nadOknem).pytanieTakNieAnuluj(core::MessageBox::Question, windowTitle(),
                                                                 kPytanieZmiany, core::MessageBox::Yes)) {
     case core::MessageBox::Yes:
-        if (Zapisz()) {
-            m_zamkniete = true;
-            event->accept();
-            return;
-        }
+        m_uzgodnione = Zapisz();
         break;
     case core::MessageBox::No:
-        m_zamkniete = true;
-        event->accept();
-        return;
+        m_uzgodnione = true;
+        break;
     default:
         break;
     }
-    event->ignore();
-    if (isMinimized())
+    if (!m_uzgodnione && isMinimized())
         showNormal();
+    return m_uzgodnione;
+}
+
+void SlownikOkno::closeEvent(QCloseEvent *event)
+{
+    if (!m_uzgodnione && !ZamkniecieUzgodnij()) {
+        event->ignore();
+        return;
+    }
+    m_zamkniete = true;
+    event->accept();
 }
 
 void SlownikOkno::keyPressEvent(QKeyEvent *event)

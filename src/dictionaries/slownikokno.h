@@ -37,7 +37,7 @@ namespace dictionaries {
 inline const QString kTrybWlasciwosci = QStringLiteral("Właściwości");
 inline const QString kTrybNowy = QStringLiteral("Nowy wpis");
 
-class SlownikOkno : public QDialog, public forms_common::WndBaseChange {
+class SlownikOkno : public QDialog, public forms_common::WndBaseChange, public forms_common::WndZamkniecie {
     Q_OBJECT
 public:
     // `nazwa`: the window's name ("sloSWGKO"); `slownik`: the dictionary
@@ -50,6 +50,10 @@ public:
     // Another database was opened: load again from it; pending changes are
     // dropped without a question.
     void BaseChange() override;
+    // The question closing with pending changes asks, now; agreed, the
+    // window's closing asks nothing more until it is called off.
+    bool ZamkniecieUzgodnij() override;
+    void ZamkniecieOdwolaj() override { m_uzgodnione = false; }
 
     const QString &tryb() const { return m_tryb; }
     // Closed and waiting for its release: no longer a loaded window.
@@ -144,6 +148,7 @@ private:
     bool m_zaladowane = false;
     QWidget *m_pierwsze = nullptr;
     bool m_zamkniete = false;
+    bool m_uzgodnione = false;   // its closing agreed to beforehand (ZamkniecieUzgodnij)
     int m_pozycjonowanie = 0;   // the program moves the list: no selection event
 };
 

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTableView>
 
 namespace main_window {
@@ -27,6 +28,15 @@ namespace {
 
 QString g_tag;
 QPointer<QWidget> g_window;
+// The menu is being made ready or is shown. The context-menu key reaches
+// the grid twice, as its key press and as the context-menu event the
+// desktop sends with it, and the second arrives while the first is being
+// made ready (the pending events run once the current row is set): it
+// opens no second menu, which would pop up after the first, over whatever
+// the command chosen from the first has opened. Once the menu hides, a
+// command chosen from it runs free of this (a right click that closed the
+// menu opens it again on its own row).
+bool g_zajete = false;
 
 // The separators of mnuRSlownik in menu order.
 const char *const kSeparators[] = {"mnuRSSep1", "mnuRSSep10", "mnuRSSep12", "mnuRSSep11",
@@ -207,8 +217,10 @@ void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTab
                    bool newEnabled)
 {
     auto *mdi = dynamic_cast<mdiMenu *>(forms_common::MdiMenu());
-    if (!mdi || !grid)
+    if (!mdi || !grid || g_zajete)
         return;
+    g_zajete = true;
+    const auto wolne = qScopeGuard([] { g_zajete = false; });
     QPointer<QTableView> view(grid);
     int visible = 0;
     try {
@@ -303,7 +315,11 @@ void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTab
 
         hourglass.zwolnij();
         g_window = window;
-        mdi->mnuRSlownik()->exec(menuPosition(grid, y));
+        QMenu *menu = mdi->mnuRSlownik();
+        const QMetaObject::Connection ukryte =
+            QObject::connect(menu, &QMenu::aboutToHide, menu, [] { g_zajete = false; });
+        menu->exec(menuPosition(grid, y));
+        QObject::disconnect(ukryte);
         g_window = nullptr;
         show(*mdi,
              {"mnuRSNowy", "mnuRSPopraw", "mnuRSUsun", "mnuRSSep1", "mnuRSDrukuj", "mnuRSFiltr", "mnuRSZaznacz",

@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -287,6 +288,10 @@ mdiMenu::mdiMenu(QWidget *parent)
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) { updateCaption(); });
     qApp->installEventFilter(this);
+    // F10 anywhere in the main window does what Alt alone does.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("skrotPaskaMenu"));
+    connect(f10, &QShortcut::activated, this, &mdiMenu::pasekMenuKlawiatura);
 
     forms_common::FormLoaded(this);
     forms_common::MdiMenuSet(this);
@@ -864,6 +869,20 @@ bool mnemonikOknaPotomnego(QMdiArea *area, const QKeySequence &key)
 }
 
 } // namespace
+
+void mdiMenu::pasekMenuKlawiatura()
+{
+    // The menu bar enters its keyboard mode (the first menu highlighted,
+    // the arrows, Enter and the letters choose, Esc gives the keys back to
+    // where they were) when Alt is pressed and released alone, and leaves it
+    // on the same: it is given that sequence. The modifiers are the state
+    // before each key, as the desktop reports them (the press of Alt itself
+    // then reads as Alt held).
+    QKeyEvent wcisniety(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &wcisniety);
+    QKeyEvent puszczony(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(this, &puszczony);
+}
 
 bool mdiMenu::menuLitery(const QKeySequence &key)
 {

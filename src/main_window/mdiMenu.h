@@ -154,6 +154,9 @@ private:
     // Opens the menu bar's menu whose title has the access letter `key`;
     // false when none has.
     bool menuLitery(const QKeySequence &key);
+    // F10: the menu bar takes the keys as after Alt alone (again: gives
+    // them back).
+    void pasekMenuKlawiatura();
     void oknoGlowneInstall();
     void oknoGlowneRemove();
     void buildMenus();

@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
@@ -77,6 +78,32 @@ inline void klawisz(Qt::Key k, Qt::KeyboardModifiers mod = Qt::NoModifier)
 
 inline void alt(Qt::Key k) { klawisz(k, Qt::AltModifier); }
 
+// The context-menu key pressed where the focus is, as the desktop delivers
+// it: an X11 desktop sends the focused widget a keyboard context-menu event
+// beside the key press itself, both queued at once (Przed: the event first,
+// Po: the key press first); other platforms send the key alone (Brak).
+enum class ZdarzenieMenu { Brak, Przed, Po };
+inline void klawiszMenu(ZdarzenieMenu zdarzenie)
+{
+    QWidget *cel = QApplication::focusWidget();
+    QVERIFY2(cel, "no control has the focus");
+    auto menuKontekstowe = [cel] {
+        const QPoint srodek = cel->rect().center();
+        QCoreApplication::postEvent(
+            cel, new QContextMenuEvent(QContextMenuEvent::Keyboard, srodek, cel->mapToGlobal(srodek)));
+    };
+    if (zdarzenie == ZdarzenieMenu::Przed) {
+        // Both run when the test next lets events run.
+        menuKontekstowe();
+        QCoreApplication::postEvent(cel, new QKeyEvent(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier));
+        QCoreApplication::postEvent(cel, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Menu, Qt::NoModifier));
+        return;
+    }
+    if (zdarzenie == ZdarzenieMenu::Po)
+        menuKontekstowe();
+    QTest::keyClick(cel, Qt::Key_Menu);
+}
+
 // Types a text into the focused control, Polish letters too.
 inline void pisz(const QString &tekst)
 {
@@ -132,6 +159,31 @@ inline QStringList pozycje(const QMenu *m)
     return out;
 }
 
+// Closes with Esc every popup menu that comes up once `wybrano` is true
+// (the menu the user drove has done its work), keeping its items: menus
+// nobody asked for.
+class ObceMenu {
+public:
+    explicit ObceMenu(const bool &wybrano) : m_wybrano(wybrano)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!m_wybrano || !m || !m->isVisible())
+                return;
+            m_widziane << pozycje(m).join(u'|');
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        m_timer.start();
+    }
+    const QStringList &widziane() const { return m_widziane; }
+
+private:
+    const bool &m_wybrano;
+    QTimer m_timer;
+    QStringList m_widziane;
+};
+
 // Moves through the menu with Down until the item `tekst` is active (at
 // most once round the menu); false when it never became active.
 inline bool doPozycji(QMenu *m, const QString &tekst)
@@ -142,6 +194,24 @@ inline bool doPozycji(QMenu *m, const QString &tekst)
         QTest::keyClick(m, Qt::Key_Down);
     }
     return m->activeAction() && m->activeAction()->text() == tekst;
+}
+
+// In the menu, the item `pozycja` with Down, its submenu with Right, and
+// there the item `podpozycja` chosen with Enter; `wybrano` (when given) is
+// set just before the Enter.
+inline void zPodmenu(QMenu *m, const QString &pozycja, const QString &podpozycja, bool *wybrano = nullptr)
+{
+    QVERIFY2(doPozycji(m, pozycja), qPrintable(pozycje(m).join(u'|')));
+    QTest::keyClick(m, Qt::Key_Right);
+    QMenu *podmenu = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        podmenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return podmenu && podmenu != m && podmenu->isVisible();
+    }));
+    QVERIFY2(doPozycji(podmenu, podpozycja), qPrintable(pozycje(podmenu).join(u'|')));
+    if (wybrano)
+        *wybrano = true;
+    QTest::keyClick(podmenu, Qt::Key_Return);
 }
 
 } // namespace klawiatura

@@ -1,7 +1,9 @@
 // The program's windows by keyboard alone, over the demo company: the
 // header's register and month combos have their letters and give the keys
 // back to the list, the grid's context menu opens on Shift+F10 and the
-// context-menu key, the list window's letters win over the menu bar from
+// context-menu key (once, whatever the desktop sends with the key) and its
+// hand-overs give the keys to their editors, F10 opens the menu bar as Alt
+// alone does, the list window's letters win over the menu bar from
 // the header too, a picker's letters are its own and the focus after a
 // picker or a closing dialog lands on the next field to fill, a letter
 // several controls share reaches each of them in turn, and every window's
@@ -11,6 +13,7 @@
 #include "bank/forms/dokBAPOZ.h"
 #include "cash/forms/dokKADOK.h"
 #include "cash/forms/dokKARAP.h"
+#include "cash/rozrachunki.h"
 #include "core/baza.h"
 #include "core/forms/bazalista.h"
 #include "core/logowanie.h"
@@ -59,6 +62,10 @@ private slots:
     void naglowekKlawiszami();
     void menuKontekstoweKlawiszem_data();
     void menuKontekstoweKlawiszem();
+    void przekazanieKlawiszem_data();
+    void przekazanieKlawiszem();
+    void f10PasekMenu_data();
+    void f10PasekMenu();
     void literaListyZNaglowka_data();
     void literaListyZNaglowka();
     void literaFiltraIMenu_data();
@@ -231,6 +238,148 @@ void TstKlawiaturaOkien::menuKontekstoweKlawiszem()
     const QRect wiersz = g->visualRect(g->currentIndex());
     const QPoint srodek = g->viewport()->mapToGlobal(wiersz.center());
     QCOMPARE(gdzie.y(), srodek.y());
+}
+
+void TstKlawiaturaOkien::przekazanieKlawiszem_data()
+{
+    QTest::addColumn<QString>("wiersz");    // the settled row: kind and number
+    QTest::addColumn<QString>("pozycja");   // the hand-over's item
+    QTest::addColumn<QString>("rejestr");   // the register chosen in its submenu
+    QTest::addColumn<QString>("edytor");    // the window that takes the keys
+    QTest::addColumn<bool>("shiftF10");     // else the context-menu key
+    QTest::addColumn<int>("zdarzenie");     // ZdarzenieMenu beside the context-menu key
+    struct Przekazanie {
+        const char *nazwa;
+        QString wiersz;
+        const char *pozycja;
+        const char *rejestr;
+        const char *edytor;
+    };
+    // The invoice of the fixture, and the demo's purchase invoice still unpaid.
+    const QDate dzis = QDate::currentDate();
+    const QString zakup = QStringLiteral("ZAK 2/%1/%2").arg(dzis.month(), 2, 10, QLatin1Char('0')).arg(dzis.year());
+    for (const Przekazanie &p :
+         {Przekazanie{"gotówka", QStringLiteral("SPR FV 1"), "Przyjmij gotówkę...", "Kasa główna", "dokKADOK"},
+          Przekazanie{"przelew", zakup, "Utwórz przelew...", "Przelewy", "dokBAPBK"},
+          Przekazanie{"rachunek", QStringLiteral("SPR FV 1"), "Uznaj wpłatę na rachunek...", "Rachunek bieżący",
+                      "dokBAPOZ"}}) {
+        auto wiersz = [&p](const char *klawisz) -> QTestData & {
+            return QTest::addRow("%s, %s", p.nazwa, klawisz) << p.wiersz << QString::fromUtf8(p.pozycja)
+                                                             << QString::fromUtf8(p.rejestr)
+                                                             << QString::fromLatin1(p.edytor);
+        };
+        wiersz("Shift+F10") << true << int(ZdarzenieMenu::Brak);
+        wiersz("klawisz menu") << false << int(ZdarzenieMenu::Brak);
+        wiersz("klawisz menu po zdarzeniu menu") << false << int(ZdarzenieMenu::Przed);
+        wiersz("klawisz menu przed zdarzeniem menu") << false << int(ZdarzenieMenu::Po);
+    }
+}
+
+// A hand-over chosen by keys from the settlements window's menu, opened by
+// Shift+F10 or by the context-menu key (with the context-menu event the
+// desktop sends beside it): its editor opens with the keys, and no second
+// menu pops up over it.
+void TstKlawiaturaOkien::przekazanieKlawiszem()
+{
+    QFETCH(QString, wiersz);
+    QFETCH(QString, pozycja);
+    QFETCH(QString, rejestr);
+    QFETCH(QString, edytor);
+    QFETCH(bool, shiftF10);
+    QFETCH(int, zdarzenie);
+    // The bank's question: "Tak", a new statement.
+    m_boxes->odpowiedz = core::MessageBox::Yes;
+    KarOkno *w = lista("mnuKarRoz", "karKAROZ");
+    QVERIFY(w);
+    QTableView *g = w->grid();
+    klawisz(Qt::Key_Home, Qt::ControlModifier);
+    auto biezacy = [g] {
+        return g->currentIndex().siblingAtColumn(cash::KolRozRodzaj).data().toString() + u' '
+            + g->currentIndex().siblingAtColumn(cash::KolRozNumer).data().toString();
+    };
+    for (int i = 0; i < g->model()->rowCount() && biezacy() != wiersz; ++i)
+        klawisz(Qt::Key_Down);
+    QCOMPARE(biezacy(), wiersz);
+
+    bool wybrano = false;
+    ObceMenu obce(wybrano);
+    {
+        NaMenu menu([&](QMenu *m) { zPodmenu(m, pozycja, rejestr, &wybrano); });
+        if (shiftF10)
+            klawisz(Qt::Key_F10, Qt::ShiftModifier);
+        else
+            klawiszMenu(ZdarzenieMenu(zdarzenie));
+        QTRY_VERIFY(menu.zrobione());
+    }
+    QTRY_VERIFY(wybrano);
+    QPointer<QWidget> e;
+    QTRY_VERIFY((e = FormFind(edytor)) && e->isVisible());
+    // A second menu would have come up (and been closed) before the keys
+    // returned here.
+    QCOMPARE(obce.widziane(), QStringList());
+    QVERIFY(!QApplication::activePopupWidget());
+    QTRY_VERIFY(e->isActiveWindow());
+    QTRY_VERIFY(QApplication::focusWidget() && e->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY2(m_boxes->shown.size() == (edytor == QLatin1String("dokBAPOZ") ? 1u : 0u),
+             qPrintable(m_boxes->texts().join(u'|')));
+}
+
+void TstKlawiaturaOkien::f10PasekMenu_data()
+{
+    QTest::addColumn<QString>("gdzie");   // where the focus is before F10
+    QTest::newRow("bez listy") << "";
+    QTest::newRow("siatka listy") << "siatka";
+    QTest::newRow("nagłówek") << "naglowek";
+}
+
+// F10 does what Alt alone does, wherever the keys are in the main window:
+// the menu bar takes them with its first menu highlighted and none opened;
+// the arrows move along the bar and open the menu, Esc closes it and Esc
+// again gives the keys back where they were, as F10 pressed again does.
+void TstKlawiaturaOkien::f10PasekMenu()
+{
+    QFETCH(QString, gdzie);
+    if (!gdzie.isEmpty()) {
+        KarOkno *w = lista("mnuKarKasaDok", "karKADOK");
+        QVERIFY(w);
+        if (gdzie == QLatin1String("naglowek")) {
+            alt(Qt::Key_I);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_mdi->cmbOkres));
+        }
+    }
+    QWidget *przed = QApplication::focusWidget();
+    QMenuBar *pasek = m_mdi->menuBar();
+    QVERIFY(!pasek->activeAction());
+
+    klawisz(Qt::Key_F10);
+    QTRY_VERIFY(pasek->activeAction());
+    QCOMPARE(pasek->activeAction()->text(), QStringLiteral("&Baza"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pasek));
+    QVERIFY(!QApplication::activePopupWidget());
+    klawisz(Qt::Key_Right);
+    QCOMPARE(pasek->activeAction()->text(), QStringLiteral("&Edycja"));
+    QVERIFY(!QApplication::activePopupWidget());
+    klawisz(Qt::Key_Left);
+    klawisz(Qt::Key_Down);
+    QMenu *m = nullptr;
+    QTRY_VERIFY((m = qobject_cast<QMenu *>(QApplication::activePopupWidget())) && m->isVisible());
+    QCOMPARE(m->title(), QStringLiteral("&Baza"));
+    QTest::keyClick(m, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    if (!QApplication::focusWidget())
+        QApplication::setActiveWindow(m_mdi);
+    klawisz(Qt::Key_Escape);
+    QTRY_VERIFY(!pasek->activeAction());
+    if (przed)
+        QTRY_COMPARE(QApplication::focusWidget(), przed);
+
+    klawisz(Qt::Key_F10);
+    QTRY_VERIFY(pasek->activeAction());
+    klawisz(Qt::Key_F10);
+    QTRY_VERIFY(!pasek->activeAction());
+    if (przed)
+        QTRY_COMPARE(QApplication::focusWidget(), przed);
+    QCOMPARE(m_boxes->texts(), QStringList());
 }
 
 void TstKlawiaturaOkien::literaListyZNaglowka_data()

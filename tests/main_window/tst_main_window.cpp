@@ -8,6 +8,8 @@
 #include "dictionaries/dokSWBIO.h"
 #include "dictionaries/dokSWKON.h"
 #include "dictionaries/karSWKON.h"
+#include "dictionaries/slownikokno.h"
+#include "dictionaries/slowniki.h"
 #include "transfers/forms/dokBAPBK.h"
 #include "transfers/forms/karBAPBK.h"
 #include "platform/controls/wolmultitext.h"
@@ -51,6 +53,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <deque>
 #include <optional>
 
 using namespace forms_common;
@@ -194,6 +197,62 @@ public:
     }
 };
 
+// A window opened as the user opens it, with input typed and not saved,
+// and the button that closes it with the question.
+struct Wpisane {
+    QWidget *okno = nullptr;
+    QPushButton *zamknij = nullptr;
+};
+
+// "dokBAPBK" from the transfer list, "dokSWBIO" from the person picker,
+// "dokSWKON" from the contractor list, "sloSWGKO" from the "Słownik" menu.
+Wpisane wpisz(mdiMenu &mdi, const QString &nazwa)
+{
+    if (nazwa == QLatin1String("dokBAPBK")) {
+        mdi.runCommand(QStringLiteral("mnuKarPrzelewy"));
+        if (!transfers::karBAPBK::Zaladowany())
+            return {};
+        transfers::karBAPBK::Zaladowany()->cmdNowy->click();
+        auto *e = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(nazwa);
+        if (!e)
+            return {};
+        QTest::keyClicks(e->txtTytul, QStringLiteral("Test porzucony"));
+        QTest::keyClicks(e->txtKwota, QStringLiteral("10"));
+        return {e, e->cmdZamknij};
+    }
+    if (nazwa == QLatin1String("dokSWBIO")) {
+        dictionaries::dajSWBIO *picker = dictionaries::dajSWBIO::Otworz(&mdi);
+        if (!picker)
+            return {};
+        picker->cmdNowy->click();
+        auto *e = dictionaries::dokSWBIO::zaladowany();
+        if (!e)
+            return {};
+        QTest::keyClicks(e->txtNazwisko, QStringLiteral("Porzucony"));
+        return {e, e->cmdAnuluj};
+    }
+    if (nazwa == QLatin1String("dokSWKON")) {
+        dictionaries::karSWKON *lista = dictionaries::KontrahenciOtworz();
+        if (!lista)
+            return {};
+        lista->cmdNowy_Click();
+        auto *e = dictionaries::dokSWKON::zaladowany();
+        if (!e)
+            return {};
+        QTest::keyClicks(e->txtNazwa, QStringLiteral("Porzucony"));
+        return {e, e->cmdAnuluj};
+    }
+    dictionaries::SlownikOkno *s = dictionaries::SlownikOtworz(nazwa, &mdi);
+    if (!s)
+        return {};
+    s->cmdNowy_Click();
+    auto *pole = qobject_cast<QLineEdit *>(s->focusWidget());
+    if (!pole)
+        return {};
+    QTest::keyClicks(pole, QStringLiteral("Porzucona"));
+    return {s, s->cmdZamknij};
+}
+
 } // namespace
 
 class TstMainWindow : public QObject {
@@ -225,6 +284,8 @@ private slots:
     void databaseSwitchWithUnsavedEditor();
     void exitAsksOnlyAboutEditorsOnScreen_data();
     void exitAsksOnlyAboutEditorsOnScreen();
+    void exitAsksEveryQuestionFirst_data();
+    void exitAsksEveryQuestionFirst();
     void minimisingHidesPickersAndRestoringShowsThem();
     void documentsOnlyLevel_data();
     void documentsOnlyLevel();
@@ -238,6 +299,9 @@ private:
     mdiMenu *openWithDemo(TestEnv &env);
     // The texts of the messages a main window command shows, each answered OK.
     QStringList messagesOf(const QString &command);
+    // The demo company as the program opens it for work: on the handy
+    // list, writable, the administrator AD logged in.
+    void openForWork(TestEnv &env);
     QPointer<mdiMenu> m_mdi;
     std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back after each test
 };
@@ -279,6 +343,17 @@ QStringList TstMainWindow::messagesOf(const QString &command)
     m_mdi->runCommand(command);
     core::KomunikatPresenterSet({});
     return shown;
+}
+
+void TstMainWindow::openForWork(TestEnv &env)
+{
+    openWithDemo(env)->ProgramBaseInit();
+    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
+    core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("AD")}};
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
+    m_mdi->cmbBaza->setListIndex(0);
+    m_mdi->cmbBaza->setBlockClick(false);
 }
 
 void TstMainWindow::startWithoutDatabaseDisablesDatabaseCommands()
@@ -935,48 +1010,12 @@ void TstMainWindow::exitAsksOnlyAboutEditorsOnScreen()
     const QString wiersze = QStringLiteral("SELECT (SELECT count(*) FROM bapbk) || '/' || (SELECT count(*) FROM swbio) "
                                            "|| '/' || (SELECT count(*) FROM swkon)");
     const QString przed = db.scalar(wiersze).toString();
-    openWithDemo(env)->ProgramBaseInit();
-    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
-    // The database as the program opened it: on the handy list, writable.
-    core::BazaLista = {{QStringLiteral("Firma"), env.databasePath(), QString(), false, QStringLiteral("AD")}};
-    m_mdi->cmbBaza->setBlockClick(true);
-    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), env.databasePath());
-    m_mdi->cmbBaza->setListIndex(0);
-    m_mdi->cmbBaza->setBlockClick(false);
+    openForWork(env);
     Komunikaty boxes;
     boxes.odpowiedz = core::MessageBox::No;
 
-    forms_common::DokOkno *okno = nullptr;
-    QPushButton *zamknij = nullptr;
-    if (edytor == QLatin1String("dokBAPBK")) {
-        m_mdi->runCommand(QStringLiteral("mnuKarPrzelewy"));
-        QVERIFY(transfers::karBAPBK::Zaladowany());
-        transfers::karBAPBK::Zaladowany()->cmdNowy->click();
-        auto *e = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(edytor);
-        QVERIFY(e);
-        QTest::keyClicks(e->txtTytul, QStringLiteral("Test porzucony"));
-        QTest::keyClicks(e->txtKwota, QStringLiteral("10"));
-        okno = e;
-        zamknij = e->cmdZamknij;
-    } else if (edytor == QLatin1String("dokSWBIO")) {
-        dictionaries::dajSWBIO *picker = dictionaries::dajSWBIO::Otworz(m_mdi);
-        QVERIFY(picker);
-        picker->cmdNowy->click();
-        auto *e = dictionaries::dokSWBIO::zaladowany();
-        QVERIFY(e);
-        QTest::keyClicks(e->txtNazwisko, QStringLiteral("Porzucony"));
-        okno = e;
-        zamknij = e->cmdAnuluj;
-    } else {
-        dictionaries::karSWKON *lista = dictionaries::KontrahenciOtworz();
-        QVERIFY(lista);
-        lista->cmdNowy_Click();
-        auto *e = dictionaries::dokSWKON::zaladowany();
-        QVERIFY(e);
-        QTest::keyClicks(e->txtNazwa, QStringLiteral("Porzucony"));
-        okno = e;
-        zamknij = e->cmdAnuluj;
-    }
+    const auto [okno, zamknij] = wpisz(*m_mdi, edytor);
+    QVERIFY(okno && zamknij);
     QVERIFY(okno->isVisible());
     const QString tytul = okno->windowTitle();
     if (zamkniety) {
@@ -992,6 +1031,86 @@ void TstMainWindow::exitAsksOnlyAboutEditorsOnScreen()
     QCOMPARE(boxes.shown.back().text, forms_common::kPytanieZmiany);
     if (!zamkniety)
         QCOMPARE(boxes.shown.back().title, tytul);
+    QCOMPARE(db.scalar(wiersze).toString(), przed);
+}
+
+void TstMainWindow::exitAsksEveryQuestionFirst_data()
+{
+    QTest::addColumn<QStringList>("okna");        // typed in, in this order
+    QTest::addColumn<QList<int>>("odpowiedzi");   // to the questions, in turn
+    QTest::addColumn<bool>("koniec");             // the program ended
+    using B = core::MessageBox;
+    const QStringList przelew{"dokBAPBK"};
+    const QStringList trzy{"dokBAPBK", "dokSWKON", "sloSWGKO"};
+    QTest::newRow("przelew: Anuluj") << przelew << QList<int>{B::Cancel} << false;
+    QTest::newRow("trzy: Anuluj") << trzy << QList<int>{B::Cancel} << false;
+    QTest::newRow("trzy: Nie, Anuluj") << trzy << QList<int>{B::No, B::Cancel} << false;
+    QTest::newRow("trzy: Nie, Nie, Anuluj") << trzy << QList<int>{B::No, B::No, B::Cancel} << false;
+    QTest::newRow("trzy: Nie, Nie, Nie") << trzy << QList<int>{B::No, B::No, B::No} << true;
+}
+
+// "Zakończ" asks every window with unsaved input before it closes any:
+// "Anuluj" to one question leaves the program, every list and every window
+// as they were, what was typed included, and the next "Zakończ" asks each
+// of them again; "Nie" to all ends the program storing nothing.
+void TstMainWindow::exitAsksEveryQuestionFirst()
+{
+    QFETCH(QStringList, okna);
+    QFETCH(QList<int>, odpowiedzi);
+    QFETCH(bool, koniec);
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    platform::db::Database &db = env.db();
+    const QString wiersze = QStringLiteral("SELECT (SELECT count(*) FROM bapbk) || '/' || (SELECT count(*) FROM swkon) "
+                                           "|| '/' || (SELECT count(*) FROM swgko)");
+    const QString przed = db.scalar(wiersze).toString();
+    openForWork(env);
+    QStringList tytuly;
+    for (const QString &nazwa : okna) {
+        const Wpisane w = wpisz(*m_mdi, nazwa);
+        QVERIFY2(w.okno, qPrintable(nazwa));
+        tytuly << w.okno->windowTitle();
+    }
+    // What is on the screen: every window, shown or not.
+    auto stan = [] {
+        QStringList out;
+        for (QWidget *w : LoadedForms())
+            out << w->objectName() + (FormFrame(w)->isVisible() ? QStringLiteral(" widoczne") : QString());
+        return out;
+    };
+    const QStringList naEkranie = stan();
+    QVERIFY2(naEkranie.contains(QStringLiteral("karBAPBK widoczne")), qPrintable(naEkranie.join(u',')));
+
+    QStringList pytania;
+    std::deque<int> kolejne(odpowiedzi.begin(), odpowiedzi.end());
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &title, const QString &,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+        pytania << title;
+        if (kolejne.empty())
+            return core::MessageBox::No;
+        const auto odp = core::MessageBox::StandardButton(kolejne.front());
+        kolejne.pop_front();
+        return odp;
+    });
+    m_mdi->menuCommand(QStringLiteral("mnuZakoncz"))->trigger();
+    QCOMPARE(pytania, tytuly.mid(0, odpowiedzi.size()));
+    QCOMPARE(db.scalar(wiersze).toString(), przed);
+    if (koniec) {
+        QVERIFY(!m_mdi->isVisible());
+        return;
+    }
+    QVERIFY(m_mdi->isVisible());
+    QCOMPARE(stan(), naEkranie);
+    auto *przelew = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"));
+    QVERIFY(przelew);
+    QCOMPARE(przelew->txtTytul->toPlainText(), QStringLiteral("Test porzucony"));
+
+    // Asked again, each of them: "Nie" to all ends the program.
+    pytania.clear();
+    m_mdi->menuCommand(QStringLiteral("mnuZakoncz"))->trigger();
+    QCOMPARE(pytania, tytuly);
+    QVERIFY(!m_mdi->isVisible());
     QCOMPARE(db.scalar(wiersze).toString(), przed);
 }
 

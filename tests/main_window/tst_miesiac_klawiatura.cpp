@@ -1,7 +1,7 @@
 // A month's work in the demo company by keyboard alone, from the login to
-// the settlements window's hand-over: every step is a key the user presses
-// where the focus is, and the rows each step writes are checked in the
-// database.
+// the settlements window's hand-overs and an exit called off: every step is
+// a key the user presses where the focus is, and the rows each step writes
+// are checked in the database.
 
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/dokBAPOZ.h"
@@ -21,6 +21,7 @@
 #include "fixtures/zalogowany.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/grid/gridmodel.h"
+#include "forms_common/editor/dokokno.h"
 #include "forms_common/list/karokno.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
@@ -476,15 +477,7 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     QCOMPARE(numer(), QStringLiteral("FV 2"));
     {
         NaMenu menu([](QMenu *m) {
-            QVERIFY(doPozycji(m, QStringLiteral("Przyjmij gotówkę...")));
-            QTest::keyClick(m, Qt::Key_Right);
-            QMenu *rejestry = nullptr;
-            QVERIFY(QTest::qWaitFor([&] {
-                rejestry = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                return rejestry && rejestry != m && rejestry->isVisible();
-            }));
-            QVERIFY(doPozycji(rejestry, QStringLiteral("Kasa główna")));
-            QTest::keyClick(rejestry, Qt::Key_Return);
+            zPodmenu(m, QStringLiteral("Przyjmij gotówkę..."), QStringLiteral("Kasa główna"));
         });
         KROK(klawisz(Qt::Key_F10, Qt::ShiftModifier));
         QTRY_VERIFY(menu.zrobione());
@@ -550,6 +543,78 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     KROK(klawisz(Qt::Key_Escape));
     QTRY_VERIFY(!druk);
     QCOMPARE(boxes.texts(), QStringList());
+
+    // ---- a purchase invoice paid by a transfer, chosen with the
+    // context-menu key (the desktop sends its context-menu event too): the
+    // transfer opens with the keys, and no other menu comes up over it
+    // (the window manager gives the keys back to the window under the
+    // closed dialog)
+    KROK(poPopupie(mdi));
+    KROK(klawisz(Qt::Key_R, Qt::ControlModifier));
+    // Back with its keys in a filter box: Alt+Right leads to the list.
+    QTRY_VERIFY(rozrachunki->isAncestorOf(QApplication::focusWidget()));
+    KROK(alt(Qt::Key_Right));
+    QCOMPARE(lista("karKAROZ"), rozrachunki);
+    const QString zakup = QStringLiteral("2/%1/%2").arg(dzis.month(), 2, 10, QLatin1Char('0')).arg(dzis.year());
+    auto wiersz = [g] {
+        return g->currentIndex().siblingAtColumn(cash::KolRozRodzaj).data().toString() + u' '
+            + g->currentIndex().siblingAtColumn(cash::KolRozNumer).data().toString();
+    };
+    KROK(klawisz(Qt::Key_Home, Qt::ControlModifier));
+    for (int i = 0; i < g->model()->rowCount() && wiersz() != QStringLiteral("ZAK ") + zakup; ++i)
+        KROK(klawisz(Qt::Key_Down));
+    QCOMPARE(wiersz(), QStringLiteral("ZAK ") + zakup);
+    bool wybrano = false;
+    ObceMenu obce(wybrano);
+    {
+        NaMenu menu([&](QMenu *m) {
+            zPodmenu(m, QStringLiteral("Utwórz przelew..."), QStringLiteral("Przelewy"), &wybrano);
+        });
+        KROK(klawiszMenu(ZdarzenieMenu::Przed));
+        QTRY_VERIFY(menu.zrobione());
+    }
+    QTRY_VERIFY(wybrano);
+    przelew = aktywne<transfers::dokBAPBK>("dokBAPBK");
+    QVERIFY(przelew);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(obce.widziane(), QStringList());
+    QVERIFY(przelew->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(przelew->cmbZNumer->value().toString(), zakup);
+    // Part of the invoice now.
+    KROK(alt(Qt::Key_K));
+    KROK(fokus("txtKwota"));
+    KROK(wpisz(QStringLiteral("500,00")));
+    QCOMPARE(przelew->txtKwota->money(), platform::Money::fromUnits(500));
+
+    // ---- "Zakończ" from the menu bar reached with F10, answered "Anuluj":
+    // the program and every window stay as they were
+    QStringList okna;
+    for (QWidget *w : forms_common::LoadedForms())
+        okna << w->objectName();
+    // The window manager's Alt+Tab.
+    QApplication::setActiveWindow(mdi);
+    QTRY_VERIFY(mdi->isActiveWindow());
+    KROK(klawisz(Qt::Key_F10));
+    QTRY_VERIFY(mdi->menuBar()->activeAction());
+    QCOMPARE(mdi->menuBar()->activeAction()->text(), QStringLiteral("&Baza"));
+    KROK(klawisz(Qt::Key_Down));
+    QMenu *baza = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        baza = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return baza && baza->isVisible();
+    }));
+    QVERIFY(doPozycji(baza, QStringLiteral("&Zakończ")));
+    boxes.odpowiedz = core::MessageBox::Cancel;
+    QTest::keyClick(baza, Qt::Key_Return);
+    QTRY_COMPARE(boxes.texts(), QStringList{forms_common::kPytanieZmiany});
+    QVERIFY(mdi->isVisible());
+    QStringList zostaly;
+    for (QWidget *w : forms_common::LoadedForms())
+        zostaly << w->objectName();
+    QCOMPARE(zostaly, okna);
+    QVERIFY(przelew && przelew->isVisible());
+    QCOMPARE(przelew->txtKwota->money(), platform::Money::fromUnits(500));
+    QCOMPARE(ile("SELECT count(*) FROM bapbk"), bapbk + 1);
 }
 
 QTEST_MAIN(TstMiesiacKlawiatura)

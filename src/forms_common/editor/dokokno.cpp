@@ -167,6 +167,12 @@ bool DokOkno::PytanieZamkniecia()
     return true;
 }
 
+bool DokOkno::ZamkniecieUzgodnij()
+{
+    m_uzgodnione = PytanieZamkniecia();
+    return m_uzgodnione;
+}
+
 void DokOkno::zakoncz(bool zapisano)
 {
     if (m_rodzaj == Rodzaj::Dialog) {
@@ -223,7 +229,10 @@ void DokOkno::closeEvent(QCloseEvent *event)
     if (m_rodzaj == Rodzaj::Dialog) {
         // The close box of a modal dialog is its Cancel.
         if (isVisible()) {
-            cmdAnuluj_Click();
+            if (m_uzgodnione)
+                zakoncz(false);
+            else
+                cmdAnuluj_Click();
             if (isVisible()) {
                 event->ignore();
                 return;
@@ -232,7 +241,7 @@ void DokOkno::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!PytanieZamkniecia()) {
+    if (!m_uzgodnione && !PytanieZamkniecia()) {
         event->ignore();
         return;
     }
@@ -243,6 +252,7 @@ void DokOkno::closeEvent(QCloseEvent *event)
 void DokOkno::showEvent(QShowEvent *event)
 {
     m_ukryte = false;
+    m_uzgodnione = false;
     QDialog::showEvent(event);
 }
 

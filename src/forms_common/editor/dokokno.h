@@ -101,7 +101,7 @@ inline const QString kTrybNowy = QStringLiteral("Nowy");
 inline const QString kTrybPopraw = QStringLiteral("Popraw");
 inline const QString kPytanieZmiany = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
 
-class DokOkno : public QDialog, public WndBaseChange {
+class DokOkno : public QDialog, public WndBaseChange, public WndZamkniecie {
     Q_OBJECT
 public:
     enum class Rodzaj {
@@ -172,6 +172,10 @@ public:
     // hidden Okno is never asked about; a shown one comes to the front
     // first, so the user sees what the question is about.
     virtual bool PytanieZamkniecia();
+    // WndZamkniecie: the question now (PytanieZamkniecia); agreed, the
+    // window's closing asks nothing more until it is called off.
+    bool ZamkniecieUzgodnij() override;
+    void ZamkniecieOdwolaj() override { m_uzgodnione = false; }
 
     // The save and cancel buttons (PasekZapisu makes them; a dialog with
     // buttons of its own may set cmdZapisz and leave cmdAnuluj null).
@@ -238,6 +242,7 @@ private:
     bool m_pytanie = true;
     bool m_zostan = false;
     bool m_ukryte = false;   // an Okno hidden by Save or Cancel, until it is shown again
+    bool m_uzgodnione = false;   // its closing agreed to beforehand (ZamkniecieUzgodnij)
     QPointer<QPushButton> m_zapisz;
     platform::db::Database *m_baza = nullptr;
     QString m_bazaSciezka;

@@ -45,6 +45,21 @@ public:
     virtual void BaseChange() = 0;
 };
 
+// Windows that ask about unsaved input before they close. A group of
+// windows (every window at the program's exit) is asked before any of them
+// closes, so that "Anuluj" to one question leaves every window open.
+class WndZamkniecie {
+public:
+    virtual ~WndZamkniecie() = default;
+    // Asks the question closing the window would ask ("Tak" saves, "Nie"
+    // lets the input go); false when the window is to stay ("Anuluj", a
+    // save that failed). After true the window closes without asking again.
+    virtual bool ZamkniecieUzgodnij() = 0;
+    // The group's closing was called off: the window, still holding what
+    // was typed, asks again when it is next closed.
+    virtual void ZamkniecieOdwolaj() = 0;
+};
+
 // The current register of the window's kind changed.
 class WndRejestrChange {
 public:

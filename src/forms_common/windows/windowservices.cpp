@@ -155,17 +155,36 @@ QWidget *FormOpen(const QString &name, const std::function<QWidget *()> &create)
 
 bool FormCloseAll(const QString &keep)
 {
+    auto zamykane = [&keep](QWidget *w) {
+        return !isMainWindow(w) && (keep.isEmpty() || w->objectName() != keep);
+    };
+    // The windows that agreed: told when the closing is called off.
+    QList<QPointer<QWidget>> uzgodnione;
+    auto odwolaj = [&uzgodnione] {
+        for (const QPointer<QWidget> &w : std::as_const(uzgodnione))
+            if (auto *m = FormMember<WndZamkniecie>(w.data()))
+                m->ZamkniecieOdwolaj();
+    };
     try {
         for (QWidget *w : LoadedForms()) {
-            if (isMainWindow(w))
+            auto *m = zamykane(w) ? FormMember<WndZamkniecie>(w) : nullptr;
+            if (!m)
                 continue;
-            if (!keep.isEmpty() && w->objectName() == keep)
-                continue;
-            if (!FormUnload(w))
+            if (!m->ZamkniecieUzgodnij()) {
+                odwolaj();
                 return false;
+            }
+            uzgodnione.append(w);
+        }
+        for (QWidget *w : LoadedForms()) {
+            if (zamykane(w) && !FormUnload(w)) {
+                odwolaj();
+                return false;
+            }
         }
         return true;
     } catch (...) {
+        odwolaj();
         core::ErrorReport(QStringLiteral("FormCloseAll"));
         return false;
     }

@@ -33,8 +33,10 @@ inline QRect TwipsRect(int left, int top, int width, int height)
 QWidget *FormOpen(const QString &name, const std::function<QWidget *()> &create);
 
 // Unloads every loaded window except the main window and the one named
-// `keep` (none when empty), in load order. Stops at the first window that
-// refuses to close and returns false; the windows closed before stay closed.
+// `keep` (none when empty), in load order. The windows that ask about
+// unsaved input (WndZamkniecie) are all asked first: "Anuluj" to any of
+// them closes nothing and gives false. A window that still refuses to close
+// stops the unloading there (false); the windows closed before stay closed.
 bool FormCloseAll(const QString &keep = {});
 
 // Shows or hides every loaded window but the main window whose name
