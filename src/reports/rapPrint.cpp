@@ -478,8 +478,9 @@ bool rapPrint::drukuj(platform::report::Report &r, int kopie, bool sortuj, int o
     } else {
         p = DrukarkaDoWydruku(wlasna);
         if (p->outputFormat() == QPrinter::PdfFormat && !m_plikWybrany) {
-            const QString plik =
-                PlikPdfWybierz(this, p->outputFileName().isEmpty() ? ReportNazwaPdf(m_zadanie) : p->outputFileName());
+            // Proposed under the name of what is printed now, whatever file
+            // the printer last wrote.
+            const QString plik = PlikPdfWybierz(this, PlikPdfProponowany(ReportNazwaPdf(m_zadanie)));
             if (plik.isEmpty()) {
                 m_anulowany = true;
                 return false;
