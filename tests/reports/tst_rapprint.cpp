@@ -74,6 +74,9 @@ private:
     // No print queue on the desktop and no test printer: the real printing
     // path, with a PDF file as the only printer.
     void bezDrukarek();
+    // The desktop's documents folder, made in the test's folder; empty when
+    // it could not be set.
+    QString folderDokumentow();
     std::optional<fixture::Zalogowany> m_zalogowany;   // the level and the registers, put back after each test
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
@@ -133,6 +136,16 @@ void TstRapPrint::bezDrukarek()
     rapPrint::DrukarkiZainstalowane() = [] { return QStringList(); };
     rapPrint::DrukarkaBiezaca() = kDrukarkaPdf;
     core::FolderRoboczy = m_env->dir();
+}
+
+QString TstRapPrint::folderDokumentow()
+{
+    const QString dokumenty = m_env->path(QStringLiteral("Dokumenty"));
+    QFile dirs(m_env->path(QStringLiteral("config/user-dirs.dirs")));
+    if (!QDir().mkpath(dokumenty) || !dirs.open(QIODevice::WriteOnly))
+        return {};
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(dokumenty) + "\"\n");
+    return dokumenty;
 }
 
 namespace {
@@ -684,14 +697,8 @@ void TstRapPrint::drukarkaZMarginesow()
 void TstRapPrint::drukDoPlikuBezDrukarki()
 {
     bezDrukarek();
-    const QString dokumenty = m_env->path(QStringLiteral("Dokumenty"));
-    QVERIFY(QDir().mkpath(dokumenty));
-    {
-        QFile dirs(m_env->path(QStringLiteral("config/user-dirs.dirs")));
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(dokumenty) + "\"\n");
-    }
-    auto bezKatalogow = qScopeGuard([this] { QFile::remove(m_env->path(QStringLiteral("config/user-dirs.dirs"))); });
+    const QString dokumenty = folderDokumentow();
+    QVERIFY(!dokumenty.isEmpty());
     rapPrint *d = otworz(QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
                          {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
     QVERIFY(d);
@@ -758,14 +765,8 @@ void TstRapPrint::drukDoPlikuBezDrukarki()
 void TstRapPrint::podgladDrukDoPliku()
 {
     bezDrukarek();
-    const QString dokumenty = m_env->path(QStringLiteral("Dokumenty"));
-    QVERIFY(QDir().mkpath(dokumenty));
-    {
-        QFile dirs(m_env->path(QStringLiteral("config/user-dirs.dirs")));
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(dokumenty) + "\"\n");
-    }
-    auto bezKatalogow = qScopeGuard([this] { QFile::remove(m_env->path(QStringLiteral("config/user-dirs.dirs"))); });
+    const QString dokumenty = folderDokumentow();
+    QVERIFY(!dokumenty.isEmpty());
     rapPrint *d = otworz(QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KP 1/2024"),
                          {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
     QVERIFY(d);
