@@ -77,12 +77,14 @@ rapPrint *rapPrint::Otwarty()
     return otwarty();
 }
 
-void rapPrint::PoZamknieciu(std::function<void()> krok)
+bool rapPrint::PoZamknieciu(std::function<void()> krok)
 {
-    if (rapPrint *d = otwarty(); d && d->isVisible())
+    if (rapPrint *d = otwarty(); d && d->isVisible()) {
         d->m_poZamknieciu.push_back(std::move(krok));
-    else
-        krok();
+        return true;
+    }
+    krok();
+    return false;
 }
 
 rapPrint *rapPrint::Otworz(QWidget *owner, ZadanieWydruku zadanie, bool noShow)

@@ -49,10 +49,11 @@ public:
     static rapPrint *Otworz(QWidget *owner, ZadanieWydruku zadanie, bool noShow);
     static rapPrint *Otwarty();
     // What waits for the printout: `krok` runs once the dialog open now has
-    // closed and the main window has the keys again; at once when no dialog
-    // shows. A save that printed brings its window back this way. Nothing
-    // runs for a dialog deleted without closing.
-    static void PoZamknieciu(std::function<void()> krok);
+    // closed and the main window has the keys again (true: it waits); at
+    // once when no dialog shows (false). A save that printed brings its
+    // window back this way. Nothing runs for a dialog deleted without
+    // closing.
+    static bool PoZamknieciu(std::function<void()> krok);
 
     ~rapPrint() override;
 

@@ -710,6 +710,12 @@ void TstKlawiaturaOkien::zapisZDrukiem()
     QCoreApplication::processEvents();
     QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(druk.data()));
     QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(druk.data()));
+    // Behind it the document's own list: the settlements window of a
+    // hand-over comes back after the printout.
+    const QString wlasna = dokument == Edytor::Wyciag           ? QStringLiteral("karBADOK")
+        : dokument == Edytor::DokumentKasowy                    ? QStringLiteral("karKADOK")
+                                                                : QStringLiteral("karKARAP");
+    QCOMPARE(m_mdi->mdiArea()->activeSubWindow()->widget(), FormFind(wlasna));
     // The keys are the dialog's: Tab moves in it, Esc closes it.
     QWidget *przed = QApplication::focusWidget();
     QVERIFY(przed && przed->window() == druk);

@@ -355,15 +355,16 @@ QWidget *RozrachunkiPoZapisie(const QString &rodzaj, qint32 rejestr, const QStri
         return nullptr;
     okno->KarRefreshRow(QStringLiteral("odswiez"), rodzaj, rejestr, numer);
     // The print dialog the save opened keeps the keys until it closes; the
-    // settlements window comes to the front after the printout.
-    reports::rapPrint::PoZamknieciu([okno = QPointer<karKAROZ>(okno)] {
+    // settlements window comes to the front after the printout (meanwhile
+    // the editor hands the keys back to its own list).
+    const bool poWydruku = reports::rapPrint::PoZamknieciu([okno = QPointer<karKAROZ>(okno)] {
         if (!okno)
             return;
         forms_common::FormOpen(QStringLiteral("karKAROZ"), [] { return nullptr; });
         if (okno->isVisible())
             okno->grid()->setFocus(Qt::OtherFocusReason);
     });
-    return okno;
+    return poWydruku ? nullptr : okno;
 }
 
 karKAROZ *RozrachunkiOtworz()

@@ -120,8 +120,8 @@ QString KomunikatNieRozliczony(const RozliczanyWiersz &w);
 // grid; without a hand-over it only rebuilds. A print dialog the save
 // opened stays the active window: the settlements window comes to the
 // front when it has closed. Gives the settlements window when it is
-// brought to the front (the saving editor hands the keys back to it as it
-// closes), else null.
+// brought to the front now (the saving editor hands the keys back to it
+// as it closes), else null (the editor hands them to its own list).
 QWidget *RozrachunkiPoZapisie(const QString &rodzaj, qint32 rejestr, const QString &numer);
 
 } // namespace cash
