@@ -1,5 +1,6 @@
 #include "reports/drukarka.h"
 
+#include "core/folderstartowy.h"
 #include "core/kontekst.h"
 #include "core/rozmowa.h"
 
@@ -27,6 +28,14 @@ std::unique_ptr<QPrinter> &ustawiona()
         return &drukarka;
     }();
     return *p;
+}
+
+// The last PDF file chosen in this session: its folder is where the next
+// PDF is proposed.
+QString &ostatniPdf()
+{
+    static QString plik;
+    return plik;
 }
 
 } // namespace
@@ -85,8 +94,11 @@ std::unique_ptr<QPrinter> DrukarkaDoUstawienia()
 
 void DrukarkaPrzyjmij(std::unique_ptr<QPrinter> p)
 {
-    if (p)
+    if (p) {
         DrukarkaBiezaca() = DrukarkaNazwa(*p);
+        if (p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty())
+            ostatniPdf() = p->outputFileName();
+    }
     ustawiona() = std::move(p);
 }
 
@@ -115,6 +127,11 @@ bool DrukarkaUstaw(QWidget *parent)
     return true;
 }
 
+QString PlikPdfProponowany(const QString &nazwa)
+{
+    return QDir(core::FolderStartowy(core::RodzajFolderu::Dokumenty, ostatniPdf())).filePath(nazwa);
+}
+
 QString PlikPdfWybierz(QWidget *parent, const QString &proponowany)
 {
     // A name alone is proposed in the documents folder.
@@ -128,6 +145,7 @@ QString PlikPdfWybierz(QWidget *parent, const QString &proponowany)
         plik += QStringLiteral(".pdf");
     if (!PlikZastapic(rozmowa, kDrukarkaPdf, QDir::toNativeSeparators(plik)))
         return {};
+    ostatniPdf() = plik;
     return plik;
 }
 

@@ -66,6 +66,14 @@ QPrinter *DrukarkaDoWydruku(std::unique_ptr<QPrinter> &wlasna);
 // answers true; "Anuluj" changes nothing.
 bool DrukarkaUstaw(QWidget *parent);
 
+// The file proposed for a PDF printout whose name is `nazwa` (the name of
+// what is printed, ReportNazwaPdf): that name in the folder the last PDF
+// file of the session was chosen in (printed to, or set up in the
+// platform's print dialog), else in the documents folder (the home folder
+// without one). Never the last file itself: each printout is proposed
+// under its own name.
+QString PlikPdfProponowany(const QString &nazwa);
+
 // The file a PDF print writes: asked in the program's file dialog (through
 // the window context) proposing `proponowany` (a name alone: in the
 // documents folder, the home folder without one); a name without a suffix

@@ -77,6 +77,16 @@ rapPrint *rapPrint::Otwarty()
     return otwarty();
 }
 
+bool rapPrint::PoZamknieciu(std::function<void()> krok)
+{
+    if (rapPrint *d = otwarty(); d && d->isVisible()) {
+        d->m_poZamknieciu.push_back(std::move(krok));
+        return true;
+    }
+    krok();
+    return false;
+}
+
 rapPrint *rapPrint::Otworz(QWidget *owner, ZadanieWydruku zadanie, bool noShow)
 {
     rapPrint *d = otwarty();
@@ -110,6 +120,11 @@ rapPrint::rapPrint(QWidget *owner)
     m_laduje = false;
     drukarkaPokaz();
     parParam->setDatabase(&core::BazaOkien());
+    if (owner) {
+        m_blokowane = owner->window();
+        m_blokowane->installEventFilter(this);
+    }
+    connect(this, &QDialog::finished, this, &rapPrint::zamkniety);
 }
 
 rapPrint::~rapPrint()
@@ -310,6 +325,19 @@ void rapPrint::zbudujPrzyciski(QVBoxLayout *glowny)
 
 bool rapPrint::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window the dialog blocks was activated while the dialog shows:
+    // the keys go on to the dialog, or to the window it opened over itself
+    // (the preview, a file question) while that one shows.
+    if (event->type() == QEvent::WindowActivate && watched == m_blokowane && isVisible()) {
+        QWidget *cel = QApplication::activeModalWidget();
+        for (QWidget *w = cel; w; w = w->parentWidget())
+            if (w == this) {
+                cel->raise();
+                cel->activateWindow();
+                break;
+            }
+        return false;
+    }
     // A right click in the list or the grid pops the settings menu up.
     if (event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton
@@ -478,8 +506,9 @@ bool rapPrint::drukuj(platform::report::Report &r, int kopie, bool sortuj, int o
     } else {
         p = DrukarkaDoWydruku(wlasna);
         if (p->outputFormat() == QPrinter::PdfFormat && !m_plikWybrany) {
-            const QString plik =
-                PlikPdfWybierz(this, p->outputFileName().isEmpty() ? ReportNazwaPdf(m_zadanie) : p->outputFileName());
+            // Proposed under the name of what is printed now, whatever file
+            // the printer last wrote.
+            const QString plik = PlikPdfWybierz(this, PlikPdfProponowany(ReportNazwaPdf(m_zadanie)));
             if (plik.isEmpty()) {
                 m_anulowany = true;
                 return false;
@@ -684,6 +713,21 @@ void rapPrint::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void rapPrint::zamkniety()
+{
+    if (m_blokowane && m_blokowane->isVisible())
+        m_blokowane->activateWindow();
+    const std::vector<std::function<void()>> kroki = std::move(m_poZamknieciu);
+    m_poZamknieciu.clear();
+    for (const std::function<void()> &krok : kroki) {
+        try {
+            krok();
+        } catch (...) {
+            core::ErrorLog(windowTitle() + QStringLiteral(":PoZamknieciu"));
+        }
+    }
 }
 
 void rapPrint::closeEvent(QCloseEvent *event)

@@ -6,7 +6,12 @@
 // of the kind, shows the report parameters on a second tab, and produces
 // the chosen template (RepPrint) to the preview, the printer, a file or a
 // mail. It is one window at a time, modeless, blocking the main window
-// while it is open (window modal), deleted when it closes.
+// while it is open (window modal), deleted when it closes. While it shows
+// it is the active window: the window it blocks, activated by anything
+// else (an editor handing the keys back to its list as it closes, a
+// window manager), hands the keys on to it. Closing, it gives the keys
+// back to the main window and then runs what waited for the printout
+// (PoZamknieciu).
 
 #include "platform/report/report.h"
 #include "reports/wydruk.h"
@@ -17,6 +22,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QListWidget;
@@ -42,6 +48,12 @@ public:
     // unless noShow.
     static rapPrint *Otworz(QWidget *owner, ZadanieWydruku zadanie, bool noShow);
     static rapPrint *Otwarty();
+    // What waits for the printout: `krok` runs once the dialog open now has
+    // closed and the main window has the keys again (true: it waits); at
+    // once when no dialog shows (false). A save that printed brings its
+    // window back this way. Nothing runs for a dialog deleted without
+    // closing.
+    static bool PoZamknieciu(std::function<void()> krok);
 
     ~rapPrint() override;
 
@@ -133,6 +145,9 @@ private:
     void wypelnijListe();
     bool drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony);
     void parametrKlik(int row);
+    // The dialog has closed: the main window takes the keys, then the
+    // steps that waited for it run.
+    void zamkniety();
 public:
     // The printer list shows the program's current printer (the margins
     // dialog, the printer set-up or the preview's print may have chosen
@@ -149,6 +164,8 @@ private:
     bool m_plikWybrany = false;    // the platform's print dialog chose the PDF's file
     bool m_anulowany = false;      // the user cancelled the PDF's file
     bool m_podglad = false;        // a preview shows m_report
+    QPointer<QWidget> m_blokowane;  // the window the dialog blocks (its owner's)
+    std::vector<std::function<void()>> m_poZamknieciu;
 };
 
 } // namespace reports

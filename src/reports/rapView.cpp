@@ -5,6 +5,7 @@
 #include "platform/report/report.h"
 #include "reports/drukarka.h"
 #include "reports/rapPrint.h"
+#include "reports/wydruk.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -179,6 +180,13 @@ void rapView::ViewCommand(const QString &tag)
         // what it sets up (a printer with its properties, or a PDF file) is
         // what prints, and stays the current printer.
         std::unique_ptr<QPrinter> p = DrukarkaDoUstawienia();
+        // A PDF file is proposed under the name of what is printed: the
+        // PDF printer's file, or the name the dialog derives when the user
+        // turns to a PDF file there.
+        const QString nazwa = ReportNazwaPdf(m_print->zadanie());
+        p->setDocName(nazwa);
+        if (p->outputFormat() == QPrinter::PdfFormat)
+            p->setOutputFileName(PlikPdfProponowany(nazwa));
         p->setCopyCount(1);
         p->setPrintRange(QPrinter::AllPages);
         p->setFromTo(1, m_stron);

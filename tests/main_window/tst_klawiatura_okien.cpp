@@ -6,13 +6,15 @@
 // alone does, the list window's letters win over the menu bar from
 // the header too, a picker's letters are its own and the focus after a
 // picker or a closing dialog lands on the next field to fill, a letter
-// several controls share reaches each of them in turn, and every window's
-// letters reach their controls.
+// several controls share reaches each of them in turn, every window's
+// letters reach their controls, and the print dialog a save opens has the
+// keys until it closes.
 
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/dokBAPOZ.h"
 #include "cash/forms/dokKADOK.h"
 #include "cash/forms/dokKARAP.h"
+#include "cash/forms/karKAROZ.h"
 #include "cash/rozrachunki.h"
 #include "core/baza.h"
 #include "core/forms/bazalista.h"
@@ -29,6 +31,7 @@
 #include "klawiaturatest.h"
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
+#include "reports/rapPrint.h"
 #include "transfers/forms/dokBAPBK.h"
 
 #include <QAbstractItemView>
@@ -54,6 +57,18 @@ using main_window::mdiMenu;
 using platform::controls::WolCombo;
 using namespace klawiatura;
 
+namespace {
+
+enum class Edytor { Wyciag, DokumentKasowy, RaportKasowy };
+// Where the editor is opened: its list's New, or the settlements window's
+// hand-over (a statement: a new one, or the register's last one).
+enum class Skad { Lista, Przekazanie, PrzekazanieOstatni };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edytor)
+Q_DECLARE_METATYPE(Skad)
+
 class TstKlawiaturaOkien : public QObject {
     Q_OBJECT
 private slots:
@@ -77,6 +92,8 @@ private slots:
     void rodzajPrzelewuAltDown();
     void literyOkien_data();
     void literyOkien();
+    void zapisZDrukiem_data();
+    void zapisZDrukiem();
 
 private:
     // Opens a list window by its menu command; the keys are in its grid.
@@ -707,6 +724,175 @@ void TstKlawiaturaOkien::literyOkien()
         QVERIFY2(w->isVisible(), qPrintable(znak));
     }
     QVERIFY2(zle.isEmpty(), qPrintable(zle.join(u'\n')));
+}
+
+// Saving with "Drukuj": the statement, the cash document and the cash
+// report, each opened from its list and, where the settlements window hands
+// documents over, from there (invoice "FV 1"; a statement: a new one, or
+// the register's last one). While the print dialog the save opened shows,
+// it is the active window and the keys are its own (Tab moves in it, Esc
+// closes it); once it has closed, the main window is active with the window
+// the save returns to in front and the keys in its grid: the document's
+// list, or the settlements window on the settled row.
+void TstKlawiaturaOkien::zapisZDrukiem_data()
+{
+    QTest::addColumn<Edytor>("dokument");
+    QTest::addColumn<Skad>("skad");
+    QTest::addColumn<QString>("powrot");   // the window in front after the printout
+    QTest::newRow("wyciąg z listy") << Edytor::Wyciag << Skad::Lista << "karBADOK";
+    QTest::newRow("wyciąg z rozrachunków, nowy") << Edytor::Wyciag << Skad::Przekazanie << "karKAROZ";
+    QTest::newRow("wyciąg z rozrachunków, ostatni") << Edytor::Wyciag << Skad::PrzekazanieOstatni << "karKAROZ";
+    QTest::newRow("dokument kasowy z listy") << Edytor::DokumentKasowy << Skad::Lista << "karKADOK";
+    QTest::newRow("dokument kasowy z rozrachunków") << Edytor::DokumentKasowy << Skad::Przekazanie << "karKAROZ";
+    QTest::newRow("raport kasowy z listy") << Edytor::RaportKasowy << Skad::Lista << "karKARAP";
+}
+
+void TstKlawiaturaOkien::zapisZDrukiem()
+{
+    QFETCH(Edytor, dokument);
+    QFETCH(Skad, skad);
+    QFETCH(QString, powrot);
+    platform::db::Database &db = m_env->db();
+
+    QPointer<cash::karKAROZ> rozrachunki;
+    if (skad != Skad::Lista) {
+        rozrachunki = qobject_cast<cash::karKAROZ *>(lista("mnuKarRoz", "karKAROZ"));
+        QVERIFY(rozrachunki);
+        for (int r = 0; r < rozrachunki->DataSource()->rowCount(); ++r) {
+            rozrachunki->setBiezacyWiersz(r);
+            if (rozrachunki->Biezacy().numer == QLatin1String("FV 1"))
+                break;
+        }
+        QCOMPARE(rozrachunki->Biezacy().numer, QStringLiteral("FV 1"));
+    }
+
+    // The document, typed and marked "Drukuj"; its editor is active.
+    QPointer<QWidget> okno;
+    QCheckBox *drukuj = nullptr;
+    if (dokument == Edytor::Wyciag) {
+        if (skad == Skad::Lista) {
+            QVERIFY(lista("mnuKarBankDok", "karBADOK"));
+            alt(Qt::Key_N);
+        } else {
+            m_boxes->odpowiedz = skad == Skad::Przekazanie ? core::MessageBox::Yes : core::MessageBox::No;
+            rozrachunki->RSBank(core::RejestrBankId);
+            m_boxes->odpowiedz = core::MessageBox::Ok;
+            // Only the question "Utworzyć nowy wyciąg bankowy?" was asked.
+            QCOMPARE(m_boxes->texts().size(), 1);
+            m_boxes->shown.clear();
+        }
+        if (skad == Skad::Lista) {
+            QVERIFY(aktywne<bank::dokBADOK>("dokBADOK"));
+            alt(Qt::Key_N);
+        }
+        // The hand-over has opened the line editor beside the statement.
+        QPointer<bank::dokBAPOZ> p = aktywne<bank::dokBAPOZ>("dokBAPOZ");
+        QVERIFY2(p, qPrintable(m_boxes->texts().join(u'|')));
+        QPointer<bank::dokBADOK> w = forms_common::DokOkno::Zaladowany<bank::dokBADOK>(QStringLiteral("dokBADOK"));
+        QVERIFY(w);
+        const int pozycje = w->LiczbaPozycji();
+        if (skad == Skad::Lista) {
+            p->txtKwota->setFocus();
+            pisz(QStringLiteral("20,00"));
+        } else
+            QCOMPARE(p->cmbZNumer->value().toString(), QStringLiteral("FV 1"));
+        p->cmdDodaj->click();
+        QVERIFY2(w->LiczbaPozycji() == pozycje + 1, qPrintable(m_boxes->texts().join(u'|')));
+        QTest::keyClick(p, Qt::Key_Escape);
+        QTRY_VERIFY(!p || !p->isVisible());
+        QTRY_VERIFY(w->isActiveWindow());
+        okno = w.data();
+        drukuj = w->cbDrukuj;
+    } else if (dokument == Edytor::DokumentKasowy) {
+        if (skad == Skad::Lista) {
+            QVERIFY(lista("mnuKarKasaDok", "karKADOK"));
+            alt(Qt::Key_N);
+        } else {
+            rozrachunki->RSKasa(core::RejestrKasaId);
+        }
+        QPointer<cash::dokKADOK> e = aktywne<cash::dokKADOK>("dokKADOK");
+        QVERIFY2(e, qPrintable(m_boxes->texts().join(u'|')));
+        e->cmbOperacja->setValue(db.scalar(QStringLiteral("SELECT min(Indopk) FROM swopk WHERE rodzaj = 'KP'")));
+        if (skad == Skad::Lista) {
+            e->txtKwota->setFocus();
+            pisz(QStringLiteral("10,00"));
+        } else {
+            QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("FV 1"));
+        }
+        okno = e.data();
+        drukuj = e->cbDrukuj;
+    } else {
+        // A KP typed in the cash document list and saved without printing,
+        // for the report to list.
+        QVERIFY(lista("mnuKarKasaDok", "karKADOK"));
+        alt(Qt::Key_N);
+        QPointer<cash::dokKADOK> kp = aktywne<cash::dokKADOK>("dokKADOK");
+        QVERIFY(kp);
+        kp->cmbOperacja->setValue(db.scalar(QStringLiteral("SELECT min(Indopk) FROM swopk WHERE rodzaj = 'KP'")));
+        kp->txtKwota->setFocus();
+        pisz(QStringLiteral("10,00"));
+        klawisz(Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY2(!kp || !kp->isVisible(), qPrintable(m_boxes->texts().join(u'|')));
+        QVERIFY(!reports::rapPrint::Otwarty());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE Ma = 100000")).toLongLong(), 1);
+        QVERIFY(lista("mnuKarKasaRap", "karKARAP"));
+        alt(Qt::Key_N);
+        QPointer<cash::dokKARAP> r = aktywne<cash::dokKARAP>("dokKARAP");
+        QVERIFY(r);
+        okno = r.data();
+        drukuj = r->cbDrukuj;
+    }
+    drukuj->setFocus();
+    klawisz(Qt::Key_Space);
+    QVERIFY(drukuj->isChecked());
+
+    // Ctrl+Enter saves (the last statement, corrected, after "Tak"); every
+    // activation the save asked for is delivered before the print dialog
+    // is looked at.
+    if (skad == Skad::PrzekazanieOstatni)
+        m_boxes->odpowiedz = core::MessageBox::Yes;
+    klawisz(Qt::Key_Return, Qt::ControlModifier);
+    m_boxes->odpowiedz = core::MessageBox::Ok;
+    QPointer<reports::rapPrint> druk = reports::rapPrint::Otwarty();
+    QVERIFY2(druk && druk->isVisible(), qPrintable(m_boxes->texts().join(u'|')));
+    QVERIFY(!okno || !okno->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(druk.data()));
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(druk.data()));
+    // Behind it the document's own list: the settlements window of a
+    // hand-over comes back after the printout.
+    const QString wlasna = dokument == Edytor::Wyciag           ? QStringLiteral("karBADOK")
+        : dokument == Edytor::DokumentKasowy                    ? QStringLiteral("karKADOK")
+                                                                : QStringLiteral("karKARAP");
+    QCOMPARE(m_mdi->mdiArea()->activeSubWindow()->widget(), FormFind(wlasna));
+    // The keys are the dialog's: Tab moves in it, Esc closes it.
+    QWidget *przed = QApplication::focusWidget();
+    QVERIFY(przed && przed->window() == druk);
+    klawisz(Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != przed);
+    QCOMPARE(QApplication::focusWidget()->window(), static_cast<QWidget *>(druk.data()));
+    klawisz(Qt::Key_Escape);
+    QTRY_VERIFY(!druk);
+
+    // The window the save returns to is in front, with the keys in its grid.
+    auto *cel = qobject_cast<KarOkno *>(FormFind(powrot));
+    QVERIFY(cel);
+    QTRY_VERIFY(m_mdi->isActiveWindow());
+    QTRY_COMPARE(m_mdi->mdiArea()->activeSubWindow()->widget(), static_cast<QWidget *>(cel));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cel->grid()));
+    if (rozrachunki) {
+        QCOMPARE(rozrachunki->Biezacy().numer, QStringLiteral("FV 1"));
+        QVERIFY(db.scalar(QStringLiteral("SELECT Zaplacono FROM fadok WHERE Indrsp = 3 AND Numer = 'FV 1'"))
+                    .toLongLong()
+                > 0);
+    }
+    if (skad == Skad::PrzekazanieOstatni) {
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY2(m_boxes->texts().first().endsWith(QStringLiteral("Zapisać aktualną wersję wyciągu?")),
+                 qPrintable(m_boxes->texts().first()));
+    } else {
+        QCOMPARE(m_boxes->texts(), QStringList());
+    }
 }
 
 QTEST_MAIN(TstKlawiaturaOkien)

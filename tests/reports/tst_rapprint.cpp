@@ -75,6 +75,9 @@ private:
     // No print queue on the desktop and no test printer: the real printing
     // path, with a PDF file as the only printer.
     void bezDrukarek();
+    // The desktop's documents folder, made in the test's folder; empty when
+    // it could not be set.
+    QString folderDokumentow();
     std::optional<fixture::Zalogowany> m_zalogowany;   // the level and the registers, put back after each test
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<raportytest::KontekstRaportu> m_kontekst;
@@ -134,6 +137,16 @@ void TstRapPrint::bezDrukarek()
     rapPrint::DrukarkiZainstalowane() = [] { return QStringList(); };
     rapPrint::DrukarkaBiezaca() = kDrukarkaPdf;
     core::FolderRoboczy = m_env->dir();
+}
+
+QString TstRapPrint::folderDokumentow()
+{
+    const QString dokumenty = m_env->path(QStringLiteral("Dokumenty"));
+    QFile dirs(m_env->path(QStringLiteral("config/user-dirs.dirs")));
+    if (!QDir().mkpath(dokumenty) || !dirs.open(QIODevice::WriteOnly))
+        return {};
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(dokumenty) + "\"\n");
+    return dokumenty;
 }
 
 namespace {
@@ -721,14 +734,8 @@ void TstRapPrint::drukarkaZMarginesow()
 void TstRapPrint::drukDoPlikuBezDrukarki()
 {
     bezDrukarek();
-    const QString dokumenty = m_env->path(QStringLiteral("Dokumenty"));
-    QVERIFY(QDir().mkpath(dokumenty));
-    {
-        QFile dirs(m_env->path(QStringLiteral("config/user-dirs.dirs")));
-        QVERIFY(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(dokumenty) + "\"\n");
-    }
-    auto bezKatalogow = qScopeGuard([this] { QFile::remove(m_env->path(QStringLiteral("config/user-dirs.dirs"))); });
+    const QString dokumenty = folderDokumentow();
+    QVERIFY(!dokumenty.isEmpty());
     rapPrint *d = otworz(QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
                          {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
     QVERIFY(d);
@@ -789,15 +796,19 @@ void TstRapPrint::drukDoPlikuBezDrukarki()
 }
 
 // The preview's "Drukuj" through the platform's print dialog, with no
-// printer: "Drukuj do pliku (PDF)", a file and two copies print the
-// document twice into that file, and the PDF file stays the current printer.
+// printer: the PDF file is proposed under the printed document's name,
+// "Drukuj do pliku (PDF)", a file and two copies print the document twice
+// into that file, and the PDF file stays the current printer.
 void TstRapPrint::podgladDrukDoPliku()
 {
     bezDrukarek();
+    const QString dokumenty = folderDokumentow();
+    QVERIFY(!dokumenty.isEmpty());
     rapPrint *d = otworz(QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KP 1/2024"),
                          {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
     QVERIFY(d);
     const QString plik = m_env->path(QStringLiteral("z podglądu.pdf"));
+    QString proponowany;
     NaModalnym<rapView> podglad([&](rapView *v) {
         QAction *drukuj = nullptr;
         for (QAction *a : v->findChild<QToolBar *>()->actions())
@@ -805,7 +816,11 @@ void TstRapPrint::podgladDrukDoPliku()
                 drukuj = a;
         QVERIFY(drukuj);
         {
-            NaModalnym<QPrintDialog> druk([&](QPrintDialog *p) { drukujDoPliku(p, plik, 2); });
+            NaModalnym<QPrintDialog> druk([&](QPrintDialog *p) {
+                if (auto *nazwa = p->findChild<QLineEdit *>(QStringLiteral("filename")))
+                    proponowany = nazwa->text();
+                drukujDoPliku(p, plik, 2);
+            });
             drukuj->trigger();
             QVERIFY(druk.zrobione());
         }
@@ -813,6 +828,7 @@ void TstRapPrint::podgladDrukDoPliku()
     });
     QTest::mouseClick(d->cmdPodglad, Qt::LeftButton);
     QVERIFY(podglad.zrobione());
+    QCOMPARE(proponowany, dokumenty + QStringLiteral("/KP 1-2024.pdf"));
     QVERIFY(QFile::exists(plik));
     QCOMPARE(raportytest::pdfStrony(plik), 2);
     const QString tekst = raportytest::pdfTekst(plik);
@@ -826,8 +842,11 @@ void TstRapPrint::podgladDrukDoPliku()
 
 // The printer set-up ("Baza > Ustaw > Drukarkę...", "Ustaw"): the
 // platform's print dialog; "Anuluj" changes nothing; "OK" makes its printer
-// current with what was set in it: the print window shows it and its file
-// is the one the next print proposes.
+// current with what was set in it: the print window shows it and the next
+// print proposes its file's folder, under the name of what is printed.
+// The next printout of another document on that printer, and the
+// preview's print of it, are proposed under that document's own name, not
+// the file written last.
 void TstRapPrint::ustawieniaDrukarki()
 {
     bezDrukarek();
@@ -852,16 +871,63 @@ void TstRapPrint::ustawieniaDrukarki()
     rapPrint *d = otworz(QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KP 1/2024"),
                          {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
     QCOMPARE(d->cmbPrinter->currentText(), kDrukarkaPdf);
+    const QString kp = m_env->path(QStringLiteral("KP 1-2024.pdf"));
+    QString proponowany;
     {
         NaModalnym<QFileDialog> f([&](QFileDialog *fd) {
-            QCOMPARE(fd->selectedFiles().value(0), plik);
+            proponowany = fd->selectedFiles().value(0);
             static_cast<QDialog *>(fd)->accept();
         });
         QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
         QVERIFY(f.zrobione());
     }
+    QCOMPARE(proponowany, kp);
     QTRY_VERIFY(!rapPrint::Otwarty());
-    QVERIFY(raportytest::pdfTekst(plik).contains(QStringLiteral("Dowód wpłaty")));
+    QVERIFY(raportytest::pdfTekst(kp).contains(QStringLiteral("Dowód wpłaty")));
+    QCOMPARE(m_komunikaty, QStringList());
+
+    // Another document on the same printer: its own name, in that folder;
+    // Enter takes it without a question about the file written before.
+    d = otworz(QStringLiteral("DOKKP"), QString(), QStringLiteral("Wydruk dokumentu KW 2/2024"),
+               {1, QStringLiteral("KW"), QStringLiteral("2/2024")});
+    QVERIFY(d);
+    QCOMPARE(d->cmbPrinter->currentText(), kDrukarkaPdf);
+    const QString kw = m_env->path(QStringLiteral("KW 2-2024.pdf"));
+    {
+        NaModalnym<QFileDialog> f([&](QFileDialog *fd) {
+            proponowany = fd->selectedFiles().value(0);
+            QTest::keyClick(fd->focusWidget() ? fd->focusWidget() : fd, Qt::Key_Return);
+        });
+        QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+        QVERIFY(f.zrobione());
+    }
+    QCOMPARE(proponowany, kw);
+    QTRY_VERIFY(!rapPrint::Otwarty());
+    QCOMPARE(m_komunikaty, QStringList());
+    QVERIFY(raportytest::pdfTekst(kw).contains(QStringLiteral("Dowód wypłaty")));
+    QVERIFY(raportytest::pdfTekst(kp).contains(QStringLiteral("Dowód wpłaty")));
+
+    // The preview's print of a third document proposes that one's name.
+    d = otworz(QStringLiteral("DOKWB"), QString(), QStringLiteral("Drukuj - Wyciąg bankowy"),
+               {1, QStringLiteral("2")});
+    QVERIFY(d);
+    NaModalnym<rapView> podglad([&](rapView *v) {
+        QAction *drukuj = v->findChild<QAction *>(QStringLiteral("actPrint"));
+        if (drukuj) {
+            NaModalnym<QPrintDialog> druk([&](QPrintDialog *p) {
+                if (auto *nazwa = p->findChild<QLineEdit *>(QStringLiteral("filename")))
+                    proponowany = nazwa->text();
+                p->reject();
+            });
+            drukuj->trigger();
+        }
+        v->close();
+    });
+    proponowany.clear();
+    QTest::mouseClick(d->cmdPodglad, Qt::LeftButton);
+    QVERIFY(podglad.zrobione());
+    QCOMPARE(proponowany, m_env->path(QStringLiteral("Wyciąg bankowy 2.pdf")));
+    QCOMPARE(m_komunikaty, QStringList());
 }
 
 QTEST_MAIN(TstRapPrint)

@@ -836,7 +836,8 @@ bool dokBADOK::Zapisz()
     }
     // The settlements window rebuilds and, when this statement settled the
     // row it handed over, stands on that row again (as after a cash save)
-    // and takes the keys as the editor closes, in front of the statements.
+    // and takes the keys as the editor closes, in front of the statements;
+    // after the printout when one was asked for.
     try {
         if (QWidget *rozrachunki = cash::RozrachunkiPoZapisie(RozRodzaj, RozRejestr, RozDokument))
             KarParent = rozrachunki;

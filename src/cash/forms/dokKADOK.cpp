@@ -876,7 +876,8 @@ bool dokKADOK::Zapisz()
         rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), kOstrzezenieEdycjaNumeru);
     }
     // The settlements window that handed the document over takes the keys
-    // again as the editor closes, in front of the cash document list.
+    // again as the editor closes, in front of the cash document list; after
+    // the printout when one was asked for.
     if (QWidget *rozrachunki = RozrachunkiPoZapisie(RozRodzaj, RozRejestr, RozDokument))
         KarParent = rozrachunki;
     RozRodzaj.clear();

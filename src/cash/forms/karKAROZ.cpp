@@ -18,9 +18,11 @@
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
+#include "reports/rapPrint.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -352,8 +354,17 @@ QWidget *RozrachunkiPoZapisie(const QString &rodzaj, qint32 rejestr, const QStri
     if (!okno)
         return nullptr;
     okno->KarRefreshRow(QStringLiteral("odswiez"), rodzaj, rejestr, numer);
-    forms_common::FormOpen(QStringLiteral("karKAROZ"), [] { return nullptr; });
-    return okno;
+    // The print dialog the save opened keeps the keys until it closes; the
+    // settlements window comes to the front after the printout (meanwhile
+    // the editor hands the keys back to its own list).
+    const bool poWydruku = reports::rapPrint::PoZamknieciu([okno = QPointer<karKAROZ>(okno)] {
+        if (!okno)
+            return;
+        forms_common::FormOpen(QStringLiteral("karKAROZ"), [] { return nullptr; });
+        if (okno->isVisible())
+            okno->grid()->setFocus(Qt::OtherFocusReason);
+    });
+    return poWydruku ? nullptr : okno;
 }
 
 karKAROZ *RozrachunkiOtworz()

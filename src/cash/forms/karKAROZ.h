@@ -116,10 +116,12 @@ QString KomunikatNieRozliczony(const RozliczanyWiersz &w);
 
 // After the save of a document a hand-over prepared (kind, register, number
 // of the settled row; register 0 when none): the settlements window, when
-// open, rebuilds on that row and comes to the front; without a hand-over it
-// only rebuilds. Gives the settlements window when it was brought to the
-// front (the saving editor hands the keys back to it as it closes), else
-// null.
+// open, rebuilds on that row and comes to the front with the keys in its
+// grid; without a hand-over it only rebuilds. A print dialog the save
+// opened stays the active window: the settlements window comes to the
+// front when it has closed. Gives the settlements window when it is
+// brought to the front now (the saving editor hands the keys back to it
+// as it closes), else null (the editor hands them to its own list).
 QWidget *RozrachunkiPoZapisie(const QString &rodzaj, qint32 rejestr, const QString &numer);
 
 } // namespace cash
