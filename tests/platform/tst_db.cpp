@@ -523,14 +523,15 @@ private slots:
 
     // The program's own reads of a database file (a second connection's
     // look at its header, a check of a password, readers of a connection, a
-    // copy) while a connection of this process holds the engine's read or
+    // copy, maintenance's look at the header) while a connection of this process holds the engine's read or
     // write lock of it: the lock stays, and another process cannot write
     // the file until the transaction ends.
     void ownReadsKeepTheEnginesLocks_data()
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<bool>("writing");
-        for (const char *op : {"second connection", "wrong password", "readers", "file copy"}) {
+        for (const char *op :
+             {"second connection", "wrong password", "readers", "file copy", "page size of a plain file"}) {
             QTest::addRow("%s, read lock", op) << QString::fromLatin1(op) << false;
             QTest::addRow("%s, write lock", op) << QString::fromLatin1(op) << true;
         }
@@ -540,7 +541,8 @@ private slots:
     {
         QFETCH(QString, operation);
         QFETCH(bool, writing);
-        const QString password = operation == QLatin1StringView("wrong password") ? QStringLiteral("tajne") : QString();
+        const QString password =
+            operation == QLatin1StringView("wrong password") ? QStringLiteral("tajne") : QString();
         const QString path = makeDatabase(password);
         Database a;
         OpenOptions o;
@@ -572,10 +574,13 @@ private slots:
             QCOMPARE(r1.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
             r1.close();
             r2.close();
-        } else {
+        } else if (operation == QLatin1StringView("file copy")) {
             const QString target = newPath();
             copyFile(path, target, false);
             QVERIFY(QFileInfo(target).size() >= 512);
+        } else {
+            // Refused at the look at the header, before the file is used.
+            QCOMPARE(errorNumber([&] { convertPageSize(path, QString(), 4096); }), err::InvalidArgument);
         }
         QCOMPARE(writeLockInAnotherProcess(path, password, a.cipherPageSize()), SQLITE_BUSY);
         a.executeScript(QStringLiteral("COMMIT"));
