@@ -6,10 +6,14 @@
 #include "platform/db/uselock.h"
 #include "platform/values/money.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
 #include <stdexcept>
@@ -39,6 +43,42 @@ int readInt(int fd)
 void writeInt(int fd, int value)
 {
     [[maybe_unused]] const auto n = ::write(fd, &value, sizeof value);
+}
+
+// Another process's write transaction: this program run again with
+// TST_DB_WRITE_LOCK naming a database (and TST_DB_WRITE_LOCK_SQL the
+// statements that key it, if encrypted) tries BEGIN EXCLUSIVE on it
+// without waiting and ends at once, before any Qt is set up: 0 when it got
+// the lock, 5 (SQLITE_BUSY) when refused, 1 otherwise.
+const int g_writeLockProbe = [] {
+    const char *path = std::getenv("TST_DB_WRITE_LOCK");
+    if (!path)
+        return 0;
+    const char *key = std::getenv("TST_DB_WRITE_LOCK_SQL");
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK && key)
+        rc = sqlite3_exec(db, key, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA busy_timeout = 0; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::_Exit(rc == SQLITE_OK ? 0 : rc == SQLITE_BUSY ? SQLITE_BUSY : 1);
+}();
+
+int writeLockInAnotherProcess(const QString &path, const QString &password = {}, int pageSize = 0)
+{
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TST_DB_WRITE_LOCK"), path);
+    if (!password.isEmpty())
+        env.insert(QStringLiteral("TST_DB_WRITE_LOCK_SQL"),
+                   QStringLiteral("PRAGMA key = %1; PRAGMA cipher_page_size = %2")
+                       .arg(sqlQuote(password)).arg(pageSize));
+    probe.setProcessEnvironment(env);
+    probe.start(QCoreApplication::applicationFilePath(), {});
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return probe.exitCode();
 }
 
 } // namespace
@@ -479,6 +519,73 @@ private slots:
         QCOMPARE(errorNumber([&] { Transaction tx(reader); }), err::CouldNotUpdate);
         writer.executeScript(QStringLiteral("COMMIT"));
         QCOMPARE(reader.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')")), 1);
+    }
+
+    // The program's own reads of a database file (a second connection's
+    // look at its header, a check of a password, readers of a connection, a
+    // copy, maintenance's look at the header) while a connection of this process holds the engine's read or
+    // write lock of it: the lock stays, and another process cannot write
+    // the file until the transaction ends.
+    void ownReadsKeepTheEnginesLocks_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("writing");
+        for (const char *op :
+             {"second connection", "wrong password", "readers", "file copy", "page size of a plain file"}) {
+            QTest::addRow("%s, read lock", op) << QString::fromLatin1(op) << false;
+            QTest::addRow("%s, write lock", op) << QString::fromLatin1(op) << true;
+        }
+    }
+
+    void ownReadsKeepTheEnginesLocks()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, writing);
+        const QString password =
+            operation == QLatin1StringView("wrong password") ? QStringLiteral("tajne") : QString();
+        const QString path = makeDatabase(password);
+        Database a;
+        OpenOptions o;
+        o.password = password;
+        a.open(path, o);
+        QCOMPARE(writeLockInAnotherProcess(path, password, a.cipherPageSize()), 0);
+        if (writing) {
+            a.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+            a.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('a')"));
+        } else {
+            a.executeScript(QStringLiteral("BEGIN"));
+            QCOMPARE(a.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+        }
+        QCOMPARE(writeLockInAnotherProcess(path, password, a.cipherPageSize()), SQLITE_BUSY);
+
+        if (operation == QLatin1StringView("second connection")) {
+            Database b;
+            b.open(path);
+            QCOMPARE(b.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+            b.close();
+        } else if (operation == QLatin1StringView("wrong password")) {
+            Database b;
+            OpenOptions wrong;
+            wrong.password = QStringLiteral("inne");
+            QCOMPARE(errorNumber([&] { b.open(path, wrong); }), err::WrongPassword);
+        } else if (operation == QLatin1StringView("readers")) {
+            Database r1, r2;
+            a.openReaders({&r1, &r2});
+            QCOMPARE(r1.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
+            r1.close();
+            r2.close();
+        } else if (operation == QLatin1StringView("file copy")) {
+            const QString target = newPath();
+            copyFile(path, target, false);
+            QVERIFY(QFileInfo(target).size() >= 512);
+        } else {
+            // Refused at the look at the header, before the file is used.
+            QCOMPARE(errorNumber([&] { convertPageSize(path, QString(), 4096); }), err::InvalidArgument);
+        }
+        QCOMPARE(writeLockInAnotherProcess(path, password, a.cipherPageSize()), SQLITE_BUSY);
+        a.executeScript(QStringLiteral("COMMIT"));
+        QCOMPARE(writeLockInAnotherProcess(path, password, a.cipherPageSize()), 0);
+        QCOMPARE(a.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), writing ? 1 : 0);
     }
 
     // Two operating-system users of one database in a shared folder: the

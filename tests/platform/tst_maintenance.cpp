@@ -987,6 +987,38 @@ private slots:
         QCOMPARE(content(repaired, password), rows);
     }
 
+    // A copy of what is no regular file is refused at once, and nothing is
+    // left in the target's folder (reading a named pipe would wait for a
+    // writer for ever; the alarm ends a test that waits).
+    void copyOfNoRegularFileRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("number");
+        QTest::newRow("named pipe") << QStringLiteral("pipe") << int(err::CannotOpen);
+        QTest::newRow("folder") << QStringLiteral("folder") << int(err::CannotOpen);
+        QTest::newRow("missing") << QStringLiteral("missing") << int(err::FileNotFound);
+    }
+
+    void copyOfNoRegularFileRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, number);
+        QTemporaryDir dir(m_dir.filePath(QStringLiteral("niezwykly-XXXXXX")));
+        QVERIFY(dir.isValid());
+        const QString source = dir.filePath(QStringLiteral("zrodlo.mdb"));
+        if (kind == QLatin1StringView("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        else if (kind == QLatin1StringView("folder"))
+            QVERIFY(QDir().mkdir(source));
+        const QString target = dir.filePath(QStringLiteral("kopia.mdb"));
+        ::alarm(60);
+        const int got = errorNumber([&] { copyFile(source, target, false); });
+        ::alarm(0);
+        QCOMPARE(got, number);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 kind == QLatin1StringView("missing") ? QStringList() : QStringList{QStringLiteral("zrodlo.mdb")});
+    }
+
     // A backup copy while another connection writes all the time: each
     // copy is a whole database holding exactly what was committed when it
     // was read (every write is one row more in both tables, so the two

@@ -166,11 +166,9 @@ namespace {
 // significant first). Only asked when the first page refused the password.
 bool laterPageOpens(const QString &path, const QString &password, const std::vector<int> &pageSizes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray salt = file.read(16);
-    if (salt.size() != 16)
+    EngineFile file;
+    QByteArray salt(16, Qt::Uninitialized);
+    if (file.open(QFile::encodeName(path).constData()) != 0 || file.read(salt.data(), 16, 0) != 16)
         return false;
     QByteArray pass = password.toUtf8();
     unsigned char key[32];
@@ -193,10 +191,8 @@ bool laterPageOpens(const QString &path, const QString &password, const std::vec
         if (!macDerived || opens || !isCipherPageSize(pageSize))
             continue;
         for (quint32 page = 2; page <= 3 && !opens; ++page) {
-            if (!file.seek(qint64(page - 1) * pageSize))
-                break;
-            QByteArray bytes = file.read(pageSize);
-            if (bytes.size() != pageSize)
+            QByteArray bytes(pageSize, Qt::Uninitialized);
+            if (file.read(bytes.data(), pageSize, qint64(page - 1) * pageSize) != pageSize)
                 break;
             const int signedSize = pageSize - 48 + 16;   // encrypted bytes and IV
             bytes.truncate(signedSize + 20);
@@ -245,8 +241,8 @@ void Database::open(const QString &path, const OpenOptions &options)
                                          "plik bazy danych (*.mdb).")
                               .arg(shown));
         // Never one that is no regular file: reading a named pipe would wait
-        // for a writer for ever. Opened without waiting, and looked at
-        // through the descriptor, in case the name changed meanwhile.
+        // for a writer for ever. Read through the engine: a connection of
+        // this process may hold the file's locks.
         const auto notAFile = [&] {
             return DbError(err::NotDatabase,
                            QStringLiteral("„%1” nie jest zwykłym plikiem (jest np. kolejką, gniazdem albo "
@@ -256,24 +252,18 @@ void Database::open(const QString &path, const OpenOptions &options)
         };
         if (!info.isFile())
             throw notAFile();
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        const int openErrno = errno;
-        struct stat st {};
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd);
+        EngineFile file;
+        const int openErrno = file.open(QFile::encodeName(path).constData());
+        if (openErrno == EINVAL)
             throw notAFile();
-        }
-        QFile file;
-        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            if (fd >= 0)
-                ::close(fd);
+        if (openErrno != 0)
             throw DbError(err::CannotOpen,
                           QStringLiteral("Nie można otworzyć pliku „%1”: brak uprawnień do "
                                          "odczytu. Sprawdź uprawnienia do pliku.")
                               .arg(shown),
-                          QString::fromLocal8Bit(std::strerror(fd < 0 ? openErrno : EBADF)));
-        }
-        const QByteArray head = file.read(4096);
+                          QString::fromLocal8Bit(std::strerror(openErrno)));
+        QByteArray head(4096, Qt::Uninitialized);
+        head.truncate(std::max<qint64>(0, file.read(head.data(), head.size(), 0)));
         const qint64 size = file.size();
         if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
             kind = FileKind::Plain;

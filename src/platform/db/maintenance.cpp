@@ -55,8 +55,10 @@ QString quoteName(const QString &name)
 
 bool hasPlainHeader(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+    EngineFile f;
+    char head[16];
+    return f.open(QFile::encodeName(path).constData()) == 0 && f.read(head, 16, 0) == 16
+           && std::memcmp(head, "SQLite format 3\0", 16) == 0;
 }
 
 QString shown(const QString &path)
@@ -154,11 +156,9 @@ void startWriteback(int fd)
 
 void startWriteback(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        startWriteback(fd);
-        ::close(fd);
-    }
+    EngineFile f;
+    if (f.open(QFile::encodeName(path).constData()) == 0 && f.descriptor() >= 0)
+        startWriteback(f.descriptor());
 }
 
 // The lock of a copy being written: its first byte, which the engine
@@ -300,10 +300,10 @@ private:
 // Writes what the file holds to the disk.
 void flushFile(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const int e = fd < 0 || ::fdatasync(fd) != 0 ? errno : 0;
-    if (fd >= 0)
-        ::close(fd);
+    EngineFile f;
+    int e = f.open(QFile::encodeName(path).constData());
+    if (e == 0)
+        e = f.sync();
     if (e != 0)
         throw fileError(e, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(path)));
 }
@@ -1428,32 +1428,26 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
 void copyFile(const QString &path, const QString &targetPath, bool replaceExisting,
               const std::function<void(const QString &copyPath)> &beforeCommit)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = fd < 0 ? errno : EINVAL;
-        if (fd >= 0)
-            ::close(fd);
+    // Read through the engine: a connection of this process may hold the
+    // file's locks.
+    EngineFile file;
+    const int opened = file.open(QFile::encodeName(path).constData());
+    const qint64 size = opened == 0 ? file.size() : -1;
+    if (size < 0) {
+        const int e = opened ? opened : errno;
         throw DbError(e == ENOENT ? err::FileNotFound : err::CannotOpen,
                       QStringLiteral("Nie można odczytać pliku „%1”.").arg(shown(path)),
                       QString::fromLocal8Bit(std::strerror(e)));
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     if (!replaceExisting && QFileInfo::exists(targetPath))
         throw DbError(err::InvalidArgument, QStringLiteral("Plik „%1” już istnieje.").arg(shown(targetPath)));
     TempCopy temp(targetPath, QFileInfo::exists(targetPath) ? targetPath : path);
     // The kernel's copy first; what it leaves (another file system, or a
     // file that grew meanwhile) is read and written here.
-    off_t at = off_t(temp.copyFrom(fd, st.st_size));
+    qint64 at = file.descriptor() >= 0 ? temp.copyFrom(file.descriptor(), size) : 0;
     std::vector<char> buffer(1 << 20);
     for (;;) {
-        const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const qint64 n = file.read(buffer.data(), qint64(buffer.size()), at);
         if (n < 0)
             throw fileError(errno, QStringLiteral("Nie można odczytać pliku „%1”.").arg(shown(path)));
         if (n == 0)

@@ -3,9 +3,14 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csetjmp>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::db {
@@ -250,6 +255,111 @@ int unixDescriptor(sqlite3_file *file, const char *path)
         || held.st_ino != named.st_ino)
         return -1;
     return fd;
+}
+
+int EngineFile::open(const char *path)
+{
+    close();
+    sqlite3_vfs *vfs = sqlite3_initialize() == SQLITE_OK ? sqlite3_vfs_find(nullptr) : nullptr;
+    if (!vfs || !vfs->xOpen)
+        return EIO;
+    // Looked at before it is opened: the engine's open of a named pipe
+    // would wait for a writer.
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
+    // The layer keeps the name for as long as the file is open; a name of
+    // a main file ends in an empty list of parameters.
+    m_name.assign(path);
+    m_name.append(3, '\0');
+    auto *file = static_cast<sqlite3_file *>(std::calloc(1, std::size_t(vfs->szOsFile)));
+    if (!file)
+        return ENOMEM;
+    errno = 0;
+    int outFlags = 0;
+    const int rc = vfs->xOpen(vfs, m_name.c_str(), file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &outFlags);
+    if (rc != SQLITE_OK) {
+        const int e = errno ? errno : EACCES;
+        if (file->pMethods)
+            file->pMethods->xClose(file);
+        std::free(file);
+        return e;
+    }
+    m_file = file;
+    m_fd = unixDescriptor(m_file, path);
+    if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close();
+        return EINVAL;
+    }
+    return 0;
+}
+
+void EngineFile::close()
+{
+    if (m_file) {
+        // The engine closes its descriptor now, or once this process's
+        // connections have given up their locks of the file.
+        if (m_file->pMethods)
+            m_file->pMethods->xClose(m_file);
+        std::free(m_file);
+    }
+    m_file = nullptr;
+    m_fd = -1;
+}
+
+int EngineFile::lastErrno(int otherwise)
+{
+    int e = 0;
+    if (m_file && m_file->pMethods
+        && m_file->pMethods->xFileControl(m_file, SQLITE_FCNTL_LAST_ERRNO, &e) == SQLITE_OK && e != 0)
+        return e;
+    return otherwise;
+}
+
+long long EngineFile::size()
+{
+    sqlite3_int64 n = 0;
+    if (!m_file || m_file->pMethods->xFileSize(m_file, &n) != SQLITE_OK) {
+        errno = m_file ? lastErrno(EIO) : EBADF;
+        return -1;
+    }
+    return n;
+}
+
+long long EngineFile::read(void *to, long long n, long long offset)
+{
+    const long long total = size();
+    if (total < 0)
+        return -1;
+    const long long length = std::min(n, std::max(0LL, total - offset));
+    // The layer reads whole amounts (an int each).
+    long long done = 0;
+    while (done < length) {
+        const int amount = int(std::min(length - done, 1LL << 30));
+        const int rc = m_file->pMethods->xRead(m_file, static_cast<char *>(to) + done, amount, offset + done);
+        if (rc == SQLITE_IOERR_SHORT_READ) {
+            // Shortened meanwhile: what is there now counts.
+            const long long now = size();
+            return now < 0 ? -1 : std::min(length, std::max(done, now - offset));
+        }
+        if (rc != SQLITE_OK) {
+            errno = lastErrno(EIO);
+            return -1;
+        }
+        done += amount;
+    }
+    return done;
+}
+
+int EngineFile::sync()
+{
+    if (!m_file)
+        return EBADF;
+    if (m_fd >= 0)
+        return ::fdatasync(m_fd) == 0 ? 0 : errno;
+    return m_file->pMethods->xSync(m_file, SQLITE_SYNC_NORMAL) == SQLITE_OK ? 0 : lastErrno(EIO);
 }
 
 } // namespace platform::db

@@ -23,6 +23,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <string>
+
 namespace platform::db {
 
 // The name of the file layer to open such a connection with (registered at
@@ -37,5 +39,46 @@ const char *mappedReadVfs();
 // and inode). Only to read from: a descriptor of a locked file closed by
 // anyone else would drop the engine's locks.
 int unixDescriptor(sqlite3_file *file, const char *path);
+
+// A database file read (and written to the disk) by the program itself:
+// for a look at its header, a copy of it, a flush. The engine's locks are
+// the kernel's record locks, which belong to the process and the file: the
+// close of ANY descriptor of the file gives up every one of them that this
+// process holds, and another process may then write the file under a
+// transaction of ours. So such a file is opened through the engine's own
+// file layer, which keeps a descriptor of a file whose locks a connection
+// of this process holds open until they are given up. Never a named pipe
+// or a device: only a regular file is opened (a pipe would wait for a
+// writer for ever).
+class EngineFile {
+public:
+    EngineFile() = default;
+    ~EngineFile() { close(); }
+    EngineFile(const EngineFile &) = delete;
+    EngineFile &operator=(const EngineFile &) = delete;
+
+    // Opens the file at `path` to read: 0, or the errno of the failure
+    // (EINVAL for what is no regular file).
+    int open(const char *path);
+    void close();
+    bool isOpen() const { return m_file != nullptr; }
+    // The size in bytes, or -1 (errno set).
+    long long size();
+    // Reads up to `n` bytes at `offset`: how many (fewer at the end of the
+    // file), or -1 (errno set).
+    long long read(void *to, long long n, long long offset);
+    // What the file holds is on the disk: 0 or errno.
+    int sync();
+    // The descriptor under it, or -1 (another file layer): only to read,
+    // never to close.
+    int descriptor() const { return m_fd; }
+
+private:
+    int lastErrno(int otherwise);
+
+    sqlite3_file *m_file = nullptr;
+    std::string m_name;
+    int m_fd = -1;
+};
 
 } // namespace platform::db
