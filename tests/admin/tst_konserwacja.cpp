@@ -21,6 +21,7 @@
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/uselock.h"
+#include "platform/dberrors.h"
 #include "platform/settings/settingsstore.h"
 
 #include <QDir>
@@ -45,18 +46,6 @@ namespace {
 const QDateTime kTeraz(QDate(2026, 3, 5), QTime(14, 30, 0));
 
 QString klucz() { return KluczBazy(QStringLiteral("Firma")); }
-
-// Runs `f` and returns the DbError number it threw (0 when it did not throw).
-template <typename F>
-int errorNumber(F &&f)
-{
-    try {
-        f();
-    } catch (const platform::db::DbError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // A table of some 400 KB, for a file that fills a small disk or that
 // compaction makes smaller once its rows are deleted.
