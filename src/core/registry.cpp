@@ -112,7 +112,7 @@ bool RegKeyEnum(const QString &path, QStringList &names)
     return true;
 }
 
-void RegZamknij() { store().close(); }
+void RegZamknij() { SettingsStore::closeInstance(); }
 
 bool RegKeyDeleteTree(const QString &parent, const QString &name)
 {

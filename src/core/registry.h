@@ -51,7 +51,8 @@ bool RegKeyEnum(const QString &path, QStringList &names);
 bool RegKeyDeleteTree(const QString &parent, const QString &name);
 
 // Closes the store as the program ends, every setting written into its file
-// itself; a later call opens it again.
+// itself (nothing when no setting was read or written); a later call opens
+// it again.
 void RegZamknij();
 
 // Database keys of the handy list under "Bazy danych".
