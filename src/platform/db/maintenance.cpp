@@ -1,5 +1,7 @@
 #include "platform/db/maintenance.h"
 
+#include "platform/db/maintenance_shared.h"
+
 #include "platform/db/database.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/uselock.h"
@@ -24,12 +26,10 @@
 
 namespace platform::db {
 
-namespace {
+using namespace maint;
 
-// Connections used here keep SQLite's own LIKE: they run only the engine's
-// copying SQL (sqlcipher_export), which is written for '%' and '_'. The PLCI
-// collation (and Val, DateValue) is registered as on every connection, since
-// the tables and indexes are declared with it.
+namespace maint {
+
 OpenOptions maintenanceOptions(const QString &password, bool readOnly, bool exclusive)
 {
     OpenOptions o;
@@ -65,6 +65,38 @@ QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+std::vector<SchemaObject> schemaObjects(Database &db)
+{
+    std::vector<SchemaObject> objects;
+    Cursor c = db.cursor(QStringLiteral(
+        "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_master ORDER BY type, name"));
+    while (c.next())
+        objects.push_back({c.value(0).toString(), c.value(1).toString(), c.value(2).toString(),
+                           c.value(3).toString(), c.value(4).toLongLong()});
+    return objects;
+}
+
+QStringList integrityLines(Database &db, bool quick)
+{
+    QStringList lines;
+    Statement stmt = db.prepare(quick ? QStringLiteral("PRAGMA quick_check")
+                                      : QStringLiteral("PRAGMA integrity_check"));
+    // One row per problem, though one row may hold several lines.
+    while (stmt.step())
+        for (const QString &line : stmt.value(0).toString().split(u'\n', Qt::SkipEmptyParts))
+            // "*** in database main ***" only heads the problems that follow.
+            if (!(line.startsWith(QLatin1StringView("*** in database "))
+                  && line.endsWith(QLatin1StringView(" ***"))))
+                lines << line;
+    if (lines == QStringList{QStringLiteral("ok")})
+        lines.clear();
+    return lines;
+}
+
+} // namespace maint
+
+namespace {
 
 void removeCopy(const QString &copyPath)
 {
@@ -174,128 +206,101 @@ bool lockFile(int fd)
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
-// A copy being written: a new file in the folder of its final name, under
-// a hidden name of its own (".<final name>.<random>.tmp"), so that nothing
-// half written ever stands under a name a user or a restore would take for
-// a copy, and no file of the user's is ever removed to make room for it.
-// It has the owner, group and permission bits of `likePath` (the file it
-// replaces, as a rule). It is locked while it is written; a run that finds
-// an unlocked one of the same final name removes it (its writer was
-// killed). It gets its final name only through commit(), once written whole
-// and verified; otherwise it goes, with a journal the engine left beside
-// it, when the object does. A final name that is a symbolic link stands for
-// the file the link names: the copy is written beside that file and takes
-// its name, and the link stays a link. Every file that maintenance writes
-// and renames is written this way.
-class TempCopy {
-public:
-    TempCopy(const QString &finalPath, const QString &likePath)
-        : m_final(realName(finalPath))
-    {
-        const QFileInfo fi(m_final);
-        const QDir dir = fi.absoluteDir();
-        const QString prefix = u'.' + fi.fileName() + u'.';
-        for (const QString &name :
-             dir.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
-            const QByteArray leftover = QFile::encodeName(dir.filePath(name));
-            const int fd = ::open(leftover.constData(), O_RDWR | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            if (lockFile(fd))
-                removeCopy(dir.filePath(name));
-            ::close(fd);
-        }
-        do {
-            m_path = dir.filePath(prefix + QString::number(QRandomGenerator::system()->generate(), 36)
-                                  + QStringLiteral(".tmp"));
-        } while (QFileInfo::exists(m_path));
-        m_fd = createCopyLike(likePath, m_path);
-        if (!lockFile(m_fd)) {
-            const int e = errno;
-            ::close(m_fd);
-            m_fd = -1;
-            ::unlink(QFile::encodeName(m_path).constData());
-            throw fileError(e, QStringLiteral("Nie można zablokować kopii roboczej „%1”.").arg(shown(m_path)));
-        }
-    }
-    ~TempCopy()
-    {
-        if (!m_committed)
-            removeCopy(m_path);
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TempCopy(const TempCopy &) = delete;
-    TempCopy &operator=(const TempCopy &) = delete;
+} // namespace
 
-    const QString &path() const { return m_path; }
-    qint64 pages() const { return m_pages; }
-    void setPages(qint64 pages) { m_pages = pages; }
+namespace maint {
 
-    void write(const char *data, qint64 size)
-    {
-        while (size > 0) {
-            const ssize_t n = ::write(m_fd, data, size_t(size));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw fileError(n < 0 ? errno : ENOSPC,
-                                QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
-            m_written += n;
-            data += n;
-            size -= n;
-        }
+TempCopy::TempCopy(const QString &finalPath, const QString &likePath)
+    : m_final(realName(finalPath))
+{
+    const QFileInfo fi(m_final);
+    const QDir dir = fi.absoluteDir();
+    const QString prefix = u'.' + fi.fileName() + u'.';
+    for (const QString &name :
+         dir.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray leftover = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(leftover.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (lockFile(fd))
+            removeCopy(dir.filePath(name));
+        ::close(fd);
     }
-    // Copies the first `size` bytes of the file open as `fd` by the
-    // kernel's own copy, from where the copy stands; returns how far it got
-    // (less when the file systems do not allow it: the rest is written
-    // through write()).
-    qint64 copyFrom(int fd, qint64 size)
-    {
-        loff_t from = m_written;
-        while (from < size) {
-            const ssize_t n = ::copy_file_range(fd, &from, m_fd, nullptr, size_t(size - from), 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n == 0 || (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)))
-                break;
-            if (n < 0)
-                throw fileError(errno,
-                                QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
-            m_written += n;
-        }
-        return m_written;
+    do {
+        m_path = dir.filePath(prefix + QString::number(QRandomGenerator::system()->generate(), 36)
+                              + QStringLiteral(".tmp"));
+    } while (QFileInfo::exists(m_path));
+    m_fd = createCopyLike(likePath, m_path);
+    if (!lockFile(m_fd)) {
+        const int e = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(QFile::encodeName(m_path).constData());
+        throw fileError(e, QStringLiteral("Nie można zablokować kopii roboczej „%1”.").arg(shown(m_path)));
     }
-    // The disk starts taking what was written while the copy is read back
-    // for its check (finishWriting then waits for less).
-    void startWriting() { startWriteback(m_fd); }
-    // Everything written is on the disk.
-    void finishWriting()
-    {
-        if (::fdatasync(m_fd) != 0)
-            throw fileError(errno, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
-    }
-    // The copy takes its final name: replacing a file of that name, or
-    // never (err::InvalidArgument when one exists).
-    void commit(bool replace)
-    {
-        if (replace) {
-            swapIn(m_fd, m_path, m_final);
-        } else if (!renameNoReplace(m_path, m_final)) {
-            throw DbError(err::InvalidArgument,
-                          QStringLiteral("Plik „%1” już istnieje.").arg(shown(m_final)));
-        }
-        m_committed = true;
-    }
+}
 
-private:
-    QString m_final;
-    QString m_path;
-    int m_fd = -1;
-    qint64 m_written = 0;
-    qint64 m_pages = 0;
-    bool m_committed = false;
-};
+TempCopy::~TempCopy()
+{
+    if (!m_committed)
+        removeCopy(m_path);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void TempCopy::write(const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw fileError(n < 0 ? errno : ENOSPC,
+                            QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+        m_written += n;
+        data += n;
+        size -= n;
+    }
+}
+
+qint64 TempCopy::copyFrom(int fd, qint64 size)
+{
+    loff_t from = m_written;
+    while (from < size) {
+        const ssize_t n = ::copy_file_range(fd, &from, m_fd, nullptr, size_t(size - from), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)))
+            break;
+        if (n < 0)
+            throw fileError(errno,
+                            QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+        m_written += n;
+    }
+    return m_written;
+}
+
+void TempCopy::startWriting() { startWriteback(m_fd); }
+void TempCopy::finishWriting()
+{
+    if (::fdatasync(m_fd) != 0)
+        throw fileError(errno, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+}
+
+void TempCopy::commit(bool replace)
+{
+    if (replace) {
+        swapIn(m_fd, m_path, m_final);
+    } else if (!renameNoReplace(m_path, m_final)) {
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Plik „%1” już istnieje.").arg(shown(m_final)));
+    }
+    m_committed = true;
+}
+
+} // namespace maint
+
+namespace {
 
 // Writes what the file holds to the disk.
 void flushFile(const QString &path)
@@ -306,44 +311,6 @@ void flushFile(const QString &path)
         e = f.sync();
     if (e != 0)
         throw fileError(e, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(path)));
-}
-
-struct SchemaObject {
-    QString type;
-    QString name;
-    QString table;
-    QString sql;
-    qint64 rootPage = 0;
-};
-
-std::vector<SchemaObject> schemaObjects(Database &db)
-{
-    std::vector<SchemaObject> objects;
-    Cursor c = db.cursor(QStringLiteral(
-        "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_master ORDER BY type, name"));
-    while (c.next())
-        objects.push_back({c.value(0).toString(), c.value(1).toString(), c.value(2).toString(),
-                           c.value(3).toString(), c.value(4).toLongLong()});
-    return objects;
-}
-
-// The integrity check; `quick` leaves out the comparison of every index
-// with its table, and still reads every page in use.
-QStringList integrityLines(Database &db, bool quick = false)
-{
-    QStringList lines;
-    Statement stmt = db.prepare(quick ? QStringLiteral("PRAGMA quick_check")
-                                      : QStringLiteral("PRAGMA integrity_check"));
-    // One row per problem, though one row may hold several lines.
-    while (stmt.step())
-        for (const QString &line : stmt.value(0).toString().split(u'\n', Qt::SkipEmptyParts))
-            // "*** in database main ***" only heads the problems that follow.
-            if (!(line.startsWith(QLatin1StringView("*** in database "))
-                  && line.endsWith(QLatin1StringView(" ***"))))
-                lines << line;
-    if (lines == QStringList{QStringLiteral("ok")})
-        lines.clear();
-    return lines;
 }
 
 DbError verificationFailed(const QString &what)
@@ -572,515 +539,6 @@ void rewrite(const QString &path, const QString &oldPassword, const QString &new
     source.close();
 }
 
-// The new file of a repair cannot grow: not a damaged row.
-struct TargetFull {
-    DbError error;
-};
-
-bool isWithoutRowid(const QString &createSql)
-{
-    return createSql.simplified().contains(QLatin1StringView("WITHOUT ROWID"), Qt::CaseInsensitive);
-}
-
-// What the row copy of one table found: `read` rows came back from the
-// damaged file, `copied` of them went into the new one; `lost` rows the file
-// held could not be read: exactly, or when `lostAtLeast` at least as many
-// (0: how many is not known).
-struct TableCopy {
-    qint64 read = 0;
-    qint64 copied = 0;
-    qint64 refused = 0;
-    qint64 lost = 0;
-    bool lostAtLeast = false;
-    bool damaged = false;
-};
-
-enum class Got { Row, None, Failed };
-
-// After a read that failed on a damaged page: the engine's pager keeps the
-// error of an encrypted page that fails its check, or any error but a
-// malformed page of a plain file, until its read transaction ends, so the
-// repair's read transaction starts again.
-void readAgain(Database &source, const DbError &e)
-{
-    if (((e.engineCode() & 0xFF) == SQLITE_CORRUPT && source.cipherPageSize() == 0)
-        || sqlite3_get_autocommit(source.handle()))
-        return;
-    try {
-        source.execute(QStringLiteral("ROLLBACK"));
-        source.execute(QStringLiteral("BEGIN"));
-    } catch (const DbError &) {
-    }
-}
-
-// The rowids that an index of the table lists, one for each row the table
-// holds, sorted: the first whole index (not a partial one) that reads to
-// its end. Pages of an index lie apart from those of its table, so it
-// still counts the rows of a damaged table page. nullopt when none reads.
-std::optional<std::vector<qint64>> indexedRowids(Database &source, const QString &table)
-{
-    std::vector<QString> indexes;
-    try {
-        Cursor list = source.cursor(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table)));
-        // seq, name, unique, origin, partial
-        while (list.next())
-            if (list.value(4).toLongLong() == 0)
-                indexes.push_back(list.value(1).toString());
-    } catch (const DbError &e) {
-        readAgain(source, e);
-        return std::nullopt;
-    }
-    for (const QString &index : indexes) {
-        std::vector<qint64> rowids;
-        try {
-            Statement scan = source.prepare(QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2")
-                                                .arg(quoteName(table), quoteName(index)));
-            while (scan.step())
-                rowids.push_back(scan.integer(0));
-        } catch (const DbError &e) {
-            readAgain(source, e);
-            continue;
-        }
-        std::sort(rowids.begin(), rowids.end());
-        rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
-        return rowids;
-    }
-    return std::nullopt;
-}
-
-// The rowids an index of one table lists (indexedRowids), read when first
-// asked for.
-class ListedRowids {
-public:
-    ListedRowids(Database &source, QString table) : m_source(source), m_table(std::move(table)) {}
-    const std::optional<std::vector<qint64>> &get()
-    {
-        if (!m_read) {
-            m_rowids = indexedRowids(m_source, m_table);
-            m_read = true;
-        }
-        return m_rowids;
-    }
-
-private:
-    Database &m_source;
-    QString m_table;
-    bool m_read = false;
-    std::optional<std::vector<qint64>> m_rowids;
-};
-
-constexpr qint64 lowestRowid = std::numeric_limits<qint64>::min();
-constexpr qint64 highestRowid = std::numeric_limits<qint64>::max();
-
-// Reads the rows of one table with rowids in rowid order, each through a
-// search from the table's root (not the link from page to page that a scan
-// follows, which a damaged page breaks or sends back over rows already
-// read). The walk keeps one position: every rowid below it is settled, its
-// row taken or a read of it alone found none or failed. It moves in three
-// kinds of step:
-//  - seek: the first row at or past the position. A row at the position is
-//    taken at once. A row further on is taken, and the rowids between count
-//    as settled, only when a read of its own rowid gives the same row (a
-//    damaged page's garbage cell may name any rowid) and a search back from
-//    it finds no row at or past the position (a page written in the wrong
-//    place, a copy of a later page of the same table, sends the search past
-//    rows that the tree still holds; the search back finds them).
-//  - one by one: where a seek fails or may have skipped rows, the rowids
-//    are read alone from the position until one reads.
-//  - leap: after as many misses in a row as one page can hold cells (spaced
-//    as the rows taken so far), searches ahead in doubling steps tell
-//    whether any row lies further on; with none the table ends there (so a
-//    damaged page of a small table costs about what it held), with one the
-//    reading goes on to it. The largest rowid, where known (the tree's end,
-//    an index, the AUTOINCREMENT counter), ends the walk too.
-//    Past the repair's budget of single reads (`steps`, shared by every
-//    table) only the rowids an index lists are read on the way.
-// The rows go to `take` in increasing rowid order; the walk neither copies
-// them nor counts what was lost (see countLosses).
-class RowWalk {
-public:
-    struct Found {
-        std::vector<qint64> rowids;   // the rows taken, increasing
-        bool damaged = false;         // a read or search failed, or a search was doubted
-    };
-
-    RowWalk(Database &source, const QString &table, qint64 &steps, ListedRowids &listed,
-            std::function<void(const Statement &row, int offset)> take)
-        : m_source(source), m_name(quoteName(table)), m_steps(steps), m_listed(listed), m_take(std::move(take))
-    {
-        m_seek = source.prepare(
-            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(m_name));
-        m_one = source.prepare(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(m_name));
-        m_back = source.prepare(
-            QStringLiteral("SELECT rowid FROM %1 WHERE rowid < ? ORDER BY rowid DESC LIMIT 1").arg(m_name));
-        m_columns = m_one.columnCount();
-        try {
-            m_pageSize = std::max<qint64>(512, source.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
-        } catch (const DbError &e) {
-            readAgain(source, e);
-        }
-        findEnds(table);
-    }
-
-    Found run()
-    {
-        for (;;) {
-            const Step step = seek();
-            if (step == Step::End)
-                break;
-            if (step == Step::Damage) {
-                m_found.damaged = true;
-                if (!oneByOne())
-                    break;
-            }
-        }
-        return std::move(m_found);
-    }
-
-private:
-    enum class Step { Taken, Damage, End };
-
-    // The smallest and the largest rowid: from the tree's ends, else from
-    // an index, and the largest else from the table's AUTOINCREMENT counter.
-    void findEnds(const QString &table)
-    {
-        bool endsRead = true;
-        auto bound = [&](const char *sql) -> std::optional<qint64> {
-            try {
-                const QVariant v = m_source.scalar(QString::fromLatin1(sql).arg(m_name));
-                if (!v.isNull())
-                    return v.toLongLong();
-            } catch (const DbError &e) {
-                readAgain(m_source, e);
-                endsRead = false;
-            }
-            return std::nullopt;
-        };
-        m_ceiling = bound("SELECT max(rowid) FROM %1");
-        m_first = bound("SELECT min(rowid) FROM %1");
-        if (endsRead)
-            return;
-        m_found.damaged = true;
-        if (const auto &rowids = m_listed.get(); rowids && !rowids->empty()) {
-            if (!m_ceiling)
-                m_ceiling = rowids->back();
-            if (!m_first)
-                m_first = rowids->front();
-        }
-        if (!m_ceiling) {
-            try {
-                if (m_source.tableExists(QStringLiteral("sqlite_sequence"))) {
-                    const QVariant seq =
-                        m_source.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
-                    if (!seq.isNull())
-                        m_ceiling = seq.toLongLong();
-                }
-            } catch (const DbError &e) {
-                readAgain(m_source, e);
-            }
-        }
-    }
-
-    // The first row at or past the position: taken, or damage there, or
-    // the table's end.
-    Step seek()
-    {
-        if (m_done)
-            return Step::End;
-        if (m_ceiling && m_at > *m_ceiling) {
-            // The largest rowid may come from a damaged page: a row past it
-            // means the table goes on.
-            if (read(m_seek, m_at) != Got::Row || m_seek.integer(0) < m_at)
-                return Step::End;
-            m_found.damaged = true;
-            m_ceiling.reset();
-        }
-        const Got got = read(m_seek, m_at);
-        if (got == Got::None)
-            return m_ceiling ? Step::Damage : Step::End;
-        if (got == Got::Failed)
-            return Step::Damage;
-        const qint64 r = m_seek.integer(0);
-        if (r < m_at || (m_ceiling && r > *m_ceiling) || (r > m_at && !jumpHolds(r)))
-            return Step::Damage;
-        take(m_seek);
-        return Step::Taken;
-    }
-
-    // Whether the row a seek found at `r`, past the position, is the next
-    // row the table holds.
-    bool jumpHolds(qint64 r)
-    {
-        if (!sameRow(r))
-            return false;
-        const Got back = read(m_back, r);
-        return back == Got::None || (back == Got::Row && m_back.integer(0) < m_at);
-    }
-
-    // The row the seek found is the one a read of its rowid gives.
-    bool sameRow(qint64 rowid)
-    {
-        if (read(m_one, rowid) != Got::Row)
-            return false;
-        for (int i = 0; i < m_columns; ++i)
-            if (m_one.value(i) != m_seek.value(i))
-                return false;
-        return true;
-    }
-
-    // Reads the rowids alone from the position until one reads (true: the
-    // walk goes on from past it) or the table ends (false).
-    bool oneByOne()
-    {
-        qint64 next = m_at;
-        if (next == lowestRowid)
-            next = m_first ? std::min<qint64>(*m_first, 1) : 1;
-        const qint64 patience = misses();
-        qint64 missed = 0;
-        std::optional<qint64> landing;   // a row a search reaches further on
-        for (;;) {
-            if (m_ceiling && next > *m_ceiling)
-                return false;
-            if (!landing && missed >= patience) {
-                landing = leap(next);
-                if (!landing)
-                    return false;
-            }
-            if (m_steps <= 0) {
-                if (!landing)
-                    landing = leap(next);
-                readListed(next, landing);
-                if (!landing)
-                    return false;
-                m_at = *landing;
-                return true;
-            }
-            --m_steps;
-            if (read(m_one, next) == Got::Row) {
-                take(m_one);
-                return !m_done;
-            }
-            ++missed;
-            if (next == highestRowid)
-                return false;
-            ++next;
-        }
-    }
-
-    // How many rowids in a row may be missed before the walk asks whether
-    // the table goes on: as many as the cells of a page (each takes at
-    // least four bytes), spaced as the rows taken so far.
-    qint64 misses() const
-    {
-        const qint64 cells = m_pageSize / 4;
-        const std::vector<qint64> &r = m_found.rowids;
-        qint64 spacing = 1;
-        if (r.size() >= 2)
-            spacing = std::max<qint64>(1, qint64((quint64(r.back()) - quint64(r.front())) / (r.size() - 1)));
-        return spacing > highestRowid / cells ? highestRowid : cells * spacing;
-    }
-
-    // The first row that a search from a point past `from` reaches (the
-    // points double their distance), read alike by its own rowid.
-    std::optional<qint64> leap(qint64 from)
-    {
-        for (quint64 gap = 1; gap != 0; gap <<= 1) {
-            if (quint64(highestRowid) - quint64(from) < gap)
-                break;
-            qint64 ahead = qint64(quint64(from) + gap);
-            if (m_ceiling && ahead > *m_ceiling) {
-                if (from >= *m_ceiling)
-                    break;
-                ahead = *m_ceiling;
-            }
-            if (read(m_seek, ahead) == Got::Row) {
-                const qint64 r = m_seek.integer(0);
-                if (r >= ahead && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
-                    return r;
-            }
-            if (m_ceiling && ahead == *m_ceiling)
-                break;
-        }
-        return std::nullopt;
-    }
-
-    // Reads the rowids an index lists in [from, to).
-    void readListed(qint64 from, std::optional<qint64> to)
-    {
-        const auto &rowids = m_listed.get();
-        if (!rowids)
-            return;
-        for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from);
-             it != rowids->end() && (!to || *it < *to); ++it)
-            if (read(m_one, *it) == Got::Row)
-                take(m_one);
-    }
-
-    // Runs a read of one row at `at`; a damaged page makes it fail, not
-    // throw. After a failure none of the walk's statements holds a page, so
-    // that the read transaction can start again (readAgain).
-    Got read(Statement &stmt, qint64 at)
-    {
-        stmt.reset();
-        stmt.bind(1, at);
-        try {
-            return stmt.step() ? Got::Row : Got::None;
-        } catch (const DbError &e) {
-            m_seek.reset();
-            m_one.reset();
-            m_back.reset();
-            readAgain(m_source, e);
-            return Got::Failed;
-        }
-    }
-
-    void take(const Statement &row)
-    {
-        const qint64 r = row.integer(0);
-        m_found.rowids.push_back(r);
-        m_take(row, 1);
-        if (r == highestRowid)
-            m_done = true;
-        else
-            m_at = r + 1;
-    }
-
-    Database &m_source;
-    const QString m_name;
-    qint64 &m_steps;
-    ListedRowids &m_listed;
-    std::function<void(const Statement &, int)> m_take;
-    Statement m_seek;   // the first row at or past a rowid
-    Statement m_one;    // the row of one rowid
-    Statement m_back;   // the rowid of the last row before a rowid
-    int m_columns = 0;
-    qint64 m_pageSize = 4096;
-    std::optional<qint64> m_first;
-    std::optional<qint64> m_ceiling;   // the largest rowid, as far as known
-    qint64 m_at = lowestRowid;
-    bool m_done = false;
-    Found m_found;
-};
-
-// What a table lost, counted apart from the copying.
-struct Losses {
-    qint64 rows = 0;
-    bool atLeast = false;   // `rows` is the least number (0: not known)
-    bool damaged = false;
-};
-
-// The rows of a table that the walk did not take. Against an index that
-// reads whole, exactly: each rowid it lists that was not taken (so even
-// rows that no read missed, as those of a page whose cell count was
-// lowered). Without one, where the walk met no damage and the table's own
-// count equals the rows taken: none. Otherwise the least number the file
-// shows: the rowids a scan of the table's pages lists and the walk did not
-// take, when the scan reads to its end in increasing rowids through every
-// row taken (so that a page of another table or a repeated page is not
-// counted); 0 when nothing shows how many (a rowid whose read failed may
-// never have been given: failed reads count no rows).
-Losses countLosses(Database &source, const QString &table, const RowWalk::Found &found, ListedRowids &listed)
-{
-    const QString name = quoteName(table);
-    if (const auto &rowids = listed.get()) {
-        qint64 lost = 0;
-        auto taken = found.rowids.begin();
-        for (const qint64 rowid : *rowids) {
-            while (taken != found.rowids.end() && *taken < rowid)
-                ++taken;
-            if (taken == found.rowids.end() || *taken != rowid)
-                ++lost;
-        }
-        return {lost, false, found.damaged || lost > 0};
-    }
-    if (!found.damaged) {
-        try {
-            if (source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(name)).toLongLong()
-                == qint64(found.rowids.size()))
-                return {};
-        } catch (const DbError &e) {
-            readAgain(source, e);
-        }
-    }
-    qint64 scanned = 0;
-    try {
-        Statement scan = source.prepare(QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(name));
-        auto taken = found.rowids.begin();
-        bool sound = true;
-        std::optional<qint64> previous;
-        qint64 notTaken = 0;
-        while (sound && scan.step()) {
-            const qint64 rowid = scan.integer(0);
-            sound = (!previous || rowid > *previous) && (taken == found.rowids.end() || *taken >= rowid);
-            previous = rowid;
-            if (taken != found.rowids.end() && *taken == rowid)
-                ++taken;
-            else
-                ++notTaken;
-        }
-        if (sound && taken == found.rowids.end())
-            scanned = notTaken;
-    } catch (const DbError &e) {
-        readAgain(source, e);
-    }
-    return {scanned, true, true};
-}
-
-// Copies the readable rows of one table: a table with rowids through the
-// row walk, then what it lost counted; a table without rowids by a scan,
-// which a damaged page ends.
-TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 &steps)
-{
-    const QString name = quoteName(table.name);
-    Statement probe = source.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
-    const int columns = probe.columnCount();
-    QStringList marks;
-    for (int i = 0; i < columns; ++i)
-        marks << QStringLiteral("?");
-    Statement insert = target.prepare(
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(u',')));
-
-    TableCopy result;
-    auto put = [&](const Statement &from, int offset) {
-        ++result.read;
-        for (int i = 0; i < columns; ++i)
-            insert.bind(i + 1, from.value(i + offset));
-        try {
-            insert.exec();
-            ++result.copied;
-        } catch (const DbError &e) {
-            // A full disk ends the repair (past the reading's own catches,
-            // which take any DbError for damage); a row the new file
-            // refuses (e.g. a key repeated by the damage) is counted.
-            if (e.number() == err::DiskFull)
-                throw TargetFull{e};
-            ++result.refused;
-        }
-        insert.reset();
-    };
-
-    if (isWithoutRowid(table.sql)) {
-        try {
-            while (probe.step())
-                put(probe, 0);
-        } catch (const DbError &e) {
-            probe.reset();
-            readAgain(source, e);
-            result.damaged = true;
-            result.lostAtLeast = true;
-        }
-        return result;
-    }
-
-    ListedRowids listed(source, table.name);
-    const RowWalk::Found found = RowWalk(source, table.name, steps, listed, put).run();
-    const Losses losses = countLosses(source, table.name, found, listed);
-    result.lost = losses.rows;
-    result.lostAtLeast = losses.atLeast;
-    result.damaged = losses.damaged;
-    return result;
-}
-
 } // namespace
 
 void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
@@ -1225,206 +683,6 @@ QStringList integrityCheck(const QString &path, const QString &password)
         throw;
     }
 }
-
-RepairReport repairDatabase(const QString &path, const QString &password, const QString &targetPath,
-                            const std::function<bool(const RepairReport &)> &confirm)
-{
-    const QFileInfo targetInfo(targetPath);
-    const bool inPlace = targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(path).canonicalFilePath();
-    if (targetInfo.exists() && !inPlace)
-        throw DbError(err::InvalidArgument,
-                      QStringLiteral("Plik „%1” już istnieje. Wskaż nazwę nowego pliku dla "
-                                     "naprawionej bazy danych.")
-                          .arg(shown(targetPath)));
-    // In place, nobody may use the file until the new one stands there.
-    std::optional<ExclusiveUse> use;
-    if (inPlace)
-        use.emplace(path);
-    Database source;
-    source.open(path, maintenanceOptions(password, true, false));
-    RepairReport report;
-    QStringList &notes = report.notes;
-
-    bool problemsFound = true;
-    try {
-        const QStringList problems = integrityLines(source);
-        problemsFound = !problems.isEmpty();
-        if (problemsFound)
-            notes << QStringLiteral("Sprawdzenie spójności znalazło problemy (%1), np.: %2")
-                         .arg(problems.size())
-                         .arg(problems.first());
-    } catch (const DbError &e) {
-        notes << QStringLiteral("Sprawdzenie spójności przerwane: %1").arg(e.detail());
-    }
-
-    std::vector<SchemaObject> objects;
-    try {
-        Cursor c = source.cursor(QStringLiteral(
-            "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_master WHERE sql IS NOT NULL"));
-        while (c.next())
-            objects.push_back({c.value(0).toString(), c.value(1).toString(), c.value(2).toString(),
-                               c.value(3).toString(), c.value(4).toLongLong()});
-    } catch (const DbError &e) {
-        if (objects.empty())
-            throw DbError(err::Corrupt,
-                          QStringLiteral("Nie można odczytać struktury bazy danych „%1”; naprawa "
-                                         "jest niemożliwa. Odtwórz bazę z kopii zapasowej.")
-                              .arg(shown(path)),
-                          e.detail(), e.engineCode());
-        notes << QStringLiteral("Nie udało się odczytać całej struktury bazy danych: %1").arg(e.detail());
-        report.partsLost = true;
-    }
-
-    // The new file keeps the password (a plain file stays plain).
-    const QString targetPassword = hasPlainHeader(path) ? QString() : password;
-    OpenOptions create = maintenanceOptions(targetPassword, false, false);
-    create.create = true;
-    create.cipherPageSize = source.cipherPageSize();   // the damaged file's page size
-    // The new file is written beside its target, with the damaged file's
-    // owner, group and permission bits, and takes its name once whole.
-    TempCopy temp(targetPath, path);
-    Database target;
-    try {
-        target.open(temp.path(), create);
-        auto run = [&](const SchemaObject &o) {
-            try {
-                target.execute(o.sql);
-            } catch (const DbError &e) {
-                if (e.number() == err::DiskFull)
-                    throw;
-                notes << QStringLiteral("Nie udało się odtworzyć obiektu %1: %2").arg(o.name, e.detail());
-                report.partsLost = true;
-            }
-        };
-        auto internal = [](const SchemaObject &o) {
-            return o.name.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive);
-        };
-        {
-            Transaction tx(target);
-            for (const SchemaObject &o : objects)
-                if (o.type == QLatin1StringView("table") && !internal(o))
-                    run(o);
-            // Rows read one at a time past damage: at most as many as the
-            // file could hold, so that the repair ends in a time that
-            // follows the file's size whatever its rowids.
-            qint64 steps = QFileInfo(path).size() / 8 + 65536;
-            // One read transaction: each row's search starts from the
-            // pages in memory.
-            source.execute(QStringLiteral("BEGIN"));
-            std::vector<std::pair<QString, qint64>> written;
-            for (const SchemaObject &o : objects) {
-                if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
-                    continue;
-                try {
-                    const TableCopy rows = copyRows(source, target, o, steps);
-                    written.emplace_back(o.name, rows.copied);
-                    report.rowsCopied += rows.copied;
-                    report.rowsRefused += rows.refused;
-                    report.rowsLost += rows.lost;
-                    report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
-                    if (rows.damaged) {
-                        if (!rows.lostAtLeast)
-                            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
-                                                    "wierszy: %3 (uszkodzony plik).")
-                                         .arg(o.name)
-                                         .arg(rows.copied)
-                                         .arg(rows.lost);
-                        else if (rows.lost > 0)
-                            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
-                                                    "wierszy: co najmniej %3 (uszkodzony plik).")
-                                         .arg(o.name)
-                                         .arg(rows.copied)
-                                         .arg(rows.lost);
-                        else
-                            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; części wierszy nie udało "
-                                                    "się odczytać (uszkodzony plik).")
-                                         .arg(o.name)
-                                         .arg(rows.copied);
-                    }
-                    if (rows.refused)
-                        notes << QStringLiteral("Tabela %1: %2 wierszy odrzuconych przy zapisie (powtórzony klucz "
-                                                "lub niedozwolona wartość).")
-                                     .arg(o.name)
-                                     .arg(rows.refused);
-                } catch (const TargetFull &full) {
-                    throw full.error;
-                } catch (const DbError &e) {
-                    if (e.number() == err::DiskFull)
-                        throw;
-                    notes << QStringLiteral("Tabela %1: nie udało się odczytać wierszy (%2).")
-                                 .arg(o.name, e.detail());
-                    report.partsLost = true;
-                }
-            }
-            try {
-                source.execute(QStringLiteral("COMMIT"));
-            } catch (const DbError &) {
-            }
-            // Damage that no count of rows accounts for (a page's cells cut
-            // short in a table without an index lists no rowid that failed):
-            // how many rows it took is not known, so the copy is short.
-            if (problemsFound && report.complete()) {
-                report.lostAtLeast = true;
-                notes << QStringLiteral("Sprawdzenie spójności wykazało uszkodzenia, których nie wyjaśniają "
-                                        "odczytane wiersze: część wierszy mogła zostać utracona (ich liczby nie "
-                                        "można ustalić).");
-            }
-            // AUTOINCREMENT counters: never below what the old file gave out.
-            try {
-                Cursor seq = source.cursor(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
-                while (seq.next()) {
-                    if (target.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) "
-                                                      "WHERE name = ?"),
-                                       {seq.value(1), seq.value(0)})
-                        == 0
-                        && target.tableExists(QStringLiteral("sqlite_sequence")))
-                        target.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) "
-                                                      "VALUES (?, ?)"),
-                                       {seq.value(0), seq.value(1)});
-                }
-            } catch (const DbError &) {
-                // No AUTOINCREMENT table, or its counters are unreadable: the
-                // counters then follow the highest id copied.
-            }
-            for (const char *type : {"index", "view", "trigger"})
-                for (const SchemaObject &o : objects)
-                    if (o.type == QLatin1StringView(type) && !internal(o))
-                        run(o);
-            try {
-                target.execute(QStringLiteral("PRAGMA user_version = %1")
-                                   .arg(source.scalar(QStringLiteral("PRAGMA user_version")).toLongLong()));
-            } catch (const DbError &) {
-            }
-            tx.commit();
-            // The new file holds every row written into it.
-            for (const auto &[table, rows] : written)
-                if (target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(table))).toLongLong()
-                    != rows)
-                    throw DbError(err::Corrupt,
-                                  QStringLiteral("Naprawiona kopia nie zawiera wszystkich przepisanych wierszy "
-                                                 "tabeli %1.")
-                                      .arg(table));
-        }
-        const QStringList problems = integrityLines(target);
-        if (!problems.isEmpty())
-            throw DbError(err::Corrupt,
-                          QStringLiteral("Naprawiona kopia nie przeszła sprawdzenia (%1).").arg(problems.first()));
-        target.close();
-        source.close();
-        temp.finishWriting();
-        // A new file without some of what the damaged one held takes its
-        // name only when the caller, told what it lacks, agrees.
-        if (!report.complete() && confirm && !confirm(report))
-            return report;
-        temp.commit(inPlace);
-        report.committed = true;
-    } catch (...) {
-        target.close();
-        throw;
-    }
-    return report;
-}
-
 void copyFile(const QString &path, const QString &targetPath, bool replaceExisting,
               const std::function<void(const QString &copyPath)> &beforeCommit)
 {

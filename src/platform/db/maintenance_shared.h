@@ -1,0 +1,94 @@
+#pragma once
+
+// What the maintenance routines share: the options of their connections,
+// names shown in messages, the structure and integrity reads, and the
+// working copy every file they write goes through. maintenance.cpp holds
+// these and the copy-and-swap routines; repair.cpp the repair.
+
+#include "platform/db/database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace platform::db::maint {
+
+// Connections used here keep SQLite's own LIKE: they run only the engine's
+// copying SQL (sqlcipher_export), which is written for '%' and '_'. The PLCI
+// collation (and Val, DateValue) is registered as on every connection, since
+// the tables and indexes are declared with it.
+OpenOptions maintenanceOptions(const QString &password, bool readOnly, bool exclusive);
+
+// A name of a table or index quoted for SQL.
+QString quoteName(const QString &name);
+
+// The file starts with the header of a plain (unencrypted) database.
+bool hasPlainHeader(const QString &path);
+
+// A path as the user is shown it.
+QString shown(const QString &path);
+
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+    qint64 rootPage = 0;
+};
+
+std::vector<SchemaObject> schemaObjects(Database &db);
+
+// The integrity check; `quick` leaves out the comparison of every index
+// with its table, and still reads every page in use.
+QStringList integrityLines(Database &db, bool quick = false);
+
+// A copy being written: a new file in the folder of its final name, under
+// a hidden name of its own (".<final name>.<random>.tmp"), so that nothing
+// half written ever stands under a name a user or a restore would take for
+// a copy, and no file of the user's is ever removed to make room for it.
+// It has the owner, group and permission bits of `likePath` (the file it
+// replaces, as a rule). It is locked while it is written; a run that finds
+// an unlocked one of the same final name removes it (its writer was
+// killed). It gets its final name only through commit(), once written whole
+// and verified; otherwise it goes, with a journal the engine left beside
+// it, when the object does. A final name that is a symbolic link stands for
+// the file the link names: the copy is written beside that file and takes
+// its name, and the link stays a link. Every file that maintenance writes
+// and renames is written this way.
+class TempCopy {
+public:
+    TempCopy(const QString &finalPath, const QString &likePath);
+    ~TempCopy();
+    TempCopy(const TempCopy &) = delete;
+    TempCopy &operator=(const TempCopy &) = delete;
+
+    const QString &path() const { return m_path; }
+    qint64 pages() const { return m_pages; }
+    void setPages(qint64 pages) { m_pages = pages; }
+
+    void write(const char *data, qint64 size);
+    // Copies the first `size` bytes of the file open as `fd` by the
+    // kernel's own copy, from where the copy stands; returns how far it got
+    // (less when the file systems do not allow it: the rest is written
+    // through write()).
+    qint64 copyFrom(int fd, qint64 size);
+    // The disk starts taking what was written while the copy is read back
+    // for its check (finishWriting then waits for less).
+    void startWriting();
+    // Everything written is on the disk.
+    void finishWriting();
+    // The copy takes its final name: replacing a file of that name, or
+    // never (err::InvalidArgument when one exists).
+    void commit(bool replace);
+
+private:
+    QString m_final;
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_written = 0;
+    qint64 m_pages = 0;
+    bool m_committed = false;
+};
+
+} // namespace platform::db::maint
