@@ -1083,6 +1083,11 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
 
 } // namespace
 
+bool isPlainDatabaseFile(const QString &path)
+{
+    return hasPlainHeader(path);
+}
+
 void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
                   bool replaceExisting)
 {
