@@ -1293,6 +1293,20 @@ void TstMainWindow::wizardCommandSaysHowToUseIt()
     auto przywroc = qScopeGuard([] { core::FolderBaza.clear(); });
     const QStringList drugi = messagesOf(QStringLiteral("mnuNarzKreator"));
     QVERIFY2(drugi[0].contains(QStringLiteral("\n%1 --nowa '%2/Firma.mdb'\n").arg(wizard, bazy)), qPrintable(drugi[0]));
+
+    // On screen the commands can be selected with the mouse and copied.
+    bool zaznaczalny = false;
+    QString naEkranie;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        naEkranie = box->text();
+        zaznaczalny = box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+        box->button(QMessageBox::Ok)->click();
+    });
+    m_mdi->runCommand(QStringLiteral("mnuNarzKreator"));
+    QCOMPARE(naEkranie, drugi[0]);
+    QVERIFY(zaznaczalny);
 }
 
 // The print commands by the logged-in user's level and the database: a
