@@ -22,6 +22,7 @@
 #include "platform/values/money.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -388,9 +389,19 @@ void dlgBazaWlas::HasloZmiana()
             w->Haslo = nowe;
             HasloStanPokaz();
             klepsydra.zwolnij();
-            ask.komunikat(core::MessageBox::Information, tytul,
-                          nowe.isEmpty() ? QStringLiteral("Hasło bazy danych zostało usunięte.")
-                                         : QStringLiteral("Baza danych została zabezpieczona nowym hasłem."));
+            QString tekst = nowe.isEmpty() ? QStringLiteral("Hasło bazy danych zostało usunięte.")
+                                           : QStringLiteral("Baza danych została zabezpieczona nowym hasłem.");
+            // Copies made before the password are plain files: whoever may
+            // read their folder reads the company's data in them.
+            if (const QStringList kopie = nowe.isEmpty() ? QStringList() : KopieBezHasla(NazwaBazy(w->Folder));
+                !kopie.isEmpty())
+                tekst += QStringLiteral("\n\nKopie bazy wykonane przed ustawieniem hasła (plików: %1) nie są "
+                                        "chronione hasłem: każdy, kto może odczytać folder kopii %2, odczyta z nich "
+                                        "dane firmy. Usuń je albo przenieś w bezpieczne miejsce. Kopie wykonane od "
+                                        "teraz są chronione hasłem.")
+                             .arg(kopie.size())
+                             .arg(QDir::toNativeSeparators(QFileInfo(kopie.front()).absolutePath()));
+            ask.komunikat(core::MessageBox::Information, tytul, tekst);
             return;
         }
         blad = QStringLiteral("Baza danych nie otwiera się z nowym hasłem.");
@@ -489,6 +500,15 @@ void dlgBazaWlas::UstawieniaZapis()
 bool dlgBazaWlas::Zapisz()
 {
     UstawieniaZapis();
+    // The copies' folder is stored as typed; one that does not exist makes
+    // every copy fail, so the user hears it now, not at the next copy.
+    const QString folder = txtKopiaFolder->text();
+    if (!folder.isEmpty() && !QFileInfo(QDir::fromNativeSeparators(folder)).isDir())
+        rozmowa().komunikat(core::MessageBox::Warning, windowTitle(),
+                            QStringLiteral("Folder kopii %1 nie istnieje. Ustawienia zapisano, ale kopia bazy nie "
+                                           "zostanie wykonana, dopóki ten folder nie powstanie albo nie wskażesz "
+                                           "innego folderu (zakładka Kopia bazy).")
+                                .arg(folder));
     return TrybDostepuZmiana();
 }
 

@@ -9,6 +9,7 @@
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/db/dberror.h"
+#include "platform/db/maintenance.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,6 +266,26 @@ QString FolderKopiiBlad(const QString &nazwa)
                               "Właściwości, zakładka Kopia bazy.")
             .arg(shown(folder));
     return QString();
+}
+
+QStringList KopieBezHasla(const QString &nazwa)
+{
+    QStringList kopie;
+    const QString folder = FolderKopii(nazwa);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return kopie;
+    const QString biezaca = QFileInfo(KopiaBiezaca(folder, nazwa)).fileName();
+    const QString odlozona = QStringLiteral("Temp ") + biezaca;
+    const QString dzienna = QStringLiteral("Kopia ") + nazwa + QStringLiteral(" z dnia ");
+    static const QRegularExpression dzien(QStringLiteral("^\\d\\d-\\d\\d-\\d\\d\\d\\d\\.mdb$"));
+    for (const QFileInfo &plik : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QString n = plik.fileName();
+        const bool kopia = n == biezaca || n == odlozona
+            || (n.startsWith(dzienna) && dzien.match(n.mid(dzienna.size())).hasMatch());
+        if (kopia && platform::db::isPlainDatabaseFile(plik.filePath()))
+            kopie << plik.filePath();
+    }
+    return kopie;
 }
 
 // ---- Windows and the connection ----------------------------------------------

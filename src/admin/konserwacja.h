@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -82,6 +83,10 @@ QString FolderKopii(const QString &nazwa);
 // Why a backup of `nazwa` cannot start ("" when it can): no backup folder
 // set (kUstawFolderKopii), or a folder that does not exist.
 QString FolderKopiiBlad(const QString &nazwa);
+// The backup copies of `nazwa` in its backup folder (the current, the
+// set-aside and the daily copies) that open without a password: made
+// before the database had one.
+QStringList KopieBezHasla(const QString &nazwa);
 inline const QString kUstawFolderKopii =
     QStringLiteral("Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka Kopia bazy.");
 

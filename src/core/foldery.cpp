@@ -3,6 +3,7 @@
 #include "core/programsettings.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -21,6 +22,31 @@ const QString kNazwa = QStringLiteral("pelikor");
 QString pokaz(const QString &folder)
 {
     return QDir::toNativeSeparators(folder);
+}
+
+// True when `sciezka` and, for a folder (never followed through a link),
+// everything in it was last changed before `granica`.
+bool starszeNiz(const QString &sciezka, const QDateTime &granica)
+{
+    const QFileInfo info(sciezka);
+    if (info.lastModified() >= granica)
+        return false;
+    if (!info.isDir() || info.isSymLink())
+        return true;
+    QDirIterator it(sciezka, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (QFileInfo(it.next()).lastModified() >= granica)
+            return false;
+    return true;
+}
+
+bool usun(const QString &sciezka)
+{
+    const QFileInfo info(sciezka);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(sciezka).removeRecursively();
+    return QFile::remove(sciezka);
 }
 
 } // namespace
@@ -76,6 +102,28 @@ QString FolderRoboczyBiezacy()
     if (FolderPrywatny(tymczasowy))
         return tymczasowy;
     return domyslny.isEmpty() ? tymczasowy : domyslny;
+}
+
+QString FolderPoczty()
+{
+    return QDir(FolderRoboczyBiezacy()).filePath(QStringLiteral("poczta"));
+}
+
+int PocztaUsunStare(const QDateTime &granica)
+{
+    int usuniete = 0;
+    const QDir::Filters filtr = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QDir poczta(FolderPoczty());
+    const QFileInfo folderPoczty(poczta.path());
+    if (folderPoczty.isDir() && !folderPoczty.isSymLink())
+        for (const QFileInfo &wpis : poczta.entryInfoList(filtr))
+            if (starszeNiz(wpis.filePath(), granica) && usun(wpis.filePath()))
+                ++usuniete;
+    const QDir roboczy(FolderRoboczyBiezacy());
+    for (const QFileInfo &wpis : roboczy.entryInfoList({QStringLiteral("pelikor-poczta-*")}, QDir::Dirs | QDir::Hidden))
+        if (!wpis.isSymLink() && starszeNiz(wpis.filePath(), granica) && usun(wpis.filePath()))
+            ++usuniete;
+    return usuniete;
 }
 
 QString ErrorLogPath()

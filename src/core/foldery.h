@@ -8,12 +8,14 @@
 //
 //   work folder     "Folder roboczy", else $XDG_CACHE_HOME/pelikor
 //                   (~/.cache/pelikor): temporary copies of databases, the
-//                   logo handed to the picture loader, mail attachments
+//                   logo handed to the picture loader; in its folder
+//                   "poczta" the attachments of mails, kept a day at least
 //   error log       "Folder pakiet" while it can be written, else
 //                   $XDG_DATA_HOME/pelikor (~/.local/share/pelikor)
 //   exports         the folder remembered by the export dialog, "Folder
 //                   raport", else the user's documents folder
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,20 @@ QString FolderRoboczyBiezacy();
 // The user's data folder of the program ($XDG_DATA_HOME/pelikor, by default
 // ~/.local/share/pelikor), made on first use.
 QString FolderDanychProgramu();
+
+// The folder where the attachments of the mails the program composes wait
+// for the mail program: "poczta" in the work folder. Only its path: a
+// sender makes it (FolderPrywatny) as it writes an attachment, so nothing
+// but a mail makes it.
+QString FolderPoczty();
+
+// Removes what mails left in the mail folder before `granica` (a file or a
+// mail's own folder, whose every entry is that old), and the work folder's
+// mail folders "pelikor-poczta-*" of earlier versions as old as that; what
+// is newer stays, for a mail program may read an attachment only when the
+// mail is sent. The start of the program calls it with a day before now.
+// The number of entries removed.
+int PocztaUsunStare(const QDateTime &granica);
 
 // A folder of the current user alone: made with mode 0700 when missing;
 // false when `folder` is not a real folder (a link, a file) owned by the

@@ -9,6 +9,7 @@
 #include "core/bazacheck.h"
 #include "core/forms/bazalista.h"
 #include "core/errorreport.h"
+#include "core/folderstartowy.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -47,6 +49,19 @@ QString programPakietu(const QString &name)
 }
 
 QString brakProgramu(const QString &name) { return core::ProgramPakietuBrak(name); }
+
+// A word as a terminal's shell takes it: as it is when it holds only
+// letters, digits and "/._-+:,=", else between single quotes (a quote in it
+// written as '\'').
+QString wPowloce(const QString &slowo)
+{
+    static const QRegularExpression zwykle(QStringLiteral("^[A-Za-z0-9/._+:,=-]+$"));
+    if (zwykle.match(slowo).hasMatch())
+        return slowo;
+    QString w = slowo;
+    w.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + w + QLatin1Char('\'');
+}
 
 } // namespace
 
@@ -144,15 +159,28 @@ void BazaPoleceniaUstaw(mdiMenu &menu)
             rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), brakProgramu(QStringLiteral("bazomir")));
             return;
         }
+        // Whole commands to paste into a terminal, the file in the folder
+        // of the databases: "Folder baza" when it names one, else the
+        // program's own (the wizard makes that one when it is missing).
+        QString folder = QDir::fromNativeSeparators(core::FolderBaza.trimmed());
+        if (!QFileInfo(folder).isAbsolute() || !QFileInfo(folder).isDir())
+            folder = core::FolderBazDomowy();
+        const QString program = wPowloce(QDir::toNativeSeparators(wizard));
         rozmowa().komunikat(
             core::MessageBox::Information, core::ProgramTytul(),
-            QStringLiteral("Kreator baz danych Bazomir działa w wierszu poleceń: %1\n\n"
-                           "bazomir --nowa PLIK.mdb [--haslo]  – nowa, pusta baza danych,\n"
-                           "bazomir --demo PLIK.mdb  – baza z danymi pokazowymi,\n"
-                           "bazomir --dopisz PLIK.mdb  – dopisanie bazy do podręcznej listy baz,\n"
-                           "bazomir --aktualizuj PLIK.mdb  – aktualizacja struktury bazy.\n\n"
+            QStringLiteral("Kreator baz danych Bazomir działa w wierszu poleceń: polecenie wpisz w terminalu.\n\n"
+                           "Firma demonstracyjna do nauki (kreator dopisze ją do podręcznej listy baz):\n"
+                           "%1 --demo %2\n\n"
+                           "Nowa, pusta baza firmy (zamiast Firma wpisz nazwę pliku; z opcją --haslo kreator "
+                           "zapyta o hasło bazy):\n"
+                           "%1 --nowa %3\n\n"
+                           "Plik bazy zapisz w folderze baz: %4 (kreator utworzy go, gdy go nie ma).\n"
+                           "Inne polecenia: --dopisz PLIK.mdb (dopisanie bazy do podręcznej listy baz), "
+                           "--aktualizuj PLIK.mdb (aktualizacja struktury bazy), --pomoc (opis poleceń).\n\n"
                            "Bazę utworzoną kreatorem otwiera polecenie Otwórz z menu Baza.")
-                .arg(QDir::toNativeSeparators(wizard)));
+                .arg(program, wPowloce(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Demo.mdb")))),
+                     wPowloce(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Firma.mdb")))),
+                     QDir::toNativeSeparators(folder)));
     });
     menu.setCommand(QStringLiteral("mnuNarzWersja"), [&menu] {
         try {

@@ -18,6 +18,7 @@
 #include "main_window/mdiMenu.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -277,6 +278,9 @@ mdiMenu *Main()
     }
     InstanceListen();
     HelpFileSet();
+    // Mail attachments stay a day: a mail program may attach the file only
+    // when the mail is sent, after this program ended.
+    core::PocztaUsunStare(QDateTime::currentDateTime().addDays(-1));
 
     // Every window works on the program's own context: the open database,
     // the logged-in user's rights and the program's dialogs.

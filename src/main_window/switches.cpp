@@ -13,6 +13,7 @@
 #include "core/programsettings.h"
 #include "core/uprawnienia.h"
 #include "forms_common/formservices.h"
+#include "forms_common/list/karokno.h"
 #include "forms_common/windows/commandenabling.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
@@ -21,6 +22,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace main_window {
 
@@ -152,8 +155,10 @@ void mdiMenu::UzytkownikPokaz()
             a->setEnabled(stan.edycja);
     if (QAction *a = menuCommand(QStringLiteral("mnuRaport")))
         a->setEnabled(stan.wydruk);
-    if (!stan.wydruk)
-        PrintMenuEnable(false);
+    // The print commands follow the new user at once: over an active list
+    // window as its activation sets them, elsewhere as the level has them.
+    const QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    PrintMenuEnable(stan.wydruk && sub && qobject_cast<forms_common::KarOkno *>(sub->widget()));
     if (core::BazaPolaczona) {
         try {
             RejestrComboInit(true);

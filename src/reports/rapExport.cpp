@@ -335,11 +335,8 @@ rapExport::~rapExport() = default;
 
 QString rapExport::FolderDomyslny(bool poczta)
 {
-    if (poczta) {
-        const QString folder = QDir(core::FolderRoboczyBiezacy()).filePath(QStringLiteral("poczta"));
-        if (core::FolderPrywatny(folder))
-            return QDir::toNativeSeparators(folder);
-    }
+    if (poczta)
+        return QDir::toNativeSeparators(core::FolderPoczty());
     return QDir::toNativeSeparators(core::FolderStartowy(core::RodzajFolderu::Dokumenty));
 }
 
@@ -432,7 +429,18 @@ void rapExport::cmdOK_Click()
         txtPlik->lineEdit()->setFocus();
         return;
     }
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+    // An attachment in the program's mail folder never replaces an earlier
+    // one (the mail program may not have read it yet): it takes a free name.
+    // The folder is made, for the user alone, by the first attachment.
+    const bool zalacznik = cbMail->isChecked()
+        && QDir::cleanPath(QDir::fromNativeSeparators(folder)) == QDir::cleanPath(FolderDomyslny(true));
+    if (zalacznik) {
+        QString blad;
+        if (!core::FolderPrywatny(QDir::fromNativeSeparators(folder), &blad)) {
+            core::Komunikat(this, core::MessageBox::Warning, windowTitle(), blad);
+            return;
+        }
+    } else if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
         core::Rozmowa nadOknem(this);
         if (!core::RozmowaKontekstu(nadOknem).pytanie(
                 core::MessageBox::Question, windowTitle(),
@@ -443,10 +451,6 @@ void rapExport::cmdOK_Click()
             return;
         }
     }
-    // An attachment in the program's mail folder never replaces an earlier
-    // one (the mail program may not have read it yet): it takes a free name.
-    const bool zalacznik = cbMail->isChecked()
-        && QDir::cleanPath(QDir::fromNativeSeparators(folder)) == QDir::cleanPath(FolderDomyslny(true));
     if (zalacznik)
         sciezka = wolnaNazwa(sciezka);
     {

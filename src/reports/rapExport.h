@@ -92,9 +92,9 @@ public:
 
     // Where an export goes when the dialog remembers no folder and no report
     // folder is set: the user's documents folder (the home folder without
-    // one); a mail attachment always goes to the folder "poczta" of the work
-    // folder, which the user alone may read, under a name no earlier file
-    // there has.
+    // one); a mail attachment always goes to the program's mail folder
+    // (core::FolderPoczty), which the user alone may read and which only an
+    // attachment makes, under a name no earlier file there has.
     static QString FolderDomyslny(bool poczta);
 
 private:

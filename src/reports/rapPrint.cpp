@@ -132,22 +132,6 @@ rapPrint::~rapPrint()
     DrukarkaBiezaca() = m_drukarkaPrzed;
 }
 
-namespace {
-// The folders of mail attachments stay until the program ends: the mail
-// program reads the file after the dialog may have closed.
-void usunPrzyWyjsciu(const QString &folder)
-{
-    static QStringList foldery;
-    if (foldery.isEmpty() && QCoreApplication::instance())
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
-            for (const QString &f : foldery)
-                QDir(f).removeRecursively();
-        });
-    if (!foldery.contains(folder))
-        foldery << folder;
-}
-} // namespace
-
 void rapPrint::zbuduj()
 {
     auto *glowny = new QVBoxLayout(this);
@@ -621,16 +605,21 @@ void rapPrint::WyslijPDF()
         return;
     try {
         m_zadanie.parametry.pobierz(*parParam);
-        // A folder of its own for each mail (created readable by the user
-        // only) in the work folder; the attachment has the plain name of
-        // what is sent: a document or a report.
-        QTemporaryDir folder(QDir(core::FolderRoboczyBiezacy()).filePath(QStringLiteral("pelikor-poczta-XXXXXX")));
+        // A folder of its own for each mail (readable by the user only) in
+        // the mail folder, so the attachment has the plain name of what is
+        // sent, a document or a report, and no later mail replaces it. It
+        // stays after the program ends: the start removes it a day later.
+        QString blad;
+        if (!core::FolderPrywatny(core::FolderPoczty(), &blad)) {
+            core::Komunikat(this, core::MessageBox::Warning, windowTitle(), blad);
+            return;
+        }
+        QTemporaryDir folder(QDir(core::FolderPoczty()).filePath(QStringLiteral("XXXXXX")));
         if (!folder.isValid())
             throw std::runtime_error("folder");
         folder.setAutoRemove(false);
         const QString plik = QDir(folder.path()).filePath(toolDokument->isChecked() ? QStringLiteral("Dokument.pdf")
                                                                                      : QStringLiteral("Raport.pdf"));
-        usunPrzyWyjsciu(folder.path());
         EksportOpcje &eo = EksportOpcjeProgramu();
         eo.FormatType = kFmtPdf;
         eo.PDFFirstPageNumber = 1;

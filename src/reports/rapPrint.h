@@ -72,8 +72,11 @@ public:
     bool RepPrint(const QString &opcja, const QString &szablon, bool &powtorz, bool bezlogo, int liczbaKopii,
                   bool sortuj, int odStrony, int doStrony);
     // WyslijPDF: the selected template as "Dokument.pdf" or "Raport.pdf" in
-    // a private work folder, attached to a new mail of the desktop's mail
-    // program; the file is removed when the dialog closes.
+    // a folder of that mail alone in the mail folder (core::FolderPoczty),
+    // attached to a new mail of the desktop's mail program. The file stays
+    // when the dialog closes and the program ends, for the mail program may
+    // attach it only when the mail is sent; the program's start removes it
+    // after a day (core::PocztaUsunStare).
     void WyslijPDF();
     // The picker's hand-over: the contractor into the current parameter row.
     void WpiszSWKON(platform::db::RecordSet &rst) override;

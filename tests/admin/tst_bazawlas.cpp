@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 #include <memory>
@@ -124,9 +125,12 @@ private slots:
     void propertiesShowAndCreateMissing();
     void propertiesWriteKeepsReplicaValues();
     void copyFolderChosen();
+    void okSaysCopyFolderMissing_data();
+    void okSaysCopyFolderMissing();
     void archiveModeStoredAfterReopen();
     void archiveModeFailingReopen();
     void passwordSetRemovedAndRefused();
+    void passwordSetNamesEarlierPlainCopies();
     void renameFromDialog();
     void handyListAddRemoveTick();
     void handyListSettingsFollowSelection();
@@ -245,6 +249,56 @@ void TstBazaWlas::copyFolderChosen()
     QVERIFY(p.errors.shown.empty());
 }
 
+// "OK" stores the copies' folder as typed and closes; a folder that does
+// not exist is named in a warning first, so the user knows the copies
+// would fail.
+void TstBazaWlas::okSaysCopyFolderMissing_data()
+{
+    QTest::addColumn<QString>("folder");   // in the test's folder; "" for none
+    QTest::addColumn<bool>("utworz");
+    QTest::addColumn<bool>("ostrzezenie");
+    QTest::newRow("missing") << "brak/kopie" << false << true;
+    QTest::newRow("existing") << "kopie firmy" << true << false;
+    QTest::newRow("none") << "" << false << false;
+}
+
+void TstBazaWlas::okSaysCopyFolderMissing()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, utworz);
+    QFETCH(bool, ostrzezenie);
+    Program p;
+    core::FolderArchiwum.clear();
+    const QString sciezka = folder.isEmpty() ? QString() : p.env.path(folder);
+    if (utworz)
+        QVERIFY(QDir().mkpath(sciezka));
+    dlgBazaWlas dlg;
+    dlg.show();
+    QTest::mouseClick(dlg.tabBazaWlas->tabBar(), Qt::LeftButton, {},
+                      dlg.tabBazaWlas->tabBar()->tabRect(2).center());
+    QCOMPARE(dlg.tabBazaWlas->currentIndex(), 2);
+    QLineEdit *pole = dlg.txtKopiaFolder->lineEdit();
+    pole->setFocus();
+    pole->selectAll();
+    QTest::keyClick(pole, Qt::Key_Delete);
+    QTest::keyClicks(pole, sciezka);
+    click(dlg.cmbOk);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(wartosc("Firma", "Kopia folder"), sciezka);
+    if (ostrzezenie) {
+        QCOMPARE(p.ask.shown.size(), size_t(1));
+        QCOMPARE(p.ask.shown[0].icon, core::MessageBox::Warning);
+        QCOMPARE(p.ask.shown[0].text,
+                 QStringLiteral("Folder kopii %1 nie istnieje. Ustawienia zapisano, ale kopia bazy nie zostanie "
+                                "wykonana, dopóki ten folder nie powstanie albo nie wskażesz innego folderu "
+                                "(zakładka Kopia bazy).")
+                     .arg(sciezka));
+    } else {
+        QVERIFY(p.ask.shown.empty());
+    }
+    QVERIFY(p.boxes.shown.empty());
+}
+
 void TstBazaWlas::archiveModeStoredAfterReopen()
 {
     Program p;
@@ -353,6 +407,49 @@ void TstBazaWlas::passwordSetRemovedAndRefused()
     Database plain;
     plain.open(p.env.databasePath());
     QVERIFY(!dlg.labHasloBrak->isHidden());
+    QVERIFY(p.errors.shown.empty());
+}
+
+// Copies made before the password are plain files: the message that the
+// password is set says so and names their folder; the copy made after it
+// is protected.
+void TstBazaWlas::passwordSetNamesEarlierPlainCopies()
+{
+    Program p;
+    const QString kopie = p.env.path(QStringLiteral("kopie firmy"));
+    QVERIFY(QDir().mkpath(kopie));
+    core::RegWrite(KluczBazy("Firma"), "Kopia folder", kopie);
+    core::BaseDisconnect();
+    BaseToArchiw(p.env.databasePath(), QString(), true, p.ask);
+    QVERIFY(QFile::copy(p.env.databasePath(), kopie + QStringLiteral("/Kopia Firma z dnia 01-03-2024.mdb")));
+    // Not copies of this database.
+    QVERIFY(QFile::copy(p.env.databasePath(), kopie + QStringLiteral("/Kopia Inna.mdb")));
+    QVERIFY(QFile::copy(p.env.databasePath(), kopie + QStringLiteral("/Kopia Firma z dnia wczoraj.mdb")));
+    QVERIFY(core::BaseConnect(p.env.databasePath(), QString(), false, false));
+    QCOMPARE(KopieBezHasla(QStringLiteral("Firma")),
+             (QStringList{kopie + QStringLiteral("/Kopia Firma z dnia 01-03-2024.mdb"),
+                          kopie + QStringLiteral("/Kopia Firma.mdb")}));
+    p.ask.shown.clear();
+
+    dlgBazaWlas dlg;
+    dlg.show();
+    p.ask.nowe.push_back(QStringLiteral("tajne hasło"));
+    click(dlg.cmdHaslo);
+    QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+    QCOMPARE(p.ask.shown.size(), size_t(1));
+    QCOMPARE(p.ask.shown[0].text,
+             QStringLiteral("Baza danych została zabezpieczona nowym hasłem.\n\nKopie bazy wykonane przed ustawieniem "
+                            "hasła (plików: 2) nie są chronione hasłem: każdy, kto może odczytać folder kopii %1, "
+                            "odczyta z nich dane firmy. Usuń je albo przenieś w bezpieczne miejsce. Kopie wykonane "
+                            "od teraz są chronione hasłem.")
+                 .arg(kopie));
+
+    // The next copy replaces the current one with a protected file; the
+    // daily copy of that earlier day stays plain.
+    core::BaseDisconnect();
+    BaseToArchiw(p.env.databasePath(), QStringLiteral("tajne hasło"), true, p.ask);
+    QVERIFY(core::BaseConnect(p.env.databasePath(), QStringLiteral("tajne hasło"), false, false));
+    QCOMPARE(KopieBezHasla(QStringLiteral("Firma")), QStringList{kopie + QStringLiteral("/Kopia Firma z dnia 01-03-2024.mdb")});
     QVERIFY(p.errors.shown.empty());
 }
 

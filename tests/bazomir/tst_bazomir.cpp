@@ -5,6 +5,7 @@
 #include "bazomir/demo.h"
 #include "bazomir/schema.h"
 #include "bazomir/wizard.h"
+#include "core/folderstartowy.h"
 #include "core/haslo.h"
 #include "core/rachunki.h"
 #include "fixtures/testenv.h"
@@ -154,6 +155,8 @@ private slots:
 
     void demoDatabase();
     void demoWithoutHandyList();
+    void programsOwnFolderMadeWhenMissing_data();
+    void programsOwnFolderMadeWhenMissing();
     void settingsClosedAtEnd_data();
     void settingsClosedAtEnd();
     void convertToFourKilobytePages();
@@ -1235,6 +1238,43 @@ void TstBazomir::demoDatabase()
     const QByteArray bytes = fileBytes(file);
     QCOMPARE(runWizard({"--demo", file}).code, kExitFailed);
     QCOMPARE(fileBytes(file), bytes);
+}
+
+// The databases folder of the program's own data (where the demo company
+// goes: "Wolvar Software/Bazy" in the user's data folder) is made when a
+// fresh user has none; any other folder that does not exist is refused and
+// stays missing.
+void TstBazomir::programsOwnFolderMadeWhenMissing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("demo, own folder") << "--demo" << true;
+    QTest::newRow("new, own folder") << "--nowa" << true;
+    QTest::newRow("demo, another folder") << "--demo" << false;
+    QTest::newRow("new, another folder") << "--nowa" << false;
+}
+
+void TstBazomir::programsOwnFolderMadeWhenMissing()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, own);
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    QVERIFY(env.isValid());
+    const QString folder = own ? env.path("data/Wolvar Software/Bazy") : env.path("Brak/Bazy");
+    QCOMPARE(QDir::cleanPath(core::FolderBazDomowy()), QDir::cleanPath(env.path("data/Wolvar Software/Bazy")));
+    QVERIFY(!QFileInfo::exists(env.path("data/Wolvar Software")));
+    const QString file = folder + "/Firma.mdb";
+    const Run run = runWizard({command, file});
+    if (own) {
+        QVERIFY2(run.code == kExitOk, qPrintable(run.err));
+        QVERIFY(QFileInfo(file).isFile());
+    } else {
+        QCOMPARE(run.code, kExitFailed);
+        QVERIFY2(run.err.contains(QStringLiteral("Folder %1 nie istnieje.").arg(folder)), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(folder));
+    }
 }
 
 // A settings store that cannot be written: the demo database is made but

@@ -7,6 +7,7 @@
 #include "core/foldery.h"
 #include "core/programsettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include <unistd.h>
+#include <utime.h>
 
 using core::RodzajFolderu;
 
@@ -25,6 +27,7 @@ private slots:
     void folderRoboczy_data();
     void folderRoboczy();
     void folderPrywatny();
+    void pocztaUsunStare();
 };
 
 void TstFoldery::folderStartowy_data()
@@ -144,6 +147,59 @@ void TstFoldery::folderPrywatny()
     QVERIFY2(blad.contains(QString::fromUtf8("nie należy do bieżącego użytkownika")), qPrintable(blad));
     QVERIFY(core::FolderPrywatny(dom.filePath("nowy/prywatny"), &blad));
     QCOMPARE(QFileInfo(dom.filePath("nowy/prywatny")).permissions() & 0x0077, QFileDevice::Permissions());
+}
+
+// Mail attachments stay a day: what the mails left in the mail folder
+// before the limit goes (files and a mail's own folder, with what is in
+// it, and the mail folders of earlier versions); anything newer, or a
+// folder with a newer file in it, and the work folder's other files stay.
+void TstFoldery::pocztaUsunStare()
+{
+    QTemporaryDir robocze;
+    QVERIFY(robocze.isValid());
+    core::FolderRoboczy = robocze.path();
+    auto przywroc = qScopeGuard([] { core::FolderRoboczy.clear(); });
+    const QString poczta = core::FolderPoczty();
+    QCOMPARE(poczta, QDir(robocze.path()).filePath("poczta"));
+    QVERIFY(!QFileInfo::exists(poczta));
+    QCOMPARE(core::PocztaUsunStare(QDateTime::currentDateTime()), 0);   // no mail folder: nothing to do
+
+    const QDateTime teraz = QDateTime::currentDateTime();
+    const QDateTime dwaDni = teraz.addDays(-2);
+    // The time a file or folder was last changed.
+    const auto folder = [](const QString &sciezka, const QDateTime &kiedy) {
+        const ::utimbuf czas{kiedy.toSecsSinceEpoch(), kiedy.toSecsSinceEpoch()};
+        QCOMPARE(::utime(QFile::encodeName(sciezka).constData(), &czas), 0);
+    };
+    const auto plik = [&folder](const QString &sciezka, const QDateTime &kiedy) {
+        QVERIFY(QDir().mkpath(QFileInfo(sciezka).absolutePath()));
+        {
+            QFile f(sciezka);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write("%PDF"), qint64(4));
+        }
+        folder(sciezka, kiedy);
+    };
+    plik(poczta + "/Raport.pdf", dwaDni);
+    plik(poczta + "/Raport (2).pdf", teraz.addSecs(-3600));
+    plik(poczta + "/a1b2c3/Dokument.pdf", dwaDni);
+    folder(poczta + "/a1b2c3", dwaDni);
+    plik(poczta + "/d4e5f6/Dokument.pdf", teraz);
+    folder(poczta + "/d4e5f6", dwaDni);
+    plik(robocze.path() + "/pelikor-poczta-Xy12Ab/Raport.pdf", dwaDni);
+    folder(robocze.path() + "/pelikor-poczta-Xy12Ab", dwaDni);
+    plik(robocze.path() + "/pelikor-poczta-Zz99Zz/Raport.pdf", teraz);
+    plik(robocze.path() + "/~logo.tmp", dwaDni);
+
+    QCOMPARE(core::PocztaUsunStare(teraz.addDays(-1)), 3);
+    QVERIFY(!QFileInfo::exists(poczta + "/Raport.pdf"));
+    QVERIFY(QFileInfo::exists(poczta + "/Raport (2).pdf"));
+    QVERIFY(!QFileInfo::exists(poczta + "/a1b2c3"));
+    QVERIFY(QFileInfo::exists(poczta + "/d4e5f6/Dokument.pdf"));
+    QVERIFY(!QFileInfo::exists(robocze.path() + "/pelikor-poczta-Xy12Ab"));
+    QVERIFY(QFileInfo::exists(robocze.path() + "/pelikor-poczta-Zz99Zz/Raport.pdf"));
+    QVERIFY(QFileInfo::exists(robocze.path() + "/~logo.tmp"));
+    QVERIFY(QFileInfo(poczta).isDir());
 }
 
 QTEST_GUILESS_MAIN(TstFoldery)

@@ -10,6 +10,7 @@
 #include "core/forms/dlgError.h"
 #include "core/forms/dlgUserHaslo.h"
 #include "core/forms/dlgUserLista.h"
+#include "core/baza.h"
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/programsettings.h"
@@ -266,9 +267,19 @@ void TstKlawiatura::polecenieListyZaAktywnymOknem()
     QFETCH(int, okien);
     QFETCH(bool, zmaksymalizowane);
     QFETCH(QString, polecenie);
-    // A user who may print: the print commands follow the list too.
-    fixture::Zalogowany drukujacy;
-    drukujacy.poziom(QStringLiteral("W"));
+    // A user who may print, logged in to a writable database: the print
+    // commands follow the list too.
+    fixture::Zalogowany drukujacy(QStringLiteral("JK"), QStringLiteral("W"));
+    QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), false, false));
+    auto rozlacz = qScopeGuard([] {
+        core::BaseDisconnect();
+        core::BazaLista.clear();
+    });
+    core::BazaLista = {{QStringLiteral("Firma"), m_env->databasePath(), m_env->password(), false, QStringLiteral("JK")}};
+    m_mdi->cmbBaza->setBlockClick(true);
+    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), m_env->databasePath());
+    m_mdi->cmbBaza->setListIndex(0);
+    m_mdi->cmbBaza->setBlockClick(false);
     QList<QPointer<karTEST>> listy;
     for (int i = 0; i < okien; ++i) {
         listy << otworz(i == 0 ? QStringLiteral("karTEST") : QStringLiteral("karTEST%1").arg(i + 1));

@@ -44,6 +44,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -292,6 +294,8 @@ private slots:
     void commandsAndToolButtons();
     void updaterSaysWhatToDo();
     void wizardCommandSaysHowToUseIt();
+    void printCommandsFollowLevelAndDatabase_data();
+    void printCommandsFollowLevelAndDatabase();
     void registerRequiredQuestion();
     void statusPanels();
 
@@ -362,9 +366,20 @@ void TstMainWindow::startWithoutDatabaseDisablesDatabaseCommands()
     o.createDatabase = false;
     TestEnv env(o);
     QVERIFY(env.isValid());
+    // Mail attachments of earlier runs: the start removes those older than
+    // a day and keeps the others for mails not sent yet.
+    const QString poczta = env.path(QStringLiteral("cache/pelikor/poczta"));
+    QVERIFY(QDir().mkpath(poczta));
+    for (const auto &[nazwa, wiek] : {std::pair{"Raport.pdf", -3}, std::pair{"Raport (2).pdf", 0}}) {
+        QFile f(poczta + QLatin1Char('/') + QString::fromUtf8(nazwa));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(wiek), QFileDevice::FileModificationTime));
+    }
     m_mdi = main_window::Main();
     QVERIFY(m_mdi);
     QVERIFY(m_mdi->isVisible());
+    QVERIFY(!QFileInfo::exists(poczta + QStringLiteral("/Raport.pdf")));
+    QVERIFY(QFileInfo::exists(poczta + QStringLiteral("/Raport (2).pdf")));
     QVERIFY2(!FormIsLoaded(QStringLiteral("frmSplash")), "the main window's load closes the splash");
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(core::RegRead(core::ProgramKlucz, QStringLiteral("Instancje")), QStringLiteral("1"));
@@ -1239,16 +1254,124 @@ void TstMainWindow::updaterSaysWhatToDo()
 
 // The wizard's command tells how the wizard is run and how the database it
 // made is opened, in whole sentences.
+// "Bazomir...": the two commands a new user needs, whole, with the wizard's
+// path and the file in the program's databases folder, quoted for the
+// terminal ("Wolvar Software" has a blank).
 void TstMainWindow::wizardCommandSaysHowToUseIt()
 {
     TestEnv env;
     openWithDemo(env);
+    const QString wizard = QDir::toNativeSeparators(core::BazomirSciezka());
+    QVERIFY(!wizard.isEmpty());
+    const QString folder = env.path(QStringLiteral("data/Wolvar Software/Bazy"));
+    QCOMPARE(QDir::cleanPath(core::FolderBazDomowy()), QDir::cleanPath(folder));
     const QStringList shown = messagesOf(QStringLiteral("mnuNarzKreator"));
     QCOMPARE(shown.size(), 1);
-    QVERIFY(shown[0].startsWith(QStringLiteral("Kreator baz danych Bazomir działa w wierszu poleceń: ")
-                                + QDir::toNativeSeparators(core::BazomirSciezka())));
+    QVERIFY2(shown[0].contains(QStringLiteral("\n%1 --demo '%2/Demo.mdb'\n").arg(wizard, folder)), qPrintable(shown[0]));
+    QVERIFY2(shown[0].contains(QStringLiteral("\n%1 --nowa '%2/Firma.mdb'\n").arg(wizard, folder)), qPrintable(shown[0]));
+    QVERIFY(shown[0].contains(QStringLiteral("folderze baz: %1 (kreator utworzy go, gdy go nie ma)").arg(folder)));
     QVERIFY(shown[0].endsWith(QStringLiteral("\n\nBazę utworzoną kreatorem otwiera polecenie Otwórz z menu Baza.")));
     QVERIFY(!shown[0].contains(QStringLiteral("....")));
+
+    // The command as shown, run in a shell, makes the demo company where
+    // the message says, the folder made although a fresh user has none.
+    QVERIFY(!QFileInfo::exists(folder));
+    QString polecenie;
+    for (const QString &wiersz : shown[0].split(QLatin1Char('\n')))
+        if (wiersz.contains(QStringLiteral(" --demo ")))
+            polecenie = wiersz;
+    QProcess sh;
+    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), polecenie});
+    QVERIFY(sh.waitForFinished(60000));
+    QVERIFY2(sh.exitCode() == 0, sh.readAllStandardError().constData());
+    QVERIFY(QFileInfo(folder + QStringLiteral("/Demo.mdb")).isFile());
+
+    // A databases folder set in the program parameters is the one proposed.
+    const QString bazy = env.path(QStringLiteral("Bazy firm"));
+    QVERIFY(QDir().mkpath(bazy));
+    core::FolderBaza = bazy;
+    auto przywroc = qScopeGuard([] { core::FolderBaza.clear(); });
+    const QStringList drugi = messagesOf(QStringLiteral("mnuNarzKreator"));
+    QVERIFY2(drugi[0].contains(QStringLiteral("\n%1 --nowa '%2/Firma.mdb'\n").arg(wizard, bazy)), qPrintable(drugi[0]));
+
+    // On screen the commands can be selected with the mouse and copied.
+    bool zaznaczalny = false;
+    QString naEkranie;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        naEkranie = box->text();
+        zaznaczalny = box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+        box->button(QMessageBox::Ok)->click();
+    });
+    m_mdi->runCommand(QStringLiteral("mnuNarzKreator"));
+    QCOMPARE(naEkranie, drugi[0]);
+    QVERIFY(zaznaczalny);
+}
+
+// The print commands by the logged-in user's level and the database: a
+// read-only database takes them from every level but "P+W", which has them
+// with no list window too; "P" never has them.
+void TstMainWindow::printCommandsFollowLevelAndDatabase_data()
+{
+    QTest::addColumn<QString>("poziom");
+    QTest::addColumn<bool>("tylkoOdczyt");
+    QTest::addColumn<bool>("bezListy");    // with no list window active
+    QTest::addColumn<bool>("nadLista");    // with the contractor list active
+    QTest::newRow("E+W") << "E+W" << false << false << true;
+    QTest::newRow("E+W, read-only database") << "E+W" << true << false << false;
+    QTest::newRow("EDW, read-only database") << "EDW" << true << false << false;
+    QTest::newRow("P+W") << "P+W" << false << true << true;
+    QTest::newRow("P+W, read-only database") << "P+W" << true << true << true;
+    QTest::newRow("P") << "P" << false << false << false;
+}
+
+void TstMainWindow::printCommandsFollowLevelAndDatabase()
+{
+    QFETCH(QString, poziom);
+    QFETCH(bool, tylkoOdczyt);
+    QFETCH(bool, bezListy);
+    QFETCH(bool, nadLista);
+    TestEnv env;
+    env.db().execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Admin, Aktywny) "
+                                    "VALUES ('JK', 'Kowalski', 'Jan', 0, 1)"));
+    env.db().execute(QStringLiteral("INSERT INTO dbupr (Indprg, Indoso, Poziom) VALUES ('PE', 'JK', ?)"), {poziom});
+    openForWork(env);
+    if (tylkoOdczyt) {
+        core::BaseDisconnect();
+        QVERIFY(core::BaseConnect(env.databasePath(), env.password(), true, false));
+        core::BazaLista.front().TylkoOdczyt = true;
+    }
+    core::BazaLista.front().Uzytkownik = QStringLiteral("JK");
+    core::BaseSetUser(core::BazaDb, QStringLiteral("JK"));
+    QCOMPARE(core::UzytkownikPoziom, poziom);
+    const auto drukuj = [this](bool wlaczone) {
+        QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuBazaDrukuj"))->isEnabled(), wlaczone);
+        QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuRSDrukuj"))->isEnabled(), wlaczone);
+        int przyciski = 0;
+        for (QAction *b : m_mdi->toolButtons())
+            if (b->toolTip() == QLatin1String("Drukuj...")) {
+                QCOMPARE(b->isEnabled(), wlaczone);
+                ++przyciski;
+            }
+        QCOMPARE(przyciski, 1);
+    };
+    drukuj(bezListy);
+
+    QPointer<dictionaries::karSWKON> lista = dictionaries::KontrahenciOtworz();
+    QVERIFY(lista);
+    QTRY_COMPARE(m_mdi->mdiArea()->currentSubWindow() ? m_mdi->mdiArea()->currentSubWindow()->widget() : nullptr,
+                 static_cast<QWidget *>(lista.data()));
+    QTRY_COMPARE(m_mdi->menuCommand(QStringLiteral("mnuKarZnajdz"))->isEnabled(), true);
+    drukuj(nadLista);
+    // The user logs in again over the open list: the commands stay as the
+    // list and the level have them.
+    core::BaseSetUser(core::BazaDb, QStringLiteral("JK"));
+    drukuj(nadLista);
+
+    delete forms_common::FormFrame(lista);
+    QTRY_COMPARE(m_mdi->menuCommand(QStringLiteral("mnuKarZnajdz"))->isEnabled(), false);
+    drukuj(bezListy);
 }
 
 void TstMainWindow::registerRequiredQuestion()

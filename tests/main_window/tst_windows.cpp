@@ -2,6 +2,7 @@
 // enabling and the dictionary refresh, driven through a real main window.
 
 #include "core/forms/dlgError.h"
+#include "core/baza.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/logowanie.h"
@@ -383,25 +384,49 @@ void TstWindows::createFolderAll()
     core::ErrorPresenterSet({});
 }
 
+// The print commands by the level, whether a list window is active and
+// the database: a read-only database takes them from every level but
+// "P+W", which keeps them with no list window while a database is open.
 void TstWindows::printMenuRule_data()
 {
     QTest::addColumn<QString>("poziom");
     QTest::addColumn<bool>("given");
+    QTest::addColumn<int>("baza");   // 0 none open, 1 writable, 2 read-only
     QTest::addColumn<bool>("expected");
-    QTest::newRow("E+W, list active") << "E+W" << true << true;
-    QTest::newRow("E+W, no list") << "E+W" << false << false;
-    QTest::newRow("P never") << "P" << true << false;
-    QTest::newRow("P+W, no list") << "P+W" << false << false;
-    QTest::newRow("EDW, list active") << "EDW" << true << true;
+    QTest::newRow("E+W, list active") << "E+W" << true << 1 << true;
+    QTest::newRow("E+W, no list") << "E+W" << false << 1 << false;
+    QTest::newRow("P never") << "P" << true << 1 << false;
+    QTest::newRow("P+W, no list") << "P+W" << false << 1 << true;
+    QTest::newRow("P+W, list active") << "P+W" << true << 1 << true;
+    QTest::newRow("EDW, list active") << "EDW" << true << 1 << true;
+    QTest::newRow("E+W, read-only database") << "E+W" << true << 2 << false;
+    QTest::newRow("EDW, read-only database") << "EDW" << true << 2 << false;
+    QTest::newRow("P+W, read-only database, no list") << "P+W" << false << 2 << true;
+    QTest::newRow("P read-only database") << "P" << true << 2 << false;
+    QTest::newRow("P+W, no database") << "P+W" << false << 0 << false;
+    QTest::newRow("E+W, no database") << "E+W" << true << 0 << false;
 }
 
 void TstWindows::printMenuRule()
 {
     QFETCH(QString, poziom);
     QFETCH(bool, given);
+    QFETCH(int, baza);
     QFETCH(bool, expected);
-    fixture::Zalogowany zalogowany;
-    zalogowany.poziom(poziom);
+    fixture::Zalogowany zalogowany(QStringLiteral("JK"), poziom);
+    auto rozlacz = qScopeGuard([] {
+        core::BaseDisconnect();
+        core::BazaLista.clear();
+    });
+    if (baza > 0) {
+        QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), baza == 2, false));
+        core::BazaLista = {{QStringLiteral("Firma"), m_env->databasePath(), m_env->password(), baza == 2,
+                            QStringLiteral("JK")}};
+        m_mdi->cmbBaza->setBlockClick(true);
+        m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), m_env->databasePath());
+        m_mdi->cmbBaza->setListIndex(0);
+        m_mdi->cmbBaza->setBlockClick(false);
+    }
     PrintMenuEnable(!given);
     PrintMenuEnable(given);
     QCOMPARE(m_mdi->menuCommand(QStringLiteral("mnuBazaDrukuj"))->isEnabled(), expected);

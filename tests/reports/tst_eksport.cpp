@@ -53,6 +53,7 @@ private slots:
     void zalaczniki();
     void dialogEksportu();
     void folderDomyslny();
+    void eksportBezPocztyNieTworzyFolderuPoczty();
     void zalacznikWFolderzePoczty();
     void wyborPliku();
 
@@ -685,6 +686,42 @@ void TstEksport::folderDomyslny()
     pliki.clear();
     QTest::mouseClick(d->cmdExport, Qt::LeftButton);
     QCOMPARE(pliki, QStringList{poczta + QStringLiteral("/Raport.pdf")});
+    QVERIFY(m_komunikaty.isEmpty());
+}
+
+// An export that is not mailed makes no mail folder, also when the mail
+// box was ticked and cleared again before "OK".
+void TstEksport::eksportBezPocztyNieTworzyFolderuPoczty()
+{
+    const QString dokumenty = m_env->path(QStringLiteral("Dokumenty"));
+    QVERIFY(QDir().mkpath(dokumenty));
+    {
+        QFile dirs(m_env->path(QStringLiteral("config/user-dirs.dirs")));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(dokumenty) + "\"\n");
+    }
+    const QString poczta = m_env->path(QStringLiteral("cache/pelikor/poczta"));
+    bool wyslana = false;
+    platform::mail::setComposer([&](const platform::mail::Message &, platform::mail::Route, const QByteArray &) {
+        wyslana = true;
+        return true;
+    });
+    ReportPrint(nullptr, QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
+                {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    rapPrint *d = rapPrint::Otwarty();
+    QVERIFY(d);
+    QString plik;
+    rapPrint::OknoEksportuTestowe() = [&](rapExport &e) {
+        e.cbMail->setChecked(true);
+        e.cbMail->setChecked(false);
+        plik = e.txtPlik->text();
+        QTest::mouseClick(e.cmdOK, Qt::LeftButton);
+    };
+    QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    QCOMPARE(plik, dokumenty + QStringLiteral("/Raport.pdf"));
+    QVERIFY(QFile::exists(plik));
+    QVERIFY(!wyslana);
+    QVERIFY2(!QFileInfo::exists(poczta), qPrintable(poczta));
     QVERIFY(m_komunikaty.isEmpty());
 }
 

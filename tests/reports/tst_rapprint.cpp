@@ -612,10 +612,13 @@ void TstRapPrint::wyslijPdf()
     const QFileInfo zalacznik(poczta->attachments.front());
     QCOMPARE(zalacznik.fileName(), plik);
     QCOMPARE(poczta->subject, plik);
-    // In a folder of its own inside the work folder, readable by the user only.
-    QCOMPARE(zalacznik.dir().absolutePath().section(QLatin1Char('/'), 0, -2), QDir(m_env->dir()).absolutePath());
-    QCOMPARE(QFile::permissions(zalacznik.absolutePath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
-             QFileDevice::Permissions());
+    // In a folder of its own inside the mail folder of the work folder,
+    // readable by the user only.
+    QCOMPARE(zalacznik.dir().absolutePath().section(QLatin1Char('/'), 0, -2),
+             QDir(m_env->dir()).absoluteFilePath(QStringLiteral("poczta")));
+    for (const QString &folder : {zalacznik.absolutePath(), QDir(m_env->dir()).absoluteFilePath(QStringLiteral("poczta"))})
+        QCOMPARE(QFile::permissions(folder) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
     QVERIFY(poczta->to.isEmpty());
     QVERIFY(raportytest::pdfTekst(poczta->attachments.front()).contains(tekst));
     QCOMPARE(trasa, std::optional(platform::mail::Route::MailClient));
@@ -633,6 +636,13 @@ void TstRapPrint::wyslijPdf()
     QCOMPARE(QFileInfo(poczta->attachments.front()).fileName(), plik);
     QVERIFY(poczta->attachments.front() != pierwszy);
     QVERIFY(QFile::exists(pierwszy));
+    // The mail program may attach the file only when the mail is sent: it
+    // outlives the dialog and the program's end.
+    const QString drugi = poczta->attachments.front();
+    d->close();
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    QVERIFY(QFile::exists(pierwszy));
+    QVERIFY(QFile::exists(drugi));
 }
 
 // Identifiers: the first reading creates them empty; "Anuluj" stores

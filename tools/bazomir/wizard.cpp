@@ -1,4 +1,5 @@
 #include "bazomir/wizard.h"
+#include "core/folderstartowy.h"
 
 #include "bazomir/schema.h"
 #include "pelikor_version.h"
@@ -519,7 +520,11 @@ void createDatabase(const QString &path, const CreateOptions &options,
         throw WizardError(QStringLiteral(
             "Plik %1 już istnieje. Kreator nie zastępuje istniejącej bazy - podaj inną nazwę pliku.")
                               .arg(QDir::toNativeSeparators(path)));
-    if (!target.absoluteDir().exists())
+    // The databases folder of the program's own data, which the program
+    // proposes for the demo company and new databases, is made when a fresh
+    // user has none; any other folder must exist.
+    const bool ownFolder = QDir::cleanPath(target.absolutePath()) == QDir::cleanPath(core::FolderBazDomowy());
+    if (!target.absoluteDir().exists() && !(ownFolder && QDir().mkpath(target.absolutePath())))
         throw WizardError(QStringLiteral("Folder %1 nie istnieje. Utwórz go lub wskaż inny folder.")
                               .arg(QDir::toNativeSeparators(target.absolutePath())));
     for (const QString &code : options.siblings)

@@ -94,6 +94,9 @@ MessageBox::StandardButton Okna::komunikat(QWidget *owner, MessageBox::Icon icon
             b->setText(QString::fromUtf8(caption));
     if (defaultButton != MessageBox::NoButton)
         box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
+    // The text can be selected with the mouse and copied: a command, a path
+    // or an error's description to paste elsewhere.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Over an hourglass the user must still see a normal pointer.
     const bool hourglass = QApplication::overrideCursor() != nullptr;
     if (hourglass)

@@ -1,5 +1,7 @@
 #include "forms_common/windows/commandenabling.h"
 
+#include "core/baza.h"
+#include "core/logowanie.h"
 #include "core/uprawnienia.h"
 #include "forms_common/windows/mainframe.h"
 
@@ -56,7 +58,12 @@ void PrintMenuEnable(bool enabled)
     MainFrame *f = MdiMenu();
     if (!f)
         return;
-    const bool on = enabled && core::UserCanPrint();
+    // A user who may only view, or any user of a read-only database, gets
+    // no print commands from a list; the level "P+W" keeps them whatever
+    // window is active, while a database is open.
+    bool on = enabled && !core::UserReadOnly(QString(), 0) && core::UserCanPrint();
+    if (core::BazaPolaczona && core::UzytkownikPoziom == QLatin1String("P+W"))
+        on = true;
     enable(f, "mnuBazaDrukuj", on);
     enable(f, "mnuRSDrukuj", on);
     forButtons(f, QStringLiteral("Drukuj..."), false, [on](QAction *a) { a->setEnabled(on); });

@@ -15,9 +15,11 @@ namespace forms_common {
 // Find, mark rows, copy rows and copy address, then PrintMenuEnable,
 // SumujMenuEnable(enabled, suma) and FiltrMenuEnable, in this order.
 void KarMenuEnable(bool enabled, bool suma);
-// Print commands: on while a list window is active and the user may print
-// (UserCanPrint). Printing writes nothing, so a read-only database does not
-// turn them off.
+// Print commands: on while a list window is active (`enabled`), the user
+// may change data (UserReadOnly of no table is false: a read-only database
+// turns them off for every level) and may print (UserCanPrint); a user of
+// the level exactly "P+W" has them on whatever window is active, while a
+// database is open.
 void PrintMenuEnable(bool enabled);
 void FiltrMenuEnable(bool enabled);
 // Sum commands with their check marks; disabling also releases the "Sumuj"

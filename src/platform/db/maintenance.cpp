@@ -541,6 +541,11 @@ void rewrite(const QString &path, const QString &oldPassword, const QString &new
 
 } // namespace
 
+bool isPlainDatabaseFile(const QString &path)
+{
+    return hasPlainHeader(path);
+}
+
 void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
                   bool replaceExisting)
 {

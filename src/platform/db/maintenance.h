@@ -26,6 +26,10 @@ void compactDatabase(const QString &path, const QString &password, int pageSize 
 // the page size. A plain file or another size is refused.
 int convertPageSize(const QString &path, const QString &password, int pageSize);
 
+// True when the file at `path` is a plain database, one that opens without
+// a password (its first bytes are the SQLite header).
+bool isPlainDatabaseFile(const QString &path);
+
 // Sets (old empty), changes, or removes (new empty) the file's password.
 void changePassword(const QString &path, const QString &oldPassword,
                     const QString &newPassword);
