@@ -5,6 +5,9 @@
 #include "platform/db/database.h"
 #include "platform/settings/settingsstore.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace core {
 
 using platform::settings::SettingsStore;
@@ -150,6 +153,21 @@ void RegBaseKeySave(const QString &name, const QString &filePath)
     } catch (...) {
         ErrorReport(QStringLiteral("RegBaseKeySave"));
     }
+}
+
+bool RegBaseListed(const QString &filePath)
+{
+    if (filePath.isEmpty())
+        return false;
+    const QString plik = QFileInfo(filePath).absoluteFilePath();
+    for (const QString &name : store().subkeys(kKluczBazy)) {
+        const QString key = baseKey(name);
+        const QString folder = RegRead(key, QStringLiteral("Folder"), QString());
+        if (!folder.isEmpty() && RegRead(key, QStringLiteral("Aktywna"), QString()) == QLatin1String("1")
+            && QFileInfo(QDir::fromNativeSeparators(folder)).absoluteFilePath() == plik)
+            return true;
+    }
+    return false;
 }
 
 int RegBasePageSizeRead(const QString &name, const QString &filePath)

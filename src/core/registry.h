@@ -58,6 +58,10 @@ void RegZamknij();
 // Database keys of the handy list under "Bazy danych".
 void RegBaseKeySave(const QString &name, const QString &filePath);
 void RegBaseKeyRename(const QString &oldName, const QString &newName, const QString &newFilePath);
+// Whether an active key of the handy list names the file `filePath` in its
+// "Folder" (as an absolute path; the store is read now, so a key the
+// database wizard wrote while the program ran counts).
+bool RegBaseListed(const QString &filePath);
 // The cipher page size of an entry's file, "Rozmiar strony" ("4096" or
 // "1024"; missing or anything else: not known, and the file is tried with
 // 4 KB, then 1 KB pages). Reading it tells the database layer, so the file

@@ -39,8 +39,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyleOptionMenuItem>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -54,6 +56,26 @@ using platform::controls::WolCombo;
 namespace {
 
 const QString kKolejnaWersja = QStringLiteral("Funkcja będzie dostępna w kolejnej wersji programu.");
+
+// The application's style with the menu bar's title drawn highlighted while
+// the bar has the keys (after F10 or Alt alone), as it is while its menu is
+// open; the style itself marks a title so only under an open menu.
+class StylPaskaMenu : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_MenuBarItem && (option->state & State_Selected) && widget && widget->hasFocus()) {
+            if (const auto *tytul = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+                QStyleOptionMenuItem wskazany(*tytul);
+                wskazany.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &wskazany, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 enum Flag { None = 0, Off = 1, Check = 2, Hidden = 4, Sub = 8, EndSub = 16, Sep = 32 };
 
@@ -360,6 +382,9 @@ void mdiMenu::buildMenus()
                 target = menu;
         }
     };
+    auto *styl = new StylPaskaMenu;
+    styl->setParent(menuBar());
+    menuBar()->setStyle(styl);
     for (const TopMenu &top : kMenuBar) {
         QMenu *m = menuBar()->addMenu(QString::fromUtf8(top.caption));
         const QString name = QString::fromLatin1(top.name);

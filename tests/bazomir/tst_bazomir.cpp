@@ -134,6 +134,8 @@ private slots:
     void createThroughExecutable();
     void usageErrors_data();
     void usageErrors();
+    void usageAsked_data();
+    void usageAsked();
 
     void handOverUpgradesOlderDatabase();
     void siblingTablesAreCompletedNotRebuilt();
@@ -531,6 +533,28 @@ void TstBazomir::usageErrors()
     if (code == kExitUsage)
         QVERIFY(run.err.contains("Użycie:"));
     QCOMPARE(QDir(env.dir()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TstBazomir::usageAsked_data()
+{
+    QTest::addColumn<QString>("arg");
+    QTest::newRow("--pomoc") << "--pomoc";
+    QTest::newRow("--help") << "--help";
+    QTest::newRow("-h") << "-h";
+}
+
+// Asked for, the usage goes to the standard output and the wizard ends
+// with success, doing nothing else.
+void TstBazomir::usageAsked()
+{
+    QFETCH(QString, arg);
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    const Run run = runWizard({arg});
+    QCOMPARE(run.code, kExitOk);
+    QVERIFY2(run.out.contains("Użycie:") && run.out.contains("bazomir --demo PLIK.mdb"), qPrintable(run.out));
+    QCOMPARE(run.err, QString());
 }
 
 // An older database: a table without a column, a table and an index

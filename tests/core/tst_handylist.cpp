@@ -82,6 +82,8 @@ private slots:
     void firstDatabase_data();
     void firstDatabase();
     void baseOpen();
+    void baseOpenListedMeanwhile_data();
+    void baseOpenListedMeanwhile();
     void baseOpenRefused();
     void comboReloadAndReplica();
     void cipherPageSizes();
@@ -243,6 +245,50 @@ void TstHandyList::baseOpen()
     QCOMPARE(BazaLista[0].Uzytkownik, QStringLiteral("KS"));
     QCOMPARE(BazaLista[0].Haslo, QStringLiteral("tajne"));
     QCOMPARE(clicks.count(), 0);
+    QVERIFY(errors.shown.empty());
+}
+
+void TstHandyList::baseOpenListedMeanwhile_data()
+{
+    QTest::addColumn<QString>("folder");   // the key's "Folder": @ is the database's folder
+    QTest::addColumn<QString>("aktywna");
+    QTest::addColumn<bool>("pytanie");
+    // As the wizard writes it: the key named after the file, its absolute path.
+    QTest::newRow("na liście") << "@/Demo.mdb" << "1" << false;
+    QTest::newRow("na liście, ścieżka z ..") << "@/../%1/Demo.mdb" << "1" << false;
+    QTest::newRow("wyłączona z listy") << "@/Demo.mdb" << "0" << true;
+    QTest::newRow("inny plik pod tą nazwą") << "@/Inna/Demo.mdb" << "1" << true;
+}
+
+// A database the wizard put on the handy list while the program ran (the
+// combo, filled at start, does not hold it) is opened without asking to add
+// it to the list; one the list does not hold (or holds switched off) is
+// asked about.
+void TstHandyList::baseOpenListedMeanwhile()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, aktywna);
+    QFETCH(bool, pytanie);
+    TestEnv env;
+    RegPakietKeyCreate();
+    bezLogowania();
+    const QString demo = database(env, "Demo.mdb");
+    const QFileInfo plik(demo);
+    folder.replace("@", plik.absolutePath());
+    if (folder.contains("%1"))
+        folder = folder.arg(plik.dir().dirName());
+    ErrorCapture errors;
+    OknoMenu okno;
+    WolCombo combo;
+    handyKey("Demo", QDir::toNativeSeparators(folder), aktywna);
+    RozmowaTest open;
+    open.plik = demo;
+    open.odpowiedzi = {false};
+    QVERIFY(BaseOpen(combo, open));
+    QCOMPARE(open.pytania, pytanie ? QStringList{"Dodać bazę: Demo do podręcznej listy baz?"} : QStringList());
+    QCOMPARE(entries(combo), QStringList{"Demo = Demo.mdb"});
+    QCOMPARE(combo.value().toString(), demo);
+    QCOMPARE(RegRead(kKluczBazy + "\\Demo", "Folder"), QDir::toNativeSeparators(folder));
     QVERIFY(errors.shown.empty());
 }
 

@@ -47,6 +47,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QtTest>
 
@@ -67,6 +68,8 @@ private slots:
     void literyDostepuOknaListy();
     void fokusPoOknieModalnym_data();
     void fokusPoOknieModalnym();
+    void tytulPytaniaCaly_data();
+    void tytulPytaniaCaly();
     void polecenieListyZaAktywnymOknem_data();
     void polecenieListyZaAktywnymOknem();
     void oknoBezFokusuAktywnePoDialogu();
@@ -244,6 +247,51 @@ void TstKlawiatura::fokusPoOknieModalnym()
     }
     QTRY_COMPARE(QApplication::activeWindow(), cel->window());
     QTRY_COMPARE(QApplication::focusWidget(), cel);
+}
+
+void TstKlawiatura::tytulPytaniaCaly_data()
+{
+    QTest::addColumn<QString>("tytul");
+    QTest::addColumn<QString>("pytanie");
+    QTest::newRow("zamknięcie danych kontrahenta") << "Dane kontrahenta: NOWAKOWSKI"
+                                                   << "Dane zostały zmienione. Zapisać zmiany?";
+    QTest::newRow("długi symbol, krótkie pytanie") << "Dane kontrahenta: PRZEDSIĘBIORSTWO HANDLOWE NOWAKOWSKI"
+                                                   << "Zapisać zmiany?";
+    QTest::newRow("krótkie pytanie") << "Wyciąg bankowy [Poprawa]" << "Zapisać zmiany w dokumencie Nr 5?";
+    QTest::newRow("krótki tytuł") << "Pelikor" << "Dane zostały zmienione. Zapisać zmiany?";
+}
+
+// A question whose title is longer than its text shows the title whole: the
+// box is as wide as the title in the frame's bold font, with room beside it
+// for the frame's icon and its three buttons.
+void TstKlawiatura::tytulPytaniaCaly()
+{
+    QFETCH(QString, tytul);
+    QFETCH(QString, pytanie);
+    QString widziany;
+    int szerokosc = 0;
+    QTimer odpowiedz;
+    odpowiedz.setInterval(20);
+    connect(&odpowiedz, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        widziany = box->windowTitle();
+        szerokosc = box->width();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    odpowiedz.start();
+    const auto odp = core::RozmowaOkna().pytanieTakNieAnuluj(core::MessageBox::Question, tytul, pytanie,
+                                                              core::MessageBox::Yes);
+    odpowiedz.stop();
+    QCOMPARE(odp, core::MessageBox::Cancel);
+    QCOMPARE(widziany, tytul);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    // The frame's icon and its buttons for minimising, maximising and closing.
+    const int ramka = 4 * QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY2(szerokosc >= QFontMetrics(font).horizontalAdvance(tytul) + ramka,
+             qPrintable(QStringLiteral("%1 < %2 + %3").arg(szerokosc).arg(QFontMetrics(font).horizontalAdvance(tytul)).arg(ramka)));
 }
 
 void TstKlawiatura::polecenieListyZaAktywnymOknem_data()

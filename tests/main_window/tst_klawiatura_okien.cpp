@@ -7,8 +7,9 @@
 // the header too, a picker's letters are its own and the focus after a
 // picker or a closing dialog lands on the next field to fill, a letter
 // several controls share reaches each of them in turn, every window's
-// letters reach their controls, and the print dialog a save opens has the
-// keys until it closes.
+// letters reach their controls while an Alt+letter types nothing into a
+// field, a list brought forward by its command has the keys in its grid,
+// and the print dialog a save opens has the keys until it closes.
 
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/dokBAPOZ.h"
@@ -37,6 +38,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -44,6 +46,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -66,6 +69,11 @@ enum class Skad { Lista, Przekazanie, PrzekazanieOstatni };
 
 } // namespace
 
+namespace {
+QStringList stanPol(const QWidget *okno);
+QString stanPola(const QWidget *w);
+} // namespace
+
 Q_DECLARE_METATYPE(Edytor)
 Q_DECLARE_METATYPE(Skad)
 
@@ -81,6 +89,8 @@ private slots:
     void przekazanieKlawiszem();
     void f10PasekMenu_data();
     void f10PasekMenu();
+    void listaPonownieZKlawiszamiWSiatce_data();
+    void listaPonownieZKlawiszamiWSiatce();
     void literaListyZNaglowka_data();
     void literaListyZNaglowka();
     void literaFiltraIMenu_data();
@@ -92,6 +102,8 @@ private slots:
     void rodzajPrzelewuAltDown();
     void literyOkien_data();
     void literyOkien();
+    void literaNieWpisuje_data();
+    void literaNieWpisuje();
     void zapisZDrukiem_data();
     void zapisZDrukiem();
 
@@ -101,6 +113,9 @@ private:
     // The window that became active (an editor opened by a key).
     template <class T>
     T *aktywne(const char *nazwa);
+    // An editor or picker of the keyboard tests opened by keys from its
+    // list, active.
+    QWidget *otworzOkno(const QString &okno);
 
     std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back after each test
     std::unique_ptr<TestEnv> m_env;
@@ -171,6 +186,51 @@ T *TstKlawiaturaOkien::aktywne(const char *nazwa)
         return w && w->isActiveWindow();
     });
     return w && w->isActiveWindow() ? w : nullptr;
+}
+
+QWidget *TstKlawiaturaOkien::otworzOkno(const QString &okno)
+{
+    if (okno == QLatin1String("dokKADOK") || okno == QLatin1String("dajSWKON")) {
+        if (!lista("mnuKarKasaDok", "karKADOK"))
+            return nullptr;
+        alt(Qt::Key_N);
+        auto *e = aktywne<cash::dokKADOK>("dokKADOK");
+        if (!e || okno == QLatin1String("dokKADOK"))
+            return e;
+        e->cmdWpiszKon->setFocus();
+        klawisz(Qt::Key_Space);
+        return aktywne<dictionaries::dajSWKON>("dajSWKON");
+    }
+    if (okno == QLatin1String("dokKARAP")) {
+        if (!lista("mnuKarKasaRap", "karKARAP"))
+            return nullptr;
+        alt(Qt::Key_N);
+        return aktywne<cash::dokKARAP>("dokKARAP");
+    }
+    if (okno == QLatin1String("dokBADOK") || okno == QLatin1String("dokBAPOZ")) {
+        if (!lista("mnuKarBankDok", "karBADOK"))
+            return nullptr;
+        alt(Qt::Key_N);
+        auto *w = aktywne<bank::dokBADOK>("dokBADOK");
+        if (!w || okno == QLatin1String("dokBADOK"))
+            return w;
+        alt(Qt::Key_N);
+        return aktywne<bank::dokBAPOZ>("dokBAPOZ");
+    }
+    if (!lista("mnuKarPrzelewy", "karBAPBK"))
+        return nullptr;
+    alt(Qt::Key_N);
+    auto *e = aktywne<transfers::dokBAPBK>("dokBAPBK");
+    if (!e || okno == QLatin1String("dokBAPBK"))
+        return e;
+    if (okno == QLatin1String("dajBAPBK")) {
+        alt(Qt::Key_W);
+        return aktywne<KarOkno>("dajBAPBK");
+    }
+    e->cmbZRodzaj->setValue(QStringLiteral("RUM"));
+    e->cmdWpiszKon->setFocus();
+    klawisz(Qt::Key_Space);
+    return aktywne<KarOkno>("dajSWBIO");
 }
 
 // Alt+J and Alt+I reach the register and month combos from the list; an
@@ -349,8 +409,33 @@ void TstKlawiaturaOkien::f10PasekMenu_data()
     QTest::newRow("nagłówek") << "naglowek";
 }
 
+namespace {
+
+// Whether the menu bar shows the title `tytul` highlighted: most of its
+// place painted in the highlight colour.
+bool podswietlony(QMenuBar *pasek, const QString &tytul)
+{
+    QAction *akcja = nullptr;
+    for (QAction *a : pasek->actions())
+        if (a->text() == tytul)
+            akcja = a;
+    if (!akcja)
+        return false;
+    const QRect r = pasek->actionGeometry(akcja);
+    const QImage obraz = pasek->grab(r).toImage();
+    const QRgb kolor = pasek->palette().color(QPalette::Highlight).rgb();
+    qsizetype ile = 0;
+    for (int y = 0; y < obraz.height(); ++y)
+        for (int x = 0; x < obraz.width(); ++x)
+            ile += (obraz.pixel(x, y) & 0xffffff) == (kolor & 0xffffff);
+    return ile * 2 > qsizetype(obraz.width()) * obraz.height();
+}
+
+} // namespace
+
 // F10 does what Alt alone does, wherever the keys are in the main window:
-// the menu bar takes them with its first menu highlighted and none opened;
+// the menu bar takes them with its first menu highlighted (as the user sees
+// it) and none opened;
 // the arrows move along the bar and open the menu, Esc closes it and Esc
 // again gives the keys back where they were, as F10 pressed again does.
 void TstKlawiaturaOkien::f10PasekMenu()
@@ -367,15 +452,19 @@ void TstKlawiaturaOkien::f10PasekMenu()
     QWidget *przed = QApplication::focusWidget();
     QMenuBar *pasek = m_mdi->menuBar();
     QVERIFY(!pasek->activeAction());
+    QVERIFY(!podswietlony(pasek, QStringLiteral("&Baza")));
 
     klawisz(Qt::Key_F10);
     QTRY_VERIFY(pasek->activeAction());
     QCOMPARE(pasek->activeAction()->text(), QStringLiteral("&Baza"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pasek));
     QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(podswietlony(pasek, QStringLiteral("&Baza")));
     klawisz(Qt::Key_Right);
     QCOMPARE(pasek->activeAction()->text(), QStringLiteral("&Edycja"));
     QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(podswietlony(pasek, QStringLiteral("&Edycja")));
+    QVERIFY(!podswietlony(pasek, QStringLiteral("&Baza")));
     klawisz(Qt::Key_Left);
     klawisz(Qt::Key_Down);
     QMenu *m = nullptr;
@@ -387,6 +476,7 @@ void TstKlawiaturaOkien::f10PasekMenu()
         QApplication::setActiveWindow(m_mdi);
     klawisz(Qt::Key_Escape);
     QTRY_VERIFY(!pasek->activeAction());
+    QVERIFY(!podswietlony(pasek, QStringLiteral("&Baza")));
     if (przed)
         QTRY_COMPARE(QApplication::focusWidget(), przed);
 
@@ -396,6 +486,70 @@ void TstKlawiaturaOkien::f10PasekMenu()
     QTRY_VERIFY(!pasek->activeAction());
     if (przed)
         QTRY_COMPARE(QApplication::focusWidget(), przed);
+    QCOMPARE(m_boxes->texts(), QStringList());
+}
+
+void TstKlawiaturaOkien::listaPonownieZKlawiszamiWSiatce_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<QString>("okno");
+    QTest::addColumn<int>("key");      // the key that takes the keys out of the grid
+    QTest::addColumn<int>("mod");
+    QTest::addColumn<QString>("pole");   // the control it takes them to
+    QTest::newRow("Rozrachunki, Dokumenty") << "mnuKarRoz" << "karKAROZ" << int(Qt::Key_D) << int(Qt::AltModifier)
+                                            << "cmbRodzaj";
+    QTest::newRow("Rozrachunki, Nazwa kontrahenta")
+        << "mnuKarRoz" << "karKAROZ" << int(Qt::Key_K) << int(Qt::AltModifier) << "txtNazkon";
+    QTest::newRow("Dokumenty kasowe, pierwszy filtr")
+        << "mnuKarKasaDok" << "karKADOK" << int(Qt::Key_Left) << int(Qt::AltModifier) << "";
+}
+
+// A list left with the keys in one of its filters and brought forward again
+// by its command (Ctrl+R, the menu) after another list was opened (Ctrl+K)
+// has the keys in its grid: the context-menu key opens the grid's menu and
+// the arrows change nothing in the filters.
+void TstKlawiaturaOkien::listaPonownieZKlawiszamiWSiatce()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(QString, okno);
+    QFETCH(int, key);
+    QFETCH(int, mod);
+    QFETCH(QString, pole);
+    KarOkno *w = lista(qPrintable(polecenie), qPrintable(okno));
+    QVERIFY(w);
+    klawisz(Qt::Key(key), Qt::KeyboardModifiers(mod));
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != w->grid()
+                && w->isAncestorOf(QApplication::focusWidget()));
+    if (!pole.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), pole);
+    const QStringList filtry = stanPol(w);
+
+    klawisz(Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(FormFind(QStringLiteral("karSWKON")));
+    QTRY_COMPARE(m_mdi->mdiArea()->activeSubWindow()->widget(), FormFind(QStringLiteral("karSWKON")));
+    if (okno == QLatin1String("karKAROZ"))
+        klawisz(Qt::Key_R, Qt::ControlModifier);
+    else
+        m_mdi->runCommand(polecenie);
+    QTRY_COMPARE(m_mdi->mdiArea()->activeSubWindow()->widget(), static_cast<QWidget *>(w));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->grid()));
+
+    QStringList widziane;
+    {
+        NaMenu menu([&](QMenu *m) {
+            widziane = pozycje(m);
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        klawiszMenu(ZdarzenieMenu::Brak);
+        QTRY_VERIFY(menu.zrobione());
+    }
+    if (okno == QLatin1String("karKAROZ"))
+        QVERIFY2(widziane.contains(QStringLiteral("Przyjmij gotówkę...")), qPrintable(widziane.join(u'|')));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    klawisz(Qt::Key_Down);
+    klawisz(Qt::Key_Up);
+    QCOMPARE(stanPol(w).filter(QRegularExpression(QStringLiteral("[#=]"))),
+             filtry.filter(QRegularExpression(QStringLiteral("[#=]"))));
     QCOMPARE(m_boxes->texts(), QStringList());
 }
 
@@ -626,11 +780,12 @@ void TstKlawiaturaOkien::literyOkien_data()
     QTest::addColumn<QString>("wspolne");   // letters the window's design gives to several controls
     // "&Data …" and "&Drukuj" in the editors that print after a save; the
     // line editor's "&Rodzaj" of the line and " &Rodzaj" of the settled
-    // document; the transfer's "&Data zapisu", "Zlecenio&dawca" and "&Drukuj".
+    // document, "K&wota" and "&Wyróżnik księgowy"; the transfer's "&Data
+    // zapisu", "Zlecenio&dawca" and "&Drukuj".
     QTest::newRow("dokKADOK") << "dokKADOK" << "D";
     QTest::newRow("dokKARAP") << "dokKARAP" << "D";
     QTest::newRow("dokBADOK") << "dokBADOK" << "D";
-    QTest::newRow("dokBAPOZ") << "dokBAPOZ" << "R";
+    QTest::newRow("dokBAPOZ") << "dokBAPOZ" << "RW";
     QTest::newRow("dokBAPBK") << "dokBAPBK" << "D";
     QTest::newRow("dajSWKON") << "dajSWKON" << "";
     QTest::newRow("dajSWBIO") << "dajSWBIO" << "";
@@ -647,44 +802,7 @@ void TstKlawiaturaOkien::literyOkien()
 {
     QFETCH(QString, okno);
     QFETCH(QString, wspolne);
-    QWidget *w = nullptr;
-    if (okno == QLatin1String("dokKADOK") || okno == QLatin1String("dajSWKON")) {
-        QVERIFY(lista("mnuKarKasaDok", "karKADOK"));
-        alt(Qt::Key_N);
-        auto *e = aktywne<cash::dokKADOK>("dokKADOK");
-        w = e;
-        if (okno == QLatin1String("dajSWKON")) {
-            e->cmdWpiszKon->setFocus();
-            klawisz(Qt::Key_Space);
-            w = aktywne<dictionaries::dajSWKON>("dajSWKON");
-        }
-    } else if (okno == QLatin1String("dokKARAP")) {
-        QVERIFY(lista("mnuKarKasaRap", "karKARAP"));
-        alt(Qt::Key_N);
-        w = aktywne<cash::dokKARAP>("dokKARAP");
-    } else if (okno == QLatin1String("dokBADOK") || okno == QLatin1String("dokBAPOZ")) {
-        QVERIFY(lista("mnuKarBankDok", "karBADOK"));
-        alt(Qt::Key_N);
-        w = aktywne<bank::dokBADOK>("dokBADOK");
-        if (okno == QLatin1String("dokBAPOZ")) {
-            alt(Qt::Key_N);
-            w = aktywne<bank::dokBAPOZ>("dokBAPOZ");
-        }
-    } else {
-        QVERIFY(lista("mnuKarPrzelewy", "karBAPBK"));
-        alt(Qt::Key_N);
-        auto *e = aktywne<transfers::dokBAPBK>("dokBAPBK");
-        w = e;
-        if (okno == QLatin1String("dajBAPBK")) {
-            alt(Qt::Key_W);
-            w = aktywne<KarOkno>("dajBAPBK");
-        } else if (okno == QLatin1String("dajSWBIO")) {
-            e->cmbZRodzaj->setValue(QStringLiteral("RUM"));
-            e->cmdWpiszKon->setFocus();
-            klawisz(Qt::Key_Space);
-            w = aktywne<KarOkno>("dajSWBIO");
-        }
-    }
+    QWidget *w = otworzOkno(okno);
     QVERIFY(w);
     QVERIFY(w->isActiveWindow());
 
@@ -724,6 +842,127 @@ void TstKlawiaturaOkien::literyOkien()
         QVERIFY2(w->isVisible(), qPrintable(znak));
     }
     QVERIFY2(zle.isEmpty(), qPrintable(zle.join(u'\n')));
+}
+
+void TstKlawiaturaOkien::literaNieWpisuje_data()
+{
+    QTest::addColumn<QString>("okno");
+    for (const char *okno :
+         {"dokKADOK", "dokKARAP", "dokBADOK", "dokBAPOZ", "dokBAPBK", "dajSWKON", "dajSWBIO", "dajBAPBK"})
+        QTest::newRow(okno) << QString::fromLatin1(okno);
+}
+
+namespace {
+
+// Keeps the access letters from the labels that press a button (a
+// picker's "..."), as ZapisLiter keeps them from the buttons.
+class LiteryEtykiet : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *l = qobject_cast<QLabel *>(watched);
+        return event->type() == QEvent::Shortcut && l && qobject_cast<QAbstractButton *>(l->buddy());
+    }
+};
+
+// What a control shows: a box's text, a list's choice, a grid's current row.
+QString stanPola(const QWidget *w)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return u'=' + e->text();
+    if (const auto *t = qobject_cast<const QPlainTextEdit *>(w))
+        return u'=' + t->toPlainText();
+    if (const auto *c = qobject_cast<const QComboBox *>(w))
+        return u'#' + QString::number(c->currentIndex()) + u'=' + c->currentText();
+    if (const auto *v = qobject_cast<const QAbstractItemView *>(w))
+        return u'@' + QString::number(v->currentIndex().row());
+    return QString();
+}
+
+// What the window's fields show, each by its name.
+QStringList stanPol(const QWidget *okno)
+{
+    QStringList out;
+    for (const QWidget *w : okno->findChildren<QWidget *>()) {
+        const QString s = stanPola(w);
+        if (!s.isEmpty())
+            out << (w->parentWidget() ? w->parentWidget()->objectName() : QString()) + u'/' + w->objectName() + s;
+    }
+    return out;
+}
+
+// The window's controls that take typed keys: boxes open for typing, lists
+// and grids, shown and enabled.
+QList<QWidget *> polaPisane(QWidget *okno)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : okno->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(okno) || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus || w->window() != okno)
+            continue;
+        auto *e = qobject_cast<QLineEdit *>(w);
+        auto *t = qobject_cast<QPlainTextEdit *>(w);
+        auto *c = qobject_cast<QComboBox *>(w);
+        if ((e && !e->isReadOnly()) || (t && !t->isReadOnly()) || (c && !c->isEditable())
+            || (qobject_cast<QAbstractItemView *>(w) && !qobject_cast<QComboBox *>(w->parentWidget())))
+            out << w;
+    }
+    return out;
+}
+
+} // namespace
+
+// An Alt+letter types nothing into the field that has the focus, whether a
+// control of the window has that letter (the focus goes there) or none
+// has; a title selected in "Tytułem" stays as it was. No list chooses by
+// the letter either.
+void TstKlawiaturaOkien::literaNieWpisuje()
+{
+    QFETCH(QString, okno);
+    QWidget *w = otworzOkno(okno);
+    QVERIFY(w);
+    QVERIFY(w->isActiveWindow());
+    if (auto *p = qobject_cast<bank::dokBAPOZ *>(w)) {
+        // "&Tytułem (za co)" and "K&wota" lead to their boxes, the title
+        // typed there stays as it was.
+        const QString tytul = QStringLiteral("Opłata za prowadzenie rachunku");
+        p->txtDotyczy->setEditText(tytul);
+        p->txtUwagi->setFocus();
+        alt(Qt::Key_T);
+        QTRY_VERIFY(p->txtDotyczy->isAncestorOf(QApplication::focusWidget())
+                    || QApplication::focusWidget() == p->txtDotyczy);
+        alt(Qt::Key_T);
+        QCOMPARE(p->txtDotyczy->currentText(), tytul);
+        alt(Qt::Key_W);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(p->txtKwota));
+        QCOMPARE(p->txtDotyczy->currentText(), tytul);
+    }
+    ZapisLiter przyciski;
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+        b->installEventFilter(&przyciski);
+    LiteryEtykiet etykiety;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        l->installEventFilter(&etykiety);
+    const QList<QWidget *> pola = polaPisane(w);
+    QVERIFY(!pola.isEmpty());
+    QStringList zle;
+    for (QWidget *pole : pola) {
+        for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k) {
+            pole->setFocus(Qt::OtherFocusReason);
+            if (auto *e = qobject_cast<QLineEdit *>(pole))
+                e->selectAll();
+            const QString przed = stanPola(pole);
+            QTest::keyClick(pole, Qt::Key(k), Qt::AltModifier);
+            if (stanPola(pole) != przed) {
+                zle << pole->parentWidget()->objectName() + u'/' + pole->objectName() + QStringLiteral(": Alt+")
+                        + QChar(char16_t(u'A' + (k - Qt::Key_A))) + QStringLiteral(": ") + przed
+                        + QStringLiteral(" -> ") + stanPola(pole);
+                break;
+            }
+        }
+        QVERIFY2(w->isVisible(), qPrintable(pole->objectName()));
+    }
+    QVERIFY2(zle.isEmpty(), qPrintable(zle.join(u'\n')));
+    QCOMPARE(m_boxes->texts(), QStringList());
 }
 
 // Saving with "Drukuj": the statement, the cash document and the cash

@@ -242,14 +242,14 @@ QGridLayout *dokBAPOZ::zbudujPola()
                                   cmbIndopb), 0, 2);
     g->addWidget(etykietaNadPolem(etykieta("labDataopb", QStringLiteral("Data operacji"), txtDataopb),
                                   txtDataopb), 0, 3);
-    g->addWidget(etykietaNadPolem(etykieta("labDotyczy", QStringLiteral("Tytułem (za co)"), txtDotyczy),
+    g->addWidget(etykietaNadPolem(etykieta("labDotyczy", QStringLiteral("&Tytułem (za co)"), txtDotyczy),
                                   txtDotyczy), 1, 0, 1, 3);
     auto *kwota = new QWidget;
     auto *kh = new QHBoxLayout(kwota);
     kh->setContentsMargins(0, 0, 0, 0);
     kh->addWidget(txtKwota, 1);
     kh->addWidget(labWaluta);
-    g->addWidget(etykietaNadPolem(etykieta("labKwota", QStringLiteral("Kwota"), txtKwota), kwota), 1, 3);
+    g->addWidget(etykietaNadPolem(etykieta("labKwota", QStringLiteral("K&wota"), txtKwota), kwota), 1, 3);
     auto *kontrahent = new QWidget;
     auto *ko = new QHBoxLayout(kontrahent);
     ko->setContentsMargins(0, 0, 0, 0);

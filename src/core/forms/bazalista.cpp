@@ -140,7 +140,10 @@ bool BaseOpen(WolCombo &cmbBaza, Rozmowa &ask)
     if (!cmbBaza.exists(path)) {
         cmbBaza.addEntry(name, path);
         BazaLista.push_back({name, path, haslo, ro, user});
-        if (!name.startsWith(QLatin1String("Replika"))
+        // Asked only about a file the handy list does not hold yet: the
+        // combo was filled at start, the database wizard may have put the
+        // file on the list since.
+        if (!name.startsWith(QLatin1String("Replika")) && !RegBaseListed(path)
             && ask.pytanie(MessageBox::Question, ProgramTytul(),
                            QStringLiteral("Dodać bazę: %1 do podręcznej listy baz?").arg(name), true))
             RegBaseKeySave(name, path);

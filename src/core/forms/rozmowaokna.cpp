@@ -18,12 +18,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 
+#include <algorithm>
 #include <utility>
 
 namespace core {
@@ -79,6 +84,27 @@ MessageBox::StandardButton przyciskRozmowy(QMessageBox::StandardButton b)
     }
 }
 
+// A message box at least as wide as its title needs under the desktop's
+// frame (in the frame's bold font, beside the frame's icon and buttons), so
+// that a short question under a long title ("Dane kontrahenta: …") shows
+// the title whole; never wider than the screen allows.
+void szerokoscTytulu(QMessageBox &box)
+{
+    auto *siatka = qobject_cast<QGridLayout *>(box.layout());
+    if (!siatka || box.windowTitle().isEmpty())
+        return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    // Beside the title the frame's icon and its three buttons, and their
+    // margins: five times the height of a title bar.
+    const int ramka = 5 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    int szerokosc = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + ramka;
+    if (const QScreen *ekran = box.screen())
+        szerokosc = std::min(szerokosc, ekran->availableGeometry().width() * 9 / 10);
+    siatka->addItem(new QSpacerItem(szerokosc, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), siatka->rowCount(), 0, 1,
+                    siatka->columnCount());
+}
+
 MessageBox::StandardButton Okna::komunikat(QWidget *owner, MessageBox::Icon icon, const QString &title,
                                            const QString &text, MessageBox::StandardButtons buttons,
                                            MessageBox::StandardButton defaultButton)
@@ -97,6 +123,7 @@ MessageBox::StandardButton Okna::komunikat(QWidget *owner, MessageBox::Icon icon
     // The text can be selected with the mouse and copied: a command, a path
     // or an error's description to paste elsewhere.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    szerokoscTytulu(box);
     // Over an hourglass the user must still see a normal pointer.
     const bool hourglass = QApplication::overrideCursor() != nullptr;
     if (hourglass)

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QShortcutEvent>
@@ -28,6 +29,26 @@ int stronaLitery(const QTabBar *tabs, const QKeySequence &klawisz)
     return -1;
 }
 
+// A key pressed with Alt (not with Ctrl, nor with AltGr, which types the
+// Polish letters) whose text is a character: an access letter that no
+// control of the window has, which reaches the focused control as a key.
+// It types nothing there; a popup (a menu choosing its item by the letter)
+// and the main window keep it.
+bool literaBezCelu(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const auto *ke = static_cast<const QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mod = ke->modifiers();
+    if (!(mod & Qt::AltModifier) || (mod & (Qt::ControlModifier | Qt::MetaModifier | Qt::GroupSwitchModifier)))
+        return false;
+    const QString tekst = ke->text();
+    if (tekst.isEmpty() || !tekst.at(0).isPrint())
+        return false;
+    const QWidget *okno = static_cast<const QWidget *>(watched)->window();
+    return okno != MdiMenuWidget() && okno->windowType() != Qt::Popup;
+}
+
 class LiteryDostepu : public QObject {
 public:
     using QObject::QObject;
@@ -35,6 +56,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (literaBezCelu(watched, event))
+            return true;
         if (event->type() != QEvent::Shortcut)
             return QObject::eventFilter(watched, event);
         auto *se = static_cast<QShortcutEvent *>(event);

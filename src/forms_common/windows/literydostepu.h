@@ -7,6 +7,9 @@
 // page shown). A letter only one control has works as Qt makes it work: a
 // button is pressed, a label gives the focus to its buddy.
 //
+// An Alt+letter that no control of the window has types nothing into the
+// focused box (nor chooses in a list by that letter).
+//
 // The main window is left to its own rule (the active list window's letter
 // wins over the menu bar's).
 

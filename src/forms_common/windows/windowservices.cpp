@@ -122,6 +122,10 @@ QWidget *FormOpen(const QString &name, const std::function<QWidget *()> &create)
         }
         QApplication::processEvents();
         top->setUpdatesEnabled(true);
+        // Brought forward by its command, a list window has the keys in its
+        // grid, wherever they were when it was left.
+        if (auto *lista = dynamic_cast<WndGrid *>(form); lista && lista->grid() && lista->grid()->isVisible())
+            lista->grid()->setFocus(Qt::OtherFocusReason);
     } else if (create) {
         form = create();
         if (!form)

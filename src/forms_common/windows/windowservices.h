@@ -24,12 +24,13 @@ inline QRect TwipsRect(int left, int top, int width, int height)
 }
 
 // Opens a list window in the main window. When a window of that name is
-// loaded it is brought to the front as it is; otherwise `create` makes it
-// (with that objectName; it joins the registry here if it did not itself)
-// and it is shown maximised inside the main window. Then the floating
-// windows are tidied: the find dialog and the register parameter dialogs
-// ("dlgPar…") are unloaded, other framed windows minimised. Returns the
-// window (nullptr when it could not be made).
+// loaded it is brought to the front as it is (its rows, its filter);
+// otherwise `create` makes it (with that objectName; it joins the registry
+// here if it did not itself) and it is shown maximised inside the main
+// window. Either way a list window has the keys in its grid. Then the
+// floating windows are tidied: the find dialog and the register parameter
+// dialogs ("dlgPar…") are unloaded, other framed windows minimised. Returns
+// the window (nullptr when it could not be made).
 QWidget *FormOpen(const QString &name, const std::function<QWidget *()> &create);
 
 // Unloads every loaded window except the main window and the one named
