@@ -585,6 +585,7 @@ void TstFirma::logoWmf()
     const QPixmap podglad = dlg->picLogo->pixmap();
     QVERIFY(!podglad.isNull());
     QVERIFY(std::abs(podglad.width() - 2 * podglad.height()) <= 2);
+    shots(dlg.get(), QStringLiteral("logo-") + plik);
     click(dlg->cmdZapisz);
     QCOMPARE(f.column("Logo").toByteArray(), storedForm(bytes));
     QVERIFY(f.errors.shown.empty());
