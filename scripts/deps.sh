@@ -3,6 +3,7 @@
 # Sourced by scripts/test and scripts/run.
 pelikor_packages=(build-essential cmake ninja-build mold pkg-config libsqlcipher-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  libwmf-dev fonts-urw-base35
   fonts-liberation libgl-dev libbenchmark-dev poppler-utils
   libreoffice-calc-nogui libreoffice-writer-nogui)
 

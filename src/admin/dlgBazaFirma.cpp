@@ -14,10 +14,10 @@
 #include "platform/controls/woldate.h"
 #include "platform/controls/wolmultitext.h"
 #include "platform/db/database.h"
+#include "platform/picture/obraz.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -356,12 +356,7 @@ void dlgBazaFirma::RodzajPlatnikaPokaz()
 
 bool dlgBazaFirma::logoPokaz(const QString &path)
 {
-    QImage obraz;
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        obraz = reader.read();
-    }
+    const QImage obraz = platform::ObrazZPliku(path);
     m_logo = !obraz.isNull();
     if (m_logo)
         picLogo->setPixmap(QPixmap::fromImage(obraz));

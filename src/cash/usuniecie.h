@@ -25,10 +25,12 @@ inline const QString kTytulKomunikatu = QStringLiteral("Komunikat");
 inline const QString kUsunZamkniety = QStringLiteral(
     "Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu Narzędzia, polecenie Zamknięcie miesiąca) i "
     "spróbuj ponownie.");
+// Asked before a document that is not the register's last is deleted: the
+// delete recomputes the balances after it (see UsunDokumentKasowy).
 inline const QString kUsunEdycjaNumeru = QStringLiteral(
     "Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić czy usuwany dokument jest "
-    "ostatnim dokumentem w rejestrze. Usunięcie nieostatniego dokumentu spowoduje wystąpienie niezgodności "
-    "wartości początkowych i końcowych dokumentów następujących po dokumencie usuwanym. Usunąć dokument?");
+    "ostatnim dokumentem w rejestrze. Jeżeli nie jest ostatnim, stany kasy dokumentów następujących po nim i "
+    "raportów kasowych, do których należą, zostaną przeliczone. Usunąć dokument?");
 // A user who may only view the register.
 inline const QString kBrakPrawaKasa =
     QStringLiteral("Nie posiadasz uprawnień do zmiany dokumentów w tym rejestrze kasowym.");

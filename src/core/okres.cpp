@@ -6,6 +6,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
+#include "platform/picture/obraz.h"
 #include "platform/values/dates.h"
 
 #include <QDateTime>
@@ -55,6 +56,9 @@ Koniec koniecObrazu(const QByteArray &data, qsizetype n)
         }
         return koniec == n ? Koniec::Pelny : Koniec::Niepelny;
     }
+    // A Windows metafile ends where its headers say (its size in words).
+    if (const qint64 wmf = platform::WmfDlugosc(data.left(n)); wmf > 0)
+        return wmf == n ? Koniec::Pelny : Koniec::Niepelny;
     return Koniec::Nieznany;
 }
 

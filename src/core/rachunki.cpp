@@ -101,11 +101,11 @@ bool PeselPoprawny(const QString &pesel)
 }
 
 QString AdresLinia(const QString &kod, const QString &miejscowosc, const QString &ulica, const QString &nrdomu,
-                   const QString &nrlokalu)
+                   const QString &nrlokalu, PustaCzesc puste)
 {
     QStringList czesci;
     for (const QString &c : {kod, miejscowosc, ulica, nrdomu})
-        if (!c.trimmed().isEmpty())
+        if (puste == PustaCzesc::Zostaw || !c.trimmed().isEmpty())
             czesci << c.trimmed();
     QString a = czesci.join(QLatin1Char(' '));
     if (!nrlokalu.trimmed().isEmpty())

@@ -21,13 +21,18 @@ bool NipPoprawny(const QString &nip);
 bool RegonPoprawny(const QString &regon);     // 9 or 14 digits
 bool PeselPoprawny(const QString &pesel);
 
-// The address line from its parts, the ones not blank joined by single
-// blanks (no blank left over from an empty part), then "/" and the flat
-// number when there is one:
-// ("00-950", "Warszawa", "Polna", "5", "12") -> "00-950 Warszawa Polna 5/12",
-// ("", "Gdańsk", "", "", "") -> "Gdańsk". Every address that documents
-// store is written in this one form.
+// How an address line treats an empty part.
+enum class PustaCzesc {
+    Pomin,     // left out with its blank: ("", "Gdańsk", "", "", "") -> "Gdańsk"
+    Zostaw,    // its blanks stay in place: ("00-001", "Kraków", "", "7", "") -> "00-001 Kraków  7"
+};
+
+// The address line from its parts, each trimmed, joined by single blanks,
+// then "/" and the flat number when there is one:
+// ("00-950", "Warszawa", "Polna", "5", "12") -> "00-950 Warszawa Polna 5/12".
+// Documents store their addresses without the blanks of empty parts; the
+// payee of a transfer filled from a contractor or a person keeps all three.
 QString AdresLinia(const QString &kod, const QString &miejscowosc, const QString &ulica, const QString &nrdomu,
-                   const QString &nrlokalu);
+                   const QString &nrlokalu, PustaCzesc puste = PustaCzesc::Pomin);
 
 } // namespace core

@@ -168,6 +168,20 @@ void dokumentKasowy(platform::db::Database &db, const ZadanieWydruku &z, const Q
             if (const ReportObject *o = r.object(QStringLiteral("nagRap%1").arg(i)))
                 tekst(r, QStringLiteral("nagRap2%1").arg(i), o->text);
     }
+    // The company header stands in each half of the document, not in a
+    // header section of its own: with all three header lines empty no half
+    // prints its frame, logo or lines, as other printouts leave out their
+    // header section.
+    bool bezNaglowka = true;
+    for (int i = 1; i <= 3; ++i)
+        if (const ReportObject *o = r.object(QStringLiteral("nagRap%1").arg(i)))
+            bezNaglowka = bezNaglowka && o->text.isEmpty();
+    if (bezNaglowka)
+        for (Section &s : r.design().sections)
+            for (ReportObject &o : s.objects)
+                if (o.name.startsWith(QLatin1String("boxNaglowek")) || o.name.startsWith(QLatin1String("picLogo"))
+                    || o.name.startsWith(QLatin1String("nagRap")))
+                    o.suppress = true;
 }
 
 // ---- the transfer forms ----------------------------------------------------------

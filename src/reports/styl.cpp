@@ -5,6 +5,7 @@
 #include "core/okres.h"
 #include "core/registry.h"
 #include "platform/db/database.h"
+#include "platform/picture/obraz.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -234,7 +235,7 @@ QImage LogoFirmy(platform::db::Database &db)
         const QByteArray picture = core::LogoObraz(db.scalar(QStringLiteral("SELECT Logo FROM dbfir")).toByteArray());
         if (picture.isEmpty())
             return {};
-        return QImage::fromData(picture);
+        return platform::ObrazZDanych(picture);
     } catch (...) {
         core::ErrorLog(QStringLiteral("LogoFirmy"));
         return {};

@@ -204,7 +204,7 @@ Odbiorca OdbiorcaKontrahent(const RecordSet &swkon)
 {
     return {pole(swkon, "Nazwa"),
             core::AdresLinia(pole(swkon, "Kod"), pole(swkon, "Miejscowosc"), pole(swkon, "Ulica"),
-                                          pole(swkon, "Nrdomu"), QString()),
+                             pole(swkon, "Nrdomu"), QString(), core::PustaCzesc::Zostaw),
             {pole(swkon, "RachLk"), pole(swkon, "RachBank"), pole(swkon, "Rachunek")}};
 }
 
@@ -212,7 +212,7 @@ Odbiorca OdbiorcaPracownik(const RecordSet &swbio)
 {
     return {pole(swbio, "Nazwisko") + QLatin1Char(' ') + pole(swbio, "Imie"),
             core::AdresLinia(pole(swbio, "Kod"), pole(swbio, "Miejscowosc"), pole(swbio, "Ulica"),
-                                          pole(swbio, "Nrdomu"), pole(swbio, "Nrlokalu")),
+                             pole(swbio, "Nrdomu"), pole(swbio, "Nrlokalu"), core::PustaCzesc::Zostaw),
             {pole(swbio, "RachLk"), pole(swbio, "RachBank"), pole(swbio, "Rachunek")}};
 }
 

@@ -186,8 +186,9 @@ QString OdczytNIP(platform::db::Database &db);
 QString NipBezKresek(const QString &nip);
 
 // The payee of a transfer taken from a contractor (swkon row) or a person
-// (swbio row): name, address ("kod miejscowość ulica nrdomu", with "/"
-// and the flat number of a person that has one) and account.
+// (swbio row): name, address ("kod miejscowość ulica nrdomu", each blank
+// kept where a part is empty, with "/" and the flat number of a person
+// that has one) and account.
 struct Odbiorca {
     QString nazwa;
     QString adres;

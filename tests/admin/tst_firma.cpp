@@ -9,6 +9,7 @@
 #include "core/coretest.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
+#include "core/okres.h"
 #include "core/programsettings.h"
 #include "core/rozmowatest.h"
 #include "core/uprawnienia.h"
@@ -189,6 +190,8 @@ private slots:
     void logo();
     void logoFileGone();
     void logoFromTheFileDialog();
+    void logoWmf_data();
+    void logoWmf();
     void logoStoredForm_data();
     void logoStoredForm();
     void logoWithoutWorkFolder();
@@ -551,6 +554,49 @@ void TstFirma::logoFileGone()
     QCOMPARE(f.column("Skrot").toString(), QStringLiteral("Firma"));
     QCOMPARE(f.column("Logo").toByteArray(), old);
     QCOMPARE(f.errors.procedures(), QStringList{QStringLiteral("Dane firmy:ZapiszLogo")});
+}
+
+// A Windows metafile logo (the file dialog offers *.wmf) is previewed, saved
+// as it is and shown again at the next opening; so is one that a database
+// already holds.
+void TstFirma::logoWmf_data()
+{
+    QTest::addColumn<QString>("plik");
+    QTest::newRow("polygons") << "wieloboki.wmf";
+    QTest::newRow("text") << "tekst.wmf";
+    QTest::newRow("bitmap") << "bitmapa.wmf";
+}
+
+void TstFirma::logoWmf()
+{
+    QFETCH(QString, plik);
+    FirmaEnv f;
+    QFile wmf(QStringLiteral(PELIKOR_FIXTURES_DIR "/wmf/") + plik);
+    QVERIFY(wmf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = wmf.readAll();
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot) VALUES (0, 'Firma')");
+    f.ask.wybor = writeFile(f.env.path(plik), bytes);
+    auto dlg = f.open();
+    QVERIFY(!dlg->logoPokazane());
+    click(dlg->cmdLogo);
+    QVERIFY(dlg->logoPokazane());
+    QCOMPARE(f.ask.texts(), QStringList());   // no "Błąd wczytywania grafiki."
+    // The preview shows the metafile's picture in the logo's 2:1 shape.
+    const QPixmap podglad = dlg->picLogo->pixmap();
+    QVERIFY(!podglad.isNull());
+    QVERIFY(std::abs(podglad.width() - 2 * podglad.height()) <= 2);
+    shots(dlg.get(), QStringLiteral("logo-") + plik);
+    click(dlg->cmdZapisz);
+    QCOMPARE(f.column("Logo").toByteArray(), storedForm(bytes));
+    QVERIFY(f.errors.shown.empty());
+    auto again = f.open();
+    QVERIFY(again->logoPokazane());
+
+    // Stored bare, as an earlier program stored it.
+    f.pisz.execute("UPDATE dbfir SET Logo = ?", {bytes});
+    auto bare = f.open();
+    QVERIFY(bare->logoPokazane());
+    QCOMPARE(core::LogoObraz(bytes + QByteArray(1, '\0')), bytes);
 }
 
 // "&Wczytaj..." opens the program's file dialog for pictures over the

@@ -172,6 +172,12 @@ void TestUsuniecie::srodkowyPrzeliczaLancuch()
     const U w = cash::UsunDokumentKasowy(k.db(), k.rejestr, QStringLiteral("2"), QStringLiteral("AD"), false, k.rozmowa);
     QCOMPARE(w.stan, U::Usuniety);
     QCOMPARE(k.rozmowa.pytania.size(), 2);   // number editing, then the confirmation
+    // The question says what the delete will do: no mismatch is left.
+    QCOMPARE(k.rozmowa.pytania.first(),
+             QStringLiteral("Ustawiona jest opcja edycji numeru przez użytkownika. Program nie może stwierdzić czy "
+                            "usuwany dokument jest ostatnim dokumentem w rejestrze. Jeżeli nie jest ostatnim, stany "
+                            "kasy dokumentów następujących po nim i raportów kasowych, do których należą, zostaną "
+                            "przeliczone. Usunąć dokument?"));
     QCOMPARE(k.salda(), (QStringList{"1 0.00/100.00", "3 100.00/70.00", "4 70.00/75.00"}));
     QCOMPARE(lancuch(k.db(), k.rejestr.id), QString());
 }

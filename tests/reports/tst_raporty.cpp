@@ -17,6 +17,7 @@
 #include "reports/zapytania.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QtTest>
 #include <optional>
 
@@ -78,6 +79,9 @@ private slots:
     void pdfKazdegoProjektu_data();
     void pdfKazdegoProjektu();
     void logoNaWydruku();
+    void logoNadTlemRamki();
+    void dokumentKasowyBezNaglowka_data();
+    void dokumentKasowyBezNaglowka();
     void wyciagDziennyIZaOkres();
     void dlugaNazwaFirmy();
     void komunikaty();
@@ -844,6 +848,149 @@ void TstRaporty::logoNaWydruku()
         QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                        m_env->path("logo.pdf"),
                                                        qEnvironmentVariable("PELIKOR_SHOTS") + QStringLiteral("/logo")});
+}
+
+namespace {
+
+QByteArray czerwonyPng()
+{
+    QImage logo(300, 150, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer bufor(&png);
+    bufor.open(QIODevice::WriteOnly);
+    logo.save(&bufor, "PNG");
+    return png;
+}
+
+QByteArray plikWmf(const char *nazwa)
+{
+    QFile f(QStringLiteral(PELIKOR_FIXTURES_DIR "/wmf/") + QString::fromLatin1(nazwa));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The pixels of the page within 40 of `c` in every channel.
+qint64 piksele(const QImage &strona, const QColor &c)
+{
+    const QImage rgb = strona.convertToFormat(QImage::Format_RGB32);
+    qint64 n = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *l = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            n += std::abs(qRed(l[x]) - c.red()) <= 40 && std::abs(qGreen(l[x]) - c.green()) <= 40
+                 && std::abs(qBlue(l[x]) - c.blue()) <= 40;
+    }
+    return n;
+}
+
+} // namespace
+
+// The logo lies on the header frame's fill: under the user's style with the
+// fill at its default (white) as under the standard style, on a list, a
+// statement and a cash document; a Windows metafile logo prints alike.
+void TstRaporty::logoNadTlemRamki()
+{
+    const QByteArray png = czerwonyPng();
+    const QByteArray wmf = plikWmf("wieloboki.wmf");
+    QVERIFY(!wmf.isEmpty());
+    const QColor czerwony(200, 30, 30), niebieski(30, 30, 200);
+    struct Wydruk {
+        const char *nazwa, *dok, *rap;
+        std::vector<QVariant> par;
+        const char *klucz;
+        int logo;   // how many logos the page carries
+    };
+    const Wydruk wydruki[] = {
+        {"lista", "DOKKP", "KADOK", {}, "rapKADOK1", 1},
+        {"wyciąg", "DOKWB", "", {1, "1"}, "rapDOKWB1", 1},
+        {"KP", "DOKKP", "", {1, "KP", "1/2024"}, "rapDOKKP1", 1},
+        {"KP w dwóch egzemplarzach", "DOKKP", "", {1, "KP", "1/2024"}, "rapDOKKP2", 2},
+    };
+    for (const QString &styl : {QStringLiteral("0"), QStringLiteral("1")})
+        for (const bool metaplik : {false, true})
+            for (const Wydruk &d : wydruki) {
+                const QString przypadek = QStringLiteral("%1, styl %2, %3")
+                                              .arg(QString::fromUtf8(d.nazwa), styl == u"0" ? QStringLiteral("użytkownika")
+                                                                                            : QStringLiteral("standardowy"),
+                                                   metaplik ? QStringLiteral("WMF") : QStringLiteral("PNG"));
+                if (&d == &wydruki[0]) {
+                    core::LogoZapisz(m_env->db(), metaplik ? wmf : png);
+                    RapStylRekord st;
+                    RepStyleRead(m_env->db(), st);
+                    st.RapStandard = styl;
+                    QCOMPARE(st.RapRamKolTla, 16777215);   // the frame's fill at its default, white
+                    RepStyleSave(m_env->db(), st);
+                    RapStylZapomnij();
+                }
+                ZadanieWydruku z = ZadaniePrzygotuj(QString::fromLatin1(d.dok), QString::fromLatin1(d.rap),
+                                                    QStringLiteral("x"), d.par);
+                const QString klucz = QString::fromLatin1(d.klucz);
+                if (!z.szablon(klucz))
+                    ZadanieUstawSzablony(z, QStringLiteral("Raport"));
+                QVERIFY2(z.szablon(klucz), qPrintable(przypadek));
+                OpcjeRaportu o;
+                o.listy = raportytest::listy;
+                const RaportWynik w = RaportUtworz(m_env->db(), z, klucz, o);
+                QVERIFY2(w.raport, qPrintable(przypadek + QStringLiteral(": ") + w.komunikat));
+                QCOMPARE(RapStyl().RapStandard, styl);
+                const platform::report::ReportObject *ramka = w.raport->object(QStringLiteral("boxNaglowek"));
+                QVERIFY2(ramka && !ramka->suppress, qPrintable(przypadek));
+                QCOMPARE(ramka->fillColor.isValid(), styl == u"0");
+                // The logo box is about 1600 × 840 twips: some 5 000 pixels
+                // at 96 dpi, a third of the metafile blue.
+                const QImage strona = w.raport->pageImage(0, 96);
+                if (qEnvironmentVariableIsSet("PELIKOR_SHOTS"))
+                    strona.save(qEnvironmentVariable("PELIKOR_SHOTS") + QStringLiteral("/logo ") + przypadek
+                                + QStringLiteral(".png"));
+                const qint64 n = piksele(strona, metaplik ? niebieski : czerwony);
+                QVERIFY2(n > 1000 * d.logo, qPrintable(przypadek + QStringLiteral(": %1 pixels of the logo").arg(n)));
+            }
+}
+
+// A cash document carries the company header in each of its halves: with
+// all three header lines empty neither half prints the frame, the logo or
+// the lines; with one line the header prints whole.
+void TstRaporty::dokumentKasowyBezNaglowka_data()
+{
+    QTest::addColumn<QString>("klucz");
+    QTest::addColumn<QStringList>("naglowek");
+    QTest::addColumn<bool>("widac");
+    const QStringList nulle{QString(), QString(), QString()};
+    QTest::newRow("rapDOKKP2, bez linii") << "rapDOKKP2" << nulle << false;
+    QTest::newRow("rapDOKKP3, puste teksty") << "rapDOKKP3" << QStringList{"", "", ""} << false;
+    QTest::newRow("rapDOKKP2, tylko druga linia") << "rapDOKKP2" << QStringList{QString(), "ul. Długa 12", QString()}
+                                                  << true;
+}
+
+void TstRaporty::dokumentKasowyBezNaglowka()
+{
+    QFETCH(QString, klucz);
+    QFETCH(QStringList, naglowek);
+    QFETCH(bool, widac);
+    core::LogoZapisz(m_env->db(), czerwonyPng());
+    auto wartosc = [](const QString &t) { return t.isNull() ? QVariant() : QVariant(t); };
+    m_env->db().execute(QStringLiteral("UPDATE dbfir SET Naglowek1 = ?, Naglowek2 = ?, Naglowek3 = ?"),
+                        {wartosc(naglowek[0]), wartosc(naglowek[1]), wartosc(naglowek[2])});
+    ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("DOKKP"), {}, QStringLiteral("x"),
+                                        {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    OpcjeRaportu o;
+    o.listy = raportytest::listy;
+    const RaportWynik w = RaportUtworz(m_env->db(), z, klucz, o);
+    QVERIFY2(w.raport, qPrintable(w.komunikat));
+    const bool dwie = klucz == QLatin1String("rapDOKKP2");
+    QStringList nazwy{"boxNaglowek", "picLogo", "nagRap1", "nagRap2", "nagRap3"};
+    if (dwie)
+        nazwy << "boxNaglowek2" << "picLogo2" << "nagRap21" << "nagRap22" << "nagRap23";
+    for (const QString &n : nazwy) {
+        const platform::report::ReportObject *obj = w.raport->object(n);
+        QVERIFY2(obj, qPrintable(n));
+        QVERIFY2(obj->suppress == !widac, qPrintable(n));
+    }
+    const qint64 logo = piksele(w.raport->pageImage(0, 96), QColor(200, 30, 30));
+    QVERIFY2(widac ? logo > 1000 * (dwie ? 2 : 1) : logo == 0, qPrintable(QString::number(logo)));
+    // The document itself prints: its title box and number.
+    for (const char *n : {"boxTytul", "txtNumer"})
+        QVERIFY2(!w.raport->object(QString::fromLatin1(n))->suppress, n);
 }
 
 // What the user sees when a report cannot be made.

@@ -222,7 +222,7 @@ void TestPrzelew::odbiorcaAdres()
                    "'7', '60', '10201026', '0000042270201111', 'JK', '2024-01-01 00:00:00')");
     const Odbiorca k = OdbiorcaKontrahent(e.db().snapshot("SELECT * FROM swkon"));
     QCOMPARE(k.nazwa, QString("Kontrahent"));
-    QCOMPARE(k.adres, QString("00-001 Kraków 7"));   // no blank left for the missing street
+    QCOMPARE(k.adres, QString("00-001 Kraków  7"));   // the missing street keeps its blank
     QCOMPARE(k.rachunek.tekst(), QString("60 10201026 0000042270201111"));
     e.db().execute("INSERT INTO swbio (Nazwisko, Imie, Kod, Miejscowosc, Ulica, Nrdomu, Nrlokalu, Indoso, Datazap) "
                    "VALUES ('Nowak', 'Jan', '00-002', 'Łódź', 'Polna', '12', ?, 'JK', '2024-01-01 00:00:00')",
@@ -233,6 +233,10 @@ void TestPrzelew::odbiorcaAdres()
     e.db().execute("UPDATE swbio SET Nrlokalu = ''");
     b = OdbiorcaPracownik(e.db().snapshot("SELECT * FROM swbio"));
     QCOMPARE(b.adres, QString("00-002 Łódź Polna 12"));
+    // Every empty part keeps its place between the blanks.
+    e.db().execute("UPDATE swbio SET Kod = NULL, Ulica = '', Nrlokalu = '3'");
+    b = OdbiorcaPracownik(e.db().snapshot("SELECT * FROM swbio"));
+    QCOMPARE(b.adres, QString(" Łódź  12/3"));
 }
 
 void TestPrzelew::zrodloRodzaje()

@@ -342,7 +342,13 @@ bool Report::runPage(Pass &pass, QPainter *painter)
         if (!painter || sec.suppress)
             return;
         const int grown = h - sec.height;
-        // Pictures first: a background picture lies under the texts.
+        // In three layers, each in the design's order: the boxes' shadows
+        // and fills, then the pictures (a logo lies on its header frame's
+        // fill, a background picture under the texts), then the lines, the
+        // boxes' frames, the texts and the fields.
+        for (const ReportObject &o : sec.objects)
+            if (!o.suppress)
+                drawBoxFill(painter, o, QRectF(left + o.left, y + o.top, o.width, o.height), grown);
         for (int pictures = 1; pictures >= 0; --pictures)
             for (size_t i = 0; i < sec.objects.size(); ++i)
                 if ((sec.objects[i].kind == ObjectKind::Picture) == bool(pictures))

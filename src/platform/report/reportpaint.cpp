@@ -61,6 +61,18 @@ int textFlags(const ReportObject &o)
     return f;
 }
 
+void drawBoxFill(QPainter *painter, const ReportObject &o, const QRectF &rect, int grown)
+{
+    if (o.kind != ObjectKind::Box)
+        return;
+    QRectF r = rect;
+    r.setHeight(r.height() + grown);
+    if (o.dropShadow)
+        painter->fillRect(r.translated(60, 60), QColor(128, 128, 128));
+    if (o.fillColor.isValid())
+        painter->fillRect(r, o.fillColor);
+}
+
 bool drawShape(QPainter *painter, const ReportObject &o, const QRectF &rect, int grown, const QImage &logo,
                const QStringList &logoObjects)
 {
@@ -80,11 +92,6 @@ bool drawShape(QPainter *painter, const ReportObject &o, const QRectF &rect, int
     case ObjectKind::Box: {
         QRectF r = rect;
         r.setHeight(r.height() + grown);
-        if (o.dropShadow) {
-            painter->fillRect(r.translated(60, 60), QColor(128, 128, 128));
-        }
-        if (o.fillColor.isValid())
-            painter->fillRect(r, o.fillColor);
         if (o.lineStyle != LineNone) {
             painter->setPen(penOf(o.lineStyle, o.lineColor, o.lineThickness));
             painter->setBrush(Qt::NoBrush);

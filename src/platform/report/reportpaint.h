@@ -24,9 +24,13 @@ QPen penOf(int style, const QColor &color, int thickness);
 // The flags a text object is drawn and measured with.
 int textFlags(const ReportObject &o);
 
-// Draws a line, a box or a picture object in `rect`, `grown` twips taller
-// than designed; a picture named in `logoObjects` shows `logo` when it is
-// set. False for a text or a field object, which drawText draws.
+// Draws the shadow and the fill of a box object in `rect`, `grown` twips
+// taller than designed; nothing for other kinds. A section draws these
+// first, under its pictures, lines and texts.
+void drawBoxFill(QPainter *painter, const ReportObject &o, const QRectF &rect, int grown);
+// Draws a line, a box's frame or a picture object in `rect`, `grown` twips
+// taller than designed; a picture named in `logoObjects` shows `logo` when
+// it is set. False for a text or a field object, which drawText draws.
 bool drawShape(QPainter *painter, const ReportObject &o, const QRectF &rect, int grown, const QImage &logo,
                const QStringList &logoObjects);
 // Draws the text `t` of a text or field object in `r` with its font and
