@@ -679,7 +679,7 @@ void TestDokBadok::niedodanaPoRezygnacji()
     QCOMPARE(b.rozmowa.pytania, (QStringList{pytanie, QStringLiteral("Zapisać zmiany w dokumencie Nr 1?")}));
     QVERIFY(w->isVisible());
     QVERIFY(w->EdytorPozycji());
-    QCOMPARE(w->EdytorPozycji()->txtKwota->text(), QStringLiteral("4"));
+    QCOMPARE(w->EdytorPozycji()->txtKwota->money(), platform::Money::fromUnits(4));
     QCOMPARE(w->LiczbaPozycji(), 1);
 
     b.rozmowa.pytania.clear();

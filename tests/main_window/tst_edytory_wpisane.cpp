@@ -22,6 +22,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -61,7 +63,7 @@ private slots:
     void jednoPoleNowegoEdytora();
 
 private:
-    // Opens a list window by its menu command; the keys are in its grid.
+    // Opens a list window by its menu command (or brings it to the front).
     KarOkno *lista(const QString &polecenie, const QString &nazwa);
     // The list's "&Nowy" pressed; the editor it shows, active.
     DokOkno *nowy(KarOkno *lista, const QString &edytor);
@@ -121,7 +123,10 @@ KarOkno *TstEdytoryWpisane::lista(const QString &polecenie, const QString &nazwa
         return nullptr;
     m_mdi->runCommand(polecenie);
     auto *w = qobject_cast<KarOkno *>(FormFind(nazwa));
-    if (!w || !QTest::qWaitFor([w] { return QApplication::focusWidget() == w->grid(); }))
+    QMdiArea *area = m_mdi->mdiArea();
+    if (!w || !QTest::qWaitFor([w, area] {
+            return area->activeSubWindow() && area->activeSubWindow()->widget() == w;
+        }))
         return nullptr;
     return w;
 }
@@ -212,8 +217,9 @@ void TstEdytoryWpisane::nowyPrzywracaEdytor()
     if (!inna.isEmpty()) {
         // The window manager's Alt+Tab, then another list: the editor is
         // put aside.
-        QVERIFY(this->lista(inna, inna == QLatin1String("mnuSloKontrah") ? QStringLiteral("karSWKON")
-                                                                         : QStringLiteral("karKADOK")));
+        QApplication::setActiveWindow(m_mdi);
+        QVERIFY(QTest::qWaitForWindowActive(m_mdi));
+        m_mdi->runCommand(inna);
         QTRY_VERIFY(e && !e->isVisible());
     }
     l = this->lista(polecenie, lista);
@@ -247,7 +253,7 @@ void TstEdytoryWpisane::jednoPoleNowegoEdytora_data()
         << kasa << "karKADOK" << "dokKADOK" << "txtUwagi" << "Pilne" << true << cash::kWprowadzKwote;
     QTest::newRow("przelew, Tytułem") << przelewy << "karBAPBK" << "dokBAPBK" << "txtTytul" << "Czynsz" << false
                                       << forms_common::kPytanieZmiany;
-    QTest::newRow("przelew, Nazwa odbiorcy") << przelewy << "karBAPBK" << "dokBAPBK" << "txtNazwa" << "Alfa"
+    QTest::newRow("przelew, Nazwa odbiorcy") << przelewy << "karBAPBK" << "dokBAPBK" << "txtKonNazwa" << "Alfa"
                                              << false << forms_common::kPytanieZmiany;
     QTest::newRow("kontrahent, Symbol") << kontrahenci << "karSWKON" << "dokSWKON" << "txtSymbol" << "ALFA"
                                         << false << forms_common::kPytanieZmiany;

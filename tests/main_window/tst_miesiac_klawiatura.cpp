@@ -487,6 +487,8 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     QVERIFY(lista("karSWKON"));
     QTRY_VERIFY(!przelew || !przelew->isVisible());
     KROK(zMenu(Qt::Key_K, QStringLiteral("Przelewy &bankowe")));
+    QTRY_VERIFY(przelewy->isAncestorOf(QApplication::focusWidget()));
+    KROK(alt(Qt::Key_Right));
     QCOMPARE(lista("karBAPBK"), przelewy);
     KROK(alt(Qt::Key_N));
     QCOMPARE(aktywne<transfers::dokBAPBK>("dokBAPBK"), przelew.data());
