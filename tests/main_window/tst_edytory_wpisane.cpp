@@ -221,8 +221,12 @@ void TstEdytoryWpisane::nowyPrzywracaEdytor()
         QVERIFY(QTest::qWaitForWindowActive(m_mdi));
         m_mdi->runCommand(inna);
         QTRY_VERIFY(e && !e->isVisible());
+    } else {
+        QVERIFY(e->isVisible());
     }
-    l = this->lista(polecenie, lista);
+    // The list again (its command, when the editor was put aside), then New.
+    if (!inna.isEmpty())
+        l = this->lista(polecenie, lista);
     QVERIFY(l);
     QCOMPARE(nowy(l, edytor), e.data());
     QCOMPARE(e->windowTitle(), tytul);
