@@ -302,7 +302,7 @@ void dokSWBIO::KarOdczyt(const QString &opcja)
             }
         } else if (opcja == kTrybNowaOsoba) {
             setWindowTitle(kTytulNowy);
-            if (!isVisible()) {
+            if (!Otwarty()) {
                 ++m_blokada;
                 forms_common::FormClear(this);
                 --m_blokada;

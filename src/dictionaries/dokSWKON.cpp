@@ -317,7 +317,7 @@ void dokSWKON::KarOdczyt(const QString &opcja)
     try {
         if (opcja == kTrybNowyKontrahent) {
             setWindowTitle(QStringLiteral("Nowy kontrahent"));
-            if (!isVisible()) {
+            if (!Otwarty()) {
                 forms_common::FormClear(this);
                 lstSWPKO->setSource(QString());
                 lstSWPKO->clearRows();

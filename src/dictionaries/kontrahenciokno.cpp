@@ -203,21 +203,28 @@ void KontrahenciOkno::edytorNaWierszu()
     m_edytor->txtIndkon->setText(QString::number(klucz));
 }
 
-void KontrahenciOkno::ZwolnijEdytor()
+bool KontrahenciOkno::ZwolnijEdytor()
 {
     if (m_edytor) {
         try {
-            forms_common::FormUnload(m_edytor);
+            // The editor asks about what it holds; "Anuluj" keeps it.
+            if (!forms_common::FormUnload(m_edytor))
+                return false;
         } catch (...) {
             core::ErrorLog(QStringLiteral("KontrahenciOkno::ZwolnijEdytor"));
         }
     }
     m_edytor = nullptr;
+    return true;
 }
 
 void KontrahenciOkno::closeEvent(QCloseEvent *event)
 {
-    ZwolnijEdytor();
+    // The window stays while its editor stays.
+    if (!ZwolnijEdytor()) {
+        event->ignore();
+        return;
+    }
     KarOkno::closeEvent(event);
 }
 

@@ -79,8 +79,9 @@ protected:
     // The window the editor is shown over: the main window for the list,
     // the picker itself for the picker.
     virtual QWidget *WlascicielEdytora() = 0;
-    // The editor is unloaded and forgotten (closing, another database).
-    void ZwolnijEdytor();
+    // The editor is unloaded and forgotten (closing, another database);
+    // false when it stays (its question answered "Anuluj").
+    bool ZwolnijEdytor();
 
     QPushButton *czwartyPrzycisk() const { return m_czwarty; }
 

@@ -276,6 +276,13 @@ void FormDataChangedSet(QWidget *form, bool changed)
             setChanged(c, changed);
 }
 
+void FormDataTrack(QWidget *form)
+{
+    for (const Control &c : controlsOf(form))
+        if (!c.data && tracksChanges(c))
+            track(c.widget, c.kind);
+}
+
 bool FormDataChanged(QWidget *form)
 {
     for (const Control &c : controlsOf(form))

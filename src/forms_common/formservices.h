@@ -13,7 +13,8 @@
 // The data-bound controls keep their own change flag (isDataChanged), set
 // when the user edits them. A standard control carries it as the boolean
 // property "DataChanged": the routines below connect its user-edit signals
-// the first time they meet it (an image's flag is only set by the program).
+// the first time they meet it (FormDataTrack meets them all; an image's flag
+// is only set by the program).
 // The flag is kept by every standard control but the list box, and by the
 // number, date, key combo, data list, button box and multi-line data
 // controls; the other data controls take no part.
@@ -56,6 +57,10 @@ QVariant ValueToText(const QVariant &value, const QString &type);
 void FormClear(QWidget *form);
 // Sets the change flag of every data control of the form.
 void FormDataChangedSet(QWidget *form, bool changed);
+// Makes every standard control of the form follow the user's edits from
+// now on (each is connected once), leaving the flags as they are: a form
+// calls it before the user can type, so that the first edit counts.
+void FormDataTrack(QWidget *form);
 // True when any data control of the form has its change flag set.
 bool FormDataChanged(QWidget *form);
 

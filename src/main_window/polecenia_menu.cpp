@@ -439,7 +439,7 @@ void PrzelewZRozrachunku(mdiMenu &m, qint32 indrpb, const cash::RozliczanyWiersz
     if (core::RejestrPbkId != indrpb)
         return;
     if (auto *otwarty = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"));
-        otwarty && otwarty->isVisible()) {
+        otwarty && otwarty->Otwarty()) {
         if (!otwarty->PytanieZamkniecia())
             return;
         otwarty->NowyDokument();

@@ -15,6 +15,7 @@
 #include "bankokna.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/grid/gridmodel.h"
+#include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/woldate.h"
 #include "platform/controls/wolmultitext.h"
@@ -133,6 +134,9 @@ private slots:
     void niedodanaPozycja();
     void zamkniecieOknaPozycji();
     void zamkniecieWyciagu();
+    void niedodanaPoRezygnacji_data();
+    void niedodanaPoRezygnacji();
+    void niedodanaPrzyWyjsciu();
     void rozliczenieNowe();
     void rozliczeniePoprawa();
     void przekazanieZRozrachunkow();
@@ -627,6 +631,95 @@ void TestDokBadok::zamkniecieWyciagu()
     QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz")), 2);
     QCOMPARE(b.ile(QStringLiteral("SELECT SumaMa FROM badok")), 140000);
+}
+
+// A line typed and not added, answered "Nie" on the way out of the
+// statement and then "Anuluj" to the statement's own question: the line
+// stays typed and stays pending, so the save that follows (the button with
+// "Drukuj" checked, or Ctrl+Enter) asks about it again; "Tak" adds it and
+// it is stored, "Nie" stores the statement without it.
+void TestDokBadok::niedodanaPoRezygnacji_data()
+{
+    QTest::addColumn<bool>("klawisz");
+    QTest::addColumn<bool>("drukuj");
+    QTest::addColumn<int>("odpowiedz");
+    QTest::addColumn<qint64>("pozycji");
+    QTest::addColumn<qint64>("sumaMa");
+    QTest::newRow("Drukuj, Tak") << false << true << int(core::MessageBox::Yes) << qint64(2) << qint64(140000);
+    QTest::newRow("Ctrl+Enter, Tak") << true << false << int(core::MessageBox::Yes) << qint64(2) << qint64(140000);
+    QTest::newRow("Ctrl+Enter, Nie") << true << false << int(core::MessageBox::No) << qint64(1) << qint64(100000);
+}
+
+void TestDokBadok::niedodanaPoRezygnacji()
+{
+    QFETCH(bool, klawisz);
+    QFETCH(bool, drukuj);
+    QFETCH(int, odpowiedz);
+    QFETCH(qint64, pozycji);
+    QFETCH(qint64, sumaMa);
+    const QString pytanie = QStringLiteral(
+        "Wprowadzona pozycja nie została dodana do wyciągu. Dodać pozycję do wyciągu?");
+    BankOkna b;
+    int wydrukow = 0;
+    reports::ReportPrintDialogSet([&wydrukow](QWidget *, reports::ZadanieWydruku, bool) { ++wydrukow; });
+    auto bezDruku = qScopeGuard([] { reports::ReportPrintDialogSet({}); });
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->txtData->setDate(d1503);
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = pozycja(w);
+    p->cmbIndopb->setValue(1);
+    linia(p, QStringLiteral("10"));
+    QCOMPARE(w->LiczbaPozycji(), 1);
+    p->txtKwota->setFocus();
+    QTest::keyClicks(p->txtKwota, QStringLiteral("4"));
+
+    aktywne(w);
+    b.rozmowa.trzy = {core::MessageBox::No, core::MessageBox::Cancel};
+    QTest::keyClick(w, Qt::Key_Escape);
+    QCOMPARE(b.rozmowa.pytania, (QStringList{pytanie, QStringLiteral("Zapisać zmiany w dokumencie Nr 1?")}));
+    QVERIFY(w->isVisible());
+    QVERIFY(w->EdytorPozycji());
+    QCOMPARE(w->EdytorPozycji()->txtKwota->money(), platform::Money::fromUnits(4));
+    QCOMPARE(w->LiczbaPozycji(), 1);
+
+    b.rozmowa.pytania.clear();
+    b.rozmowa.trzy = {core::MessageBox::StandardButton(odpowiedz)};
+    w->cbDrukuj->setChecked(drukuj);
+    aktywne(w);
+    if (klawisz)
+        QTest::keyClick(w->txtUwagi, Qt::Key_Return, Qt::ControlModifier);
+    else
+        w->cmdZapisz->click();
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QCOMPARE(b.rozmowa.pytania, QStringList{pytanie});
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 1);
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz")), pozycji);
+    QCOMPARE(b.ile(QStringLiteral("SELECT SumaMa FROM badok")), sumaMa);
+    QCOMPARE(wydrukow, drukuj ? 1 : 0);
+}
+
+// The program's end with a line typed and not added: the line and then
+// the statement are asked about once each; "Nie" to both closes them.
+void TestDokBadok::niedodanaPrzyWyjsciu()
+{
+    BankOkna b;
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->txtData->setDate(d1503);
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = pozycja(w);
+    p->cmbIndopb->setValue(1);
+    linia(p, QStringLiteral("10"));
+    p->txtKwota->setFocus();
+    QTest::keyClicks(p->txtKwota, QStringLiteral("4"));
+    b.rozmowa.trzy = {core::MessageBox::No, core::MessageBox::No};
+    QVERIFY(forms_common::FormCloseAll());
+    QCOMPARE(b.rozmowa.pytania,
+             (QStringList{QStringLiteral("Wprowadzona pozycja nie została dodana do wyciągu. Dodać pozycję do "
+                                         "wyciągu?"),
+                          QStringLiteral("Zapisać zmiany w dokumencie Nr 1?")}));
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBAPOZ")));
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
 }
 
 // An inflow settles only sales documents of positive value; a new line

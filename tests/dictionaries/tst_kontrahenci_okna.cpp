@@ -128,6 +128,8 @@ private slots:
     void tylkoDoPodgladu();
     void innaBaza();
     void listaWOknieGlownym();
+    void zamknijZEdytorem_data();
+    void zamknijZEdytorem();
 
 private:
     qint64 dodaj(const QString &nazwa, const QString &symbol, qint64 grupa, const QString &nip = {});
@@ -551,6 +553,58 @@ void TestKontrahenciOkna::listaWOknieGlownym()
     QVERIFY(!mdi->menuCommand(QStringLiteral("mnuKarFiltr"))->isEnabled());
     delete mdi;
     core::BaseDisconnect();
+}
+
+// "Z&amknij" on the list while its editor holds a contractor typed and
+// not saved: the editor asks; "Anuluj" keeps the list and the editor as
+// they were, "Nie" closes both and stores nothing.
+void TestKontrahenciOkna::zamknijZEdytorem_data()
+{
+    QTest::addColumn<int>("odpowiedz");
+    QTest::addColumn<bool>("zostaje");
+    QTest::newRow("Anuluj") << int(core::MessageBox::Cancel) << true;
+    QTest::newRow("Nie") << int(core::MessageBox::No) << false;
+}
+
+void TestKontrahenciOkna::zamknijZEdytorem()
+{
+    QFETCH(int, odpowiedz);
+    QFETCH(bool, zostaje);
+    QVERIFY(core::BaseConnect(m_env->databasePath(), QString(), false, false));
+    m_kontekst->otwartaBaza = &core::BazaDb;
+    auto *mdi = new main_window::mdiMenu;
+    auto sprzatnij = qScopeGuard([mdi] {
+        delete mdi;
+        core::BaseDisconnect();
+    });
+    mdi->show();
+    QApplication::setActiveWindow(mdi);
+    QVERIFY(QTest::qWaitForWindowActive(mdi));
+    mdi->runCommand(QStringLiteral("mnuSloKontrah"));
+    QPointer<karSWKON> w = qobject_cast<karSWKON *>(forms_common::FormFind(QStringLiteral("karSWKON")));
+    QVERIFY(w);
+    w->cmdNowy->click();
+    QPointer<dokSWKON> e = w->Edytor();
+    QVERIFY(e && e->isVisible());
+    QApplication::setActiveWindow(e);
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    wpisz(e->txtSymbol, QStringLiteral("NOWY"));
+
+    Rozmowy r;
+    r.odpowiedzi << core::MessageBox::StandardButton(odpowiedz);
+    w->cmdZamknij->click();
+    QCOMPARE(r.pytania, QStringList{forms_common::kPytanieZmiany});
+    if (zostaje) {
+        QVERIFY(forms_common::FormIsLoaded(QStringLiteral("karSWKON")));
+        QVERIFY(w && forms_common::FormFrame(w)->isVisible());
+        QCOMPARE(w->Edytor(), e.data());
+        QVERIFY(e && e->isVisible());
+        QCOMPARE(e->txtSymbol->text(), QStringLiteral("NOWY"));
+    } else {
+        QTRY_VERIFY(!forms_common::FormIsLoaded(QStringLiteral("karSWKON")));
+        QTRY_VERIFY(!e);
+    }
+    QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM swkon WHERE Symbol = 'NOWY'")).toInt(), 0);
 }
 
 QTEST_MAIN(TestKontrahenciOkna)

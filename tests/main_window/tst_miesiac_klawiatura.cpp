@@ -1,7 +1,9 @@
 // A month's work in the demo company by keyboard alone, from the login to
 // the settlements window's hand-overs and an exit called off: every step is
 // a key the user presses where the focus is, and the rows each step writes
-// are checked in the database.
+// are checked in the database. Nothing typed is dropped on the way: a cash
+// document with only its title typed is refused until its amount is in,
+// and a transfer put aside by another list comes back with its list's New.
 
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/dokBAPOZ.h"
@@ -38,6 +40,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -234,14 +237,23 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     QVERIFY(kp);
     QCOMPARE(kp->cmbDok->value().toString(), QStringLiteral("KP"));
     KROK(fokus("cmbDok"));
-    KROK(klawisz(Qt::Key_Tab));
-    KROK(fokus("cmbOperacja"));
-    KROK(zListy(QStringLiteral("Wpłata od odbiorcy")));
+    // Only the title typed and saved: the save asks for the amount, and the
+    // title stays where it was typed.
     KROK(alt(Qt::Key_T));
     KROK(pisz(QStringLiteral("Wpłata za remont")));
-    KROK(klawisz(Qt::Key_Tab));
+    KROK(klawisz(Qt::Key_Return, Qt::ControlModifier));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Wprowadź kwotę i spróbuj ponownie.")});
+    boxes.shown.clear();
+    QVERIFY(kp && kp->isVisible());
+    QCOMPARE(kp->txtDotyczy->currentText(), QStringLiteral("Wpłata za remont"));
+    QCOMPARE(ile("SELECT count(*) FROM kadok"), kadok);
     KROK(fokus("txtKwota"));
     KROK(pisz(QStringLiteral("150,00")));
+    // Back to "Operacja" by Shift+Tab.
+    for (int i = 0; i < 6 && QApplication::focusWidget()->objectName() != QLatin1String("cmbOperacja"); ++i)
+        KROK(klawisz(Qt::Key_Backtab, Qt::ShiftModifier));
+    KROK(fokus("cmbOperacja"));
+    KROK(zListy(QStringLiteral("Wpłata od odbiorcy")));
     KROK(alt(Qt::Key_K));
     KROK(fokus("txtNazkon"));
     KROK(klawisz(Qt::Key_Tab));
@@ -460,8 +472,37 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     przelew = aktywne<transfers::dokBAPBK>("dokBAPBK");
     QVERIFY(przelew);
     KROK(fokus("txtNumer"));
+    // Amount and title typed; the contractors (Ctrl+K after the window
+    // manager's Alt+Tab) put the transfer aside; the transfers' New brings
+    // it back as it was.
+    KROK(alt(Qt::Key_K));
+    KROK(fokus("txtKwota"));
+    KROK(pisz(QStringLiteral("321")));
+    KROK(alt(Qt::Key_T));
+    KROK(fokus("txtTytul"));
+    KROK(pisz(QStringLiteral("Czynsz")));
+    QApplication::setActiveWindow(mdi);
+    QTRY_VERIFY(mdi->isActiveWindow());
+    KROK(klawisz(Qt::Key_K, Qt::ControlModifier));
+    QVERIFY(lista("karSWKON"));
+    QTRY_VERIFY(!przelew || !przelew->isVisible());
+    KROK(zMenu(Qt::Key_K, QStringLiteral("Przelewy &bankowe")));
+    QTRY_VERIFY(przelewy->isAncestorOf(QApplication::focusWidget()));
+    KROK(alt(Qt::Key_Right));
+    QCOMPARE(lista("karBAPBK"), przelewy);
+    KROK(alt(Qt::Key_N));
+    QCOMPARE(aktywne<transfers::dokBAPBK>("dokBAPBK"), przelew.data());
+    QCOMPARE(przelew->windowTitle(), QStringLiteral("Przelew [Nowy]"));
+    QCOMPARE(przelew->txtKwota->money(), platform::Money::fromUnits(321));
+    QCOMPARE(przelew->txtTytul->toPlainText(), QStringLiteral("Czynsz"));
+    QCOMPARE(boxes.texts(), QStringList());
+    // Let go with Esc, answered "Nie".
+    boxes.odpowiedz = core::MessageBox::No;
     KROK(klawisz(Qt::Key_Escape));
     QTRY_VERIFY(!przelew || !przelew->isVisible());
+    QCOMPARE(boxes.texts(), QStringList{forms_common::kPytanieZmiany});
+    boxes.shown.clear();
+    boxes.odpowiedz = core::MessageBox::Ok;
     QCOMPARE(ile("SELECT count(*) FROM bapbk"), bapbk + 1);
 
     // ---- the settlements window: cash taken for the second invoice

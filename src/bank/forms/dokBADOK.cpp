@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -758,6 +759,9 @@ bool dokBADOK::PytanieZamkniecia()
 {
     if (m_pozycja && !m_pozycja->ZachowajNiedodana())
         return false;
+    // The answer about the line holds for the statement's question and the
+    // save its "Tak" starts; after "Anuluj" the line is still pending.
+    const QScopedValueRollback<bool> odpowiedziano(m_pozycjaUzgodniona, true);
     return DokOkno::PytanieZamkniecia();
 }
 
@@ -772,8 +776,9 @@ bool dokBADOK::Zapisz()
         rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
         return false;
     }
-    // A line typed in the line editor and not yet added is asked about.
-    if (m_pozycja && !m_pozycja->ZachowajNiedodana())
+    // A line typed in the line editor and not yet added is asked about,
+    // at every save while it is there.
+    if (m_pozycja && !m_pozycjaUzgodniona && !m_pozycja->ZachowajNiedodana())
         return false;
     std::optional<RejestrBanku> rejestr;
     try {
@@ -864,8 +869,10 @@ void dokBADOK::Ukryte()
     // was asked (or the statement saved) on the way here.
     m_zmiany = false;
     forms_common::FormDataChangedSet(this, false);
-    if (m_pozycja)
+    if (m_pozycja) {
+        m_pozycja->PorzucNiedodana();
         m_pozycja->hide();
+    }
     setPytanieZamkniecia(false);
     close();
 }
@@ -908,6 +915,9 @@ dokBADOK *WyciagBankowyOtworz(QWidget *lista, const QString &numer)
         otwarty->Pokaz();
         return otwarty;
     }
+    // Asked about and let go: the line typed goes with the statement it was for.
+    if (otwarty && !numer.isEmpty() && otwarty->EdytorPozycji())
+        otwarty->EdytorPozycji()->PorzucNiedodana();
     dokBADOK *w = forms_common::DokOkno::Otworz<dokBADOK>(QStringLiteral("dokBADOK"), forms_common::MdiMenuWidget());
     w->KarParent = lista;
     w->setTag(numer.isEmpty() ? forms_common::kTrybNowy : forms_common::kTrybPopraw);

@@ -177,6 +177,7 @@ private:
     qint32 m_rejestr = 0;          // the register the window is set up for
     bool m_zmiany = false;         // lines added, corrected or deleted since the load
     bool m_pisanie = false;        // the program moves the grid's current row
+    bool m_pozycjaUzgodniona = false;   // the closing question's answer about the pending line holds
     QPointer<dokBAPOZ> m_pozycja;
 };
 

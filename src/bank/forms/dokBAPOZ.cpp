@@ -670,11 +670,14 @@ bool dokBAPOZ::PozycjaNiedodana() const
 
 bool dokBAPOZ::ZachowajNiedodana()
 {
-    if (!PytanieZamkniecia())
-        return false;
-    // Added, or dropped on "Nie".
-    m_zmiana = false;
-    return true;
+    return PytanieZamkniecia();
+}
+
+bool dokBAPOZ::PytanieZamkniecia()
+{
+    if (DokParent && DokParent->ZamkniecieUzgodnione())
+        return true;
+    return DokOkno::PytanieZamkniecia();
 }
 
 bool dokBAPOZ::Zapisz()

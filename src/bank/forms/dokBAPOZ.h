@@ -89,14 +89,22 @@ public:
     PozycjaWyciagu Pozycja() const;
     // A line typed (or changed) since it was shown and not handed over.
     bool PozycjaNiedodana() const;
-    // Asks about such a line: Yes adds it, No drops it; false when the user
-    // cancelled or the line could not be added (the caller stops).
+    // Asks about such a line: Yes adds it, No lets the caller go on without
+    // it; false when the user cancelled or the line could not be added (the
+    // caller stops). After No the line stays typed and pending until the
+    // caller replaces it or drops it (PorzucNiedodana): a step that goes no
+    // further leaves it to be asked about again.
     bool ZachowajNiedodana();
+    // The line typed is let go (the statement closes without it).
+    void PorzucNiedodana() { m_zmiana = false; }
 
     // DokOkno: the save hands the line to the statement (DodajPozycje).
     bool Zapisz() override;
     // DokOkno: a line typed and not handed over (PozycjaNiedodana).
     bool DaneZmienione() const override;
+    // DokOkno: asks about such a line, unless the statement's closing,
+    // agreed to already, asked about it.
+    bool PytanieZamkniecia() override;
     QString PytanieZmian() const override;
 
     void WpiszSWKON(platform::db::RecordSet &rst) override;

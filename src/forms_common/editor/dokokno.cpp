@@ -68,6 +68,7 @@ void DokOkno::DokLoad(QPushButton *zapisz, QPushButton *anuluj, const QString &t
     }
     if (anuluj)
         connect(anuluj, &QPushButton::clicked, this, &DokOkno::cmdAnuluj_Click);
+    FormDataTrack(this);
     TylkoOdczytUstaw(tabela, id);
 }
 
@@ -90,6 +91,11 @@ void DokOkno::Pokaz()
     show();
     raise();
     activateWindow();
+}
+
+bool DokOkno::Otwarty() const
+{
+    return isVisible() || (!m_ukryte && m_pokazany && (windowState() & Qt::WindowMinimized));
 }
 
 void DokOkno::setTag(const QString &tag)
@@ -153,7 +159,9 @@ bool DokOkno::PytanieZamkniecia()
 {
     if (!m_pytanie || m_ukryte || !DaneZmienione())
         return true;
-    if (isVisible() && !isActiveWindow()) {
+    if (!isVisible() && Otwarty()) {
+        Pokaz();
+    } else if (isVisible() && !isActiveWindow()) {
         raise();
         activateWindow();
     }
@@ -252,7 +260,9 @@ void DokOkno::closeEvent(QCloseEvent *event)
 void DokOkno::showEvent(QShowEvent *event)
 {
     m_ukryte = false;
+    m_pokazany = true;
     m_uzgodnione = false;
+    FormDataTrack(this);
     QDialog::showEvent(event);
 }
 

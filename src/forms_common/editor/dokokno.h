@@ -34,7 +34,8 @@
 //     buttons of its own), then DokLoad(save button, cancel button) as the
 //     step after building (it joins the registry, reads the read-only state
 //     and disables the save button for a user who may only view; in an Okno
-//     Enter in a box presses no button), then its own first load;
+//     Enter in a box presses no button; every field counts the user's edits
+//     from here on), then its own first load;
 //   - a register editor passes its register to DokLoad (tabela, id) so the
 //     read-only state follows that register's rights;
 //   - its load (KarOdczyt or the like): calls BazaOdczytuUstaw() first,
@@ -134,6 +135,11 @@ public:
     }
     // Shows the editor (restored when minimised), raised and active.
     void Pokaz();
+    // The editor holds what the user works on: it is shown, or it was put
+    // aside (minimised; an owned one hidden) when another list window
+    // opened. False before it is first shown and once Save or Cancel ended
+    // it. An opener that reuses the editor keeps what an open one holds.
+    bool Otwarty() const;
 
     // ---- State -----------------------------------------------------------------
     // The list window (or picker) that opened the editor.
@@ -168,14 +174,17 @@ public:
     void BaseChange() override;
     // The unsaved-changes question when there are changes (and the editor
     // asks it); true when the window may go on to close or hide. An editor
-    // with more to ask (a sub-form's pending input) asks it first. A
-    // hidden Okno is never asked about; a shown one comes to the front
-    // first, so the user sees what the question is about.
+    // with more to ask (a sub-form's pending input) asks it first. An Okno
+    // ended by Save or Cancel is never asked about; an open one comes to
+    // the front first (shown again when it was put aside), so the user sees
+    // what the question is about.
     virtual bool PytanieZamkniecia();
     // WndZamkniecie: the question now (PytanieZamkniecia); agreed, the
     // window's closing asks nothing more until it is called off.
     bool ZamkniecieUzgodnij() override;
     void ZamkniecieOdwolaj() override { m_uzgodnione = false; }
+    // Its closing was agreed to (ZamkniecieUzgodnij) and not called off.
+    bool ZamkniecieUzgodnione() const { return m_uzgodnione; }
 
     // The save and cancel buttons (PasekZapisu makes them; a dialog with
     // buttons of its own may set cmdZapisz and leave cmdAnuluj null).
@@ -202,7 +211,10 @@ protected:
     // read-only state (for the register `id` of `tabela`, or everything),
     // connects the buttons (either may be null), adds Ctrl+Enter for the
     // save button and disables it for a user who may only view. In an Okno
-    // no button is a default one, so Enter in a box presses none.
+    // no button is a default one, so Enter in a box presses none. The
+    // fields' change flags follow the user's edits from here on (and from
+    // each showing, for a field added later), so the first thing typed
+    // into a fresh editor counts.
     void DokLoad(QPushButton *zapisz, QPushButton *anuluj, const QString &tabela = QString(), int id = 0);
     // Reads the read-only state again (a register editor moved to another
     // register); the save button follows.
@@ -242,6 +254,7 @@ private:
     bool m_pytanie = true;
     bool m_zostan = false;
     bool m_ukryte = false;   // an Okno hidden by Save or Cancel, until it is shown again
+    bool m_pokazany = false;   // shown at least once
     bool m_uzgodnione = false;   // its closing agreed to beforehand (ZamkniecieUzgodnij)
     QPointer<QPushButton> m_zapisz;
     platform::db::Database *m_baza = nullptr;

@@ -228,7 +228,8 @@ void karBAPBK::cmdNowy_Click()
     dokBAPBK *e = dokBAPBK::Otworz(core::OknoGlowneGet().okno() ? core::OknoGlowneGet().okno() : window());
     e->KarParent = this;
     e->setTag(forms_common::kTrybNowy);
-    if (!e->isVisible())
+    // An open transfer, shown or put aside, comes back as it was.
+    if (!e->Otwarty())
         e->NowyDokument();
     e->Pokaz();
 }
@@ -241,7 +242,7 @@ void karBAPBK::cmdPopraw_Click()
     core::Klepsydra klepsydra;
     dokBAPBK *e = dokBAPBK::Otworz(core::OknoGlowneGet().okno() ? core::OknoGlowneGet().okno() : window());
     // A transfer typed in the open editor is not dropped without a question.
-    if (e->isVisible() && !e->PytanieZamkniecia())
+    if (e->Otwarty() && !e->PytanieZamkniecia())
         return;
     e->KarParent = this;
     e->setTag(forms_common::kTrybPopraw);
