@@ -43,7 +43,7 @@ StartDone g_done;
 QPointer<QLocalServer> g_server;
 bool g_startEnded = false;
 bool g_ending = false;
-// The pipe from the SIGTERM handler to the main thread: read end, write end.
+// The pipe from the signal handler to the main thread: read end, write end.
 int g_signalPipe[2] = {-1, -1};
 
 const QByteArray kShowRequest = "pokaz\n";
@@ -92,7 +92,7 @@ bool connectAtStart(mdiMenu &mdi)
 
 
 // Only async-signal-safe calls: the byte tells the main thread.
-void onSigterm(int)
+void onEndSignal(int)
 {
     const int saved = errno;
     const char byte = 1;
@@ -255,10 +255,18 @@ void ZakonczenieNaSygnal()
         ZakonczBezPytan();
     });
     struct sigaction action {};
-    action.sa_handler = onSigterm;
+    action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
+    // The terminal closed (SIGHUP) and Ctrl+C in it (SIGINT) end the
+    // program the same way, unless it was started to ignore them (nohup, a
+    // background job of a shell): those stay ignored.
+    for (const int sig : {SIGHUP, SIGINT}) {
+        struct sigaction before {};
+        if (::sigaction(sig, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            ::sigaction(sig, &action, nullptr);
+    }
 }
 
 mdiMenu *Main()

@@ -58,15 +58,17 @@ void StartDoneSet(StartDone done);
 // start-up has ended: before, nothing of this run is worth keeping), and
 // every event loop of the application ends. main() then closes the
 // database and the settings file as at every end. Used when the desktop
-// session or the system ends the program (SIGTERM).
+// session or the system ends the program (SIGTERM), its terminal closes
+// (SIGHUP) or Ctrl+C is pressed in it (SIGINT).
 void ZakonczBezPytan();
 // True once ZakonczBezPytan ran: main() does not go on into the event loop
 // when it ran during the start-up.
 bool ZakonczenieBezPytan();
-// From now on a SIGTERM runs ZakonczBezPytan on the main thread, as soon
-// as an event loop of the application runs (the signal handler only writes
-// a byte into a pipe the loop watches). main() calls it right after
-// making the application; a second call changes nothing.
+// From now on a SIGTERM, SIGHUP or SIGINT runs ZakonczBezPytan on the main
+// thread, as soon as an event loop of the application runs (the signal
+// handler only writes a byte into a pipe the loop watches); a SIGHUP or
+// SIGINT the program was started to ignore stays ignored. main() calls it
+// right after making the application; a second call changes nothing.
 void ZakonczenieNaSygnal();
 
 } // namespace main_window

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace bazomir;
@@ -132,6 +133,8 @@ private slots:
 
     void createThroughExecutable_data();
     void createThroughExecutable();
+    void newCompanyIsMadeAsAnyFile_data();
+    void newCompanyIsMadeAsAnyFile();
     void usageErrors_data();
     void usageErrors();
     void usageAsked_data();
@@ -499,6 +502,57 @@ void TstBazomir::createThroughExecutable()
     QCOMPARE(again.code, kExitFailed);
     QVERIFY(again.err.contains("już istnieje"));
     QCOMPARE(fileBytes(file), bytes);
+}
+
+void TstBazomir::newCompanyIsMadeAsAnyFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("mask");
+    for (const char *command : {"--nowa", "--demo"})
+        for (const int mask : {022, 002, 077})
+            QTest::addRow("%s, umask %03o", command, mask) << QString::fromLatin1(command) << mask;
+}
+
+// A company made by the wizard in a folder an office shares (its group,
+// setgid, 2770) is made as any program makes a file there: mode 0666 less
+// the umask and the folder's group, as a plain file made under the same
+// umask gets, so a colleague of the group (umask 002) can open it.
+void TstBazomir::newCompanyIsMadeAsAnyFile()
+{
+    QFETCH(QString, command);
+    QFETCH(int, mask);
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    QVERIFY(env.isValid());
+    const QString folder = env.path("wspolny");
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray folderName = QFile::encodeName(folder);
+    // Root gives the folder a group of its own; another user the group it
+    // is in.
+    const gid_t group = ::geteuid() == 0 ? gid_t(4322) : ::getegid();
+    QCOMPARE(::chown(folderName.constData(), uid_t(-1), group), 0);
+    QCOMPARE(::chmod(folderName.constData(), 02770), 0);
+
+    const mode_t before = ::umask(mode_t(mask));
+    QFile plain(folder + "/zwykly.txt");
+    const bool plainMade = plain.open(QIODevice::WriteOnly);
+    plain.close();
+    const QString file = folder + "/Firma.mdb";
+    const Run run = runWizard({command, file});
+    ::umask(before);
+    QVERIFY(plainMade);
+    QVERIFY2(run.code == kExitOk, qPrintable(run.err));
+
+    struct stat made {}, asPlain {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &made), 0);
+    QCOMPARE(::stat(QFile::encodeName(plain.fileName()).constData(), &asPlain), 0);
+    QCOMPARE(int(made.st_mode & 07777), 0666 & ~mask);
+    QCOMPARE(int(made.st_mode & 07777), int(asPlain.st_mode & 07777));
+    QCOMPARE(made.st_gid, group);
+    QCOMPARE(made.st_gid, asPlain.st_gid);
+    // Nothing else is left in the folder.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"Firma.mdb", "zwykly.txt"}));
 }
 
 void TstBazomir::usageErrors_data()

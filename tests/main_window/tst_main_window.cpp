@@ -267,7 +267,8 @@ private slots:
     void startWithoutDatabaseDisablesDatabaseCommands();
     void startWithDemoDatabaseLogsIn();
     void programEndsWithSettingsInTheirFile();
-    void sigtermEndsProgramAsZakoncz();
+    void endSignalEndsProgramAsZakoncz_data();
+    void endSignalEndsProgramAsZakoncz();
     void sigtermAsksNothingAndStoresNothingUnsaved();
     void instanceCheck_data();
     void instanceCheck();
@@ -471,14 +472,57 @@ void TstMainWindow::programEndsWithSettingsInTheirFile()
     program.sprawdzZamkniete(QStringLiteral("Demo"));
 }
 
-// A SIGTERM (the desktop session ending) ends the running program as
-// "Zakończ" does: normally, with its place kept and the database and the
-// settings file closed, as above.
-void TstMainWindow::sigtermEndsProgramAsZakoncz()
+namespace {
+
+// Which signals the process `pid` catches and which it ignores, from its
+// status in /proc: the masks "SigCgt" and "SigIgn".
+std::pair<quint64, quint64> caughtAndIgnored(qint64 pid)
 {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    quint64 caught = 0, ignored = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:"))
+                caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            else if (line.startsWith("SigIgn:"))
+                ignored = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        }
+    return {caught, ignored};
+}
+
+quint64 bit(int sygnal) { return quint64(1) << (sygnal - 1); }
+
+} // namespace
+
+void TstMainWindow::endSignalEndsProgramAsZakoncz_data()
+{
+    QTest::addColumn<int>("sygnal");
+    QTest::addColumn<bool>("ignoredAtStart");
+    QTest::newRow("SIGTERM, the session ends") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP, the terminal closed") << int(SIGHUP) << false;
+    QTest::newRow("SIGINT, Ctrl+C in the terminal") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP ignored at start (nohup)") << int(SIGHUP) << true;
+    QTest::newRow("SIGINT ignored at start (a background job)") << int(SIGINT) << true;
+}
+
+// A SIGTERM (the desktop session ending), a SIGHUP (its terminal closed)
+// or a SIGINT (Ctrl+C in it) ends the running program as "Zakończ" does:
+// normally, with its place kept and the database and the settings file
+// closed, as above. A SIGHUP or SIGINT the program was started to ignore
+// stays ignored, and a SIGTERM still ends it.
+void TstMainWindow::endSignalEndsProgramAsZakoncz()
+{
+    QFETCH(int, sygnal);
+    QFETCH(bool, ignoredAtStart);
     ProgramNaDemo program;
     QVERIFY(program.przygotuj());
     QProcess p;
+    p.setChildProcessModifier([sygnal, ignoredAtStart] {
+        for (const int s : {SIGHUP, SIGINT})
+            ::signal(s, SIG_DFL);
+        if (ignoredAtStart)
+            ::signal(sygnal, SIG_IGN);
+    });
     QVERIFY(program.startProgram(p, QStringLiteral("SIGTERM")));
     QString out;
     while (!out.contains(QLatin1Char('\n')) && p.waitForReadyRead(120000))
@@ -488,8 +532,14 @@ void TstMainWindow::sigtermEndsProgramAsZakoncz()
     QCOMPARE(p.state(), QProcess::Running);
     QVERIFY(!ProgramNaDemo::wolny(program.demo()));
     QVERIFY(!ProgramNaDemo::wolny(program.ustawienia()));
+    const auto [caught, ignored] = caughtAndIgnored(p.processId());
+    QVERIFY(caught & bit(SIGTERM));
+    QCOMPARE(bool(caught & bit(sygnal)), !ignoredAtStart);
+    QCOMPARE(bool(ignored & bit(sygnal)), ignoredAtStart);
 
-    QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0);
+    QCOMPARE(::kill(pid_t(p.processId()), sygnal), 0);
+    if (ignoredAtStart)
+        QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0);
     QCOMPARE(ProgramNaDemo::koniec(p), 0);
     program.sprawdzZamkniete(QStringLiteral("Demo"));
 }

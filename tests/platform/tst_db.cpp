@@ -13,13 +13,19 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <grp.h>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace platform::db;
@@ -80,6 +86,85 @@ int writeLockInAnotherProcess(const QString &path, const QString &password = {},
         return -1;
     return probe.exitCode();
 }
+
+// What this process holds of the file `file` describes, one word for each
+// thing: "deskryptor" for a descriptor of it (/proc/self/fd), "mapa" for a
+// map of it (/proc/self/maps), "blokada" for a record lock anyone holds on
+// it (/proc/locks). Empty when nothing.
+QString heldOf(const struct stat &file)
+{
+    QStringList held;
+    if (DIR *fds = ::opendir("/proc/self/fd")) {
+        while (const dirent *e = ::readdir(fds)) {
+            struct stat st {};
+            const std::string link = std::string("/proc/self/fd/") + e->d_name;
+            if (e->d_name[0] != '.' && ::stat(link.c_str(), &st) == 0 && st.st_dev == file.st_dev
+                && st.st_ino == file.st_ino)
+                held << QStringLiteral("deskryptor");
+        }
+        ::closedir(fds);
+    }
+    char mapped[64], locked[64];
+    std::snprintf(mapped, sizeof mapped, " %02x:%02x %lu ", major(file.st_dev), minor(file.st_dev),
+                  static_cast<unsigned long>(file.st_ino));
+    std::snprintf(locked, sizeof locked, " %02x:%02x:%lu ", major(file.st_dev), minor(file.st_dev),
+                  static_cast<unsigned long>(file.st_ino));
+    for (const auto &[name, key, word] : {std::tuple{"/proc/self/maps", mapped, "mapa"},
+                                          std::tuple{"/proc/locks", locked, "blokada"}}) {
+        std::ifstream lines(name);
+        for (std::string line; std::getline(lines, line);)
+            if ((line + ' ').find(key) != std::string::npos)
+                held << QString::fromLatin1(word);
+    }
+    return held.join(QLatin1Char(' '));
+}
+
+// A process that opens a database, reads it and closes it again: this
+// program run again with TST_DB_CLOSE naming the file (TST_DB_CLOSE_HASLO
+// its password, TST_DB_CLOSE_JAK how it is opened: "zapis", "odczyt
+// mapowany" or "czytelnicy") does it before any Qt is set up, so that the
+// open is the process's first use of the engine, as in the program. It
+// prints what it holds of the file while open ("otwarta=") and once closed
+// ("zamknieta="), and whether the page memory serves the engine
+// ("pamiec="), then waits for its input to end, holding nothing, so that
+// another process can try the file meanwhile.
+const int g_closeProbe = [] {
+    const char *path = std::getenv("TST_DB_CLOSE");
+    if (!path)
+        return 0;
+    const QString how = QString::fromUtf8(std::getenv("TST_DB_CLOSE_JAK"));
+    struct stat file {};
+    if (::stat(path, &file) != 0)
+        std::_Exit(1);
+    try {
+        OpenOptions options;
+        options.password = QString::fromUtf8(std::getenv("TST_DB_CLOSE_HASLO"));
+        options.readOnly = how == QLatin1String("odczyt mapowany");
+        options.mappedReads = options.readOnly;
+        const QString sum = QStringLiteral("SELECT sum(length(nazwa)) FROM t");
+        Database db;
+        db.open(QString::fromLocal8Bit(path), options);
+        db.scalar(sum);
+        Database first, second;
+        if (how == QLatin1String("czytelnicy")) {
+            db.openReaders({&first, &second});
+            first.scalar(sum);
+            second.scalar(sum);
+        }
+        std::printf("otwarta=%s\n", qPrintable(heldOf(file)));
+        first.close();
+        second.close();
+        db.close();
+        std::printf("pamiec=%d\nzamknieta=%s\n", int(pageMemoryStats().installed), qPrintable(heldOf(file)));
+        std::fflush(stdout);
+    } catch (...) {
+        std::_Exit(2);
+    }
+    char rest[64];
+    while (::read(0, rest, sizeof rest) > 0) {
+    }
+    std::_Exit(0);
+}();
 
 } // namespace
 
@@ -767,9 +852,9 @@ private slots:
                 ++refused;
                 continue;
             }
-            // The byte the use lock takes in the file (in the engine's page
-            // of locks): another open file of the database cannot lock it
-            // for writing.
+            // The byte the use lock takes in the file (just past the
+            // engine's lock bytes): another open file of the database
+            // cannot lock it for writing.
             const int probe = ::open(fileName.constData(), O_RDWR);
             struct flock fl {};
             fl.l_type = F_WRLCK;
@@ -787,6 +872,76 @@ private slots:
         QCOMPARE(WEXITSTATUS(status), 0);
         QCOMPARE(refused, 0);
         QCOMPARE(unprotected, 0);
+    }
+
+    // A database closed lets go of its file: the process that closed it
+    // keeps no descriptor, map or lock of it, and another process can then
+    // take it whole: maintenance's exclusive use, the engine's write lock
+    // and a write lock over the whole file. The engine's memory is the page
+    // memory even when the first use of the engine is the open of a file
+    // that exists (its header read first), so the pages of the closed
+    // connection go back to the system.
+    void closedDatabaseLetsGoOfTheFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << "zapis" << QString();
+        QTest::newRow("encrypted") << "zapis" << "tajne";
+        QTest::newRow("read-only, mapped reads") << "odczyt mapowany" << "tajne";
+        QTest::newRow("with readers") << "czytelnicy" << "tajne";
+    }
+
+    void closedDatabaseLetsGoOfTheFile()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, password);
+        const QString path = makeDatabase(
+            password, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                     "INSERT INTO t (nazwa) SELECT printf('%08d', i) || hex(randomblob(100)) FROM n;"));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TST_DB_CLOSE"), path);
+        env.insert(QStringLiteral("TST_DB_CLOSE_JAK"), how);
+        env.insert(QStringLiteral("TST_DB_CLOSE_HASLO"), password);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted(60000));
+        QString out;
+        while (!out.contains(QStringLiteral("zamknieta=")) || !out.endsWith(QLatin1Char('\n'))) {
+            if (!child.waitForReadyRead(60000))
+                break;
+            out += QString::fromUtf8(child.readAllStandardOutput());
+        }
+        QMap<QString, QString> seen;
+        for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            seen[line.section(QLatin1Char('='), 0, 0)] = line.section(QLatin1Char('='), 1);
+        QVERIFY2(seen.contains(QStringLiteral("zamknieta")), qPrintable(out + child.readAllStandardError()));
+        // While open, the look finds what the connection holds.
+        const QStringList whileOpen = seen.value(QStringLiteral("otwarta")).split(QLatin1Char(' '));
+        QVERIFY2(whileOpen.contains(QStringLiteral("deskryptor")) && whileOpen.contains(QStringLiteral("blokada")),
+                 qPrintable(out));
+        if (how == QLatin1String("odczyt mapowany"))
+            QVERIFY2(whileOpen.contains(QStringLiteral("mapa")), qPrintable(out));
+        QCOMPARE(seen.value(QStringLiteral("zamknieta")), QString());
+        QCOMPARE(seen.value(QStringLiteral("pamiec")), QStringLiteral("1"));
+
+        // The child still runs: the file is free for anyone else.
+        QCOMPARE(child.state(), QProcess::Running);
+        QCOMPARE(errorNumber([&] { ExclusiveUse use(path); }), 0);
+        QCOMPARE(writeLockInAnotherProcess(path, password, password.isEmpty() ? 0 : kNewCipherPageSize), 0);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        const int locked = ::fcntl(fd, F_OFD_SETLK, &whole);
+        ::close(fd);
+        QCOMPARE(locked, 0);
+
+        child.closeWriteChannel();
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     // ---- statements and errors --------------------------------------------

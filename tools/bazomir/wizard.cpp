@@ -13,6 +13,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace bazomir {
 
 using platform::db::Database;
@@ -533,14 +537,30 @@ void createDatabase(const QString &path, const CreateOptions &options,
                                   .arg(code, siblingProgramCodes().join(QStringLiteral(", "))));
 
     // The database grows in a hidden file beside the target and takes the
-    // target's name only when it is complete.
+    // target's name only when it is complete. The file is made here as any
+    // program makes one (mode 0666 less the umask, with the folder's default
+    // access list and, in a setgid folder, the folder's group), so that a
+    // company made in a folder an office shares is open to the group as the
+    // folder's other files are; the engine then writes into it.
     QString tmp;
+    int made = -1;
     do {
         tmp = target.absoluteDir().filePath(
             QStringLiteral(".%1.bazomir-%2.tmp")
                 .arg(target.fileName())
                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    } while (QFileInfo::exists(tmp));
+        made = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
+    } while (made < 0 && errno == EEXIST);
+    if (made < 0)
+        throw WizardError(errno == ENOSPC || errno == EDQUOT
+                              ? QStringLiteral("Nie można utworzyć pliku %1: brak miejsca na dysku.")
+                                    .arg(QDir::toNativeSeparators(target.absoluteFilePath()))
+                              : QStringLiteral("Nie można utworzyć pliku %1. Sprawdź, czy masz prawo zapisu w "
+                                               "folderze %2.")
+                                    .arg(QDir::toNativeSeparators(target.absoluteFilePath()),
+                                         QDir::toNativeSeparators(target.absolutePath())));
+    ::close(made);
 
     struct Cleanup {
         QString file;

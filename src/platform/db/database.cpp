@@ -415,12 +415,11 @@ void Database::open(const QString &path, const OpenOptions &options)
     for (std::size_t attempt = 0;; ++attempt) {
         pageSize = pageSizes[attempt];
         db = nullptr;
-        // Before the library's first use: database pages from the page
-        // memory (pagememory.h).
-        static const bool pageMemory = installPageMemory();
-        Q_UNUSED(pageMemory);
-        rc = sqlite3_open_v2(utf8Path.constData(), &db, flags,
-                             options.readOnly && options.mappedReads ? mappedReadVfs() : nullptr);
+        // Database pages from the page memory (pagememory.h).
+        rc = startEngine();
+        if (rc == SQLITE_OK)
+            rc = sqlite3_open_v2(utf8Path.constData(), &db, flags,
+                                 options.readOnly && options.mappedReads ? mappedReadVfs() : nullptr);
         if (rc != SQLITE_OK) {
             const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                       : QString::fromUtf8(sqlite3_errstr(rc));

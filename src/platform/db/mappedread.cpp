@@ -1,5 +1,7 @@
 #include "platform/db/mappedread.h"
 
+#include "platform/db/pagememory.h"
+
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -229,7 +231,7 @@ bool registerVfs()
 
 const char *mappedReadVfs()
 {
-    static const bool registered = sqlite3_initialize() == SQLITE_OK && registerVfs();
+    static const bool registered = startEngine() == SQLITE_OK && registerVfs();
     return registered ? kVfsName : nullptr;
 }
 
@@ -260,7 +262,7 @@ int unixDescriptor(sqlite3_file *file, const char *path)
 int EngineFile::open(const char *path)
 {
     close();
-    sqlite3_vfs *vfs = sqlite3_initialize() == SQLITE_OK ? sqlite3_vfs_find(nullptr) : nullptr;
+    sqlite3_vfs *vfs = startEngine() == SQLITE_OK ? sqlite3_vfs_find(nullptr) : nullptr;
     if (!vfs || !vfs->xOpen)
         return EIO;
     // Looked at before it is opened: the engine's open of a named pipe

@@ -1,4 +1,5 @@
 #include "platform/db/pagecipher.h"
+#include "platform/db/pagememory.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -428,7 +429,7 @@ ProviderSetup g_setupSource = openSslSetup;
 
 bool install()
 {
-    if (sqlite3_initialize() != SQLITE_OK)
+    if (startEngine() != SQLITE_OK)
         return false;
     // Kept off on request: the library's own provider serves.
     if (const char *off = std::getenv(kLibraryCipherVariable); off && std::strcmp(off, "1") == 0)

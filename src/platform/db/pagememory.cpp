@@ -289,8 +289,8 @@ void pageShutdown(void *app)
     state().fallback.xShutdown(app);
 }
 
-} // namespace
-
+// Installs the page memory; false when SQLite was already initialised or
+// the address range could not be reserved.
 bool installPageMemory()
 {
 #if defined(__linux__)
@@ -347,6 +347,14 @@ bool installPageMemory()
 #else
     return false;
 #endif
+}
+
+} // namespace
+
+int startEngine()
+{
+    [[maybe_unused]] static const bool installed = installPageMemory();
+    return sqlite3_initialize();
 }
 
 PageMemoryStats pageMemoryStats()

@@ -39,11 +39,17 @@
 
 namespace platform::db {
 
-// Installs the page memory; called once before the first connection opens
-// (the database layer does it). Returns false when SQLite was already
-// initialised or the address range could not be reserved: the default
-// allocator then serves every allocation.
-bool installPageMemory();
+// Starts the engine with the page memory in place: installs the page
+// memory (once), then initialises SQLite. The allocator can be chosen only
+// before SQLite is initialised, so every routine of the database layer that
+// may be the process's first use of the engine (a connection's open, the
+// program's own reads of a database file, the file layers, the page cipher)
+// starts it through this rather than sqlite3_initialize(): an engine
+// started any other way keeps its default allocator for the rest of the
+// process, which neither gives pages back nor zeroes what it frees. Where
+// the address range cannot be reserved the default allocator serves every
+// allocation. SQLITE_OK, or the engine's error code.
+int startEngine();
 
 // What the page memory holds, for tests and benchmarks.
 struct PageMemoryStats {

@@ -18,9 +18,11 @@ namespace platform::db {
 
 namespace {
 
-// The byte of the use lock: in the page that holds the engine's own locks
-// (its pending byte at 1 GB, the reserved byte and 510 shared bytes after
-// it), which the engine never fills with data, just past the engine's bytes.
+// The byte of the use lock: just past the engine's own locks (its pending
+// byte at 1 GB, the reserved byte and 510 shared bytes after it). It lies in
+// the page the engine keeps free of data for those locks when pages are
+// 1 KB or more; with 512-byte pages it is the first byte of the next page,
+// which holds data (uselock.h).
 constexpr off_t kUseByte = off_t(0x40000000) + 512;
 
 bool lock(int fd, short type)

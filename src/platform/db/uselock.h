@@ -13,12 +13,18 @@
 // the same lock as one that opened it by its own name, so maintenance under
 // any name refuses while anyone uses the file under any other.
 //
-// The locks are open-file-description locks (F_OFD_SETLK) on one byte of
-// the page the engine keeps free of data for its own locks (the page at
-// 1 GB), past the bytes the engine locks there itself: they never meet the
-// engine's locks, no data lies under them (a file server that enforces byte
-// locks never refuses a page's read or write because of them), and they
-// conflict between two descriptors of one process too. A connection locks
+// The locks are open-file-description locks (F_OFD_SETLK) on one byte, 512
+// bytes past 1 GB: just past the 512 bytes the engine locks there itself
+// (its pending byte, its reserved byte and 510 shared bytes), so they never
+// meet the engine's locks, and they conflict between two descriptors of one
+// process too. The engine keeps the page that holds its own bytes (the page
+// at 1 GB) free of data. With pages of 1 KB or more that page holds this
+// byte as well, and no data lies under the lock. With 512-byte pages the
+// engine's bytes fill their page and this byte is the first byte of the
+// next one, a data page of any file over 1 GB: the kernel's record locks
+// are advisory and never refuse a read or a write, but a file server that
+// enforces byte-range locks may refuse another user's write to that page
+// while the lock is held. A connection locks
 // the engine's own descriptor of the file: a second descriptor of a file
 // the engine has locked, once closed, would drop the engine's locks (they
 // belong to the process, not to a descriptor). For the same reason the
