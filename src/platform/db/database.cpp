@@ -227,18 +227,6 @@ bool laterPageOpens(const QString &path, const QString &password, const std::vec
 
 } // namespace
 
-// Opening. SQLCipher answers SQLITE_NOTADB both for a wrong password and for
-// a file that is no database at all, so the file is looked at first:
-//  - its first 16 bytes are "SQLite format 3\0": a plain database. It opens
-//    without a key even when a password was given: a database without a
-//    password opens whatever password was typed.
-//  - 0 bytes: not a database (unless the caller asked to create one; SQLite
-//    then treats it as a new, empty database).
-//  - a size that is not a multiple of 512: not a database (3343). Every
-//    SQLite and SQLCipher file is a whole number of pages of 512 bytes or
-//    more.
-//  - otherwise the file may be encrypted; NOTADB from the first read then
-//    means a wrong or missing password (3031).
 DbError nameTooLong(const QString &path, int limit)
 {
     return DbError(err::CannotOpen,
@@ -251,6 +239,18 @@ DbError nameTooLong(const QString &path, int limit)
                    QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
 }
 
+// Opening. SQLCipher answers SQLITE_NOTADB both for a wrong password and for
+// a file that is no database at all, so the file is looked at first:
+//  - its first 16 bytes are "SQLite format 3\0": a plain database. It opens
+//    without a key even when a password was given: a database without a
+//    password opens whatever password was typed.
+//  - 0 bytes: not a database (unless the caller asked to create one; SQLite
+//    then treats it as a new, empty database).
+//  - a size that is not a multiple of 512: not a database (3343). Every
+//    SQLite and SQLCipher file is a whole number of pages of 512 bytes or
+//    more.
+//  - otherwise the file may be encrypted; NOTADB from the first read then
+//    means a wrong or missing password (3031).
 void Database::open(const QString &path, const OpenOptions &options)
 {
     close();
