@@ -31,18 +31,20 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
     StatusKoniec koniec;
     status(QStringLiteral("Defragmentacja bazy ") + nazwa + QStringLiteral("..."));
     core::Klepsydra klepsydra;
-    const QString kopiujBlad = QStringLiteral("Defragmentacja bazy: ") + nazwa
-        + QStringLiteral(" nie powiodła się. Błąd kopiowania pliku. ");
+    const QString nieUdana = QStringLiteral("Defragmentacja bazy: ") + nazwa + QStringLiteral(" nie powiodła się. ");
+    const QString bezZmian = QStringLiteral(" Plik bazy pozostał bez zmian.");
     QString kopia;
     try {
         const platform::db::ExclusiveUse use(path);
+        // A file that could not be replaced is refused before it is copied.
+        platform::db::replaceableName(path);
         kopia = KopiaBezpieczenstwa(FolderKopiiRoboczych(), nazwa + QStringLiteral(" przed defrag"), teraz());
         try {
             platform::db::copyDatabase(path, password, kopia);
         } catch (const DbError &e) {
             klepsydra.zwolnij();
             ask.komunikat(core::MessageBox::Warning, tytulBledu,
-                          kopiujBlad + powod(e) + QStringLiteral(" Plik bazy pozostał bez zmian."));
+                          nieUdana + QStringLiteral("Błąd kopiowania pliku. ") + powod(e) + bezZmian);
             return;
         }
         KopieBezpieczenstwaPrzytnij(FolderKopiiRoboczych(), nazwa + QStringLiteral(" przed defrag"));
@@ -50,9 +52,9 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
             platform::db::compactDatabase(path, password);
         } catch (const DbError &e) {
             klepsydra.zwolnij();
-            ask.komunikat(core::MessageBox::Warning, tytulBledu,
-                          QStringLiteral("Defragmentacja bazy: ") + nazwa + QStringLiteral(" nie powiodła się. ")
-                              + powod(e));
+            // The compaction's own message says that it failed, why, and
+            // that the file stayed as it was.
+            ask.komunikat(core::MessageBox::Warning, tytulBledu, powod(e));
             return;
         }
         // The compacted copy was checked whole before it took the file's
@@ -78,13 +80,10 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
             return;
         }
     } catch (const DbError &e) {
+        // Refused before anything was copied (another user has the file
+        // open, or it cannot be replaced): the reason says what to do.
         klepsydra.zwolnij();
-        ask.komunikat(core::MessageBox::Warning, tytulBledu,
-                      kopiujBlad + powod(e)
-                          + (zajeta(e) ? QStringLiteral(" Sprawdź czy baza nie jest otwarta przez innego użytkownika "
-                                                        "lub program.")
-                                       : QString())
-                          + QStringLiteral(" Plik bazy pozostał bez zmian."));
+        ask.komunikat(core::MessageBox::Warning, tytulBledu, nieUdana + powod(e) + bezZmian);
         return;
     }
     core::RegWrite(klucz, QStringLiteral("Defragmentacja data"), DataKonserwacjiTekst(teraz()));

@@ -169,6 +169,7 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
             // Nobody may open the file being replaced meanwhile; what it
             // held is kept as a safety copy first.
             celUzycie.emplace(cel);
+            platform::db::replaceableName(cel);
             const QString folder = FolderKopiiRoboczych();
             const QString base = QFileInfo(cel).completeBaseName() + QStringLiteral(" przed zastąpieniem");
             kopia = KopiaBezpieczenstwa(folder, base, teraz());

@@ -71,6 +71,8 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     bool zaniechana = false;
     try {
         const platform::db::ExclusiveUse use(path);
+        // A file that could not be replaced is refused before it is copied.
+        platform::db::replaceableName(path);
         // The damaged file as it was, byte for byte.
         const QString folder = FolderKopiiRoboczych();
         const QString base = NazwaBazy(path) + QStringLiteral(" przed naprawą");

@@ -83,9 +83,11 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
         std::optional<platform::db::ExclusiveUse> use;
         try {
             use.emplace(path);
+            // A file that could not be replaced is refused before anything
+            // is copied.
+            platform::db::replaceableName(path);
         } catch (const DbError &e) {
-            blad = QStringLiteral("Błąd kopiowania pliku bazy: ") + shown(path) + QStringLiteral(". ") + e.message()
-                + QStringLiteral(" Baza nie została odtworzona.");
+            blad = e.message() + QStringLiteral(" Baza nie została odtworzona.");
         }
         if (blad.isEmpty()) {
             enum { Kopiowanie, Sprawdzenie, KopiaBiezacej, Podmiana } etap = Kopiowanie;

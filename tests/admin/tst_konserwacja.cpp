@@ -234,6 +234,8 @@ private slots:
     void compactionWhileAnotherUsesItUnderAnotherName();
     void maintenanceThroughALink_data();
     void maintenanceThroughALink();
+    void maintenanceThroughDotDotAfterALink_data();
+    void maintenanceThroughDotDotAfterALink();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -537,6 +539,12 @@ void TstKonserwacja::everyOperationRefusesWhileOpen()
              qPrintable(ask.texts().join('|')));
     QVERIFY(!ask.zawiera(QStringLiteral("pomyślnie")) && !ask.zawiera(QStringLiteral("poprawnie"))
             && !ask.zawiera(QStringLiteral("sukcesem")));
+    // What happened, said once: nothing was copied, and the advice is the
+    // refusal's own.
+    const QString said = ask.texts().join('|');
+    QVERIFY2(!said.contains(QStringLiteral("Błąd kopiowania")) && !said.contains(QStringLiteral("Sprawdź czy baza"))
+                 && said.count(QStringLiteral("otwarta")) == 1 && said.count(QStringLiteral("nie powiodła")) <= 1,
+             qPrintable(said));
     QCOMPARE(bajty(p.path()), przed);
     QVERIFY(!QFileInfo::exists(cel));
     QCOMPARE(inna.scalar(QStringLiteral("SELECT count(*) FROM swgko WHERE nazwa = 'po kopii'")).toInt(), 1);
@@ -1396,6 +1404,9 @@ void TstKonserwacja::maintenanceThroughALink()
     if (rodzaj == QLatin1String("hard")) {
         QVERIFY2(texts.contains(QStringLiteral("dowiązania twarde")), qPrintable(texts));
         QVERIFY(!texts.contains(QStringLiteral("pomyślnie")));
+        // Refused before anything was copied, and said once.
+        QVERIFY2(p.robocze().filter(QStringLiteral("przed defrag")).isEmpty(), qPrintable(p.robocze().join('|')));
+        QVERIFY2(texts.count(QStringLiteral("nie powiodła")) <= 1, qPrintable(texts));
         QCOMPARE(plikPod(link), plik);
         QCOMPARE(bajty(p.path()), przed);
     } else {
@@ -1415,6 +1426,68 @@ void TstKonserwacja::maintenanceThroughALink()
         // Nothing was left beside the link either.
         QCOMPARE(QDir(QFileInfo(link).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList{QFileInfo(link).fileName()});
+    }
+    QCOMPARE(p.pozostalosci(), QStringList());
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::maintenanceThroughDotDotAfterALink_data()
+{
+    QTest::addColumn<int>("operacja");
+    QTest::newRow("compaction") << 0;
+    QTest::newRow("repair") << 1;
+    QTest::newRow("restore") << 2;
+    QTest::newRow("save as") << 3;
+}
+
+// The database named through a folder link followed by ".." ("dom/lk/..",
+// lk -> the database's folder's subfolder) is the file the system opens:
+// maintenance works on it, and the file the text seems to name (another
+// company's, in "dom") is left alone.
+void TstKonserwacja::maintenanceThroughDotDotAfterALink()
+{
+    QFETCH(int, operacja);
+    Program p;
+    balast(p.path());
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("DELETE FROM balast"));
+        db.execute(QStringLiteral("DELETE FROM swgko WHERE rowid > 100"));
+    }
+    const QString folder = QFileInfo(p.path()).absolutePath();
+    const QString dom = p.env.path(QStringLiteral("dom"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/pod")));
+    QVERIFY(QDir().mkpath(dom));
+    QVERIFY(QFile::link(folder + QStringLiteral("/pod"), dom + QStringLiteral("/lk")));
+    const QString nazwa = dom + QStringLiteral("/lk/../") + QFileInfo(p.path()).fileName();
+    QCOMPARE(plikPod(nazwa), plikPod(p.path()));
+    // Another company under the name the text seems to give.
+    const QString inna = dom + u'/' + QFileInfo(p.path()).fileName();
+    QVERIFY(QFile::copy(p.path(), inna));
+    const QByteArray innaPrzed = bajty(inna);
+    const QString plik = plikPod(p.path());
+    Rozmowa ask;
+    ask.wybor = operacja == 3 ? dom + QStringLiteral("/lk/../Zapis.mdb") : KopiaBiezaca(core::FolderArchiwum, "Firma");
+    switch (operacja) {
+    case 0: BaseDefrag(nazwa, {}, true, ask); break;
+    case 1: QVERIFY(p.polacz()); BaseReapir(nazwa, ask); break;
+    case 2: QVERIFY(p.polacz()); BaseFromArchiw(nazwa, ask); break;
+    case 3: QVERIFY(p.polacz()); BaseSaveAs(nazwa, ask); break;
+    }
+    core::BaseDisconnect();
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(!texts.contains(QStringLiteral("nie powiodła")) && !texts.contains(QStringLiteral("Błąd")), qPrintable(texts));
+    QCOMPARE(bajty(inna), innaPrzed);
+    QCOMPARE(QDir(dom).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QFileInfo(inna).fileName()});
+    if (operacja == 3) {
+        QCOMPARE(liczba(folder + QStringLiteral("/Zapis.mdb")), qlonglong(100));
+    } else {
+        QVERIFY(plikPod(p.path()) != plik);
+        QVERIFY(platform::db::integrityCheck(p.path(), {}).isEmpty());
+        QCOMPARE(liczba(p.path()), qlonglong(operacja == 2 ? 300 : 100));
     }
     QCOMPARE(p.pozostalosci(), QStringList());
     QVERIFY(p.errors.shown.empty());

@@ -165,6 +165,7 @@ private slots:
     void settingsClosedAtEnd_data();
     void settingsClosedAtEnd();
     void convertToFourKilobytePages();
+    void convertThroughDotDotAfterALink();
     void demoThroughFixture();
 };
 
@@ -1486,6 +1487,52 @@ void TstBazomir::convertToFourKilobytePages()
     createDatabase(plain);
     run = runWizard({"--strony4k", plain});
     QVERIFY2(run.code == kExitOk && run.out.contains("nie jest szyfrowana"), qPrintable(run.out + run.err));
+}
+
+// "--strony4k home/lk/../Stara.mdb" with lk -> real/sub rewrites
+// real/Stara.mdb, the file the system opens under that name; the file the
+// text seems to name (home/Stara.mdb, another company) is left alone.
+void TstBazomir::convertThroughDotDotAfterALink()
+{
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    QVERIFY(QDir().mkpath(env.path("real/sub")));
+    QVERIFY(QDir().mkpath(env.path("home")));
+    QVERIFY(QFile::link(env.path("real/sub"), env.path("home/lk")));
+    const QString file = env.path("real/Stara.mdb");
+    CreateOptions create;
+    create.password = "tajne";
+    create.cipherPageSize = 1024;
+    createDatabase(file, create, [](Database &db) {
+        for (int i = 0; i < 200; ++i)
+            db.execute("INSERT INTO swgko (nazwa) VALUES (?)", {QStringLiteral("Grupa %1").arg(i)});
+    });
+    const QString other = env.path("home/Stara.mdb");
+    createDatabase(other);
+    const QByteArray otherBytes = fileBytes(other);
+    const QByteArray original = fileBytes(file);
+    platform::db::OpenOptions o;
+    o.password = QStringLiteral("tajne");
+    o.readOnly = true;
+    const QString rows = [&] {
+        Database db;
+        db.open(file, o);
+        return db.scalar("SELECT count(*) || ':' || group_concat(nazwa) FROM swgko").toString();
+    }();
+
+    const Run run = runWizard({"--strony4k", env.path("home/lk/../Stara.mdb")}, "tajne\n");
+    QVERIFY2(run.code == kExitOk, qPrintable(run.out + run.err));
+    QVERIFY2(run.out.contains("przepisana na strony szyfru 4 KB"), qPrintable(run.out));
+    QCOMPARE(fileBytes(other), otherBytes);
+    QCOMPARE(QDir(env.path("home")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("Stara.mdb")});
+    QVERIFY(fileBytes(file) != original);
+    platform::db::rememberCipherPageSize(file, 0);
+    Database db;
+    db.open(file, o);
+    QCOMPARE(db.cipherPageSize(), 4096);
+    QCOMPARE(db.scalar("SELECT count(*) || ':' || group_concat(nazwa) FROM swgko").toString(), rows);
 }
 
 // The same data through the fixture, on the first day of a month (every

@@ -21,6 +21,7 @@
 #include <grp.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -942,6 +943,189 @@ private slots:
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
+    }
+
+    void nameTooLongForTheFilesBeside_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("polish");
+        QTest::newRow("234 bytes") << 234 << false;
+        QTest::newRow("235 bytes") << 235 << false;
+        QTest::newRow("247 bytes") << 247 << false;
+        QTest::newRow("248 bytes") << 248 << false;
+        QTest::newRow("255 bytes") << 255 << false;
+        QTest::newRow("248 bytes of Polish letters") << 248 << true;
+    }
+
+    // A database name leaves room for the engine's journal ("-journal")
+    // beside it: a longer one is refused at open, saying the limit, and
+    // only read-only opens go on; maintenance, whose working copy and its
+    // journal lie beside the file too, refuses a longer name than its own
+    // limit before it copies anything.
+    void nameTooLongForTheFilesBeside()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, polish);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString stem = polish ? QString((bytes - 4) / 2, QChar(u'ż')) : QString();
+        stem += QString(bytes - 4 - QFile::encodeName(stem).size(), QChar(u'a'));
+        const QString path = dir.filePath(stem + QStringLiteral(".mdb"));
+        QCOMPARE(QFile::encodeName(QFileInfo(path).fileName()).size(), bytes);
+        QVERIFY(QFile::copy(makeDatabase(), path));
+        const auto bytesOf = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QString message;
+        try {
+            Database db;
+            db.open(path);
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('zapis')"));
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        if (bytes > kLongestDatabaseName) {
+            QVERIFY2(message.contains(QStringLiteral("jest za długa")) && message.contains(QStringLiteral("247 bajtów")),
+                     qPrintable(message));
+            // Nor is such a file made.
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("nowy")));
+            const QString fresh = dir.filePath(QStringLiteral("nowy/") + stem + QStringLiteral(".mdb"));
+            QCOMPARE(errorNumber([&] { Database db; db.open(fresh, creating()); }), err::CannotOpen);
+            QVERIFY(!QFileInfo::exists(fresh));
+            // Read only, it is read.
+            Database db;
+            OpenOptions o;
+            o.readOnly = true;
+            db.open(path, o);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+            return;
+        }
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        const QByteArray before = bytesOf();
+        try {
+            compactDatabase(path, {});
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        if (bytes > kLongestMaintainedName) {
+            QVERIFY2(message.contains(QStringLiteral("jest za długa")) && message.contains(QStringLiteral("234 bajty")),
+                     qPrintable(message));
+            QCOMPARE(bytesOf(), before);
+        } else {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+        }
+        QVERIFY(integrityCheck(path, {}).isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    void leftoversOfKilledMaintenanceGoAtOpen_data()
+    {
+        QTest::addColumn<QString>("who");
+        QTest::newRow("the only user") << "alone";
+        QTest::newRow("while another connection has it open") << "another";
+        QTest::newRow("read only") << "readonly";
+        QTest::newRow("a copy still being written") << "writing";
+    }
+
+    // A maintenance killed midway leaves its hidden copy beside the
+    // database; whoever opens the file next as its only user, able to write
+    // it, removes such copies (and their journals) that nobody writes any
+    // more. A copy whose writer lives, and files that are no copies of this
+    // database, stay.
+    void leftoversOfKilledMaintenanceGoAtOpen()
+    {
+        QFETCH(QString, who);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        {
+            Database db;
+            db.open(path, creating());
+            db.execute(QStringLiteral("CREATE TABLE t (x TEXT)"));
+            Transaction tx(db);
+            for (int i = 0; i < 300; ++i)
+                db.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QString(500, QChar(u'a' + i % 26))});
+            tx.commit();
+        }
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit size{16 * 1024, 16 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            try {
+                compactDatabase(path, {});
+            } catch (const DbError &) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+        const auto hidden = [&] {
+            return QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
+        };
+        const QStringList killed = hidden();
+        QCOMPARE(killed.size(), 1);
+        const auto make = [&](const QString &name) {
+            QFile f(dir.filePath(name));
+            return f.open(QIODevice::WriteOnly) && f.write("kopia") == 5;
+        };
+        // A copy with its journal, a journal whose copy went, a copy of
+        // another database, and a file of the user's.
+        for (const char *name : {".Firma.mdb.zz1.tmp", ".Firma.mdb.zz1.tmp-journal", ".Firma.mdb.zz2.tmp-journal",
+                                 ".Inna.mdb.zz3.tmp", "Firma.mdb.tmp"})
+            QVERIFY(make(QString::fromLatin1(name)));
+        const QStringList others{QStringLiteral(".Inna.mdb.zz3.tmp"), QStringLiteral("Firma.mdb"),
+                                 QStringLiteral("Firma.mdb.tmp")};
+        const auto all = [&] {
+            return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        };
+
+        int writer = -1;
+        Database another;
+        if (who == QLatin1String("writing")) {
+            // Its writer holds the copy's lock.
+            writer = ::open(QFile::encodeName(dir.filePath(QStringLiteral(".Firma.mdb.zz1.tmp"))).constData(), O_RDWR);
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 0;
+            fl.l_len = 1;
+            QCOMPARE(::fcntl(writer, F_OFD_SETLK, &fl), 0);
+        } else if (who == QLatin1String("another")) {
+            OpenOptions o;
+            o.readOnly = true;
+            another.open(path, o);
+        }
+        {
+            Database db;
+            OpenOptions o;
+            o.readOnly = who == QLatin1String("readonly");
+            db.open(path, o);
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 300);
+        }
+        if (who == QLatin1String("alone")) {
+            QCOMPARE(all(), others);
+        } else if (who == QLatin1String("writing")) {
+            QCOMPARE(all(), (QStringList{QStringLiteral(".Firma.mdb.zz1.tmp"), QStringLiteral(".Firma.mdb.zz1.tmp-journal")}
+                             + others));
+            ::close(writer);
+        } else {
+            QStringList kept = others + killed
+                + QStringList{QStringLiteral(".Firma.mdb.zz1.tmp"), QStringLiteral(".Firma.mdb.zz1.tmp-journal"),
+                              QStringLiteral(".Firma.mdb.zz2.tmp-journal")};
+            kept.sort();
+            QCOMPARE(all(), kept);
+            another.close();
+            // The next user alone clears them.
+            Database db;
+            db.open(path);
+            QCOMPARE(all(), others);
+        }
     }
 
     // ---- statements and errors --------------------------------------------

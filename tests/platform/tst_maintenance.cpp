@@ -2,6 +2,7 @@
 #include "dberrors.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/uselock.h"
 #include "fixtures/stronybazy.h"
 
 #include <QtTest>
@@ -36,6 +37,24 @@ OpenOptions withPassword(const QString &password)
 
 // The operations that put a new file in a database's place.
 enum Operation { Compaction, Password, Repair, Restore };
+
+// Operations that write a database file under a name a user gave.
+enum Writer { WCompaction, WPassword, WPageSize, WRepair, WRestore, WSaveAs, WSaveOver };
+
+// Device and inode of the file a name leads to; empty when there is none.
+QString fileUnder(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return QString::asprintf("%llu:%llu", (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+}
+
+// Every file of a folder, hidden ones too.
+QStringList everyFile(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
 
 } // namespace
 
@@ -1101,6 +1120,218 @@ private slots:
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         QVERIFY(!QFileInfo::exists(target));
+    }
+
+    void writtenFileIsTheFileOpened_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("compaction") << int(WCompaction);
+        QTest::newRow("password change") << int(WPassword);
+        QTest::newRow("page size") << int(WPageSize);
+        QTest::newRow("repair in place") << int(WRepair);
+        QTest::newRow("restore") << int(WRestore);
+        QTest::newRow("save as a new file") << int(WSaveAs);
+        QTest::newRow("save as over a file") << int(WSaveOver);
+    }
+
+    // A name with ".." after a folder that is a symbolic link
+    // ("home/lk/../Firma.mdb", lk -> real/sub) leads to real/Firma.mdb, as
+    // the system opens it: that file is the one written, and the file the
+    // text seems to name (home/Firma.mdb, another company) is left alone.
+    void writtenFileIsTheFileOpened()
+    {
+        QFETCH(int, operation);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString real = dir.filePath(QStringLiteral("real"));
+        const QString home = dir.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(real + QStringLiteral("/sub")));
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(QFile::link(real + QStringLiteral("/sub"), home + QStringLiteral("/lk")));
+        const QString password = operation == WPageSize ? QStringLiteral("hasło") : QString();
+        const QString mine = real + QStringLiteral("/Firma.mdb");
+        const QString theirs = home + QStringLiteral("/Firma.mdb");
+        QVERIFY(QFile::copy(makeDatabase(password, 300, operation == WPageSize ? 1024 : 0), mine));
+        QVERIFY(QFile::copy(makeDatabase({}, 50), theirs));
+        {
+            Database db;
+            db.open(mine, withPassword(password));
+            db.execute(QStringLiteral("DELETE FROM k WHERE Id > 20"));
+        }
+        const QString path = home + QStringLiteral("/lk/../Firma.mdb");
+        QCOMPARE(fileUnder(path), fileUnder(mine));
+        const QString rows = content(mine, password);
+        const QString other = makeDatabase({}, 30);
+        QString target = path;
+        if (operation == WSaveAs || operation == WSaveOver) {
+            target = home + QStringLiteral("/lk/../Kopia.mdb");
+            if (operation == WSaveOver) {
+                QVERIFY(QFile::copy(makeDatabase({}, 5), real + QStringLiteral("/Kopia.mdb")));
+                QVERIFY(QFile::copy(makeDatabase({}, 7), home + QStringLiteral("/Kopia.mdb")));
+            }
+        }
+        const QByteArray theirsBefore = fileBytes(theirs);
+        const QByteArray theirCopyBefore = fileBytes(home + QStringLiteral("/Kopia.mdb"));
+        const QString mineBefore = fileUnder(mine);
+        const QStringList homeBefore = everyFile(home);
+        switch (operation) {
+        case WCompaction: compactDatabase(path, password); break;
+        case WPassword: changePassword(path, password, QStringLiteral("nowe")); break;
+        case WPageSize: QCOMPARE(convertPageSize(path, password, 4096), 4096); break;
+        case WRepair: QVERIFY(repairDatabase(path, password, path).committed); break;
+        case WRestore: {
+            const ExclusiveUse use(path);
+            copyFile(other, path, true);
+            break;
+        }
+        case WSaveAs:
+        case WSaveOver: copyDatabase(path, password, target, operation == WSaveOver); break;
+        }
+        // The other company's files are as they were, and nothing was added
+        // beside them.
+        QCOMPARE(fileBytes(theirs), theirsBefore);
+        QCOMPARE(fileBytes(home + QStringLiteral("/Kopia.mdb")), theirCopyBefore);
+        QCOMPARE(everyFile(home), homeBefore);
+        const QString written = operation == WSaveAs || operation == WSaveOver ? real + QStringLiteral("/Kopia.mdb")
+                                                                               : mine;
+        const QString newPassword = operation == WPassword ? QStringLiteral("nowe") : password;
+        if (operation != WSaveAs && operation != WSaveOver)
+            QVERIFY(fileUnder(mine) != mineBefore);
+        QVERIFY(integrityCheck(written, newPassword).isEmpty());
+        QCOMPARE(content(written, newPassword), operation == WRestore ? content(other, {}) : rows);
+        if (operation == WPassword)
+            QCOMPARE(errorNumber([&] { content(mine, {}); }), err::WrongPassword);
+        if (operation == WPageSize)
+            QVERIFY(readsWithPageSize(mine, password, 4096));
+        QCOMPARE(everyFile(real).filter(QStringLiteral(".tmp")), QStringList());
+    }
+
+    // The name a file is replaced under must still lead to the file held
+    // when the new one is ready: a file put in its place meanwhile (the
+    // held one moved away) is not replaced, and neither is the one moved.
+    void nameThatNoLongerLeadsToTheFileIsRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        const QString moved = dir.filePath(QStringLiteral("Przeniesiona.mdb"));
+        QVERIFY(QFile::copy(makeDatabase({}, 40), path));
+        const QString newcomer = makeDatabase({}, 3);
+        const QByteArray mine = fileBytes(path);
+        const QByteArray theirs = fileBytes(newcomer);
+        QString message;
+        {
+            const ExclusiveUse use(path);
+            try {
+                copyFile(makeDatabase({}, 10), path, true, [&](const QString &) {
+                    QVERIFY(QFile::rename(path, moved));
+                    QVERIFY(QFile::copy(newcomer, path));
+                });
+            } catch (const DbError &e) {
+                message = e.message();
+            }
+        }
+        QVERIFY2(message.contains(QStringLiteral("nie prowadzi już do pliku bazy danych")), qPrintable(message));
+        QCOMPARE(fileBytes(path), theirs);
+        QCOMPARE(fileBytes(moved), mine);
+        QCOMPARE(everyFile(dir.path()), (QStringList{QStringLiteral("Firma.mdb"), QStringLiteral("Przeniesiona.mdb")}));
+    }
+
+    void fileWithSecondNameRefusedBeforeAnyCopy_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("compaction") << int(Compaction);
+        QTest::newRow("password") << int(Password);
+        QTest::newRow("repair") << int(Repair);
+        QTest::newRow("restore") << int(Restore);
+    }
+
+    // A database with a second hard name is refused before anything is
+    // copied: the process may not write even a few kilobytes (a copy would
+    // end it at its first write past the limit), and says why once.
+    void fileWithSecondNameRefusedBeforeAnyCopy()
+    {
+        QFETCH(int, operation);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        const QString other = makeDatabase({}, 100);
+        QVERIFY(QFile::copy(makeDatabase({}, 300), path));
+        const QString second = dir.filePath(QStringLiteral("Druga.mdb"));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+        const QByteArray original = fileBytes(path);
+        QVERIFY(original.size() > 64 * 1024);
+        int out[2];
+        QCOMPARE(::pipe(out), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(out[0]);
+            rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit size{8 * 1024, 8 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            try {
+                switch (operation) {
+                case Compaction: compactDatabase(path, {}); break;
+                case Password: changePassword(path, {}, QStringLiteral("hasło")); break;
+                case Repair: repairDatabase(path, {}, path); break;
+                case Restore: {
+                    const ExclusiveUse use(path);
+                    copyFile(other, path, true);
+                    break;
+                }
+                }
+            } catch (const DbError &e) {
+                const QByteArray text = e.message().toUtf8();
+                [[maybe_unused]] auto n = ::write(out[1], text.constData(), size_t(text.size()));
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        QByteArray said;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, n);
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 2, qPrintable(QString::number(status)));
+        const QString message = QString::fromUtf8(said);
+        QVERIFY2(message.contains(QStringLiteral("dowiązania twarde")), qPrintable(message));
+        QVERIFY2(message.count(QStringLiteral("nie powiodła się")) <= 1, qPrintable(message));
+        QCOMPARE(fileBytes(path), original);
+        QCOMPARE(fileUnder(second), fileUnder(path));
+        QCOMPARE(everyFile(dir.path()), (QStringList{QStringLiteral("Druga.mdb"), QStringLiteral("Firma.mdb")}));
+    }
+
+    // A file another program reads (no lock of this program's) is not
+    // compacted, and the message says someone uses it, not that it is held
+    // alone.
+    void compactionWhileAnotherProgramReads()
+    {
+        const QString path = makeDatabase({}, 50);
+        const QByteArray original = fileBytes(path);
+        const DefaultBusyTimeout shortWait(50);
+        sqlite3 *reader = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr), SQLITE_OK);
+        QString message;
+        try {
+            compactDatabase(path, {});
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        QVERIFY2(message.contains(QStringLiteral("inny program lub użytkownik właśnie z niej korzysta")),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("otwarta na wyłączność")), qPrintable(message));
+        QCOMPARE(fileBytes(path), original);
+        QCOMPARE(leftovers(), QStringList());
     }
 
     // A 1 KB file is rewritten on 4 KB pages with every row, index and

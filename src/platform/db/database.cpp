@@ -5,6 +5,7 @@
 #include "platform/db/pagecipher.h"
 
 #include "platform/db/functions.h"
+#include "platform/db/maintenance.h"
 #include "platform/db/uselock.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -13,6 +14,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <atomic>
 
@@ -37,6 +39,16 @@ namespace {
 QString shownPath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// "1 bajt", "2 bajty", "5 bajtów", "22 bajty", "112 bajtów".
+QString bajtow(int n)
+{
+    const int last = n % 10, lastTwo = n % 100;
+    const char *word = n == 1 ? "bajt"
+                       : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? "bajty"
+                                                                                  : "bajtów";
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
 }
 
 // How a file looks before SQLite opens it.
@@ -215,6 +227,18 @@ bool laterPageOpens(const QString &path, const QString &password, const std::vec
 
 } // namespace
 
+DbError nameTooLong(const QString &path, int limit)
+{
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Nazwa pliku bazy danych „%1” jest za długa: może mieć najwyżej %2 (litera "
+                                  "z polskim znakiem zajmuje 2 bajty), bo obok bazy powstają pliki o nazwach "
+                                  "dłuższych o %3 znaków, a nazwa pliku może mieć najwyżej 255 bajtów. Skróć "
+                                  "nazwę pliku i spróbuj ponownie.")
+                       .arg(shownPath(path), bajtow(limit))
+                       .arg(255 - limit),
+                   QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
+}
+
 // Opening. SQLCipher answers SQLITE_NOTADB both for a wrong password and for
 // a file that is no database at all, so the file is looked at first:
 //  - its first 16 bytes are "SQLite format 3\0": a plain database. It opens
@@ -302,6 +326,12 @@ void Database::open(const QString &path, const OpenOptions &options)
                                               "Zdejmij atrybut „tylko do odczytu” albo poproś "
                                               "administratora o prawo zapisu.")
                                    .arg(shown));
+    if (!options.readOnly) {
+        // The engine's journal lies beside the file the name leads to.
+        const QString real = info.isSymLink() ? info.canonicalFilePath() : path;
+        if (QFile::encodeName(QFileInfo(real).fileName()).size() > kLongestDatabaseName)
+            throw nameTooLong(real, kLongestDatabaseName);
+    }
     if (!options.readOnly && kind != FileKind::Missing) {
         // The owner's write bit is checked too: as root, access() and SQLite
         // would happily write a file the user marked read-only.
@@ -486,7 +516,16 @@ void Database::open(const QString &path, const OpenOptions &options)
                                                  nullptr);
         }
         if (rc != SQLITE_OK) {
-            const DbError error = openError(rc);
+            // Busy here: another connection has the file open (a reader
+            // is enough), not necessarily alone.
+            const DbError error = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED
+                ? DbError(err::Exclusive,
+                          QStringLiteral("Nie można użyć bazy danych „%1” na wyłączność: inny program lub "
+                                         "użytkownik właśnie z niej korzysta. Poczekaj, aż skończy, albo zamknij "
+                                         "ją tam, i spróbuj ponownie.")
+                              .arg(shown),
+                          QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db))
+                : openError(rc);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw error;
         }
@@ -513,6 +552,10 @@ void Database::open(const QString &path, const OpenOptions &options)
                               .arg(shown));
         auto use = std::make_unique<SharedUse>();
         use->acquire(path, fd);
+        // The file's only user, who may write it, clears what maintenance
+        // killed midway left beside it.
+        if (!options.readOnly && use->alone())
+            removeLeftoverCopies(path);
         m_use = std::move(use);
     }
     guard.db = nullptr;

@@ -73,6 +73,16 @@ bool isCipherPageSize(int size);   // 1024 or 4096
 int knownCipherPageSize(const QString &path);
 void rememberCipherPageSize(const QString &path, int size);
 
+// The longest name (in bytes) of a database file the program opens to
+// write: the engine writes its journal beside it under the name followed
+// by "-journal", and a file name holds at most 255 bytes.
+inline constexpr int kLongestDatabaseName = 255 - 8;
+
+// The refusal (err::CannotOpen) of a database file whose name has more than
+// `limit` bytes, which the files put beside it need: a Polish message that
+// names the limit.
+DbError nameTooLong(const QString &path, int limit);
+
 // The page cache of every connection, in KiB: the decrypted pages of the
 // main file it may keep. Reading a page of an encrypted file means
 // decrypting it and checking its HMAC (about 40 µs for 4 KB), so a list

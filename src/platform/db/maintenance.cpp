@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -51,6 +52,13 @@ QString quoteName(const QString &name)
     QString q = name;
     q.replace(u'"', QLatin1StringView("\"\""));
     return u'"' + q + u'"';
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool hasPlainHeader(const QString &path)
@@ -161,20 +169,89 @@ DbError fileError(int e, const QString &message)
 
 void swapIn(int copyFd, const QString &copyPath, const QString &path);
 
-// The name a copy takes in place of `path`: the file a symbolic link names,
-// never the link itself (a file put in the link's place would leave the
-// database it named as it was, under its own name).
+using Identity = std::pair<dev_t, ino_t>;
+
+std::optional<Identity> identityOf(const QString &path, struct stat *out = nullptr)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    if (out)
+        *out = st;
+    return Identity{st.st_dev, st.st_ino};
+}
+
+DbError nameMoved(const QString &path)
+{
+    return DbError(err::General,
+                   QStringLiteral("Nazwa „%1” nie prowadzi już do pliku bazy danych, który został otwarty: plik "
+                                  "lub jeden z folderów na jego ścieżce przeniesiono albo zastąpiono innym. Otwórz "
+                                  "bazę danych ponownie i powtórz operację.")
+                       .arg(shown(path)));
+}
+
+// A name as the system resolves it when it opens the file: every symbolic
+// link followed, each ".." taken after the link before it ("a/link/../F.mdb"
+// is the F.mdb beside the folder the link names, never "a/F.mdb"). A name
+// that stands for no file yet (a new copy) is resolved up to its folder.
+// When a file stands under `path`, the resolved name must lead to that very
+// file (device and inode).
 QString realName(const QString &path)
 {
-    const QFileInfo fi(path);
-    if (!fi.isSymLink())
-        return fi.absoluteFilePath();
-    const QString target = fi.canonicalFilePath();
-    if (target.isEmpty())
-        throw DbError(err::FileNotFound,
-                      QStringLiteral("Plik „%1” jest dowiązaniem symbolicznym do pliku, którego nie ma.")
+    const QByteArray local = QFile::encodeName(path);
+    struct stat st {};
+    const auto resolved = [](const QByteArray &name) -> std::optional<QString> {
+        char *r = ::realpath(name.constData(), nullptr);
+        if (!r)
+            return std::nullopt;
+        const QString result = QFile::decodeName(r);
+        std::free(r);
+        return result;
+    };
+    if (::lstat(local.constData(), &st) == 0) {
+        const std::optional<QString> name = resolved(local);
+        if (!name && S_ISLNK(st.st_mode))
+            throw DbError(err::FileNotFound,
+                          QStringLiteral("Plik „%1” jest dowiązaniem symbolicznym do pliku, którego nie ma.")
+                              .arg(shown(path)));
+        if (!name)
+            throw nameMoved(path);
+        const std::optional<Identity> given = identityOf(path);
+        if (given && identityOf(*name) != given)
+            throw nameMoved(path);
+        return *name;
+    }
+    // No file of that name: its folder resolved, the name kept.
+    const qsizetype slash = local.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : local.left(slash);
+    const QByteArray last = local.mid(slash + 1);
+    const std::optional<QString> where = resolved(folder);
+    if (!where || last.isEmpty() || last == "." || last == "..")
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Nie można zapisać pliku „%1”: jego folder nie istnieje albo nie można go "
+                                     "odczytać.")
                           .arg(shown(path)));
-    return target;
+    return QDir(*where).filePath(QFile::decodeName(last));
+}
+
+// A file of this process's maintenance, held exclusively, is replaced only
+// under its one name: a new file under one of several hard names would
+// leave the old database under the others.
+void refuseOtherNames(const QString &path, const struct stat &st)
+{
+    if (st.st_nlink > 1)
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Plik bazy danych „%1” ma także inne nazwy (dowiązania twarde): nowy plik "
+                                     "zastąpiłby go tylko pod tą nazwą, a pod pozostałymi zostałaby dawna "
+                                     "baza. Zostaw plikowi bazy jedną nazwę (inne miejsca mogą go wskazywać "
+                                     "dowiązaniem symbolicznym) i spróbuj ponownie.")
+                          .arg(shown(path)));
+}
+
+void checkMaintainedName(const QString &resolved)
+{
+    if (QFile::encodeName(QFileInfo(resolved).fileName()).size() > kLongestMaintainedName)
+        throw nameTooLong(resolved, kLongestMaintainedName);
 }
 
 // Asks the kernel to start writing the file's changed pages to the disk
@@ -208,24 +285,68 @@ bool lockFile(int fd)
 
 } // namespace
 
+void removeLeftoverCopies(const QString &path)
+{
+    QString name;
+    try {
+        name = realName(path);
+    } catch (const DbError &) {
+        return;
+    }
+    const QFileInfo fi(name);
+    const QDir dir = fi.absoluteDir();
+    const QString prefix = u'.' + fi.fileName() + u'.';
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    // A copy's writer holds its lock while it lives: a copy whose lock can
+    // be taken was left by a run that was killed.
+    for (const QString &copy : dir.entryList({prefix + QStringLiteral("*.tmp")}, files)) {
+        const QByteArray leftover = QFile::encodeName(dir.filePath(copy));
+        const int fd = ::open(leftover.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (lockFile(fd))
+            removeCopy(dir.filePath(copy));
+        ::close(fd);
+    }
+    // A journal whose copy is gone (its run was killed as it removed them).
+    for (const QString &journal : dir.entryList({prefix + QStringLiteral("*.tmp-journal")}, files)) {
+        const QString copy = dir.filePath(journal.chopped(8));
+        if (!QFileInfo::exists(copy))
+            QFile::remove(dir.filePath(journal));
+    }
+}
+
+QString replaceableName(const QString &path)
+{
+    const QString name = realName(path);
+    struct stat st {};
+    if (!identityOf(name, &st) || !holdsExclusiveUse(name))
+        throw nameMoved(path);
+    checkMaintainedName(name);
+    refuseOtherNames(name, st);
+    return name;
+}
+
 namespace maint {
 
 TempCopy::TempCopy(const QString &finalPath, const QString &likePath)
     : m_final(realName(finalPath))
 {
+    checkMaintainedName(m_final);
+    struct stat st {};
+    if (const std::optional<Identity> id = identityOf(m_final, &st)) {
+        m_target = {quint64(id->first), quint64(id->second)};
+        m_replacing = true;
+        // A database this process holds for maintenance: refused now, before
+        // anything is written, when it could not be replaced.
+        m_held = holdsExclusiveUse(m_final);
+        if (m_held)
+            refuseOtherNames(m_final, st);
+    }
+    removeLeftoverCopies(m_final);
     const QFileInfo fi(m_final);
     const QDir dir = fi.absoluteDir();
     const QString prefix = u'.' + fi.fileName() + u'.';
-    for (const QString &name :
-         dir.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        const QByteArray leftover = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(leftover.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (lockFile(fd))
-            removeCopy(dir.filePath(name));
-        ::close(fd);
-    }
     do {
         m_path = dir.filePath(prefix + QString::number(QRandomGenerator::system()->generate(), 36)
                               + QStringLiteral(".tmp"));
@@ -290,6 +411,17 @@ void TempCopy::finishWriting()
 void TempCopy::commit(bool replace)
 {
     if (replace) {
+        // The name must still lead to the file it led to when the copy
+        // began (the one this process holds, for a database).
+        struct stat st {};
+        const std::optional<Identity> now = identityOf(m_final, &st);
+        if (m_replacing && (!now || quint64(now->first) != m_target.first || quint64(now->second) != m_target.second))
+            throw nameMoved(m_final);
+        if (m_held) {
+            if (!holdsExclusiveUse(m_final))
+                throw nameMoved(m_final);
+            refuseOtherNames(m_final, st);
+        }
         swapIn(m_fd, m_path, m_final);
     } else if (!renameNoReplace(m_path, m_final)) {
         throw DbError(err::InvalidArgument,
@@ -508,15 +640,36 @@ void swapIn(int copyFd, const QString &copyPath, const QString &path)
 void rewrite(const QString &path, const QString &oldPassword, const QString &newPassword,
              const QString &failurePrefix, int pageSize = 0)
 {
+    const QString kept = QStringLiteral(" Plik bazy danych pozostał bez zmian.");
+    const auto failed = [&](const DbError &e) {
+        if (e.number() == err::DiskFull)
+            return DbError(err::DiskFull,
+                           failurePrefix
+                               + QStringLiteral(" Za mało miejsca na dysku: potrzeba co najmniej "
+                                                "tyle wolnego miejsca, ile zajmuje plik bazy "
+                                                "danych. Zwolnij miejsce i spróbuj ponownie.")
+                               + kept,
+                           e.detail(), e.engineCode());
+        return DbError(e.number(), failurePrefix + u' ' + e.message() + kept, e.detail(), e.engineCode(),
+                       e.source());
+    };
     // Exclusive: nobody may change the file while it is copied, and nobody
     // may hold it open when the copy takes its place.
     const ExclusiveUse use(path);
+    // Refused before anything is copied when the file cannot be replaced
+    // under the name that leads to it.
+    QString name;
+    try {
+        name = replaceableName(path);
+    } catch (const DbError &e) {
+        throw failed(e);
+    }
     Database source;
-    source.open(path, maintenanceOptions(oldPassword, false, true));
+    source.open(name, maintenanceOptions(oldPassword, false, true));
     // The copy reads every page once: the library's small cache serves it.
     source.execute(QStringLiteral("PRAGMA cache_size = -2000"));
     try {
-        TempCopy temp(path, path);
+        TempCopy temp(name, name);
         writeVerifiedCopy(source, temp.path(), newPassword, pageSize);
         temp.commit(true);
         if (!newPassword.isEmpty())
@@ -524,17 +677,7 @@ void rewrite(const QString &path, const QString &oldPassword, const QString &new
                                          : source.cipherPageSize() ? source.cipherPageSize()
                                                                    : kNewCipherPageSize);
     } catch (const DbError &e) {
-        const QString kept = QStringLiteral(" Plik bazy danych pozostał bez zmian.");
-        if (e.number() == err::DiskFull)
-            throw DbError(err::DiskFull,
-                          failurePrefix
-                              + QStringLiteral(" Za mało miejsca na dysku: potrzeba co najmniej "
-                                               "tyle wolnego miejsca, ile zajmuje plik bazy "
-                                               "danych. Zwolnij miejsce i spróbuj ponownie.")
-                              + kept,
-                          e.detail(), e.engineCode());
-        throw DbError(e.number(), failurePrefix + u' ' + e.message() + kept, e.detail(),
-                      e.engineCode(), e.source());
+        throw failed(e);
     }
     source.close();
 }
@@ -634,7 +777,7 @@ bool renameNoReplace(const QString &from, const QString &to)
 void compactDatabase(const QString &path, const QString &password, int pageSize)
 {
     rewrite(path, password, password,
-            QStringLiteral("Zagęszczanie bazy danych „%1” nie powiodło się.").arg(shown(path)),
+            QStringLiteral("Defragmentacja bazy danych „%1” nie powiodła się.").arg(shown(path)),
             pageSize);
 }
 

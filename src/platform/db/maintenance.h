@@ -10,9 +10,31 @@ namespace platform::db {
 // Maintenance of a closed database file. None of these touches the original
 // file until a verified copy exists; on any failure the original stays as it
 // was and a DbError with a Polish message is thrown. A file named through a
-// symbolic link is replaced where it lies, and the link stays a link; a
-// database file held for maintenance (uselock.h) that has other hard names
-// is never replaced.
+// symbolic link (or a ".." after one) is replaced where it lies, and the
+// link stays a link; a database file held for maintenance (uselock.h) that
+// has other hard names is refused before anything is copied.
+
+// The longest name (in bytes) of a database file that maintenance writes or
+// replaces: its working copy (".<name>.<up to 7 characters>.tmp") and that
+// copy's journal ("-journal") lie beside it, and a file name holds at most
+// 255 bytes.
+inline constexpr int kLongestMaintainedName = 255 - 21;
+
+// The name under which a new file takes the place of the database at
+// `path`, which this process holds (ExclusiveUse): `path` resolved as the
+// system resolves it when it opens the file (symbolic links followed, a
+// ".." taken after the link before it). Refuses (DbError), before anything
+// is copied, when that name does not lead to the file held (device and
+// inode), when the file has other hard names (a new file would take only
+// one of them, and the old database would stay under the others), or when
+// its name is too long for the working copy beside it.
+QString replaceableName(const QString &path);
+
+// Removes what maintenance killed midway left beside the database at
+// `path`: its hidden working copies (".<name>.<x>.tmp") that nobody
+// writes any more, and their journals. Database::open calls it for a
+// connection that is the file's only user.
+void removeLeftoverCopies(const QString &path);
 
 // Writes a compacted copy beside the file, verifies it (integrity check and
 // equal row counts) and only then puts it in the original's place. An

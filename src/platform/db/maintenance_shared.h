@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace platform::db::maint {
@@ -22,6 +23,9 @@ OpenOptions maintenanceOptions(const QString &password, bool readOnly, bool excl
 
 // A name of a table or index quoted for SQL.
 QString quoteName(const QString &name);
+
+// Both names lead to one file (the same device and inode).
+bool sameFile(const QString &a, const QString &b);
 
 // The file starts with the header of a plain (unencrypted) database.
 bool hasPlainHeader(const QString &path);
@@ -50,12 +54,18 @@ QStringList integrityLines(Database &db, bool quick = false);
 // It has the owner, group and permission bits of `likePath` (the file it
 // replaces, as a rule). It is locked while it is written; a run that finds
 // an unlocked one of the same final name removes it (its writer was
-// killed). It gets its final name only through commit(), once written whole
-// and verified; otherwise it goes, with a journal the engine left beside
-// it, when the object does. A final name that is a symbolic link stands for
-// the file the link names: the copy is written beside that file and takes
-// its name, and the link stays a link. Every file that maintenance writes
-// and renames is written this way.
+// killed: removeLeftoverCopies). It gets its final name only through
+// commit(), once written whole and verified; otherwise it goes, with a
+// journal the engine left beside it, when the object does. The final name
+// is resolved as the system resolves it when it opens the file: a symbolic
+// link stands for the file it names (the copy is written beside that file
+// and takes its name, and the link stays a link), and a ".." after a link
+// leads out of the folder the link names. A final name whose file this
+// process holds for maintenance (ExclusiveUse) is refused at once when
+// that file has other hard names or a name too long for the copy beside
+// it, and commit() replaces only the file the name led to when the copy
+// began. Every file that maintenance writes and renames is written this
+// way.
 class TempCopy {
 public:
     TempCopy(const QString &finalPath, const QString &likePath);
@@ -89,6 +99,9 @@ private:
     qint64 m_written = 0;
     qint64 m_pages = 0;
     bool m_committed = false;
+    bool m_replacing = false;                 // a file stood under the final name
+    std::pair<quint64, quint64> m_target;     // its device and inode
+    bool m_held = false;                      // this process holds it (ExclusiveUse)
 };
 
 } // namespace platform::db::maint

@@ -565,17 +565,19 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
 RepairReport repairDatabase(const QString &path, const QString &password, const QString &targetPath,
                             const std::function<bool(const RepairReport &)> &confirm)
 {
-    const QFileInfo targetInfo(targetPath);
-    const bool inPlace = targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(path).canonicalFilePath();
-    if (targetInfo.exists() && !inPlace)
+    const bool inPlace = sameFile(targetPath, path);
+    if (!inPlace && QFileInfo::exists(targetPath))
         throw DbError(err::InvalidArgument,
                       QStringLiteral("Plik „%1” już istnieje. Wskaż nazwę nowego pliku dla "
                                      "naprawionej bazy danych.")
                           .arg(shown(targetPath)));
-    // In place, nobody may use the file until the new one stands there.
+    // In place, nobody may use the file until the new one stands there, and
+    // a file that could not be replaced is refused before it is read.
     std::optional<ExclusiveUse> use;
-    if (inPlace)
+    if (inPlace) {
         use.emplace(path);
+        replaceableName(path);
+    }
     Database source;
     source.open(path, maintenanceOptions(password, true, false));
     RepairReport report;

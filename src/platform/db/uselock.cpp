@@ -205,6 +205,24 @@ void SharedUse::release()
     m_ownFd = false;
 }
 
+bool SharedUse::alone() const
+{
+    Identity id;
+    if (m_fd < 0 || !identityOf(m_fd, id))
+        return false;
+    const auto it = sharedHere().find(id);
+    if (it == sharedHere().end() || it->second != 1)
+        return false;
+    // A lock of another descriptor (another connection, process or user)
+    // would stand in the way of an exclusive one.
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kUseByte;
+    fl.l_len = 1;
+    return ::fcntl(m_fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
+}
+
 ExclusiveUse::ExclusiveUse(const QString &path)
 {
     Identity id;
@@ -281,19 +299,11 @@ bool holdsExclusiveUse(const QString &path)
 void holdReplacement(const QString &path, int fd)
 {
     Identity id;
-    struct stat st {};
-    if (!identityOf(path, id, &st))
+    if (!identityOf(path, id))
         return;
     Held *h = heldFile(id);
     if (!h)
         return;
-    if (st.st_nlink > 1)
-        throw DbError(err::InvalidArgument,
-                      QStringLiteral("Plik bazy danych „%1” ma także inne nazwy (dowiązania twarde): nowy plik "
-                                     "zastąpiłby go tylko pod tą nazwą, a pod pozostałymi zostałaby dawna "
-                                     "baza. Zostaw plikowi bazy jedną nazwę (inne miejsca mogą go wskazywać "
-                                     "dowiązaniem symbolicznym) i spróbuj ponownie.")
-                          .arg(shown(path)));
     int copy = -1;
     if (!lock(fd, F_WRLCK) || (copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0) {
         const int e = errno;

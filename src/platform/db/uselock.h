@@ -55,6 +55,10 @@ public:
     void acquire(const QString &path, int fd = -1);
     // Gives the lock up; a connection calls it before it closes the file.
     void release();
+    // True while this lock is the file's only one: no other connection,
+    // process or user has the file open (so nobody holds or could take the
+    // exclusive lock meanwhile).
+    bool alone() const;
 
 private:
     int m_fd = -1;
@@ -81,10 +85,10 @@ bool holdsExclusiveUse(const QString &path);
 
 // The file open as `fd` (for writing) is about to take the place of the
 // file at `path`: when this process holds that file exclusively, the new
-// one is locked too and the exclusive use follows it to its name. A held
-// file that has other names (hard links) is refused (DbError): a new file
-// under one name would leave the old database under the others. Nothing
-// happens when the process does not hold `path`.
+// one is locked too and the exclusive use follows it to its name (whoever
+// replaces a held file checks first that it may be replaced:
+// replaceableName in maintenance.h). Nothing happens when the process does
+// not hold `path`.
 void holdReplacement(const QString &path, int fd);
 
 } // namespace platform::db
