@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace platform::db {
@@ -119,12 +120,19 @@ private:
 constexpr qint64 lowestRowid = std::numeric_limits<qint64>::min();
 constexpr qint64 highestRowid = std::numeric_limits<qint64>::max();
 
+// What each row a table shows (taken, or listed by an index) adds to its
+// budget of single reads past damage.
+constexpr qint64 readsPerRow = 4;
+
 // Reads the rows of one table with rowids in rowid order, each through a
 // search from the table's root (not the link from page to page that a scan
 // follows, which a damaged page breaks or sends back over rows already
-// read). The walk keeps one position: every rowid below it is settled, its
-// row taken or a read of it alone found none or failed. It moves in three
-// kinds of step:
+// read). The walk keeps one invariant: a rowid is given up only when a read
+// of it failed or found nothing, or when a search from below and a search
+// from above both show that no row lies between. It keeps one position:
+// every rowid below it is settled so. The position starts below the
+// smallest rowid a table can hold (rowids may be 0 or negative) and moves
+// in these steps:
 //  - seek: the first row at or past the position. A row at the position is
 //    taken at once. A row further on is taken, and the rowids between count
 //    as settled, only when a read of its own rowid gives the same row (a
@@ -132,16 +140,28 @@ constexpr qint64 highestRowid = std::numeric_limits<qint64>::max();
 //    it finds no row at or past the position (a page written in the wrong
 //    place, a copy of a later page of the same table, sends the search past
 //    rows that the tree still holds; the search back finds them).
-//  - one by one: where a seek fails or may have skipped rows, the rowids
-//    are read alone from the position until one reads.
-//  - leap: after as many misses in a row as one page can hold cells (spaced
-//    as the rows taken so far), searches ahead in doubling steps tell
-//    whether any row lies further on; with none the table ends there (so a
-//    damaged page of a small table costs about what it held), with one the
-//    reading goes on to it. The largest rowid, where known (the tree's end,
-//    an index, the AUTOINCREMENT counter), ends the walk too.
-//    Past the repair's budget of single reads (`steps`, shared by every
-//    table) only the rowids an index lists are read on the way.
+//  - past damage, where a seek fails or is doubted:
+//    1. every rowid an index lists from the position on is read, until one
+//       gives a row: a landing;
+//    2. the rowids from the position are read alone, one by one, up to a
+//       page's worth of cells spaced as the rows last taken: a row read is
+//       taken and the walk seeks on from past it;
+//    3. without a landing yet, searches ahead in doubling steps, then the
+//       largest rowid where known (the tree's end, an index, the
+//       AUTOINCREMENT counter), look for one (a row read alike by its own
+//       rowid); none: the table ends;
+//    4. from the landing a search goes back, row by row, to the position:
+//       the walk resumes at the lowest row it reaches. Where it fails on
+//       damage before the position, searches from below, spaced as the rows
+//       last taken, look in between for a row of an undamaged page; from
+//       the first found the search back goes again, and the walk resumes at
+//       the lowest row it reaches.
+// Single reads and searches past damage come from the table's own budget
+// (so one table's damage leaves every other table its reads), which grows
+// with the rows the table shows. The rowids the invariant does not settle
+// are only those between such searches, all of which failed, or past the
+// budget; they count as damage, so the table's loss is then no exact number
+// unless an index lists its rows.
 // The rows go to `take` in increasing rowid order; the walk neither copies
 // them nor counts what was lost (see countLosses).
 class RowWalk {
@@ -151,9 +171,9 @@ public:
         bool damaged = false;         // a read or search failed, or a search was doubted
     };
 
-    RowWalk(Database &source, const QString &table, qint64 &steps, ListedRowids &listed,
+    RowWalk(Database &source, const QString &table, qint64 budget, ListedRowids &listed,
             std::function<void(const Statement &row, int offset)> take)
-        : m_source(source), m_name(quoteName(table)), m_steps(steps), m_listed(listed), m_take(std::move(take))
+        : m_source(source), m_name(quoteName(table)), m_budget(budget), m_listed(listed), m_take(std::move(take))
     {
         m_seek = source.prepare(
             QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(m_name));
@@ -177,7 +197,7 @@ public:
                 break;
             if (step == Step::Damage) {
                 m_found.damaged = true;
-                if (!oneByOne())
+                if (!pastDamage())
                     break;
             }
         }
@@ -187,8 +207,9 @@ public:
 private:
     enum class Step { Taken, Damage, End };
 
-    // The smallest and the largest rowid: from the tree's ends, else from
-    // an index, and the largest else from the table's AUTOINCREMENT counter.
+    // The largest rowid: from the tree's end, else from an index, else from
+    // the table's AUTOINCREMENT counter; a failed read of either end is
+    // damage.
     void findEnds(const QString &table)
     {
         bool endsRead = true;
@@ -204,16 +225,12 @@ private:
             return std::nullopt;
         };
         m_ceiling = bound("SELECT max(rowid) FROM %1");
-        m_first = bound("SELECT min(rowid) FROM %1");
+        bound("SELECT min(rowid) FROM %1");
         if (endsRead)
             return;
         m_found.damaged = true;
-        if (const auto &rowids = m_listed.get(); rowids && !rowids->empty()) {
-            if (!m_ceiling)
-                m_ceiling = rowids->back();
-            if (!m_first)
-                m_first = rowids->front();
-        }
+        if (const auto &rowids = m_listed.get(); rowids && !rowids->empty() && !m_ceiling)
+            m_ceiling = rowids->back();
         if (!m_ceiling) {
             try {
                 if (m_source.tableExists(QStringLiteral("sqlite_sequence"))) {
@@ -275,60 +292,100 @@ private:
         return true;
     }
 
-    // Reads the rowids alone from the position until one reads (true: the
-    // walk goes on from past it) or the table ends (false).
-    bool oneByOne()
+    // Past the damage met at the position: true when the walk goes on
+    // (from a row taken, or from the position moved to a row that the
+    // searches reached), false when the table ends.
+    bool pastDamage()
     {
         qint64 next = m_at;
-        if (next == lowestRowid)
-            next = m_first ? std::min<qint64>(*m_first, 1) : 1;
-        const qint64 patience = misses();
-        qint64 missed = 0;
-        std::optional<qint64> landing;   // a row a search reaches further on
-        for (;;) {
-            if (m_ceiling && next > *m_ceiling)
-                return false;
-            if (!landing && missed >= patience) {
-                landing = leap(next);
-                if (!landing)
-                    return false;
-            }
-            if (m_steps <= 0) {
-                if (!landing)
-                    landing = leap(next);
-                readListed(next, landing);
-                if (!landing)
-                    return false;
-                m_at = *landing;
-                return true;
-            }
-            --m_steps;
-            if (read(m_one, next) == Got::Row) {
+        std::optional<qint64> landing = listedLanding(next);
+        if (const auto known = m_landings.lower_bound(next);
+            known != m_landings.end() && (!landing || *known < *landing))
+            landing = *known;
+        const qint64 alone = misses();
+        for (qint64 n = 0; n < alone && m_budget > 0; ++n) {
+            if ((landing && next >= *landing) || (m_ceiling && next > *m_ceiling))
+                break;
+            --m_budget;
+            if (readOne(next) == Got::Row) {
                 take(m_one);
                 return !m_done;
             }
-            ++missed;
             if (next == highestRowid)
                 return false;
             ++next;
         }
+        m_at = next;   // every rowid before was read alone
+        if (!landing)
+            landing = leap(next);
+        std::optional<Reach> resume;
+        if (landing)
+            resume = reachBack(next, *landing);
+        if (!resume || !resume->clear) {
+            if (const std::optional<qint64> between = search(next, resume ? std::optional(resume->row) : std::nullopt))
+                resume = reachBack(next, *between);
+        }
+        if (!resume)
+            return false;
+        if (resume->row == next) {
+            // The searches came back to the position itself: its row is
+            // read alone, so that the walk moves on however the seek fares.
+            if (readOne(next) == Got::Row) {
+                take(m_one);
+                return !m_done;
+            }
+            if (next == highestRowid)
+                return false;
+            ++next;
+        } else {
+            next = resume->row;
+        }
+        m_at = next;
+        return true;
     }
 
-    // How many rowids in a row may be missed before the walk asks whether
-    // the table goes on: as many as the cells of a page (each takes at
-    // least four bytes), spaced as the rows taken so far.
+    // The first rowid an index lists at or past `from` that a read of its
+    // own gives a row (each one before it was read and gave none).
+    std::optional<qint64> listedLanding(qint64 from)
+    {
+        const auto &rowids = m_listed.get();
+        if (!rowids)
+            return std::nullopt;
+        if (!m_listedCounted) {
+            m_budget += readsPerRow * qint64(rowids->size());
+            m_listedCounted = true;
+        }
+        for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from); it != rowids->end(); ++it)
+            if (readOne(*it) == Got::Row)
+                return *it;
+        return std::nullopt;
+    }
+
+    // How many rowids the walk reads alone past damage before it searches:
+    // as many as the cells of a page (each takes at least four bytes),
+    // spaced as the rows last taken, and a quarter of its budget at most.
     qint64 misses() const
     {
         const qint64 cells = m_pageSize / 4;
+        const qint64 step = spacing();
+        const qint64 most = std::max<qint64>(1, m_budget / 4);
+        return step > most / cells ? most : std::min(most, cells * step);
+    }
+
+    // The rowids between the last rows taken (up to a page's worth), on
+    // average: how far apart rows lie around the damage.
+    qint64 spacing() const
+    {
         const std::vector<qint64> &r = m_found.rowids;
-        qint64 spacing = 1;
-        if (r.size() >= 2)
-            spacing = std::max<qint64>(1, qint64((quint64(r.back()) - quint64(r.front())) / (r.size() - 1)));
-        return spacing > highestRowid / cells ? highestRowid : cells * spacing;
+        const std::size_t n = std::min<std::size_t>(r.size(), std::size_t(m_pageSize / 4));
+        if (n < 2)
+            return 1;
+        return std::max<qint64>(1, qint64((quint64(r.back()) - quint64(r[r.size() - n])) / (n - 1)));
     }
 
     // The first row that a search from a point past `from` reaches (the
-    // points double their distance), read alike by its own rowid.
+    // points double their distance, then the largest rowid), read alike by
+    // its own rowid.
     std::optional<qint64> leap(qint64 from)
     {
         for (quint64 gap = 1; gap != 0; gap <<= 1) {
@@ -336,7 +393,7 @@ private:
                 break;
             qint64 ahead = qint64(quint64(from) + gap);
             if (m_ceiling && ahead > *m_ceiling) {
-                if (from >= *m_ceiling)
+                if (from > *m_ceiling)
                     break;
                 ahead = *m_ceiling;
             }
@@ -351,17 +408,67 @@ private:
         return std::nullopt;
     }
 
-    // Reads the rowids an index lists in [from, to).
-    void readListed(qint64 from, std::optional<qint64> to)
+    // Where a search back from the row `from` ends: the lowest row it
+    // reaches at or past `lo`, each read alike by its own rowid; `clear`
+    // when no row lies between `lo` and it, shown by the search back and
+    // by a search from `lo`.
+    struct Reach {
+        qint64 row;
+        bool clear;
+    };
+    Reach reachBack(qint64 lo, qint64 from)
     {
-        const auto &rowids = m_listed.get();
-        if (!rowids)
-            return;
-        for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from);
-             it != rowids->end() && (!to || *it < *to); ++it)
-            if (read(m_one, *it) == Got::Row)
-                take(m_one);
+        qint64 row = from;
+        for (;;) {
+            if (row <= lo)
+                return {row, true};
+            const Got back = read(m_back, row);
+            if (back == Got::None || (back == Got::Row && m_back.integer(0) < lo)) {
+                const bool below = read(m_seek, lo) == Got::Row && m_seek.integer(0) == row;
+                if (!below)
+                    m_landings.insert(row);
+                return {row, below};
+            }
+            if (back == Got::Failed)
+                break;
+            const qint64 q = m_back.integer(0);
+            if (q >= row || q < lo || readOne(q) != Got::Row)
+                break;
+            row = q;
+        }
+        m_landings.insert(row);
+        return {row, false};
     }
+
+    // A row between `lo` and `hi` (or past `lo`) that searches from below
+    // reach, spaced as the rows last taken, while the budget lasts; each
+    // read alike by its own rowid.
+    std::optional<qint64> search(qint64 lo, std::optional<qint64> hi)
+    {
+        const quint64 step = quint64(spacing());
+        qint64 at = lo;
+        while (m_budget > 0) {
+            if ((hi && at >= *hi) || (m_ceiling && at > *m_ceiling))
+                return std::nullopt;
+            --m_budget;
+            const Got got = read(m_seek, at);
+            if (got == Got::None && !hi)
+                return std::nullopt;   // no row at or past it: the table ends before
+            if (got == Got::Row) {
+                const qint64 r = m_seek.integer(0);
+                if (hi && r >= *hi && r >= at)
+                    return std::nullopt;   // none between, seen from below
+                if (r >= at && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
+                    return r;
+            }
+            if (quint64(highestRowid) - quint64(at) < step)
+                return std::nullopt;
+            at = qint64(quint64(at) + step);
+        }
+        return std::nullopt;
+    }
+
+    Got readOne(qint64 rowid) { return read(m_one, rowid); }
 
     // Runs a read of one row at `at`; a damaged page makes it fail, not
     // throw. After a failure none of the walk's statements holds a page, so
@@ -386,6 +493,7 @@ private:
         const qint64 r = row.integer(0);
         m_found.rowids.push_back(r);
         m_take(row, 1);
+        m_budget += readsPerRow;
         if (r == highestRowid)
             m_done = true;
         else
@@ -394,7 +502,7 @@ private:
 
     Database &m_source;
     const QString m_name;
-    qint64 &m_steps;
+    qint64 m_budget;
     ListedRowids &m_listed;
     std::function<void(const Statement &, int)> m_take;
     Statement m_seek;   // the first row at or past a rowid
@@ -402,8 +510,9 @@ private:
     Statement m_back;   // the rowid of the last row before a rowid
     int m_columns = 0;
     qint64 m_pageSize = 4096;
-    std::optional<qint64> m_first;
     std::optional<qint64> m_ceiling;   // the largest rowid, as far as known
+    std::set<qint64> m_landings;       // rows reached ahead, not taken yet
+    bool m_listedCounted = false;      // the rows an index lists added to the budget
     qint64 m_at = lowestRowid;
     bool m_done = false;
     Found m_found;
@@ -476,7 +585,7 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
 // Copies the readable rows of one table: a table with rowids through the
 // row walk, then what it lost counted; a table without rowids by a scan,
 // which a damaged page ends.
-TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 &steps)
+TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget)
 {
     const QString name = quoteName(table.name);
     Statement probe = source.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
@@ -520,7 +629,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     }
 
     ListedRowids listed(source, table.name);
-    const RowWalk::Found found = RowWalk(source, table.name, steps, listed, put).run();
+    const RowWalk::Found found = RowWalk(source, table.name, budget, listed, put).run();
     const Losses losses = countLosses(source, table.name, found, listed);
     result.lost = losses.rows;
     result.lostAtLeast = losses.atLeast;
@@ -640,10 +749,11 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             for (const SchemaObject &o : objects)
                 if (o.type == QLatin1StringView("table") && !internal(o))
                     run(o);
-            // Rows read one at a time past damage: at most as many as the
-            // file could hold, so that the repair ends in a time that
-            // follows the file's size whatever its rowids.
-            qint64 steps = QFileInfo(path).size() / 8 + 65536;
+            // Each table's own budget of single reads past damage, to which
+            // every row it shows adds (RowWalk), so that the repair ends in
+            // a time that follows the file's size whatever its rowids, and
+            // one table's damage leaves the others their reads.
+            const qint64 readsPerTable = 65536;
             // One read transaction: each row's search starts from the
             // pages in memory.
             source.execute(QStringLiteral("BEGIN"));
@@ -652,7 +762,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                 if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
                     continue;
                 try {
-                    const TableCopy rows = copyRows(source, target, o, steps);
+                    const TableCopy rows = copyRows(source, target, o, readsPerTable);
                     written.emplace_back(o.name, rows.copied);
                     report.rowsCopied += rows.copied;
                     report.rowsRefused += rows.refused;
