@@ -507,6 +507,8 @@ private slots:
         // Rowids below 0 only, the smallest on the damaged first leaf.
         QTest::newRow("first page, rowids -1000 down to -1,500,000, no index")
             << plain << bare << QStringList{"pierwsza"} << qlonglong(-1000);
+        QTest::newRow("first and last page, rowids -2^40 down to -1500 * 2^40, no index")
+            << plain << bare << QStringList{"pierwsza", "ostatnia"} << -(qlonglong(1) << 40);
         // Rowids so far apart that the reads around one damaged page go far
         // past what the whole file could hold.
         QTest::newRow("page of garbage, every 2^40th rowid, no index")

@@ -146,16 +146,18 @@ constexpr qint64 readsPerRow = 4;
 //    2. the rowids from the position are read alone, one by one, up to a
 //       page's worth of cells spaced as the rows last taken: a row read is
 //       taken and the walk seeks on from past it;
-//    3. without a landing yet, searches ahead in doubling steps, then the
-//       largest rowid where known (the tree's end, an index, the
-//       AUTOINCREMENT counter), look for one (a row read alike by its own
-//       rowid); none: the table ends;
+//    3. without a landing yet, searches at doubling distances ahead, at 0
+//       and at the powers of two either side of it, then at the largest
+//       rowid where known (the tree's end, an index, the AUTOINCREMENT
+//       counter), look for one (a row read alike by its own rowid); none:
+//       the table ends;
 //    4. from the landing a search goes back, row by row, to the position:
 //       the walk resumes at the lowest row it reaches. Where it fails on
-//       damage before the position, searches from below, spaced as the rows
-//       last taken, look in between for a row of an undamaged page; from
-//       the first found the search back goes again, and the walk resumes at
-//       the lowest row it reaches.
+//       damage before the position, searches look in between for a row of
+//       an undamaged page, from below at points spaced as the rows around,
+//       and from above at distances doubling down from the lowest row
+//       reached; from each row found the search back goes again, and the
+//       walk resumes at the lowest row reached.
 // Single reads and searches past damage come from the table's own budget
 // (so one table's damage leaves every other table its reads), which grows
 // with the rows the table shows. The rowids the invariant does not settle
@@ -321,9 +323,15 @@ private:
         std::optional<Reach> resume;
         if (landing)
             resume = reachBack(next, *landing);
-        if (!resume || !resume->clear) {
-            if (const std::optional<qint64> between = search(next, resume ? std::optional(resume->row) : std::nullopt))
-                resume = reachBack(next, *between);
+        // Rows between, down to the position, each search below the lowest
+        // row reached so far.
+        while (!resume || !resume->clear) {
+            const qint64 step = m_found.rowids.size() >= 2 ? spacing() : resume ? resume->spacing : 1;
+            const std::optional<qint64> between =
+                search(next, resume ? std::optional(resume->row) : std::nullopt, step);
+            if (!between)
+                break;
+            resume = reachBack(next, *between);
         }
         if (!resume)
             return false;
@@ -383,27 +391,33 @@ private:
         return std::max<qint64>(1, qint64((quint64(r.back()) - quint64(r[r.size() - n])) / (n - 1)));
     }
 
-    // The first row that a search from a point past `from` reaches (the
-    // points double their distance, then the largest rowid), read alike by
-    // its own rowid.
+    // The first row that a search from a point past `from` reaches, read
+    // alike by its own rowid. The points lie at doubling distances from
+    // `from` and at 0 and every power of two either side of it (rows keep
+    // near 0 whatever the rowid they started from), in increasing order;
+    // the largest rowid, where known, is the last.
     std::optional<qint64> leap(qint64 from)
     {
-        for (quint64 gap = 1; gap != 0; gap <<= 1) {
-            if (quint64(highestRowid) - quint64(from) < gap)
+        std::vector<qint64> points;
+        for (quint64 gap = 1; gap != 0 && quint64(highestRowid) - quint64(from) >= gap; gap <<= 1)
+            points.push_back(qint64(quint64(from) + gap));
+        points.push_back(0);
+        for (int bit = 0; bit < 63; ++bit) {
+            points.push_back(qint64(1) << bit);
+            points.push_back(-(qint64(1) << bit));
+        }
+        if (m_ceiling)
+            points.push_back(*m_ceiling);
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        for (auto at = std::upper_bound(points.begin(), points.end(), from); at != points.end(); ++at) {
+            if (m_ceiling && *at > *m_ceiling)
                 break;
-            qint64 ahead = qint64(quint64(from) + gap);
-            if (m_ceiling && ahead > *m_ceiling) {
-                if (from > *m_ceiling)
-                    break;
-                ahead = *m_ceiling;
-            }
-            if (read(m_seek, ahead) == Got::Row) {
+            if (read(m_seek, *at) == Got::Row) {
                 const qint64 r = m_seek.integer(0);
-                if (r >= ahead && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
+                if (r >= *at && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
                     return r;
             }
-            if (m_ceiling && ahead == *m_ceiling)
-                break;
         }
         return std::nullopt;
     }
@@ -411,59 +425,89 @@ private:
     // Where a search back from the row `from` ends: the lowest row it
     // reaches at or past `lo`, each read alike by its own rowid; `clear`
     // when no row lies between `lo` and it, shown by the search back and
-    // by a search from `lo`.
+    // by a search from `lo`; `spacing`, how far apart the rows it reached
+    // lie on average (1 for one row).
     struct Reach {
         qint64 row;
         bool clear;
+        qint64 spacing;
     };
     Reach reachBack(qint64 lo, qint64 from)
     {
         qint64 row = from;
+        qint64 rows = 1;
+        auto reached = [&](bool clear) {
+            if (!clear)
+                m_landings.insert(row);
+            return Reach{row, clear, rows < 2 ? 1 : std::max<qint64>(1, qint64((quint64(from) - quint64(row)) / quint64(rows - 1)))};
+        };
         for (;;) {
             if (row <= lo)
-                return {row, true};
+                return reached(true);
             const Got back = read(m_back, row);
-            if (back == Got::None || (back == Got::Row && m_back.integer(0) < lo)) {
-                const bool below = read(m_seek, lo) == Got::Row && m_seek.integer(0) == row;
-                if (!below)
-                    m_landings.insert(row);
-                return {row, below};
-            }
+            if (back == Got::None || (back == Got::Row && m_back.integer(0) < lo))
+                return reached(read(m_seek, lo) == Got::Row && m_seek.integer(0) == row);
             if (back == Got::Failed)
                 break;
             const qint64 q = m_back.integer(0);
             if (q >= row || q < lo || readOne(q) != Got::Row)
                 break;
             row = q;
+            ++rows;
         }
-        m_landings.insert(row);
-        return {row, false};
+        return reached(false);
     }
 
-    // A row between `lo` and `hi` (or past `lo`) that searches from below
-    // reach, spaced as the rows last taken, while the budget lasts; each
-    // read alike by its own rowid.
-    std::optional<qint64> search(qint64 lo, std::optional<qint64> hi)
+    // A row between `lo` and `hi` (or past `lo`), each read alike by its
+    // own rowid, while the budget lasts: searches from below at points
+    // `step` apart up from `lo`, and below `hi` at distances that double
+    // from `step` down, by turns.
+    std::optional<qint64> search(qint64 lo, std::optional<qint64> hi, qint64 step)
     {
-        const quint64 step = quint64(spacing());
-        qint64 at = lo;
-        while (m_budget > 0) {
-            if ((hi && at >= *hi) || (m_ceiling && at > *m_ceiling))
-                return std::nullopt;
-            --m_budget;
-            const Got got = read(m_seek, at);
-            if (got == Got::None && !hi)
-                return std::nullopt;   // no row at or past it: the table ends before
-            if (got == Got::Row) {
-                const qint64 r = m_seek.integer(0);
-                if (hi && r >= *hi && r >= at)
-                    return std::nullopt;   // none between, seen from below
-                if (r >= at && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
-                    return r;
+        auto between = [&](qint64 at) -> std::optional<qint64> {
+            const qint64 r = m_seek.integer(0);
+            if (r >= at && (!hi || r < *hi) && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
+                return r;
+            return std::nullopt;
+        };
+        qint64 up = lo;
+        bool upEnded = false;
+        quint64 down = quint64(step);
+        bool downEnded = !hi;
+        while (m_budget > 0 && !(upEnded && downEnded)) {
+            if (!downEnded) {
+                if (down >= quint64(*hi) - quint64(lo)) {
+                    downEnded = true;
+                } else {
+                    const qint64 at = qint64(quint64(*hi) - down);
+                    --m_budget;
+                    if (read(m_seek, at) == Got::Row)
+                        if (const auto r = between(at))
+                            return r;
+                    downEnded = down > quint64(highestRowid) / 2;
+                    down <<= 1;
+                }
             }
-            if (quint64(highestRowid) - quint64(at) < step)
-                return std::nullopt;
-            at = qint64(quint64(at) + step);
+            if (!upEnded) {
+                if ((hi && up >= *hi) || (m_ceiling && up > *m_ceiling)) {
+                    upEnded = true;
+                    continue;
+                }
+                --m_budget;
+                const Got got = read(m_seek, up);
+                if (got == Got::None && !hi)
+                    upEnded = true;   // no row at or past it
+                if (got == Got::Row) {
+                    if (const auto r = between(up))
+                        return r;
+                    if (hi && m_seek.integer(0) >= *hi)
+                        upEnded = true;   // none between, seen from below
+                }
+                if (quint64(highestRowid) - quint64(up) < quint64(step))
+                    upEnded = true;
+                else
+                    up = qint64(quint64(up) + quint64(step));
+            }
         }
         return std::nullopt;
     }
