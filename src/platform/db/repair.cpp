@@ -300,10 +300,11 @@ private:
     bool pastDamage()
     {
         qint64 next = m_at;
-        std::optional<qint64> landing = listedLanding(next);
-        if (const auto known = m_landings.lower_bound(next);
-            known != m_landings.end() && (!landing || *known < *landing))
+        std::optional<qint64> landing;
+        if (const auto known = m_landings.lower_bound(next); known != m_landings.end())
             landing = *known;
+        if (const std::optional<qint64> listed = listedLanding(next, landing))
+            landing = listed;
         const qint64 alone = misses();
         for (qint64 n = 0; n < alone && m_budget > 0; ++n) {
             if ((landing && next >= *landing) || (m_ceiling && next > *m_ceiling))
@@ -352,9 +353,10 @@ private:
         return true;
     }
 
-    // The first rowid an index lists at or past `from` that a read of its
-    // own gives a row (each one before it was read and gave none).
-    std::optional<qint64> listedLanding(qint64 from)
+    // The first rowid an index lists at or past `from`, and before `to`
+    // where given, that a read of its own gives a row (each one before it
+    // was read and gave none).
+    std::optional<qint64> listedLanding(qint64 from, std::optional<qint64> to)
     {
         const auto &rowids = m_listed.get();
         if (!rowids)
@@ -363,7 +365,8 @@ private:
             m_budget += readsPerRow * qint64(rowids->size());
             m_listedCounted = true;
         }
-        for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from); it != rowids->end(); ++it)
+        for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from);
+             it != rowids->end() && (!to || *it < *to); ++it)
             if (readOne(*it) == Got::Row)
                 return *it;
         return std::nullopt;
