@@ -122,7 +122,7 @@ constexpr qint64 highestRowid = std::numeric_limits<qint64>::max();
 
 // What each row a table shows (taken, or listed by an index) adds to its
 // budget of single reads past damage.
-constexpr qint64 readsPerRow = 4;
+constexpr qint64 readsPerRow = 2;
 
 // Reads the rows of one table with rowids in rowid order, each through a
 // search from the table's root (not the link from page to page that a scan
@@ -800,7 +800,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             // every row it shows adds (RowWalk), so that the repair ends in
             // a time that follows the file's size whatever its rowids, and
             // one table's damage leaves the others their reads.
-            const qint64 readsPerTable = 65536;
+            const qint64 readsPerTable = 4096;
             // One read transaction: each row's search starts from the
             // pages in memory.
             source.execute(QStringLiteral("BEGIN"));
