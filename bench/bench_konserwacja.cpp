@@ -8,8 +8,9 @@
 // same file alone (sqlcipher_export into a new file, flushed, nothing
 // verified): the floor of any compaction through this library. Then the
 // repair (repairDatabase into a new file) of a copy of the file whose one
-// damaged page is the only page of a small table without an index, against
-// the repair of the same file undamaged.
+// damaged page is the only page of a small table without an index, and of
+// a copy whose damaged page is the last of a table of 3,001 rows 7,919
+// rowids apart, each against the repair of the same file undamaged.
 //
 //   PELIKOR_BENCH_MB   size of the database in megabytes (default 256)
 //   PELIKOR_BENCH_PAGE cipher page size of the database: 4096 (the size of
@@ -63,6 +64,15 @@ PELIKOR_GOAL("repair with one damaged page of a small table without an index ÷ 
                  .beside("damaged", bench::value("repair_damaged_s", "s"))
                  .beside("undamaged", bench::value("repair_s", "s")));
 
+// Past the damaged last page of a table whose rows lie far apart the walk
+// reads only as far as its own budget allows, which follows the rows the
+// table shows, not the rowids that could lie beyond.
+PELIKOR_GOAL("repair with the last page of a table of 3,001 rows 7,919 apart damaged ÷ repair of the same file "
+             "undamaged",
+             (bench::value("repair_sparse_s", "s") / bench::value("repair_s", "s") <= 2)
+                 .beside("damaged", bench::value("repair_sparse_s", "s"))
+                 .beside("undamaged", bench::value("repair_s", "s")));
+
 namespace {
 
 // Writes what the file at `path` holds to the disk.
@@ -103,6 +113,16 @@ int main(int argc, char *argv[])
             ins.bindText(2, QString(1000, QChar(u'a' + int(i % 26))));
             ins.exec();
             ins.reset();
+        }
+        // Written last, so that the file's last page is the last page of
+        // this table's rows.
+        db.execute(QStringLiteral("CREATE TABLE rzadka (id INTEGER PRIMARY KEY, nazwa TEXT)"));
+        Statement sparse = db.prepare(QStringLiteral("INSERT INTO rzadka VALUES (?, ?)"));
+        for (qint64 i = 1; i <= 3001; ++i) {
+            sparse.bindInt(1, i * 7919);
+            sparse.bindText(2, QStringLiteral("Pozycja %1 ").arg(i) + QString(80, QChar(u'p')));
+            sparse.exec();
+            sparse.reset();
         }
         tx.commit();
     }
@@ -168,6 +188,34 @@ int main(int argc, char *argv[])
         if (!f.open(QIODevice::ReadWrite) || !f.seek((root - 1) * pageSize + 200) || f.write("\xA5\xA5\xA5\xA5", 4) != 4)
             return 1;
     }
+    // A copy whose last page, the last of rzadka's rows, is damaged.
+    const QString sparseDamaged = dir.filePath(QStringLiteral("Rzadka.mdb"));
+    {
+        QFile::copy(path, sparseDamaged);
+        QFile f(sparseDamaged);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek(f.size() - pageSize + 200) || f.write("\xA5\xA5\xA5\xA5", 4) != 4)
+            return 1;
+    }
+    {
+        // The damage is where it is meant to be: rzadka's largest rowid
+        // cannot be read, its first rows can.
+        Database db;
+        OpenOptions o;
+        o.password = password;
+        db.open(sparseDamaged, o);
+        if (db.scalar(QStringLiteral("SELECT nazwa FROM rzadka WHERE id = 7919")).isNull())
+            return 1;
+        bool lastRead = true;
+        try {
+            db.scalar(QStringLiteral("SELECT max(id) FROM rzadka"));
+        } catch (const DbError &) {
+            lastRead = false;
+        }
+        if (lastRead) {
+            std::fprintf(stderr, "the last page of the file is not rzadka's last\n");
+            return 1;
+        }
+    }
     auto repairInto = [&](const QString &from, int i) {
         const QString target = dir.filePath(QStringLiteral("Naprawiona%1.mdb").arg(i));
         const RepairReport report = repairDatabase(from, password, target);
@@ -177,6 +225,8 @@ int main(int argc, char *argv[])
     const double repair = best([&](int i) { repairInto(path, i); });
     RepairReport damagedReport;
     const double repairDamaged = best([&](int i) { damagedReport = repairInto(damaged, i); });
+    RepairReport sparseReport;
+    const double repairSparse = best([&](int i) { sparseReport = repairInto(sparseDamaged, i); });
 
     std::printf("database %.0f MB (encrypted, %d-byte cipher pages); best of 3 runs\n", size, pageSize);
     std::printf("plain file copy, flushed   %7.2f s\n", plain);
@@ -188,6 +238,10 @@ int main(int argc, char *argv[])
                 "%lld lost%s)\n",
                 repairDamaged, repairDamaged / repair, damagedReport.rowsCopied, damagedReport.rowsLost,
                 damagedReport.lostAtLeast ? " at least" : "");
+    std::printf("repair, last page of 3,001 rows 7,919 apart damaged %7.2f s  %.2fx the undamaged (%lld rows "
+                "copied, %lld lost%s)\n",
+                repairSparse, repairSparse / repair, sparseReport.rowsCopied, sparseReport.rowsLost,
+                sparseReport.lostAtLeast ? " at least" : "");
     bench::record("plain_s", plain);
     bench::record("backup_s", backup);
     bench::record("export_s", exported);
@@ -196,6 +250,7 @@ int main(int argc, char *argv[])
     bench::record("compaction_ratio", compact / plain);
     bench::record("repair_s", repair);
     bench::record("repair_damaged_s", repairDamaged);
+    bench::record("repair_sparse_s", repairSparse);
     // The goals' lines say what was met; the exit code only tells a failure.
     bench::reportGoals();
     return 0;

@@ -489,40 +489,53 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("damages");
-        QTest::addColumn<int>("gap");   // between the rowids of w
+        QTest::addColumn<qlonglong>("gap");   // between the rowids of w
         const QString plain;
         const QString indexed = QStringLiteral("p");   // its key is an index of its own
         const QString bare = QStringLiteral("w");      // rowids only
-        QTest::newRow("cell pointers") << plain << indexed << QStringList{"wskazniki"} << 1;
-        QTest::newRow("cell pointers, no index") << plain << bare << QStringList{"wskazniki"} << 1;
-        QTest::newRow("garbage content") << plain << indexed << QStringList{"tresc"} << 1;
-        QTest::newRow("garbage content, no index") << plain << bare << QStringList{"tresc"} << 1;
-        QTest::newRow("page of garbage") << plain << indexed << QStringList{"strona"} << 1;
-        QTest::newRow("page of garbage, no index") << plain << bare << QStringList{"strona"} << 1;
-        QTest::newRow("first and last page") << plain << indexed << QStringList{"pierwsza", "ostatnia"} << 1;
-        QTest::newRow("interior page") << plain << indexed << QStringList{"wewnetrzna"} << 1;
+        QTest::newRow("cell pointers") << plain << indexed << QStringList{"wskazniki"} << qlonglong(1);
+        QTest::newRow("cell pointers, no index") << plain << bare << QStringList{"wskazniki"} << qlonglong(1);
+        QTest::newRow("garbage content") << plain << indexed << QStringList{"tresc"} << qlonglong(1);
+        QTest::newRow("garbage content, no index") << plain << bare << QStringList{"tresc"} << qlonglong(1);
+        QTest::newRow("page of garbage") << plain << indexed << QStringList{"strona"} << qlonglong(1);
+        QTest::newRow("page of garbage, no index") << plain << bare << QStringList{"strona"} << qlonglong(1);
+        QTest::newRow("first and last page") << plain << indexed << QStringList{"pierwsza", "ostatnia"} << qlonglong(1);
+        QTest::newRow("interior page") << plain << indexed << QStringList{"wewnetrzna"} << qlonglong(1);
         QTest::newRow("every kind at once") << plain << indexed
-                                            << QStringList{"wskazniki", "tresc", "strona", "wewnetrzna"} << 1;
-        QTest::newRow("encrypted, two pages") << QStringLiteral("hasło") << indexed << QStringList{"szyfr"} << 1;
+                                            << QStringList{"wskazniki", "tresc", "strona", "wewnetrzna"} << qlonglong(1);
+        QTest::newRow("encrypted, two pages") << QStringLiteral("hasło") << indexed << QStringList{"szyfr"} << qlonglong(1);
         QTest::newRow("encrypted, two pages, every 2nd rowid, no index")
-            << QStringLiteral("hasło") << bare << QStringList{"szyfr"} << 2;
-        QTest::newRow("leaf <- the leaf 2 on") << plain << indexed << QStringList{"kopia2"} << 1;
-        QTest::newRow("leaf <- the leaf 30 on") << plain << indexed << QStringList{"kopia30"} << 1;
-        QTest::newRow("leaf <- the leaf 2 on, no index") << plain << bare << QStringList{"kopia2"} << 1;
-        QTest::newRow("leaf <- the leaf 30 on, no index") << plain << bare << QStringList{"kopia30"} << 1;
-        QTest::newRow("interior page <- a later one") << plain << indexed << QStringList{"wewnetrzna<-"} << 1;
-        QTest::newRow("cell count lowered") << plain << indexed << QStringList{"komorki"} << 1;
-        QTest::newRow("cell count lowered, no index") << plain << bare << QStringList{"komorki"} << 1;
-        QTest::newRow("page of garbage, every 2nd rowid") << plain << bare << QStringList{"strona"} << 2;
-        QTest::newRow("page of garbage, every 10th rowid") << plain << bare << QStringList{"strona"} << 10;
-        QTest::newRow("page of garbage, every 1000th rowid") << plain << bare << QStringList{"strona"} << 1000;
-        QTest::newRow("last page, every 10th rowid") << plain << bare << QStringList{"ostatnia"} << 10;
-        QTest::newRow("leaf <- the leaf 2 on, every 10th rowid") << plain << bare << QStringList{"kopia2"} << 10;
-        QTest::newRow("cell count lowered, every 1000th rowid") << plain << bare << QStringList{"komorki"} << 1000;
+            << QStringLiteral("hasło") << bare << QStringList{"szyfr"} << qlonglong(2);
+        QTest::newRow("leaf <- the leaf 2 on") << plain << indexed << QStringList{"kopia2"} << qlonglong(1);
+        QTest::newRow("leaf <- the leaf 30 on") << plain << indexed << QStringList{"kopia30"} << qlonglong(1);
+        QTest::newRow("leaf <- the leaf 2 on, no index") << plain << bare << QStringList{"kopia2"} << qlonglong(1);
+        QTest::newRow("leaf <- the leaf 30 on, no index") << plain << bare << QStringList{"kopia30"} << qlonglong(1);
+        QTest::newRow("interior page <- a later one") << plain << indexed << QStringList{"wewnetrzna<-"} << qlonglong(1);
+        QTest::newRow("cell count lowered") << plain << indexed << QStringList{"komorki"} << qlonglong(1);
+        QTest::newRow("cell count lowered, no index") << plain << bare << QStringList{"komorki"} << qlonglong(1);
+        QTest::newRow("page of garbage, every 2nd rowid") << plain << bare << QStringList{"strona"} << qlonglong(2);
+        QTest::newRow("page of garbage, every 10th rowid") << plain << bare << QStringList{"strona"} << qlonglong(10);
+        QTest::newRow("page of garbage, every 1000th rowid") << plain << bare << QStringList{"strona"} << qlonglong(1000);
+        QTest::newRow("last page, every 10th rowid") << plain << bare << QStringList{"ostatnia"} << qlonglong(10);
+        QTest::newRow("leaf <- the leaf 2 on, every 10th rowid") << plain << bare << QStringList{"kopia2"} << qlonglong(10);
+        QTest::newRow("cell count lowered, every 1000th rowid") << plain << bare << QStringList{"komorki"} << qlonglong(1000);
         // A table of one page before it, damaged: reading past that page
         // leaves the rest of the repair its reads.
         QTest::newRow("a small table's page, then a page of garbage, no index")
-            << plain << bare << QStringList{"mala", "strona"} << 1;
+            << plain << bare << QStringList{"mala", "strona"} << qlonglong(1);
+        // Rowids below 0 only, the smallest on the damaged first leaf.
+        QTest::newRow("first page, rowids -1000 down to -1,500,000, no index")
+            << plain << bare << QStringList{"pierwsza"} << qlonglong(-1000);
+        QTest::newRow("first and last page, rowids -2^40 down to -1500 * 2^40, no index")
+            << plain << bare << QStringList{"pierwsza", "ostatnia"} << -(qlonglong(1) << 40);
+        // Rowids so far apart that the reads around one damaged page go far
+        // past what the whole file could hold.
+        QTest::newRow("page of garbage, every 2^40th rowid, no index")
+            << plain << bare << QStringList{"strona"} << (qlonglong(1) << 40);
+        QTest::newRow("two zeroed runs, no index") << plain << bare << QStringList{"przebiegi"} << qlonglong(1);
+        QTest::newRow("two zeroed runs") << plain << indexed << QStringList{"przebiegi"} << qlonglong(1);
+        QTest::newRow("last page, every 7919th rowid, no index")
+            << plain << bare << QStringList{"ostatnia"} << qlonglong(7919);
     }
 
     void repairKeepsEveryReadableRow()
@@ -530,11 +543,11 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, table);
         QFETCH(QStringList, damages);
-        QFETCH(int, gap);
+        QFETCH(qlonglong, gap);
         // A page copied over an interior page skips rows only with another
         // interior page between them: a tree of three below its root.
         const int rowsP = damages.contains(QStringLiteral("wewnetrzna<-")) ? 10000 : 4000;
-        constexpr int rowsW = 1500;
+        const int rowsW = damages.contains(QStringLiteral("przebiegi")) ? 2500 : 1500;
         const QString path = m_dir.filePath(QStringLiteral("uszkodzona%1.mdb").arg(++m_counter));
         qint64 root = 0;
         qint64 rootS = 0;
@@ -574,6 +587,7 @@ private slots:
             for (int i = 0; i < size; ++i)
                 bytes[(page - 1) * pageSize + offset + i] = char(random.bounded(256));
         };
+        auto zero = [&](qint64 page) { bytes.replace((page - 1) * pageSize, pageSize, QByteArray(pageSize, '\0')); };
         // A page written where another belongs (a disk's misdirected write).
         auto copyPage = [&](qint64 from, qint64 to) {
             bytes.replace((to - 1) * pageSize, pageSize, bytes.mid((from - 1) * pageSize, pageSize));
@@ -613,6 +627,19 @@ private slots:
                     bytes[header + 4] = char((cells / 2) & 0xFF);
                 } else if (damage == QLatin1StringView("mala"))
                     garbage(rootS, 0, pageSize);
+                else if (damage == QLatin1StringView("przebiegi")) {
+                    // A run of zeroed leaves holding more rowids than a page
+                    // holds cells (40 leaves of w, 1,100 rowids of p), two
+                    // leaves left whole, then every leaf to the table's end
+                    // zeroed.
+                    const bool indexed = table == QLatin1StringView("p");
+                    const qsizetype first = indexed ? n / 10 : 2;
+                    const qsizetype run = indexed ? (1100 * n + rowsP - 1) / rowsP : 40;
+                    QVERIFY(first + run + 3 < n);
+                    for (qsizetype i = first; i < n; ++i)
+                        if (i < first + run || i >= first + run + 2)
+                            zero(leaves[i]);
+                }
             }
         } else if (table == QLatin1StringView("w")) {
             // Any changed byte makes an encrypted page unreadable as a whole;
@@ -639,14 +666,14 @@ private slots:
         };
         // Rows of w lie only on its rowids (a page of garbage names none:
         // its header is no page of the tree).
-        auto readable = [&](const QString &name, int upTo, int step) {
+        auto readable = [&](const QString &name, int rows, qlonglong step) {
             QStringList found;
             Database db;
             db.open(path, withPassword(password));
             Statement one = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(name));
-            for (int rowid = step; rowid <= upTo; rowid += step) {
+            for (int i = 1; i <= rows; ++i) {
                 one.reset();
-                one.bind(1, rowid);
+                one.bind(1, i * step);
                 try {
                     if (one.step())
                         found << asText(one);
@@ -658,7 +685,7 @@ private slots:
         };
         const QStringList readableS = readable(QStringLiteral("s"), 1, 1);
         const QStringList readableP = readable(QStringLiteral("p"), rowsP, 1);
-        const QStringList readableW = readable(QStringLiteral("w"), rowsW * gap, gap);
+        const QStringList readableW = readable(QStringLiteral("w"), rowsW, gap);
         QVERIFY(readableS.size() + readableP.size() + readableW.size() < 1 + rowsP + rowsW);
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace platform::db {
@@ -119,12 +120,19 @@ private:
 constexpr qint64 lowestRowid = std::numeric_limits<qint64>::min();
 constexpr qint64 highestRowid = std::numeric_limits<qint64>::max();
 
+// What each row a table shows (taken, or listed by an index) adds to its
+// budget of single reads past damage.
+constexpr qint64 readsPerRow = 2;
+
 // Reads the rows of one table with rowids in rowid order, each through a
 // search from the table's root (not the link from page to page that a scan
 // follows, which a damaged page breaks or sends back over rows already
-// read). The walk keeps one position: every rowid below it is settled, its
-// row taken or a read of it alone found none or failed. It moves in three
-// kinds of step:
+// read). The walk keeps one invariant: a rowid is given up only when a read
+// of it failed or found nothing, or when a search from below and a search
+// from above both show that no row lies between. It keeps one position:
+// every rowid below it is settled so. The position starts below the
+// smallest rowid a table can hold (rowids may be 0 or negative) and moves
+// in these steps:
 //  - seek: the first row at or past the position. A row at the position is
 //    taken at once. A row further on is taken, and the rowids between count
 //    as settled, only when a read of its own rowid gives the same row (a
@@ -132,16 +140,30 @@ constexpr qint64 highestRowid = std::numeric_limits<qint64>::max();
 //    it finds no row at or past the position (a page written in the wrong
 //    place, a copy of a later page of the same table, sends the search past
 //    rows that the tree still holds; the search back finds them).
-//  - one by one: where a seek fails or may have skipped rows, the rowids
-//    are read alone from the position until one reads.
-//  - leap: after as many misses in a row as one page can hold cells (spaced
-//    as the rows taken so far), searches ahead in doubling steps tell
-//    whether any row lies further on; with none the table ends there (so a
-//    damaged page of a small table costs about what it held), with one the
-//    reading goes on to it. The largest rowid, where known (the tree's end,
-//    an index, the AUTOINCREMENT counter), ends the walk too.
-//    Past the repair's budget of single reads (`steps`, shared by every
-//    table) only the rowids an index lists are read on the way.
+//  - past damage, where a seek fails or is doubted:
+//    1. every rowid an index lists from the position on is read, until one
+//       gives a row: a landing;
+//    2. the rowids from the position are read alone, one by one, up to a
+//       page's worth of cells spaced as the rows last taken: a row read is
+//       taken and the walk seeks on from past it;
+//    3. without a landing yet, searches at doubling distances ahead, at 0
+//       and at the powers of two either side of it, then at the largest
+//       rowid where known (the tree's end, an index, the AUTOINCREMENT
+//       counter), look for one (a row read alike by its own rowid); none:
+//       the table ends;
+//    4. from the landing a search goes back, row by row, to the position:
+//       the walk resumes at the lowest row it reaches. Where it fails on
+//       damage before the position, searches look in between for a row of
+//       an undamaged page, from below at points spaced as the rows around,
+//       and from above at distances doubling down from the lowest row
+//       reached; from each row found the search back goes again, and the
+//       walk resumes at the lowest row reached.
+// Single reads and searches past damage come from the table's own budget
+// (so one table's damage leaves every other table its reads), which grows
+// with the rows the table shows. The rowids the invariant does not settle
+// are only those between such searches, all of which failed, or past the
+// budget; they count as damage, so the table's loss is then no exact number
+// unless an index lists its rows.
 // The rows go to `take` in increasing rowid order; the walk neither copies
 // them nor counts what was lost (see countLosses).
 class RowWalk {
@@ -151,9 +173,9 @@ public:
         bool damaged = false;         // a read or search failed, or a search was doubted
     };
 
-    RowWalk(Database &source, const QString &table, qint64 &steps, ListedRowids &listed,
+    RowWalk(Database &source, const QString &table, qint64 budget, ListedRowids &listed,
             std::function<void(const Statement &row, int offset)> take)
-        : m_source(source), m_name(quoteName(table)), m_steps(steps), m_listed(listed), m_take(std::move(take))
+        : m_source(source), m_name(quoteName(table)), m_budget(budget), m_listed(listed), m_take(std::move(take))
     {
         m_seek = source.prepare(
             QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(m_name));
@@ -177,7 +199,7 @@ public:
                 break;
             if (step == Step::Damage) {
                 m_found.damaged = true;
-                if (!oneByOne())
+                if (!pastDamage())
                     break;
             }
         }
@@ -187,8 +209,9 @@ public:
 private:
     enum class Step { Taken, Damage, End };
 
-    // The smallest and the largest rowid: from the tree's ends, else from
-    // an index, and the largest else from the table's AUTOINCREMENT counter.
+    // The largest rowid: from the tree's end, else from an index, else from
+    // the table's AUTOINCREMENT counter; a failed read of either end is
+    // damage.
     void findEnds(const QString &table)
     {
         bool endsRead = true;
@@ -204,16 +227,12 @@ private:
             return std::nullopt;
         };
         m_ceiling = bound("SELECT max(rowid) FROM %1");
-        m_first = bound("SELECT min(rowid) FROM %1");
+        bound("SELECT min(rowid) FROM %1");
         if (endsRead)
             return;
         m_found.damaged = true;
-        if (const auto &rowids = m_listed.get(); rowids && !rowids->empty()) {
-            if (!m_ceiling)
-                m_ceiling = rowids->back();
-            if (!m_first)
-                m_first = rowids->front();
-        }
+        if (const auto &rowids = m_listed.get(); rowids && !rowids->empty() && !m_ceiling)
+            m_ceiling = rowids->back();
         if (!m_ceiling) {
             try {
                 if (m_source.tableExists(QStringLiteral("sqlite_sequence"))) {
@@ -275,93 +294,228 @@ private:
         return true;
     }
 
-    // Reads the rowids alone from the position until one reads (true: the
-    // walk goes on from past it) or the table ends (false).
-    bool oneByOne()
+    // Past the damage met at the position: true when the walk goes on
+    // (from a row taken, or from the position moved to a row that the
+    // searches reached), false when the table ends.
+    bool pastDamage()
     {
         qint64 next = m_at;
-        if (next == lowestRowid)
-            next = m_first ? std::min<qint64>(*m_first, 1) : 1;
-        const qint64 patience = misses();
-        qint64 missed = 0;
-        std::optional<qint64> landing;   // a row a search reaches further on
-        for (;;) {
-            if (m_ceiling && next > *m_ceiling)
-                return false;
-            if (!landing && missed >= patience) {
-                landing = leap(next);
-                if (!landing)
-                    return false;
-            }
-            if (m_steps <= 0) {
-                if (!landing)
-                    landing = leap(next);
-                readListed(next, landing);
-                if (!landing)
-                    return false;
-                m_at = *landing;
-                return true;
-            }
-            --m_steps;
-            if (read(m_one, next) == Got::Row) {
+        std::optional<qint64> landing;
+        if (const auto known = m_landings.lower_bound(next); known != m_landings.end())
+            landing = *known;
+        if (const std::optional<qint64> listed = listedLanding(next, landing))
+            landing = listed;
+        const qint64 alone = misses();
+        for (qint64 n = 0; n < alone && m_budget > 0; ++n) {
+            if ((landing && next >= *landing) || (m_ceiling && next > *m_ceiling))
+                break;
+            --m_budget;
+            if (readOne(next) == Got::Row) {
                 take(m_one);
                 return !m_done;
             }
-            ++missed;
             if (next == highestRowid)
                 return false;
             ++next;
         }
+        m_at = next;   // every rowid before was read alone
+        if (!landing)
+            landing = leap(next);
+        std::optional<Reach> resume;
+        if (landing)
+            resume = reachBack(next, *landing);
+        // Rows between, down to the position, each search below the lowest
+        // row reached so far.
+        while (!resume || !resume->clear) {
+            const qint64 step = m_found.rowids.size() >= 2 ? spacing() : resume ? resume->spacing : 1;
+            const std::optional<qint64> between =
+                search(next, resume ? std::optional(resume->row) : std::nullopt, step);
+            if (!between)
+                break;
+            resume = reachBack(next, *between);
+        }
+        if (!resume)
+            return false;
+        if (resume->row == next) {
+            // The searches came back to the position itself: its row is
+            // read alone, so that the walk moves on however the seek fares.
+            if (readOne(next) == Got::Row) {
+                take(m_one);
+                return !m_done;
+            }
+            if (next == highestRowid)
+                return false;
+            ++next;
+        } else {
+            next = resume->row;
+        }
+        m_at = next;
+        return true;
     }
 
-    // How many rowids in a row may be missed before the walk asks whether
-    // the table goes on: as many as the cells of a page (each takes at
-    // least four bytes), spaced as the rows taken so far.
+    // The first rowid an index lists at or past `from`, and before `to`
+    // where given, that a read of its own gives a row (each one before it
+    // was read and gave none).
+    std::optional<qint64> listedLanding(qint64 from, std::optional<qint64> to)
+    {
+        const auto &rowids = m_listed.get();
+        if (!rowids)
+            return std::nullopt;
+        if (!m_listedCounted) {
+            m_budget += readsPerRow * qint64(rowids->size());
+            m_listedCounted = true;
+        }
+        for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from);
+             it != rowids->end() && (!to || *it < *to); ++it)
+            if (readOne(*it) == Got::Row)
+                return *it;
+        return std::nullopt;
+    }
+
+    // How many rowids the walk reads alone past damage before it searches:
+    // as many as the cells of a page (each takes at least four bytes),
+    // spaced as the rows last taken, and a quarter of its budget at most.
     qint64 misses() const
     {
         const qint64 cells = m_pageSize / 4;
-        const std::vector<qint64> &r = m_found.rowids;
-        qint64 spacing = 1;
-        if (r.size() >= 2)
-            spacing = std::max<qint64>(1, qint64((quint64(r.back()) - quint64(r.front())) / (r.size() - 1)));
-        return spacing > highestRowid / cells ? highestRowid : cells * spacing;
+        const qint64 step = spacing();
+        const qint64 most = std::max<qint64>(1, m_budget / 4);
+        return step > most / cells ? most : std::min(most, cells * step);
     }
 
-    // The first row that a search from a point past `from` reaches (the
-    // points double their distance), read alike by its own rowid.
+    // The rowids between the last rows taken (up to a page's worth), on
+    // average: how far apart rows lie around the damage.
+    qint64 spacing() const
+    {
+        const std::vector<qint64> &r = m_found.rowids;
+        const std::size_t n = std::min<std::size_t>(r.size(), std::size_t(m_pageSize / 4));
+        if (n < 2)
+            return 1;
+        return std::max<qint64>(1, qint64((quint64(r.back()) - quint64(r[r.size() - n])) / (n - 1)));
+    }
+
+    // The first row that a search from a point past `from` reaches, read
+    // alike by its own rowid. The points lie at doubling distances from
+    // `from` and at 0 and every power of two either side of it (rows keep
+    // near 0 whatever the rowid they started from), in increasing order;
+    // the largest rowid, where known, is the last.
     std::optional<qint64> leap(qint64 from)
     {
-        for (quint64 gap = 1; gap != 0; gap <<= 1) {
-            if (quint64(highestRowid) - quint64(from) < gap)
+        std::vector<qint64> points;
+        for (quint64 gap = 1; gap != 0 && quint64(highestRowid) - quint64(from) >= gap; gap <<= 1)
+            points.push_back(qint64(quint64(from) + gap));
+        points.push_back(0);
+        for (int bit = 0; bit < 63; ++bit) {
+            points.push_back(qint64(1) << bit);
+            points.push_back(-(qint64(1) << bit));
+        }
+        if (m_ceiling)
+            points.push_back(*m_ceiling);
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        for (auto at = std::upper_bound(points.begin(), points.end(), from); at != points.end(); ++at) {
+            if (m_ceiling && *at > *m_ceiling)
                 break;
-            qint64 ahead = qint64(quint64(from) + gap);
-            if (m_ceiling && ahead > *m_ceiling) {
-                if (from >= *m_ceiling)
-                    break;
-                ahead = *m_ceiling;
-            }
-            if (read(m_seek, ahead) == Got::Row) {
+            if (read(m_seek, *at) == Got::Row) {
                 const qint64 r = m_seek.integer(0);
-                if (r >= ahead && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
+                if (r >= *at && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
                     return r;
             }
-            if (m_ceiling && ahead == *m_ceiling)
-                break;
         }
         return std::nullopt;
     }
 
-    // Reads the rowids an index lists in [from, to).
-    void readListed(qint64 from, std::optional<qint64> to)
+    // Where a search back from the row `from` ends: the lowest row it
+    // reaches at or past `lo`, each read alike by its own rowid; `clear`
+    // when no row lies between `lo` and it, shown by the search back and
+    // by a search from `lo`; `spacing`, how far apart the rows it reached
+    // lie on average (1 for one row).
+    struct Reach {
+        qint64 row;
+        bool clear;
+        qint64 spacing;
+    };
+    Reach reachBack(qint64 lo, qint64 from)
     {
-        const auto &rowids = m_listed.get();
-        if (!rowids)
-            return;
-        for (auto it = std::lower_bound(rowids->begin(), rowids->end(), from);
-             it != rowids->end() && (!to || *it < *to); ++it)
-            if (read(m_one, *it) == Got::Row)
-                take(m_one);
+        qint64 row = from;
+        qint64 rows = 1;
+        auto reached = [&](bool clear) {
+            if (!clear)
+                m_landings.insert(row);
+            return Reach{row, clear, rows < 2 ? 1 : std::max<qint64>(1, qint64((quint64(from) - quint64(row)) / quint64(rows - 1)))};
+        };
+        for (;;) {
+            if (row <= lo)
+                return reached(true);
+            const Got back = read(m_back, row);
+            if (back == Got::None || (back == Got::Row && m_back.integer(0) < lo))
+                return reached(read(m_seek, lo) == Got::Row && m_seek.integer(0) == row);
+            if (back == Got::Failed)
+                break;
+            const qint64 q = m_back.integer(0);
+            if (q >= row || q < lo || readOne(q) != Got::Row)
+                break;
+            row = q;
+            ++rows;
+        }
+        return reached(false);
     }
+
+    // A row between `lo` and `hi` (or past `lo`), each read alike by its
+    // own rowid, while the budget lasts: searches from below at points
+    // `step` apart up from `lo`, and below `hi` at distances that double
+    // from `step` down, by turns.
+    std::optional<qint64> search(qint64 lo, std::optional<qint64> hi, qint64 step)
+    {
+        auto between = [&](qint64 at) -> std::optional<qint64> {
+            const qint64 r = m_seek.integer(0);
+            if (r >= at && (!hi || r < *hi) && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
+                return r;
+            return std::nullopt;
+        };
+        qint64 up = lo;
+        bool upEnded = false;
+        quint64 down = quint64(step);
+        bool downEnded = !hi;
+        while (m_budget > 0 && !(upEnded && downEnded)) {
+            if (!downEnded) {
+                if (down >= quint64(*hi) - quint64(lo)) {
+                    downEnded = true;
+                } else {
+                    const qint64 at = qint64(quint64(*hi) - down);
+                    --m_budget;
+                    if (read(m_seek, at) == Got::Row)
+                        if (const auto r = between(at))
+                            return r;
+                    downEnded = down > quint64(highestRowid) / 2;
+                    down <<= 1;
+                }
+            }
+            if (!upEnded) {
+                if ((hi && up >= *hi) || (m_ceiling && up > *m_ceiling)) {
+                    upEnded = true;
+                    continue;
+                }
+                --m_budget;
+                const Got got = read(m_seek, up);
+                if (got == Got::None && !hi)
+                    upEnded = true;   // no row at or past it
+                if (got == Got::Row) {
+                    if (const auto r = between(up))
+                        return r;
+                    if (hi && m_seek.integer(0) >= *hi)
+                        upEnded = true;   // none between, seen from below
+                }
+                if (quint64(highestRowid) - quint64(up) < quint64(step))
+                    upEnded = true;
+                else
+                    up = qint64(quint64(up) + quint64(step));
+            }
+        }
+        return std::nullopt;
+    }
+
+    Got readOne(qint64 rowid) { return read(m_one, rowid); }
 
     // Runs a read of one row at `at`; a damaged page makes it fail, not
     // throw. After a failure none of the walk's statements holds a page, so
@@ -386,6 +540,7 @@ private:
         const qint64 r = row.integer(0);
         m_found.rowids.push_back(r);
         m_take(row, 1);
+        m_budget += readsPerRow;
         if (r == highestRowid)
             m_done = true;
         else
@@ -394,7 +549,7 @@ private:
 
     Database &m_source;
     const QString m_name;
-    qint64 &m_steps;
+    qint64 m_budget;
     ListedRowids &m_listed;
     std::function<void(const Statement &, int)> m_take;
     Statement m_seek;   // the first row at or past a rowid
@@ -402,8 +557,9 @@ private:
     Statement m_back;   // the rowid of the last row before a rowid
     int m_columns = 0;
     qint64 m_pageSize = 4096;
-    std::optional<qint64> m_first;
     std::optional<qint64> m_ceiling;   // the largest rowid, as far as known
+    std::set<qint64> m_landings;       // rows reached ahead, not taken yet
+    bool m_listedCounted = false;      // the rows an index lists added to the budget
     qint64 m_at = lowestRowid;
     bool m_done = false;
     Found m_found;
@@ -476,7 +632,7 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
 // Copies the readable rows of one table: a table with rowids through the
 // row walk, then what it lost counted; a table without rowids by a scan,
 // which a damaged page ends.
-TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 &steps)
+TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget)
 {
     const QString name = quoteName(table.name);
     Statement probe = source.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
@@ -520,7 +676,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     }
 
     ListedRowids listed(source, table.name);
-    const RowWalk::Found found = RowWalk(source, table.name, steps, listed, put).run();
+    const RowWalk::Found found = RowWalk(source, table.name, budget, listed, put).run();
     const Losses losses = countLosses(source, table.name, found, listed);
     result.lost = losses.rows;
     result.lostAtLeast = losses.atLeast;
@@ -642,10 +798,11 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             for (const SchemaObject &o : objects)
                 if (o.type == QLatin1StringView("table") && !internal(o))
                     run(o);
-            // Rows read one at a time past damage: at most as many as the
-            // file could hold, so that the repair ends in a time that
-            // follows the file's size whatever its rowids.
-            qint64 steps = QFileInfo(path).size() / 8 + 65536;
+            // Each table's own budget of single reads past damage, to which
+            // every row it shows adds (RowWalk), so that the repair ends in
+            // a time that follows the file's size whatever its rowids, and
+            // one table's damage leaves the others their reads.
+            const qint64 readsPerTable = 4096;
             // One read transaction: each row's search starts from the
             // pages in memory.
             source.execute(QStringLiteral("BEGIN"));
@@ -654,7 +811,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                 if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
                     continue;
                 try {
-                    const TableCopy rows = copyRows(source, target, o, steps);
+                    const TableCopy rows = copyRows(source, target, o, readsPerTable);
                     written.emplace_back(o.name, rows.copied);
                     report.rowsCopied += rows.copied;
                     report.rowsRefused += rows.refused;
