@@ -210,8 +210,9 @@ void findIndexPages(Database &reader, const std::vector<QString> &tables, Findin
                     while (scan.step()) {
                     }
                 }
-            } catch (const DbError &) {
+            } catch (const DbError &e) {
                 // The pages read up to the damage are the index's too.
+                readAgain(reader, e);
             }
             for (const auto &onPage : f.onPages)
                 if (onPage.first != 1 && read.pages().count(onPage.first))
