@@ -6,6 +6,7 @@
 #include "core/rozmowa.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/uselock.h"
+#include "platform/values/numbers.h"
 
 #include <QFileInfo>
 
@@ -18,17 +19,23 @@ namespace {
 // What the repaired copy lacks, said plainly before it replaces the database.
 QString BrakiNaprawy(const QString &plik, const platform::db::RepairReport &raport, const QString &kopia)
 {
+    // After the negation the count takes the genitive: "1 wiersza", "3 wierszy".
+    auto wierszy = [](qint64 n, const QString &jednego, const QString &wielu) {
+        return QString::number(n) + u' ' + platform::polishPlural(n, jednego, wielu, wielu);
+    };
     QStringList braki;
     if (raport.lostAtLeast && raport.rowsLost == 0)
         braki << QStringLiteral("części wierszy nie udało się odczytać (ich liczby nie można ustalić)");
     else if (raport.lostAtLeast)
-        braki << QStringLiteral("nie udało się odczytać co najmniej %1 wierszy (dokładnej liczby nie można "
-                                "ustalić)")
-                     .arg(raport.rowsLost);
+        braki << QStringLiteral("nie udało się odczytać co najmniej %1 (dokładnej liczby nie można ustalić)")
+                     .arg(wierszy(raport.rowsLost, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
     else if (raport.rowsLost > 0)
-        braki << QStringLiteral("nie udało się odczytać %1 wierszy").arg(raport.rowsLost);
+        braki << QStringLiteral("nie udało się odczytać %1")
+                     .arg(wierszy(raport.rowsLost, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
     if (raport.rowsRefused > 0)
-        braki << QStringLiteral("%1 odczytanych wierszy nie dało się zapisać").arg(raport.rowsRefused);
+        braki << QStringLiteral("%1 nie dało się zapisać")
+                     .arg(wierszy(raport.rowsRefused, QStringLiteral("odczytanego wiersza"),
+                                  QStringLiteral("odczytanych wierszy")));
     if (raport.partsLost)
         braki << QStringLiteral("części struktury bazy nie udało się odtworzyć");
     QString tekst = QStringLiteral("Naprawiona baza danych ") + plik

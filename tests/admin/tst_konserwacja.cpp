@@ -213,6 +213,8 @@ private slots:
     void saveAsRefusesSameFileAndAsksBeforeReplacing();
     void repairRebuildsDamagedFile();
     void repairAsksBeforeLeavingRowsOut();
+    void repairCountsRowsInPolish_data();
+    void repairCountsRowsInPolish();
     void restoreReplacesAndKeepsPrevious();
     void restoreOfCopyWithUnknownPassword();
     void renameMovesFileAndSettings();
@@ -718,6 +720,64 @@ void TstKonserwacja::repairAsksBeforeLeavingRowsOut()
     core::BaseDisconnect();
     QCOMPARE(liczba(p.path()), czytelne);
     QVERIFY(platform::db::integrityCheck(p.path(), {}).isEmpty());
+}
+
+// The question counts the rows that could not be read in the form Polish
+// gives each number: "1 wiersza", "2 wierszy", "5 wierszy".
+void TstKonserwacja::repairCountsRowsInPolish_data()
+{
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("1") << 1 << QStringLiteral("nie udało się odczytać 1 wiersza.");
+    QTest::newRow("2") << 2 << QStringLiteral("nie udało się odczytać 2 wierszy.");
+    QTest::newRow("5") << 5 << QStringLiteral("nie udało się odczytać 5 wierszy.");
+}
+
+void TstKonserwacja::repairCountsRowsInPolish()
+{
+    QFETCH(int, lost);
+    QFETCH(QString, said);
+    Program p;
+    // Rows whose content fills overflow pages of their own, counted by an
+    // index; the first overflow page of each lost row points past the
+    // file's end.
+    int strona = 0;
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("CREATE TABLE zalaczniki (Id INTEGER PRIMARY KEY, Nazwa TEXT, Dane BLOB)"));
+        db.execute(QStringLiteral("CREATE INDEX zalaczniki_nazwa ON zalaczniki (Nazwa)"));
+        platform::db::Transaction tx(db);
+        for (int i = 1; i <= 20; ++i)
+            db.execute(QStringLiteral("INSERT INTO zalaczniki VALUES (?, ?, ?)"),
+                       {i, QStringLiteral("Plik %1").arg(i), QByteArray(20000, char(0x40 + i))});
+        tx.commit();
+        strona = int(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+    }
+    QByteArray plik = bajty(p.path());
+    for (int row = 1; row <= lost; ++row) {
+        qsizetype page = 1;
+        while (page * strona < plik.size()
+               && plik.mid(page * strona + 4, strona - 4) != QByteArray(strona - 4, char(0x40 + row)))
+            ++page;
+        QVERIFY2(page * strona < plik.size(), "no overflow page found");
+        plik.replace(page * strona, 4, QByteArray("\x7f\xff\xff\xff", 4));
+    }
+    {
+        QFile f(p.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(plik), plik.size());
+    }
+    QVERIFY(p.polacz());
+    Rozmowa nie;
+    nie.odpowiedzi = {true, false};
+    BaseReapir(p.path(), nie);
+    QCOMPARE(nie.pytania.size(), 2);
+    QVERIFY2(nie.pytania.at(1).startsWith(QStringLiteral("Naprawiona baza danych Firma.mdb nie zawiera wszystkiego, "
+                                                         "co zawierał uszkodzony plik: ")
+                                          + said),
+             qPrintable(nie.pytania.at(1)));
+    QCOMPARE(bajty(p.path()), plik);
 }
 
 void TstKonserwacja::restoreReplacesAndKeepsPrevious()

@@ -10,6 +10,8 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
+#include <functional>
+#include <tuple>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -513,6 +515,9 @@ private slots:
         QTest::newRow("interior page <- a later one") << plain << indexed << QStringList{"wewnetrzna<-"} << qlonglong(1);
         QTest::newRow("cell count lowered") << plain << indexed << QStringList{"komorki"} << qlonglong(1);
         QTest::newRow("cell count lowered, no index") << plain << bare << QStringList{"komorki"} << qlonglong(1);
+        // A scan of the pages lists more rowids there than were lost.
+        QTest::newRow("leaf <- an earlier leaf of more cells, no index")
+            << plain << bare << QStringList{"pelniejsza"} << qlonglong(1);
         QTest::newRow("page of garbage, every 2nd rowid") << plain << bare << QStringList{"strona"} << qlonglong(2);
         QTest::newRow("page of garbage, every 10th rowid") << plain << bare << QStringList{"strona"} << qlonglong(10);
         QTest::newRow("page of garbage, every 1000th rowid") << plain << bare << QStringList{"strona"} << qlonglong(1000);
@@ -625,6 +630,17 @@ private slots:
                     QVERIFY(cells >= 4);
                     bytes[header + 3] = char((cells / 2) >> 8);
                     bytes[header + 4] = char((cells / 2) & 0xFF);
+                } else if (damage == QLatin1StringView("pelniejsza")) {
+                    auto cells = [&](qint64 page) {
+                        const qsizetype header = (page - 1) * pageSize;
+                        return (quint8(bytes[header + 3]) << 8) | quint8(bytes[header + 4]);
+                    };
+                    const qint64 replaced = leaves[n / 2];
+                    qsizetype from = 0;
+                    while (from < n / 2 - 1 && cells(leaves[from]) <= cells(replaced))
+                        ++from;
+                    QVERIFY2(from < n / 2 - 1, "no earlier leaf holds more cells");
+                    copyPage(leaves[from], replaced);
                 } else if (damage == QLatin1StringView("mala"))
                     garbage(rootS, 0, pageSize);
                 else if (damage == QLatin1StringView("przebiegi")) {
@@ -846,6 +862,316 @@ private slots:
                                     .arg(50 - damaged.size())
                                     .arg(damaged.size())),
                  qPrintable(notes.join('\n')));
+    }
+
+    // What the repair says of damage it can tell apart: an index entry
+    // naming a rowid no row has, or a list of free pages, loses no row and
+    // is said as such (the copy is complete); an index that lost entries
+    // itself gives no exact count; an index as wide as its table's rows
+    // still counts the rows of a damaged table page.
+    void repairCountsOnlyWhatIsKnown_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");   // the table's note: "indeks", "dokladnie" (exact), "co najmniej"
+        QTest::addColumn<bool>("wide");      // rows wider than the index's entries
+        QTest::newRow("index entry names a rowid no row has")
+            << QStringLiteral("wpis") << QStringLiteral("indeks") << false;
+        QTest::newRow("free-page list damaged") << QStringLiteral("wolne") << QString() << false;
+        QTest::newRow("index lost an entry, a table leaf zeroed")
+            << QStringLiteral("wpis usuniety, lisc") << QStringLiteral("co najmniej") << true;
+        QTest::newRow("index lost an entry, a table leaf zeroed, narrow rows")
+            << QStringLiteral("wpis usuniety, lisc") << QStringLiteral("co najmniej") << false;
+        QTest::newRow("a table leaf zeroed, the index as wide as the rows")
+            << QStringLiteral("lisc") << QStringLiteral("dokladnie") << false;
+        QTest::newRow("a table leaf zeroed") << QStringLiteral("lisc") << QStringLiteral("dokladnie") << true;
+    }
+
+    void repairCountsOnlyWhatIsKnown()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        QFETCH(bool, wide);
+        constexpr int rows = 3000;
+        constexpr int pageSize = 4096;
+        const QString path = m_dir.filePath(QStringLiteral("liczby%1.mdb").arg(++m_counter));
+        qint64 tableRoot = 0;
+        qint64 indexRoot = 0;
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            db.executeScript(QStringLiteral("CREATE TABLE k (Id INTEGER PRIMARY KEY, nazwa TEXT%1);"
+                                            "CREATE INDEX k_nazwa ON k (nazwa);"
+                                            "CREATE TABLE f (x BLOB);")
+                                 .arg(wide ? QStringLiteral(", dane TEXT") : QString()));
+            Transaction tx(db);
+            for (int i = 1; i <= rows; ++i) {
+                const QString name = QStringLiteral("n%1").arg(i, 6, 10, QChar(u'0'));
+                if (wide)
+                    db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?, ?)"), {i, name, QString(40, u'd')});
+                else
+                    db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?)"), {i, name});
+            }
+            for (int i = 0; i < 100; ++i)
+                db.execute(QStringLiteral("INSERT INTO f VALUES (?)"), {QByteArray(3000, 'f')});
+            tx.commit();
+            // The pages of f go to the list of free pages.
+            db.execute(QStringLiteral("DROP TABLE f"));
+            tableRoot = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'k'")).toLongLong();
+            indexRoot = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'k_nazwa'")).toLongLong();
+        }
+        QByteArray bytes = fileBytes(path);
+        auto be = [&](qsizetype at, int n) { return fixture::detail::be(bytes, at, n); };
+        auto varint = [&](qsizetype &at) {
+            quint64 v = 0;
+            for (int i = 0; i < 9; ++i) {
+                const quint8 b = quint8(bytes[at++]);
+                if (i == 8)
+                    return (v << 8) | b;
+                v = (v << 7) | (b & 0x7F);
+                if (!(b & 0x80))
+                    break;
+            }
+            return v;
+        };
+        // The leaves of the index: pages of type 10 below its root.
+        std::vector<qint64> indexLeaves;
+        std::function<void(qint64)> walkIndex = [&](qint64 page) {
+            const qsizetype header = (page - 1) * pageSize;
+            if (quint8(bytes[header]) == 0x0A) {
+                indexLeaves.push_back(page);
+                return;
+            }
+            QCOMPARE(int(quint8(bytes[header])), 0x02);
+            for (quint32 i = 0; i < be(header + 3, 2); ++i)
+                walkIndex(be(header + be(header + 12 + 2 * i, 2), 4));
+            walkIndex(be(header + 8, 4));
+        };
+        walkIndex(indexRoot);
+        // The cell of an index leaf that holds the entry of `name`: its
+        // number in the leaf and where its rowid's bytes lie.
+        auto indexEntry = [&](const QByteArray &name) -> std::tuple<qint64, int, qsizetype> {
+            for (const qint64 leaf : indexLeaves) {
+                const qsizetype header = (leaf - 1) * pageSize;
+                for (quint32 i = 0; i < be(header + 3, 2); ++i) {
+                    qsizetype at = header + be(header + 8 + 2 * i, 2);
+                    varint(at);   // the payload's size
+                    const qsizetype record = at;
+                    const quint64 headerSize = varint(at);
+                    varint(at);   // the text's serial type
+                    varint(at);   // the rowid's
+                    const qsizetype text = record + qsizetype(headerSize);
+                    if (bytes.mid(text, name.size()) == name)
+                        return {leaf, int(i), text + name.size()};
+                }
+            }
+            return {0, 0, 0};
+        };
+        const fixture::StronyTabeli table = fixture::stronyTabeli(bytes, tableRoot, pageSize);
+        const qint64 zeroed = table.liscie[table.liscie.size() / 2];
+        if (damage == QLatin1StringView("wpis")) {
+            // The rowid of n001500's entry (two bytes) names 32767.
+            const auto [leaf, cell, rowid] = indexEntry("n001500");
+            QVERIFY(leaf != 0);
+            QCOMPARE(be(rowid, 2), 1500u);
+            bytes[rowid] = char(0x7F);
+            bytes[rowid + 1] = char(0xFF);
+        } else if (damage == QLatin1StringView("wolne")) {
+            // The first trunk page of the list says it lists far more pages.
+            const quint32 trunk = be(32, 4);
+            QVERIFY(trunk > 0);
+            bytes[(trunk - 1) * pageSize + 6] = char(0x0F);
+        } else {
+            if (damage.startsWith(QLatin1StringView("wpis usuniety"))) {
+                // The entry of a row of the leaf zeroed below leaves its
+                // index leaf: its cell pointer goes and the count drops.
+                qsizetype at = (zeroed - 1) * pageSize + be((zeroed - 1) * pageSize + 8, 2);
+                varint(at);
+                const quint64 rowid = varint(at);
+                const auto [leaf, cell, unused] =
+                    indexEntry(QStringLiteral("n%1").arg(rowid + 1, 6, 10, QChar(u'0')).toLatin1());
+                Q_UNUSED(unused);
+                QVERIFY(leaf != 0);
+                const qsizetype header = (leaf - 1) * pageSize;
+                const int cells = int(be(header + 3, 2));
+                bytes.remove(header + 8 + 2 * cell, 2);
+                bytes.insert(header + 8 + 2 * (cells - 1), QByteArray(2, '\0'));
+                bytes[header + 3] = char((cells - 1) >> 8);
+                bytes[header + 4] = char((cells - 1) & 0xFF);
+            }
+            bytes.replace((zeroed - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        QVERIFY(!integrityCheck(path, {}).isEmpty());
+        qint64 readable = 0;
+        {
+            Database db;
+            db.open(path);
+            for (int id = 1; id <= rows; ++id) {
+                try {
+                    readable += db.scalar(QStringLiteral("SELECT count(*) FROM k WHERE rowid = ?"), {id}).toLongLong();
+                } catch (const DbError &) {
+                }
+            }
+        }
+        const qint64 lost = rows - readable;
+        QCOMPARE(lost == 0, said.isEmpty() || said == QLatin1StringView("indeks"));
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const RepairReport report = repairDatabase(path, {}, target);
+        const QString notes = report.notes.join(u'\n');
+        Database db;
+        db.open(target);
+        QCOMPARE(count(db, QStringLiteral("k")), readable);
+        QVERIFY(integrityCheck(target, {}).isEmpty());
+        const QString head = QStringLiteral("Tabela k: przepisano wierszy: %1; ").arg(readable);
+        if (said.isEmpty() || said == QLatin1StringView("indeks")) {
+            // Every row is there: the copy is complete, and no note says
+            // that rows were not read.
+            QVERIFY2(report.complete(), qPrintable(notes));
+            QCOMPARE(report.rowsLost, 0);
+            QVERIFY2(!notes.contains(QStringLiteral("nie udało się odczytać")), qPrintable(notes));
+            QVERIFY2(!notes.contains(QStringLiteral("których nie wyjaśniają")), qPrintable(notes));
+            if (said.isEmpty())
+                QVERIFY2(report.notes.contains(QStringLiteral("Lista wolnych stron pliku była uszkodzona; nie należą "
+                                                              "do niej żadne wiersze, a w naprawionej bazie utworzono "
+                                                              "ją od nowa.")),
+                         qPrintable(notes));
+            else
+                QVERIFY2(report.notes.contains(QStringLiteral("Tabela k: indeks k_nazwa był uszkodzony; wiersze tabeli "
+                                                              "odczytano w całości (przepisano wierszy: %1), a indeks "
+                                                              "zbudowano od nowa.")
+                                                   .arg(rows)),
+                         qPrintable(notes));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM k INDEXED BY k_nazwa WHERE nazwa = 'n001500'"))
+                         .toLongLong(),
+                     1);
+        } else if (said == QLatin1StringView("dokladnie")) {
+            QVERIFY2(report.notes.contains(head + QStringLiteral("nie udało się odczytać wierszy: %1 (uszkodzony plik).")
+                                                      .arg(lost)),
+                     qPrintable(notes));
+            QCOMPARE(report.rowsLost, lost);
+            QVERIFY(!report.lostAtLeast);
+        } else {
+            // The index lists one row of the leaf fewer than it held: the
+            // rows it lists and no read gave are a least number.
+            QVERIFY2(report.notes.contains(
+                         head + QStringLiteral("nie udało się odczytać wierszy: co najmniej %1 (uszkodzony plik).")
+                                    .arg(lost - 1)),
+                     qPrintable(notes));
+            QVERIFY(report.lostAtLeast);
+            QVERIFY(!report.complete());
+        }
+    }
+
+    // Every value goes into the repaired file as the damaged one holds
+    // it: its type and its bytes, whatever they are.
+    void repairCopiesValuesAsStored_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("bytes");   // text and BLOB
+        QTest::addColumn<qint64>("integer");
+        QTest::addColumn<double>("real");
+        QTest::newRow("text not valid UTF-8 (CP-1250 \"ęł\")") << SQLITE_TEXT << QByteArray("\xCA\xE6\xB3") << 0LL << 0.0;
+        QTest::newRow("NUL inside a text") << SQLITE_TEXT << QByteArray("a\0b", 3) << 0LL << 0.0;
+        QTest::newRow("empty text") << SQLITE_TEXT << QByteArray("") << 0LL << 0.0;
+        QTest::newRow("empty BLOB") << SQLITE_BLOB << QByteArray("") << 0LL << 0.0;
+        QTest::newRow("BLOB of every byte") << SQLITE_BLOB << [] {
+            QByteArray b;
+            for (int i = 0; i < 256; ++i)
+                b.append(char(i));
+            return b;
+        }() << 0LL << 0.0;
+        QTest::newRow("2^63-1") << SQLITE_INTEGER << QByteArray() << std::numeric_limits<qint64>::max() << 0.0;
+        QTest::newRow("-2^63") << SQLITE_INTEGER << QByteArray() << std::numeric_limits<qint64>::min() << 0.0;
+        QTest::newRow("-0.0") << SQLITE_FLOAT << QByteArray() << 0LL << -0.0;
+        QTest::newRow("1e308") << SQLITE_FLOAT << QByteArray() << 0LL << 1e308;
+        QTest::newRow("NULL") << SQLITE_NULL << QByteArray() << 0LL << 0.0;
+    }
+
+    void repairCopiesValuesAsStored()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, integer);
+        QFETCH(double, real);
+        const QString path = m_dir.filePath(QStringLiteral("wartosci%1.mdb").arg(++m_counter));
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            // A column of no type and a TEXT one (a text stays text there).
+            db.execute(QStringLiteral("CREATE TABLE v (Id INTEGER PRIMARY KEY, a, b TEXT)"));
+        }
+        // Written through the engine alone, as another program may have.
+        {
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+                     SQLITE_OK);
+            sqlite3_stmt *ins = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(raw, "INSERT INTO v VALUES (1, ?, ?)", -1, &ins, nullptr), SQLITE_OK);
+            for (int column = 1; column <= 2; ++column) {
+                if (column == 2 && type != SQLITE_TEXT)
+                    sqlite3_bind_null(ins, column);
+                else if (type == SQLITE_TEXT)
+                    sqlite3_bind_text(ins, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                else if (type == SQLITE_BLOB)
+                    sqlite3_bind_blob(ins, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                else if (type == SQLITE_INTEGER)
+                    sqlite3_bind_int64(ins, column, integer);
+                else if (type == SQLITE_FLOAT)
+                    sqlite3_bind_double(ins, column, real);
+                else
+                    sqlite3_bind_null(ins, column);
+            }
+            QCOMPARE(sqlite3_step(ins), SQLITE_DONE);
+            sqlite3_finalize(ins);
+            sqlite3_close(raw);
+        }
+        // Each value as the engine holds it: its type and bytes.
+        auto stored = [](const QString &file) {
+            QStringList values;
+            sqlite3 *raw = nullptr;
+            sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_stmt *sel = nullptr;
+            sqlite3_prepare_v2(raw, "SELECT a, b FROM v", -1, &sel, nullptr);
+            while (sqlite3_step(sel) == SQLITE_ROW)
+                for (int i = 0; i < 2; ++i) {
+                    const int t = sqlite3_column_type(sel, i);
+                    QByteArray b;
+                    if (t == SQLITE_INTEGER) {
+                        b = QByteArray::number(sqlite3_column_int64(sel, i));
+                    } else if (t == SQLITE_FLOAT) {
+                        const double d = sqlite3_column_double(sel, i);
+                        b = QByteArray(reinterpret_cast<const char *>(&d), sizeof d).toHex();
+                    } else if (t == SQLITE_TEXT) {
+                        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(sel, i));
+                        b = QByteArray(p, sqlite3_column_bytes(sel, i)).toHex();
+                    } else if (t == SQLITE_BLOB) {
+                        const auto *p = static_cast<const char *>(sqlite3_column_blob(sel, i));
+                        b = QByteArray(p, sqlite3_column_bytes(sel, i)).toHex();
+                    }
+                    values << QStringLiteral("%1:%2").arg(t).arg(QString::fromLatin1(b));
+                }
+            sqlite3_finalize(sel);
+            sqlite3_close(raw);
+            return values;
+        };
+        const QStringList before = stored(path);
+        QCOMPARE(before.size(), 2);
+        QVERIFY(before.first().startsWith(QString::number(type) + u':'));
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const RepairReport report = repairDatabase(path, {}, target);
+        QVERIFY2(report.complete(), qPrintable(report.notes.join(u'\n')));
+        QCOMPARE(stored(target), before);
     }
 
     // A read-only connection reading from a memory map of the file (the

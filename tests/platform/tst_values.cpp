@@ -37,6 +37,8 @@ private slots:
     void arithmeticNeverWraps();
     void roundToWhole_data();
     void roundToWhole();
+    void polishPlural_data();
+    void polishPlural();
 
     void isoDates_data();
     void isoDates();
@@ -314,6 +316,27 @@ void TstValues::roundToWhole()
     QFETCH(qint64, hi);
     QFETCH(qint64, whole);
     QCOMPARE(platform::roundToWhole(value, lo, hi).value_or(-1), whole);
+}
+
+void TstValues::polishPlural_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("form");
+    for (const auto &[n, form] : std::initializer_list<std::pair<qint64, const char *>>{
+             {1, "wiersz"}, {2, "wiersze"}, {4, "wiersze"}, {5, "wierszy"}, {0, "wierszy"},
+             {11, "wierszy"}, {12, "wierszy"}, {14, "wierszy"}, {21, "wierszy"}, {22, "wiersze"},
+             {101, "wierszy"}, {112, "wierszy"}, {1024, "wiersze"}, {-2, "wiersze"},
+             {std::numeric_limits<qint64>::min(), "wierszy"}})
+        QTest::newRow(QByteArray::number(n).constData()) << n << QString::fromUtf8(form);
+}
+
+void TstValues::polishPlural()
+{
+    QFETCH(qint64, count);
+    QFETCH(QString, form);
+    QCOMPARE(platform::polishPlural(count, QStringLiteral("wiersz"), QStringLiteral("wiersze"),
+                                    QStringLiteral("wierszy")),
+             form);
 }
 
 void TstValues::isoDates_data()

@@ -85,18 +85,34 @@ std::vector<SchemaObject> schemaObjects(Database &db)
     return objects;
 }
 
-QStringList integrityLines(Database &db, bool quick)
+QStringList integrityLines(Database &db, bool quick, int most, bool *stopped)
 {
     QStringList lines;
-    Statement stmt = db.prepare(quick ? QStringLiteral("PRAGMA quick_check")
-                                      : QStringLiteral("PRAGMA integrity_check"));
+    QString sql = quick ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("PRAGMA integrity_check");
+    if (most > 0)
+        sql += QStringLiteral("(%1)").arg(most);
+    Statement stmt = db.prepare(sql);
+    if (stopped)
+        *stopped = false;
     // One row per problem, though one row may hold several lines.
-    while (stmt.step())
+    bool rows = false;
+    for (;;) {
+        try {
+            if (!stmt.step())
+                break;
+        } catch (const DbError &) {
+            if (!stopped || !rows)
+                throw;
+            *stopped = true;
+            break;
+        }
+        rows = true;
         for (const QString &line : stmt.value(0).toString().split(u'\n', Qt::SkipEmptyParts))
             // "*** in database main ***" only heads the problems that follow.
             if (!(line.startsWith(QLatin1StringView("*** in database "))
                   && line.endsWith(QLatin1StringView(" ***"))))
                 lines << line;
+    }
     if (lines == QStringList{QStringLiteral("ok")})
         lines.clear();
     return lines;

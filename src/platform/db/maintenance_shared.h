@@ -44,8 +44,12 @@ struct SchemaObject {
 std::vector<SchemaObject> schemaObjects(Database &db);
 
 // The integrity check; `quick` leaves out the comparison of every index
-// with its table, and still reads every page in use.
-QStringList integrityLines(Database &db, bool quick = false);
+// with its table, and still reads every page in use. `most` problems are
+// listed (0: the engine's default of 100). With `stopped`, a check that
+// fails after it gave its first lines (the comparison of an index with a
+// table that a damaged page cuts short) gives those lines and sets
+// `*stopped`, rather than throwing.
+QStringList integrityLines(Database &db, bool quick = false, int most = 0, bool *stopped = nullptr);
 
 // A copy being written: a new file in the folder of its final name, under
 // a hidden name of its own (".<final name>.<random>.tmp"), so that nothing

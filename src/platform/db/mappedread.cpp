@@ -31,7 +31,11 @@ struct MappedFile {
     const char *map;
     sqlite3_int64 size;
     bool shortened;     // a read of the map found the file cut short
+    bool main;          // the main file of a connection (not a journal)
 };
+
+// Where this thread's reads of main files are noted (PagesRead).
+thread_local PagesRead *t_pagesRead = nullptr;
 constexpr int kHead = int((sizeof(MappedFile) + 7) & ~std::size_t(7));
 
 MappedFile *mf(sqlite3_file *f) { return reinterpret_cast<MappedFile *>(f); }
@@ -119,6 +123,8 @@ bool copyOutOfMap(const MappedFile &m, void *to, const char *from, std::size_t n
 int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
     MappedFile *m = mf(f);
+    if (t_pagesRead && m->main)
+        t_pagesRead->add(offset, amount);
     // A file shortened while it was read is not what the connection opened:
     // every later read of it fails too, rather than reading the missing
     // pages as empty ones.
@@ -187,6 +193,7 @@ int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *o
     m->map = nullptr;
     m->size = 0;
     m->shortened = false;
+    m->main = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     const int rc = g_real->xOpen(g_real, name, m->real, flags, outFlags);
     if (rc != SQLITE_OK || !m->real->pMethods)
         return rc;
@@ -233,6 +240,24 @@ const char *mappedReadVfs()
 {
     static const bool registered = startEngine() == SQLITE_OK && registerVfs();
     return registered ? kVfsName : nullptr;
+}
+
+PagesRead::PagesRead(int pageSize) : m_outer(t_pagesRead), m_pageSize(pageSize > 0 ? pageSize : 4096)
+{
+    t_pagesRead = this;
+}
+
+PagesRead::~PagesRead()
+{
+    t_pagesRead = m_outer;
+}
+
+void PagesRead::add(long long offset, int amount)
+{
+    if (offset < 0 || amount <= 0)
+        return;
+    for (long long page = offset / m_pageSize; page <= (offset + amount - 1) / m_pageSize; ++page)
+        m_pages.insert(page + 1);
 }
 
 int unixDescriptor(sqlite3_file *file, const char *path)

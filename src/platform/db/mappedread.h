@@ -23,6 +23,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <set>
 #include <string>
 
 namespace platform::db {
@@ -39,6 +40,28 @@ const char *mappedReadVfs();
 // and inode). Only to read from: a descriptor of a locked file closed by
 // anyone else would drop the engine's locks.
 int unixDescriptor(sqlite3_file *file, const char *path);
+
+// The pages that connections of this file layer read from their main files
+// on this thread while an object of this class stands: numbered from 1 as
+// the engine numbers them, each page read whole (a page the connection's
+// cache already holds is not read again). The repair learns this way which
+// pages a tree of the file (an index) occupies, to tell whose page a
+// problem the integrity check names lies on.
+class PagesRead {
+public:
+    explicit PagesRead(int pageSize);
+    ~PagesRead();
+    PagesRead(const PagesRead &) = delete;
+    PagesRead &operator=(const PagesRead &) = delete;
+
+    const std::set<long long> &pages() const { return m_pages; }
+    void add(long long offset, int amount);
+
+private:
+    PagesRead *m_outer;
+    long long m_pageSize;
+    std::set<long long> m_pages;
+};
 
 // A database file read (and written to the disk) by the program itself:
 // for a look at its header, a copy of it, a flush. The engine's locks are

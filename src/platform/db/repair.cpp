@@ -1,15 +1,21 @@
 #include "platform/db/maintenance.h"
 
 #include "platform/db/maintenance_shared.h"
+#include "platform/db/mappedread.h"
+#include "platform/db/storedvalue.h"
 #include "platform/db/uselock.h"
+#include "platform/values/numbers.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -41,6 +47,7 @@ struct TableCopy {
     qint64 lost = 0;
     bool lostAtLeast = false;
     bool damaged = false;
+    QStringList damagedIndexes;   // of a table whose rows were all read
 };
 
 enum class Got { Row, None, Failed };
@@ -61,59 +68,243 @@ void readAgain(Database &source, const DbError &e)
     }
 }
 
-// The rowids that an index of the table lists, one for each row the table
-// holds, sorted: the first whole index (not a partial one) that reads to
-// its end. Pages of an index lie apart from those of its table, so it
-// still counts the rows of a damaged table page. nullopt when none reads.
-std::optional<std::vector<qint64>> indexedRowids(Database &source, const QString &table)
+// What the integrity check of the damaged file found, sorted by where it
+// lies: on a page of a tree (a table's or an index's: which, the pages of
+// the indexes tell), in an index that lacks or repeats an entry of a row
+// its table holds, in the list of free pages.
+struct Findings {
+    QStringList lines;
+    bool clean = false;    // the check ran to its end and found nothing
+    bool listed = false;   // every problem on a page is among the lines
+    std::vector<std::pair<qint64, QString>> onPages;   // a page and its problem
+    QSet<QString> indexesLacking;     // "row … missing from index", "non-unique entry in index"
+    QSet<QString> indexesMiscounted;  // "wrong # of entries in index"
+    bool freeList = false;            // the list of free pages, or pages nothing uses alone
+    bool pagesUnused = false;         // "Page … is never used"
+    bool other = false;               // a problem of no page (NULL in a NOT NULL column)
+    std::map<qint64, QString> pageIndex;   // a page of onPages that an index occupies: its name
+    bool pagesKnown = false;               // pageIndex holds every such page
+};
+
+constexpr int mostProblems = 100000;
+
+Findings readFindings(Database &source, QString &failure)
 {
-    std::vector<QString> indexes;
+    // After a page of an encrypted file fails its check, the engine fails
+    // every later read of the same check ("unable to get the page"): those
+    // lines say nothing of their pages. Every page of such a file that
+    // reads is the one written there (its check covers its number), so
+    // the reads of the repair itself tell what they hold.
+    const bool encrypted = source.cipherPageSize() != 0;
+    static const QString unreadable = QStringLiteral("unable to get the page");
+    Findings f;
+    bool stopped = false;   // its comparison of indexes cut short: the repair makes its own
     try {
-        Cursor list = source.cursor(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table)));
-        // seq, name, unique, origin, partial
-        while (list.next())
-            if (list.value(4).toLongLong() == 0)
-                indexes.push_back(list.value(1).toString());
+        f.lines = integrityLines(source, false, mostProblems, &stopped);
     } catch (const DbError &e) {
-        readAgain(source, e);
-        return std::nullopt;
+        failure = e.detail();
+        return f;
     }
-    for (const QString &index : indexes) {
-        std::vector<qint64> rowids;
-        try {
-            Statement scan = source.prepare(QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2")
-                                                .arg(quoteName(table), quoteName(index)));
-            while (scan.step())
-                rowids.push_back(scan.integer(0));
-        } catch (const DbError &e) {
-            readAgain(source, e);
+    // The check lists the problems of every tree's pages first; a damaged
+    // page that stops it later only cuts short its comparison of indexes
+    // with their tables, which the repair makes itself.
+    f.listed = f.lines.size() < mostProblems;
+    f.clean = !stopped && f.lines.isEmpty();
+    static const QRegularExpression lacking(QStringLiteral("^(?:row -?\\d+ missing from|non-unique entry in) index (.+)$"));
+    static const QRegularExpression miscounted(QStringLiteral("^wrong # of entries in index (.+)$"));
+    static const QRegularExpression unused(QStringLiteral("^Page \\d+ is never used$"));
+    static const QRegularExpression page(QStringLiteral("\\b[Pp]age (\\d+)"));
+    for (const QString &line : f.lines) {
+        QRegularExpressionMatch m;
+        if ((m = lacking.match(line)).hasMatch())
+            f.indexesLacking.insert(m.captured(1));
+        else if ((m = miscounted.match(line)).hasMatch())
+            f.indexesMiscounted.insert(m.captured(1));
+        else if (line.startsWith(QLatin1StringView("Main freelist: ")))
+            f.freeList = true;
+        else if (unused.match(line).hasMatch())
+            f.pagesUnused = true;
+        else if (encrypted && line.contains(unreadable))
             continue;
-        }
-        std::sort(rowids.begin(), rowids.end());
-        rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
-        return rowids;
+        else if ((m = page.match(line)).hasMatch())
+            f.onPages.emplace_back(m.captured(1).toLongLong(), line);
+        else
+            f.other = true;
     }
-    return std::nullopt;
+    // Pages that nothing uses lie outside every tree (the list of free
+    // pages lost them); below a damaged page of a tree they are its own.
+    f.freeList = f.freeList || (f.pagesUnused && f.onPages.empty());
+    return f;
 }
 
-// The rowids an index of one table lists (indexedRowids), read when first
-// asked for.
+// A whole index scan: its own columns in its own order, so that the engine
+// reads the index alone (a scan without an order finds no plan for an
+// index as wide as its table's rows). Empty when an index column is an
+// expression.
+QString indexScan(Database &db, const QString &table, const QString &index)
+{
+    QStringList order;
+    Cursor columns = db.cursor(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteName(index)));
+    // seqno, cid, name, desc, coll, key
+    while (columns.next()) {
+        if (columns.value(5).toLongLong() == 0)
+            continue;
+        if (columns.value(1).toLongLong() < 0)
+            return {};
+        QString term = quoteName(columns.value(2).toString());
+        if (!columns.value(4).isNull())
+            term += QStringLiteral(" COLLATE ") + quoteName(columns.value(4).toString());
+        if (columns.value(3).toLongLong() != 0)
+            term += QStringLiteral(" DESC");
+        order << term;
+    }
+    if (order.isEmpty())
+        return {};
+    return QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2 ORDER BY %3")
+        .arg(quoteName(table), quoteName(index), order.join(QStringLiteral(", ")));
+}
+
+// The indexes of a table that cover every row (no partial ones).
+std::vector<QString> wholeIndexes(Database &db, const QString &table)
+{
+    std::vector<QString> indexes;
+    Cursor list = db.cursor(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table)));
+    // seq, name, unique, origin, partial
+    while (list.next())
+        if (list.value(4).toLongLong() == 0)
+            indexes.push_back(list.value(1).toString());
+    return indexes;
+}
+
+// Which index each page that a problem names belongs to: every index of
+// the file is read once through a connection whose reads are noted
+// (mappedread.h). Page 1 (the file's header and the structure's root) is
+// nobody's.
+void findIndexPages(Database &reader, const std::vector<QString> &tables, Findings &f)
+{
+    if (f.onPages.empty()) {
+        f.pagesKnown = true;
+        return;
+    }
+    if (!mappedReadVfs())
+        return;
+    int pageSize = 0;
+    try {
+        pageSize = int(reader.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+        reader.execute(QStringLiteral("BEGIN"));
+    } catch (const DbError &) {
+        return;
+    }
+    for (const QString &table : tables) {
+        std::vector<QString> indexes;
+        try {
+            indexes = wholeIndexes(reader, table);
+        } catch (const DbError &) {
+            continue;
+        }
+        for (const QString &index : indexes) {
+            PagesRead read(pageSize);
+            try {
+                const QString sql = indexScan(reader, table, index);
+                if (!sql.isEmpty()) {
+                    Statement scan = reader.prepare(sql);
+                    while (scan.step()) {
+                    }
+                }
+            } catch (const DbError &e) {
+                // The pages read up to the damage are the index's too.
+                readAgain(reader, e);
+            }
+            for (const auto &onPage : f.onPages)
+                if (onPage.first != 1 && read.pages().count(onPage.first))
+                    f.pageIndex.emplace(onPage.first, index);
+        }
+    }
+    try {
+        reader.execute(QStringLiteral("COMMIT"));
+    } catch (const DbError &) {
+    }
+    f.pagesKnown = true;
+}
+
+// One index of a table as it reads: the rowids it lists, sorted.
+struct IndexRows {
+    QString name;
+    bool whole = false;              // read to its end
+    bool repeated = false;           // a rowid listed more than once
+    std::vector<qint64> rowids;      // each once
+};
+
+// Every index of the table (but partial ones) as it reads. Pages of an
+// index lie apart from those of its table, so it still counts the rows of
+// a damaged table page.
+std::vector<IndexRows> readIndexes(Database &source, const QString &table)
+{
+    std::vector<IndexRows> result;
+    std::vector<QString> indexes;
+    try {
+        indexes = wholeIndexes(source, table);
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        return result;
+    }
+    for (const QString &index : indexes) {
+        IndexRows rows;
+        rows.name = index;
+        try {
+            const QString sql = indexScan(source, table, index);
+            if (!sql.isEmpty()) {
+                Statement scan = source.prepare(sql);
+                while (scan.step())
+                    rows.rowids.push_back(scan.integer(0));
+                rows.whole = true;
+            }
+        } catch (const DbError &e) {
+            readAgain(source, e);
+        }
+        std::sort(rows.rowids.begin(), rows.rowids.end());
+        const auto end = std::unique(rows.rowids.begin(), rows.rowids.end());
+        rows.repeated = end != rows.rowids.end();
+        rows.rowids.erase(end, rows.rowids.end());
+        result.push_back(std::move(rows));
+    }
+    return result;
+}
+
+// The indexes of one table (readIndexes), read when first asked for; get()
+// gives the rowids of the first that reads to its end.
 class ListedRowids {
 public:
     ListedRowids(Database &source, QString table) : m_source(source), m_table(std::move(table)) {}
     const std::optional<std::vector<qint64>> &get()
     {
-        if (!m_read) {
-            m_rowids = indexedRowids(m_source, m_table);
-            m_read = true;
-        }
+        read();
         return m_rowids;
+    }
+    const std::vector<IndexRows> &all()
+    {
+        read();
+        return m_indexes;
     }
 
 private:
+    void read()
+    {
+        if (m_read)
+            return;
+        m_read = true;
+        m_indexes = readIndexes(m_source, m_table);
+        for (const IndexRows &index : m_indexes)
+            if (index.whole) {
+                m_rowids = index.rowids;
+                break;
+            }
+    }
+
     Database &m_source;
     QString m_table;
     bool m_read = false;
+    std::vector<IndexRows> m_indexes;
     std::optional<std::vector<qint64>> m_rowids;
 };
 
@@ -283,13 +474,14 @@ private:
         return back == Got::None || (back == Got::Row && m_back.integer(0) < m_at);
     }
 
-    // The row the seek found is the one a read of its rowid gives.
+    // The row the seek found is the one a read of its rowid gives: every
+    // value of the same type and bytes.
     bool sameRow(qint64 rowid)
     {
         if (read(m_one, rowid) != Got::Row)
             return false;
         for (int i = 0; i < m_columns; ++i)
-            if (m_one.value(i) != m_seek.value(i))
+            if (!sameStoredValue(m_one, i, m_seek, i))
                 return false;
         return true;
     }
@@ -570,48 +762,126 @@ struct Losses {
     qint64 rows = 0;
     bool atLeast = false;   // `rows` is the least number (0: not known)
     bool damaged = false;
+    QStringList indexes;    // indexes found damaged in a table read whole
 };
 
-// The rows of a table that the walk did not take. Against an index that
-// reads whole, exactly: each rowid it lists that was not taken (so even
-// rows that no read missed, as those of a page whose cell count was
-// lowered). Without one, where the walk met no damage and the table's own
-// count equals the rows taken: none. Otherwise the least number the file
-// shows: the rowids a scan of the table's pages lists and the walk did not
-// take, when the scan reads to its end in increasing rowids through every
-// row taken (so that a page of another table or a repeated page is not
-// counted); 0 when nothing shows how many (a rowid whose read failed may
-// never have been given: failed reads count no rows).
-Losses countLosses(Database &source, const QString &table, const RowWalk::Found &found, ListedRowids &listed)
+// The rows of a table that the walk did not take.
+//  - A file the integrity check found sound, read without damage: none.
+//  - The table read whole (the walk met no damage, the integrity check
+//    names no page of it, as far as the pages of the indexes tell, and its
+//    own count is the rows taken): none. A rowid an index lists and no read
+//    returned is then a damaged entry of the index (which the new file
+//    builds anew), not a row.
+//  - Against an index that is whole, exactly: each rowid it lists that was
+//    not taken (so even rows that no read missed, as those of a page whose
+//    cell count was lowered). Whole: it reads to its end, lists every row
+//    taken and each once, and the integrity check names no page of it and
+//    no row of its table it lacks.
+//  - Against an index that reads to its end and lists every row taken but
+//    is not whole otherwise: at least the rowids it lists that were not
+//    taken (it may have lost entries of rows lost too).
+//  - Without such an index, where the walk met no damage and the table's
+//    own count equals the rows taken: none. Otherwise the least number the
+//    file shows: the rowids a scan of the table's pages lists and the walk
+//    did not take, when the scan reads to its end in increasing rowids
+//    through every row taken (so that a page of another table or a
+//    repeated page is not counted); 0 when nothing shows how many (a rowid
+//    whose read failed may never have been given: failed reads count no
+//    rows).
+Losses countLosses(Database &source, const QString &table, const RowWalk::Found &found, ListedRowids &listed,
+                   const Findings &findings)
 {
+    // A sound file (every index agrees with its table) read without damage.
+    if (!found.damaged && findings.clean)
+        return {};
     const QString name = quoteName(table);
-    if (const auto &rowids = listed.get()) {
-        qint64 lost = 0;
+    const std::vector<IndexRows> &indexes = listed.all();
+    auto notTaken = [&](const IndexRows &index) {
+        qint64 n = 0;
         auto taken = found.rowids.begin();
-        for (const qint64 rowid : *rowids) {
+        for (const qint64 rowid : index.rowids) {
             while (taken != found.rowids.end() && *taken < rowid)
                 ++taken;
             if (taken == found.rowids.end() || *taken != rowid)
-                ++lost;
+                ++n;
         }
-        return {lost, false, found.damaged || lost > 0};
-    }
-    if (!found.damaged) {
+        return n;
+    };
+    auto listsEveryTaken = [&](const IndexRows &index) {
+        return std::includes(index.rowids.begin(), index.rowids.end(), found.rowids.begin(), found.rowids.end());
+    };
+    // A page of the index the check names, but one that it failed to read
+    // (after an encrypted page fails its check, the engine fails every
+    // later read of the check): the index's own scan read it.
+    static const QString unreadable = QStringLiteral("unable to get the page");
+    auto pagesDamaged = [&](const QString &index) {
+        if (!findings.pagesKnown)
+            return !findings.onPages.empty();
+        for (const auto &onPage : findings.onPages) {
+            if (onPage.second.contains(unreadable))
+                continue;
+            const auto owner = findings.pageIndex.find(onPage.first);
+            if (owner != findings.pageIndex.end() && owner->second == index)
+                return true;
+        }
+        return false;
+    };
+    auto tableCount = [&]() -> std::optional<qint64> {
         try {
-            if (source.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(name)).toLongLong()
-                == qint64(found.rowids.size()))
-                return {};
+            // count(rowid), not count(*): the engine counts the entries
+            // of an index for count(*), NOT INDEXED or not.
+            return source.scalar(QStringLiteral("SELECT count(rowid) FROM %1 NOT INDEXED").arg(name)).toLongLong();
         } catch (const DbError &e) {
             readAgain(source, e);
+            return std::nullopt;
+        }
+    };
+
+    bool tableWhole = !found.damaged && findings.listed && !findings.other && findings.pagesKnown;
+    for (const auto &onPage : findings.onPages)
+        tableWhole = tableWhole && findings.pageIndex.count(onPage.first) > 0;
+    if (tableWhole && !indexes.empty() && tableCount() == qint64(found.rowids.size())) {
+        Losses none;
+        for (const IndexRows &index : indexes)
+            if (!index.whole || index.repeated || findings.indexesLacking.contains(index.name)
+                || findings.indexesMiscounted.contains(index.name) || pagesDamaged(index.name)
+                || notTaken(index) > 0 || !listsEveryTaken(index))
+                none.indexes << index.name;
+        return none;
+    }
+
+    std::optional<qint64> exact;
+    bool agree = true;
+    qint64 least = 0;
+    for (const IndexRows &index : indexes) {
+        if (!index.whole || !listsEveryTaken(index))
+            continue;
+        const qint64 n = notTaken(index);
+        if (!index.repeated && !findings.indexesLacking.contains(index.name) && !pagesDamaged(index.name)) {
+            if (exact && *exact != n)
+                agree = false;
+            exact = std::max(exact.value_or(0), n);
+        } else {
+            least = std::max(least, n);
         }
     }
+    if (exact) {
+        // Two whole indexes that disagree: one of them is not whole after all.
+        const bool bound = !agree || least > *exact;
+        const qint64 lost = std::max(*exact, least);
+        return {lost, bound, found.damaged || lost > 0 || bound, {}};
+    }
+    if (least > 0)
+        return {least, true, true, {}};
+    if (!found.damaged && tableCount() == qint64(found.rowids.size()))
+        return {};
     qint64 scanned = 0;
     try {
         Statement scan = source.prepare(QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(name));
         auto taken = found.rowids.begin();
         bool sound = true;
         std::optional<qint64> previous;
-        qint64 notTaken = 0;
+        qint64 rest = 0;
         while (sound && scan.step()) {
             const qint64 rowid = scan.integer(0);
             sound = (!previous || rowid > *previous) && (taken == found.rowids.end() || *taken >= rowid);
@@ -619,20 +889,21 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
             if (taken != found.rowids.end() && *taken == rowid)
                 ++taken;
             else
-                ++notTaken;
+                ++rest;
         }
         if (sound && taken == found.rowids.end())
-            scanned = notTaken;
+            scanned = rest;
     } catch (const DbError &e) {
         readAgain(source, e);
     }
-    return {scanned, true, true};
+    return {scanned, true, true, {}};
 }
 
 // Copies the readable rows of one table: a table with rowids through the
 // row walk, then what it lost counted; a table without rowids by a scan,
 // which a damaged page ends.
-TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget)
+TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
+                   const Findings &findings)
 {
     const QString name = quoteName(table.name);
     Statement probe = source.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
@@ -647,7 +918,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     auto put = [&](const Statement &from, int offset) {
         ++result.read;
         for (int i = 0; i < columns; ++i)
-            insert.bind(i + 1, from.value(i + offset));
+            insert.bind(i + 1, storedValue(from, i + offset));
         try {
             insert.exec();
             ++result.copied;
@@ -677,15 +948,16 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
 
     ListedRowids listed(source, table.name);
     const RowWalk::Found found = RowWalk(source, table.name, budget, listed, put).run();
-    const Losses losses = countLosses(source, table.name, found, listed);
+    const Losses losses = countLosses(source, table.name, found, listed, findings);
     result.lost = losses.rows;
     result.lostAtLeast = losses.atLeast;
     result.damaged = losses.damaged;
+    result.damagedIndexes = losses.indexes;
     return result;
 }
 
 // What the report says of one table's copy: nothing when every row it
-// held was read and written.
+// held was read and written and its indexes were sound.
 QStringList tableNotes(const QString &table, const TableCopy &rows)
 {
     QStringList notes;
@@ -708,11 +980,18 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                          .arg(table)
                          .arg(rows.copied);
     }
+    for (const QString &index : rows.damagedIndexes)
+        notes << QStringLiteral("Tabela %1: indeks %2 był uszkodzony; wiersze tabeli odczytano w całości "
+                                "(przepisano wierszy: %3), a indeks zbudowano od nowa.")
+                     .arg(table, index)
+                     .arg(rows.copied);
     if (rows.refused)
-        notes << QStringLiteral("Tabela %1: %2 wierszy odrzuconych przy zapisie (powtórzony klucz "
-                                "lub niedozwolona wartość).")
+        notes << QStringLiteral("Tabela %1: %2 %3 przy zapisie (powtórzony klucz lub niedozwolona wartość).")
                      .arg(table)
-                     .arg(rows.refused);
+                     .arg(rows.refused)
+                     .arg(platform::polishPlural(rows.refused, QStringLiteral("wiersz odrzucony"),
+                                                 QStringLiteral("wiersze odrzucone"),
+                                                 QStringLiteral("wierszy odrzuconych")));
     return notes;
 }
 
@@ -739,17 +1018,14 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     RepairReport report;
     QStringList &notes = report.notes;
 
-    bool problemsFound = true;
-    try {
-        const QStringList problems = integrityLines(source);
-        problemsFound = !problems.isEmpty();
-        if (problemsFound)
-            notes << QStringLiteral("Sprawdzenie spójności znalazło problemy (%1), np.: %2")
-                         .arg(problems.size())
-                         .arg(problems.first());
-    } catch (const DbError &e) {
-        notes << QStringLiteral("Sprawdzenie spójności przerwane: %1").arg(e.detail());
-    }
+    QString checkFailure;
+    Findings findings = readFindings(source, checkFailure);
+    if (!checkFailure.isEmpty())
+        notes << QStringLiteral("Sprawdzenie spójności przerwane: %1").arg(checkFailure);
+    else if (!findings.lines.isEmpty())
+        notes << QStringLiteral("Sprawdzenie spójności znalazło problemy (%1), np.: %2")
+                     .arg(findings.lines.size())
+                     .arg(findings.lines.first());
 
     std::vector<SchemaObject> objects;
     try {
@@ -768,6 +1044,27 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
         notes << QStringLiteral("Nie udało się odczytać całej struktury bazy danych: %1").arg(e.detail());
         report.partsLost = true;
     }
+
+    // Whose pages the problems lie on: a second connection that notes the
+    // pages it reads goes through every index once.
+    {
+        std::vector<QString> tables;
+        for (const SchemaObject &o : objects)
+            if (o.type == QLatin1StringView("table") && o.rootPage != 0)
+                tables.push_back(o.name);
+        try {
+            Database reader;
+            OpenOptions read = maintenanceOptions(password, true, false);
+            read.mappedReads = true;
+            read.cipherPageSize = source.cipherPageSize();
+            reader.open(path, read);
+            findIndexPages(reader, tables, findings);
+        } catch (const DbError &) {
+        }
+    }
+    if (findings.freeList)
+        notes << QStringLiteral("Lista wolnych stron pliku była uszkodzona; nie należą do niej żadne wiersze, "
+                                "a w naprawionej bazie utworzono ją od nowa.");
 
     // The new file keeps the password (a plain file stays plain).
     const QString targetPassword = hasPlainHeader(path) ? QString() : password;
@@ -807,17 +1104,19 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             // pages in memory.
             source.execute(QStringLiteral("BEGIN"));
             std::vector<std::pair<QString, qint64>> written;
+            QSet<QString> indexesNoted;   // damaged indexes of tables read whole
             for (const SchemaObject &o : objects) {
                 if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
                     continue;
                 try {
-                    const TableCopy rows = copyRows(source, target, o, readsPerTable);
+                    const TableCopy rows = copyRows(source, target, o, readsPerTable, findings);
                     written.emplace_back(o.name, rows.copied);
                     report.rowsCopied += rows.copied;
                     report.rowsRefused += rows.refused;
                     report.rowsLost += rows.lost;
                     report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
                     notes << tableNotes(o.name, rows);
+                    indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
                 } catch (const TargetFull &full) {
                     throw full.error;
                 } catch (const DbError &e) {
@@ -835,7 +1134,16 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             // Damage that no count of rows accounts for (a page's cells cut
             // short in a table without an index lists no rowid that failed):
             // how many rows it took is not known, so the copy is short.
-            if (problemsFound && report.complete()) {
+            // Damage of an index's pages or of the list of free pages
+            // loses no row: the new file has both anew.
+            bool unexplained = !checkFailure.isEmpty() || !findings.listed || findings.other
+                               || !findings.pagesKnown;
+            for (const auto &onPage : findings.onPages)
+                unexplained = unexplained || findings.pageIndex.count(onPage.first) == 0;
+            for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
+                for (const QString &index : *named)
+                    unexplained = unexplained || !indexesNoted.contains(index);
+            if (unexplained && report.complete()) {
                 report.lostAtLeast = true;
                 notes << QStringLiteral("Sprawdzenie spójności wykazało uszkodzenia, których nie wyjaśniają "
                                         "odczytane wiersze: część wierszy mogła zostać utracona (ich liczby nie "

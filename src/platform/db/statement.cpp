@@ -1,10 +1,12 @@
 #include "platform/db/database.h"
+#include "platform/db/storedvalue.h"
 
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cstring>
 #include <limits>
 
 #include <QDate>
@@ -212,6 +214,12 @@ void Statement::bind(int index, const QVariant &value)
             rc = sqlite3_bind_int64(m_stmt, index, value.value<platform::Money>().raw());
             break;
         }
+        if (value.typeId() == qMetaTypeId<StoredText>()) {
+            // The text's bytes as they were stored, whatever they are.
+            const QByteArray &bytes = static_cast<const StoredText *>(value.constData())->bytes;
+            rc = sqlite3_bind_text(m_stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
         throw DbError(err::InvalidArgument,
                       QStringLiteral("Nieobsługiwany typ wartości parametru %1 (%2).")
                           .arg(index)
@@ -408,6 +416,50 @@ QVariant Statement::value(int index) const
     default:
         return QVariant();
     }
+}
+
+QVariant storedValue(const Statement &row, int column)
+{
+    // The type first: a read in another type would convert the value
+    // where it stands.
+    switch (row.type(column)) {
+    case Statement::Type::Integer:
+        return QVariant(qlonglong(row.integer(column)));
+    case Statement::Type::Real:
+        return QVariant(row.real(column));
+    case Statement::Type::Text: {
+        const QByteArrayView text = row.utf8(column);
+        return QVariant::fromValue(StoredText{QByteArray(text.data(), text.size())});
+    }
+    case Statement::Type::Blob:
+        return row.value(column);
+    case Statement::Type::Null:
+        break;
+    }
+    return QVariant();
+}
+
+bool sameStoredValue(const Statement &a, int columnA, const Statement &b, int columnB)
+{
+    const Statement::Type type = a.type(columnA);
+    if (type != b.type(columnB))
+        return false;
+    switch (type) {
+    case Statement::Type::Integer:
+        return a.integer(columnA) == b.integer(columnB);
+    case Statement::Type::Real: {
+        const double x = a.real(columnA);
+        const double y = b.real(columnB);
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case Statement::Type::Text:
+        return a.utf8(columnA) == b.utf8(columnB);
+    case Statement::Type::Blob:
+        return a.value(columnA).toByteArray() == b.value(columnB).toByteArray();
+    case Statement::Type::Null:
+        break;
+    }
+    return true;
 }
 
 } // namespace platform::db

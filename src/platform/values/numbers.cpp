@@ -28,4 +28,14 @@ std::optional<qint64> roundToWhole(const QVariant &value, qint64 lo, qint64 hi)
     return whole;
 }
 
+QString polishPlural(qint64 n, const QString &one, const QString &few, const QString &many)
+{
+    if (n == 1)
+        return one;
+    const quint64 m = n < 0 ? 0 - quint64(n) : quint64(n);
+    const quint64 units = m % 10;
+    const quint64 tens = m % 100;
+    return units >= 2 && units <= 4 && !(tens >= 12 && tens <= 14) ? few : many;
+}
+
 } // namespace platform
