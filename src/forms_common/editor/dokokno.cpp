@@ -159,9 +159,7 @@ bool DokOkno::PytanieZamkniecia()
 {
     if (!m_pytanie || m_ukryte || !DaneZmienione())
         return true;
-    if (!isVisible() && Otwarty()) {
-        Pokaz();
-    } else if (isVisible() && !isActiveWindow()) {
+    if (isVisible() && !isActiveWindow()) {
         raise();
         activateWindow();
     }

@@ -175,9 +175,8 @@ public:
     // The unsaved-changes question when there are changes (and the editor
     // asks it); true when the window may go on to close or hide. An editor
     // with more to ask (a sub-form's pending input) asks it first. An Okno
-    // ended by Save or Cancel is never asked about; an open one comes to
-    // the front first (shown again when it was put aside), so the user sees
-    // what the question is about.
+    // ended by Save or Cancel is never asked about; a shown one comes to
+    // the front first, so the user sees what the question is about.
     virtual bool PytanieZamkniecia();
     // WndZamkniecie: the question now (PytanieZamkniecia); agreed, the
     // window's closing asks nothing more until it is called off.
