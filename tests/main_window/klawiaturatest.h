@@ -6,8 +6,15 @@
 // to settle, a second cash register, and helpers that press keys where the
 // user's focus is and answer a popup menu once it is up.
 
+#include "core/baza.h"
+#include "core/forms/bazalista.h"
+#include "core/programcontext.h"
+#include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/windows/windowregistry.h"
+#include "main_window/mdiMenu.h"
+#include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 
 #include <QApplication>
@@ -18,6 +25,8 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace klawiatura {
 
@@ -63,6 +72,57 @@ inline void uzupelnij(platform::db::Database &db)
     db.execute(QStringLiteral("INSERT INTO swrka (nazwa, rodzaj, waluta, NumAuto, NumEdycja, NumMiesieczna, "
                               "NumSzablon, StartDok) SELECT 'Kasa pomocnicza', rodzaj, waluta, NumAuto, NumEdycja, "
                               "NumMiesieczna, NumSzablon, 'KW' FROM swrka WHERE nazwa = 'Kasa główna'"));
+}
+
+// The program's main window over the demo company of opcje() filled by
+// uzupelnij(), AD logged in as "E+W", the first registers and this month
+// chosen, the window active: where the keyboard tests of the windows start.
+// zamknijProgram() puts everything back.
+struct Program {
+    std::optional<fixture::Zalogowany> zalogowany;   // the user and the context, put back after each test
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<Komunikaty> boxes;
+    QPointer<main_window::mdiMenu> mdi;
+};
+
+inline void otworzProgram(Program &p)
+{
+    p.zalogowany.emplace();
+    p.env = std::make_unique<TestEnv>(opcje());
+    QVERIFY2(p.env->isValid(), qPrintable(p.env->error()));
+    uzupelnij(p.env->db());
+    p.boxes = std::make_unique<Komunikaty>();
+    core::RegPakietKeyCreate();
+    QVERIFY(core::BaseConnect(p.env->databasePath(), QString(), false, false));
+    core::BazaLista = {{QStringLiteral("Firma"), p.env->databasePath(), QString(), false, QStringLiteral("AD")}};
+    p.zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
+    p.mdi = new main_window::mdiMenu;
+    p.mdi->resize(1000, 700);
+    p.mdi->show();
+    p.mdi->ProgramBaseInit();
+    p.mdi->cmbBaza->setBlockClick(true);
+    p.mdi->cmbBaza->addEntry(QStringLiteral("Firma"), p.env->databasePath());
+    p.mdi->cmbBaza->setListIndex(0);
+    p.mdi->cmbBaza->setBlockClick(false);
+    p.mdi->cmbKasaRejestr->setListIndex(0);
+    p.mdi->cmbBankRejestr->setListIndex(0);
+    p.mdi->cmbPbkRejestr->setListIndex(0);
+    const QDate dzis = QDate::currentDate();
+    p.mdi->cmbOkres->setValue(QStringLiteral("%1.%2").arg(dzis.month()).arg(dzis.year()));
+    QCOMPARE(core::OkresMiesiac, dzis.month());
+    QApplication::setActiveWindow(p.mdi);
+    QVERIFY(QTest::qWaitForWindowActive(p.mdi));
+}
+
+inline void zamknijProgram(Program &p)
+{
+    zamknijOkna(p.mdi);
+    delete p.mdi;
+    p.boxes.reset();
+    p.zalogowany.reset();
+    core::BaseDisconnect();
+    core::BazaLista.clear();
+    p.env.reset();
 }
 
 // Presses a key where the user's focus is now (the active window when no

@@ -70,50 +70,19 @@ private:
     // Types `tekst` into the editor's field `pole`.
     void wpisz(DokOkno *edytor, const QString &pole, const QString &tekst);
 
-    std::optional<fixture::Zalogowany> m_zalogowany;   // the user and the context, put back after each test
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<Komunikaty> m_boxes;
-    QPointer<mdiMenu> m_mdi;
+    Program m_program;
+    std::unique_ptr<Komunikaty> &m_boxes = m_program.boxes;
+    QPointer<mdiMenu> &m_mdi = m_program.mdi;
 };
 
 void TstEdytoryWpisane::init()
 {
-    m_zalogowany.emplace();
-    m_env = std::make_unique<TestEnv>(opcje());
-    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
-    uzupelnij(m_env->db());
-    m_boxes = std::make_unique<Komunikaty>();
-    core::RegPakietKeyCreate();
-    QVERIFY(core::BaseConnect(m_env->databasePath(), QString(), false, false));
-    core::BazaLista = {{QStringLiteral("Firma"), m_env->databasePath(), QString(), false, QStringLiteral("AD")}};
-    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
-    m_mdi = new mdiMenu;
-    m_mdi->resize(1000, 700);
-    m_mdi->show();
-    m_mdi->ProgramBaseInit();
-    m_mdi->cmbBaza->setBlockClick(true);
-    m_mdi->cmbBaza->addEntry(QStringLiteral("Firma"), m_env->databasePath());
-    m_mdi->cmbBaza->setListIndex(0);
-    m_mdi->cmbBaza->setBlockClick(false);
-    m_mdi->cmbKasaRejestr->setListIndex(0);
-    m_mdi->cmbBankRejestr->setListIndex(0);
-    m_mdi->cmbPbkRejestr->setListIndex(0);
-    const QDate dzis = QDate::currentDate();
-    m_mdi->cmbOkres->setValue(QStringLiteral("%1.%2").arg(dzis.month()).arg(dzis.year()));
-    QCOMPARE(core::OkresMiesiac, dzis.month());
-    QApplication::setActiveWindow(m_mdi);
-    QVERIFY(QTest::qWaitForWindowActive(m_mdi));
+    otworzProgram(m_program);
 }
 
 void TstEdytoryWpisane::cleanup()
 {
-    klawiatura::zamknijOkna(m_mdi);
-    delete m_mdi;
-    m_boxes.reset();
-    m_zalogowany.reset();
-    core::BaseDisconnect();
-    core::BazaLista.clear();
-    m_env.reset();
+    zamknijProgram(m_program);
 }
 
 KarOkno *TstEdytoryWpisane::lista(const QString &polecenie, const QString &nazwa)
