@@ -379,13 +379,17 @@ void dlgBazaWlas::HasloZmiana()
     core::BaseDisconnect();
     QString blad;
     try {
+        // Only on the file that was open, whatever stands under its name now.
+        const platform::db::ExclusiveUse use(w->Folder, core::BazaPlikDla(w->Folder));
         platform::db::changePassword(w->Folder, stare, nowe);
+        PlikPoKonserwacji(w->Folder, use);
     } catch (const platform::db::DbError &e) {
         blad = e.message();
     }
+    QString inny;
     if (blad.isEmpty()) {
         // Done only once the file opens with the new password.
-        if (core::BaseConnect(w->Folder, nowe, w->TylkoOdczyt, false)) {
+        if (core::BaseConnectSame(w->Folder, nowe, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
             w->Haslo = nowe;
             HasloStanPokaz();
             klepsydra.zwolnij();
@@ -404,13 +408,23 @@ void dlgBazaWlas::HasloZmiana()
             ask.komunikat(core::MessageBox::Information, tytul, tekst);
             return;
         }
+        if (!inny.isEmpty()) {
+            // The password was changed, but the name now leads elsewhere.
+            w->Haslo = nowe;
+            klepsydra.zwolnij();
+            ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), inny);
+            HasloStanPokaz();
+            return;
+        }
         blad = QStringLiteral("Baza danych nie otwiera się z nowym hasłem.");
     }
     klepsydra.zwolnij();
     ask.komunikat(core::MessageBox::Warning, tytul, QStringLiteral("Hasło bazy danych nie zostało zmienione. ") + blad);
-    if (!core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false))
+    if (!core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny))
         ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
-                      QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."));
+                      inny.isEmpty() ? QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom "
+                                                      "program ponownie.")
+                                     : inny);
     HasloStanPokaz();
 }
 

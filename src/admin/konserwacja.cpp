@@ -290,6 +290,12 @@ QStringList KopieBezHasla(const QString &nazwa)
 
 // ---- Windows and the connection ----------------------------------------------
 
+void PlikPoKonserwacji(const QString &path, const platform::db::ExclusiveUse &use)
+{
+    if (path == core::BazaPlikNazwa)
+        core::BazaPlik = use.file();
+}
+
 bool OknaZamknij(const QString &pytanie, Rozmowa &ask, QWidget *keep)
 {
     QWidget *glowne = core::OknoGlowneGet().okno();
@@ -307,9 +313,12 @@ bool OknaZamknij(const QString &pytanie, Rozmowa &ask, QWidget *keep)
 bool BazaPolaczPonownie(const QString &blad, Rozmowa &ask)
 {
     core::BazaWpis *w = wpisBiezacy();
-    if (w && core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false))
+    // Only the file that was open, or the one maintenance put in its place:
+    // a file put under the name meanwhile is never opened without a word.
+    QString inny;
+    if (w && core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny))
         return true;
-    ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), blad);
+    ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), inny.isEmpty() ? blad : inny);
     core::OknoGlowneGet().menuBaseEnable(false);
     return false;
 }

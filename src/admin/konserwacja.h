@@ -17,6 +17,8 @@
 // the database combo shows, with the password, read-only flag and user of
 // its entry in core::BazaLista.
 
+#include "platform/db/uselock.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -135,6 +137,9 @@ bool OknaZamknij(const QString &pytanie, core::Rozmowa &ask, QWidget *keep = nul
 // read-only flag; on failure shows `blad` ("Błąd otwarcia bazy"). True when
 // connected.
 bool BazaPolaczPonownie(const QString &blad, core::Rozmowa &ask);
+// The file maintenance put under `path` while holding `use` is the one to
+// open again (BazaPolaczPonownie opens nothing else).
+void PlikPoKonserwacji(const QString &path, const platform::db::ExclusiveUse &use);
 
 // The clock of the routines; the system clock when empty (tests set it).
 inline std::function<QDateTime()> KonserwacjaZegar;

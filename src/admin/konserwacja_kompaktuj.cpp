@@ -1,6 +1,7 @@
 #include "admin/konserwacja.h"
 #include "admin/konserwacja_wspolne.h"
 
+#include "core/baza.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "platform/db/maintenance.h"
@@ -35,7 +36,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
     const QString bezZmian = QStringLiteral(" Plik bazy pozostał bez zmian.");
     QString kopia;
     try {
-        const platform::db::ExclusiveUse use(path);
+        const platform::db::ExclusiveUse use(path, core::BazaPlikDla(path));
         // A file that could not be replaced is refused before it is copied.
         platform::db::replaceableName(path);
         kopia = KopiaBezpieczenstwa(FolderKopiiRoboczych(), nazwa + QStringLiteral(" przed defrag"), teraz());
@@ -60,11 +61,13 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
         // The compacted copy was checked whole before it took the file's
         // place; the file in its place must open, otherwise the copy made
         // before goes back.
+        PlikPoKonserwacji(path, use);
         const QString problem = otwieraSie(path, password);
         if (!problem.isEmpty()) {
             klepsydra.zwolnij();
             QString blad;
             const bool przywrocona = kopiujPlik(kopia, path, blad);
+            PlikPoKonserwacji(path, use);
             if (przywrocona)
                 ask.komunikat(core::MessageBox::Warning, tytulBledu,
                               QStringLiteral("Defragmentacja bazy: ") + nazwa

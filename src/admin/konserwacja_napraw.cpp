@@ -77,7 +77,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     QStringList uwagi;
     bool zaniechana = false;
     try {
-        const platform::db::ExclusiveUse use(path);
+        const platform::db::ExclusiveUse use(path, core::BazaPlikDla(path));
         // A file that could not be replaced is refused before it is copied.
         platform::db::replaceableName(path);
         // The damaged file as it was, byte for byte.
@@ -101,6 +101,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
             });
         uwagi = raport.notes;
         zaniechana = !raport.committed;
+        PlikPoKonserwacji(path, use);
     } catch (const DbError &e) {
         blad = e.message();
     }

@@ -34,6 +34,8 @@ bool BaseConnect(const QString &path, const QString &password, bool readOnly, bo
         options.readOnly = readOnly;
         options.exclusive = exclusive;
         BazaDb.open(path, options);
+        BazaPlik = BazaDb.fileIdentity();
+        BazaPlikNazwa = path;
         BazaPolaczona = true;
         BazaHaslo = password;
         BazaTylkoOdczyt = readOnly;
@@ -59,6 +61,26 @@ void BaseDisconnect()
     } catch (...) {
         ErrorReport(QStringLiteral("BaseDisconnect"));
     }
+}
+
+platform::db::FileIdentity BazaPlikDla(const QString &path)
+{
+    return path == BazaPlikNazwa ? BazaPlik : platform::db::FileIdentity{};
+}
+
+bool BaseConnectSame(const QString &path, const QString &password, bool readOnly,
+                     const platform::db::FileIdentity &expected, QString &error)
+{
+    if (!BaseConnect(path, password, readOnly, false)) {
+        error.clear();
+        return false;
+    }
+    if (!expected.valid() || BazaDb.fileIdentity() == expected)
+        return true;
+    BaseDisconnect();
+    BazaPlik = expected;
+    error = platform::db::replacedSinceOpen(path).message();
+    return false;
 }
 
 BazaWpis *BazaBiezaca()

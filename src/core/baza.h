@@ -37,12 +37,26 @@ inline bool BazaTylkoOdczyt = false;    // BazaDb was opened read-only
 inline std::vector<BazaWpis> BazaLista; // exactly the combo's entries, no spare slot
 // Subkey names of "Bazy danych" as RegKeyEnum gave them (with its spare slot).
 inline QStringList BazyKlucze;
+// The file the last database opened was, under the name it was opened by;
+// kept when it closes, so that maintenance after BaseDisconnect works only
+// on that very file (and the program opens again only the file maintenance
+// left under the name).
+inline platform::db::FileIdentity BazaPlik;
+inline QString BazaPlikNazwa;
+
+// The file that was open under `path` (invalid when another name was open).
+platform::db::FileIdentity BazaPlikDla(const QString &path);
 
 // Makes `path` the open database; false (reported as "BaseConnect") when it
 // cannot be opened, and then no database is open.
 bool BaseConnect(const QString &path, const QString &password, bool readOnly, bool exclusive);
 // Closes the open database.
 void BaseDisconnect();
+// Opens `path` again after maintenance, but only when the name still leads
+// to `expected` (no check when it is invalid); otherwise nothing stays open
+// and `error` says why.
+bool BaseConnectSame(const QString &path, const QString &password, bool readOnly,
+                     const platform::db::FileIdentity &expected, QString &error);
 
 // The entry of the database the combo shows (null when the combo points at
 // no entry of the list).

@@ -238,6 +238,8 @@ private slots:
     void maintenanceThroughALink();
     void maintenanceThroughDotDotAfterALink_data();
     void maintenanceThroughDotDotAfterALink();
+    void fileReplacedSinceOpenIsRefused_data();
+    void fileReplacedSinceOpenIsRefused();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -1551,6 +1553,72 @@ void TstKonserwacja::maintenanceThroughDotDotAfterALink()
     }
     QCOMPARE(p.pozostalosci(), QStringList());
     QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::fileReplacedSinceOpenIsRefused_data()
+{
+    QTest::addColumn<int>("operacja");
+    QTest::addColumn<bool>("poKonserwacji");
+    QTest::newRow("compaction, replaced before it") << 0 << false;
+    QTest::newRow("repair, replaced before it") << 1 << false;
+    QTest::newRow("password, replaced before it") << 2 << false;
+    QTest::newRow("compaction, replaced before the program opens it again") << 0 << true;
+}
+
+// Another program moves the open database away and puts its own file under
+// the name: maintenance refuses that file and says why, and the program
+// never opens it in the database's stead, also when the file was replaced
+// after the maintenance and before the program opened the database again.
+void TstKonserwacja::fileReplacedSinceOpenIsRefused()
+{
+    QFETCH(int, operacja);
+    QFETCH(bool, poKonserwacji);
+    Program p;
+    const QString przeniesiona = p.env.path(QStringLiteral("przeniesiona.mdb"));
+    const QString obca = p.env.path(QStringLiteral("obca.mdb"));
+    QVERIFY(QFile::copy(p.path(), obca));
+    {
+        Database db;
+        db.open(obca);
+        db.execute(QStringLiteral("DELETE FROM swgko WHERE rowid > 5"));
+    }
+    const QByteArray obcaPrzed = bajty(obca);
+    QVERIFY(p.polacz());
+    const auto podmien = [&] {
+        QVERIFY(QFile::rename(p.path(), przeniesiona));
+        QVERIFY(QFile::copy(obca, p.path()));
+    };
+    if (!poKonserwacji)
+        podmien();
+    const QByteArray naszaPrzed = poKonserwacji ? QByteArray() : bajty(przeniesiona);
+    core::BaseDisconnect();
+    Rozmowa ask;
+    QString blad;
+    switch (operacja) {
+    case 0: BaseDefrag(p.path(), {}, true, ask); break;
+    case 1: BaseReapir(p.path(), ask); break;
+    case 2:
+        try {
+            const platform::db::ExclusiveUse use(p.path(), core::BazaPlikDla(p.path()));
+            platform::db::changePassword(p.path(), {}, QStringLiteral("nowe"));
+        } catch (const platform::db::DbError &e) {
+            blad = e.message();
+        }
+        break;
+    }
+    if (poKonserwacji)
+        podmien();
+    if (operacja != 1)
+        BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się."), ask);
+    const QString texts = ask.texts().join('|') + blad;
+    QVERIFY2(texts.contains(QStringLiteral("nie jest już plikiem bazy danych, który był otwarty")), qPrintable(texts));
+    QVERIFY2(!texts.contains(QStringLiteral("pomyślnie")) || poKonserwacji, qPrintable(texts));
+    QVERIFY(!texts.contains(QStringLiteral("sukcesem")));
+    QVERIFY(!core::BazaPolaczona);
+    QCOMPARE(bajty(p.path()), obcaPrzed);
+    if (!poKonserwacji)
+        QCOMPARE(bajty(przeniesiona), naszaPrzed);
+    QCOMPARE(liczba(przeniesiona), qlonglong(300));
 }
 
 QTEST_MAIN(TstKonserwacja)

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "dberrors.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/maintenance_shared.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/uselock.h"
 #include "fixtures/stronybazy.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <chrono>
 #include <csignal>
@@ -1559,11 +1561,21 @@ private slots:
         QCOMPARE(everyFile(real).filter(QStringLiteral(".tmp")), QStringList());
     }
 
-    // The name a file is replaced under must still lead to the file held
-    // when the new one is ready: a file put in its place meanwhile (the
-    // held one moved away) is not replaced, and neither is the one moved.
+    void nameThatNoLongerLeadsToTheFileIsRefused_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("a database held for maintenance") << true;
+        QTest::newRow("a file nobody holds") << false;
+    }
+
+    // The name a file is replaced under must still lead to the file it led
+    // to when the copy began (and, for a database held for maintenance, to
+    // the file held) when the new one is ready: a file put in its place
+    // meanwhile (the first one moved away) is not replaced, and neither is
+    // the one moved.
     void nameThatNoLongerLeadsToTheFileIsRefused()
     {
+        QFETCH(bool, held);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
@@ -1574,7 +1586,9 @@ private slots:
         const QByteArray theirs = fileBytes(newcomer);
         QString message;
         {
-            const ExclusiveUse use(path);
+            std::optional<ExclusiveUse> use;
+            if (held)
+                use.emplace(path);
             try {
                 copyFile(makeDatabase({}, 10), path, true, [&](const QString &) {
                     QVERIFY(QFile::rename(path, moved));
@@ -1584,10 +1598,67 @@ private slots:
                 message = e.message();
             }
         }
-        QVERIFY2(message.contains(QStringLiteral("nie prowadzi już do pliku bazy danych")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("nie prowadzi już do pliku")), qPrintable(message));
         QCOMPARE(fileBytes(path), theirs);
         QCOMPARE(fileBytes(moved), mine);
         QCOMPARE(everyFile(dir.path()), (QStringList{QStringLiteral("Firma.mdb"), QStringLiteral("Przeniesiona.mdb")}));
+    }
+
+    void workingCopyReplacesOnlyTheFileOpened_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("compaction") << int(WCompaction) << false;
+        QTest::newRow("password change") << int(WPassword) << false;
+        QTest::newRow("page size") << int(WPageSize) << false;
+        QTest::newRow("repair in place") << int(WRepair) << false;
+        QTest::newRow("repair in place, a link put under the name") << int(WRepair) << true;
+    }
+
+    // Another program moves the database away while its maintenance reads
+    // it and puts a file of its own under the name just before the working
+    // copy is made: the maintenance fails and says so, the other file stays
+    // byte for byte and the database moved away is as it was.
+    void workingCopyReplacesOnlyTheFileOpened()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, link);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString password = operation == WPageSize ? QStringLiteral("hasło") : QString();
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        const QString moved = dir.filePath(QStringLiteral("Przeniesiona.mdb"));
+        const QString elsewhere = dir.filePath(QStringLiteral("Inna.mdb"));
+        QVERIFY(QFile::copy(makeDatabase(password, 200, operation == WPageSize ? 1024 : 0), path));
+        QVERIFY(QFile::copy(makeDatabase({}, 7), elsewhere));
+        const QByteArray mine = fileBytes(path);
+        const QByteArray theirs = fileBytes(elsewhere);
+        int swaps = 0;
+        maint::TempCopy::beforeCopy = [&](const QString &) {
+            if (swaps++)
+                return;
+            QVERIFY(QFile::rename(path, moved));
+            QVERIFY(link ? QFile::link(elsewhere, path) : QFile::copy(elsewhere, path));
+        };
+        QString message;
+        try {
+            switch (operation) {
+            case WCompaction: compactDatabase(path, password); break;
+            case WPassword: changePassword(path, password, QStringLiteral("nowe")); break;
+            case WPageSize: convertPageSize(path, password, 4096); break;
+            case WRepair: repairDatabase(path, password, path); break;
+            }
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        maint::TempCopy::beforeCopy = {};
+        QCOMPARE(swaps, 1);
+        QVERIFY2(message.contains(QStringLiteral("nie prowadzi już do pliku")), qPrintable(message));
+        QCOMPARE(fileBytes(path), theirs);
+        QCOMPARE(fileBytes(elsewhere), theirs);
+        QCOMPARE(QFileInfo(path).isSymLink(), link);
+        QCOMPARE(fileBytes(moved), mine);
+        QCOMPARE(everyFile(dir.path()).filter(QStringLiteral(".tmp")), QStringList());
     }
 
     void fileWithSecondNameRefusedBeforeAnyCopy_data()

@@ -558,6 +558,18 @@ void Database::open(const QString &path, const OpenOptions &options)
             removeLeftoverCopies(path);
         m_use = std::move(use);
     }
+    {
+        // The file the engine opened, as it was opened: its own descriptor
+        // when it can be read, else the file the name led to a moment ago.
+        sqlite3_file *file = nullptr;
+        const int fd = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
+            ? unixDescriptor(file, QFile::encodeName(path).constData())
+            : -1;
+        struct stat st {};
+        m_identity = (fd >= 0 ? ::fstat(fd, &st) : ::stat(QFile::encodeName(path).constData(), &st)) == 0
+            ? FileIdentity{quint64(st.st_dev), quint64(st.st_ino)}
+            : FileIdentity{};
+    }
     guard.db = nullptr;
     m_db = db;
     m_path = path;
@@ -647,6 +659,11 @@ void Database::openReaders(const std::vector<Database *> &readers) const
                 reader->close();
             throw *e;
         }
+}
+
+FileIdentity Database::fileIdentity() const
+{
+    return m_db ? m_identity : FileIdentity{};
 }
 
 void Database::close()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/dberror.h"
+#include "platform/db/uselock.h"
 #include "platform/values/money.h"
 
 #include <QByteArray>
@@ -277,6 +278,10 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     bool isReadOnly() const { return m_readOnly; }
     const QString &path() const { return m_path; }
+    // The file this connection has open, whatever name leads to it now
+    // (invalid while closed): maintenance is refused on a file the name
+    // leads to when it is no longer this one.
+    FileIdentity fileIdentity() const;
     // The cipher page size the file was opened with; 0 for a plain file.
     int cipherPageSize() const { return m_cipherPageSize; }
     // A number of this open, different for every open of every connection
@@ -372,6 +377,7 @@ private:
     bool m_rollbackOnly = false;
     QHash<QString, std::shared_ptr<const TableInfo>> m_properties;
     std::unique_ptr<SharedUse> m_use;
+    FileIdentity m_identity;
 };
 
 // Transaction guard: BEGIN IMMEDIATE on the outermost guard, so the write

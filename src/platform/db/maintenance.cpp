@@ -346,9 +346,12 @@ QString replaceableName(const QString &path)
 namespace maint {
 
 TempCopy::TempCopy(const QString &finalPath, const QString &likePath)
-    : m_final(realName(finalPath))
+    : m_final((beforeCopy ? beforeCopy(finalPath) : void(), realName(finalPath)))
 {
     checkMaintainedName(m_final);
+    // A name this process's maintenance locked a file under: whatever file
+    // stands there now, the copy may replace only the file that was locked.
+    m_heldName = exclusiveUseTakenUnder(finalPath) || exclusiveUseTakenUnder(m_final);
     struct stat st {};
     if (const std::optional<Identity> id = identityOf(m_final, &st)) {
         m_target = {quint64(id->first), quint64(id->second)};
@@ -359,6 +362,8 @@ TempCopy::TempCopy(const QString &finalPath, const QString &likePath)
         if (m_held)
             refuseOtherNames(m_final, st);
     }
+    if (m_heldName && !m_held)
+        throw nameMoved(finalPath);
     removeLeftoverCopies(m_final);
     const QFileInfo fi(m_final);
     const QDir dir = fi.absoluteDir();
@@ -432,6 +437,8 @@ void TempCopy::commit(bool replace)
         struct stat st {};
         const std::optional<Identity> now = identityOf(m_final, &st);
         if (m_replacing && (!now || quint64(now->first) != m_target.first || quint64(now->second) != m_target.second))
+            throw nameMoved(m_final);
+        if (m_heldName && !m_held)
             throw nameMoved(m_final);
         if (m_held) {
             if (!holdsExclusiveUse(m_final))

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -67,11 +68,17 @@ QStringList integrityLines(Database &db, bool quick = false, int most = 0, bool 
 // leads out of the folder the link names. A final name whose file this
 // process holds for maintenance (ExclusiveUse) is refused at once when
 // that file has other hard names or a name too long for the copy beside
-// it, and commit() replaces only the file the name led to when the copy
-// began. Every file that maintenance writes and renames is written this
+// it; a copy for a name this process locked a file under is refused when
+// that name leads to another file now (moved away and replaced), before
+// anything is written and again as it takes the name; and commit()
+// replaces only the file the name led to when the copy began. Every file that maintenance writes and renames is written this
 // way.
 class TempCopy {
 public:
+    // Called as a copy begins, with its final name (tests: another program
+    // moves the database away and puts its own file under the name then).
+    static inline std::function<void(const QString &finalPath)> beforeCopy;
+
     TempCopy(const QString &finalPath, const QString &likePath);
     ~TempCopy();
     TempCopy(const TempCopy &) = delete;
@@ -106,6 +113,7 @@ private:
     bool m_replacing = false;                 // a file stood under the final name
     std::pair<quint64, quint64> m_target;     // its device and inode
     bool m_held = false;                      // this process holds it (ExclusiveUse)
+    bool m_heldName = false;                  // this process locked a file under the name
 };
 
 } // namespace platform::db::maint

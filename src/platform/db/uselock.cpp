@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -89,7 +91,18 @@ struct Held {
     int id = 0;
     int count = 0;
     std::vector<int> fds;   // the held file, and each file put in its place
+    std::vector<QString> names;   // the names it was taken under, as given and resolved
 };
+
+// A name as the system resolves it (links followed), or the name itself
+// when nothing stands there.
+QString resolvedName(const QString &path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? QFileInfo(path).absoluteFilePath() : real;
+}
+
+FileIdentity publicIdentity(const Identity &id) { return {quint64(id.first), quint64(id.second)}; }
 
 // Exclusive locks held by this process (never destroyed, like sharedHere).
 std::vector<Held> &held()
@@ -148,6 +161,22 @@ DbError missing(const QString &path, int e)
 
 } // namespace
 
+FileIdentity fileIdentity(const QString &path)
+{
+    Identity id;
+    return identityOf(path, id) ? publicIdentity(id) : FileIdentity{};
+}
+
+DbError replacedSinceOpen(const QString &path)
+{
+    return DbError(err::General,
+                   QStringLiteral("Plik „%1” nie jest już plikiem bazy danych, który był otwarty: w czasie pracy "
+                                  "programu ktoś przeniósł bazę albo umieścił pod jej nazwą inny plik. Operację "
+                                  "przerwano i żaden plik nie został zmieniony. Sprawdź, który plik jest bazą "
+                                  "firmy, i otwórz go ponownie.")
+                       .arg(shown(path)));
+}
+
 SharedUse::~SharedUse() { release(); }
 
 void SharedUse::acquire(const QString &path, int fd)
@@ -205,6 +234,12 @@ void SharedUse::release()
     m_ownFd = false;
 }
 
+FileIdentity SharedUse::file() const
+{
+    Identity id;
+    return m_fd >= 0 && identityOf(m_fd, id) ? publicIdentity(id) : FileIdentity{};
+}
+
 bool SharedUse::alone() const
 {
     Identity id;
@@ -223,6 +258,26 @@ bool SharedUse::alone() const
     return ::fcntl(m_fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
 }
 
+ExclusiveUse::ExclusiveUse(const QString &path, const FileIdentity &expected) : ExclusiveUse(path)
+{
+    // Checked under the lock: the file locked is the one under the name
+    // (the constructor saw to that), so it is the one that was open. The
+    // lock goes with the throw: the destructor runs for a delegating
+    // constructor that fails.
+    if (expected.valid() && file() != expected)
+        throw replacedSinceOpen(path);
+}
+
+FileIdentity ExclusiveUse::file() const
+{
+    for (const Held &h : held())
+        if (h.id == m_id && !h.fds.empty()) {
+            Identity id;
+            return identityOf(h.fds.back(), id) ? publicIdentity(id) : FileIdentity{};
+        }
+    return {};
+}
+
 ExclusiveUse::ExclusiveUse(const QString &path)
 {
     Identity id;
@@ -231,6 +286,9 @@ ExclusiveUse::ExclusiveUse(const QString &path)
     if (Held *h = heldFile(id)) {
         ++h->count;
         m_id = h->id;
+        for (const QString &name : {QFileInfo(path).absoluteFilePath(), resolvedName(path)})
+            if (std::find(h->names.begin(), h->names.end(), name) == h->names.end())
+                h->names.push_back(name);
         return;
     }
     // A connection of this process has it open: refused before a descriptor
@@ -263,7 +321,7 @@ ExclusiveUse::ExclusiveUse(const QString &path)
         if (stillThere(fd, path)) {
             static int lastId = 0;
             m_id = ++lastId;
-            held().push_back({m_id, 1, {fd}});
+            held().push_back({m_id, 1, {fd}, {QFileInfo(path).absoluteFilePath(), resolvedName(path)}});
             return;
         }
         // Replaced between the open and the lock: the file now there.
@@ -294,6 +352,17 @@ bool holdsExclusiveUse(const QString &path)
 {
     Identity id;
     return identityOf(path, id) && heldFile(id);
+}
+
+bool exclusiveUseTakenUnder(const QString &path)
+{
+    // The name as given too: a link put under it meanwhile resolves
+    // elsewhere.
+    for (const QString &name : {QFileInfo(path).absoluteFilePath(), resolvedName(path)})
+        for (const Held &h : held())
+            if (std::find(h.names.begin(), h.names.end(), name) != h.names.end())
+                return true;
+    return false;
 }
 
 void holdReplacement(const QString &path, int fd)

@@ -37,9 +37,31 @@
 // (holdReplacement), the new file is locked before it takes the name, so
 // nobody opens it before the maintenance ends.
 
+#include "platform/db/dberror.h"
+
 #include <QString>
+#include <QtGlobal>
 
 namespace platform::db {
+
+// A file as the system knows it, whatever name leads to it: its device and
+// inode. Maintenance carries the identity of the file that was opened into
+// every step, so that a file put under the database's name meanwhile (by
+// another program, another user) is never read, replaced or opened in its
+// stead.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool valid() const { return device != 0 || inode != 0; }
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+// The file the name leads to now (invalid when none).
+FileIdentity fileIdentity(const QString &path);
+
+// The refusal of maintenance on a file that is no longer the one that was
+// open under `path`.
+DbError replacedSinceOpen(const QString &path);
 
 // A shared lock held while a connection is open. Throws DbError
 // (err::Exclusive) when maintenance holds the file.
@@ -59,6 +81,8 @@ public:
     // process or user has the file open (so nobody holds or could take the
     // exclusive lock meanwhile).
     bool alone() const;
+    // The file held (invalid when no lock is held).
+    FileIdentity file() const;
 
 private:
     int m_fd = -1;
@@ -72,9 +96,16 @@ private:
 class ExclusiveUse {
 public:
     explicit ExclusiveUse(const QString &path);
+    // The same, for the file that was open as `expected`: refused
+    // (replacedSinceOpen) when the name leads to another file now.
+    ExclusiveUse(const QString &path, const FileIdentity &expected);
     ~ExclusiveUse();
     ExclusiveUse(const ExclusiveUse &) = delete;
     ExclusiveUse &operator=(const ExclusiveUse &) = delete;
+
+    // The file held under the name now: the one locked, or the last file
+    // maintenance put in its place (holdReplacement).
+    FileIdentity file() const;
 
 private:
     int m_id = 0;
@@ -82,6 +113,12 @@ private:
 
 // True when this process holds the exclusive lock of the file at `path`.
 bool holdsExclusiveUse(const QString &path);
+
+// True when this process took an exclusive lock under the name `path` (as
+// given, or as the system resolves it): whatever file stands there now,
+// maintenance meant the file it locked. A working copy that would replace
+// another file under that name is refused.
+bool exclusiveUseTakenUnder(const QString &path);
 
 // The file open as `fd` (for writing) is about to take the place of the
 // file at `path`: when this process holds that file exclusively, the new
