@@ -12,6 +12,7 @@
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
+#include "platform/db/maintenance.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/money.h"
 #include "numbering/numbering.h"
@@ -151,6 +152,8 @@ private slots:
     void passwordNotUtf8Refused();
     void passwordWaitOnTerminalIsLimited();
     void createInUnwritableFolderNamesTheFile();
+    void longNamesHaveOneLimit_data();
+    void longNamesHaveOneLimit();
     void handOverFailedUpgradeLeavesFileAsItWas();
     void handOverVersions_data();
     void handOverVersions();
@@ -924,6 +927,56 @@ void TstBazomir::createInUnwritableFolderNamesTheFile()
     QVERIFY2(!run.err.contains(".bazomir-") && !run.err.contains(".tmp"), qPrintable(run.err));
 }
 
+void TstBazomir::longNamesHaveOneLimit_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<int>("bajtow");
+    QTest::addColumn<bool>("polskie");
+    for (const int n : {225, 226, 233, 234, 235, 240})
+        QTest::addRow("--nowa, %d bytes", n) << QStringLiteral("--nowa") << n << false;
+    QTest::addRow("--demo, 234 bytes") << QStringLiteral("--demo") << 234 << false;
+    QTest::addRow("--demo, 235 bytes") << QStringLiteral("--demo") << 235 << false;
+    QTest::addRow("--nowa, 234 bytes with Polish letters") << QStringLiteral("--nowa") << 234 << true;
+    QTest::addRow("--nowa, 235 bytes with Polish letters") << QStringLiteral("--nowa") << 235 << true;
+}
+
+// Every name up to the limit of a database the program can also maintain
+// is made, and every longer one is refused before anything is made, with
+// that limit in bytes, whatever the length; the usage text says the same.
+void TstBazomir::longNamesHaveOneLimit()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(int, bajtow);
+    QFETCH(bool, polskie);
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    // ".mdb" and, with Polish letters, "ż" (2 bytes) filling the name.
+    QString name = polskie ? QString((bajtow - 4) / 2, QChar(u'ż')) + QString((bajtow - 4) % 2, u'a')
+                           : QString(bajtow - 4, u'a');
+    name += QStringLiteral(".mdb");
+    QCOMPARE(QFile::encodeName(name).size(), bajtow);
+    const QString file = env.path(name);
+    const Run run = runWizard({polecenie, file});
+    const bool fits = bajtow <= platform::db::kLongestMaintainedName;
+    if (fits) {
+        QVERIFY2(run.code == kExitOk, qPrintable(run.out + run.err));
+        QVERIFY(QFileInfo(file).isFile());
+        Database db;
+        db.open(file, {QString(), true});
+        QVERIFY(db.scalar("SELECT count(*) FROM sqlite_master").toInt() > 0);
+    } else {
+        QCOMPARE(run.code, kExitFailed);
+        QVERIFY2(run.err.contains(QStringLiteral("najwyżej 234 bajty")), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("uprawnienia")) && !run.err.contains(QStringLiteral("prawo zapisu")),
+                 qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(file));
+    }
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    QVERIFY(usageText().contains(QStringLiteral("najwyżej 234 bajty")));
+}
+
 // Data that the current structure refuses (a number longer than 20
 // characters in an older, wider table): the answer is "Error" and the file
 // stays byte for byte as it was.
@@ -1524,6 +1577,9 @@ void TstBazomir::convertThroughDotDotAfterALink()
     const Run run = runWizard({"--strony4k", env.path("home/lk/../Stara.mdb")}, "tajne\n");
     QVERIFY2(run.code == kExitOk, qPrintable(run.out + run.err));
     QVERIFY2(run.out.contains("przepisana na strony szyfru 4 KB"), qPrintable(run.out));
+    // The line names the file converted, not the one the text seems to name.
+    QVERIFY2(run.out.contains(QDir::toNativeSeparators(QFileInfo(file).canonicalFilePath())), qPrintable(run.out));
+    QVERIFY2(!run.out.contains(QDir::toNativeSeparators(other)), qPrintable(run.out));
     QCOMPARE(fileBytes(other), otherBytes);
     QCOMPARE(QDir(env.path("home")).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList{QStringLiteral("Stara.mdb")});

@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 #include "platform/settings/settingsstore.h"
+#include "platform/values/numbers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -245,7 +246,10 @@ int addCommand(const QString &path)
 // new size. A plain file has no cipher pages: nothing to do.
 int pageSizeCommand(const QString &path)
 {
-    const QString shown = native(QFileInfo(path).absoluteFilePath());
+    // The file the system opens under the name ("lk/../Firma.mdb" after a
+    // folder link is the Firma.mdb beside the folder the link names).
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString shown = native(real.isEmpty() ? QFileInfo(path).absoluteFilePath() : real);
     if (!QFileInfo(path).isFile()) {
         complain(QStringLiteral("Plik bazy danych %1 nie istnieje. Sprawdź ścieżkę.").arg(shown));
         return kExitFailed;
@@ -299,6 +303,8 @@ QString usageText()
         "Użycie:\n"
         "  bazomir --nowa PLIK.mdb [--haslo] [--programy KODY]\n"
         "      Tworzy nową bazę danych ze wszystkimi tabelami. Nie zastępuje istniejącego pliku.\n"
+        "      Nazwa pliku (bez folderu) może mieć najwyżej %5 w UTF-8 (litera z polskim\n"
+        "      znakiem zajmuje 2 bajty); tak samo przy --demo.\n"
         "      --haslo     hasło bazy jest czytane z wejścia standardowego (jeden wiersz);\n"
         "                  nigdy nie podawaj go w wierszu poleceń.\n"
         "      --programy  dopisuje programy pakietu, np. WJ,XH,QD,YQ (baza do pokazu rozliczeń).\n"
@@ -323,7 +329,10 @@ QString usageText()
         .arg(pelikor::kVersionMajor)
         .arg(pelikor::kVersionMinor)
         .arg(QString::fromUtf8(pelikor::kApplicationTitle))
-        .arg(QString::fromLatin1(kDemoAdminPassword));
+        .arg(QString::fromLatin1(kDemoAdminPassword))
+        .arg(QString::number(platform::db::kLongestMaintainedName) + u' '
+             + platform::polishPlural(platform::db::kLongestMaintainedName, QStringLiteral("bajt"),
+                                      QStringLiteral("bajty"), QStringLiteral("bajtów")));
 }
 
 std::optional<QString> readInputLine(int timeoutMs)

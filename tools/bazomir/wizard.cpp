@@ -5,6 +5,7 @@
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
+#include "platform/db/maintenance.h"
 
 #include <QDir>
 #include <QFile>
@@ -524,6 +525,11 @@ void createDatabase(const QString &path, const CreateOptions &options,
         throw WizardError(QStringLiteral(
             "Plik %1 już istnieje. Kreator nie zastępuje istniejącej bazy - podaj inną nazwę pliku.")
                               .arg(QDir::toNativeSeparators(path)));
+    // One limit for every name the wizard makes: that of a database the
+    // program can also compact, repair and copy (their working copies and
+    // journals lie beside it), said before anything is made.
+    if (QFile::encodeName(target.fileName()).size() > platform::db::kLongestMaintainedName)
+        throw platform::db::nameTooLong(target.absoluteFilePath(), platform::db::kLongestMaintainedName);
     // The databases folder of the program's own data, which the program
     // proposes for the demo company and new databases, is made when a fresh
     // user has none; any other folder must exist.
@@ -545,10 +551,12 @@ void createDatabase(const QString &path, const CreateOptions &options,
     QString tmp;
     int made = -1;
     do {
+        // As long as a maintenance copy's name (".<name>.<7>.tmp"), so that
+        // it and its journal fit wherever the name does.
         tmp = target.absoluteDir().filePath(
-            QStringLiteral(".%1.bazomir-%2.tmp")
+            QStringLiteral(".%1.b%2.tmp")
                 .arg(target.fileName())
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+                .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0')));
         made = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0666);
     } while (made < 0 && errno == EEXIST);
