@@ -13,8 +13,8 @@ namespace core {
 //
 // By default in the Windows-1250 code page with CR LF line ends, as the
 // suite's profile files ("Errormsg.txt") are. A file of the program's own
-// (Utf8: the error log) is UTF-8 with LF line ends, as the program's other
-// text files on Linux; such a file that is not valid UTF-8 is read as
+// (Utf8: the error log) is UTF-8 with LF line ends, as Linux tools read a
+// text file; such a file that is not valid UTF-8 is read as
 // Windows-1250 (an older file of the code page), so its next save converts
 // it whole.
 class IniFile {
