@@ -245,8 +245,8 @@ void dlgBazaFirma::zbudujNaglowek()
     picLogo->setFixedSize(147, 75);   // 2205 x 1125 twips
     picLogo->setFrameShape(QFrame::Box);
     picLogo->setScaledContents(true);
-    labLogo = new QLabel(QStringLiteral("Logo firmy. Pliki: *.bmp, *.wmf, *.jpeg. Dla zachowania kształtu logo "
-                                        "powinno być w formacie 2:1 (Szer.:Wys.)."),
+    labLogo = new QLabel(QStringLiteral("Logo firmy. Pliki: *.bmp, *.ico, *.wmf, *.jpg, *.jpeg, *.gif, *.png. Dla "
+                                        "zachowania kształtu logo powinno być w formacie 2:1 (Szer.:Wys.)."),
                          tNag);
     labLogo->setObjectName(QStringLiteral("labLogo"));
     labLogo->setWordWrap(true);

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace core {
 
@@ -31,7 +32,16 @@ bool IniFile::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    parse(platform::FromCp1250(file.readAll()));
+    const QByteArray bajty = file.readAll();
+    if (m_kodowanie == Kodowanie::Utf8) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString tekst = utf8(bajty);
+        if (!utf8.hasError()) {
+            parse(tekst);
+            return true;
+        }
+    }
+    parse(platform::FromCp1250(bajty));
     return true;
 }
 
@@ -39,7 +49,10 @@ bool IniFile::save(const QString &path, QString *error) const
 {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        file.write(platform::ToCp1250(toText()));
+        if (m_kodowanie == Kodowanie::Utf8)
+            file.write(toText().replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8());
+        else
+            file.write(platform::ToCp1250(toText()));
         if (file.commit())
             return true;
     }

@@ -6,14 +6,21 @@
 
 namespace core {
 
-// A small INI file in the Windows-1250 code page, as the suite's profile
-// files are: "[section]" lines, "key=value" lines, ';' comments. Section and
-// key names compare without regard to case; a value is one line (line breaks
-// written into a value become blanks). Comments and blank lines survive a
-// rewrite.
+// A small INI file: "[section]" lines, "key=value" lines, ';' comments.
+// Section and key names compare without regard to case; a value is one line
+// (line breaks written into a value become blanks). Comments and blank lines
+// survive a rewrite.
+//
+// By default in the Windows-1250 code page with CR LF line ends, as the
+// suite's profile files ("Errormsg.txt") are. A file of the program's own
+// (Utf8: the error log) is UTF-8 with LF line ends, as Linux tools read a
+// text file; such a file that is not valid UTF-8 is read as
+// Windows-1250 (an older file of the code page), so its next save converts
+// it whole.
 class IniFile {
 public:
-    IniFile() = default;
+    enum class Kodowanie { Cp1250, Utf8 };
+    explicit IniFile(Kodowanie kodowanie = Kodowanie::Cp1250) : m_kodowanie(kodowanie) {}
 
     // Reads the file; false (and an empty file) when it cannot be read.
     bool load(const QString &path);
@@ -47,6 +54,7 @@ private:
     Section *find(const QString &section);
     const Section *find(const QString &section) const;
 
+    Kodowanie m_kodowanie = Kodowanie::Cp1250;
     std::vector<Line> m_head;          // lines before the first section
     std::vector<Section> m_sections;
 };

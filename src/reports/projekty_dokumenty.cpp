@@ -53,6 +53,8 @@ ReportDesign dokumentZPozycjami(const QString &nazwa, const QString &papier, boo
                                FieldFormat::Money)
                .font(8, true));
     podpisy(rf, w, 1000, QStringLiteral("Sporządził"), QStringLiteral("Sprawdził"));
+    // The issuer's name over the line of who drew the document up.
+    rf.add(ReportObject::label(QStringLiteral("rapWystawil"), 400, 1340, 3200, kWiersz, {}).aligned(Qt::AlignHCenter));
     stopka(d, w);
     d.comments = bank ? QStringLiteral("Wyciąg bankowy") : QStringLiteral("Raport kasowy");
     return d;

@@ -154,14 +154,15 @@ void sumy(Section &s, const std::vector<Kol> &kol, const Kolumny &k, int w, cons
     s.add(licz);
 }
 
-// The title band: title, subtitle, filter line, column headings.
+// The title band: title, the register line under it (the register, or
+// the currency of a report), filter line, column headings.
 Section &tytul(ReportDesign &d, const QString &tytulTekst, const std::vector<Kol> &kol, const Kolumny &k, int w)
 {
     Section &t = d.addSection(SectionKind::PageHeader, 1450);
     t.add(ReportObject::label(QStringLiteral("tytRaport"), 0, 60, w, 360, tytulTekst)
               .aligned(Qt::AlignHCenter)
               .font(12, true));
-    t.add(ReportObject::label(QStringLiteral("ptyPodtytul"), 0, 430, w, 260, {}).aligned(Qt::AlignHCenter));
+    t.add(ReportObject::label(QStringLiteral("ptyRejestr"), 0, 430, w, 260, {}).aligned(Qt::AlignHCenter));
     t.add(ReportObject::label(QStringLiteral("rapFiltr"), 0, 700, w, 240, {}).font(7, false, true));
     naglowkiKolumn(t, kol, k, 1000, w);
     return t;
@@ -208,7 +209,10 @@ ReportDesign zestawienie(ReportDesign d)
 {
     const int w = d.bodyWidth();
     if (Section *t = d.section(QStringLiteral("Section3"))) {
-        t->add(ReportObject::label(QStringLiteral("ptyRejestr"), 0, 430, w / 2, 260, {}));
+        if (ReportObject *r = t->object(QStringLiteral("ptyRejestr"))) {
+            r->width = w / 2;
+            r->aligned(Qt::AlignLeft);
+        }
         t->add(ReportObject::label(QStringLiteral("ptyWaluta"), w / 2, 430, w / 2, 260, {}).aligned(Qt::AlignRight));
     }
     Section *f = d.section(QStringLiteral("Section5"));

@@ -50,7 +50,7 @@ Kolumny rozmiesc(const std::vector<Kol> &kol, int w);
 void naglowkiKolumn(Section &s, const std::vector<Kol> &kol, const Kolumny &k, int top, int w);
 void wiersze(Section &s, const std::vector<Kol> &kol, const Kolumny &k);
 void sumy(Section &s, const std::vector<Kol> &kol, const Kolumny &k, int w, const QString &etykieta, int top = 0);
-// The title band: title, subtitle, filter line, column headings.
+// The title band: title, the register line, filter line, column headings.
 Section &tytul(ReportDesign &d, const QString &tytulTekst, const std::vector<Kol> &kol, const Kolumny &k, int w);
 // A label and a field beside it.
 void etykieta(Section &s, const QString &nazwa, int x, int y, int szer, const QString &tekst);

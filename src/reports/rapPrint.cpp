@@ -48,6 +48,23 @@ QPointer<rapPrint> &otwarty()
     static QPointer<rapPrint> d;
     return d;
 }
+
+// The template list. Given the keys with no template chosen it marks no
+// entry either (a list marks its first one), so the first arrow key or
+// Home chooses the first template.
+class ListaSzablonowOkna : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        const bool bezWyboru = selectedItems().isEmpty() && !currentIndex().isValid();
+        QListWidget::focusInEvent(event);
+        if (bezWyboru && selectedItems().isEmpty())
+            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+};
 } // namespace
 
 std::function<void(QPrinter &)> &rapPrint::DrukarkaTestowa()
@@ -205,6 +222,7 @@ void rapPrint::zbuduj()
     connect(cmdWyslij, &QPushButton::clicked, this, &rapPrint::WyslijPDF);
     connect(cmdAnuluj, &QPushButton::clicked, this, &QDialog::close);
     connect(lstSzablon, &QListWidget::itemDoubleClicked, this, [this] { cmdPodglad_Click(); });
+    connect(lstSzablon, &QListWidget::itemSelectionChanged, this, &rapPrint::poleceniaPokaz);
     connect(parParam, &platform::controls::WolParam::buttonClicked, this, &rapPrint::parametrKlik);
     lstSzablon->viewport()->installEventFilter(this);
     parParam->viewport()->installEventFilter(this);
@@ -251,7 +269,7 @@ void rapPrint::zbudujSzablony()
                              QStringLiteral("Wydruki z kartoteki"));
     pasek->addStretch(1);
     sl->addLayout(pasek);
-    lstSzablon = new QListWidget(szablon);
+    lstSzablon = new ListaSzablonowOkna(szablon);
     lstSzablon->setObjectName(QStringLiteral("lstSzablon"));
     lstSzablon->setMinimumSize(420, 200);
     sl->addWidget(lstSzablon);
@@ -373,13 +391,18 @@ void rapPrint::RepPrintSetWindow()
 {
     tabPrint->setTabVisible(1, m_zadanie.parametry.istnieja());
     setSzablon(ZadanieSzablonDomyslny(m_zadanie));
-    const bool sa = lstSzablon->count() > 0;
-    mnuUstawIdent->setEnabled(sa);
+    mnuUstawIdent->setEnabled(lstSzablon->count() > 0);
+    poleceniaPokaz();
+}
+
+void rapPrint::poleceniaPokaz()
+{
     // A PDF file is always offered beside the printers: printing needs
-    // only a template.
-    cmdDrukuj->setEnabled(sa);
-    cmdPodglad->setEnabled(sa);
-    cmdExport->setEnabled(sa);
+    // only a chosen template.
+    const bool wybrany = !Szablon().isEmpty();
+    cmdDrukuj->setEnabled(wybrany);
+    cmdPodglad->setEnabled(wybrany);
+    cmdExport->setEnabled(wybrany);
 }
 
 void rapPrint::drukarkaPokaz()
@@ -395,8 +418,10 @@ void rapPrint::drukarkaPokaz()
 
 QString rapPrint::Szablon() const
 {
-    const QListWidgetItem *item = lstSzablon->currentItem();
-    return item ? item->data(Qt::UserRole).toString() : QString();
+    // The selected entry: the list given the keys marks its first entry
+    // as current without choosing it.
+    const QList<QListWidgetItem *> wybrane = lstSzablon->selectedItems();
+    return wybrane.isEmpty() ? QString() : wybrane.front()->data(Qt::UserRole).toString();
 }
 
 void rapPrint::setSzablon(const QString &klucz)
@@ -406,8 +431,8 @@ void rapPrint::setSzablon(const QString &klucz)
             lstSzablon->setCurrentRow(i);
             return;
         }
-    if (lstSzablon->count() > 0 && !lstSzablon->currentItem())
-        lstSzablon->setCurrentRow(0);
+    lstSzablon->setCurrentRow(-1);
+    lstSzablon->clearSelection();
 }
 
 void rapPrint::UstawPrintSzablony(const QString &opcja)
@@ -429,6 +454,7 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         o.opcja = opcja;
         o.bezLogo = bezlogo;
         o.drukarka = opcja == QLatin1String("Drukuj") ? DrukarkaBiezaca() : QString();
+        o.postep = [this](int ile) { barDruk->setValue(ile); };
         RaportWynik w = RaportUtworz(core::BazaOkien(), m_zadanie, szablon, o);
         if (!w.raport) {
             barDruk->setValue(0);
@@ -437,7 +463,6 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
                 core::Komunikat(this, w.ikona, w.tytul, w.komunikat);
             return false;
         }
-        barDruk->setValue(100);
         // The report a preview shows stays as long as the preview is open:
         // a print from the preview produces a report of its own.
         std::unique_ptr<platform::report::Report> raport = std::move(w.raport);

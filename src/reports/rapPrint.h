@@ -59,7 +59,7 @@ public:
 
     // The print as the entry prepared it, with the kind listed now.
     ZadanieWydruku &zadanie() { return m_zadanie; }
-    // The template selected in the list; empty when none.
+    // The template chosen in the list; empty when none is.
     QString Szablon() const;
     void setSzablon(const QString &klucz);
 
@@ -145,6 +145,8 @@ private:
     void zbudujPrzyciski(QVBoxLayout *glowny);
     void przygotuj(ZadanieWydruku zadanie);
     void RepPrintSetWindow();
+    // Drukuj, "..." and Podgląd: on while a template is chosen.
+    void poleceniaPokaz();
     void wypelnijListe();
     bool drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony);
     void parametrKlik(int row);

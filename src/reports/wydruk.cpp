@@ -124,9 +124,11 @@ ZadanieWydruku ZadaniePrzygotuj(const QString &masSzabDok, const QString &masSza
 
 QString ZadanieSzablonDomyslny(const ZadanieWydruku &z)
 {
+    // A remembered template the list no longer holds chooses none: the
+    // user chooses rather than print another template unasked.
     const QString zapamietany = core::RegReportKeyRead(z.caption, QStringLiteral("Szablon"));
-    if (z.szablon(zapamietany))
-        return zapamietany;
+    if (!zapamietany.isEmpty())
+        return z.szablon(zapamietany) ? zapamietany : QString();
     return z.szablony.empty() ? QString() : z.szablony.front().klucz;
 }
 
@@ -135,6 +137,11 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
 {
     RaportWynik w;
     w.tytul = tytulProgramu();
+    const auto krok = [&opcje](int ile) {
+        if (opcje.postep)
+            opcje.postep(ile);
+    };
+    krok(1);
     // The style of the database being printed from: read on the first print
     // and again after another database was opened.
     static QString stylBazy;
@@ -144,6 +151,7 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
         RepStyleRead(db, styl);
         stylBazy = db.path();
     }
+    krok(5);
 
     const ZapytanieRaportu q = RepSqlGet(db, z, klucz, opcje.listy);
     if (!q.odmowa.isEmpty()) {
@@ -155,6 +163,7 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
         w.komunikat = kBrakSql + klucz;
         return w;
     }
+    krok(10);
     {
         platform::db::Cursor c = db.cursor(q.sql, q.wartosci);
         if (!c.next()) {
@@ -163,15 +172,20 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
             return w;
         }
     }
+    krok(20);
     const QString ident = identyfikator(db, klucz);
+    krok(30);
     std::optional<platform::report::ReportDesign> projekt = RepDesignerGet(klucz);
     if (!projekt) {
         w.komunikat = kBrakProjektu;
         w.ikona = core::MessageBox::Warning;
         return w;
     }
+    krok(50);
     auto raport = std::make_unique<Report>(std::move(*projekt));
+    krok(55);
     raport->setRows(platform::report::queryRows(db, q.sql, q.wartosci));
+    krok(60);
 
     const SzablonRaportu *s = z.szablon(klucz);
     const std::optional<SzablonRaportu> zKatalogu = SzablonKlucza(klucz);
@@ -186,12 +200,14 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
     u.logo = u.bezLogo ? QImage() : LogoFirmy(db);
     u.pakiet = pakiet();
     RepSetStyle(*raport, styl, u);
+    krok(80);
     QString komunikat;
     if (!formatSzablonu()(db, z, klucz, opcje.opcja, *raport, komunikat)) {
         w.komunikat = komunikat;
         w.ikona = core::MessageBox::Warning;
         return w;
     }
+    krok(100);
     w.papier = u.papier;
     w.raport = std::move(raport);
     return w;

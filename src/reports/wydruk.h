@@ -53,7 +53,8 @@ ZadanieWydruku ZadaniePrzygotuj(const QString &masSzabDok, const QString &masSza
                                 const std::vector<QVariant> &parRap);
 // UstawPrintSzablony: lists the document ("Dokument") or the report kind.
 void ZadanieUstawSzablony(ZadanieWydruku &zadanie, const QString &opcja);
-// The template to select: the remembered "Szablon" when listed, else the first.
+// The template to select: the remembered "Szablon" when listed, none when
+// the remembered one is not listed, the first when none is remembered.
 QString ZadanieSzablonDomyslny(const ZadanieWydruku &zadanie);
 
 // What producing a report gives: the report, or the message to show.
@@ -78,6 +79,12 @@ struct OpcjeRaportu {
     bool bezLogo = false;
     QString drukarka;                           // the printer whose stored margins apply
     ZrodlaList listy = ZrodloListyOkna;
+    // Told how far the report has come, in per cent: 1 at the start, 5
+    // after the style, 10 after the query, 20 once it has rows, 30 after
+    // the identifier, 50 with the design found, 55 loaded, 60 with its
+    // rows, 80 after the style step, 100 after the formatting (the print
+    // dialog's progress bar). A failure ends without a further step.
+    std::function<void(int)> postep;
 };
 
 // RepPrint up to the output: the query, no rows → message, identifier,

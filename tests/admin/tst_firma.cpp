@@ -630,6 +630,10 @@ void TstFirma::logoFromTheFileDialog()
     QCOMPARE(tytul, QStringLiteral("Wskaż plik logo ") + core::ProgramTytul());
     QCOMPARE(filtry, (QStringList{QStringLiteral("Pliki grafiki (*.bmp *.ico *.wmf *.jpg *.jpeg *.gif *.png)"),
                                   QStringLiteral("Wszystkie pliki (*)")}));
+    // The label beside the logo names the same files.
+    QVERIFY2(dlg->labLogo->text().startsWith(QStringLiteral("Logo firmy. Pliki: *.bmp, *.ico, *.wmf, *.jpg, *.jpeg, "
+                                                            "*.gif, *.png. ")),
+             qPrintable(dlg->labLogo->text()));
     QCOMPARE(nad, dlg.get());
     QVERIFY(dlg->logoPokazane());
     QCOMPARE(QFileInfo(dlg->LogoPlik).canonicalFilePath(), QFileInfo(file).canonicalFilePath());

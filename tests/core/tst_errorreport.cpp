@@ -13,6 +13,7 @@
 #include "platform/values/cp1250.h"
 
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -41,7 +42,7 @@ void writeCp1250(const QString &path, const QString &text)
 
 IniFile readLog(const TestEnv &env)
 {
-    IniFile ini;
+    IniFile ini(IniFile::Kodowanie::Utf8);
     ini.load(env.path("Error.log"));
     return ini;
 }
@@ -98,6 +99,7 @@ private slots:
     void enterAfterDetailsCloses();
     void logBoxDecidesTheLog();
     void twoErrorsInOneMinuteBothLogged();
+    void olderLogInCp1250KeptInUtf8();
     void logWrittenWhereTheUserCan_data();
     void logWrittenWhereTheUserCan();
     void abortAsksFirst();
@@ -330,10 +332,12 @@ void TstErrorReport::logBoxDecidesTheLog()
     QCOMPARE(log.value(section, "Obiekt"), QStringLiteral("BaseParSave"));
     QCOMPARE(log.value(section, "Opis"), QStringLiteral("Duplikat [BaseParSave]"));
     QCOMPARE(log.value(section, "Uwagi"), QStringLiteral("uwaga"));
-    // The file is Windows-1250.
+    // The file is UTF-8 with LF line ends, as `cat` shows it.
     QFile raw(m_env->path("Error.log"));
     QVERIFY(raw.open(QIODevice::ReadOnly));
-    QVERIFY(raw.readAll().contains(QByteArray("\x8F") + "r\xF3" "d\xB3o="));
+    const QByteArray bajty = raw.readAll();
+    QVERIFY2(bajty.contains("\n\xC5\xB9r\xC3\xB3" "d\xC5\x82o=DAO\n"), bajty.constData());
+    QVERIFY(!bajty.contains('\r'));
 
     // The next dialog starts checked.
     errors.drive = {};
@@ -354,6 +358,33 @@ void TstErrorReport::twoErrorsInOneMinuteBothLogged()
         objects << log.value(s, "Obiekt");
     // Written within a minute (or across its end): none overwritten.
     QCOMPARE(objects, (QStringList{"Pierwsza", "Druga", "Trzecia"}));
+}
+
+// A log an older version wrote in Windows-1250 keeps its entries, its
+// letters read right, when the next entry is written: the whole file in
+// UTF-8.
+void TstErrorReport::olderLogInCp1250KeptInUtf8()
+{
+    writeCp1250(m_env->path("Error.log"),
+                QString::fromUtf8("[01.02.2024 10:00]\r\nProgram=Pelikor ver. 1.0\r\nŹródło=DAO\r\n"
+                                  "Opis=Zażółć gęślą jaźń [Zapis]\r\n"));
+    RegWrite(ProgramKlucz, QString::fromUtf8("Zapisz błędy"), "1");
+    ErrorCapture errors;
+    fail(ProgramError(13, QString::fromUtf8("Żółw")), "Druga");
+    QFile raw(m_env->path("Error.log"));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString tekst = utf8(raw.readAll());
+    QVERIFY(!utf8.hasError());
+    QVERIFY2(tekst.startsWith(QString::fromUtf8("[01.02.2024 10:00]\nProgram=Pelikor ver. 1.0\nŹródło=DAO\n"
+                                                "Opis=Zażółć gęślą jaźń [Zapis]\n")),
+             qPrintable(tekst));
+    QVERIFY2(tekst.contains(QString::fromUtf8("Opis=Żółw [Druga]\n")), qPrintable(tekst));
+    // Read again as UTF-8: the next entry keeps both.
+    fail(ProgramError(13, "Trzeci"), "Trzecia");
+    const IniFile log = readLog(*m_env);
+    QCOMPARE(log.sections().size(), 3);
+    QCOMPARE(log.value(log.sections().first(), "Opis"), QString::fromUtf8("Zażółć gęślą jaźń [Zapis]"));
 }
 
 // The log goes to the suite's folder while files can be made there, else to
@@ -455,7 +486,7 @@ void TstErrorReport::passwordsNeverShown()
     ErrorSecretRemove("Sekret#77");
     QFile log(m_env->path("Error.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
-    const QString logged = platform::FromCp1250(log.readAll());
+    const QString logged = QString::fromUtf8(log.readAll());
     QString everything = logged;
     for (const ShownError &e : errors.shown)
         everything += e.details + e.polish;

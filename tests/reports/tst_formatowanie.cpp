@@ -14,6 +14,7 @@
 #include "reports/projekty.h"
 #include "reports/wydruk.h"
 
+#include <QPrinter>
 #include <QtTest>
 #include <optional>
 
@@ -38,6 +39,8 @@ private slots:
     void zestawienie();
     void zestawienieBlad();
     void wizytowkaPodstawowa();
+    void rejestrIWystawca_data();
+    void rejestrIWystawca();
 
 private:
     ZadanieWydruku zadanie(const QString &dok, const QString &rap, std::vector<QVariant> par);
@@ -530,6 +533,82 @@ void TstFormatowanie::wizytowkaPodstawowa()
     QVERIFY(pelna.contains(QStringLiteral("Księgowa")) && pelna.contains(QStringLiteral("Przedstawiciele")));
     QVERIFY(!podstawowa.contains(QStringLiteral("Księgowa")) && !podstawowa.contains(QStringLiteral("Przedstawiciele")));
     QVERIFY(podstawowa.contains(QStringLiteral("OBRIEN")));
+}
+
+// The register line under the title of the lists, the currency line of the
+// cash documents report and the issuer over "Sporządził" of a statement and
+// a cash report, on the printed page: the report printed on a PDF printer as
+// the print dialog prints it, read back.
+void TstFormatowanie::rejestrIWystawca_data()
+{
+    QTest::addColumn<QString>("klucz");
+    QTest::addColumn<QString>("dok");
+    QTest::addColumn<QString>("rap");
+    QTest::addColumn<QVariantList>("wartosci");
+    QTest::addColumn<QString>("tekst");
+    QTest::addColumn<QString>("przed");    // printed above the text
+    QTest::addColumn<QString>("po");       // printed below it
+    const QString kasa = QStringLiteral("Kasa sklepowa");
+    const QString bank = QStringLiteral("Rachunek bieżący");
+    const QVariantList brak;
+    for (const char *k : {"rapKADOK1", "rapKADOK2"})
+        QTest::newRow(k) << QString::fromLatin1(k) << QString() << QStringLiteral("KADOK") << brak << kasa
+                         << QStringLiteral("Dokumenty kasowe") << QStringLiteral("Wpłaty");
+    QTest::newRow("rapKARAP1") << QStringLiteral("rapKARAP1") << QString() << QStringLiteral("KARAP") << brak << kasa
+                               << QStringLiteral("Raporty kasowe") << QStringLiteral("Stan końcowy");
+    for (const char *k : {"rapBAPOZ1", "rapBAPOZ2"})
+        QTest::newRow(k) << QString::fromLatin1(k) << QString() << QStringLiteral("BAPOZ") << brak << bank
+                         << QStringLiteral("Operacje bankowe") << QStringLiteral("Przychody");
+    QTest::newRow("rapBAPBK1") << QStringLiteral("rapBAPBK1") << QString() << QStringLiteral("BAPBK") << brak
+                               << QStringLiteral("Przelewy PKO") << QStringLiteral("Kartoteka przelewów")
+                               << QStringLiteral("Tytułem");
+    for (const char *k : {"rapRPDOK1", "rapRPDOK2", "rapRPDOK3", "rapRPDOK4"})
+        QTest::newRow(k) << QString::fromLatin1(k) << QString() << QStringLiteral("RPDOK") << brak
+                         << QStringLiteral("Waluta: EUR") << QStringLiteral("Dokumenty kasowe")
+                         << QStringLiteral("Wpłaty");
+    const QVariantList wyciag{1, QStringLiteral("1"), QDate(2024, 1, 10), QStringLiteral("KS")};
+    for (const char *k : {"rapDOKWB1", "rapDOKWB2"})
+        QTest::newRow(k) << QString::fromLatin1(k) << QStringLiteral("DOKWB") << QString() << wyciag
+                         << QStringLiteral("Anna Nowak") << QStringLiteral("Saldo końcowe:")
+                         << QStringLiteral("Sporządził");
+    const QVariantList raportKasowy{1, QStringLiteral("1/2024"), QDate(2024, 1, 31), QStringLiteral("KS")};
+    for (const char *k : {"rapDOKRK1", "rapDOKRK2", "rapDOKRK3", "rapDOKRK4"})
+        QTest::newRow(k) << QString::fromLatin1(k) << QStringLiteral("DOKRK") << QString() << raportKasowy
+                         << QStringLiteral("Anna Nowak") << QStringLiteral("Stan kasy na koniec:")
+                         << QStringLiteral("Sporządził");
+}
+
+void TstFormatowanie::rejestrIWystawca()
+{
+    QFETCH(QString, klucz);
+    QFETCH(QString, dok);
+    QFETCH(QString, rap);
+    QFETCH(QVariantList, wartosci);
+    QFETCH(QString, tekst);
+    QFETCH(QString, przed);
+    QFETCH(QString, po);
+    core::RejestrKasaNazwa = QStringLiteral("Kasa sklepowa");
+    core::RejestrBankNazwa = QStringLiteral("Rachunek bieżący");
+    core::RejestrPbkNazwa = QStringLiteral("Przelewy PKO");
+    ZadanieWydruku z = zadanie(dok, rap, std::vector<QVariant>(wartosci.begin(), wartosci.end()));
+    if (rap == QLatin1String("RPDOK"))
+        ustaw(z, 1, 2, QStringLiteral("Kasa walutowa"));
+    RaportWynik w = raport(z, klucz);
+    QVERIFY2(w.raport, qPrintable(w.komunikat));
+    const QString plik = m_env->path(klucz + QStringLiteral(".pdf"));
+    {
+        QPrinter drukarka(QPrinter::HighResolution);
+        drukarka.setOutputFormat(QPrinter::PdfFormat);
+        drukarka.setOutputFileName(plik);
+        drukarka.setFullPage(true);
+        w.raport->paginate();
+        w.raport->print(drukarka);
+    }
+    const QString strona = raportytest::pdfTekst(plik).simplified();
+    const qsizetype gdzie = strona.indexOf(tekst);
+    QVERIFY2(gdzie >= 0, qPrintable(tekst + QStringLiteral(" not in: ") + strona));
+    QVERIFY2(strona.indexOf(przed) >= 0 && strona.indexOf(przed) < gdzie, qPrintable(strona));
+    QVERIFY2(strona.indexOf(po, gdzie) > gdzie, qPrintable(strona));
 }
 
 QTEST_MAIN(TstFormatowanie)

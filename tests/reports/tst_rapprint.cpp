@@ -34,6 +34,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -69,6 +70,9 @@ private slots:
     void drukDoPlikuBezDrukarki();
     void podgladDrukDoPliku();
     void ustawieniaDrukarki();
+    void zapamietanySzablonNieistniejacy();
+    void postepRaportu_data();
+    void postepRaportu();
 
 private:
     rapPrint *otworz(const QString &dok, const QString &rap, const QString &caption, std::vector<QVariant> par = {});
@@ -938,6 +942,68 @@ void TstRapPrint::ustawieniaDrukarki()
     QVERIFY(podglad.zrobione());
     QCOMPARE(proponowany, m_env->path(QStringLiteral("Wyciąg bankowy 2.pdf")));
     QCOMPARE(m_komunikaty, QStringList());
+}
+
+// A remembered template the list no longer holds chooses none: Drukuj,
+// "..." and Podgląd stay off (the list and its settings menu item stay)
+// until the user chooses one, by the mouse or by the keys.
+void TstRapPrint::zapamietanySzablonNieistniejacy()
+{
+    const QString c = QStringLiteral("Wydruk - Raport kasowy nr 1/2024");
+    core::RepReportKeySave(c, QStringLiteral("Szablon"), QStringLiteral("rapDOKRK9"));
+    const std::vector<QVariant> par{1, QStringLiteral("1/2024"), QVariant(), QVariant(), QVariant(), QVariant(),
+                                    QVariant(), QStringLiteral("Nie zamykaj okna")};
+    rapPrint *d = otworz(QStringLiteral("DOKRK"), QString(), c, par);
+    QVERIFY(d);
+    QCOMPARE(d->lstSzablon->count(), 4);
+    QCOMPARE(d->Szablon(), QString());
+    QVERIFY(d->lstSzablon->selectedItems().isEmpty());
+    for (QPushButton *b : {d->cmdDrukuj, d->cmdExport, d->cmdPodglad})
+        QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+    QVERIFY(d->mnuUstawIdent->isEnabled());
+    QTest::mouseClick(d->lstSzablon->viewport(), Qt::LeftButton, {},
+                      d->lstSzablon->visualItemRect(d->lstSzablon->item(1)).center());
+    QCOMPARE(d->Szablon(), QStringLiteral("rapDOKRK3"));
+    for (QPushButton *b : {d->cmdDrukuj, d->cmdExport, d->cmdPodglad})
+        QVERIFY2(b->isEnabled(), qPrintable(b->text()));
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    QVERIFY(raportytest::pdfTekst(m_pdf).contains(QLatin1String("Raport kasowy nr")));
+    // Opened again, by the keys: Home chooses the first template.
+    otworz(QStringLiteral("DOKRK"), QString(), c, par);
+    QCOMPARE(d->Szablon(), QString());
+    QVERIFY(!d->cmdDrukuj->isEnabled());
+    d->lstSzablon->setFocus();
+    QTest::keyClick(d->lstSzablon, Qt::Key_Home);
+    QCOMPARE(d->Szablon(), QStringLiteral("rapDOKRK1"));
+    QVERIFY(d->cmdDrukuj->isEnabled() && d->cmdPodglad->isEnabled() && d->cmdExport->isEnabled());
+    QVERIFY(m_komunikaty.isEmpty());
+}
+
+// The progress bar as "Drukuj" produces a report: every step of a report
+// printed, and back to 0 where a report without rows or without its
+// document stops.
+void TstRapPrint::postepRaportu_data()
+{
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<QList<int>>("kroki");
+    QTest::newRow("wydrukowany") << QStringLiteral("1/2024") << QList<int>{1, 5, 10, 20, 30, 50, 55, 60, 80, 100, 0};
+    QTest::newRow("bez wierszy") << QStringLiteral("9/2024") << QList<int>{1, 5, 10, 0};
+    QTest::newRow("bez dokumentu") << QString() << QList<int>{1, 5, 0};
+}
+
+void TstRapPrint::postepRaportu()
+{
+    QFETCH(QString, numer);
+    QFETCH(QList<int>, kroki);
+    const std::vector<QVariant> par{1, numer.isEmpty() ? QVariant() : QVariant(numer), QVariant(), QVariant(),
+                                    QVariant(), QVariant(), QVariant(), QStringLiteral("Nie zamykaj okna")};
+    rapPrint *d = otworz(QStringLiteral("DOKRK"), QString(), QStringLiteral("Wydruk - Raport kasowy nr ") + numer, par);
+    QVERIFY(d);
+    QList<int> pokazane;
+    connect(d->barDruk, &QProgressBar::valueChanged, d, [&pokazane](int v) { pokazane << v; });
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    QCOMPARE(pokazane, kroki);
+    QCOMPARE(QFile::exists(m_pdf), kroki.size() > 4);
 }
 
 QTEST_MAIN(TstRapPrint)

@@ -191,7 +191,9 @@ bool dlgError::WriteErrorLog(QString *blad)
     lock.setStaleLockTime(10000);
     lock.tryLock(2000);
 
-    IniFile ini;
+    // UTF-8, as Linux tools read a text file; an older log in the
+    // Windows-1250 code page is read as such and written back in UTF-8.
+    IniFile ini(IniFile::Kodowanie::Utf8);
     ini.load(file);
     // A second error in the same minute gets a section of its own.
     QString section = base;

@@ -7,8 +7,8 @@
 namespace platform {
 
 // The Windows-1250 (Central European) code page, which the suite's files
-// ("Errormsg.txt", "Error.log"), its stored passwords, imported text files
-// and the exports in that code page use. Written out here once, so the
+// ("Errormsg.txt", an "Error.log" of older versions), its stored passwords,
+// imported text files and the exports in that code page use. Written out here once, so the
 // result never depends on which converters the Qt build carries.
 
 // Code of a character in Windows-1250; 63 ('?') when the code page has none.
