@@ -666,7 +666,7 @@ void TstBazaWlas::handyListRename()
     QVERIFY(!core::RegKeyExists(KluczBazy("Druga")));
     QCOMPARE(wartosc("Biuro", "Folder"), biuro);
     QCOMPARE(wartosc("Biuro", "Kopia co dni"), QStringLiteral("9"));
-    QCOMPARE(wartosc("Biuro", "Defragmentacja data"), QStringLiteral("2026-01-02 10:00:00"));
+    QCOMPARE(wartosc("Biuro", "Defragmentacja data"), QString());
     QCOMPARE(dlg.pokazany(), QStringLiteral("Biuro"));
     QCOMPARE(dlg.lbBazy->currentItem()->text(), QStringLiteral("Biuro"));
     QCOMPARE(dlg.txtFolderBazy->text(), biuro);
