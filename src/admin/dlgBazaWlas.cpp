@@ -357,9 +357,6 @@ void dlgBazaWlas::HasloZmiana()
         if (!typed)
             return;
         nowe = *typed;
-        // An empty password on a database without one changes nothing.
-        if (nowe.isEmpty())
-            return;
     } else if (!ask.pytanie(core::MessageBox::Question, tytul,
                             QStringLiteral("Zabezpieczenie bazy hasłem zostanie usunięte. Usunąć hasło bazy danych?"),
                             false)) {
@@ -377,6 +374,17 @@ void dlgBazaWlas::HasloZmiana()
     core::Klepsydra klepsydra;
     const QString stare = w->Haslo;
     core::BaseDisconnect();
+    if (stare.isEmpty() && nowe.isEmpty()) {
+        // Both boxes left empty: no password to set; the file stays as it
+        // was and the database is opened again.
+        if (!core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false)) {
+            klepsydra.zwolnij();
+            ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
+                          QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."));
+        }
+        HasloStanPokaz();
+        return;
+    }
     QString blad;
     try {
         // Only on the file that was open, whatever stands under its name now.

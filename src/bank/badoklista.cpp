@@ -128,8 +128,9 @@ ListQuery BapozZapytanie(const BapozFiltry &f)
         {QStringLiteral("bapoz.Uwagi"), QStringLiteral("Uwagi"), ColumnFormat::Text, false, 2500},
         {QStringLiteral("bapoz.Indwks"), QStringLiteral("Wyróżnik"), ColumnFormat::Text, false, 900},
     };
-    q.from = QStringLiteral("bapoz");
-    q.lookups = {{QStringLiteral("swopb"), QStringLiteral("bapoz.Indopb = swopb.Indopb")}};
+    // A line whose bank operation is gone is not listed, nor counted. The
+    // lines stay the outer loop, so the plan keeps the list's order.
+    q.from = QStringLiteral("bapoz CROSS JOIN swopb ON bapoz.Indopb = swopb.Indopb");
     q.rowId = QStringLiteral("bapoz.rowid");
     q.standardOrder = kPorzadekOperacji;
     q.standardColumn = KolPozNumer;

@@ -201,17 +201,36 @@ void RegBaseKeyRename(const QString &oldName, const QString &newName, const QStr
             RegValueSet(baseKey(newName), QStringLiteral("Folder"), newFilePath);
             return;
         }
-        // Every value the old key holds moves (the dates of the last
-        // compaction and copy, the replica settings, values of other
-        // programs of the suite); the defaults fill what it lacks.
+        // The settings of the database move, each read with its default,
+        // so one the old key lacks arrives as that default. The dates of
+        // the last compaction and copy start empty and the daily copy is
+        // not carried; values other programs keep there stay behind. The
+        // cipher page size describes the file, which keeps it.
         RegBaseKeySave(newName, newFilePath);
         const QString newKey = baseKey(newName);
-        for (const QString &valueName : store().valueNames(oldKey)) {
-            if (valueName.compare(QLatin1String("Folder"), Qt::CaseInsensitive) == 0)
-                continue;
-            if (const auto value = store().value(oldKey, valueName))
-                store().setValue(newKey, valueName, *value);
+        const std::pair<const char *, QString> przenoszone[] = {
+            {"Aktywna", QStringLiteral("1")},
+            {"Defragmentacja", QStringLiteral("0")},
+            {"Defragmentacja potwierdz", QStringLiteral("0")},
+            {"Defragmentacja co dni", QStringLiteral("30")},
+            {"Kopia", QStringLiteral("0")},
+            {"Kopia potwierdz", QStringLiteral("0")},
+            {"Kopia co dni", QStringLiteral("3")},
+            {"Kopia folder", FolderArchiwum},
+            {"Replika", QString(QLatin1String(""))},
+            {"Replika folder", FolderArchiwum},
+            {"Replika aktualizacja", QString(QLatin1String(""))},
+            {"Replika aktualizacja potwierdz", QString(QLatin1String(""))},
+            {"Replika zapis", QString(QLatin1String(""))},
+            {"Replika zapis potwierdz", QString(QLatin1String(""))},
+            {"Replika otworz", QString(QLatin1String(""))},
+        };
+        for (const auto &[valueName, fallback] : przenoszone) {
+            const QString name = QString::fromLatin1(valueName);
+            RegValueSet(newKey, name, RegRead(oldKey, name, fallback));
         }
+        if (const auto size = store().value(oldKey, kRozmiarStrony))
+            store().setValue(newKey, kRozmiarStrony, *size);
         RegKeyDeleteTree(kKluczBazy, oldName);
     } catch (...) {
         ErrorReport(QStringLiteral("RegBaseKeyRename"));

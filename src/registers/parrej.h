@@ -56,12 +56,14 @@ extern const QString kKomunikatNrb;   // %1: the account's name, %2: the number
 
 // ---- payer of a transfer register ----
 
-// The payer address line from the company's address parts (core::AdresLinia):
-// ("00-950", "Warszawa", "Polna", "5", "12") -> "00-950 Warszawa Polna 5/12".
+// The payer address line from the company's address parts (core::AdresLinia),
+// the blanks of an empty part kept as in a transfer's payee:
+// ("00-950", "Warszawa", "Polna", "5", "12") -> "00-950 Warszawa Polna 5/12",
+// ("00-950", "Warszawa", "", "5", "") -> "00-950 Warszawa  5".
 inline QString ZleceniodawcaAdres(const QString &kod, const QString &miejscowosc, const QString &ulica,
                                   const QString &nrdomu, const QString &nrlokalu)
 {
-    return core::AdresLinia(kod, miejscowosc, ulica, nrdomu, nrlokalu);
+    return core::AdresLinia(kod, miejscowosc, ulica, nrdomu, nrlokalu, core::PustaCzesc::Zostaw);
 }
 
 struct Zleceniodawca {

@@ -68,12 +68,20 @@ QString cyfry(const QString &numer)
 
 } // namespace
 
-std::optional<Rachunek3> RachunekRozbij(const QString &numer)
+std::optional<Rachunek3> RachunekCyfry(const QString &numer)
 {
     const QString s = cyfry(numer);
-    if (s.size() != 26 || !core::NrbPoprawny(s))
+    if (s.size() != 26)
         return std::nullopt;
     return Rachunek3{s.left(2), s.mid(2, 8), s.mid(10)};
+}
+
+std::optional<Rachunek3> RachunekRozbij(const QString &numer)
+{
+    const std::optional<Rachunek3> r = RachunekCyfry(numer);
+    if (!r || !core::NrbPoprawny(r->lk + r->bank + r->rachunek))
+        return std::nullopt;
+    return r;
 }
 
 bool RachunekPoprawny(const Rachunek3 &r)

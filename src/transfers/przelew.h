@@ -82,6 +82,8 @@ struct Rachunek3 {
 // a "PL" prefix); nullopt unless it holds exactly 26 digits with right
 // check digits.
 std::optional<Rachunek3> RachunekRozbij(const QString &numer);
+// The same whatever the check digits: nullopt unless exactly 26 digits.
+std::optional<Rachunek3> RachunekCyfry(const QString &numer);
 // True when the three parts together form a valid account number.
 bool RachunekPoprawny(const Rachunek3 &r);
 

@@ -42,8 +42,15 @@ QString KomunikatRachunekOdbiorcy(const Rachunek3 &r)
 {
     if (r.pusty())
         return QStringLiteral("Wprowadź numer rachunku odbiorcy i spróbuj ponownie.");
-    return QStringLiteral("Numer rachunku odbiorcy (%1) jest nieprawidłowy: wymagane jest 26 cyfr z poprawnymi "
-                          "cyframi kontrolnymi. Popraw numer i spróbuj ponownie.")
+    return QStringLiteral("Numer rachunku odbiorcy (%1) jest nieprawidłowy: wymagane jest 26 cyfr. Popraw numer i "
+                          "spróbuj ponownie.")
+        .arg(r.tekst().simplified());
+}
+
+QString PytanieRachunekOdbiorcy(const Rachunek3 &r)
+{
+    return QStringLiteral("Numer rachunku odbiorcy (%1) ma nieprawidłowe cyfry kontrolne: sprawdź, czy nie ma w nim "
+                          "pomyłki.\n\n[Tak] - zapisanie przelewu\n[Nie] - powrót do poprawy")
         .arg(r.tekst().simplified());
 }
 
@@ -187,7 +194,7 @@ qint64 rachunekId(const RejestrPrzelewow &r)
 core::Record wiersz(const Przelew &p, qint32 indrpb, const QString &numer, const QString &uzytkownik,
                             const RejestrPrzelewow &rejestr)
 {
-    const Rachunek3 odbiorca = RachunekRozbij(p.konRachunek.tekst()).value_or(p.konRachunek);
+    const Rachunek3 odbiorca = RachunekCyfry(p.konRachunek.tekst()).value_or(p.konRachunek);
     const Rachunek3 platnik = RachunekRozbij(p.rachunek.tekst()).value_or(p.rachunek);
     core::Record r{
         {QStringLiteral("Indrpb"), indrpb},
@@ -425,8 +432,16 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
         return odmow(core::MessageBox::Information, kKwotaGrosze, Wynik::PoleKwota);
     if (rachunekId(rejestr) <= 0 || !RachunekPoprawny(p.rachunek))
         return odmow(core::MessageBox::Warning, kBrakRachunkuZleceniodawcy);
-    if (!RachunekPoprawny(p.konRachunek))
+    // A payee account needs its 26 digits; wrong check digits are asked
+    // about, so a typing slip is caught and a real account never blocked.
+    if (!RachunekCyfry(p.konRachunek.tekst()))
         return odmow(core::MessageBox::Information, KomunikatRachunekOdbiorcy(p.konRachunek), Wynik::PoleRachunekOdbiorcy);
+    if (!RachunekPoprawny(p.konRachunek)
+        && !rozmowa.pytanie(core::MessageBox::Warning, tytul, PytanieRachunekOdbiorcy(p.konRachunek), false)) {
+        wynik.stan = Wynik::Rezygnacja;
+        wynik.fokus = Wynik::PoleRachunekOdbiorcy;
+        return;
+    }
     for (const auto &[nazwa, wartosc] : zleIdentyfikatory(p)) {
         if (!rozmowa.pytanie(core::MessageBox::Warning, tytul, PytanieIdentyfikator(nazwa, wartosc), false)) {
             wynik.stan = Wynik::Rezygnacja;

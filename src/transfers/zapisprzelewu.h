@@ -51,6 +51,8 @@ inline const QString kBrakRachunkuZleceniodawcy = QStringLiteral(
 QString KomunikatKwotaPrzelewuZaDuza();
 // "Numer rachunku odbiorcy ... jest nieprawidłowy ..." for the number as typed.
 QString KomunikatRachunekOdbiorcy(const Rachunek3 &r);
+// The question on a payee account of 26 digits whose check digits are wrong.
+QString PytanieRachunekOdbiorcy(const Rachunek3 &r);
 // The earlier-date question.
 QString PytanieWczesniejszaData(const QDate &ostatnia);
 // The earlier-date refusal, when another transfer with a later date was

@@ -12,6 +12,7 @@
 #include "core/baza.h"
 #include "core/basepar.h"
 #include "core/forms/bazalista.h"
+#include "core/forms/dlgBazaHaslo.h"
 #include "core/coretest.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
@@ -20,6 +21,7 @@
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
+#include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolnumber.h"
 #include "platform/db/database.h"
@@ -46,7 +48,13 @@ namespace {
 class Rozmowa : public RozmowaTest {
 public:
     std::optional<QString> nazwa;
+    // The new password is typed in the program's own dialog.
+    bool oknoHasla = false;
     std::optional<QString> tekst(const QString &, const QString &, const QString &) override { return nazwa; }
+    std::optional<QString> noweHaslo(const QString &caption) override
+    {
+        return oknoHasla ? core::Rozmowa::noweHaslo(caption) : RozmowaTest::noweHaslo(caption);
+    }
 };
 
 QString wartosc(const QString &baza, const QString &name)
@@ -131,6 +139,7 @@ private slots:
     void archiveModeFailingReopen();
     void passwordSetRemovedAndRefused();
     void passwordSetNamesEarlierPlainCopies();
+    void passwordEmptyReopens();
     void renameFromDialog();
     void handyListAddRemoveTick();
     void handyListSettingsFollowSelection();
@@ -453,6 +462,46 @@ void TstBazaWlas::passwordSetNamesEarlierPlainCopies()
     QVERIFY(p.errors.shown.empty());
 }
 
+// "Zapisz" of the password dialog with both boxes empty sets no password:
+// after the question the other windows close and the database is opened
+// again, the file and the entry as they were.
+void TstBazaWlas::passwordEmptyReopens()
+{
+    Program p;
+    p.ask.oknoHasla = true;
+    QPointer<QWidget> inne(new QWidget);
+    inne->setObjectName(QStringLiteral("karKADOK"));
+    inne->setAttribute(Qt::WA_DeleteOnClose);
+    forms_common::FormLoaded(inne);
+    inne->show();
+    // A temporary table lives as long as its connection.
+    core::BazaDb.execute(QStringLiteral("CREATE TEMP TABLE polaczenie (x)"));
+    dlgBazaWlas dlg;
+    dlg.show();
+    NaModalnym<core::dlgBazaHaslo> haslo([](core::dlgBazaHaslo *d) {
+        QVERIFY(d->txtOpis->text().isEmpty() && d->txtHaslo->text().isEmpty());
+        QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    });
+    click(dlg.cmdHaslo);
+    QVERIFY(haslo.zrobione());
+    // The question and nothing else.
+    QCOMPARE(p.ask.texts(), QStringList{QStringLiteral(
+                                "Zmiana hasła wymaga zamknięcia bazy i ponownego jej otwarcia w trybie wyłączności. "
+                                "Wszystkie otwarte okna programu zostaną zamknięte. Kontynuować?")});
+    QApplication::processEvents();
+    QVERIFY(inne.isNull() || !inne->isVisible());
+    QVERIFY(!forms_common::FormFind(QStringLiteral("karKADOK")));
+    QVERIFY(core::BazaPolaczona);
+    QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
+    QCOMPARE(core::BazaLista[0].Haslo, QString());
+    QVERIFY(!dlg.labHasloBrak->isHidden());
+    QCOMPARE(dlg.cmdHaslo->text(), QStringLiteral("Wprowadź hasło..."));
+    Database plain;
+    plain.open(p.env.databasePath());
+    QCOMPARE(p.ask.texts().size(), 1);
+    QVERIFY(p.errors.shown.empty());
+}
+
 void TstBazaWlas::renameFromDialog()
 {
     Program p;
@@ -617,7 +666,7 @@ void TstBazaWlas::handyListRename()
     QVERIFY(!core::RegKeyExists(KluczBazy("Druga")));
     QCOMPARE(wartosc("Biuro", "Folder"), biuro);
     QCOMPARE(wartosc("Biuro", "Kopia co dni"), QStringLiteral("9"));
-    QCOMPARE(wartosc("Biuro", "Defragmentacja data"), QStringLiteral("2026-01-02 10:00:00"));
+    QCOMPARE(wartosc("Biuro", "Defragmentacja data"), QString());
     QCOMPARE(dlg.pokazany(), QStringLiteral("Biuro"));
     QCOMPARE(dlg.lbBazy->currentItem()->text(), QStringLiteral("Biuro"));
     QCOMPARE(dlg.txtFolderBazy->text(), biuro);

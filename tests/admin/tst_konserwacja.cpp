@@ -870,9 +870,11 @@ void TstKonserwacja::renameMovesFileAndSettings()
     QVERIFY(!core::RegKeyExists(klucz()));
     const QString k = KluczBazy(QStringLiteral("Biuro 2026"));
     QCOMPARE(core::RegRead(k, "Folder"), nowa);
-    QCOMPARE(core::RegRead(k, "Kopia data"), QStringLiteral("2026-03-01 08:00:00"));
-    QCOMPARE(core::RegRead(k, "Defragmentacja data"), QStringLiteral("2026-02-01 08:00:00"));
-    QCOMPARE(core::RegRead(k, "Kopia dzienna"), QStringLiteral("1"));
+    // The settings move; the dates of the last copy and compaction and the
+    // daily copy do not.
+    QCOMPARE(core::RegValueQuery(k, "Kopia data").toString(), QString());
+    QCOMPARE(core::RegValueQuery(k, "Defragmentacja data").toString(), QString());
+    QVERIFY(!core::RegValueQuery(k, "Kopia dzienna").isValid());
     QCOMPARE(core::RegRead(KluczBazy("Inna"), "Folder"), p.env.path(QStringLiteral("Inna.mdb")));
     // The safety copy stays in the work folder.
     QCOMPARE(p.robocze().size(), 1);

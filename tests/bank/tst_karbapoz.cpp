@@ -68,6 +68,9 @@ private slots:
     void filtry_data();
     void filtry();
     void sumy();
+    void bezOperacji();
+    void escape_data();
+    void escape();
 };
 
 // The lines of March, the newest statement first and its lines in order;
@@ -166,6 +169,49 @@ void TestKarBapoz::sumy()
     QCOMPARE(suma(bank::KolPozNumer), QStringLiteral("2"));
     QCOMPARE(suma(bank::KolPozWn), QStringLiteral("35,00"));
     QVERIFY(suma(bank::KolPozMa).isEmpty());
+}
+
+// A line whose bank operation is gone from the dictionary is neither listed
+// nor counted or summed.
+void TestKarBapoz::bezOperacji()
+{
+    BankOkna b;
+    wyciagi(b);
+    b.db().execute(QStringLiteral("UPDATE bapoz SET Indopb = 999 WHERE Numer = '12' AND Pozycja = 2"));
+    auto w = otworz();
+    QCOMPARE(wiersze(*w), (QStringList{"120/1", "120/2", "12/1"}));
+    w->KarSumuj(true);
+    auto suma = [&](int kolumna) { return w->gridSuma()->item(0, kolumna + 1)->text(); };
+    QCOMPARE(suma(bank::KolPozNumer), QStringLiteral("3"));
+    QCOMPARE(suma(bank::KolPozWn), QStringLiteral("5,00"));
+    QCOMPARE(suma(bank::KolPozMa), QStringLiteral("107,00"));
+}
+
+// Escape closes the list from the grid and from every filter, keeping its
+// sort order as "Zamknij" does.
+void TestKarBapoz::escape_data()
+{
+    QTest::addColumn<QString>("kontrolka");
+    for (const char *nazwa : {"gridBAPOZ", "cmbOperacja", "txtNumer", "txtDotyczy", "txtNazkon", "txtUwagi"})
+        QTest::newRow(nazwa) << QString::fromLatin1(nazwa);
+}
+
+void TestKarBapoz::escape()
+{
+    QFETCH(QString, kontrolka);
+    BankOkna b;
+    wyciagi(b);
+    auto *w = bank::OperacjeBankoweOtworz();
+    QVERIFY(w);
+    QPointer<karBAPOZ> okno(w);
+    w->show();
+    QWidget *c = kontrolka == QLatin1String("gridBAPOZ") ? w->grid() : w->findChild<QWidget *>(kontrolka);
+    QVERIFY(c);
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Escape);
+    QApplication::processEvents();
+    QVERIFY(okno.isNull() || !okno->isVisible());
+    QVERIFY(!forms_common::FormFind(QStringLiteral("karBAPOZ")));
 }
 
 QTEST_MAIN(TestKarBapoz)

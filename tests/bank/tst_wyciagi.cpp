@@ -816,8 +816,8 @@ void TestWyciagi::listaSumyIPozycje()
 }
 
 // The bank operations list: every line of the register, its filters as
-// prefixes, a line whose operation is gone still listed, sums over the
-// listed rows.
+// prefixes, a line whose operation is gone neither listed nor summed, sums
+// over the listed rows.
 void TestWyciagi::operacjeBankowe()
 {
     Bank b;
@@ -838,9 +838,9 @@ void TestWyciagi::operacjeBankowe()
     };
     bank::BapozFiltry f;
     f.rejestr = b.rejestr.id;
-    QCOMPARE(wiersze(f), (QStringList{"1/04/2016.1 ", "10/03/2016.1 Wpłata", "1/03/2016.1 Wpłata", "1/03/2016.2 "}));
+    QCOMPARE(wiersze(f), (QStringList{"10/03/2016.1 Wpłata", "1/03/2016.1 Wpłata"}));
     f.numer = QStringLiteral("1/0");
-    QCOMPARE(wiersze(f), (QStringList{"1/04/2016.1 ", "1/03/2016.1 Wpłata", "1/03/2016.2 "}));
+    QCOMPARE(wiersze(f), QStringList{"1/03/2016.1 Wpłata"});
     f.numer.clear();
     f.nazkon = QStringLiteral("O'N");
     f.operacja = 1;
@@ -857,7 +857,9 @@ void TestWyciagi::operacjeBankowe()
         QStringLiteral("SELECT %1, %2, %3 FROM ").arg(s[bank::KolPozNumer], s[bank::KolPozMa], s[bank::KolPozWn])
             + q.fromSql() + q.whereClause(),
         q.whereParams());
-    QCOMPARE(rs.rows().front(), (QVariantList{qint64(3), qint64(170000), qint64(40000)}));
+    QCOMPARE(rs.rows().front().at(0), QVariant(qint64(2)));
+    QCOMPARE(rs.rows().front().at(1), QVariant(qint64(170000)));
+    QVERIFY(rs.rows().front().at(2).isNull());
 }
 
 QTEST_MAIN(TestWyciagi)

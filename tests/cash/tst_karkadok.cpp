@@ -3,13 +3,16 @@
 // the current register and month, its quick filters and sum row, the
 // delete with the row that is current afterwards, and the rights.
 
+#include "cash/forms/dokKADOK.h"
 #include "cash/forms/karKADOK.h"
 #include "cash/kadoklista.h"
 #include "cash/usuniecie.h"
 #include "core/basepar.h"
 #include "core/parametrtest.h"
+#include "core/programsettings.h"
 #include "core/uprawnienia.h"
 #include "forms_common/grid/gridmodel.h"
+#include "forms_common/windows/windowregistry.h"
 #include "kasaokna.h"
 #include "platform/controls/wolcombo.h"
 
@@ -61,6 +64,8 @@ private slots:
     void usuniecie();
     void usuniecieOstatniegoWiersza();
     void tylkoDoOdczytu();
+    void podgladKlawiszem_data();
+    void podgladKlawiszem();
     void prawaNieczytelne();
     void bezRejestru();
     void pustaLista();
@@ -245,6 +250,57 @@ void TestKarKadok::tylkoDoOdczytu()
     w->cmdUsun_Click();
     QCOMPARE(e.boxes.texts(), QStringList{cash::kBrakPrawaKasa});
     QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok")), 1);
+}
+
+// Where the document cannot be changed (a view-only user, a database opened
+// read-only) Enter on a row opens it to be looked at, as a double click
+// does, with "Popraw" off; the editor cannot save it.
+void TestKarKadok::podgladKlawiszem_data()
+{
+    QTest::addColumn<QString>("poziom");
+    QTest::addColumn<bool>("bazaTylkoDoOdczytu");
+    QTest::addColumn<bool>("dwuklik");
+    QTest::newRow("użytkownik P, Enter") << "P" << false << false;
+    QTest::newRow("baza tylko do odczytu, Enter") << "E+W" << true << false;
+    QTest::newRow("użytkownik P, dwuklik") << "P" << false << true;
+}
+
+void TestKarKadok::podgladKlawiszem()
+{
+    QFETCH(QString, poziom);
+    QFETCH(bool, bazaTylkoDoOdczytu);
+    QFETCH(bool, dwuklik);
+    KasaOknaEnv e(poziom);
+    // The program's default: a double click corrects.
+    const QString dwuklikByl = std::exchange(core::PoprawDwuklik, QStringLiteral("1"));
+    const auto przywroc = qScopeGuard([&] { core::PoprawDwuklik = dwuklikByl; });
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    e.dokument(QStringLiteral("2"), d0405, 40, false, 100);
+    if (bazaTylkoDoOdczytu) {
+        core::BaseDisconnect();
+        core::BazaLista[0].TylkoOdczyt = true;
+        QVERIFY(core::BaseConnect(e.env.databasePath(), QString(), true, false));
+    }
+    auto w = otworz();
+    QVERIFY(!w->cmdPopraw->isEnabled());
+    QTableView *grid = w->grid();
+    grid->setFocus();
+    w->setBiezacyWiersz(1);
+    QCOMPARE(w->BiezacyNumer(), QStringLiteral("1"));
+    if (dwuklik) {
+        const QPoint wiersz = grid->visualRect(grid->currentIndex()).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, wiersz);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, wiersz);
+    } else
+        QTest::keyClick(grid, Qt::Key_Return);
+    auto *edytor = qobject_cast<cash::dokKADOK *>(forms_common::FormFind(QStringLiteral("dokKADOK")));
+    QVERIFY(edytor);
+    QTRY_VERIFY(edytor->isVisible());
+    QCOMPARE(edytor->txtNumer->text(), QStringLiteral("1"));
+    QVERIFY(!edytor->cmdZapisz->isEnabled());
+    QVERIFY(e.boxes.texts().isEmpty());
+    QVERIFY(e.errors.shown.empty());
+    delete edytor;
 }
 
 // An editing level, but the register's rights list cannot be read (another

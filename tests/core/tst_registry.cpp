@@ -165,20 +165,53 @@ void TstRegistry::baseKeySaveAndRename()
                           "Kopia co dni", "Kopia data", "Kopia folder"}));
     QCOMPARE(*stored(oldKey, "Kopia folder"), QStringLiteral("/kopie"));
     RegWrite(oldKey, "Defragmentacja", "1");
+    RegWrite(oldKey, "Defragmentacja data", "2026-11-30 09:00:00");
     RegWrite(oldKey, "Kopia data", "2026-12-01 10:00:00");
     RegWrite(oldKey, "Kopia dzienna", "1");
+    RegWrite(oldKey, "Kopia potwierdz", "");
+    RegWrite(oldKey, "Replika zapis", "1");
+    RegWrite(oldKey, "Inny program", "x");
+    RegWrite(oldKey, kRozmiarStrony, "1024");
+    QVERIFY(SettingsStore::instance().deleteValue(oldKey, "Kopia co dni"));
+    FolderArchiwum = "/kopie nowe";
 
     RegBaseKeyRename("Firma", "Nowa", "/dane/Nowa.mdb");
     QVERIFY(!RegKeyExists(oldKey));
     const QString newKey = kKluczBazy + "\\Nowa";
-    QCOMPARE(*stored(newKey, "Folder"), QStringLiteral("/dane/Nowa.mdb"));
-    QCOMPARE(*stored(newKey, "Defragmentacja"), QStringLiteral("1"));
-    // Every value moves with the key, the date of the last copy and the
-    // daily-copy flag among them; nothing the old key lacked is invented.
-    QCOMPARE(*stored(newKey, "Kopia data"), QStringLiteral("2026-12-01 10:00:00"));
-    QCOMPARE(*stored(newKey, "Kopia dzienna"), QStringLiteral("1"));
-    QCOMPARE(*stored(newKey, "Kopia folder"), QStringLiteral("/kopie"));
-    QVERIFY(!stored(newKey, "Replika"));
+    // The settings move, a value the old key lacked as its default; the
+    // dates of the last compaction and copy start empty, the daily copy and
+    // values of other programs stay behind. The file's page size goes with
+    // the file.
+    const QList<std::pair<const char *, const char *>> oczekiwane = {
+        {"Folder", "/dane/Nowa.mdb"},
+        {"Aktywna", "1"},
+        {"Defragmentacja", "1"},
+        {"Defragmentacja potwierdz", "0"},
+        {"Defragmentacja co dni", "30"},
+        {"Defragmentacja data", ""},
+        {"Kopia", "0"},
+        {"Kopia potwierdz", ""},
+        {"Kopia co dni", "3"},
+        {"Kopia data", ""},
+        {"Kopia folder", "/kopie"},
+        {"Replika", ""},
+        {"Replika folder", "/kopie nowe"},
+        {"Replika aktualizacja", ""},
+        {"Replika aktualizacja potwierdz", ""},
+        {"Replika zapis", "1"},
+        {"Replika zapis potwierdz", ""},
+        {"Replika otworz", ""},
+        {"Rozmiar strony", "1024"},
+    };
+    QStringList nazwy;
+    for (const auto &[nazwa, wartosc] : oczekiwane) {
+        nazwy << QString::fromUtf8(nazwa);
+        QCOMPARE(stored(newKey, nazwa).value_or("<brak>"), QString::fromUtf8(wartosc));
+    }
+    QStringList zapisane = SettingsStore::instance().valueNames(newKey);
+    std::sort(zapisane.begin(), zapisane.end());
+    std::sort(nazwy.begin(), nazwy.end());
+    QCOMPARE(zapisane, nazwy);
     QVERIFY(errors.shown.empty());
 }
 

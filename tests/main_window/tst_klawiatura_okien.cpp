@@ -95,6 +95,7 @@ private slots:
     void literaListyZNaglowka();
     void literaFiltraIMenu_data();
     void literaFiltraIMenu();
+    void escapeZamykaOperacje();
     void literyWyboruKontrahenta_data();
     void literyWyboruKontrahenta();
     void wspolnaLiteraRaportuKasowego();
@@ -577,6 +578,20 @@ void TstKlawiaturaOkien::literaFiltraIMenu()
     }
     QCOMPARE(tytul, QStringLiteral("&Kartoteka"));
     QTRY_VERIFY(qobject_cast<KarOkno *>(FormFind(QStringLiteral("karKADOK"))));
+    QCOMPARE(m_boxes->texts(), QStringList());
+}
+
+// Escape in the grid of "Operacje bankowe" closes the list and nothing
+// else: the database stays open with its header.
+void TstKlawiaturaOkien::escapeZamykaOperacje()
+{
+    QVERIFY(lista("mnuKarBankOper", "karBAPOZ"));
+    klawisz(Qt::Key_Escape);
+    QTRY_VERIFY(!FormFind(QStringLiteral("karBAPOZ")));
+    QApplication::processEvents();
+    QVERIFY(core::BazaPolaczona);
+    QCOMPARE(m_mdi->cmbBaza->text(), QStringLiteral("Firma"));
+    QVERIFY(m_mdi->cmbBankRejestr->isEnabled());
     QCOMPARE(m_boxes->texts(), QStringList());
 }
 

@@ -3,9 +3,13 @@
 // balance with the balance chain and the cash reports, the payer
 // completion, the own account's check digits, rights, unsaved changes and a
 // register that does not exist.
+#include "dictionaries/sloSWRCH.h"
+#include "forms_common/windows/windowregistry.h"
 #include "registers/forms/dlgParRejBank.h"
 #include "registers/forms/dlgParRejKasa.h"
 #include "registers/forms/dlgParRejPbk.h"
+#include "registers/forms/kreRejBank.h"
+#include "registers/forms/kreRejPbk.h"
 #include "registers/parrej.h"
 #include "registersfixture.h"
 #include "regformsfixture.h"
@@ -86,6 +90,8 @@ private slots:
     void cashRoundTrip();
     void bankRoundTrip();
     void transferRoundTripAndPayer();
+    void ownAccountOfferedAtOnce_data();
+    void ownAccountOfferedAtOnce();
     void payerAddress_data();
     void payerAddress();
     void lock_data();
@@ -295,6 +301,86 @@ void TstRegDialogs::transferRoundTripAndPayer()
     QCOMPARE(rs2.text("ZleNazwa"), QString());
 }
 
+// An account saved in "Rachunki bankowe [własne]" is offered at once by
+// the own-account combo of every open register dialog and wizard; the
+// refresh is no edit: the choice, the payer and the change flag stay.
+void TstRegDialogs::ownAccountOfferedAtOnce_data()
+{
+    QTest::addColumn<int>("okno");
+    QTest::newRow("Parametry rejestru przelewów") << 0;
+    QTest::newRow("Parametry rejestru bankowego") << 1;
+    QTest::newRow("Kreator rejestrów przelewów") << 2;
+    QTest::newRow("Kreator rejestrów bankowych") << 3;
+}
+
+void TstRegDialogs::ownAccountOfferedAtOnce()
+{
+    QFETCH(int, okno);
+    RegFormsEnv f;
+    KontekstTest ctx;
+    auto &db = f.db();
+    const qint32 konto = addAccount(db, "Konto", kNrbDobry);
+    std::unique_ptr<QWidget> w;
+    platform::controls::WolCombo *combo = nullptr;
+    dlgParRej *dlg = nullptr;
+    switch (okno) {
+    case 0: {
+        auto d = open<dlgParRejPbk>(f, addTransferRegister(db, konto));
+        combo = d->cmbIndrch;
+        dlg = d.get();
+        w = std::move(d);
+        break;
+    }
+    case 1: {
+        auto d = open<dlgParRejBank>(f, addBankRegister(db, konto));
+        combo = d->cmbIndrch;
+        dlg = d.get();
+        w = std::move(d);
+        break;
+    }
+    case 2: {
+        auto k = std::make_unique<kreRejPbk>(db);
+        combo = k->cmbIndrch;
+        w = std::move(k);
+        break;
+    }
+    default: {
+        auto k = std::make_unique<kreRejBank>(db);
+        combo = k->cmbIndrch;
+        w = std::move(k);
+        break;
+    }
+    }
+    forms_common::FormLoaded(w.get());
+    w->show();
+    if (!dlg)
+        choose(combo, konto);
+    const QStringList przed = comboTexts(combo);
+    QVERIFY(przed.contains("Konto") && !przed.contains("Nowe konto"));
+
+    auto *slownik = new dictionaries::sloSWRCH;
+    slownik->show();
+    QTest::mouseClick(slownik->cmdNowy, Qt::LeftButton);
+    QTest::keyClicks(slownik->txtNazwa, "Nowe konto");
+    QTest::keyClicks(slownik->txtBank, "Bank Pomocniczy");
+    QTest::keyClicks(slownik->txtRachunek, kNrbDobry);
+    QTest::mouseClick(slownik->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(db.scalar("SELECT count(*) FROM swrch").toInt(), 2);
+
+    QCOMPARE(comboTexts(combo), przed + QStringList{"Nowe konto"});
+    QCOMPARE(combo->value().toInt(), konto);
+    if (auto *pbk = qobject_cast<dlgParRejPbk *>(dlg)) {
+        QCOMPARE(pbk->txtNazzle->text(), QString("Firma zapisana"));
+        QCOMPARE(pbk->txtAdrzle->text(), QString("Adres zapisany"));
+    }
+    if (dlg) {
+        QVERIFY(!dlg->cmdZastosuj->isEnabled());
+        QVERIFY(!dlg->zmieniony());
+    }
+    delete slownik;
+    QVERIFY(f.errors.shown.empty());
+}
+
 void TstRegDialogs::payerAddress_data()
 {
     QTest::addColumn<QString>("street");
@@ -302,15 +388,29 @@ void TstRegDialogs::payerAddress_data()
     QTest::addColumn<QString>("line");
     QTest::newRow("with a flat") << "Polna" << "12" << "00-950 Warszawa Polna 5/12";
     QTest::newRow("without a flat") << "Polna" << "" << "00-950 Warszawa Polna 5";
-    QTest::newRow("without a street: no blank left over") << "" << "" << "00-950 Warszawa 5";
+    QTest::newRow("without a street: both blanks stay") << "" << "" << "00-950 Warszawa  5";
+    QTest::newRow("without a street, with a flat") << "" << "3" << "00-950 Warszawa  5/3";
 }
 
+// The payer address an own account's choice fills from the company data.
 void TstRegDialogs::payerAddress()
 {
     QFETCH(QString, street);
     QFETCH(QString, flat);
     QFETCH(QString, line);
     QCOMPARE(ZleceniodawcaAdres("00-950", "Warszawa", street, "5", flat), line);
+    RegFormsEnv f;
+    KontekstTest ctx;
+    auto &db = f.db();
+    db.execute("INSERT INTO dbfir (OsobaFizyczna, nazwa, Kod, Miejscowosc, Ulica, Nrdomu, Nrlokalu) "
+               "VALUES (0, 'Firma', '00-950', 'Warszawa', ?, '5', ?)",
+               {street, flat});
+    const qint32 konto = addAccount(db, "Konto", kNrbDobry);
+    auto dlg = open<dlgParRejPbk>(f, addTransferRegister(db, QVariant()));
+    dlg->txtNazzle->clear();
+    dlg->txtAdrzle->clear();
+    choose(dlg->cmbIndrch, konto);
+    QCOMPARE(dlg->txtAdrzle->text(), line);
 }
 
 void TstRegDialogs::lock_data()

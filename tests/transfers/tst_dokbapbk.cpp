@@ -15,6 +15,7 @@ private slots:
     void rodzajZus();
     void zapisStandardowego();
     void zapisOdmowaZostawiaWpisane();
+    void rachunekZlymiCyframiKontrolnymi();
     void dataZlozeniaBezOpuszczeniaDaty();
     void bladnaDataNieZapisuje_data();
     void bladnaDataNieZapisuje();
@@ -146,7 +147,7 @@ void TestDokBapbk::zapisOdmowaZostawiaWpisane()
     o->txtData->setDate(QDate(2024, 3, 4));
     QTest::keyClicks(o->txtKwota, "10");
     wpisz(o->txtKonNazwa, "Odbiorca");
-    wpisz(o->txtKonRachunek, "61 1090 1014 0000 0712 1981 2875");
+    wpisz(o->txtKonRachunek, "61 1090 1014 0000 0712 1981 287");
     QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
     QCOMPARE(s.ask.shown.size(), size_t(1));
     QVERIFY(s.ask.shown.front().text.startsWith("Numer rachunku odbiorcy"));
@@ -154,6 +155,39 @@ void TestDokBapbk::zapisOdmowaZostawiaWpisane()
     QCOMPARE(o->txtKonNazwa->text(), QString("Odbiorca"));
     QTRY_VERIFY(o->txtKonRachunek->hasFocus());
     QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+}
+
+// A payee account of 26 digits whose check digits are wrong (one digit
+// typed wrong) is asked about: "Nie" goes back to it with nothing saved,
+// "Tak" saves it as typed, in its 2/8/16 digits.
+void TestDokBapbk::rachunekZlymiCyframiKontrolnymi()
+{
+    Srodowisko s;
+    Okno o;
+    o->txtData->setDate(QDate(2024, 3, 4));
+    QTest::keyClicks(o->txtKwota, "10");
+    wpisz(o->txtKonNazwa, "Odbiorca");
+    wpisz(o->txtKonRachunek, "61 1090 1014 0000 0712 1981 2875");
+    const QString pytanie = "Numer rachunku odbiorcy (61 1090 1014 0000 0712 1981 2875) ma nieprawidłowe cyfry "
+                            "kontrolne: sprawdź, czy nie ma w nim pomyłki.\n\n"
+                            "[Tak] - zapisanie przelewu\n[Nie] - powrót do poprawy";
+    s.ask.odpowiedzi = {false};
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(s.ask.pytania, QStringList{pytanie});
+    QVERIFY(o->isVisible());
+    QCOMPARE(o->txtKonRachunek->text(), QString("61 1090 1014 0000 0712 1981 2875"));
+    QTRY_VERIFY(o->txtKonRachunek->hasFocus());
+    QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+
+    s.ask.odpowiedzi = {true};
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(s.ask.pytania, (QStringList{pytanie, pytanie}));
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    const platform::db::RecordSet rs = s.db().snapshot("SELECT * FROM bapbk");
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text("KonRachLk") + '|' + rs.text("KonRachBank") + '|' + rs.text("KonRachunek"),
+             QString("61|10901014|0000071219812875"));
+    QCOMPARE(s.ask.shown.size(), size_t(2));
 }
 
 void TestDokBapbk::bladnaDataNieZapisuje_data()

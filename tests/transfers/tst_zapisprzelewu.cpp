@@ -87,8 +87,6 @@ void TestZapisPrzelewu::odmowy_data()
     QTest::newRow("bez kwoty") << "brak kwoty" << kKwotaDodatnia << int(Wynik::PoleKwota);
     QTest::newRow("kwota zero") << "kwota 0" << kKwotaDodatnia << int(Wynik::PoleKwota);
     QTest::newRow("kwota ujemna") << "kwota -1" << kKwotaDodatnia << int(Wynik::PoleKwota);
-    QTest::newRow("rachunek odbiorcy zły")
-        << "odbiorca zły" << "Numer rachunku odbiorcy (62 10201026" << int(Wynik::PoleRachunekOdbiorcy);
     QTest::newRow("rachunek odbiorcy krótki")
         << "odbiorca krótki" << "jest nieprawidłowy" << int(Wynik::PoleRachunekOdbiorcy);
     QTest::newRow("bez rachunku odbiorcy")
@@ -141,8 +139,6 @@ void TestZapisPrzelewu::odmowy()
         p.kwota = Money();
     else if (przypadek == "kwota -1")
         p.kwota = Money::fromUnits(-1);
-    else if (przypadek == "odbiorca zły")
-        p.konRachunek.lk = "62";
     else if (przypadek == "odbiorca krótki")
         p.konRachunek.rachunek.chop(1);
     else if (przypadek == "odbiorca pusty")

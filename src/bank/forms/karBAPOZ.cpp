@@ -61,7 +61,8 @@ karBAPOZ::karBAPOZ(QWidget *parent) : KarOkno(QStringLiteral("karBAPOZ"), kTytul
     KarKlawisze({.pierwszyFiltr = cmbOperacja,
                  .wybierz = cmdWybierz,
                  .polaWybierz = {txtNumer, txtDotyczy, txtNazkon, txtUwagi},
-                 .rejestrCombo = QStringLiteral("cmbBankRejestr")});
+                 .rejestrCombo = QStringLiteral("cmbBankRejestr"),
+                 .zamknij = cmdZamknij});
 
     zaladuj();
 }

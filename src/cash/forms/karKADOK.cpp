@@ -262,8 +262,12 @@ bool karKADOK::eventFilter(QObject *watched, QEvent *event)
                 return true;
             case Qt::Key_Return:
             case Qt::Key_Enter:
+                // Corrects the row; where it cannot be changed, does what a
+                // double click does (opens it to be looked at).
                 if (cmdPopraw->isEnabled())
                     cmdPopraw_Click();
+                else
+                    KarDwuklik();
                 return true;
             default:
                 break;

@@ -957,6 +957,7 @@ void KarOkno::KarKlawisze(const KlawiszeListy &klawisze)
 {
     m_klawisze = true;
     m_pierwszyFiltr = klawisze.pierwszyFiltr;
+    m_zamknij = klawisze.zamknij;
     m_rejestrCombo = klawisze.rejestrCombo;
     for (QWidget *w : findChildren<QWidget *>())
         if (w->focusPolicy() != Qt::NoFocus)
@@ -977,6 +978,10 @@ bool KarOkno::klawiszTrasy(const QKeyEvent *event)
     }
     if (mod == Qt::AltModifier && key == Qt::Key_Left && m_pierwszyFiltr) {
         m_pierwszyFiltr->setFocus();
+        return true;
+    }
+    if (mod == Qt::NoModifier && key == Qt::Key_Escape && m_zamknij && m_zamknij->isEnabled()) {
+        m_zamknij->click();
         return true;
     }
     if (m_rodzaj != Rodzaj::Wybor)

@@ -103,6 +103,10 @@ public:
         // The main window's register combo shown while the list window is
         // active ("cmbKasaRejestr"); empty: the combos stay as they are.
         QString rejestrCombo = {};
+        // Escape in any control of the window clicks this button (the
+        // window's cancel button, "Z&amknij"); none: Escape is left to the
+        // control.
+        QAbstractButton *zamknij = nullptr;
     };
 
     ~KarOkno() override;
@@ -204,7 +208,8 @@ protected:
     // window sees the keys of its controls first (every control that takes
     // the focus when this is called, the grid included); Alt+Right anywhere
     // puts the focus in the grid, Alt+Left on the first filter; Enter in a
-    // filter box clicks "Wybierz". A picker also takes Ctrl+Enter for the
+    // filter box clicks "Wybierz"; Escape clicks the cancel button when the
+    // window names one. A picker also takes Ctrl+Enter for the
     // hand-over, Ctrl+Alt+Down for the grid and Esc to close. The subclass
     // calls it once, after its controls are built.
     void KarKlawisze(const KlawiszeListy &klawisze);
@@ -282,6 +287,7 @@ private:
     int m_sortAnchor = -1;
     Qt::KeyboardModifiers m_headerModifiers;
     QPointer<QWidget> m_pierwszyFiltr;
+    QPointer<QAbstractButton> m_zamknij;
     QString m_rejestrCombo;
     bool m_klawisze = false;
     // The row buttons with the right each was given (PrzyciskWiersza).

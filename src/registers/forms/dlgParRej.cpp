@@ -197,6 +197,9 @@ void dlgParRej::sledz(QWidget *control, bool zastosuj)
 {
     if (auto *e = qobject_cast<QLineEdit *>(control))
         connect(e, &QLineEdit::textChanged, this, [this, zastosuj] { zmiana(zastosuj); });
+    else if (auto *wc = qobject_cast<platform::controls::WolCombo *>(control))
+        // A refresh of a dictionary's combo that keeps the choice is no change.
+        connect(wc, &platform::controls::WolCombo::clicked, this, [this, zastosuj] { zmiana(zastosuj); });
     else if (auto *cb = qobject_cast<QComboBox *>(control))
         connect(cb, &QComboBox::currentIndexChanged, this, [this, zastosuj] { zmiana(zastosuj); });
     else if (auto *ob = qobject_cast<QRadioButton *>(control))

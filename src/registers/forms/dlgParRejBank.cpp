@@ -33,7 +33,7 @@ dlgParRejBank::dlgParRejBank(QWidget *parent)
     cmbRodzaj = poleWyboru(tabOgolne, QStringLiteral("cmbRodzaj"),
                            QStringLiteral("LIST D;Wyciągi dzienne|O;Wyciągi za okres"));
     cmbIndrch = poleWyboru(tabOgolne, QStringLiteral("cmbIndrch"),
-                           QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
+                           QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"), QStringLiteral("SWRCH"));
     cmbWaluta = poleWyboru(tabOgolne, QStringLiteral("cmbWaluta"), kWalutyBank);
     form->addRow(QStringLiteral("Rodzaj rejestru"), cmbRodzaj);
     form->addRow(QStringLiteral("Rachunek bankowy"), cmbIndrch);

@@ -25,7 +25,7 @@ dlgParRejPbk::dlgParRejPbk(QWidget *parent)
     auto *form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     cmbIndrch = poleWyboru(tabOgolne, QStringLiteral("cmbIndrch"),
-                           QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"), QString(),
+                           QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"), QStringLiteral("SWRCH"),
                            QStringLiteral("(brak)"));
     txtRchzle = new QLineEdit(tabOgolne);
     txtNazzle = new QLineEdit(tabOgolne);
@@ -53,7 +53,9 @@ dlgParRejPbk::dlgParRejPbk(QWidget *parent)
     st->addLayout(sf);
     st->addStretch(1);
 
-    connect(cmbIndrch, &QComboBox::currentIndexChanged, this, [this] { ZleceniodawcaUzupelnij(); });
+    // Every choice of an account, the user's or the reading's; a refresh of
+    // the own accounts that keeps the account is none.
+    connect(cmbIndrch, &platform::controls::WolCombo::clicked, this, [this] { ZleceniodawcaUzupelnij(); });
     for (QWidget *w : QList<QWidget *>{cmbIndrch, txtNazzle, txtAdrzle, cmbStartRodz})
         sledz(w, true);
 

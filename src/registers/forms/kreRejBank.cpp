@@ -41,7 +41,8 @@ void kreRejBank::DokumentyBuduj(QVBoxLayout *page)
     cmbRodzaj = forms_common::poleWyboru(p, QStringLiteral("cmbRodzaj"),
                                          QStringLiteral("LIST D;Wyciągi dzienne|O;Wyciągi za okres"));
     cmbIndrch = forms_common::poleWyboru(p, QStringLiteral("cmbIndrch"),
-                                         QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
+                                         QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"),
+                                         QStringLiteral("SWRCH"));
     cmbIndrch->setDatabase(&db());
     cmbWaluta = forms_common::poleWyboru(p, QStringLiteral("cmbWaluta"), dlgParRejBank::kWalutyBank);
     cmbIndrch->setMinimumWidth(240);

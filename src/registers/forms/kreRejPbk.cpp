@@ -28,7 +28,8 @@ void kreRejPbk::DokumentyBuduj(QVBoxLayout *page)
 {
     QWidget *p = page->parentWidget();
     cmbIndrch = forms_common::poleWyboru(p, QStringLiteral("cmbIndrch"),
-                                         QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
+                                         QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"),
+                                         QStringLiteral("SWRCH"));
     cmbIndrch->setDatabase(&db());
     txtRchzle = new QLineEdit(p);
     txtNazzle = new QLineEdit(p);
