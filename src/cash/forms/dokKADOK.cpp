@@ -892,9 +892,22 @@ void dokKADOK::Ukryte()
     close();
 }
 
+bool dokKADOK::PytanieZastapienia()
+{
+    return rozmowa().pytanie(core::MessageBox::Question, core::ProgramTytul(), kZastapienieDokumentu, false);
+}
+
 dokKADOK *DokumentKasowyOtworz(QWidget *lista, const QString &numer)
 {
     dokKADOK *w = forms_common::DokOkno::Otworz<dokKADOK>(QStringLiteral("dokKADOK"), forms_common::MdiMenuWidget());
+    // Another document never replaces one being typed without a question;
+    // kept, the editor stays in front as the user left it.
+    if (!numer.isEmpty() && w->Otwarty() && !w->nowy() && w->Dokument().dokNumer == numer) {
+        w->Pokaz();
+        return w;
+    }
+    if (!numer.isEmpty() && !w->ZastapienieUzgodnij())
+        return w;
     w->KarParent = lista;
     w->setTag(numer.isEmpty() ? forms_common::kTrybNowy : forms_common::kTrybPopraw);
     w->Pokaz();

@@ -397,7 +397,19 @@ void dokBAPBK::RejestrChange()
     m_numerPoprawiany.clear();
     m_rejestrPoprawiany = 0;
     m_wersja = {};
-    UstawRejestr();
+    if (!DaneZmienione()) {
+        UstawRejestr();
+        return;
+    }
+    // What was typed stays (shown or put aside, the editor may hold it
+    // unseen): the payer and the number follow the register, while the
+    // kind, the payee and the source document, which the register's start
+    // kind and source list would replace, are the user's.
+    setWindowTitle(kTytulNowy);
+    setTag(forms_common::kTrybNowy);
+    UstawZleceniodawce();
+    txtNumer->setText(core::RejestrPbkNumAuto ? numerNastepny(txtData->date()) : QString());
+    ControlEnable(txtNumer, core::RejestrPbkNumEdycja);
 }
 
 void dokBAPBK::UstawZleceniodawce()
