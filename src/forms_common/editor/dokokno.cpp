@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QTableView>
 
 namespace forms_common {
@@ -68,6 +69,10 @@ void DokOkno::DokLoad(QPushButton *zapisz, QPushButton *anuluj, const QString &t
     }
     if (anuluj)
         connect(anuluj, &QPushButton::clicked, this, &DokOkno::cmdAnuluj_Click);
+    // A tab's access letter takes the keys into its page.
+    for (QTabWidget *t : findChildren<QTabWidget *>())
+        if (t->window() == this)
+            ZakladkiZKlawiszami(t);
     FormDataTrack(this);
     TylkoOdczytUstaw(tabela, id);
 }

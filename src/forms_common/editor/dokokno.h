@@ -228,7 +228,8 @@ protected:
     // no button is a default one, so Enter in a box presses none. The
     // fields' change flags follow the user's edits from here on (and from
     // each showing, for a field added later), so the first thing typed
-    // into a fresh editor counts.
+    // into a fresh editor counts. A tab's access letter shows its page
+    // with the keys in its first field (ZakladkiZKlawiszami).
     void DokLoad(QPushButton *zapisz, QPushButton *anuluj, const QString &tabela = QString(), int id = 0);
     // Reads the read-only state again (a register editor moved to another
     // register); the save button follows.

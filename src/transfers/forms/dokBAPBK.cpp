@@ -1021,8 +1021,9 @@ bool dokBAPBK::Zapisz()
             : w.fokus == Pole::PoleRachunekOdbiorcy            ? static_cast<QWidget *>(txtKonRachunek)
             : w.fokus == Pole::PoleIdentyfikator               ? tabRodzaj->currentWidget()
                                                                : nullptr;
+        // The keys go to the field the message names, its tab shown.
         if (fokus && fokus->isEnabled())
-            fokus->setFocus();
+            forms_common::FokusPola(fokus);
         return false;
     }
     txtNumer->setText(w.numer);
