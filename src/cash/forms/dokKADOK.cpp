@@ -900,8 +900,9 @@ bool dokKADOK::PytanieZastapienia()
 dokKADOK *DokumentKasowyOtworz(QWidget *lista, const QString &numer)
 {
     dokKADOK *w = forms_common::DokOkno::Otworz<dokKADOK>(QStringLiteral("dokKADOK"), forms_common::MdiMenuWidget());
-    // Another document never replaces one being typed without a question;
-    // kept, the editor stays in front as the user left it.
+    // The document the editor holds already comes forward as the user left
+    // it; another one never replaces a document being typed without a
+    // question, and kept, that stays in front.
     if (!numer.isEmpty() && w->Otwarty() && !w->nowy() && w->Dokument().dokNumer == numer) {
         w->Pokaz();
         return w;
