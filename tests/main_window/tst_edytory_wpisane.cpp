@@ -425,28 +425,51 @@ void TstEdytoryWpisane::poprawOdlozonego()
     QCOMPARE(tekstPola(e->findChild<QWidget *>(pole)), zapisany);
 }
 
-// A question about a transfer put aside comes with the transfer shown, and
-// a transfer kept (Anuluj) or refused at its save ("Tak") stays shown,
-// active, with the keys in the field the message names.
+// A question about an editor put aside comes with the editor shown, and an
+// editor kept ("Anuluj", "Nie") or refused at its save ("Tak") stays shown,
+// active, with the keys in the field the message names (or where they
+// were), and with what was typed.
 void TstEdytoryWpisane::pytanieOdlozonegoPokazujeGo_data()
 {
-    QTest::addColumn<bool>("przekazanie");   // the settlements window's hand-over; the list's Edit otherwise
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("edytor");
+    QTest::addColumn<QStringList>("pola");
+    QTest::addColumn<QStringList>("teksty");
+    QTest::addColumn<QString>("przekazanie");   // the settlements window's hand-over; the list's Edit when empty
+    QTest::addColumn<QString>("rejestr");   // the register chosen in its submenu
     QTest::addColumn<int>("odpowiedz");
     QTest::addColumn<QStringList>("komunikaty");
     QTest::addColumn<QString>("fokus");
 
+    const QStringList przelew{"txtKwota", "txtTytul"};
+    const QStringList przelewTeksty{"55,00", "UKRYTY"};
     QTest::newRow("Popraw listy przelewów, Anuluj")
-        << false << int(core::MessageBox::Cancel) << QStringList{forms_common::kPytanieZmiany} << "txtTytul";
-    QTest::newRow("przekazanie z rozrachunków, Tak bez rachunku odbiorcy")
-        << true << int(core::MessageBox::Yes)
+        << "mnuKarPrzelewy" << "karBAPBK" << "dokBAPBK" << przelew << przelewTeksty << QString() << QString()
+        << int(core::MessageBox::Cancel) << QStringList{forms_common::kPytanieZmiany} << "txtTytul";
+    QTest::newRow("przekazanie do przelewu, Tak bez rachunku odbiorcy")
+        << "mnuKarPrzelewy" << "karBAPBK" << "dokBAPBK" << przelew << przelewTeksty << "Utwórz przelew..."
+        << "Przelewy" << int(core::MessageBox::Yes)
         << QStringList{forms_common::kPytanieZmiany,
                        QStringLiteral("Wprowadź numer rachunku odbiorcy i spróbuj ponownie.")}
         << "txtKonRachunek";
+    QTest::newRow("przekazanie do kasy, Nie")
+        << "mnuKarKasaDok" << "karKADOK" << "dokKADOK" << QStringList{"txtKwota", "txtUwagi"}
+        << QStringList{"12,50", "Do rozliczenia"} << "Wypłać z kasy..." << "Kasa główna" << int(core::MessageBox::No)
+        << QStringList{QStringLiteral("Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez "
+                                      "zapisywania i przygotować nowy dokument rozliczający wybrany dokument?")}
+        << "txtUwagi";
 }
 
 void TstEdytoryWpisane::pytanieOdlozonegoPokazujeGo()
 {
-    QFETCH(bool, przekazanie);
+    QFETCH(QString, polecenie);
+    QFETCH(QString, lista);
+    QFETCH(QString, edytor);
+    QFETCH(QStringList, pola);
+    QFETCH(QStringList, teksty);
+    QFETCH(QString, przekazanie);
+    QFETCH(QString, rejestr);
     QFETCH(int, odpowiedz);
     QFETCH(QStringList, komunikaty);
     QFETCH(QString, fokus);
@@ -457,12 +480,13 @@ void TstEdytoryWpisane::pytanieOdlozonegoPokazujeGo()
                                         "KonNazwa, Tytulem, Indoso, Datazap, wskzam) VALUES (?, 'P 1', ?, ?, ?, 'S', "
                                         "1000000, 'Beta', 'Zapisany', 'AD', ?, 0)"),
                          {core::RejestrPbkId, dzis, dzis.month(), dzis.year(), QDateTime::currentDateTime()});
-    KarOkno *l = this->lista(QStringLiteral("mnuKarPrzelewy"), QStringLiteral("karBAPBK"));
+    KarOkno *l = this->lista(polecenie, lista);
     QVERIFY(l);
-    QPointer<DokOkno> e = nowy(l, QStringLiteral("dokBAPBK"));
+    QPointer<DokOkno> e = nowy(l, edytor);
     QVERIFY(e);
-    wpisz(e, QStringLiteral("txtKwota"), QStringLiteral("55,00"));
-    wpisz(e, QStringLiteral("txtTytul"), QStringLiteral("UKRYTY"));
+    const QString tytul = e->windowTitle();
+    for (qsizetype i = 0; i < pola.size(); ++i)
+        wpisz(e, pola[i], teksty[i]);
     odloz(e, QStringLiteral("mnuSloKontrah"));
     if (QTest::currentTestFailed())
         return;
@@ -470,9 +494,9 @@ void TstEdytoryWpisane::pytanieOdlozonegoPokazujeGo()
     m_boxes->przy = [&](const Pokazany &) { widoczny << (e && e->isVisible() ? "widoczny" : "ukryty"); };
     m_boxes->odpowiedz = core::MessageBox::StandardButton(odpowiedz);
 
-    if (przekazanie) {
-        // The demo's unpaid purchase invoice, "Utwórz przelew..." to the
-        // register "Przelewy" from the settlements window's menu.
+    if (!przekazanie.isEmpty()) {
+        // The demo's unpaid purchase invoice, handed over from the
+        // settlements window's menu.
         KarOkno *r = this->lista(QStringLiteral("mnuKarRoz"), QStringLiteral("karKAROZ"));
         QVERIFY(r);
         QTableView *g = r->grid();
@@ -487,20 +511,20 @@ void TstEdytoryWpisane::pytanieOdlozonegoPokazujeGo()
         for (int i = 0; i < g->model()->rowCount() && biezacy() != zakup; ++i)
             klawisz(Qt::Key_Down);
         QCOMPARE(biezacy(), zakup);
-        NaMenu menu([](QMenu *m) { zPodmenu(m, QStringLiteral("Utwórz przelew..."), QStringLiteral("Przelewy")); });
+        NaMenu menu([&](QMenu *m) { zPodmenu(m, przekazanie, rejestr); });
         klawisz(Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY(menu.zrobione());
     } else {
-        l = this->lista(QStringLiteral("mnuKarPrzelewy"), QStringLiteral("karBAPBK"));
+        l = this->lista(polecenie, lista);
         QVERIFY(l);
         popraw(l);
     }
     QTRY_COMPARE(m_boxes->texts(), komunikaty);
     QCOMPARE(widoczny, QStringList(komunikaty.size(), QStringLiteral("widoczny")));
     QTRY_VERIFY(e && e->isActiveWindow());
-    QCOMPARE(e->windowTitle(), transfers::kTytulNowy);
-    QCOMPARE(tekstPola(e->findChild<QWidget *>(QStringLiteral("txtKwota"))), QStringLiteral("55,00"));
-    QCOMPARE(tekstPola(e->findChild<QWidget *>(QStringLiteral("txtTytul"))), QStringLiteral("UKRYTY"));
+    QCOMPARE(e->windowTitle(), tytul);
+    for (qsizetype i = 0; i < pola.size(); ++i)
+        QCOMPARE(tekstPola(e->findChild<QWidget *>(pola[i])), teksty[i]);
     QTRY_COMPARE(QApplication::focusWidget(), e->findChild<QWidget *>(fokus));
 }
 

@@ -894,6 +894,8 @@ void dokKADOK::Ukryte()
 
 bool dokKADOK::PytanieZastapienia()
 {
+    if (!DaneZmienione())
+        return true;
     return rozmowa().pytanie(core::MessageBox::Question, core::ProgramTytul(), kZastapienieDokumentu, false);
 }
 

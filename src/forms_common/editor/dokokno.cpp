@@ -111,9 +111,9 @@ bool DokOkno::Otwarty() const
 
 bool DokOkno::ZastapienieUzgodnij()
 {
-    if (!Otwarty() || !DaneZmienione())
+    if (!Otwarty())
         return true;
-    if (!isVisible() || !isActiveWindow())
+    if (DaneZmienione() && (!isVisible() || !isActiveWindow()))
         Pokaz();
     return PytanieZastapienia();
 }

@@ -209,9 +209,11 @@ public:
     virtual bool DaneZmienione() const;
     // The text of the unsaved-changes question (kPytanieZmiany by default).
     virtual QString PytanieZmian() const { return kPytanieZmiany; }
-    // The question of ZastapienieUzgodnij, asked with the editor in front:
-    // by default the unsaved-changes question (PytanieZamkniecia). An
-    // editor that closes without asking has its own.
+    // The question of ZastapienieUzgodnij, asked with the editor in front
+    // when it holds unsaved input; true when there is nothing to ask. By
+    // default the unsaved-changes question (PytanieZamkniecia, with what an
+    // editor asks before it); an editor that closes without asking has its
+    // own.
     virtual bool PytanieZastapienia() { return PytanieZamkniecia(); }
 
 protected:
