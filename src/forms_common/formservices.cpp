@@ -483,7 +483,64 @@ void pokazStrony(QWidget *w)
     }
 }
 
+// The first field inside `w` that Tab stops at (shown, enabled).
+QWidget *pierwszePole(QWidget *w)
+{
+    for (QWidget *c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain()) {
+        if (!w->isAncestorOf(c))
+            continue;
+        if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->focusProxy())
+            return c;
+    }
+    return nullptr;
+}
+
+// Alt and a tab's letter: the tab bar shows the page, then the keys go in.
+class KlawiszZakladki : public QObject {
+public:
+    explicit KlawiszZakladki(QTabWidget *zakladki) : QObject(zakladki), m_zakladki(zakladki) {}
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Shortcut || m_wlasne)
+            return false;
+        m_wlasne = true;
+        const bool przyjete = static_cast<QObject *>(o)->event(e);
+        m_wlasne = false;
+        if (przyjete && m_zakladki->currentWidget()) {
+            QWidget *strona = m_zakladki->currentWidget();
+            if (QWidget *pole = pierwszePole(strona))
+                FokusPola(pole);
+            else
+                m_zakladki->tabBar()->setFocus(Qt::ShortcutFocusReason);
+        }
+        return przyjete;
+    }
+
+private:
+    QTabWidget *m_zakladki;
+    bool m_wlasne = false;
+};
+
 } // namespace
+
+void FokusPola(QWidget *pole)
+{
+    if (!pole)
+        return;
+    pokazStrony(pole);
+    QWidget *cel = pole;
+    if (!pole->isEnabled() || !(pole->focusPolicy() & Qt::TabFocus))
+        cel = pierwszePole(pole);
+    if (cel && cel->isEnabled())
+        cel->setFocus(Qt::OtherFocusReason);
+}
+
+void ZakladkiZKlawiszami(QTabWidget *zakladki)
+{
+    if (zakladki && zakladki->tabBar())
+        zakladki->tabBar()->installEventFilter(new KlawiszZakladki(zakladki));
+}
 
 platform::controls::WolDate *DataBledna(QWidget *okno)
 {

@@ -27,6 +27,7 @@
 #include <vector>
 
 class QColor;
+class QTabWidget;
 class QWidget;
 
 namespace core { class Rozmowa; }
@@ -72,6 +73,16 @@ void ControlEnable(QWidget *control, bool enable);
 // Tab stops at (shown, enabled, a tab stop): the next field to fill after a
 // picker opened from `po` has handed its choice over.
 void FokusNastepny(QWidget *po);
+// The keys to the field `pole`: the pages holding it made current (its tab
+// shown), then the focus in it, or in the first field Tab stops at inside
+// it (a page, a frame); nothing when it holds none. The field a message
+// names gets the keys this way, so they never stay in a field the user
+// cannot see.
+void FokusPola(QWidget *pole);
+// Alt and a tab's access letter show its page with the keys in its first
+// field (FokusPola), or in the tab bar when the page has no field to type
+// in: what is typed next never lands in a field of another page.
+void ZakladkiZKlawiszami(QTabWidget *zakladki);
 // A picker button that Tab stops at between two fields (a "..." beside a
 // name) passes typing on: a printable key pressed on it (not Space, which
 // presses it) moves the focus to the next field (FokusNastepny) and is typed

@@ -434,16 +434,18 @@ const Polecenie kPolecenia[] = {
 
 void PrzelewZRozrachunku(mdiMenu &m, qint32 indrpb, const cash::RozliczanyWiersz &w)
 {
+    // A transfer typed in the open editor belongs to the register current
+    // now: it is asked about before the chosen register becomes current.
+    if (auto *otwarty = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"));
+        otwarty && otwarty->Otwarty()) {
+        if (!otwarty->ZastapienieUzgodnij())
+            return;
+        otwarty->NowyDokument();
+    }
     if (auto *c = qobject_cast<platform::controls::WolCombo *>(m.headerControl(QStringLiteral("cmbPbkRejestr"))))
         c->setValue(qlonglong(indrpb));
     if (core::RejestrPbkId != indrpb)
         return;
-    if (auto *otwarty = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"));
-        otwarty && otwarty->Otwarty()) {
-        if (!otwarty->PytanieZamkniecia())
-            return;
-        otwarty->NowyDokument();
-    }
     transfers::dokBAPBK *e = transfers::karBAPBK::NowyPrzelewZDokumentu(w.rodzaj, qlonglong(w.rejestr), w.numer);
     if (e && e->cmbZNumer->value().toString() != w.numer)
         core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(),

@@ -146,12 +146,16 @@ class Komunikaty {
 public:
     std::vector<Pokazany> shown;
     core::MessageBox::StandardButton odpowiedz = core::MessageBox::Ok;
+    // Runs as each box comes up (what the user sees behind it).
+    std::function<void(const Pokazany &)> przy;
 
     Komunikaty()
     {
         core::KomunikatPresenterSet([this](core::MessageBox::Icon icon, const QString &title, const QString &text,
                                            core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
             shown.push_back({icon, title, text});
+            if (przy)
+                przy(shown.back());
             return odpowiedz;
         });
     }

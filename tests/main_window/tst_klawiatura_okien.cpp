@@ -32,6 +32,8 @@
 #include "klawiaturatest.h"
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
+#include "platform/controls/woldate.h"
+#include "platform/controls/wolnumber.h"
 #include "reports/rapPrint.h"
 #include "transfers/forms/dokBAPBK.h"
 
@@ -107,6 +109,8 @@ private slots:
     void literaNieWpisuje();
     void zapisZDrukiem_data();
     void zapisZDrukiem();
+    void klawiszeTamGdziePole_data();
+    void klawiszeTamGdziePole();
 
 private:
     // Opens a list window by its menu command; the keys are in its grid.
@@ -1117,6 +1121,53 @@ void TstKlawiaturaOkien::zapisZDrukiem()
     } else {
         QCOMPARE(m_boxes->texts(), QStringList());
     }
+}
+
+// The keys of the transfer editor are where the user sees them: a refused
+// save puts them in the field its message names, its tab shown, also when
+// the payer's tab was in front; Alt+O shows the payee's tab with the keys
+// in its first field. What is typed next lands there and nowhere else: no
+// hidden field holds the keys, and "Kwota" and "Data złożenia przelewu"
+// keep their values.
+void TstKlawiaturaOkien::klawiszeTamGdziePole_data()
+{
+    QTest::addColumn<bool>("zapis");   // Ctrl+Enter with the payer's tab in front; Alt+O otherwise
+    QTest::addColumn<QString>("pole");   // the field with the keys afterwards
+    QTest::addColumn<QString>("tekst");   // typed next
+    QTest::newRow("odmowa zapisu przy karcie zleceniodawcy") << true << "txtKonRachunek" << "61";
+    QTest::newRow("Alt+O z pola Kwota") << false << "txtKonNazwa" << "Alfa";
+}
+
+void TstKlawiaturaOkien::klawiszeTamGdziePole()
+{
+    QFETCH(bool, zapis);
+    QFETCH(QString, pole);
+    QFETCH(QString, tekst);
+    QPointer<transfers::dokBAPBK> e = qobject_cast<transfers::dokBAPBK *>(otworzOkno(QStringLiteral("dokBAPBK")));
+    QVERIFY(e);
+    e->txtKwota->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(e->txtKwota->hasFocus());
+    pisz(QStringLiteral("800,00"));
+    if (zapis) {
+        QTabBar *karty = e->SSTab1->tabBar();
+        QTest::mouseClick(karty, Qt::LeftButton, {}, karty->tabRect(1).center());
+        QCOMPARE(e->SSTab1->currentIndex(), 1);
+        klawisz(Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Wprowadź numer rachunku odbiorcy i spróbuj ponownie.")});
+    } else {
+        alt(Qt::Key_O);
+    }
+    QCOMPARE(e->SSTab1->currentIndex(), 0);
+    auto *cel = e->findChild<QWidget *>(pole);
+    QTRY_COMPARE(QApplication::focusWidget(), cel);
+    QVERIFY(cel->isVisible());
+    const QString kwota = e->txtKwota->text();
+    const QString dataprz = e->txtDataprz->text();
+    QCOMPARE(kwota, QStringLiteral("800,00"));
+    pisz(tekst);
+    QCOMPARE(qobject_cast<QLineEdit *>(cel)->text(), tekst);
+    QCOMPARE(e->txtKwota->text(), kwota);
+    QCOMPARE(e->txtDataprz->text(), dataprz);
 }
 
 QTEST_MAIN(TstKlawiaturaOkien)

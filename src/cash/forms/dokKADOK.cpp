@@ -892,9 +892,25 @@ void dokKADOK::Ukryte()
     close();
 }
 
+bool dokKADOK::PytanieZastapienia()
+{
+    if (!DaneZmienione())
+        return true;
+    return rozmowa().pytanie(core::MessageBox::Question, core::ProgramTytul(), kZastapienieDokumentu, false);
+}
+
 dokKADOK *DokumentKasowyOtworz(QWidget *lista, const QString &numer)
 {
     dokKADOK *w = forms_common::DokOkno::Otworz<dokKADOK>(QStringLiteral("dokKADOK"), forms_common::MdiMenuWidget());
+    // The document the editor holds already comes forward as the user left
+    // it; another one never replaces a document being typed without a
+    // question, and kept, that stays in front.
+    if (!numer.isEmpty() && w->Otwarty() && !w->nowy() && w->Dokument().dokNumer == numer) {
+        w->Pokaz();
+        return w;
+    }
+    if (!numer.isEmpty() && !w->ZastapienieUzgodnij())
+        return w;
     w->KarParent = lista;
     w->setTag(numer.isEmpty() ? forms_common::kTrybNowy : forms_common::kTrybPopraw);
     w->Pokaz();

@@ -36,6 +36,10 @@ class WolNumber;
 namespace cash {
 
 inline const QString kTytulDokumentuKasowego = QStringLiteral("Dokument kasowy");
+// Asked before a list's Edit replaces a document being typed.
+inline const QString kZastapienieDokumentu = QStringLiteral(
+    "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania i otworzyć wybrany "
+    "dokument?");
 
 class dokKADOK : public forms_common::DokOkno,
                  public forms_common::WndRejestrChange,
@@ -55,6 +59,9 @@ public:
     void RejestrChange() override;
 
     bool Zapisz() override;
+    // The window closes without asking; before a list's Edit puts another
+    // document into it over unsaved input, it asks (Tak: let the input go).
+    bool PytanieZastapienia() override;
 
     // The mode: a new document, or a stored one being corrected.
     bool nowy() const { return m_dok.dokNumer.isEmpty(); }

@@ -585,6 +585,10 @@ bool dokKARAP::eventFilter(QObject *watched, QEvent *event)
 dokKARAP *RaportKasowyOtworz(QWidget *lista, const QString &numer)
 {
     dokKARAP *w = forms_common::DokOkno::Otworz<dokKARAP>(QStringLiteral("dokKARAP"), forms_common::MdiMenuWidget());
+    // Another report never replaces one being typed without a question;
+    // kept, the editor stays in front as the user left it.
+    if (!numer.isEmpty() && !w->ZastapienieUzgodnij())
+        return w;
     w->KarParent = lista;
     w->setTag(numer.isEmpty() ? forms_common::kTrybNowy : forms_common::kTrybPopraw);
     w->Pokaz();

@@ -287,10 +287,14 @@ void karKAROZ::RSKasa(qint32 indrka)
         if (!lista)
             return;
         if (QPointer<dokKADOK> otwarty = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"))) {
-            // What was typed there is never dropped without asking.
-            if (forms_common::FormDataChanged(otwarty)
-                && !rozmowa.pytanie(core::MessageBox::Question, core::ProgramTytul(), kEdytorZmieniony, false))
-                return;
+            // What was typed there is never dropped without asking, and the
+            // question comes with the document shown; kept, it stays there.
+            if (forms_common::FormDataChanged(otwarty)) {
+                if (otwarty->Otwarty())
+                    otwarty->Pokaz();
+                if (!rozmowa.pytanie(core::MessageBox::Question, core::ProgramTytul(), kEdytorZmieniony, false))
+                    return;
+            }
             forms_common::FormDataChangedSet(otwarty, false);
             otwarty->close();
             delete otwarty.data();

@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabWidget>
 #include <QTableView>
 
 namespace forms_common {
@@ -68,6 +69,10 @@ void DokOkno::DokLoad(QPushButton *zapisz, QPushButton *anuluj, const QString &t
     }
     if (anuluj)
         connect(anuluj, &QPushButton::clicked, this, &DokOkno::cmdAnuluj_Click);
+    // A tab's access letter takes the keys into its page.
+    for (QTabWidget *t : findChildren<QTabWidget *>())
+        if (t->window() == this)
+            ZakladkiZKlawiszami(t);
     FormDataTrack(this);
     TylkoOdczytUstaw(tabela, id);
 }
@@ -95,7 +100,22 @@ void DokOkno::Pokaz()
 
 bool DokOkno::Otwarty() const
 {
-    return isVisible() || (!m_ukryte && m_pokazany && (windowState() & Qt::WindowMinimized));
+    // A window put aside is hidden or minimised; the minimised state of a
+    // hidden window is the window manager's word and may be lost meanwhile,
+    // so only Save and Cancel (and closing, which deletes it) end an Okno.
+    if (isVisible())
+        return true;
+    return m_rodzaj == Rodzaj::Okno ? m_pokazany && !m_ukryte
+                                    : !m_ukryte && m_pokazany && (windowState() & Qt::WindowMinimized);
+}
+
+bool DokOkno::ZastapienieUzgodnij()
+{
+    if (!Otwarty())
+        return true;
+    if (DaneZmienione() && (!isVisible() || !isActiveWindow()))
+        Pokaz();
+    return PytanieZastapienia();
 }
 
 void DokOkno::setTag(const QString &tag)
@@ -167,9 +187,13 @@ bool DokOkno::PytanieZamkniecia()
         rozmowa().pytanieTakNieAnuluj(core::MessageBox::Question, windowTitle(), PytanieZmian(), core::MessageBox::Yes);
     if (odp == core::MessageBox::Cancel)
         return false;
-    // A save that failed keeps the window and what was typed.
-    if (odp == core::MessageBox::Yes)
+    // A save that failed keeps the window and what was typed, shown so the
+    // user can correct what its message names.
+    if (odp == core::MessageBox::Yes) {
+        if (!isVisible() && Otwarty())
+            Pokaz();
         return Zapisanie();
+    }
     return true;
 }
 

@@ -139,7 +139,16 @@ public:
     // aside (minimised; an owned one hidden) when another list window
     // opened. False before it is first shown and once Save or Cancel ended
     // it. An opener that reuses the editor keeps what an open one holds.
+    // Told by the editor's own state, never by the window state the window
+    // manager reports for a window it does not show.
     bool Otwarty() const;
+    // An opener about to put another document into this open editor (a
+    // list's Edit, a hand-over) asks first while it holds unsaved input:
+    // the editor comes to the front, shown again when it was put aside, so
+    // the user sees what the question is about, and it stays there when
+    // what was typed is kept (Anuluj, a save that failed). True when the
+    // editor may take the other document.
+    bool ZastapienieUzgodnij();
 
     // ---- State -----------------------------------------------------------------
     // The list window (or picker) that opened the editor.
@@ -176,7 +185,9 @@ public:
     // asks it); true when the window may go on to close or hide. An editor
     // with more to ask (a sub-form's pending input) asks it first. An Okno
     // ended by Save or Cancel is never asked about; a shown one comes to
-    // the front first, so the user sees what the question is about.
+    // the front first, so the user sees what the question is about. One
+    // put aside is asked about where it is; "Tak" shows it before its save,
+    // so the message of a save that fails finds the fields to correct.
     virtual bool PytanieZamkniecia();
     // WndZamkniecie: the question now (PytanieZamkniecia); agreed, the
     // window's closing asks nothing more until it is called off.
@@ -198,6 +209,12 @@ public:
     virtual bool DaneZmienione() const;
     // The text of the unsaved-changes question (kPytanieZmiany by default).
     virtual QString PytanieZmian() const { return kPytanieZmiany; }
+    // The question of ZastapienieUzgodnij, asked with the editor in front
+    // when it holds unsaved input; true when there is nothing to ask. By
+    // default the unsaved-changes question (PytanieZamkniecia, with what an
+    // editor asks before it); an editor that closes without asking has its
+    // own.
+    virtual bool PytanieZastapienia() { return PytanieZamkniecia(); }
 
 protected:
     DokOkno(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QWidget *parent);
@@ -213,7 +230,8 @@ protected:
     // no button is a default one, so Enter in a box presses none. The
     // fields' change flags follow the user's edits from here on (and from
     // each showing, for a field added later), so the first thing typed
-    // into a fresh editor counts.
+    // into a fresh editor counts. A tab's access letter shows its page
+    // with the keys in its first field (ZakladkiZKlawiszami).
     void DokLoad(QPushButton *zapisz, QPushButton *anuluj, const QString &tabela = QString(), int id = 0);
     // Reads the read-only state again (a register editor moved to another
     // register); the save button follows.

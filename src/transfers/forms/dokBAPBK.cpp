@@ -397,7 +397,19 @@ void dokBAPBK::RejestrChange()
     m_numerPoprawiany.clear();
     m_rejestrPoprawiany = 0;
     m_wersja = {};
-    UstawRejestr();
+    if (!DaneZmienione()) {
+        UstawRejestr();
+        return;
+    }
+    // What was typed stays (shown or put aside, the editor may hold it
+    // unseen): the payer and the number follow the register, while the
+    // kind, the payee and the source document, which the register's start
+    // kind and source list would replace, are the user's.
+    setWindowTitle(kTytulNowy);
+    setTag(forms_common::kTrybNowy);
+    UstawZleceniodawce();
+    txtNumer->setText(core::RejestrPbkNumAuto ? numerNastepny(txtData->date()) : QString());
+    ControlEnable(txtNumer, core::RejestrPbkNumEdycja);
 }
 
 void dokBAPBK::UstawZleceniodawce()
@@ -1009,8 +1021,9 @@ bool dokBAPBK::Zapisz()
             : w.fokus == Pole::PoleRachunekOdbiorcy            ? static_cast<QWidget *>(txtKonRachunek)
             : w.fokus == Pole::PoleIdentyfikator               ? tabRodzaj->currentWidget()
                                                                : nullptr;
+        // The keys go to the field the message names, its tab shown.
         if (fokus && fokus->isEnabled())
-            fokus->setFocus();
+            forms_common::FokusPola(fokus);
         return false;
     }
     txtNumer->setText(w.numer);

@@ -62,7 +62,8 @@ public:
     // ---- Members ------------------------------------------------------
     // Loads the stored transfer `rstDok` (a bapbk row) for correction.
     void PoprawBAPBK(platform::db::RecordSet &rstDok);
-    // The current transfer register changed: a new transfer of it.
+    // The current transfer register changed: a new transfer of it. What was
+    // typed stays; only the payer and the number follow the register.
     void RejestrChange() override;
     void WpiszSWKON(platform::db::RecordSet &rst) override;
     void WpiszSWBIO(platform::db::RecordSet &rst) override;

@@ -241,8 +241,9 @@ void karBAPBK::cmdPopraw_Click()
         return;
     core::Klepsydra klepsydra;
     dokBAPBK *e = dokBAPBK::Otworz(core::OknoGlowneGet().okno() ? core::OknoGlowneGet().okno() : window());
-    // A transfer typed in the open editor is not dropped without a question.
-    if (e->Otwarty() && !e->PytanieZamkniecia())
+    // A transfer typed in the open editor is not dropped without a question,
+    // asked with the editor in front; kept, it stays there.
+    if (!e->ZastapienieUzgodnij())
         return;
     e->KarParent = this;
     e->setTag(forms_common::kTrybPopraw);
