@@ -4,13 +4,17 @@
 
 #include "platform/picture/obraz.h"
 
+#include "fixtures/wrogieobrazy.h"
+
 #include <QBuffer>
 #include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-QString fixture(const QString &name)
+QString plikWmf(const QString &name)
 {
     return QStringLiteral(PELIKOR_FIXTURES_DIR "/wmf/") + name;
 }
@@ -50,12 +54,25 @@ Q_DECLARE_METATYPE(QList<Barwa>)
 class TstObraz : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void wmf_data();
     void wmf();
     void bezObrazu_data();
     void bezObrazu();
     void formatyQt();
+    void wrogie_data();
+    void wrogie();
+    void pomocnikZawodzi_data();
+    void pomocnikZawodzi();
+    void pamiec();
 };
+
+void TstObraz::initTestCase()
+{
+    // The helper of this build; the program looks beside itself.
+    if (qEnvironmentVariableIsEmpty("PELIKOR_OBRAZ"))
+        qputenv("PELIKOR_OBRAZ", PELIKOR_TEST_OBRAZ);
+}
 
 void TstObraz::wmf_data()
 {
@@ -76,9 +93,9 @@ void TstObraz::wmf()
 {
     QFETCH(QString, plik);
     QFETCH(QList<Barwa>, barwy);
-    const QByteArray bytes = readAll(fixture(plik));
+    const QByteArray bytes = readAll(plikWmf(plik));
     QCOMPARE(platform::WmfDlugosc(bytes), qint64(bytes.size()));
-    for (const QImage &img : {platform::ObrazZPliku(fixture(plik)), platform::ObrazZDanych(bytes),
+    for (const QImage &img : {platform::ObrazZPliku(plikWmf(plik)), platform::ObrazZDanych(bytes),
                               // as a logo is stored: followed by filler bytes of 0
                               platform::ObrazZDanych(bytes + QByteArray(2, '\0'))}) {
         QVERIFY(!img.isNull());
@@ -95,7 +112,7 @@ void TstObraz::wmf()
 void TstObraz::bezObrazu_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray wmf = readAll(fixture(QStringLiteral("wieloboki.wmf")));
+    const QByteArray wmf = readAll(plikWmf(QStringLiteral("wieloboki.wmf")));
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("text") << QByteArray("to nie jest obraz");
     QTest::newRow("placeable header alone") << wmf.left(22);
@@ -136,6 +153,117 @@ void TstObraz::formatyQt()
         QVERIFY2(share(img, QColor(200, 30, 30)) > 0.9, format);
     }
     QVERIFY(platform::ObrazZPliku(QStringLiteral("/nie/ma/takiego/pliku.wmf")).isNull());
+}
+
+void TstObraz::wrogie_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("odmowa");
+    for (const fixture::WrogiObraz &w : fixture::wrogieObrazy())
+        QTest::newRow(qPrintable(w.nazwa)) << w.bajty << w.zawszeOdmowa;
+}
+
+// Pictures that make a picture library loop, allocate without end or read
+// past its records: each is drawn or refused within the bound, and the
+// window stays painted and its timers run meanwhile.
+void TstObraz::wrogie()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, odmowa);
+    QLabel okno(QStringLiteral("Okno"));
+    okno.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&okno));
+    int takty = 0;
+    QTimer zegar;
+    connect(&zegar, &QTimer::timeout, [&] { ++takty; });
+    zegar.start(10);
+    QElapsedTimer czas;
+    czas.start();
+    const platform::Rysunek r = platform::Narysuj(bytes);
+    const qint64 ms = czas.elapsed();
+    zegar.stop();
+    qInfo("%s: %s in %lld ms", QTest::currentDataTag(),
+          r.obraz.isNull() ? "refused" : qPrintable(QStringLiteral("%1 x %2").arg(r.obraz.width()).arg(r.obraz.height())),
+          ms);
+    // The helper is stopped at the bound (the loose figure only names a hang).
+    QVERIFY2(ms < 30000, qPrintable(QString::number(ms)));
+    QCOMPARE(r.obraz.isNull(), r.odmowa != platform::Odmowa::Brak);
+    QVERIFY(r.odmowa != platform::Odmowa::BrakProgramu);
+    if (odmowa)
+        QVERIFY(r.obraz.isNull());
+    if (!r.obraz.isNull())
+        QVERIFY(r.obraz.width() <= 2400 && r.obraz.height() <= 2400);
+    if (r.odmowa == platform::Odmowa::ZaDlugo)
+        QVERIFY2(takty > 0, "the event loop did not run while the picture was drawn");
+}
+
+// A helper that hands back something else than a picture, fails, or never
+// ends: no picture, and the wait ends at the bound with the timers running.
+void TstObraz::pomocnikZawodzi_data()
+{
+    QTest::addColumn<QString>("skrypt");
+    QTest::addColumn<int>("odmowa");
+    QTest::newRow("echoes its input") << "exec cat" << int(platform::Odmowa::NieObraz);
+    QTest::newRow("claims a huge picture") << "printf 'PKOB\\377\\377\\0\\0\\377\\377\\0\\0'"
+                                           << int(platform::Odmowa::NieObraz);
+    QTest::newRow("crashes") << "kill -SEGV $$" << int(platform::Odmowa::NieObraz);
+    QTest::newRow("never ends") << "exec sleep 60" << int(platform::Odmowa::ZaDlugo);
+}
+
+void TstObraz::pomocnikZawodzi()
+{
+    QFETCH(QString, skrypt);
+    QFETCH(int, odmowa);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("pelikor-obraz"));
+    QFile f(program);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n" + skrypt.toUtf8() + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray bylo = qgetenv("PELIKOR_OBRAZ");
+    qputenv("PELIKOR_OBRAZ", QFile::encodeName(program));
+    int takty = 0;
+    QTimer zegar;
+    connect(&zegar, &QTimer::timeout, [&] { ++takty; });
+    zegar.start(10);
+    const platform::Rysunek r = platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))));
+    zegar.stop();
+    qputenv("PELIKOR_OBRAZ", bylo);
+    QVERIFY(r.obraz.isNull());
+    QCOMPARE(int(r.odmowa), odmowa);
+    if (r.odmowa == platform::Odmowa::ZaDlugo)
+        QVERIFY(takty > 0);
+
+    // No helper at all.
+    qputenv("PELIKOR_OBRAZ", QFile::encodeName(dir.filePath(QStringLiteral("brak"))));
+    const bool obok = QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/pelikor-obraz"));
+    if (!obok)
+        QCOMPARE(platform::Narysuj(QByteArray("GIF89a")).odmowa, platform::Odmowa::BrakProgramu);
+    qputenv("PELIKOR_OBRAZ", bylo);
+}
+
+// A picture is drawn once per owner and bytes; other bytes are drawn anew.
+void TstObraz::pamiec()
+{
+    const QByteArray wmf = readAll(plikWmf(QStringLiteral("wieloboki.wmf")));
+    const QString baza = QStringLiteral("/baza/pamiec.mdb");
+    bool zPamieci = true;
+    const platform::Rysunek a = platform::NarysujZapamietany(baza, wmf, &zPamieci);
+    QVERIFY(!zPamieci);
+    QVERIFY(!a.obraz.isNull());
+    const platform::Rysunek b = platform::NarysujZapamietany(baza, wmf, &zPamieci);
+    QVERIFY(zPamieci);
+    QCOMPARE(b.obraz, a.obraz);
+    platform::NarysujZapamietany(QStringLiteral("/baza/inna.mdb"), wmf, &zPamieci);
+    QVERIFY(!zPamieci);
+    const platform::Rysunek c = platform::NarysujZapamietany(baza, QByteArray("to nie jest obraz"), &zPamieci);
+    QVERIFY(!zPamieci);
+    QVERIFY(c.obraz.isNull());
+    platform::NarysujZapamietany(baza, QByteArray("to nie jest obraz"), &zPamieci);
+    QVERIFY(zPamieci);   // a refusal is remembered too
+    platform::NarysujZapamietany(baza, wmf, &zPamieci);
+    QVERIFY(!zPamieci);  // one picture per owner: the latest
 }
 
 QTEST_MAIN(TstObraz)
