@@ -4,10 +4,14 @@
 #include "core/errorreport.h"
 #include "core/okres.h"
 #include "core/registry.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/picture/obraz.h"
 
+#include <QCryptographicHash>
 #include <QGuiApplication>
+#include <QSet>
 #include <QPalette>
 
 namespace reports {
@@ -229,13 +233,26 @@ bool RapMarginesy(ReportDesign &d, const QString &drukarka, const QString &papie
     return true;
 }
 
-QImage LogoFirmy(platform::db::Database &db)
+QImage LogoFirmy(platform::db::Database &db, bool powiedz)
 {
     try {
         const QByteArray picture = core::LogoObraz(db.scalar(QStringLiteral("SELECT Logo FROM dbfir")).toByteArray());
         if (picture.isEmpty())
             return {};
-        return platform::ObrazZDanych(picture);
+        const platform::Rysunek r = platform::NarysujZapamietany(db.path(), picture);
+        if (r.obraz.isNull() && powiedz) {
+            // Said once per database and stored logo; later printouts of
+            // the same logo go without it silently.
+            static QSet<QByteArray> powiedziane;
+            const QByteArray klucz = db.path().toUtf8() + '\0'
+                + QCryptographicHash::hash(picture, QCryptographicHash::Sha256);
+            if (!powiedziane.contains(klucz)) {
+                powiedziane.insert(klucz);
+                core::Komunikat(nullptr, core::MessageBox::Warning, core::ProgramTytul(),
+                                kLogoBezObrazu.arg(platform::OdmowaOpis(r.odmowa)));
+            }
+        }
+        return r.obraz;
     } catch (...) {
         core::ErrorLog(QStringLiteral("LogoFirmy"));
         return {};

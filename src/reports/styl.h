@@ -86,7 +86,14 @@ struct UstawieniaStylu {
 // or the standard style, the logo, comments, filter and identifier.
 void RepSetStyle(platform::report::Report &report, RapStylRekord &styl, const UstawieniaStylu &u);
 
-// The company logo of the database, decoded in memory; null when none.
-QImage LogoFirmy(platform::db::Database &db);
+// The company logo of the database, drawn by the picture helper once per
+// database and stored logo (platform::NarysujZapamietany); null when the
+// company has none or it is no picture. With `powiedz` a logo that is no
+// picture is reported once (kLogoBezObrazu): the printout goes without it.
+QImage LogoFirmy(platform::db::Database &db, bool powiedz = false);
+// "%1": why the stored logo was not drawn (platform::OdmowaOpis).
+inline const QString kLogoBezObrazu = QStringLiteral(
+    "Wydruk będzie bez logo firmy: logo zapisane w bazie %1. Usuń je albo wczytaj inne w oknie "
+    "\"Dane firmy\" (menu Baza).");
 
 } // namespace reports
