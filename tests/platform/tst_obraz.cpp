@@ -60,6 +60,10 @@ private slots:
     void bezObrazu_data();
     void bezObrazu();
     void formatyQt();
+    void ksztalty_data();
+    void ksztalty();
+    void proporcje_data();
+    void proporcje();
     void wrogie_data();
     void wrogie();
     void pomocnikZawodzi_data();
@@ -153,6 +157,93 @@ void TstObraz::formatyQt()
         QVERIFY2(share(img, QColor(200, 30, 30)) > 0.9, format);
     }
     QVERIFY(platform::ObrazZPliku(QStringLiteral("/nie/ma/takiego/pliku.wmf")).isNull());
+}
+
+// The colour of the picture at (fx, fy), given as parts of its width and height.
+QColor barwaW(const QImage &img, double fx, double fy)
+{
+    return img.pixelColor(std::clamp(int(fx * img.width()), 0, img.width() - 1),
+                          std::clamp(int(fy * img.height()), 0, img.height() - 1));
+}
+
+bool blisko(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) <= 40 && std::abs(a.green() - b.green()) <= 40
+        && std::abs(a.blue() - b.blue()) <= 40;
+}
+
+// Filled shapes drawn as the file says: the brush's colour inside each
+// shape, white where the shape does not reach (a rounded rectangle's
+// corner, the half of the ellipse a chord cuts off); a bitmap upright.
+void TstObraz::ksztalty_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QPointF>("wewnatrz");
+    QTest::addColumn<QPointF>("obok");
+    const QColor zielony(30, 150, 30);
+    const quint32 c = fixture::Metafile::rgb(30, 150, 30);
+    const QRect r(240, 120, 2400, 1200);   // of the picture's 2880 x 1440
+    const auto m = [&] {
+        fixture::Metafile f(2880, 1440);
+        f.okno(0, 0, 2880, 1440).kolor(c);
+        return f;
+    };
+    // A corner of the box, just inside it.
+    const QPointF naroznik(300.0 / 2880, 180.0 / 1440);
+    QTest::newRow("ellipse") << m().elipsa(r).bajty() << QPointF(0.5, 0.5) << naroznik;
+    QTest::newRow("rounded rectangle") << m().zaokraglony(r, 800, 800).bajty() << QPointF(0.5, 0.5) << naroznik;
+    // From the left end of the ellipse counter-clockwise to its right end:
+    // the lower half.
+    QTest::newRow("chord") << m().cieciwa(r, QPoint(240, 720), QPoint(2640, 720)).bajty() << QPointF(0.5, 0.75)
+                           << QPointF(0.5, 0.25);
+    QTest::newRow("rectangle") << m().prostokat(r).bajty() << QPointF(0.5, 0.5) << QPointF(0.05, 0.05);
+    // A bitmap of two lines, green above white (stored bottom line first).
+    QByteArray bity;
+    for (const QColor &k : {QColor(Qt::white), zielony}) {
+        for (int x = 0; x < 2; ++x)
+            bity += QByteArray(1, char(k.blue())) + char(k.green()) + char(k.red());
+        bity += QByteArray(2, '\0');
+    }
+    fixture::Metafile b(2880, 1440);
+    b.okno(0, 0, 2880, 1440).bitmapa(fixture::Metafile::dib(2, 2, 24, 0, bity), 2, 2);
+    QTest::newRow("bitmap") << b.bajty() << QPointF(0.5, 0.2) << QPointF(0.5, 0.8);
+}
+
+void TstObraz::ksztalty()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QPointF, wewnatrz);
+    QFETCH(QPointF, obok);
+    const QImage img = platform::ObrazZDanych(bytes);
+    QVERIFY(!img.isNull());
+    QCOMPARE(img.size(), QSize(1200, 600));
+    const QColor w = barwaW(img, wewnatrz.x(), wewnatrz.y());
+    const QColor o = barwaW(img, obok.x(), obok.y());
+    QVERIFY2(blisko(w, QColor(30, 150, 30)), qPrintable(w.name()));
+    QVERIFY2(blisko(o, Qt::white), qPrintable(o.name()));
+}
+
+// A metafile without the placeable header keeps the shape of its window in
+// the isotropic and anisotropic mapping modes: 2000 x 1000 units are a
+// picture twice as wide as high, filled by a rectangle over the window.
+void TstObraz::proporcje_data()
+{
+    QTest::addColumn<int>("tryb");
+    QTest::newRow("isotropic") << 7;
+    QTest::newRow("anisotropic") << 8;
+}
+
+void TstObraz::proporcje()
+{
+    QFETCH(int, tryb);
+    fixture::Metafile m(2000, 1000, false);
+    m.trybMapowania(tryb).okno(0, 0, 2000, 1000).widok(2000, 1000).kolor(fixture::Metafile::rgb(30, 150, 30));
+    m.prostokat(QRect(0, 0, 2000, 1000));
+    const QImage img = platform::ObrazZDanych(m.bajty());
+    QVERIFY(!img.isNull());
+    QCOMPARE(img.width(), platform::kWmfBok);
+    QVERIFY2(std::abs(img.height() - platform::kWmfBok / 2) <= 1, qPrintable(QString::number(img.height())));
+    QVERIFY(share(img, QColor(30, 150, 30)) > 0.95);
 }
 
 void TstObraz::wrogie_data()
