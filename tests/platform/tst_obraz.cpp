@@ -229,15 +229,22 @@ void TstObraz::ksztalty()
 void TstObraz::proporcje_data()
 {
     QTest::addColumn<int>("tryb");
-    QTest::newRow("isotropic") << 7;
-    QTest::newRow("anisotropic") << 8;
+    QTest::addColumn<bool>("widok");   // the viewport's extent set as the window's
+    QTest::newRow("isotropic") << 7 << true;
+    QTest::newRow("anisotropic") << 8 << true;
+    QTest::newRow("isotropic, no viewport") << 7 << false;
+    QTest::newRow("anisotropic, no viewport") << 8 << false;
 }
 
 void TstObraz::proporcje()
 {
     QFETCH(int, tryb);
+    QFETCH(bool, widok);
     fixture::Metafile m(2000, 1000, false);
-    m.trybMapowania(tryb).okno(0, 0, 2000, 1000).widok(2000, 1000).kolor(fixture::Metafile::rgb(30, 150, 30));
+    m.trybMapowania(tryb).okno(0, 0, 2000, 1000);
+    if (widok)
+        m.widok(2000, 1000);
+    m.kolor(fixture::Metafile::rgb(30, 150, 30));
     m.prostokat(QRect(0, 0, 2000, 1000));
     const QImage img = platform::ObrazZDanych(m.bajty());
     QVERIFY(!img.isNull());

@@ -11,6 +11,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 #include <libwmf/api.h>
@@ -434,21 +435,31 @@ void warstwaQt(wmfAPI *api)
     api->function_reference = f;
 }
 
-// The frame of the picture in the player's device units: a placeable
-// file's bounding box (the player counts points from its corner); in a
-// file without that header the window its first records set, scaled as its
-// mapping mode maps it to the device (the player counts from the window's
-// origin). Null when the records set no window before they draw.
-QRectF ramkaPliku(const QByteArray &b)
+// The frame of a metafile: where its picture lies in the player's device
+// units, and the picture's shape.
+struct Ramka {
+    QRectF urzadzenie;
+    QSizeF ksztalt;
+};
+
+// A placeable file's frame is its bounding box (the player counts points
+// from its corner). In a file without that header it is the window its
+// first records set: in MM_TEXT one device unit to a unit of the window,
+// from the window's origin; in the isotropic and anisotropic modes the
+// viewport's extent, or without one the player's square of 1024 units,
+// while the picture keeps the window's shape (the isotropic mode's one
+// scale). None when the records set no window before they draw, or map
+// it in another mode: the picture is then what they draw.
+std::optional<Ramka> ramkaPliku(const QByteArray &b)
 {
     const auto slowo = [&b](qsizetype at) { return qFromLittleEndian<qint16>(b.constData() + at); };
     if (b.size() >= 22 && qFromLittleEndian<quint32>(b.constData()) == 0x9AC6CDD7) {
         const double cal = qFromLittleEndian<quint16>(b.constData() + 14);
         if (cal <= 0)
-            return {};
+            return std::nullopt;
         const double w = std::abs(double(slowo(10)) - slowo(6)) * 72.0 / cal;
         const double h = std::abs(double(slowo(12)) - slowo(8)) * 72.0 / cal;
-        return QRectF(0, 0, w, h);
+        return Ramka{QRectF(0, 0, w, h), QSizeF(w, h)};
     }
     int tryb = 1;   // MM_TEXT
     double ow = 0, oh = 0, ww = 0, wh = 0;
@@ -464,21 +475,24 @@ QRectF ramkaPliku(const QByteArray &b)
             oh = slowo(at + 6), ow = slowo(at + 8);
         else if (funkcja == 0x020E && rozmiar >= 10)      // SETVIEWPORTEXT y, x
             wh = slowo(at + 6), ww = slowo(at + 8);
-        else if (funkcja != 0x020B && funkcja != 0x020F && funkcja != 0x0104 && funkcja != 0x0102
+        else if (funkcja != 0x020B && funkcja != 0x020D && funkcja != 0x0104 && funkcja != 0x0102
                  && funkcja != 0x0106 && funkcja != 0x0107)
             break;   // the first record that is not a setting of the context
         at += rozmiar;
     }
     if (ow == 0 || oh == 0)
-        return {};
-    double sx = 1, sy = 1;
-    if ((tryb == 7 || tryb == 8) && ww != 0 && wh != 0) {
-        sx = ww / ow;
-        sy = wh / oh;
-        if (tryb == 7)   // MM_ISOTROPIC: one scale, the smaller
-            sx = sy = std::min(std::abs(sx), std::abs(sy));
-    }
-    return QRectF(QPointF(0, 0), QPointF(ow * sx, oh * sy)).normalized();
+        return std::nullopt;
+    const auto prostokat = [](double w, double h) { return QRectF(QPointF(0, 0), QPointF(w, h)).normalized(); };
+    if (tryb == 1)
+        return Ramka{prostokat(ow, oh), QSizeF(std::abs(ow), std::abs(oh))};
+    if (tryb != 7 && tryb != 8)
+        return std::nullopt;
+    QSizeF ksztalt(std::abs(ow), std::abs(oh));
+    if (ww == 0 || wh == 0)
+        return Ramka{prostokat(ow < 0 ? -1024 : 1024, oh < 0 ? -1024 : 1024), ksztalt};
+    if (tryb == 8)
+        ksztalt = QSizeF(std::abs(ww), std::abs(wh));
+    return Ramka{prostokat(ww, wh), ksztalt};
 }
 
 // The metafile drawn into a picture whose longer side is kWmfBok pixels,
@@ -505,10 +519,12 @@ QImage wmfNarysuj(const QByteArray &bytes)
     wmfD_Rect ramka{};
     if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(dane.data()), long(dane.size())) == wmf_E_None) {
         if (wmf_scan(api, 0, &ramka) == wmf_E_None) {
-            QRectF r = ramkaPliku(bytes);
-            if (r.isEmpty())
-                r = QRectF(QPointF(ramka.TL.x, ramka.TL.y), QPointF(ramka.BR.x, ramka.BR.y));
-            const double fw = r.width(), fh = r.height(), w = fw, h = fh;
+            const std::optional<Ramka> f = ramkaPliku(bytes);
+            const QRectF r = f && !f->urzadzenie.isEmpty()
+                ? f->urzadzenie
+                : QRectF(QPointF(ramka.TL.x, ramka.TL.y), QPointF(ramka.BR.x, ramka.BR.y));
+            const double fw = r.width(), fh = r.height();
+            const double w = f ? f->ksztalt.width() : fw, h = f ? f->ksztalt.height() : fh;
             if (std::isfinite(fw) && std::isfinite(fh) && fw > 0 && fh > 0 && w > 0 && h > 0) {
                 const double skala = double(kWmfBok) / std::max(w, h);
                 const int pw = std::max(1, int(std::lround(w * skala)));
