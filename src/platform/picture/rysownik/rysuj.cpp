@@ -11,8 +11,8 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
 
 #include <libwmf/api.h>
 #include <libwmf/defs.h>
@@ -30,7 +30,7 @@ namespace {
 // the brush and outlined with the pen as the file says (ellipses, chords,
 // pies and rounded rectangles included), text in Qt's fonts, bitmaps
 // through libwmf's bitmap reader. Coordinates come in the player's device
-// units; the painter maps the frame found by wmf_scan to the picture.
+// units; the painter maps the file's frame (ramkaPliku) to the picture.
 
 struct Plotno {
     QImage obraz;
