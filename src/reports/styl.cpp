@@ -233,6 +233,21 @@ bool RapMarginesy(ReportDesign &d, const QString &drukarka, const QString &papie
     return true;
 }
 
+QString LogoBezObrazu(platform::Odmowa odmowa)
+{
+    const QString wydruk = QStringLiteral("Wydruk będzie bez logo firmy: ");
+    const QString rada = QStringLiteral(" Usuń je albo wczytaj inne w oknie \"Dane firmy\" (menu Baza).");
+    switch (odmowa) {
+    case platform::Odmowa::ZaDlugo:
+        return wydruk + QStringLiteral("rysowanie logo zapisanego w bazie przerwano po %1 s.").arg(platform::kRysowanieMs / 1000)
+            + rada;
+    case platform::Odmowa::BrakProgramu:
+        return wydruk + QStringLiteral("w folderze programu brak programu rysującego obrazy (pelikor-obraz).");
+    default:
+        return wydruk + QStringLiteral("logo zapisane w bazie nie jest obrazem, który program umie narysować.") + rada;
+    }
+}
+
 QImage LogoFirmy(platform::db::Database &db, bool powiedz)
 {
     try {
@@ -249,7 +264,7 @@ QImage LogoFirmy(platform::db::Database &db, bool powiedz)
             if (!powiedziane.contains(klucz)) {
                 powiedziane.insert(klucz);
                 core::Komunikat(nullptr, core::MessageBox::Warning, core::ProgramTytul(),
-                                kLogoBezObrazu.arg(platform::OdmowaOpis(r.odmowa)));
+                                LogoBezObrazu(r.odmowa));
             }
         }
         return r.obraz;

@@ -8,6 +8,7 @@
 // output together with the orientation, the margins, the company header,
 // the footer, the logo, the filter description and the identifier.
 
+#include "platform/picture/obraz.h"
 #include "platform/report/report.h"
 
 #include <QImage>
@@ -89,11 +90,9 @@ void RepSetStyle(platform::report::Report &report, RapStylRekord &styl, const Us
 // The company logo of the database, drawn by the picture helper once per
 // database and stored logo (platform::NarysujZapamietany); null when the
 // company has none or it is no picture. With `powiedz` a logo that is no
-// picture is reported once (kLogoBezObrazu): the printout goes without it.
+// picture is reported once (LogoBezObrazu): the printout goes without it.
 QImage LogoFirmy(platform::db::Database &db, bool powiedz = false);
-// "%1": why the stored logo was not drawn (platform::OdmowaOpis).
-inline const QString kLogoBezObrazu = QStringLiteral(
-    "Wydruk będzie bez logo firmy: logo zapisane w bazie %1. Usuń je albo wczytaj inne w oknie "
-    "\"Dane firmy\" (menu Baza).");
+// The message of a printout without the logo, by why it was not drawn.
+QString LogoBezObrazu(platform::Odmowa odmowa);
 
 } // namespace reports

@@ -1069,10 +1069,14 @@ void TstRaporty::logoWrogie()
         QCOMPARE(obrazy(m_env->path(plik)), 0);
         QCOMPARE(m_komunikaty.size(), 1);   // said at the first printout only
     }
-    QVERIFY2(m_komunikaty.constFirst().startsWith(core::ProgramTytul() + QStringLiteral(": Wydruk będzie bez logo firmy: "
-                                                                                        "logo zapisane w bazie ")),
+    // The picture loops until it is stopped, or makes the library fail.
+    QVERIFY2(m_komunikaty.constFirst() == core::ProgramTytul() + QStringLiteral(": ") + LogoBezObrazu(platform::Odmowa::ZaDlugo)
+                 || m_komunikaty.constFirst()
+                     == core::ProgramTytul() + QStringLiteral(": ") + LogoBezObrazu(platform::Odmowa::NieObraz),
              qPrintable(m_komunikaty.constFirst()));
-    QVERIFY(m_komunikaty.constFirst().endsWith(QStringLiteral(". Usuń je albo wczytaj inne w oknie \"Dane firmy\" (menu Baza).")));
+    QCOMPARE(LogoBezObrazu(platform::Odmowa::ZaDlugo),
+             QStringLiteral("Wydruk będzie bez logo firmy: rysowanie logo zapisanego w bazie przerwano po 2 s. "
+                            "Usuń je albo wczytaj inne w oknie \"Dane firmy\" (menu Baza)."));
     bool zPamieci = false;
     platform::NarysujZapamietany(m_env->db().path(), petla, &zPamieci);
     QVERIFY(zPamieci);

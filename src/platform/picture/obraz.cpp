@@ -231,22 +231,6 @@ Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, b
     return r;
 }
 
-QString OdmowaOpis(Odmowa odmowa)
-{
-    switch (odmowa) {
-    case Odmowa::Brak:
-        return QString();
-    case Odmowa::NieObraz:
-        return QStringLiteral("nie jest obrazem, który program umie narysować");
-    case Odmowa::ZaDlugo:
-        return QStringLiteral("nie został narysowany w ciągu %1 s (rysowanie przerwano)").arg(kRysowanieMs / 1000);
-    case Odmowa::BrakProgramu:
-        return QStringLiteral("nie został narysowany: brak programu rysującego obrazy (pelikor-obraz) "
-                              "w folderze programu");
-    }
-    return QString();
-}
-
 qint64 WmfDlugosc(const QByteArray &bytes)
 {
     const qsizetype at = poczatekWmf(bytes);

@@ -57,10 +57,6 @@ QImage ObrazZPliku(const QString &path);
 // `zPamieci` tells whether it came from memory.
 Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, bool *zPamieci = nullptr);
 
-// Why a picture was not drawn, as a clause of a Polish sentence ("nie jest
-// obrazem, który program umie narysować"); empty for Odmowa::Brak.
-QString OdmowaOpis(Odmowa odmowa);
-
 // The helper program: $PELIKOR_OBRAZ when it names an executable file (the
 // tests' build folder), else "pelikor-obraz" beside the running program;
 // empty when there is none.
