@@ -15,7 +15,7 @@ namespace platform::rysownik {
 // scaled down to it (a logo prints in a box of about two inches).
 inline constexpr int kNajdluzszyBok = 2400;
 // The largest picture a reader may decode, in megabytes.
-inline constexpr int kLimitCzytnikaMb = 128;
+inline constexpr int kLimitCzytnikaMb = 256;
 
 // The picture held in `bytes`; null when they hold none that can be drawn.
 QImage Narysuj(const QByteArray &bytes);
