@@ -16,6 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/picture/obraz.h"
 
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,9 @@ namespace {
 
 const QString kTytul = QStringLiteral("Dane firmy");
 const QString kBladGrafiki = QStringLiteral("Błąd wczytywania grafiki.");
+const QString kLogoNieObraz = QStringLiteral("Zapisane logo nie jest obrazem. Usuń je albo wczytaj inne.");
+const QString kLogoZaDlugo = QStringLiteral("Zapisanego logo nie udało się narysować. Usuń je albo wczytaj inne.");
+const QString kLogoBezProgramu = QStringLiteral("Nie można pokazać logo: brak programu pelikor-obraz.");
 
 QLineEdit *pole(QWidget *parent, const char *nazwa, int max)
 {
@@ -245,6 +249,9 @@ void dlgBazaFirma::zbudujNaglowek()
     picLogo->setFixedSize(147, 75);   // 2205 x 1125 twips
     picLogo->setFrameShape(QFrame::Box);
     picLogo->setScaledContents(true);
+    picLogo->setWordWrap(true);
+    picLogo->setAlignment(Qt::AlignCenter);
+    picLogo->setMargin(2);
     labLogo = new QLabel(QStringLiteral("Logo firmy. Pliki: *.bmp, *.ico, *.wmf, *.jpg, *.jpeg, *.gif, *.png. Dla "
                                         "zachowania kształtu logo powinno być w formacie 2:1 (Szer.:Wys.)."),
                          tNag);
@@ -337,7 +344,7 @@ void dlgBazaFirma::DaneFirmyOdczyt()
     QString path;
     if (d)
         core::LogoRead(*d, path);
-    logoPokaz(path);
+    logoPokaz(path, true);
     --m_ladowanie;
     forms_common::FormDataChangedSet(this, false);
     cmdZastosuj->setEnabled(false);
@@ -354,14 +361,29 @@ void dlgBazaFirma::RodzajPlatnikaPokaz()
 
 // ---- The logo ---------------------------------------------------------------
 
-bool dlgBazaFirma::logoPokaz(const QString &path)
+bool dlgBazaFirma::logoPokaz(const QString &path, bool zapisane)
 {
-    const QImage obraz = platform::ObrazZPliku(path);
-    m_logo = !obraz.isNull();
-    if (m_logo)
-        picLogo->setPixmap(QPixmap::fromImage(obraz));
-    else
+    platform::Rysunek r;
+    QFile plik(path);
+    if (!path.isEmpty() && plik.open(QIODevice::ReadOnly)) {
+        const QByteArray bajty = plik.readAll();
+        Database *d = db();
+        // The stored logo is drawn once per database: the printouts take
+        // it from there.
+        r = zapisane && d ? platform::NarysujZapamietany(d->path(), bajty) : platform::Narysuj(bajty);
+    }
+    m_logo = !r.obraz.isNull();
+    if (m_logo) {
+        picLogo->setPixmap(QPixmap::fromImage(r.obraz));
+    } else {
         picLogo->clear();
+        // A stored logo that is no picture is said in the preview; "&Usuń"
+        // removes it.
+        if (zapisane && !path.isEmpty())
+            picLogo->setText(r.odmowa == platform::Odmowa::ZaDlugo       ? kLogoZaDlugo
+                             : r.odmowa == platform::Odmowa::BrakProgramu ? kLogoBezProgramu
+                                                                          : kLogoNieObraz);
+    }
     return m_logo;
 }
 

@@ -117,7 +117,9 @@ private:
     void zmiana();
     FirmaDraft szkic() const;
     void pokaz(const FirmaDraft &d);
-    bool logoPokaz(const QString &path);
+    // Previews the picture of the file `path` (none for ""); `zapisane`:
+    // the stored logo, which the preview names when it is no picture.
+    bool logoPokaz(const QString &path, bool zapisane = false);
 
     core::WersjaWiersza m_wersja;   // the row as read, then as saved
     bool m_logo = false;

@@ -4,10 +4,14 @@
 #include "core/errorreport.h"
 #include "core/okres.h"
 #include "core/registry.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/picture/obraz.h"
 
+#include <QCryptographicHash>
 #include <QGuiApplication>
+#include <QSet>
 #include <QPalette>
 
 namespace reports {
@@ -229,13 +233,41 @@ bool RapMarginesy(ReportDesign &d, const QString &drukarka, const QString &papie
     return true;
 }
 
-QImage LogoFirmy(platform::db::Database &db)
+QString LogoBezObrazu(platform::Odmowa odmowa)
+{
+    const QString wydruk = QStringLiteral("Wydruk będzie bez logo firmy: ");
+    const QString rada = QStringLiteral(" Usuń je albo wczytaj inne w oknie \"Dane firmy\" (menu Baza).");
+    switch (odmowa) {
+    case platform::Odmowa::ZaDlugo:
+        return wydruk + QStringLiteral("rysowanie logo zapisanego w bazie przerwano po %1 s.").arg(platform::kRysowanieMs / 1000)
+            + rada;
+    case platform::Odmowa::BrakProgramu:
+        return wydruk + QStringLiteral("w folderze programu brak programu rysującego obrazy (pelikor-obraz).");
+    default:
+        return wydruk + QStringLiteral("logo zapisane w bazie nie jest obrazem, który program umie narysować.") + rada;
+    }
+}
+
+QImage LogoFirmy(platform::db::Database &db, bool powiedz)
 {
     try {
         const QByteArray picture = core::LogoObraz(db.scalar(QStringLiteral("SELECT Logo FROM dbfir")).toByteArray());
         if (picture.isEmpty())
             return {};
-        return platform::ObrazZDanych(picture);
+        const platform::Rysunek r = platform::NarysujZapamietany(db.path(), picture);
+        if (r.obraz.isNull() && powiedz) {
+            // Said once per database and stored logo; later printouts of
+            // the same logo go without it silently.
+            static QSet<QByteArray> powiedziane;
+            const QByteArray klucz = db.path().toUtf8() + '\0'
+                + QCryptographicHash::hash(picture, QCryptographicHash::Sha256);
+            if (!powiedziane.contains(klucz)) {
+                powiedziane.insert(klucz);
+                core::Komunikat(nullptr, core::MessageBox::Warning, core::ProgramTytul(),
+                                LogoBezObrazu(r.odmowa));
+            }
+        }
+        return r.obraz;
     } catch (...) {
         core::ErrorLog(QStringLiteral("LogoFirmy"));
         return {};

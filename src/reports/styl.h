@@ -8,6 +8,7 @@
 // output together with the orientation, the margins, the company header,
 // the footer, the logo, the filter description and the identifier.
 
+#include "platform/picture/obraz.h"
 #include "platform/report/report.h"
 
 #include <QImage>
@@ -86,7 +87,12 @@ struct UstawieniaStylu {
 // or the standard style, the logo, comments, filter and identifier.
 void RepSetStyle(platform::report::Report &report, RapStylRekord &styl, const UstawieniaStylu &u);
 
-// The company logo of the database, decoded in memory; null when none.
-QImage LogoFirmy(platform::db::Database &db);
+// The company logo of the database, drawn by the picture helper once per
+// database and stored logo (platform::NarysujZapamietany); null when the
+// company has none or it is no picture. With `powiedz` a logo that is no
+// picture is reported once (LogoBezObrazu): the printout goes without it.
+QImage LogoFirmy(platform::db::Database &db, bool powiedz = false);
+// The message of a printout without the logo, by why it was not drawn.
+QString LogoBezObrazu(platform::Odmowa odmowa);
 
 } // namespace reports

@@ -197,7 +197,7 @@ RaportWynik RaportUtworz(platform::db::Database &db, const ZadanieWydruku &z, co
     u.identyfikator = ident;
     u.bezLogo = opcje.bezLogo;
     u.drukarka = opcje.drukarka;
-    u.logo = u.bezLogo ? QImage() : LogoFirmy(db);
+    u.logo = u.bezLogo ? QImage() : LogoFirmy(db, true);
     u.pakiet = pakiet();
     RepSetStyle(*raport, styl, u);
     krok(80);

@@ -14,6 +14,7 @@
 #include "core/rozmowatest.h"
 #include "core/uprawnienia.h"
 #include "fixtures/testenv.h"
+#include "fixtures/wrogieobrazy.h"
 #include "fixtures/zalogowany.h"
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
@@ -196,6 +197,7 @@ private slots:
     void logoStoredForm();
     void logoWithoutWorkFolder();
     void logoTooLarge();
+    void logoHostileStored();
     void refusedSaveKeepsEverything();
     void menuCommand();
 };
@@ -470,8 +472,9 @@ void TstFirma::applyThenCancel()
 }
 
 // Logo steps before "OK": "W" chooses the good picture, "Z" the other
-// good picture, "B" a file that is no picture, "E" the good picture's
-// file emptied after the choice, "U" presses "&Usuń".
+// good picture, "B" a file that is no picture, "H" a metafile that makes
+// the picture library loop, "E" the good picture's file emptied after the
+// choice, "U" presses "&Usuń".
 void TstFirma::logo_data()
 {
     QTest::addColumn<QString>("steps");
@@ -485,6 +488,8 @@ void TstFirma::logo_data()
     QTest::newRow("removed, chosen") << "UW" << "new" << false;
     QTest::newRow("chosen twice") << "WZ" << "other" << false;
     QTest::newRow("not a picture") << "B" << "null" << true;
+    QTest::newRow("a picture that never ends") << "H" << "null" << true;
+    QTest::newRow("never ends, then chosen") << "HW" << "new" << true;
     QTest::newRow("emptied after the choice") << "E" << "old" << false;
 }
 
@@ -501,6 +506,7 @@ void TstFirma::logo()
     const QString good = writeFile(f.env.path("logo.bmp"), fresh);
     const QString second = writeFile(f.env.path("drugie.jpg"), other);
     const QString bad = writeFile(f.env.path("tekst.gif"), "to nie jest obraz");
+    const QString hostile = writeFile(f.env.path("petla.wmf"), fixture::wrogieObrazy().constFirst().bajty);
     auto dlg = f.open();
     QVERIFY(dlg->logoPokazane());   // the stored logo is shown
     if (steps.isEmpty())
@@ -511,9 +517,9 @@ void TstFirma::logo()
             QVERIFY(!dlg->logoPokazane());
             continue;
         }
-        f.ask.wybor = s == u'W' || s == u'E' ? good : s == u'Z' ? second : bad;
+        f.ask.wybor = s == u'W' || s == u'E' ? good : s == u'Z' ? second : s == u'H' ? hostile : bad;
         click(dlg->cmdLogo);
-        QCOMPARE(dlg->logoPokazane(), s != u'B');
+        QCOMPARE(dlg->logoPokazane(), s != u'B' && s != u'H');
         QCOMPARE(dlg->LogoPlik, f.ask.wybor);
         if (s == u'E')
             writeFile(good, QByteArray());
@@ -712,6 +718,33 @@ void TstFirma::logoTooLarge()
     QVERIFY(big.resize(kLogoMaks - 1));
     QCOMPARE(LogoZmianaUstal(QString(), true).rodzaj, LogoZmiana::Bez);
     QCOMPARE(LogoZmianaUstal(big.fileName(), false).rodzaj, LogoZmiana::Usun);
+}
+
+// A stored logo that makes the picture library loop: "Dane firmy" opens
+// while the program's timers run, says in the preview that the logo is no
+// picture, and "&Usuń" with OK removes it.
+void TstFirma::logoHostileStored()
+{
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Bursztyn', ?)",
+                   {storedForm(fixture::wrogieObrazy().constFirst().bajty)});
+    int takty = 0;
+    QTimer zegar;
+    connect(&zegar, &QTimer::timeout, [&] { ++takty; });
+    zegar.start(10);
+    auto dlg = f.open();
+    QVERIFY2(takty > 0, "the timers stood still while the dialog opened");
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QVERIFY(!dlg->logoPokazane());
+    QVERIFY2(dlg->picLogo->text().endsWith(QStringLiteral(" Usuń je albo wczytaj inne.")),
+             qPrintable(dlg->picLogo->text()));
+    dlg->tabDane->setCurrentIndex(dlg->tabDane->count() - 1);
+    shots(dlg.get(), QStringLiteral("logo-wrogie"));
+    click(dlg->cmdLogoUsun);
+    QCOMPARE(dlg->picLogo->text(), QString());
+    click(dlg->cmdZapisz);
+    QVERIFY(f.column("Logo").isNull());
+    QVERIFY(f.errors.shown.empty());
 }
 
 void TstFirma::refusedSaveKeepsEverything()

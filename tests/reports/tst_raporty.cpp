@@ -8,6 +8,8 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "core/programcontext.h"
+#include "core/programsettings.h"
+#include "fixtures/wrogieobrazy.h"
 #include "fixtures/zalogowany.h"
 #include "reports/katalog.h"
 #include "reports/parametry.h"
@@ -15,6 +17,7 @@
 #include "reports/styl.h"
 #include "reports/wydruk.h"
 #include "reports/zapytania.h"
+#include "platform/picture/obraz.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -85,6 +88,7 @@ private slots:
     void wyciagDziennyIZaOkres();
     void dlugaNazwaFirmy();
     void komunikaty();
+    void logoWrogie();
     void uprawnienie();
 
 private:
@@ -1042,6 +1046,48 @@ void TstRaporty::uprawnienie()
     core::RepReportKeySave(QStringLiteral("Wydruk - Raport kasowy nr 1"), QStringLiteral("Opcja"), QStringLiteral("Kartoteka"));
     ReportPrint(nullptr, QStringLiteral("DOKRK"), QStringLiteral("KARAP"), QStringLiteral("Wydruk - Raport kasowy nr 1"));
     QCOMPARE(dostal->masSzab, QStringLiteral("DOKRK"));
+}
+
+// A stored logo that makes the picture library loop: the printout goes
+// without it and says why once; the next printouts take the refusal from
+// memory without a word, and a good logo is drawn once for all printouts.
+void TstRaporty::logoWrogie()
+{
+    const QByteArray petla = fixture::wrogieObrazy().constFirst().bajty;
+    core::LogoZapisz(m_env->db(), petla);
+    auto obrazy = [](const QString &plik) {
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), plik});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2;
+    };
+    OpcjeRaportu o;
+    o.listy = raportytest::listy;
+    ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("DOKRK"), {}, QStringLiteral("x"), {1, QStringLiteral("1/2024")});
+    for (const char *plik : {"pierwszy.pdf", "drugi.pdf"}) {
+        QVERIFY(RaportDoPdf(m_env->db(), z, QStringLiteral("rapDOKRK1"), m_env->path(plik), o));
+        QCOMPARE(obrazy(m_env->path(plik)), 0);
+        QCOMPARE(m_komunikaty.size(), 1);   // said at the first printout only
+    }
+    // The picture loops until it is stopped, or makes the library fail.
+    QVERIFY2(m_komunikaty.constFirst() == core::ProgramTytul() + QStringLiteral(": ") + LogoBezObrazu(platform::Odmowa::ZaDlugo)
+                 || m_komunikaty.constFirst()
+                     == core::ProgramTytul() + QStringLiteral(": ") + LogoBezObrazu(platform::Odmowa::NieObraz),
+             qPrintable(m_komunikaty.constFirst()));
+    QCOMPARE(LogoBezObrazu(platform::Odmowa::ZaDlugo),
+             QStringLiteral("Wydruk będzie bez logo firmy: rysowanie logo zapisanego w bazie przerwano po 2 s. "
+                            "Usuń je albo wczytaj inne w oknie \"Dane firmy\" (menu Baza)."));
+    bool zPamieci = false;
+    platform::NarysujZapamietany(m_env->db().path(), petla, &zPamieci);
+    QVERIFY(zPamieci);
+
+    // A good logo in its place is drawn at the next printout and kept.
+    core::LogoZapisz(m_env->db(), czerwonyPng());
+    QVERIFY(RaportDoPdf(m_env->db(), z, QStringLiteral("rapDOKRK1"), m_env->path("dobre.pdf"), o));
+    QCOMPARE(obrazy(m_env->path("dobre.pdf")), 1);
+    QCOMPARE(m_komunikaty.size(), 1);
+    platform::NarysujZapamietany(m_env->db().path(), czerwonyPng(), &zPamieci);
+    QVERIFY(zPamieci);
 }
 
 QTEST_MAIN(TstRaporty)

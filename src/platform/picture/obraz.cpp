@@ -1,13 +1,21 @@
 #include "platform/picture/obraz.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QtEndian>
 
-#include <algorithm>
-#include <cmath>
-
-#include <libwmf/api.h>
-#include <libwmf/gd.h>
+#include <cstring>
+#include <sys/resource.h>
 
 namespace platform {
 
@@ -16,6 +24,12 @@ namespace {
 constexpr quint32 kKluczPlaceable = 0x9AC6CDD7;
 constexpr qsizetype kPlaceable = 22;        // the placeable header's bytes
 constexpr qsizetype kNaglowekWmf = 18;      // the metafile header's bytes
+
+// What the helper may use: processor seconds and address space.
+constexpr rlim_t kLimitCpuS = 4;
+constexpr rlim_t kLimitPamieci = rlim_t(1536) << 20;
+// The largest picture it may hand back (a side, in pixels).
+constexpr quint32 kNajwiekszyBok = 4096;
 
 quint16 slowo(const QByteArray &b, qsizetype at)
 {
@@ -44,75 +58,146 @@ qsizetype poczatekWmf(const QByteArray &bytes)
     return at;
 }
 
-// The metafile drawn by libwmf's GD layer into a picture whose longer side
-// is kWmfBok pixels, on white; null when libwmf cannot read it.
-QImage wmfNarysuj(const QByteArray &bytes)
+// The picture in the helper's output; null unless it is whole.
+QImage odczytaj(const QByteArray &wyjscie)
 {
-    wmfAPI *api = nullptr;
-    wmfAPI_Options opcje{};
-    opcje.function = wmf_gd_function;
-    // Damaged records are skipped as far as the library can; its own
-    // messages stay off the standard error stream.
-    const unsigned long flagi = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api, flagi, &opcje) != wmf_E_None) {
-        if (api)
-            wmf_api_destroy(api);
+    if (wyjscie.size() < 12 || !wyjscie.startsWith("PKOB"))
         return {};
-    }
-    QImage obraz;
-    QByteArray dane = bytes;   // libwmf reads from memory it may not change, but takes no const pointer
-    wmf_gd_t *gd = WMF_GD_GetData(api);
-    gd->type = wmf_gd_image;
-    wmfD_Rect ramka{};
-    unsigned int szer = 0, wys = 0;
-    if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(dane.data()), long(dane.size())) == wmf_E_None) {
-        if (wmf_scan(api, 0, &ramka) == wmf_E_None
-            && wmf_display_size(api, &szer, &wys, 96, 96) == wmf_E_None && szer > 0 && wys > 0) {
-            const double skala = double(kWmfBok) / double(std::max(szer, wys));
-            gd->bbox = ramka;
-            gd->width = std::max(1u, unsigned(std::lround(szer * skala)));
-            gd->height = std::max(1u, unsigned(std::lround(wys * skala)));
-            if (wmf_play(api, 0, &ramka) == wmf_E_None && gd->gd_image) {
-                if (const int *piksele = wmf_gd_image_pixels(gd->gd_image)) {
-                    // GD's true colour: 7 bits of transparency (0 opaque),
-                    // then red, green and blue; laid on white, as the
-                    // metafile's page would be printed.
-                    obraz = QImage(int(gd->width), int(gd->height), QImage::Format_RGB32);
-                    for (int y = 0; y < obraz.height(); ++y) {
-                        QRgb *wiersz = reinterpret_cast<QRgb *>(obraz.scanLine(y));
-                        for (int x = 0; x < obraz.width(); ++x) {
-                            const quint32 p = quint32(*piksele++);
-                            const int a = 255 - int((p >> 24) & 0x7F) * 255 / 127;
-                            auto kanal = [a](quint32 c) { return (int(c & 0xFF) * a + 255 * (255 - a)) / 255; };
-                            wiersz[x] = qRgb(kanal(p >> 16), kanal(p >> 8), kanal(p));
-                        }
-                    }
-                }
-            }
-        }
-        wmf_mem_close(api);
-    }
-    wmf_api_destroy(api);
+    quint32 w = 0, h = 0;
+    std::memcpy(&w, wyjscie.constData() + 4, 4);
+    std::memcpy(&h, wyjscie.constData() + 8, 4);
+    if (w == 0 || h == 0 || w > kNajwiekszyBok || h > kNajwiekszyBok
+        || wyjscie.size() != 12 + qsizetype(w) * qsizetype(h) * 4)
+        return {};
+    QImage obraz(int(w), int(h), QImage::Format_RGB32);
+    if (obraz.isNull())
+        return {};
+    const char *p = wyjscie.constData() + 12;
+    for (int y = 0; y < int(h); ++y, p += qsizetype(w) * 4)
+        std::memcpy(obraz.scanLine(y), p, size_t(w) * 4);
     return obraz;
+}
+
+struct Zapamietany {
+    QByteArray skrot;   // SHA-256 of the bytes drawn
+    Rysunek rysunek;
+};
+
+QMutex pamiecMutex;
+QHash<QString, Zapamietany> &pamiec()
+{
+    static QHash<QString, Zapamietany> p;
+    return p;
 }
 
 } // namespace
 
-qint64 WmfDlugosc(const QByteArray &bytes)
+QString ProgramRysujacy()
 {
-    const qsizetype at = poczatekWmf(bytes);
-    if (at < 0)
-        return 0;
-    return qint64(at) + qint64(podwojne(bytes, at + 6)) * 2;
+    const auto wykonywalny = [](const QString &file) {
+        const QFileInfo info(file);
+        return info.isFile() && info.isExecutable();
+    };
+    const QString env = qEnvironmentVariable("PELIKOR_OBRAZ");
+    if (!env.isEmpty() && wykonywalny(env))
+        return env;
+    if (QCoreApplication::instance()) {
+        const QString obok = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pelikor-obraz"));
+        if (wykonywalny(obok))
+            return obok;
+    }
+    return QString();
+}
+
+Rysunek Narysuj(const QByteArray &bytes)
+{
+    Rysunek r;
+    if (bytes.isEmpty())
+        return r;
+    const QString program = ProgramRysujacy();
+    if (program.isEmpty()) {
+        r.odmowa = Odmowa::BrakProgramu;
+        return r;
+    }
+    QProcess p;
+    p.setProgram(program);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.setChildProcessModifier([] {
+        // In the child between fork and exec: system calls only.
+        const rlimit cpu{kLimitCpuS, kLimitCpuS + 1};
+        const rlimit pamiec{kLimitPamieci, kLimitPamieci};
+        const rlimit rdzen{0, 0};
+        setrlimit(RLIMIT_CPU, &cpu);
+        setrlimit(RLIMIT_AS, &pamiec);
+        setrlimit(RLIMIT_CORE, &rdzen);
+    });
+    const qsizetype najwiecej = 12 + qsizetype(kNajwiekszyBok) * kNajwiekszyBok * 4;
+    QByteArray wyjscie;
+    bool zaDlugo = false;
+    const auto czytaj = [&] {
+        wyjscie += p.readAllStandardOutput();
+        if (wyjscie.size() > najwiecej)
+            p.kill();
+    };
+    p.start(QIODevice::ReadWrite);
+    if (!p.waitForStarted(kRysowanieMs)) {
+        r.odmowa = Odmowa::BrakProgramu;
+        return r;
+    }
+    const bool wPetli = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (wPetli) {
+        // The windows are painted and the timers run while the helper
+        // draws; input waits (it is not lost).
+        QEventLoop petla;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&p, &QProcess::readyReadStandardOutput, &petla, czytaj);
+        QObject::connect(&p, &QProcess::finished, &petla, &QEventLoop::quit);
+        QObject::connect(&limit, &QTimer::timeout, &petla, [&] {
+            zaDlugo = true;
+            p.kill();
+        });
+        p.write(bytes);
+        p.closeWriteChannel();
+        limit.start(kRysowanieMs);
+        if (p.state() != QProcess::NotRunning)
+            petla.exec(QEventLoop::ExcludeUserInputEvents);
+        limit.stop();
+    } else {
+        p.write(bytes);
+        p.closeWriteChannel();
+        QElapsedTimer czas;
+        czas.start();
+        while (p.state() != QProcess::NotRunning) {
+            const qint64 zostalo = kRysowanieMs - czas.elapsed();
+            if (zostalo <= 0) {
+                zaDlugo = true;
+                p.kill();
+                p.waitForFinished(1000);
+                break;
+            }
+            p.waitForReadyRead(int(zostalo));
+            czytaj();
+        }
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(1000);
+    }
+    czytaj();
+    if (zaDlugo) {
+        r.odmowa = Odmowa::ZaDlugo;
+        return r;
+    }
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        r.obraz = odczytaj(wyjscie);
+    r.odmowa = r.obraz.isNull() ? Odmowa::NieObraz : Odmowa::Brak;
+    return r;
 }
 
 QImage ObrazZDanych(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return {};
-    if (poczatekWmf(bytes) >= 0)
-        return wmfNarysuj(bytes);
-    return QImage::fromData(bytes);
+    return Narysuj(bytes).obraz;
 }
 
 QImage ObrazZPliku(const QString &path)
@@ -121,6 +206,37 @@ QImage ObrazZPliku(const QString &path)
     if (path.isEmpty() || !plik.open(QIODevice::ReadOnly))
         return {};
     return ObrazZDanych(plik.readAll());
+}
+
+Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, bool *zPamieci)
+{
+    const QByteArray skrot = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    {
+        QMutexLocker lock(&pamiecMutex);
+        const auto it = pamiec().constFind(wlasciciel);
+        if (it != pamiec().cend() && it->skrot == skrot) {
+            if (zPamieci)
+                *zPamieci = true;
+            return it->rysunek;
+        }
+    }
+    if (zPamieci)
+        *zPamieci = false;
+    const Rysunek r = Narysuj(bytes);
+    // A missing helper is not remembered: the next call looks again.
+    if (r.odmowa != Odmowa::BrakProgramu) {
+        QMutexLocker lock(&pamiecMutex);
+        pamiec().insert(wlasciciel, Zapamietany{skrot, r});
+    }
+    return r;
+}
+
+qint64 WmfDlugosc(const QByteArray &bytes)
+{
+    const qsizetype at = poczatekWmf(bytes);
+    if (at < 0)
+        return 0;
+    return qint64(at) + qint64(podwojne(bytes, at + 6)) * 2;
 }
 
 } // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+
+// The drawing itself, done only in the helper program pelikor-obraz (never
+// in the program, whose pictures come from others): Qt's image readers for
+// PNG, JPEG, GIF, BMP, ICO and the like, and libwmf for Windows metafiles
+// (with or without the 22-byte placeable header), drawn into a picture of
+// their own shape, its longer side kWmfBok pixels, on white.
+
+#include <QByteArray>
+#include <QImage>
+
+namespace platform::rysownik {
+
+// The longest side of a picture handed back: a larger raster picture is
+// scaled down to it (a logo prints in a box of about two inches).
+inline constexpr int kNajdluzszyBok = 2400;
+// The largest picture a reader may decode, in megabytes.
+inline constexpr int kLimitCzytnikaMb = 256;
+
+// The picture held in `bytes`; null when they hold none that can be drawn.
+QImage Narysuj(const QByteArray &bytes);
+
+} // namespace platform::rysownik
