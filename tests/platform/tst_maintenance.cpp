@@ -541,6 +541,15 @@ private slots:
         QTest::newRow("two zeroed runs") << plain << indexed << QStringList{"przebiegi"} << qlonglong(1);
         QTest::newRow("last page, every 7919th rowid, no index")
             << plain << bare << QStringList{"ostatnia"} << qlonglong(7919);
+        // The largest rowid the tree shows is too low: a copy of an earlier
+        // leaf stands in the last one's place, and a search past it lands
+        // on rows that go on, or fails on the damaged leaf after it.
+        QTest::newRow("last leaf <- an earlier leaf, no index")
+            << plain << bare << QStringList{"ostatnia<-"} << qlonglong(1);
+        QTest::newRow("last leaf <- an earlier leaf, the leaf after that one garbage, no index")
+            << plain << bare << QStringList{"ostatnia<-", "za kopia"} << qlonglong(1);
+        QTest::newRow("last leaf <- an earlier leaf, the leaf after that one garbage")
+            << plain << indexed << QStringList{"ostatnia<-", "za kopia"} << qlonglong(1);
     }
 
     void repairKeepsEveryReadableRow()
@@ -619,7 +628,11 @@ private slots:
                 } else if (damage == QLatin1StringView("wewnetrzna<-")) {
                     QVERIFY(tree.wewnetrzne.size() >= 3);
                     copyPage(tree.wewnetrzne.back(), tree.wewnetrzne.front());
-                } else if (damage == QLatin1StringView("kopia2"))
+                } else if (damage == QLatin1StringView("ostatnia<-"))
+                    copyPage(leaves[n / 10], leaves.back());
+                else if (damage == QLatin1StringView("za kopia"))
+                    garbage(leaves[n / 10 + 1], 0, pageSize);
+                else if (damage == QLatin1StringView("kopia2"))
                     copyPage(leaves[n / 10 + 2], leaves[n / 10]);
                 else if (damage == QLatin1StringView("kopia30"))
                     copyPage(leaves[n / 10 + 30], leaves[n / 10]);

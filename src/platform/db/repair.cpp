@@ -445,12 +445,18 @@ private:
         if (m_done)
             return Step::End;
         if (m_ceiling && m_at > *m_ceiling) {
-            // The largest rowid may come from a damaged page: a row past it
-            // means the table goes on.
-            if (read(m_seek, m_at) != Got::Row || m_seek.integer(0) < m_at)
+            // The largest rowid may come from a damaged page (a copy of an
+            // earlier leaf in the last one's place): only a search past it
+            // that finds no row ends the table. A row past it means the
+            // table goes on; a search that fails, or that gives a row below
+            // where it started, met damage like any other.
+            const Got past = read(m_seek, m_at);
+            if (past == Got::None)
                 return Step::End;
             m_found.damaged = true;
             m_ceiling.reset();
+            if (past == Got::Failed || m_seek.integer(0) < m_at)
+                return Step::Damage;
         }
         const Got got = read(m_seek, m_at);
         if (got == Got::None)
