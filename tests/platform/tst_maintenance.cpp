@@ -577,6 +577,7 @@ private slots:
             // pages below its root.
             db.executeScript(QStringLiteral(
                 "CREATE TABLE s (Id INTEGER PRIMARY KEY, Nazwa TEXT);"
+                "CREATE INDEX s_wartosc ON s (Val(Nazwa), Nazwa);"
                 "CREATE TABLE p (Indrba INTEGER, Numer INTEGER, Pozycja INTEGER, Opis TEXT, Kwota INTEGER,"
                 " PRIMARY KEY (Indrba, Numer, Pozycja));"
                 "CREATE TABLE w (Id INTEGER PRIMARY KEY, Opis TEXT);"
@@ -769,6 +770,11 @@ private slots:
         QVERIFY2(keptS == readableS, qPrintable(differ(keptS, readableS) + u'\n' + notes.join(u'\n')));
         QVERIFY2(keptP == readableP, qPrintable(differ(keptP, readableP) + u'\n' + notes.join(u'\n')));
         QVERIFY2(keptW == readableW, qPrintable(differ(keptW, readableW) + u'\n' + notes.join(u'\n')));
+        // A table that no damage touched has no note, nor has its index on
+        // an expression.
+        if (!damages.contains(QStringLiteral("mala")))
+            for (const QString &note : notes)
+                QVERIFY2(!note.startsWith(QStringLiteral("Tabela s:")), qPrintable(notes.join(u'\n')));
         // Each table that lost rows says how many: exactly (always, with an
         // index to count against), or a number they reach, or that it is
         // not known; a loss that no table's count shows is told as damage
@@ -917,6 +923,8 @@ private slots:
             db.execute(QStringLiteral("PRAGMA page_size = 4096"));
             db.executeScript(QStringLiteral("CREATE TABLE k (Id INTEGER PRIMARY KEY, nazwa TEXT%1);"
                                             "CREATE INDEX k_nazwa ON k (nazwa);"
+                                            "CREATE TABLE d (Id INTEGER PRIMARY KEY, Numer TEXT);"
+                                            "CREATE INDEX d_numer ON d (Val(Numer), Numer);"
                                             "CREATE TABLE f (x BLOB);")
                                  .arg(wide ? QStringLiteral(", dane TEXT") : QString()));
             Transaction tx(db);
@@ -927,6 +935,8 @@ private slots:
                 else
                     db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?)"), {i, name});
             }
+            for (int i = 1; i <= 500; ++i)
+                db.execute(QStringLiteral("INSERT INTO d VALUES (?, ?)"), {i, QStringLiteral("%1/KP/2026").arg(i)});
             for (int i = 0; i < 100; ++i)
                 db.execute(QStringLiteral("INSERT INTO f VALUES (?)"), {QByteArray(3000, 'f')});
             tx.commit();
@@ -1043,6 +1053,10 @@ private slots:
         db.open(target);
         QCOMPARE(count(db, QStringLiteral("k")), readable);
         QVERIFY(integrityCheck(target, {}).isEmpty());
+        // The table no damage touched has no note, nor has its index on an
+        // expression.
+        QVERIFY2(!notes.contains(QStringLiteral("Tabela d:")), qPrintable(notes));
+        QCOMPARE(count(db, QStringLiteral("d")), 500);
         const QString head = QStringLiteral("Tabela k: przepisano wierszy: %1; ").arg(readable);
         if (said.isEmpty() || said == QLatin1StringView("indeks")) {
             // Every row is there: the copy is complete, and no note says

@@ -137,20 +137,60 @@ Findings readFindings(Database &source, QString &failure)
     return f;
 }
 
+// The terms of an index's column list as its CREATE INDEX text writes
+// them (each expression with its collation and direction); empty when the
+// text has no such list.
+QStringList indexTerms(const QString &createSql)
+{
+    QStringList terms;
+    QString term;
+    int depth = 0;
+    QChar quote;   // the quote or bracket a name or text is closed by
+    for (const QChar c : createSql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+        } else if (c == u'[') {
+            quote = u']';
+        } else if (c == u'(') {
+            if (++depth == 1)
+                continue;
+        } else if (c == u')') {
+            if (--depth == 0) {
+                terms << term.trimmed();
+                return terms;
+            }
+        } else if (c == u',' && depth == 1) {
+            terms << term.trimmed();
+            term.clear();
+            continue;
+        }
+        if (depth >= 1)
+            term += c;
+    }
+    return {};
+}
+
 // A whole index scan: its own columns in its own order, so that the engine
 // reads the index alone (a scan without an order finds no plan for an
-// index as wide as its table's rows). Empty when an index column is an
-// expression.
+// index as wide as its table's rows). An index on an expression is ordered
+// by its terms as written, which the engine matches to the index; empty
+// when they cannot be read.
 QString indexScan(Database &db, const QString &table, const QString &index)
 {
     QStringList order;
+    bool expression = false;
     Cursor columns = db.cursor(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteName(index)));
     // seqno, cid, name, desc, coll, key
     while (columns.next()) {
         if (columns.value(5).toLongLong() == 0)
             continue;
-        if (columns.value(1).toLongLong() < 0)
-            return {};
+        if (columns.value(1).toLongLong() < 0) {
+            expression = true;
+            continue;
+        }
         QString term = quoteName(columns.value(2).toString());
         if (!columns.value(4).isNull())
             term += QStringLiteral(" COLLATE ") + quoteName(columns.value(4).toString());
@@ -158,7 +198,11 @@ QString indexScan(Database &db, const QString &table, const QString &index)
             term += QStringLiteral(" DESC");
         order << term;
     }
-    if (order.isEmpty())
+    if (expression)
+        order = indexTerms(
+            db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {index})
+                .toString());
+    if (order.isEmpty() || order.contains(QString()))
         return {};
     return QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2 ORDER BY %3")
         .arg(quoteName(table), quoteName(index), order.join(QStringLiteral(", ")));
@@ -230,6 +274,7 @@ void findIndexPages(Database &reader, const std::vector<QString> &tables, Findin
 // One index of a table as it reads: the rowids it lists, sorted.
 struct IndexRows {
     QString name;
+    bool scanned = true;             // a scan of it alone could be formed
     bool whole = false;              // read to its end
     bool repeated = false;           // a rowid listed more than once
     std::vector<qint64> rowids;      // each once
@@ -258,6 +303,8 @@ std::vector<IndexRows> readIndexes(Database &source, const QString &table)
                 while (scan.step())
                     rows.rowids.push_back(scan.integer(0));
                 rows.whole = true;
+            } else {
+                rows.scanned = false;
             }
         } catch (const DbError &e) {
             readAgain(source, e);
@@ -848,10 +895,13 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
         tableWhole = tableWhole && findings.pageIndex.count(onPage.first) > 0;
     if (tableWhole && !indexes.empty() && tableCount() == qint64(found.rowids.size())) {
         Losses none;
+        // An index that no scan of its own reads is damaged only where the
+        // check names it.
         for (const IndexRows &index : indexes)
-            if (!index.whole || index.repeated || findings.indexesLacking.contains(index.name)
-                || findings.indexesMiscounted.contains(index.name) || pagesDamaged(index.name)
-                || notTaken(index) > 0 || !listsEveryTaken(index))
+            if (findings.indexesLacking.contains(index.name) || findings.indexesMiscounted.contains(index.name)
+                || pagesDamaged(index.name)
+                || (index.scanned
+                    && (!index.whole || index.repeated || notTaken(index) > 0 || !listsEveryTaken(index))))
                 none.indexes << index.name;
         return none;
     }
