@@ -469,7 +469,7 @@ private:
         if (endsRead)
             return;
         m_found.damaged = true;
-        if (const auto &rowids = m_listed.get(); rowids && !rowids->empty() && !m_ceiling)
+        if (const auto &rowids = listedRowids(); rowids && !rowids->empty() && !m_ceiling)
             m_ceiling = rowids->back();
         if (!m_ceiling) {
             try {
@@ -603,7 +603,7 @@ private:
     // was read and gave none).
     std::optional<qint64> listedLanding(qint64 from, std::optional<qint64> to)
     {
-        const auto &rowids = m_listed.get();
+        const auto &rowids = listedRowids();
         if (!rowids)
             return std::nullopt;
         if (!m_listedCounted) {
@@ -712,8 +712,9 @@ private:
     // from `step` down, by turns.
     std::optional<qint64> search(qint64 lo, std::optional<qint64> hi, qint64 step)
     {
-        auto between = [&](qint64 at) -> std::optional<qint64> {
-            const qint64 r = m_seek.integer(0);
+        // The row `r` a search from `at` found (taken from the statement
+        // before the read of its own rowid, which resets it when it fails).
+        auto between = [&](qint64 at, qint64 r) -> std::optional<qint64> {
             if (r >= at && (!hi || r < *hi) && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
                 return r;
             return std::nullopt;
@@ -730,7 +731,7 @@ private:
                     const qint64 at = qint64(quint64(*hi) - down);
                     --m_budget;
                     if (read(m_seek, at) == Got::Row)
-                        if (const auto r = between(at))
+                        if (const auto r = between(at, m_seek.integer(0)))
                             return r;
                     downEnded = down > quint64(highestRowid) / 2;
                     down <<= 1;
@@ -746,9 +747,10 @@ private:
                 if (got == Got::None && !hi)
                     upEnded = true;   // no row at or past it
                 if (got == Got::Row) {
-                    if (const auto r = between(up))
+                    const qint64 found = m_seek.integer(0);
+                    if (const auto r = between(up, found))
                         return r;
-                    if (hi && m_seek.integer(0) >= *hi)
+                    if (hi && found >= *hi)
                         upEnded = true;   // none between, seen from below
                 }
                 if (quint64(highestRowid) - quint64(up) < quint64(step))
@@ -761,6 +763,17 @@ private:
     }
 
     Got readOne(qint64 rowid) { return read(m_one, rowid); }
+
+    // The rowids the table's indexes list. Their first read may fail and
+    // start the read transaction again (readAgain), which ends it only
+    // when no statement holds a row: none of the walk's does then.
+    const std::optional<std::vector<qint64>> &listedRowids()
+    {
+        m_seek.reset();
+        m_one.reset();
+        m_back.reset();
+        return m_listed.get();
+    }
 
     // Runs a read of one row at `at`; a damaged page makes it fail, not
     // throw. After a failure none of the walk's statements holds a page, so
