@@ -541,6 +541,17 @@ private slots:
         QTest::newRow("two zeroed runs") << plain << indexed << QStringList{"przebiegi"} << qlonglong(1);
         QTest::newRow("last page, every 7919th rowid, no index")
             << plain << bare << QStringList{"ostatnia"} << qlonglong(7919);
+        // An older version of a leaf (the same rowids, other texts) written
+        // two leaves on, or two leaves back.
+        QTest::newRow("leaf 2 on <- an older version of a leaf, no index")
+            << plain << bare << QStringList{"starsza"} << qlonglong(1);
+        // A search from the first of them lands on the older rows, and the
+        // search back from there on the earlier leaf's rows: only a read
+        // of the row alone tells that the older one is not the row.
+        QTest::newRow("leaf <- an older version of the leaf 2 on, the leaf between <- an earlier leaf, no index")
+            << plain << bare << QStringList{"starsza<-", "miedzy<-"} << qlonglong(1);
+        QTest::newRow("leaf 2 on <- an older version of a leaf")
+            << plain << indexed << QStringList{"starsza"} << qlonglong(1);
         // The largest rowid the tree shows is too low: a copy of an earlier
         // leaf stands in the last one's place, and a search past it lands
         // on rows that go on, or fails on the damaged leaf after it.
@@ -565,6 +576,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("uszkodzona%1.mdb").arg(++m_counter));
         qint64 root = 0;
         qint64 rootS = 0;
+        QByteArray older;
         {
             Database db;
             OpenOptions o = withPassword(password);
@@ -590,6 +602,13 @@ private slots:
                 db.execute(QStringLiteral("INSERT INTO w VALUES (?, ?)"),
                            {i * gap, QStringLiteral("Wiersz %1 ").arg(i) + QString(80, QChar(u'k'))});
             tx.commit();
+            if (damages.contains(QStringLiteral("starsza")) || damages.contains(QStringLiteral("starsza<-"))) {
+                // The rows as they were before their texts changed (a leaf's
+                // lost writes), each page where it stood.
+                older = fileBytes(path);
+                db.execute(QStringLiteral("UPDATE w SET Opis = replace(Opis, 'k', 'm')"));
+                db.execute(QStringLiteral("UPDATE p SET Opis = upper(Opis)"));
+            }
             root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table})
                        .toLongLong();
             rootS = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 's'")).toLongLong();
@@ -633,6 +652,14 @@ private slots:
                     copyPage(leaves[n / 10], leaves.back());
                 else if (damage == QLatin1StringView("za kopia"))
                     garbage(leaves[n / 10 + 1], 0, pageSize);
+                else if (damage == QLatin1StringView("starsza"))
+                    bytes.replace((leaves[n / 10 + 2] - 1) * pageSize, pageSize,
+                                  older.mid((leaves[n / 10] - 1) * pageSize, pageSize));
+                else if (damage == QLatin1StringView("starsza<-"))
+                    bytes.replace((leaves[n / 10] - 1) * pageSize, pageSize,
+                                  older.mid((leaves[n / 10 + 2] - 1) * pageSize, pageSize));
+                else if (damage == QLatin1StringView("miedzy<-"))
+                    copyPage(leaves[n / 10 - 3], leaves[n / 10 + 1]);
                 else if (damage == QLatin1StringView("kopia2"))
                     copyPage(leaves[n / 10 + 2], leaves[n / 10]);
                 else if (damage == QLatin1StringView("kopia30"))
