@@ -541,6 +541,21 @@ private slots:
         QTest::newRow("two zeroed runs") << plain << indexed << QStringList{"przebiegi"} << qlonglong(1);
         QTest::newRow("last page, every 7919th rowid, no index")
             << plain << bare << QStringList{"ostatnia"} << qlonglong(7919);
+        // A run of zeroed leaves longer than the single reads past damage
+        // and the searches from below reach, one intact leaf, a shorter
+        // run: the searches from above find the intact leaf.
+        QTest::newRow("120 leaves zeroed, 1 intact, 6 zeroed, no index")
+            << plain << bare << QStringList{"120-1-6"} << qlonglong(1);
+        // Cell pointers of a leaf damaged among rows 10 rowids apart: a
+        // search from a rowid no row has fails there, a read of a row's
+        // own rowid does not.
+        QTest::newRow("cell pointers, every 10th rowid, no index")
+            << plain << bare << QStringList{"wskazniki"} << qlonglong(10);
+        // A search from the leaf lands 3 leaves on, and the search back
+        // from there fails on the damaged leaf before it: the intact leaf
+        // between is read all the same.
+        QTest::newRow("leaf <- the leaf 3 on, the leaf 2 on garbage, no index")
+            << plain << bare << QStringList{"kopia3", "strona2"} << qlonglong(1);
         // An older version of a leaf (the same rowids, other texts) written
         // two leaves on, or two leaves back.
         QTest::newRow("leaf 2 on <- an older version of a leaf, no index")
@@ -572,7 +587,9 @@ private slots:
         // A page copied over an interior page skips rows only with another
         // interior page between them: a tree of three below its root.
         const int rowsP = damages.contains(QStringLiteral("wewnetrzna<-")) ? 10000 : 4000;
-        const int rowsW = damages.contains(QStringLiteral("przebiegi")) ? 2500 : 1500;
+        const int rowsW = damages.contains(QStringLiteral("120-1-6"))     ? 6000
+                          : damages.contains(QStringLiteral("przebiegi")) ? 2500
+                                                                          : 1500;
         const QString path = m_dir.filePath(QStringLiteral("uszkodzona%1.mdb").arg(++m_counter));
         qint64 root = 0;
         qint64 rootS = 0;
@@ -660,7 +677,16 @@ private slots:
                                   older.mid((leaves[n / 10 + 2] - 1) * pageSize, pageSize));
                 else if (damage == QLatin1StringView("miedzy<-"))
                     copyPage(leaves[n / 10 - 3], leaves[n / 10 + 1]);
-                else if (damage == QLatin1StringView("kopia2"))
+                else if (damage == QLatin1StringView("kopia3"))
+                    copyPage(leaves[n / 10 + 3], leaves[n / 10]);
+                else if (damage == QLatin1StringView("strona2"))
+                    garbage(leaves[n / 10 + 2], 0, pageSize);
+                else if (damage == QLatin1StringView("120-1-6")) {
+                    QVERIFY(n > 129 + 3);
+                    for (qsizetype i = 2; i < 129; ++i)
+                        if (i != 122)
+                            zero(leaves[i]);
+                } else if (damage == QLatin1StringView("kopia2"))
                     copyPage(leaves[n / 10 + 2], leaves[n / 10]);
                 else if (damage == QLatin1StringView("kopia30"))
                     copyPage(leaves[n / 10 + 30], leaves[n / 10]);
