@@ -377,7 +377,11 @@ constexpr qint64 readsPerRow = 2;
 //    damaged page's garbage cell may name any rowid) and a search back from
 //    it finds no row at or past the position (a page written in the wrong
 //    place, a copy of a later page of the same table, sends the search past
-//    rows that the tree still holds; the search back finds them).
+//    rows that the tree still holds; the search back finds them). Past the
+//    largest rowid known, only a seek that finds no row ends the table: a
+//    row there, a seek that fails or one that gives a row below the
+//    position doubts that rowid (a copy of an earlier leaf in the last
+//    one's place shows one too low), and the walk goes on as past damage.
 //  - past damage, where a seek fails or is doubted:
 //    1. every rowid an index lists from the position on is read, until one
 //       gives a row: a landing;
