@@ -1150,6 +1150,90 @@ private slots:
         }
     }
 
+    // An encrypted file whose table root is an older version of itself
+    // (a lost write from before rows moved between its leaves), and one of
+    // the table's two indexes damaged: the walk's searches disagree where
+    // the rows moved, and the indexes are first read there. The failure of
+    // the damaged one leaves the other whole, so the rows the walk could
+    // not reach are counted exactly against it.
+    void repairCountsAgainstTheIndexThatReads()
+    {
+        const QString password = QStringLiteral("hasło");
+        const QString path = m_dir.filePath(QStringLiteral("starszy_korzen%1.mdb").arg(++m_counter));
+        constexpr int pageSize = 4096;
+        constexpr int rows = 2000;
+        qint64 root = 0;
+        qint64 damagedIndex = 0;
+        QByteArray olderRoot;
+        {
+            Database db;
+            OpenOptions o = withPassword(password);
+            o.create = true;
+            o.cipherPageSize = pageSize;
+            db.open(path, o);
+            db.executeScript(QStringLiteral("CREATE TABLE t (Id INTEGER PRIMARY KEY, a TEXT, b TEXT);"
+                                            "CREATE INDEX t_a ON t (a);"
+                                            "CREATE INDEX t_b ON t (b);"));
+            Transaction tx(db);
+            for (int i = 1; i <= rows; ++i)
+                db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
+                           {i, QStringLiteral("a%1").arg(i, 5, 10, QChar(u'0')),
+                            QStringLiteral("b%1 ").arg(i) + QString(60, QChar(u'x'))});
+            tx.commit();
+            root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 't'")).toLongLong();
+            damagedIndex = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 't_b'")).toLongLong();
+            olderRoot = fileBytes(path).mid((root - 1) * pageSize, pageSize);
+            // Most rows of a leaf go: the engine fills it again from its
+            // neighbours, and the keys of the root move.
+            db.execute(QStringLiteral("DELETE FROM t WHERE Id BETWEEN 1001 AND 1036"));
+        }
+        QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.mid((root - 1) * pageSize, pageSize) != olderRoot);
+        bytes.replace((root - 1) * pageSize, pageSize, olderRoot);
+        for (int i = 0; i < 16; ++i)
+            bytes[(damagedIndex - 1) * pageSize + 200 + i] = char(0xA5 ^ i);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        qint64 readable = 0;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            Statement one = db.prepare(QStringLiteral("SELECT count(*) FROM t WHERE Id = ?"));
+            for (int id = 1; id <= rows; ++id) {
+                one.reset();
+                one.bind(1, id);
+                try {
+                    if (one.step())
+                        readable += one.integer(0);
+                } catch (const DbError &) {
+                }
+            }
+        }
+        const qint64 present = rows - 36;
+        QVERIFY2(readable < present, qPrintable(QString::number(readable)));
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const RepairReport report = repairDatabase(path, password, target);
+        const QString notes = report.notes.join(u'\n');
+        // Every row a read of its rowid returns is kept (and a row that
+        // the tree's order gives where a search of its own rowid goes
+        // astray); the rest are counted, exactly.
+        Database db;
+        db.open(target, withPassword(password));
+        const qint64 kept = count(db, QStringLiteral("t"));
+        QVERIFY2(kept >= readable && kept < present, qPrintable(QString::number(kept)));
+        QVERIFY2(report.notes.contains(QStringLiteral("Tabela t: przepisano wierszy: %1; nie udało się odczytać "
+                                                      "wierszy: %2 (uszkodzony plik).")
+                                           .arg(kept)
+                                           .arg(present - kept)),
+                 qPrintable(notes));
+        QCOMPARE(report.rowsLost, present - kept);
+        QVERIFY(!report.lostAtLeast);
+    }
+
     // Every value goes into the repaired file as the damaged one holds
     // it: its type and its bytes, whatever they are.
     void repairCopiesValuesAsStored_data()
