@@ -518,6 +518,11 @@ private slots:
         // A scan of the pages lists more rowids there than were lost.
         QTest::newRow("leaf <- an earlier leaf of more cells, no index")
             << plain << bare << QStringList{"pelniejsza"} << qlonglong(1);
+        // The walk meets no damage (the search back from the leaf after it
+        // lands on the copy's rows, all before it), but the table's own
+        // count shows more rows than were read.
+        QTest::newRow("leaf <- an earlier leaf, no index")
+            << plain << bare << QStringList{"wczesniejsza"} << qlonglong(1);
         QTest::newRow("page of garbage, every 2nd rowid") << plain << bare << QStringList{"strona"} << qlonglong(2);
         QTest::newRow("page of garbage, every 10th rowid") << plain << bare << QStringList{"strona"} << qlonglong(10);
         QTest::newRow("page of garbage, every 1000th rowid") << plain << bare << QStringList{"strona"} << qlonglong(1000);
@@ -686,7 +691,9 @@ private slots:
                     for (qsizetype i = 2; i < 129; ++i)
                         if (i != 122)
                             zero(leaves[i]);
-                } else if (damage == QLatin1StringView("kopia2"))
+                } else if (damage == QLatin1StringView("wczesniejsza"))
+                    copyPage(leaves[n / 10 - 2], leaves[n / 2]);
+                else if (damage == QLatin1StringView("kopia2"))
                     copyPage(leaves[n / 10 + 2], leaves[n / 10]);
                 else if (damage == QLatin1StringView("kopia30"))
                     copyPage(leaves[n / 10 + 30], leaves[n / 10]);
@@ -830,8 +837,18 @@ private slots:
                 QVERIFY2(!note.startsWith(QStringLiteral("Tabela s:")), qPrintable(notes.join(u'\n')));
         // Each table that lost rows says how many: exactly (always, with an
         // index to count against), or a number they reach, or that it is
-        // not known; a loss that no table's count shows is told as damage
-        // that the rows read do not explain.
+        // not known; a loss that no table's count shows (its own count, by
+        // a scan of its pages, is the rows kept) is told as damage that the
+        // rows read do not explain.
+        auto ownCount = [&](const QString &name) -> qlonglong {
+            try {
+                Database db;
+                db.open(path, withPassword(password));
+                return db.scalar(QStringLiteral("SELECT count(rowid) FROM %1 NOT INDEXED").arg(name)).toLongLong();
+            } catch (const DbError &) {
+                return -1;
+            }
+        };
         const QRegularExpression atLeast(QStringLiteral("^nie udało się odczytać wierszy: co najmniej (\\d+) "
                                                         "\\(uszkodzony plik\\)\\.$"));
         for (const auto &[name, left, all] : {std::tuple{QStringLiteral("s"), readableS.size(), 1},
@@ -845,7 +862,7 @@ private slots:
             for (const QString &note : notes)
                 if (note.startsWith(head))
                     said << note.mid(head.size());
-            if (said.isEmpty() && name != QLatin1StringView("p")) {
+            if (said.isEmpty() && name != QLatin1StringView("p") && ownCount(name) == left) {
                 QVERIFY2(notes.contains(QStringLiteral("Sprawdzenie spójności wykazało uszkodzenia, których nie "
                                                        "wyjaśniają odczytane wiersze: część wierszy mogła zostać "
                                                        "utracona (ich liczby nie można ustalić).")),
