@@ -544,6 +544,8 @@ private slots:
             << plain << bare << QStringList{"strona"} << (qlonglong(1) << 40);
         QTest::newRow("two zeroed runs, no index") << plain << bare << QStringList{"przebiegi"} << qlonglong(1);
         QTest::newRow("two zeroed runs") << plain << indexed << QStringList{"przebiegi"} << qlonglong(1);
+        QTest::newRow("two zeroed runs reached only through the index")
+            << plain << indexed << QStringList{"przebiegi, rzadko"} << qlonglong(1);
         QTest::newRow("last page, every 7919th rowid, no index")
             << plain << bare << QStringList{"ostatnia"} << qlonglong(7919);
         // A run of zeroed leaves longer than the single reads past damage
@@ -595,6 +597,11 @@ private slots:
         const int rowsW = damages.contains(QStringLiteral("120-1-6"))     ? 6000
                           : damages.contains(QStringLiteral("przebiegi")) ? 2500
                                                                           : 1500;
+        // The rowids of p: 1 up, or 1,000 apart for its first 600 rows and
+        // then 1 apart (where the searches past damage step as the rows
+        // before it, only the rowids its index lists lead to its rows).
+        const bool sparseP = damages.contains(QStringLiteral("przebiegi, rzadko"));
+        auto pRowid = [&](int i) -> qlonglong { return !sparseP ? i : i <= 600 ? i * 1000LL : 600000LL + i - 600; };
         const QString path = m_dir.filePath(QStringLiteral("uszkodzona%1.mdb").arg(++m_counter));
         qint64 root = 0;
         qint64 rootS = 0;
@@ -618,8 +625,9 @@ private slots:
                 "INSERT INTO s VALUES (1, 'Rachunek firmy');"));
             Transaction tx(db);
             for (int i = 1; i <= rowsP; ++i)
-                db.execute(QStringLiteral("INSERT INTO p VALUES (1, ?, ?, ?, ?)"),
-                           {i / 10, i % 10, QString(600, QChar(u'a' + i % 26)) + QString::number(i), i * 7});
+                db.execute(QStringLiteral("INSERT INTO p (rowid, Indrba, Numer, Pozycja, Opis, Kwota) "
+                                          "VALUES (?, 1, ?, ?, ?, ?)"),
+                           {pRowid(i), i / 10, i % 10, QString(600, QChar(u'a' + i % 26)) + QString::number(i), i * 7});
             for (int i = 1; i <= rowsW; ++i)
                 db.execute(QStringLiteral("INSERT INTO w VALUES (?, ?)"),
                            {i * gap, QStringLiteral("Wiersz %1 ").arg(i) + QString(80, QChar(u'k'))});
@@ -717,7 +725,15 @@ private slots:
                     copyPage(leaves[from], replaced);
                 } else if (damage == QLatin1StringView("mala"))
                     garbage(rootS, 0, pageSize);
-                else if (damage == QLatin1StringView("przebiegi")) {
+                else if (damage == QLatin1StringView("przebiegi, rzadko")) {
+                    // From a leaf of the rows 1,000 apart, every leaf zeroed
+                    // but two among the rows 1 apart.
+                    const qsizetype first = n / 10;
+                    const qsizetype kept = n / 2;
+                    for (qsizetype i = first; i < n; ++i)
+                        if (i != kept && i != kept + 1)
+                            zero(leaves[i]);
+                } else if (damage == QLatin1StringView("przebiegi")) {
                     // A run of zeroed leaves holding more rowids than a page
                     // holds cells (40 leaves of w, 1,100 rowids of p), two
                     // leaves left whole, then every leaf to the table's end
@@ -763,7 +779,7 @@ private slots:
             Statement one = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(name));
             for (int i = 1; i <= rows; ++i) {
                 one.reset();
-                one.bind(1, i * step);
+                one.bind(1, name == QLatin1StringView("p") ? pRowid(i) : i * step);
                 try {
                     if (one.step())
                         found << asText(one);
