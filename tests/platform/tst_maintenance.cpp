@@ -544,6 +544,8 @@ private slots:
             << plain << bare << QStringList{"strona"} << (qlonglong(1) << 40);
         QTest::newRow("two zeroed runs, no index") << plain << bare << QStringList{"przebiegi"} << qlonglong(1);
         QTest::newRow("two zeroed runs") << plain << indexed << QStringList{"przebiegi"} << qlonglong(1);
+        QTest::newRow("a zeroed run, an intact leaf, a copy of the first leaf, no index")
+            << plain << bare << QStringList{"daleko za kopia"} << qlonglong(1);
         QTest::newRow("two zeroed runs reached only through the index")
             << plain << indexed << QStringList{"przebiegi, rzadko"} << qlonglong(1);
         QTest::newRow("last page, every 7919th rowid, no index")
@@ -725,7 +727,44 @@ private slots:
                     copyPage(leaves[from], replaced);
                 } else if (damage == QLatin1StringView("mala"))
                     garbage(rootS, 0, pageSize);
-                else if (damage == QLatin1StringView("przebiegi, rzadko")) {
+                else if (damage == QLatin1StringView("daleko za kopia")) {
+                    // From the third leaf a zeroed run past the single reads
+                    // after it (1,024 rowids), then an intact leaf that no
+                    // search at a doubling distance from there meets, then a
+                    // copy of the first leaf, whose rows all lie before the
+                    // run: the searches land past the copy, and the search
+                    // back from there, through the copy, passes the intact
+                    // leaf without a row.
+                    auto firstRowid = [&](qsizetype leaf) {
+                        qsizetype at = (leaves[leaf] - 1) * pageSize;
+                        at += fixture::detail::be(bytes, at + 8, 2);
+                        while (quint8(bytes[at++]) & 0x80) {   // the payload's size
+                        }
+                        qint64 rowid = 0;
+                        for (int i = 0; i < 9; ++i) {
+                            const quint8 b = quint8(bytes[at + i]);
+                            rowid = i == 8 ? (rowid << 8) | b : (rowid << 7) | (b & 0x7F);
+                            if (i < 8 && !(b & 0x80))
+                                break;
+                        }
+                        return rowid;
+                    };
+                    const qint64 next = firstRowid(2) + 1024;
+                    auto pointIn = [&](qint64 from, qint64 to) {   // a search's point in [from, to)
+                        for (qint64 bit = 1; bit <= (qint64(1) << 40); bit <<= 1)
+                            if ((next + bit >= from && next + bit < to) || (bit >= from && bit < to))
+                                return true;
+                        return false;
+                    };
+                    qsizetype intact = 3;
+                    while (intact + 3 < n
+                           && (firstRowid(intact) - next < 64 || pointIn(firstRowid(intact), firstRowid(intact + 1))))
+                        ++intact;
+                    QVERIFY(intact + 3 < n);
+                    for (qsizetype i = 2; i < intact; ++i)
+                        zero(leaves[i]);
+                    copyPage(leaves[0], leaves[intact + 1]);
+                } else if (damage == QLatin1StringView("przebiegi, rzadko")) {
                     // From a leaf of the rows 1,000 apart, every leaf zeroed
                     // but two among the rows 1 apart.
                     const qsizetype first = n / 10;
