@@ -546,6 +546,9 @@ private slots:
         QTest::newRow("two zeroed runs") << plain << indexed << QStringList{"przebiegi"} << qlonglong(1);
         QTest::newRow("a zeroed run, an intact leaf, a copy of the first leaf, no index")
             << plain << bare << QStringList{"daleko za kopia"} << qlonglong(1);
+        QTest::newRow("copies of a later leaf, an intact leaf, a zeroed run from that later leaf, rowids below 0, "
+                      "no index")
+            << plain << bare << QStringList{"kopie przed zerami"} << qlonglong(-1);
         QTest::newRow("two zeroed runs reached only through the index")
             << plain << indexed << QStringList{"przebiegi, rzadko"} << qlonglong(1);
         QTest::newRow("last page, every 7919th rowid, no index")
@@ -663,6 +666,21 @@ private slots:
             const auto &leaves = tree.liscie;
             const qsizetype n = qsizetype(leaves.size());
             QVERIFY(n > 35);
+            // The rowid of a leaf's first cell.
+            auto firstRowid = [&](qsizetype leaf) {
+                qsizetype at = (leaves[leaf] - 1) * pageSize;
+                at += fixture::detail::be(bytes, at + 8, 2);
+                while (quint8(bytes[at++]) & 0x80) {   // the payload's size
+                }
+                qint64 rowid = 0;
+                for (int i = 0; i < 9; ++i) {
+                    const quint8 b = quint8(bytes[at + i]);
+                    rowid = i == 8 ? (rowid << 8) | b : (rowid << 7) | (b & 0x7F);
+                    if (i < 8 && !(b & 0x80))
+                        break;
+                }
+                return rowid;
+            };
             for (const QString &damage : damages) {
                 if (damage == QLatin1StringView("wskazniki"))
                     garbage(leaves[n / 2], 8, 16);   // the cell-pointer array after the leaf's header
@@ -735,20 +753,6 @@ private slots:
                     // run: the searches land past the copy, and the search
                     // back from there, through the copy, passes the intact
                     // leaf without a row.
-                    auto firstRowid = [&](qsizetype leaf) {
-                        qsizetype at = (leaves[leaf] - 1) * pageSize;
-                        at += fixture::detail::be(bytes, at + 8, 2);
-                        while (quint8(bytes[at++]) & 0x80) {   // the payload's size
-                        }
-                        qint64 rowid = 0;
-                        for (int i = 0; i < 9; ++i) {
-                            const quint8 b = quint8(bytes[at + i]);
-                            rowid = i == 8 ? (rowid << 8) | b : (rowid << 7) | (b & 0x7F);
-                            if (i < 8 && !(b & 0x80))
-                                break;
-                        }
-                        return rowid;
-                    };
                     const qint64 next = firstRowid(2) + 1024;
                     auto pointIn = [&](qint64 from, qint64 to) {   // a search's point in [from, to)
                         for (qint64 bit = 1; bit <= (qint64(1) << 40); bit <<= 1)
@@ -764,6 +768,42 @@ private slots:
                     for (qsizetype i = 2; i < intact; ++i)
                         zero(leaves[i]);
                     copyPage(leaves[0], leaves[intact + 1]);
+                } else if (damage == QLatin1StringView("kopie przed zerami")) {
+                    // From the third leaf a run of copies of a later leaf,
+                    // longer than the single reads after it (1,024 rowids),
+                    // an intact leaf, then a zeroed run from that later
+                    // leaf on: a search from anywhere in the copies lands
+                    // on its first row, whose own read fails. No search at
+                    // a doubling distance meets the intact leaf, neither
+                    // from past the copies' start nor down from past the
+                    // zeroed run (rowids below 0, so that the bound of the
+                    // searches from below is too): only those that step up
+                    // from the copies one by one come to it.
+                    const qint64 next = firstRowid(2) + 1024;
+                    auto meets = [&](qint64 from, qint64 to, qint64 hi) {   // a point in [from, to)
+                        for (qint64 bit = 1; bit <= (qint64(1) << 40); bit <<= 1)
+                            if ((next + bit >= from && next + bit < to) || (-bit >= from && -bit < to)
+                                || (bit < hi - next && hi - bit >= from && hi - bit < to))
+                                return true;
+                        return false;
+                    };
+                    qsizetype intact = 0;
+                    qsizetype end = 0;
+                    for (qsizetype x = 3; x + 4 < n && !intact && firstRowid(x) - next <= 2000; ++x) {
+                        if (firstRowid(x) - next < 64)
+                            continue;
+                        for (qsizetype z = x + 2; z + 2 < n; ++z)
+                            if (!meets(firstRowid(x), firstRowid(x + 1), firstRowid(z))) {
+                                intact = x;
+                                end = z;
+                                break;
+                            }
+                    }
+                    QVERIFY(intact > 0);
+                    for (qsizetype i = 2; i < intact; ++i)
+                        copyPage(leaves[intact + 1], leaves[i]);
+                    for (qsizetype i = intact + 1; i < end; ++i)
+                        zero(leaves[i]);
                 } else if (damage == QLatin1StringView("przebiegi, rzadko")) {
                     // From a leaf of the rows 1,000 apart, every leaf zeroed
                     // but two among the rows 1 apart.
