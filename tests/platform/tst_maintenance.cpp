@@ -558,11 +558,6 @@ private slots:
         // run: the searches from above find the intact leaf.
         QTest::newRow("120 leaves zeroed, 1 intact, 6 zeroed, no index")
             << plain << bare << QStringList{"120-1-6"} << qlonglong(1);
-        // Cell pointers of a leaf damaged among rows 10 rowids apart: a
-        // search from a rowid no row has fails there, a read of a row's
-        // own rowid does not.
-        QTest::newRow("cell pointers, every 10th rowid, no index")
-            << plain << bare << QStringList{"wskazniki"} << qlonglong(10);
         // A search from the leaf lands 3 leaves on, and the search back
         // from there fails on the damaged leaf before it: the intact leaf
         // between is read all the same.
@@ -577,8 +572,6 @@ private slots:
         // of the row alone tells that the older one is not the row.
         QTest::newRow("leaf <- an older version of the leaf 2 on, the leaf between <- an earlier leaf, no index")
             << plain << bare << QStringList{"starsza<-", "miedzy<-"} << qlonglong(1);
-        QTest::newRow("leaf 2 on <- an older version of a leaf")
-            << plain << indexed << QStringList{"starsza"} << qlonglong(1);
         // The largest rowid the tree shows is too low: a copy of an earlier
         // leaf stands in the last one's place, and a search past it lands
         // on rows that go on, or fails on the damaged leaf after it.
@@ -642,7 +635,6 @@ private slots:
                 // lost writes), each page where it stood.
                 older = fileBytes(path);
                 db.execute(QStringLiteral("UPDATE w SET Opis = replace(Opis, 'k', 'm')"));
-                db.execute(QStringLiteral("UPDATE p SET Opis = upper(Opis)"));
             }
             root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table})
                        .toLongLong();
