@@ -21,6 +21,7 @@
 #include <grp.h>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -32,6 +33,53 @@
 using namespace platform::db;
 
 namespace {
+
+// How many times `needle` lies in the memory of this process that is
+// resident and writable (the heap, the engine's page memory), its own bytes
+// left out. The main thread's stack is not searched: the frames of the
+// caller, which made the needle, may still hold pieces of it.
+int copiesInMemory(const QByteArray &needle)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    std::vector<std::pair<char *, char *>> ranges;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) == 3 && perms[0] == 'r' && perms[1] == 'w'
+            && line.find("[stack]") == std::string::npos)
+            ranges.emplace_back(reinterpret_cast<char *>(from), reinterpret_cast<char *>(to));
+    }
+    const long page = ::sysconf(_SC_PAGESIZE);
+    int copies = 0;
+    std::vector<unsigned char> resident;
+    for (const auto &[from, to] : ranges) {
+        const std::size_t pages = std::size_t(to - from) / std::size_t(page);
+        resident.assign(pages, 0);
+        if (::mincore(from, std::size_t(to - from), resident.data()) != 0)
+            continue;
+        // Each run of resident pages is searched whole.
+        for (std::size_t i = 0; i < pages;) {
+            if (!(resident[i] & 1)) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < pages && (resident[j] & 1))
+                ++j;
+            const char *begin = from + i * std::size_t(page);
+            const char *end = from + j * std::size_t(page);
+            for (const char *at = begin;
+                 (at = static_cast<const char *>(::memmem(at, std::size_t(end - at), needle.constData(),
+                                                          std::size_t(needle.size()))));
+                 ++at)
+                if (at != needle.constData())
+                    ++copies;
+            i = j;
+        }
+    }
+    return copies;
+}
 
 OpenOptions creating(const QString &password = {})
 {
@@ -1869,6 +1917,59 @@ private slots:
         }
         QVERIFY(pageMemoryStats().chunksInUse <= before);
         QVERIFY(pageMemoryFreedWiped());
+    }
+
+    // Nothing of a row read through the engine stays in the process once
+    // its connection is closed: not in the pages, nor in the engine's own
+    // blocks (records being sorted, texts being built). The rows carry a
+    // marker the engine made, so the program holds no copy of it but one;
+    // a child process reads them and looks through its own memory after
+    // the close.
+    void closedConnectionLeavesNoRowInMemory()
+    {
+#if !defined(__linux__)
+        QSKIP("the page memory is kept on Linux only");
+#endif
+        const QString path = newPath();
+        const OpenOptions o = creating(QStringLiteral("tajne"));
+        QByteArray needle;
+        {
+            Database db;
+            db.open(path, o);
+            db.execute(QStringLiteral("CREATE TABLE m (v TEXT)"));
+            db.execute(QStringLiteral("INSERT INTO m VALUES ('Znacznik' || hex(randomblob(12)))"));
+            db.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, txt TEXT)"));
+            db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                      "INSERT INTO t SELECT i, printf('%05d ', i) || (SELECT v FROM m) || ' koniec' "
+                                      "FROM n"));
+            // Only the marker's hexadecimal form comes out of the engine.
+            needle = QByteArray::fromHex(db.scalar(QStringLiteral("SELECT hex(v) FROM m")).toString().toLatin1());
+        }
+        QCOMPARE(needle.size(), 8 + 24);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            int copies = 0;
+            try {
+                Database db;
+                db.open(path, o);
+                db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT txt FROM t ORDER BY substr(txt, 7) DESC, id)"));
+                db.scalar(QStringLiteral("SELECT length(group_concat(upper(txt), '|')) FROM t"));
+                db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE instr(txt, (SELECT v FROM m)) > 0"));
+                db.close();
+                copies = copiesInMemory(needle);
+            } catch (...) {
+                ::_exit(255);
+            }
+            ::_exit(std::min(copies, 250));
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QVERIFY2(WEXITSTATUS(status) == 0,
+                 qPrintable(QStringLiteral("%1%2 copies of the marker in memory after the close")
+                                .arg(WEXITSTATUS(status))
+                                .arg(WEXITSTATUS(status) >= 250 ? QStringLiteral(" or more") : QString())));
     }
 
     // Freed pages go back to the system: tens of megabytes of a temporary

@@ -520,6 +520,11 @@ private slots:
         // A scan of the pages lists more rowids there than were lost.
         QTest::newRow("leaf <- an earlier leaf of more cells, no index")
             << plain << bare << QStringList{"pelniejsza"} << qlonglong(1);
+        // The walk meets no damage (the search back from the leaf after it
+        // lands on the copy's rows, all before it), but the table's own
+        // count shows more rows than were read.
+        QTest::newRow("leaf <- an earlier leaf, no index")
+            << plain << bare << QStringList{"wczesniejsza"} << qlonglong(1);
         QTest::newRow("page of garbage, every 2nd rowid") << plain << bare << QStringList{"strona"} << qlonglong(2);
         QTest::newRow("page of garbage, every 10th rowid") << plain << bare << QStringList{"strona"} << qlonglong(10);
         QTest::newRow("page of garbage, every 1000th rowid") << plain << bare << QStringList{"strona"} << qlonglong(1000);
@@ -541,8 +546,43 @@ private slots:
             << plain << bare << QStringList{"strona"} << (qlonglong(1) << 40);
         QTest::newRow("two zeroed runs, no index") << plain << bare << QStringList{"przebiegi"} << qlonglong(1);
         QTest::newRow("two zeroed runs") << plain << indexed << QStringList{"przebiegi"} << qlonglong(1);
+        QTest::newRow("a zeroed run, an intact leaf, a copy of the first leaf, no index")
+            << plain << bare << QStringList{"daleko za kopia"} << qlonglong(1);
+        QTest::newRow("copies of a later leaf, an intact leaf, a zeroed run from that later leaf, rowids below 0, "
+                      "no index")
+            << plain << bare << QStringList{"kopie przed zerami"} << qlonglong(-1);
+        QTest::newRow("two zeroed runs reached only through the index")
+            << plain << indexed << QStringList{"przebiegi, rzadko"} << qlonglong(1);
         QTest::newRow("last page, every 7919th rowid, no index")
             << plain << bare << QStringList{"ostatnia"} << qlonglong(7919);
+        // A run of zeroed leaves longer than the single reads past damage
+        // and the searches from below reach, one intact leaf, a shorter
+        // run: the searches from above find the intact leaf.
+        QTest::newRow("120 leaves zeroed, 1 intact, 6 zeroed, no index")
+            << plain << bare << QStringList{"120-1-6"} << qlonglong(1);
+        // A search from the leaf lands 3 leaves on, and the search back
+        // from there fails on the damaged leaf before it: the intact leaf
+        // between is read all the same.
+        QTest::newRow("leaf <- the leaf 3 on, the leaf 2 on garbage, no index")
+            << plain << bare << QStringList{"kopia3", "strona2"} << qlonglong(1);
+        // An older version of a leaf (the same rowids, other texts) written
+        // two leaves on, or two leaves back.
+        QTest::newRow("leaf 2 on <- an older version of a leaf, no index")
+            << plain << bare << QStringList{"starsza"} << qlonglong(1);
+        // A search from the first of them lands on the older rows, and the
+        // search back from there on the earlier leaf's rows: only a read
+        // of the row alone tells that the older one is not the row.
+        QTest::newRow("leaf <- an older version of the leaf 2 on, the leaf between <- an earlier leaf, no index")
+            << plain << bare << QStringList{"starsza<-", "miedzy<-"} << qlonglong(1);
+        // The largest rowid the tree shows is too low: a copy of an earlier
+        // leaf stands in the last one's place, and a search past it lands
+        // on rows that go on, or fails on the damaged leaf after it.
+        QTest::newRow("last leaf <- an earlier leaf, no index")
+            << plain << bare << QStringList{"ostatnia<-"} << qlonglong(1);
+        QTest::newRow("last leaf <- an earlier leaf, the leaf after that one garbage, no index")
+            << plain << bare << QStringList{"ostatnia<-", "za kopia"} << qlonglong(1);
+        QTest::newRow("last leaf <- an earlier leaf, the leaf after that one garbage")
+            << plain << indexed << QStringList{"ostatnia<-", "za kopia"} << qlonglong(1);
     }
 
     void repairKeepsEveryReadableRow()
@@ -554,10 +594,18 @@ private slots:
         // A page copied over an interior page skips rows only with another
         // interior page between them: a tree of three below its root.
         const int rowsP = damages.contains(QStringLiteral("wewnetrzna<-")) ? 10000 : 4000;
-        const int rowsW = damages.contains(QStringLiteral("przebiegi")) ? 2500 : 1500;
+        const int rowsW = damages.contains(QStringLiteral("120-1-6"))     ? 6000
+                          : damages.contains(QStringLiteral("przebiegi")) ? 2500
+                                                                          : 1500;
+        // The rowids of p: 1 up, or 1,000 apart for its first 600 rows and
+        // then 1 apart (where the searches past damage step as the rows
+        // before it, only the rowids its index lists lead to its rows).
+        const bool sparseP = damages.contains(QStringLiteral("przebiegi, rzadko"));
+        auto pRowid = [&](int i) -> qlonglong { return !sparseP ? i : i <= 600 ? i * 1000LL : 600000LL + i - 600; };
         const QString path = m_dir.filePath(QStringLiteral("uszkodzona%1.mdb").arg(++m_counter));
         qint64 root = 0;
         qint64 rootS = 0;
+        QByteArray older;
         {
             Database db;
             OpenOptions o = withPassword(password);
@@ -570,18 +618,26 @@ private slots:
             // pages below its root.
             db.executeScript(QStringLiteral(
                 "CREATE TABLE s (Id INTEGER PRIMARY KEY, Nazwa TEXT);"
+                "CREATE INDEX s_wartosc ON s (Val(Nazwa), Nazwa);"
                 "CREATE TABLE p (Indrba INTEGER, Numer INTEGER, Pozycja INTEGER, Opis TEXT, Kwota INTEGER,"
                 " PRIMARY KEY (Indrba, Numer, Pozycja));"
                 "CREATE TABLE w (Id INTEGER PRIMARY KEY, Opis TEXT);"
                 "INSERT INTO s VALUES (1, 'Rachunek firmy');"));
             Transaction tx(db);
             for (int i = 1; i <= rowsP; ++i)
-                db.execute(QStringLiteral("INSERT INTO p VALUES (1, ?, ?, ?, ?)"),
-                           {i / 10, i % 10, QString(600, QChar(u'a' + i % 26)) + QString::number(i), i * 7});
+                db.execute(QStringLiteral("INSERT INTO p (rowid, Indrba, Numer, Pozycja, Opis, Kwota) "
+                                          "VALUES (?, 1, ?, ?, ?, ?)"),
+                           {pRowid(i), i / 10, i % 10, QString(600, QChar(u'a' + i % 26)) + QString::number(i), i * 7});
             for (int i = 1; i <= rowsW; ++i)
                 db.execute(QStringLiteral("INSERT INTO w VALUES (?, ?)"),
                            {i * gap, QStringLiteral("Wiersz %1 ").arg(i) + QString(80, QChar(u'k'))});
             tx.commit();
+            if (damages.contains(QStringLiteral("starsza")) || damages.contains(QStringLiteral("starsza<-"))) {
+                // The rows as they were before their texts changed (a leaf's
+                // lost writes), each page where it stood.
+                older = fileBytes(path);
+                db.execute(QStringLiteral("UPDATE w SET Opis = replace(Opis, 'k', 'm')"));
+            }
             root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table})
                        .toLongLong();
             rootS = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 's'")).toLongLong();
@@ -604,6 +660,21 @@ private slots:
             const auto &leaves = tree.liscie;
             const qsizetype n = qsizetype(leaves.size());
             QVERIFY(n > 35);
+            // The rowid of a leaf's first cell.
+            auto firstRowid = [&](qsizetype leaf) {
+                qsizetype at = (leaves[leaf] - 1) * pageSize;
+                at += fixture::detail::be(bytes, at + 8, 2);
+                while (quint8(bytes[at++]) & 0x80) {   // the payload's size
+                }
+                qint64 rowid = 0;
+                for (int i = 0; i < 9; ++i) {
+                    const quint8 b = quint8(bytes[at + i]);
+                    rowid = i == 8 ? (rowid << 8) | b : (rowid << 7) | (b & 0x7F);
+                    if (i < 8 && !(b & 0x80))
+                        break;
+                }
+                return rowid;
+            };
             for (const QString &damage : damages) {
                 if (damage == QLatin1StringView("wskazniki"))
                     garbage(leaves[n / 2], 8, 16);   // the cell-pointer array after the leaf's header
@@ -621,7 +692,30 @@ private slots:
                 } else if (damage == QLatin1StringView("wewnetrzna<-")) {
                     QVERIFY(tree.wewnetrzne.size() >= 3);
                     copyPage(tree.wewnetrzne.back(), tree.wewnetrzne.front());
-                } else if (damage == QLatin1StringView("kopia2"))
+                } else if (damage == QLatin1StringView("ostatnia<-"))
+                    copyPage(leaves[n / 10], leaves.back());
+                else if (damage == QLatin1StringView("za kopia"))
+                    garbage(leaves[n / 10 + 1], 0, pageSize);
+                else if (damage == QLatin1StringView("starsza"))
+                    bytes.replace((leaves[n / 10 + 2] - 1) * pageSize, pageSize,
+                                  older.mid((leaves[n / 10] - 1) * pageSize, pageSize));
+                else if (damage == QLatin1StringView("starsza<-"))
+                    bytes.replace((leaves[n / 10] - 1) * pageSize, pageSize,
+                                  older.mid((leaves[n / 10 + 2] - 1) * pageSize, pageSize));
+                else if (damage == QLatin1StringView("miedzy<-"))
+                    copyPage(leaves[n / 10 - 3], leaves[n / 10 + 1]);
+                else if (damage == QLatin1StringView("kopia3"))
+                    copyPage(leaves[n / 10 + 3], leaves[n / 10]);
+                else if (damage == QLatin1StringView("strona2"))
+                    garbage(leaves[n / 10 + 2], 0, pageSize);
+                else if (damage == QLatin1StringView("120-1-6")) {
+                    QVERIFY(n > 129 + 3);
+                    for (qsizetype i = 2; i < 129; ++i)
+                        if (i != 122)
+                            zero(leaves[i]);
+                } else if (damage == QLatin1StringView("wczesniejsza"))
+                    copyPage(leaves[n / 10 - 2], leaves[n / 2]);
+                else if (damage == QLatin1StringView("kopia2"))
                     copyPage(leaves[n / 10 + 2], leaves[n / 10]);
                 else if (damage == QLatin1StringView("kopia30"))
                     copyPage(leaves[n / 10 + 30], leaves[n / 10]);
@@ -645,7 +739,74 @@ private slots:
                     copyPage(leaves[from], replaced);
                 } else if (damage == QLatin1StringView("mala"))
                     garbage(rootS, 0, pageSize);
-                else if (damage == QLatin1StringView("przebiegi")) {
+                else if (damage == QLatin1StringView("daleko za kopia")) {
+                    // From the third leaf a zeroed run past the single reads
+                    // after it (1,024 rowids), then an intact leaf that no
+                    // search at a doubling distance from there meets, then a
+                    // copy of the first leaf, whose rows all lie before the
+                    // run: the searches land past the copy, and the search
+                    // back from there, through the copy, passes the intact
+                    // leaf without a row.
+                    const qint64 next = firstRowid(2) + 1024;
+                    auto pointIn = [&](qint64 from, qint64 to) {   // a search's point in [from, to)
+                        for (qint64 bit = 1; bit <= (qint64(1) << 40); bit <<= 1)
+                            if ((next + bit >= from && next + bit < to) || (bit >= from && bit < to))
+                                return true;
+                        return false;
+                    };
+                    qsizetype intact = 3;
+                    while (intact + 3 < n
+                           && (firstRowid(intact) - next < 64 || pointIn(firstRowid(intact), firstRowid(intact + 1))))
+                        ++intact;
+                    QVERIFY(intact + 3 < n);
+                    for (qsizetype i = 2; i < intact; ++i)
+                        zero(leaves[i]);
+                    copyPage(leaves[0], leaves[intact + 1]);
+                } else if (damage == QLatin1StringView("kopie przed zerami")) {
+                    // From the third leaf a run of copies of a later leaf,
+                    // longer than the single reads after it (1,024 rowids),
+                    // an intact leaf, then a zeroed run from that later
+                    // leaf on: a search from anywhere in the copies lands
+                    // on its first row, whose own read fails. No search at
+                    // a doubling distance meets the intact leaf, neither
+                    // from past the copies' start nor down from past the
+                    // zeroed run (rowids below 0, so that the bound of the
+                    // searches from below is too): only those that step up
+                    // from the copies one by one come to it.
+                    const qint64 next = firstRowid(2) + 1024;
+                    auto meets = [&](qint64 from, qint64 to, qint64 hi) {   // a point in [from, to)
+                        for (qint64 bit = 1; bit <= (qint64(1) << 40); bit <<= 1)
+                            if ((next + bit >= from && next + bit < to) || (-bit >= from && -bit < to)
+                                || (bit < hi - next && hi - bit >= from && hi - bit < to))
+                                return true;
+                        return false;
+                    };
+                    qsizetype intact = 0;
+                    qsizetype end = 0;
+                    for (qsizetype x = 3; x + 4 < n && !intact && firstRowid(x) - next <= 2000; ++x) {
+                        if (firstRowid(x) - next < 64)
+                            continue;
+                        for (qsizetype z = x + 2; z + 2 < n; ++z)
+                            if (!meets(firstRowid(x), firstRowid(x + 1), firstRowid(z))) {
+                                intact = x;
+                                end = z;
+                                break;
+                            }
+                    }
+                    QVERIFY(intact > 0);
+                    for (qsizetype i = 2; i < intact; ++i)
+                        copyPage(leaves[intact + 1], leaves[i]);
+                    for (qsizetype i = intact + 1; i < end; ++i)
+                        zero(leaves[i]);
+                } else if (damage == QLatin1StringView("przebiegi, rzadko")) {
+                    // From a leaf of the rows 1,000 apart, every leaf zeroed
+                    // but two among the rows 1 apart.
+                    const qsizetype first = n / 10;
+                    const qsizetype kept = n / 2;
+                    for (qsizetype i = first; i < n; ++i)
+                        if (i != kept && i != kept + 1)
+                            zero(leaves[i]);
+                } else if (damage == QLatin1StringView("przebiegi")) {
                     // A run of zeroed leaves holding more rowids than a page
                     // holds cells (40 leaves of w, 1,100 rowids of p), two
                     // leaves left whole, then every leaf to the table's end
@@ -691,7 +852,7 @@ private slots:
             Statement one = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(name));
             for (int i = 1; i <= rows; ++i) {
                 one.reset();
-                one.bind(1, i * step);
+                one.bind(1, name == QLatin1StringView("p") ? pRowid(i) : i * step);
                 try {
                     if (one.step())
                         found << asText(one);
@@ -758,10 +919,25 @@ private slots:
         QVERIFY2(keptS == readableS, qPrintable(differ(keptS, readableS) + u'\n' + notes.join(u'\n')));
         QVERIFY2(keptP == readableP, qPrintable(differ(keptP, readableP) + u'\n' + notes.join(u'\n')));
         QVERIFY2(keptW == readableW, qPrintable(differ(keptW, readableW) + u'\n' + notes.join(u'\n')));
+        // A table that no damage touched has no note, nor has its index on
+        // an expression.
+        if (!damages.contains(QStringLiteral("mala")))
+            for (const QString &note : notes)
+                QVERIFY2(!note.startsWith(QStringLiteral("Tabela s:")), qPrintable(notes.join(u'\n')));
         // Each table that lost rows says how many: exactly (always, with an
         // index to count against), or a number they reach, or that it is
-        // not known; a loss that no table's count shows is told as damage
-        // that the rows read do not explain.
+        // not known; a loss that no table's count shows (its own count, by
+        // a scan of its pages, is the rows kept) is told as damage that the
+        // rows read do not explain.
+        auto ownCount = [&](const QString &name) -> qlonglong {
+            try {
+                Database db;
+                db.open(path, withPassword(password));
+                return db.scalar(QStringLiteral("SELECT count(rowid) FROM %1 NOT INDEXED").arg(name)).toLongLong();
+            } catch (const DbError &) {
+                return -1;
+            }
+        };
         const QRegularExpression atLeast(QStringLiteral("^nie udało się odczytać wierszy: co najmniej (\\d+) "
                                                         "\\(uszkodzony plik\\)\\.$"));
         for (const auto &[name, left, all] : {std::tuple{QStringLiteral("s"), readableS.size(), 1},
@@ -775,7 +951,7 @@ private slots:
             for (const QString &note : notes)
                 if (note.startsWith(head))
                     said << note.mid(head.size());
-            if (said.isEmpty() && name != QLatin1StringView("p")) {
+            if (said.isEmpty() && name != QLatin1StringView("p") && ownCount(name) == left) {
                 QVERIFY2(notes.contains(QStringLiteral("Sprawdzenie spójności wykazało uszkodzenia, których nie "
                                                        "wyjaśniają odczytane wiersze: część wierszy mogła zostać "
                                                        "utracona (ich liczby nie można ustalić).")),
@@ -906,6 +1082,8 @@ private slots:
             db.execute(QStringLiteral("PRAGMA page_size = 4096"));
             db.executeScript(QStringLiteral("CREATE TABLE k (Id INTEGER PRIMARY KEY, nazwa TEXT%1);"
                                             "CREATE INDEX k_nazwa ON k (nazwa);"
+                                            "CREATE TABLE d (Id INTEGER PRIMARY KEY, Numer TEXT);"
+                                            "CREATE INDEX d_numer ON d (Val(Numer), Numer);"
                                             "CREATE TABLE f (x BLOB);")
                                  .arg(wide ? QStringLiteral(", dane TEXT") : QString()));
             Transaction tx(db);
@@ -916,6 +1094,8 @@ private slots:
                 else
                     db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?)"), {i, name});
             }
+            for (int i = 1; i <= 500; ++i)
+                db.execute(QStringLiteral("INSERT INTO d VALUES (?, ?)"), {i, QStringLiteral("%1/KP/2026").arg(i)});
             for (int i = 0; i < 100; ++i)
                 db.execute(QStringLiteral("INSERT INTO f VALUES (?)"), {QByteArray(3000, 'f')});
             tx.commit();
@@ -1032,6 +1212,10 @@ private slots:
         db.open(target);
         QCOMPARE(count(db, QStringLiteral("k")), readable);
         QVERIFY(integrityCheck(target, {}).isEmpty());
+        // The table no damage touched has no note, nor has its index on an
+        // expression.
+        QVERIFY2(!notes.contains(QStringLiteral("Tabela d:")), qPrintable(notes));
+        QCOMPARE(count(db, QStringLiteral("d")), 500);
         const QString head = QStringLiteral("Tabela k: przepisano wierszy: %1; ").arg(readable);
         if (said.isEmpty() || said == QLatin1StringView("indeks")) {
             // Every row is there: the copy is complete, and no note says
@@ -1070,6 +1254,90 @@ private slots:
             QVERIFY(report.lostAtLeast);
             QVERIFY(!report.complete());
         }
+    }
+
+    // An encrypted file whose table root is an older version of itself
+    // (a lost write from before rows moved between its leaves), and one of
+    // the table's two indexes damaged: the walk's searches disagree where
+    // the rows moved, and the indexes are first read there. The failure of
+    // the damaged one leaves the other whole, so the rows the walk could
+    // not reach are counted exactly against it.
+    void repairCountsAgainstTheIndexThatReads()
+    {
+        const QString password = QStringLiteral("hasło");
+        const QString path = m_dir.filePath(QStringLiteral("starszy_korzen%1.mdb").arg(++m_counter));
+        constexpr int pageSize = 4096;
+        constexpr int rows = 2000;
+        qint64 root = 0;
+        qint64 damagedIndex = 0;
+        QByteArray olderRoot;
+        {
+            Database db;
+            OpenOptions o = withPassword(password);
+            o.create = true;
+            o.cipherPageSize = pageSize;
+            db.open(path, o);
+            db.executeScript(QStringLiteral("CREATE TABLE t (Id INTEGER PRIMARY KEY, a TEXT, b TEXT);"
+                                            "CREATE INDEX t_a ON t (a);"
+                                            "CREATE INDEX t_b ON t (b);"));
+            Transaction tx(db);
+            for (int i = 1; i <= rows; ++i)
+                db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
+                           {i, QStringLiteral("a%1").arg(i, 5, 10, QChar(u'0')),
+                            QStringLiteral("b%1 ").arg(i) + QString(60, QChar(u'x'))});
+            tx.commit();
+            root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 't'")).toLongLong();
+            damagedIndex = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 't_b'")).toLongLong();
+            olderRoot = fileBytes(path).mid((root - 1) * pageSize, pageSize);
+            // Most rows of a leaf go: the engine fills it again from its
+            // neighbours, and the keys of the root move.
+            db.execute(QStringLiteral("DELETE FROM t WHERE Id BETWEEN 1001 AND 1036"));
+        }
+        QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.mid((root - 1) * pageSize, pageSize) != olderRoot);
+        bytes.replace((root - 1) * pageSize, pageSize, olderRoot);
+        for (int i = 0; i < 16; ++i)
+            bytes[(damagedIndex - 1) * pageSize + 200 + i] = char(0xA5 ^ i);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        qint64 readable = 0;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            Statement one = db.prepare(QStringLiteral("SELECT count(*) FROM t WHERE Id = ?"));
+            for (int id = 1; id <= rows; ++id) {
+                one.reset();
+                one.bind(1, id);
+                try {
+                    if (one.step())
+                        readable += one.integer(0);
+                } catch (const DbError &) {
+                }
+            }
+        }
+        const qint64 present = rows - 36;
+        QVERIFY2(readable < present, qPrintable(QString::number(readable)));
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const RepairReport report = repairDatabase(path, password, target);
+        const QString notes = report.notes.join(u'\n');
+        // Every row a read of its rowid returns is kept (and a row that
+        // the tree's order gives where a search of its own rowid goes
+        // astray); the rest are counted, exactly.
+        Database db;
+        db.open(target, withPassword(password));
+        const qint64 kept = count(db, QStringLiteral("t"));
+        QVERIFY2(kept >= readable && kept < present, qPrintable(QString::number(kept)));
+        QVERIFY2(report.notes.contains(QStringLiteral("Tabela t: przepisano wierszy: %1; nie udało się odczytać "
+                                                      "wierszy: %2 (uszkodzony plik).")
+                                           .arg(kept)
+                                           .arg(present - kept)),
+                 qPrintable(notes));
+        QCOMPARE(report.rowsLost, present - kept);
+        QVERIFY(!report.lostAtLeast);
     }
 
     // Every value goes into the repaired file as the damaged one holds

@@ -137,20 +137,60 @@ Findings readFindings(Database &source, QString &failure)
     return f;
 }
 
+// The terms of an index's column list as its CREATE INDEX text writes
+// them (each expression with its collation and direction); empty when the
+// text has no such list.
+QStringList indexTerms(const QString &createSql)
+{
+    QStringList terms;
+    QString term;
+    int depth = 0;
+    QChar quote;   // the quote or bracket a name or text is closed by
+    for (const QChar c : createSql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+        } else if (c == u'[') {
+            quote = u']';
+        } else if (c == u'(') {
+            if (++depth == 1)
+                continue;
+        } else if (c == u')') {
+            if (--depth == 0) {
+                terms << term.trimmed();
+                return terms;
+            }
+        } else if (c == u',' && depth == 1) {
+            terms << term.trimmed();
+            term.clear();
+            continue;
+        }
+        if (depth >= 1)
+            term += c;
+    }
+    return {};
+}
+
 // A whole index scan: its own columns in its own order, so that the engine
 // reads the index alone (a scan without an order finds no plan for an
-// index as wide as its table's rows). Empty when an index column is an
-// expression.
+// index as wide as its table's rows). An index on an expression is ordered
+// by its terms as written, which the engine matches to the index; empty
+// when they cannot be read.
 QString indexScan(Database &db, const QString &table, const QString &index)
 {
     QStringList order;
+    bool expression = false;
     Cursor columns = db.cursor(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteName(index)));
     // seqno, cid, name, desc, coll, key
     while (columns.next()) {
         if (columns.value(5).toLongLong() == 0)
             continue;
-        if (columns.value(1).toLongLong() < 0)
-            return {};
+        if (columns.value(1).toLongLong() < 0) {
+            expression = true;
+            continue;
+        }
         QString term = quoteName(columns.value(2).toString());
         if (!columns.value(4).isNull())
             term += QStringLiteral(" COLLATE ") + quoteName(columns.value(4).toString());
@@ -158,7 +198,11 @@ QString indexScan(Database &db, const QString &table, const QString &index)
             term += QStringLiteral(" DESC");
         order << term;
     }
-    if (order.isEmpty())
+    if (expression)
+        order = indexTerms(
+            db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {index})
+                .toString());
+    if (order.isEmpty() || order.contains(QString()))
         return {};
     return QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2 ORDER BY %3")
         .arg(quoteName(table), quoteName(index), order.join(QStringLiteral(", ")));
@@ -230,6 +274,7 @@ void findIndexPages(Database &reader, const std::vector<QString> &tables, Findin
 // One index of a table as it reads: the rowids it lists, sorted.
 struct IndexRows {
     QString name;
+    bool scanned = true;             // a scan of it alone could be formed
     bool whole = false;              // read to its end
     bool repeated = false;           // a rowid listed more than once
     std::vector<qint64> rowids;      // each once
@@ -258,6 +303,8 @@ std::vector<IndexRows> readIndexes(Database &source, const QString &table)
                 while (scan.step())
                     rows.rowids.push_back(scan.integer(0));
                 rows.whole = true;
+            } else {
+                rows.scanned = false;
             }
         } catch (const DbError &e) {
             readAgain(source, e);
@@ -330,7 +377,11 @@ constexpr qint64 readsPerRow = 2;
 //    damaged page's garbage cell may name any rowid) and a search back from
 //    it finds no row at or past the position (a page written in the wrong
 //    place, a copy of a later page of the same table, sends the search past
-//    rows that the tree still holds; the search back finds them).
+//    rows that the tree still holds; the search back finds them). Past the
+//    largest rowid known, only a seek that finds no row ends the table: a
+//    row there, a seek that fails or one that gives a row below the
+//    position doubts that rowid (a copy of an earlier leaf in the last
+//    one's place shows one too low), and the walk goes on as past damage.
 //  - past damage, where a seek fails or is doubted:
 //    1. every rowid an index lists from the position on is read, until one
 //       gives a row: a landing;
@@ -422,7 +473,7 @@ private:
         if (endsRead)
             return;
         m_found.damaged = true;
-        if (const auto &rowids = m_listed.get(); rowids && !rowids->empty() && !m_ceiling)
+        if (const auto &rowids = listedRowids(); rowids && !rowids->empty() && !m_ceiling)
             m_ceiling = rowids->back();
         if (!m_ceiling) {
             try {
@@ -445,12 +496,18 @@ private:
         if (m_done)
             return Step::End;
         if (m_ceiling && m_at > *m_ceiling) {
-            // The largest rowid may come from a damaged page: a row past it
-            // means the table goes on.
-            if (read(m_seek, m_at) != Got::Row || m_seek.integer(0) < m_at)
+            // The largest rowid may come from a damaged page (a copy of an
+            // earlier leaf in the last one's place): only a search past it
+            // that finds no row ends the table. A row past it means the
+            // table goes on; a search that fails, or that gives a row below
+            // where it started, met damage like any other.
+            const Got past = read(m_seek, m_at);
+            if (past == Got::None)
                 return Step::End;
             m_found.damaged = true;
             m_ceiling.reset();
+            if (past == Got::Failed || m_seek.integer(0) < m_at)
+                return Step::Damage;
         }
         const Got got = read(m_seek, m_at);
         if (got == Got::None)
@@ -550,7 +607,7 @@ private:
     // was read and gave none).
     std::optional<qint64> listedLanding(qint64 from, std::optional<qint64> to)
     {
-        const auto &rowids = m_listed.get();
+        const auto &rowids = listedRowids();
         if (!rowids)
             return std::nullopt;
         if (!m_listedCounted) {
@@ -659,8 +716,9 @@ private:
     // from `step` down, by turns.
     std::optional<qint64> search(qint64 lo, std::optional<qint64> hi, qint64 step)
     {
-        auto between = [&](qint64 at) -> std::optional<qint64> {
-            const qint64 r = m_seek.integer(0);
+        // The row `r` a search from `at` found (taken from the statement
+        // before the read of its own rowid, which resets it when it fails).
+        auto between = [&](qint64 at, qint64 r) -> std::optional<qint64> {
             if (r >= at && (!hi || r < *hi) && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
                 return r;
             return std::nullopt;
@@ -677,7 +735,7 @@ private:
                     const qint64 at = qint64(quint64(*hi) - down);
                     --m_budget;
                     if (read(m_seek, at) == Got::Row)
-                        if (const auto r = between(at))
+                        if (const auto r = between(at, m_seek.integer(0)))
                             return r;
                     downEnded = down > quint64(highestRowid) / 2;
                     down <<= 1;
@@ -693,9 +751,10 @@ private:
                 if (got == Got::None && !hi)
                     upEnded = true;   // no row at or past it
                 if (got == Got::Row) {
-                    if (const auto r = between(up))
+                    const qint64 found = m_seek.integer(0);
+                    if (const auto r = between(up, found))
                         return r;
-                    if (hi && m_seek.integer(0) >= *hi)
+                    if (hi && found >= *hi)
                         upEnded = true;   // none between, seen from below
                 }
                 if (quint64(highestRowid) - quint64(up) < quint64(step))
@@ -708,6 +767,17 @@ private:
     }
 
     Got readOne(qint64 rowid) { return read(m_one, rowid); }
+
+    // The rowids the table's indexes list. Their first read may fail and
+    // start the read transaction again (readAgain), which ends it only
+    // when no statement holds a row: none of the walk's does then.
+    const std::optional<std::vector<qint64>> &listedRowids()
+    {
+        m_seek.reset();
+        m_one.reset();
+        m_back.reset();
+        return m_listed.get();
+    }
 
     // Runs a read of one row at `at`; a damaged page makes it fail, not
     // throw. After a failure none of the walk's statements holds a page, so
@@ -842,10 +912,13 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
         tableWhole = tableWhole && findings.pageIndex.count(onPage.first) > 0;
     if (tableWhole && !indexes.empty() && tableCount() == qint64(found.rowids.size())) {
         Losses none;
+        // An index that no scan of its own reads is damaged only where the
+        // check names it.
         for (const IndexRows &index : indexes)
-            if (!index.whole || index.repeated || findings.indexesLacking.contains(index.name)
-                || findings.indexesMiscounted.contains(index.name) || pagesDamaged(index.name)
-                || notTaken(index) > 0 || !listsEveryTaken(index))
+            if (findings.indexesLacking.contains(index.name) || findings.indexesMiscounted.contains(index.name)
+                || pagesDamaged(index.name)
+                || (index.scanned
+                    && (!index.whole || index.repeated || notTaken(index) > 0 || !listsEveryTaken(index))))
                 none.indexes << index.name;
         return none;
     }
