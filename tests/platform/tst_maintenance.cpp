@@ -541,6 +541,12 @@ private slots:
         QTest::newRow("two zeroed runs") << plain << indexed << QStringList{"przebiegi"} << qlonglong(1);
         QTest::newRow("last page, every 7919th rowid, no index")
             << plain << bare << QStringList{"ostatnia"} << qlonglong(7919);
+        // Three runs of rowids 10^12 apart (200, 8,500 and 300 rows); every
+        // leaf of the second zeroed but one, three quarters in, further on
+        // than the table's budget of single reads and searches reaches: the
+        // whole one is reached through the keys of the page above it.
+        QTest::newRow("an intact leaf inside a zeroed run, rowids in runs 10^12 apart, no index")
+            << plain << bare << QStringList{"samotna"} << qlonglong(0);
     }
 
     void repairKeepsEveryReadableRow()
@@ -552,7 +558,11 @@ private slots:
         // A page copied over an interior page skips rows only with another
         // interior page between them: a tree of three below its root.
         const int rowsP = damages.contains(QStringLiteral("wewnetrzna<-")) ? 10000 : 4000;
-        const int rowsW = damages.contains(QStringLiteral("przebiegi")) ? 2500 : 1500;
+        const bool runs = damages.contains(QStringLiteral("samotna"));
+        const int rowsW = damages.contains(QStringLiteral("przebiegi")) ? 2500 : runs ? 9000 : 1500;
+        auto rowidW = [&](int i) {
+            return runs ? qlonglong(i <= 200 ? 0 : i <= 8700 ? 1 : 2) * 1000000000000LL + i : i * gap;
+        };
         const QString path = m_dir.filePath(QStringLiteral("uszkodzona%1.mdb").arg(++m_counter));
         qint64 root = 0;
         qint64 rootS = 0;
@@ -578,7 +588,7 @@ private slots:
                            {i / 10, i % 10, QString(600, QChar(u'a' + i % 26)) + QString::number(i), i * 7});
             for (int i = 1; i <= rowsW; ++i)
                 db.execute(QStringLiteral("INSERT INTO w VALUES (?, ?)"),
-                           {i * gap, QStringLiteral("Wiersz %1 ").arg(i) + QString(80, QChar(u'k'))});
+                           {rowidW(i), QStringLiteral("Wiersz %1 ").arg(i) + QString(80, QChar(u'k'))});
             tx.commit();
             root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table})
                        .toLongLong();
@@ -655,6 +665,14 @@ private slots:
                     for (qsizetype i = first; i < n; ++i)
                         if (i < first + run || i >= first + run + 2)
                             zero(leaves[i]);
+                } else if (damage == QLatin1StringView("samotna")) {
+                    // The leaves of rows 300 to 8,600, all within the second run.
+                    const qsizetype first = n / 30;
+                    const qsizetype last = n * 86 / 90;
+                    const qsizetype whole = first + (last - first) * 3 / 4;
+                    for (qsizetype i = first; i < last; ++i)
+                        if (i != whole)
+                            zero(leaves[i]);
                 }
             }
         } else if (table == QLatin1StringView("w")) {
@@ -682,14 +700,14 @@ private slots:
         };
         // Rows of w lie only on its rowids (a page of garbage names none:
         // its header is no page of the tree).
-        auto readable = [&](const QString &name, int rows, qlonglong step) {
+        auto readable = [&](const QString &name, int rows, const std::function<qlonglong(int)> &rowidOf) {
             QStringList found;
             Database db;
             db.open(path, withPassword(password));
             Statement one = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(name));
             for (int i = 1; i <= rows; ++i) {
                 one.reset();
-                one.bind(1, i * step);
+                one.bind(1, rowidOf(i));
                 try {
                     if (one.step())
                         found << asText(one);
@@ -699,9 +717,10 @@ private slots:
             found.sort();
             return found;
         };
-        const QStringList readableS = readable(QStringLiteral("s"), 1, 1);
-        const QStringList readableP = readable(QStringLiteral("p"), rowsP, 1);
-        const QStringList readableW = readable(QStringLiteral("w"), rowsW, gap);
+        const auto each = [](int i) { return qlonglong(i); };
+        const QStringList readableS = readable(QStringLiteral("s"), 1, each);
+        const QStringList readableP = readable(QStringLiteral("p"), rowsP, each);
+        const QStringList readableW = readable(QStringLiteral("w"), rowsW, rowidW);
         QVERIFY(readableS.size() + readableP.size() + readableW.size() < 1 + rowsP + rowsW);
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));

@@ -2,6 +2,7 @@
 
 #include "platform/db/maintenance_shared.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/storedpages.h"
 #include "platform/db/storedvalue.h"
 #include "platform/db/uselock.h"
 #include "platform/values/numbers.h"
@@ -13,6 +14,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <functional>
 #include <limits>
 #include <map>
@@ -44,6 +48,7 @@ struct TableCopy {
     qint64 read = 0;
     qint64 copied = 0;
     qint64 refused = 0;
+    qint64 putBack = 0;   // of `read`: rows of pages no tree reaches
     qint64 lost = 0;
     bool lostAtLeast = false;
     bool damaged = false;
@@ -136,6 +141,140 @@ Findings readFindings(Database &source, QString &failure)
     f.freeList = f.freeList || (f.pagesUnused && f.onPages.empty());
     return f;
 }
+
+// ---- Rows on pages no tree reaches ------------------------------------------
+
+// A table as the rows on a loose page must fit it: its columns' kinds, the
+// column that is its rowid (stored as NULL), the columns that may not be
+// NULL.
+struct TableShape {
+    QString name;
+    bool internal = false;            // the engine's own (sqlite_…): its rows are not copied
+    enum Affinity { Text, Numeric, Blob };
+    std::vector<Affinity> columns;
+    std::vector<bool> notNull;
+    int rowidColumn = -1;
+};
+
+TableShape::Affinity affinityOf(const QString &declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1StringView("INT")))
+        return TableShape::Numeric;
+    if (t.contains(QLatin1StringView("CHAR")) || t.contains(QLatin1StringView("CLOB"))
+        || t.contains(QLatin1StringView("TEXT")))
+        return TableShape::Text;
+    if (t.isEmpty() || t.contains(QLatin1StringView("BLOB")))
+        return TableShape::Blob;
+    return TableShape::Numeric;
+}
+
+std::optional<TableShape> tableShape(Database &source, const QString &table)
+{
+    TableShape shape;
+    shape.name = table;
+    shape.internal = table.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive);
+    int keys = 0;
+    int integerKey = -1;
+    try {
+        Cursor c = source.cursor(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)));
+        // cid, name, type, notnull, dflt_value, pk
+        while (c.next()) {
+            shape.columns.push_back(affinityOf(c.value(2).toString()));
+            shape.notNull.push_back(c.value(3).toLongLong() != 0);
+            if (c.value(5).toLongLong() != 0) {
+                ++keys;
+                if (c.value(2).toString().compare(QLatin1StringView("INTEGER"), Qt::CaseInsensitive) == 0)
+                    integerKey = int(shape.columns.size()) - 1;
+            }
+        }
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        return std::nullopt;
+    }
+    if (shape.columns.empty())
+        return std::nullopt;
+    if (keys == 1)
+        shape.rowidColumn = integerKey;
+    return shape;
+}
+
+// Whether a stored record can be a row of the table: as many values as
+// columns, none of a kind the column's affinity would have changed (a text
+// column holds no numbers), the rowid's column NULL, no NULL where the
+// column forbids it.
+bool recordFits(const TableShape &shape, const std::vector<stored::Field> &fields)
+{
+    if (fields.size() != shape.columns.size())
+        return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const stored::Field::Kind kind = fields[i].kind;
+        if (int(i) == shape.rowidColumn) {
+            if (kind != stored::Field::Null)
+                return false;
+            continue;
+        }
+        if (kind == stored::Field::Null && shape.notNull[i])
+            return false;
+        if (shape.columns[i] == TableShape::Text
+            && (kind == stored::Field::Integer || kind == stored::Field::Real))
+            return false;
+    }
+    return true;
+}
+
+// A stored value as a value to bind: the same type and bytes.
+QVariant boundValue(const stored::Field &f)
+{
+    switch (f.kind) {
+    case stored::Field::Integer: return QVariant(qlonglong(f.integer));
+    case stored::Field::Real: return QVariant(f.real);
+    case stored::Field::Text: return QVariant::fromValue(StoredText{f.bytes});
+    case stored::Field::Blob: return QVariant(f.bytes.isNull() ? QByteArray("") : f.bytes);
+    case stored::Field::Null: break;
+    }
+    return QVariant();
+}
+
+// Whether the row read at `row`'s column `column` holds the stored value.
+bool sameField(const Statement &row, int column, const stored::Field &f)
+{
+    switch (row.type(column)) {
+    case Statement::Type::Null: return f.kind == stored::Field::Null;
+    case Statement::Type::Integer: return f.kind == stored::Field::Integer && row.integer(column) == f.integer;
+    case Statement::Type::Real: {
+        if (f.kind != stored::Field::Real)
+            return false;
+        const double x = row.real(column);
+        return std::memcmp(&x, &f.real, sizeof x) == 0;
+    }
+    case Statement::Type::Text:
+    case Statement::Type::Blob: {
+        if (f.kind != (row.type(column) == Statement::Type::Text ? stored::Field::Text : stored::Field::Blob))
+            return false;
+        const QByteArrayView bytes = row.utf8(column);
+        return bytes == QByteArrayView(f.bytes);
+    }
+    }
+    return false;
+}
+
+// One row found on a page that no tree reaches.
+struct LooseRow {
+    qint64 rowid = 0;
+    std::vector<stored::Field> fields;
+};
+
+// What the pages no tree reaches hold: the rows that went to one table
+// (to be written unless the tree showed their rowid), and those that fit
+// no table or several.
+struct LoosePages {
+    bool read = false;                       // the file's pages were read
+    qint64 pagesWithRows = 0;                // pages no tree reaches that hold row cells
+    std::map<QString, std::vector<LooseRow>> rows;   // by table
+    qint64 left = 0;                         // rows that fit no table, or several
+};
+
 
 // A whole index scan: its own columns in its own order, so that the engine
 // reads the index alone (a scan without an order finds no plan for an
@@ -308,6 +447,141 @@ private:
     std::optional<std::vector<qint64>> m_rowids;
 };
 
+// The indexes of each table, read once when first asked for.
+class ListedByTable {
+public:
+    explicit ListedByTable(Database &source) : m_source(source) {}
+    ListedRowids &of(const QString &table)
+    {
+        auto &listed = m_tables[table];
+        if (!listed)
+            listed = std::make_unique<ListedRowids>(m_source, table);
+        return *listed;
+    }
+
+private:
+    Database &m_source;
+    std::map<QString, std::unique_ptr<ListedRowids>> m_tables;
+};
+
+// The shapes of the engine's own tables, whose pages may lie loose too:
+// their rows fit them, not a table of the program's, and are not copied.
+std::vector<TableShape> internalShapes()
+{
+    auto shape = [](const char *name, std::vector<TableShape::Affinity> columns, std::vector<bool> notNull) {
+        TableShape t;
+        t.name = QString::fromLatin1(name);
+        t.internal = true;
+        t.columns = std::move(columns);
+        t.notNull = std::move(notNull);
+        return t;
+    };
+    using A = TableShape::Affinity;
+    return {shape("sqlite_master", {A::Text, A::Text, A::Text, A::Numeric, A::Text}, {true, true, true, true, false}),
+            shape("sqlite_sequence", {A::Text, A::Numeric}, {true, true}),
+            shape("sqlite_stat1", {A::Text, A::Text, A::Text}, {true, false, true})};
+}
+
+// Reads every page of the file that no tree reaches (nor the list of free
+// pages) and that is a leaf of a table's tree, and gives its rows to the
+// one table that fits them all: a row fits a table with as many columns of
+// the kinds its values are (TableShape), whose every whole index lists its
+// rowid. Where several tables fit, the one whose tree shows some of the
+// rows as they are stored here (a copy of its own page) takes them; else
+// the rows are left, and counted.
+LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
+                          const std::vector<TableShape> &shapes, ListedByTable &listed)
+{
+    LoosePages out;
+    if (pages.textEncoding() != 1)
+        return out;
+    out.read = true;
+    QSet<QString> tableNames;
+    for (const TableShape &shape : shapes)
+        tableNames.insert(shape.name);
+    const std::set<qint64> reached = stored::reachedPages(pages, roots);
+    for (qint64 n = 2; n <= pages.pageCount(); ++n) {
+        if (reached.count(n))
+            continue;
+        const std::optional<QByteArray> page = pages.page(n);
+        if (!page)
+            continue;
+        const std::optional<stored::PageHeader> header = stored::readHeader(*page, n, pages.usableSize());
+        if (!header || header->kind != stored::TableLeaf)
+            continue;
+        std::vector<LooseRow> rows;
+        for (const int cell : header->cells) {
+            const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
+            if (!leaf)
+                continue;
+            std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(leaf->payload);
+            if (fields)
+                rows.push_back({leaf->rowid, std::move(*fields)});
+        }
+        if (rows.empty())
+            continue;
+        ++out.pagesWithRows;
+        std::vector<const TableShape *> fit;
+        for (const TableShape &shape : shapes) {
+            bool all = true;
+            for (const LooseRow &row : rows)
+                all = all && recordFits(shape, row.fields)
+                      && (shape.name != QLatin1StringView("sqlite_sequence")
+                          || tableNames.contains(QString::fromUtf8(row.fields[0].bytes)));
+            if (all && !shape.internal)
+                for (const IndexRows &index : listed.of(shape.name).all())
+                    for (const LooseRow &row : rows)
+                        all = all && (!index.whole || std::binary_search(index.rowids.begin(), index.rowids.end(), row.rowid));
+            if (all)
+                fit.push_back(&shape);
+        }
+        const TableShape *owner = fit.size() == 1 ? fit.front() : nullptr;
+        if (fit.size() > 1) {
+            std::vector<const TableShape *> showing;
+            for (const TableShape *shape : fit) {
+                if (shape->internal)
+                    continue;
+                try {
+                    Statement one = source.prepare(
+                        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(shape->name)));
+                    bool shows = false;
+                    for (const LooseRow &row : rows) {
+                        one.reset();
+                        one.bind(1, row.rowid);
+                        if (!one.step() || one.columnCount() != int(row.fields.size()))
+                            continue;
+                        bool same = true;
+                        for (int i = 0; i < one.columnCount() && same; ++i)
+                            same = i == shape->rowidColumn
+                                       ? one.type(i) == Statement::Type::Integer && one.integer(i) == row.rowid
+                                       : sameField(one, i, row.fields[std::size_t(i)]);
+                        if (same) {
+                            shows = true;
+                            break;
+                        }
+                    }
+                    if (shows)
+                        showing.push_back(shape);
+                } catch (const DbError &e) {
+                    readAgain(source, e);
+                }
+            }
+            if (showing.size() == 1)
+                owner = showing.front();
+        }
+        if (!owner) {
+            out.left += qint64(rows.size());
+            continue;
+        }
+        if (owner->internal)
+            continue;
+        std::vector<LooseRow> &to = out.rows[owner->name];
+        for (LooseRow &row : rows)
+            to.push_back(std::move(row));
+    }
+    return out;
+}
+
 constexpr qint64 lowestRowid = std::numeric_limits<qint64>::min();
 constexpr qint64 highestRowid = std::numeric_limits<qint64>::max();
 
@@ -333,7 +607,12 @@ constexpr qint64 readsPerRow = 2;
 //    rows that the tree still holds; the search back finds them).
 //  - past damage, where a seek fails or is doubted:
 //    1. every rowid an index lists from the position on is read, until one
-//       gives a row: a landing;
+//       gives a row: a landing; then, before any landing found so, a seek
+//       at the start of each child that an intact interior page of the
+//       tree names (one past the key before it, as the file stores the
+//       page), until one finds a row read alike by its own rowid: a
+//       landing, reached through the parent's keys however damaged the
+//       children around it are;
 //    2. the rowids from the position are read alone, one by one, up to a
 //       page's worth of cells spaced as the rows last taken: a row read is
 //       taken and the walk seeks on from past it;
@@ -381,6 +660,10 @@ public:
         }
         findEnds(table);
     }
+
+    // Where the children of the tree's interior pages begin
+    // (stored::childStarts), sorted: asked for at the first damage.
+    void seekInto(std::function<std::vector<qint64>()> starts) { m_startsOf = std::move(starts); }
 
     Found run()
     {
@@ -497,6 +780,8 @@ private:
             landing = *known;
         if (const std::optional<qint64> listed = listedLanding(next, landing))
             landing = listed;
+        if (const std::optional<qint64> child = childLanding(next, landing))
+            landing = child;
         const qint64 alone = misses();
         for (qint64 n = 0; n < alone && m_budget > 0; ++n) {
             if ((landing && next >= *landing) || (m_ceiling && next > *m_ceiling))
@@ -561,6 +846,26 @@ private:
              it != rowids->end() && (!to || *it < *to); ++it)
             if (readOne(*it) == Got::Row)
                 return *it;
+        return std::nullopt;
+    }
+
+    // The first row a seek at the start of a child reaches, past `from`
+    // and before `to` where given, read alike by its own rowid.
+    std::optional<qint64> childLanding(qint64 from, std::optional<qint64> to)
+    {
+        if (m_startsOf) {
+            m_starts = m_startsOf();
+            m_startsOf = nullptr;
+        }
+        for (auto it = std::upper_bound(m_starts.begin(), m_starts.end(), from);
+             it != m_starts.end() && (!to || *it < *to) && (!m_ceiling || *it <= *m_ceiling) && m_budget > 0; ++it) {
+            --m_budget;
+            if (read(m_seek, *it) != Got::Row)
+                continue;
+            const qint64 r = m_seek.integer(0);
+            if (r >= *it && (!to || r < *to) && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
+                return r;
+        }
         return std::nullopt;
     }
 
@@ -751,6 +1056,8 @@ private:
     qint64 m_pageSize = 4096;
     std::optional<qint64> m_ceiling;   // the largest rowid, as far as known
     std::set<qint64> m_landings;       // rows reached ahead, not taken yet
+    std::vector<qint64> m_starts;      // where the tree's children begin
+    std::function<std::vector<qint64>()> m_startsOf;
     bool m_listedCounted = false;      // the rows an index lists added to the budget
     qint64 m_at = lowestRowid;
     bool m_done = false;
@@ -902,8 +1209,17 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
 // Copies the readable rows of one table: a table with rowids through the
 // row walk, then what it lost counted; a table without rowids by a scan,
 // which a damaged page ends.
+// What the rows of one table may take from the file's pages: where its
+// tree's children begin, and the rows found for it on pages no tree
+// reaches (its rowid column, -1 for none, stored as NULL there).
+struct FromPages {
+    std::function<std::vector<qint64>()> childStarts;
+    const std::vector<LooseRow> *loose = nullptr;
+    int rowidColumn = -1;
+};
+
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
-                   const Findings &findings)
+                   const Findings &findings, ListedRowids &listed, const FromPages &pages)
 {
     const QString name = quoteName(table.name);
     Statement probe = source.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
@@ -946,8 +1262,38 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         return result;
     }
 
-    ListedRowids listed(source, table.name);
-    const RowWalk::Found found = RowWalk(source, table.name, budget, listed, put).run();
+    RowWalk walk(source, table.name, budget, listed, put);
+    walk.seekInto(pages.childStarts);
+    RowWalk::Found found = walk.run();
+    if (pages.loose && !pages.loose->empty()) {
+        // Rows of pages no tree reaches: each rowid the tree did not show,
+        // once; a row the tree shows is kept as the tree shows it.
+        found.damaged = true;
+        std::set<qint64> added;
+        for (const LooseRow &row : *pages.loose) {
+            if (std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid)
+                || !added.insert(row.rowid).second)
+                continue;
+            ++result.read;
+            ++result.putBack;
+            for (int i = 0; i < columns; ++i)
+                insert.bind(i + 1, i == pages.rowidColumn ? QVariant(qlonglong(row.rowid))
+                                                          : boundValue(row.fields[std::size_t(i)]));
+            try {
+                insert.exec();
+                ++result.copied;
+            } catch (const DbError &e) {
+                if (e.number() == err::DiskFull)
+                    throw TargetFull{e};
+                ++result.refused;
+            }
+            insert.reset();
+        }
+        std::vector<qint64> all;
+        all.reserve(found.rowids.size() + added.size());
+        std::merge(found.rowids.begin(), found.rowids.end(), added.begin(), added.end(), std::back_inserter(all));
+        found.rowids = std::move(all);
+    }
     const Losses losses = countLosses(source, table.name, found, listed, findings);
     result.lost = losses.rows;
     result.lostAtLeast = losses.atLeast;
@@ -961,6 +1307,11 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
 QStringList tableNotes(const QString &table, const TableCopy &rows)
 {
     QStringList notes;
+    if (rows.putBack > 0)
+        notes << QStringLiteral("Tabela %1: wierszy odczytanych ze stron pliku, do których nie prowadzi drzewo "
+                                "tabeli: %2.")
+                     .arg(table)
+                     .arg(rows.putBack);
     if (rows.damaged) {
         if (!rows.lostAtLeast)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
@@ -1013,10 +1364,33 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
         use.emplace(path);
         replaceableName(path);
     }
-    Database source;
-    source.open(path, maintenanceOptions(password, true, false));
     RepairReport report;
     QStringList &notes = report.notes;
+    // The file's pages as stored, read beside the engine: rows on pages no
+    // tree reaches, where the tree's children begin, a file cut short.
+    StoredPages pages;
+    const bool pagesRead = hasPlainHeader(path) && pages.open(path);
+    // A file shorter than its header says is read through a copy padded
+    // with empty pages to that length (the engine refuses a file that
+    // lacks pages): every page that is there is read, the missing ones are
+    // damage like any other. The damaged file itself is never written.
+    std::optional<TempCopy> padded;
+    QString readPath = path;
+    if (pagesRead && pages.cutShort()) {
+        padded.emplace(targetPath, path);
+        const QByteArray empty(pages.pageSize(), '\0');
+        for (qint64 n = 1; n <= pages.pageCount(); ++n) {
+            const std::optional<QByteArray> page = pages.page(n);
+            padded->write(page ? page->constData() : empty.constData(), pages.pageSize());
+        }
+        readPath = padded->path();
+        notes << QStringLiteral("Plik bazy danych jest krótszy, niż podaje jego nagłówek: brakuje stron: %1 z %2. "
+                                "Odczytano strony, które są w pliku.")
+                     .arg(pages.pageCount() - pages.pagesPresent())
+                     .arg(pages.pageCount());
+    }
+    Database source;
+    source.open(readPath, maintenanceOptions(password, true, false));
 
     QString checkFailure;
     Findings findings = readFindings(source, checkFailure);
@@ -1057,12 +1431,42 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             OpenOptions read = maintenanceOptions(password, true, false);
             read.mappedReads = true;
             read.cipherPageSize = source.cipherPageSize();
-            reader.open(path, read);
+            reader.open(readPath, read);
             findIndexPages(reader, tables, findings);
         } catch (const DbError &) {
         }
     }
-    if (findings.freeList)
+    // Pages no tree reaches, which the integrity check shows as never used
+    // (or which it may not have come to): their rows go back into their
+    // tables (readLoosePages).
+    ListedByTable listed(source);
+    LoosePages loose;
+    std::map<QString, int> rowidColumns;
+    if (pagesRead && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || padded)) {
+        std::vector<qint64> roots;
+        std::vector<TableShape> shapes = internalShapes();
+        try {
+            Cursor c = source.cursor(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 0"));
+            while (c.next())
+                roots.push_back(c.value(0).toLongLong());
+        } catch (const DbError &e) {
+            readAgain(source, e);
+        }
+        for (const SchemaObject &o : objects) {
+            if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
+                continue;
+            roots.push_back(o.rootPage);
+            if (std::optional<TableShape> shape = tableShape(source, o.name)) {
+                rowidColumns[o.name] = shape->rowidColumn;
+                if (!shape->internal)
+                    shapes.push_back(std::move(*shape));
+            }
+        }
+        loose = readLoosePages(pages, source, roots, shapes, listed);
+    }
+    // The integrity check names pages that nothing uses as damage of the
+    // list of free pages: so only where they hold no rows.
+    if (findings.freeList && (!loose.read || loose.pagesWithRows == 0))
         notes << QStringLiteral("Lista wolnych stron pliku była uszkodzona; nie należą do niej żadne wiersze, "
                                 "a w naprawionej bazie utworzono ją od nowa.");
 
@@ -1109,7 +1513,15 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                 if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
                     continue;
                 try {
-                    const TableCopy rows = copyRows(source, target, o, readsPerTable, findings);
+                    FromPages from;
+                    if (pagesRead)
+                        from.childStarts = [&pages, root = o.rootPage] { return stored::childStarts(pages, root); };
+                    if (const auto rows = loose.rows.find(o.name); rows != loose.rows.end()) {
+                        from.loose = &rows->second;
+                        from.rowidColumn = rowidColumns[o.name];
+                    }
+                    const TableCopy rows = copyRows(source, target, o, readsPerTable, findings, listed.of(o.name), from);
+                    report.rowsPutBack += rows.putBack;
                     written.emplace_back(o.name, rows.copied);
                     report.rowsCopied += rows.copied;
                     report.rowsRefused += rows.refused;
@@ -1130,6 +1542,13 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             try {
                 source.execute(QStringLiteral("COMMIT"));
             } catch (const DbError &) {
+            }
+            if (loose.left > 0) {
+                report.rowsLeft = loose.left;
+                notes << QStringLiteral("Na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, pozostało "
+                                        "wierszy: %1 (nie pasują do żadnej tabeli albo pasują do kilku); nie "
+                                        "przepisano ich, zawiera je kopia bazy sprzed naprawy.")
+                             .arg(loose.left);
             }
             // Damage that no count of rows accounts for (a page's cells cut
             // short in a table without an index lists no rowid that failed):
