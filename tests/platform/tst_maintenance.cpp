@@ -596,6 +596,9 @@ private slots:
         }
         constexpr int pageSize = 4096;
         QByteArray bytes = fileBytes(path);
+        const QByteArray original = bytes;
+        const QString before = path + QStringLiteral(".przed");
+        QVERIFY(QFile::copy(path, before));
         const qint64 pages = bytes.size() / pageSize;
         QRandomGenerator random(m_counter);
         auto garbage = [&](qint64 page, int offset, int size) {
@@ -718,10 +721,35 @@ private slots:
             return found;
         };
         const auto each = [](int i) { return qlonglong(i); };
-        const QStringList readableS = readable(QStringLiteral("s"), 1, each);
-        const QStringList readableP = readable(QStringLiteral("p"), rowsP, each);
-        const QStringList readableW = readable(QStringLiteral("w"), rowsW, rowidW);
+        QStringList readableS = readable(QStringLiteral("s"), 1, each);
+        QStringList readableP = readable(QStringLiteral("p"), rowsP, each);
+        QStringList readableW = readable(QStringLiteral("w"), rowsW, rowidW);
         QVERIFY(readableS.size() + readableP.size() + readableW.size() < 1 + rowsP + rowsW);
+        // Rows present in the file besides: those of every leaf the damage
+        // left as it was, whether a tree still reaches it or not.
+        if (password.isEmpty()) {
+            Database sound;
+            sound.open(before);
+            for (auto &[name, found] : {std::pair<QString, QStringList *>{QStringLiteral("p"), &readableP},
+                                        std::pair<QString, QStringList *>{QStringLiteral("w"), &readableW}}) {
+                const qint64 treeRoot =
+                    sound.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {name}).toLongLong();
+                Statement one = sound.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(name));
+                for (const qint64 leaf : fixture::stronyTabeli(original, treeRoot, pageSize).liscie) {
+                    const qsizetype start = (leaf - 1) * pageSize;
+                    if (bytes.mid(start, pageSize) != original.mid(start, pageSize))
+                        continue;
+                    for (const qint64 rowid : fixture::rowidyLiscia(original, leaf, pageSize)) {
+                        one.reset();
+                        one.bind(1, rowid);
+                        QVERIFY(one.step());
+                        if (!found->contains(asText(one)))
+                            found->append(asText(one));
+                    }
+                }
+                found->sort();
+            }
+        }
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
         const QString notesFile = target + QStringLiteral(".uwagi");
@@ -1086,6 +1114,182 @@ private slots:
                      qPrintable(notes));
             QVERIFY(report.lostAtLeast);
             QVERIFY(!report.complete());
+        }
+    }
+
+    // The repair reads the file's pages themselves. Rows on leaves that no
+    // tree reaches go back into the one table that fits them (a root page
+    // written over by a copy of one of its own leaves; a root whose last
+    // write was lost); rows that fit two tables are counted and left, and
+    // the result is not called complete; a file cut short is read as far
+    // as it goes, and one cut by free pages only is repaired whole.
+    void repairReadsTheFilesPages_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("indexed");     // w has an index of its texts
+        QTest::addColumn<QString>("outcome");  // "complete"; "all" (every row, no count to call it
+                                               // complete); "left" (rows left); "cut" (what the pages hold)
+        QTest::newRow("root <- a copy of its own leaf") << "korzen" << false << "all";
+        QTest::newRow("root <- a copy of its own leaf, indexed") << "korzen" << true << "complete";
+        QTest::newRow("the root's last write lost after 60 rows, indexed") << "zapis" << true << "complete";
+        QTest::newRow("root <- a copy of its own leaf, a table of the same shape beside")
+            << "blizniak" << false << "left";
+        QTest::newRow("cut by 3 free pages") << "wolne" << false << "complete";
+        QTest::newRow("cut at half of w's leaves") << "polowa" << true << "cut";
+        QTest::newRow("cut within a page") << "w stronie" << false << "cut";
+    }
+
+    void repairReadsTheFilesPages()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, indexed);
+        QFETCH(QString, outcome);
+        constexpr int pageSize = 4096;
+        constexpr int rows = 1500;
+        const QString path = m_dir.filePath(QStringLiteral("strony%1.mdb").arg(++m_counter));
+        auto text = [](const char *table, int i) {
+            return QStringLiteral("%1 %2 ").arg(QLatin1StringView(table)).arg(i) + QString(80, QChar(u'k'));
+        };
+        qint64 rootW = 0;
+        qint64 rootV = 0;
+        QByteArray oldRoot;
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            // v is of w's shape only beside the twin; elsewhere its rows
+            // have three values.
+            const bool twin = damage == QLatin1StringView("blizniak");
+            db.executeScript(QStringLiteral("CREATE TABLE w (Id INTEGER PRIMARY KEY, Opis TEXT);"
+                                            "CREATE TABLE v (Id INTEGER PRIMARY KEY, Opis TEXT%1);"
+                                            "CREATE TABLE f (x BLOB);")
+                                 .arg(twin ? QString() : QStringLiteral(", Kwota INTEGER")));
+            if (indexed)
+                db.execute(QStringLiteral("CREATE INDEX w_opis ON w (Opis)"));
+            rootW = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'w'")).toLongLong();
+            rootV = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'v'")).toLongLong();
+            const bool lostWrite = damage == QLatin1StringView("zapis");
+            auto fill = [&](const char *table, int from, int to) {
+                Transaction tx(db);
+                for (int i = from; i <= to; ++i)
+                    db.execute(QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(QLatin1StringView(table)),
+                               {i, text(table, i)});
+                tx.commit();
+            };
+            fill("w", 1, lostWrite ? rows - 60 : rows);
+            if (lostWrite) {
+                db.close();
+                oldRoot = fileBytes(path).mid((rootW - 1) * pageSize, pageSize);
+                db.open(path, o);
+                fill("w", rows - 59, rows);
+            }
+            if (damage == QLatin1StringView("blizniak"))
+                fill("v", 1, rows);
+            // The file's last pages go to the list of free pages.
+            Transaction tx(db);
+            for (int i = 0; i < 30; ++i)
+                db.execute(QStringLiteral("INSERT INTO f VALUES (?)"), {QByteArray(3000, 'f')});
+            tx.commit();
+            db.execute(QStringLiteral("DROP TABLE f"));
+        }
+        QByteArray bytes = fileBytes(path);
+        const qint64 pages = bytes.size() / pageSize;
+        const fixture::StronyTabeli tree = fixture::stronyTabeli(bytes, rootW, pageSize);
+        QVERIFY(tree.liscie.size() > 30);
+        auto copyPage = [&](qint64 from, qint64 to) {
+            bytes.replace((to - 1) * pageSize, pageSize, bytes.mid((from - 1) * pageSize, pageSize));
+        };
+        qsizetype length = bytes.size();
+        if (damage == QLatin1StringView("korzen"))
+            copyPage(tree.liscie[10], rootW);
+        else if (damage == QLatin1StringView("blizniak"))
+            copyPage(fixture::stronyTabeli(bytes, rootV, pageSize).liscie[10], rootV);
+        else if (damage == QLatin1StringView("zapis"))
+            bytes.replace((rootW - 1) * pageSize, pageSize, oldRoot);
+        else if (damage == QLatin1StringView("wolne"))
+            length = (pages - 3) * pageSize;
+        else if (damage == QLatin1StringView("polowa"))
+            length = (tree.liscie[tree.liscie.size() / 2] - 1) * pageSize;
+        else if (damage == QLatin1StringView("w stronie"))
+            length = (tree.liscie[tree.liscie.size() / 2] - 1) * pageSize + 1000;
+        bytes.truncate(length);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+
+        // What the file holds: every row written, or for a file cut short,
+        // the rows a read of each rowid returns from the pages that are
+        // there (whole pages, the rest empty).
+        QStringList presentW;
+        for (int i = 1; i <= rows; ++i)
+            presentW << QStringLiteral("%1|%2").arg(i).arg(text("w", i));
+        if (outcome == QLatin1StringView("cut")) {
+            const QString padded = m_dir.filePath(QStringLiteral("dopelniona%1.mdb").arg(m_counter));
+            QFile f(padded);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes.left(bytes.size() / pageSize * pageSize));
+            f.write(QByteArray((pages - bytes.size() / pageSize) * pageSize, '\0'));
+            f.close();
+            Database db;
+            db.open(padded);
+            presentW.clear();
+            for (int i = 1; i <= rows; ++i) {
+                try {
+                    const QVariant opis = db.scalar(QStringLiteral("SELECT Opis FROM w WHERE Id = ?"), {i});
+                    if (!opis.isNull())
+                        presentW << QStringLiteral("%1|%2").arg(i).arg(opis.toString());
+                } catch (const DbError &) {
+                }
+            }
+            QVERIFY(presentW.size() > 100 && presentW.size() < rows);
+        }
+        presentW.sort();
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        RepairReport report;
+        try {
+            report = repairDatabase(path, {}, target);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const QString notes = report.notes.join(u'\n');
+        QCOMPARE(fileBytes(path), bytes);   // the damaged file is left alone
+        QVERIFY2(integrityCheck(target, {}).isEmpty(), qPrintable(notes));
+        Database db;
+        db.open(target);
+        QStringList keptW;
+        Statement all = db.prepare(QStringLiteral("SELECT Id, Opis FROM w"));
+        while (all.step())
+            keptW << QStringLiteral("%1|%2").arg(all.integer(0)).arg(all.value(1).toString());
+        keptW.sort();
+        QCOMPARE(keptW, presentW);
+        QVERIFY2(!notes.contains(QStringLiteral("odczytano w całości")), qPrintable(notes));
+        const QString left = QStringLiteral("Na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, "
+                                            "pozostało wierszy: %1 (nie pasują do żadnej tabeli albo pasują do "
+                                            "kilku); nie przepisano ich, zawiera je kopia bazy sprzed naprawy.");
+        if (outcome == QLatin1StringView("complete")) {
+            QVERIFY2(report.complete(), qPrintable(notes));
+        } else if (outcome == QLatin1StringView("all")) {
+            QVERIFY2(!report.complete(), qPrintable(notes));
+            QCOMPARE(report.rowsLeft, 0);
+        } else if (outcome == QLatin1StringView("left")) {
+            // v's leaves fit w as well: those v's tree does not show are
+            // left, counted; v keeps the rows its root shows.
+            const qint64 shown = count(db, QStringLiteral("v"));
+            QVERIFY(shown > 0 && shown < rows);
+            QCOMPARE(report.rowsLeft, rows - shown);
+            QVERIFY2(report.notes.contains(left.arg(rows - shown)), qPrintable(notes));
+            QVERIFY(!report.complete());
+        } else {
+            QVERIFY2(!report.complete(), qPrintable(notes));
+        }
+        if (damage == QLatin1StringView("korzen") || damage == QLatin1StringView("zapis")) {
+            QVERIFY(report.rowsPutBack > 0);
+            QVERIFY2(!notes.contains(QStringLiteral("Lista wolnych stron")), qPrintable(notes));
         }
     }
 

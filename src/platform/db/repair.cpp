@@ -53,6 +53,7 @@ struct TableCopy {
     bool lostAtLeast = false;
     bool damaged = false;
     QStringList damagedIndexes;   // of a table whose rows were all read
+    QStringList countedIndexes;   // whole indexes the rows put back were counted against
 };
 
 enum class Got { Row, None, Failed };
@@ -486,9 +487,10 @@ std::vector<TableShape> internalShapes()
 // pages) and that is a leaf of a table's tree, and gives its rows to the
 // one table that fits them all: a row fits a table with as many columns of
 // the kinds its values are (TableShape), whose every whole index lists its
-// rowid. Where several tables fit, the one whose tree shows some of the
-// rows as they are stored here (a copy of its own page) takes them; else
-// the rows are left, and counted.
+// rowid. Where several tables fit, the one of them whose index names the
+// rows takes them, else the one whose tree shows some of the rows as they
+// are stored here (a copy of its own page); else the rows are left, and
+// counted.
 LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
                           const std::vector<TableShape> &shapes, ListedByTable &listed)
 {
@@ -522,21 +524,29 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             continue;
         ++out.pagesWithRows;
         std::vector<const TableShape *> fit;
+        std::vector<const TableShape *> named;   // of `fit`: a whole index names every row
         for (const TableShape &shape : shapes) {
             bool all = true;
             for (const LooseRow &row : rows)
                 all = all && recordFits(shape, row.fields)
                       && (shape.name != QLatin1StringView("sqlite_sequence")
                           || tableNames.contains(QString::fromUtf8(row.fields[0].bytes)));
+            bool indexed = false;
             if (all && !shape.internal)
-                for (const IndexRows &index : listed.of(shape.name).all())
+                for (const IndexRows &index : listed.of(shape.name).all()) {
+                    if (!index.whole)
+                        continue;
+                    indexed = true;
                     for (const LooseRow &row : rows)
-                        all = all && (!index.whole || std::binary_search(index.rowids.begin(), index.rowids.end(), row.rowid));
+                        all = all && std::binary_search(index.rowids.begin(), index.rowids.end(), row.rowid);
+                }
             if (all)
                 fit.push_back(&shape);
+            if (all && indexed)
+                named.push_back(&shape);
         }
-        const TableShape *owner = fit.size() == 1 ? fit.front() : nullptr;
-        if (fit.size() > 1) {
+        const TableShape *owner = fit.size() == 1 ? fit.front() : named.size() == 1 ? named.front() : nullptr;
+        if (!owner && fit.size() > 1) {
             std::vector<const TableShape *> showing;
             for (const TableShape *shape : fit) {
                 if (shape->internal)
@@ -1299,6 +1309,12 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     result.lostAtLeast = losses.atLeast;
     result.damaged = losses.damaged;
     result.damagedIndexes = losses.indexes;
+    // An index that names rows the tree no longer reached, all of them
+    // read from the pages, disagreed with the tree, not with the rows.
+    if (result.putBack > 0 && !losses.atLeast)
+        for (const IndexRows &index : listed.all())
+            if (index.whole)
+                result.countedIndexes << index.name;
     return result;
 }
 
@@ -1312,7 +1328,7 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                                 "tabeli: %2.")
                      .arg(table)
                      .arg(rows.putBack);
-    if (rows.damaged) {
+    if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || rows.putBack == 0)) {
         if (!rows.lostAtLeast)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
                                     "wierszy: %3 (uszkodzony plik).")
@@ -1529,6 +1545,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                     report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
                     notes << tableNotes(o.name, rows);
                     indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
+                    indexesNoted += QSet<QString>(rows.countedIndexes.begin(), rows.countedIndexes.end());
                 } catch (const TargetFull &full) {
                     throw full.error;
                 } catch (const DbError &e) {
