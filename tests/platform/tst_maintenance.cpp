@@ -2,6 +2,7 @@
 #include "dberrors.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/storedpages.h"
 #include "platform/db/uselock.h"
 #include "fixtures/stronybazy.h"
 
@@ -1291,6 +1292,109 @@ private slots:
             QVERIFY(report.rowsPutBack > 0);
             QVERIFY2(!notes.contains(QStringLiteral("Lista wolnych stron")), qPrintable(notes));
         }
+    }
+
+    // A file's pages are read as input from others: pages of random bytes
+    // under the header of each kind of tree page, with cell counts,
+    // pointers, overflow chains and child pages that lead anywhere (round
+    // in circles, past the file's end), are read without a crash or a
+    // loop; a file cut short within a page lacks that page.
+    void storedPagesReadHostilePages()
+    {
+        constexpr int pageSize = 1024;
+        constexpr int garbagePages = 400;
+        const QString path = m_dir.filePath(QStringLiteral("smieci%1.mdb").arg(++m_counter));
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("PRAGMA page_size = 1024"));
+            db.execute(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT)"));
+        }
+        QByteArray bytes = fileBytes(path).left(pageSize);
+        QRandomGenerator random(20261216);
+        const char kinds[] = {2, 5, 10, 13};
+        for (int n = 0; n < garbagePages; ++n) {
+            QByteArray page(pageSize, '\0');
+            for (char &b : page)
+                b = char(random.bounded(256));
+            if (n % 5 != 4)
+                page[0] = kinds[n % 4];
+            // Mostly small cell counts, pointers inside the page, children
+            // and overflow pages within the file or just past it.
+            if (n % 3 != 0) {
+                const int cells = int(random.bounded(40));
+                page[3] = 0;
+                page[4] = char(cells);
+                for (int c = 0; c < cells; ++c) {
+                    const int at = 12 + int(random.bounded(pageSize - 16));
+                    page[8 + 2 * c] = char(at >> 8);
+                    page[9 + 2 * c] = char(at & 0xFF);
+                    const quint32 child = random.bounded(garbagePages + 10);
+                    for (int k = 0; k < 4; ++k)
+                        page[at + k] = char(child >> (24 - 8 * k));
+                }
+            }
+            bytes += page;
+        }
+        const quint32 total = garbagePages + 1;
+        for (int k = 0; k < 4; ++k) {
+            bytes[28 + k] = char(total >> (24 - 8 * k));
+            bytes[92 + k] = bytes[24 + k];
+            bytes[32 + k] = char(quint32(7) >> (24 - 8 * k));   // a free-list trunk among the garbage
+        }
+        for (const qsizetype length : {bytes.size(), bytes.size() - pageSize - 500}) {
+            {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                QCOMPARE(f.write(bytes.left(length)), length);
+            }
+            StoredPages pages;
+            QVERIFY(pages.open(path));
+            QCOMPARE(pages.pageSize(), pageSize);
+            QCOMPARE(pages.pageCount(), qint64(total));
+            QCOMPARE(pages.pagesPresent(), qint64(length / pageSize));
+            QCOMPARE(pages.cutShort(), length < bytes.size());
+            QCOMPARE(bool(pages.page(total)), !pages.cutShort());
+            QVERIFY(!pages.page(0) && !pages.page(total + 1));
+            std::vector<qint64> roots;
+            for (qint64 n = 2; n <= total; ++n)
+                roots.push_back(n);
+            const std::set<qint64> reached = stored::reachedPages(pages, roots);
+            QVERIFY(reached.count(1) && *reached.rbegin() <= pages.pagesPresent());
+            qint64 cells = 0;
+            for (qint64 n = 1; n <= total; ++n) {
+                QVERIFY(stored::childStarts(pages, n).size() <= std::size_t(pageSize));
+                const std::optional<QByteArray> page = pages.page(n);
+                if (!page)
+                    continue;
+                const auto header = stored::readHeader(*page, n, pages.usableSize());
+                if (!header)
+                    continue;
+                for (const int cell : header->cells) {
+                    std::vector<qint64> overflow;
+                    if (const auto row = stored::readLeafCell(pages, *page, cell, &overflow)) {
+                        ++cells;
+                        QVERIFY(overflow.size() <= std::size_t(total));
+                        stored::decodeRecord(row->payload);
+                    }
+                }
+            }
+            QVERIFY(cells > 0);
+        }
+        // Records of random bytes, and of a header that claims more than
+        // the payload holds.
+        for (int i = 0; i < 2000; ++i) {
+            QByteArray payload(int(random.bounded(64)), '\0');
+            for (char &b : payload)
+                b = char(random.bounded(256));
+            if (const auto fields = stored::decodeRecord(payload))
+                QVERIFY(fields->size() <= std::size_t(payload.size()));
+        }
+        QVERIFY(!stored::decodeRecord(QByteArray("\x03\x81\x00", 3)));
+        const auto one = stored::decodeRecord(QByteArray("\x03\x01\x0F" "\xFF" "a", 5));
+        QVERIFY(one && one->size() == 2 && one->at(0).integer == -1 && one->at(1).bytes == "a");
     }
 
     // Every value goes into the repaired file as the damaged one holds

@@ -400,6 +400,12 @@ void TempCopy::write(const char *data, qint64 size)
     }
 }
 
+void TempCopy::extendTo(qint64 size)
+{
+    if (size > m_written && ::ftruncate(m_fd, off_t(size)) != 0)
+        throw fileError(errno, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+}
+
 qint64 TempCopy::copyFrom(int fd, qint64 size)
 {
     loff_t from = m_written;

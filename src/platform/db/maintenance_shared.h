@@ -87,6 +87,10 @@ public:
     // (less when the file systems do not allow it: the rest is written
     // through write()).
     qint64 copyFrom(int fd, qint64 size);
+    // Makes the copy `size` bytes long: what lies past what was written
+    // reads as zeros (and takes no room on the disk where the file system
+    // allows it).
+    void extendTo(qint64 size);
     // The disk starts taking what was written while the copy is read back
     // for its check (finishWriting then waits for less).
     void startWriting();

@@ -502,7 +502,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
     for (const TableShape &shape : shapes)
         tableNames.insert(shape.name);
     const std::set<qint64> reached = stored::reachedPages(pages, roots);
-    for (qint64 n = 2; n <= pages.pageCount(); ++n) {
+    for (qint64 n = 2; n <= std::min(pages.pageCount(), pages.pagesPresent()); ++n) {
         if (reached.count(n))
             continue;
         const std::optional<QByteArray> page = pages.page(n);
@@ -1392,13 +1392,16 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     // damage like any other. The damaged file itself is never written.
     std::optional<TempCopy> padded;
     QString readPath = path;
-    if (pagesRead && pages.cutShort()) {
+    // A header that claims far more pages than the file holds (garbage, or
+    // a file that is mostly gone) is not padded: the engine's check would
+    // go through every page it claims.
+    if (pagesRead && pages.cutShort() && pages.pageCount() <= pages.pagesPresent() * 64 + 262144) {
         padded.emplace(targetPath, path);
-        const QByteArray empty(pages.pageSize(), '\0');
-        for (qint64 n = 1; n <= pages.pageCount(); ++n) {
+        for (qint64 n = 1; n <= pages.pagesPresent(); ++n) {
             const std::optional<QByteArray> page = pages.page(n);
-            padded->write(page ? page->constData() : empty.constData(), pages.pageSize());
+            padded->write(page ? page->constData() : QByteArray(pages.pageSize(), '\0').constData(), pages.pageSize());
         }
+        padded->extendTo(pages.pageCount() * pages.pageSize());
         readPath = padded->path();
         notes << QStringLiteral("Plik bazy danych jest krótszy, niż podaje jego nagłówek: brakuje stron: %1 z %2. "
                                 "Odczytano strony, które są w pliku.")

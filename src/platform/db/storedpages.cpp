@@ -4,8 +4,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <limits>
 
 namespace platform::db {
 
@@ -249,7 +251,8 @@ std::optional<LeafRow> readLeafCell(const StoredPages &pages, const QByteArray &
 std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64> &roots)
 {
     std::set<qint64> reached;
-    const qint64 count = pages.pageCount();
+    // Pages past the file's end are read by nobody: only those there count.
+    const qint64 count = std::min(pages.pageCount(), pages.pagesPresent());
     const int usable = pages.usableSize();
     auto inFile = [&](qint64 n) { return n >= 1 && n <= count; };
     const qint64 lockPage = lockBytePage(pages.pageSize());

@@ -112,7 +112,8 @@ std::optional<LeafRow> readLeafCell(const StoredPages &pages, const QByteArray &
 // The pages every tree rooted at `roots` reaches (page 1, the structure's
 // own tree, is always one), with their overflow pages, the list of free
 // pages and the pointer-map pages of an auto-vacuum file; each page is
-// read at most once, and a page that is no page of a tree ends its branch.
+// read at most once, a page that is no page of a tree ends its branch,
+// and only pages the file holds are among them.
 std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64> &roots);
 
 // For each interior page of a table's tree below and including `root`
