@@ -1126,22 +1126,31 @@ private slots:
     // as it goes, and one cut by free pages only is repaired whole.
     void repairReadsTheFilesPages_data()
     {
+        QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("indexed");     // w has an index of its texts
         QTest::addColumn<QString>("outcome");  // "complete"; "all" (every row, no count to call it
                                                // complete); "left" (rows left); "cut" (what the pages hold)
-        QTest::newRow("root <- a copy of its own leaf") << "korzen" << false << "all";
-        QTest::newRow("root <- a copy of its own leaf, indexed") << "korzen" << true << "complete";
-        QTest::newRow("the root's last write lost after 60 rows, indexed") << "zapis" << true << "complete";
+        const QString plain;
+        const QString password = QStringLiteral("hasło");
+        QTest::newRow("root <- a copy of its own leaf") << plain << "korzen" << false << "all";
+        QTest::newRow("root <- a copy of its own leaf, indexed") << plain << "korzen" << true << "complete";
+        QTest::newRow("the root's last write lost after 60 rows, indexed") << plain << "zapis" << true << "complete";
         QTest::newRow("root <- a copy of its own leaf, a table of the same shape beside")
-            << "blizniak" << false << "left";
-        QTest::newRow("cut by 3 free pages") << "wolne" << false << "complete";
-        QTest::newRow("cut at half of w's leaves") << "polowa" << true << "cut";
-        QTest::newRow("cut within a page") << "w stronie" << false << "cut";
+            << plain << "blizniak" << false << "left";
+        QTest::newRow("cut by 3 free pages") << plain << "wolne" << false << "complete";
+        QTest::newRow("cut at half of w's leaves") << plain << "polowa" << true << "cut";
+        QTest::newRow("cut within a page") << plain << "w stronie" << false << "cut";
+        // An encrypted page written at another page's place fails its check
+        // there: the root is lost, its leaves read as stored.
+        QTest::newRow("encrypted, root <- a copy of its own leaf, indexed") << password << "korzen" << true << "complete";
+        QTest::newRow("encrypted, cut by 3 free pages") << password << "wolne" << false << "complete";
+        QTest::newRow("encrypted, cut within a page") << password << "w stronie" << true << "cut";
     }
 
     void repairReadsTheFilesPages()
     {
+        QFETCH(QString, password);
         QFETCH(QString, damage);
         QFETCH(bool, indexed);
         QFETCH(QString, outcome);
@@ -1156,10 +1165,12 @@ private slots:
         QByteArray oldRoot;
         {
             Database db;
-            OpenOptions o;
+            OpenOptions o = withPassword(password);
             o.create = true;
+            o.cipherPageSize = pageSize;
             db.open(path, o);
-            db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            if (password.isEmpty())
+                db.execute(QStringLiteral("PRAGMA page_size = 4096"));
             // v is of w's shape only beside the twin; elsewhere its rows
             // have three values.
             const bool twin = damage == QLatin1StringView("blizniak");
@@ -1197,7 +1208,15 @@ private slots:
         }
         QByteArray bytes = fileBytes(path);
         const qint64 pages = bytes.size() / pageSize;
-        const fixture::StronyTabeli tree = fixture::stronyTabeli(bytes, rootW, pageSize);
+        // The leaves of w as the plain file lays them out; in an encrypted
+        // file, those of the same rows in a plain twin.
+        fixture::StronyTabeli tree;
+        if (password.isEmpty()) {
+            tree = fixture::stronyTabeli(bytes, rootW, pageSize);
+        } else {
+            for (qint64 n = rootW + 1; n < pages - 30; ++n)
+                tree.liscie.push_back(n);
+        }
         QVERIFY(tree.liscie.size() > 30);
         auto copyPage = [&](qint64 from, qint64 to) {
             bytes.replace((to - 1) * pageSize, pageSize, bytes.mid((from - 1) * pageSize, pageSize));
@@ -1236,7 +1255,7 @@ private slots:
             f.write(QByteArray((pages - bytes.size() / pageSize) * pageSize, '\0'));
             f.close();
             Database db;
-            db.open(padded);
+            db.open(padded, withPassword(password));
             presentW.clear();
             for (int i = 1; i <= rows; ++i) {
                 try {
@@ -1253,15 +1272,15 @@ private slots:
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
         RepairReport report;
         try {
-            report = repairDatabase(path, {}, target);
+            report = repairDatabase(path, password, target);
         } catch (const DbError &e) {
             QFAIL(qPrintable(e.message()));
         }
         const QString notes = report.notes.join(u'\n');
         QCOMPARE(fileBytes(path), bytes);   // the damaged file is left alone
-        QVERIFY2(integrityCheck(target, {}).isEmpty(), qPrintable(notes));
+        QVERIFY2(integrityCheck(target, password).isEmpty(), qPrintable(notes));
         Database db;
-        db.open(target);
+        db.open(target, withPassword(password));
         QStringList keptW;
         Statement all = db.prepare(QStringLiteral("SELECT Id, Opis FROM w"));
         while (all.step())

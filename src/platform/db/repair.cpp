@@ -1385,7 +1385,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     // The file's pages as stored, read beside the engine: rows on pages no
     // tree reaches, where the tree's children begin, a file cut short.
     StoredPages pages;
-    const bool pagesRead = hasPlainHeader(path) && pages.open(path);
+    const bool pagesRead = pages.open(path, password, knownCipherPageSize(path));
     // A file shorter than its header says is read through a copy padded
     // with empty pages to that length (the engine refuses a file that
     // lacks pages): every page that is there is read, the missing ones are
@@ -1409,7 +1409,10 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                      .arg(pages.pageCount());
     }
     Database source;
-    source.open(readPath, maintenanceOptions(password, true, false));
+    OpenOptions sourceOptions = maintenanceOptions(password, true, false);
+    if (pages.encrypted())
+        sourceOptions.cipherPageSize = pages.pageSize();
+    source.open(readPath, sourceOptions);
 
     QString checkFailure;
     Findings findings = readFindings(source, checkFailure);

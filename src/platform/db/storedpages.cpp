@@ -1,6 +1,7 @@
 #include "platform/db/storedpages.h"
 
 #include "platform/db/mappedread.h"
+#include "platform/db/pagecipher.h"
 
 #include <QFile>
 
@@ -35,14 +36,45 @@ qint64 lockBytePage(int pageSize)
 StoredPages::StoredPages() = default;
 StoredPages::~StoredPages() = default;
 
-bool StoredPages::open(const QString &path)
+bool StoredPages::open(const QString &path, const QString &password, int cipherPageSize)
 {
+    static const QByteArray magic = QByteArrayLiteral("SQLite format 3\0");
+    m_keys.reset();
     m_file = std::make_unique<EngineFile>();
     if (m_file->open(QFile::encodeName(path).constData()) != 0)
         return false;
     QByteArray header(100, '\0');
-    if (m_file->read(header.data(), 100, 0) != 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+    if (m_file->read(header.data(), 100, 0) != 100)
         return false;
+    if (!header.startsWith(magic)) {
+        // An encrypted file: its first bytes are the salt of its keys, and
+        // its page size is the one whose first page passes its check.
+        if (password.isEmpty())
+            return false;
+        const QByteArray utf8 = password.toUtf8();
+        auto keys = std::make_unique<PageKeys>(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                                               reinterpret_cast<const unsigned char *>(header.constData()));
+        if (!keys->valid())
+            return false;
+        bool opened = false;
+        for (const int size : {cipherPageSize, 4096, 1024}) {
+            if (size != 1024 && size != 4096)
+                continue;
+            QByteArray first(size, '\0');
+            if (m_file->read(first.data(), size, 0) != size)
+                continue;
+            if (keys->openPage(reinterpret_cast<const unsigned char *>(first.constData()),
+                               reinterpret_cast<unsigned char *>(first.data()), size, 1)
+                && first.startsWith(magic) && (be16(first, 16) == size)) {
+                header = first.left(100);
+                opened = true;
+                break;
+            }
+        }
+        if (!opened)
+            return false;
+        m_keys = std::move(keys);
+    }
     const int raw = be16(header, 16);
     const int size = raw == 1 ? 65536 : raw;
     if (size < 512 || size > 65536 || (size & (size - 1)) != 0)
@@ -72,6 +104,10 @@ std::optional<QByteArray> StoredPages::page(qint64 n) const
         return std::nullopt;
     QByteArray bytes(m_pageSize, Qt::Uninitialized);
     if (m_file->read(bytes.data(), m_pageSize, (n - 1) * qint64(m_pageSize)) != m_pageSize)
+        return std::nullopt;
+    if (m_keys
+        && !m_keys->openPage(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                             reinterpret_cast<unsigned char *>(bytes.data()), m_pageSize, quint32(n)))
         return std::nullopt;
     return bytes;
 }

@@ -21,10 +21,13 @@
 namespace platform::db {
 
 class EngineFile;
+class PageKeys;
 
-// The pages of one plain database file. Pages are numbered from 1 as the
-// engine numbers them; only whole pages are read (the last page of a file
-// cut within it counts as missing).
+// The pages of one database file, plain or encrypted (pagecipher.h: each
+// page is checked and decrypted with the file's keys; a page that fails
+// its check is damaged). Pages are numbered from 1 as the engine numbers
+// them; only whole pages are read (the last page of a file cut within it
+// counts as missing).
 class StoredPages {
 public:
     StoredPages();
@@ -34,8 +37,11 @@ public:
 
     // Opens the file at `path` (through the engine's own file layer, so
     // that no lock of this process's connections is given up): false when
-    // it cannot be read or its first page is no plain database header.
-    bool open(const QString &path);
+    // it cannot be read or its first page is no database header. An
+    // encrypted file needs its password; its page size is tried first as
+    // `cipherPageSize` when given, else as 4096 and 1024.
+    bool open(const QString &path, const QString &password = {}, int cipherPageSize = 0);
+    bool encrypted() const { return m_keys != nullptr; }
 
     int pageSize() const { return m_pageSize; }
     // The bytes of a page that hold content (the page size less the
@@ -58,6 +64,7 @@ public:
 
 private:
     std::unique_ptr<EngineFile> m_file;
+    std::unique_ptr<PageKeys> m_keys;
     int m_pageSize = 0;
     int m_usable = 0;
     qint64 m_pageCount = 0;
