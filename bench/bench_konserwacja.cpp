@@ -10,7 +10,9 @@
 // repair (repairDatabase into a new file) of a copy of the file whose one
 // damaged page is the only page of a small table without an index, and of
 // a copy whose damaged page is the last of a table of 3,001 rows 7,919
-// rowids apart, each against the repair of the same file undamaged.
+// rowids apart, and of a copy whose damaged page is that table's root
+// (every row then read from pages no tree reaches), each against the
+// repair of the same file undamaged.
 //
 //   PELIKOR_BENCH_MB   size of the database in megabytes (default 256)
 //   PELIKOR_BENCH_PAGE cipher page size of the database: 4096 (the size of
@@ -71,6 +73,16 @@ PELIKOR_GOAL("repair with the last page of a table of 3,001 rows 7,919 apart dam
              "undamaged",
              (bench::value("repair_sparse_s", "s") / bench::value("repair_s", "s") <= 2)
                  .beside("damaged", bench::value("repair_sparse_s", "s"))
+                 .beside("undamaged", bench::value("repair_s", "s")));
+
+// A damaged root page leaves every other page of its table outside any
+// tree: the repair finds them among the file's pages as stored (each read,
+// decrypted and checked once) and puts their rows back; that costs about
+// one more read of the file, not a search per row.
+PELIKOR_GOAL("repair with the root page of a table of 3,001 rows damaged (its rows read from pages no tree reaches) "
+             "÷ repair of the same file undamaged",
+             (bench::value("repair_loose_s", "s") / bench::value("repair_s", "s") <= 2)
+                 .beside("damaged", bench::value("repair_loose_s", "s"))
                  .beside("undamaged", bench::value("repair_s", "s")));
 
 namespace {
@@ -196,6 +208,23 @@ int main(int argc, char *argv[])
         if (!f.open(QIODevice::ReadWrite) || !f.seek(f.size() - pageSize + 200) || f.write("\xA5\xA5\xA5\xA5", 4) != 4)
             return 1;
     }
+    // A copy whose root page of rzadka is damaged: its leaves lie outside
+    // every tree.
+    const QString looseDamaged = dir.filePath(QStringLiteral("Korzen.mdb"));
+    {
+        qint64 root = 0;
+        {
+            Database db;
+            OpenOptions o;
+            o.password = password;
+            db.open(path, o);
+            root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'rzadka'")).toLongLong();
+        }
+        QFile::copy(path, looseDamaged);
+        QFile f(looseDamaged);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek((root - 1) * pageSize + 200) || f.write("\xA5\xA5\xA5\xA5", 4) != 4)
+            return 1;
+    }
     {
         // The damage is where it is meant to be: rzadka's largest rowid
         // cannot be read, its first rows can.
@@ -227,6 +256,12 @@ int main(int argc, char *argv[])
     const double repairDamaged = best([&](int i) { damagedReport = repairInto(damaged, i); });
     RepairReport sparseReport;
     const double repairSparse = best([&](int i) { sparseReport = repairInto(sparseDamaged, i); });
+    RepairReport looseReport;
+    const double repairLoose = best([&](int i) { looseReport = repairInto(looseDamaged, i); });
+    if (looseReport.rowsPutBack != 3001) {
+        std::fprintf(stderr, "the rows of rzadka's leaves were not put back (%lld)\n", looseReport.rowsPutBack);
+        return 1;
+    }
 
     std::printf("database %.0f MB (encrypted, %d-byte cipher pages); best of 3 runs\n", size, pageSize);
     std::printf("plain file copy, flushed   %7.2f s\n", plain);
@@ -242,6 +277,10 @@ int main(int argc, char *argv[])
                 "copied, %lld lost%s)\n",
                 repairSparse, repairSparse / repair, sparseReport.rowsCopied, sparseReport.rowsLost,
                 sparseReport.lostAtLeast ? " at least" : "");
+    std::printf("repair, root page of 3,001 rows damaged %7.2f s  %.2fx the undamaged (%lld rows copied, %lld put "
+                "back from pages no tree reaches, %lld lost%s)\n",
+                repairLoose, repairLoose / repair, looseReport.rowsCopied, looseReport.rowsPutBack,
+                looseReport.rowsLost, looseReport.lostAtLeast ? " at least" : "");
     bench::record("plain_s", plain);
     bench::record("backup_s", backup);
     bench::record("export_s", exported);
@@ -251,6 +290,7 @@ int main(int argc, char *argv[])
     bench::record("repair_s", repair);
     bench::record("repair_damaged_s", repairDamaged);
     bench::record("repair_sparse_s", repairSparse);
+    bench::record("repair_loose_s", repairLoose);
     // The goals' lines say what was met; the exit code only tells a failure.
     bench::reportGoals();
     return 0;
