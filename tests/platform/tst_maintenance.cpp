@@ -775,7 +775,6 @@ private slots:
         QVERIFY2(WIFEXITED(status), "the repair did not end within two minutes");
         QCOMPARE(WEXITSTATUS(status), 0);
         const QStringList notes = QString::fromUtf8(fileBytes(notesFile)).split(u'\n');
-        QVERIFY2(!notes.contains(QStringLiteral("complete")), qPrintable(notes.join(u'\n')));
 
         Database repaired;
         repaired.open(target, withPassword(password));
@@ -804,6 +803,11 @@ private slots:
         QVERIFY2(keptS == readableS, qPrintable(differ(keptS, readableS) + u'\n' + notes.join(u'\n')));
         QVERIFY2(keptP == readableP, qPrintable(differ(keptP, readableP) + u'\n' + notes.join(u'\n')));
         QVERIFY2(keptW == readableW, qPrintable(differ(keptW, readableW) + u'\n' + notes.join(u'\n')));
+        // Complete only when every row is there (a damaged page that held
+        // no rows, whose rows lie on leaves read from the pages).
+        QVERIFY2(!notes.contains(QStringLiteral("complete"))
+                     || (keptS.size() == 1 && keptP.size() == rowsP && keptW.size() == rowsW),
+                 qPrintable(notes.join(u'\n')));
         // Each table that lost rows says how many: exactly (always, with an
         // index to count against), or a number they reach, or that it is
         // not known; a loss that no table's count shows is told as damage
@@ -1197,8 +1201,10 @@ private slots:
                 db.open(path, o);
                 fill("w", rows - 59, rows);
             }
+            // The twin's rowids lie apart from w's: nothing w's tree shows
+            // tells its rows from w's.
             if (damage == QLatin1StringView("blizniak"))
-                fill("v", 1, rows);
+                fill("v", 100001, 100000 + rows);
             // The file's last pages go to the list of free pages.
             Transaction tx(db);
             for (int i = 0; i < 30; ++i)

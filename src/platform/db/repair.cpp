@@ -224,6 +224,30 @@ bool recordFits(const TableShape &shape, const std::vector<stored::Field> &field
     return true;
 }
 
+// Whether the table's root page, as stored, is a leaf of another table
+// (written over the root): rows of which none fits the table.
+bool rootOfOtherTable(const StoredPages &pages, qint64 root, const TableShape &shape)
+{
+    const std::optional<QByteArray> page = pages.page(root);
+    if (!page)
+        return false;
+    const std::optional<stored::PageHeader> header = stored::readHeader(*page, root, pages.usableSize());
+    if (!header || header->kind != stored::TableLeaf)
+        return false;
+    int records = 0;
+    for (const int cell : header->cells) {
+        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
+        const std::optional<std::vector<stored::Field>> fields =
+            leaf ? stored::decodeRecord(leaf->payload) : std::nullopt;
+        if (!fields)
+            continue;
+        if (recordFits(shape, *fields))
+            return false;
+        ++records;
+    }
+    return records > 0;
+}
+
 // A stored value as a value to bind: the same type and bytes.
 QVariant boundValue(const stored::Field &f)
 {
@@ -487,12 +511,15 @@ std::vector<TableShape> internalShapes()
 // pages) and that is a leaf of a table's tree, and gives its rows to the
 // one table that fits them all: a row fits a table with as many columns of
 // the kinds its values are (TableShape), whose every whole index lists its
-// rowid. Where several tables fit, the one of them whose index names the
-// rows takes them, else the one whose tree shows some of the rows as they
-// are stored here (a copy of its own page); else the rows are left, and
-// counted.
+// rowid, and whose tree shows no other row at any of their rowids. Where
+// several tables fit, the one of them whose index names the rows takes
+// them, else the one whose tree shows some of the rows as they are stored
+// here (a copy of its own page); else the rows are left, and counted. A
+// table in `foreign` shows no rows of its own (its root is another
+// table's leaf).
 LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
-                          const std::vector<TableShape> &shapes, ListedByTable &listed)
+                          const std::vector<TableShape> &shapes, ListedByTable &listed,
+                          const std::set<QString> &foreign)
 {
     LoosePages out;
     if (pages.textEncoding() != 1)
@@ -525,6 +552,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
         ++out.pagesWithRows;
         std::vector<const TableShape *> fit;
         std::vector<const TableShape *> named;   // of `fit`: a whole index names every row
+        std::vector<const TableShape *> showing; // of `fit`: its tree shows a row as stored here
         for (const TableShape &shape : shapes) {
             bool all = true;
             for (const LooseRow &row : rows)
@@ -540,45 +568,50 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
                     for (const LooseRow &row : rows)
                         all = all && std::binary_search(index.rowids.begin(), index.rowids.end(), row.rowid);
                 }
-            if (all)
-                fit.push_back(&shape);
-            if (all && indexed)
-                named.push_back(&shape);
-        }
-        const TableShape *owner = fit.size() == 1 ? fit.front() : named.size() == 1 ? named.front() : nullptr;
-        if (!owner && fit.size() > 1) {
-            std::vector<const TableShape *> showing;
-            for (const TableShape *shape : fit) {
-                if (shape->internal)
-                    continue;
+            // A rowid the table's tree shows with another row is taken:
+            // the table keeps the row its tree shows, and these rows are
+            // not its own. One it shows as stored here is its own, kept once.
+            bool shows = false;
+            if (all && !shape.internal && !foreign.count(shape.name)) {
                 try {
                     Statement one = source.prepare(
-                        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(shape->name)));
-                    bool shows = false;
+                        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(shape.name)));
                     for (const LooseRow &row : rows) {
+                        if (!all)
+                            break;
                         one.reset();
                         one.bind(1, row.rowid);
-                        if (!one.step() || one.columnCount() != int(row.fields.size()))
+                        try {
+                            if (!one.step())
+                                continue;
+                        } catch (const DbError &e) {
+                            one.reset();
+                            readAgain(source, e);
                             continue;
-                        bool same = true;
+                        }
+                        bool same = one.columnCount() == int(row.fields.size());
                         for (int i = 0; i < one.columnCount() && same; ++i)
-                            same = i == shape->rowidColumn
+                            same = i == shape.rowidColumn
                                        ? one.type(i) == Statement::Type::Integer && one.integer(i) == row.rowid
                                        : sameField(one, i, row.fields[std::size_t(i)]);
-                        if (same) {
-                            shows = true;
-                            break;
-                        }
+                        shows = shows || same;
+                        all = same;
                     }
-                    if (shows)
-                        showing.push_back(shape);
                 } catch (const DbError &e) {
                     readAgain(source, e);
                 }
             }
-            if (showing.size() == 1)
-                owner = showing.front();
+            if (all)
+                fit.push_back(&shape);
+            if (all && indexed)
+                named.push_back(&shape);
+            if (all && shows)
+                showing.push_back(&shape);
         }
+        const TableShape *owner = fit.size() == 1       ? fit.front()
+                                  : named.size() == 1   ? named.front()
+                                  : showing.size() == 1 ? showing.front()
+                                                        : nullptr;
         if (!owner) {
             out.left += qint64(rows.size());
             continue;
@@ -1226,6 +1259,7 @@ struct FromPages {
     std::function<std::vector<qint64>()> childStarts;
     const std::vector<LooseRow> *loose = nullptr;
     int rowidColumn = -1;
+    bool foreignRoot = false;   // its root is another table's leaf: its tree shows no row of its own
 };
 
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
@@ -1274,7 +1308,11 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
 
     RowWalk walk(source, table.name, budget, listed, put);
     walk.seekInto(pages.childStarts);
-    RowWalk::Found found = walk.run();
+    RowWalk::Found found;
+    if (pages.foreignRoot)
+        found.damaged = true;
+    else
+        found = walk.run();
     if (pages.loose && !pages.loose->empty()) {
         // Rows of pages no tree reaches: each rowid the tree did not show,
         // once; a row the tree shows is kept as the tree shows it.
@@ -1464,6 +1502,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     ListedByTable listed(source);
     LoosePages loose;
     std::map<QString, int> rowidColumns;
+    std::set<QString> foreign;   // tables whose root page is another table's leaf
     if (pagesRead && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || padded)) {
         std::vector<qint64> roots;
         std::vector<TableShape> shapes = internalShapes();
@@ -1480,11 +1519,13 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             roots.push_back(o.rootPage);
             if (std::optional<TableShape> shape = tableShape(source, o.name)) {
                 rowidColumns[o.name] = shape->rowidColumn;
+                if (rootOfOtherTable(pages, o.rootPage, *shape))
+                    foreign.insert(o.name);
                 if (!shape->internal)
                     shapes.push_back(std::move(*shape));
             }
         }
-        loose = readLoosePages(pages, source, roots, shapes, listed);
+        loose = readLoosePages(pages, source, roots, shapes, listed, foreign);
     }
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.
@@ -1531,6 +1572,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             source.execute(QStringLiteral("BEGIN"));
             std::vector<std::pair<QString, qint64>> written;
             QSet<QString> indexesNoted;   // damaged indexes of tables read whole
+            std::set<qint64> countedPages;  // pages of tables counted against a whole index
             for (const SchemaObject &o : objects) {
                 if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
                     continue;
@@ -1538,6 +1580,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                     FromPages from;
                     if (pagesRead)
                         from.childStarts = [&pages, root = o.rootPage] { return stored::childStarts(pages, root); };
+                    from.foreignRoot = foreign.count(o.name) > 0;
                     if (const auto rows = loose.rows.find(o.name); rows != loose.rows.end()) {
                         from.loose = &rows->second;
                         from.rowidColumn = rowidColumns[o.name];
@@ -1552,6 +1595,14 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                     notes << tableNotes(o.name, rows);
                     indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
                     indexesNoted += QSet<QString>(rows.countedIndexes.begin(), rows.countedIndexes.end());
+                    // The problems on the pages of such a table's tree are
+                    // what its count against the index accounts for.
+                    if (!rows.countedIndexes.isEmpty()) {
+                        const std::set<qint64> base = stored::reachedPages(pages, {});
+                        for (const qint64 page : stored::reachedPages(pages, {o.rootPage}))
+                            if (!base.count(page))
+                                countedPages.insert(page);
+                    }
                 } catch (const TargetFull &full) {
                     throw full.error;
                 } catch (const DbError &e) {
@@ -1581,7 +1632,8 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             bool unexplained = !checkFailure.isEmpty() || !findings.listed || findings.other
                                || !findings.pagesKnown;
             for (const auto &onPage : findings.onPages)
-                unexplained = unexplained || findings.pageIndex.count(onPage.first) == 0;
+                unexplained = unexplained
+                              || (findings.pageIndex.count(onPage.first) == 0 && !countedPages.count(onPage.first));
             for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
                 for (const QString &index : *named)
                     unexplained = unexplained || !indexesNoted.contains(index);
