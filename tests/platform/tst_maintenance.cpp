@@ -1140,8 +1140,11 @@ private slots:
         QTest::newRow("root <- a copy of its own leaf") << plain << "korzen" << false << "all";
         QTest::newRow("root <- a copy of its own leaf, indexed") << plain << "korzen" << true << "complete";
         QTest::newRow("the root's last write lost after 60 rows, indexed") << plain << "zapis" << true << "complete";
-        QTest::newRow("root <- a copy of its own leaf, a table of the same shape beside")
+        QTest::newRow("two tables of one shape, both roots lost")
             << plain << "blizniak" << false << "left";
+        // The tree that shows a copy of a loose leaf is the one that lost it.
+        QTest::newRow("root <- a copy of its own leaf, a table of the same shape beside")
+            << plain << "blizniak, korzen" << false << "all";
         QTest::newRow("cut by 3 free pages") << plain << "wolne" << false << "complete";
         QTest::newRow("cut at half of w's leaves") << plain << "polowa" << true << "cut";
         QTest::newRow("cut within a page") << plain << "w stronie" << false << "cut";
@@ -1177,7 +1180,7 @@ private slots:
                 db.execute(QStringLiteral("PRAGMA page_size = 4096"));
             // v is of w's shape only beside the twin; elsewhere its rows
             // have three values.
-            const bool twin = damage == QLatin1StringView("blizniak");
+            const bool twin = damage.startsWith(QLatin1StringView("blizniak"));
             db.executeScript(QStringLiteral("CREATE TABLE w (Id INTEGER PRIMARY KEY, Opis TEXT);"
                                             "CREATE TABLE v (Id INTEGER PRIMARY KEY, Opis TEXT%1);"
                                             "CREATE TABLE f (x BLOB);")
@@ -1203,7 +1206,7 @@ private slots:
             }
             // The twin's rowids lie apart from w's: nothing w's tree shows
             // tells its rows from w's.
-            if (damage == QLatin1StringView("blizniak"))
+            if (twin)
                 fill("v", 100001, 100000 + rows);
             // The file's last pages go to the list of free pages.
             Transaction tx(db);
@@ -1228,10 +1231,12 @@ private slots:
             bytes.replace((to - 1) * pageSize, pageSize, bytes.mid((from - 1) * pageSize, pageSize));
         };
         qsizetype length = bytes.size();
-        if (damage == QLatin1StringView("korzen"))
+        if (damage.endsWith(QLatin1StringView("korzen")))
             copyPage(tree.liscie[10], rootW);
-        else if (damage == QLatin1StringView("blizniak"))
-            copyPage(fixture::stronyTabeli(bytes, rootV, pageSize).liscie[10], rootV);
+        else if (damage == QLatin1StringView("blizniak")) {
+            bytes.replace((rootW - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+            bytes.replace((rootV - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+        }
         else if (damage == QLatin1StringView("zapis"))
             bytes.replace((rootW - 1) * pageSize, pageSize, oldRoot);
         else if (damage == QLatin1StringView("wolne"))
@@ -1253,6 +1258,9 @@ private slots:
         QStringList presentW;
         for (int i = 1; i <= rows; ++i)
             presentW << QStringLiteral("%1|%2").arg(i).arg(text("w", i));
+        // Rows that fit two tables and nothing tells whose: in neither.
+        if (outcome == QLatin1StringView("left"))
+            presentW.clear();
         if (outcome == QLatin1StringView("cut")) {
             const QString padded = m_dir.filePath(QStringLiteral("dopelniona%1.mdb").arg(m_counter));
             QFile f(padded);
@@ -1303,17 +1311,15 @@ private slots:
             QVERIFY2(!report.complete(), qPrintable(notes));
             QCOMPARE(report.rowsLeft, 0);
         } else if (outcome == QLatin1StringView("left")) {
-            // v's leaves fit w as well: those v's tree does not show are
-            // left, counted; v keeps the rows its root shows.
-            const qint64 shown = count(db, QStringLiteral("v"));
-            QVERIFY(shown > 0 && shown < rows);
-            QCOMPARE(report.rowsLeft, rows - shown);
-            QVERIFY2(report.notes.contains(left.arg(rows - shown)), qPrintable(notes));
+            // The leaves of both fit both: each row is left, counted.
+            QCOMPARE(count(db, QStringLiteral("v")), 0);
+            QCOMPARE(report.rowsLeft, 2 * rows);
+            QVERIFY2(report.notes.contains(left.arg(2 * rows)), qPrintable(notes));
             QVERIFY(!report.complete());
         } else {
             QVERIFY2(!report.complete(), qPrintable(notes));
         }
-        if (damage == QLatin1StringView("korzen") || damage == QLatin1StringView("zapis")) {
+        if (damage.endsWith(QLatin1StringView("korzen")) || damage == QLatin1StringView("zapis")) {
             QVERIFY(report.rowsPutBack > 0);
             QVERIFY2(!notes.contains(QStringLiteral("Lista wolnych stron")), qPrintable(notes));
         }

@@ -514,13 +514,20 @@ std::vector<TableShape> internalShapes()
 // rowid, and whose tree shows no other row at any of their rowids. Where
 // several tables fit, the one of them whose index names the rows takes
 // them, else the one whose tree shows some of the rows as they are stored
-// here (a copy of its own page); else the rows are left, and counted. A
-// table in `foreign` shows no rows of its own (its root is another
-// table's leaf).
+// here (a copy of its own page), else the one whose tree is damaged
+// (`damagedTrees`, and those whose tree shows a copy of a loose page);
+// else the rows are left, and counted. A table in `foreign` shows no rows
+// of its own (its root is another table's leaf).
 LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
                           const std::vector<TableShape> &shapes, ListedByTable &listed,
-                          const std::set<QString> &foreign)
+                          const std::set<QString> &foreign, std::set<QString> damagedTrees)
 {
+    struct Candidates {
+        std::vector<LooseRow> rows;
+        std::vector<const TableShape *> fit;
+        const TableShape *owner;
+    };
+    std::vector<Candidates> undecided;
     LoosePages out;
     if (pages.textEncoding() != 1)
         return out;
@@ -612,14 +619,31 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
                                   : named.size() == 1   ? named.front()
                                   : showing.size() == 1 ? showing.front()
                                                         : nullptr;
+        for (const TableShape *shape : showing)
+            damagedTrees.insert(shape->name);
+        undecided.push_back({std::move(rows), std::move(fit), owner});
+    }
+    // Of several tables that fit, the one whose tree is damaged (its root
+    // unreadable or another table's leaf, or a page of its tree a copy of
+    // a page no tree reaches) lost the page.
+    for (Candidates &page : undecided) {
+        const TableShape *owner = page.owner;
         if (!owner) {
-            out.left += qint64(rows.size());
+            std::vector<const TableShape *> damaged;
+            for (const TableShape *shape : page.fit)
+                if (damagedTrees.count(shape->name))
+                    damaged.push_back(shape);
+            if (damaged.size() == 1)
+                owner = damaged.front();
+        }
+        if (!owner) {
+            out.left += qint64(page.rows.size());
             continue;
         }
         if (owner->internal)
             continue;
         std::vector<LooseRow> &to = out.rows[owner->name];
-        for (LooseRow &row : rows)
+        for (LooseRow &row : page.rows)
             to.push_back(std::move(row));
     }
     return out;
@@ -1525,7 +1549,19 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                     shapes.push_back(std::move(*shape));
             }
         }
-        loose = readLoosePages(pages, source, roots, shapes, listed, foreign);
+        // Tables whose root page is no page of a tree (or another table's
+        // leaf): their tree is lost.
+        std::set<QString> damagedTrees = foreign;
+        for (const SchemaObject &o : objects) {
+            if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
+                continue;
+            const std::optional<QByteArray> root = pages.page(o.rootPage);
+            const std::optional<stored::PageHeader> header =
+                root ? stored::readHeader(*root, o.rootPage, pages.usableSize()) : std::nullopt;
+            if (!header || (header->kind != stored::TableLeaf && header->kind != stored::TableInterior))
+                damagedTrees.insert(o.name);
+        }
+        loose = readLoosePages(pages, source, roots, shapes, listed, foreign, std::move(damagedTrees));
     }
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.
