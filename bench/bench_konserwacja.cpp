@@ -20,6 +20,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/pagecipher.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -152,21 +153,18 @@ int main(int argc, char *argv[])
     });
     const double exported = best([&](int i) {
         const QString target = dir.filePath(QStringLiteral("eksport%1.mdb").arg(i));
-        // ATTACH opens with the main file's flags, which create no file:
-        // an empty file is a new database.
-        if (!QFile(target).open(QIODevice::WriteOnly))
-            return;
         Database source;
         OpenOptions o;
         o.password = password;
         source.open(path, o);
         source.execute(QStringLiteral("PRAGMA cache_size = -2000"));
-        source.execute(QStringLiteral("ATTACH DATABASE ? AS kopia KEY ?"), {target, password});
-        source.execute(QStringLiteral("PRAGMA kopia.cipher_page_size = %1").arg(pageSize));
-        source.execute(QStringLiteral("PRAGMA kopia.journal_mode = OFF"));
-        source.execute(QStringLiteral("PRAGMA kopia.synchronous = OFF"));
-        source.scalar(QStringLiteral("SELECT sqlcipher_export('kopia')"));
-        source.execute(QStringLiteral("DETACH DATABASE kopia"));
+        // The new file encrypted with the same key and page size.
+        const KeyForOpen key(target.toUtf8().constData(), password.toStdString(), pageSize);
+        source.execute(QStringLiteral("PRAGMA main.page_size = %1").arg(pageSize));
+        int reserve = kCipherReserve;
+        sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+        source.execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
+        source.execute(QStringLiteral("VACUUM INTO ?"), {target});
         source.close();
         flush(target);
     });
