@@ -268,9 +268,12 @@ bool sameField(const Statement &row, int column, const stored::Field &f)
     case Statement::Type::Null: return f.kind == stored::Field::Null;
     case Statement::Type::Integer: return f.kind == stored::Field::Integer && row.integer(column) == f.integer;
     case Statement::Type::Real: {
+        const double x = row.real(column);
+        // A whole number in a REAL column is stored as an integer.
+        if (f.kind == stored::Field::Integer)
+            return x == double(f.integer);
         if (f.kind != stored::Field::Real)
             return false;
-        const double x = row.real(column);
         return std::memcmp(&x, &f.real, sizeof x) == 0;
     }
     case Statement::Type::Text:
