@@ -143,167 +143,6 @@ Findings readFindings(Database &source, QString &failure)
     return f;
 }
 
-// ---- Rows on pages no tree reaches ------------------------------------------
-
-// A table as the rows on a loose page must fit it: its columns' kinds, the
-// column that is its rowid (stored as NULL), the columns that may not be
-// NULL.
-struct TableShape {
-    QString name;
-    bool internal = false;            // the engine's own (sqlite_…): its rows are not copied
-    enum Affinity { Text, Numeric, Blob };
-    std::vector<Affinity> columns;
-    std::vector<bool> notNull;
-    int rowidColumn = -1;
-};
-
-TableShape::Affinity affinityOf(const QString &declared)
-{
-    const QString t = declared.toUpper();
-    if (t.contains(QLatin1StringView("INT")))
-        return TableShape::Numeric;
-    if (t.contains(QLatin1StringView("CHAR")) || t.contains(QLatin1StringView("CLOB"))
-        || t.contains(QLatin1StringView("TEXT")))
-        return TableShape::Text;
-    if (t.isEmpty() || t.contains(QLatin1StringView("BLOB")))
-        return TableShape::Blob;
-    return TableShape::Numeric;
-}
-
-std::optional<TableShape> tableShape(Database &source, const QString &table)
-{
-    TableShape shape;
-    shape.name = table;
-    shape.internal = table.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive);
-    int keys = 0;
-    int integerKey = -1;
-    try {
-        Cursor c = source.cursor(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)));
-        // cid, name, type, notnull, dflt_value, pk
-        while (c.next()) {
-            shape.columns.push_back(affinityOf(c.value(2).toString()));
-            shape.notNull.push_back(c.value(3).toLongLong() != 0);
-            if (c.value(5).toLongLong() != 0) {
-                ++keys;
-                if (c.value(2).toString().compare(QLatin1StringView("INTEGER"), Qt::CaseInsensitive) == 0)
-                    integerKey = int(shape.columns.size()) - 1;
-            }
-        }
-    } catch (const DbError &e) {
-        readAgain(source, e);
-        return std::nullopt;
-    }
-    if (shape.columns.empty())
-        return std::nullopt;
-    if (keys == 1)
-        shape.rowidColumn = integerKey;
-    return shape;
-}
-
-// Whether a stored record can be a row of the table: as many values as
-// columns, none of a kind the column's affinity would have changed (a text
-// column holds no numbers), the rowid's column NULL, no NULL where the
-// column forbids it.
-bool recordFits(const TableShape &shape, const std::vector<stored::Field> &fields)
-{
-    if (fields.size() != shape.columns.size())
-        return false;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const stored::Field::Kind kind = fields[i].kind;
-        if (int(i) == shape.rowidColumn) {
-            if (kind != stored::Field::Null)
-                return false;
-            continue;
-        }
-        if (kind == stored::Field::Null && shape.notNull[i])
-            return false;
-        if (shape.columns[i] == TableShape::Text
-            && (kind == stored::Field::Integer || kind == stored::Field::Real))
-            return false;
-    }
-    return true;
-}
-
-// Whether the table's root page, as stored, is a leaf of another table
-// (written over the root): rows of which none fits the table.
-bool rootOfOtherTable(const StoredPages &pages, qint64 root, const TableShape &shape)
-{
-    const std::optional<QByteArray> page = pages.page(root);
-    if (!page)
-        return false;
-    const std::optional<stored::PageHeader> header = stored::readHeader(*page, root, pages.usableSize());
-    if (!header || header->kind != stored::TableLeaf)
-        return false;
-    int records = 0;
-    for (const int cell : header->cells) {
-        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
-        const std::optional<std::vector<stored::Field>> fields =
-            leaf ? stored::decodeRecord(leaf->payload) : std::nullopt;
-        if (!fields)
-            continue;
-        if (recordFits(shape, *fields))
-            return false;
-        ++records;
-    }
-    return records > 0;
-}
-
-// A stored value as a value to bind: the same type and bytes.
-QVariant boundValue(const stored::Field &f)
-{
-    switch (f.kind) {
-    case stored::Field::Integer: return QVariant(qlonglong(f.integer));
-    case stored::Field::Real: return QVariant(f.real);
-    case stored::Field::Text: return QVariant::fromValue(StoredText{f.bytes});
-    case stored::Field::Blob: return QVariant(f.bytes.isNull() ? QByteArray("") : f.bytes);
-    case stored::Field::Null: break;
-    }
-    return QVariant();
-}
-
-// Whether the row read at `row`'s column `column` holds the stored value.
-bool sameField(const Statement &row, int column, const stored::Field &f)
-{
-    switch (row.type(column)) {
-    case Statement::Type::Null: return f.kind == stored::Field::Null;
-    case Statement::Type::Integer: return f.kind == stored::Field::Integer && row.integer(column) == f.integer;
-    case Statement::Type::Real: {
-        const double x = row.real(column);
-        // A whole number in a REAL column is stored as an integer.
-        if (f.kind == stored::Field::Integer)
-            return x == double(f.integer);
-        if (f.kind != stored::Field::Real)
-            return false;
-        return std::memcmp(&x, &f.real, sizeof x) == 0;
-    }
-    case Statement::Type::Text:
-    case Statement::Type::Blob: {
-        if (f.kind != (row.type(column) == Statement::Type::Text ? stored::Field::Text : stored::Field::Blob))
-            return false;
-        const QByteArrayView bytes = row.utf8(column);
-        return bytes == QByteArrayView(f.bytes);
-    }
-    }
-    return false;
-}
-
-// One row found on a page that no tree reaches.
-struct LooseRow {
-    qint64 rowid = 0;
-    std::vector<stored::Field> fields;
-};
-
-// What the pages no tree reaches hold: the rows that went to one table
-// (to be written unless the tree showed their rowid), and those that fit
-// no table or several.
-struct LoosePages {
-    bool read = false;                       // the file's pages were read
-    qint64 pagesWithRows = 0;                // pages no tree reaches that hold row cells
-    std::map<QString, std::vector<LooseRow>> rows;   // by table
-    qint64 left = 0;                         // rows that fit no table, or several
-};
-
-
 // A whole index scan: its own columns in its own order, so that the engine
 // reads the index alone (a scan without an order finds no plan for an
 // index as wide as its table's rows). Empty when an index column is an
@@ -474,6 +313,167 @@ private:
     std::vector<IndexRows> m_indexes;
     std::optional<std::vector<qint64>> m_rowids;
 };
+
+// ---- Rows on pages no tree reaches ------------------------------------------
+
+// A table as the rows on a loose page must fit it: its columns' kinds, the
+// column that is its rowid (stored as NULL), the columns that may not be
+// NULL.
+struct TableShape {
+    QString name;
+    bool internal = false;            // the engine's own (sqlite_…): its rows are not copied
+    enum Affinity { Text, Numeric, Blob };
+    std::vector<Affinity> columns;
+    std::vector<bool> notNull;
+    int rowidColumn = -1;
+};
+
+TableShape::Affinity affinityOf(const QString &declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1StringView("INT")))
+        return TableShape::Numeric;
+    if (t.contains(QLatin1StringView("CHAR")) || t.contains(QLatin1StringView("CLOB"))
+        || t.contains(QLatin1StringView("TEXT")))
+        return TableShape::Text;
+    if (t.isEmpty() || t.contains(QLatin1StringView("BLOB")))
+        return TableShape::Blob;
+    return TableShape::Numeric;
+}
+
+std::optional<TableShape> tableShape(Database &source, const QString &table)
+{
+    TableShape shape;
+    shape.name = table;
+    shape.internal = table.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive);
+    int keys = 0;
+    int integerKey = -1;
+    try {
+        Cursor c = source.cursor(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)));
+        // cid, name, type, notnull, dflt_value, pk
+        while (c.next()) {
+            shape.columns.push_back(affinityOf(c.value(2).toString()));
+            shape.notNull.push_back(c.value(3).toLongLong() != 0);
+            if (c.value(5).toLongLong() != 0) {
+                ++keys;
+                if (c.value(2).toString().compare(QLatin1StringView("INTEGER"), Qt::CaseInsensitive) == 0)
+                    integerKey = int(shape.columns.size()) - 1;
+            }
+        }
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        return std::nullopt;
+    }
+    if (shape.columns.empty())
+        return std::nullopt;
+    if (keys == 1)
+        shape.rowidColumn = integerKey;
+    return shape;
+}
+
+// Whether a stored record can be a row of the table: as many values as
+// columns, none of a kind the column's affinity would have changed (a text
+// column holds no numbers), the rowid's column NULL, no NULL where the
+// column forbids it.
+bool recordFits(const TableShape &shape, const std::vector<stored::Field> &fields)
+{
+    if (fields.size() != shape.columns.size())
+        return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const stored::Field::Kind kind = fields[i].kind;
+        if (int(i) == shape.rowidColumn) {
+            if (kind != stored::Field::Null)
+                return false;
+            continue;
+        }
+        if (kind == stored::Field::Null && shape.notNull[i])
+            return false;
+        if (shape.columns[i] == TableShape::Text
+            && (kind == stored::Field::Integer || kind == stored::Field::Real))
+            return false;
+    }
+    return true;
+}
+
+// Whether the table's root page, as stored, is a leaf of another table
+// (written over the root): rows of which none fits the table.
+bool rootOfOtherTable(const StoredPages &pages, qint64 root, const TableShape &shape)
+{
+    const std::optional<QByteArray> page = pages.page(root);
+    if (!page)
+        return false;
+    const std::optional<stored::PageHeader> header = stored::readHeader(*page, root, pages.usableSize());
+    if (!header || header->kind != stored::TableLeaf)
+        return false;
+    int records = 0;
+    for (const int cell : header->cells) {
+        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
+        const std::optional<std::vector<stored::Field>> fields =
+            leaf ? stored::decodeRecord(leaf->payload) : std::nullopt;
+        if (!fields)
+            continue;
+        if (recordFits(shape, *fields))
+            return false;
+        ++records;
+    }
+    return records > 0;
+}
+
+// A stored value as a value to bind: the same type and bytes.
+QVariant boundValue(const stored::Field &f)
+{
+    switch (f.kind) {
+    case stored::Field::Integer: return QVariant(qlonglong(f.integer));
+    case stored::Field::Real: return QVariant(f.real);
+    case stored::Field::Text: return QVariant::fromValue(StoredText{f.bytes});
+    case stored::Field::Blob: return QVariant(f.bytes.isNull() ? QByteArray("") : f.bytes);
+    case stored::Field::Null: break;
+    }
+    return QVariant();
+}
+
+// Whether the row read at `row`'s column `column` holds the stored value.
+bool sameField(const Statement &row, int column, const stored::Field &f)
+{
+    switch (row.type(column)) {
+    case Statement::Type::Null: return f.kind == stored::Field::Null;
+    case Statement::Type::Integer: return f.kind == stored::Field::Integer && row.integer(column) == f.integer;
+    case Statement::Type::Real: {
+        const double x = row.real(column);
+        // A whole number in a REAL column is stored as an integer.
+        if (f.kind == stored::Field::Integer)
+            return x == double(f.integer);
+        if (f.kind != stored::Field::Real)
+            return false;
+        return std::memcmp(&x, &f.real, sizeof x) == 0;
+    }
+    case Statement::Type::Text:
+    case Statement::Type::Blob: {
+        if (f.kind != (row.type(column) == Statement::Type::Text ? stored::Field::Text : stored::Field::Blob))
+            return false;
+        const QByteArrayView bytes = row.utf8(column);
+        return bytes == QByteArrayView(f.bytes);
+    }
+    }
+    return false;
+}
+
+// One row found on a page that no tree reaches.
+struct LooseRow {
+    qint64 rowid = 0;
+    std::vector<stored::Field> fields;
+};
+
+// What the pages no tree reaches hold: the rows that went to one table
+// (to be written unless the tree showed their rowid), and those that fit
+// no table or several.
+struct LoosePages {
+    bool read = false;                       // the file's pages were read
+    qint64 pagesWithRows = 0;                // pages no tree reaches that hold row cells
+    std::map<QString, std::vector<LooseRow>> rows;   // by table
+    qint64 left = 0;                         // rows that fit no table, or several
+};
+
 
 // The indexes of each table, read once when first asked for.
 class ListedByTable {
