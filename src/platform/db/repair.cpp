@@ -464,13 +464,35 @@ struct LooseRow {
     std::vector<stored::Field> fields;
 };
 
+// The rows of a table leaf as stored: each cell that reads whole, with
+// its overflow pages, and holds a record.
+std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n)
+{
+    std::vector<LooseRow> rows;
+    const std::optional<QByteArray> page = pages.page(n);
+    if (!page)
+        return rows;
+    const std::optional<stored::PageHeader> header = stored::readHeader(*page, n, pages.usableSize());
+    if (!header || header->kind != stored::TableLeaf)
+        return rows;
+    for (const int cell : header->cells) {
+        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
+        if (!leaf)
+            continue;
+        std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(leaf->payload);
+        if (fields)
+            rows.push_back({leaf->rowid, std::move(*fields)});
+    }
+    return rows;
+}
+
 // What the pages no tree reaches hold: the rows that went to one table
 // (to be written unless the tree showed their rowid), and those that fit
 // no table or several.
 struct LoosePages {
     bool read = false;                       // the file's pages were read
     qint64 pagesWithRows = 0;                // pages no tree reaches that hold row cells
-    std::map<QString, std::vector<LooseRow>> rows;   // by table
+    std::map<QString, std::vector<qint64>> pages;   // the pages whose rows went to a table, by table
     qint64 left = 0;                         // rows that fit no table, or several
 };
 
@@ -526,7 +548,8 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
                           const std::set<QString> &foreign, std::set<QString> damagedTrees)
 {
     struct Candidates {
-        std::vector<LooseRow> rows;
+        qint64 page;
+        qint64 rows;
         std::vector<const TableShape *> fit;
         const TableShape *owner;
     };
@@ -542,21 +565,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
     for (qint64 n = 2; n <= std::min(pages.pageCount(), pages.pagesPresent()); ++n) {
         if (reached.count(n))
             continue;
-        const std::optional<QByteArray> page = pages.page(n);
-        if (!page)
-            continue;
-        const std::optional<stored::PageHeader> header = stored::readHeader(*page, n, pages.usableSize());
-        if (!header || header->kind != stored::TableLeaf)
-            continue;
-        std::vector<LooseRow> rows;
-        for (const int cell : header->cells) {
-            const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
-            if (!leaf)
-                continue;
-            std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(leaf->payload);
-            if (fields)
-                rows.push_back({leaf->rowid, std::move(*fields)});
-        }
+        const std::vector<LooseRow> rows = leafRows(pages, n);
         if (rows.empty())
             continue;
         ++out.pagesWithRows;
@@ -624,7 +633,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
                                                         : nullptr;
         for (const TableShape *shape : showing)
             damagedTrees.insert(shape->name);
-        undecided.push_back({std::move(rows), std::move(fit), owner});
+        undecided.push_back({n, qint64(rows.size()), std::move(fit), owner});
     }
     // Of several tables that fit, the one whose tree is damaged (its root
     // unreadable or another table's leaf, or a page of its tree a copy of
@@ -640,14 +649,11 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
                 owner = damaged.front();
         }
         if (!owner) {
-            out.left += qint64(page.rows.size());
+            out.left += page.rows;
             continue;
         }
-        if (owner->internal)
-            continue;
-        std::vector<LooseRow> &to = out.rows[owner->name];
-        for (LooseRow &row : page.rows)
-            to.push_back(std::move(row));
+        if (!owner->internal)
+            out.pages[owner->name].push_back(page.page);
     }
     return out;
 }
@@ -1284,7 +1290,8 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
 // reaches (its rowid column, -1 for none, stored as NULL there).
 struct FromPages {
     std::function<std::vector<qint64>()> childStarts;
-    const std::vector<LooseRow> *loose = nullptr;
+    const StoredPages *stored = nullptr;
+    const std::vector<qint64> *loose = nullptr;   // pages of stored
     int rowidColumn = -1;
     bool foreignRoot = false;   // its root is another table's leaf: its tree shows no row of its own
 };
@@ -1345,24 +1352,26 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         // once; a row the tree shows is kept as the tree shows it.
         found.damaged = true;
         std::set<qint64> added;
-        for (const LooseRow &row : *pages.loose) {
-            if (std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid)
-                || !added.insert(row.rowid).second)
-                continue;
-            ++result.read;
-            ++result.putBack;
-            for (int i = 0; i < columns; ++i)
-                insert.bind(i + 1, i == pages.rowidColumn ? QVariant(qlonglong(row.rowid))
-                                                          : boundValue(row.fields[std::size_t(i)]));
-            try {
-                insert.exec();
-                ++result.copied;
-            } catch (const DbError &e) {
-                if (e.number() == err::DiskFull)
-                    throw TargetFull{e};
-                ++result.refused;
+        for (const qint64 page : *pages.loose) {
+            for (const LooseRow &row : leafRows(*pages.stored, page)) {
+                if (std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid)
+                    || !added.insert(row.rowid).second)
+                    continue;
+                ++result.read;
+                ++result.putBack;
+                for (int i = 0; i < columns; ++i)
+                    insert.bind(i + 1, i == pages.rowidColumn ? QVariant(qlonglong(row.rowid))
+                                                              : boundValue(row.fields[std::size_t(i)]));
+                try {
+                    insert.exec();
+                    ++result.copied;
+                } catch (const DbError &e) {
+                    if (e.number() == err::DiskFull)
+                        throw TargetFull{e};
+                    ++result.refused;
+                }
+                insert.reset();
             }
-            insert.reset();
         }
         std::vector<qint64> all;
         all.reserve(found.rowids.size() + added.size());
@@ -1620,8 +1629,9 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                     if (pagesRead)
                         from.childStarts = [&pages, root = o.rootPage] { return stored::childStarts(pages, root); };
                     from.foreignRoot = foreign.count(o.name) > 0;
-                    if (const auto rows = loose.rows.find(o.name); rows != loose.rows.end()) {
-                        from.loose = &rows->second;
+                    if (const auto looseOf = loose.pages.find(o.name); looseOf != loose.pages.end()) {
+                        from.stored = &pages;
+                        from.loose = &looseOf->second;
                         from.rowidColumn = rowidColumns[o.name];
                     }
                     const TableCopy rows = copyRows(source, target, o, readsPerTable, findings, listed.of(o.name), from);
