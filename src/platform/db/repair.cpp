@@ -540,12 +540,12 @@ std::vector<TableShape> internalShapes()
 // several tables fit, the one of them whose index names the rows takes
 // them, else the one whose tree shows some of the rows as they are stored
 // here (a copy of its own page), else the one whose tree is damaged
-// (`damagedTrees`, and those whose tree shows a copy of a loose page);
-// else the rows are left, and counted. A table in `foreign` shows no rows
-// of its own (its root is another table's leaf).
+// (its tree `lost`: its root no page of its tree, or another table's leaf;
+// or a page of its tree a copy of a loose page); else the rows are left,
+// and counted. A table whose tree is lost shows no rows.
 LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
                           const std::vector<TableShape> &shapes, ListedByTable &listed,
-                          const std::set<QString> &foreign, std::set<QString> damagedTrees)
+                          const std::set<QString> &lost)
 {
     struct Candidates {
         qint64 page;
@@ -554,6 +554,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
         const TableShape *owner;
     };
     std::vector<Candidates> undecided;
+    std::set<QString> damagedTrees = lost;
     LoosePages out;
     if (pages.textEncoding() != 1)
         return out;
@@ -591,7 +592,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             // the table keeps the row its tree shows, and these rows are
             // not its own. One it shows as stored here is its own, kept once.
             bool shows = false;
-            if (all && !shape.internal && !foreign.count(shape.name)) {
+            if (all && !shape.internal && !lost.count(shape.name)) {
                 try {
                     Statement one = source.prepare(
                         QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(shape.name)));
@@ -1293,7 +1294,7 @@ struct FromPages {
     const StoredPages *stored = nullptr;
     const std::vector<qint64> *loose = nullptr;   // pages of stored
     int rowidColumn = -1;
-    bool foreignRoot = false;   // its root is another table's leaf: its tree shows no row of its own
+    bool treeLost = false;   // its root is another table's leaf or no page of a tree: it shows no row of its own
 };
 
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
@@ -1343,7 +1344,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     RowWalk walk(source, table.name, budget, listed, put);
     walk.seekInto(pages.childStarts);
     RowWalk::Found found;
-    if (pages.foreignRoot)
+    if (pages.treeLost)
         found.damaged = true;
     else
         found = walk.run();
@@ -1538,7 +1539,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     ListedByTable listed(source);
     LoosePages loose;
     std::map<QString, int> rowidColumns;
-    std::set<QString> foreign;   // tables whose root page is another table's leaf
+    std::set<QString> lost;   // tables whose tree shows no row of their own
     if (pagesRead && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || padded)) {
         std::vector<qint64> roots;
         std::vector<TableShape> shapes = internalShapes();
@@ -1556,14 +1557,14 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             if (std::optional<TableShape> shape = tableShape(source, o.name)) {
                 rowidColumns[o.name] = shape->rowidColumn;
                 if (rootOfOtherTable(pages, o.rootPage, *shape))
-                    foreign.insert(o.name);
+                    lost.insert(o.name);
                 if (!shape->internal)
                     shapes.push_back(std::move(*shape));
             }
         }
-        // Tables whose root page is no page of a tree (or another table's
-        // leaf): their tree is lost.
-        std::set<QString> damagedTrees = foreign;
+        // Tables whose root page is no page of a table's tree (or another
+        // table's leaf): their tree is lost, and shows none of their rows
+        // (each search starts at the root).
         for (const SchemaObject &o : objects) {
             if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
                 continue;
@@ -1571,9 +1572,9 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             const std::optional<stored::PageHeader> header =
                 root ? stored::readHeader(*root, o.rootPage, pages.usableSize()) : std::nullopt;
             if (!header || (header->kind != stored::TableLeaf && header->kind != stored::TableInterior))
-                damagedTrees.insert(o.name);
+                lost.insert(o.name);
         }
-        loose = readLoosePages(pages, source, roots, shapes, listed, foreign, std::move(damagedTrees));
+        loose = readLoosePages(pages, source, roots, shapes, listed, lost);
     }
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.
@@ -1628,7 +1629,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                     FromPages from;
                     if (pagesRead)
                         from.childStarts = [&pages, root = o.rootPage] { return stored::childStarts(pages, root); };
-                    from.foreignRoot = foreign.count(o.name) > 0;
+                    from.treeLost = lost.count(o.name) > 0;
                     if (const auto looseOf = loose.pages.find(o.name); looseOf != loose.pages.end()) {
                         from.stored = &pages;
                         from.loose = &looseOf->second;
