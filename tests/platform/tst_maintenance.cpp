@@ -1142,6 +1142,9 @@ private slots:
         QTest::newRow("the root's last write lost after 60 rows, indexed") << plain << "zapis" << true << "complete";
         QTest::newRow("two tables of one shape, both roots lost")
             << plain << "blizniak" << false << "left";
+        // A leaf of v (three values a row) over w's root: w's tree shows
+        // none of w's rows, and none of v's is taken for w's.
+        QTest::newRow("root <- a leaf of another table") << plain << "obca" << false << "all";
         // The tree that shows a copy of a loose leaf is the one that lost it.
         QTest::newRow("root <- a copy of its own leaf, a table of the same shape beside")
             << plain << "blizniak, korzen" << false << "all";
@@ -1208,6 +1211,12 @@ private slots:
             // tells its rows from w's.
             if (twin)
                 fill("v", 100001, 100000 + rows);
+            if (damage == QLatin1StringView("obca")) {
+                Transaction tx(db);
+                for (int i = 1; i <= rows; ++i)
+                    db.execute(QStringLiteral("INSERT INTO v VALUES (?, ?, ?)"), {i, text("v", i), i * 7});
+                tx.commit();
+            }
             // The file's last pages go to the list of free pages.
             Transaction tx(db);
             for (int i = 0; i < 30; ++i)
@@ -1233,6 +1242,8 @@ private slots:
         qsizetype length = bytes.size();
         if (damage.endsWith(QLatin1StringView("korzen")))
             copyPage(tree.liscie[10], rootW);
+        else if (damage == QLatin1StringView("obca"))
+            copyPage(fixture::stronyTabeli(bytes, rootV, pageSize).liscie[5], rootW);
         else if (damage == QLatin1StringView("blizniak")) {
             bytes.replace((rootW - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
             bytes.replace((rootV - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
