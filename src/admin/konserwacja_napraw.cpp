@@ -32,6 +32,10 @@ QString BrakiNaprawy(const QString &plik, const platform::db::RepairReport &rapo
     else if (raport.rowsLost > 0)
         braki << QStringLiteral("nie udało się odczytać %1")
                      .arg(wierszy(raport.rowsLost, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
+    if (raport.rowsLeft > 0)
+        braki << QStringLiteral("%1 na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, nie dało się "
+                                "przypisać do jednej tabeli")
+                     .arg(wierszy(raport.rowsLeft, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
     if (raport.rowsRefused > 0)
         braki << QStringLiteral("%1 nie dało się zapisać")
                      .arg(wierszy(raport.rowsRefused, QStringLiteral("odczytanego wiersza"),

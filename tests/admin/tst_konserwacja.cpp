@@ -213,6 +213,8 @@ private slots:
     void saveAsRefusesSameFileAndAsksBeforeReplacing();
     void repairRebuildsDamagedFile();
     void repairAsksBeforeLeavingRowsOut();
+    void repairReadsFileCutShort_data();
+    void repairReadsFileCutShort();
     void repairCountsRowsInPolish_data();
     void repairCountsRowsInPolish();
     void restoreReplacesAndKeepsPrevious();
@@ -722,6 +724,67 @@ void TstKonserwacja::repairAsksBeforeLeavingRowsOut()
     core::BaseDisconnect();
     QCOMPARE(liczba(p.path()), czytelne);
     QVERIFY(platform::db::integrityCheck(p.path(), {}).isEmpty());
+}
+
+// A file cut short (a copy or transfer cut off) is repaired from the
+// pages that are there: cut by free pages only, every row is kept and the
+// repair succeeds without a question; cut within the rows, the question
+// says what is missing, and Yes puts the repaired file in place.
+void TstKonserwacja::repairReadsFileCutShort_data()
+{
+    QTest::addColumn<bool>("rowsCut");
+    QTest::newRow("by 3 free pages") << false;
+    QTest::newRow("within swgko's rows") << true;
+}
+
+void TstKonserwacja::repairReadsFileCutShort()
+{
+    QFETCH(bool, rowsCut);
+    Program p;
+    qint64 root = 0;
+    int strona = 0;
+    {
+        Database db;
+        db.open(p.path());
+        root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'swgko'")).toLongLong();
+        strona = int(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+        // The file's last pages go to the list of free pages.
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 20; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(3000, QChar(u'x'))});
+        tx.commit();
+        db.execute(QStringLiteral("DROP TABLE balast"));
+    }
+    QByteArray plik = bajty(p.path());
+    const fixture::StronyTabeli strony = fixture::stronyTabeli(plik, root, strona);
+    QVERIFY(strony.liscie.size() >= 2);
+    // swgko's rows lie on leaves before the file's last pages.
+    QVERIFY(strony.liscie.back() * strona < plik.size() - 3 * strona);
+    plik.truncate(rowsCut ? (strony.liscie.back() - 1) * strona + 100 : plik.size() - 3 * strona);
+    {
+        QFile f(p.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(plik), plik.size());
+    }
+    Rozmowa ask;
+    ask.odpowiedzi = {true, true};
+    BaseReapir(p.path(), ask);
+    QVERIFY2(ask.zawiera(QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem.")),
+             qPrintable(ask.texts().join('|')));
+    QVERIFY(p.errors.shown.empty());
+    QCOMPARE(ask.pytania.size(), rowsCut ? 2 : 1);
+    if (rowsCut)
+        QVERIFY2(ask.pytania.at(1).startsWith(QStringLiteral("Naprawiona baza danych Firma.mdb nie zawiera "
+                                                             "wszystkiego, co zawierał uszkodzony plik: ")),
+                 qPrintable(ask.pytania.at(1)));
+    core::BaseDisconnect();
+    QVERIFY(platform::db::integrityCheck(p.path(), {}).isEmpty());
+    const qlonglong kept = liczba(p.path());
+    QVERIFY2(rowsCut ? kept > 0 && kept < 300 : kept == 300, qPrintable(QString::number(kept)));
+    // The file as it was cut is kept in the work folder.
+    QCOMPARE(p.robocze().size(), 1);
+    QCOMPARE(bajty(FolderKopiiRoboczych() + u'/' + p.robocze().constFirst()), plik);
 }
 
 // The question counts the rows that could not be read in the form Polish

@@ -25,7 +25,7 @@
 
 #include <QElapsedTimer>
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>

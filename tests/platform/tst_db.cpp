@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/pagecipher.h"
 #include "dberrors.h"
 #include "platform/db/functions.h"
 #include "platform/db/maintenance.h"
@@ -10,7 +11,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
@@ -109,11 +110,10 @@ const int g_writeLockProbe = [] {
     const char *path = std::getenv("TST_DB_WRITE_LOCK");
     if (!path)
         return 0;
-    const char *key = std::getenv("TST_DB_WRITE_LOCK_SQL");
+    const char *key = std::getenv("TST_DB_WRITE_LOCK_KEY");
+    const char *page = std::getenv("TST_DB_WRITE_LOCK_PAGE");
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK && key)
-        rc = sqlite3_exec(db, key, nullptr, nullptr, nullptr);
+    int rc = platform::db::openEngine(path, &db, SQLITE_OPEN_READWRITE, key ? key : "", page ? std::atoi(page) : 0);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA busy_timeout = 0; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
@@ -125,10 +125,10 @@ int writeLockInAnotherProcess(const QString &path, const QString &password = {},
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TST_DB_WRITE_LOCK"), path);
-    if (!password.isEmpty())
-        env.insert(QStringLiteral("TST_DB_WRITE_LOCK_SQL"),
-                   QStringLiteral("PRAGMA key = %1; PRAGMA cipher_page_size = %2")
-                       .arg(sqlQuote(password)).arg(pageSize));
+    if (!password.isEmpty()) {
+        env.insert(QStringLiteral("TST_DB_WRITE_LOCK_KEY"), password);
+        env.insert(QStringLiteral("TST_DB_WRITE_LOCK_PAGE"), QString::number(pageSize));
+    }
     probe.setProcessEnvironment(env);
     probe.start(QCoreApplication::applicationFilePath(), {});
     if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit)
@@ -1116,8 +1116,11 @@ private slots:
         const auto hidden = [&] {
             return QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
         };
+        // The copy, and the journal its writer had begun.
         const QStringList killed = hidden();
-        QCOMPARE(killed.size(), 1);
+        QVERIFY2(!killed.isEmpty() && killed.size() <= 2 && killed.first().endsWith(QLatin1String(".tmp"))
+                     && (killed.size() == 1 || killed.last() == killed.first() + QLatin1String("-journal")),
+                 qPrintable(killed.join(u' ')));
         const auto make = [&](const QString &name) {
             QFile f(dir.filePath(name));
             return f.open(QIODevice::WriteOnly) && f.write("kopia") == 5;
@@ -2010,6 +2013,42 @@ private slots:
         }
         QVERIFY(pageMemoryStats().regionsReturned > 0);
         QVERIFY(pageMemoryFreedWiped());
+    }
+
+    // A large block the engine asks for (a damaged cell may claim hundreds
+    // of megabytes) costs only the pages it touches, grown or not, and goes
+    // back to the system whole when freed: nothing of it stays readable and
+    // nothing untouched is brought in to be zeroed.
+    void pageMemoryLargeBlockCostsWhatItTouches()
+    {
+#if !defined(__linux__)
+        QSKIP("the page memory is kept on Linux only");
+#endif
+        QCOMPARE(startEngine(), SQLITE_OK);
+        const auto resident = [] {
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            if (!statm.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            return statm.readAll().split(' ').value(1).toLongLong() * qint64(::sysconf(_SC_PAGESIZE));
+        };
+        constexpr qint64 kMB = 1024 * 1024;
+        const qint64 before = resident();
+        auto *block = static_cast<char *>(sqlite3_malloc64(512 * kMB));
+        QVERIFY(block);
+        QVERIFY(sqlite3_msize(block) >= sqlite3_uint64(512 * kMB));
+        std::memcpy(block, "początek", 9);
+        std::memcpy(block + 300 * kMB, "środek", 8);
+        block = static_cast<char *>(sqlite3_realloc64(block, 768 * kMB));
+        QVERIFY(block);
+        QCOMPARE(QByteArray(block), QByteArray("początek"));
+        QCOMPARE(QByteArray(block + 300 * kMB), QByteArray("środek"));
+        QVERIFY2(resident() - before < 64 * kMB, qPrintable(QString::number(resident() - before)));
+        const auto page = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(::sysconf(_SC_PAGESIZE) - 1);
+        sqlite3_free(block);
+        // Unmapped: no page of it is there any more.
+        unsigned char in = 0;
+        QCOMPARE(::mincore(reinterpret_cast<void *>(page), 1, &in), -1);
+        QCOMPARE(errno, ENOMEM);
     }
 };
 

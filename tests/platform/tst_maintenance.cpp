@@ -2,13 +2,15 @@
 #include "dberrors.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/maintenance_shared.h"
+#include "platform/db/pagecipher.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/storedpages.h"
 #include "platform/db/uselock.h"
 #include "fixtures/stronybazy.h"
 
 #include <QtTest>
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <functional>
@@ -125,12 +127,11 @@ private:
     static bool readsWithPageSize(const QString &path, const QString &password, int pageSize)
     {
         sqlite3 *raw = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
         const QByteArray key = password.toUtf8();
-        sqlite3_key(raw, key.constData(), int(key.size()));
-        const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
-        sqlite3_exec(raw, pragma.constData(), nullptr, nullptr, nullptr);
-        const int rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        int rc = openEngine(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY,
+                            std::string_view(key.constData(), std::size_t(key.size())), pageSize);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         sqlite3_close(raw);
         return rc == SQLITE_OK;
     }
@@ -583,6 +584,12 @@ private slots:
             << plain << bare << QStringList{"ostatnia<-", "za kopia"} << qlonglong(1);
         QTest::newRow("last leaf <- an earlier leaf, the leaf after that one garbage")
             << plain << indexed << QStringList{"ostatnia<-", "za kopia"} << qlonglong(1);
+        // Three runs of rowids 10^12 apart (200, 8,500 and 300 rows); every
+        // leaf of the second zeroed but one, three quarters in, further on
+        // than the table's budget of single reads and searches reaches: the
+        // whole one is reached through the keys of the page above it.
+        QTest::newRow("an intact leaf inside a zeroed run, rowids in runs 10^12 apart, no index")
+            << plain << bare << QStringList{"samotna"} << qlonglong(0);
     }
 
     void repairKeepsEveryReadableRow()
@@ -594,9 +601,14 @@ private slots:
         // A page copied over an interior page skips rows only with another
         // interior page between them: a tree of three below its root.
         const int rowsP = damages.contains(QStringLiteral("wewnetrzna<-")) ? 10000 : 4000;
+        const bool runs = damages.contains(QStringLiteral("samotna"));
         const int rowsW = damages.contains(QStringLiteral("120-1-6"))     ? 6000
                           : damages.contains(QStringLiteral("przebiegi")) ? 2500
-                                                                          : 1500;
+                          : runs                                         ? 9000
+                                                                         : 1500;
+        auto rowidW = [&](int i) {
+            return runs ? qlonglong(i <= 200 ? 0 : i <= 8700 ? 1 : 2) * 1000000000000LL + i : i * gap;
+        };
         // The rowids of p: 1 up, or 1,000 apart for its first 600 rows and
         // then 1 apart (where the searches past damage step as the rows
         // before it, only the rowids its index lists lead to its rows).
@@ -630,7 +642,7 @@ private slots:
                            {pRowid(i), i / 10, i % 10, QString(600, QChar(u'a' + i % 26)) + QString::number(i), i * 7});
             for (int i = 1; i <= rowsW; ++i)
                 db.execute(QStringLiteral("INSERT INTO w VALUES (?, ?)"),
-                           {i * gap, QStringLiteral("Wiersz %1 ").arg(i) + QString(80, QChar(u'k'))});
+                           {rowidW(i), QStringLiteral("Wiersz %1 ").arg(i) + QString(80, QChar(u'k'))});
             tx.commit();
             if (damages.contains(QStringLiteral("starsza")) || damages.contains(QStringLiteral("starsza<-"))) {
                 // The rows as they were before their texts changed (a leaf's
@@ -644,6 +656,9 @@ private slots:
         }
         constexpr int pageSize = 4096;
         QByteArray bytes = fileBytes(path);
+        const QByteArray original = bytes;
+        const QString before = path + QStringLiteral(".przed");
+        QVERIFY(QFile::copy(path, before));
         const qint64 pages = bytes.size() / pageSize;
         QRandomGenerator random(m_counter);
         auto garbage = [&](qint64 page, int offset, int size) {
@@ -818,6 +833,14 @@ private slots:
                     for (qsizetype i = first; i < n; ++i)
                         if (i < first + run || i >= first + run + 2)
                             zero(leaves[i]);
+                } else if (damage == QLatin1StringView("samotna")) {
+                    // The leaves of rows 300 to 8,600, all within the second run.
+                    const qsizetype first = n / 30;
+                    const qsizetype last = n * 86 / 90;
+                    const qsizetype whole = first + (last - first) * 3 / 4;
+                    for (qsizetype i = first; i < last; ++i)
+                        if (i != whole)
+                            zero(leaves[i]);
                 }
             }
         } else if (table == QLatin1StringView("w")) {
@@ -845,14 +868,14 @@ private slots:
         };
         // Rows of w lie only on its rowids (a page of garbage names none:
         // its header is no page of the tree).
-        auto readable = [&](const QString &name, int rows, qlonglong step) {
+        auto readable = [&](const QString &name, int rows, const std::function<qlonglong(int)> &rowidOf) {
             QStringList found;
             Database db;
             db.open(path, withPassword(password));
             Statement one = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(name));
             for (int i = 1; i <= rows; ++i) {
                 one.reset();
-                one.bind(1, name == QLatin1StringView("p") ? pRowid(i) : i * step);
+                one.bind(1, rowidOf(i));
                 try {
                     if (one.step())
                         found << asText(one);
@@ -862,10 +885,36 @@ private slots:
             found.sort();
             return found;
         };
-        const QStringList readableS = readable(QStringLiteral("s"), 1, 1);
-        const QStringList readableP = readable(QStringLiteral("p"), rowsP, 1);
-        const QStringList readableW = readable(QStringLiteral("w"), rowsW, gap);
+        const auto each = [](int i) { return qlonglong(i); };
+        QStringList readableS = readable(QStringLiteral("s"), 1, each);
+        QStringList readableP = readable(QStringLiteral("p"), rowsP, pRowid);
+        QStringList readableW = readable(QStringLiteral("w"), rowsW, rowidW);
         QVERIFY(readableS.size() + readableP.size() + readableW.size() < 1 + rowsP + rowsW);
+        // Rows present in the file besides: those of every leaf the damage
+        // left as it was, whether a tree still reaches it or not.
+        if (password.isEmpty()) {
+            Database sound;
+            sound.open(before);
+            for (auto &[name, found] : {std::pair<QString, QStringList *>{QStringLiteral("p"), &readableP},
+                                        std::pair<QString, QStringList *>{QStringLiteral("w"), &readableW}}) {
+                const qint64 treeRoot =
+                    sound.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {name}).toLongLong();
+                Statement one = sound.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(name));
+                for (const qint64 leaf : fixture::stronyTabeli(original, treeRoot, pageSize).liscie) {
+                    const qsizetype start = (leaf - 1) * pageSize;
+                    if (bytes.mid(start, pageSize) != original.mid(start, pageSize))
+                        continue;
+                    for (const qint64 rowid : fixture::rowidyLiscia(original, leaf, pageSize)) {
+                        one.reset();
+                        one.bind(1, rowid);
+                        QVERIFY(one.step());
+                        if (!found->contains(asText(one)))
+                            found->append(asText(one));
+                    }
+                }
+                found->sort();
+            }
+        }
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
         const QString notesFile = target + QStringLiteral(".uwagi");
@@ -890,7 +939,6 @@ private slots:
         QVERIFY2(WIFEXITED(status), "the repair did not end within two minutes");
         QCOMPARE(WEXITSTATUS(status), 0);
         const QStringList notes = QString::fromUtf8(fileBytes(notesFile)).split(u'\n');
-        QVERIFY2(!notes.contains(QStringLiteral("complete")), qPrintable(notes.join(u'\n')));
 
         Database repaired;
         repaired.open(target, withPassword(password));
@@ -924,6 +972,11 @@ private slots:
         if (!damages.contains(QStringLiteral("mala")))
             for (const QString &note : notes)
                 QVERIFY2(!note.startsWith(QStringLiteral("Tabela s:")), qPrintable(notes.join(u'\n')));
+        // Complete only when every row is there (a damaged page that held
+        // no rows, whose rows lie on leaves read from the pages).
+        QVERIFY2(!notes.contains(QStringLiteral("complete"))
+                     || (keptS.size() == 1 && keptP.size() == rowsP && keptW.size() == rowsW),
+                 qPrintable(notes.join(u'\n')));
         // Each table that lost rows says how many: exactly (always, with an
         // index to count against), or a number they reach, or that it is
         // not known; a loss that no table's count shows (its own count, by
@@ -1338,6 +1391,323 @@ private slots:
                  qPrintable(notes));
         QCOMPARE(report.rowsLost, present - kept);
         QVERIFY(!report.lostAtLeast);
+    }
+
+    // The repair reads the file's pages themselves. Rows on leaves that no
+    // tree reaches go back into the one table that fits them (a root page
+    // written over by a copy of one of its own leaves; a root whose last
+    // write was lost); rows that fit two tables are counted and left, and
+    // the result is not called complete; a file cut short is read as far
+    // as it goes, and one cut by free pages only is repaired whole.
+    void repairReadsTheFilesPages_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("indexed");     // w has an index of its texts
+        QTest::addColumn<QString>("outcome");  // "complete"; "all" (every row, no count to call it
+                                               // complete); "left" (rows left); "cut" (what the pages hold)
+        const QString plain;
+        const QString password = QStringLiteral("hasło");
+        QTest::newRow("root <- a copy of its own leaf") << plain << "korzen" << false << "all";
+        QTest::newRow("root <- a copy of its own leaf, indexed") << plain << "korzen" << true << "complete";
+        QTest::newRow("the root's last write lost after 60 rows, indexed") << plain << "zapis" << true << "complete";
+        QTest::newRow("two tables of one shape, both roots lost")
+            << plain << "blizniak" << false << "left";
+        // A leaf of v (three values a row) over w's root: w's tree shows
+        // none of w's rows, and none of v's is taken for w's.
+        QTest::newRow("root <- a leaf of another table") << plain << "obca" << false << "all";
+        // The tree that shows a copy of a loose leaf is the one that lost it.
+        QTest::newRow("root <- a copy of its own leaf, a table of the same shape beside")
+            << plain << "blizniak, korzen" << false << "all";
+        QTest::newRow("cut by 3 free pages") << plain << "wolne" << false << "complete";
+        QTest::newRow("cut at half of w's leaves") << plain << "polowa" << true << "cut";
+        QTest::newRow("cut within a page") << plain << "w stronie" << false << "cut";
+        // An encrypted page written at another page's place fails its check
+        // there: the root is lost, its leaves read as stored.
+        QTest::newRow("encrypted, root <- a copy of its own leaf, indexed") << password << "korzen" << true << "complete";
+        QTest::newRow("encrypted, cut by 3 free pages") << password << "wolne" << false << "complete";
+        QTest::newRow("encrypted, cut within a page") << password << "w stronie" << true << "cut";
+    }
+
+    void repairReadsTheFilesPages()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, damage);
+        QFETCH(bool, indexed);
+        QFETCH(QString, outcome);
+        constexpr int pageSize = 4096;
+        constexpr int rows = 1500;
+        const QString path = m_dir.filePath(QStringLiteral("strony%1.mdb").arg(++m_counter));
+        auto text = [](const char *table, int i) {
+            return QStringLiteral("%1 %2 ").arg(QLatin1StringView(table)).arg(i) + QString(80, QChar(u'k'));
+        };
+        qint64 rootW = 0;
+        qint64 rootV = 0;
+        QByteArray oldRoot;
+        {
+            Database db;
+            OpenOptions o = withPassword(password);
+            o.create = true;
+            o.cipherPageSize = pageSize;
+            db.open(path, o);
+            if (password.isEmpty())
+                db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            // v is of w's shape only beside the twin; elsewhere its rows
+            // have three values.
+            const bool twin = damage.startsWith(QLatin1StringView("blizniak"));
+            db.executeScript(QStringLiteral("CREATE TABLE w (Id INTEGER PRIMARY KEY, Opis TEXT);"
+                                            "CREATE TABLE v (Id INTEGER PRIMARY KEY, Opis TEXT%1);"
+                                            "CREATE TABLE f (x BLOB);")
+                                 .arg(twin ? QString() : QStringLiteral(", Kwota INTEGER")));
+            if (indexed)
+                db.execute(QStringLiteral("CREATE INDEX w_opis ON w (Opis)"));
+            rootW = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'w'")).toLongLong();
+            rootV = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'v'")).toLongLong();
+            const bool lostWrite = damage == QLatin1StringView("zapis");
+            auto fill = [&](const char *table, int from, int to) {
+                Transaction tx(db);
+                for (int i = from; i <= to; ++i)
+                    db.execute(QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(QLatin1StringView(table)),
+                               {i, text(table, i)});
+                tx.commit();
+            };
+            fill("w", 1, lostWrite ? rows - 60 : rows);
+            if (lostWrite) {
+                db.close();
+                oldRoot = fileBytes(path).mid((rootW - 1) * pageSize, pageSize);
+                db.open(path, o);
+                fill("w", rows - 59, rows);
+            }
+            // The twin's rowids lie apart from w's: nothing w's tree shows
+            // tells its rows from w's.
+            if (twin)
+                fill("v", 100001, 100000 + rows);
+            if (damage == QLatin1StringView("obca")) {
+                Transaction tx(db);
+                for (int i = 1; i <= rows; ++i)
+                    db.execute(QStringLiteral("INSERT INTO v VALUES (?, ?, ?)"), {i, text("v", i), i * 7});
+                tx.commit();
+            }
+            // The file's last pages go to the list of free pages.
+            Transaction tx(db);
+            for (int i = 0; i < 30; ++i)
+                db.execute(QStringLiteral("INSERT INTO f VALUES (?)"), {QByteArray(3000, 'f')});
+            tx.commit();
+            db.execute(QStringLiteral("DROP TABLE f"));
+        }
+        QByteArray bytes = fileBytes(path);
+        const qint64 pages = bytes.size() / pageSize;
+        // The leaves of w as the plain file lays them out; in an encrypted
+        // file, those of the same rows in a plain twin.
+        fixture::StronyTabeli tree;
+        if (password.isEmpty()) {
+            tree = fixture::stronyTabeli(bytes, rootW, pageSize);
+        } else {
+            for (qint64 n = rootW + 1; n < pages - 30; ++n)
+                tree.liscie.push_back(n);
+        }
+        QVERIFY(tree.liscie.size() > 30);
+        auto copyPage = [&](qint64 from, qint64 to) {
+            bytes.replace((to - 1) * pageSize, pageSize, bytes.mid((from - 1) * pageSize, pageSize));
+        };
+        qsizetype length = bytes.size();
+        if (damage.endsWith(QLatin1StringView("korzen")))
+            copyPage(tree.liscie[10], rootW);
+        else if (damage == QLatin1StringView("obca"))
+            copyPage(fixture::stronyTabeli(bytes, rootV, pageSize).liscie[5], rootW);
+        else if (damage == QLatin1StringView("blizniak")) {
+            bytes.replace((rootW - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+            bytes.replace((rootV - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+        }
+        else if (damage == QLatin1StringView("zapis"))
+            bytes.replace((rootW - 1) * pageSize, pageSize, oldRoot);
+        else if (damage == QLatin1StringView("wolne"))
+            length = (pages - 3) * pageSize;
+        else if (damage == QLatin1StringView("polowa"))
+            length = (tree.liscie[tree.liscie.size() / 2] - 1) * pageSize;
+        else if (damage == QLatin1StringView("w stronie"))
+            length = (tree.liscie[tree.liscie.size() / 2] - 1) * pageSize + 1000;
+        bytes.truncate(length);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+
+        // What the file holds: every row written, or for a file cut short,
+        // the rows a read of each rowid returns from the pages that are
+        // there (whole pages, the rest empty).
+        QStringList presentW;
+        for (int i = 1; i <= rows; ++i)
+            presentW << QStringLiteral("%1|%2").arg(i).arg(text("w", i));
+        // Rows that fit two tables and nothing tells whose: in neither.
+        if (outcome == QLatin1StringView("left"))
+            presentW.clear();
+        if (outcome == QLatin1StringView("cut")) {
+            const QString padded = m_dir.filePath(QStringLiteral("dopelniona%1.mdb").arg(m_counter));
+            QFile f(padded);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes.left(bytes.size() / pageSize * pageSize));
+            f.write(QByteArray((pages - bytes.size() / pageSize) * pageSize, '\0'));
+            f.close();
+            Database db;
+            db.open(padded, withPassword(password));
+            presentW.clear();
+            for (int i = 1; i <= rows; ++i) {
+                try {
+                    const QVariant opis = db.scalar(QStringLiteral("SELECT Opis FROM w WHERE Id = ?"), {i});
+                    if (!opis.isNull())
+                        presentW << QStringLiteral("%1|%2").arg(i).arg(opis.toString());
+                } catch (const DbError &) {
+                }
+            }
+            QVERIFY(presentW.size() > 100 && presentW.size() < rows);
+        }
+        presentW.sort();
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        RepairReport report;
+        try {
+            report = repairDatabase(path, password, target);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const QString notes = report.notes.join(u'\n');
+        QCOMPARE(fileBytes(path), bytes);   // the damaged file is left alone
+        QVERIFY2(integrityCheck(target, password).isEmpty(), qPrintable(notes));
+        Database db;
+        db.open(target, withPassword(password));
+        QStringList keptW;
+        Statement all = db.prepare(QStringLiteral("SELECT Id, Opis FROM w"));
+        while (all.step())
+            keptW << QStringLiteral("%1|%2").arg(all.integer(0)).arg(all.value(1).toString());
+        keptW.sort();
+        QCOMPARE(keptW, presentW);
+        QVERIFY2(!notes.contains(QStringLiteral("odczytano w całości")), qPrintable(notes));
+        const QString left = QStringLiteral("Na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, "
+                                            "pozostało wierszy: %1 (nie pasują do żadnej tabeli albo pasują do "
+                                            "kilku); nie przepisano ich, zawiera je kopia bazy sprzed naprawy.");
+        if (outcome == QLatin1StringView("complete")) {
+            QVERIFY2(report.complete(), qPrintable(notes));
+        } else if (outcome == QLatin1StringView("all")) {
+            QVERIFY2(!report.complete(), qPrintable(notes));
+            QCOMPARE(report.rowsLeft, 0);
+        } else if (outcome == QLatin1StringView("left")) {
+            // The leaves of both fit both: each row is left, counted.
+            QCOMPARE(count(db, QStringLiteral("v")), 0);
+            QCOMPARE(report.rowsLeft, 2 * rows);
+            QVERIFY2(report.notes.contains(left.arg(2 * rows)), qPrintable(notes));
+            QVERIFY(!report.complete());
+        } else {
+            QVERIFY2(!report.complete(), qPrintable(notes));
+        }
+        if (damage.endsWith(QLatin1StringView("korzen")) || damage == QLatin1StringView("zapis")) {
+            QVERIFY(report.rowsPutBack > 0);
+            QVERIFY2(!notes.contains(QStringLiteral("Lista wolnych stron")), qPrintable(notes));
+        }
+    }
+
+    // A file's pages are read as input from others: pages of random bytes
+    // under the header of each kind of tree page, with cell counts,
+    // pointers, overflow chains and child pages that lead anywhere (round
+    // in circles, past the file's end), are read without a crash or a
+    // loop; a file cut short within a page lacks that page.
+    void storedPagesReadHostilePages()
+    {
+        constexpr int pageSize = 1024;
+        constexpr int garbagePages = 400;
+        const QString path = m_dir.filePath(QStringLiteral("smieci%1.mdb").arg(++m_counter));
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("PRAGMA page_size = 1024"));
+            db.execute(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT)"));
+        }
+        QByteArray bytes = fileBytes(path).left(pageSize);
+        QRandomGenerator random(20261216);
+        const char kinds[] = {2, 5, 10, 13};
+        for (int n = 0; n < garbagePages; ++n) {
+            QByteArray page(pageSize, '\0');
+            for (char &b : page)
+                b = char(random.bounded(256));
+            if (n % 5 != 4)
+                page[0] = kinds[n % 4];
+            // Mostly small cell counts, pointers inside the page, children
+            // and overflow pages within the file or just past it.
+            if (n % 3 != 0) {
+                const int cells = int(random.bounded(40));
+                page[3] = 0;
+                page[4] = char(cells);
+                for (int c = 0; c < cells; ++c) {
+                    const int at = 12 + int(random.bounded(pageSize - 16));
+                    page[8 + 2 * c] = char(at >> 8);
+                    page[9 + 2 * c] = char(at & 0xFF);
+                    const quint32 child = random.bounded(garbagePages + 10);
+                    for (int k = 0; k < 4; ++k)
+                        page[at + k] = char(child >> (24 - 8 * k));
+                }
+            }
+            bytes += page;
+        }
+        const quint32 total = garbagePages + 1;
+        for (int k = 0; k < 4; ++k) {
+            bytes[28 + k] = char(total >> (24 - 8 * k));
+            bytes[92 + k] = bytes[24 + k];
+            bytes[32 + k] = char(quint32(7) >> (24 - 8 * k));   // a free-list trunk among the garbage
+        }
+        for (const qsizetype length : {bytes.size(), bytes.size() - pageSize - 500}) {
+            {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                QCOMPARE(f.write(bytes.left(length)), length);
+            }
+            StoredPages pages;
+            QVERIFY(pages.open(path));
+            QCOMPARE(pages.pageSize(), pageSize);
+            QCOMPARE(pages.pageCount(), qint64(total));
+            QCOMPARE(pages.pagesPresent(), qint64(length / pageSize));
+            QCOMPARE(pages.cutShort(), length < bytes.size());
+            QCOMPARE(bool(pages.page(total)), !pages.cutShort());
+            QVERIFY(!pages.page(0) && !pages.page(total + 1));
+            std::vector<qint64> roots;
+            for (qint64 n = 2; n <= total; ++n)
+                roots.push_back(n);
+            const std::set<qint64> reached = stored::reachedPages(pages, roots);
+            QVERIFY(reached.count(1) && *reached.rbegin() <= pages.pagesPresent());
+            qint64 cells = 0;
+            for (qint64 n = 1; n <= total; ++n) {
+                QVERIFY(stored::childStarts(pages, n).size() <= std::size_t(pageSize));
+                const std::optional<QByteArray> page = pages.page(n);
+                if (!page)
+                    continue;
+                const auto header = stored::readHeader(*page, n, pages.usableSize());
+                if (!header)
+                    continue;
+                for (const int cell : header->cells) {
+                    std::vector<qint64> overflow;
+                    if (const auto row = stored::readLeafCell(pages, *page, cell, &overflow)) {
+                        ++cells;
+                        QVERIFY(overflow.size() <= std::size_t(total));
+                        stored::decodeRecord(row->payload);
+                    }
+                }
+            }
+            QVERIFY(cells > 0);
+        }
+        // Records of random bytes, and of a header that claims more than
+        // the payload holds.
+        for (int i = 0; i < 2000; ++i) {
+            QByteArray payload(int(random.bounded(64)), '\0');
+            for (char &b : payload)
+                b = char(random.bounded(256));
+            if (const auto fields = stored::decodeRecord(payload))
+                QVERIFY(fields->size() <= std::size_t(payload.size()));
+        }
+        QVERIFY(!stored::decodeRecord(QByteArray("\x03\x81\x00", 3)));
+        const auto one = stored::decodeRecord(QByteArray("\x03\x01\x0F" "\xFF" "a", 5));
+        QVERIFY(one && one->size() == 2 && one->at(0).integer == -1 && one->at(1).bytes == "a");
     }
 
     // Every value goes into the repaired file as the damaged one holds

@@ -71,11 +71,18 @@ struct RepairReport {
                                 // rows were lost, how many is not known)
     qint64 rowsRefused = 0;     // rows read but refused by the new file (a
                                 // key repeated by the damage)
+    qint64 rowsPutBack = 0;     // of rowsCopied: rows read from pages that no
+                                // tree of the damaged file reached any more
+    qint64 rowsLeft = 0;        // rows on such pages that fit no table, or
+                                // several: not copied (the damaged file keeps them)
     bool partsLost = false;     // part of the structure or a whole table
                                 // could not be read or made (see the notes)
     bool committed = false;     // the new file took its name
     // The new file holds every row and object the damaged file held.
-    bool complete() const { return rowsLost == 0 && !lostAtLeast && rowsRefused == 0 && !partsLost; }
+    bool complete() const
+    {
+        return rowsLost == 0 && !lostAtLeast && rowsRefused == 0 && rowsLeft == 0 && !partsLost;
+    }
 };
 
 // Rebuilds the database into `targetPath` from everything that can still be

@@ -17,7 +17,7 @@
 namespace platform::db::maint {
 
 // Connections used here keep SQLite's own LIKE: they run only the engine's
-// copying SQL (sqlcipher_export), which is written for '%' and '_'. The PLCI
+// copying SQL (VACUUM INTO), which is written for '%' and '_'. The PLCI
 // collation (and Val, DateValue) is registered as on every connection, since
 // the tables and indexes are declared with it.
 OpenOptions maintenanceOptions(const QString &password, bool readOnly, bool exclusive);
@@ -94,6 +94,10 @@ public:
     // (less when the file systems do not allow it: the rest is written
     // through write()).
     qint64 copyFrom(int fd, qint64 size);
+    // Makes the copy `size` bytes long: what lies past what was written
+    // reads as zeros (and takes no room on the disk where the file system
+    // allows it).
+    void extendTo(qint64 size);
     // The disk starts taking what was written while the copy is read back
     // for its check (finishWriting then waits for less).
     void startWriting();

@@ -2,17 +2,21 @@
 
 #include "platform/db/maintenance_shared.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/storedpages.h"
 #include "platform/db/storedvalue.h"
 #include "platform/db/uselock.h"
 #include "platform/values/numbers.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <functional>
 #include <limits>
 #include <map>
@@ -44,10 +48,12 @@ struct TableCopy {
     qint64 read = 0;
     qint64 copied = 0;
     qint64 refused = 0;
+    qint64 putBack = 0;   // of `read`: rows of pages no tree reaches
     qint64 lost = 0;
     bool lostAtLeast = false;
     bool damaged = false;
     QStringList damagedIndexes;   // of a table whose rows were all read
+    QStringList countedIndexes;   // whole indexes the rows put back were counted against
 };
 
 enum class Got { Row, None, Failed };
@@ -355,6 +361,351 @@ private:
     std::optional<std::vector<qint64>> m_rowids;
 };
 
+// ---- Rows on pages no tree reaches ------------------------------------------
+
+// A table as the rows on a loose page must fit it: its columns' kinds, the
+// column that is its rowid (stored as NULL), the columns that may not be
+// NULL.
+struct TableShape {
+    QString name;
+    bool internal = false;            // the engine's own (sqlite_…): its rows are not copied
+    enum Affinity { Text, Numeric, Blob };
+    std::vector<Affinity> columns;
+    std::vector<bool> notNull;
+    int rowidColumn = -1;
+};
+
+TableShape::Affinity affinityOf(const QString &declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1StringView("INT")))
+        return TableShape::Numeric;
+    if (t.contains(QLatin1StringView("CHAR")) || t.contains(QLatin1StringView("CLOB"))
+        || t.contains(QLatin1StringView("TEXT")))
+        return TableShape::Text;
+    if (t.isEmpty() || t.contains(QLatin1StringView("BLOB")))
+        return TableShape::Blob;
+    return TableShape::Numeric;
+}
+
+std::optional<TableShape> tableShape(Database &source, const QString &table)
+{
+    TableShape shape;
+    shape.name = table;
+    shape.internal = table.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive);
+    int keys = 0;
+    int integerKey = -1;
+    try {
+        Cursor c = source.cursor(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)));
+        // cid, name, type, notnull, dflt_value, pk
+        while (c.next()) {
+            shape.columns.push_back(affinityOf(c.value(2).toString()));
+            shape.notNull.push_back(c.value(3).toLongLong() != 0);
+            if (c.value(5).toLongLong() != 0) {
+                ++keys;
+                if (c.value(2).toString().compare(QLatin1StringView("INTEGER"), Qt::CaseInsensitive) == 0)
+                    integerKey = int(shape.columns.size()) - 1;
+            }
+        }
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        return std::nullopt;
+    }
+    if (shape.columns.empty())
+        return std::nullopt;
+    if (keys == 1)
+        shape.rowidColumn = integerKey;
+    return shape;
+}
+
+// Whether a stored record can be a row of the table: as many values as
+// columns, none of a kind the column's affinity would have changed (a text
+// column holds no numbers), the rowid's column NULL, no NULL where the
+// column forbids it.
+bool recordFits(const TableShape &shape, const std::vector<stored::Field> &fields)
+{
+    if (fields.size() != shape.columns.size())
+        return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const stored::Field::Kind kind = fields[i].kind;
+        if (int(i) == shape.rowidColumn) {
+            if (kind != stored::Field::Null)
+                return false;
+            continue;
+        }
+        if (kind == stored::Field::Null && shape.notNull[i])
+            return false;
+        if (shape.columns[i] == TableShape::Text
+            && (kind == stored::Field::Integer || kind == stored::Field::Real))
+            return false;
+    }
+    return true;
+}
+
+// Whether the table's root page, as stored, is a leaf of another table
+// (written over the root): rows of which none fits the table.
+bool rootOfOtherTable(const StoredPages &pages, qint64 root, const TableShape &shape)
+{
+    const std::optional<QByteArray> page = pages.page(root);
+    if (!page)
+        return false;
+    const std::optional<stored::PageHeader> header = stored::readHeader(*page, root, pages.usableSize());
+    if (!header || header->kind != stored::TableLeaf)
+        return false;
+    int records = 0;
+    for (const int cell : header->cells) {
+        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
+        const std::optional<std::vector<stored::Field>> fields =
+            leaf ? stored::decodeRecord(leaf->payload) : std::nullopt;
+        if (!fields)
+            continue;
+        if (recordFits(shape, *fields))
+            return false;
+        ++records;
+    }
+    return records > 0;
+}
+
+// A stored value as a value to bind: the same type and bytes.
+QVariant boundValue(const stored::Field &f)
+{
+    switch (f.kind) {
+    case stored::Field::Integer: return QVariant(qlonglong(f.integer));
+    case stored::Field::Real: return QVariant(f.real);
+    case stored::Field::Text: return QVariant::fromValue(StoredText{f.bytes});
+    case stored::Field::Blob: return QVariant(f.bytes.isNull() ? QByteArray("") : f.bytes);
+    case stored::Field::Null: break;
+    }
+    return QVariant();
+}
+
+// Whether the row read at `row`'s column `column` holds the stored value.
+bool sameField(const Statement &row, int column, const stored::Field &f)
+{
+    switch (row.type(column)) {
+    case Statement::Type::Null: return f.kind == stored::Field::Null;
+    case Statement::Type::Integer: return f.kind == stored::Field::Integer && row.integer(column) == f.integer;
+    case Statement::Type::Real: {
+        const double x = row.real(column);
+        // A whole number in a REAL column is stored as an integer.
+        if (f.kind == stored::Field::Integer)
+            return x == double(f.integer);
+        if (f.kind != stored::Field::Real)
+            return false;
+        return std::memcmp(&x, &f.real, sizeof x) == 0;
+    }
+    case Statement::Type::Text:
+    case Statement::Type::Blob: {
+        if (f.kind != (row.type(column) == Statement::Type::Text ? stored::Field::Text : stored::Field::Blob))
+            return false;
+        const QByteArrayView bytes = row.utf8(column);
+        return bytes == QByteArrayView(f.bytes);
+    }
+    }
+    return false;
+}
+
+// One row found on a page that no tree reaches.
+struct LooseRow {
+    qint64 rowid = 0;
+    std::vector<stored::Field> fields;
+};
+
+// The rows of a table leaf as stored: each cell that reads whole, with
+// its overflow pages, and holds a record.
+std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n)
+{
+    std::vector<LooseRow> rows;
+    const std::optional<QByteArray> page = pages.page(n);
+    if (!page)
+        return rows;
+    const std::optional<stored::PageHeader> header = stored::readHeader(*page, n, pages.usableSize());
+    if (!header || header->kind != stored::TableLeaf)
+        return rows;
+    for (const int cell : header->cells) {
+        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
+        if (!leaf)
+            continue;
+        std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(leaf->payload);
+        if (fields)
+            rows.push_back({leaf->rowid, std::move(*fields)});
+    }
+    return rows;
+}
+
+// What the pages no tree reaches hold: the rows that went to one table
+// (to be written unless the tree showed their rowid), and those that fit
+// no table or several.
+struct LoosePages {
+    bool read = false;                       // the file's pages were read
+    qint64 pagesWithRows = 0;                // pages no tree reaches that hold row cells
+    std::map<QString, std::vector<qint64>> pages;   // the pages whose rows went to a table, by table
+    qint64 left = 0;                         // rows that fit no table, or several
+};
+
+
+// The indexes of each table, read once when first asked for.
+class ListedByTable {
+public:
+    explicit ListedByTable(Database &source) : m_source(source) {}
+    ListedRowids &of(const QString &table)
+    {
+        auto &listed = m_tables[table];
+        if (!listed)
+            listed = std::make_unique<ListedRowids>(m_source, table);
+        return *listed;
+    }
+
+private:
+    Database &m_source;
+    std::map<QString, std::unique_ptr<ListedRowids>> m_tables;
+};
+
+// The shapes of the engine's own tables, whose pages may lie loose too:
+// their rows fit them, not a table of the program's, and are not copied.
+std::vector<TableShape> internalShapes()
+{
+    auto shape = [](const char *name, std::vector<TableShape::Affinity> columns, std::vector<bool> notNull) {
+        TableShape t;
+        t.name = QString::fromLatin1(name);
+        t.internal = true;
+        t.columns = std::move(columns);
+        t.notNull = std::move(notNull);
+        return t;
+    };
+    using A = TableShape::Affinity;
+    return {shape("sqlite_master", {A::Text, A::Text, A::Text, A::Numeric, A::Text}, {true, true, true, true, false}),
+            shape("sqlite_sequence", {A::Text, A::Numeric}, {true, true}),
+            shape("sqlite_stat1", {A::Text, A::Text, A::Text}, {true, false, true})};
+}
+
+// Reads every page of the file that no tree reaches (nor the list of free
+// pages) and that is a leaf of a table's tree, and gives its rows to the
+// one table that fits them all: a row fits a table with as many columns of
+// the kinds its values are (TableShape), whose every whole index lists its
+// rowid, and whose tree shows no other row at any of their rowids. Where
+// several tables fit, the one of them whose index names the rows takes
+// them, else the one whose tree shows some of the rows as they are stored
+// here (a copy of its own page), else the one whose tree is damaged
+// (its tree `lost`: its root no page of its tree, or another table's leaf;
+// or a page of its tree a copy of a loose page); else the rows are left,
+// and counted. A table whose tree is lost shows no rows.
+LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
+                          const std::vector<TableShape> &shapes, ListedByTable &listed,
+                          const std::set<QString> &lost)
+{
+    struct Candidates {
+        qint64 page;
+        qint64 rows;
+        std::vector<const TableShape *> fit;
+        const TableShape *owner;
+    };
+    std::vector<Candidates> undecided;
+    std::set<QString> damagedTrees = lost;
+    LoosePages out;
+    if (pages.textEncoding() != 1)
+        return out;
+    out.read = true;
+    QSet<QString> tableNames;
+    for (const TableShape &shape : shapes)
+        tableNames.insert(shape.name);
+    const std::set<qint64> reached = stored::reachedPages(pages, roots);
+    for (qint64 n = 2; n <= std::min(pages.pageCount(), pages.pagesPresent()); ++n) {
+        if (reached.count(n))
+            continue;
+        const std::vector<LooseRow> rows = leafRows(pages, n);
+        if (rows.empty())
+            continue;
+        ++out.pagesWithRows;
+        std::vector<const TableShape *> fit;
+        std::vector<const TableShape *> named;   // of `fit`: a whole index names every row
+        std::vector<const TableShape *> showing; // of `fit`: its tree shows a row as stored here
+        for (const TableShape &shape : shapes) {
+            bool all = true;
+            for (const LooseRow &row : rows)
+                all = all && recordFits(shape, row.fields)
+                      && (shape.name != QLatin1StringView("sqlite_sequence")
+                          || tableNames.contains(QString::fromUtf8(row.fields[0].bytes)));
+            bool indexed = false;
+            if (all && !shape.internal)
+                for (const IndexRows &index : listed.of(shape.name).all()) {
+                    if (!index.whole)
+                        continue;
+                    indexed = true;
+                    for (const LooseRow &row : rows)
+                        all = all && std::binary_search(index.rowids.begin(), index.rowids.end(), row.rowid);
+                }
+            // A rowid the table's tree shows with another row is taken:
+            // the table keeps the row its tree shows, and these rows are
+            // not its own. One it shows as stored here is its own, kept once.
+            bool shows = false;
+            if (all && !shape.internal && !lost.count(shape.name)) {
+                try {
+                    Statement one = source.prepare(
+                        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(shape.name)));
+                    for (const LooseRow &row : rows) {
+                        if (!all)
+                            break;
+                        one.reset();
+                        one.bind(1, row.rowid);
+                        try {
+                            if (!one.step())
+                                continue;
+                        } catch (const DbError &e) {
+                            one.reset();
+                            readAgain(source, e);
+                            continue;
+                        }
+                        bool same = one.columnCount() == int(row.fields.size());
+                        for (int i = 0; i < one.columnCount() && same; ++i)
+                            same = i == shape.rowidColumn
+                                       ? one.type(i) == Statement::Type::Integer && one.integer(i) == row.rowid
+                                       : sameField(one, i, row.fields[std::size_t(i)]);
+                        shows = shows || same;
+                        all = same;
+                    }
+                } catch (const DbError &e) {
+                    readAgain(source, e);
+                }
+            }
+            if (all)
+                fit.push_back(&shape);
+            if (all && indexed)
+                named.push_back(&shape);
+            if (all && shows)
+                showing.push_back(&shape);
+        }
+        const TableShape *owner = fit.size() == 1       ? fit.front()
+                                  : named.size() == 1   ? named.front()
+                                  : showing.size() == 1 ? showing.front()
+                                                        : nullptr;
+        for (const TableShape *shape : showing)
+            damagedTrees.insert(shape->name);
+        undecided.push_back({n, qint64(rows.size()), std::move(fit), owner});
+    }
+    // Of several tables that fit, the one whose tree is damaged (its root
+    // unreadable or another table's leaf, or a page of its tree a copy of
+    // a page no tree reaches) lost the page.
+    for (Candidates &page : undecided) {
+        const TableShape *owner = page.owner;
+        if (!owner) {
+            std::vector<const TableShape *> damaged;
+            for (const TableShape *shape : page.fit)
+                if (damagedTrees.count(shape->name))
+                    damaged.push_back(shape);
+            if (damaged.size() == 1)
+                owner = damaged.front();
+        }
+        if (!owner) {
+            out.left += page.rows;
+            continue;
+        }
+        if (!owner->internal)
+            out.pages[owner->name].push_back(page.page);
+    }
+    return out;
+}
+
 constexpr qint64 lowestRowid = std::numeric_limits<qint64>::min();
 constexpr qint64 highestRowid = std::numeric_limits<qint64>::max();
 
@@ -384,7 +735,12 @@ constexpr qint64 readsPerRow = 2;
 //    one's place shows one too low), and the walk goes on as past damage.
 //  - past damage, where a seek fails or is doubted:
 //    1. every rowid an index lists from the position on is read, until one
-//       gives a row: a landing;
+//       gives a row: a landing; then, before any landing found so, a seek
+//       at the start of each child that an intact interior page of the
+//       tree names (one past the key before it, as the file stores the
+//       page), until one finds a row read alike by its own rowid: a
+//       landing, reached through the parent's keys however damaged the
+//       children around it are;
 //    2. the rowids from the position are read alone, one by one, up to a
 //       page's worth of cells spaced as the rows last taken: a row read is
 //       taken and the walk seeks on from past it;
@@ -432,6 +788,10 @@ public:
         }
         findEnds(table);
     }
+
+    // Where the children of the tree's interior pages begin
+    // (stored::childStarts), sorted: asked for at the first damage.
+    void seekInto(std::function<std::vector<qint64>()> starts) { m_startsOf = std::move(starts); }
 
     Found run()
     {
@@ -554,6 +914,8 @@ private:
             landing = *known;
         if (const std::optional<qint64> listed = listedLanding(next, landing))
             landing = listed;
+        if (const std::optional<qint64> child = childLanding(next, landing))
+            landing = child;
         const qint64 alone = misses();
         for (qint64 n = 0; n < alone && m_budget > 0; ++n) {
             if ((landing && next >= *landing) || (m_ceiling && next > *m_ceiling))
@@ -618,6 +980,26 @@ private:
              it != rowids->end() && (!to || *it < *to); ++it)
             if (readOne(*it) == Got::Row)
                 return *it;
+        return std::nullopt;
+    }
+
+    // The first row a seek at the start of a child reaches, past `from`
+    // and before `to` where given, read alike by its own rowid.
+    std::optional<qint64> childLanding(qint64 from, std::optional<qint64> to)
+    {
+        if (m_startsOf) {
+            m_starts = m_startsOf();
+            m_startsOf = nullptr;
+        }
+        for (auto it = std::upper_bound(m_starts.begin(), m_starts.end(), from);
+             it != m_starts.end() && (!to || *it < *to) && (!m_ceiling || *it <= *m_ceiling) && m_budget > 0; ++it) {
+            --m_budget;
+            if (read(m_seek, *it) != Got::Row)
+                continue;
+            const qint64 r = m_seek.integer(0);
+            if (r >= *it && (!to || r < *to) && (!m_ceiling || r <= *m_ceiling) && sameRow(r))
+                return r;
+        }
         return std::nullopt;
     }
 
@@ -821,6 +1203,8 @@ private:
     qint64 m_pageSize = 4096;
     std::optional<qint64> m_ceiling;   // the largest rowid, as far as known
     std::set<qint64> m_landings;       // rows reached ahead, not taken yet
+    std::vector<qint64> m_starts;      // where the tree's children begin
+    std::function<std::vector<qint64>()> m_startsOf;
     bool m_listedCounted = false;      // the rows an index lists added to the budget
     qint64 m_at = lowestRowid;
     bool m_done = false;
@@ -975,8 +1359,19 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
 // Copies the readable rows of one table: a table with rowids through the
 // row walk, then what it lost counted; a table without rowids by a scan,
 // which a damaged page ends.
+// What the rows of one table may take from the file's pages: where its
+// tree's children begin, and the rows found for it on pages no tree
+// reaches (its rowid column, -1 for none, stored as NULL there).
+struct FromPages {
+    std::function<std::vector<qint64>()> childStarts;
+    const StoredPages *stored = nullptr;
+    const std::vector<qint64> *loose = nullptr;   // pages of stored
+    int rowidColumn = -1;
+    bool treeLost = false;   // its root is another table's leaf or no page of a tree: it shows no row of its own
+};
+
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
-                   const Findings &findings)
+                   const Findings &findings, ListedRowids &listed, const FromPages &pages)
 {
     const QString name = quoteName(table.name);
     Statement probe = source.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
@@ -1019,13 +1414,55 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         return result;
     }
 
-    ListedRowids listed(source, table.name);
-    const RowWalk::Found found = RowWalk(source, table.name, budget, listed, put).run();
+    RowWalk walk(source, table.name, budget, listed, put);
+    walk.seekInto(pages.childStarts);
+    RowWalk::Found found;
+    if (pages.treeLost)
+        found.damaged = true;
+    else
+        found = walk.run();
+    if (pages.loose && !pages.loose->empty()) {
+        // Rows of pages no tree reaches: each rowid the tree did not show,
+        // once; a row the tree shows is kept as the tree shows it.
+        found.damaged = true;
+        std::set<qint64> added;
+        for (const qint64 page : *pages.loose) {
+            for (const LooseRow &row : leafRows(*pages.stored, page)) {
+                if (std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid)
+                    || !added.insert(row.rowid).second)
+                    continue;
+                ++result.read;
+                ++result.putBack;
+                for (int i = 0; i < columns; ++i)
+                    insert.bind(i + 1, i == pages.rowidColumn ? QVariant(qlonglong(row.rowid))
+                                                              : boundValue(row.fields[std::size_t(i)]));
+                try {
+                    insert.exec();
+                    ++result.copied;
+                } catch (const DbError &e) {
+                    if (e.number() == err::DiskFull)
+                        throw TargetFull{e};
+                    ++result.refused;
+                }
+                insert.reset();
+            }
+        }
+        std::vector<qint64> all;
+        all.reserve(found.rowids.size() + added.size());
+        std::merge(found.rowids.begin(), found.rowids.end(), added.begin(), added.end(), std::back_inserter(all));
+        found.rowids = std::move(all);
+    }
     const Losses losses = countLosses(source, table.name, found, listed, findings);
     result.lost = losses.rows;
     result.lostAtLeast = losses.atLeast;
     result.damaged = losses.damaged;
     result.damagedIndexes = losses.indexes;
+    // An index that names rows the tree no longer reached, all of them
+    // read from the pages, disagreed with the tree, not with the rows.
+    if (result.putBack > 0 && !losses.atLeast)
+        for (const IndexRows &index : listed.all())
+            if (index.whole)
+                result.countedIndexes << index.name;
     return result;
 }
 
@@ -1034,7 +1471,12 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
 QStringList tableNotes(const QString &table, const TableCopy &rows)
 {
     QStringList notes;
-    if (rows.damaged) {
+    if (rows.putBack > 0)
+        notes << QStringLiteral("Tabela %1: wierszy odczytanych ze stron pliku, do których nie prowadzi drzewo "
+                                "tabeli: %2.")
+                     .arg(table)
+                     .arg(rows.putBack);
+    if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || rows.putBack == 0)) {
         if (!rows.lostAtLeast)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
                                     "wierszy: %3 (uszkodzony plik).")
@@ -1086,10 +1528,39 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
         use.emplace(path);
         replaceableName(path);
     }
-    Database source;
-    source.open(path, maintenanceOptions(password, true, false));
     RepairReport report;
     QStringList &notes = report.notes;
+    // The file's pages as stored, read beside the engine: rows on pages no
+    // tree reaches, where the tree's children begin, a file cut short.
+    StoredPages pages;
+    const bool pagesRead = pages.open(path, password, knownCipherPageSize(path));
+    // A file shorter than its header says is read through a copy padded
+    // with empty pages to that length (the engine refuses a file that
+    // lacks pages): every page that is there is read, the missing ones are
+    // damage like any other. The damaged file itself is never written.
+    std::optional<TempCopy> padded;
+    QString readPath = path;
+    // A header that claims far more pages than the file holds (garbage, or
+    // a file that is mostly gone) is not padded: the engine's check would
+    // go through every page it claims.
+    if (pagesRead && pages.cutShort() && pages.pageCount() <= pages.pagesPresent() * 64 + 262144) {
+        padded.emplace(targetPath, path);
+        for (qint64 n = 1; n <= pages.pagesPresent(); ++n) {
+            const std::optional<QByteArray> page = pages.page(n);
+            padded->write(page ? page->constData() : QByteArray(pages.pageSize(), '\0').constData(), pages.pageSize());
+        }
+        padded->extendTo(pages.pageCount() * pages.pageSize());
+        readPath = padded->path();
+        notes << QStringLiteral("Plik bazy danych jest krótszy, niż podaje jego nagłówek: brakuje stron: %1 z %2. "
+                                "Odczytano strony, które są w pliku.")
+                     .arg(pages.pageCount() - pages.pagesPresent())
+                     .arg(pages.pageCount());
+    }
+    Database source;
+    OpenOptions sourceOptions = maintenanceOptions(password, true, false);
+    if (pages.encrypted())
+        sourceOptions.cipherPageSize = pages.pageSize();
+    source.open(readPath, sourceOptions);
 
     QString checkFailure;
     Findings findings = readFindings(source, checkFailure);
@@ -1130,12 +1601,57 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             OpenOptions read = maintenanceOptions(password, true, false);
             read.mappedReads = true;
             read.cipherPageSize = source.cipherPageSize();
-            reader.open(path, read);
+            reader.open(readPath, read);
             findIndexPages(reader, tables, findings);
         } catch (const DbError &) {
         }
     }
-    if (findings.freeList)
+    // Pages no tree reaches, which the integrity check shows as never used
+    // (or which it may not have come to): their rows go back into their
+    // tables (readLoosePages).
+    ListedByTable listed(source);
+    LoosePages loose;
+    std::map<QString, int> rowidColumns;
+    std::set<QString> lost;   // tables whose tree shows no row of their own
+    if (pagesRead && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || padded)) {
+        std::vector<qint64> roots;
+        std::vector<TableShape> shapes = internalShapes();
+        try {
+            Cursor c = source.cursor(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 0"));
+            while (c.next())
+                roots.push_back(c.value(0).toLongLong());
+        } catch (const DbError &e) {
+            readAgain(source, e);
+        }
+        for (const SchemaObject &o : objects) {
+            if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
+                continue;
+            roots.push_back(o.rootPage);
+            if (std::optional<TableShape> shape = tableShape(source, o.name)) {
+                rowidColumns[o.name] = shape->rowidColumn;
+                if (rootOfOtherTable(pages, o.rootPage, *shape))
+                    lost.insert(o.name);
+                if (!shape->internal)
+                    shapes.push_back(std::move(*shape));
+            }
+        }
+        // Tables whose root page is no page of a table's tree (or another
+        // table's leaf): their tree is lost, and shows none of their rows
+        // (each search starts at the root).
+        for (const SchemaObject &o : objects) {
+            if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
+                continue;
+            const std::optional<QByteArray> root = pages.page(o.rootPage);
+            const std::optional<stored::PageHeader> header =
+                root ? stored::readHeader(*root, o.rootPage, pages.usableSize()) : std::nullopt;
+            if (!header || (header->kind != stored::TableLeaf && header->kind != stored::TableInterior))
+                lost.insert(o.name);
+        }
+        loose = readLoosePages(pages, source, roots, shapes, listed, lost);
+    }
+    // The integrity check names pages that nothing uses as damage of the
+    // list of free pages: so only where they hold no rows.
+    if (findings.freeList && (!loose.read || loose.pagesWithRows == 0))
         notes << QStringLiteral("Lista wolnych stron pliku była uszkodzona; nie należą do niej żadne wiersze, "
                                 "a w naprawionej bazie utworzono ją od nowa.");
 
@@ -1178,11 +1694,22 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             source.execute(QStringLiteral("BEGIN"));
             std::vector<std::pair<QString, qint64>> written;
             QSet<QString> indexesNoted;   // damaged indexes of tables read whole
+            std::set<qint64> countedPages;  // pages of tables counted against a whole index
             for (const SchemaObject &o : objects) {
                 if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
                     continue;
                 try {
-                    const TableCopy rows = copyRows(source, target, o, readsPerTable, findings);
+                    FromPages from;
+                    if (pagesRead)
+                        from.childStarts = [&pages, root = o.rootPage] { return stored::childStarts(pages, root); };
+                    from.treeLost = lost.count(o.name) > 0;
+                    if (const auto looseOf = loose.pages.find(o.name); looseOf != loose.pages.end()) {
+                        from.stored = &pages;
+                        from.loose = &looseOf->second;
+                        from.rowidColumn = rowidColumns[o.name];
+                    }
+                    const TableCopy rows = copyRows(source, target, o, readsPerTable, findings, listed.of(o.name), from);
+                    report.rowsPutBack += rows.putBack;
                     written.emplace_back(o.name, rows.copied);
                     report.rowsCopied += rows.copied;
                     report.rowsRefused += rows.refused;
@@ -1190,6 +1717,15 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                     report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
                     notes << tableNotes(o.name, rows);
                     indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
+                    indexesNoted += QSet<QString>(rows.countedIndexes.begin(), rows.countedIndexes.end());
+                    // The problems on the pages of such a table's tree are
+                    // what its count against the index accounts for.
+                    if (!rows.countedIndexes.isEmpty()) {
+                        const std::set<qint64> base = stored::reachedPages(pages, {});
+                        for (const qint64 page : stored::reachedPages(pages, {o.rootPage}))
+                            if (!base.count(page))
+                                countedPages.insert(page);
+                    }
                 } catch (const TargetFull &full) {
                     throw full.error;
                 } catch (const DbError &e) {
@@ -1204,6 +1740,13 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                 source.execute(QStringLiteral("COMMIT"));
             } catch (const DbError &) {
             }
+            if (loose.left > 0) {
+                report.rowsLeft = loose.left;
+                notes << QStringLiteral("Na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, pozostało "
+                                        "wierszy: %1 (nie pasują do żadnej tabeli albo pasują do kilku); nie "
+                                        "przepisano ich, zawiera je kopia bazy sprzed naprawy.")
+                             .arg(loose.left);
+            }
             // Damage that no count of rows accounts for (a page's cells cut
             // short in a table without an index lists no rowid that failed):
             // how many rows it took is not known, so the copy is short.
@@ -1212,7 +1755,8 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
             bool unexplained = !checkFailure.isEmpty() || !findings.listed || findings.other
                                || !findings.pagesKnown;
             for (const auto &onPage : findings.onPages)
-                unexplained = unexplained || findings.pageIndex.count(onPage.first) == 0;
+                unexplained = unexplained
+                              || (findings.pageIndex.count(onPage.first) == 0 && !countedPages.count(onPage.first));
             for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
                 for (const QString &index : *named)
                     unexplained = unexplained || !indexesNoted.contains(index);
