@@ -5,7 +5,10 @@ pelikor_packages=(build-essential cmake ninja-build mold pkg-config libsqlcipher
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libwmf-dev fonts-urw-base35
   fonts-liberation libgl-dev libbenchmark-dev poppler-utils
-  libreoffice-calc-nogui libreoffice-writer-nogui)
+  libreoffice-calc-nogui libreoffice-writer-nogui
+  # The tests' oracle of the encrypted file format: the encryption library's
+  # own command-line tool reads and writes the program's files.
+  sqlcipher)
 
 pelikor_install_deps() {
   local missing=()

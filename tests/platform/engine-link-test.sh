@@ -4,7 +4,11 @@
 set -euo pipefail
 failed=0
 for program in "$@"; do
-  libraries=$(ldd "$program")
+  if ! libraries=$(ldd "$program" 2>&1); then
+    echo "$program: cannot be read: $libraries" >&2
+    failed=1
+    continue
+  fi
   if grep -q 'libsqlcipher' <<<"$libraries"; then
     echo "$program: linked to $(grep -o 'libsqlcipher[^ ]*' <<<"$libraries" | head -1)" >&2
     failed=1
