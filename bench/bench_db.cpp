@@ -13,7 +13,7 @@
 #include "platform/values/money.h"
 
 #include "benchmain.h"
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>

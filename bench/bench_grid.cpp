@@ -36,7 +36,7 @@
 #include "platform/db/functions.h"
 
 #include "benchmain.h"
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QProcess>

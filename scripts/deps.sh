@@ -1,13 +1,11 @@
 # Installs the Debian packages the build needs when any is missing, and
 # configures the one build folder scripts/test and scripts/run share.
 # Sourced by scripts/test and scripts/run.
-pelikor_packages=(build-essential cmake ninja-build mold pkg-config libsqlcipher-dev libssl-dev
+pelikor_packages=(build-essential cmake ninja-build mold pkg-config libsqlite3-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libwmf-dev fonts-urw-base35
   fonts-liberation libgl-dev libbenchmark-dev poppler-utils
   libreoffice-calc-nogui libreoffice-writer-nogui
-  # The tests' oracle of the encrypted file format: the encryption library's
-  # own command-line tool reads and writes the program's files.
   sqlcipher)
 
 pelikor_install_deps() {

@@ -24,7 +24,7 @@
 
 #include <QElapsedTimer>
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>

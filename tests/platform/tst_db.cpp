@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/pagecipher.h"
 #include "dberrors.h"
 #include "platform/db/functions.h"
 #include "platform/db/maintenance.h"
@@ -10,7 +11,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
@@ -61,11 +62,10 @@ const int g_writeLockProbe = [] {
     const char *path = std::getenv("TST_DB_WRITE_LOCK");
     if (!path)
         return 0;
-    const char *key = std::getenv("TST_DB_WRITE_LOCK_SQL");
+    const char *key = std::getenv("TST_DB_WRITE_LOCK_KEY");
+    const char *page = std::getenv("TST_DB_WRITE_LOCK_PAGE");
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK && key)
-        rc = sqlite3_exec(db, key, nullptr, nullptr, nullptr);
+    int rc = platform::db::openEngine(path, &db, SQLITE_OPEN_READWRITE, key ? key : "", page ? std::atoi(page) : 0);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA busy_timeout = 0; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
@@ -77,10 +77,10 @@ int writeLockInAnotherProcess(const QString &path, const QString &password = {},
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TST_DB_WRITE_LOCK"), path);
-    if (!password.isEmpty())
-        env.insert(QStringLiteral("TST_DB_WRITE_LOCK_SQL"),
-                   QStringLiteral("PRAGMA key = %1; PRAGMA cipher_page_size = %2")
-                       .arg(sqlQuote(password)).arg(pageSize));
+    if (!password.isEmpty()) {
+        env.insert(QStringLiteral("TST_DB_WRITE_LOCK_KEY"), password);
+        env.insert(QStringLiteral("TST_DB_WRITE_LOCK_PAGE"), QString::number(pageSize));
+    }
     probe.setProcessEnvironment(env);
     probe.start(QCoreApplication::applicationFilePath(), {});
     if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit)
@@ -1068,8 +1068,11 @@ private slots:
         const auto hidden = [&] {
             return QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
         };
+        // The copy, and the journal its writer had begun.
         const QStringList killed = hidden();
-        QCOMPARE(killed.size(), 1);
+        QVERIFY2(!killed.isEmpty() && killed.size() <= 2 && killed.first().endsWith(QLatin1String(".tmp"))
+                     && (killed.size() == 1 || killed.last() == killed.first() + QLatin1String("-journal")),
+                 qPrintable(killed.join(u' ')));
         const auto make = [&](const QString &name) {
             QFile f(dir.filePath(name));
             return f.open(QIODevice::WriteOnly) && f.write("kopia") == 5;

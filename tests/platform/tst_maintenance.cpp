@@ -1,13 +1,14 @@
 #include "platform/db/database.h"
 #include "dberrors.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/pagecipher.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/uselock.h"
 #include "fixtures/stronybazy.h"
 
 #include <QtTest>
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <functional>
@@ -123,12 +124,11 @@ private:
     static bool readsWithPageSize(const QString &path, const QString &password, int pageSize)
     {
         sqlite3 *raw = nullptr;
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
         const QByteArray key = password.toUtf8();
-        sqlite3_key(raw, key.constData(), int(key.size()));
-        const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
-        sqlite3_exec(raw, pragma.constData(), nullptr, nullptr, nullptr);
-        const int rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        int rc = openEngine(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY,
+                            std::string_view(key.constData(), std::size_t(key.size())), pageSize);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         sqlite3_close(raw);
         return rc == SQLITE_OK;
     }

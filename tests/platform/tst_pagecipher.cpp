@@ -6,28 +6,15 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <sqlcipher/sqlite3.h>
-
 #include <atomic>
-#include <cstring>
-#include <string>
 #include <thread>
 #include <vector>
 
 using namespace platform::db;
 
-// The library's provider as its own set-up fills it, and the one in use.
-extern "C" {
-int sqlcipher_openssl_setup(void *provider);
-void *sqlcipher_get_provider(void);
-}
-
 namespace {
 
-const char kChildSwitch[] = "--instalacja";
-constexpr std::size_t kDeclaredProvider = 20 * sizeof(void *);
-
-// The rows szyfr_biblioteki writes, and the digest it prints of them.
+// The rows both sides write, and the digest of them.
 const QString kFill = QStringLiteral(
     "CREATE TABLE t (id INTEGER PRIMARY KEY, tekst TEXT, dane BLOB);"
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
@@ -43,24 +30,44 @@ struct Run {
     QString err;
 };
 
-// szyfr_biblioteki: the file through the encryption library alone.
+// The file through the encryption library's own command-line tool
+// (sqlcipher): "zapisz" writes the known rows into a new file, "czytaj"
+// checks every page; either prints the rows' digest.
 Run library(const QString &command, const QString &path, const QString &password, int pageSize)
 {
+    QString script = QStringLiteral("PRAGMA key = %1;\nPRAGMA cipher_page_size = %2;\n")
+                         .arg(sqlQuote(password))
+                         .arg(pageSize);
+    if (command == QLatin1String("zapisz"))
+        script += kFill + u'\n';
+    else
+        script += QStringLiteral("PRAGMA integrity_check;\n");
+    script += kDigest + QStringLiteral(";\n");
     QProcess p;
-    p.start(QStringLiteral(SZYFR_BIBLIOTEKI), {command, path, password, QString::number(pageSize)});
+    p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), QStringLiteral("-batch"), path});
     Run r;
+    if (!p.waitForStarted(30000))
+        return r;
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
         return r;
     r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n');
     r.err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    // The check's one line "ok" before the digest.
+    if (command != QLatin1String("zapisz") && r.code == 0) {
+        if (lines.size() != 2 || lines.first() != QLatin1String("ok")) {
+            r.code = 1;
+            r.err = lines.join(u' ');
+        } else {
+            lines.removeFirst();
+        }
+    }
+    r.out = lines.join(u'\n');
+    if (r.code == 0 && !r.err.isEmpty())
+        r.code = 1;
     return r;
-}
-
-// Whether this run keeps the library's own provider (the switch).
-bool libraryCipherKept()
-{
-    return qgetenv(kLibraryCipherVariable) == "1";
 }
 
 OpenOptions opening(const QString &password, bool create = false, int pageSize = 0)
@@ -102,60 +109,6 @@ void alterByte(const QString &path, qint64 at)
     QVERIFY(f.putChar(char(c ^ 0x5a)));
 }
 
-// The other process of the install tests: this binary started with
-// kChildSwitch, the library the install is to see and a new file. It puts
-// that library in place before its first encrypted connection (the install
-// runs once per process), writes the known rows into the file and prints
-// "zainstalowany=<0|1> wlasny=<0|1> <digest>": whether the page cipher
-// serves, whether the provider in use is the library's own, byte for byte,
-// and the digest of the rows read back.
-//   biblioteka     the library as it is
-//   wersja         a library reporting cipher version 4.5.6
-//   bez-wersji     a library reporting no cipher version
-//   za-duzy        a set-up that fills one function more than declared
-//   nieudany       a set-up that fails
-int childMain(const QStringList &args)
-{
-    if (args.size() != 3)
-        return 2;
-    const QString &kind = args[0];
-    if (kind == QLatin1String("wersja"))
-        pageCipherLibrarySet([] { return std::string("4.5.6 community"); }, nullptr);
-    else if (kind == QLatin1String("bez-wersji"))
-        pageCipherLibrarySet([] { return std::string(); }, nullptr);
-    else if (kind == QLatin1String("za-duzy"))
-        pageCipherLibrarySet(nullptr, [](void *p) {
-            const int rc = sqlcipher_openssl_setup(p);
-            void *extra = p;
-            std::memcpy(static_cast<char *>(p) + kDeclaredProvider, &extra, sizeof extra);
-            return rc;
-        });
-    else if (kind == QLatin1String("nieudany"))
-        pageCipherLibrarySet(nullptr, [](void *p) {
-            sqlcipher_openssl_setup(p);
-            return SQLITE_ERROR;
-        });
-    else if (kind != QLatin1String("biblioteka"))
-        return 2;
-    try {
-        Database db;
-        db.open(args[1], opening(args[2], true, 4096));
-        db.executeScript(kFill);
-        const QString digest = db.scalar(kDigest).toString();
-        // While the connection is open the provider is active.
-        alignas(void *) unsigned char own[kDeclaredProvider] = {};
-        const void *inUse = sqlcipher_get_provider();
-        const bool isOwn = sqlcipher_openssl_setup(own) == SQLITE_OK && inUse
-                           && std::memcmp(inUse, own, kDeclaredProvider) == 0;
-        QTextStream(stdout) << "zainstalowany=" << int(pageCipherInstalled()) << " wlasny=" << int(isOwn) << ' '
-                            << digest;
-        return 0;
-    } catch (const DbError &e) {
-        QTextStream(stderr) << e.message();
-        return 1;
-    }
-}
-
 } // namespace
 
 class Tstpagecipher : public QObject {
@@ -180,111 +133,9 @@ private:
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    // The program's connections go through its page cipher (the library's
-    // version, the room of its set-up and the self-test passed), unless
-    // the switch keeps the library's own: then every test here runs on it.
-    void pageCipherServesConnections()
-    {
-        makeOurs(newPath(), 4096);
-        QCOMPARE(pageCipherInstalled(), !libraryCipherKept());
-    }
-
-    // The install itself, on a library it was not written for (another
-    // cipher version, a set-up that writes past the provider as declared
-    // here or fails), keeps the library's own provider in use, untouched;
-    // on this library it puts the page cipher in its place. The file is
-    // written and read either way, in the library's format.
-    void installKeepsLibraryProviderOnAnotherLibrary_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("installed");
-        QTest::newRow("this library") << "biblioteka" << !libraryCipherKept();
-        QTest::newRow("cipher version 4.5.6") << "wersja" << false;
-        QTest::newRow("no cipher version") << "bez-wersji" << false;
-        QTest::newRow("set-up past the provider") << "za-duzy" << false;
-        QTest::newRow("failed set-up") << "nieudany" << false;
-    }
-    void installKeepsLibraryProviderOnAnotherLibrary()
-    {
-        QFETCH(QString, kind);
-        QFETCH(bool, installed);
-        const QString path = newPath();
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(), {QLatin1String(kChildSwitch), kind, path, m_password});
-        QVERIFY(p.waitForFinished(120000));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        QCOMPARE(out.section(QLatin1Char(' '), 0, 1),
-                 QStringLiteral("zainstalowany=%1 wlasny=%2").arg(int(installed)).arg(int(!installed)));
-        const QString digest = out.section(QLatin1Char(' '), 2);
-        QVERIFY2(digest.startsWith(QLatin1String("400|80200|")), qPrintable(out));
-        const Run r = library(QStringLiteral("czytaj"), path, m_password, 4096);
-        QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(r.out, digest);
-    }
-
-    // Only a library of cipher version 3.4.x gets the page cipher.
-    void cipherVersionChecked_data()
-    {
-        QTest::addColumn<QByteArray>("version");
-        QTest::addColumn<bool>("writtenFor");
-        QTest::newRow("3.4.1") << QByteArray("3.4.1") << true;
-        QTest::newRow("3.4.2") << QByteArray("3.4.2") << true;
-        QTest::newRow("3.40.0") << QByteArray("3.40.0") << false;
-        QTest::newRow("3.4 alone") << QByteArray("3.4") << false;
-        QTest::newRow("3.3.1") << QByteArray("3.3.1") << false;
-        QTest::newRow("4.5.6 community") << QByteArray("4.5.6 community") << false;
-        QTest::newRow("none reported") << QByteArray() << false;
-    }
-    void cipherVersionChecked()
-    {
-        QFETCH(QByteArray, version);
-        QFETCH(bool, writtenFor);
-        QCOMPARE(pageCipherWrittenFor(version.constData()), writtenFor);
-        QVERIFY(!pageCipherWrittenFor(nullptr));
-    }
-
-    // A set-up that writes past the provider as declared here (a library of
-    // another layout) is refused before anything is called through it.
-    void providerSetupWritingPastItRefused_data()
-    {
-        QTest::addColumn<int>("setup");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("every declared byte") << 0 << true;
-        QTest::newRow("one byte past") << 1 << false;
-        QTest::newRow("one more function") << 2 << false;
-        QTest::newRow("a zero far past") << 3 << false;
-        QTest::newRow("a failed set-up") << 4 << false;
-    }
-    void providerSetupWritingPastItRefused()
-    {
-        QFETCH(int, setup);
-        QFETCH(bool, accepted);
-        static constexpr std::size_t kDeclared = 20 * sizeof(void *);
-        static const ProviderSetup setups[] = {
-            [](void *p) { std::memset(p, 0x11, kDeclared); return SQLITE_OK; },
-            [](void *p) { std::memset(p, 0x11, kDeclared + 1); return SQLITE_OK; },
-            [](void *p) {
-                std::memset(p, 0x11, kDeclared);
-                void *extra = p;
-                std::memcpy(static_cast<char *>(p) + kDeclared, &extra, sizeof extra);
-                return SQLITE_OK;
-            },
-            [](void *p) {
-                std::memset(p, 0x11, kDeclared);
-                static_cast<char *>(p)[kDeclared * 2 + 8] = 0;
-                return SQLITE_OK;
-            },
-            [](void *p) { std::memset(p, 0x11, kDeclared); return SQLITE_ERROR; },
-        };
-        QCOMPARE(providerSetupStaysWithin(setups[setup]), accepted);
-    }
-
-    // The file format stays the library's: what the program writes the
-    // library reads page by page, and the other way round, on both page
-    // sizes, also after a compaction and a change of password.
+    // The file format stays the encryption library's: what the program
+    // writes its tool reads page by page, and the other way round, on both
+    // page sizes, also after a compaction and a change of password.
     void filesReadBothWays_data()
     {
         QTest::addColumn<int>("pageSize");
@@ -308,7 +159,7 @@ private slots:
         QCOMPARE(integrityCheck(theirs, m_password), QStringList());
         QCOMPARE(digestOf(theirs, m_password), digest);
 
-        // A change of password (the library's export into a new file).
+        // A change of password (a new file written by the engine's copy).
         const QString other = QStringLiteral("inne hasło");
         changePassword(theirs, m_password, other);
         r = library(QStringLiteral("czytaj"), theirs, other, pageSize);
@@ -411,8 +262,7 @@ private slots:
         const QString digest = makeOurs(a, 4096);
         makeOurs(b, 1024);
         QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
-        // The library's own provider keeps no contexts of the page cipher.
-        const bool ours = !libraryCipherKept();
+        const bool ours = true;
         Database first;
         first.open(a, opening(m_password));
         {
@@ -429,14 +279,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() > 1 && args[1] == QLatin1String(kChildSwitch))
-        return childMain(args.mid(2));
-    Tstpagecipher tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+QTEST_GUILESS_MAIN(Tstpagecipher)
 #include "tst_pagecipher.moc"

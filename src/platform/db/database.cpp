@@ -8,7 +8,7 @@
 #include "platform/db/maintenance.h"
 #include "platform/db/uselock.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -169,59 +169,30 @@ Database::~Database()
 namespace {
 
 // Whether `password` is the key of the encrypted file at `path` although
-// its first page does not open: a later page authenticates under it. The
-// library's format (3.x defaults): the first 16 bytes of the file are the
-// salt; the key is PBKDF2-HMAC-SHA1 of the password over 64,000 rounds, the
-// MAC key PBKDF2-HMAC-SHA1 of the key over 2 rounds with the salt masked by
-// 0x3A; a page ends in 48 reserved bytes, its IV (16) and the HMAC-SHA1
-// (20) of its encrypted bytes and IV followed by its number (4 bytes, least
-// significant first). Only asked when the first page refused the password.
+// its first page does not open: a later page authenticates under it (see
+// pagecipher.h for the format). Only asked when the first page refused the
+// password.
 bool laterPageOpens(const QString &path, const QString &password, const std::vector<int> &pageSizes)
 {
     EngineFile file;
-    QByteArray salt(16, Qt::Uninitialized);
-    if (file.open(QFile::encodeName(path).constData()) != 0 || file.read(salt.data(), 16, 0) != 16)
+    unsigned char salt[kCipherSaltSize];
+    if (file.open(QFile::encodeName(path).constData()) != 0 || file.read(salt, kCipherSaltSize, 0) != kCipherSaltSize)
         return false;
     QByteArray pass = password.toUtf8();
-    unsigned char key[32];
-    unsigned char macKey[32];
-    unsigned char macSalt[16];
-    const bool derived = PKCS5_PBKDF2_HMAC(pass.constData(), int(pass.size()),
-                                           reinterpret_cast<const unsigned char *>(salt.constData()), 16, 64000,
-                                           EVP_sha1(), 32, key)
-                         == 1;
+    const PageKeys keys(std::string_view(pass.constData(), std::size_t(pass.size())), salt);
     wipe(pass);
-    for (int i = 0; i < 16; ++i)
-        macSalt[i] = static_cast<unsigned char>(salt[i] ^ 0x3A);
-    const bool macDerived = derived
-                            && PKCS5_PBKDF2_HMAC(reinterpret_cast<const char *>(key), 32, macSalt, 16, 2,
-                                                 EVP_sha1(), 32, macKey)
-                                   == 1;
-    OPENSSL_cleanse(key, sizeof key);
     bool opens = false;
     for (const int pageSize : pageSizes) {
-        if (!macDerived || opens || !isCipherPageSize(pageSize))
+        if (!keys.valid() || opens || !isCipherPageSize(pageSize))
             continue;
-        for (quint32 page = 2; page <= 3 && !opens; ++page) {
-            QByteArray bytes(pageSize, Qt::Uninitialized);
-            if (file.read(bytes.data(), pageSize, qint64(page - 1) * pageSize) != pageSize)
+        std::vector<unsigned char> page(std::size_t(pageSize), 0);
+        for (quint32 number = 2; number <= 3 && !opens; ++number) {
+            if (file.read(page.data(), pageSize, qint64(number - 1) * pageSize) != pageSize)
                 break;
-            const int signedSize = pageSize - 48 + 16;   // encrypted bytes and IV
-            bytes.truncate(signedSize + 20);
-            const QByteArray mac = bytes.right(20);
-            bytes.truncate(signedSize);
-            for (int i = 0; i < 4; ++i)
-                bytes.append(char((page >> (8 * i)) & 0xFF));
-            unsigned char out[EVP_MAX_MD_SIZE];
-            std::size_t length = 0;
-            opens = EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA1", nullptr, macKey, 32,
-                              reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()),
-                              out, sizeof out, &length)
-                        != nullptr
-                    && length == 20 && std::memcmp(out, mac.constData(), 20) == 0;
+            opens = keys.openPage(page.data(), page.data(), pageSize, number);
         }
+        OPENSSL_cleanse(page.data(), page.size());
     }
-    OPENSSL_cleanse(macKey, sizeof macKey);
     return opens;
 }
 
@@ -239,16 +210,17 @@ DbError nameTooLong(const QString &path, int limit)
                    QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
 }
 
-// Opening. SQLCipher answers SQLITE_NOTADB both for a wrong password and for
-// a file that is no database at all, so the file is looked at first:
+// Opening. The engine answers SQLITE_NOTADB both for a wrong password (the
+// page cipher gives a first page that fails its check as zeros) and for a
+// file that is no database at all, so the file is looked at first:
 //  - its first 16 bytes are "SQLite format 3\0": a plain database. It opens
 //    without a key even when a password was given: a database without a
 //    password opens whatever password was typed.
 //  - 0 bytes: not a database (unless the caller asked to create one; SQLite
 //    then treats it as a new, empty database).
 //  - a size that is not a multiple of 512: not a database (3343). Every
-//    SQLite and SQLCipher file is a whole number of pages of 512 bytes or
-//    more.
+//    database file, plain or encrypted, is a whole number of pages of 512
+//    bytes or more.
 //  - otherwise the file may be encrypted; NOTADB from the first read then
 //    means a wrong or missing password (3031).
 void Database::open(const QString &path, const OpenOptions &options)
@@ -368,7 +340,17 @@ void Database::open(const QString &path, const OpenOptions &options)
         }
     }
     if (pageSizes.empty())
-        pageSizes.push_back(0);   // plain, or no page size fits: the library's default
+        // Plain; or no page size fits an encrypted file's length: the size
+        // of old files, whose check then fails.
+        pageSizes.push_back(encrypted ? kOldCipherPageSize : 0);
+    // One key derivation for every page size tried.
+    std::optional<KeyForOpen> cipherKey;
+    if (encrypted) {
+        QByteArray pass = options.password.toUtf8();
+        cipherKey.emplace(utf8Path.constData(), std::string_view(pass.constData(), std::size_t(pass.size())),
+                    pageSizes.front());
+        wipe(pass);
+    }
 
     sqlite3 *db = nullptr;
     struct Closer {
@@ -445,11 +427,12 @@ void Database::open(const QString &path, const OpenOptions &options)
     for (std::size_t attempt = 0;; ++attempt) {
         pageSize = pageSizes[attempt];
         db = nullptr;
-        // Database pages from the page memory (pagememory.h).
-        rc = startEngine();
-        if (rc == SQLITE_OK)
-            rc = sqlite3_open_v2(utf8Path.constData(), &db, flags,
-                                 options.readOnly && options.mappedReads ? mappedReadVfs() : nullptr);
+        if (cipherKey)
+            cipherKey->setPageSize(pageSize);
+        // Through the page cipher (pagecipher.h), with database pages from
+        // the page memory (pagememory.h).
+        rc = openEngine(utf8Path.constData(), &db, flags, cipherKey ? &*cipherKey : nullptr,
+                        options.readOnly && options.mappedReads);
         if (rc != SQLITE_OK) {
             const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
                                       : QString::fromUtf8(sqlite3_errstr(rc));
@@ -467,19 +450,6 @@ void Database::open(const QString &path, const OpenOptions &options)
                           detail, rc);
         }
         guard.db = db;
-        if (encrypted) {
-            // Before the first key: the page cipher (pagecipher.h). Only
-            // encrypted files need it, and its set-up starts OpenSSL.
-            static const bool pageCipher = installPageCipher();
-            Q_UNUSED(pageCipher);
-            QByteArray key = options.password.toUtf8();
-            sqlite3_key(db, key.constData(), int(key.size()));
-            wipe(key);
-            if (pageSize) {
-                const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(pageSize);
-                sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
-            }
-        }
         sqlite3_busy_timeout(db, std::max(0, options.busyTimeoutMs < 0 ? defaultBusyTimeoutMs() : options.busyTimeoutMs));
         registerFunctions(db, options.wildcardLike);
         rc = probe();
@@ -562,8 +532,8 @@ void Database::open(const QString &path, const OpenOptions &options)
     m_db = db;
     m_path = path;
     m_readOnly = options.readOnly;
-    m_cipherPageSize = encrypted ? (pageSize ? pageSize : kOldCipherPageSize) : 0;
-    if (encrypted && pageSize)
+    m_cipherPageSize = encrypted ? pageSize : 0;
+    if (encrypted)
         rememberCipherPageSize(path, pageSize);
     m_exclusive = options.exclusive;
     m_wildcardLike = options.wildcardLike;

@@ -58,13 +58,17 @@ struct OpenOptions {
                                // kNewCipherPageSize when 0.
 };
 
-// SQLCipher keeps no readable page size in an encrypted file: a file is read
-// with the size it was written with, which the program must know or guess.
-// New encrypted databases are made on 4 KB pages (each page is decrypted and
-// its HMAC checked as a whole, so larger pages halve the cost of reading
-// every row); files of 1 KB pages, the library's default, open as before.
+// An encrypted file keeps no readable page size (pagecipher.h): a file is
+// read with the size it was written with, which the program must know or
+// guess. New encrypted databases are made on 4 KB pages (each page is
+// decrypted and its HMAC checked as a whole, so larger pages halve the cost
+// of reading every row); files of 1 KB pages, the size of the program's
+// first encrypted files, open as before.
 inline constexpr int kNewCipherPageSize = 4096;
 inline constexpr int kOldCipherPageSize = 1024;
+// The page size of a new plain file (the engine's default), also of the
+// plain copy of an encrypted file whose password is removed.
+inline constexpr int kNewPlainPageSize = 4096;
 bool isCipherPageSize(int size);   // 1024 or 4096
 
 // The page size an encrypted file last opened with in this process (0 when

@@ -4,7 +4,7 @@
 #include "platform/db/errormap.h"
 #include "platform/db/database.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <cerrno>
 

@@ -1,7 +1,7 @@
 #include "platform/db/functions.h"
 #include "platform/values/dates.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <QChar>
 #include <QDate>

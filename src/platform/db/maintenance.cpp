@@ -4,9 +4,12 @@
 
 #include "platform/db/database.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/pagecipher.h"
 #include "platform/db/uselock.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
+
+#include <openssl/crypto.h>
 
 #include <QDir>
 #include <QFile>
@@ -470,50 +473,43 @@ DbError verificationFailed(const QString &what)
 // Writes `source` (open, exclusive) into a new file `copyPath` encrypted with
 // `newPassword` (plain when empty), checks the copy and returns once it is
 // on the disk. The checks: integrity, the same objects, the same number of
-// rows in every table, the same AUTOINCREMENT counters and the same
-// user_version. An encrypted copy gets `pageSize` (0: the source's page
-// size; a plain source's encrypted copy gets the size of new files).
+// rows in every table, the same AUTOINCREMENT counters and the same header
+// fields the program sets (user_version, application_id). An encrypted copy
+// gets `pageSize` (0: the source's page size; a plain source's encrypted
+// copy gets the size of new files); a plain copy of an encrypted file gets
+// the page size of new plain files.
 void writeVerifiedCopy(Database &source, const QString &copyPath, const QString &newPassword,
                        int pageSize = 0)
 {
+    const bool encrypted = !newPassword.isEmpty();
     if (!isCipherPageSize(pageSize))
         pageSize = source.cipherPageSize() ? source.cipherPageSize() : kNewCipherPageSize;
-    // `copyPath` is the empty file of a TempCopy: ATTACH takes the main
-    // file's open flags, which do not allow creating a file, and an empty
-    // file is a new database to SQLite.
-    source.execute(QStringLiteral("ATTACH DATABASE ? AS kopia KEY ?"),
-                   {copyPath, newPassword.isEmpty() ? QStringLiteral("") : newPassword});
-    try {
-        // The copy is empty yet: its page size is set before its first page
-        // is written (SQLCipher takes the library's default otherwise).
-        if (!newPassword.isEmpty())
-            source.execute(QStringLiteral("PRAGMA kopia.cipher_page_size = %1").arg(pageSize));
-        // The main file is held exclusively; the copy keeps normal locking
-        // so that its journal goes away with each transaction.
-        source.execute(QStringLiteral("PRAGMA kopia.locking_mode = NORMAL"));
-        // A copy that fails is thrown away, never rolled back: no journal,
-        // and one flush of the whole file at the end instead of one per
-        // table.
-        source.execute(QStringLiteral("PRAGMA kopia.journal_mode = OFF"));
-        source.execute(QStringLiteral("PRAGMA kopia.synchronous = OFF"));
-        source.execute(QStringLiteral("BEGIN"));
-        source.scalar(QStringLiteral("SELECT sqlcipher_export('kopia')"));
-        // sqlcipher_export leaves out the header fields the program sets.
-        const qlonglong userVersion = source.scalar(QStringLiteral("PRAGMA main.user_version")).toLongLong();
-        const qlonglong appId = source.scalar(QStringLiteral("PRAGMA main.application_id")).toLongLong();
-        source.execute(QStringLiteral("PRAGMA kopia.user_version = %1").arg(userVersion));
-        source.execute(QStringLiteral("PRAGMA kopia.application_id = %1").arg(appId));
-        source.execute(QStringLiteral("COMMIT"));
-        source.execute(QStringLiteral("DETACH DATABASE kopia"));
-        startWriteback(copyPath);
-    } catch (...) {
-        try {
-            if (!sqlite3_get_autocommit(source.handle()))
-                source.execute(QStringLiteral("ROLLBACK"));
-            source.execute(QStringLiteral("DETACH DATABASE kopia"));
-        } catch (const DbError &) {
+    {
+        // The engine's own copy (VACUUM INTO) writes every table and index
+        // anew into `copyPath`, the empty file of a TempCopy, with the
+        // header fields of the source; the copy is opened through the page
+        // cipher under the key named here. Its page size and reserve are
+        // the ones the source's connection asks for: the page size first,
+        // since asking for one asks for no reserve.
+        std::optional<KeyForOpen> key;
+        if (encrypted) {
+            QByteArray pass = newPassword.toUtf8();
+            key.emplace(copyPath.toUtf8().constData(), std::string_view(pass.constData(), std::size_t(pass.size())),
+                        pageSize);
+            OPENSSL_cleanse(pass.data(), std::size_t(pass.size()));
         }
-        throw;
+        if (encrypted || source.cipherPageSize())
+            source.execute(QStringLiteral("PRAGMA main.page_size = %1")
+                               .arg(encrypted ? pageSize : kNewPlainPageSize));
+        if (encrypted) {
+            int reserve = kCipherReserve;
+            sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+        }
+        // A copy that fails is thrown away: one flush of the whole file at
+        // the end, after its check.
+        source.execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
+        source.execute(QStringLiteral("VACUUM INTO ?"), {copyPath});
+        startWriteback(copyPath);
     }
 
     Database copy;
@@ -558,7 +554,8 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
             throw verificationFailed(QStringLiteral("liczniki AUTOINCREMENT"));
     }
     const QString version = QStringLiteral("PRAGMA user_version");
-    if (source.scalar(version) != copy.scalar(version))
+    const QString application = QStringLiteral("PRAGMA application_id");
+    if (source.scalar(version) != copy.scalar(version) || source.scalar(application) != copy.scalar(application))
         throw verificationFailed(QStringLiteral("wersja struktury"));
     copy.close();
     flushFile(copyPath);
@@ -579,8 +576,10 @@ int engineDescriptor(sqlite3_file *file, const QString &path)
 void copyPages(Database &source, TempCopy &temp)
 {
     sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods)
+    if (sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK)
+        // The bytes as stored: an encrypted page stays encrypted.
+        file = storedFile(file);
+    if (!file || !file->pMethods)
         throw DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.")
                                         .arg(shown(source.path())));
     const qint64 pages = source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();

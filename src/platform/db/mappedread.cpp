@@ -1,5 +1,6 @@
 #include "platform/db/mappedread.h"
 
+#include "platform/db/pagecipher.h"
 #include "platform/db/pagememory.h"
 
 #include <sys/mman.h>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace platform::db {
 
@@ -271,7 +273,9 @@ int unixDescriptor(sqlite3_file *file, const char *path)
         void *inode;
         int fd;
     };
-    // A file of this layer: the engine's own handle follows ours.
+    // Under the page cipher, the file as stored; under this layer, the
+    // engine's own handle that follows ours.
+    file = storedFile(file);
     if (file->pMethods == &kMethods)
         file = real(file);
     // The layout is the engine's private one: what stands there counts only
@@ -297,21 +301,31 @@ int EngineFile::open(const char *path)
         return errno;
     if (!S_ISREG(st.st_mode))
         return EINVAL;
-    // The layer keeps the name for as long as the file is open; a name of
-    // a main file ends in an empty list of parameters.
-    m_name.assign(path);
-    m_name.append(3, '\0');
+    // The layer keeps the name for as long as the file is open: a name of a
+    // main file as the engine makes it (its links resolved: the layer opens
+    // no symbolic link).
+    std::vector<char> full(std::size_t(vfs->mxPathname) + 1, '\0');
+    // (SQLITE_OK_SYMLINK: a link was resolved on the way)
+    if ((vfs->xFullPathname(vfs, path, vfs->mxPathname + 1, full.data()) & 0xFF) != SQLITE_OK)
+        return ::access(path, F_OK) == 0 ? EACCES : errno;
+    m_name = sqlite3_create_filename(full.data(), "", "", 0, nullptr);
     auto *file = static_cast<sqlite3_file *>(std::calloc(1, std::size_t(vfs->szOsFile)));
-    if (!file)
+    if (!m_name || !file) {
+        std::free(file);
+        sqlite3_free_filename(m_name);
+        m_name = nullptr;
         return ENOMEM;
+    }
     errno = 0;
     int outFlags = 0;
-    const int rc = vfs->xOpen(vfs, m_name.c_str(), file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &outFlags);
+    const int rc = vfs->xOpen(vfs, m_name, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &outFlags);
     if (rc != SQLITE_OK) {
         const int e = errno ? errno : EACCES;
         if (file->pMethods)
             file->pMethods->xClose(file);
         std::free(file);
+        sqlite3_free_filename(m_name);
+        m_name = nullptr;
         return e;
     }
     m_file = file;
@@ -332,6 +346,8 @@ void EngineFile::close()
             m_file->pMethods->xClose(m_file);
         std::free(m_file);
     }
+    sqlite3_free_filename(m_name);
+    m_name = nullptr;
     m_file = nullptr;
     m_fd = -1;
 }

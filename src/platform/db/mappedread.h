@@ -21,7 +21,7 @@
 // handler installed when the layer is registered, passing every other
 // SIGBUS on to the one before it).
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <set>
 #include <string>
@@ -35,7 +35,8 @@ const char *mappedReadVfs();
 
 // The descriptor under a file handle of the engine's unix file layer
 // (whose handle begins with the methods, the layer, the inode record and
-// the descriptor), or of this file layer (over the engine's), or -1 when the default layer is not that one or what
+// the descriptor), or of this file layer or the page cipher's (over the
+// engine's), or -1 when the default layer is not that one or what
 // stands there is not a descriptor of the file at `path` (the same device
 // and inode). Only to read from: a descriptor of a locked file closed by
 // anyone else would drop the engine's locks.
@@ -100,7 +101,7 @@ private:
     int lastErrno(int otherwise);
 
     sqlite3_file *m_file = nullptr;
-    std::string m_name;
+    sqlite3_filename m_name = nullptr;
     int m_fd = -1;
 };
 

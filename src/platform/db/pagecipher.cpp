@@ -1,85 +1,70 @@
 #include "platform/db/pagecipher.h"
-#include "platform/db/pagememory.h"
 
-#include <sqlcipher/sqlite3.h>
+#include "platform/db/mappedread.h"
+#include "platform/db/pagememory.h"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <vector>
-
-// The provider interface of SQLCipher 3.4 (sqlcipher.h, not installed with
-// the library): twenty functions in this order. The layout was checked
-// against the installed library's sqlcipher_openssl_setup; at run time the
-// library's version, the room its set-up writes into and the self-test below
-// check it again before any function is called through it.
-extern "C" {
-struct sqlcipher_provider {
-    int (*activate)(void *ctx);
-    int (*deactivate)(void *ctx);
-    const char *(*get_provider_name)(void *ctx);
-    int (*add_random)(void *ctx, void *buffer, int length);
-    int (*random)(void *ctx, void *buffer, int length);
-    int (*hmac)(void *ctx, unsigned char *hmac_key, int key_sz, unsigned char *in, int in_sz, unsigned char *in2,
-                int in2_sz, unsigned char *out);
-    int (*kdf)(void *ctx, const unsigned char *pass, int pass_sz, unsigned char *salt, int salt_sz, int workfactor,
-               int key_sz, unsigned char *key);
-    int (*cipher)(void *ctx, int mode, unsigned char *key, int key_sz, unsigned char *iv, unsigned char *in, int in_sz,
-                  unsigned char *out);
-    int (*set_cipher)(void *ctx, const char *cipher_name);
-    const char *(*get_cipher)(void *ctx);
-    int (*get_key_sz)(void *ctx);
-    int (*get_iv_sz)(void *ctx);
-    int (*get_block_sz)(void *ctx);
-    int (*get_hmac_sz)(void *ctx);
-    int (*ctx_copy)(void *target_ctx, void *source_ctx);
-    int (*ctx_cmp)(void *c1, void *c2);
-    int (*ctx_init)(void **ctx);
-    int (*ctx_free)(void **ctx);
-    int (*fips_status)(void *ctx);
-    const char *(*get_provider_version)(void *ctx);
-};
-
-int sqlcipher_openssl_setup(sqlcipher_provider *p);
-int sqlcipher_register_provider(sqlcipher_provider *p);
-sqlcipher_provider *sqlcipher_get_provider(void);
-void sqlcipher_activate(void);
-void *sqlcipher_malloc(int size);
-}
 
 namespace platform::db {
 
 namespace {
 
-// The library frees a provider it replaces with this size.
-static_assert(sizeof(sqlcipher_provider) == 160);
-
-constexpr int kEncrypt = 1;          // the library's modes, passed to OpenSSL as they are
-constexpr int kDecrypt = 0;
 constexpr int kKeySize = 32;         // AES-256
 constexpr int kBlockSize = 16;
 constexpr int kMacSize = 20;         // SHA-1
-constexpr int kMaxMacKey = 64;       // keys up to one SHA-1 block are kept as they are
-constexpr const char *kCipherName = "AES-256-CBC";
+constexpr int kMaxMacKey = 64;
+constexpr int kIvAt = kCipherReserve;              // from the page's end
+constexpr int kMacAt = kCipherReserve - kBlockSize;
+constexpr int kPadAt = kMacAt - kMacSize;
+constexpr unsigned char kHeaderText[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                           'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+// The engine's page that holds no data (the byte at 1 GiB lies on it): the
+// number the engine writes before a super-journal's name in a journal.
+constexpr std::int64_t kPendingByte = 0x40000000;
 
-// The library's own functions: the fall-back of ours, and the ones that stay.
-sqlcipher_provider g_library{};
-EVP_CIPHER *g_aes = nullptr;
-EVP_MAC *g_hmac = nullptr;
-bool g_installed = false;
+// A file control of this layer: the page size of an encrypted main file.
+constexpr int kFcntlCipherPageSize = 0x70656c01;
+
+struct Algorithms {
+    EVP_CIPHER *cbc = nullptr;
+    EVP_CIPHER *ctr = nullptr;
+    EVP_MAC *hmac = nullptr;
+};
+
+// Fetched once for the process: OpenSSL 3 looks an algorithm up by name at
+// every fetch.
+const Algorithms &algorithms()
+{
+    static const Algorithms a = [] {
+        Algorithms r;
+        r.cbc = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+        r.ctr = EVP_CIPHER_fetch(nullptr, "AES-256-CTR", nullptr);
+        r.hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+        return r;
+    }();
+    return a;
+}
+
+// ---------------------------------------------------------------------------
+// Contexts kept per thread
+// ---------------------------------------------------------------------------
 
 // A thread's contexts. The cipher context keeps the fetched cipher between
 // pages (only the key and IV are set for each); each MAC context keeps a
-// key, since a connection reads one file's pages with one key and an export
+// key, since a connection reads one file's pages with one key and a copy
 // alternates between two files.
 struct MacSlot {
     EVP_MAC_CTX *ctx = nullptr;
@@ -155,7 +140,7 @@ struct ThreadEnd {
 thread_local ThreadEnd t_end;
 
 // The calling thread's contexts; null when they cannot be had (the thread
-// is ending, no memory): the library's functions then serve.
+// is ending, no memory): contexts of one use then serve.
 ThreadContexts *threadContexts()
 {
     if (t_contexts)
@@ -189,39 +174,57 @@ void wipeAll()
     }
 }
 
-// One page through AES-256-CBC without padding; false when anything failed
-// or did not come out at the page's length.
-bool cipherPage(ThreadContexts &t, int mode, const unsigned char *key, const unsigned char *iv,
-                const unsigned char *in, int size, unsigned char *out)
+// AES-256-CBC of whole blocks without padding in `ctx` (set up with the
+// cipher when `ready`); false when anything failed or did not come out at
+// the length given.
+bool runCbc(EVP_CIPHER_CTX *ctx, bool &ready, int encrypt, const unsigned char *key, const unsigned char *iv,
+            const unsigned char *in, int size, unsigned char *out)
 {
-    if (!t.cipher && !(t.cipher = EVP_CIPHER_CTX_new()))
-        return false;
     bool ok;
-    if (t.cipherReady) {
-        ok = EVP_CipherInit_ex(t.cipher, nullptr, nullptr, key, iv, mode) == 1;
+    if (ready) {
+        ok = EVP_CipherInit_ex(ctx, nullptr, nullptr, key, iv, encrypt) == 1;
     } else {
-        ok = EVP_CipherInit_ex(t.cipher, g_aes, nullptr, key, iv, mode) == 1
-             && EVP_CIPHER_CTX_set_padding(t.cipher, 0) == 1;
-        t.cipherReady = ok;
+        ok = algorithms().cbc && EVP_CipherInit_ex(ctx, algorithms().cbc, nullptr, key, iv, encrypt) == 1
+             && EVP_CIPHER_CTX_set_padding(ctx, 0) == 1;
+        ready = ok;
     }
-    // Whatever the final step gives goes to a buffer of its own: with
-    // padding it would be a block past the page.
+    // Whatever the final step gives goes to a buffer of its own.
     unsigned char tail[2 * kBlockSize];
     int written = 0;
     int last = 0;
-    ok = ok && EVP_CipherUpdate(t.cipher, out, &written, in, size) == 1 && written == size
-         && EVP_CipherFinal_ex(t.cipher, tail, &last) == 1 && last == 0;
+    ok = ok && EVP_CipherUpdate(ctx, out, &written, in, size) == 1 && written == size
+         && EVP_CipherFinal_ex(ctx, tail, &last) == 1 && last == 0;
     if (!ok) {
         OPENSSL_cleanse(tail, sizeof tail);
-        EVP_CIPHER_CTX_reset(t.cipher);
-        t.cipherReady = false;
+        EVP_CIPHER_CTX_reset(ctx);
+        ready = false;
     }
+    return ok;
+}
+
+bool cbc(int encrypt, const unsigned char *key, const unsigned char *iv, const unsigned char *in, int size,
+         unsigned char *out)
+{
+    if (size <= 0 || size % kBlockSize != 0)
+        return false;
+    if (ThreadContexts *t = threadContexts()) {
+        const std::lock_guard<std::mutex> g(t->lock);
+        if (!t->cipher && !(t->cipher = EVP_CIPHER_CTX_new()))
+            return false;
+        return runCbc(t->cipher, t->cipherReady, encrypt, key, iv, in, size, out);
+    }
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    bool ready = false;
+    const bool ok = ctx && runCbc(ctx, ready, encrypt, key, iv, in, size, out);
+    EVP_CIPHER_CTX_free(ctx);
     return ok;
 }
 
 EVP_MAC_CTX *newMac()
 {
-    EVP_MAC_CTX *m = EVP_MAC_CTX_new(g_hmac);
+    if (!algorithms().hmac)
+        return nullptr;
+    EVP_MAC_CTX *m = EVP_MAC_CTX_new(algorithms().hmac);
     if (!m)
         return nullptr;
     char digest[] = "SHA1";
@@ -234,40 +237,53 @@ EVP_MAC_CTX *newMac()
     return m;
 }
 
-// HMAC-SHA1 of `in` followed by `in2` under `key`; false on any failure.
-bool macPage(ThreadContexts &t, const unsigned char *key, int keySize, const unsigned char *in, int size,
-             const unsigned char *in2, int size2, unsigned char *out)
+// HMAC-SHA1 of `in` followed by `in2` under `key` in `ctx` (keyed already
+// when `keyed`).
+bool runMac(EVP_MAC_CTX *ctx, bool keyed, const unsigned char *key, int keySize, const unsigned char *in, int size,
+            const unsigned char *in2, int size2, unsigned char *out)
+{
+    std::size_t length = 0;
+    return (keyed ? EVP_MAC_init(ctx, nullptr, 0, nullptr) == 1
+                  : EVP_MAC_init(ctx, key, std::size_t(keySize), nullptr) == 1)
+           && EVP_MAC_update(ctx, in, std::size_t(size)) == 1
+           && (size2 == 0 || EVP_MAC_update(ctx, in2, std::size_t(size2)) == 1)
+           && EVP_MAC_final(ctx, out, &length, kMacSize) == 1 && length == std::size_t(kMacSize);
+}
+
+bool mac(const unsigned char *key, int keySize, const unsigned char *in, int size, const unsigned char *in2, int size2,
+         unsigned char *out)
 {
     if (keySize <= 0 || keySize > kMaxMacKey || size < 0 || size2 < 0)
         return false;
-    ++t.uses;
+    ThreadContexts *t = threadContexts();
+    if (!t) {
+        EVP_MAC_CTX *ctx = newMac();
+        const bool ok = ctx && runMac(ctx, false, key, keySize, in, size, in2, size2, out);
+        EVP_MAC_CTX_free(ctx);
+        return ok;
+    }
+    const std::lock_guard<std::mutex> g(t->lock);
+    ++t->uses;
     MacSlot *slot = nullptr;
-    for (MacSlot &m : t.macs)
+    for (MacSlot &m : t->macs)
         if (m.ctx && m.keySize == keySize && CRYPTO_memcmp(m.key, key, std::size_t(keySize)) == 0)
             slot = &m;
-    bool ok;
-    if (slot) {
-        // The key is set: only the state it gives is taken again.
-        ok = EVP_MAC_init(slot->ctx, nullptr, 0, nullptr) == 1;
-    } else {
-        slot = &t.macs[0];
-        for (MacSlot &m : t.macs)
+    bool keyed = slot != nullptr;
+    if (!slot) {
+        slot = &t->macs[0];
+        for (MacSlot &m : t->macs)
             if (m.lastUse < slot->lastUse)
                 slot = &m;
         slot->keySize = 0;
         if (!slot->ctx)
             slot->ctx = newMac();
-        ok = slot->ctx && EVP_MAC_init(slot->ctx, key, std::size_t(keySize), nullptr) == 1;
-        if (ok) {
-            std::memcpy(slot->key, key, std::size_t(keySize));
-            slot->keySize = keySize;
-        }
     }
-    slot->lastUse = t.uses;
-    std::size_t length = 0;
-    ok = ok && EVP_MAC_update(slot->ctx, in, std::size_t(size)) == 1
-         && (size2 == 0 || EVP_MAC_update(slot->ctx, in2, std::size_t(size2)) == 1)
-         && EVP_MAC_final(slot->ctx, out, &length, kMacSize) == 1 && length == std::size_t(kMacSize);
+    bool ok = slot->ctx && runMac(slot->ctx, keyed, key, keySize, in, size, in2, size2, out);
+    if (ok && !keyed) {
+        std::memcpy(slot->key, key, std::size_t(keySize));
+        slot->keySize = keySize;
+    }
+    slot->lastUse = t->uses;
     if (!ok) {
         EVP_MAC_CTX_free(slot->ctx);
         slot->ctx = nullptr;
@@ -277,234 +293,846 @@ bool macPage(ThreadContexts &t, const unsigned char *key, int keySize, const uns
     return ok;
 }
 
-bool isOurCipher(void *ctx, int keySize)
+// AES-256-CTR of `n` bytes at `offset` of a stream under `key` and `nonce`
+// (the counter of the block at offset 0), in place.
+bool ctrStream(const unsigned char *key, const unsigned char *nonce, sqlite3_int64 offset, unsigned char *data, int n)
 {
-    if (keySize != kKeySize)
-        return false;
-    const char *name = g_library.get_cipher(ctx);
-    return name && ::strcasecmp(name, kCipherName) == 0;
-}
-
-// The page cipher: ours for AES-256-CBC on whole blocks, else (or when ours
-// fails) the library's.
-bool fastCipher(void *ctx, int mode, unsigned char *key, int keySize, unsigned char *iv, unsigned char *in,
-                int size, unsigned char *out)
-{
-    if ((mode != kEncrypt && mode != kDecrypt) || size <= 0 || size % kBlockSize != 0 || !isOurCipher(ctx, keySize))
-        return false;
-    ThreadContexts *t = threadContexts();
-    if (!t)
-        return false;
-    const std::lock_guard<std::mutex> g(t->lock);
-    return cipherPage(*t, mode, key, iv, in, size, out);
-}
-
-int pageCipher(void *ctx, int mode, unsigned char *key, int keySize, unsigned char *iv, unsigned char *in, int size,
-               unsigned char *out)
-{
-    if (fastCipher(ctx, mode, key, keySize, iv, in, size, out))
-        return SQLITE_OK;
-    return g_library.cipher(ctx, mode, key, keySize, iv, in, size, out);
-}
-
-bool fastMac(unsigned char *key, int keySize, unsigned char *in, int size, unsigned char *in2, int size2,
-             unsigned char *out)
-{
-    ThreadContexts *t = threadContexts();
-    if (!t)
-        return false;
-    const std::lock_guard<std::mutex> g(t->lock);
-    return macPage(*t, key, keySize, in, size, in2, size2, out);
-}
-
-int pageMac(void *ctx, unsigned char *key, int keySize, unsigned char *in, int size, unsigned char *in2, int size2,
-            unsigned char *out)
-{
-    if (fastMac(key, keySize, in, size, in2, size2, out))
-        return SQLITE_OK;
-    return g_library.hmac(ctx, key, keySize, in, size, in2, size2, out);
-}
-
-int contextFree(void **ctx)
-{
-    wipeAll();
-    return g_library.ctx_free(ctx);
-}
-
-// Our two functions against the library's own, on pages of both sizes,
-// both ways, with a key used again and a new one.
-bool selfTest()
-{
-    void *ctx = nullptr;
-    if (g_library.ctx_init(&ctx) != SQLITE_OK || !ctx)
-        return false;
-    bool ok = g_library.set_cipher(ctx, "aes-256-cbc") == SQLITE_OK && g_library.get_key_sz(ctx) == kKeySize
-              && g_library.get_iv_sz(ctx) == kBlockSize && g_library.get_block_sz(ctx) == kBlockSize
-              && g_library.get_hmac_sz(ctx) == kMacSize && isOurCipher(ctx, kKeySize);
-    constexpr int kPage = 4096 - 48;
-    struct Buffers {
-        unsigned char key[kKeySize], macKey[kKeySize], iv[kBlockSize], pgno[4];
-        unsigned char page[kPage], theirs[kPage], ours[kPage], back[kPage];
-        unsigned char theirMac[kMacSize], ourMac[kMacSize];
-    };
-    auto *b = new (std::nothrow) Buffers;
-    ok = ok && b;
-    for (int round = 0; ok && round < 4; ++round) {
-        const int size = round % 2 ? 1024 - 48 : kPage;
-        if (round != 2)   // round 2 keeps the keys of round 1
-            ok = g_library.random(ctx, b->key, kKeySize) == SQLITE_OK
-                 && g_library.random(ctx, b->macKey, kKeySize) == SQLITE_OK;
-        ok = ok && g_library.random(ctx, b->iv, kBlockSize) == SQLITE_OK
-             && g_library.random(ctx, b->pgno, 4) == SQLITE_OK && g_library.random(ctx, b->page, size) == SQLITE_OK;
-        ok = ok && g_library.cipher(ctx, kEncrypt, b->key, kKeySize, b->iv, b->page, size, b->theirs) == SQLITE_OK
-             && fastCipher(ctx, kEncrypt, b->key, kKeySize, b->iv, b->page, size, b->ours)
-             && std::memcmp(b->theirs, b->ours, std::size_t(size)) == 0
-             && std::memcmp(b->theirs, b->page, std::size_t(size)) != 0
-             && fastCipher(ctx, kDecrypt, b->key, kKeySize, b->iv, b->theirs, size, b->back)
-             && std::memcmp(b->back, b->page, std::size_t(size)) == 0;
-        for (int twice = 0; ok && twice < 2; ++twice)
-            ok = g_library.hmac(ctx, b->macKey, kKeySize, b->theirs, size, b->pgno, 4, b->theirMac) == SQLITE_OK
-                 && fastMac(b->macKey, kKeySize, b->theirs, size, b->pgno, 4, b->ourMac)
-                 && std::memcmp(b->theirMac, b->ourMac, kMacSize) == 0;
+    if (n <= 0)
+        return true;
+    unsigned char iv[kBlockSize];
+    std::memcpy(iv, nonce, kBlockSize);
+    // The counter of the block `offset` lies in, added to the nonce as a
+    // 128-bit big-endian number.
+    std::uint64_t add = std::uint64_t(offset) / kBlockSize;
+    for (int i = kBlockSize - 1; i >= 0 && add; --i) {
+        const unsigned sum = unsigned(iv[i]) + unsigned(add & 0xFF);
+        iv[i] = static_cast<unsigned char>(sum);
+        add = (add >> 8) + (sum >> 8);
     }
-    if (b) {
-        OPENSSL_cleanse(b, sizeof *b);
-        delete b;
-    }
-    g_library.ctx_free(&ctx);
-    wipeAll();
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    int len = 0;
+    unsigned char skip[kBlockSize] = {};
+    const int skipped = int(std::uint64_t(offset) % kBlockSize);
+    const bool ok = ctx && algorithms().ctr && EVP_EncryptInit_ex(ctx, algorithms().ctr, nullptr, key, iv) == 1
+                    && (skipped == 0 || EVP_EncryptUpdate(ctx, skip, &len, skip, skipped) == 1)
+                    && EVP_EncryptUpdate(ctx, data, &len, data, n) == 1 && len == n;
+    EVP_CIPHER_CTX_free(ctx);
+    OPENSSL_cleanse(iv, sizeof iv);
     return ok;
 }
 
-// The library's cipher version as it reports it (PRAGMA cipher_version on
-// a connection of its own); empty when it reports none.
-std::string libraryCipherVersion()
+std::uint32_t get32be(const unsigned char *p)
 {
-    sqlite3 *db = nullptr;
-    std::string version;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &stmt, nullptr) == SQLITE_OK
-            && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_TEXT)
-            version = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return version;
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-// Runs the library's set-up of a provider on a buffer larger than the
-// provider as declared here, twice (the room past it zero, then all ones);
-// true, with the provider in `out`, when it succeeded both times, wrote the
-// same functions and left every byte past the declared size as it was.
-bool setUpWithin(ProviderSetup setup, sqlcipher_provider &out)
+void put32be(unsigned char *p, std::uint32_t v)
 {
-    constexpr std::size_t kRoom = 4 * sizeof(sqlcipher_provider);
-    alignas(sqlcipher_provider) unsigned char runs[2][kRoom];
-    for (int run = 0; run < 2; ++run) {
-        unsigned char *b = runs[run];
-        const unsigned char fill = run == 0 ? 0x00 : 0xff;
-        std::memset(b, 0, sizeof(sqlcipher_provider));
-        std::memset(b + sizeof(sqlcipher_provider), fill, kRoom - sizeof(sqlcipher_provider));
-        if (setup(b) != SQLITE_OK)
-            return false;
-        for (std::size_t i = sizeof(sqlcipher_provider); i < kRoom; ++i)
-            if (b[i] != fill)
-                return false;
-    }
-    if (std::memcmp(runs[0], runs[1], sizeof(sqlcipher_provider)) != 0)
-        return false;
-    std::memcpy(&out, runs[0], sizeof out);
-    return true;
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
 }
 
-int openSslSetup(void *provider)
+// The bytes of a page the engine's journal checksum takes (one every 200
+// from the end), summed.
+std::uint32_t journalSum(const unsigned char *page, int pageSize)
 {
-    return sqlcipher_openssl_setup(static_cast<sqlcipher_provider *>(provider));
-}
-
-// The library the install reads: its own unless tests put another in place.
-CipherVersionSource g_versionSource = libraryCipherVersion;
-ProviderSetup g_setupSource = openSslSetup;
-
-bool install()
-{
-    if (startEngine() != SQLITE_OK)
-        return false;
-    // Kept off on request: the library's own provider serves.
-    if (const char *off = std::getenv(kLibraryCipherVariable); off && std::strcmp(off, "1") == 0)
-        return false;
-    // The library this was written for, before anything is written or
-    // called through its provider's layout.
-    if (!pageCipherWrittenFor(g_versionSource().c_str()))
-        return false;
-    sqlcipher_provider library{};
-    if (!setUpWithin(g_setupSource, library))
-        return false;
-    // Every function filled, and the provider the one this was written for.
-    const auto *slots = reinterpret_cast<void *const *>(&library);
-    for (std::size_t i = 0; i < sizeof library / sizeof(void *); ++i)
-        if (!slots[i])
-            return false;
-    const char *name = library.get_provider_name(nullptr);
-    if (!name || std::strcmp(name, "openssl") != 0)
-        return false;
-    g_library = library;
-    g_aes = EVP_CIPHER_fetch(nullptr, kCipherName, nullptr);
-    g_hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    const bool ready = g_aes && g_hmac && EVP_CIPHER_get_key_length(g_aes) == kKeySize
-                       && EVP_CIPHER_get_iv_length(g_aes) == kBlockSize
-                       && EVP_CIPHER_get_block_size(g_aes) == kBlockSize && selfTest();
-    auto *ours = ready ? static_cast<sqlcipher_provider *>(sqlcipher_malloc(int(sizeof(sqlcipher_provider))))
-                       : nullptr;
-    if (!ours) {
-        EVP_CIPHER_free(g_aes);
-        EVP_MAC_free(g_hmac);
-        g_aes = nullptr;
-        g_hmac = nullptr;
-        return false;
-    }
-    *ours = library;
-    ours->cipher = pageCipher;
-    ours->hmac = pageMac;
-    ours->ctx_free = contextFree;
-    // The library drops its provider when its last connection closes and
-    // makes its default one again at the next: one activation held for the
-    // program's life keeps ours.
-    sqlcipher_register_provider(ours);
-    sqlcipher_activate();
-    return sqlcipher_get_provider() == ours;
+    std::uint32_t sum = 0;
+    for (int i = pageSize - 200; i > 0; i -= 200)
+        sum += page[i];
+    return sum;
 }
 
 } // namespace
 
-bool pageCipherWrittenFor(const char *version)
+// ---------------------------------------------------------------------------
+// PageKeys
+// ---------------------------------------------------------------------------
+
+PageKeys::PageKeys(std::string_view password, const unsigned char *salt)
 {
-    // "3.4." and a digit: 3.40 or 3.4 alone is not it.
-    return version && std::strncmp(version, "3.4.", 4) == 0 && version[4] >= '0' && version[4] <= '9';
+    std::memcpy(m_salt, salt, kCipherSaltSize);
+    unsigned char macSalt[kCipherSaltSize];
+    for (int i = 0; i < kCipherSaltSize; ++i)
+        macSalt[i] = static_cast<unsigned char>(salt[i] ^ 0x3A);
+    m_valid = PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), m_salt, kCipherSaltSize, kCipherKdfRounds,
+                                EVP_sha1(), kKeySize, m_key)
+                  == 1
+              && PKCS5_PBKDF2_HMAC(reinterpret_cast<const char *>(m_key), kKeySize, macSalt, kCipherSaltSize, 2,
+                                   EVP_sha1(), kKeySize, m_macKey)
+                     == 1;
 }
 
-bool providerSetupStaysWithin(ProviderSetup setup)
+PageKeys::~PageKeys()
 {
-    sqlcipher_provider filled{};
-    return setup && setUpWithin(setup, filled);
+    OPENSSL_cleanse(m_key, sizeof m_key);
+    OPENSSL_cleanse(m_macKey, sizeof m_macKey);
 }
 
-void pageCipherLibrarySet(CipherVersionSource version, ProviderSetup setup)
+bool PageKeys::openPage(const unsigned char *stored, unsigned char *out, int pageSize, std::uint32_t pageNumber) const
 {
-    g_versionSource = version ? version : libraryCipherVersion;
-    g_setupSource = setup ? setup : openSslSetup;
+    if (!m_valid || pageNumber == 0 || pageSize < 512 || pageSize % kBlockSize != 0)
+        return false;
+    const int from = pageNumber == 1 ? kCipherSaltSize : 0;
+    const int size = pageSize - kCipherReserve - from;
+    unsigned char number[4];
+    for (int i = 0; i < 4; ++i)
+        number[i] = static_cast<unsigned char>(pageNumber >> (8 * i));
+    unsigned char computed[kMacSize];
+    if (!mac(m_macKey, kKeySize, stored + from, size + kBlockSize, number, 4, computed)
+        || CRYPTO_memcmp(computed, stored + pageSize - kMacAt, kMacSize) != 0)
+        return false;
+    if (!cbc(0, m_key, stored + pageSize - kIvAt, stored + from, size, out + from))
+        return false;
+    if (out != stored)
+        std::memcpy(out + pageSize - kCipherReserve, stored + pageSize - kCipherReserve, kCipherReserve);
+    if (pageNumber == 1)
+        std::memcpy(out, kHeaderText, kCipherSaltSize);
+    return true;
 }
 
-bool installPageCipher()
+bool PageKeys::sealPage(const unsigned char *plain, unsigned char *out, int pageSize, std::uint32_t pageNumber) const
 {
-    static const bool installed = g_installed = install();
-    return installed;
+    if (!m_valid || pageNumber == 0 || pageSize < 512 || pageSize % kBlockSize != 0)
+        return false;
+    const int from = pageNumber == 1 ? kCipherSaltSize : 0;
+    const int size = pageSize - kCipherReserve - from;
+    // The IV and the 12 bytes after the HMAC, random.
+    unsigned char random[kBlockSize + kPadAt];
+    if (RAND_bytes(random, sizeof random) != 1)
+        return false;
+    unsigned char *iv = out + pageSize - kIvAt;
+    std::memcpy(iv, random, kBlockSize);
+    if (!cbc(1, m_key, iv, plain + from, size, out + from))
+        return false;
+    unsigned char number[4];
+    for (int i = 0; i < 4; ++i)
+        number[i] = static_cast<unsigned char>(pageNumber >> (8 * i));
+    if (!mac(m_macKey, kKeySize, out + from, size + kBlockSize, number, 4, out + pageSize - kMacAt))
+        return false;
+    std::memcpy(out + pageSize - kPadAt, random + kBlockSize, kPadAt);
+    if (pageNumber == 1)
+        std::memcpy(out, m_salt, kCipherSaltSize);
+    return true;
 }
 
-bool pageCipherInstalled()
+// ---------------------------------------------------------------------------
+// The keys of the opens of this thread
+// ---------------------------------------------------------------------------
+
+struct KeyForOpen::Entry {
+    std::string name;                 // as the engine names the main file
+    std::vector<unsigned char> masked;
+    std::vector<unsigned char> mask;
+    int pageSize = 0;
+    std::shared_ptr<const PageKeys> keys;   // the last derived
+
+    std::string password() const
+    {
+        std::string p(masked.size(), '\0');
+        for (std::size_t i = 0; i < masked.size(); ++i)
+            p[i] = char(masked[i] ^ mask[i]);
+        return p;
+    }
+};
+
+namespace {
+
+thread_local std::vector<KeyForOpen::Entry *> t_keys;
+
+void wipeString(std::string &s)
 {
-    return g_installed;
+    if (!s.empty())
+        OPENSSL_cleanse(s.data(), s.size());
+}
+
+// A password held masked (the random mask beside it).
+struct MaskedPassword {
+    std::vector<unsigned char> masked;
+    std::vector<unsigned char> mask;
+    std::string clear() const
+    {
+        std::string p(masked.size(), '\0');
+        for (std::size_t i = 0; i < masked.size(); ++i)
+            p[i] = char(masked[i] ^ mask[i]);
+        return p;
+    }
+    void wipe()
+    {
+        if (!masked.empty())
+            OPENSSL_cleanse(masked.data(), masked.size());
+        if (!mask.empty())
+            OPENSSL_cleanse(mask.data(), mask.size());
+        masked.clear();
+        mask.clear();
+    }
+};
+
+} // namespace
+
+KeyForOpen::KeyForOpen(const char *path, std::string_view password, int pageSize) : m_entry(std::make_unique<Entry>())
+{
+    m_entry->pageSize = pageSize;
+    m_entry->mask.resize(password.size());
+    m_entry->masked.resize(password.size());
+    if (!password.empty() && RAND_bytes(m_entry->mask.data(), int(password.size())) != 1)
+        for (std::size_t i = 0; i < password.size(); ++i)
+            m_entry->mask[i] = static_cast<unsigned char>(0xA5 ^ i);
+    for (std::size_t i = 0; i < password.size(); ++i)
+        m_entry->masked[i] = static_cast<unsigned char>(password[i]) ^ m_entry->mask[i];
+    // The name the engine opens: made by the engine's own file layer.
+    sqlite3_vfs *vfs = startEngine() == SQLITE_OK ? sqlite3_vfs_find(nullptr) : nullptr;
+    if (vfs && path) {
+        std::vector<char> full(std::size_t(vfs->mxPathname) + 1, '\0');
+        // (SQLITE_OK_SYMLINK: a link was resolved on the way)
+        if ((vfs->xFullPathname(vfs, path, vfs->mxPathname + 1, full.data()) & 0xFF) == SQLITE_OK)
+            m_entry->name.assign(full.data());
+    }
+    t_keys.push_back(m_entry.get());
+}
+
+KeyForOpen::~KeyForOpen()
+{
+    t_keys.erase(std::remove(t_keys.begin(), t_keys.end(), m_entry.get()), t_keys.end());
+    if (!m_entry->masked.empty())
+        OPENSSL_cleanse(m_entry->masked.data(), m_entry->masked.size());
+    if (!m_entry->mask.empty())
+        OPENSSL_cleanse(m_entry->mask.data(), m_entry->mask.size());
+}
+
+void KeyForOpen::setPageSize(int pageSize)
+{
+    m_entry->pageSize = pageSize;
+}
+
+int KeyForOpen::pageSize() const
+{
+    return m_entry->pageSize;
+}
+
+// ---------------------------------------------------------------------------
+// The file layer
+// ---------------------------------------------------------------------------
+
+namespace {
+
+enum class Kind : unsigned char { Plain, Main, Journal, Temp };
+
+struct FileState {
+    Kind kind = Kind::Plain;
+    int pageSize = 0;
+    std::shared_ptr<const PageKeys> keys;
+    // A main file that was empty when opened: its salt is not in the file
+    // yet, and the password stays (masked) until its first page is, in
+    // case another connection writes that page first with a salt of its own.
+    MaskedPassword pending;
+    // A journal: the last page number written or read (its offset), and the
+    // last page image (where, and its checksum's difference between the
+    // stored and the engine's bytes).
+    sqlite3_int64 numberAt = -1;
+    std::uint32_t number = 0;
+    sqlite3_int64 imageAt = -1;
+    std::uint32_t sumDelta = 0;
+    // A temporary file: its random key and nonce.
+    unsigned char tempKey[kKeySize];
+    unsigned char tempNonce[kBlockSize];
+
+    ~FileState()
+    {
+        pending.wipe();
+        OPENSSL_cleanse(tempKey, sizeof tempKey);
+        OPENSSL_cleanse(tempNonce, sizeof tempNonce);
+    }
+};
+
+struct Handle {
+    sqlite3_file base;
+    sqlite3_file *lower;
+    FileState *state;
+};
+constexpr int kHead = int((sizeof(Handle) + 15) & ~std::size_t(15));
+
+// A layer: ours over the one it was registered over.
+struct Layer {
+    sqlite3_vfs vfs{};
+    sqlite3_vfs *lower = nullptr;
+    std::string name;
+};
+
+Handle *handle(sqlite3_file *f) { return reinterpret_cast<Handle *>(f); }
+sqlite3_file *lowerOf(sqlite3_file *f) { return handle(f)->lower; }
+FileState &stateOf(sqlite3_file *f) { return *handle(f)->state; }
+
+// A buffer of the thread for a page or a temporary file's bytes.
+std::vector<unsigned char> &scratch(std::size_t size)
+{
+    thread_local std::vector<unsigned char> buffer;
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer;
+}
+
+bool isPendingPage(std::uint32_t number, int pageSize)
+{
+    return std::int64_t(number) == kPendingByte / pageSize + 1;
+}
+
+// The file's size as the layer below tells it; -1 on failure.
+sqlite3_int64 lowerSize(sqlite3_file *lower)
+{
+    sqlite3_int64 size = 0;
+    return lower->pMethods->xFileSize(lower, &size) == SQLITE_OK ? size : -1;
+}
+
+// A main file whose salt was not in it when it was opened: once page 1
+// is there, the keys are those of its salt.
+void settleSalt(FileState &s, const unsigned char *storedPage1)
+{
+    if (s.pending.masked.empty() || !s.keys)
+        return;
+    if (std::memcmp(storedPage1, s.keys->salt(), kCipherSaltSize) != 0) {
+        std::string password = s.pending.clear();
+        auto keys = std::make_shared<const PageKeys>(password, storedPage1);
+        wipeString(password);
+        s.keys = std::move(keys);
+    }
+    s.pending.wipe();
+}
+
+// Reads page `number` of an encrypted main file into `out`, checked and
+// decrypted. SQLITE_OK; SQLITE_IOERR_SHORT_READ (zeros) for a page past
+// the file's end; SQLITE_CORRUPT for a page that fails its check or is
+// cut short (page 1 then reads as zeros: the engine finds no database
+// there); or the layer's error.
+int readPage(sqlite3_file *f, std::uint32_t number, unsigned char *out)
+{
+    FileState &s = stateOf(f);
+    sqlite3_file *lower = lowerOf(f);
+    const int ps = s.pageSize;
+    const sqlite3_int64 at = sqlite3_int64(number - 1) * ps;
+    int rc = lower->pMethods->xRead(lower, out, ps, at);
+    if (rc == SQLITE_IOERR_SHORT_READ) {
+        const sqlite3_int64 size = lowerSize(lower);
+        if (size >= 0 && size <= at)
+            return SQLITE_IOERR_SHORT_READ;   // zeros: nothing there
+        rc = SQLITE_CORRUPT;
+    } else if (rc != SQLITE_OK) {
+        return rc;
+    } else {
+        if (number == 1)
+            settleSalt(s, out);
+        rc = s.keys && s.keys->openPage(out, out, ps, number) ? SQLITE_OK : SQLITE_CORRUPT;
+    }
+    if (rc == SQLITE_CORRUPT && number == 1) {
+        std::memset(out, 0, std::size_t(ps));
+        return SQLITE_OK;
+    }
+    return rc;
+}
+
+int mainRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
+{
+    FileState &s = stateOf(f);
+    const int ps = s.pageSize;
+    auto *to = static_cast<unsigned char *>(buffer);
+    if (offset >= 0 && offset % ps == 0 && amount == ps)
+        return readPage(f, std::uint32_t(offset / ps + 1), to);
+    // Part of a page or more than one (the header at the file's start):
+    // each page read whole into a buffer of the thread, then copied.
+    if (offset < 0 || amount < 0)
+        return SQLITE_IOERR_READ;
+    std::vector<unsigned char> &page = scratch(std::size_t(ps));
+    int result = SQLITE_OK;
+    sqlite3_int64 at = offset;
+    const sqlite3_int64 end = offset + amount;
+    while (at < end) {
+        const std::uint32_t number = std::uint32_t(at / ps + 1);
+        const sqlite3_int64 pageStart = sqlite3_int64(number - 1) * ps;
+        const int from = int(at - pageStart);
+        const int n = int(std::min<sqlite3_int64>(end - at, ps - from));
+        int rc = readPage(f, number, page.data());
+        if (rc == SQLITE_CORRUPT) {
+            // A read of another size than the cipher's pages comes before
+            // the engine learnt the page size from page 1 (the size it
+            // tries first), or finds page 1 unreadable: a page that fails
+            // its check reads as zeros here, and the engine reads again
+            // with the size page 1 states.
+            std::memset(page.data(), 0, std::size_t(ps));
+            rc = SQLITE_OK;
+        }
+        if (rc == SQLITE_IOERR_SHORT_READ) {
+            std::memset(to + (at - offset), 0, std::size_t(end - at));
+            result = rc;
+            break;
+        }
+        if (rc != SQLITE_OK) {
+            OPENSSL_cleanse(page.data(), std::size_t(ps));
+            return rc;
+        }
+        std::memcpy(to + (at - offset), page.data() + from, std::size_t(n));
+        at += n;
+    }
+    OPENSSL_cleanse(page.data(), std::size_t(ps));
+    return result;
+}
+
+// The engine's page 1 as it is about to be written: of the layer's page
+// size, with the reserve the cipher needs.
+bool headerFits(const unsigned char *page, int pageSize)
+{
+    const int stated = (page[16] << 8) | (page[17] << 16);
+    return stated == pageSize && page[20] == kCipherReserve;
+}
+
+int mainWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    FileState &s = stateOf(f);
+    const int ps = s.pageSize;
+    // Whole pages only: anything else would be written in plain text.
+    if (amount != ps || offset < 0 || offset % ps != 0 || !s.keys)
+        return SQLITE_IOERR_WRITE;
+    const auto number = std::uint32_t(offset / ps + 1);
+    const auto *plain = static_cast<const unsigned char *>(buffer);
+    if (number == 1 && !headerFits(plain, ps))
+        return SQLITE_IOERR_WRITE;
+    std::vector<unsigned char> &page = scratch(std::size_t(ps));
+    if (!s.keys->sealPage(plain, page.data(), ps, number))
+        return SQLITE_IOERR_WRITE;
+    sqlite3_file *lower = lowerOf(f);
+    const int rc = lower->pMethods->xWrite(lower, page.data(), ps, offset);
+    if (rc == SQLITE_OK && number == 1)
+        s.pending.wipe();
+    return rc;
+}
+
+// A journal of an encrypted file. The engine writes each page image as
+// three writes: the page's number (4 bytes, most significant first), the
+// page, and a checksum (4 bytes) of some of the page's bytes; and reads
+// them back in the same way when it rolls back. The page is stored
+// encrypted as it would be in the file, the checksum as one of the stored
+// bytes: what the program's earlier engine wrote.
+bool isImage(const FileState &s, int amount, sqlite3_int64 offset)
+{
+    return amount == s.pageSize && s.numberAt >= 0 && offset == s.numberAt + 4 && s.number != 0
+           && !isPendingPage(s.number, s.pageSize);
+}
+
+int journalWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    FileState &s = stateOf(f);
+    sqlite3_file *lower = lowerOf(f);
+    const int ps = s.pageSize;
+    if (isImage(s, amount, offset)) {
+        const auto *plain = static_cast<const unsigned char *>(buffer);
+        std::vector<unsigned char> &page = scratch(std::size_t(ps));
+        if (!s.keys->sealPage(plain, page.data(), ps, s.number))
+            return SQLITE_IOERR_WRITE;
+        s.imageAt = offset;
+        s.sumDelta = journalSum(page.data(), ps) - journalSum(plain, ps);
+        s.numberAt = -1;
+        return lower->pMethods->xWrite(lower, page.data(), ps, offset);
+    }
+    if (amount == 4 && s.imageAt >= 0 && offset == s.imageAt + ps) {
+        unsigned char sum[4];
+        put32be(sum, get32be(static_cast<const unsigned char *>(buffer)) + s.sumDelta);
+        s.imageAt = -1;
+        s.numberAt = -1;
+        return lower->pMethods->xWrite(lower, sum, 4, offset);
+    }
+    if (amount == 4) {
+        s.numberAt = offset;
+        s.number = get32be(static_cast<const unsigned char *>(buffer));
+    } else {
+        s.numberAt = -1;
+    }
+    s.imageAt = -1;
+    return lower->pMethods->xWrite(lower, buffer, amount, offset);
+}
+
+int journalRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
+{
+    FileState &s = stateOf(f);
+    sqlite3_file *lower = lowerOf(f);
+    const int ps = s.pageSize;
+    auto *to = static_cast<unsigned char *>(buffer);
+    if (amount == 4 && s.imageAt >= 0 && offset == s.imageAt + ps) {
+        const int rc = lower->pMethods->xRead(lower, to, 4, offset);
+        if (rc == SQLITE_OK)
+            put32be(to, get32be(to) - s.sumDelta);
+        s.imageAt = -1;
+        return rc;
+    }
+    s.imageAt = -1;
+    const int rc = lower->pMethods->xRead(lower, to, amount, offset);
+    if (rc != SQLITE_OK || amount != ps || offset < 4)
+        return rc;
+    // A page image: the number before it tells which page it is.
+    unsigned char numberBytes[4];
+    if (lower->pMethods->xRead(lower, numberBytes, 4, offset - 4) != SQLITE_OK)
+        return rc;
+    const std::uint32_t number = get32be(numberBytes);
+    if (number == 0 || isPendingPage(number, ps))
+        return rc;   // a super-journal's name
+    const std::uint32_t storedSum = journalSum(to, ps);
+    if (!s.keys->openPage(to, to, ps, number)) {
+        // Not an image of this file (cut short by a crash, or foreign): its
+        // checksum fails and the engine stops there.
+        std::memset(to, 0, std::size_t(ps));
+        return rc;
+    }
+    s.imageAt = offset;
+    s.sumDelta = storedSum - journalSum(to, ps);
+    return rc;
+}
+
+// A temporary file: every byte through AES-256-CTR at its offset.
+int tempRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
+{
+    FileState &s = stateOf(f);
+    sqlite3_file *lower = lowerOf(f);
+    const int rc = lower->pMethods->xRead(lower, buffer, amount, offset);
+    int valid = amount;
+    if (rc == SQLITE_IOERR_SHORT_READ) {
+        const sqlite3_int64 size = lowerSize(lower);
+        valid = size < 0 ? 0 : int(std::clamp<sqlite3_int64>(size - offset, 0, amount));
+    } else if (rc != SQLITE_OK) {
+        return rc;
+    }
+    if (!ctrStream(s.tempKey, s.tempNonce, offset, static_cast<unsigned char *>(buffer), valid))
+        return SQLITE_IOERR_READ;
+    return rc;
+}
+
+int tempWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    FileState &s = stateOf(f);
+    sqlite3_file *lower = lowerOf(f);
+    std::vector<unsigned char> &bytes = scratch(std::size_t(std::max(amount, 0)));
+    std::memcpy(bytes.data(), buffer, std::size_t(std::max(amount, 0)));
+    if (!ctrStream(s.tempKey, s.tempNonce, offset, bytes.data(), amount))
+        return SQLITE_IOERR_WRITE;
+    return lower->pMethods->xWrite(lower, bytes.data(), amount, offset);
+}
+
+int xClose(sqlite3_file *f)
+{
+    FileState *s = handle(f)->state;
+    const bool keyed = s && s->kind == Kind::Main;
+    delete s;
+    handle(f)->state = nullptr;
+    sqlite3_file *lower = lowerOf(f);
+    const int rc = lower->pMethods ? lower->pMethods->xClose(lower) : SQLITE_OK;
+    // A file's keys leave every thread's contexts as it closes.
+    if (keyed)
+        wipeAll();
+    return rc;
+}
+
+int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
+{
+    switch (stateOf(f).kind) {
+    case Kind::Main:
+        return mainRead(f, buffer, amount, offset);
+    case Kind::Journal:
+        return journalRead(f, buffer, amount, offset);
+    case Kind::Temp:
+        return tempRead(f, buffer, amount, offset);
+    case Kind::Plain:
+        break;
+    }
+    return lowerOf(f)->pMethods->xRead(lowerOf(f), buffer, amount, offset);
+}
+
+int xWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
+{
+    switch (stateOf(f).kind) {
+    case Kind::Main:
+        return mainWrite(f, buffer, amount, offset);
+    case Kind::Journal:
+        return journalWrite(f, buffer, amount, offset);
+    case Kind::Temp:
+        return tempWrite(f, buffer, amount, offset);
+    case Kind::Plain:
+        break;
+    }
+    return lowerOf(f)->pMethods->xWrite(lowerOf(f), buffer, amount, offset);
+}
+
+int xTruncate(sqlite3_file *f, sqlite3_int64 size)
+{
+    FileState &s = stateOf(f);
+    if (s.kind == Kind::Journal)
+        s.numberAt = s.imageAt = -1;
+    return lowerOf(f)->pMethods->xTruncate(lowerOf(f), size);
+}
+
+int xSync(sqlite3_file *f, int flags) { return lowerOf(f)->pMethods->xSync(lowerOf(f), flags); }
+int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return lowerOf(f)->pMethods->xFileSize(lowerOf(f), size); }
+int xLock(sqlite3_file *f, int lock) { return lowerOf(f)->pMethods->xLock(lowerOf(f), lock); }
+int xUnlock(sqlite3_file *f, int lock) { return lowerOf(f)->pMethods->xUnlock(lowerOf(f), lock); }
+int xCheckReservedLock(sqlite3_file *f, int *out)
+{
+    return lowerOf(f)->pMethods->xCheckReservedLock(lowerOf(f), out);
+}
+
+int xFileControl(sqlite3_file *f, int op, void *arg)
+{
+    const FileState &s = stateOf(f);
+    if (op == kFcntlCipherPageSize) {
+        if (s.kind != Kind::Main)
+            return SQLITE_NOTFOUND;
+        *static_cast<int *>(arg) = s.pageSize;
+        return SQLITE_OK;
+    }
+    if (op == SQLITE_FCNTL_PRAGMA && s.kind == Kind::Main) {
+        // An encrypted file keeps its rollback journal: a write-ahead log
+        // would hold its pages outside the cipher.
+        char **words = static_cast<char **>(arg);
+        if (words[1] && words[2] && sqlite3_stricmp(words[1], "journal_mode") == 0
+            && sqlite3_stricmp(words[2], "wal") == 0) {
+            words[0] = sqlite3_mprintf("an encrypted database does not use a write-ahead log");
+            return SQLITE_ERROR;
+        }
+    }
+    if (op == SQLITE_FCNTL_MMAP_SIZE && s.kind != Kind::Plain) {
+        // The engine's own memory map would read the stored bytes.
+        *static_cast<sqlite3_int64 *>(arg) = 0;
+        return SQLITE_OK;
+    }
+    return lowerOf(f)->pMethods->xFileControl(lowerOf(f), op, arg);
+}
+
+int xSectorSize(sqlite3_file *f) { return lowerOf(f)->pMethods->xSectorSize(lowerOf(f)); }
+
+int xDeviceCharacteristics(sqlite3_file *f)
+{
+    const int lower = lowerOf(f)->pMethods->xDeviceCharacteristics(lowerOf(f));
+    if (stateOf(f).kind == Kind::Plain)
+        return lower;
+    // Never a journal kept in memory until it is large (atomic writes): its
+    // bytes would reach the disk in pieces of another shape.
+    return lower
+           & (SQLITE_IOCAP_SAFE_APPEND | SQLITE_IOCAP_SEQUENTIAL | SQLITE_IOCAP_UNDELETABLE_WHEN_OPEN
+              | SQLITE_IOCAP_POWERSAFE_OVERWRITE | SQLITE_IOCAP_IMMUTABLE);
+}
+
+int xShmMap(sqlite3_file *f, int region, int size, int extend, void volatile **out)
+{
+    return lowerOf(f)->pMethods->xShmMap(lowerOf(f), region, size, extend, out);
+}
+int xShmLock(sqlite3_file *f, int offset, int n, int flags)
+{
+    return lowerOf(f)->pMethods->xShmLock(lowerOf(f), offset, n, flags);
+}
+void xShmBarrier(sqlite3_file *f) { lowerOf(f)->pMethods->xShmBarrier(lowerOf(f)); }
+int xShmUnmap(sqlite3_file *f, int deleteFlag) { return lowerOf(f)->pMethods->xShmUnmap(lowerOf(f), deleteFlag); }
+
+int xFetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
+{
+    if (stateOf(f).kind != Kind::Plain) {
+        *out = nullptr;
+        return SQLITE_OK;
+    }
+    return lowerOf(f)->pMethods->xFetch(lowerOf(f), offset, amount, out);
+}
+
+int xUnfetch(sqlite3_file *f, sqlite3_int64 offset, void *page)
+{
+    if (stateOf(f).kind != Kind::Plain)
+        return SQLITE_OK;
+    return lowerOf(f)->pMethods->xUnfetch(lowerOf(f), offset, page);
+}
+
+const sqlite3_io_methods kMethods = {
+    3, xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock, xCheckReservedLock, xFileControl,
+    xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch,
+};
+
+KeyForOpen::Entry *entryFor(const char *name)
+{
+    if (!name)
+        return nullptr;
+    for (auto it = t_keys.rbegin(); it != t_keys.rend(); ++it)
+        if ((*it)->name == name)
+            return *it;
+    return nullptr;
+}
+
+// The keys of an encrypted main file being opened: its salt read from the
+// file (a new one, random, for an empty file); the entry's last keys when
+// the salt is theirs.
+int keyMain(sqlite3_file *lower, KeyForOpen::Entry &entry, FileState &s)
+{
+    unsigned char salt[kCipherSaltSize];
+    const int rc = lower->pMethods->xRead(lower, salt, kCipherSaltSize, 0);
+    const bool fresh = rc == SQLITE_IOERR_SHORT_READ;
+    if (rc != SQLITE_OK && !fresh)
+        return rc;
+    if (fresh && RAND_bytes(salt, kCipherSaltSize) != 1)
+        return SQLITE_CANTOPEN;
+    if (!entry.keys || std::memcmp(entry.keys->salt(), salt, kCipherSaltSize) != 0) {
+        std::string password = entry.password();
+        auto keys = std::make_shared<const PageKeys>(password, salt);
+        wipeString(password);
+        if (!keys->valid())
+            return SQLITE_CANTOPEN;
+        entry.keys = std::move(keys);
+    }
+    s.kind = Kind::Main;
+    s.pageSize = entry.pageSize;
+    s.keys = entry.keys;
+    if (fresh) {
+        s.pending.masked = entry.masked;
+        s.pending.mask = entry.mask;
+    }
+    return SQLITE_OK;
+}
+
+int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    const Layer *layer = static_cast<const Layer *>(vfs->pAppData);
+    Handle *h = handle(file);
+    h->base.pMethods = nullptr;
+    h->lower = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(file) + kHead);
+    h->state = nullptr;
+    auto *state = new (std::nothrow) FileState;
+    if (!state)
+        return SQLITE_NOMEM;
+    int rc = layer->lower->xOpen(layer->lower, name, h->lower, flags, outFlags);
+    if (rc != SQLITE_OK) {
+        delete state;
+        return rc;
+    }
+    if (flags & SQLITE_OPEN_MAIN_DB) {
+        if (KeyForOpen::Entry *entry = entryFor(name)) {
+            rc = (entry->pageSize == 1024 || entry->pageSize == 4096) ? keyMain(h->lower, *entry, *state)
+                                                                      : SQLITE_CANTOPEN;
+        }
+    } else if (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) {
+        sqlite3_file *main = name ? sqlite3_database_file_object(name) : nullptr;
+        if (main && main->pMethods == &kMethods && stateOf(main).kind == Kind::Main) {
+            if (flags & SQLITE_OPEN_WAL) {
+                rc = SQLITE_CANTOPEN;
+            } else {
+                state->kind = Kind::Journal;
+                state->pageSize = stateOf(main).pageSize;
+                state->keys = stateOf(main).keys;
+                if (!state->keys)
+                    rc = SQLITE_CANTOPEN;
+            }
+        }
+    } else if (flags & (SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_SUBJOURNAL
+                        | SQLITE_OPEN_TRANSIENT_DB)) {
+        state->kind = Kind::Temp;
+        if (RAND_bytes(state->tempKey, kKeySize) != 1 || RAND_bytes(state->tempNonce, kBlockSize) != 1)
+            rc = SQLITE_CANTOPEN;
+    }
+    if (rc != SQLITE_OK) {
+        delete state;
+        if (h->lower->pMethods)
+            h->lower->pMethods->xClose(h->lower);
+        return rc;
+    }
+    h->state = state;
+    h->base.pMethods = &kMethods;
+    return SQLITE_OK;
+}
+
+// Registers the layer `name` over `lower`; null when it cannot be.
+const char *registerLayer(Layer &layer, const char *name, sqlite3_vfs *lower)
+{
+    if (!lower)
+        return nullptr;
+    layer.name = name;
+    layer.lower = lower;
+    layer.vfs = *lower;
+    layer.vfs.iVersion = std::min(lower->iVersion, 3);
+    layer.vfs.pNext = nullptr;
+    layer.vfs.zName = layer.name.c_str();
+    layer.vfs.szOsFile = kHead + lower->szOsFile;
+    layer.vfs.pAppData = &layer;
+    layer.vfs.xOpen = xOpen;
+    return sqlite3_vfs_register(&layer.vfs, 0) == SQLITE_OK ? layer.name.c_str() : nullptr;
+}
+
+} // namespace
+
+const char *cipherVfs()
+{
+    static Layer layer;
+    static const char *const name =
+        startEngine() == SQLITE_OK ? registerLayer(layer, "pelikor-szyfr", sqlite3_vfs_find(nullptr)) : nullptr;
+    return name;
+}
+
+const char *cipherMappedVfs()
+{
+    static Layer layer;
+    static const char *const name = [] {
+        const char *mapped = mappedReadVfs();
+        const char *r = mapped ? registerLayer(layer, "pelikor-szyfr-mapa", sqlite3_vfs_find(mapped)) : nullptr;
+        return r ? r : cipherVfs();
+    }();
+    return name;
+}
+
+int openEngine(const char *path, sqlite3 **db, int flags, std::string_view password, int pageSize, bool mappedReads)
+{
+    *db = nullptr;
+    const int rc = startEngine();
+    if (rc != SQLITE_OK)
+        return rc;
+    std::optional<KeyForOpen> key;
+    if (!password.empty())
+        key.emplace(path, password, pageSize);
+    return openEngine(path, db, flags, key ? &*key : nullptr, mappedReads);
+}
+
+int openEngine(const char *path, sqlite3 **db, int flags, KeyForOpen *key, bool mappedReads)
+{
+    *db = nullptr;
+    int rc = startEngine();
+    if (rc != SQLITE_OK)
+        return rc;
+    const char *vfs = mappedReads ? cipherMappedVfs() : cipherVfs();
+    if (!vfs)
+        return SQLITE_ERROR;
+    rc = sqlite3_open_v2(path, db, flags, vfs);
+    if (rc != SQLITE_OK)
+        return rc;
+    // Statement journals, sorts and temporary tables stay in memory.
+    rc = sqlite3_exec(*db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK || !key)
+        return rc;
+    const int pageSize = key->pageSize();
+    if (cipherPageSizeOf(*db) != pageSize)
+        return SQLITE_CANTOPEN;
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(*db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file)
+        return SQLITE_CANTOPEN;
+    if (lowerSize(storedFile(file)) == 0) {
+        // A new file: its pages of the cipher's size, with the reserve the
+        // cipher writes its IV and HMAC into. The page size first: setting
+        // it asks for no reserve.
+        const std::string pragma = "PRAGMA page_size = " + std::to_string(pageSize);
+        rc = sqlite3_exec(*db, pragma.c_str(), nullptr, nullptr, nullptr);
+        int reserve = kCipherReserve;
+        if (rc == SQLITE_OK)
+            rc = sqlite3_file_control(*db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+    }
+    return rc;
+}
+
+int cipherPageSizeOf(sqlite3 *db)
+{
+    int size = 0;
+    return db && sqlite3_file_control(db, "main", kFcntlCipherPageSize, &size) == SQLITE_OK ? size : 0;
+}
+
+sqlite3_file *storedFile(sqlite3_file *file)
+{
+    return file && file->pMethods == &kMethods ? lowerOf(file) : file;
 }
 
 std::size_t pageCipherContextsHoldingKeys()

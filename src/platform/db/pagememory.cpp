@@ -1,12 +1,15 @@
 #include "platform/db/pagememory.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <vector>
+
+#include <openssl/rand.h>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -209,6 +212,128 @@ void give(int k, void *p)
     }
 }
 
+// Large blocks (a sort's buffer, a long value, a block a damaged cell
+// claims) are maps of their own: the system hands out only the pages
+// touched, and takes them all back, unread, when the block is freed. So a
+// block is never zeroed by hand, which would bring every page of it into
+// memory, and nothing of it stays readable. Such a block lies at a fixed
+// offset in its first page, after a random cookie and its length.
+constexpr std::size_t kBigBlock = std::size_t(256) << 10;
+constexpr std::size_t kBigHead = 64;
+
+struct BigBlocks {
+    std::mutex mutex;
+    std::set<const void *> blocks;   // the start of each map
+    std::uint64_t cookie = 0;
+    std::size_t page = 4096;
+};
+
+BigBlocks &bigBlocks()
+{
+    static BigBlocks *const b = [] {
+        auto *r = new BigBlocks;
+#if defined(__linux__)
+        r->page = std::size_t(sysconf(_SC_PAGESIZE));
+#endif
+        if (RAND_bytes(reinterpret_cast<unsigned char *>(&r->cookie), sizeof r->cookie) != 1)
+            r->cookie = std::uint64_t(reinterpret_cast<std::uintptr_t>(r)) * 0x9E3779B97F4A7C15ull;
+        return r;
+    }();
+    return *b;
+}
+
+std::size_t bigLength(std::size_t n)
+{
+    const std::size_t page = bigBlocks().page;
+    return (n + kBigHead + page - 1) / page * page;
+}
+
+void *bigMalloc(std::size_t n)
+{
+#if defined(__linux__)
+    BigBlocks &b = bigBlocks();
+    const std::size_t length = bigLength(n);
+    void *base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        return nullptr;
+    auto *head = static_cast<std::uint64_t *>(base);
+    head[0] = b.cookie;
+    head[1] = length;
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        try {
+            b.blocks.insert(base);
+        } catch (...) {
+            munmap(base, length);
+            return nullptr;
+        }
+    }
+    return static_cast<char *>(base) + kBigHead;
+#else
+    (void)n;
+    return nullptr;
+#endif
+}
+
+// The start of the map of a large block, or null for any other memory.
+// Only a block at the offset of large blocks in its page is looked at (the
+// page holds the block, so its start is readable), and only one whose
+// cookie matches is looked up.
+void *bigBase(void *p)
+{
+    BigBlocks &b = bigBlocks();
+    if (!p || reinterpret_cast<std::uintptr_t>(p) % b.page != kBigHead)
+        return nullptr;
+    void *base = static_cast<char *>(p) - kBigHead;
+    if (*static_cast<const std::uint64_t *>(base) != b.cookie)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(b.mutex);
+    return b.blocks.count(base) ? base : nullptr;
+}
+
+std::size_t bigSize(void *base)
+{
+    return std::size_t(static_cast<const std::uint64_t *>(base)[1]) - kBigHead;
+}
+
+void bigFree(void *base)
+{
+#if defined(__linux__)
+    BigBlocks &b = bigBlocks();
+    const std::size_t length = std::size_t(static_cast<const std::uint64_t *>(base)[1]);
+    {
+        std::lock_guard<std::mutex> lock(b.mutex);
+        b.blocks.erase(base);
+    }
+    munmap(base, length);
+#else
+    (void)base;
+#endif
+}
+
+// A large block made larger or smaller where the system can: its pages move
+// with it, none is copied or left behind.
+void *bigRealloc(void *base, std::size_t n)
+{
+#if defined(__linux__)
+    BigBlocks &b = bigBlocks();
+    const std::size_t old = std::size_t(static_cast<const std::uint64_t *>(base)[1]);
+    const std::size_t length = bigLength(n);
+    std::lock_guard<std::mutex> lock(b.mutex);
+    void *moved = mremap(base, old, length, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED)
+        return nullptr;
+    b.blocks.erase(base);
+    b.blocks.insert(moved);
+    static_cast<std::uint64_t *>(moved)[1] = length;
+    return static_cast<char *>(moved) + kBigHead;
+#else
+    (void)base;
+    (void)n;
+    return nullptr;
+#endif
+}
+
 void *pageMalloc(int n)
 {
     const int k = n > 0 ? partFor(std::size_t(n)) : -1;
@@ -216,19 +341,35 @@ void *pageMalloc(int n)
         if (void *p = take(k))
             return p;
     }
+    if (n > 0 && std::size_t(n) >= kBigBlock)
+        if (void *p = bigMalloc(std::size_t(n)))
+            return p;
     return state().fallback.xMalloc(n);
 }
 
 // Whatever the library frees may have held decrypted data (rows being
 // sorted or returned, the page buffers beyond the range), so the library's
-// own allocations are wiped on free as well.
+// own allocations are wiped on free as well; a large block goes back to
+// the system.
 void fallbackFree(void *p)
 {
     if (!p)
         return;
+    if (void *base = bigBase(p)) {
+        bigFree(base);
+        return;
+    }
     const State &s = state();
     wipe(p, std::size_t(s.fallback.xSize(p)));
     s.fallback.xFree(p);
+}
+
+// The size of a block outside the range.
+std::size_t fallbackSize(void *p)
+{
+    if (void *base = bigBase(p))
+        return bigSize(base);
+    return std::size_t(state().fallback.xSize(p));
 }
 
 void pageFree(void *p)
@@ -243,23 +384,29 @@ void pageFree(void *p)
 int pageSize(void *p)
 {
     const int k = partOf(p);
-    return k >= 0 ? int(kSizes[k].chunk) : state().fallback.xSize(p);
+    return k >= 0 ? int(kSizes[k].chunk) : int(fallbackSize(p));
 }
 
 int pageRoundup(int n)
 {
     const int k = n > 0 ? partFor(std::size_t(n)) : -1;
-    return k >= 0 ? int(kSizes[k].chunk) : state().fallback.xRoundup(n);
+    if (k >= 0)
+        return int(kSizes[k].chunk);
+    if (n > 0 && std::size_t(n) >= kBigBlock)
+        return int(bigLength(std::size_t(n)) - kBigHead);
+    return state().fallback.xRoundup(n);
 }
 
 void *pageRealloc(void *p, int n)
 {
     const int k = partOf(p);
     if (k < 0) {
+        if (void *base = bigBase(p); base && n > 0 && std::size_t(n) >= kBigBlock)
+            if (void *q = bigRealloc(base, std::size_t(n)))
+                return q;
         // A new block and the old one wiped: the library's realloc would
         // leave the old contents behind when it moves them.
-        const State &s = state();
-        const int old = s.fallback.xSize(p);
+        const int old = int(fallbackSize(p));
         if (n <= old && n > old / 2)
             return p;
         void *q = pageMalloc(n);
@@ -332,6 +479,7 @@ bool installPageMemory()
     }
     s.begin = begin;
     s.end = at;
+    bigBlocks();
     if (sqlite3_config(SQLITE_CONFIG_MALLOC, &m) != SQLITE_OK) {
         // SQLite runs already: it keeps its allocator.
         s.begin = s.end = nullptr;
@@ -353,7 +501,12 @@ bool installPageMemory()
 
 int startEngine()
 {
-    [[maybe_unused]] static const bool installed = installPageMemory();
+    [[maybe_unused]] static const bool installed = [] {
+        // A file name is a name, never a URI ("file:..."), as the build
+        // of the distribution would have it otherwise.
+        sqlite3_config(SQLITE_CONFIG_URI, 0);
+        return installPageMemory();
+    }();
     return sqlite3_initialize();
 }
 

@@ -6,7 +6,7 @@
 #include "platform/db/uselock.h"
 #include "platform/values/numbers.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>

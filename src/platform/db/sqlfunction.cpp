@@ -2,7 +2,7 @@
 #include "platform/db/errormap.h"
 #include "platform/values/money.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 #include <cstring>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/errormap.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <sqlite3.h>
 
 namespace platform::db {
 
