@@ -120,6 +120,7 @@ private:
     const QString m_password = QStringLiteral("Zażółć gęślą jaźń 'x' 7");
 
     QString newPath() { return m_dir.filePath(QStringLiteral("plik%1.mdb").arg(++m_counter)); }
+    QString temporaryFolder() const { return m_dir.filePath(QStringLiteral("tmp")); }
 
     void makeOurs(const QString &path, const QString &password, int pageSize)
     {
@@ -132,7 +133,15 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The engine's temporary files go to a folder of the test: the
+        // engine reads where once, when it starts.
+        QVERIFY(QDir().mkpath(temporaryFolder()));
+        qputenv("SQLITE_TMPDIR", QFile::encodeName(temporaryFolder()));
+        qputenv("TMPDIR", QFile::encodeName(temporaryFolder()));
+    }
 
     // Files the program wrote with the engine it used before (the database
     // layer of December 2026 on SQLCipher 3.4.1: a few tables of the
@@ -295,12 +304,13 @@ private slots:
     }
 
     // A transaction killed midway (SIGKILL while it is open: its rows
-    // written and changed, copied into a temporary table, a sort of them
-    // under way; the page cache spilling or not): the marker text it wrote
-    // is found in no file
-    // beside the database, in none of the temporary folder the process
-    // used, nor in any file the process holds open, deleted or not, while
-    // it runs or after; the database then opens without the transaction.
+    // written and changed, committed rows changed too, copied into a
+    // temporary table, a sort of them under way; the page cache spilling or
+    // not): neither the marker text it wrote nor the one of the committed
+    // rows it changed (whose pages the journal keeps) is found in any file
+    // beside the database, in the temporary folder, or in any file the
+    // process holds open, deleted or not, while it runs or after; the
+    // database then opens without the transaction.
     void killedTransactionLeavesNoPlainText_data()
     {
         QTest::addColumn<int>("cacheKiB");
@@ -313,13 +323,24 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString folder = dir.filePath(QStringLiteral("firma"));
-        const QString temporary = dir.filePath(QStringLiteral("tmp"));
-        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(temporary));
+        const QString temporary = temporaryFolder();
+        QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/Firma.mdb");
         makeOurs(path, m_password, 4096);
-        const QByteArray before = fileBytes(path);
-        const QString rows = programDump(path, m_password);
         const QByteArray marker = "ZNACZNIK-JAWNY-5f1e";
+        const QByteArray committed = "ZAPISANY-JAWNY-83c0";
+        {
+            Database db;
+            db.open(path, opening(m_password));
+            db.execute(QStringLiteral("CREATE TABLE y (a TEXT)"));
+            Transaction tx(db);
+            for (int i = 0; i < 500; ++i)
+                db.execute(QStringLiteral("INSERT INTO y VALUES (?)"), {QString::fromLatin1(committed.repeated(10))});
+            tx.commit();
+        }
+        const QByteArray before = fileBytes(path);
+        QVERIFY(!before.contains(committed));
+        const QString rows = programDump(path, m_password);
 
         int ready[2], hold[2];
         QCOMPARE(::pipe(ready), 0);
@@ -329,8 +350,6 @@ private slots:
         if (child == 0) {
             ::close(ready[0]);
             ::close(hold[1]);
-            ::setenv("SQLITE_TMPDIR", QFile::encodeName(temporary).constData(), 1);
-            ::setenv("TMPDIR", QFile::encodeName(temporary).constData(), 1);
             try {
                 Database db;
                 db.open(path, opening(m_password));
@@ -348,6 +367,7 @@ private slots:
                 // A statement that may fail midway keeps the pages it
                 // changes in a statement journal until the transaction ends.
                 db.execute(QStringLiteral("UPDATE z SET a = a || ' ' || rowid"));
+                db.execute(QStringLiteral("UPDATE y SET a = ? || a"), {QString::fromLatin1(marker)});
                 db.execute(QStringLiteral("CREATE TEMP TABLE lista AS SELECT a, b FROM z ORDER BY b, a DESC"));
                 // A sort under way: what it sorts lies in its runs.
                 Cursor sorted = db.cursor(QStringLiteral("SELECT a, b FROM z ORDER BY substr(a, 3), b DESC"));
@@ -369,7 +389,8 @@ private slots:
         QStringList holding;
         QStringList seen;
         const auto look = [&](const QString &file, const QString &shown) {
-            if (QFileInfo(file).isFile() && fileBytes(file).contains(marker))
+            const QByteArray bytes = QFileInfo(file).isFile() ? fileBytes(file) : QByteArray();
+            if (bytes.contains(marker) || bytes.contains(committed))
                 holding << shown;
         };
         const QString fds = QStringLiteral("/proc/%1/fd").arg(child);
@@ -400,10 +421,13 @@ private slots:
         QVERIFY2(holding.isEmpty(), qPrintable(holding.join(u'\n')));
 
         QCOMPARE(programDump(path, m_password), rows);
-        QVERIFY(!fileBytes(path).contains(marker));
+        QVERIFY(!fileBytes(path).contains(marker) && !fileBytes(path).contains(committed));
         Database db;
         db.open(path, opening(m_password));
         QVERIFY(!db.tableExists(QStringLiteral("z")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM y WHERE a = ?"), {QString::fromLatin1(committed.repeated(10))})
+                     .toInt(),
+                 500);
     }
 };
 
