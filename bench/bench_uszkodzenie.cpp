@@ -28,12 +28,15 @@
 
 using namespace platform::db;
 
+// The stock command-line tools check this file in about 0.02 s and 5 MB.
 PELIKOR_GOAL("integrity check of a 0.68 MB file with a 9,000-byte damage",
              (bench::value("check_damaged_s", "s") < 0.3).beside("undamaged", bench::value("check_s", "s")));
-PELIKOR_GOAL("integrity check of a 0.68 MB file with a 9,000-byte damage: peak memory of the process",
-             (bench::value("check_damaged_MB", "MB") < 100).beside("undamaged", bench::value("check_MB", "MB")));
-PELIKOR_GOAL("repair of a 0.68 MB file with a 9,000-byte damage",
-             (bench::value("repair_damaged_s", "s") < 5).beside("peak memory", bench::value("repair_damaged_MB", "MB")));
+PELIKOR_GOAL("the same check: peak memory of the process ÷ that of the check of the file undamaged",
+             (bench::value("check_damaged_MB", "MB") / bench::value("check_MB", "MB") <= 2)
+                 .beside("damaged", bench::value("check_damaged_MB", "MB"))
+                 .beside("undamaged", bench::value("check_MB", "MB")));
+PELIKOR_GOAL("repair of the same file: peak memory of the process",
+             (bench::value("repair_damaged_MB", "MB") < 64).beside("time", bench::value("repair_damaged_s", "s")));
 
 namespace {
 
