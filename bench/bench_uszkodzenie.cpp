@@ -13,10 +13,13 @@
 #include "fixtures/stronybazy.h"
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/pagememory.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -37,6 +40,10 @@ PELIKOR_GOAL("the same check: peak memory of the process ÷ that of the check of
                  .beside("undamaged", bench::value("check_MB", "MB")));
 PELIKOR_GOAL("repair of the same file: peak memory of the process",
              (bench::value("repair_damaged_MB", "MB") < 64).beside("time", bench::value("repair_damaged_s", "s")));
+// The same on the engine's own word: a block of 900 MB taken from the
+// engine's memory, one byte of it written, and given back.
+PELIKOR_GOAL("a block of 900 MB taken from the engine, one byte written, given back: peak memory of the process",
+             bench::value("block_MB", "MB") < 64);
 
 namespace {
 
@@ -139,6 +146,16 @@ int main(int argc, char **argv)
     const auto check = inChild([&] { integrityCheck(path, {}); });
     const auto checkDamaged = inChild([&] { integrityCheck(damagedPath, {}); });
     const auto repairDamaged = inChild([&] { repairDatabase(damagedPath, {}, dir.filePath(QStringLiteral("Naprawiona.mdb"))); });
+    const auto block = inChild([] {
+        if (startEngine() != SQLITE_OK)
+            ::_exit(1);
+        auto *p = static_cast<char *>(sqlite3_malloc64(900000000));
+        if (!p)
+            ::_exit(1);
+        p[0] = 1;
+        sqlite3_free(p);
+    });
+    std::printf("a block of 900 MB: %.1f MB\n", block.second);
     std::printf("check: %.3f s, %.1f MB; damaged: %.3f s, %.1f MB; its repair %.3f s, %.1f MB\n", check.first,
                 check.second, checkDamaged.first, checkDamaged.second, repairDamaged.first, repairDamaged.second);
     const auto record = [](const char *name, double v) {
@@ -153,6 +170,7 @@ int main(int argc, char **argv)
     record("check_damaged_MB", checkDamaged.second);
     record("repair_damaged_s", repairDamaged.first);
     record("repair_damaged_MB", repairDamaged.second);
+    record("block_MB", block.second);
     bench::reportGoals();
     return 0;
 }
