@@ -34,6 +34,7 @@
 #include "platform/db/database.h"
 #include "pamiec.h"
 #include "platform/db/functions.h"
+#include "platform/db/pagecipher.h"
 
 #include "benchmain.h"
 #include <sqlite3.h>
@@ -107,7 +108,7 @@ void check(int rc, sqlite3 *db)
     }
 }
 
-// PELIKOR_BENCH_PAGE=4096 runs everything on SQLCipher pages of that size;
+// PELIKOR_BENCH_PAGE=4096 runs everything on cipher pages of that size;
 // without it the file has 1 KB pages, as databases made before new files
 // got 4 KB pages: the fixture is made and every connection of the run
 // opened with it.
@@ -120,10 +121,11 @@ int cipherPageSize()
 sqlite3 *openRaw(const QString &path)
 {
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    check(sqlite3_key(db, kPassword, int(std::strlen(kPassword))), db);
-    const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(cipherPageSize());
-    check(sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr), db);
+    // The engine through the page cipher, with nothing of the program's
+    // database layer on the way.
+    check(platform::db::openEngine(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, kPassword,
+                                   cipherPageSize()),
+          db);
     platform::db::registerFunctions(db);
     return db;
 }
@@ -940,13 +942,6 @@ int main(int argc, char **argv)
     return bench::runBenchmarks(argc, argv, [] {
         // Warm the file into the system's cache first, so that the first
         // benchmark does not pay for the disk alone.
-        if (const int page = cipherPageSize()) {
-            sqlite3 *scratch = nullptr;
-            sqlite3_open(":memory:", &scratch);
-            const QByteArray pragma = "PRAGMA cipher_default_page_size = " + QByteArray::number(page);
-            check(sqlite3_exec(scratch, pragma.constData(), nullptr, nullptr, nullptr), scratch);
-            sqlite3_close(scratch);
-        }
         fixture();
         {
             sqlite3 *db = openRaw(fixture().path);

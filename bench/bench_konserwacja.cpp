@@ -4,9 +4,9 @@
 // back once) and the compaction (compactDatabase: a compacted copy, flushed,
 // verified, put in the file's place), each against a plain copy of the same
 // file flushed to the disk (QFile::copy and fsync), as both operations flush
-// theirs. Beside the compaction, the encryption library's export of the
-// same file alone (sqlcipher_export into a new file, flushed, nothing
-// verified): the floor of any compaction through this library. Then the
+// theirs. Beside the compaction, the engine's own export of the same file
+// alone (VACUUM INTO a new file through the page cipher, flushed, nothing
+// verified): the floor of any compaction through this engine. Then the
 // repair (repairDatabase into a new file) of a copy of the file whose one
 // damaged page is the only page of a small table without an index, and of
 // a copy whose damaged page is the last of a table of 3,001 rows 7,919
@@ -20,6 +20,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/pagecipher.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,18 +38,18 @@ using namespace platform::db;
 PELIKOR_GOAL("backup copy ÷ plain copy of the same file, both flushed",
              (bench::value("backup_ratio", "×") <= 3).beside("backup", bench::value("backup_s", "s"))
                  .beside("plain copy", bench::value("plain_s", "s")));
-// The compaction cannot come near a plain copy through this library: it
-// decrypts every page, rebuilds every table and index and encrypts every
-// page again in the library's export (sqlcipher_export), in one thread:
-// the encryption alone (AES-256-CBC and HMAC-SHA1 of every page, twice)
-// costs about 4–5 times the flushed copy on an idle machine, the b-trees
-// are built anew besides, and a loaded machine widens the gap, since the
-// export waits for a processor and the copy for the disk. So the goal holds the compaction to what the library allows:
-// the export of the same file in the same run, plus what the compaction
-// adds to it (one verifying read of the new file, every page decrypted and
-// checked, and the row counts of both files), within twice the export. The
-// ratio to the plain copy stands beside it.
-PELIKOR_GOAL("compaction ÷ the library's export alone of the same file (its floor)",
+// The compaction cannot come near a plain copy: it decrypts every page,
+// rebuilds every table and index and encrypts every page again in the
+// engine's export (VACUUM INTO through the page cipher), in one thread: the
+// encryption alone (AES-256-CBC and HMAC-SHA1 of every page, twice) costs
+// several times the flushed copy, the b-trees are built anew besides, and
+// a loaded machine widens the gap, since the export waits for a processor
+// and the copy for the disk. So the goal holds the compaction to what the
+// engine allows: the export of the same file in the same run, plus what the
+// compaction adds to it (one verifying read of the new file, every page
+// decrypted and checked, and the row counts of both files), within twice
+// the export. The ratio to the plain copy stands beside it.
+PELIKOR_GOAL("compaction ÷ the engine's own export alone of the same file (its floor)",
              (bench::value("compaction_s", "s") / bench::value("export_s", "s") <= 2)
                  .beside("compaction", bench::value("compaction_s", "s"))
                  .beside("export", bench::value("export_s", "s"))
@@ -152,21 +153,18 @@ int main(int argc, char *argv[])
     });
     const double exported = best([&](int i) {
         const QString target = dir.filePath(QStringLiteral("eksport%1.mdb").arg(i));
-        // ATTACH opens with the main file's flags, which create no file:
-        // an empty file is a new database.
-        if (!QFile(target).open(QIODevice::WriteOnly))
-            return;
         Database source;
         OpenOptions o;
         o.password = password;
         source.open(path, o);
         source.execute(QStringLiteral("PRAGMA cache_size = -2000"));
-        source.execute(QStringLiteral("ATTACH DATABASE ? AS kopia KEY ?"), {target, password});
-        source.execute(QStringLiteral("PRAGMA kopia.cipher_page_size = %1").arg(pageSize));
-        source.execute(QStringLiteral("PRAGMA kopia.journal_mode = OFF"));
-        source.execute(QStringLiteral("PRAGMA kopia.synchronous = OFF"));
-        source.scalar(QStringLiteral("SELECT sqlcipher_export('kopia')"));
-        source.execute(QStringLiteral("DETACH DATABASE kopia"));
+        // The new file encrypted with the same key and page size.
+        const KeyForOpen key(target.toUtf8().constData(), password.toStdString(), pageSize);
+        source.execute(QStringLiteral("PRAGMA main.page_size = %1").arg(pageSize));
+        int reserve = kCipherReserve;
+        sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+        source.execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
+        source.execute(QStringLiteral("VACUUM INTO ?"), {target});
         source.close();
         flush(target);
     });
@@ -231,7 +229,7 @@ int main(int argc, char *argv[])
     std::printf("database %.0f MB (encrypted, %d-byte cipher pages); best of 3 runs\n", size, pageSize);
     std::printf("plain file copy, flushed   %7.2f s\n", plain);
     std::printf("backup copy                %7.2f s  %.2fx\n", backup, backup / plain);
-    std::printf("the library's export alone %7.2f s  %.2fx\n", exported, exported / plain);
+    std::printf("the engine's export alone  %7.2f s  %.2fx\n", exported, exported / plain);
     std::printf("compaction                 %7.2f s  %.2fx\n", compact, compact / plain);
     std::printf("repair                     %7.2f s  %.2fx\n", repair, repair / plain);
     std::printf("repair, one page of a small table damaged %7.2f s  %.2fx the undamaged (%lld rows copied, "

@@ -20,6 +20,7 @@
 #include "forms_common/grid/gridmodel.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
+#include "platform/db/pagecipher.h"
 
 #include "benchmain.h"
 #include <sqlite3.h>
@@ -70,10 +71,11 @@ QString fileName()
 sqlite3 *openRaw(const QString &path)
 {
     sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    check(sqlite3_key(db, kPassword, int(std::strlen(kPassword))), db);
-    const QByteArray pragma = "PRAGMA cipher_page_size = " + QByteArray::number(cipherPageSize());
-    check(sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr), db);
+    // The engine through the page cipher, with nothing of the program's
+    // database layer on the way.
+    check(platform::db::openEngine(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, kPassword,
+                                   cipherPageSize()),
+          db);
     platform::db::registerFunctions(db);
     return db;
 }

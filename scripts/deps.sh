@@ -1,6 +1,9 @@
 # Installs the Debian packages the build needs when any is missing, and
 # configures the one build folder scripts/test and scripts/run share.
-# Sourced by scripts/test and scripts/run.
+# Sourced by scripts/test and scripts/run. The database engine is the
+# distribution's SQLite (libsqlite3-dev); sqlcipher, the command-line tool of
+# the encryption library whose file format encrypted databases keep, is there
+# for the tests only, which check the format against it.
 pelikor_packages=(build-essential cmake ninja-build mold pkg-config libsqlite3-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libwmf-dev fonts-urw-base35

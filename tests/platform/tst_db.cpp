@@ -22,6 +22,7 @@
 #include <grp.h>
 #include <stdexcept>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -1912,6 +1913,42 @@ private slots:
         }
         QVERIFY(pageMemoryStats().regionsReturned > 0);
         QVERIFY(pageMemoryFreedWiped());
+    }
+
+    // A large block the engine asks for (a damaged cell may claim hundreds
+    // of megabytes) costs only the pages it touches, grown or not, and goes
+    // back to the system whole when freed: nothing of it stays readable and
+    // nothing untouched is brought in to be zeroed.
+    void pageMemoryLargeBlockCostsWhatItTouches()
+    {
+#if !defined(__linux__)
+        QSKIP("the page memory is kept on Linux only");
+#endif
+        QCOMPARE(startEngine(), SQLITE_OK);
+        const auto resident = [] {
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            if (!statm.open(QIODevice::ReadOnly))
+                return qint64(-1);
+            return statm.readAll().split(' ').value(1).toLongLong() * qint64(::sysconf(_SC_PAGESIZE));
+        };
+        constexpr qint64 kMB = 1024 * 1024;
+        const qint64 before = resident();
+        auto *block = static_cast<char *>(sqlite3_malloc64(512 * kMB));
+        QVERIFY(block);
+        QVERIFY(sqlite3_msize(block) >= sqlite3_uint64(512 * kMB));
+        std::memcpy(block, "początek", 9);
+        std::memcpy(block + 300 * kMB, "środek", 8);
+        block = static_cast<char *>(sqlite3_realloc64(block, 768 * kMB));
+        QVERIFY(block);
+        QCOMPARE(QByteArray(block), QByteArray("początek"));
+        QCOMPARE(QByteArray(block + 300 * kMB), QByteArray("środek"));
+        QVERIFY2(resident() - before < 64 * kMB, qPrintable(QString::number(resident() - before)));
+        const auto page = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(::sysconf(_SC_PAGESIZE) - 1);
+        sqlite3_free(block);
+        // Unmapped: no page of it is there any more.
+        unsigned char in = 0;
+        QCOMPARE(::mincore(reinterpret_cast<void *>(page), 1, &in), -1);
+        QCOMPARE(errno, ENOMEM);
     }
 };
 

@@ -6,6 +6,9 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -251,6 +254,88 @@ private slots:
             t.join();
         QCOMPARE(failures.load(), 0);
         QCOMPARE(reads.load(), 20);
+    }
+
+    // A transaction killed after some of its pages reached the file leaves
+    // its journal: whichever side left it (the program or the library's
+    // tool), the other rolls it back on its next open, and the journal
+    // holds no page in plain text.
+    void journalLeftByEitherIsRolledBack_data()
+    {
+        QTest::addColumn<bool>("byLibrary");
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("left by the program, 4 KB") << false << 4096;
+        QTest::newRow("left by the program, 1 KB") << false << 1024;
+        QTest::newRow("left by the library, 4 KB") << true << 4096;
+        QTest::newRow("left by the library, 1 KB") << true << 1024;
+    }
+    void journalLeftByEitherIsRolledBack()
+    {
+        QFETCH(bool, byLibrary);
+        QFETCH(int, pageSize);
+        const QString path = newPath();
+        const QString digest = makeOurs(path, pageSize);
+        const QString journal = path + QStringLiteral("-journal");
+        const auto bytes = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        const QString change = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));");
+        if (byLibrary) {
+            // The tool waits for the rest of its script: killed midway.
+            QProcess p;
+            p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
+            QVERIFY(p.waitForStarted(30000));
+            p.write(QStringLiteral("PRAGMA key = %1;\nPRAGMA cipher_page_size = %2;\n%3\n"
+                                   "SELECT 'zmieniono';\n")
+                        .arg(sqlQuote(m_password))
+                        .arg(pageSize)
+                        .arg(change)
+                        .toUtf8());
+            QVERIFY(p.waitForReadyRead(60000));
+            QVERIFY(p.readAllStandardOutput().contains("zmieniono"));
+            p.kill();
+            QVERIFY(p.waitForFinished(30000));
+        } else {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                try {
+                    Database db;
+                    db.open(path, opening(m_password));
+                    db.executeScript(change);
+                    ::_exit(0);
+                } catch (...) {
+                }
+                ::_exit(1);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        QFile f(journal);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray left = f.readAll();
+        f.close();
+        QVERIFY(left.size() > 10 * pageSize);
+        QVERIFY(!left.contains("wiersz") && !left.contains("CREATE TABLE"));
+        // The file holds changed pages: the journal is what makes it whole.
+        QVERIFY(bytes() != before);
+        if (byLibrary) {
+            {
+                Database db;
+                db.open(path, opening(m_password));
+                QCOMPARE(db.scalar(kDigest).toString(), digest);
+            }
+            QCOMPARE(integrityCheck(path, m_password), QStringList());
+        } else {
+            const Run r = library(QStringLiteral("czytaj"), path, m_password, pageSize);
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            QCOMPARE(r.out, digest);
+        }
+        QVERIFY(!QFileInfo::exists(journal) || QFileInfo(journal).size() == 0);
     }
 
     // Key material lives in the cipher's contexts only while connections

@@ -202,13 +202,17 @@ DbError Database::makeError(int rc, const QString &sql, bool write) const
     // A write refused by the file system for want of room (a full disk, a
     // quota or a file size limit) is a full disk to the user, whichever way
     // SQLite reported it: as an I/O error, or as the text of an error inside
-    // a function such as sqlcipher_export.
+    // a statement that runs others (VACUUM INTO).
     const int primary = rc & 0xFF;
     const bool ioText = primary == SQLITE_ERROR && detail.contains(QLatin1StringView("disk I/O error"));
     if (primary == SQLITE_ERROR && detail.contains(QLatin1StringView("database or disk is full")))
         return mapError(SQLITE_FULL, SQLITE_FULL, detail, write, m_readOnly);
     if ((primary == SQLITE_IOERR || ioText) && m_db) {
-        const int e = sqlite3_system_errno(m_db);
+        int e = sqlite3_system_errno(m_db);
+        // A write that failed as a transaction was committed leaves no
+        // system error with the connection; the main file keeps its own.
+        if (e == 0)
+            sqlite3_file_control(m_db, "main", SQLITE_FCNTL_LAST_ERRNO, &e);
         if (e == ENOSPC || e == EFBIG || e == EDQUOT)
             return mapError(SQLITE_FULL, SQLITE_FULL, detail, write, m_readOnly);
     }

@@ -32,7 +32,7 @@ inline constexpr int kValRevision = 2;
 // collation on a connection. Database::open does it; the wizard calls it too.
 void registerFunctions(sqlite3 *db);
 // The same, with a choice about LIKE. The maintenance connections run only
-// the engine's own copying SQL (sqlcipher_export, schema rebuild), which is
+// the engine's own copying SQL (VACUUM INTO, schema rebuild), which is
 // written for SQLite's LIKE with '%' and '_'; they pass false and get every
 // function and the collation but keep SQLite's LIKE.
 void registerFunctions(sqlite3 *db, bool overrideLike);

@@ -16,7 +16,7 @@
 namespace platform::db::maint {
 
 // Connections used here keep SQLite's own LIKE: they run only the engine's
-// copying SQL (sqlcipher_export), which is written for '%' and '_'. The PLCI
+// copying SQL (VACUUM INTO), which is written for '%' and '_'. The PLCI
 // collation (and Val, DateValue) is registered as on every connection, since
 // the tables and indexes are declared with it.
 OpenOptions maintenanceOptions(const QString &password, bool readOnly, bool exclusive);

@@ -560,6 +560,18 @@ struct Layer {
     std::string name;
 };
 
+// The system's error of the last call of this thread that failed below
+// the layer, taken at once: the engine asks for it (xGetLastError) only
+// when it reports the error, after other calls may have changed errno.
+thread_local int t_lastErrno = 0;
+
+int noted(int rc)
+{
+    if ((rc & 0xFF) != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ && (rc & 0xFF) != SQLITE_BUSY)
+        t_lastErrno = errno;
+    return rc;
+}
+
 Handle *handle(sqlite3_file *f) { return reinterpret_cast<Handle *>(f); }
 sqlite3_file *lowerOf(sqlite3_file *f) { return handle(f)->lower; }
 FileState &stateOf(sqlite3_file *f) { return *handle(f)->state; }
@@ -611,7 +623,7 @@ int readPage(sqlite3_file *f, std::uint32_t number, unsigned char *out)
     sqlite3_file *lower = lowerOf(f);
     const int ps = s.pageSize;
     const sqlite3_int64 at = sqlite3_int64(number - 1) * ps;
-    int rc = lower->pMethods->xRead(lower, out, ps, at);
+    int rc = noted(lower->pMethods->xRead(lower, out, ps, at));
     if (rc == SQLITE_IOERR_SHORT_READ) {
         const sqlite3_int64 size = lowerSize(lower);
         if (size >= 0 && size <= at)
@@ -700,7 +712,7 @@ int mainWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
     if (!s.keys->sealPage(plain, page.data(), ps, number))
         return SQLITE_IOERR_WRITE;
     sqlite3_file *lower = lowerOf(f);
-    const int rc = lower->pMethods->xWrite(lower, page.data(), ps, offset);
+    const int rc = noted(lower->pMethods->xWrite(lower, page.data(), ps, offset));
     if (rc == SQLITE_OK && number == 1)
         s.pending.wipe();
     return rc;
@@ -731,14 +743,14 @@ int journalWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 
         s.imageAt = offset;
         s.sumDelta = journalSum(page.data(), ps) - journalSum(plain, ps);
         s.numberAt = -1;
-        return lower->pMethods->xWrite(lower, page.data(), ps, offset);
+        return noted(lower->pMethods->xWrite(lower, page.data(), ps, offset));
     }
     if (amount == 4 && s.imageAt >= 0 && offset == s.imageAt + ps) {
         unsigned char sum[4];
         put32be(sum, get32be(static_cast<const unsigned char *>(buffer)) + s.sumDelta);
         s.imageAt = -1;
         s.numberAt = -1;
-        return lower->pMethods->xWrite(lower, sum, 4, offset);
+        return noted(lower->pMethods->xWrite(lower, sum, 4, offset));
     }
     if (amount == 4) {
         s.numberAt = offset;
@@ -747,7 +759,7 @@ int journalWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 
         s.numberAt = -1;
     }
     s.imageAt = -1;
-    return lower->pMethods->xWrite(lower, buffer, amount, offset);
+    return noted(lower->pMethods->xWrite(lower, buffer, amount, offset));
 }
 
 int journalRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
@@ -757,14 +769,14 @@ int journalRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     const int ps = s.pageSize;
     auto *to = static_cast<unsigned char *>(buffer);
     if (amount == 4 && s.imageAt >= 0 && offset == s.imageAt + ps) {
-        const int rc = lower->pMethods->xRead(lower, to, 4, offset);
+        const int rc = noted(lower->pMethods->xRead(lower, to, 4, offset));
         if (rc == SQLITE_OK)
             put32be(to, get32be(to) - s.sumDelta);
         s.imageAt = -1;
         return rc;
     }
     s.imageAt = -1;
-    const int rc = lower->pMethods->xRead(lower, to, amount, offset);
+    const int rc = noted(lower->pMethods->xRead(lower, to, amount, offset));
     if (rc != SQLITE_OK || amount != ps || offset < 4)
         return rc;
     // A page image: the number before it tells which page it is.
@@ -791,7 +803,7 @@ int tempRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
     FileState &s = stateOf(f);
     sqlite3_file *lower = lowerOf(f);
-    const int rc = lower->pMethods->xRead(lower, buffer, amount, offset);
+    const int rc = noted(lower->pMethods->xRead(lower, buffer, amount, offset));
     int valid = amount;
     if (rc == SQLITE_IOERR_SHORT_READ) {
         const sqlite3_int64 size = lowerSize(lower);
@@ -812,7 +824,7 @@ int tempWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
     std::memcpy(bytes.data(), buffer, std::size_t(std::max(amount, 0)));
     if (!ctrStream(s.tempKey, s.tempNonce, offset, bytes.data(), amount))
         return SQLITE_IOERR_WRITE;
-    return lower->pMethods->xWrite(lower, bytes.data(), amount, offset);
+    return noted(lower->pMethods->xWrite(lower, bytes.data(), amount, offset));
 }
 
 int xClose(sqlite3_file *f)
@@ -841,7 +853,7 @@ int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     case Kind::Plain:
         break;
     }
-    return lowerOf(f)->pMethods->xRead(lowerOf(f), buffer, amount, offset);
+    return noted(lowerOf(f)->pMethods->xRead(lowerOf(f), buffer, amount, offset));
 }
 
 int xWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
@@ -856,7 +868,7 @@ int xWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset
     case Kind::Plain:
         break;
     }
-    return lowerOf(f)->pMethods->xWrite(lowerOf(f), buffer, amount, offset);
+    return noted(lowerOf(f)->pMethods->xWrite(lowerOf(f), buffer, amount, offset));
 }
 
 int xTruncate(sqlite3_file *f, sqlite3_int64 size)
@@ -864,10 +876,10 @@ int xTruncate(sqlite3_file *f, sqlite3_int64 size)
     FileState &s = stateOf(f);
     if (s.kind == Kind::Journal)
         s.numberAt = s.imageAt = -1;
-    return lowerOf(f)->pMethods->xTruncate(lowerOf(f), size);
+    return noted(lowerOf(f)->pMethods->xTruncate(lowerOf(f), size));
 }
 
-int xSync(sqlite3_file *f, int flags) { return lowerOf(f)->pMethods->xSync(lowerOf(f), flags); }
+int xSync(sqlite3_file *f, int flags) { return noted(lowerOf(f)->pMethods->xSync(lowerOf(f), flags)); }
 int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return lowerOf(f)->pMethods->xFileSize(lowerOf(f), size); }
 int xLock(sqlite3_file *f, int lock) { return lowerOf(f)->pMethods->xLock(lowerOf(f), lock); }
 int xUnlock(sqlite3_file *f, int lock) { return lowerOf(f)->pMethods->xUnlock(lowerOf(f), lock); }
@@ -999,7 +1011,7 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
     auto *state = new (std::nothrow) FileState;
     if (!state)
         return SQLITE_NOMEM;
-    int rc = layer->lower->xOpen(layer->lower, name, h->lower, flags, outFlags);
+    int rc = noted(layer->lower->xOpen(layer->lower, name, h->lower, flags, outFlags));
     if (rc != SQLITE_OK) {
         delete state;
         return rc;
@@ -1039,6 +1051,14 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
     return SQLITE_OK;
 }
 
+int xGetLastError(sqlite3_vfs *vfs, int size, char *text)
+{
+    if (t_lastErrno)
+        return t_lastErrno;
+    const Layer *layer = static_cast<const Layer *>(vfs->pAppData);
+    return layer->lower->xGetLastError ? layer->lower->xGetLastError(layer->lower, size, text) : 0;
+}
+
 // Registers the layer `name` over `lower`; null when it cannot be.
 const char *registerLayer(Layer &layer, const char *name, sqlite3_vfs *lower)
 {
@@ -1053,6 +1073,7 @@ const char *registerLayer(Layer &layer, const char *name, sqlite3_vfs *lower)
     layer.vfs.szOsFile = kHead + lower->szOsFile;
     layer.vfs.pAppData = &layer;
     layer.vfs.xOpen = xOpen;
+    layer.vfs.xGetLastError = xGetLastError;
     return sqlite3_vfs_register(&layer.vfs, 0) == SQLITE_OK ? layer.name.c_str() : nullptr;
 }
 

@@ -25,15 +25,19 @@
 // Secrecy: the pages of an encrypted file are held decrypted. Whatever the
 // engine frees is zeroed first: a page kept for reuse, a page of a region
 // given back, and every block of its own allocator (rows being sorted or
-// returned, a statement's values, the page buffers beyond the range). What
+// returned, a statement's values, the page buffers beyond the range) —
+// except a block of 256 KB or more, which is a map of its own that goes
+// back to the system whole when freed (munmap): its pages are gone, and
+// those the engine never touched (a damaged cell may make it ask for a
+// huge block it never fills) were never brought into memory. What
 // the wipe covers is the engine's own memory only. Rows the program copied
 // out of a statement (QString and QVariant values of record sets, grid
 // rows, the texts of windows and printouts) live in the program's objects
 // and are freed by the C++ heap as those objects go, without zeroing; and
 // pages the cache still holds stay readable until their connection closes.
-// The encryption library of the build does not wipe the page cache's
-// memory itself, and the page cache's own configuration (one fixed buffer)
-// would keep freed pages as they were too.
+// The engine does not wipe the page cache's memory itself, and the page
+// cache's own configuration (one fixed buffer) would keep freed pages as
+// they were too.
 
 #include <cstddef>
 
