@@ -325,7 +325,10 @@ private:
     QTemporaryDir m_dir;
     std::mt19937_64 m_random{20261216};
 
-    quint64 below(quint64 n) { return std::uniform_int_distribution<quint64>(0, n - 1)(m_random); }
+    // The generator's own numbers (not a distribution of the standard
+    // library, which may differ from one library to another): the same
+    // files everywhere.
+    quint64 below(quint64 n) { return m_random() % n; }
 
     QByteArray randomBytes(int n)
     {
