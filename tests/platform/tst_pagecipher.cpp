@@ -324,6 +324,15 @@ private slots:
         // The file holds changed pages: the journal is what makes it whole.
         QVERIFY(bytes() != before);
         if (byLibrary) {
+            // A wrong password leaves the journal as it is, and so does the
+            // wrong page size tried first when the size is not known.
+            Database wrong;
+            QCOMPARE(errorNumber([&] { wrong.open(path, opening(QStringLiteral("inne hasło"))); }),
+                     err::WrongPassword);
+            QFile again(journal);
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            QCOMPARE(again.readAll(), left);
+            rememberCipherPageSize(path, 0);
             {
                 Database db;
                 db.open(path, opening(m_password));

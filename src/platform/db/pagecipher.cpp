@@ -523,6 +523,8 @@ struct FileState {
     Kind kind = Kind::Plain;
     int pageSize = 0;
     std::shared_ptr<const PageKeys> keys;
+    // A main file whose page 1 was read or written under its keys.
+    bool pageOneOpened = false;
     // A main file that was empty when opened: its salt is not in the file
     // yet, and the password stays (masked) until its first page is, in
     // case another connection writes that page first with a salt of its own.
@@ -635,6 +637,8 @@ int readPage(sqlite3_file *f, std::uint32_t number, unsigned char *out)
         if (number == 1)
             settleSalt(s, out);
         rc = s.keys && s.keys->openPage(out, out, ps, number) ? SQLITE_OK : SQLITE_CORRUPT;
+        if (rc == SQLITE_OK && number == 1)
+            s.pageOneOpened = true;
     }
     if (rc == SQLITE_CORRUPT && number == 1) {
         std::memset(out, 0, std::size_t(ps));
@@ -713,8 +717,10 @@ int mainWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
         return SQLITE_IOERR_WRITE;
     sqlite3_file *lower = lowerOf(f);
     const int rc = noted(lower->pMethods->xWrite(lower, page.data(), ps, offset));
-    if (rc == SQLITE_OK && number == 1)
+    if (rc == SQLITE_OK && number == 1) {
         s.pending.wipe();
+        s.pageOneOpened = true;
+    }
     return rc;
 }
 
@@ -961,6 +967,19 @@ const sqlite3_io_methods kMethods = {
     xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch,
 };
 
+// Whether the keys of an encrypted main file open its page 1 (or the file
+// has none yet). Asked as its journal opens, under the engine's lock.
+bool keysOpenPageOne(sqlite3_file *main)
+{
+    FileState &s = stateOf(main);
+    if (s.pageOneOpened)
+        return true;
+    std::vector<unsigned char> page(std::size_t(s.pageSize));
+    const int rc = readPage(main, 1, page.data());
+    OPENSSL_cleanse(page.data(), page.size());
+    return s.pageOneOpened || rc == SQLITE_IOERR_SHORT_READ;
+}
+
 KeyForOpen::Entry *entryFor(const char *name)
 {
     if (!name)
@@ -1026,6 +1045,12 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
         if (main && main->pMethods == &kMethods && stateOf(main).kind == Kind::Main) {
             if (flags & SQLITE_OPEN_WAL) {
                 rc = SQLITE_CANTOPEN;
+            } else if (!keysOpenPageOne(main)) {
+                // A wrong password or page size: the engine must not roll
+                // back a journal it would read as garbage (and then delete
+                // as played back). It finds no database here instead, and
+                // the journal waits for the right key.
+                rc = SQLITE_NOTADB;
             } else {
                 state->kind = Kind::Journal;
                 state->pageSize = stateOf(main).pageSize;
