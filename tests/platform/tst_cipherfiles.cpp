@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -428,6 +429,90 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM y WHERE a = ?"), {QString::fromLatin1(committed.repeated(10))})
                      .toInt(),
                  500);
+    }
+
+    // Maintenance of an encrypted file killed part way (the process ends at
+    // the write past its file size limit) and then run whole: no file in
+    // the database's folder or the temporary folder, its hidden working
+    // copies and their journals included, holds a row's text in the clear.
+    void killedMaintenanceLeavesNoPlainText_data()
+    {
+        QTest::addColumn<QString>("maintenance");
+        QTest::addColumn<int>("limit");
+        for (const int limit : {16 * 1024, 256 * 1024}) {
+            const QByteArray at = " at " + QByteArray::number(limit / 1024) + " KB";
+            QTest::newRow("compaction" + at) << "compaction" << limit;
+            QTest::newRow("password change" + at) << "password" << limit;
+            QTest::newRow("1 KB pages rewritten on 4 KB" + at) << "4 KB pages" << limit;
+            QTest::newRow("backup copy" + at) << "backup" << limit;
+            QTest::newRow("repair" + at) << "repair" << limit;
+        }
+    }
+    void killedMaintenanceLeavesNoPlainText()
+    {
+        QFETCH(QString, maintenance);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        const QByteArray marker = "ZNACZNIK-KOPII-a41d";
+        {
+            Database db;
+            OpenOptions o = opening(m_password);
+            o.create = true;
+            o.cipherPageSize = maintenance == QLatin1String("4 KB pages") ? 1024 : 4096;
+            db.open(path, o);
+            db.executeScript(kFill);
+            Transaction tx(db);
+            for (int i = 0; i < 400; ++i)
+                db.execute(QStringLiteral("INSERT INTO t (tekst, dane) VALUES (?, ?)"),
+                           {QString::fromLatin1(marker) + QString::number(i), QByteArray(marker).repeated(40)});
+            tx.commit();
+        }
+        QVERIFY(QFileInfo(path).size() > 2 * limit);
+        const auto run = [&] {
+            if (maintenance == QLatin1String("compaction"))
+                compactDatabase(path, m_password);
+            else if (maintenance == QLatin1String("password"))
+                changePassword(path, m_password, QStringLiteral("inne hasło"));
+            else if (maintenance == QLatin1String("4 KB pages"))
+                convertPageSize(path, m_password, 4096);
+            else if (maintenance == QLatin1String("backup"))
+                copyDatabase(path, m_password, dir.filePath(QStringLiteral("Kopia.mdb")));
+            else
+                repairDatabase(path, m_password, path);
+        };
+        QStringList plain;
+        const auto look = [&] {
+            for (const QString &folder : {dir.path(), temporaryFolder()})
+                for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+                    if (fileBytes(file.filePath()).contains(marker))
+                        plain << file.fileName();
+        };
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit size{rlim_t(limit), rlim_t(limit)};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            try {
+                run();
+            } catch (const DbError &) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY2(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 2),
+                 qPrintable(QString::number(status)));
+        look();
+        QVERIFY2(plain.isEmpty(), qPrintable(QStringLiteral("killed: ") + plain.join(u' ')));
+        run();
+        look();
+        QVERIFY2(plain.isEmpty(), qPrintable(QStringLiteral("whole: ") + plain.join(u' ')));
     }
 };
 
