@@ -439,14 +439,13 @@ private slots:
     {
         QTest::addColumn<QString>("maintenance");
         QTest::addColumn<int>("limit");
-        for (const int limit : {16 * 1024, 256 * 1024}) {
-            const QByteArray at = " at " + QByteArray::number(limit / 1024) + " KB";
-            QTest::newRow("compaction" + at) << "compaction" << limit;
-            QTest::newRow("password change" + at) << "password" << limit;
-            QTest::newRow("1 KB pages rewritten on 4 KB" + at) << "4 KB pages" << limit;
-            QTest::newRow("backup copy" + at) << "backup" << limit;
-            QTest::newRow("repair" + at) << "repair" << limit;
-        }
+        // Past the copy's first pages, before its end.
+        const int limit = 64 * 1024;
+        QTest::newRow("compaction") << "compaction" << limit;
+        QTest::newRow("password change") << "password" << limit;
+        QTest::newRow("1 KB pages rewritten on 4 KB") << "4 KB pages" << limit;
+        QTest::newRow("backup copy") << "backup" << limit;
+        QTest::newRow("repair") << "repair" << limit;
     }
     void killedMaintenanceLeavesNoPlainText()
     {
