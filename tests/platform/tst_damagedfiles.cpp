@@ -480,8 +480,8 @@ private slots:
         bases.push_back(makeBase(QStringLiteral("encrypted 4 KB"), password, 4096));
         for (const Base &b : bases) {
             QVERIFY2(!b.image.isEmpty(), qPrintable(b.label));
-            // Both trees of ti_b's kind exist: the damage reaches interior
-            // pages and leaves of tables and indexes.
+            // Every kind of tree page is there: the damage reaches interior
+            // pages and leaves of tables and of indexes.
             for (const quint8 kind : {0x02, 0x05, 0x0A, 0x0D})
                 QVERIFY2(std::any_of(b.pages.begin(), b.pages.end(), [&](const auto &p) { return p.rodzaj == kind; }),
                          qPrintable(b.label + QStringLiteral(": page kind %1").arg(kind)));
@@ -511,7 +511,7 @@ private slots:
 
         const std::vector<Row> rows = runAll(cases);
         QStringList failures;
-        int sound = 0, crashes = 0;
+        int sound = 0, damagedMessage = 0, crashes = 0;
         double slowest = 0;
         QString slowestLabel;
         for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -527,6 +527,7 @@ private slots:
                 slowestLabel = c.label;
             }
             sound += r.listed == QLatin1String("sound");
+            damagedMessage += r.listed == QLatin1String("damaged");
             if (r.listed != QLatin1String("sound") && r.listed != QLatin1String("damaged"))
                 failures << c.label + QStringLiteral(": listed: ") + r.listed;
             // What the list found damaged the check finds too.
@@ -536,9 +537,9 @@ private slots:
             else if (c.damage == Damage::IndexLeafFF && r.listed != QLatin1String("damaged"))
                 failures << c.label + QStringLiteral(": read as sound");
         }
-        qInfo("%zu files: %d read as sound, %zu damaged; %d ended their child (crash or bound); slowest repair %.0f ms (%s)",
-              cases.size(), sound, cases.size() - std::size_t(sound) - std::size_t(crashes), crashes, slowest,
-              qPrintable(slowestLabel));
+        qInfo("%zu files: %d read as sound, %d gave the damaged database message; %d ended their child (crash or "
+              "bound); slowest repair %.0f ms (%s)",
+              cases.size(), sound, damagedMessage, crashes, slowest, qPrintable(slowestLabel));
         for (const QString &f : std::as_const(failures))
             qWarning("%s", qPrintable(f));
         QVERIFY2(failures.isEmpty(), qPrintable(QString::number(failures.size()) + QStringLiteral(" files failed (listed above)")));
