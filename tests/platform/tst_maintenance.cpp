@@ -349,17 +349,21 @@ private slots:
     // past its file size limit): no file half written stands under a name a
     // user sees, the database and a file of the user's named like a working
     // copy stay byte for byte, and the next run clears the killed run's
-    // hidden copy and succeeds.
+    // hidden copy and succeeds. On plain and on encrypted databases.
     void killedAtAnyWriteLeavesNoVisibleFile_data()
     {
         QTest::addColumn<int>("operation");
         QTest::addColumn<int>("limit");
-        for (const int limit : {8 * 1024, 160 * 1024}) {
-            const QByteArray at = QByteArray::number(limit / 1024) + " KB";
-            QTest::newRow("compaction at " + at) << int(Compaction) << limit;
-            QTest::newRow("password at " + at) << int(Password) << limit;
-            QTest::newRow("repair at " + at) << int(Repair) << limit;
-            QTest::newRow("restore at " + at) << int(Restore) << limit;
+        QTest::addColumn<QString>("password");
+        for (const QString &password : {QString(), QStringLiteral("tajne")}) {
+            const QByteArray kind = password.isEmpty() ? QByteArray() : QByteArrayLiteral(", encrypted");
+            for (const int limit : {8 * 1024, 160 * 1024}) {
+                const QByteArray at = QByteArray::number(limit / 1024) + " KB" + kind;
+                QTest::newRow("compaction at " + at) << int(Compaction) << limit << password;
+                QTest::newRow("password at " + at) << int(Password) << limit << password;
+                QTest::newRow("repair at " + at) << int(Repair) << limit << password;
+                QTest::newRow("restore at " + at) << int(Restore) << limit << password;
+            }
         }
     }
 
@@ -367,11 +371,16 @@ private slots:
     {
         QFETCH(int, operation);
         QFETCH(int, limit);
+        QFETCH(QString, password);
+        // The password the operation leaves the database with.
+        const QString after = operation != Password ? password
+                              : password.isEmpty()  ? QStringLiteral("hasło")
+                                                    : QString();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
-        const QString other = makeDatabase({}, 1500);
-        QVERIFY(QFile::copy(makeDatabase({}, 2000), path));
+        const QString other = makeDatabase(password, 1500);
+        QVERIFY(QFile::copy(makeDatabase(password, 2000), path));
         const QByteArray original = fileBytes(path);
         QVERIFY(original.size() > 2 * limit);
         const QString mine = path + QStringLiteral(".tmp");
@@ -384,13 +393,13 @@ private slots:
         const auto run = [&] {
             switch (operation) {
             case Compaction:
-                compactDatabase(path, {});
+                compactDatabase(path, password);
                 break;
             case Password:
-                changePassword(path, {}, QStringLiteral("hasło"));
+                changePassword(path, password, after);
                 break;
             case Repair:
-                repairDatabase(path, {}, path);
+                repairDatabase(path, password, path);
                 break;
             case Restore:
                 copyFile(other, path, true);
@@ -424,7 +433,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), visible);
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(fileBytes(mine), QByteArray("mój plik"));
-        QVERIFY(integrityCheck(path, operation == Password ? QStringLiteral("hasło") : QString()).isEmpty());
+        QVERIFY(integrityCheck(path, after).isEmpty());
     }
 
     void repairRecoversReadableRows_data()
