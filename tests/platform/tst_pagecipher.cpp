@@ -242,6 +242,12 @@ private slots:
                        .toLongLong();
         }
         QVERIFY(leaf > 1);
+        QByteArray sound;
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly) && f.seek((leaf - 1) * pageSize));
+            sound = f.read(pageSize);
+        }
         alterByte(path, (leaf - 1) * pageSize + 700);
 
         Database db;
@@ -280,6 +286,15 @@ private slots:
         const QStringList unreadable = lines.filter(QStringLiteral("unable to get the page"));
         QCOMPARE(unreadable.size(), 1);
         QVERIFY2(unreadable.first().contains(QStringLiteral("Page %1:").arg(leaf)), qPrintable(lines.join(u'\n')));
+
+        // The page written back as it was reads again through the same
+        // connection: a page that failed is checked anew once it changes.
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((leaf - 1) * pageSize));
+            QCOMPARE(f.write(sound), qint64(pageSize));
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(length(dane)) FROM t")).toLongLong(), 400);
     }
 
     // Connections of several threads at once, each closing its own while

@@ -1648,6 +1648,12 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     std::map<QString, int> rowidColumns;
     std::set<QString> lost;   // tables whose tree shows no row of their own
     if (pagesRead && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || padded)) {
+        // One read transaction, so that each read starts from the pages in
+        // memory (a read of its own would check the file's header again).
+        try {
+            source.execute(QStringLiteral("BEGIN"));
+        } catch (const DbError &) {
+        }
         std::vector<qint64> roots;
         std::vector<TableShape> shapes = internalShapes();
         try {
@@ -1682,6 +1688,11 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                 lost.insert(o.name);
         }
         loose = readLoosePages(pages, source, roots, shapes, listed, lost);
+        try {
+            if (!source.autocommit())
+                source.execute(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+        }
     }
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.
