@@ -244,10 +244,10 @@ int main(int argc, char *argv[])
             o.password = password;
             db.open(path, o);
             const qint64 children = db.scalar(QStringLiteral("SELECT count(*) FROM dbstat WHERE name = 't' "
-                                                             "AND pagetype = 'internal' AND path GLOB '/???/'"))
+                                                             "AND pagetype = 'internal' AND length(path) = 5"))
                                         .toLongLong();
             interior = db.scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 't' AND pagetype = 'internal' "
-                                                "AND path GLOB '/???/' ORDER BY path LIMIT 1 OFFSET ?"),
+                                                "AND length(path) = 5 ORDER BY path LIMIT 1 OFFSET ?"),
                                  {children / 2})
                            .toLongLong();
         }
