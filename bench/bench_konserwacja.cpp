@@ -11,8 +11,9 @@
 // damaged page is the only page of a small table without an index, and of
 // a copy whose damaged page is the last of a table of 3,001 rows 7,919
 // rowids apart, and of a copy whose damaged page is that table's root
-// (every row then read from pages no tree reaches), each against the
-// repair of the same file undamaged.
+// (every row then read from pages no tree reaches), and of a copy whose
+// damaged page is an interior page of the large indexed table, each
+// against the repair of the same file undamaged.
 //
 //   PELIKOR_BENCH_MB   size of the database in megabytes (default 256)
 //   PELIKOR_BENCH_PAGE cipher page size of the database: 4096 (the size of
@@ -84,6 +85,14 @@ PELIKOR_GOAL("repair with the root page of a table of 3,001 rows damaged (its ro
              "÷ repair of the same file undamaged",
              (bench::value("repair_loose_s", "s") / bench::value("repair_s", "s") <= 2)
                  .beside("damaged", bench::value("repair_loose_s", "s"))
+                 .beside("undamaged", bench::value("repair_s", "s")));
+
+// An interior page of a large table with an index damaged: the rows of
+// its leaves are read past it, and each read that needs the page fails
+// alone (the read transaction goes on).
+PELIKOR_GOAL("repair with an interior page of the large indexed table damaged ÷ repair of the same file undamaged",
+             (bench::value("repair_interior_s", "s") / bench::value("repair_s", "s") <= 2)
+                 .beside("damaged", bench::value("repair_interior_s", "s"))
                  .beside("undamaged", bench::value("repair_s", "s")));
 
 namespace {
@@ -223,6 +232,35 @@ int main(int argc, char *argv[])
         if (!f.open(QIODevice::ReadWrite) || !f.seek((root - 1) * pageSize + 200) || f.write("\xA5\xA5\xA5\xA5", 4) != 4)
             return 1;
     }
+    // A copy whose interior page of t in the middle of its tree is damaged:
+    // the rows of every leaf below it are reached only through t's index,
+    // each read alone, and each of the index's rowids under the page fails.
+    const QString interiorDamaged = dir.filePath(QStringLiteral("Wewnetrzna.mdb"));
+    {
+        qint64 interior = 0;
+        {
+            Database db;
+            OpenOptions o;
+            o.password = password;
+            db.open(path, o);
+            const qint64 children = db.scalar(QStringLiteral("SELECT count(*) FROM dbstat WHERE name = 't' "
+                                                             "AND pagetype = 'internal' AND length(path) = 5"))
+                                        .toLongLong();
+            interior = db.scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 't' AND pagetype = 'internal' "
+                                                "AND length(path) = 5 ORDER BY path LIMIT 1 OFFSET ?"),
+                                 {children / 2})
+                           .toLongLong();
+        }
+        if (interior <= 1) {
+            std::fprintf(stderr, "t has no interior page below its root\n");
+            return 1;
+        }
+        QFile::copy(path, interiorDamaged);
+        QFile f(interiorDamaged);
+        if (!f.open(QIODevice::ReadWrite) || !f.seek((interior - 1) * pageSize + 200)
+            || f.write("\xA5\xA5\xA5\xA5", 4) != 4)
+            return 1;
+    }
     {
         // The damage is where it is meant to be: rzadka's largest rowid
         // cannot be read, its first rows can.
@@ -256,6 +294,13 @@ int main(int argc, char *argv[])
     const double repairSparse = best([&](int i) { sparseReport = repairInto(sparseDamaged, i); });
     RepairReport looseReport;
     const double repairLoose = best([&](int i) { looseReport = repairInto(looseDamaged, i); });
+    RepairReport interiorReport;
+    const double repairInterior = best([&](int i) { interiorReport = repairInto(interiorDamaged, i); });
+    if (interiorReport.rowsLost != 0 || interiorReport.lostAtLeast) {
+        std::fprintf(stderr, "rows of t's leaves below the damaged interior page were lost (%lld)\n",
+                     interiorReport.rowsLost);
+        return 1;
+    }
     if (looseReport.rowsPutBack != 3001) {
         std::fprintf(stderr, "the rows of rzadka's leaves were not put back (%lld)\n", looseReport.rowsPutBack);
         return 1;
@@ -279,6 +324,10 @@ int main(int argc, char *argv[])
                 "back from pages no tree reaches, %lld lost%s)\n",
                 repairLoose, repairLoose / repair, looseReport.rowsCopied, looseReport.rowsPutBack,
                 looseReport.rowsLost, looseReport.lostAtLeast ? " at least" : "");
+    std::printf("repair, an interior page of t damaged (rows below it read through its index) %7.2f s  %.2fx the "
+                "undamaged (%lld rows copied, %lld put back from pages no tree reaches, %lld lost%s)\n",
+                repairInterior, repairInterior / repair, interiorReport.rowsCopied, interiorReport.rowsPutBack,
+                interiorReport.rowsLost, interiorReport.lostAtLeast ? " at least" : "");
     bench::record("plain_s", plain);
     bench::record("backup_s", backup);
     bench::record("export_s", exported);
@@ -289,6 +338,7 @@ int main(int argc, char *argv[])
     bench::record("repair_damaged_s", repairDamaged);
     bench::record("repair_sparse_s", repairSparse);
     bench::record("repair_loose_s", repairLoose);
+    bench::record("repair_interior_s", repairInterior);
     // The goals' lines say what was met; the exit code only tells a failure.
     bench::reportGoals();
     return 0;

@@ -32,6 +32,10 @@ QString BrakiNaprawy(const QString &plik, const platform::db::RepairReport &rapo
     else if (raport.rowsLost > 0)
         braki << QStringLiteral("nie udało się odczytać %1")
                      .arg(wierszy(raport.rowsLost, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
+    if (raport.rowsDoubted > 0)
+        braki << QStringLiteral("w tabelach brakuje wierszy, które wymieniają ich indeksy: %1 (mogły zostać utracone "
+                                "albo uszkodzone są same indeksy)")
+                     .arg(raport.rowsDoubted);
     if (raport.rowsLeft > 0)
         braki << QStringLiteral("%1 na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, nie dało się "
                                 "przypisać do jednej tabeli")

@@ -1280,21 +1280,28 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("d")), 500);
         const QString head = QStringLiteral("Tabela k: przepisano wierszy: %1; ").arg(readable);
         if (said.isEmpty() || said == QLatin1StringView("indeks")) {
-            // Every row is there: the copy is complete, and no note says
-            // that rows were not read.
-            QVERIFY2(report.complete(), qPrintable(notes));
+            // Every row the file shows is there, and no note says that rows
+            // were not read. The rowid the damaged index names and no row
+            // has may have been a row lost, or the damage: the copy is not
+            // called complete then, nor the table read whole.
+            QCOMPARE(report.complete(), said.isEmpty());
             QCOMPARE(report.rowsLost, 0);
+            QVERIFY(!report.lostAtLeast);
+            QCOMPARE(report.rowsDoubted, said.isEmpty() ? 0 : 1);
             QVERIFY2(!notes.contains(QStringLiteral("nie udało się odczytać")), qPrintable(notes));
             QVERIFY2(!notes.contains(QStringLiteral("których nie wyjaśniają")), qPrintable(notes));
+            QVERIFY2(!notes.contains(QStringLiteral("w całości")), qPrintable(notes));
             if (said.isEmpty())
                 QVERIFY2(report.notes.contains(QStringLiteral("Lista wolnych stron pliku była uszkodzona; nie należą "
                                                               "do niej żadne wiersze, a w naprawionej bazie utworzono "
                                                               "ją od nowa.")),
                          qPrintable(notes));
             else
-                QVERIFY2(report.notes.contains(QStringLiteral("Tabela k: indeks k_nazwa był uszkodzony; wiersze tabeli "
-                                                              "odczytano w całości (przepisano wierszy: %1), a indeks "
-                                                              "zbudowano od nowa.")
+                QVERIFY2(report.notes.contains(QStringLiteral("Tabela k: indeks k_nazwa wymienia 1 wiersz, którego nie "
+                                                              "ma w tabeli: mógł zostać utracony albo uszkodzony jest "
+                                                              "sam indeks (nie da się tego ustalić). Przepisano "
+                                                              "wierszy: %1, a indeks zbudowano od nowa; plik w stanie "
+                                                              "sprzed naprawy zawiera kopia bazy sprzed naprawy.")
                                                    .arg(rows)),
                          qPrintable(notes));
             QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM k INDEXED BY k_nazwa WHERE nazwa = 'n001500'"))
@@ -1316,6 +1323,77 @@ private slots:
             QVERIFY(report.lostAtLeast);
             QVERIFY(!report.complete());
         }
+    }
+
+    // The last leaf of a table lost its last write: an older version with
+    // fewer rows stands there, and the table's index still lists the rows
+    // written after it. The tree reads without damage; the rows the whole
+    // index lists and the table lacks were lost, and are counted exactly.
+    void repairCountsRowsOfALostWrite_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("encrypted") << QStringLiteral("hasło");
+    }
+
+    void repairCountsRowsOfALostWrite()
+    {
+        QFETCH(QString, password);
+        constexpr int pageSize = 4096;
+        constexpr int rows = 1000;
+        constexpr int later = 7;
+        const QString path = m_dir.filePath(QStringLiteral("stary_lisc%1.mdb").arg(++m_counter));
+        auto lastLeaf = [](Database &db) {
+            return db.scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'k' AND pagetype = 'leaf' "
+                                            "ORDER BY path DESC LIMIT 1"))
+                .toLongLong();
+        };
+        qint64 leaf = 0;
+        QByteArray older;
+        {
+            Database db;
+            OpenOptions o = withPassword(password);
+            o.create = true;
+            o.cipherPageSize = password.isEmpty() ? 0 : pageSize;
+            db.open(path, o);
+            if (password.isEmpty())
+                db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            db.executeScript(QStringLiteral("CREATE TABLE k (Id INTEGER PRIMARY KEY, nazwa TEXT);"
+                                            "CREATE INDEX k_nazwa ON k (nazwa);"));
+            Transaction tx(db);
+            for (int i = 1; i <= rows; ++i)
+                db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?)"), {i, QStringLiteral("n%1").arg(i)});
+            tx.commit();
+            leaf = lastLeaf(db);
+            older = fileBytes(path).mid((leaf - 1) * pageSize, pageSize);
+            for (int i = rows + 1; i <= rows + later; ++i)
+                db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?)"), {i, QStringLiteral("n%1").arg(i)});
+            QCOMPARE(lastLeaf(db), leaf);   // the later rows went into the same leaf
+        }
+        QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.mid((leaf - 1) * pageSize, pageSize) != older);
+        bytes.replace((leaf - 1) * pageSize, pageSize, older);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const RepairReport report = repairDatabase(path, password, target);
+        const QString notes = report.notes.join(u'\n');
+        Database db;
+        db.open(target, withPassword(password));
+        QCOMPARE(count(db, QStringLiteral("k")), rows);
+        QVERIFY2(!report.complete(), qPrintable(notes));
+        QCOMPARE(report.rowsLost, later);
+        QVERIFY(!report.lostAtLeast);
+        QVERIFY2(report.notes.contains(QStringLiteral("Tabela k: przepisano wierszy: %1; nie udało się odczytać "
+                                                      "wierszy: %2 (uszkodzony plik).")
+                                           .arg(rows)
+                                           .arg(later)),
+                 qPrintable(notes));
+        QVERIFY2(!notes.contains(QStringLiteral("w całości")), qPrintable(notes));
     }
 
     // An encrypted file whose table root is an older version of itself

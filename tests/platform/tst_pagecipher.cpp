@@ -224,6 +224,79 @@ private slots:
         }
     }
 
+    // A page that fails its check fails only the reads that need it: the
+    // read transaction stays open and every other page reads, however often
+    // the damaged one was asked for, and the integrity check names that page
+    // once and goes on.
+    void damagedPageFailsOnlyItsOwnReads()
+    {
+        const int pageSize = 4096;
+        const QString path = newPath();
+        makeOurs(path, pageSize);
+        qint64 leaf = 0;
+        {
+            Database db;
+            db.open(path, opening(m_password));
+            leaf = db.scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 't' AND pagetype = 'leaf' "
+                                            "ORDER BY path LIMIT 1 OFFSET 3"))
+                       .toLongLong();
+        }
+        QVERIFY(leaf > 1);
+        QByteArray sound;
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly) && f.seek((leaf - 1) * pageSize));
+            sound = f.read(pageSize);
+        }
+        alterByte(path, (leaf - 1) * pageSize + 700);
+
+        Database db;
+        db.open(path, opening(m_password));
+        db.execute(QStringLiteral("BEGIN"));
+        Statement one = db.prepare(QStringLiteral("SELECT length(dane) FROM t WHERE id = ?"));
+        int failed = 0;
+        int readAfterFailure = 0;
+        for (int round = 0; round < 2; ++round)
+            for (int id = 1; id <= 400; ++id) {
+                one.reset();
+                one.bind(1, id);
+                try {
+                    QVERIFY(one.step());
+                    readAfterFailure += failed > 0 ? 1 : 0;
+                } catch (const DbError &e) {
+                    QCOMPARE(e.engineCode() & 0xFF, SQLITE_CORRUPT);
+                    ++failed;
+                }
+                QVERIFY(!db.autocommit());
+            }
+        QVERIFY(failed > 0 && failed < 400);
+        QVERIFY(readAfterFailure > 400);
+        one.reset();
+        db.execute(QStringLiteral("ROLLBACK"));
+
+        // The check's problems come as one row before it fails on the rows
+        // of the damaged page.
+        QStringList lines;
+        Statement check = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+        try {
+            while (check.step())
+                lines << check.value(0).toString().split(u'\n');
+        } catch (const DbError &) {
+        }
+        const QStringList unreadable = lines.filter(QStringLiteral("unable to get the page"));
+        QCOMPARE(unreadable.size(), 1);
+        QVERIFY2(unreadable.first().contains(QStringLiteral("Page %1:").arg(leaf)), qPrintable(lines.join(u'\n')));
+
+        // The page written back as it was reads again through the same
+        // connection: a page that failed is checked anew once it changes.
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek((leaf - 1) * pageSize));
+            QCOMPARE(f.write(sound), qint64(pageSize));
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(length(dane)) FROM t")).toLongLong(), 400);
+    }
+
     // Connections of several threads at once, each closing its own while
     // the others read (a close wipes every thread's contexts).
     void threadsReadWhileOthersClose()

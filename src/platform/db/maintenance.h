@@ -75,13 +75,16 @@ struct RepairReport {
                                 // tree of the damaged file reached any more
     qint64 rowsLeft = 0;        // rows on such pages that fit no table, or
                                 // several: not copied (the damaged file keeps them)
+    qint64 rowsDoubted = 0;     // rows a damaged index named that no row of
+                                // its table had: lost, or made up by the
+                                // damage (which, the file does not tell)
     bool partsLost = false;     // part of the structure or a whole table
                                 // could not be read or made (see the notes)
     bool committed = false;     // the new file took its name
     // The new file holds every row and object the damaged file held.
     bool complete() const
     {
-        return rowsLost == 0 && !lostAtLeast && rowsRefused == 0 && rowsLeft == 0 && !partsLost;
+        return rowsLost == 0 && !lostAtLeast && rowsRefused == 0 && rowsLeft == 0 && rowsDoubted == 0 && !partsLost;
     }
 };
 

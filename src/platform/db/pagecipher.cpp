@@ -529,6 +529,12 @@ struct FileState {
     // yet, and the password stays (masked) until its first page is, in
     // case another connection writes that page first with a salt of its own.
     MaskedPassword pending;
+    // A main file: the last page that failed its check, as stored. The
+    // engine asks again for a damaged page at every read that passes it (a
+    // repair reads past one thousands of times); the same bytes fail again
+    // without a new check.
+    std::uint32_t failedNumber = 0;
+    std::vector<unsigned char> failedBytes;
     // A journal: the last page number written or read (its offset), and the
     // last page image (where, and its checksum's difference between the
     // stored and the engine's bytes).
@@ -636,9 +642,17 @@ int readPage(sqlite3_file *f, std::uint32_t number, unsigned char *out)
     } else {
         if (number == 1)
             settleSalt(s, out);
+        if (number != 1 && number == s.failedNumber && s.failedBytes.size() == std::size_t(ps)
+            && std::memcmp(out, s.failedBytes.data(), std::size_t(ps)) == 0)
+            return SQLITE_CORRUPT;
         rc = s.keys && s.keys->openPage(out, out, ps, number) ? SQLITE_OK : SQLITE_CORRUPT;
         if (rc == SQLITE_OK && number == 1)
             s.pageOneOpened = true;
+        if (rc == SQLITE_CORRUPT && number != 1 && s.keys) {
+            // openPage leaves a page that fails untouched.
+            s.failedNumber = number;
+            s.failedBytes.assign(out, out + ps);
+        }
     }
     if (rc == SQLITE_CORRUPT && number == 1) {
         std::memset(out, 0, std::size_t(ps));

@@ -21,7 +21,9 @@
 //    salt stands before it); its decrypted bytes 0–15 read as the header
 //    text again.
 // A page whose HMAC fails is never decrypted: the engine gets "database
-// disk image is malformed" (SQLITE_CORRUPT) for it, and page 1 reads as
+// disk image is malformed" (SQLITE_CORRUPT) for that read alone (the read
+// transaction and every other page read on; the same stored bytes asked for
+// again fail without a new check), and page 1 reads as
 // zeros, which the engine calls "not a database": a wrong password, or a
 // wrong page size, looks that way (see Database::open).
 //

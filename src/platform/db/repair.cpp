@@ -54,18 +54,21 @@ struct TableCopy {
     bool damaged = false;
     QStringList damagedIndexes;   // of a table whose rows were all read
     QStringList countedIndexes;   // whole indexes the rows put back were counted against
+    QString doubtingIndex;        // a damaged index that names `doubted` rowids no row has
+    qint64 doubted = 0;
 };
 
 enum class Got { Row, None, Failed };
 
-// After a read that failed on a damaged page: the engine's pager keeps the
-// error of an encrypted page that fails its check, or any error but a
-// malformed page of a plain file, until its read transaction ends, so the
-// repair's read transaction starts again.
+// After a read that failed. A damaged page (malformed, or an encrypted one
+// that fails its check: both "database disk image is malformed") fails
+// only the reads that need it: the read transaction stays, and every
+// other page reads on. Any other failure (of the disk) may leave the pager
+// in its error state until the read transaction ends, so the repair's read
+// transaction starts again.
 void readAgain(Database &source, const DbError &e)
 {
-    if (((e.engineCode() & 0xFF) == SQLITE_CORRUPT && source.cipherPageSize() == 0)
-        || sqlite3_get_autocommit(source.handle()))
+    if ((e.engineCode() & 0xFF) == SQLITE_CORRUPT || sqlite3_get_autocommit(source.handle()))
         return;
     try {
         source.execute(QStringLiteral("ROLLBACK"));
@@ -96,13 +99,9 @@ constexpr int mostProblems = 100000;
 
 Findings readFindings(Database &source, QString &failure)
 {
-    // After a page of an encrypted file fails its check, the engine fails
-    // every later read of the same check ("unable to get the page"): those
-    // lines say nothing of their pages. Every page of such a file that
-    // reads is the one written there (its check covers its number), so
-    // the reads of the repair itself tell what they hold.
-    const bool encrypted = source.cipherPageSize() != 0;
-    static const QString unreadable = QStringLiteral("unable to get the page");
+    // A page of an encrypted file that fails its check is named once
+    // ("Page …: unable to get the page"), like a malformed page of a
+    // plain file, and the check goes on.
     Findings f;
     bool stopped = false;   // its comparison of indexes cut short: the repair makes its own
     try {
@@ -130,8 +129,6 @@ Findings readFindings(Database &source, QString &failure)
             f.freeList = true;
         else if (unused.match(line).hasMatch())
             f.pagesUnused = true;
-        else if (encrypted && line.contains(unreadable))
-            continue;
         else if ((m = page.match(line)).hasMatch())
             f.onPages.emplace_back(m.captured(1).toLongLong(), line);
         else
@@ -1217,6 +1214,8 @@ struct Losses {
     bool atLeast = false;   // `rows` is the least number (0: not known)
     bool damaged = false;
     QStringList indexes;    // indexes found damaged in a table read whole
+    QString doubting;       // a damaged index naming `doubted` rowids no row has,
+    qint64 doubted = 0;     // where no whole index tells whether they were rows
 };
 
 // The rows of a table that the walk did not take.
@@ -1264,16 +1263,11 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
     auto listsEveryTaken = [&](const IndexRows &index) {
         return std::includes(index.rowids.begin(), index.rowids.end(), found.rowids.begin(), found.rowids.end());
     };
-    // A page of the index the check names, but one that it failed to read
-    // (after an encrypted page fails its check, the engine fails every
-    // later read of the check): the index's own scan read it.
-    static const QString unreadable = QStringLiteral("unable to get the page");
+    // A page of the index that the check names.
     auto pagesDamaged = [&](const QString &index) {
         if (!findings.pagesKnown)
             return !findings.onPages.empty();
         for (const auto &onPage : findings.onPages) {
-            if (onPage.second.contains(unreadable))
-                continue;
             const auto owner = findings.pageIndex.find(onPage.first);
             if (owner != findings.pageIndex.end() && owner->second == index)
                 return true;
@@ -1291,20 +1285,45 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
         }
     };
 
+    // Whole: read to its end, each rowid once, every row taken among them,
+    // no page of it damaged and no row of the table missing from it.
+    auto whole = [&](const IndexRows &index) {
+        return index.whole && !index.repeated && listsEveryTaken(index)
+               && !findings.indexesLacking.contains(index.name) && !pagesDamaged(index.name);
+    };
+
     bool tableWhole = !found.damaged && findings.listed && !findings.other && findings.pagesKnown;
     for (const auto &onPage : findings.onPages)
         tableWhole = tableWhole && findings.pageIndex.count(onPage.first) > 0;
     if (tableWhole && !indexes.empty() && tableCount() == qint64(found.rowids.size())) {
-        Losses none;
-        // An index that no scan of its own reads is damaged only where the
-        // check names it.
+        // Rowids an index lists and no row has: rows of a write of the
+        // table's pages that never reached the file (its tree then reads
+        // without damage), or entries that the index's own damage made
+        // up. A whole index counts them as lost (below); a damaged one
+        // cannot tell which they are.
+        qint64 named = 0;
+        QString naming;
         for (const IndexRows &index : indexes)
-            if (findings.indexesLacking.contains(index.name) || findings.indexesMiscounted.contains(index.name)
-                || pagesDamaged(index.name)
-                || (index.scanned
-                    && (!index.whole || index.repeated || notTaken(index) > 0 || !listsEveryTaken(index))))
-                none.indexes << index.name;
-        return none;
+            if (const qint64 n = notTaken(index); n > named) {
+                named = n;
+                naming = index.name;
+            }
+        if (named > 0 && std::none_of(indexes.begin(), indexes.end(), whole)) {
+            Losses doubt;
+            doubt.doubting = naming;
+            doubt.doubted = named;
+            return doubt;
+        }
+        if (named == 0) {
+            Losses none;
+            // An index that no scan of its own reads is damaged only where
+            // the check names it.
+            for (const IndexRows &index : indexes)
+                if (findings.indexesLacking.contains(index.name) || findings.indexesMiscounted.contains(index.name)
+                    || pagesDamaged(index.name) || (index.scanned && (!index.whole || index.repeated || !listsEveryTaken(index))))
+                    none.indexes << index.name;
+            return none;
+        }
     }
 
     std::optional<qint64> exact;
@@ -1314,7 +1333,7 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
         if (!index.whole || !listsEveryTaken(index))
             continue;
         const qint64 n = notTaken(index);
-        if (!index.repeated && !findings.indexesLacking.contains(index.name) && !pagesDamaged(index.name)) {
+        if (whole(index)) {
             if (exact && *exact != n)
                 agree = false;
             exact = std::max(exact.value_or(0), n);
@@ -1326,10 +1345,10 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
         // Two whole indexes that disagree: one of them is not whole after all.
         const bool bound = !agree || least > *exact;
         const qint64 lost = std::max(*exact, least);
-        return {lost, bound, found.damaged || lost > 0 || bound, {}};
+        return {lost, bound, found.damaged || lost > 0 || bound, {}, {}, 0};
     }
     if (least > 0)
-        return {least, true, true, {}};
+        return {least, true, true, {}, {}, 0};
     if (!found.damaged && tableCount() == qint64(found.rowids.size()))
         return {};
     qint64 scanned = 0;
@@ -1353,7 +1372,7 @@ Losses countLosses(Database &source, const QString &table, const RowWalk::Found 
     } catch (const DbError &e) {
         readAgain(source, e);
     }
-    return {scanned, true, true, {}};
+    return {scanned, true, true, {}, {}, 0};
 }
 
 // Copies the readable rows of one table: a table with rowids through the
@@ -1457,6 +1476,8 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     result.lostAtLeast = losses.atLeast;
     result.damaged = losses.damaged;
     result.damagedIndexes = losses.indexes;
+    result.doubtingIndex = losses.doubting;
+    result.doubted = losses.doubted;
     // An index that names rows the tree no longer reached, all of them
     // read from the pages, disagreed with the tree, not with the rows.
     if (result.putBack > 0 && !losses.atLeast)
@@ -1499,6 +1520,19 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
         notes << QStringLiteral("Tabela %1: indeks %2 był uszkodzony; wiersze tabeli odczytano w całości "
                                 "(przepisano wierszy: %3), a indeks zbudowano od nowa.")
                      .arg(table, index)
+                     .arg(rows.copied);
+    if (rows.doubted > 0)
+        notes << QStringLiteral("Tabela %1: indeks %2 wymienia %3 %4 nie ma w tabeli: %5 albo uszkodzony jest sam "
+                                "indeks (nie da się tego ustalić). Przepisano wierszy: %6, a indeks zbudowano od "
+                                "nowa; plik w stanie sprzed naprawy zawiera kopia bazy sprzed naprawy.")
+                     .arg(table, rows.doubtingIndex)
+                     .arg(rows.doubted)
+                     .arg(platform::polishPlural(rows.doubted, QStringLiteral("wiersz, którego"),
+                                                 QStringLiteral("wiersze, których"),
+                                                 QStringLiteral("wierszy, których")),
+                          platform::polishPlural(rows.doubted, QStringLiteral("mógł zostać utracony"),
+                                                 QStringLiteral("mogły zostać utracone"),
+                                                 QStringLiteral("mogły zostać utracone")))
                      .arg(rows.copied);
     if (rows.refused)
         notes << QStringLiteral("Tabela %1: %2 %3 przy zapisie (powtórzony klucz lub niedozwolona wartość).")
@@ -1614,6 +1648,12 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     std::map<QString, int> rowidColumns;
     std::set<QString> lost;   // tables whose tree shows no row of their own
     if (pagesRead && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || padded)) {
+        // One read transaction, so that each read starts from the pages in
+        // memory (a read of its own would check the file's header again).
+        try {
+            source.execute(QStringLiteral("BEGIN"));
+        } catch (const DbError &) {
+        }
         std::vector<qint64> roots;
         std::vector<TableShape> shapes = internalShapes();
         try {
@@ -1648,6 +1688,11 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                 lost.insert(o.name);
         }
         loose = readLoosePages(pages, source, roots, shapes, listed, lost);
+        try {
+            if (!source.autocommit())
+                source.execute(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+        }
     }
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.
@@ -1714,6 +1759,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
                     report.rowsCopied += rows.copied;
                     report.rowsRefused += rows.refused;
                     report.rowsLost += rows.lost;
+                    report.rowsDoubted += rows.doubted;
                     report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
                     notes << tableNotes(o.name, rows);
                     indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
