@@ -1402,22 +1402,25 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(u',')));
 
     TableCopy result;
-    auto put = [&](const Statement &from, int offset) {
-        ++result.read;
-        for (int i = 0; i < columns; ++i)
-            insert.bind(i + 1, storedValue(from, i + offset));
+    // Writes the row bound to `insert`. A full disk ends the repair (past
+    // the reading's own catches, which take any DbError for damage); a row
+    // the new file refuses (e.g. a key repeated by the damage) is counted.
+    auto write = [&] {
         try {
             insert.exec();
             ++result.copied;
         } catch (const DbError &e) {
-            // A full disk ends the repair (past the reading's own catches,
-            // which take any DbError for damage); a row the new file
-            // refuses (e.g. a key repeated by the damage) is counted.
             if (e.number() == err::DiskFull)
                 throw TargetFull{e};
             ++result.refused;
         }
         insert.reset();
+    };
+    auto put = [&](const Statement &from, int offset) {
+        ++result.read;
+        for (int i = 0; i < columns; ++i)
+            insert.bind(i + 1, storedValue(from, i + offset));
+        write();
     };
 
     if (isWithoutRowid(table.sql)) {
@@ -1455,15 +1458,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
                 for (int i = 0; i < columns; ++i)
                     insert.bind(i + 1, i == pages.rowidColumn ? QVariant(qlonglong(row.rowid))
                                                               : boundValue(row.fields[std::size_t(i)]));
-                try {
-                    insert.exec();
-                    ++result.copied;
-                } catch (const DbError &e) {
-                    if (e.number() == err::DiskFull)
-                        throw TargetFull{e};
-                    ++result.refused;
-                }
-                insert.reset();
+                write();
             }
         }
         std::vector<qint64> all;
