@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
+#include "fixtures/przerwany.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -488,23 +489,8 @@ private slots:
                     if (fileBytes(file.filePath()).contains(marker))
                         plain << file.fileName();
         };
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            rlimit noCore{0, 0};
-            ::setrlimit(RLIMIT_CORE, &noCore);
-            std::signal(SIGXFSZ, SIG_DFL);
-            rlimit size{rlim_t(limit), rlim_t(limit)};
-            ::setrlimit(RLIMIT_FSIZE, &size);
-            try {
-                run();
-            } catch (const DbError &) {
-                ::_exit(2);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        const int status = fixture::przerwany(limit, run);
+        QVERIFY(status != -1);
         QVERIFY2(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 2),
                  qPrintable(QString::number(status)));
         look();

@@ -7,6 +7,7 @@
 #include "platform/db/storedpages.h"
 #include "platform/db/uselock.h"
 #include "fixtures/stronybazy.h"
+#include "fixtures/przerwany.h"
 
 #include <QtTest>
 
@@ -406,23 +407,8 @@ private slots:
                 break;
             }
         };
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            rlimit noCore{0, 0};
-            ::setrlimit(RLIMIT_CORE, &noCore);
-            std::signal(SIGXFSZ, SIG_DFL);
-            rlimit size{rlim_t(limit), rlim_t(limit)};
-            ::setrlimit(RLIMIT_FSIZE, &size);
-            try {
-                run();
-            } catch (const DbError &) {
-                ::_exit(2);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        const int status = fixture::przerwany(limit, run);
+        QVERIFY(status != -1);
         QVERIFY2(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 2),
                  qPrintable(QString::number(status)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), visible);

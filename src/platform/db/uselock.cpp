@@ -161,12 +161,6 @@ DbError missing(const QString &path, int e)
 
 } // namespace
 
-FileIdentity fileIdentity(const QString &path)
-{
-    Identity id;
-    return identityOf(path, id) ? publicIdentity(id) : FileIdentity{};
-}
-
 DbError replacedSinceOpen(const QString &path)
 {
     return DbError(err::General,
@@ -232,12 +226,6 @@ void SharedUse::release()
         ::close(m_fd);
     m_fd = -1;
     m_ownFd = false;
-}
-
-FileIdentity SharedUse::file() const
-{
-    Identity id;
-    return m_fd >= 0 && identityOf(m_fd, id) ? publicIdentity(id) : FileIdentity{};
 }
 
 bool SharedUse::alone() const

@@ -56,9 +56,6 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };
 
-// The file the name leads to now (invalid when none).
-FileIdentity fileIdentity(const QString &path);
-
 // The refusal of maintenance on a file that is no longer the one that was
 // open under `path`.
 DbError replacedSinceOpen(const QString &path);
@@ -81,8 +78,6 @@ public:
     // process or user has the file open (so nobody holds or could take the
     // exclusive lock meanwhile).
     bool alone() const;
-    // The file held (invalid when no lock is held).
-    FileIdentity file() const;
 
 private:
     int m_fd = -1;
