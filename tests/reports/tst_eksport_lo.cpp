@@ -52,31 +52,49 @@ void TstEksportLo::initTestCase()
 
 bool TstEksportLo::konwertuj(const std::vector<Konwersja> &konwersje)
 {
-    std::vector<std::unique_ptr<QProcess>> procesy;
-    for (size_t i = 0; i < konwersje.size(); ++i) {
+    const auto uruchom = [&](size_t i, const QString &profil) {
         const Konwersja &k = konwersje[i];
         QStringList args{QStringLiteral("-env:UserInstallation=file://") + m_profil.path() + QStringLiteral("/")
-                             + QString::number(i),
+                             + profil,
                          QStringLiteral("--headless"), QStringLiteral("--norestore")};
         if (!k.filtrWejscia.isEmpty())
             args << QStringLiteral("--infilter=") + k.filtrWejscia;
         args << QStringLiteral("--convert-to") << k.cel << QStringLiteral("--outdir") << k.katalog;
         args << k.pliki;
-        auto &p = procesy.emplace_back(std::make_unique<QProcess>());
+        auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(m_soffice, args);
-    }
-    bool dobrze = true;
-    for (size_t i = 0; i < procesy.size(); ++i) {
-        QProcess &p = *procesy[i];
+        return p;
+    };
+    // What a finished run says of itself: empty when it converted its files.
+    const auto blad = [&](size_t i, QProcess &p) -> QString {
         if (!p.waitForFinished(600000)) {
             p.kill();
             p.waitForFinished();
-            qWarning("soffice did not finish: %s", qPrintable(konwersje[i].pliki.join(QLatin1Char(' '))));
-            dobrze = false;
-        } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            qWarning("soffice failed on %s: %s", qPrintable(konwersje[i].pliki.join(QLatin1Char(' '))),
-                     p.readAll().constData());
+            return QStringLiteral("soffice did not finish: ") + konwersje[i].pliki.join(QLatin1Char(' '));
+        }
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return QStringLiteral("soffice failed on %1: %2")
+                .arg(konwersje[i].pliki.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAll()));
+        return {};
+    };
+    std::vector<std::unique_ptr<QProcess>> procesy;
+    for (size_t i = 0; i < konwersje.size(); ++i)
+        procesy.push_back(uruchom(i, QString::number(i)));
+    bool dobrze = true;
+    for (size_t i = 0; i < procesy.size(); ++i) {
+        const QString pierwszy = blad(i, *procesy[i]);
+        if (pierwszy.isEmpty())
+            continue;
+        // LibreOffice's first start on a fresh machine, several at once, now
+        // and then aborts while it sets itself up (an uncaught exception, no
+        // file touched); the same conversion alone, with a new profile, is
+        // what tells an export the office cannot read.
+        qWarning("%s; converting again alone", qPrintable(pierwszy));
+        auto ponownie = uruchom(i, QString::number(i) + QStringLiteral("-ponownie"));
+        const QString drugi = blad(i, *ponownie);
+        if (!drugi.isEmpty()) {
+            qWarning("%s", qPrintable(drugi));
             dobrze = false;
         }
     }
