@@ -9,8 +9,11 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -64,6 +67,10 @@ private slots:
     void ksztalty();
     void proporcje_data();
     void proporcje();
+    void przezroczyste_data();
+    void przezroczyste();
+    void tloTekstu_data();
+    void tloTekstu();
     void wrogie_data();
     void wrogie();
     void pomocnikZawodzi_data();
@@ -251,6 +258,120 @@ void TstObraz::proporcje()
     QCOMPARE(img.width(), platform::kWmfBok);
     QVERIFY2(std::abs(img.height() - platform::kWmfBok / 2) <= 1, qPrintable(QString::number(img.height())));
     QVERIFY(share(img, QColor(30, 150, 30)) > 0.95);
+}
+
+// A GIF of w × h pixels in the colours of `tablica` (index 0 transparent),
+// its pixels given by `piksel`. Each LZW code is one byte: a table of 128
+// colours gives codes of 8 bits, and a clear code every 100 pixels keeps
+// them so.
+QByteArray gif(int w, int h, const QList<QColor> &tablica, const std::function<int(int, int)> &piksel)
+{
+    QByteArray g("GIF89a");
+    const auto dodaj16 = [&g](int v) { g.append(char(v & 0xFF)).append(char(v >> 8)); };
+    dodaj16(w);
+    dodaj16(h);
+    g.append(char(0x80 | 6)).append('\0').append('\0');   // a global table of 2^7 colours
+    for (int i = 0; i < 128; ++i) {
+        const QColor c = i < tablica.size() ? tablica.at(i) : QColor(Qt::black);
+        g.append(char(c.red())).append(char(c.green())).append(char(c.blue()));
+    }
+    g.append(QByteArray("\x21\xF9\x04\x01\0\0\0\0", 8));   // graphic control: index 0 transparent
+    g.append(char(0x2C));
+    for (int v : {0, 0, w, h})
+        dodaj16(v);
+    g.append('\0').append(char(7));   // no local table; codes start at 8 bits
+    QByteArray kody(1, char(128));    // clear
+    for (int i = 0; i < w * h; ++i) {
+        if (i % 100 == 99)
+            kody.append(char(128));
+        kody.append(char(piksel(i % w, i / w)));
+    }
+    kody.append(char(129));   // end of information
+    for (qsizetype at = 0; at < kody.size(); at += 255)
+        g.append(char(std::min<qsizetype>(255, kody.size() - at))).append(kody.mid(at, 255));
+    return g.append('\0').append(';');
+}
+
+// A logo with a transparent background comes out on white, in every format
+// that carries transparency: a red ellipse's inside stays red, the corners
+// around it are white.
+void TstObraz::przezroczyste_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QColor czerwony(200, 30, 30);
+    QImage src(64, 32, QImage::Format_ARGB32);
+    src.fill(Qt::transparent);
+    {
+        QPainter p(&src);
+        p.setPen(Qt::NoPen);
+        p.setBrush(czerwony);
+        p.drawEllipse(QRectF(8, 4, 48, 24));
+    }
+    for (const char *format : {"PNG", "ICO"}) {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        QVERIFY(src.save(&buf, format));
+        QTest::newRow(format) << bytes;
+    }
+    QTest::newRow("GIF") << gif(64, 32, {Qt::black, czerwony}, [&](int x, int y) { return qAlpha(src.pixel(x, y)) > 127 ? 1 : 0; });
+}
+
+void TstObraz::przezroczyste()
+{
+    QFETCH(QByteArray, bytes);
+    const QImage img = platform::ObrazZDanych(bytes);
+    QVERIFY(!img.isNull());
+    QCOMPARE(img.size(), QSize(64, 32));
+    for (const QPoint &naroznik : {QPoint(0, 0), QPoint(63, 0), QPoint(0, 31), QPoint(63, 31)})
+        QCOMPARE(img.pixelColor(naroznik), QColor(Qt::white));
+    QVERIFY2(blisko(img.pixelColor(32, 16), QColor(200, 30, 30)), qPrintable(img.pixelColor(32, 16).name()));
+}
+
+// Text on a yellow field after a shape: its background box (blue) is drawn
+// exactly when the text's own mode is opaque, whatever the mode the shape
+// was drawn in, and it covers the whole text up to its last letter.
+// A metafile's background modes (SETBKMODE).
+constexpr int przezroczysty = 1, kryjacy = 2;
+
+void TstObraz::tloTekstu_data()
+{
+    QTest::addColumn<int>("trybKsztaltu");
+    QTest::addColumn<int>("trybTekstu");
+    QTest::newRow("opaque shape, transparent text") << kryjacy << przezroczysty;
+    QTest::newRow("transparent shape, transparent text") << przezroczysty << przezroczysty;
+    QTest::newRow("opaque shape, opaque text") << kryjacy << kryjacy;
+    QTest::newRow("transparent shape, opaque text") << przezroczysty << kryjacy;
+}
+
+void TstObraz::tloTekstu()
+{
+    QFETCH(int, trybKsztaltu);
+    QFETCH(int, trybTekstu);
+    using M = fixture::Metafile;
+    const QColor zolty(255, 230, 0), niebieski(0, 0, 255);
+    M m(2880, 1440);
+    m.okno(0, 0, 2880, 1440).kolor(M::rgb(255, 230, 0)).prostokat(QRect(0, 0, 2880, 1440)).usunKolor();
+    m.trybTla(trybKsztaltu).kolorTla(M::rgb(0, 0, 255)).kolor(M::rgb(200, 30, 30)).prostokat(QRect(2600, 1200, 200, 200));
+    m.trybTla(trybTekstu).czcionka(-240, "Liberation Sans").kolorTekstu(M::rgb(0, 0, 0));
+    m.tekst(240, 480, QByteArray("\xA3\xF3""d\x9F Sp\xF3\xB3ka"));   // "Łódź Spółka" in code page 1250
+    const QImage img = platform::ObrazZDanych(m.bajty());
+    QVERIFY(!img.isNull());
+    // The letters' ink: its right end (the last letter's stem) and top.
+    int prawy = -1, gora = img.height();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 60)
+                prawy = std::max(prawy, x), gora = std::min(gora, y);
+    QVERIFY2(prawy > 300, "no text drawn");
+    // Above the last letter ("a" is lower than the line's tallest letters).
+    const QColor nad = img.pixelColor(prawy - 3, gora + 3);
+    if (trybTekstu == kryjacy) {
+        QVERIFY2(blisko(nad, niebieski), qPrintable(nad.name()));
+    } else {
+        QVERIFY2(blisko(nad, zolty), qPrintable(nad.name()));
+        QCOMPARE(share(img, niebieski), 0.0);
+    }
 }
 
 void TstObraz::wrogie_data()
