@@ -15,6 +15,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QString plikWmf(const QString &name)
@@ -53,6 +56,7 @@ struct Barwa {
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Barwa>)
+Q_DECLARE_METATYPE(platform::Limity)
 
 class TstObraz : public QObject {
     Q_OBJECT
@@ -75,12 +79,15 @@ private slots:
     void wrogie();
     void pomocnikZawodzi_data();
     void pomocnikZawodzi();
+    void pomocnikPowolny();
+    void pomocnikBezSrodowiska();
     void pamiec();
 };
 
 void TstObraz::initTestCase()
 {
     // The helper of this build; the program looks beside itself.
+    platform::ProgramRysujacyZeSrodowiska();
     if (qEnvironmentVariableIsEmpty("PELIKOR_OBRAZ"))
         qputenv("PELIKOR_OBRAZ", PELIKOR_TEST_OBRAZ);
 }
@@ -416,50 +423,124 @@ void TstObraz::wrogie()
         QVERIFY2(takty > 0, "the event loop did not run while the picture was drawn");
 }
 
-// A helper that hands back something else than a picture, fails, or never
-// ends: no picture, and the wait ends at the bound with the timers running.
+// A stand-in for the helper: a shell script in `dir` named as the helper
+// for as long as it lives.
+class Zastepca {
+public:
+    Zastepca(const QTemporaryDir &dir, const QByteArray &skrypt)
+        : m_program(dir.filePath(QStringLiteral("pelikor-obraz"))), m_bylo(qgetenv("PELIKOR_OBRAZ"))
+    {
+        QFile f(m_program);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(m_program));
+        f.write("#!/bin/sh\n" + skrypt + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PELIKOR_OBRAZ", QFile::encodeName(m_program));
+    }
+    ~Zastepca() { qputenv("PELIKOR_OBRAZ", m_bylo); }
+    Zastepca(const Zastepca &) = delete;
+    Zastepca &operator=(const Zastepca &) = delete;
+
+private:
+    QString m_program;
+    QByteArray m_bylo;
+};
+
+// A helper that hands back something else than a picture, fails, works on
+// past its processor time or waits past the clock's bound: no picture, and
+// the timers run meanwhile. A helper that works too long is refused for
+// time, never as a picture it cannot draw.
 void TstObraz::pomocnikZawodzi_data()
 {
     QTest::addColumn<QString>("skrypt");
+    QTest::addColumn<platform::Limity>("limity");
     QTest::addColumn<int>("odmowa");
-    QTest::newRow("echoes its input") << "exec cat" << int(platform::Odmowa::NieObraz);
-    QTest::newRow("claims a huge picture") << "printf 'PKOB\\377\\377\\0\\0\\377\\377\\0\\0'"
+    const platform::Limity zwykle;
+    // Only the processor time can end it: the clock's bound is far away.
+    const platform::Limity sekunda{1, 600000};
+    QTest::newRow("echoes its input") << "exec cat" << zwykle << int(platform::Odmowa::NieObraz);
+    QTest::newRow("claims a huge picture") << "printf 'PKOB\\377\\377\\0\\0\\377\\377\\0\\0'" << zwykle
                                            << int(platform::Odmowa::NieObraz);
-    QTest::newRow("crashes") << "kill -SEGV $$" << int(platform::Odmowa::NieObraz);
-    QTest::newRow("never ends") << "exec sleep 60" << int(platform::Odmowa::ZaDlugo);
+    // One pixel and one byte more.
+    QTest::newRow("a byte past its picture") << "printf 'PKOB\\1\\0\\0\\0\\1\\0\\0\\0\\377\\377\\377\\377\\0'" << zwykle
+                                             << int(platform::Odmowa::NieObraz);
+    // 4097 x 1 pixels, every byte of them there.
+    QTest::newRow("a side over 4096") << "printf 'PKOB\\1\\20\\0\\0\\1\\0\\0\\0'; head -c 16388 /dev/zero" << zwykle
+                                      << int(platform::Odmowa::NieObraz);
+    QTest::newRow("crashes") << "kill -SEGV $$" << zwykle << int(platform::Odmowa::NieObraz);
+    QTest::newRow("works on") << "while :; do :; done" << sekunda << int(platform::Odmowa::ZaDlugo);
+    // The kernel's last word: SIGKILL a second later.
+    QTest::newRow("works on, deaf to SIGXCPU") << "trap '' XCPU\nwhile :; do :; done" << sekunda
+                                               << int(platform::Odmowa::ZaDlugo);
+    QTest::newRow("waits forever") << "exec sleep 600" << platform::Limity{platform::kCzasProcesoraS, 500}
+                                   << int(platform::Odmowa::ZaDlugo);
 }
 
 void TstObraz::pomocnikZawodzi()
 {
     QFETCH(QString, skrypt);
+    QFETCH(platform::Limity, limity);
     QFETCH(int, odmowa);
     QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("pelikor-obraz"));
-    QFile f(program);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + skrypt.toUtf8() + "\n");
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray bylo = qgetenv("PELIKOR_OBRAZ");
-    qputenv("PELIKOR_OBRAZ", QFile::encodeName(program));
+    platform::Rysunek r;
     int takty = 0;
-    QTimer zegar;
-    connect(&zegar, &QTimer::timeout, [&] { ++takty; });
-    zegar.start(10);
-    const platform::Rysunek r = platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))));
-    zegar.stop();
-    qputenv("PELIKOR_OBRAZ", bylo);
+    {
+        const Zastepca zastepca(dir, skrypt.toUtf8());
+        QTimer zegar;
+        connect(&zegar, &QTimer::timeout, [&] { ++takty; });
+        zegar.start(10);
+        r = platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))), limity);
+    }
     QVERIFY(r.obraz.isNull());
     QCOMPARE(int(r.odmowa), odmowa);
     if (r.odmowa == platform::Odmowa::ZaDlugo)
         QVERIFY(takty > 0);
 
     // No helper at all.
+    const QByteArray bylo = qgetenv("PELIKOR_OBRAZ");
     qputenv("PELIKOR_OBRAZ", QFile::encodeName(dir.filePath(QStringLiteral("brak"))));
     const bool obok = QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/pelikor-obraz"));
     if (!obok)
         QCOMPARE(platform::Narysuj(QByteArray("GIF89a")).odmowa, platform::Odmowa::BrakProgramu);
     qputenv("PELIKOR_OBRAZ", bylo);
+}
+
+// A helper slow to start on a busy machine (it waits 3 s before it begins:
+// no processor time) still draws the picture.
+void TstObraz::pomocnikPowolny()
+{
+    QTemporaryDir dir;
+    const Zastepca zastepca(dir, "sleep 3\nexec '" + QByteArray(PELIKOR_TEST_OBRAZ) + "'");
+    const platform::Rysunek r = platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))));
+    QCOMPARE(int(r.odmowa), int(platform::Odmowa::Brak));
+    QCOMPARE(r.obraz.width(), platform::kWmfBok);
+}
+
+// The helper gets none of the program's environment and none of its open
+// files: only its standard input, output and error.
+void TstObraz::pomocnikBezSrodowiska()
+{
+    QTemporaryDir dir;
+    const QString srodowisko = dir.filePath(QStringLiteral("srodowisko"));
+    const QString pliki = dir.filePath(QStringLiteral("pliki"));
+    // A file of the program left open across exec, as a library might.
+    const int otwarty = ::open("/dev/null", O_RDONLY);
+    QVERIFY(otwarty > 2);
+    qputenv("PELIKOR_TAJNE", "haslo");
+    {
+        const Zastepca zastepca(dir, "cat /proc/$$/environ > '" + QFile::encodeName(srodowisko) + "'\nls /proc/$$/fd > '"
+                                         + QFile::encodeName(pliki) + "'");
+        QCOMPARE(platform::Narysuj(QByteArray("GIF89a")).odmowa, platform::Odmowa::NieObraz);
+    }
+    ::close(otwarty);
+    qunsetenv("PELIKOR_TAJNE");
+    QByteArrayList fd = readAll(pliki).split('\n');
+    fd.removeAll(QByteArray());
+    QVERIFY2(!fd.contains(QByteArray::number(otwarty)), readAll(pliki).constData());
+    const QByteArrayList zmienne = readAll(srodowisko).split('\0');
+    for (const QByteArray &z : zmienne)
+        QVERIFY2(!z.startsWith("PELIKOR_TAJNE=") && !z.startsWith("HOME=") && !z.startsWith("PATH="), z.constData());
 }
 
 // A picture is drawn once per owner and bytes; other bytes are drawn anew.
