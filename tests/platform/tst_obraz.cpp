@@ -81,6 +81,7 @@ private slots:
     void pomocnikZawodzi();
     void pomocnikPowolny();
     void pomocnikBezSrodowiska();
+    void pomocnikTylkoWTestach();
     void pamiec();
 };
 
@@ -541,6 +542,21 @@ void TstObraz::pomocnikBezSrodowiska()
     const QByteArrayList zmienne = readAll(srodowisko).split('\0');
     for (const QByteArray &z : zmienne)
         QVERIFY2(!z.startsWith("PELIKOR_TAJNE=") && !z.startsWith("HOME=") && !z.startsWith("PATH="), z.constData());
+}
+
+// Outside the tests no environment names the helper: a program
+// $PELIKOR_OBRAZ names is not started.
+void TstObraz::pomocnikTylkoWTestach()
+{
+    QTemporaryDir dir;
+    const QString slad = dir.filePath(QStringLiteral("uruchomiony"));
+    const Zastepca zastepca(dir, "touch '" + QFile::encodeName(slad) + "'");
+    platform::ProgramRysujacyZeSrodowiska(false);
+    const QString program = platform::ProgramRysujacy();
+    platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))));
+    platform::ProgramRysujacyZeSrodowiska();
+    QVERIFY(!QFile::exists(slad));
+    QVERIFY(program.isEmpty() || program == QCoreApplication::applicationDirPath() + QStringLiteral("/pelikor-obraz"));
 }
 
 // A picture is drawn once per owner and bytes; other bytes are drawn anew.
