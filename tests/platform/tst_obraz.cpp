@@ -82,6 +82,8 @@ private slots:
     void pomocnikPowolny();
     void pomocnikBezSrodowiska();
     void pomocnikTylkoWTestach();
+    void klatka_data();
+    void klatka();
     void pamiec();
 };
 
@@ -557,6 +559,46 @@ void TstObraz::pomocnikTylkoWTestach()
     platform::ProgramRysujacyZeSrodowiska();
     QVERIFY(!QFile::exists(slad));
     QVERIFY(program.isEmpty() || program == QCoreApplication::applicationDirPath() + QStringLiteral("/pelikor-obraz"));
+}
+
+// The helper's sandbox, tried by a stand-in that shuts itself in it: a file
+// is read, but not written, made, cut, removed, renamed or changed; no
+// socket is made, no program started, no process traced. What it was
+// refused leaves the file as it was.
+void TstObraz::klatka_data()
+{
+    QTest::addColumn<QString>("proba");
+    QTest::addColumn<bool>("wolno");
+    QTest::newRow("read") << "read" << true;
+    for (const char *proba : {"write", "read-write", "append", "truncate", "create", "open, the old call", "creat",
+                              "unlink", "rename", "chmod", "local socket", "network socket", "socket pair", "exec",
+                              "ptrace"})
+        QTest::newRow(proba) << proba << false;
+}
+
+void TstObraz::klatka()
+{
+    QFETCH(QString, proba);
+    QFETCH(bool, wolno);
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(QStringLiteral("firma.db"));
+    {
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("dane firmy");
+    }
+    const QString nowy = dir.filePath(QStringLiteral("nowy"));
+    const QString cel = proba == QLatin1String("exec") ? QStringLiteral("/bin/true")
+                      : proba.startsWith(QLatin1String("creat")) ? nowy
+                                                                 : plik;
+    QProcess p;
+    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {proba, cel});
+    QVERIFY(p.waitForFinished(-1));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), wolno ? 11 : 10);
+    QCOMPARE(readAll(plik), QByteArray("dane firmy"));
+    QVERIFY(!QFile::exists(nowy));
+    QCOMPARE(QFileInfo(plik).permissions() & QFile::ExeOwner, QFile::Permissions());
 }
 
 // A picture is drawn once per owner and bytes; other bytes are drawn anew.
