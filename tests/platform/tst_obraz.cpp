@@ -414,8 +414,9 @@ void TstObraz::wrogie()
     qInfo("%s: %s in %lld ms", QTest::currentDataTag(),
           r.obraz.isNull() ? "refused" : qPrintable(QStringLiteral("%1 x %2").arg(r.obraz.width()).arg(r.obraz.height())),
           ms);
-    // The helper is stopped at the bound (the loose figure only names a hang).
-    QVERIFY2(ms < 30000, qPrintable(QString::number(ms)));
+    // The helper is stopped at its processor time, or at the latest at the
+    // clock's bound (the loose figure only names a hang).
+    QVERIFY2(ms < platform::kCzekanieMs + 10000, qPrintable(QString::number(ms)));
     QCOMPARE(r.obraz.isNull(), r.odmowa != platform::Odmowa::Brak);
     QVERIFY(r.odmowa != platform::Odmowa::BrakProgramu);
     if (odmowa)

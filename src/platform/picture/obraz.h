@@ -36,7 +36,7 @@ namespace platform {
 inline constexpr int kWmfBok = 1200;
 // The processor time the helper may use for one picture (its start
 // included): whole seconds, and the same in milliseconds.
-inline constexpr int kCzasProcesoraS = 3;
+inline constexpr int kCzasProcesoraS = 2;
 inline constexpr int kRysowanieMs = kCzasProcesoraS * 1000;
 // The longest wall-clock wait for the helper's answer, in milliseconds.
 inline constexpr int kCzekanieMs = 30000;
