@@ -183,7 +183,9 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
         }
     };
     p.start(QIODevice::ReadWrite);
-    if (!p.waitForStarted(limity.czekanieMs)) {
+    // A slow start on a busy machine is no missing helper; the clock's
+    // bound counts from here.
+    if (!p.waitForStarted(kCzekanieMs)) {
         r.odmowa = Odmowa::BrakProgramu;
         return r;
     }
