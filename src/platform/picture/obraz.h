@@ -25,7 +25,8 @@
 //
 // A metafile is drawn on white, its longer side kWmfBok pixels, so that
 // a logo prints sharp at 600 dpi in a box of about two inches; a larger
-// picture of another format comes back with its longer side 2400 pixels.
+// picture of another format comes back with its longer side 2400 pixels,
+// and one with transparent parts comes back laid on white, as it prints.
 
 #include <QByteArray>
 #include <QImage>
