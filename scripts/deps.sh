@@ -6,7 +6,7 @@
 # for the tests only, which check the format against it.
 pelikor_packages=(build-essential cmake ninja-build mold pkg-config libsqlite3-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  libwmf-dev fonts-urw-base35
+  libwmf-dev libseccomp-dev fonts-urw-base35
   fonts-liberation libgl-dev libbenchmark-dev poppler-utils
   libreoffice-calc-nogui libreoffice-writer-nogui
   sqlcipher)

@@ -9,8 +9,14 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +56,7 @@ struct Barwa {
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Barwa>)
+Q_DECLARE_METATYPE(platform::Limity)
 
 class TstObraz : public QObject {
     Q_OBJECT
@@ -64,16 +71,26 @@ private slots:
     void ksztalty();
     void proporcje_data();
     void proporcje();
+    void przezroczyste_data();
+    void przezroczyste();
+    void tloTekstu_data();
+    void tloTekstu();
     void wrogie_data();
     void wrogie();
     void pomocnikZawodzi_data();
     void pomocnikZawodzi();
+    void pomocnikPowolny();
+    void pomocnikBezSrodowiska();
+    void pomocnikTylkoWTestach();
+    void klatka_data();
+    void klatka();
     void pamiec();
 };
 
 void TstObraz::initTestCase()
 {
     // The helper of this build; the program looks beside itself.
+    platform::ProgramRysujacyZeSrodowiska();
     if (qEnvironmentVariableIsEmpty("PELIKOR_OBRAZ"))
         qputenv("PELIKOR_OBRAZ", PELIKOR_TEST_OBRAZ);
 }
@@ -253,6 +270,120 @@ void TstObraz::proporcje()
     QVERIFY(share(img, QColor(30, 150, 30)) > 0.95);
 }
 
+// A GIF of w × h pixels in the colours of `tablica` (index 0 transparent),
+// its pixels given by `piksel`. Each LZW code is one byte: a table of 128
+// colours gives codes of 8 bits, and a clear code every 100 pixels keeps
+// them so.
+QByteArray gif(int w, int h, const QList<QColor> &tablica, const std::function<int(int, int)> &piksel)
+{
+    QByteArray g("GIF89a");
+    const auto dodaj16 = [&g](int v) { g.append(char(v & 0xFF)).append(char(v >> 8)); };
+    dodaj16(w);
+    dodaj16(h);
+    g.append(char(0x80 | 6)).append('\0').append('\0');   // a global table of 2^7 colours
+    for (int i = 0; i < 128; ++i) {
+        const QColor c = i < tablica.size() ? tablica.at(i) : QColor(Qt::black);
+        g.append(char(c.red())).append(char(c.green())).append(char(c.blue()));
+    }
+    g.append(QByteArray("\x21\xF9\x04\x01\0\0\0\0", 8));   // graphic control: index 0 transparent
+    g.append(char(0x2C));
+    for (int v : {0, 0, w, h})
+        dodaj16(v);
+    g.append('\0').append(char(7));   // no local table; codes start at 8 bits
+    QByteArray kody(1, char(128));    // clear
+    for (int i = 0; i < w * h; ++i) {
+        if (i % 100 == 99)
+            kody.append(char(128));
+        kody.append(char(piksel(i % w, i / w)));
+    }
+    kody.append(char(129));   // end of information
+    for (qsizetype at = 0; at < kody.size(); at += 255)
+        g.append(char(std::min<qsizetype>(255, kody.size() - at))).append(kody.mid(at, 255));
+    return g.append('\0').append(';');
+}
+
+// A logo with a transparent background comes out on white, in every format
+// that carries transparency: a red ellipse's inside stays red, the corners
+// around it are white.
+void TstObraz::przezroczyste_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QColor czerwony(200, 30, 30);
+    QImage src(64, 32, QImage::Format_ARGB32);
+    src.fill(Qt::transparent);
+    {
+        QPainter p(&src);
+        p.setPen(Qt::NoPen);
+        p.setBrush(czerwony);
+        p.drawEllipse(QRectF(8, 4, 48, 24));
+    }
+    for (const char *format : {"PNG", "ICO"}) {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        QVERIFY(src.save(&buf, format));
+        QTest::newRow(format) << bytes;
+    }
+    QTest::newRow("GIF") << gif(64, 32, {Qt::black, czerwony}, [&](int x, int y) { return qAlpha(src.pixel(x, y)) > 127 ? 1 : 0; });
+}
+
+void TstObraz::przezroczyste()
+{
+    QFETCH(QByteArray, bytes);
+    const QImage img = platform::ObrazZDanych(bytes);
+    QVERIFY(!img.isNull());
+    QCOMPARE(img.size(), QSize(64, 32));
+    for (const QPoint &naroznik : {QPoint(0, 0), QPoint(63, 0), QPoint(0, 31), QPoint(63, 31)})
+        QCOMPARE(img.pixelColor(naroznik), QColor(Qt::white));
+    QVERIFY2(blisko(img.pixelColor(32, 16), QColor(200, 30, 30)), qPrintable(img.pixelColor(32, 16).name()));
+}
+
+// Text on a yellow field after a shape: its background box (blue) is drawn
+// exactly when the text's own mode is opaque, whatever the mode the shape
+// was drawn in, and it covers the whole text up to its last letter.
+// A metafile's background modes (SETBKMODE).
+constexpr int przezroczysty = 1, kryjacy = 2;
+
+void TstObraz::tloTekstu_data()
+{
+    QTest::addColumn<int>("trybKsztaltu");
+    QTest::addColumn<int>("trybTekstu");
+    QTest::newRow("opaque shape, transparent text") << kryjacy << przezroczysty;
+    QTest::newRow("transparent shape, transparent text") << przezroczysty << przezroczysty;
+    QTest::newRow("opaque shape, opaque text") << kryjacy << kryjacy;
+    QTest::newRow("transparent shape, opaque text") << przezroczysty << kryjacy;
+}
+
+void TstObraz::tloTekstu()
+{
+    QFETCH(int, trybKsztaltu);
+    QFETCH(int, trybTekstu);
+    using M = fixture::Metafile;
+    const QColor zolty(255, 230, 0), niebieski(0, 0, 255);
+    M m(2880, 1440);
+    m.okno(0, 0, 2880, 1440).kolor(M::rgb(255, 230, 0)).prostokat(QRect(0, 0, 2880, 1440)).usunKolor();
+    m.trybTla(trybKsztaltu).kolorTla(M::rgb(0, 0, 255)).kolor(M::rgb(200, 30, 30)).prostokat(QRect(2600, 1200, 200, 200));
+    m.trybTla(trybTekstu).czcionka(-240, "Liberation Sans").kolorTekstu(M::rgb(0, 0, 0));
+    m.tekst(240, 480, QByteArray("\xA3\xF3""d\x9F Sp\xF3\xB3ka"));   // "Łódź Spółka" in code page 1250
+    const QImage img = platform::ObrazZDanych(m.bajty());
+    QVERIFY(!img.isNull());
+    // The letters' ink: its right end (the last letter's stem) and top.
+    int prawy = -1, gora = img.height();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 60)
+                prawy = std::max(prawy, x), gora = std::min(gora, y);
+    QVERIFY2(prawy > 300, "no text drawn");
+    // Above the last letter ("a" is lower than the line's tallest letters).
+    const QColor nad = img.pixelColor(prawy - 3, gora + 3);
+    if (trybTekstu == kryjacy) {
+        QVERIFY2(blisko(nad, niebieski), qPrintable(nad.name()));
+    } else {
+        QVERIFY2(blisko(nad, zolty), qPrintable(nad.name()));
+        QCOMPARE(share(img, niebieski), 0.0);
+    }
+}
+
 void TstObraz::wrogie_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -283,8 +414,9 @@ void TstObraz::wrogie()
     qInfo("%s: %s in %lld ms", QTest::currentDataTag(),
           r.obraz.isNull() ? "refused" : qPrintable(QStringLiteral("%1 x %2").arg(r.obraz.width()).arg(r.obraz.height())),
           ms);
-    // The helper is stopped at the bound (the loose figure only names a hang).
-    QVERIFY2(ms < 30000, qPrintable(QString::number(ms)));
+    // The helper is stopped at its processor time, or at the latest at the
+    // clock's bound (the loose figure only names a hang).
+    QVERIFY2(ms < platform::kCzekanieMs + 10000, qPrintable(QString::number(ms)));
     QCOMPARE(r.obraz.isNull(), r.odmowa != platform::Odmowa::Brak);
     QVERIFY(r.odmowa != platform::Odmowa::BrakProgramu);
     if (odmowa)
@@ -295,50 +427,179 @@ void TstObraz::wrogie()
         QVERIFY2(takty > 0, "the event loop did not run while the picture was drawn");
 }
 
-// A helper that hands back something else than a picture, fails, or never
-// ends: no picture, and the wait ends at the bound with the timers running.
+// A stand-in for the helper: a shell script in `dir` named as the helper
+// for as long as it lives.
+class Zastepca {
+public:
+    Zastepca(const QTemporaryDir &dir, const QByteArray &skrypt)
+        : m_program(dir.filePath(QStringLiteral("pelikor-obraz"))), m_bylo(qgetenv("PELIKOR_OBRAZ"))
+    {
+        QFile f(m_program);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(m_program));
+        f.write("#!/bin/sh\n" + skrypt + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PELIKOR_OBRAZ", QFile::encodeName(m_program));
+    }
+    ~Zastepca() { qputenv("PELIKOR_OBRAZ", m_bylo); }
+    Zastepca(const Zastepca &) = delete;
+    Zastepca &operator=(const Zastepca &) = delete;
+
+private:
+    QString m_program;
+    QByteArray m_bylo;
+};
+
+// A helper that hands back something else than a picture, fails, works on
+// past its processor time or waits past the clock's bound: no picture, and
+// the timers run meanwhile. A helper that works too long is refused for
+// time, never as a picture it cannot draw.
 void TstObraz::pomocnikZawodzi_data()
 {
     QTest::addColumn<QString>("skrypt");
+    QTest::addColumn<platform::Limity>("limity");
     QTest::addColumn<int>("odmowa");
-    QTest::newRow("echoes its input") << "exec cat" << int(platform::Odmowa::NieObraz);
-    QTest::newRow("claims a huge picture") << "printf 'PKOB\\377\\377\\0\\0\\377\\377\\0\\0'"
+    const platform::Limity zwykle;
+    // Only the processor time can end it: the clock's bound is far away.
+    const platform::Limity sekunda{1, 600000};
+    QTest::newRow("echoes its input") << "exec cat" << zwykle << int(platform::Odmowa::NieObraz);
+    QTest::newRow("claims a huge picture") << "printf 'PKOB\\377\\377\\0\\0\\377\\377\\0\\0'" << zwykle
                                            << int(platform::Odmowa::NieObraz);
-    QTest::newRow("crashes") << "kill -SEGV $$" << int(platform::Odmowa::NieObraz);
-    QTest::newRow("never ends") << "exec sleep 60" << int(platform::Odmowa::ZaDlugo);
+    // One pixel and one byte more.
+    QTest::newRow("a byte past its picture") << "printf 'PKOB\\1\\0\\0\\0\\1\\0\\0\\0\\377\\377\\377\\377\\0'" << zwykle
+                                             << int(platform::Odmowa::NieObraz);
+    // 4097 x 1 pixels, every byte of them there.
+    QTest::newRow("a side over 4096") << "printf 'PKOB\\1\\20\\0\\0\\1\\0\\0\\0'; head -c 16388 /dev/zero" << zwykle
+                                      << int(platform::Odmowa::NieObraz);
+    QTest::newRow("crashes") << "kill -SEGV $$" << zwykle << int(platform::Odmowa::NieObraz);
+    QTest::newRow("works on") << "while :; do :; done" << sekunda << int(platform::Odmowa::ZaDlugo);
+    // The kernel's last word: SIGKILL a second later.
+    QTest::newRow("works on, deaf to SIGXCPU") << "trap '' XCPU\nwhile :; do :; done" << sekunda
+                                               << int(platform::Odmowa::ZaDlugo);
+    QTest::newRow("waits forever") << "exec sleep 600" << platform::Limity{platform::kCzasProcesoraS, 500}
+                                   << int(platform::Odmowa::ZaDlugo);
 }
 
 void TstObraz::pomocnikZawodzi()
 {
     QFETCH(QString, skrypt);
+    QFETCH(platform::Limity, limity);
     QFETCH(int, odmowa);
     QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("pelikor-obraz"));
-    QFile f(program);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n" + skrypt.toUtf8() + "\n");
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray bylo = qgetenv("PELIKOR_OBRAZ");
-    qputenv("PELIKOR_OBRAZ", QFile::encodeName(program));
+    platform::Rysunek r;
     int takty = 0;
-    QTimer zegar;
-    connect(&zegar, &QTimer::timeout, [&] { ++takty; });
-    zegar.start(10);
-    const platform::Rysunek r = platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))));
-    zegar.stop();
-    qputenv("PELIKOR_OBRAZ", bylo);
+    {
+        const Zastepca zastepca(dir, skrypt.toUtf8());
+        QTimer zegar;
+        connect(&zegar, &QTimer::timeout, [&] { ++takty; });
+        zegar.start(10);
+        r = platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))), limity);
+    }
     QVERIFY(r.obraz.isNull());
     QCOMPARE(int(r.odmowa), odmowa);
     if (r.odmowa == platform::Odmowa::ZaDlugo)
         QVERIFY(takty > 0);
 
     // No helper at all.
+    const QByteArray bylo = qgetenv("PELIKOR_OBRAZ");
     qputenv("PELIKOR_OBRAZ", QFile::encodeName(dir.filePath(QStringLiteral("brak"))));
     const bool obok = QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/pelikor-obraz"));
     if (!obok)
         QCOMPARE(platform::Narysuj(QByteArray("GIF89a")).odmowa, platform::Odmowa::BrakProgramu);
     qputenv("PELIKOR_OBRAZ", bylo);
+}
+
+// A helper slow to start on a busy machine (it waits 3 s before it begins:
+// no processor time) still draws the picture.
+void TstObraz::pomocnikPowolny()
+{
+    QTemporaryDir dir;
+    const Zastepca zastepca(dir, "sleep 3\nexec '" + QByteArray(PELIKOR_TEST_OBRAZ) + "'");
+    const platform::Rysunek r = platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))));
+    QCOMPARE(int(r.odmowa), int(platform::Odmowa::Brak));
+    QCOMPARE(r.obraz.width(), platform::kWmfBok);
+}
+
+// The helper gets none of the program's environment and none of its open
+// files: only its standard input, output and error.
+void TstObraz::pomocnikBezSrodowiska()
+{
+    QTemporaryDir dir;
+    const QString srodowisko = dir.filePath(QStringLiteral("srodowisko"));
+    const QString pliki = dir.filePath(QStringLiteral("pliki"));
+    // A file of the program left open across exec, as a library might.
+    const int otwarty = ::open("/dev/null", O_RDONLY);
+    QVERIFY(otwarty > 2);
+    qputenv("PELIKOR_TAJNE", "haslo");
+    {
+        const Zastepca zastepca(dir, "cat /proc/$$/environ > '" + QFile::encodeName(srodowisko) + "'\nls /proc/$$/fd > '"
+                                         + QFile::encodeName(pliki) + "'");
+        QCOMPARE(platform::Narysuj(QByteArray("GIF89a")).odmowa, platform::Odmowa::NieObraz);
+    }
+    ::close(otwarty);
+    qunsetenv("PELIKOR_TAJNE");
+    QByteArrayList fd = readAll(pliki).split('\n');
+    fd.removeAll(QByteArray());
+    QVERIFY2(!fd.contains(QByteArray::number(otwarty)), readAll(pliki).constData());
+    const QByteArrayList zmienne = readAll(srodowisko).split('\0');
+    for (const QByteArray &z : zmienne)
+        QVERIFY2(!z.startsWith("PELIKOR_TAJNE=") && !z.startsWith("HOME=") && !z.startsWith("PATH="), z.constData());
+}
+
+// Outside the tests no environment names the helper: a program
+// $PELIKOR_OBRAZ names is not started.
+void TstObraz::pomocnikTylkoWTestach()
+{
+    QTemporaryDir dir;
+    const QString slad = dir.filePath(QStringLiteral("uruchomiony"));
+    const Zastepca zastepca(dir, "touch '" + QFile::encodeName(slad) + "'");
+    platform::ProgramRysujacyZeSrodowiska(false);
+    const QString program = platform::ProgramRysujacy();
+    platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))));
+    platform::ProgramRysujacyZeSrodowiska();
+    QVERIFY(!QFile::exists(slad));
+    QVERIFY(program.isEmpty() || program == QCoreApplication::applicationDirPath() + QStringLiteral("/pelikor-obraz"));
+}
+
+// The helper's sandbox, tried by a stand-in that shuts itself in it: a file
+// is read, but not written, made, cut, removed, renamed or changed; no
+// socket is made, no program started, no process traced. What it was
+// refused leaves the file as it was.
+void TstObraz::klatka_data()
+{
+    QTest::addColumn<QString>("proba");
+    QTest::addColumn<bool>("wolno");
+    QTest::newRow("read") << "read" << true;
+    for (const char *proba : {"write", "read-write", "append", "truncate", "create", "open, the old call", "creat",
+                              "unlink", "rename", "chmod", "local socket", "network socket", "socket pair", "exec",
+                              "ptrace"})
+        QTest::newRow(proba) << proba << false;
+}
+
+void TstObraz::klatka()
+{
+    QFETCH(QString, proba);
+    QFETCH(bool, wolno);
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(QStringLiteral("firma.db"));
+    {
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("dane firmy");
+    }
+    const QString nowy = dir.filePath(QStringLiteral("nowy"));
+    const QString cel = proba == QLatin1String("exec") ? QStringLiteral("/bin/true")
+                      : proba.startsWith(QLatin1String("creat")) ? nowy
+                                                                 : plik;
+    QProcess p;
+    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {proba, cel});
+    QVERIFY(p.waitForFinished(-1));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), wolno ? 11 : 10);
+    QCOMPARE(readAll(plik), QByteArray("dane firmy"));
+    QVERIFY(!QFile::exists(nowy));
+    QCOMPARE(QFileInfo(plik).permissions() & QFile::ExeOwner, QFile::Permissions());
 }
 
 // A picture is drawn once per owner and bytes; other bytes are drawn anew.

@@ -14,8 +14,14 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstring>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -25,8 +31,7 @@ constexpr quint32 kKluczPlaceable = 0x9AC6CDD7;
 constexpr qsizetype kPlaceable = 22;        // the placeable header's bytes
 constexpr qsizetype kNaglowekWmf = 18;      // the metafile header's bytes
 
-// What the helper may use: processor seconds and address space.
-constexpr rlim_t kLimitCpuS = 4;
+// The helper's address space.
 constexpr rlim_t kLimitPamieci = rlim_t(1536) << 20;
 // The largest picture it may hand back (a side, in pixels).
 constexpr quint32 kNajwiekszyBok = 4096;
@@ -92,15 +97,52 @@ QHash<QString, Zapamietany> &pamiec()
 
 } // namespace
 
+namespace {
+
+std::atomic_bool programZeSrodowiska{false};
+
+// In the helper's process between fork and exec (system calls only): its
+// bounds, and none of the program's open files but its pipes.
+void wDzieckuPrzedExec(int czasProcesoraS)
+{
+    // Past the soft bound the kernel sends SIGXCPU; past the hard one,
+    // SIGKILL (a helper that caught the first).
+    const rlimit cpu{rlim_t(czasProcesoraS), rlim_t(czasProcesoraS) + 1};
+    const rlimit pamiec{kLimitPamieci, kLimitPamieci};
+    const rlimit rdzen{0, 0};
+    setrlimit(RLIMIT_CPU, &cpu);
+    setrlimit(RLIMIT_AS, &pamiec);
+    setrlimit(RLIMIT_CORE, &rdzen);
+    // Every descriptor above standard error closes at exec; QProcess's own
+    // report of a failed exec is one of them already.
+    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        rlimit pliki{};
+        const int najwiecej = getrlimit(RLIMIT_NOFILE, &pliki) == 0 && pliki.rlim_cur < rlim_t(1) << 20
+            ? int(pliki.rlim_cur)
+            : 1 << 20;
+        for (int fd = 3; fd < najwiecej; ++fd)
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+}
+
+} // namespace
+
+void ProgramRysujacyZeSrodowiska(bool tak)
+{
+    programZeSrodowiska = tak;
+}
+
 QString ProgramRysujacy()
 {
     const auto wykonywalny = [](const QString &file) {
         const QFileInfo info(file);
         return info.isFile() && info.isExecutable();
     };
-    const QString env = qEnvironmentVariable("PELIKOR_OBRAZ");
-    if (!env.isEmpty() && wykonywalny(env))
-        return env;
+    if (programZeSrodowiska) {
+        const QString env = qEnvironmentVariable("PELIKOR_OBRAZ");
+        if (!env.isEmpty() && wykonywalny(env))
+            return env;
+    }
     if (QCoreApplication::instance()) {
         const QString obok = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("pelikor-obraz"));
         if (wykonywalny(obok))
@@ -109,7 +151,7 @@ QString ProgramRysujacy()
     return QString();
 }
 
-Rysunek Narysuj(const QByteArray &bytes)
+Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
 {
     Rysunek r;
     if (bytes.isEmpty())
@@ -122,25 +164,28 @@ Rysunek Narysuj(const QByteArray &bytes)
     QProcess p;
     p.setProgram(program);
     p.setStandardErrorFile(QProcess::nullDevice());
-    p.setChildProcessModifier([] {
-        // In the child between fork and exec: system calls only.
-        const rlimit cpu{kLimitCpuS, kLimitCpuS + 1};
-        const rlimit pamiec{kLimitPamieci, kLimitPamieci};
-        const rlimit rdzen{0, 0};
-        setrlimit(RLIMIT_CPU, &cpu);
-        setrlimit(RLIMIT_AS, &pamiec);
-        setrlimit(RLIMIT_CORE, &rdzen);
-    });
+    // None of the program's environment (its paths, its settings, what
+    // the user or a script put there): the helper sets what Qt needs.
+    QProcessEnvironment srodowisko;
+    srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(srodowisko);
+    const int czasProcesoraS = std::max(1, limity.czasProcesoraS);
+    p.setChildProcessModifier([czasProcesoraS] { wDzieckuPrzedExec(czasProcesoraS); });
     const qsizetype najwiecej = 12 + qsizetype(kNajwiekszyBok) * kNajwiekszyBok * 4;
     QByteArray wyjscie;
     bool zaDlugo = false;
+    bool zatrzymany = false;   // stopped by this function: its output ran over
     const auto czytaj = [&] {
         wyjscie += p.readAllStandardOutput();
-        if (wyjscie.size() > najwiecej)
+        if (wyjscie.size() > najwiecej && p.state() != QProcess::NotRunning) {
+            zatrzymany = true;
             p.kill();
+        }
     };
     p.start(QIODevice::ReadWrite);
-    if (!p.waitForStarted(kRysowanieMs)) {
+    // A slow start on a busy machine is no missing helper; the clock's
+    // bound counts from here.
+    if (!p.waitForStarted(kCzekanieMs)) {
         r.odmowa = Odmowa::BrakProgramu;
         return r;
     }
@@ -159,7 +204,7 @@ Rysunek Narysuj(const QByteArray &bytes)
         });
         p.write(bytes);
         p.closeWriteChannel();
-        limit.start(kRysowanieMs);
+        limit.start(limity.czekanieMs);
         if (p.state() != QProcess::NotRunning)
             petla.exec(QEventLoop::ExcludeUserInputEvents);
         limit.stop();
@@ -169,7 +214,7 @@ Rysunek Narysuj(const QByteArray &bytes)
         QElapsedTimer czas;
         czas.start();
         while (p.state() != QProcess::NotRunning) {
-            const qint64 zostalo = kRysowanieMs - czas.elapsed();
+            const qint64 zostalo = limity.czekanieMs - czas.elapsed();
             if (zostalo <= 0) {
                 zaDlugo = true;
                 p.kill();
@@ -185,6 +230,10 @@ Rysunek Narysuj(const QByteArray &bytes)
         p.waitForFinished(1000);
     }
     czytaj();
+    // Out of processor time: the kernel's signal at either bound.
+    if (!zaDlugo && !zatrzymany && p.exitStatus() == QProcess::CrashExit
+        && (p.exitCode() == SIGXCPU || p.exitCode() == SIGKILL))
+        zaDlugo = true;
     if (zaDlugo) {
         r.odmowa = Odmowa::ZaDlugo;
         return r;

@@ -11,15 +11,22 @@
 //
 // A picture comes from others (the company database, a file the user picks),
 // so it is never drawn in the program: the helper program pelikor-obraz
-// draws it in a process of its own, with limits on its processor time and
-// memory, and hands back the pixels. A picture the helper has not drawn
-// within kRysowanieMs, or that makes it fail or crash, is no picture. While
-// the program waits its windows are painted and its timers run; what the
-// user types or clicks meanwhile waits until the picture is there.
+// draws it in a process of its own and hands back the pixels. The helper
+// gets no environment of the program and none of its open files beyond its
+// pipes, may use kCzasProcesoraS of processor time and a bounded address
+// space, and draws in a sandbox the kernel holds it in (no file written, no
+// socket, no program started: rysownik/klatka.h). A picture that takes
+// the helper more processor time, or that makes it fail or crash, is no
+// picture; the wall time it takes does not count, so a busy machine does
+// not refuse an ordinary picture. Only a helper that waits instead of
+// working is stopped by the clock, after kCzekanieMs. While the program
+// waits its windows are painted and its timers run; what the user types or
+// clicks meanwhile waits until the picture is there.
 //
 // A metafile is drawn on white, its longer side kWmfBok pixels, so that
 // a logo prints sharp at 600 dpi in a box of about two inches; a larger
-// picture of another format comes back with its longer side 2400 pixels.
+// picture of another format comes back with its longer side 2400 pixels,
+// and one with transparent parts comes back laid on white, as it prints.
 
 #include <QByteArray>
 #include <QImage>
@@ -28,14 +35,18 @@
 namespace platform {
 
 inline constexpr int kWmfBok = 1200;
-// The longest wait for the helper's picture, in milliseconds.
-inline constexpr int kRysowanieMs = 2000;
+// The processor time the helper may use for one picture (its start
+// included): whole seconds, and the same in milliseconds.
+inline constexpr int kCzasProcesoraS = 2;
+inline constexpr int kRysowanieMs = kCzasProcesoraS * 1000;
+// The longest wall-clock wait for the helper's answer, in milliseconds.
+inline constexpr int kCzekanieMs = 30000;
 
 // Why a picture was not drawn.
 enum class Odmowa {
     Brak,           // drawn
     NieObraz,       // the bytes hold no picture the helper can draw, or it failed on them
-    ZaDlugo,        // not drawn within kRysowanieMs (the helper was stopped)
+    ZaDlugo,        // the helper used up its processor time, or did not answer within its wait
     BrakProgramu,   // the helper program is missing or does not start
 };
 
@@ -44,8 +55,15 @@ struct Rysunek {
     Odmowa odmowa = Odmowa::NieObraz;
 };
 
+// The helper's bounds: kCzasProcesoraS and kCzekanieMs, or others for a
+// test's stand-in helper.
+struct Limity {
+    int czasProcesoraS = kCzasProcesoraS;
+    int czekanieMs = kCzekanieMs;
+};
+
 // The picture held in `bytes`, drawn by the helper (see above).
-Rysunek Narysuj(const QByteArray &bytes);
+Rysunek Narysuj(const QByteArray &bytes, const Limity &limity = {});
 // The picture held in `bytes`; null when they hold none that can be drawn.
 QImage ObrazZDanych(const QByteArray &bytes);
 // The picture of a file; null when it cannot be read or holds no picture.
@@ -57,10 +75,14 @@ QImage ObrazZPliku(const QString &path);
 // `zPamieci` tells whether it came from memory.
 Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, bool *zPamieci = nullptr);
 
-// The helper program: $PELIKOR_OBRAZ when it names an executable file (the
-// tests' build folder), else "pelikor-obraz" beside the running program;
-// empty when there is none.
+// The helper program: "pelikor-obraz" beside the running program; empty
+// when there is none. In the tests (ProgramRysujacyZeSrodowiska) the
+// program $PELIKOR_OBRAZ names when it is an executable file.
 QString ProgramRysujacy();
+// For the tests only, which draw with the helper of their build folder or a
+// stand-in for it: lets $PELIKOR_OBRAZ name the helper. The program never
+// calls it, so no environment it is started with chooses what draws.
+void ProgramRysujacyZeSrodowiska(bool tak = true);
 
 // The length in bytes of the Windows metafile that `bytes` begin with, as
 // its headers give it (the placeable header and the metafile's size in

@@ -4,27 +4,41 @@
 // the standard output gets "PKOB", the width and the height (32-bit, in the
 // machine's order) and the pixels (QImage::Format_RGB32, line after line)
 // and the exit code is 0; a picture that cannot be drawn ends with 1 and
-// no output. The program (platform::Narysuj) starts it with limits on its
-// time and memory and stops it after a short wait.
+// no output, and 4 means the sandbox could not be set up (nothing is read
+// then). The program (platform::Narysuj) starts it with no environment of
+// its own and bounds on its processor time and memory.
 
+#include "platform/picture/obraz.h"
+#include "platform/picture/rysownik/klatka.h"
 #include "platform/picture/rysownik/rysuj.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char **argv)
 {
-    // Text of a metafile is drawn with Qt's fonts, which need the
-    // application of a display; none is needed for a picture in memory.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Shut in before a byte of the picture is read.
+    if (!platform::rysownik::Zamknij())
+        return 4;
     QFile wejscie;
     if (!wejscie.open(stdin, QIODevice::ReadOnly))
         return 2;
     const QByteArray bajty = wejscie.readAll();
+    // A metafile's text is drawn with Qt's fonts, which need the
+    // application of a display (an offscreen one); another picture needs
+    // neither the fonts nor the display, nor libwmf's set-up.
+    std::unique_ptr<QCoreApplication> app;
+    if (platform::WmfDlugosc(bajty) > 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QImage obraz = platform::rysownik::Narysuj(bajty);
     if (obraz.isNull())
         return 1;

@@ -331,13 +331,11 @@ void ipaTekst(wmfAPI *api, wmfDrawText_t *t)
     if (!(wysokosc >= 1.0) || wysokosc > 10000)
         return;
     m.save();
-    if (WMF_DC_OPAQUE(t->dc)) {
-        QPolygonF tlo;
-        tlo << punkt(t->bbox.TL) << punkt(t->bbox.TR) << punkt(t->bbox.BR) << punkt(t->bbox.BL);
-        m.setPen(Qt::NoPen);
-        m.setBrush(kolor(WMF_DC_BACKGROUND(t->dc)));
-        m.drawPolygon(tlo);
-    }
+    // The background box of opaque text is Qt's, around the letters Qt
+    // draws (the box libwmf measures with its own fonts is narrower); the
+    // mode is the text's own, not that of the shape drawn before.
+    m.setBackgroundMode(WMF_DC_OPAQUE(t->dc) ? Qt::OpaqueMode : Qt::TransparentMode);
+    m.setBackground(kolor(WMF_DC_BACKGROUND(t->dc)));
     // The text in pixels: its font of the device's size, turned by the
     // font's escapement about its start on the base line.
     const QPointF start = p->naObraz.map(punkt(t->pt));
@@ -566,7 +564,13 @@ QImage rasterNarysuj(const QByteArray &bytes)
         return {};
     if (std::max(obraz.width(), obraz.height()) > kNajdluzszyBok)
         obraz = obraz.scaled(kNajdluzszyBok, kNajdluzszyBok, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return obraz;
+    if (!obraz.hasAlphaChannel())
+        return obraz;
+    // A transparent logo lies on white, as on the page it is printed on.
+    QImage naBialym(obraz.size(), QImage::Format_RGB32);
+    naBialym.fill(Qt::white);
+    QPainter(&naBialym).drawImage(0, 0, obraz);
+    return naBialym;
 }
 
 } // namespace

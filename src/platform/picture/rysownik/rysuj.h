@@ -4,7 +4,8 @@
 // in the program, whose pictures come from others): Qt's image readers for
 // PNG, JPEG, GIF, BMP, ICO and the like, and libwmf for Windows metafiles
 // (with or without the 22-byte placeable header), drawn into a picture of
-// their own shape, its longer side kWmfBok pixels, on white.
+// their own shape, its longer side kWmfBok pixels, on white. A picture
+// with transparent parts is laid on white too.
 
 #include <QByteArray>
 #include <QImage>
