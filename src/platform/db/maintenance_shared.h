@@ -3,7 +3,7 @@
 // What the maintenance routines share: the options of their connections,
 // names shown in messages, the structure and integrity reads, and the
 // working copy every file they write goes through. maintenance.cpp holds
-// these and the copy-and-swap routines; repair.cpp the repair.
+// these and the copy-and-swap routines; repair/ the repair.
 
 #include "platform/db/database.h"
 
