@@ -23,6 +23,11 @@ struct DamagedFile {
     Database source;
 };
 
+// A change a crash left unfinished in the file at `path` (its journal
+// beside it) is rolled back, before anything of the file is read; refused
+// (Database::open's message) when that cannot be done.
+void rollBackCrashedChange(const QString &path, const QString &password);
+
 // Opens the file at `path` into `file`; a note says what a file cut short
 // lacks. The padded copy is written beside `targetPath`.
 void openDamaged(DamagedFile &file, const QString &path, const QString &password, const QString &targetPath,
