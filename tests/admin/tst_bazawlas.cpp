@@ -40,6 +40,9 @@
 #include <QtTest>
 #include <memory>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace admin;
 using platform::db::Database;
 
@@ -145,6 +148,7 @@ private slots:
     void handyListSettingsFollowSelection();
     void handyListRename();
     void handyListFirstDatabase();
+    void handyListShowsACrashedDatabase();
 };
 
 void TstBazaWlas::propertiesShowAndCreateMissing()
@@ -739,6 +743,56 @@ void TstBazaWlas::handyListFirstDatabase()
         QCOMPARE(startowa(), QStringLiteral("Sklep"));
     }
     QVERIFY(p.errors.shown.empty());
+}
+
+// A database of the list that a crash left with a change cut short (its
+// journal beside it): the list shows its programs all the same, the change
+// rolled back, and no error is logged.
+void TstBazaWlas::handyListShowsACrashedDatabase()
+{
+    Program p;
+    const QString druga = p.env.createDatabase(QStringLiteral("Druga.mdb"));
+    {
+        Database db;
+        db.open(druga);
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 2000; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
+        tx.commit();
+    }
+    // The change: larger than the page cache, so the engine writes into the
+    // file before the commit; the process dies before it.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        try {
+            Database db;
+            db.open(druga);
+            db.execute(QStringLiteral("PRAGMA cache_size = 8"));
+            platform::db::Transaction tx(db);
+            db.execute(QStringLiteral("UPDATE balast SET t = 'przerwana'"));
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(1);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(QFileInfo(druga + QStringLiteral("-journal")).size() > 0);
+    core::RegBaseKeySave(QStringLiteral("Druga"), druga);
+
+    dlgBazaRejestr dlg;
+    dlg.show();
+    QCOMPARE(dlg.pokazany(), QStringLiteral("Druga"));
+    QVERIFY(dlg.lstProgramy->count() >= 1);
+    QVERIFY(dlg.lstProgramy->item(0)->text().contains(QStringLiteral(" w. ")));
+    QVERIFY(!QFileInfo::exists(druga + QStringLiteral("-journal")));
+    QVERIFY(p.errors.shown.empty());
+    Database db;
+    db.open(druga);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM balast WHERE t = 'przerwana'")).toLongLong(), 0);
 }
 
 QTEST_MAIN(TstBazaWlas)
