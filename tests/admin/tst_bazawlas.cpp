@@ -19,6 +19,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
+#include "fixtures/przerwany.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/windows/windowregistry.h"
@@ -39,9 +40,6 @@
 #include <QTabWidget>
 #include <QtTest>
 #include <memory>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace admin;
 using platform::db::Database;
@@ -761,25 +759,7 @@ void TstBazaWlas::handyListShowsACrashedDatabase()
             db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
         tx.commit();
     }
-    // The change: larger than the page cache, so the engine writes into the
-    // file before the commit; the process dies before it.
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        try {
-            Database db;
-            db.open(druga);
-            db.execute(QStringLiteral("PRAGMA cache_size = 8"));
-            platform::db::Transaction tx(db);
-            db.execute(QStringLiteral("UPDATE balast SET t = 'przerwana'"));
-            ::_exit(0);
-        } catch (...) {
-            ::_exit(1);
-        }
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(fixture::przerwanaZmiana(druga, {}, QStringLiteral("UPDATE balast SET t = 'przerwana'")));
     QVERIFY(QFileInfo(druga + QStringLiteral("-journal")).size() > 0);
     core::RegBaseKeySave(QStringLiteral("Druga"), druga);
 

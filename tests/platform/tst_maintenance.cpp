@@ -47,6 +47,10 @@ OpenOptions withPassword(const QString &password)
 // The operations that put a new file in a database's place.
 enum Operation { Compaction, Password, Repair, Restore };
 
+// Where a maintenance run is killed: at a write past its file size limit,
+// just before or just after its new file takes the database's name.
+enum Kill { AtTheLimit, BeforeTheRename, AfterTheRename };
+
 // Operations that write a database file under a name a user gave.
 enum Writer { WCompaction, WPassword, WPageSize, WRepair, WRestore, WSaveAs, WSaveOver };
 
@@ -349,24 +353,31 @@ private slots:
     }
 
     // Each maintenance write killed part way (the process ends at a write
-    // past its file size limit): no file half written stands under a name a
-    // user sees, the database and a file of the user's named like a working
-    // copy stay byte for byte, and the next run clears the killed run's
-    // hidden copy and succeeds. On plain and on encrypted databases.
+    // past its file size limit), or killed just before or just after the
+    // new file takes the database's name: no file half written stands under
+    // a name a user sees, a file of the user's named like a working copy
+    // stays byte for byte, the database stays byte for byte (or, killed
+    // after the rename, is the new file, whole), and the next run (or open)
+    // clears the killed run's hidden copy and succeeds. On plain and on
+    // encrypted databases.
     void killedAtAnyWriteLeavesNoVisibleFile_data()
     {
         QTest::addColumn<int>("operation");
         QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("kill");
         QTest::addColumn<QString>("password");
         for (const QString &password : {QString(), QStringLiteral("tajne")}) {
             const QByteArray kind = password.isEmpty() ? QByteArray() : QByteArrayLiteral(", encrypted");
-            for (const int limit : {8 * 1024, 160 * 1024}) {
-                const QByteArray at = QByteArray::number(limit / 1024) + " KB" + kind;
-                QTest::newRow("compaction at " + at) << int(Compaction) << limit << password;
-                QTest::newRow("password at " + at) << int(Password) << limit << password;
-                QTest::newRow("repair at " + at) << int(Repair) << limit << password;
-                QTest::newRow("restore at " + at) << int(Restore) << limit << password;
-            }
+            const auto rows = [&](const QByteArray &at, int limit, Kill kill) {
+                QTest::newRow("compaction " + at + kind) << int(Compaction) << limit << int(kill) << password;
+                QTest::newRow("password " + at + kind) << int(Password) << limit << int(kill) << password;
+                QTest::newRow("repair " + at + kind) << int(Repair) << limit << int(kill) << password;
+                QTest::newRow("restore " + at + kind) << int(Restore) << limit << int(kill) << password;
+            };
+            for (const int limit : {8 * 1024, 160 * 1024})
+                rows("at " + QByteArray::number(limit / 1024) + " KB", limit, AtTheLimit);
+            rows("just before the new file takes the name", 1 << 30, BeforeTheRename);
+            rows("just after the new file takes the name", 1 << 30, AfterTheRename);
         }
     }
 
@@ -374,6 +385,7 @@ private slots:
     {
         QFETCH(int, operation);
         QFETCH(int, limit);
+        QFETCH(int, kill);
         QFETCH(QString, password);
         // The password the operation leaves the database with.
         const QString after = operation != Password ? password
@@ -385,7 +397,7 @@ private slots:
         const QString other = makeDatabase(password, 1500);
         QVERIFY(QFile::copy(makeDatabase(password, 2000), path));
         const QByteArray original = fileBytes(path);
-        QVERIFY(original.size() > 2 * limit);
+        QVERIFY(kill != AtTheLimit || original.size() > 2 * limit);
         const QString mine = path + QStringLiteral(".tmp");
         {
             QFile f(mine);
@@ -393,6 +405,7 @@ private slots:
             f.write("mój plik");
         }
         const QStringList visible = QDir(dir.path()).entryList(QDir::Files);
+        const QString rows = operation == Restore ? content(other, password) : content(path, password);
         const auto run = [&] {
             switch (operation) {
             case Compaction:
@@ -409,15 +422,27 @@ private slots:
                 break;
             }
         };
-        const int status = fixture::przerwany(limit, run);
+        const int status = fixture::przerwany(limit, [&] {
+            if (kill != AtTheLimit)
+                maint::TempCopy::atRename = [kill](const QString &, bool renamed) {
+                    if (renamed == (kill == AfterTheRename))
+                        ::raise(SIGKILL);
+                };
+            run();
+        });
         QVERIFY(status != -1);
-        QVERIFY2(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 2),
+        QVERIFY2(kill == AtTheLimit ? WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+                                    : WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
                  qPrintable(QString::number(status)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), visible);
-        QCOMPARE(fileBytes(path), original);
         QCOMPARE(fileBytes(mine), QByteArray("mój plik"));
-
-        run();
+        if (kill == AfterTheRename) {
+            QVERIFY(fileBytes(path) != original);
+        } else {
+            QCOMPARE(fileBytes(path), original);
+            run();
+        }
+        QCOMPARE(content(path, after), rows);   // (after the rename: the next open)
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), visible);
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(fileBytes(mine), QByteArray("mój plik"));
@@ -2530,30 +2555,11 @@ private slots:
 
     // ---- A crashed or shared file -------------------------------------------
 
-    // A change a crash cut short: a child process changes every row of k in
-    // one transaction larger than its page cache (the engine writes changed
-    // pages into the file before the commit, their old versions into the
-    // journal) and dies before the commit. The journal stays beside the file.
+    // A change of every row of k that a crash cut short.
     static void leaveUnfinishedChange(const QString &path, const QString &password)
     {
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            try {
-                Database db;
-                db.open(path, withPassword(password));
-                db.execute(QStringLiteral("PRAGMA cache_size = 8"));
-                Transaction tx(db);
-                db.execute(QStringLiteral("UPDATE k SET dane = 'zmiana przerwana', nazwa = nazwa || ' x'"));
-                ::_exit(0);
-            } catch (const DbError &) {
-                ::_exit(1);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(fixture::przerwanaZmiana(path, password,
+                                         QStringLiteral("UPDATE k SET dane = 'zmiana przerwana', nazwa = nazwa || ' x'")));
         QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
     }
 
@@ -2748,74 +2754,6 @@ private slots:
         QCOMPARE(refused, password.isEmpty() ? err::Corrupt : err::NotDatabase);
         QCOMPARE(everyFile(dir.path()), QStringList{QStringLiteral("Firma.mdb")});
         QCOMPARE(fileBytes(path), bytes);
-    }
-
-    // Each operation that puts a new file in the database's place, killed
-    // just before and just after the new file takes the name: before, the
-    // database stays byte for byte; after, it is the new file, whole; no
-    // file half written stands under a name a user sees, and the next run
-    // (or open) clears what the killed one left.
-    void killedAsTheNewFileTakesTheName_data()
-    {
-        QTest::addColumn<int>("operation");
-        QTest::addColumn<bool>("renamed");
-        QTest::addColumn<QString>("password");
-        for (const QString &password : {QString(), QStringLiteral("tajne")}) {
-            const QByteArray kind = password.isEmpty() ? QByteArray() : QByteArrayLiteral(", encrypted");
-            for (const bool renamed : {false, true}) {
-                const QByteArray at = (renamed ? QByteArrayLiteral("after") : QByteArrayLiteral("before"))
-                                      + " the rename" + kind;
-                QTest::newRow("compaction, " + at) << int(Compaction) << renamed << password;
-                QTest::newRow("password, " + at) << int(Password) << renamed << password;
-                QTest::newRow("repair, " + at) << int(Repair) << renamed << password;
-                QTest::newRow("restore, " + at) << int(Restore) << renamed << password;
-            }
-        }
-    }
-
-    void killedAsTheNewFileTakesTheName()
-    {
-        QFETCH(int, operation);
-        QFETCH(bool, renamed);
-        QFETCH(QString, password);
-        const QString after = operation != Password ? password
-                              : password.isEmpty()  ? QStringLiteral("hasło")
-                                                    : QString();
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
-        const QString other = makeDatabase(password, 700);
-        QVERIFY(QFile::copy(makeDatabase(password, 1000), path));
-        const QByteArray original = fileBytes(path);
-        const QString rows = content(path, password);
-        const QStringList visible = QDir(dir.path()).entryList(QDir::Files);
-        const int status = fixture::przerwany(1 << 30, [&] {
-            maint::TempCopy::atRename = [renamed](const QString &, bool done) {
-                if (done == renamed)
-                    ::raise(SIGKILL);
-            };
-            switch (operation) {
-            case Compaction: compactDatabase(path, password); break;
-            case Password: changePassword(path, password, after); break;
-            case Repair: repairDatabase(path, password, path); break;
-            case Restore: copyFile(other, path, true); break;
-            }
-        });
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, qPrintable(QString::number(status)));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), visible);
-        if (!renamed) {
-            QCOMPARE(fileBytes(path), original);
-        } else {
-            QVERIFY(fileBytes(path) != original);
-            QVERIFY(integrityCheck(path, after).isEmpty());
-            QCOMPARE(content(path, after), operation == Restore ? content(other, password) : rows);
-        }
-        // The next open by the file's only user clears the rest.
-        {
-            Database db;
-            db.open(path, withPassword(renamed ? after : password));
-        }
-        QCOMPARE(everyFile(dir.path()), QStringList{QStringLiteral("Firma.mdb")});
     }
 
     // ---- The page reader at its bounds ---------------------------------------
