@@ -115,6 +115,14 @@ private:
                                             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    // A test's rows: a plain database and an encrypted one.
+    static void plainAndEncrypted()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("encrypted") << QStringLiteral("tajne");
+    }
+
     static qlonglong count(Database &db, const QString &table)
     {
         return db.scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong();
@@ -2619,12 +2627,7 @@ private slots:
     // A crashed file that may not be written: its journal cannot be rolled
     // back, and the check says that the database was not closed properly;
     // nothing is changed. Writable again, it is checked as committed.
-    void crashedReadOnlyFileSaysItWasNotClosed_data()
-    {
-        QTest::addColumn<QString>("password");
-        QTest::newRow("plain") << QString();
-        QTest::newRow("encrypted") << QStringLiteral("tajne");
-    }
+    void crashedReadOnlyFileSaysItWasNotClosed_data() { plainAndEncrypted(); }
 
     void crashedReadOnlyFileSaysItWasNotClosed()
     {
@@ -2656,12 +2659,7 @@ private slots:
     // held, a row inserted, no commit yet): a repair in place says the file
     // is busy and replaces nothing, and the writer's row is kept once it
     // commits.
-    void repairInPlaceWaitsForAnotherProgramsWrite_data()
-    {
-        QTest::addColumn<QString>("password");
-        QTest::newRow("plain") << QString();
-        QTest::newRow("encrypted") << QStringLiteral("tajne");
-    }
+    void repairInPlaceWaitsForAnotherProgramsWrite_data() { plainAndEncrypted(); }
 
     void repairInPlaceWaitsForAnotherProgramsWrite()
     {
