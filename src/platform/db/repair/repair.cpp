@@ -23,15 +23,18 @@
 
 // The repair rebuilds a damaged file into a new one in these steps, each in
 // a file of its own beside this one:
-//  - damagedfile: the file's pages read as stored, and the engine's
-//    connection to it (a file cut short through a padded copy);
+//  - damagedfile: a crash's journal rolled back first, then the file's
+//    pages read as stored, and the engine's connection to it (a file cut
+//    short through a copy padded with its pages as stored);
 //  - findings: what the integrity check names, and whose pages those are;
 //  - loosepages: rows on pages no tree reaches, and the table each belongs to;
 //  - newfile: the new file written, each table through tablecopy (the walk
 //    of its tree, rowwalk, and the rows it lost, losses), with the notes
 //    of what it lacks;
-//  - here: the new file takes the damaged file's name once verified, and
-//    only when the user agrees to what it lacks.
+//  - here: in place, the file held against the program's other users
+//    and, by the engine's write lock, other programs' writes from the
+//    first read to the swap; the new file takes the damaged file's name
+//    once verified, and only when the user agrees to what it lacks.
 
 namespace platform::db {
 
