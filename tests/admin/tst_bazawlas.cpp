@@ -19,6 +19,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
+#include "fixtures/przerwany.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/windows/windowregistry.h"
@@ -145,6 +146,7 @@ private slots:
     void handyListSettingsFollowSelection();
     void handyListRename();
     void handyListFirstDatabase();
+    void handyListShowsACrashedDatabase();
 };
 
 void TstBazaWlas::propertiesShowAndCreateMissing()
@@ -739,6 +741,38 @@ void TstBazaWlas::handyListFirstDatabase()
         QCOMPARE(startowa(), QStringLiteral("Sklep"));
     }
     QVERIFY(p.errors.shown.empty());
+}
+
+// A database of the list that a crash left with a change cut short (its
+// journal beside it): the list shows its programs all the same, the change
+// rolled back, and no error is logged.
+void TstBazaWlas::handyListShowsACrashedDatabase()
+{
+    Program p;
+    const QString druga = p.env.createDatabase(QStringLiteral("Druga.mdb"));
+    {
+        Database db;
+        db.open(druga);
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 2000; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
+        tx.commit();
+    }
+    QVERIFY(fixture::przerwanaZmiana(druga, {}, QStringLiteral("UPDATE balast SET t = 'przerwana'")));
+    QVERIFY(QFileInfo(druga + QStringLiteral("-journal")).size() > 0);
+    core::RegBaseKeySave(QStringLiteral("Druga"), druga);
+
+    dlgBazaRejestr dlg;
+    dlg.show();
+    QCOMPARE(dlg.pokazany(), QStringLiteral("Druga"));
+    QVERIFY(dlg.lstProgramy->count() >= 1);
+    QVERIFY(dlg.lstProgramy->item(0)->text().contains(QStringLiteral(" w. ")));
+    QVERIFY(!QFileInfo::exists(druga + QStringLiteral("-journal")));
+    QVERIFY(p.errors.shown.empty());
+    Database db;
+    db.open(druga);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM balast WHERE t = 'przerwana'")).toLongLong(), 0);
 }
 
 QTEST_MAIN(TstBazaWlas)

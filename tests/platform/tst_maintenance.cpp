@@ -14,6 +14,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <limits>
+#include <map>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -44,6 +46,10 @@ OpenOptions withPassword(const QString &password)
 
 // The operations that put a new file in a database's place.
 enum Operation { Compaction, Password, Repair, Restore };
+
+// Where a maintenance run is killed: at a write past its file size limit,
+// just before or just after its new file takes the database's name.
+enum Kill { AtTheLimit, BeforeTheRename, AfterTheRename };
 
 // Operations that write a database file under a name a user gave.
 enum Writer { WCompaction, WPassword, WPageSize, WRepair, WRestore, WSaveAs, WSaveOver };
@@ -107,6 +113,14 @@ private:
     {
         return QDir(m_dir.path()).entryList({QStringLiteral("*.tmp"), QStringLiteral("*.tmp-journal")},
                                             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // A test's rows: a plain database and an encrypted one.
+    static void plainAndEncrypted()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("encrypted") << QStringLiteral("tajne");
     }
 
     static qlonglong count(Database &db, const QString &table)
@@ -347,24 +361,31 @@ private slots:
     }
 
     // Each maintenance write killed part way (the process ends at a write
-    // past its file size limit): no file half written stands under a name a
-    // user sees, the database and a file of the user's named like a working
-    // copy stay byte for byte, and the next run clears the killed run's
-    // hidden copy and succeeds. On plain and on encrypted databases.
+    // past its file size limit), or killed just before or just after the
+    // new file takes the database's name: no file half written stands under
+    // a name a user sees, a file of the user's named like a working copy
+    // stays byte for byte, the database stays byte for byte (or, killed
+    // after the rename, is the new file, whole), and the next run (or open)
+    // clears the killed run's hidden copy and succeeds. On plain and on
+    // encrypted databases.
     void killedAtAnyWriteLeavesNoVisibleFile_data()
     {
         QTest::addColumn<int>("operation");
         QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("kill");
         QTest::addColumn<QString>("password");
         for (const QString &password : {QString(), QStringLiteral("tajne")}) {
             const QByteArray kind = password.isEmpty() ? QByteArray() : QByteArrayLiteral(", encrypted");
-            for (const int limit : {8 * 1024, 160 * 1024}) {
-                const QByteArray at = QByteArray::number(limit / 1024) + " KB" + kind;
-                QTest::newRow("compaction at " + at) << int(Compaction) << limit << password;
-                QTest::newRow("password at " + at) << int(Password) << limit << password;
-                QTest::newRow("repair at " + at) << int(Repair) << limit << password;
-                QTest::newRow("restore at " + at) << int(Restore) << limit << password;
-            }
+            const auto rows = [&](const QByteArray &at, int limit, Kill kill) {
+                QTest::newRow("compaction " + at + kind) << int(Compaction) << limit << int(kill) << password;
+                QTest::newRow("password " + at + kind) << int(Password) << limit << int(kill) << password;
+                QTest::newRow("repair " + at + kind) << int(Repair) << limit << int(kill) << password;
+                QTest::newRow("restore " + at + kind) << int(Restore) << limit << int(kill) << password;
+            };
+            for (const int limit : {8 * 1024, 160 * 1024})
+                rows("at " + QByteArray::number(limit / 1024) + " KB", limit, AtTheLimit);
+            rows("just before the new file takes the name", 1 << 30, BeforeTheRename);
+            rows("just after the new file takes the name", 1 << 30, AfterTheRename);
         }
     }
 
@@ -372,6 +393,7 @@ private slots:
     {
         QFETCH(int, operation);
         QFETCH(int, limit);
+        QFETCH(int, kill);
         QFETCH(QString, password);
         // The password the operation leaves the database with.
         const QString after = operation != Password ? password
@@ -383,7 +405,7 @@ private slots:
         const QString other = makeDatabase(password, 1500);
         QVERIFY(QFile::copy(makeDatabase(password, 2000), path));
         const QByteArray original = fileBytes(path);
-        QVERIFY(original.size() > 2 * limit);
+        QVERIFY(kill != AtTheLimit || original.size() > 2 * limit);
         const QString mine = path + QStringLiteral(".tmp");
         {
             QFile f(mine);
@@ -391,6 +413,7 @@ private slots:
             f.write("mój plik");
         }
         const QStringList visible = QDir(dir.path()).entryList(QDir::Files);
+        const QString rows = operation == Restore ? content(other, password) : content(path, password);
         const auto run = [&] {
             switch (operation) {
             case Compaction:
@@ -407,15 +430,27 @@ private slots:
                 break;
             }
         };
-        const int status = fixture::przerwany(limit, run);
+        const int status = fixture::przerwany(limit, [&] {
+            if (kill != AtTheLimit)
+                maint::TempCopy::atRename = [kill](const QString &, bool renamed) {
+                    if (renamed == (kill == AfterTheRename))
+                        ::raise(SIGKILL);
+                };
+            run();
+        });
         QVERIFY(status != -1);
-        QVERIFY2(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 2),
+        QVERIFY2(kill == AtTheLimit ? WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+                                    : WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
                  qPrintable(QString::number(status)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), visible);
-        QCOMPARE(fileBytes(path), original);
         QCOMPARE(fileBytes(mine), QByteArray("mój plik"));
-
-        run();
+        if (kill == AfterTheRename) {
+            QVERIFY(fileBytes(path) != original);
+        } else {
+            QCOMPARE(fileBytes(path), original);
+            run();
+        }
+        QCOMPARE(content(path, after), rows);   // (after the rename: the next open)
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), visible);
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(fileBytes(mine), QByteArray("mój plik"));
@@ -2524,6 +2559,542 @@ private slots:
         QCOMPARE(fileBytes(big), original);
         QCOMPARE(leftovers(), QStringList());
         QVERIFY(readsWithPageSize(big, password, 1024));
+    }
+
+    // ---- A crashed or shared file -------------------------------------------
+
+    // A change of every row of k that a crash cut short.
+    static void leaveUnfinishedChange(const QString &path, const QString &password)
+    {
+        QVERIFY(fixture::przerwanaZmiana(path, password,
+                                         QStringLiteral("UPDATE k SET dane = 'zmiana przerwana', nazwa = nazwa || ' x'")));
+        QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+    }
+
+    // After a crash the journal is rolled back before a check, a repair or
+    // a read-only look at the file: each reads the rows as they were
+    // committed, and none blames the file's permissions.
+    void crashedFileIsRolledBackBeforeCheckAndRepair_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("operation");
+        for (const QString &password : {QString(), QStringLiteral("tajne")}) {
+            const QByteArray kind = password.isEmpty() ? QByteArrayLiteral("plain") : QByteArrayLiteral("encrypted");
+            for (const char *operation : {"check", "repair in place", "repair into a new file", "read-only open"})
+                QTest::newRow(kind + ", " + operation) << password << QString::fromLatin1(operation);
+        }
+    }
+
+    void crashedFileIsRolledBackBeforeCheckAndRepair()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, operation);
+        const QString path = makeDatabase(password, 2000);
+        const QString committed = content(path, password);
+        const QByteArray before = fileBytes(path);
+        leaveUnfinishedChange(path, password);
+        QVERIFY(fileBytes(path) != before);   // the change reached the file itself
+
+        try {
+            if (operation == QLatin1StringView("check")) {
+                const QStringList problems = integrityCheck(path, password);
+                QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+            } else if (operation == QLatin1StringView("repair in place")) {
+                const RepairReport report = repairDatabase(path, password, path);
+                QVERIFY2(report.complete() && report.committed, qPrintable(report.notes.join(u'\n')));
+            } else if (operation == QLatin1StringView("repair into a new file")) {
+                const QString target = m_dir.filePath(QStringLiteral("po_awarii%1.mdb").arg(m_counter));
+                const RepairReport report = repairDatabase(path, password, target);
+                QVERIFY2(report.complete(), qPrintable(report.notes.join(u'\n')));
+                QCOMPARE(content(target, password), committed);
+            } else {
+                OpenOptions o = withPassword(password);
+                o.readOnly = true;
+                Database db;
+                db.open(path, o);
+                QCOMPARE(count(db, QStringLiteral("k")), 2000);
+                QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM k WHERE dane = 'zmiana przerwana'")).toLongLong(),
+                         0);
+            }
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+        QCOMPARE(content(path, password), committed);
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    // A crashed file that may not be written: its journal cannot be rolled
+    // back, and the check says that the database was not closed properly;
+    // nothing is changed. Writable again, it is checked as committed.
+    void crashedReadOnlyFileSaysItWasNotClosed_data() { plainAndEncrypted(); }
+
+    void crashedReadOnlyFileSaysItWasNotClosed()
+    {
+        QFETCH(QString, password);
+        const QString path = makeDatabase(password, 2000);
+        const QString committed = content(path, password);
+        leaveUnfinishedChange(path, password);
+        const QByteArray crashed = fileBytes(path);
+        const QByteArray journal = fileBytes(path + QStringLiteral("-journal"));
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(::chmod(name.constData(), 0444), 0);
+        QString message;
+        try {
+            integrityCheck(path, password);
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("Baza danych „%1” nie została poprawnie zamknięta")
+                                        .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(message));
+        QCOMPARE(fileBytes(path), crashed);
+        QCOMPARE(fileBytes(path + QStringLiteral("-journal")), journal);
+        QCOMPARE(::chmod(name.constData(), 0644), 0);
+        QVERIFY(integrityCheck(path, password).isEmpty());
+        QCOMPARE(content(path, password), committed);
+    }
+
+    // Another program in the middle of a write (the engine's write lock
+    // held, a row inserted, no commit yet): a repair in place says the file
+    // is busy and replaces nothing, and the writer's row is kept once it
+    // commits.
+    void repairInPlaceWaitsForAnotherProgramsWrite_data() { plainAndEncrypted(); }
+
+    void repairInPlaceWaitsForAnotherProgramsWrite()
+    {
+        QFETCH(QString, password);
+        const QString path = makeDatabase(password, 300);
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            db.execute(QStringLiteral("CREATE TABLE notatki (tresc TEXT)"));
+        }
+        const QString identity = fileUnder(path);
+        // Another program: the engine alone, without the program's use lock
+        // (nor its collation: it writes a table that needs none).
+        sqlite3 *other = nullptr;
+        const QByteArray key = password.toUtf8();
+        QCOMPARE(openEngine(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE,
+                            std::string_view(key.constData(), std::size_t(key.size())), password.isEmpty() ? 0 : 4096),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO notatki VALUES ('wiersz obcy')",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        {
+            const DefaultBusyTimeout quick(50);
+            QCOMPARE(errorNumber([&] { repairDatabase(path, password, path); }), err::Exclusive);
+        }
+        QCOMPARE(fileUnder(path), identity);
+        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        QCOMPARE(leftovers(), QStringList());
+        Database db;
+        db.open(path, withPassword(password));
+        QCOMPARE(count(db, QStringLiteral("k")), 300);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(tresc) FROM notatki")).toString(),
+                 QStringLiteral("wiersz obcy"));
+    }
+
+    // A repair of a file cut short killed midway (as it writes the copy
+    // padded to the header's length, or as the new file takes the name):
+    // the damaged file stays byte for byte, nothing of an encrypted file
+    // lies anywhere in the clear, and the next open of the file, which
+    // fails on the cut file, removes what the killed run left.
+    void killedRepairOfACutFileLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("kill");
+        for (const QString &password : {QString(), QStringLiteral("tajne")}) {
+            const QByteArray kind = password.isEmpty() ? QByteArrayLiteral("plain") : QByteArrayLiteral("encrypted");
+            QTest::newRow(kind + ", killed writing the padded copy") << password << QStringLiteral("padded");
+            QTest::newRow(kind + ", killed as the new file takes the name") << password << QStringLiteral("rename");
+        }
+    }
+
+    void killedRepairOfACutFileLeavesNothing()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, kill);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        QVERIFY(QFile::copy(makeDatabase(password, 3000), path));
+        QByteArray bytes = fileBytes(path);
+        bytes.truncate(bytes.size() / 2 + 1000);   // cut within a page, half of it gone
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        const QByteArray rowText = QStringLiteral("Łódź 1").toUtf8();
+        QCOMPARE(bytes.contains(rowText), password.isEmpty());
+        const int status = fixture::przerwany(kill == QLatin1StringView("padded") ? bytes.size() / 2 : (1 << 30), [&] {
+            if (kill == QLatin1StringView("rename"))
+                maint::TempCopy::atRename = [](const QString &, bool) { ::raise(SIGKILL); };
+            repairDatabase(path, password, path);
+        });
+        QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
+        QCOMPARE(fileBytes(path), bytes);
+        const QStringList left = QDir(dir.path()).entryList({QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden);
+        QVERIFY(!left.isEmpty());
+        if (!password.isEmpty())
+            for (const QString &file : everyFile(dir.path()))
+                QVERIFY2(!fileBytes(dir.filePath(file)).contains(rowText), qPrintable(file));
+
+        // The program's next open of the file: it fails on the cut file,
+        // and the killed run's files go.
+        const int refused = errorNumber([&] {
+            Database db;
+            db.open(path, withPassword(password));
+        });
+        // (An encrypted file cut within a page is no whole number of pages.)
+        QCOMPARE(refused, password.isEmpty() ? err::Corrupt : err::NotDatabase);
+        QCOMPARE(everyFile(dir.path()), QStringList{QStringLiteral("Firma.mdb")});
+        QCOMPARE(fileBytes(path), bytes);
+    }
+
+    // ---- The page reader at its bounds ---------------------------------------
+
+    // A cell of a b-tree page starts past the page's header and its cell
+    // pointers, and leaves room for its first bytes before the usable end:
+    // a pointer into the header (of page 1, the file's header too) or the
+    // pointer area makes the page no page to read cells from.
+    void storedPageCellPointersStayInTheCellArea_data()
+    {
+        QTest::addColumn<int>("number");   // page 1 has its header 100 bytes in
+        QTest::addColumn<int>("pointer");  // the second cell's
+        QTest::addColumn<bool>("read");
+        for (const int number : {2, 1}) {
+            const int header = number == 1 ? 100 : 0;
+            const QByteArray page = "page " + QByteArray::number(number) + ", ";
+            if (number == 1)
+                QTest::newRow(page + "into the file's header") << number << 40 << false;
+            QTest::newRow(page + "the page header's first byte") << number << header << false;
+            QTest::newRow(page + "into the page header") << number << header + 3 << false;
+            QTest::newRow(page + "the first pointer") << number << header + 8 << false;
+            QTest::newRow(page + "the last byte of the pointers") << number << header + 11 << false;
+            QTest::newRow(page + "just past the pointers") << number << header + 12 << true;
+            QTest::newRow(page + "4 bytes before the end") << number << 1024 - 4 << true;
+            QTest::newRow(page + "3 bytes before the end") << number << 1024 - 3 << false;
+        }
+    }
+
+    void storedPageCellPointersStayInTheCellArea()
+    {
+        QFETCH(int, number);
+        QFETCH(int, pointer);
+        QFETCH(bool, read);
+        const int header = number == 1 ? 100 : 0;
+        QByteArray page(1024, '\0');
+        page[header] = char(stored::TableLeaf);
+        page[header + 4] = 2;   // two cells
+        page[header + 8] = char(600 >> 8);
+        page[header + 9] = char(600 & 0xFF);
+        page[header + 10] = char(pointer >> 8);
+        page[header + 11] = char(pointer & 0xFF);
+        const std::optional<stored::PageHeader> h = stored::readHeader(page, number, 1024);
+        QCOMPARE(bool(h), read);
+        if (read)
+            QCOMPARE(h->cells, (std::vector<int>{600, pointer}));
+    }
+
+    // A cell that claims about 1 GB whose overflow chain runs round two
+    // pages, in a file whose header claims 1 GB of pages: the reader
+    // refuses the cell after the chain's second page, holding no more than
+    // the file's pages.
+    void storedPagesRefuseAnOverflowChainInALoop()
+    {
+        constexpr int pageSize = 1024;
+        const QString path = m_dir.filePath(QStringLiteral("petla%1.mdb").arg(++m_counter));
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("PRAGMA page_size = 1024"));
+            db.execute(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b BLOB)"));
+        }
+        QByteArray bytes = fileBytes(path).left(pageSize);
+        const quint32 claimed = quint32(1) << 20;   // pages of 1 KB: 1 GB
+        for (int k = 0; k < 4; ++k) {
+            bytes[28 + k] = char(claimed >> (24 - 8 * k));
+            bytes[92 + k] = bytes[24 + k];   // the count is current
+        }
+        // Page 2: a table leaf of one cell. Of a payload that large the
+        // engine keeps the least part on the page: (1024 - 12) * 32 / 255 -
+        // 23 = 104 bytes when the size less 104 is a multiple of 1020.
+        const quint64 size = 104 + quint64(1020) * 1052000;   // 1,073,040,104 bytes
+        QVERIFY(size < (quint64(1) << 30));
+        QByteArray leaf(pageSize, '\0');
+        leaf[0] = char(stored::TableLeaf);
+        leaf[4] = 1;
+        leaf[8] = 0;
+        leaf[9] = char(100);
+        QByteArray cell;
+        for (int shift = 28; shift > 0; shift -= 7)
+            cell += char(0x80 | ((size >> shift) & 0x7F));
+        cell += char(size & 0x7F);
+        cell += char(1);   // rowid 1
+        cell += QByteArray(104, 'x');
+        cell += QByteArray("\0\0\0\3", 4);   // the chain starts at page 3
+        leaf.replace(100, cell.size(), cell);
+        QByteArray third(pageSize, 'y');
+        third.replace(0, 4, QByteArray("\0\0\0\4", 4));
+        QByteArray fourth(pageSize, 'z');
+        fourth.replace(0, 4, QByteArray("\0\0\0\3", 4));   // back to page 3
+        bytes += leaf + third + fourth;
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        StoredPages pages;
+        QVERIFY(pages.open(path));
+        QCOMPARE(pages.pageCount(), qint64(claimed));
+        QCOMPARE(pages.pagesPresent(), 4);
+        const std::optional<QByteArray> page = pages.page(2);
+        QVERIFY(page);
+        const std::optional<stored::PageHeader> h = stored::readHeader(*page, 2, pages.usableSize());
+        QVERIFY(h && h->cells.size() == 1);
+        std::vector<qint64> overflow;
+        const std::optional<stored::LeafRow> row = stored::readLeafCell(pages, *page, h->cells.front(), &overflow);
+        QVERIFY(overflow.size() <= std::size_t(pages.pagesPresent()));
+        QVERIFY(!row);
+    }
+
+    // Rows whose payload is just at and just past what a table leaf keeps
+    // on the page (the usable size less 35 bytes), and rowids whose varint
+    // takes all nine bytes (2^56 and above, every negative one), read from
+    // the pages as stored give back exactly the engine's rows.
+    void storedPagesReadRowsAsTheEngineWroteThem_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("plain, 1 KB pages") << QString() << 1024;
+        QTest::newRow("plain, 4 KB pages") << QString() << 4096;
+        QTest::newRow("encrypted, 4 KB pages (48 bytes reserved)") << QStringLiteral("tajne") << 4096;
+        QTest::newRow("encrypted, 1 KB pages (48 bytes reserved)") << QStringLiteral("tajne") << 1024;
+    }
+
+    void storedPagesReadRowsAsTheEngineWroteThem()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, pageSize);
+        const int usable = pageSize - (password.isEmpty() ? 0 : 48);
+        const QString path = m_dir.filePath(QStringLiteral("graniczne%1.mdb").arg(++m_counter));
+        const qint64 big = qint64(1) << 56;
+        const std::vector<qint64> rowids{1,       2,       3,      4,  5,  big, big + 1, big * 100, -1, -2, -big,
+                                         std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+        std::map<qint64, QByteArray> written;
+        {
+            Database db;
+            OpenOptions o = withPassword(password);
+            o.create = true;
+            o.cipherPageSize = pageSize;
+            db.open(path, o);
+            if (password.isEmpty())
+                db.execute(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+            db.execute(QStringLiteral("CREATE TABLE q (Id INTEGER PRIMARY KEY, b BLOB)"));
+            // A record of NULL and a BLOB of n bytes (n < 8,192) is n + 4
+            // bytes long: its header's size, 0 for the NULL, two bytes of type.
+            for (std::size_t i = 0; i < rowids.size(); ++i) {
+                const int payload = usable - 37 + int(i % 5);   // usable-37 … usable-33
+                QByteArray blob(payload - 4, '\0');
+                for (qsizetype b = 0; b < blob.size(); ++b)
+                    blob[b] = char((b * 7 + qsizetype(i)) % 251);
+                db.execute(QStringLiteral("INSERT INTO q VALUES (?, ?)"), {rowids[i], blob});
+                written[rowids[i]] = blob;
+            }
+            for (const int payload : {usable - 35, usable - 34})
+                QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM q WHERE length(b) + 4 = ?"), {payload})
+                            .toLongLong()
+                        >= 2);
+        }
+        StoredPages pages;
+        QVERIFY(pages.open(path, password, pageSize));
+        QCOMPARE(pages.usableSize(), usable);
+        std::map<qint64, QByteArray> read;
+        for (qint64 n = 2; n <= pages.pagesPresent(); ++n) {
+            const std::optional<QByteArray> page = pages.page(n);
+            QVERIFY(page);
+            const std::optional<stored::PageHeader> h = stored::readHeader(*page, n, usable);
+            if (!h || h->kind != stored::TableLeaf)
+                continue;
+            for (const int cell : h->cells) {
+                const std::optional<stored::LeafRow> row = stored::readLeafCell(pages, *page, cell);
+                QVERIFY2(row, qPrintable(QStringLiteral("page %1, cell at %2").arg(n).arg(cell)));
+                const std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(row->payload);
+                QVERIFY(fields && fields->size() == 2 && fields->at(1).kind == stored::Field::Blob);
+                read[row->rowid] = fields->at(1).bytes;
+            }
+        }
+        QVERIFY(read == written);
+    }
+
+    // A record ends with its last value: bytes after it make it no record.
+    void storedRecordEndsWithItsBody()
+    {
+        const auto seven = stored::decodeRecord(QByteArray("\x02\x01\x07", 3));
+        QVERIFY(seven && seven->size() == 1 && seven->front().integer == 7);
+        QVERIFY(!stored::decodeRecord(QByteArray("\x02\x01\x07\x00", 4)));
+        const auto two = stored::decodeRecord(QByteArray("\x03\x01\x11\x07" "ab", 6));
+        QVERIFY(two && two->size() == 2 && two->back().bytes == "ab");
+        QVERIFY(!stored::decodeRecord(QByteArray("\x03\x01\x11\x07" "abc", 7)));
+    }
+
+    // ---- Which table the rows of pages no tree reaches go back to --------------
+
+    // One file of tables whose shapes nearly fit one another: the same
+    // rowids and the same indexed key values, each table unlike another in
+    // one point only (a value more; a number where the other has a text;
+    // the rowid's column holding a value; NOT NULL; rowids of nine-byte
+    // varints; the same shape with other rowids). Their leaves come loose
+    // (the roots zeroed, or an interior page below an intact root), beside
+    // a table whose tree shows other rows at the same rowids, a table with
+    // a damaged second index, an unindexed table of the same shape and the
+    // leaves of a dropped table on the list of free pages. Every loose row
+    // goes back to its own table, and to no other.
+    void loosePagesGoBackToTheirOwnTables()
+    {
+        constexpr int pageSize = 512;
+        constexpr int rows = 300;    // a, b, c, d, e, i, x
+        constexpr int many = 3000;   // f, g, h: three levels of tree
+        const QString path = m_dir.filePath(QStringLiteral("ksztalty%1.mdb").arg(++m_counter));
+        const QStringList tables{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+        // Each row's values with their types; with its rowid where a column
+        // holds it (the others' rowids are no values of the row: a copy may
+        // number them anew).
+        auto tableRows = [](Database &db, const QString &table) {
+            const bool ownRowid = table != QLatin1StringView("d") && table != QLatin1StringView("h");
+            QStringList out;
+            Statement s = db.prepare(QStringLiteral("SELECT rowid, * FROM %1").arg(table));
+            while (s.step()) {
+                QString line = ownRowid ? QString::number(s.integer(0)) : QString();
+                for (int c = 1; c < s.columnCount(); ++c)
+                    line += QStringLiteral("|%1:%2").arg(int(s.type(c))).arg(s.value(c).toString());
+                out << line;
+            }
+            out.sort();
+            return out;
+        };
+        std::map<QString, QStringList> before;
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("PRAGMA page_size = 512"));
+            db.executeScript(QStringLiteral(
+                "CREATE TABLE a (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
+                "CREATE TABLE b (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT, m INTEGER);"
+                "CREATE TABLE c (Id INTEGER PRIMARY KEY, k TEXT, n TEXT, t INTEGER);"
+                "CREATE TABLE d (Id INTEGER NOT NULL, k TEXT, n INTEGER, t TEXT);"
+                "CREATE TABLE e (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
+                "CREATE TABLE f (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
+                "CREATE TABLE g (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
+                "CREATE TABLE h (k TEXT, n INTEGER);"
+                "CREATE TABLE i (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
+                "CREATE TABLE j (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
+                "CREATE TABLE x (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
+                "CREATE INDEX a_k ON a (k); CREATE INDEX b_k ON b (k); CREATE INDEX c_k ON c (k);"
+                "CREATE INDEX d_k ON d (k); CREATE INDEX e_k ON e (k); CREATE INDEX f_k ON f (k);"
+                "CREATE INDEX g_k ON g (k); CREATE INDEX i_k ON i (k); CREATE INDEX i_n ON i (n);"));
+            Transaction tx(db);
+            const qint64 big = qint64(1) << 56;
+            for (int r = 1; r <= rows; ++r) {
+                const QString k = QStringLiteral("k %1").arg(r);
+                const QString t = QStringLiteral("tekst %1").arg(r);
+                db.execute(QStringLiteral("INSERT INTO a VALUES (?, ?, ?, ?)"), {r, k, r, t});
+                db.execute(QStringLiteral("INSERT INTO b VALUES (?, ?, ?, ?, ?)"), {r, k, r, t, r});
+                db.execute(QStringLiteral("INSERT INTO c VALUES (?, ?, ?, ?)"), {r, k, t, r});
+                db.execute(QStringLiteral("INSERT INTO d (rowid, Id, k, n, t) VALUES (?, ?, ?, ?, ?)"), {r, r, k, r, t});
+                db.execute(QStringLiteral("INSERT INTO e VALUES (?, ?, ?, ?)"), {r % 2 ? big + r : -r, k, r, t});
+                db.execute(QStringLiteral("INSERT INTO i VALUES (?, ?, ?, ?)"), {30000 + r, k, r, t});
+                db.execute(QStringLiteral("INSERT INTO x VALUES (?, ?, ?, ?)"), {40000 + r, k, r, t});
+            }
+            for (int r = 1; r <= many; ++r) {
+                const QString k = QStringLiteral("k %1").arg(r);
+                db.execute(QStringLiteral("INSERT INTO f VALUES (?, ?, ?, ?)"),
+                           {10000 + r, k, r, QStringLiteral("tekst %1").arg(r)});
+                db.execute(QStringLiteral("INSERT INTO g VALUES (?, ?, ?, ?)"),
+                           {10000 + r, k, -r, QStringLiteral("inny %1").arg(r)});
+                db.execute(QStringLiteral("INSERT INTO h (rowid, k, n) VALUES (?, ?, ?)"), {20000 + r, k, r});
+            }
+            for (int r = 1; r <= 10; ++r)
+                db.execute(QStringLiteral("INSERT INTO j VALUES (?, ?, ?, ?)"),
+                           {50000 + r, QStringLiteral("k %1").arg(r), r, QStringLiteral("tekst %1").arg(r)});
+            tx.commit();
+            for (const QString &table : tables)
+                before[table] = tableRows(db, table);
+            // Dropped as the old engine dropped tables: its pages keep their rows.
+            db.execute(QStringLiteral("PRAGMA secure_delete = 0"));
+            db.execute(QStringLiteral("DROP TABLE x"));
+        }
+        QByteArray bytes = fileBytes(path);
+        std::map<QString, qint64> root;
+        {
+            Database db;
+            db.open(path);
+            Cursor c = db.cursor(QStringLiteral("SELECT name, rootpage FROM sqlite_master"));
+            while (c.next())
+                root[c.value(0).toString()] = c.value(1).toLongLong();
+        }
+        auto zero = [&](qint64 page) { bytes.replace((page - 1) * pageSize, pageSize, QByteArray(pageSize, '\0')); };
+        for (const char *table : {"a", "b", "c", "d", "e", "i"})
+            zero(root[QString::fromLatin1(table)]);
+        for (const char *table : {"f", "h"}) {
+            const fixture::StronyTabeli tree = fixture::stronyTabeli(bytes, root[QString::fromLatin1(table)], pageSize);
+            QVERIFY(!tree.wewnetrzne.empty());
+            zero(tree.wewnetrzne.front());
+        }
+        {
+            // The second index of i breaks off after its first leaves.
+            std::vector<qint64> leaves;
+            for (const fixture::StronaDrzewa &page : fixture::stronyDrzewa(bytes, root[QStringLiteral("i_n")], pageSize))
+                if (page.lisc())
+                    leaves.push_back(page.numer);
+            QVERIFY(leaves.size() >= 3);
+            std::sort(leaves.begin(), leaves.end());
+            zero(leaves[leaves.size() / 2]);
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+
+        const QString target = m_dir.filePath(QStringLiteral("ksztalty_naprawiona%1.mdb").arg(m_counter));
+        RepairReport report;
+        try {
+            report = repairDatabase(path, {}, target);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const QString notes = report.notes.join(u'\n');
+        QVERIFY(report.rowsPutBack > 0);
+        Database db;
+        db.open(target);
+        for (const QString &table : tables) {
+            const QStringList kept = tableRows(db, table);
+            QStringList lost;
+            QStringList added;
+            for (const QString &row : before[table])
+                if (!kept.contains(row))
+                    lost << row;
+            for (const QString &row : kept)
+                if (!before[table].contains(row))
+                    added << row;
+            QVERIFY2(lost.isEmpty() && added.isEmpty(),
+                     qPrintable(QStringLiteral("%1: lost %2 (%3), added %4 (%5)\n%6")
+                                    .arg(table)
+                                    .arg(lost.size())
+                                    .arg(lost.mid(0, 3).join(u' '))
+                                    .arg(added.size())
+                                    .arg(added.mid(0, 3).join(u' '))
+                                    .arg(notes)));
+        }
+        QVERIFY(!db.tableExists(QStringLiteral("x")));
     }
 };
 

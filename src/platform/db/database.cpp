@@ -223,7 +223,66 @@ DbError nameTooLong(const QString &path, int limit)
 //    bytes or more.
 //  - otherwise the file may be encrypted; NOTADB from the first read then
 //    means a wrong or missing password (3031).
+// A change that a crash cut short leaves the engine's journal beside the
+// file, and only a connection that may write the file can roll it back: a
+// read-only open (a check, a repair's read, a look at a file of the list)
+// rolls it back first, once, through a connection that may write, holding
+// the use lock as every connection does; where that cannot be done it says
+// that the database was not closed properly, never that its permissions
+// are wrong when they are not. An open that finds the file damaged still
+// clears what a killed maintenance run left beside it (a repair of that
+// very file, say), when nobody else uses the file.
 void Database::open(const QString &path, const OpenOptions &options)
+{
+    try {
+        openFile(path, options);
+        return;
+    } catch (const DbError &e) {
+        if ((e.number() == err::Corrupt || e.number() == err::NotDatabase) && !options.readOnly && options.useLock) {
+            try {
+                const ExclusiveUse alone(path);
+                removeLeftoverCopies(path);
+            } catch (const DbError &) {
+            }
+        }
+        if (!options.readOnly || e.engineCode() != SQLITE_READONLY_ROLLBACK)
+            throw;
+    }
+    QString failure;
+    {
+        OpenOptions writer = options;
+        writer.readOnly = false;
+        writer.exclusive = false;
+        writer.create = false;
+        writer.mappedReads = false;
+        writer.useLock = true;
+        Database rollback;
+        try {
+            rollback.openFile(path, writer);
+        } catch (const DbError &e) {
+            // Rolled back all the same when the file itself is damaged: the
+            // journal goes back before the first page is read.
+            failure = e.message();
+        }
+    }
+    try {
+        openFile(path, options);
+    } catch (const DbError &e) {
+        if (e.engineCode() != SQLITE_READONLY_ROLLBACK)
+            throw;
+        const QString shown = shownPath(path);
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Baza danych „%1” nie została poprawnie zamknięta: zmiana przerwana przez "
+                                     "awarię programu lub komputera pozostawiła obok niej dziennik „%2”. Wycofuje "
+                                     "ją pierwsze otwarcie bazy z prawem zapisu do pliku i jego folderu, a tego "
+                                     "nie udało się zrobić%3. Otwórz bazę z takim prawem i spróbuj ponownie.")
+                          .arg(shown, shown + QStringLiteral("-journal"),
+                               failure.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(failure)),
+                      e.detail(), e.engineCode());
+    }
+}
+
+void Database::openFile(const QString &path, const OpenOptions &options)
 {
     close();
     const QFileInfo info(path);
@@ -414,6 +473,11 @@ void Database::open(const QString &path, const OpenOptions &options)
                                .arg(shown),
                            detail, ext);
         case SQLITE_READONLY:
+            if (ext == SQLITE_READONLY_ROLLBACK)
+                // A journal to roll back, which this read-only connection
+                // cannot do (open() does it).
+                return DbError(err::CannotOpen, readOnlyFile.message(), detail, ext);
+            return readOnlyFile;
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
             return readOnlyFile;

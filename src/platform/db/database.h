@@ -366,6 +366,8 @@ public:
 private:
     friend class Transaction;
     friend class Statement;
+    // One open as asked, without rolling back a journal for a read-only one.
+    void openFile(const QString &path, const OpenOptions &options);
     sqlite3 *m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;

@@ -454,12 +454,19 @@ void TempCopy::commit(bool replace)
                 throw nameMoved(m_final);
             refuseOtherNames(m_final, st);
         }
+        if (atRename)
+            atRename(m_final, false);
         swapIn(m_fd, m_path, m_final);
-    } else if (!renameNoReplace(m_path, m_final)) {
-        throw DbError(err::InvalidArgument,
-                      QStringLiteral("Plik „%1” już istnieje.").arg(shown(m_final)));
+    } else {
+        if (atRename)
+            atRename(m_final, false);
+        if (!renameNoReplace(m_path, m_final))
+            throw DbError(err::InvalidArgument,
+                          QStringLiteral("Plik „%1” już istnieje.").arg(shown(m_final)));
     }
     m_committed = true;
+    if (atRename)
+        atRename(m_final, true);
 }
 
 } // namespace maint

@@ -3,7 +3,7 @@
 // What the maintenance routines share: the options of their connections,
 // names shown in messages, the structure and integrity reads, and the
 // working copy every file they write goes through. maintenance.cpp holds
-// these and the copy-and-swap routines; repair.cpp the repair.
+// these and the copy-and-swap routines; repair/ the repair.
 
 #include "platform/db/database.h"
 
@@ -78,6 +78,9 @@ public:
     // Called as a copy begins, with its final name (tests: another program
     // moves the database away and puts its own file under the name then).
     static inline std::function<void(const QString &finalPath)> beforeCopy;
+    // Called as a copy takes its final name, just before the rename
+    // (`renamed` false) and just after it (tests: a run killed then).
+    static inline std::function<void(const QString &finalPath, bool renamed)> atRename;
 
     TempCopy(const QString &finalPath, const QString &likePath);
     ~TempCopy();

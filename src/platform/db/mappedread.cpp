@@ -288,7 +288,7 @@ int unixDescriptor(sqlite3_file *file, const char *path)
     return fd;
 }
 
-int EngineFile::open(const char *path)
+int EngineFile::open(const char *path, bool writable)
 {
     close();
     sqlite3_vfs *vfs = startEngine() == SQLITE_OK ? sqlite3_vfs_find(nullptr) : nullptr;
@@ -318,7 +318,9 @@ int EngineFile::open(const char *path)
     }
     errno = 0;
     int outFlags = 0;
-    const int rc = vfs->xOpen(vfs, m_name, file, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &outFlags);
+    const int rc = vfs->xOpen(vfs, m_name, file,
+                              SQLITE_OPEN_MAIN_DB | (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY),
+                              &outFlags);
     if (rc != SQLITE_OK) {
         const int e = errno ? errno : EACCES;
         if (file->pMethods)
@@ -335,6 +337,18 @@ int EngineFile::open(const char *path)
         return EINVAL;
     }
     return 0;
+}
+
+int EngineFile::lockForWriting()
+{
+    if (!m_file || !m_file->pMethods)
+        return SQLITE_MISUSE;
+    int rc = m_file->pMethods->xLock(m_file, SQLITE_LOCK_SHARED);
+    if (rc == SQLITE_OK)
+        rc = m_file->pMethods->xLock(m_file, SQLITE_LOCK_RESERVED);
+    if (rc != SQLITE_OK)
+        m_file->pMethods->xUnlock(m_file, SQLITE_LOCK_NONE);
+    return rc;
 }
 
 void EngineFile::close()

@@ -81,9 +81,14 @@ public:
     EngineFile(const EngineFile &) = delete;
     EngineFile &operator=(const EngineFile &) = delete;
 
-    // Opens the file at `path` to read: 0, or the errno of the failure
-    // (EINVAL for what is no regular file).
-    int open(const char *path);
+    // Opens the file at `path` to read (and write, when `writable`): 0, or
+    // the errno of the failure (EINVAL for what is no regular file).
+    int open(const char *path, bool writable = false);
+    // Takes the engine's write lock of the file opened writable, as a
+    // connection that has begun to write holds it (its reserved lock):
+    // others go on reading, nobody else may begin to write until close().
+    // SQLITE_OK, or SQLITE_BUSY while another connection writes.
+    int lockForWriting();
     void close();
     bool isOpen() const { return m_file != nullptr; }
     // The size in bytes, or -1 (errno set).

@@ -1,0 +1,36 @@
+#pragma once
+
+// The damaged file opened for the repair's reads: its pages as stored, read
+// beside the engine, and the engine's read-only connection to it, through a
+// copy padded to its header's length when the file is cut short.
+
+#include "platform/db/database.h"
+#include "platform/db/maintenance_shared.h"
+#include "platform/db/storedpages.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace platform::db::repair {
+
+struct DamagedFile {
+    StoredPages pages;
+    bool pagesRead = false;           // the pages could be read beside the engine
+    std::optional<maint::TempCopy> padded;   // the padded copy of a file cut short
+    QString readPath;                 // what the engine reads: the file or its padded copy
+    Database source;
+};
+
+// A change a crash left unfinished in the file at `path` (its journal
+// beside it) is rolled back, before anything of the file is read; refused
+// (Database::open's message) when that cannot be done.
+void rollBackCrashedChange(const QString &path, const QString &password);
+
+// Opens the file at `path` into `file`; a note says what a file cut short
+// lacks. The padded copy is written beside `targetPath`.
+void openDamaged(DamagedFile &file, const QString &path, const QString &password, const QString &targetPath,
+                 QStringList &notes);
+
+} // namespace platform::db::repair

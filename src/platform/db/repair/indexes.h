@@ -1,0 +1,95 @@
+#pragma once
+
+// The indexes of a table as they read: a scan of each alone, and the rowids
+// it lists.
+
+#include "platform/db/database.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform::db::repair {
+
+// A whole index scan: its own columns in its own order, so that the engine
+// reads the index alone (a scan without an order finds no plan for an
+// index as wide as its table's rows). An index on an expression is ordered
+// by its terms as written, which the engine matches to the index; empty
+// when they cannot be read.
+QString indexScan(Database &db, const QString &table, const QString &index);
+
+// The indexes of a table that cover every row (no partial ones).
+std::vector<QString> wholeIndexes(Database &db, const QString &table);
+
+// One index of a table as it reads: the rowids it lists, sorted.
+struct IndexRows {
+    QString name;
+    bool scanned = true;             // a scan of it alone could be formed
+    bool whole = false;              // read to its end
+    bool repeated = false;           // a rowid listed more than once
+    std::vector<qint64> rowids;      // each once
+};
+
+// Every index of the table (but partial ones) as it reads. Pages of an
+// index lie apart from those of its table, so it still counts the rows of
+// a damaged table page.
+std::vector<IndexRows> readIndexes(Database &source, const QString &table);
+
+// The indexes of one table (readIndexes), read when first asked for; get()
+// gives the rowids of the first that reads to its end.
+class ListedRowids {
+public:
+    ListedRowids(Database &source, QString table) : m_source(source), m_table(std::move(table)) {}
+    const std::optional<std::vector<qint64>> &get()
+    {
+        read();
+        return m_rowids;
+    }
+    const std::vector<IndexRows> &all()
+    {
+        read();
+        return m_indexes;
+    }
+
+private:
+    void read()
+    {
+        if (m_read)
+            return;
+        m_read = true;
+        m_indexes = readIndexes(m_source, m_table);
+        for (const IndexRows &index : m_indexes)
+            if (index.whole) {
+                m_rowids = index.rowids;
+                break;
+            }
+    }
+
+    Database &m_source;
+    QString m_table;
+    bool m_read = false;
+    std::vector<IndexRows> m_indexes;
+    std::optional<std::vector<qint64>> m_rowids;
+};
+
+// The indexes of each table, read once when first asked for.
+class ListedByTable {
+public:
+    explicit ListedByTable(Database &source) : m_source(source) {}
+    ListedRowids &of(const QString &table)
+    {
+        auto &listed = m_tables[table];
+        if (!listed)
+            listed = std::make_unique<ListedRowids>(m_source, table);
+        return *listed;
+    }
+
+private:
+    Database &m_source;
+    std::map<QString, std::unique_ptr<ListedRowids>> m_tables;
+};
+
+} // namespace platform::db::repair

@@ -1,0 +1,263 @@
+#include "platform/db/repair/loosepages.h"
+
+#include "platform/db/maintenance_shared.h"
+#include "platform/db/repair/reading.h"
+#include "platform/db/storedvalue.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::db::repair {
+
+using namespace maint;
+
+bool rootOfOtherTable(const StoredPages &pages, qint64 root, const TableShape &shape)
+{
+    const std::optional<QByteArray> page = pages.page(root);
+    if (!page)
+        return false;
+    const std::optional<stored::PageHeader> header = stored::readHeader(*page, root, pages.usableSize());
+    if (!header || header->kind != stored::TableLeaf)
+        return false;
+    int records = 0;
+    for (const int cell : header->cells) {
+        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
+        const std::optional<std::vector<stored::Field>> fields =
+            leaf ? stored::decodeRecord(leaf->payload) : std::nullopt;
+        if (!fields)
+            continue;
+        if (recordFits(shape, *fields))
+            return false;
+        ++records;
+    }
+    return records > 0;
+}
+
+QVariant boundValue(const stored::Field &f)
+{
+    switch (f.kind) {
+    case stored::Field::Integer: return QVariant(qlonglong(f.integer));
+    case stored::Field::Real: return QVariant(f.real);
+    case stored::Field::Text: return QVariant::fromValue(StoredText{f.bytes});
+    case stored::Field::Blob: return QVariant(f.bytes.isNull() ? QByteArray("") : f.bytes);
+    case stored::Field::Null: break;
+    }
+    return QVariant();
+}
+
+bool sameField(const Statement &row, int column, const stored::Field &f)
+{
+    switch (row.type(column)) {
+    case Statement::Type::Null: return f.kind == stored::Field::Null;
+    case Statement::Type::Integer: return f.kind == stored::Field::Integer && row.integer(column) == f.integer;
+    case Statement::Type::Real: {
+        const double x = row.real(column);
+        // A whole number in a REAL column is stored as an integer.
+        if (f.kind == stored::Field::Integer)
+            return x == double(f.integer);
+        if (f.kind != stored::Field::Real)
+            return false;
+        return std::memcmp(&x, &f.real, sizeof x) == 0;
+    }
+    case Statement::Type::Text:
+    case Statement::Type::Blob: {
+        if (f.kind != (row.type(column) == Statement::Type::Text ? stored::Field::Text : stored::Field::Blob))
+            return false;
+        const QByteArrayView bytes = row.utf8(column);
+        return bytes == QByteArrayView(f.bytes);
+    }
+    }
+    return false;
+}
+
+std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n)
+{
+    std::vector<LooseRow> rows;
+    const std::optional<QByteArray> page = pages.page(n);
+    if (!page)
+        return rows;
+    const std::optional<stored::PageHeader> header = stored::readHeader(*page, n, pages.usableSize());
+    if (!header || header->kind != stored::TableLeaf)
+        return rows;
+    for (const int cell : header->cells) {
+        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
+        if (!leaf)
+            continue;
+        std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(leaf->payload);
+        if (fields)
+            rows.push_back({leaf->rowid, std::move(*fields)});
+    }
+    return rows;
+}
+
+LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
+                          const std::vector<TableShape> &shapes, ListedByTable &listed,
+                          const std::set<QString> &lost)
+{
+    struct Candidates {
+        qint64 page;
+        qint64 rows;
+        std::vector<const TableShape *> fit;
+        const TableShape *owner;
+    };
+    std::vector<Candidates> undecided;
+    std::set<QString> damagedTrees = lost;
+    LoosePages out;
+    if (pages.textEncoding() != 1)
+        return out;
+    out.read = true;
+    QSet<QString> tableNames;
+    for (const TableShape &shape : shapes)
+        tableNames.insert(shape.name);
+    const std::set<qint64> reached = stored::reachedPages(pages, roots);
+    for (qint64 n = 2; n <= std::min(pages.pageCount(), pages.pagesPresent()); ++n) {
+        if (reached.count(n))
+            continue;
+        const std::vector<LooseRow> rows = leafRows(pages, n);
+        if (rows.empty())
+            continue;
+        ++out.pagesWithRows;
+        std::vector<const TableShape *> fit;
+        std::vector<const TableShape *> named;   // of `fit`: a whole index names every row
+        std::vector<const TableShape *> showing; // of `fit`: its tree shows a row as stored here
+        for (const TableShape &shape : shapes) {
+            bool all = true;
+            for (const LooseRow &row : rows)
+                all = all && recordFits(shape, row.fields)
+                      && (shape.name != QLatin1StringView("sqlite_sequence")
+                          || tableNames.contains(QString::fromUtf8(row.fields[0].bytes)));
+            bool indexed = false;
+            if (all && !shape.internal)
+                for (const IndexRows &index : listed.of(shape.name).all()) {
+                    if (!index.whole)
+                        continue;
+                    indexed = true;
+                    for (const LooseRow &row : rows)
+                        all = all && std::binary_search(index.rowids.begin(), index.rowids.end(), row.rowid);
+                }
+            // A rowid the table's tree shows with another row is taken:
+            // the table keeps the row its tree shows, and these rows are
+            // not its own. One it shows as stored here is its own, kept once.
+            bool shows = false;
+            if (all && !shape.internal && !lost.count(shape.name)) {
+                try {
+                    Statement one = source.prepare(
+                        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(shape.name)));
+                    for (const LooseRow &row : rows) {
+                        if (!all)
+                            break;
+                        one.reset();
+                        one.bind(1, row.rowid);
+                        try {
+                            if (!one.step())
+                                continue;
+                        } catch (const DbError &e) {
+                            one.reset();
+                            readAgain(source, e);
+                            continue;
+                        }
+                        bool same = one.columnCount() == int(row.fields.size());
+                        for (int i = 0; i < one.columnCount() && same; ++i)
+                            same = i == shape.rowidColumn
+                                       ? one.type(i) == Statement::Type::Integer && one.integer(i) == row.rowid
+                                       : sameField(one, i, row.fields[std::size_t(i)]);
+                        shows = shows || same;
+                        all = same;
+                    }
+                } catch (const DbError &e) {
+                    readAgain(source, e);
+                }
+            }
+            if (all)
+                fit.push_back(&shape);
+            if (all && indexed)
+                named.push_back(&shape);
+            if (all && shows)
+                showing.push_back(&shape);
+        }
+        const TableShape *owner = fit.size() == 1       ? fit.front()
+                                  : named.size() == 1   ? named.front()
+                                  : showing.size() == 1 ? showing.front()
+                                                        : nullptr;
+        for (const TableShape *shape : showing)
+            damagedTrees.insert(shape->name);
+        undecided.push_back({n, qint64(rows.size()), std::move(fit), owner});
+    }
+    // Of several tables that fit, the one whose tree is damaged (its root
+    // unreadable or another table's leaf, or a page of its tree a copy of
+    // a page no tree reaches) lost the page.
+    for (Candidates &page : undecided) {
+        const TableShape *owner = page.owner;
+        if (!owner) {
+            std::vector<const TableShape *> damaged;
+            for (const TableShape *shape : page.fit)
+                if (damagedTrees.count(shape->name))
+                    damaged.push_back(shape);
+            if (damaged.size() == 1)
+                owner = damaged.front();
+        }
+        if (!owner) {
+            out.left += page.rows;
+            continue;
+        }
+        if (!owner->internal)
+            out.pages[owner->name].push_back(page.page);
+    }
+    return out;
+}
+
+LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<SchemaObject> &objects,
+                              ListedByTable &listed)
+{
+    LooseEvidence evidence;
+    // One read transaction, so that each read starts from the pages in
+    // memory (a read of its own would check the file's header again).
+    try {
+        source.execute(QStringLiteral("BEGIN"));
+    } catch (const DbError &) {
+    }
+    std::vector<qint64> roots;
+    std::vector<TableShape> shapes = internalShapes();
+    try {
+        Cursor c = source.cursor(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 0"));
+        while (c.next())
+            roots.push_back(c.value(0).toLongLong());
+    } catch (const DbError &e) {
+        readAgain(source, e);
+    }
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
+            continue;
+        roots.push_back(o.rootPage);
+        if (std::optional<TableShape> shape = tableShape(source, o.name)) {
+            evidence.rowidColumns[o.name] = shape->rowidColumn;
+            if (rootOfOtherTable(pages, o.rootPage, *shape))
+                evidence.lost.insert(o.name);
+            if (!shape->internal)
+                shapes.push_back(std::move(*shape));
+        }
+    }
+    // Tables whose root page is no page of a table's tree (or another
+    // table's leaf): their tree is lost, and shows none of their rows
+    // (each search starts at the root).
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
+            continue;
+        const std::optional<QByteArray> root = pages.page(o.rootPage);
+        const std::optional<stored::PageHeader> header =
+            root ? stored::readHeader(*root, o.rootPage, pages.usableSize()) : std::nullopt;
+        if (!header || (header->kind != stored::TableLeaf && header->kind != stored::TableInterior))
+            evidence.lost.insert(o.name);
+    }
+    evidence.loose = readLoosePages(pages, source, roots, shapes, listed, evidence.lost);
+    try {
+        if (!source.autocommit())
+            source.execute(QStringLiteral("ROLLBACK"));
+    } catch (const DbError &) {
+    }
+    return evidence;
+}
+
+} // namespace platform::db::repair

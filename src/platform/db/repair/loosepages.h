@@ -1,0 +1,78 @@
+#pragma once
+
+// Rows on pages that no tree of the file reaches any more: which table, if
+// any, they belong to.
+
+#include "platform/db/database.h"
+#include "platform/db/maintenance_shared.h"
+#include "platform/db/repair/indexes.h"
+#include "platform/db/repair/tableshape.h"
+#include "platform/db/storedpages.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace platform::db::repair {
+
+// Whether the table's root page, as stored, is a leaf of another table
+// (written over the root): rows of which none fits the table.
+bool rootOfOtherTable(const StoredPages &pages, qint64 root, const TableShape &shape);
+
+// A stored value as a value to bind: the same type and bytes.
+QVariant boundValue(const stored::Field &f);
+
+// Whether the row read at `row`'s column `column` holds the stored value.
+bool sameField(const Statement &row, int column, const stored::Field &f);
+
+// One row found on a page that no tree reaches.
+struct LooseRow {
+    qint64 rowid = 0;
+    std::vector<stored::Field> fields;
+};
+
+// The rows of a table leaf as stored: each cell that reads whole, with
+// its overflow pages, and holds a record.
+std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n);
+
+// What the pages no tree reaches hold: the rows that went to one table
+// (to be written unless the tree showed their rowid), and those that fit
+// no table or several.
+struct LoosePages {
+    bool read = false;                       // the file's pages were read
+    qint64 pagesWithRows = 0;                // pages no tree reaches that hold row cells
+    std::map<QString, std::vector<qint64>> pages;   // the pages whose rows went to a table, by table
+    qint64 left = 0;                         // rows that fit no table, or several
+};
+
+// Reads every page of the file that no tree reaches (nor the list of free
+// pages) and that is a leaf of a table's tree, and gives its rows to the
+// one table that fits them all: a row fits a table with as many columns of
+// the kinds its values are (TableShape), whose every whole index lists its
+// rowid, and whose tree shows no other row at any of their rowids. Where
+// several tables fit, the one of them whose index names the rows takes
+// them, else the one whose tree shows some of the rows as they are stored
+// here (a copy of its own page), else the one whose tree is damaged
+// (its tree `lost`: its root no page of its tree, or another table's leaf;
+// or a page of its tree a copy of a loose page); else the rows are left,
+// and counted. A table whose tree is lost shows no rows.
+LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
+                          const std::vector<TableShape> &shapes, ListedByTable &listed,
+                          const std::set<QString> &lost);
+
+// The loose pages of the file weighed for every table of `objects`: the
+// tables whose tree is lost (their root no page of a table's tree, or
+// another table's leaf), each table's rowid column, and the loose pages
+// whose rows go to a table (readLoosePages).
+struct LooseEvidence {
+    LoosePages loose;
+    std::map<QString, int> rowidColumns;
+    std::set<QString> lost;   // tables whose tree shows no row of their own
+};
+LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<maint::SchemaObject> &objects,
+                              ListedByTable &listed);
+
+} // namespace platform::db::repair

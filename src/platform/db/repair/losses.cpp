@@ -1,0 +1,147 @@
+#include "platform/db/repair/losses.h"
+
+#include "platform/db/maintenance_shared.h"
+#include "platform/db/repair/reading.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace platform::db::repair {
+
+using namespace maint;
+
+Losses countLosses(Database &source, const QString &table, const RowsFound &found, ListedRowids &listed,
+                   const Findings &findings)
+{
+    // A sound file (every index agrees with its table) read without damage.
+    if (!found.damaged && findings.clean)
+        return {};
+    const QString name = quoteName(table);
+    const std::vector<IndexRows> &indexes = listed.all();
+    auto notTaken = [&](const IndexRows &index) {
+        qint64 n = 0;
+        auto taken = found.rowids.begin();
+        for (const qint64 rowid : index.rowids) {
+            while (taken != found.rowids.end() && *taken < rowid)
+                ++taken;
+            if (taken == found.rowids.end() || *taken != rowid)
+                ++n;
+        }
+        return n;
+    };
+    auto listsEveryTaken = [&](const IndexRows &index) {
+        return std::includes(index.rowids.begin(), index.rowids.end(), found.rowids.begin(), found.rowids.end());
+    };
+    // A page of the index that the check names.
+    auto pagesDamaged = [&](const QString &index) {
+        if (!findings.pagesKnown)
+            return !findings.onPages.empty();
+        for (const auto &onPage : findings.onPages) {
+            const auto owner = findings.pageIndex.find(onPage.first);
+            if (owner != findings.pageIndex.end() && owner->second == index)
+                return true;
+        }
+        return false;
+    };
+    auto tableCount = [&]() -> std::optional<qint64> {
+        try {
+            // count(rowid), not count(*): the engine counts the entries
+            // of an index for count(*), NOT INDEXED or not.
+            return source.scalar(QStringLiteral("SELECT count(rowid) FROM %1 NOT INDEXED").arg(name)).toLongLong();
+        } catch (const DbError &e) {
+            readAgain(source, e);
+            return std::nullopt;
+        }
+    };
+
+    // Whole: read to its end, each rowid once, every row taken among them,
+    // no page of it damaged and no row of the table missing from it.
+    auto whole = [&](const IndexRows &index) {
+        return index.whole && !index.repeated && listsEveryTaken(index)
+               && !findings.indexesLacking.contains(index.name) && !pagesDamaged(index.name);
+    };
+
+    bool tableWhole = !found.damaged && findings.listed && !findings.other && findings.pagesKnown;
+    for (const auto &onPage : findings.onPages)
+        tableWhole = tableWhole && findings.pageIndex.count(onPage.first) > 0;
+    if (tableWhole && !indexes.empty() && tableCount() == qint64(found.rowids.size())) {
+        // Rowids an index lists and no row has: rows of a write of the
+        // table's pages that never reached the file (its tree then reads
+        // without damage), or entries that the index's own damage made
+        // up. A whole index counts them as lost (below); a damaged one
+        // cannot tell which they are.
+        qint64 named = 0;
+        QString naming;
+        for (const IndexRows &index : indexes)
+            if (const qint64 n = notTaken(index); n > named) {
+                named = n;
+                naming = index.name;
+            }
+        if (named > 0 && std::none_of(indexes.begin(), indexes.end(), whole)) {
+            Losses doubt;
+            doubt.doubting = naming;
+            doubt.doubted = named;
+            return doubt;
+        }
+        if (named == 0) {
+            Losses none;
+            // An index that no scan of its own reads is damaged only where
+            // the check names it.
+            for (const IndexRows &index : indexes)
+                if (findings.indexesLacking.contains(index.name) || findings.indexesMiscounted.contains(index.name)
+                    || pagesDamaged(index.name) || (index.scanned && (!index.whole || index.repeated || !listsEveryTaken(index))))
+                    none.indexes << index.name;
+            return none;
+        }
+    }
+
+    std::optional<qint64> exact;
+    bool agree = true;
+    qint64 least = 0;
+    for (const IndexRows &index : indexes) {
+        if (!index.whole || !listsEveryTaken(index))
+            continue;
+        const qint64 n = notTaken(index);
+        if (whole(index)) {
+            if (exact && *exact != n)
+                agree = false;
+            exact = std::max(exact.value_or(0), n);
+        } else {
+            least = std::max(least, n);
+        }
+    }
+    if (exact) {
+        // Two whole indexes that disagree: one of them is not whole after all.
+        const bool bound = !agree || least > *exact;
+        const qint64 lost = std::max(*exact, least);
+        return {lost, bound, found.damaged || lost > 0 || bound, {}, {}, 0};
+    }
+    if (least > 0)
+        return {least, true, true, {}, {}, 0};
+    if (!found.damaged && tableCount() == qint64(found.rowids.size()))
+        return {};
+    qint64 scanned = 0;
+    try {
+        Statement scan = source.prepare(QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(name));
+        auto taken = found.rowids.begin();
+        bool sound = true;
+        std::optional<qint64> previous;
+        qint64 rest = 0;
+        while (sound && scan.step()) {
+            const qint64 rowid = scan.integer(0);
+            sound = (!previous || rowid > *previous) && (taken == found.rowids.end() || *taken >= rowid);
+            previous = rowid;
+            if (taken != found.rowids.end() && *taken == rowid)
+                ++taken;
+            else
+                ++rest;
+        }
+        if (sound && taken == found.rowids.end())
+            scanned = rest;
+    } catch (const DbError &e) {
+        readAgain(source, e);
+    }
+    return {scanned, true, true, {}, {}, 0};
+}
+
+} // namespace platform::db::repair

@@ -1,0 +1,166 @@
+#include "platform/db/repair/newfile.h"
+
+#include "platform/db/repair/notes.h"
+#include "platform/db/repair/reading.h"
+#include "platform/db/repair/tablecopy.h"
+
+#include <QSet>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace platform::db::repair {
+
+using namespace maint;
+
+void writeRepaired(DamagedFile &file, Database &target, const std::vector<SchemaObject> &objects,
+                   const Findings &findings, const QString &checkFailure, const LooseEvidence &evidence,
+                   ListedByTable &listed, RepairReport &report)
+{
+    QStringList &notes = report.notes;
+    auto run = [&](const SchemaObject &o) {
+        try {
+            target.execute(o.sql);
+        } catch (const DbError &e) {
+            if (e.number() == err::DiskFull)
+                throw;
+            notes << QStringLiteral("Nie udało się odtworzyć obiektu %1: %2").arg(o.name, e.detail());
+            report.partsLost = true;
+        }
+    };
+    auto internal = [](const SchemaObject &o) {
+        return o.name.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive);
+    };
+    {
+        Transaction tx(target);
+        for (const SchemaObject &o : objects)
+            if (o.type == QLatin1StringView("table") && !internal(o))
+                run(o);
+        // Each table's own budget of single reads past damage, to which
+        // every row it shows adds (RowWalk), so that the repair ends in
+        // a time that follows the file's size whatever its rowids, and
+        // one table's damage leaves the others their reads.
+        const qint64 readsPerTable = 4096;
+        // One read transaction: each row's search starts from the
+        // pages in memory.
+        file.source.execute(QStringLiteral("BEGIN"));
+        std::vector<std::pair<QString, qint64>> written;
+        QSet<QString> indexesNoted;   // damaged indexes of tables read whole
+        std::set<qint64> countedPages;  // pages of tables counted against a whole index
+        for (const SchemaObject &o : objects) {
+            if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
+                continue;
+            try {
+                FromPages from;
+                if (file.pagesRead)
+                    from.childStarts = [&pages = file.pages, root = o.rootPage] { return stored::childStarts(pages, root); };
+                from.treeLost = evidence.lost.count(o.name) > 0;
+                if (const auto looseOf = evidence.loose.pages.find(o.name); looseOf != evidence.loose.pages.end()) {
+                    from.stored = &file.pages;
+                    from.loose = &looseOf->second;
+                    if (const auto column = evidence.rowidColumns.find(o.name); column != evidence.rowidColumns.end())
+                        from.rowidColumn = column->second;
+                }
+                const TableCopy rows = copyRows(file.source, target, o, readsPerTable, findings, listed.of(o.name), from);
+                report.rowsPutBack += rows.putBack;
+                written.emplace_back(o.name, rows.copied);
+                report.rowsCopied += rows.copied;
+                report.rowsRefused += rows.refused;
+                report.rowsLost += rows.lost;
+                report.rowsDoubted += rows.doubted;
+                report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
+                notes << tableNotes(o.name, rows);
+                indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
+                indexesNoted += QSet<QString>(rows.countedIndexes.begin(), rows.countedIndexes.end());
+                // The problems on the pages of such a table's tree are
+                // what its count against the index accounts for.
+                if (!rows.countedIndexes.isEmpty()) {
+                    const std::set<qint64> base = stored::reachedPages(file.pages, {});
+                    for (const qint64 page : stored::reachedPages(file.pages, {o.rootPage}))
+                        if (!base.count(page))
+                            countedPages.insert(page);
+                }
+            } catch (const TargetFull &full) {
+                throw full.error;
+            } catch (const DbError &e) {
+                if (e.number() == err::DiskFull)
+                    throw;
+                notes << QStringLiteral("Tabela %1: nie udało się odczytać wierszy (%2).")
+                             .arg(o.name, e.detail());
+                report.partsLost = true;
+            }
+        }
+        try {
+            file.source.execute(QStringLiteral("COMMIT"));
+        } catch (const DbError &) {
+        }
+        if (evidence.loose.left > 0) {
+            report.rowsLeft = evidence.loose.left;
+            notes << QStringLiteral("Na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, pozostało "
+                                    "wierszy: %1 (nie pasują do żadnej tabeli albo pasują do kilku); nie "
+                                    "przepisano ich, zawiera je kopia bazy sprzed naprawy.")
+                         .arg(evidence.loose.left);
+        }
+        // Damage that no count of rows accounts for (a page's cells cut
+        // short in a table without an index lists no rowid that failed):
+        // how many rows it took is not known, so the copy is short.
+        // Damage of an index's pages or of the list of free pages
+        // loses no row: the new file has both anew.
+        bool unexplained = !checkFailure.isEmpty() || !findings.listed || findings.other
+                           || !findings.pagesKnown;
+        for (const auto &onPage : findings.onPages)
+            unexplained = unexplained
+                          || (findings.pageIndex.count(onPage.first) == 0 && !countedPages.count(onPage.first));
+        for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
+            for (const QString &index : *named)
+                unexplained = unexplained || !indexesNoted.contains(index);
+        if (unexplained && report.complete()) {
+            report.lostAtLeast = true;
+            notes << QStringLiteral("Sprawdzenie spójności wykazało uszkodzenia, których nie wyjaśniają "
+                                    "odczytane wiersze: część wierszy mogła zostać utracona (ich liczby nie "
+                                    "można ustalić).");
+        }
+        // AUTOINCREMENT counters: never below what the old file gave out.
+        try {
+            Cursor seq = file.source.cursor(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+            while (seq.next()) {
+                if (target.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) "
+                                                  "WHERE name = ?"),
+                                   {seq.value(1), seq.value(0)})
+                    == 0
+                    && target.tableExists(QStringLiteral("sqlite_sequence")))
+                    target.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) "
+                                                  "VALUES (?, ?)"),
+                                   {seq.value(0), seq.value(1)});
+            }
+        } catch (const DbError &) {
+            // No AUTOINCREMENT table, or its counters are unreadable: the
+            // counters then follow the highest id copied.
+        }
+        for (const char *type : {"index", "view", "trigger"})
+            for (const SchemaObject &o : objects)
+                if (o.type == QLatin1StringView(type) && !internal(o))
+                    run(o);
+        try {
+            target.execute(QStringLiteral("PRAGMA user_version = %1")
+                               .arg(file.source.scalar(QStringLiteral("PRAGMA user_version")).toLongLong()));
+        } catch (const DbError &) {
+        }
+        tx.commit();
+        // The new file holds every row written into it.
+        for (const auto &[table, rows] : written)
+            if (target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(table))).toLongLong()
+                != rows)
+                throw DbError(err::Corrupt,
+                              QStringLiteral("Naprawiona kopia nie zawiera wszystkich przepisanych wierszy "
+                                             "tabeli %1.")
+                                  .arg(table));
+    }
+    const QStringList problems = integrityLines(target);
+    if (!problems.isEmpty())
+        throw DbError(err::Corrupt,
+                      QStringLiteral("Naprawiona kopia nie przeszła sprawdzenia (%1).").arg(problems.first()));
+}
+
+} // namespace platform::db::repair

@@ -1,0 +1,63 @@
+#include "platform/db/repair/notes.h"
+
+#include "platform/values/numbers.h"
+
+namespace platform::db::repair {
+
+
+QStringList tableNotes(const QString &table, const TableCopy &rows)
+{
+    QStringList notes;
+    if (rows.putBack > 0)
+        notes << QStringLiteral("Tabela %1: wierszy odczytanych ze stron pliku, do których nie prowadzi drzewo "
+                                "tabeli: %2.")
+                     .arg(table)
+                     .arg(rows.putBack);
+    if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || rows.putBack == 0)) {
+        if (!rows.lostAtLeast)
+            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
+                                    "wierszy: %3 (uszkodzony plik).")
+                         .arg(table)
+                         .arg(rows.copied)
+                         .arg(rows.lost);
+        else if (rows.lost > 0)
+            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
+                                    "wierszy: co najmniej %3 (uszkodzony plik).")
+                         .arg(table)
+                         .arg(rows.copied)
+                         .arg(rows.lost);
+        else
+            notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; części wierszy nie udało "
+                                    "się odczytać (uszkodzony plik).")
+                         .arg(table)
+                         .arg(rows.copied);
+    }
+    for (const QString &index : rows.damagedIndexes)
+        notes << QStringLiteral("Tabela %1: indeks %2 był uszkodzony; wiersze tabeli odczytano w całości "
+                                "(przepisano wierszy: %3), a indeks zbudowano od nowa.")
+                     .arg(table, index)
+                     .arg(rows.copied);
+    if (rows.doubted > 0)
+        notes << QStringLiteral("Tabela %1: indeks %2 wymienia %3 %4 nie ma w tabeli: %5 albo uszkodzony jest sam "
+                                "indeks (nie da się tego ustalić). Przepisano wierszy: %6, a indeks zbudowano od "
+                                "nowa; plik w stanie sprzed naprawy zawiera kopia bazy sprzed naprawy.")
+                     .arg(table, rows.doubtingIndex)
+                     .arg(rows.doubted)
+                     .arg(platform::polishPlural(rows.doubted, QStringLiteral("wiersz, którego"),
+                                                 QStringLiteral("wiersze, których"),
+                                                 QStringLiteral("wierszy, których")),
+                          platform::polishPlural(rows.doubted, QStringLiteral("mógł zostać utracony"),
+                                                 QStringLiteral("mogły zostać utracone"),
+                                                 QStringLiteral("mogły zostać utracone")))
+                     .arg(rows.copied);
+    if (rows.refused)
+        notes << QStringLiteral("Tabela %1: %2 %3 przy zapisie (powtórzony klucz lub niedozwolona wartość).")
+                     .arg(table)
+                     .arg(rows.refused)
+                     .arg(platform::polishPlural(rows.refused, QStringLiteral("wiersz odrzucony"),
+                                                 QStringLiteral("wiersze odrzucone"),
+                                                 QStringLiteral("wierszy odrzuconych")));
+    return notes;
+}
+
+} // namespace platform::db::repair

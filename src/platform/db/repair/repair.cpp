@@ -1,0 +1,204 @@
+#include "platform/db/maintenance.h"
+
+#include "platform/db/maintenance_shared.h"
+#include "platform/db/repair/damagedfile.h"
+#include "platform/db/repair/findings.h"
+#include "platform/db/repair/indexes.h"
+#include "platform/db/repair/loosepages.h"
+#include "platform/db/repair/newfile.h"
+#include "platform/db/mappedread.h"
+#include "platform/db/uselock.h"
+
+#include <sqlite3.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// The repair rebuilds a damaged file into a new one in these steps, each in
+// a file of its own beside this one:
+//  - damagedfile: a crash's journal rolled back first, then the file's
+//    pages read as stored, and the engine's connection to it (a file cut
+//    short through a copy padded with its pages as stored);
+//  - findings: what the integrity check names, and whose pages those are;
+//  - loosepages: rows on pages no tree reaches, and the table each belongs to;
+//  - newfile: the new file written, each table through tablecopy (the walk
+//    of its tree, rowwalk, and the rows it lost, losses), with the notes
+//    of what it lacks;
+//  - here: in place, the file held against the program's other users
+//    and, by the engine's write lock, other programs' writes from the
+//    first read to the swap; the new file takes the damaged file's name
+//    once verified, and only when the user agrees to what it lacks.
+
+namespace platform::db {
+
+using namespace maint;
+using namespace repair;
+
+namespace {
+
+// The objects of the file's structure. A structure that cannot be read at
+// all ends the repair; one read part way is noted.
+std::vector<SchemaObject> readStructure(Database &source, const QString &path, RepairReport &report)
+{
+    std::vector<SchemaObject> objects;
+    try {
+        Cursor c = source.cursor(QStringLiteral(
+            "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_master WHERE sql IS NOT NULL"));
+        while (c.next())
+            objects.push_back({c.value(0).toString(), c.value(1).toString(), c.value(2).toString(),
+                               c.value(3).toString(), c.value(4).toLongLong()});
+    } catch (const DbError &e) {
+        if (objects.empty())
+            throw DbError(err::Corrupt,
+                          QStringLiteral("Nie można odczytać struktury bazy danych „%1”; naprawa "
+                                         "jest niemożliwa. Odtwórz bazę z kopii zapasowej.")
+                              .arg(shown(path)),
+                          e.detail(), e.engineCode());
+        report.notes << QStringLiteral("Nie udało się odczytać całej struktury bazy danych: %1").arg(e.detail());
+        report.partsLost = true;
+    }
+    return objects;
+}
+
+// The integrity check of the damaged file, and whose pages the problems it
+// names lie on: a second connection that notes the pages it reads goes
+// through every index once.
+Findings checkDamaged(DamagedFile &file, QString &failure, QStringList &notes)
+{
+    Findings findings = readFindings(file.source, failure);
+    if (!failure.isEmpty())
+        notes << QStringLiteral("Sprawdzenie spójności przerwane: %1").arg(failure);
+    else if (!findings.lines.isEmpty())
+        notes << QStringLiteral("Sprawdzenie spójności znalazło problemy (%1), np.: %2")
+                     .arg(findings.lines.size())
+                     .arg(findings.lines.first());
+    return findings;
+}
+
+void locateIndexPages(DamagedFile &file, const QString &password, const std::vector<SchemaObject> &objects,
+                      Findings &findings)
+{
+    std::vector<QString> tables;
+    for (const SchemaObject &o : objects)
+        if (o.type == QLatin1StringView("table") && o.rootPage != 0)
+            tables.push_back(o.name);
+    try {
+        Database reader;
+        OpenOptions read = maintenanceOptions(password, true, false);
+        read.mappedReads = true;
+        read.cipherPageSize = file.source.cipherPageSize();
+        reader.open(file.readPath, read);
+        findIndexPages(reader, tables, findings);
+    } catch (const DbError &) {
+    }
+}
+
+// Takes the engine's write lock of the file at `path` on `file`, waiting
+// as the program waits for another user's lock; refuses (err::Exclusive)
+// while another program writes the file.
+void keepWritersOut(EngineFile &file, const QString &path)
+{
+    if (const int e = file.open(QFile::encodeName(path).constData(), true); e != 0)
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Nie można otworzyć pliku bazy danych „%1” do zapisu. Sprawdź uprawnienia "
+                                     "do pliku i folderu.")
+                          .arg(shown(path)),
+                      QString::fromLocal8Bit(std::strerror(e)));
+    const QDeadlineTimer deadline(maintenanceOptions({}, false, false).busyTimeoutMs);
+    int rc = file.lockForWriting();
+    while (rc == SQLITE_BUSY && !deadline.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        rc = file.lockForWriting();
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(err::Exclusive,
+                      QStringLiteral("Nie można użyć bazy danych „%1” na wyłączność: inny program lub użytkownik "
+                                     "właśnie z niej korzysta. Poczekaj, aż skończy, albo zamknij ją tam, i spróbuj "
+                                     "ponownie.")
+                          .arg(shown(path)),
+                      QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+} // namespace
+
+RepairReport repairDatabase(const QString &path, const QString &password, const QString &targetPath,
+                            const std::function<bool(const RepairReport &)> &confirm)
+{
+    const bool inPlace = sameFile(targetPath, path);
+    if (!inPlace && QFileInfo::exists(targetPath))
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Plik „%1” już istnieje. Wskaż nazwę nowego pliku dla "
+                                     "naprawionej bazy danych.")
+                          .arg(shown(targetPath)));
+    // In place, nobody may use the file until the new one stands there, and
+    // a file that could not be replaced is refused before it is read.
+    std::optional<ExclusiveUse> use;
+    if (inPlace) {
+        use.emplace(path);
+        replaceableName(path);
+    }
+    rollBackCrashedChange(path, password);
+    // Nor may another program, which knows nothing of the use lock, write
+    // it from the first read to the swap: the engine's write lock is held.
+    EngineFile writers;
+    if (inPlace)
+        keepWritersOut(writers, path);
+    RepairReport report;
+    QStringList &notes = report.notes;
+
+    DamagedFile file;
+    openDamaged(file, path, password, targetPath, notes);
+    QString checkFailure;
+    Findings findings = checkDamaged(file, checkFailure, notes);
+    const std::vector<SchemaObject> objects = readStructure(file.source, path, report);
+    locateIndexPages(file, password, objects, findings);
+
+    // Pages no tree reaches, which the integrity check shows as never used
+    // (or which it may not have come to): their rows go back into their
+    // tables (readLoosePages).
+    ListedByTable listed(file.source);
+    LooseEvidence evidence;
+    if (file.pagesRead && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded))
+        evidence = weighLoosePages(file.pages, file.source, objects, listed);
+    // The integrity check names pages that nothing uses as damage of the
+    // list of free pages: so only where they hold no rows.
+    if (findings.freeList && (!evidence.loose.read || evidence.loose.pagesWithRows == 0))
+        notes << QStringLiteral("Lista wolnych stron pliku była uszkodzona; nie należą do niej żadne wiersze, "
+                                "a w naprawionej bazie utworzono ją od nowa.");
+
+    // The new file keeps the password (a plain file stays plain).
+    const QString targetPassword = hasPlainHeader(path) ? QString() : password;
+    OpenOptions create = maintenanceOptions(targetPassword, false, false);
+    create.create = true;
+    create.cipherPageSize = file.source.cipherPageSize();   // the damaged file's page size
+    // The new file is written beside its target, with the damaged file's
+    // owner, group and permission bits, and takes its name once whole.
+    TempCopy temp(targetPath, path);
+    Database target;
+    try {
+        target.open(temp.path(), create);
+        writeRepaired(file, target, objects, findings, checkFailure, evidence, listed, report);
+        target.close();
+        file.source.close();
+        temp.finishWriting();
+        // A new file without some of what the damaged one held takes its
+        // name only when the caller, told what it lacks, agrees.
+        if (!report.complete() && confirm && !confirm(report))
+            return report;
+        temp.commit(inPlace);
+        report.committed = true;
+    } catch (...) {
+        target.close();
+        throw;
+    }
+    return report;
+}
+
+} // namespace platform::db

@@ -1,0 +1,54 @@
+#pragma once
+
+// The copy of one table's rows into the new file.
+
+#include "platform/db/database.h"
+#include "platform/db/maintenance_shared.h"
+#include "platform/db/repair/findings.h"
+#include "platform/db/repair/indexes.h"
+#include "platform/db/storedpages.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace platform::db::repair {
+
+// What the row copy of one table found: `read` rows came back from the
+// damaged file, `copied` of them went into the new one; `lost` rows the file
+// held could not be read: exactly, or when `lostAtLeast` at least as many
+// (0: how many is not known).
+struct TableCopy {
+    qint64 read = 0;
+    qint64 copied = 0;
+    qint64 refused = 0;
+    qint64 putBack = 0;   // of `read`: rows of pages no tree reaches
+    qint64 lost = 0;
+    bool lostAtLeast = false;
+    bool damaged = false;
+    QStringList damagedIndexes;   // of a table whose rows were all read
+    QStringList countedIndexes;   // whole indexes the rows put back were counted against
+    QString doubtingIndex;        // a damaged index that names `doubted` rowids no row has
+    qint64 doubted = 0;
+};
+
+// What the rows of one table may take from the file's pages: where its
+// tree's children begin, and the rows found for it on pages no tree
+// reaches (its rowid column, -1 for none, stored as NULL there).
+struct FromPages {
+    std::function<std::vector<qint64>()> childStarts;
+    const StoredPages *stored = nullptr;
+    const std::vector<qint64> *loose = nullptr;   // pages of stored
+    int rowidColumn = -1;
+    bool treeLost = false;   // its root is another table's leaf or no page of a tree: it shows no row of its own
+};
+
+// Copies the readable rows of one table: a table with rowids through the
+// row walk, then what it lost counted; a table without rowids by a scan,
+// which a damaged page ends.
+TableCopy copyRows(Database &source, Database &target, const maint::SchemaObject &table, qint64 budget,
+                   const Findings &findings, ListedRowids &listed, const FromPages &pages);
+
+} // namespace platform::db::repair
