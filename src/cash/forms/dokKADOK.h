@@ -12,6 +12,7 @@
 // (Ctrl+Enter) saves and closes; "Z&amknij" and Esc close without asking.
 
 #include "cash/kasa.h"
+#include "cash/zapisdokumentu.h"
 #include "forms_common/editor/dokokno.h"
 #include "forms_common/windows/windowmembers.h"
 
@@ -54,8 +55,10 @@ public:
     void NowyDokument();
     // The contractor picker's hand-over.
     void WpiszSWKON(platform::db::RecordSet &rst) override;
-    // The current cash register changed: a new document of that register;
-    // what was typed stays, the loaded document's identity goes.
+    // The current cash register changed. A correction stays as it is, in its
+    // own register; a new document becomes one of the register now current,
+    // keeping what it holds (only the number, the cash before and the
+    // currency follow the register).
     void RejestrChange() override;
 
     bool Zapisz() override;
@@ -143,6 +146,8 @@ private:
     bool m_tylkoDoOdczytu = false;
     DokumentKasowy m_dok;      // the loaded document's identity (dokNumer, dokNumrap)
     qint32 m_rejestr = 0;      // the register the window is set up for
+    RejestrKasy m_rejestrKasy; // its settings, for a correction's save once another is current
+    bool m_wpisaneZostaja = false;   // a register switch keeps the kind and operation chosen
     int m_dotLinie = 0;        // dokDotLinie
     bool m_pierwszy = false;   // the register has no document yet
     bool m_startBlad = false;  // the cash before could not be read
