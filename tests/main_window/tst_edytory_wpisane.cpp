@@ -448,21 +448,24 @@ void TstEdytoryWpisane::nowyPrzywracaEdytor()
         QVERIFY(!e->isVisible());
     }
     QCOMPARE(nowy(l, edytor), e.data());
-    QCOMPARE(e->windowTitle(), tytul);
-    QCOMPARE(e->tag(), tryb);
-    for (qsizetype i = 0; i < pola.size(); ++i)
-        QCOMPARE(tekstPola(e->findChild<QWidget *>(pola[i])), teksty[i]);
+    const QString tytulPotem = e->windowTitle();
+    const QString trybPotem = e->tag();
+    pokazane.clear();
+    for (const QString &pole : pola)
+        pokazane << tekstPola(e->findChild<QWidget *>(pole));
     QCOMPARE(m_boxes->texts(), QStringList());
-    if (tabela.isEmpty())
-        return;
-
-    // Saved with every question agreed to: the stored document changes, no
-    // second one appears.
-    m_boxes->odpowiedz = core::MessageBox::Yes;
-    klawisz(Qt::Key_Return, Qt::ControlModifier);
-    QTRY_VERIFY(!e || !e->isVisible());
-    QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM ") + tabela).toInt(), wierszy);
-    QCOMPARE(core::BazaDb.scalar(zapytanie).toString(), zapisano.toString());
+    if (!tabela.isEmpty()) {
+        // Saved with every question agreed to: the stored document changes,
+        // no second one appears.
+        m_boxes->odpowiedz = core::MessageBox::Yes;
+        klawisz(Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(!e || !e->isVisible());
+        QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM ") + tabela).toInt(), wierszy);
+        QCOMPARE(core::BazaDb.scalar(zapytanie).toString(), zapisano.toString());
+    }
+    QCOMPARE(tytulPotem, tytul);
+    QCOMPARE(trybPotem, tryb);
+    QCOMPARE(pokazane, teksty);
 }
 
 // A fresh editor with one field typed, nothing else: the save's checks or
