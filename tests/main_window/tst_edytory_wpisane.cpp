@@ -83,6 +83,8 @@ private slots:
     void pytanieOdlozonegoPokazujeGo_data();
     void pytanieOdlozonegoPokazujeGo();
     void nadplataPytaPrzedZapisem();
+    void zakonczeniePytaOOdlozonym_data();
+    void zakonczeniePytaOOdlozonym();
 
 private:
     // Opens a list window by its menu command (or brings it to the front).
@@ -798,6 +800,88 @@ void TstEdytoryWpisane::nadplataPytaPrzedZapisem()
     QTRY_VERIFY(!e || !e->isVisible());
     QCOMPARE(m_boxes->texts().mid(0, 2), (QStringList{pytanie, pytanie}));
     QCOMPARE(core::BazaDb.scalar(stan).toString(), QStringLiteral("6 24610000 24610000"));
+}
+
+// "Zakończ" over an editor put aside that holds what a hand-over filled in
+// or what was typed: asked with the editor shown, under its caption; kept,
+// the program goes on and the editor is in front with the keys and all it
+// held.
+void TstEdytoryWpisane::zakonczeniePytaOOdlozonym_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("edytor");
+    QTest::addColumn<Otwarcie>("otwarcie");
+    QTest::addColumn<QStringList>("pola");
+    QTest::addColumn<QStringList>("teksty");   // typed; empty: as the hand-over filled them
+    QTest::addColumn<QString>("pytanie");
+    QTest::addColumn<int>("zostaw");
+
+    QTest::newRow("przelew z rozrachunków")
+        << "mnuKarPrzelewy" << "karBAPBK" << "dokBAPBK"
+        << Otwarcie{Otwarcie::Przekazanie, QStringLiteral("ZAK ") + numerMiesiaca(2),
+                    QStringLiteral("Utwórz przelew..."), QStringLiteral("Przelewy")}
+        << QStringList{"txtKwota", "txtKonNazwa", "txtTytul"} << QStringList() << forms_common::kPytanieZmiany
+        << int(core::MessageBox::Cancel);
+    QTest::newRow("KP z rozrachunków")
+        << "mnuKarKasaDok" << "karKADOK" << "dokKADOK"
+        << Otwarcie{Otwarcie::Przekazanie, QStringLiteral("SPR ") + numerMiesiaca(2),
+                    QStringLiteral("Przyjmij gotówkę..."), QStringLiteral("Kasa główna")}
+        << QStringList{"txtKwota", "txtDotyczy", "cmbZNumer"} << QStringList() << cash::kZamkniecieDokumentu
+        << int(core::MessageBox::No);
+    QTest::newRow("wyciąg, tylko uwagi")
+        << "mnuKarBankDok" << "karBADOK" << "dokBADOK" << Otwarcie{} << QStringList{"txtUwagi"}
+        << QStringList{"Z oddziału"}
+        << QStringLiteral("Zapisać zmiany w dokumencie Nr 2/%1/WB?").arg(QDate::currentDate().year())
+        << int(core::MessageBox::Cancel);
+}
+
+void TstEdytoryWpisane::zakonczeniePytaOOdlozonym()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(QString, lista);
+    QFETCH(QString, edytor);
+    QFETCH(Otwarcie, otwarcie);
+    QFETCH(QStringList, pola);
+    QFETCH(QStringList, teksty);
+    QFETCH(QString, pytanie);
+    QFETCH(int, zostaw);
+
+    KarOkno *l = this->lista(polecenie, lista);
+    QVERIFY(l);
+    QPointer<DokOkno> e = otworz(l, edytor, otwarcie);
+    QVERIFY(e);
+    const QString tytul = e->windowTitle();
+    for (qsizetype i = 0; i < teksty.size(); ++i)
+        wpisz(e, pola[i], teksty[i]);
+    QStringList pokazane;
+    for (const QString &pole : pola)
+        pokazane << tekstPola(e->findChild<QWidget *>(pole));
+    QVERIFY(!pokazane.contains(QString()));
+    odloz(e, QStringLiteral("mnuSloKontrah"));
+    if (QTest::currentTestFailed())
+        return;
+
+    QStringList widoczny;
+    QStringList tytuly;
+    m_boxes->przy = [&](const Pokazany &p) {
+        widoczny << (e && e->isVisible() ? "widoczny" : "ukryty");
+        tytuly << p.title;
+    };
+    m_boxes->odpowiedz = core::MessageBox::StandardButton(zostaw);
+    QApplication::setActiveWindow(m_mdi);
+    QVERIFY(QTest::qWaitForWindowActive(m_mdi));
+    m_mdi->menuCommand(QStringLiteral("mnuZakoncz"))->trigger();
+    QCOMPARE(m_boxes->texts(), QStringList{pytanie});
+    QCOMPARE(widoczny, QStringList{"widoczny"});
+    QCOMPARE(tytuly, QStringList{tytul});
+    QVERIFY(m_mdi && m_mdi->isVisible());
+    QTRY_VERIFY(e && e->isActiveWindow());
+    QVERIFY(e->isAncestorOf(QApplication::focusWidget()));
+    QStringList potem;
+    for (const QString &pole : pola)
+        potem << tekstPola(e->findChild<QWidget *>(pole));
+    QCOMPARE(potem, pokazane);
 }
 
 QTEST_MAIN(TstEdytoryWpisane)

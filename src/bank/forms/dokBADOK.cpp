@@ -916,7 +916,8 @@ dokBADOK *WyciagBankowyOtworz(QWidget *lista, const QString &numer)
     dokBADOK *otwarty = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
     // The statement open already stays as the user left it; another one
     // never replaces unsaved input without a question asked over it.
-    if (otwarty && !numer.isEmpty() && otwarty->NumerPoprawiany() == numer && otwarty->Otwarty()) {
+    if (otwarty && !numer.isEmpty() && otwarty->NumerPoprawiany() == numer && otwarty->Rejestr() == core::RejestrBankId
+        && otwarty->Otwarty()) {
         otwarty->Pokaz();
         return otwarty;
     }

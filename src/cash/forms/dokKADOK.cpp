@@ -916,13 +916,19 @@ bool dokKADOK::PytanieZastapienia()
     return rozmowa().pytanie(core::MessageBox::Question, core::ProgramTytul(), kZastapienieDokumentu, false);
 }
 
+bool dokKADOK::PytanieZamknieciaZZewnatrz()
+{
+    return rozmowa().pytanie(core::MessageBox::Question, windowTitle(), kZamkniecieDokumentu, false);
+}
+
 dokKADOK *DokumentKasowyOtworz(QWidget *lista, const QString &numer)
 {
     dokKADOK *w = forms_common::DokOkno::Otworz<dokKADOK>(QStringLiteral("dokKADOK"), forms_common::MdiMenuWidget());
     // The document the editor holds already comes forward as the user left
     // it; another one never replaces a document being typed without a
     // question, and kept, that stays in front.
-    if (!numer.isEmpty() && w->Otwarty() && !w->nowy() && w->Dokument().dokNumer == numer) {
+    if (!numer.isEmpty() && w->Otwarty() && !w->nowy() && w->Dokument().dokNumer == numer
+        && w->Rejestr() == core::RejestrKasaId) {
         w->Pokaz();
         return w;
     }

@@ -41,6 +41,10 @@ inline const QString kTytulDokumentuKasowego = QStringLiteral("Dokument kasowy")
 inline const QString kZastapienieDokumentu = QStringLiteral(
     "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania i otworzyć wybrany "
     "dokument?");
+// Asked before the program's end or a database switch closes it over
+// unsaved input.
+inline const QString kZamkniecieDokumentu = QStringLiteral(
+    "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania?");
 
 class dokKADOK : public forms_common::DokOkno,
                  public forms_common::WndRejestrChange,
@@ -65,10 +69,15 @@ public:
     // The window closes without asking; before a list's Edit puts another
     // document into it over unsaved input, it asks (Tak: let the input go).
     bool PytanieZastapienia() override;
+    // Before the program's end or a database switch drops unsaved input
+    // (Tak: let it go).
+    bool PytanieZamknieciaZZewnatrz() override;
 
     // The mode: a new document, or a stored one being corrected.
     bool nowy() const { return m_dok.dokNumer.isEmpty(); }
     const DokumentKasowy &Dokument() const { return m_dok; }
+    // The register of the document held (a correction keeps its own).
+    qint32 Rejestr() const { return m_rejestr; }
     // The draft as the controls hold it now.
     DokumentKasowy Szkic() const;
 

@@ -223,6 +223,16 @@ bool DokOkno::PytanieZamkniecia()
 
 bool DokOkno::ZamkniecieUzgodnij()
 {
+    // An editor that closes without asking on its own buttons still holds
+    // what it holds against a closing from outside: it is shown and asked.
+    if (!m_pytanie && !m_ukryte && Otwarty() && DaneZmienione()) {
+        if (!isVisible() || !isActiveWindow())
+            Pokaz();
+        m_uzgodnione = PytanieZamknieciaZZewnatrz();
+        if (!m_uzgodnione)
+            Zatrzymany();
+        return m_uzgodnione;
+    }
     m_uzgodnione = PytanieZamkniecia();
     return m_uzgodnione;
 }

@@ -208,8 +208,10 @@ public:
     // fields to correct. Anuluj and a failed save leave it there with the
     // keys.
     virtual bool PytanieZamkniecia();
-    // WndZamkniecie: the question now (PytanieZamkniecia); agreed, the
-    // window's closing asks nothing more until it is called off.
+    // WndZamkniecie: the question now (PytanieZamkniecia, or for an editor
+    // that closes without asking and holds input, PytanieZamknieciaZZewnatrz
+    // over it shown); agreed, the window's closing asks nothing more until it
+    // is called off.
     bool ZamkniecieUzgodnij() override;
     void ZamkniecieOdwolaj() override { m_uzgodnione = false; }
     // Its closing was agreed to (ZamkniecieUzgodnij) and not called off.
@@ -234,6 +236,11 @@ public:
     // editor asks before it); an editor that closes without asking has its
     // own.
     virtual bool PytanieZastapienia() { return PytanieZamkniecia(); }
+    // The question of an editor that closes without asking on its own
+    // buttons (setPytanieZamkniecia(false)) before a closing from outside
+    // it (the program's end, another database) drops its unsaved input;
+    // true when it may go. Nothing is asked by default.
+    virtual bool PytanieZamknieciaZZewnatrz() { return true; }
 
 protected:
     DokOkno(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QWidget *parent);
