@@ -729,23 +729,7 @@ void TstEdytoryWpisane::pytanieOdlozonegoPokazujeGo()
     if (!przekazanie.isEmpty()) {
         // The demo's unpaid purchase invoice, handed over from the
         // settlements window's menu.
-        KarOkno *r = this->lista(QStringLiteral("mnuKarRoz"), QStringLiteral("karKAROZ"));
-        QVERIFY(r);
-        QTableView *g = r->grid();
-        QTRY_COMPARE(QApplication::focusWidget(), g);
-        const QString zakup =
-            QStringLiteral("ZAK 2/%1/%2").arg(dzis.month(), 2, 10, QLatin1Char('0')).arg(dzis.year());
-        auto biezacy = [g] {
-            return g->currentIndex().siblingAtColumn(cash::KolRozRodzaj).data().toString() + u' '
-                + g->currentIndex().siblingAtColumn(cash::KolRozNumer).data().toString();
-        };
-        klawisz(Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < g->model()->rowCount() && biezacy() != zakup; ++i)
-            klawisz(Qt::Key_Down);
-        QCOMPARE(biezacy(), zakup);
-        NaMenu menu([&](QMenu *m) { zPodmenu(m, przekazanie, rejestr); });
-        klawisz(Qt::Key_F10, Qt::ShiftModifier);
-        QTRY_VERIFY(menu.zrobione());
+        przekaz(QStringLiteral("ZAK ") + numerMiesiaca(2), przekazanie, rejestr);
     } else {
         l = this->lista(polecenie, lista);
         QVERIFY(l);
