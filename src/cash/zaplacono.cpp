@@ -131,7 +131,9 @@ std::optional<Nadplata> NadplataRozliczenia(Database &db, const QVariant &rodzaj
 
 QString PytanieNadplata(const Nadplata &n)
 {
-    const auto bezZnaku = [](Money m) { return (m < Money() ? -m : m).format(); };
+    // Each figure stays on one line of the box: its thousands are grouped by
+    // a non-breaking space.
+    const auto bezZnaku = [](Money m) { return (m < Money() ? -m : m).format().replace(u' ', QChar(0x00A0)); };
     return QStringLiteral("Kwota %1 przekracza kwotę pozostałą do zapłaty za dokument %2: %3 (wartość %4, zapłacono "
                           "%5). Zapisać mimo to?")
         .arg(bezZnaku(n.kwota), n.dokument, bezZnaku(n.pozostalo()), bezZnaku(n.wartosc), bezZnaku(n.zaplacono));

@@ -71,7 +71,8 @@ std::optional<Nadplata> NadplataRozliczenia(platform::db::Database &db, const QV
                                             platform::Money wn, const WierszeZastepowane &zastepowane);
 // "Kwota 1 231,00 przekracza kwotę pozostałą do zapłaty za dokument
 // FV 2/12/2026: 0,00 (wartość 2 460,00, zapłacono 2 460,00). Zapisać mimo
-// to?", amounts without their sign.
+// to?", amounts without their sign, each kept on one line (its thousands
+// grouped by a non-breaking space).
 QString PytanieNadplata(const Nadplata &n);
 
 } // namespace cash

@@ -764,11 +764,11 @@ void TstEdytoryWpisane::nadplataPytaPrzedZapisem()
     QVERIFY(e);
     wpisz(e, QStringLiteral("txtKwota"), QStringLiteral("2461,00"));
     wpisz(e, QStringLiteral("txtUwagi"), QStringLiteral("Dopłata"));
-    // The invoice's other payments: none; its value 2 460,00.
-    const QString pytanie = QStringLiteral("Kwota %1 przekracza kwotę pozostałą do zapłaty za dokument FV %2: %3 "
-                                           "(wartość %3, zapłacono %4). Zapisać mimo to?")
-                                .arg(platform::Money::fromUnits(2461).format(), fv,
-                                     platform::Money::fromUnits(2460).format(), platform::Money().format());
+    // The invoice's other payments: none; its value 2 460,00. Each figure
+    // stays whole on one line of the box.
+    const QString pytanie = QStringLiteral("Kwota 2\u00a0461,00 przekracza kwotę pozostałą do zapłaty za dokument FV "
+                                           "%1: 2\u00a0460,00 (wartość 2\u00a0460,00, zapłacono 0,00). Zapisać mimo to?")
+                                .arg(fv);
     m_boxes->przy = [&](const Pokazany &p) {
         m_boxes->odpowiedz = p.text == pytanie ? core::MessageBox::No : core::MessageBox::Yes;
     };
