@@ -3,6 +3,7 @@
 #include "bank/lancuch.h"
 #include "bank/rozliczenia.h"
 #include "cash/kasa.h"
+#include "cash/zaplacono.h"
 #include "core/okres.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
@@ -13,6 +14,7 @@
 #include "platform/db/database.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace bank {
 
@@ -400,6 +402,45 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
     }
     if (registers::ZamknietyRejestr(db, kBadok, kSwrba, rejestr.id, miesiac, rok))
         return odmow(core::MessageBox::Warning, kZamknietyMiesiac, Wynik::PoleData);
+
+    // A settlement above what is left to pay on a settled document is saved
+    // only when the user, shown the figures, says so: the lines settling one
+    // document count together.
+    try {
+        const cash::WierszeZastepowane poprzednie{"bapoz", "Indrba", rejestr.id, w.dokNumer};
+        std::vector<std::size_t> sprawdzone;
+        for (std::size_t i = 0; i < w.pozycje.size(); ++i) {
+            const PozycjaWyciagu &p = w.pozycje[i];
+            if (!p.rozlicza())
+                continue;
+            const auto tenSam = [&p](const PozycjaWyciagu &q) {
+                return q.zRodzaj == p.zRodzaj && q.zNumer == p.zNumer && q.zRejestr.toString() == p.zRejestr.toString();
+            };
+            if (std::any_of(sprawdzone.begin(), sprawdzone.end(), [&](std::size_t j) { return tenSam(w.pozycje[j]); }))
+                continue;
+            sprawdzone.push_back(i);
+            Money ma;
+            Money wn;
+            for (const PozycjaWyciagu &q : w.pozycje) {
+                if (tenSam(q)) {
+                    ma += q.ma();
+                    wn += q.wn();
+                }
+            }
+            if (const std::optional<cash::Nadplata> n =
+                    cash::NadplataRozliczenia(db, p.zRodzaj, p.zRejestr, p.zNumer, ma, wn, poprzednie);
+                n && !rozmowa.pytanie(core::MessageBox::Question, tytul, cash::PytanieNadplata(*n), false)) {
+                wynik.stan = Wynik::Rezygnacja;
+                wynik.fokus = Wynik::PolePozycje;
+                wynik.pozycja = int(i) + 1;
+                return;
+            }
+        }
+    } catch (const platform::MoneyRangeError &) {
+        return odmow(core::MessageBox::Information, kKwotyPozaZakresem, Wynik::PolePozycje);
+    } catch (...) {
+        return blad(tytulOkna + kProcedura);
+    }
 
     // The questions of a correction, asked before any lock is taken; the
     // transaction checks again that the stored version is the one they were

@@ -551,6 +551,23 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
         }
     }
 
+    // A settlement above what is left to pay on the settled document is
+    // saved only when the user, shown the figures, says so.
+    try {
+        const Money kwota = *d.kwota;
+        const WierszeZastepowane poprzedni{"kadok", "Indrka", rejestr.id, d.dokNumer};
+        if (const std::optional<Nadplata> n =
+                NadplataRozliczenia(db, d.zRodzaj, d.zRejestr, d.zNumer, d.rodzaj == kKP ? kwota : Money(),
+                                    d.rodzaj == kKW ? kwota : Money(), poprzedni);
+            n && !rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieNadplata(*n), false)) {
+            wynik.stan = Wynik::Rezygnacja;
+            wynik.fokus = Wynik::PoleKwota;
+            return;
+        }
+    } catch (...) {
+        return blad(tytulOkna + QStringLiteral(":ZapiszDokument"));
+    }
+
     // The questions of a correction, asked before any lock is taken; the
     // transaction checks again what they were asked on.
     bool zapytano = false;

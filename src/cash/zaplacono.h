@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace platform::db { class Database; }
 
@@ -37,5 +38,41 @@ inline const QString kOpcjaUsun = QStringLiteral("usun");
 bool AktualizujZaplacono(platform::db::Database &db, const QString &opcja, const QVariant &rodzaj,
                          const QVariant &rejestr, const QVariant &numer,
                          platform::Money kwota = platform::Money());
+
+// A save about to pay a settled document more than is left to pay on it.
+struct Nadplata {
+    QString dokument;            // as its program shows it: "FV 2/12/2026", a purchase by the supplier's number
+    platform::Money wartosc;     // its value (gross; net for a contract bill), rounded to grosze
+    platform::Money zaplacono;   // what the rows the save leaves in place pay
+    platform::Money kwota;       // what the saved rows pay
+    platform::Money pozostalo() const { return wartosc - zaplacono; }
+};
+
+// The rows of one document that a save replaces (the stored version of a
+// cash document, the lines of a statement): `tabela` "kadok" or "bapoz",
+// `kolumna` its register column, `rejestr` and `numer` the document's key.
+struct WierszeZastepowane {
+    const char *tabela = "kadok";
+    const char *kolumna = "Indrka";
+    qint64 rejestr = 0;
+    QString numer;
+};
+
+// Whether the rows a save writes, paying `ma` in receipts and `wn` in
+// payouts to the document the link names, pay more than is left to pay on
+// it: its value less what every other linked row pays (the rows
+// `zastepowane` left out, being replaced). Counted as AktualizujZaplacono
+// counts: a sales document by receipts less payouts, the others by
+// payouts; a document of a negative value (a sales correction) is paid
+// below zero. Nothing when they pay no more than is left, pay nothing in
+// the document's direction, or the link names no existing document.
+std::optional<Nadplata> NadplataRozliczenia(platform::db::Database &db, const QVariant &rodzaj,
+                                            const QVariant &rejestr, const QVariant &numer, platform::Money ma,
+                                            platform::Money wn, const WierszeZastepowane &zastepowane);
+// "Kwota 1 231,00 przekracza kwotę pozostałą do zapłaty za dokument
+// FV 2/12/2026: 0,00 (wartość 2 460,00, zapłacono 2 460,00). Zapisać mimo
+// to?", amounts without their sign, each kept on one line (its thousands
+// grouped by a non-breaking space).
+QString PytanieNadplata(const Nadplata &n);
 
 } // namespace cash

@@ -840,9 +840,10 @@ void TestDokBadok::przekazanieZRozrachunkow()
     QVERIFY(p->PozycjaNiedodana());
 }
 
-// A correction open when the register changes becomes a new statement of
-// the register now current: the stored statement of the other register is
-// never replaced.
+// A correction open when the register changes stays the stored statement
+// of its own register: its save replaces it there and writes nothing in the
+// register now current. A new statement's save after a switch the window
+// did not see is refused and says why.
 void TestDokBadok::zmianaRejestru()
 {
     BankOkna b;
@@ -852,18 +853,21 @@ void TestDokBadok::zmianaRejestru()
     const qint32 drugi = b.dodajRejestr(QStringLiteral("Numer"), false, true, false);
     b.biezacy(drugi);
     w->RejestrChange();
-    QCOMPARE(w->windowTitle(), QStringLiteral("Wyciąg bankowy [Nowy]"));
-    QVERIFY(w->NumerPoprawiany().isEmpty());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Wyciąg bankowy [Poprawa]"));
+    QCOMPARE(w->NumerPoprawiany(), QStringLiteral("1"));
     QCOMPARE(w->LiczbaPozycji(), 1);
+    w->txtUwagi->setText(QStringLiteral("Korekta"));
+    w->txtUwagi->setDataChanged(true);
     QVERIFY(w->DaneZmienione());
-    w->txtData->setDate(d1503);
     QVERIFY(w->Zapisz());
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok WHERE Indrba = ?"), {b.rejestr.id}), 1);
-    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok WHERE Indrba = ?"), {drugi}), 1);
+    QCOMPARE(b.db().scalar(QStringLiteral("SELECT Uwagi FROM badok WHERE Indrba = ?"), {b.rejestr.id}).toString(),
+             QStringLiteral("Korekta"));
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok WHERE Indrba = ?"), {drugi}), 0);
 
-    // A switch the window did not see: the save refuses and says why.
-    w = bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1"));
-    b.biezacy(b.rejestr.id);
+    // The window holds a new statement of the first register; the second
+    // stays current, unseen by it.
+    QVERIFY(w->nowy());
     QVERIFY(!w->Zapisz());
     QCOMPARE(b.rozmowa.komunikaty.last().left(40), QStringLiteral("Zmienił się bieżący rejestr bankowy. Wyc"));
 }

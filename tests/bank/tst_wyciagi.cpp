@@ -48,6 +48,7 @@ private slots:
     void odmowy();
     void dwiePozycjeJednaFaktura();
     void korektaPrzenosiRozliczenie();
+    void nadplataPytaZKwotami();
     void pozycjaZawodziWszystkoWraca();
     void korektaPrzeliczaLancuch_data();
     void korektaPrzeliczaLancuch();
@@ -333,6 +334,60 @@ void TestWyciagi::korektaPrzenosiRozliczenie()
     QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/2")), QStringLiteral("100.00"));
     QCOMPARE(b.salda(), QStringList{"1/03/2016 0.00/149.50"});
     QCOMPARE(b.ile(QStringLiteral("SELECT SumaWn FROM badok")), 5000);
+    b.spojny();
+}
+
+// Lines that would pay a settled document more than is left to pay on it
+// are saved only after a question with the figures: the lines settling one
+// document count together, the stored version's own lines count as
+// replaced, the other statements' lines as paid; a payout on a sales
+// document pays back and is not asked about.
+void TestWyciagi::nadplataPytaZKwotami()
+{
+    Bank b;
+    const auto pytanie = [](const char *dokument, const char *kwota, const char *pozostalo, const char *zaplacono) {
+        return QStringLiteral("Kwota %1 przekracza kwotę pozostałą do zapłaty za dokument %2: %3 (wartość 500,00, "
+                              "zapłacono %4). Zapisać mimo to?")
+            .arg(QLatin1StringView(kwota), QLatin1StringView(dokument), QLatin1StringView(pozostalo),
+                 QLatin1StringView(zaplacono));
+    };
+    // Two lines of 300 and 250 against 500: declined, nothing is stored.
+    b.rozmowa.tak = {false};
+    bank::ZapisWyciaguWynik wynik = b.zapisz(Bank::wyciag(
+        QStringLiteral("1/03/2016"), k1Marca,
+        {Bank::wn(20, cash::kSprzedaz, 3, QStringLiteral("FV/2")), Bank::ma(300, QStringLiteral("FV/1")),
+         Bank::ma(250, QStringLiteral("FV/1"))}));
+    QCOMPARE(wynik.stan, bank::ZapisWyciaguWynik::Rezygnacja);
+    QCOMPARE(wynik.pozycja, 2);
+    QCOMPARE(b.rozmowa.pytania, QStringList{pytanie("FV/1", "550,00", "500,00", "0,00")});
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/1")), QStringLiteral("-"));
+
+    // A statement paying 450 of a purchase; a correction of it keeps its
+    // own line out of what is paid, so 500 is not asked about, 501 is.
+    b.rozmowa.pytania.clear();
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::wn(450, cash::kZakup, 4, QStringLiteral("ZK/1"))});
+    QCOMPARE(b.rozmowa.pytania, QStringList());
+    bank::WyciagBankowy w = b.wczytaj(QStringLiteral("1/03/2016"));
+    w.pozycje[0].kwota = zl(500);
+    QVERIFY(b.zapisz(w).ok());
+    QCOMPARE(b.rozmowa.pytania, QStringList{bank::PytanieZapiszWyciag(QStringLiteral("1/03/2016"))});
+    b.rozmowa.pytania.clear();
+    w = b.wczytaj(QStringLiteral("1/03/2016"));
+    w.pozycje[0].kwota = zl(501);
+    b.rozmowa.tak = {false};
+    QCOMPARE(b.zapisz(w).stan, bank::ZapisWyciaguWynik::Rezygnacja);
+    QCOMPARE(b.rozmowa.pytania, QStringList{pytanie("ZK/1", "501,00", "500,00", "0,00")});
+    QCOMPARE(b.zaplacono(QStringLiteral("zadok"), QStringLiteral("ZK/1")), QStringLiteral("500.00"));
+
+    // Another statement paying it again: asked with what the first one
+    // paid; agreed, it is stored and the paid amount is above the value.
+    b.rozmowa.pytania.clear();
+    b.dodaj(QStringLiteral("2/03/2016"), k9Marca,
+            {Bank::wn(600, cash::kSprzedaz, 3, QStringLiteral("FV/3")), Bank::wn(40, cash::kZakup, 4, QStringLiteral("ZK/1"))});
+    QCOMPARE(b.rozmowa.pytania, QStringList{pytanie("ZK/1", "40,00", "0,00", "500,00")});
+    QCOMPARE(b.zaplacono(QStringLiteral("zadok"), QStringLiteral("ZK/1")), QStringLiteral("540.00"));
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/3")), QStringLiteral("-600.00"));
     b.spojny();
 }
 

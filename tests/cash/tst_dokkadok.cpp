@@ -400,8 +400,10 @@ void TestDokKadok::poprawaZostajeNaWierszu()
     QCOMPARE(e.ile(QStringLiteral("SELECT SaldoKonc FROM kadok WHERE Numer = '3'")), 650000);
 }
 
-// A document loaded from register A, saved after register B became
-// current: nothing of A is replaced; the editor becomes a new document of B.
+// A document loaded from register A stays that document when register B
+// becomes current: its save replaces it in A and writes nothing in B. A new
+// document's save after a switch the window did not see is refused and the
+// window becomes a new document of B.
 void TestDokKadok::zmianaRejestru()
 {
     KasaOknaEnv e;
@@ -411,15 +413,28 @@ void TestDokKadok::zmianaRejestru()
     QVERIFY(!w->nowy());
     w->txtKwota->clear();
     QTest::keyClicks(w->txtKwota, QStringLiteral("7"));
-    core::RejestrKasaId = b;   // switched without the broadcast reaching the editor
-    QVERIFY(!w->Zapisz());
+    const qint32 a = core::RejestrKasaId;
+    core::RejestrKasaId = b;
+    w->RejestrChange();
+    QVERIFY(!w->nowy());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dokument kasowy [Poprawa]"));
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("7.00"));
+    e.boxes.odpowiedz = core::MessageBox::Yes;
+    QVERIFY(w->Zapisz());
+    QCOMPARE(e.boxes.texts(), QStringList{cash::PytanieZapiszZmiany(QStringLiteral("1"))});
+    QCOMPARE(e.ile(QStringLiteral("SELECT Ma FROM kadok WHERE Indrka = ? AND Numer = '1'"), {a}), 70000);
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {a}), 1);
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {b}), 0);
+
+    // The window holds a new document of A now; B became current unseen.
     QVERIFY(w->nowy());
-    QCOMPARE(w->windowTitle(), QStringLiteral("Dokument kasowy [Nowy]"));
-    QCOMPARE(e.ile(QStringLiteral("SELECT Ma FROM kadok WHERE Indrka = ? AND Numer = '1'"), {e.rejestr}), 1000000);
-    QCOMPARE(kwota(w->txtKwota), QStringLiteral("7.00"));   // what was typed stays
+    QTest::keyClicks(w->txtKwota, QStringLiteral("5"));
+    QVERIFY(!w->Zapisz());
+    QVERIFY(e.boxes.texts().last().startsWith(QStringLiteral("Zmienił się bieżący rejestr kasowy.")));
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("5.00"));   // what was typed stays
     QVERIFY(w->Zapisz());
     QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {b}), 1);
-    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {e.rejestr}), 1);
+    QCOMPARE(e.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ?"), {a}), 1);
 }
 
 // A document that no save may change opens locked, saying why, before

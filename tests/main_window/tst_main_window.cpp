@@ -1116,8 +1116,9 @@ void TstMainWindow::exitAsksEveryQuestionFirst_data()
 
 // "Zakończ" asks every window with unsaved input before it closes any:
 // "Anuluj" to one question leaves the program, every list and every window
-// as they were, what was typed included, and the next "Zakończ" asks each
-// of them again; "Nie" to all ends the program storing nothing.
+// as they were, what was typed included (the transfer put aside is shown
+// for its question and stays shown), and the next "Zakończ" asks each of
+// them again; "Nie" to all ends the program storing nothing.
 void TstMainWindow::exitAsksEveryQuestionFirst()
 {
     QFETCH(QStringList, okna);
@@ -1166,7 +1167,10 @@ void TstMainWindow::exitAsksEveryQuestionFirst()
         return;
     }
     QVERIFY(m_mdi->isVisible());
-    QCOMPARE(stan(), naEkranie);
+    QStringList oczekiwany = naEkranie;
+    if (const qsizetype odlozony = oczekiwany.indexOf(QStringLiteral("dokBAPBK")); odlozony >= 0)
+        oczekiwany[odlozony] = QStringLiteral("dokBAPBK widoczne");
+    QCOMPARE(stan(), oczekiwany);
     auto *przelew = forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"));
     QVERIFY(przelew);
     QCOMPARE(przelew->txtTytul->toPlainText(), QStringLiteral("Test porzucony"));

@@ -693,11 +693,13 @@ void dokBADOK::PoprawBADOK(const QString &numer)
 
 void dokBADOK::RejestrChange()
 {
-    // What was typed stays; it becomes a new statement of the register now
-    // current, so a save can never replace a statement of another register.
-    // A statement loaded from the other register is now unsaved input of
-    // this one.
-    const bool zmiany = m_zmiany || forms_common::FormDataChanged(this) || (!nowy() && LiczbaPozycji() > 0);
+    // A correction stays the stored statement of its own register, with its
+    // line editor: its save replaces that statement and nothing else.
+    if (!nowy())
+        return;
+    // A new statement becomes one of the register now current; what it
+    // holds stays, only the register's own values follow.
+    const bool zmiany = m_zmiany || forms_common::FormDataChanged(this);
     UstawRejestr();
     forms_common::FormDataChangedSet(this, false);
     m_zmiany = zmiany;
@@ -746,8 +748,9 @@ WyciagBankowy dokBADOK::Szkic() const
 
 bool dokBADOK::DaneZmienione() const
 {
-    return !tylkoOdczyt() && LiczbaPozycji() > 0
-        && (m_zmiany || forms_common::FormDataChanged(const_cast<dokBADOK *>(this)));
+    // Any field changed counts, a date or the remarks of a statement
+    // without lines too.
+    return !tylkoOdczyt() && (m_zmiany || forms_common::FormDataChanged(const_cast<dokBADOK *>(this)));
 }
 
 QString dokBADOK::PytanieZmian() const
@@ -770,8 +773,9 @@ bool dokBADOK::Zapisz()
     platform::db::Database *baza = BazaZapisu(QStringLiteral("wyciąg bankowy"));
     if (!baza)
         return false;
-    // The register the window was set up for must still be current.
-    if (core::RejestrBankId != m_rejestr) {
+    // A new statement's register must still be current (a correction is
+    // saved into its own).
+    if (nowy() && core::RejestrBankId != m_rejestr) {
         RejestrChange();
         rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
         return false;
@@ -816,7 +820,9 @@ bool dokBADOK::Zapisz()
     // After the commit nothing is undone: each step goes on past a failure.
     if (QWidget *lista = forms_common::FormFind(QStringLiteral("karBADOK")))
         KarParent = lista;
-    KarParentOdswiez(wynik.tryb, wynik.numer);
+    // The list shows the current register's statements only.
+    if (m_rejestr == core::RejestrBankId)
+        KarParentOdswiez(wynik.tryb, wynik.numer);
     if (auto *operacje = forms_common::FormMember<forms_common::WndKarRefresh>(
             forms_common::FormFind(QStringLiteral("karBAPOZ")))) {
         try {
@@ -909,17 +915,24 @@ dokBADOK *WyciagBankowyOtworz(QWidget *lista, const QString &numer)
 {
     dokBADOK *otwarty = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
     // The statement open already stays as the user left it; another one
-    // never replaces unsaved input without a question.
-    if (otwarty && !numer.isEmpty()
-        && (otwarty->NumerPoprawiany() == numer || !otwarty->PytanieZamkniecia())) {
+    // never replaces unsaved input without a question asked over it.
+    if (otwarty && !numer.isEmpty() && otwarty->NumerPoprawiany() == numer && otwarty->Rejestr() == core::RejestrBankId
+        && otwarty->Otwarty()) {
         otwarty->Pokaz();
         return otwarty;
     }
+    if (otwarty && !numer.isEmpty() && !otwarty->ZastapienieUzgodnij())
+        return otwarty;
     // Asked about and let go: the line typed goes with the statement it was for.
     if (otwarty && !numer.isEmpty() && otwarty->EdytorPozycji())
         otwarty->EdytorPozycji()->PorzucNiedodana();
     dokBADOK *w = forms_common::DokOkno::Otworz<dokBADOK>(QStringLiteral("dokBADOK"), forms_common::MdiMenuWidget());
     w->KarParent = lista;
+    // New brings an open editor back holding its statement, new or corrected.
+    if (numer.isEmpty() && w->Otwarty()) {
+        w->Pokaz();
+        return w;
+    }
     w->setTag(numer.isEmpty() ? forms_common::kTrybNowy : forms_common::kTrybPopraw);
     w->Pokaz();
     if (!numer.isEmpty())

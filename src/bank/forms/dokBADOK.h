@@ -114,6 +114,8 @@ public:
     // The mode: a new statement, or a stored one being corrected.
     bool nowy() const { return m_wyciag.dokNumer.isEmpty(); }
     const QString &NumerPoprawiany() const { return m_wyciag.dokNumer; }
+    // The register of the statement held (a correction keeps its own).
+    qint32 Rejestr() const { return m_rejestr; }
     // The statement as the window holds it now.
     WyciagBankowy Szkic() const;
     // The line of grid row `wiersz` (1..).

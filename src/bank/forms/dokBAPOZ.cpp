@@ -709,6 +709,10 @@ void dokBAPOZ::WpiszSWKON(platform::db::RecordSet &rst)
 
 void dokBAPOZ::RejestrChange()
 {
+    // The line of a correction belongs to the statement's own register,
+    // which a switch does not change.
+    if (DokParent && !DokParent->nowy())
+        return;
     // A line being typed keeps what was typed; only the register's own
     // values follow.
     if (PozycjaNiedodana())

@@ -27,6 +27,16 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
         if (odp == core::MessageBox::Cancel)
             return;
         const bool nowy = odp == core::MessageBox::Yes;
+        // An open statement holding input is asked about first, shown, before
+        // anything changes the register it belongs to; kept, it stays in
+        // front with the keys.
+        if (QPointer<dokBADOK> otwarty = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"))) {
+            if (!otwarty->ZastapienieUzgodnij())
+                return;
+            if (otwarty)
+                otwarty->ZamknijBezPytania();
+            QApplication::processEvents();
+        }
         // The register becomes current as the user's choice in the main
         // window's combo makes it.
         if (forms_common::MainFrame *m = forms_common::MdiMenu()) {
@@ -62,14 +72,6 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
             if (!lista->cmdNowy->isEnabled())
                 return;
             lista->KarRefreshRow(QStringLiteral("ostatni"), numer);
-        }
-        // An open statement with unsaved input is asked about first.
-        if (QPointer<dokBADOK> otwarty = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"))) {
-            if (!otwarty->PytanieZamkniecia())
-                return;
-            if (otwarty)
-                otwarty->ZamknijBezPytania();
-            QApplication::processEvents();
         }
         // The last statement opens even when the list's period leaves it out.
         dokBADOK *e = WyciagBankowyOtworz(lista, numer);

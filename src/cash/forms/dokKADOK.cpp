@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -320,6 +321,7 @@ void dokKADOK::zaladuj()
 void dokKADOK::UstawRejestr()
 {
     m_rejestr = core::RejestrKasaId;
+    m_rejestrKasy = RejestrKasyBiezacy();
     TylkoDoOdczytu(QString());
     m_numerDoWpisania = false;
     m_dok.dokNumer.clear();
@@ -337,10 +339,14 @@ void dokKADOK::UstawPocz()
     m_startBlad = false;
     try {
         const StartDokumentu s = DokumentStart(*db(), m_rejestr);
-        if (!s.rodzaj.isEmpty() && s.rodzaj != cmbDok->value().toString())
-            cmbDok->setValue(s.rodzaj);
-        if (!s.operacja.isNull())
-            cmbOperacja->setValue(s.operacja);
+        // The register's start kind and operation are a fresh document's;
+        // one that holds input keeps its own (and the settlement they carry).
+        if (!m_wpisaneZostaja) {
+            if (!s.rodzaj.isEmpty() && s.rodzaj != cmbDok->value().toString())
+                cmbDok->setValue(s.rodzaj);
+            if (!s.operacja.isNull())
+                cmbOperacja->setValue(s.operacja);
+        }
         m_dotLinie = s.dotLinie;
         m_pierwszy = s.pierwszy;
         if (m_pierwszy) {
@@ -749,10 +755,18 @@ void dokKADOK::PoprawKADOK(const QString &numer)
 
 void dokKADOK::RejestrChange()
 {
-    // What was typed stays; it becomes a new document of the register now
-    // current, so a save can never replace a document of another register.
+    // A correction stays the stored document of its own register: its save
+    // replaces that document there and nothing else.
+    if (!nowy())
+        return;
+    // A new document becomes one of the register now current; what it holds
+    // (typed, or filled in by a hand-over) stays, only the register's own
+    // values (number, cash before, currency) follow.
     const bool zmiany = forms_common::FormDataChanged(this);
-    UstawRejestr();
+    {
+        const QScopedValueRollback<bool> wpisane(m_wpisaneZostaja, zmiany);
+        UstawRejestr();
+    }
     kwotaReakcja();
     forms_common::FormDataChangedSet(this, zmiany);
 }
@@ -787,8 +801,9 @@ bool dokKADOK::Zapisz()
     platform::db::Database *baza = BazaZapisu(QStringLiteral("dokument kasowy"));
     if (!baza)
         return false;
-    // The register the window was set up for must still be current.
-    if (core::RejestrKasaId != m_rejestr) {
+    // A new document's register must still be current (a correction is
+    // saved into its own).
+    if (nowy() && core::RejestrKasaId != m_rejestr) {
         RejestrChange();
         rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
         return false;
@@ -823,7 +838,7 @@ bool dokKADOK::Zapisz()
             return false;
         }
     }
-    const RejestrKasy rejestr = RejestrKasyBiezacy();
+    const RejestrKasy rejestr = core::RejestrKasaId == m_rejestr ? RejestrKasyBiezacy() : m_rejestrKasy;
     ZapisDokumentuWynik w;
     ZapiszDokument(*baza, d, rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {
@@ -849,7 +864,9 @@ bool dokKADOK::Zapisz()
     // After the commit nothing is undone: each step goes on past a failure.
     if (QWidget *lista = forms_common::FormFind(QStringLiteral("karKADOK")))
         KarParent = lista;
-    KarParentOdswiez(w.tryb, w.numer);
+    // The list shows the current register's documents only.
+    if (rejestr.id == core::RejestrKasaId)
+        KarParentOdswiez(w.tryb, w.numer);
     if (rejestr.autoRaport) {
         if (auto *raporty = forms_common::FormMember<forms_common::WndKarRefresh>(
                 forms_common::FormFind(QStringLiteral("karKARAP")))) {
@@ -899,19 +916,30 @@ bool dokKADOK::PytanieZastapienia()
     return rozmowa().pytanie(core::MessageBox::Question, core::ProgramTytul(), kZastapienieDokumentu, false);
 }
 
+bool dokKADOK::PytanieZamknieciaZZewnatrz()
+{
+    return rozmowa().pytanie(core::MessageBox::Question, windowTitle(), kZamkniecieDokumentu, false);
+}
+
 dokKADOK *DokumentKasowyOtworz(QWidget *lista, const QString &numer)
 {
     dokKADOK *w = forms_common::DokOkno::Otworz<dokKADOK>(QStringLiteral("dokKADOK"), forms_common::MdiMenuWidget());
     // The document the editor holds already comes forward as the user left
     // it; another one never replaces a document being typed without a
     // question, and kept, that stays in front.
-    if (!numer.isEmpty() && w->Otwarty() && !w->nowy() && w->Dokument().dokNumer == numer) {
+    if (!numer.isEmpty() && w->Otwarty() && !w->nowy() && w->Dokument().dokNumer == numer
+        && w->Rejestr() == core::RejestrKasaId) {
         w->Pokaz();
         return w;
     }
     if (!numer.isEmpty() && !w->ZastapienieUzgodnij())
         return w;
     w->KarParent = lista;
+    // New brings an open editor back holding its document, new or corrected.
+    if (numer.isEmpty() && w->Otwarty()) {
+        w->Pokaz();
+        return w;
+    }
     w->setTag(numer.isEmpty() ? forms_common::kTrybNowy : forms_common::kTrybPopraw);
     w->Pokaz();
     if (!numer.isEmpty())

@@ -12,6 +12,7 @@
 // (Ctrl+Enter) saves and closes; "Z&amknij" and Esc close without asking.
 
 #include "cash/kasa.h"
+#include "cash/zapisdokumentu.h"
 #include "forms_common/editor/dokokno.h"
 #include "forms_common/windows/windowmembers.h"
 
@@ -40,6 +41,10 @@ inline const QString kTytulDokumentuKasowego = QStringLiteral("Dokument kasowy")
 inline const QString kZastapienieDokumentu = QStringLiteral(
     "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania i otworzyć wybrany "
     "dokument?");
+// Asked before the program's end or a database switch closes it over
+// unsaved input.
+inline const QString kZamkniecieDokumentu = QStringLiteral(
+    "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania?");
 
 class dokKADOK : public forms_common::DokOkno,
                  public forms_common::WndRejestrChange,
@@ -54,18 +59,25 @@ public:
     void NowyDokument();
     // The contractor picker's hand-over.
     void WpiszSWKON(platform::db::RecordSet &rst) override;
-    // The current cash register changed: a new document of that register;
-    // what was typed stays, the loaded document's identity goes.
+    // The current cash register changed. A correction stays as it is, in its
+    // own register; a new document becomes one of the register now current,
+    // keeping what it holds (only the number, the cash before and the
+    // currency follow the register).
     void RejestrChange() override;
 
     bool Zapisz() override;
     // The window closes without asking; before a list's Edit puts another
     // document into it over unsaved input, it asks (Tak: let the input go).
     bool PytanieZastapienia() override;
+    // Before the program's end or a database switch drops unsaved input
+    // (Tak: let it go).
+    bool PytanieZamknieciaZZewnatrz() override;
 
     // The mode: a new document, or a stored one being corrected.
     bool nowy() const { return m_dok.dokNumer.isEmpty(); }
     const DokumentKasowy &Dokument() const { return m_dok; }
+    // The register of the document held (a correction keeps its own).
+    qint32 Rejestr() const { return m_rejestr; }
     // The draft as the controls hold it now.
     DokumentKasowy Szkic() const;
 
@@ -143,6 +155,8 @@ private:
     bool m_tylkoDoOdczytu = false;
     DokumentKasowy m_dok;      // the loaded document's identity (dokNumer, dokNumrap)
     qint32 m_rejestr = 0;      // the register the window is set up for
+    RejestrKasy m_rejestrKasy; // its settings, for a correction's save once another is current
+    bool m_wpisaneZostaja = false;   // a register switch keeps the kind and operation chosen
     int m_dotLinie = 0;        // dokDotLinie
     bool m_pierwszy = false;   // the register has no document yet
     bool m_startBlad = false;  // the cash before could not be read

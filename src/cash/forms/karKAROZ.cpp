@@ -272,6 +272,24 @@ void karKAROZ::RSKasa(qint32 indrka)
         return;
     core::Rozmowa &rozmowa = core::KontekstOkien().rozmowa();
     try {
+        // The open document is asked about before anything changes the
+        // register it belongs to: what it holds is never dropped without
+        // asking, and the question comes with the document shown; kept, it
+        // stays there with the keys.
+        if (QPointer<dokKADOK> otwarty = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"))) {
+            if (forms_common::FormDataChanged(otwarty)) {
+                if (otwarty->Otwarty())
+                    otwarty->Pokaz();
+                if (!rozmowa.pytanie(core::MessageBox::Question, core::ProgramTytul(), kEdytorZmieniony, false)) {
+                    if (otwarty)
+                        otwarty->Zatrzymany();
+                    return;
+                }
+            }
+            forms_common::FormDataChangedSet(otwarty, false);
+            otwarty->close();
+            delete otwarty.data();
+        }
         // The register becomes current as the user's choice in the main
         // window's combo makes it.
         if (forms_common::MainFrame *m = forms_common::MdiMenu()) {
@@ -286,19 +304,6 @@ void karKAROZ::RSKasa(qint32 indrka)
         QApplication::processEvents();
         if (!lista)
             return;
-        if (QPointer<dokKADOK> otwarty = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"))) {
-            // What was typed there is never dropped without asking, and the
-            // question comes with the document shown; kept, it stays there.
-            if (forms_common::FormDataChanged(otwarty)) {
-                if (otwarty->Otwarty())
-                    otwarty->Pokaz();
-                if (!rozmowa.pytanie(core::MessageBox::Question, core::ProgramTytul(), kEdytorZmieniony, false))
-                    return;
-            }
-            forms_common::FormDataChangedSet(otwarty, false);
-            otwarty->close();
-            delete otwarty.data();
-        }
         lista->cmdNowy_Click();
         QApplication::processEvents();
         dokKADOK *e = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"));

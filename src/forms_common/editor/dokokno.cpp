@@ -115,7 +115,24 @@ bool DokOkno::ZastapienieUzgodnij()
         return true;
     if (DaneZmienione() && (!isVisible() || !isActiveWindow()))
         Pokaz();
-    return PytanieZastapienia();
+    const bool zgoda = PytanieZastapienia();
+    if (!zgoda)
+        Zatrzymany();
+    return zgoda;
+}
+
+void DokOkno::Zatrzymany()
+{
+    // Kept by the user: the editor stays in front with the keys where they
+    // were in it (a failed save's message moved them to its field), never
+    // in the window that asked.
+    if (!isVisible())
+        return;
+    QWidget *fokus = focusWidget();
+    raise();
+    activateWindow();
+    if (fokus && fokus->isVisible() && fokus->isEnabled())
+        fokus->setFocus(Qt::OtherFocusReason);
 }
 
 void DokOkno::setTag(const QString &tag)
@@ -179,26 +196,43 @@ bool DokOkno::PytanieZamkniecia()
 {
     if (!m_pytanie || m_ukryte || !DaneZmienione())
         return true;
-    if (isVisible() && !isActiveWindow()) {
+    // The question comes over the document it is about: one put aside is
+    // shown again first.
+    if (!isVisible() && Otwarty())
+        Pokaz();
+    else if (isVisible() && !isActiveWindow()) {
         raise();
         activateWindow();
     }
     const core::MessageBox::StandardButton odp =
         rozmowa().pytanieTakNieAnuluj(core::MessageBox::Question, windowTitle(), PytanieZmian(), core::MessageBox::Yes);
-    if (odp == core::MessageBox::Cancel)
+    if (odp == core::MessageBox::Cancel) {
+        Zatrzymany();
         return false;
+    }
     // A save that failed keeps the window and what was typed, shown so the
     // user can correct what its message names.
     if (odp == core::MessageBox::Yes) {
-        if (!isVisible() && Otwarty())
-            Pokaz();
-        return Zapisanie();
+        const bool zapisano = Zapisanie();
+        if (!zapisano)
+            Zatrzymany();
+        return zapisano;
     }
     return true;
 }
 
 bool DokOkno::ZamkniecieUzgodnij()
 {
+    // An editor that closes without asking on its own buttons still holds
+    // what it holds against a closing from outside: it is shown and asked.
+    if (!m_pytanie && !m_ukryte && Otwarty() && DaneZmienione()) {
+        if (!isVisible() || !isActiveWindow())
+            Pokaz();
+        m_uzgodnione = PytanieZamknieciaZZewnatrz();
+        if (!m_uzgodnione)
+            Zatrzymany();
+        return m_uzgodnione;
+    }
     m_uzgodnione = PytanieZamkniecia();
     return m_uzgodnione;
 }

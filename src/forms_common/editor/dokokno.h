@@ -27,6 +27,20 @@
 //   - BaseChange: unsaved input is dropped (never written into the
 //     database opened now) and the editor unloads.
 //
+// An editor holds one document, a new one or the stored one it corrects,
+// from its opening to its save, cancel or close. Nothing done outside it (a
+// register switch, a hand-over from the settlements window, New or Edit in
+// a list, the program's end) changes which document that is, or drops
+// anything in it that the user typed or the program filled in on the
+// user's behalf (a hand-over, a chosen source document or contractor),
+// without a question asked over the editor shown, under its caption. A
+// correction stays in its own register: a register switch sets up only a
+// new document again, and of a new one that holds input only what a new
+// document takes from the register (its number, the register's own values).
+// What the program fills in marks the fields changed as typing does. Kept
+// after such a question (Nie to a replacement, Anuluj, a save that failed),
+// the editor stays shown, in front, with the keys.
+//
 // What a concrete editor supplies:
 //   - Q_OBJECT (Otworz and Zaladowany find it with qobject_cast);
 //   - constructor: DokOkno(name, caption, kind, parent), its controls (the
@@ -145,10 +159,14 @@ public:
     // An opener about to put another document into this open editor (a
     // list's Edit, a hand-over) asks first while it holds unsaved input:
     // the editor comes to the front, shown again when it was put aside, so
-    // the user sees what the question is about, and it stays there when
-    // what was typed is kept (Anuluj, a save that failed). True when the
-    // editor may take the other document.
+    // the user sees what the question is about, and it stays there with the
+    // keys when what was typed is kept (Nie or Anuluj as the question has
+    // it, a save that failed). True when the editor may take the other
+    // document.
     bool ZastapienieUzgodnij();
+    // Kept by the user after a question about it: a shown editor comes to
+    // the front, active, with the keys where they were in it.
+    void Zatrzymany();
 
     // ---- State -----------------------------------------------------------------
     // The list window (or picker) that opened the editor.
@@ -184,13 +202,16 @@ public:
     // The unsaved-changes question when there are changes (and the editor
     // asks it); true when the window may go on to close or hide. An editor
     // with more to ask (a sub-form's pending input) asks it first. An Okno
-    // ended by Save or Cancel is never asked about; a shown one comes to
-    // the front first, so the user sees what the question is about. One
-    // put aside is asked about where it is; "Tak" shows it before its save,
-    // so the message of a save that fails finds the fields to correct.
+    // ended by Save or Cancel is never asked about; one shown or put aside
+    // comes to the front first (shown again), so the user sees what the
+    // question is about and the message of a save that fails finds the
+    // fields to correct. Anuluj and a failed save leave it there with the
+    // keys.
     virtual bool PytanieZamkniecia();
-    // WndZamkniecie: the question now (PytanieZamkniecia); agreed, the
-    // window's closing asks nothing more until it is called off.
+    // WndZamkniecie: the question now (PytanieZamkniecia, or for an editor
+    // that closes without asking and holds input, PytanieZamknieciaZZewnatrz
+    // over it shown); agreed, the window's closing asks nothing more until it
+    // is called off.
     bool ZamkniecieUzgodnij() override;
     void ZamkniecieOdwolaj() override { m_uzgodnione = false; }
     // Its closing was agreed to (ZamkniecieUzgodnij) and not called off.
@@ -215,6 +236,11 @@ public:
     // editor asks before it); an editor that closes without asking has its
     // own.
     virtual bool PytanieZastapienia() { return PytanieZamkniecia(); }
+    // The question of an editor that closes without asking on its own
+    // buttons (setPytanieZamkniecia(false)) before a closing from outside
+    // it (the program's end, another database) drops its unsaved input;
+    // true when it may go. Nothing is asked by default.
+    virtual bool PytanieZamknieciaZZewnatrz() { return true; }
 
 protected:
     DokOkno(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QWidget *parent);

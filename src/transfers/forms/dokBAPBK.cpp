@@ -392,11 +392,10 @@ void dokBAPBK::UstawRejestr()
 
 void dokBAPBK::RejestrChange()
 {
-    // A correction never moves to another register: the window holds a new
-    // transfer of the register now current.
-    m_numerPoprawiany.clear();
-    m_rejestrPoprawiany = 0;
-    m_wersja = {};
+    // A correction stays the stored transfer of its own register, payer and
+    // number as loaded: its save replaces that transfer and nothing else.
+    if (poprawa())
+        return;
     if (!DaneZmienione()) {
         UstawRejestr();
         return;
@@ -808,6 +807,9 @@ void dokBAPBK::cmbZNumer_Click()
             txtKonRachunek->setText(d->rachunek->rachunek);
         }
         txtTytul->setPlainText(d->tytul);
+        // Chosen by the user or by the settlements' hand-over: a change to
+        // save, never dropped without a question.
+        txtKwota->setDataChanged(true);
     } catch (...) {
         blad(QStringLiteral("cmbZNumer_Click"));
     }
@@ -873,6 +875,8 @@ void dokBAPBK::PoprawBAPBK(RecordSet &rstDok)
         const QString numer = rstDok.text(QStringLiteral("Numer"));
         const qint32 rejestr = qint32(rstDok.integer(QStringLiteral("Indrpb")));
         m_rejestrPoprawiany = rejestr;
+        m_rejestrUstawienia = RejestrPbkBiezacy();
+        m_rejestrUstawienia.id = rejestr;
         m_numerPoprawiany = numer;
         m_wersja = core::WersjaWiersza::Odczytaj(*db(), QStringLiteral("bapbk"),
                                                  QStringLiteral("Indrpb = ? AND Numer = ?"), {rejestr, numer});
@@ -1010,8 +1014,11 @@ bool dokBAPBK::Zapisz()
     // focus ever left the record date.
     if (!poprawa() && txtDataprz->text().isEmpty() && txtData->date().isValid())
         txtDataprz->setDate(txtData->date());
+    // A correction is saved into its own register, current or not.
+    const RejestrPrzelewow rejestr =
+        poprawa() && m_rejestrPoprawiany != core::RejestrPbkId ? m_rejestrUstawienia : RejestrPbkBiezacy();
     ZapisPrzelewuWynik w;
-    ZapiszPrzelew(*baza, draft(), RejestrPbkBiezacy(), core::UzytkownikId, rozmowa(), w, windowTitle());
+    ZapiszPrzelew(*baza, draft(), rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {
         using Pole = ZapisPrzelewuWynik::Pole;
         QWidget *fokus = w.fokus == Pole::PoleNumer            ? static_cast<QWidget *>(txtNumer)
@@ -1029,7 +1036,9 @@ bool dokBAPBK::Zapisz()
     txtNumer->setText(w.numer);
     if (!KarParent)
         KarParent = forms_common::FormFind(QStringLiteral("karBAPBK"));
-    KarParentOdswiez(w.tryb, w.numer);
+    // The list shows the current register's transfers only.
+    if (rejestr.id == core::RejestrPbkId)
+        KarParentOdswiez(w.tryb, w.numer);
     const QString rodzaj = cmbRodzaj->value().toString();
     const QVariant kwota = txtKwota->value();
     const bool drukuj = cbDrukuj->isChecked();
@@ -1040,7 +1049,7 @@ bool dokBAPBK::Zapisz()
         try {
             QWidget *glowne = core::OknoGlowneGet().okno();
             reports::ReportPrint(glowne ? glowne : parentWidget(), WydrukRodzaj(rodzaj), QString(),
-                                 WydrukTytul(rodzaj), {QVariant(core::RejestrPbkId), QVariant(w.numer), kwota});
+                                 WydrukTytul(rodzaj), {QVariant(rejestr.id), QVariant(w.numer), kwota});
         } catch (...) {
             blad(QStringLiteral("Drukuj"));
         }

@@ -23,6 +23,7 @@
 #include "forms_common/editor/dokokno.h"
 #include "forms_common/windows/windowmembers.h"
 #include "transfers/przelew.h"
+#include "transfers/zapisprzelewu.h"
 
 class QCheckBox;
 class QComboBox;
@@ -62,8 +63,9 @@ public:
     // ---- Members ------------------------------------------------------
     // Loads the stored transfer `rstDok` (a bapbk row) for correction.
     void PoprawBAPBK(platform::db::RecordSet &rstDok);
-    // The current transfer register changed: a new transfer of it. What was
-    // typed stays; only the payer and the number follow the register.
+    // The current transfer register changed. A correction stays as it is, in
+    // its own register; a new transfer becomes one of the register now
+    // current: what it holds stays, only the payer and the number follow.
     void RejestrChange() override;
     void WpiszSWKON(platform::db::RecordSet &rst) override;
     void WpiszSWBIO(platform::db::RecordSet &rst) override;
@@ -180,6 +182,7 @@ private:
 
     QString m_numerPoprawiany;      // NumerPoprawiany
     qint32 m_rejestrPoprawiany = 0; // the register the correction was loaded from
+    RejestrPrzelewow m_rejestrUstawienia;   // that register's settings, for its save once another is current
     core::WersjaWiersza m_wersja;   // the stored row as loaded
     qint32 m_indkon = 0;            // OdbiorcaIndkon
     qint32 m_indbio = 0;            // OdbiorcaIndbio

@@ -227,8 +227,8 @@ void karBAPBK::cmdNowy_Click()
     core::Klepsydra klepsydra;
     dokBAPBK *e = dokBAPBK::Otworz(core::OknoGlowneGet().okno() ? core::OknoGlowneGet().okno() : window());
     e->KarParent = this;
-    e->setTag(forms_common::kTrybNowy);
-    // An open transfer, shown or put aside, comes back as it was.
+    // An open transfer, shown or put aside, comes back as it was: new or
+    // corrected.
     if (!e->Otwarty())
         e->NowyDokument();
     e->Pokaz();
