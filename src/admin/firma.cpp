@@ -173,9 +173,10 @@ LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz)
                                  QStringLiteral("Nie można odczytać pliku logo %1: %2")
                                      .arg(nazwa, QFileInfo::exists(logoPlik) ? plik.errorString()
                                                                              : QStringLiteral("plik nie istnieje")));
-    if (plik.size() >= kLogoMaks)
+    if (plik.size() > core::kLogoNajwiecej)
         throw core::ProgramError(core::blad::NieprawidlowyArgument,
-                                 QStringLiteral("Plik logo %1 jest za duży: może mieć najwyżej 512 MB.").arg(nazwa));
+                                 QStringLiteral("Plik logo %1 jest za duży (%2): logo może mieć najwyżej %3.")
+                                     .arg(nazwa, core::LogoRozmiar(plik.size()), core::LogoRozmiar(core::kLogoNajwiecej)));
     if (plik.size() == 0)
         return z;   // an emptied file leaves the stored logo as it is
     const QByteArray obraz = plik.readAll();
