@@ -56,6 +56,28 @@ const PoleTekstu kTeksty[] = {
     {"Naglowek3", &FirmaDraft::naglowek3, "Linia 3 (Telefon, faks, inne)"},
 };
 
+// What the dialog reads of the company row and its version compares: each
+// column the program writes (FirmaRekord) that the table has, and the logo
+// by its length and, when it is not longer than a logo may be, its bytes;
+// a longer value is never read (core::LogoOdczyt).
+QString kolumnyWiersza(Database &db)
+{
+    const platform::db::RecordSet rs = db.snapshot(QStringLiteral("SELECT name FROM pragma_table_info('dbfir')"));
+    QStringList tabela;
+    for (const QVariantList &row : rs.rows())
+        tabela << row.value(0).toString();
+    QStringList kolumny;
+    for (const auto &pole : FirmaRekord(FirmaDraft()))
+        if (tabela.contains(pole.first, Qt::CaseInsensitive))
+            kolumny << pole.first;
+    if (tabela.contains(QStringLiteral("Logo"), Qt::CaseInsensitive))
+        kolumny << QStringLiteral("length(Logo)")
+                << QStringLiteral("CASE WHEN length(Logo) <= %1 THEN Logo END").arg(core::kLogoWartoscNajwiecej);
+    if (kolumny.isEmpty())
+        kolumny << QStringLiteral("rowid");
+    return kolumny.join(QStringLiteral(", "));
+}
+
 QString tekst(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
@@ -75,7 +97,8 @@ const std::vector<std::pair<QString, QString>> &DokRodzajeFirmy()
 
 std::optional<FirmaDraft> FirmaOdczyt(Database &db, const FirmaDraft &start)
 {
-    const platform::db::RecordSet rs = db.snapshot(QStringLiteral("SELECT * FROM dbfir ORDER BY rowid LIMIT 1"));
+    const platform::db::RecordSet rs =
+        db.snapshot(QStringLiteral("SELECT %1 FROM dbfir ORDER BY rowid LIMIT 1").arg(kolumnyWiersza(db)));
     if (rs.isEmpty())
         return std::nullopt;
     FirmaDraft d = start;
@@ -190,7 +213,7 @@ LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz)
 
 core::WersjaWiersza FirmaWersja(Database &db)
 {
-    return core::WersjaWiersza::Odczytaj(db, kTabela);
+    return core::WersjaWiersza::Odczytaj(db, kTabela, QString(), {}, kolumnyWiersza(db));
 }
 
 FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &logo, bool tylkoOdczyt,

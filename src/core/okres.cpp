@@ -150,11 +150,11 @@ LogoWartosc LogoOdczyt(Database &db)
     // the value itself is read only when it is not too long.
     const platform::db::RecordSet rs =
         db.snapshot(QStringLiteral("SELECT length(Logo), CASE WHEN length(Logo) <= ? THEN Logo END FROM dbfir LIMIT 1"),
-                    {LogoPostacDlugosc(kLogoNajwiecej)});
+                    {kLogoWartoscNajwiecej});
     if (rs.isEmpty())
         return w;
     w.dlugosc = rs.value(0).toLongLong();
-    w.zaDuze = w.dlugosc > LogoPostacDlugosc(kLogoNajwiecej);
+    w.zaDuze = w.dlugosc > kLogoWartoscNajwiecej;
     w.wartosc = rs.value(1).toByteArray();
     return w;
 }

@@ -32,6 +32,8 @@ void LogoRead(platform::db::Database &db, QString &path);
 // Larger files are refused when chosen, and a stored value longer than
 // this picture's stored form (LogoPostac) is never read.
 inline constexpr qint64 kLogoNajwiecej = qint64(20) << 20;
+// The longest stored value read as a logo: that picture in its stored form.
+inline constexpr qint64 kLogoWartoscNajwiecej = kLogoNajwiecej + 1 + kLogoNajwiecej / 16384;
 // A length in bytes as the messages give it, in tenths of a megabyte
 // rounded up: "20 MB", "47,7 MB".
 QString LogoRozmiar(qint64 bytes);
