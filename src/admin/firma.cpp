@@ -56,11 +56,11 @@ const PoleTekstu kTeksty[] = {
     {"Naglowek3", &FirmaDraft::naglowek3, "Linia 3 (Telefon, faks, inne)"},
 };
 
-// What the dialog reads of the company row and its version compares: each
-// column the program writes (FirmaRekord) that the table has, and the logo
-// by its length and, when it is not longer than a logo may be, its bytes;
-// a longer value is never read (core::LogoOdczyt).
-QString kolumnyWiersza(Database &db)
+// What the dialog reads of the company row: each column the program writes
+// (FirmaRekord) that the table has. With `logo` (what the row's version
+// compares) also the logo, by its length and, when it is not longer than
+// a logo may be, its bytes; a longer value is never read (core::LogoOdczyt).
+QString kolumnyWiersza(Database &db, bool logo)
 {
     const platform::db::RecordSet rs = db.snapshot(QStringLiteral("SELECT name FROM pragma_table_info('dbfir')"));
     QStringList tabela;
@@ -70,7 +70,7 @@ QString kolumnyWiersza(Database &db)
     for (const auto &pole : FirmaRekord(FirmaDraft()))
         if (tabela.contains(pole.first, Qt::CaseInsensitive))
             kolumny << pole.first;
-    if (tabela.contains(QStringLiteral("Logo"), Qt::CaseInsensitive))
+    if (logo && tabela.contains(QStringLiteral("Logo"), Qt::CaseInsensitive))
         kolumny << QStringLiteral("length(Logo)")
                 << QStringLiteral("CASE WHEN length(Logo) <= %1 THEN Logo END").arg(core::kLogoWartoscNajwiecej);
     if (kolumny.isEmpty())
@@ -98,7 +98,7 @@ const std::vector<std::pair<QString, QString>> &DokRodzajeFirmy()
 std::optional<FirmaDraft> FirmaOdczyt(Database &db, const FirmaDraft &start)
 {
     const platform::db::RecordSet rs =
-        db.snapshot(QStringLiteral("SELECT %1 FROM dbfir ORDER BY rowid LIMIT 1").arg(kolumnyWiersza(db)));
+        db.snapshot(QStringLiteral("SELECT %1 FROM dbfir ORDER BY rowid LIMIT 1").arg(kolumnyWiersza(db, false)));
     if (rs.isEmpty())
         return std::nullopt;
     FirmaDraft d = start;
@@ -213,7 +213,7 @@ LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz)
 
 core::WersjaWiersza FirmaWersja(Database &db)
 {
-    return core::WersjaWiersza::Odczytaj(db, kTabela, QString(), {}, kolumnyWiersza(db));
+    return core::WersjaWiersza::Odczytaj(db, kTabela, QString(), {}, kolumnyWiersza(db, true));
 }
 
 FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &logo, bool tylkoOdczyt,

@@ -211,6 +211,8 @@ private slots:
     void logoStoredTooLarge();
     void logoDrawnWhileOpen();
     void logoNotDrawnInTime();
+    void logoChangedMeanwhile_data();
+    void logoChangedMeanwhile();
     void logoHostileStored();
     void refusedSaveKeepsEverything();
     void menuCommand();
@@ -847,6 +849,43 @@ void TstFirma::logoNotDrawnInTime()
     QVERIFY(again->logoPokazane());
     QCOMPARE(again->picLogo->pixmap().toImage().pixelColor(0, 0), QColor(Qt::darkGreen));
     QVERIFY(f.errors.shown.empty());
+}
+
+// A logo another user stored while the dialog was open is not overwritten:
+// the save that would replace it is refused. A stored value too long to be
+// read is told apart by its length.
+void TstFirma::logoChangedMeanwhile_data()
+{
+    QTest::addColumn<qint64>("large");   // 0: a picture; else a value of that many bytes
+    QTest::newRow("another picture of the same length") << qint64(0);
+    QTest::newRow("a value too long to read, grown") << (qint64(30) << 20);
+}
+
+void TstFirma::logoChangedMeanwhile()
+{
+    QFETCH(qint64, large);
+    FirmaEnv f;
+    QByteArray before = storedForm(picture("PNG", 60));
+    QByteArray after = before;
+    after[after.size() / 2] = char(after[after.size() / 2] ^ 0x55);
+    if (large)
+        f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, zeroblob(?))", {large});
+    else
+        f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, ?)", {before});
+    auto dlg = f.open();
+    if (large)
+        f.pisz.execute("UPDATE dbfir SET Logo = zeroblob(?)", {large + 1});
+    else
+        f.pisz.execute("UPDATE dbfir SET Logo = ?", {after});
+    f.ask.wybor = writeFile(f.env.path("nowe.bmp"), picture("BMP", 80));
+    click(dlg->cmdLogo);
+    click(dlg->cmdZapisz);
+    QCOMPARE(f.ask.texts().value(0), kFirmaZmieniona);
+    QVERIFY(dlg->isVisible());
+    if (large)
+        QCOMPARE(f.scalar("SELECT length(Logo) FROM dbfir").toLongLong(), large + 1);
+    else
+        QCOMPARE(f.column("Logo").toByteArray(), after);
 }
 
 // A stored logo that makes the picture library loop: "Dane firmy" opens

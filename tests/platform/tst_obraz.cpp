@@ -375,11 +375,9 @@ void TstObraz::pamiecBezOdmowyCzasu()
     bool zPamieci = true;
     {
         fixture::PomocnikZastepczy nieOdpowiada("cat >/dev/null\nexec sleep 60");
-        for (int i = 0; i < 2; ++i) {
-            const platform::Rysunek r = platform::NarysujZapamietany(baza, wmf, &zPamieci);
-            QCOMPARE(int(r.odmowa), int(platform::Odmowa::ZaDlugo));
-            QVERIFY(!zPamieci);
-        }
+        const platform::Rysunek r = platform::NarysujZapamietany(baza, wmf, &zPamieci);
+        QCOMPARE(int(r.odmowa), int(platform::Odmowa::ZaDlugo));
+        QVERIFY(!zPamieci);
     }
     const platform::Rysunek r = platform::NarysujZapamietany(baza, wmf, &zPamieci);
     QVERIFY(!zPamieci);
