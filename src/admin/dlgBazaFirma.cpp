@@ -42,8 +42,8 @@ namespace {
 const QString kTytul = QStringLiteral("Dane firmy");
 const QString kBladGrafiki = QStringLiteral("Błąd wczytywania grafiki.");
 const QString kLogoNieObraz = QStringLiteral("Zapisane logo nie jest obrazem. Usuń je albo wczytaj inne.");
-const QString kLogoZaDlugo = QStringLiteral(
-    "Logo nie zostało narysowane w wyznaczonym czasie. Program spróbuje ponownie przy następnym otwarciu okna.");
+const QString kLogoZaDlugo =
+    QStringLiteral("Nie zdążono narysować logo. Program spróbuje ponownie przy następnym otwarciu.");
 const QString kLogoZaDuze = QStringLiteral("Zapisane logo jest za duże (%1, najwyżej %2). Usuń je albo wczytaj inne.");
 const QString kLogoRysowanie = QStringLiteral("Rysowanie logo…");
 const QString kLogoPlikZaDuzy = QStringLiteral("Plik %1 jest za duży na logo firmy (%2). Logo może mieć najwyżej %3: "

@@ -840,8 +840,8 @@ void TstFirma::logoNotDrawnInTime()
         fixture::PomocnikZastepczy nieOdpowiada("cat >/dev/null\nexec sleep 60");
         auto dlg = f.open();
         QVERIFY(!dlg->logoPokazane());
-        QCOMPARE(dlg->picLogo->text(), QStringLiteral("Logo nie zostało narysowane w wyznaczonym czasie. "
-                                                      "Program spróbuje ponownie przy następnym otwarciu okna."));
+        QCOMPARE(dlg->picLogo->text(), QStringLiteral("Nie zdążono narysować logo. Program spróbuje ponownie "
+                                                      "przy następnym otwarciu."));
         dlg->tabDane->setCurrentIndex(dlg->tabDane->count() - 1);
         shots(dlg.get(), QStringLiteral("logo-nie-w-czasie"));
     }
@@ -906,7 +906,7 @@ void TstFirma::logoHostileStored()
     QVERIFY(!dlg->logoPokazane());
     // No picture, or none in the helper's time.
     QVERIFY2(dlg->picLogo->text().endsWith(QStringLiteral(" Usuń je albo wczytaj inne."))
-                 || dlg->picLogo->text().startsWith(QStringLiteral("Logo nie zostało narysowane w wyznaczonym czasie.")),
+                 || dlg->picLogo->text().startsWith(QStringLiteral("Nie zdążono narysować logo.")),
              qPrintable(dlg->picLogo->text()));
     dlg->tabDane->setCurrentIndex(dlg->tabDane->count() - 1);
     shots(dlg.get(), QStringLiteral("logo-wrogie"));
