@@ -10,8 +10,9 @@
 // kind, which stores the chosen entry's value ("" for "(brak)").
 //
 // The logo is kept in its stored form by core::LogoZapisz and read back by
-// core::LogoRead (core/okres.h); the dialog only decides what a save does
-// with it (LogoZmiana).
+// core::LogoOdczyt (core/okres.h), which never reads a value longer than a
+// logo may be; the dialog only decides what a save does with it
+// (LogoZmiana). Neither the row's read nor its version reads such a value.
 
 #include "core/wersjawiersza.h"
 #include "forms_common/formservices.h"

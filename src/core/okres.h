@@ -25,7 +25,9 @@ bool OkresSprawdz(platform::db::Database &db, const QVariant &date, int &rok, in
 // Writes the company logo of `db` to "~logo.tmp" in the work folder
 // (FolderRoboczyBiezacy) and puts its path into `path`. With
 // no logo, or one longer than a logo may be (LogoOdczyt), `path` stays as
-// it was; on a failure (reported) it becomes "".
+// it was; on a failure (reported) it becomes "". A window does the same in
+// two steps: LogoOdczyt in its own thread, then the copies (LogoObraz,
+// LogoDoPliku) and the drawing in another (platform::RysujWTle).
 void LogoRead(platform::db::Database &db, QString &path);
 
 // A logo is a small picture: a picture file of at most this many bytes.
