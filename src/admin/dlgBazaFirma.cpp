@@ -17,6 +17,7 @@
 #include "platform/picture/obraz.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <exception>
+#include <memory>
 
 namespace admin {
 
@@ -39,7 +42,12 @@ namespace {
 const QString kTytul = QStringLiteral("Dane firmy");
 const QString kBladGrafiki = QStringLiteral("Błąd wczytywania grafiki.");
 const QString kLogoNieObraz = QStringLiteral("Zapisane logo nie jest obrazem. Usuń je albo wczytaj inne.");
-const QString kLogoZaDlugo = QStringLiteral("Zapisanego logo nie udało się narysować. Usuń je albo wczytaj inne.");
+const QString kLogoZaDlugo =
+    QStringLiteral("Nie zdążono narysować logo. Program spróbuje ponownie przy następnym otwarciu.");
+const QString kLogoZaDuze = QStringLiteral("Zapisane logo jest za duże (%1, najwyżej %2). Usuń je albo wczytaj inne.");
+const QString kLogoRysowanie = QStringLiteral("Rysowanie logo…");
+const QString kLogoPlikZaDuzy = QStringLiteral("Plik %1 jest za duży na logo firmy (%2). Logo może mieć najwyżej %3: "
+                                               "wybierz mniejszy plik.");
 const QString kLogoBezProgramu = QStringLiteral("Nie można pokazać logo: brak programu pelikor-obraz.");
 
 QLineEdit *pole(QWidget *parent, const char *nazwa, int max)
@@ -341,10 +349,7 @@ void dlgBazaFirma::DaneFirmyOdczyt()
         }
     }
     RodzajPlatnikaPokaz();
-    QString path;
-    if (d)
-        core::LogoRead(*d, path);
-    logoPokaz(path, true);
+    logoZapisanePokaz();
     --m_ladowanie;
     forms_common::FormDataChangedSet(this, false);
     cmdZastosuj->setEnabled(false);
@@ -361,30 +366,77 @@ void dlgBazaFirma::RodzajPlatnikaPokaz()
 
 // ---- The logo ---------------------------------------------------------------
 
-bool dlgBazaFirma::logoPokaz(const QString &path, bool zapisane)
+bool dlgBazaFirma::logoPokaz(const platform::Rysunek &r, bool zapisane)
 {
-    platform::Rysunek r;
-    QFile plik(path);
-    if (!path.isEmpty() && plik.open(QIODevice::ReadOnly)) {
-        const QByteArray bajty = plik.readAll();
-        Database *d = db();
-        // The stored logo is drawn once per database: the printouts take
-        // it from there.
-        r = zapisane && d ? platform::NarysujZapamietany(d->path(), bajty) : platform::Narysuj(bajty);
-    }
     m_logo = !r.obraz.isNull();
     if (m_logo) {
         picLogo->setPixmap(QPixmap::fromImage(r.obraz));
     } else {
         picLogo->clear();
-        // A stored logo that is no picture is said in the preview; "&Usuń"
+        // A stored logo that is not shown is said in the preview; "&Usuń"
         // removes it.
-        if (zapisane && !path.isEmpty())
+        if (zapisane)
             picLogo->setText(r.odmowa == platform::Odmowa::ZaDlugo       ? kLogoZaDlugo
                              : r.odmowa == platform::Odmowa::BrakProgramu ? kLogoBezProgramu
                                                                           : kLogoNieObraz);
     }
     return m_logo;
+}
+
+void dlgBazaFirma::logoZapisanePokaz()
+{
+    const int numer = ++m_podglad;
+    m_rysowanie = false;
+    logoPokaz(platform::Rysunek());
+    Database *d = db();
+    if (!d)
+        return;
+    core::LogoWartosc w;
+    try {
+        w = core::LogoOdczyt(*d);
+    } catch (...) {
+        core::ErrorReport(QStringLiteral("LogoRead"));
+        return;
+    }
+    if (w.zaDuze) {
+        picLogo->setText(kLogoZaDuze.arg(core::LogoRozmiar(w.dlugosc), core::LogoRozmiar(core::kLogoNajwiecej)));
+        return;
+    }
+    if (w.wartosc.size() <= 1)
+        return;   // no logo
+    m_rysowanie = true;
+    picLogo->setText(kLogoRysowanie);
+    // The stored picture is also written to the work folder's temporary
+    // file (core::LogoRead) for whoever reads it there.
+    auto blad = std::make_shared<std::exception_ptr>();
+    platform::RysujWTle(
+        this,
+        [wlasciciel = d->path(), wartosc = w.wartosc, plik = core::LogoPlikTymczasowy(), blad] {
+            const QByteArray obraz = core::LogoObraz(wartosc);
+            try {
+                core::LogoDoPliku(obraz, plik);
+            } catch (...) {
+                *blad = std::current_exception();
+                return platform::Rysunek();
+            }
+            // The printouts take it from memory.
+            return platform::NarysujZapamietany(wlasciciel, obraz);
+        },
+        [this, numer, blad](const platform::Rysunek &r) {
+            if (numer != m_podglad)
+                return;
+            m_rysowanie = false;
+            if (*blad) {
+                logoPokaz(platform::Rysunek());
+                try {
+                    std::rethrow_exception(*blad);
+                } catch (...) {
+                    core::ErrorReport(QStringLiteral("LogoRead"));
+                }
+                return;
+            }
+            logoPokaz(r, true);
+        });
 }
 
 void dlgBazaFirma::LogoWczytaj()
@@ -403,7 +455,26 @@ void dlgBazaFirma::LogoWczytaj()
     }
     if (plik.isEmpty())
         return;
-    if (!logoPokaz(plik))
+    // A file too long for a logo is refused as it is: nothing changes.
+    if (const qint64 rozmiar = QFileInfo(plik).size(); rozmiar > core::kLogoNajwiecej) {
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
+                            kLogoPlikZaDuzy.arg(QFileInfo(plik).fileName(), core::LogoRozmiar(rozmiar),
+                                                core::LogoRozmiar(core::kLogoNajwiecej)));
+        return;
+    }
+    ++m_podglad;
+    m_rysowanie = false;
+    const platform::Rysunek r = platform::RysujIZaczekaj([plik] {
+        QFile f(plik);
+        if (!f.open(QIODevice::ReadOnly))
+            return platform::Rysunek();
+        // A file grown since it was chosen is read no further than a logo.
+        const QByteArray bajty = f.read(core::kLogoNajwiecej + 1);
+        if (bajty.size() > core::kLogoNajwiecej)
+            return platform::Rysunek{QImage(), platform::Odmowa::ZaDuzy};
+        return platform::Narysuj(bajty);
+    });
+    if (!logoPokaz(r))
         rozmowa().komunikat(core::MessageBox::NoIcon, core::ProgramTytul(), kBladGrafiki);
     LogoPlik = plik;
     zmiana();
@@ -413,7 +484,9 @@ void dlgBazaFirma::cmdLogoUsun_Click()
 {
     if (tylkoOdczyt())
         return;
-    logoPokaz(QString());
+    ++m_podglad;
+    m_rysowanie = false;
+    logoPokaz(platform::Rysunek());
     LogoPlik = kLogoUsuniety;
     zmiana();
 }

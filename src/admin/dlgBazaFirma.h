@@ -11,10 +11,14 @@
 // open read-only, gets a view-only dialog: "OK", "&Wczytaj..." and "&Usuń"
 // are disabled and nothing enables "&Zastosuj".
 //
-// The logo: "&Wczytaj..." previews a chosen picture file and "&Usuń"
-// empties the preview; the save then stores what the preview shows (the
+// The logo: "&Wczytaj..." previews a chosen picture file (a file longer
+// than a logo may be, core::kLogoNajwiecej, is refused with a message
+// naming its size) and "&Usuń" empties the preview; the save then stores what the preview shows (the
 // file as it is at the time of the save, or no logo). The choice is kept
-// until the dialog closes, so a second save repeats it.
+// until the dialog closes, so a second save repeats it. The stored logo is
+// drawn while the dialog is already open and usable ("Rysowanie logo…" in
+// the preview until it is there); a stored value too long for a logo is
+// not read, and the preview says so.
 //
 // A save writes only over the row the dialog read (or its own last save);
 // a row changed meanwhile by another user is refused (FirmaZapisz).
@@ -31,6 +35,7 @@ class QRadioButton;
 class QTabWidget;
 
 namespace platform::db { class Database; }
+namespace platform { struct Rysunek; }
 namespace platform::controls {
 class WolCombo;
 class WolDate;
@@ -61,6 +66,8 @@ public:
     QString LogoPlik;
     // True while the preview shows a picture.
     bool logoPokazane() const { return m_logo; }
+    // True while the stored logo is being drawn (the preview says so).
+    bool logoRysowane() const { return m_rysowanie; }
     bool widokTylko() const { return tylkoOdczyt(); }
 
     // ---- Controls -----------------------------------------------------
@@ -117,12 +124,19 @@ private:
     void zmiana();
     FirmaDraft szkic() const;
     void pokaz(const FirmaDraft &d);
-    // Previews the picture of the file `path` (none for ""); `zapisane`:
-    // the stored logo, which the preview names when it is no picture.
-    bool logoPokaz(const QString &path, bool zapisane = false);
+    // Previews the drawing `r` (no picture: an empty preview); `zapisane`:
+    // the stored logo, whose preview says why it is not shown.
+    bool logoPokaz(const platform::Rysunek &r, bool zapisane = false);
+    // Draws the stored logo in a thread of its own: the dialog is usable
+    // meanwhile and its preview says that the logo is being drawn.
+    void logoZapisanePokaz();
 
     core::WersjaWiersza m_wersja;   // the row as read, then as saved
     bool m_logo = false;
+    bool m_rysowanie = false;       // the stored logo is being drawn
+    // The number of the latest preview asked for: a drawing that ends
+    // after another choice or "&Usuń" is not shown.
+    int m_podglad = 0;
     int m_ladowanie = 0;
 };
 

@@ -56,6 +56,28 @@ const PoleTekstu kTeksty[] = {
     {"Naglowek3", &FirmaDraft::naglowek3, "Linia 3 (Telefon, faks, inne)"},
 };
 
+// What the dialog reads of the company row: each column the program writes
+// (FirmaRekord) that the table has. With `logo` (what the row's version
+// compares) also the logo, by its length and, when it is not longer than
+// a logo may be, its bytes; a longer value is never read (core::LogoOdczyt).
+QString kolumnyWiersza(Database &db, bool logo)
+{
+    const platform::db::RecordSet rs = db.snapshot(QStringLiteral("SELECT name FROM pragma_table_info('dbfir')"));
+    QStringList tabela;
+    for (const QVariantList &row : rs.rows())
+        tabela << row.value(0).toString();
+    QStringList kolumny;
+    for (const auto &pole : FirmaRekord(FirmaDraft()))
+        if (tabela.contains(pole.first, Qt::CaseInsensitive))
+            kolumny << pole.first;
+    if (logo && tabela.contains(QStringLiteral("Logo"), Qt::CaseInsensitive))
+        kolumny << QStringLiteral("length(Logo)")
+                << QStringLiteral("CASE WHEN length(Logo) <= %1 THEN Logo END").arg(core::kLogoWartoscNajwiecej);
+    if (kolumny.isEmpty())
+        kolumny << QStringLiteral("rowid");
+    return kolumny.join(QStringLiteral(", "));
+}
+
 QString tekst(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
@@ -75,7 +97,8 @@ const std::vector<std::pair<QString, QString>> &DokRodzajeFirmy()
 
 std::optional<FirmaDraft> FirmaOdczyt(Database &db, const FirmaDraft &start)
 {
-    const platform::db::RecordSet rs = db.snapshot(QStringLiteral("SELECT * FROM dbfir ORDER BY rowid LIMIT 1"));
+    const platform::db::RecordSet rs =
+        db.snapshot(QStringLiteral("SELECT %1 FROM dbfir ORDER BY rowid LIMIT 1").arg(kolumnyWiersza(db, false)));
     if (rs.isEmpty())
         return std::nullopt;
     FirmaDraft d = start;
@@ -173,9 +196,10 @@ LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz)
                                  QStringLiteral("Nie można odczytać pliku logo %1: %2")
                                      .arg(nazwa, QFileInfo::exists(logoPlik) ? plik.errorString()
                                                                              : QStringLiteral("plik nie istnieje")));
-    if (plik.size() >= kLogoMaks)
+    if (plik.size() > core::kLogoNajwiecej)
         throw core::ProgramError(core::blad::NieprawidlowyArgument,
-                                 QStringLiteral("Plik logo %1 jest za duży: może mieć najwyżej 512 MB.").arg(nazwa));
+                                 QStringLiteral("Plik logo %1 jest za duży (%2): logo może mieć najwyżej %3.")
+                                     .arg(nazwa, core::LogoRozmiar(plik.size()), core::LogoRozmiar(core::kLogoNajwiecej)));
     if (plik.size() == 0)
         return z;   // an emptied file leaves the stored logo as it is
     const QByteArray obraz = plik.readAll();
@@ -189,7 +213,7 @@ LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz)
 
 core::WersjaWiersza FirmaWersja(Database &db)
 {
-    return core::WersjaWiersza::Odczytaj(db, kTabela);
+    return core::WersjaWiersza::Odczytaj(db, kTabela, QString(), {}, kolumnyWiersza(db, true));
 }
 
 FirmaWynik FirmaZapisz(Database &db, const FirmaDraft &draft, const LogoZmiana &logo, bool tylkoOdczyt,

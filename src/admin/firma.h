@@ -10,8 +10,9 @@
 // kind, which stores the chosen entry's value ("" for "(brak)").
 //
 // The logo is kept in its stored form by core::LogoZapisz and read back by
-// core::LogoRead (core/okres.h); the dialog only decides what a save does
-// with it (LogoZmiana).
+// core::LogoOdczyt (core/okres.h), which never reads a value longer than a
+// logo may be; the dialog only decides what a save does with it
+// (LogoZmiana). Neither the row's read nor its version reads such a value.
 
 #include "core/wersjawiersza.h"
 #include "forms_common/formservices.h"
@@ -97,15 +98,13 @@ struct LogoZmiana {
 
 // The pending choice that the "&Usuń" button leaves.
 inline const QString kLogoUsuniety = QStringLiteral("Usuniety");
-// A picture file must be shorter than this.
-inline constexpr qint64 kLogoMaks = qint64(32768) * 16384;
 
 // The change that the pending choice `logoPlik` asks for, with the preview
 // deciding: no choice ("") leaves the logo; an empty preview removes it
 // whatever the choice; otherwise the chosen file's bytes as they are now
 // are stored, and an empty file leaves the logo as it is. Throws
 // core::ProgramError (Polish description) for a file that is gone, cannot
-// be read or is 512 MiB or longer.
+// be read or is longer than a logo may be (core::kLogoNajwiecej).
 LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz);
 
 // ---- Checks and the save -------------------------------------------------------

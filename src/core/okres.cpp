@@ -23,6 +23,12 @@ namespace {
 
 constexpr qsizetype kBlok = 16384;
 
+// The stored length of a picture of `picture` bytes (LogoPostac).
+qint64 LogoPostacDlugosc(qint64 picture)
+{
+    return picture + 1 + picture / kBlok;
+}
+
 enum class Koniec { Pelny, Niepelny, Nieznany };
 
 // Whether the first `n` bytes of `data` end a picture where its format
@@ -126,21 +132,56 @@ QByteArray LogoObraz(const QByteArray &stored)
     return stored;
 }
 
+QString LogoRozmiar(qint64 bytes)
+{
+    // Tenths of a megabyte rounded up, so that a length over the limit
+    // never reads as the limit itself.
+    const qint64 dziesiate = (std::max<qint64>(bytes, 0) * 10 + (qint64(1) << 20) - 1) >> 20;
+    QString tekst = QString::number(dziesiate / 10);
+    if (dziesiate % 10 != 0)
+        tekst += QLatin1Char(',') + QString::number(dziesiate % 10);
+    return tekst + QStringLiteral(" MB");
+}
+
+LogoWartosc LogoOdczyt(Database &db)
+{
+    LogoWartosc w;
+    // length() of a blob reads none of its pages beyond the row's own, and
+    // the value itself is read only when it is not too long.
+    const platform::db::RecordSet rs =
+        db.snapshot(QStringLiteral("SELECT length(Logo), CASE WHEN length(Logo) <= ? THEN Logo END FROM dbfir LIMIT 1"),
+                    {kLogoWartoscNajwiecej});
+    if (rs.isEmpty())
+        return w;
+    w.dlugosc = rs.value(0).toLongLong();
+    w.zaDuze = w.dlugosc > kLogoWartoscNajwiecej;
+    w.wartosc = rs.value(1).toByteArray();
+    return w;
+}
+
+QString LogoPlikTymczasowy()
+{
+    return QDir(FolderRoboczyBiezacy()).filePath(QStringLiteral("~logo.tmp"));
+}
+
+void LogoDoPliku(const QByteArray &picture, const QString &file)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(picture) != picture.size() || !out.commit())
+        throw ProgramError(blad::NieprawidlowyArgument,
+                           QStringLiteral("Nie można zapisać pliku %1: %2")
+                               .arg(QDir::toNativeSeparators(file), out.errorString()));
+}
+
 void LogoRead(Database &db, QString &path)
 {
     try {
-        const platform::db::RecordSet rs = db.snapshot(QStringLiteral("SELECT Logo FROM dbfir LIMIT 1"));
-        if (rs.isEmpty())
-            return;
-        const QByteArray picture = LogoObraz(rs.value(0).toByteArray());
+        const LogoWartosc w = LogoOdczyt(db);
+        const QByteArray picture = LogoObraz(w.wartosc);
         if (picture.isEmpty())
             return;
-        const QString file = QDir(FolderRoboczyBiezacy()).filePath(QStringLiteral("~logo.tmp"));
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(picture) != picture.size() || !out.commit())
-            throw ProgramError(blad::NieprawidlowyArgument,
-                               QStringLiteral("Nie można zapisać pliku %1: %2")
-                                   .arg(QDir::toNativeSeparators(file), out.errorString()));
+        const QString file = LogoPlikTymczasowy();
+        LogoDoPliku(picture, file);
         path = file;
     } catch (...) {
         path.clear();
@@ -152,7 +193,7 @@ QByteArray LogoPostac(const QByteArray &picture)
 {
     if (picture.isEmpty())
         return QByteArray();
-    return picture + QByteArray(1 + picture.size() / kBlok, '\0');
+    return picture + QByteArray(LogoPostacDlugosc(picture.size()) - picture.size(), '\0');
 }
 
 void LogoZapisz(Database &db, const QByteArray &picture)

@@ -24,8 +24,37 @@ bool OkresSprawdz(platform::db::Database &db, const QVariant &date, int &rok, in
 
 // Writes the company logo of `db` to "~logo.tmp" in the work folder
 // (FolderRoboczyBiezacy) and puts its path into `path`. With
-// no logo `path` stays as it was; on a failure (reported) it becomes "".
+// no logo, or one longer than a logo may be (LogoOdczyt), `path` stays as
+// it was; on a failure (reported) it becomes "". A window does the same in
+// two steps: LogoOdczyt in its own thread, then the copies (LogoObraz,
+// LogoDoPliku) and the drawing in another (platform::RysujWTle).
 void LogoRead(platform::db::Database &db, QString &path);
+
+// A logo is a small picture: a picture file of at most this many bytes.
+// Larger files are refused when chosen, and a stored value longer than
+// this picture's stored form (LogoPostac) is never read.
+inline constexpr qint64 kLogoNajwiecej = qint64(20) << 20;
+// The longest stored value read as a logo: that picture in its stored form.
+inline constexpr qint64 kLogoWartoscNajwiecej = kLogoNajwiecej + 1 + kLogoNajwiecej / 16384;
+// A length in bytes as the messages give it, in tenths of a megabyte
+// rounded up: "20 MB", "47,7 MB".
+QString LogoRozmiar(qint64 bytes);
+
+// The stored logo value of the first company row, its length asked first:
+// a value longer than a logo may be stored is not read (`zaDuze`, its
+// length in `dlugosc`), so that no window waits for it. No row or Null:
+// an empty value. Throws DbError.
+struct LogoWartosc {
+    QByteArray wartosc;
+    qint64 dlugosc = 0;
+    bool zaDuze = false;
+};
+LogoWartosc LogoOdczyt(platform::db::Database &db);
+// The temporary file of LogoRead holding `picture`; throws ProgramError
+// (Polish description) when it cannot be written. Safe in any thread.
+void LogoDoPliku(const QByteArray &picture, const QString &file);
+// The path of that file for the current work folder.
+QString LogoPlikTymczasowy();
 
 // The stored form of a logo, the one every program of the suite reads:
 // the picture's bytes followed by filler bytes of 0, one plus one more for

@@ -5,9 +5,10 @@
 namespace core {
 
 std::optional<QVariantList> WersjaWiersza::wiersz(platform::db::Database &db, const QString &tabela,
-                                                  const QString &warunek, const QVariantList &wartosci)
+                                                  const QString &warunek, const QVariantList &wartosci,
+                                                  const QString &kolumny)
 {
-    QString sql = QStringLiteral("SELECT * FROM ") + tabela;
+    QString sql = QStringLiteral("SELECT ") + kolumny + QStringLiteral(" FROM ") + tabela;
     if (!warunek.isEmpty())
         sql += QStringLiteral(" WHERE ") + warunek;
     sql += QStringLiteral(" ORDER BY rowid LIMIT 1");
@@ -18,11 +19,12 @@ std::optional<QVariantList> WersjaWiersza::wiersz(platform::db::Database &db, co
 }
 
 WersjaWiersza WersjaWiersza::Odczytaj(platform::db::Database &db, const QString &tabela, const QString &warunek,
-                                      const QVariantList &wartosci)
+                                      const QVariantList &wartosci, const QString &kolumny)
 {
     WersjaWiersza w;
-    w.m_wiersz = wiersz(db, tabela, warunek, wartosci);
+    w.m_wiersz = wiersz(db, tabela, warunek, wartosci, kolumny);
     w.m_tabela = tabela;
+    w.m_kolumny = kolumny;
     w.m_warunek = warunek;
     w.m_wartosci = wartosci;
     return w;
@@ -32,7 +34,7 @@ bool WersjaWiersza::aktualna(platform::db::Database &db) const
 {
     if (pusta())
         return true;
-    return wiersz(db, m_tabela, m_warunek, m_wartosci) == m_wiersz;
+    return wiersz(db, m_tabela, m_warunek, m_wartosci, m_kolumny) == m_wiersz;
 }
 
 QString KomunikatZmienionyWMiedzyczasie(const QString &kto, const QString &co)

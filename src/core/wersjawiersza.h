@@ -32,9 +32,10 @@ public:
     // bound; an empty condition takes the table's first row. The table name
     // and the condition are written in code, never taken from user text.
     // Finding no row is a version too: aktualna() then wants no row. Throws
-    // DbError on a failure of the query.
+    // DbError on a failure of the query. `kolumny`: what of the row is
+    // compared (an SQL select list written in code), every column when "*".
     static WersjaWiersza Odczytaj(platform::db::Database &db, const QString &tabela, const QString &warunek = {},
-                                  const QVariantList &wartosci = {});
+                                  const QVariantList &wartosci = {}, const QString &kolumny = QStringLiteral("*"));
 
     bool pusta() const { return m_tabela.isEmpty(); }
     // True when the version is empty or the stored row is still the one
@@ -43,8 +44,10 @@ public:
 
 private:
     static std::optional<QVariantList> wiersz(platform::db::Database &db, const QString &tabela,
-                                              const QString &warunek, const QVariantList &wartosci);
+                                              const QString &warunek, const QVariantList &wartosci,
+                                              const QString &kolumny);
     QString m_tabela;
+    QString m_kolumny;
     QString m_warunek;
     QVariantList m_wartosci;
     std::optional<QVariantList> m_wiersz;

@@ -233,16 +233,20 @@ bool RapMarginesy(ReportDesign &d, const QString &drukarka, const QString &papie
     return true;
 }
 
-QString LogoBezObrazu(platform::Odmowa odmowa)
+QString LogoBezObrazu(platform::Odmowa odmowa, qint64 dlugosc)
 {
     const QString wydruk = QStringLiteral("Wydruk będzie bez logo firmy: ");
     const QString rada = QStringLiteral(" Usuń je albo wczytaj inne w oknie \"Dane firmy\" (menu Baza).");
     switch (odmowa) {
     case platform::Odmowa::ZaDlugo:
-        return wydruk + QStringLiteral("rysowanie logo zapisanego w bazie przerwano po %1 s.").arg(platform::kRysowanieMs / 1000)
-            + rada;
+        return wydruk + QStringLiteral("logo nie zostało narysowane w wyznaczonym czasie. "
+                                       "Następny wydruk spróbuje narysować je ponownie.");
     case platform::Odmowa::BrakProgramu:
         return wydruk + QStringLiteral("w folderze programu brak programu rysującego obrazy (pelikor-obraz).");
+    case platform::Odmowa::ZaDuzy:
+        return wydruk + QStringLiteral("logo zapisane w bazie jest za duże (%1, najwyżej %2).")
+                            .arg(core::LogoRozmiar(dlugosc), core::LogoRozmiar(core::kLogoNajwiecej))
+            + rada;
     default:
         return wydruk + QStringLiteral("logo zapisane w bazie nie jest obrazem, który program umie narysować.") + rada;
     }
@@ -251,20 +255,28 @@ QString LogoBezObrazu(platform::Odmowa odmowa)
 QImage LogoFirmy(platform::db::Database &db, bool powiedz)
 {
     try {
-        const QByteArray picture = core::LogoObraz(db.scalar(QStringLiteral("SELECT Logo FROM dbfir")).toByteArray());
-        if (picture.isEmpty())
+        const core::LogoWartosc w = core::LogoOdczyt(db);
+        if (w.dlugosc <= 1)
             return {};
-        const platform::Rysunek r = platform::NarysujZapamietany(db.path(), picture);
+        platform::Rysunek r{QImage(), platform::Odmowa::ZaDuzy};
+        if (!w.zaDuze) {
+            // Taking the filler off, hashing and handing the picture to the
+            // helper run beside the windows, which are painted meanwhile.
+            r = platform::RysujIZaczekaj([wlasciciel = db.path(), wartosc = w.wartosc] {
+                return platform::NarysujZapamietany(wlasciciel, core::LogoObraz(wartosc));
+            });
+        }
         if (r.obraz.isNull() && powiedz) {
             // Said once per database and stored logo; later printouts of
-            // the same logo go without it silently.
+            // the same logo go without it silently (one not drawn in time
+            // is drawn again by each of them).
             static QSet<QByteArray> powiedziane;
-            const QByteArray klucz = db.path().toUtf8() + '\0'
-                + QCryptographicHash::hash(picture, QCryptographicHash::Sha256);
+            const QByteArray klucz = db.path().toUtf8() + '\0' + QByteArray::number(w.dlugosc) + '\0'
+                + QCryptographicHash::hash(w.wartosc, QCryptographicHash::Sha256);
             if (!powiedziane.contains(klucz)) {
                 powiedziane.insert(klucz);
                 core::Komunikat(nullptr, core::MessageBox::Warning, core::ProgramTytul(),
-                                LogoBezObrazu(r.odmowa));
+                                LogoBezObrazu(r.odmowa, w.dlugosc));
             }
         }
         return r.obraz;

@@ -88,11 +88,15 @@ struct UstawieniaStylu {
 void RepSetStyle(platform::report::Report &report, RapStylRekord &styl, const UstawieniaStylu &u);
 
 // The company logo of the database, drawn by the picture helper once per
-// database and stored logo (platform::NarysujZapamietany); null when the
-// company has none or it is no picture. With `powiedz` a logo that is no
-// picture is reported once (LogoBezObrazu): the printout goes without it.
+// database and stored logo (platform::NarysujZapamietany) in a thread of
+// its own while the windows are painted; null when the company has none,
+// it is no picture, or its stored value is longer than a logo may be
+// (core::LogoOdczyt: not read). With `powiedz` a logo not drawn is
+// reported (LogoBezObrazu) once per stored logo: the printout goes
+// without it.
 QImage LogoFirmy(platform::db::Database &db, bool powiedz = false);
-// The message of a printout without the logo, by why it was not drawn.
-QString LogoBezObrazu(platform::Odmowa odmowa);
+// The message of a printout without the logo, by why it was not drawn;
+// `dlugosc`: the stored value's length (for ZaDuzy).
+QString LogoBezObrazu(platform::Odmowa odmowa, qint64 dlugosc = 0);
 
 } // namespace reports

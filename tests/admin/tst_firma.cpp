@@ -13,6 +13,7 @@
 #include "core/programsettings.h"
 #include "core/rozmowatest.h"
 #include "core/uprawnienia.h"
+#include "fixtures/pomocnikzastepczy.h"
 #include "fixtures/testenv.h"
 #include "fixtures/wrogieobrazy.h"
 #include "fixtures/zalogowany.h"
@@ -39,6 +40,10 @@
 using namespace admin;
 
 namespace {
+
+const QString kRysowanie = QStringLiteral("Rysowanie logo…");
+// The largest logo file, 20 MB.
+constexpr qint64 kNajwiekszeLogo = qint64(20) << 20;
 
 // The program's database with a user logged in at `level`; `readOnly`
 // opens the database read-only.
@@ -67,10 +72,14 @@ public:
     QVariant scalar(const QString &sql) { return pisz.scalar(sql); }
     int rows() { return int(scalar("SELECT COUNT(*) FROM dbfir").toLongLong()); }
     QVariant column(const QString &c) { return scalar("SELECT " + c + " FROM dbfir ORDER BY rowid LIMIT 1"); }
+    // The dialog shown, its stored logo drawn (it is drawn while the
+    // dialog is already open).
     std::unique_ptr<dlgBazaFirma> open()
     {
         auto dlg = std::make_unique<dlgBazaFirma>(nullptr);
         dlg->show();
+        if (!QTest::qWaitFor([&] { return dlg->picLogo->text() != kRysowanie; }, 120000))
+            qWarning("the stored logo is still being drawn");
         return dlg;
     }
     qint64 office(const QString &name)
@@ -197,6 +206,13 @@ private slots:
     void logoStoredForm();
     void logoWithoutWorkFolder();
     void logoTooLarge();
+    void logoFileTooLarge_data();
+    void logoFileTooLarge();
+    void logoStoredTooLarge();
+    void logoDrawnWhileOpen();
+    void logoNotDrawnInTime();
+    void logoChangedMeanwhile_data();
+    void logoChangedMeanwhile();
     void logoHostileStored();
     void refusedSaveKeepsEverything();
     void menuCommand();
@@ -712,12 +728,164 @@ void TstFirma::logoTooLarge()
     TestEnv env;
     QFile big(env.path("duze.bmp"));
     QVERIFY(big.open(QIODevice::WriteOnly));
-    QVERIFY(big.resize(kLogoMaks));   // sparse: nothing is read
+    QVERIFY(big.resize(kNajwiekszeLogo + 1));   // sparse: nothing is read
     big.close();
     QVERIFY_THROWS_EXCEPTION(core::ProgramError, LogoZmianaUstal(big.fileName(), true));
-    QVERIFY(big.resize(kLogoMaks - 1));
+    QVERIFY(big.resize(kNajwiekszeLogo));
     QCOMPARE(LogoZmianaUstal(QString(), true).rodzaj, LogoZmiana::Bez);
     QCOMPARE(LogoZmianaUstal(big.fileName(), false).rodzaj, LogoZmiana::Usun);
+}
+
+// "&Wczytaj..." of a file longer than a logo may be refuses it with a
+// message naming its size, without reading it: the dialog stays as it was.
+// A file of the largest size is read (here it holds no picture).
+void TstFirma::logoFileTooLarge_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("one byte over") << kNajwiekszeLogo + 1
+                                   << "Plik duze.png jest za duży na logo firmy (20,1 MB). Logo może mieć najwyżej 20 MB: "
+                                      "wybierz mniejszy plik.";
+    QTest::newRow("50 MB") << (qint64(50) << 20)
+                           << "Plik duze.png jest za duży na logo firmy (50 MB). Logo może mieć najwyżej 20 MB: "
+                              "wybierz mniejszy plik.";
+    QTest::newRow("the largest") << kNajwiekszeLogo << "Błąd wczytywania grafiki.";
+}
+
+void TstFirma::logoFileTooLarge()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, message);
+    FirmaEnv f;
+    const QByteArray old = picture("PNG");
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, ?)", {storedForm(old)});
+    QFile big(f.env.path("duze.png"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(size));   // sparse
+    big.close();
+    auto dlg = f.open();
+    QVERIFY(dlg->logoPokazane());
+    f.ask.wybor = big.fileName();
+    click(dlg->cmdLogo);
+    QCOMPARE(f.ask.texts(), QStringList{message});
+    const bool refused = size > kNajwiekszeLogo;
+    QCOMPARE(dlg->logoPokazane(), refused);   // the stored logo stays in the preview
+    QCOMPARE(dlg->LogoPlik, refused ? QString() : big.fileName());
+    QCOMPARE(dlg->cmdZastosuj->isEnabled(), !refused);
+    click(dlg->cmdZapisz);
+    QCOMPARE(f.column("Logo").isNull(), !refused);
+}
+
+// A stored value longer than a logo may be is not read: "Dane firmy"
+// opens saying so (no temporary file written), and "&Usuń" with OK
+// removes it.
+void TstFirma::logoStoredTooLarge()
+{
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Firma', zeroblob(?))",
+                   {qint64(30) << 20});
+    auto dlg = f.open();
+    QVERIFY(!dlg->logoPokazane());
+    QCOMPARE(dlg->picLogo->text(),
+             QStringLiteral("Zapisane logo jest za duże (30 MB, najwyżej 20 MB). Usuń je albo wczytaj inne."));
+    QVERIFY(!QFile::exists(f.env.path("~logo.tmp")));
+    dlg->tabDane->setCurrentIndex(dlg->tabDane->count() - 1);
+    shots(dlg.get(), QStringLiteral("logo-za-duze"));
+    click(dlg->cmdLogoUsun);
+    click(dlg->cmdZapisz);
+    QVERIFY(f.column("Logo").isNull());
+    QVERIFY(f.errors.shown.empty());
+}
+
+// The stored logo is drawn while "Dane firmy" is already open: the preview
+// says that it is being drawn and the dialog takes what the user types;
+// the picture comes when the helper (a stand-in that answers only when the
+// test lets it) hands it back.
+void TstFirma::logoDrawnWhileOpen()
+{
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Firma', ?)", {storedForm(picture("PNG"))});
+    QTemporaryDir slowa;
+    const QString mozna = slowa.filePath(QStringLiteral("mozna"));
+    fixture::PomocnikZastepczy pomocnik("cat >/dev/null\n" + fixture::PomocnikZastepczy::czekajNa(mozna)
+                                        + fixture::PomocnikZastepczy::czerwony2x1());
+    auto dlg = std::make_unique<dlgBazaFirma>(nullptr);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->tabDane->setCurrentIndex(dlg->tabDane->count() - 1);
+    QCOMPARE(dlg->picLogo->text(), kRysowanie);
+    QVERIFY(!dlg->logoPokazane());
+    shots(dlg.get(), QStringLiteral("logo-rysowanie"));
+    type(dlg->txtNaglowek1, "Firma w trakcie");
+    QCOMPARE(dlg->txtNaglowek1->text(), QStringLiteral("Firma w trakcie"));
+    QVERIFY(dlg->cmdZastosuj->isEnabled());
+
+    QFile(mozna).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg->logoPokazane(), 120000);
+    QCOMPARE(dlg->picLogo->text(), QString());
+    QCOMPARE(dlg->picLogo->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+    click(dlg->cmdZapisz);
+    QCOMPARE(f.column("Naglowek1").toString(), QStringLiteral("Firma w trakcie"));
+    QCOMPARE(f.column("Logo").toByteArray(), storedForm(picture("PNG")));
+}
+
+// A logo that the helper does not hand back in time (a stand-in that never
+// answers) is said not to be drawn in time, with no advice to remove it,
+// and is drawn again at the next opening.
+void TstFirma::logoNotDrawnInTime()
+{
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Firma', ?)", {storedForm(picture("PNG"))});
+    {
+        fixture::PomocnikZastepczy nieOdpowiada("cat >/dev/null\nexec sleep 60");
+        auto dlg = f.open();
+        QVERIFY(!dlg->logoPokazane());
+        QCOMPARE(dlg->picLogo->text(), QStringLiteral("Nie zdążono narysować logo. Program spróbuje ponownie "
+                                                      "przy następnym otwarciu."));
+        dlg->tabDane->setCurrentIndex(dlg->tabDane->count() - 1);
+        shots(dlg.get(), QStringLiteral("logo-nie-w-czasie"));
+    }
+    auto again = f.open();
+    QVERIFY(again->logoPokazane());
+    QCOMPARE(again->picLogo->pixmap().toImage().pixelColor(0, 0), QColor(Qt::darkGreen));
+    QVERIFY(f.errors.shown.empty());
+}
+
+// A logo another user stored while the dialog was open is not overwritten:
+// the save that would replace it is refused. A stored value too long to be
+// read is told apart by its length.
+void TstFirma::logoChangedMeanwhile_data()
+{
+    QTest::addColumn<qint64>("large");   // 0: a picture; else a value of that many bytes
+    QTest::newRow("another picture of the same length") << qint64(0);
+    QTest::newRow("a value too long to read, grown") << (qint64(30) << 20);
+}
+
+void TstFirma::logoChangedMeanwhile()
+{
+    QFETCH(qint64, large);
+    FirmaEnv f;
+    QByteArray before = storedForm(picture("PNG", 60));
+    QByteArray after = before;
+    after[after.size() / 2] = char(after[after.size() / 2] ^ 0x55);
+    if (large)
+        f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, zeroblob(?))", {large});
+    else
+        f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, ?)", {before});
+    auto dlg = f.open();
+    if (large)
+        f.pisz.execute("UPDATE dbfir SET Logo = zeroblob(?)", {large + 1});
+    else
+        f.pisz.execute("UPDATE dbfir SET Logo = ?", {after});
+    f.ask.wybor = writeFile(f.env.path("nowe.bmp"), picture("BMP", 80));
+    click(dlg->cmdLogo);
+    click(dlg->cmdZapisz);
+    QCOMPARE(f.ask.texts().value(0), kFirmaZmieniona);
+    QVERIFY(dlg->isVisible());
+    if (large)
+        QCOMPARE(f.scalar("SELECT length(Logo) FROM dbfir").toLongLong(), large + 1);
+    else
+        QCOMPARE(f.column("Logo").toByteArray(), after);
 }
 
 // A stored logo that makes the picture library loop: "Dane firmy" opens
@@ -736,7 +904,9 @@ void TstFirma::logoHostileStored()
     QVERIFY2(takty > 0, "the timers stood still while the dialog opened");
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     QVERIFY(!dlg->logoPokazane());
-    QVERIFY2(dlg->picLogo->text().endsWith(QStringLiteral(" Usuń je albo wczytaj inne.")),
+    // No picture, or none in the helper's time.
+    QVERIFY2(dlg->picLogo->text().endsWith(QStringLiteral(" Usuń je albo wczytaj inne."))
+                 || dlg->picLogo->text().startsWith(QStringLiteral("Nie zdążono narysować logo.")),
              qPrintable(dlg->picLogo->text()));
     dlg->tabDane->setCurrentIndex(dlg->tabDane->count() - 1);
     shots(dlg.get(), QStringLiteral("logo-wrogie"));

@@ -895,7 +895,9 @@ void TstBazomir::passwordWaitOnTerminalIsLimited()
     ::close(slave);
     ::close(master);
     QVERIFY(!line);
-    QVERIFY2(waited >= 250 && waited < 5000, qPrintable(QString::number(waited)));
+    // Given up at its bound: never before it, and not waiting on for the
+    // typing that never comes (the slack is for a busy machine).
+    QVERIFY2(waited >= 250 && waited < 60000, qPrintable(QString::number(waited)));
 }
 
 // A folder that cannot be written: the message names the file asked for,

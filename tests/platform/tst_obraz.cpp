@@ -4,6 +4,7 @@
 
 #include "platform/picture/obraz.h"
 
+#include "fixtures/pomocnikzastepczy.h"
 #include "fixtures/wrogieobrazy.h"
 
 #include <QBuffer>
@@ -85,6 +86,7 @@ private slots:
     void klatka_data();
     void klatka();
     void pamiec();
+    void pamiecBezOdmowyCzasu();
 };
 
 void TstObraz::initTestCase()
@@ -623,6 +625,26 @@ void TstObraz::pamiec()
     QVERIFY(zPamieci);   // a refusal is remembered too
     platform::NarysujZapamietany(baza, wmf, &zPamieci);
     QVERIFY(!zPamieci);  // one picture per owner: the latest
+}
+
+// A picture not drawn in time says nothing of its bytes: it is not
+// remembered, and the next call draws it again.
+void TstObraz::pamiecBezOdmowyCzasu()
+{
+    const QByteArray wmf = readAll(plikWmf(QStringLiteral("wieloboki.wmf")));
+    const QString baza = QStringLiteral("/baza/czas.mdb");
+    bool zPamieci = true;
+    {
+        fixture::PomocnikZastepczy nieOdpowiada("cat >/dev/null\nexec sleep 60");
+        const platform::Rysunek r = platform::NarysujZapamietany(baza, wmf, &zPamieci);
+        QCOMPARE(int(r.odmowa), int(platform::Odmowa::ZaDlugo));
+        QVERIFY(!zPamieci);
+    }
+    const platform::Rysunek r = platform::NarysujZapamietany(baza, wmf, &zPamieci);
+    QVERIFY(!zPamieci);
+    QVERIFY(!r.obraz.isNull());
+    platform::NarysujZapamietany(baza, wmf, &zPamieci);
+    QVERIFY(zPamieci);
 }
 
 QTEST_MAIN(TstObraz)

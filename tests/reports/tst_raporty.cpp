@@ -89,6 +89,7 @@ private slots:
     void dlugaNazwaFirmy();
     void komunikaty();
     void logoWrogie();
+    void logoZaDuze();
     void uprawnienie();
 
 private:
@@ -819,6 +820,15 @@ void TstRaporty::dlugaNazwaFirmy()
     }
 }
 
+// The number of pictures in a PDF file.
+static int obrazyPdf(const QString &plik)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), plik});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2;
+}
+
 void TstRaporty::logoNaWydruku()
 {
     QImage logo(300, 150, QImage::Format_RGB32);
@@ -829,12 +839,7 @@ void TstRaporty::logoNaWydruku()
     logo.save(&bufor, "PNG");
     core::LogoZapisz(m_env->db(), png);
     QVERIFY(!LogoFirmy(m_env->db()).isNull());
-    auto obrazy = [](const QString &plik) {
-        QProcess p;
-        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), plik});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2;
-    };
+    const auto obrazy = obrazyPdf;
     OpcjeRaportu o;
     o.listy = raportytest::listy;
     ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("DOKRK"), {}, QStringLiteral("x"), {1, QStringLiteral("1/2024")});
@@ -1055,12 +1060,7 @@ void TstRaporty::logoWrogie()
 {
     const QByteArray petla = fixture::wrogieObrazy().constFirst().bajty;
     core::LogoZapisz(m_env->db(), petla);
-    auto obrazy = [](const QString &plik) {
-        QProcess p;
-        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), plik});
-        p.waitForFinished(60000);
-        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2;
-    };
+    const auto obrazy = obrazyPdf;
     OpcjeRaportu o;
     o.listy = raportytest::listy;
     ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("DOKRK"), {}, QStringLiteral("x"), {1, QStringLiteral("1/2024")});
@@ -1074,12 +1074,15 @@ void TstRaporty::logoWrogie()
                  || m_komunikaty.constFirst()
                      == core::ProgramTytul() + QStringLiteral(": ") + LogoBezObrazu(platform::Odmowa::NieObraz),
              qPrintable(m_komunikaty.constFirst()));
+    // A logo not drawn in time is not one to remove: the next printout
+    // draws it again.
     QCOMPARE(LogoBezObrazu(platform::Odmowa::ZaDlugo),
-             QStringLiteral("Wydruk będzie bez logo firmy: rysowanie logo zapisanego w bazie przerwano po 2 s. "
-                            "Usuń je albo wczytaj inne w oknie \"Dane firmy\" (menu Baza)."));
+             QStringLiteral("Wydruk będzie bez logo firmy: logo nie zostało narysowane w wyznaczonym czasie. "
+                            "Następny wydruk spróbuje narysować je ponownie."));
+    const bool zaDlugo = m_komunikaty.constFirst().endsWith(LogoBezObrazu(platform::Odmowa::ZaDlugo));
     bool zPamieci = false;
     platform::NarysujZapamietany(m_env->db().path(), petla, &zPamieci);
-    QVERIFY(zPamieci);
+    QCOMPARE(zPamieci, !zaDlugo);
 
     // A good logo in its place is drawn at the next printout and kept.
     core::LogoZapisz(m_env->db(), czerwonyPng());
@@ -1088,6 +1091,26 @@ void TstRaporty::logoWrogie()
     QCOMPARE(m_komunikaty.size(), 1);
     platform::NarysujZapamietany(m_env->db().path(), czerwonyPng(), &zPamieci);
     QVERIFY(zPamieci);
+}
+
+// A stored logo longer than a logo may be is not read: the printout warns
+// once, naming its size, and prints without it.
+void TstRaporty::logoZaDuze()
+{
+    core::LogoZapisz(m_env->db(), czerwonyPng());
+    m_env->db().execute(QStringLiteral("UPDATE dbfir SET Logo = zeroblob(?)"), {qint64(30) << 20});
+    OpcjeRaportu o;
+    o.listy = raportytest::listy;
+    ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("DOKRK"), {}, QStringLiteral("x"), {1, QStringLiteral("1/2024")});
+    for (const char *plik : {"duze1.pdf", "duze2.pdf"}) {
+        QVERIFY(RaportDoPdf(m_env->db(), z, QStringLiteral("rapDOKRK1"), m_env->path(plik), o));
+        QCOMPARE(obrazyPdf(m_env->path(plik)), 0);
+    }
+    QCOMPARE(m_komunikaty, QStringList{core::ProgramTytul() + QStringLiteral(": Wydruk będzie bez logo firmy: logo "
+                                                                              "zapisane w bazie jest za duże (30 MB, "
+                                                                              "najwyżej 20 MB). Usuń je albo wczytaj "
+                                                                              "inne w oknie \"Dane firmy\" (menu Baza).")});
+    m_env->db().execute(QStringLiteral("UPDATE dbfir SET Logo = NULL"));
 }
 
 QTEST_MAIN(TstRaporty)

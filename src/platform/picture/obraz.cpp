@@ -19,6 +19,8 @@
 #include <csignal>
 #include <cstring>
 
+#include <memory>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -89,10 +91,11 @@ struct Zapamietany {
 };
 
 QMutex pamiecMutex;
+// Never freed: a drawing thread may still finish while the program exits.
 QHash<QString, Zapamietany> &pamiec()
 {
-    static QHash<QString, Zapamietany> p;
-    return p;
+    static auto *p = new QHash<QString, Zapamietany>;
+    return *p;
 }
 
 } // namespace
@@ -272,12 +275,38 @@ Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, b
     if (zPamieci)
         *zPamieci = false;
     const Rysunek r = Narysuj(bytes);
-    // A missing helper is not remembered: the next call looks again.
-    if (r.odmowa != Odmowa::BrakProgramu) {
+    // What says nothing of the bytes is not remembered: the next call
+    // looks for the helper again, or draws again on a machine less busy.
+    if (r.odmowa != Odmowa::BrakProgramu && r.odmowa != Odmowa::ZaDlugo) {
         QMutexLocker lock(&pamiecMutex);
         pamiec().insert(wlasciciel, Zapamietany{skrot, r});
     }
     return r;
+}
+
+void RysujWTle(QObject *odbiorca, std::function<Rysunek()> rysuj, std::function<void(const Rysunek &)> gotowe)
+{
+    auto wynik = std::make_shared<Rysunek>();
+    QThread *watek = QThread::create([wynik, rysuj = std::move(rysuj)] { *wynik = rysuj(); });
+    // `finished` comes from the drawing thread: queued to the receiver's
+    // thread, and dropped with the connection when the receiver is gone.
+    QObject::connect(watek, &QThread::finished, odbiorca, [wynik, gotowe = std::move(gotowe)] { gotowe(*wynik); });
+    QObject::connect(watek, &QThread::finished, watek, &QObject::deleteLater);
+    watek->start();
+}
+
+Rysunek RysujIZaczekaj(const std::function<Rysunek()> &rysuj)
+{
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return rysuj();
+    Rysunek wynik;
+    QEventLoop petla;
+    std::unique_ptr<QThread> watek(QThread::create([&] { wynik = rysuj(); }));
+    QObject::connect(watek.get(), &QThread::finished, &petla, &QEventLoop::quit);
+    watek->start();
+    petla.exec(QEventLoop::ExcludeUserInputEvents);
+    watek->wait();
+    return wynik;
 }
 
 qint64 WmfDlugosc(const QByteArray &bytes)

@@ -32,6 +32,10 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace platform {
 
 inline constexpr int kWmfBok = 1200;
@@ -48,6 +52,7 @@ enum class Odmowa {
     NieObraz,       // the bytes hold no picture the helper can draw, or it failed on them
     ZaDlugo,        // the helper used up its processor time, or did not answer within its wait
     BrakProgramu,   // the helper program is missing or does not start
+    ZaDuzy,         // longer than the picture may be: not read, not drawn
 };
 
 struct Rysunek {
@@ -71,9 +76,25 @@ QImage ObrazZPliku(const QString &path);
 
 // The drawing of `bytes` remembered for `wlasciciel` (a database's path):
 // drawn at the first call and handed back from memory while the same bytes
-// are asked for, a refusal included; each owner keeps its latest picture.
-// `zPamieci` tells whether it came from memory.
+// are asked for, a refusal that the bytes earn included; each owner keeps
+// its latest picture. A picture not drawn in time (ZaDlugo: a busy
+// machine, not the bytes) or for want of the helper is not remembered: the
+// next call draws again. `zPamieci` tells whether it came from memory.
+// Safe to call from any thread.
 Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, bool *zPamieci = nullptr);
+
+// Runs `rysuj` (the reading, copying and drawing of a picture) in a thread
+// of its own and hands its picture to `gotowe` in the thread of `odbiorca`,
+// through that thread's event loop; nothing is handed over once `odbiorca`
+// is gone. The window that waits stays live meanwhile:
+//
+//     platform::RysujWTle(this, [bytes] { return platform::Narysuj(bytes); },
+//                         [this](const platform::Rysunek &r) { pokaz(r); });
+void RysujWTle(QObject *odbiorca, std::function<Rysunek()> rysuj, std::function<void(const Rysunek &)> gotowe);
+// The same, waited for: in the program's main thread its windows are
+// painted and its timers run meanwhile, and what the user types or clicks
+// waits until the picture is there; in another thread `rysuj` simply runs.
+Rysunek RysujIZaczekaj(const std::function<Rysunek()> &rysuj);
 
 // The helper program: "pelikor-obraz" beside the running program; empty
 // when there is none. In the tests (ProgramRysujacyZeSrodowiska) the
