@@ -690,7 +690,8 @@ private slots:
         const QString before = path + QStringLiteral(".przed");
         QVERIFY(QFile::copy(path, before));
         const qint64 pages = bytes.size() / pageSize;
-        QRandomGenerator random(m_counter);
+        // The garbage depends on the row alone, whichever rows ran before it.
+        QRandomGenerator random(quint32(qHash(QByteArrayView(QTest::currentDataTag()))));
         auto garbage = [&](qint64 page, int offset, int size) {
             for (int i = 0; i < size; ++i)
                 bytes[(page - 1) * pageSize + offset + i] = char(random.bounded(256));
