@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "dberrors.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/ciphercontexts.h"
 #include "platform/db/pagecipher.h"
 
 #include <QProcess>

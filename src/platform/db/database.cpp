@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <optional>
@@ -551,17 +550,9 @@ void Database::open(const QString &path, const OpenOptions &options)
     m_wildcardLike = options.wildcardLike;
     m_openId = nextOpenId();
     if (encrypted) {
-        // Kept for openReaders only, never in the clear: XOR-ed with random
-        // bytes held apart from it.
+        // Kept for openReaders only, never in the clear.
         QByteArray key = options.password.toUtf8();
-        m_keptMask.resize(key.size());
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_keptMask.data()),
-                                              m_keptMask.size() / 4);
-        for (qsizetype i = m_keptMask.size() / 4 * 4; i < m_keptMask.size(); ++i)
-            m_keptMask[i] = char(QRandomGenerator::system()->generate());
-        m_keptMasked.resize(key.size());
-        for (qsizetype i = 0; i < key.size(); ++i)
-            m_keptMasked[i] = char(key[i] ^ m_keptMask[i]);
+        m_keptPassword = MaskedPassword(std::string_view(key.constData(), std::size_t(key.size())));
         wipe(key);
     }
     m_txDepth = 0;
@@ -585,12 +576,9 @@ void Database::openReaders(const std::vector<Database *> &readers) const
     options.wildcardLike = m_wildcardLike;
     options.cipherPageSize = m_cipherPageSize;
     QString password;
-    if (!m_keptMasked.isEmpty()) {
-        QByteArray key(m_keptMasked.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < key.size(); ++i)
-            key[i] = char(m_keptMasked[i] ^ m_keptMask[i]);
-        password = QString::fromUtf8(key);
-        wipe(key);
+    if (!m_keptPassword.empty()) {
+        const MaskedPassword::Clear key = m_keptPassword.clear();
+        password = QString::fromUtf8(key.text().data(), qsizetype(key.text().size()));
     }
     options.password = password;
 
@@ -655,10 +643,7 @@ void Database::close()
     m_exclusive = false;
     m_wildcardLike = true;
     m_openId = 0;
-    wipe(m_keptMask);
-    wipe(m_keptMasked);
-    m_keptMask.clear();
-    m_keptMasked.clear();
+    m_keptPassword.wipe();
     m_txDepth = 0;
     m_rollbackOnly = false;
 }

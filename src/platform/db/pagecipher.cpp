@@ -1,325 +1,33 @@
 #include "platform/db/pagecipher.h"
 
+#include "platform/db/ciphercontexts.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/pagememory.h"
 
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <cstring>
-#include <mutex>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace platform::db {
 
 namespace {
 
-constexpr int kKeySize = 32;         // AES-256
-constexpr int kBlockSize = 16;
-constexpr int kMacSize = 20;         // SHA-1
-constexpr int kMaxMacKey = 64;
-constexpr int kIvAt = kCipherReserve;              // from the page's end
-constexpr int kMacAt = kCipherReserve - kBlockSize;
-constexpr int kPadAt = kMacAt - kMacSize;
-constexpr unsigned char kHeaderText[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                           'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+constexpr int kKeySize = kCipherKeySize;
+constexpr int kBlockSize = kCipherBlockSize;
 // The engine's page that holds no data (the byte at 1 GiB lies on it): the
 // number the engine writes before a super-journal's name in a journal.
 constexpr std::int64_t kPendingByte = 0x40000000;
 
 // A file control of this layer: the page size of an encrypted main file.
 constexpr int kFcntlCipherPageSize = 0x70656c01;
-
-struct Algorithms {
-    EVP_CIPHER *cbc = nullptr;
-    EVP_CIPHER *ctr = nullptr;
-    EVP_MAC *hmac = nullptr;
-};
-
-// Fetched once for the process: OpenSSL 3 looks an algorithm up by name at
-// every fetch.
-const Algorithms &algorithms()
-{
-    static const Algorithms a = [] {
-        Algorithms r;
-        r.cbc = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
-        r.ctr = EVP_CIPHER_fetch(nullptr, "AES-256-CTR", nullptr);
-        r.hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-        return r;
-    }();
-    return a;
-}
-
-// ---------------------------------------------------------------------------
-// Contexts kept per thread
-// ---------------------------------------------------------------------------
-
-// A thread's contexts. The cipher context keeps the fetched cipher between
-// pages (only the key and IV are set for each); each MAC context keeps a
-// key, since a connection reads one file's pages with one key and a copy
-// alternates between two files.
-struct MacSlot {
-    EVP_MAC_CTX *ctx = nullptr;
-    int keySize = 0;
-    unsigned char key[kMaxMacKey];
-    unsigned long lastUse = 0;
-};
-
-struct ThreadContexts {
-    std::mutex lock;
-    EVP_CIPHER_CTX *cipher = nullptr;
-    bool cipherReady = false;        // holds the cipher with padding off
-    std::array<MacSlot, 2> macs;
-    unsigned long uses = 0;
-
-    // Drops everything holding key material; the contexts are set up again
-    // on their next use. Called with `lock` held.
-    void wipe()
-    {
-        if (cipher)
-            EVP_CIPHER_CTX_reset(cipher);
-        cipherReady = false;
-        for (MacSlot &m : macs) {
-            EVP_MAC_CTX_free(m.ctx);
-            m.ctx = nullptr;
-            OPENSSL_cleanse(m.key, sizeof m.key);
-            m.keySize = 0;
-        }
-    }
-    bool holdsKeys() const
-    {
-        return cipherReady || std::any_of(macs.begin(), macs.end(), [](const MacSlot &m) { return m.ctx != nullptr; });
-    }
-    ~ThreadContexts()
-    {
-        wipe();
-        EVP_CIPHER_CTX_free(cipher);
-    }
-};
-
-// Every thread's contexts. Never destroyed: a connection may still close
-// while the program's static objects go.
-struct Threads {
-    std::mutex lock;
-    std::vector<ThreadContexts *> list;
-};
-Threads &threads()
-{
-    static Threads *const t = new Threads;
-    return *t;
-}
-
-thread_local ThreadContexts *t_contexts = nullptr;
-thread_local bool t_ended = false;
-
-// Frees the thread's contexts when the thread ends.
-struct ThreadEnd {
-    bool armed = false;
-    ~ThreadEnd()
-    {
-        if (ThreadContexts *c = t_contexts) {
-            {
-                Threads &all = threads();
-                const std::lock_guard<std::mutex> g(all.lock);
-                all.list.erase(std::remove(all.list.begin(), all.list.end(), c), all.list.end());
-            }
-            delete c;
-        }
-        t_contexts = nullptr;
-        t_ended = true;
-    }
-};
-thread_local ThreadEnd t_end;
-
-// The calling thread's contexts; null when they cannot be had (the thread
-// is ending, no memory): contexts of one use then serve.
-ThreadContexts *threadContexts()
-{
-    if (t_contexts)
-        return t_contexts;
-    if (t_ended)
-        return nullptr;
-    auto *c = new (std::nothrow) ThreadContexts;
-    if (!c)
-        return nullptr;
-    try {
-        Threads &all = threads();
-        const std::lock_guard<std::mutex> g(all.lock);
-        all.list.push_back(c);
-    } catch (...) {
-        delete c;
-        return nullptr;
-    }
-    t_contexts = c;
-    t_end.armed = true;
-    return c;
-}
-
-// Wipes every thread's contexts.
-void wipeAll()
-{
-    Threads &all = threads();
-    const std::lock_guard<std::mutex> g(all.lock);
-    for (ThreadContexts *c : all.list) {
-        const std::lock_guard<std::mutex> l(c->lock);
-        c->wipe();
-    }
-}
-
-// AES-256-CBC of whole blocks without padding in `ctx` (set up with the
-// cipher when `ready`); false when anything failed or did not come out at
-// the length given.
-bool runCbc(EVP_CIPHER_CTX *ctx, bool &ready, int encrypt, const unsigned char *key, const unsigned char *iv,
-            const unsigned char *in, int size, unsigned char *out)
-{
-    bool ok;
-    if (ready) {
-        ok = EVP_CipherInit_ex(ctx, nullptr, nullptr, key, iv, encrypt) == 1;
-    } else {
-        ok = algorithms().cbc && EVP_CipherInit_ex(ctx, algorithms().cbc, nullptr, key, iv, encrypt) == 1
-             && EVP_CIPHER_CTX_set_padding(ctx, 0) == 1;
-        ready = ok;
-    }
-    // Whatever the final step gives goes to a buffer of its own.
-    unsigned char tail[2 * kBlockSize];
-    int written = 0;
-    int last = 0;
-    ok = ok && EVP_CipherUpdate(ctx, out, &written, in, size) == 1 && written == size
-         && EVP_CipherFinal_ex(ctx, tail, &last) == 1 && last == 0;
-    if (!ok) {
-        OPENSSL_cleanse(tail, sizeof tail);
-        EVP_CIPHER_CTX_reset(ctx);
-        ready = false;
-    }
-    return ok;
-}
-
-bool cbc(int encrypt, const unsigned char *key, const unsigned char *iv, const unsigned char *in, int size,
-         unsigned char *out)
-{
-    if (size <= 0 || size % kBlockSize != 0)
-        return false;
-    if (ThreadContexts *t = threadContexts()) {
-        const std::lock_guard<std::mutex> g(t->lock);
-        if (!t->cipher && !(t->cipher = EVP_CIPHER_CTX_new()))
-            return false;
-        return runCbc(t->cipher, t->cipherReady, encrypt, key, iv, in, size, out);
-    }
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    bool ready = false;
-    const bool ok = ctx && runCbc(ctx, ready, encrypt, key, iv, in, size, out);
-    EVP_CIPHER_CTX_free(ctx);
-    return ok;
-}
-
-EVP_MAC_CTX *newMac()
-{
-    if (!algorithms().hmac)
-        return nullptr;
-    EVP_MAC_CTX *m = EVP_MAC_CTX_new(algorithms().hmac);
-    if (!m)
-        return nullptr;
-    char digest[] = "SHA1";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                 OSSL_PARAM_construct_end()};
-    if (EVP_MAC_CTX_set_params(m, params) != 1) {
-        EVP_MAC_CTX_free(m);
-        return nullptr;
-    }
-    return m;
-}
-
-// HMAC-SHA1 of `in` followed by `in2` under `key` in `ctx` (keyed already
-// when `keyed`).
-bool runMac(EVP_MAC_CTX *ctx, bool keyed, const unsigned char *key, int keySize, const unsigned char *in, int size,
-            const unsigned char *in2, int size2, unsigned char *out)
-{
-    std::size_t length = 0;
-    return (keyed ? EVP_MAC_init(ctx, nullptr, 0, nullptr) == 1
-                  : EVP_MAC_init(ctx, key, std::size_t(keySize), nullptr) == 1)
-           && EVP_MAC_update(ctx, in, std::size_t(size)) == 1
-           && (size2 == 0 || EVP_MAC_update(ctx, in2, std::size_t(size2)) == 1)
-           && EVP_MAC_final(ctx, out, &length, kMacSize) == 1 && length == std::size_t(kMacSize);
-}
-
-bool mac(const unsigned char *key, int keySize, const unsigned char *in, int size, const unsigned char *in2, int size2,
-         unsigned char *out)
-{
-    if (keySize <= 0 || keySize > kMaxMacKey || size < 0 || size2 < 0)
-        return false;
-    ThreadContexts *t = threadContexts();
-    if (!t) {
-        EVP_MAC_CTX *ctx = newMac();
-        const bool ok = ctx && runMac(ctx, false, key, keySize, in, size, in2, size2, out);
-        EVP_MAC_CTX_free(ctx);
-        return ok;
-    }
-    const std::lock_guard<std::mutex> g(t->lock);
-    ++t->uses;
-    MacSlot *slot = nullptr;
-    for (MacSlot &m : t->macs)
-        if (m.ctx && m.keySize == keySize && CRYPTO_memcmp(m.key, key, std::size_t(keySize)) == 0)
-            slot = &m;
-    bool keyed = slot != nullptr;
-    if (!slot) {
-        slot = &t->macs[0];
-        for (MacSlot &m : t->macs)
-            if (m.lastUse < slot->lastUse)
-                slot = &m;
-        slot->keySize = 0;
-        if (!slot->ctx)
-            slot->ctx = newMac();
-    }
-    bool ok = slot->ctx && runMac(slot->ctx, keyed, key, keySize, in, size, in2, size2, out);
-    if (ok && !keyed) {
-        std::memcpy(slot->key, key, std::size_t(keySize));
-        slot->keySize = keySize;
-    }
-    slot->lastUse = t->uses;
-    if (!ok) {
-        EVP_MAC_CTX_free(slot->ctx);
-        slot->ctx = nullptr;
-        OPENSSL_cleanse(slot->key, sizeof slot->key);
-        slot->keySize = 0;
-    }
-    return ok;
-}
-
-// AES-256-CTR of `n` bytes at `offset` of a stream under `key` and `nonce`
-// (the counter of the block at offset 0), in place.
-bool ctrStream(const unsigned char *key, const unsigned char *nonce, sqlite3_int64 offset, unsigned char *data, int n)
-{
-    if (n <= 0)
-        return true;
-    unsigned char iv[kBlockSize];
-    std::memcpy(iv, nonce, kBlockSize);
-    // The counter of the block `offset` lies in, added to the nonce as a
-    // 128-bit big-endian number.
-    std::uint64_t add = std::uint64_t(offset) / kBlockSize;
-    for (int i = kBlockSize - 1; i >= 0 && add; --i) {
-        const unsigned sum = unsigned(iv[i]) + unsigned(add & 0xFF);
-        iv[i] = static_cast<unsigned char>(sum);
-        add = (add >> 8) + (sum >> 8);
-    }
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    int len = 0;
-    unsigned char skip[kBlockSize] = {};
-    const int skipped = int(std::uint64_t(offset) % kBlockSize);
-    const bool ok = ctx && algorithms().ctr && EVP_EncryptInit_ex(ctx, algorithms().ctr, nullptr, key, iv) == 1
-                    && (skipped == 0 || EVP_EncryptUpdate(ctx, skip, &len, skip, skipped) == 1)
-                    && EVP_EncryptUpdate(ctx, data, &len, data, n) == 1 && len == n;
-    EVP_CIPHER_CTX_free(ctx);
-    OPENSSL_cleanse(iv, sizeof iv);
-    return ok;
-}
 
 std::uint32_t get32be(const unsigned char *p)
 {
@@ -343,179 +51,6 @@ std::uint32_t journalSum(const unsigned char *page, int pageSize)
         sum += page[i];
     return sum;
 }
-
-} // namespace
-
-// ---------------------------------------------------------------------------
-// PageKeys
-// ---------------------------------------------------------------------------
-
-PageKeys::PageKeys(std::string_view password, const unsigned char *salt)
-{
-    std::memcpy(m_salt, salt, kCipherSaltSize);
-    unsigned char macSalt[kCipherSaltSize];
-    for (int i = 0; i < kCipherSaltSize; ++i)
-        macSalt[i] = static_cast<unsigned char>(salt[i] ^ 0x3A);
-    m_valid = PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), m_salt, kCipherSaltSize, kCipherKdfRounds,
-                                EVP_sha1(), kKeySize, m_key)
-                  == 1
-              && PKCS5_PBKDF2_HMAC(reinterpret_cast<const char *>(m_key), kKeySize, macSalt, kCipherSaltSize, 2,
-                                   EVP_sha1(), kKeySize, m_macKey)
-                     == 1;
-}
-
-PageKeys::~PageKeys()
-{
-    OPENSSL_cleanse(m_key, sizeof m_key);
-    OPENSSL_cleanse(m_macKey, sizeof m_macKey);
-}
-
-bool PageKeys::openPage(const unsigned char *stored, unsigned char *out, int pageSize, std::uint32_t pageNumber) const
-{
-    if (!m_valid || pageNumber == 0 || pageSize < 512 || pageSize % kBlockSize != 0)
-        return false;
-    const int from = pageNumber == 1 ? kCipherSaltSize : 0;
-    const int size = pageSize - kCipherReserve - from;
-    unsigned char number[4];
-    for (int i = 0; i < 4; ++i)
-        number[i] = static_cast<unsigned char>(pageNumber >> (8 * i));
-    unsigned char computed[kMacSize];
-    if (!mac(m_macKey, kKeySize, stored + from, size + kBlockSize, number, 4, computed)
-        || CRYPTO_memcmp(computed, stored + pageSize - kMacAt, kMacSize) != 0)
-        return false;
-    if (!cbc(0, m_key, stored + pageSize - kIvAt, stored + from, size, out + from))
-        return false;
-    if (out != stored)
-        std::memcpy(out + pageSize - kCipherReserve, stored + pageSize - kCipherReserve, kCipherReserve);
-    if (pageNumber == 1)
-        std::memcpy(out, kHeaderText, kCipherSaltSize);
-    return true;
-}
-
-bool PageKeys::sealPage(const unsigned char *plain, unsigned char *out, int pageSize, std::uint32_t pageNumber) const
-{
-    if (!m_valid || pageNumber == 0 || pageSize < 512 || pageSize % kBlockSize != 0)
-        return false;
-    const int from = pageNumber == 1 ? kCipherSaltSize : 0;
-    const int size = pageSize - kCipherReserve - from;
-    // The IV and the 12 bytes after the HMAC, random.
-    unsigned char random[kBlockSize + kPadAt];
-    if (RAND_bytes(random, sizeof random) != 1)
-        return false;
-    unsigned char *iv = out + pageSize - kIvAt;
-    std::memcpy(iv, random, kBlockSize);
-    if (!cbc(1, m_key, iv, plain + from, size, out + from))
-        return false;
-    unsigned char number[4];
-    for (int i = 0; i < 4; ++i)
-        number[i] = static_cast<unsigned char>(pageNumber >> (8 * i));
-    if (!mac(m_macKey, kKeySize, out + from, size + kBlockSize, number, 4, out + pageSize - kMacAt))
-        return false;
-    std::memcpy(out + pageSize - kPadAt, random + kBlockSize, kPadAt);
-    if (pageNumber == 1)
-        std::memcpy(out, m_salt, kCipherSaltSize);
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// The keys of the opens of this thread
-// ---------------------------------------------------------------------------
-
-struct KeyForOpen::Entry {
-    std::string name;                 // as the engine names the main file
-    std::vector<unsigned char> masked;
-    std::vector<unsigned char> mask;
-    int pageSize = 0;
-    std::shared_ptr<const PageKeys> keys;   // the last derived
-
-    std::string password() const
-    {
-        std::string p(masked.size(), '\0');
-        for (std::size_t i = 0; i < masked.size(); ++i)
-            p[i] = char(masked[i] ^ mask[i]);
-        return p;
-    }
-};
-
-namespace {
-
-thread_local std::vector<KeyForOpen::Entry *> t_keys;
-
-void wipeString(std::string &s)
-{
-    if (!s.empty())
-        OPENSSL_cleanse(s.data(), s.size());
-}
-
-// A password held masked (the random mask beside it).
-struct MaskedPassword {
-    std::vector<unsigned char> masked;
-    std::vector<unsigned char> mask;
-    std::string clear() const
-    {
-        std::string p(masked.size(), '\0');
-        for (std::size_t i = 0; i < masked.size(); ++i)
-            p[i] = char(masked[i] ^ mask[i]);
-        return p;
-    }
-    void wipe()
-    {
-        if (!masked.empty())
-            OPENSSL_cleanse(masked.data(), masked.size());
-        if (!mask.empty())
-            OPENSSL_cleanse(mask.data(), mask.size());
-        masked.clear();
-        mask.clear();
-    }
-};
-
-} // namespace
-
-KeyForOpen::KeyForOpen(const char *path, std::string_view password, int pageSize) : m_entry(std::make_unique<Entry>())
-{
-    m_entry->pageSize = pageSize;
-    m_entry->mask.resize(password.size());
-    m_entry->masked.resize(password.size());
-    if (!password.empty() && RAND_bytes(m_entry->mask.data(), int(password.size())) != 1)
-        for (std::size_t i = 0; i < password.size(); ++i)
-            m_entry->mask[i] = static_cast<unsigned char>(0xA5 ^ i);
-    for (std::size_t i = 0; i < password.size(); ++i)
-        m_entry->masked[i] = static_cast<unsigned char>(password[i]) ^ m_entry->mask[i];
-    // The name the engine opens: made by the engine's own file layer.
-    sqlite3_vfs *vfs = startEngine() == SQLITE_OK ? sqlite3_vfs_find(nullptr) : nullptr;
-    if (vfs && path) {
-        std::vector<char> full(std::size_t(vfs->mxPathname) + 1, '\0');
-        // (SQLITE_OK_SYMLINK: a link was resolved on the way)
-        if ((vfs->xFullPathname(vfs, path, vfs->mxPathname + 1, full.data()) & 0xFF) == SQLITE_OK)
-            m_entry->name.assign(full.data());
-    }
-    t_keys.push_back(m_entry.get());
-}
-
-KeyForOpen::~KeyForOpen()
-{
-    t_keys.erase(std::remove(t_keys.begin(), t_keys.end(), m_entry.get()), t_keys.end());
-    if (!m_entry->masked.empty())
-        OPENSSL_cleanse(m_entry->masked.data(), m_entry->masked.size());
-    if (!m_entry->mask.empty())
-        OPENSSL_cleanse(m_entry->mask.data(), m_entry->mask.size());
-}
-
-void KeyForOpen::setPageSize(int pageSize)
-{
-    m_entry->pageSize = pageSize;
-}
-
-int KeyForOpen::pageSize() const
-{
-    return m_entry->pageSize;
-}
-
-// ---------------------------------------------------------------------------
-// The file layer
-// ---------------------------------------------------------------------------
-
-namespace {
 
 enum class Kind : unsigned char { Plain, Main, Journal, Temp };
 
@@ -609,13 +144,11 @@ sqlite3_int64 lowerSize(sqlite3_file *lower)
 // is there, the keys are those of its salt.
 void settleSalt(FileState &s, const unsigned char *storedPage1)
 {
-    if (s.pending.masked.empty() || !s.keys)
+    if (s.pending.empty() || !s.keys)
         return;
     if (std::memcmp(storedPage1, s.keys->salt(), kCipherSaltSize) != 0) {
-        std::string password = s.pending.clear();
-        auto keys = std::make_shared<const PageKeys>(password, storedPage1);
-        wipeString(password);
-        s.keys = std::move(keys);
+        const MaskedPassword::Clear password = s.pending.clear();
+        s.keys = std::make_shared<const PageKeys>(password.text(), storedPage1);
     }
     s.pending.wipe();
 }
@@ -831,7 +364,7 @@ int tempRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     } else if (rc != SQLITE_OK) {
         return rc;
     }
-    if (!ctrStream(s.tempKey, s.tempNonce, offset, static_cast<unsigned char *>(buffer), valid))
+    if (!cipherCtr(s.tempKey, s.tempNonce, offset, static_cast<unsigned char *>(buffer), valid))
         return SQLITE_IOERR_READ;
     return rc;
 }
@@ -842,7 +375,7 @@ int tempWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
     sqlite3_file *lower = lowerOf(f);
     std::vector<unsigned char> &bytes = scratch(std::size_t(std::max(amount, 0)));
     std::memcpy(bytes.data(), buffer, std::size_t(std::max(amount, 0)));
-    if (!ctrStream(s.tempKey, s.tempNonce, offset, bytes.data(), amount))
+    if (!cipherCtr(s.tempKey, s.tempNonce, offset, bytes.data(), amount))
         return SQLITE_IOERR_WRITE;
     return noted(lower->pMethods->xWrite(lower, bytes.data(), amount, offset));
 }
@@ -857,7 +390,7 @@ int xClose(sqlite3_file *f)
     const int rc = lower->pMethods ? lower->pMethods->xClose(lower) : SQLITE_OK;
     // A file's keys leave every thread's contexts as it closes.
     if (keyed)
-        wipeAll();
+        wipeCipherContexts();
     return rc;
 }
 
@@ -994,20 +527,10 @@ bool keysOpenPageOne(sqlite3_file *main)
     return s.pageOneOpened || rc == SQLITE_IOERR_SHORT_READ;
 }
 
-KeyForOpen::Entry *entryFor(const char *name)
-{
-    if (!name)
-        return nullptr;
-    for (auto it = t_keys.rbegin(); it != t_keys.rend(); ++it)
-        if ((*it)->name == name)
-            return *it;
-    return nullptr;
-}
-
 // The keys of an encrypted main file being opened: its salt read from the
-// file (a new one, random, for an empty file); the entry's last keys when
+// file (a new one, random, for an empty file); the key's last ones when
 // the salt is theirs.
-int keyMain(sqlite3_file *lower, KeyForOpen::Entry &entry, FileState &s)
+int keyMain(sqlite3_file *lower, KeyForOpen &key, FileState &s)
 {
     unsigned char salt[kCipherSaltSize];
     const int rc = lower->pMethods->xRead(lower, salt, kCipherSaltSize, 0);
@@ -1016,21 +539,14 @@ int keyMain(sqlite3_file *lower, KeyForOpen::Entry &entry, FileState &s)
         return rc;
     if (fresh && RAND_bytes(salt, kCipherSaltSize) != 1)
         return SQLITE_CANTOPEN;
-    if (!entry.keys || std::memcmp(entry.keys->salt(), salt, kCipherSaltSize) != 0) {
-        std::string password = entry.password();
-        auto keys = std::make_shared<const PageKeys>(password, salt);
-        wipeString(password);
-        if (!keys->valid())
-            return SQLITE_CANTOPEN;
-        entry.keys = std::move(keys);
-    }
+    std::shared_ptr<const PageKeys> keys = key.keysFor(salt);
+    if (!keys)
+        return SQLITE_CANTOPEN;
     s.kind = Kind::Main;
-    s.pageSize = entry.pageSize;
-    s.keys = entry.keys;
-    if (fresh) {
-        s.pending.masked = entry.masked;
-        s.pending.mask = entry.mask;
-    }
+    s.pageSize = key.pageSize();
+    s.keys = std::move(keys);
+    if (fresh)
+        s.pending = key.password();
     return SQLITE_OK;
 }
 
@@ -1050,8 +566,8 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
         return rc;
     }
     if (flags & SQLITE_OPEN_MAIN_DB) {
-        if (KeyForOpen::Entry *entry = entryFor(name)) {
-            rc = (entry->pageSize == 1024 || entry->pageSize == 4096) ? keyMain(h->lower, *entry, *state)
+        if (KeyForOpen *key = KeyForOpen::named(name)) {
+            rc = (key->pageSize() == 1024 || key->pageSize() == 4096) ? keyMain(h->lower, *key, *state)
                                                                       : SQLITE_CANTOPEN;
         }
     } else if (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) {
@@ -1193,18 +709,6 @@ int cipherPageSizeOf(sqlite3 *db)
 sqlite3_file *storedFile(sqlite3_file *file)
 {
     return file && file->pMethods == &kMethods ? lowerOf(file) : file;
-}
-
-std::size_t pageCipherContextsHoldingKeys()
-{
-    Threads &all = threads();
-    const std::lock_guard<std::mutex> g(all.lock);
-    std::size_t n = 0;
-    for (ThreadContexts *c : all.list) {
-        const std::lock_guard<std::mutex> l(c->lock);
-        n += c->holdsKeys() ? 1 : 0;
-    }
-    return n;
 }
 
 } // namespace platform::db
