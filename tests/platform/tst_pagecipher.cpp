@@ -3,6 +3,7 @@
 #include "platform/db/maintenance.h"
 #include "platform/db/ciphercontexts.h"
 #include "platform/db/pagecipher.h"
+#include "platform/db/pagememory.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -92,6 +94,19 @@ QString digestOf(const QString &path, const QString &password)
     return db.scalar(kDigest).toString();
 }
 
+// The rows' digest of a file opened to be written, or the error the open
+// or the read gave.
+QString writableDigest(const QString &path, const QString &password)
+{
+    try {
+        Database db;
+        db.open(path, opening(password));
+        return db.scalar(kDigest).toString();
+    } catch (const DbError &e) {
+        return QStringLiteral("błąd %1: %2 (%3)").arg(e.number()).arg(e.message(), e.detail());
+    }
+}
+
 // Whether the file's check finds something wrong (or cannot be run at all).
 bool checkFails(const QString &path, const QString &password)
 {
@@ -100,6 +115,121 @@ bool checkFails(const QString &path, const QString &password)
     } catch (const DbError &) {
         return true;
     }
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void overwrite(const QString &path, qint64 at, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(at));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The engine's unix layer reads files with pread64; in its place, a read
+// that fails, when armed, the second read of the 4 bytes at `failAt` of a
+// rollback journal (the number of a record the engine reads back).
+struct ReadFault {
+    sqlite3_syscall_ptr pread64 = nullptr;
+    std::atomic<qint64> failAt{-1};
+    std::atomic<int> reads{0};
+    std::atomic<int> failed{0};
+};
+ReadFault g_fault;
+
+// The file a descriptor of this process is open on ends in "-journal".
+bool isJournal(int fd)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).endsWith(QLatin1String("-journal"));
+}
+
+ssize_t faultyPread64(int fd, void *buffer, size_t count, off_t offset)
+{
+    if (count == 4 && offset == g_fault.failAt.load()) {
+        if (isJournal(fd) && ++g_fault.reads == 2) {
+            ++g_fault.failed;
+            errno = EIO;
+            return -1;
+        }
+    }
+    return reinterpret_cast<ssize_t (*)(int, void *, size_t, off_t)>(g_fault.pread64)(fd, buffer, count, offset);
+}
+
+// From now on the engine cannot let go of a rollback journal in any of
+// its modes: deleting it, cutting it to nothing or zeroing its header
+// fails, so a commit ends with every page written and its journal whole.
+void keepJournals()
+{
+    static sqlite3_syscall_ptr unlinkCall, truncateCall, writeCall;
+    sqlite3_vfs *unix = sqlite3_vfs_find("unix");
+    unlinkCall = unix->xGetSystemCall(unix, "unlink");
+    truncateCall = unix->xGetSystemCall(unix, "ftruncate");
+    writeCall = unix->xGetSystemCall(unix, "pwrite64");
+    unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(+[](const char *name) {
+                             if (QByteArray(name).endsWith("-journal")) {
+                                 errno = EACCES;
+                                 return -1;
+                             }
+                             return reinterpret_cast<int (*)(const char *)>(unlinkCall)(name);
+                         }));
+    unix->xSetSystemCall(unix, "ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(+[](int fd, off_t size) {
+                             if (isJournal(fd)) {
+                                 errno = EIO;
+                                 return -1;
+                             }
+                             return reinterpret_cast<int (*)(int, off_t)>(truncateCall)(fd, size);
+                         }));
+    unix->xSetSystemCall(unix, "pwrite64",
+                         reinterpret_cast<sqlite3_syscall_ptr>(+[](int fd, const void *b, size_t n, off_t at) {
+                             if (n == 28 && at == 0 && isJournal(fd)) {
+                                 errno = EIO;
+                                 return ssize_t(-1);
+                             }
+                             return reinterpret_cast<ssize_t (*)(int, const void *, size_t, off_t)>(writeCall)(
+                                 fd, b, n, at);
+                         }));
+}
+
+void installReadFault()
+{
+    QCOMPARE(startEngine(), SQLITE_OK);
+    sqlite3_vfs *unix = sqlite3_vfs_find("unix");
+    QVERIFY(unix && unix->xGetSystemCall && unix->xSetSystemCall);
+    g_fault.pread64 = unix->xGetSystemCall(unix, "pread64");
+    QVERIFY(g_fault.pread64);
+    QCOMPARE(unix->xSetSystemCall(unix, "pread64", reinterpret_cast<sqlite3_syscall_ptr>(faultyPread64)),
+             SQLITE_OK);
+}
+
+// The offset of the first record of a journal (its header takes the sector
+// size the header states) whose page is not page 1: where its page
+// number stands.
+qint64 recordOfALaterPage(const QByteArray &journal, int pageSize)
+{
+    const auto be32 = [&](qint64 at) {
+        return (quint32(quint8(journal[at])) << 24) | (quint32(quint8(journal[at + 1])) << 16)
+               | (quint32(quint8(journal[at + 2])) << 8) | quint32(quint8(journal[at + 3]));
+    };
+    if (journal.size() < 28)
+        return -1;
+    for (qint64 at = be32(20); at + 8 + pageSize <= journal.size(); at += 8 + pageSize)
+        if (be32(at) != 1)
+            return at;
+    return -1;
+}
+
+// Where the first record of a journal begins: after a header of the sector
+// size it states.
+qint64 firstRecordAt(const QByteArray &journal)
+{
+    return journal.size() >= 28 ? qint64((quint32(quint8(journal[20])) << 24) | (quint32(quint8(journal[21])) << 16)
+                                         | (quint32(quint8(journal[22])) << 8) | quint32(quint8(journal[23])))
+                                : -1;
 }
 
 void alterByte(const QString &path, qint64 at)
@@ -134,8 +264,204 @@ private:
         return db.scalar(kDigest).toString();
     }
 
+    // A writer killed in the middle of `script` on the file at `path`,
+    // opened through the cipher with `uriQuery` (the engine's options of the
+    // file): the file and the journal it leaves. `afterItsPages`: killed
+    // once its commit wrote every page (page 1 too) into the file, before
+    // the journal was let go of.
+    void killedWriter(const QString &path, int pageSize, const QString &script, const QString &uriQuery = {},
+                      bool afterItsPages = false)
+    {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const QByteArray name = path.toUtf8();
+            const QByteArray pass = m_password.toUtf8();
+            KeyForOpen key(name.constData(), std::string_view(pass.constData(), std::size_t(pass.size())), pageSize);
+            const QByteArray uri = "file:" + name + (uriQuery.isEmpty() ? QByteArray() : "?" + uriQuery.toUtf8());
+            sqlite3 *db = nullptr;
+            int rc = openEngine(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, &key, false);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK && afterItsPages) {
+                keepJournals();
+                rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_ERROR : SQLITE_OK;
+            }
+            ::_exit(rc == SQLITE_OK ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+    }
+
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        installReadFault();
+    }
+
+    // A writer killed after its small cache spilled pages, page 1 among
+    // them, into the file, and then a torn write in the middle of page 1:
+    // the journal holds page 1 as it was, so the open rolls the file back
+    // to its rows of before. The engine's journal in each of its modes that
+    // keep a file, and with a sector larger than a 1 KB page (the journal's
+    // header then fills a whole sector).
+    void tornFirstPageIsRolledBack_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("uriQuery");
+        for (const int pageSize : {1024, 4096})
+            for (const char *mode : {"DELETE", "PERSIST", "TRUNCATE"})
+                QTest::addRow("%d B, %s", pageSize, mode) << pageSize << QString::fromLatin1(mode) << QString();
+        QTest::newRow("1024 B under a 4 KB sector, DELETE") << 1024 << "DELETE" << "psow=0";
+        QTest::newRow("1024 B under a 4 KB sector, PERSIST") << 1024 << "PERSIST" << "psow=0";
+        QTest::newRow("4096 B under a 4 KB sector, TRUNCATE") << 4096 << "TRUNCATE" << "psow=0";
+    }
+    void tornFirstPageIsRolledBack()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QString, mode);
+        QFETCH(QString, uriQuery);
+        const QString path = newPath();
+        const QString digest = makeOurs(path, pageSize);
+        const QByteArray before = fileBytes(path);
+        killedWriter(path, pageSize,
+                     QStringLiteral("PRAGMA journal_mode = %1; UPDATE t SET tekst = tekst WHERE id = 1;"
+                                    "PRAGMA cache_size = 5; BEGIN; CREATE TABLE u (a);"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));")
+                         .arg(mode),
+                     uriQuery, true);
+        const QByteArray journal = fileBytes(path + QStringLiteral("-journal"));
+        QCOMPARE(firstRecordAt(journal), uriQuery.isEmpty() ? 512 : 4096);
+        QVERIFY(fileBytes(path).left(pageSize) != before.left(pageSize));
+        overwrite(path, pageSize / 2, QByteArray(100, char(0xA5)));
+
+        QCOMPARE(writableDigest(path, m_password), digest);
+        QCOMPARE(integrityCheck(path, m_password), QStringList());
+        const Run r = library(QStringLiteral("czytaj"), path, m_password, pageSize);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, digest);
+    }
+
+    // A hot journal is played back only when its first page image opens
+    // under the keys that open the file. The file's own journal gives the
+    // rows of before, whichever password was tried first; the journal of
+    // another file of the same size, or of a smaller one, never changes the
+    // file (nor cuts it short), stays as it is, and is named when the file
+    // is opened to be written; read-only, the file opens as it is.
+    void journalIsPlayedOnlyWhenItIsTheFiles_data()
+    {
+        QTest::addColumn<QString>("journalOf");
+        QTest::addColumn<QString>("firstPassword");
+        QTest::addColumn<int>("pageSize");
+        for (const int pageSize : {1024, 4096})
+            for (const char *of : {"own", "same size", "smaller"})
+                for (const char *first : {"right", "empty", "wrong"})
+                    QTest::addRow("%s journal, %s password first, %d B", of, first, pageSize)
+                        << QString::fromLatin1(of) << QString::fromLatin1(first) << pageSize;
+    }
+    void journalIsPlayedOnlyWhenItIsTheFiles()
+    {
+        QFETCH(QString, journalOf);
+        QFETCH(QString, firstPassword);
+        QFETCH(int, pageSize);
+        const QString change = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));");
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const QString digest = makeOurs(path, pageSize);
+        if (journalOf == QLatin1String("own")) {
+            killedWriter(path, pageSize, change);
+        } else {
+            const QString other = newPath();
+            makeOurs(other, pageSize);
+            if (journalOf == QLatin1String("smaller")) {
+                {
+                    Database db;
+                    db.open(other, opening(m_password));
+                    db.execute(QStringLiteral("DELETE FROM t WHERE id > 100"));
+                }
+                compactDatabase(other, m_password);
+                QVERIFY(QFileInfo(other).size() * 2 < QFileInfo(path).size());
+            } else {
+                QCOMPARE(QFileInfo(other).size(), QFileInfo(path).size());
+            }
+            killedWriter(other, pageSize, change);
+            QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        }
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        rememberCipherPageSize(path, 0);
+
+        // A first try without the password, or with a wrong one: the file
+        // and the journal as they were.
+        if (firstPassword != QLatin1String("right")) {
+            Database db;
+            const QString tried = firstPassword == QLatin1String("empty") ? QString() : QStringLiteral("inne hasło");
+            QCOMPARE(errorNumber([&] { db.open(path, opening(tried)); }), err::WrongPassword);
+            QVERIFY(fileBytes(path) == file);
+            QVERIFY(fileBytes(journal) == left);
+        }
+        if (journalOf == QLatin1String("own")) {
+            QCOMPARE(writableDigest(path, m_password), digest);
+            QCOMPARE(integrityCheck(path, m_password), QStringList());
+            QVERIFY(!QFileInfo::exists(journal) || QFileInfo(journal).size() == 0);
+            return;
+        }
+        Database db;
+        try {
+            db.open(path, opening(m_password));
+            QFAIL("opened to be written beside another file's journal");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), err::CannotOpen);
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(journal)), qPrintable(e.message()));
+        }
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+        QString readOnly;
+        try {
+            readOnly = digestOf(path, m_password);
+        } catch (const DbError &e) {
+            readOnly = e.message();
+        }
+        QCOMPARE(readOnly, digest);
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+    }
+
+    // A read of a journal record's page number that fails never lets the
+    // stored (encrypted) image pass for the page: the open fails, or the
+    // file is whole.
+    void failedRecordNumberReadIsNoPage_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("4 KB") << 4096;
+        QTest::newRow("1 KB") << 1024;
+    }
+    void failedRecordNumberReadIsNoPage()
+    {
+        QFETCH(int, pageSize);
+        const QString path = newPath();
+        const QString digest = makeOurs(path, pageSize);
+        killedWriter(path, pageSize,
+                     QStringLiteral("PRAGMA cache_size = 5; BEGIN;"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"));
+        g_fault.reads = 0;
+        g_fault.failed = 0;
+        g_fault.failAt = recordOfALaterPage(fileBytes(path + QStringLiteral("-journal")), pageSize);
+        QVERIFY(g_fault.failAt > 0);
+        // Whether this open fails or not, the next one finds the file whole
+        // (the journal, when the open failed, waits for one that can read it).
+        const QString first = writableDigest(path, m_password);
+        g_fault.failAt = -1;
+        QCOMPARE(g_fault.failed.load(), 1);
+        QVERIFY2(first == digest || first.startsWith(QStringLiteral("błąd")), qPrintable(first));
+        QCOMPARE(writableDigest(path, m_password), digest);
+        QVERIFY(!checkFails(path, m_password));
+    }
 
     // The file format stays the encryption library's: what the program
     // writes its tool reads page by page, and the other way round, on both
@@ -419,6 +745,162 @@ private slots:
             QCOMPARE(r.out, digest);
         }
         QVERIFY(!QFileInfo::exists(journal) || QFileInfo(journal).size() == 0);
+    }
+
+    // An encrypted file cut short, whether by whole pages or within one:
+    // the right password is never called wrong. A first page that opens
+    // under it says the file is damaged (shorter than its pages), and the
+    // repair reads it as a file cut short.
+    void cutFileIsNoWrongPassword_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("cut");
+        for (const int pageSize : {1024, 4096})
+            for (const int cut : std::set<int>{100, 512, 1024, pageSize})
+                QTest::addRow("%d B pages, %d B cut off", pageSize, cut) << pageSize << cut;
+    }
+    void cutFileIsNoWrongPassword()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(int, cut);
+        const QString path = newPath();
+        makeOurs(path, pageSize);
+        {
+            QFile f(path);
+            QVERIFY(f.resize(f.size() - cut));
+        }
+        rememberCipherPageSize(path, 0);
+        Database db;
+        try {
+            db.open(path, opening(m_password));
+            QFAIL("a file cut short opened");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), err::Corrupt);
+            QVERIFY2(e.message().contains(QStringLiteral("krótszy")), qPrintable(e.message()));
+        }
+        // Without a password the file asks for one.
+        QCOMPARE(errorNumber([&] { db.open(path, opening(QString())); }), err::WrongPassword);
+
+        const QString repaired = newPath();
+        RepairReport report;
+        try {
+            report = repairDatabase(path, m_password, repaired);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QVERIFY2(report.notes.join(u' ').contains(QStringLiteral("krótszy")), qPrintable(report.notes.join(u'\n')));
+        QVERIFY(report.committed);
+        QCOMPARE(integrityCheck(repaired, m_password), QStringList());
+        Database fixed;
+        fixed.open(repaired, opening(m_password));
+        const qint64 rows = fixed.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong();
+        QVERIFY2(rows > 350 && rows <= 400, qPrintable(QString::number(rows)));
+    }
+
+    // The last page of a file cut within it is damage, never a page of
+    // zeros: a row whose last overflow page it is fails to read.
+    void partialLastPageIsDamage()
+    {
+        const int pageSize = 4096;
+        const QString path = newPath();
+        makeOurs(path, pageSize);
+        {
+            Database db;
+            db.open(path, opening(m_password));
+            db.execute(QStringLiteral("INSERT INTO t VALUES (401, 'ostatni', randomblob(3 * 4096))"));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT pagetype FROM dbstat WHERE pageno = "
+                                              "(SELECT max(pageno) FROM dbstat)"))
+                         .toString(),
+                     QStringLiteral("overflow"));
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.resize(f.size() - 512));
+        }
+        const QByteArray name = path.toUtf8();
+        const QByteArray pass = m_password.toUtf8();
+        sqlite3 *db = nullptr;
+        QCOMPARE(openEngine(name.constData(), &db, SQLITE_OPEN_READONLY,
+                            std::string_view(pass.constData(), std::size_t(pass.size())), pageSize),
+                 SQLITE_OK);
+        sqlite3_stmt *stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT hex(dane) FROM t WHERE id = 401", -1, &stmt, nullptr),
+                 SQLITE_OK);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        sqlite3_close_v2(db);
+        QCOMPARE(rc, SQLITE_CORRUPT);
+    }
+
+    // An encrypted file that another program switched to a write-ahead log:
+    // the open says so (the program keeps encrypted files on a rollback
+    // journal), and neither the file nor its log is touched.
+    void writeAheadLogFileIsNamed()
+    {
+        const int pageSize = 4096;
+        const QString path = newPath();
+        QCOMPARE(library(QStringLiteral("zapisz"), path, m_password, pageSize).code, 0);
+        {
+            // The tool is killed before it moves its log into the file.
+            QProcess p;
+            p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
+            QVERIFY(p.waitForStarted(30000));
+            p.write(QStringLiteral("PRAGMA key = %1;\nPRAGMA cipher_page_size = %2;\nPRAGMA journal_mode = WAL;\n"
+                                   "UPDATE t SET tekst = 'zmieniony' WHERE id < 50;\nSELECT 'zmieniono';\n")
+                        .arg(sqlQuote(m_password))
+                        .arg(pageSize)
+                        .toUtf8());
+            QByteArray out;
+            while (!out.contains("zmieniono") && p.waitForReadyRead(60000))
+                out += p.readAllStandardOutput();
+            QVERIFY2(out.contains("zmieniono"), out.constData());
+            p.kill();
+            QVERIFY(p.waitForFinished(30000));
+        }
+        const QString wal = path + QStringLiteral("-wal");
+        QVERIFY(QFileInfo(wal).size() > pageSize);
+        const QByteArray file = fileBytes(path);
+        const QByteArray log = fileBytes(wal);
+        for (const bool readOnly : {false, true}) {
+            Database db;
+            OpenOptions o = opening(m_password);
+            o.readOnly = readOnly;
+            try {
+                db.open(path, o);
+                QFAIL("opened");
+            } catch (const DbError &e) {
+                QCOMPARE(e.number(), err::CannotOpen);
+                QVERIFY2(e.message().contains(QStringLiteral("WAL")), qPrintable(e.message()));
+                QVERIFY2(!e.message().contains(QStringLiteral("tylko do odczytu")), qPrintable(e.message()));
+                QVERIFY(!e.detail().isEmpty());
+            }
+        }
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(wal) == log);
+    }
+
+    // The program never switches an encrypted file to a write-ahead log:
+    // the file stays on its rollback journal, and opens and reads as before.
+    void writeAheadLogIsRefused()
+    {
+        const QString path = newPath();
+        const QString digest = makeOurs(path, 4096);
+        {
+            Database db;
+            db.open(path, opening(m_password));
+            try {
+                QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString().toLower(),
+                         QStringLiteral("delete"));
+            } catch (const DbError &) {
+            }
+            db.execute(QStringLiteral("UPDATE t SET tekst = tekst WHERE id = 1"));
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
+        }
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+        QCOMPARE(digestOf(path, m_password), digest);
+        const Run r = library(QStringLiteral("czytaj"), path, m_password, 4096);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, digest);
     }
 
     // Key material lives in the cipher's contexts only while connections

@@ -167,6 +167,78 @@ Database::~Database()
 
 namespace {
 
+// Page 1 of the file at `path` as the engine would read it: a plain file's
+// first page, or an encrypted file's first page that opens under
+// `password` on one of the page sizes (the first that does). Nothing when
+// no such page can be read. Used to tell why an open failed.
+struct FirstPage {
+    QByteArray bytes;      // the plain page (its first 100 bytes at least)
+    int pageSize = 0;      // an encrypted file's page size; 0 for a plain file
+    qint64 fileSize = 0;
+};
+
+std::optional<FirstPage> readFirstPage(const QString &path, const QString &password, const std::vector<int> &pageSizes)
+{
+    EngineFile file;
+    if (file.open(QFile::encodeName(path).constData()) != 0)
+        return std::nullopt;
+    FirstPage first;
+    first.fileSize = file.size();
+    QByteArray head(100, '\0');
+    if (first.fileSize < 100 || file.read(head.data(), 100, 0) != 100)
+        return std::nullopt;
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16))) {
+        first.bytes = head;
+        return first;
+    }
+    if (password.isEmpty())
+        return std::nullopt;
+    QByteArray pass = password.toUtf8();
+    const PageKeys keys(std::string_view(pass.constData(), std::size_t(pass.size())),
+                        reinterpret_cast<const unsigned char *>(head.constData()));
+    wipe(pass);
+    for (const int pageSize : pageSizes) {
+        if (!keys.valid() || !isCipherPageSize(pageSize))
+            continue;
+        QByteArray page(pageSize, '\0');
+        auto *bytes = reinterpret_cast<unsigned char *>(page.data());
+        if (file.read(bytes, pageSize, 0) == pageSize && keys.openPage(bytes, bytes, pageSize, 1)) {
+            first.bytes = page.left(100);
+            first.pageSize = pageSize;
+            OPENSSL_cleanse(bytes, std::size_t(pageSize));
+            return first;
+        }
+        OPENSSL_cleanse(bytes, std::size_t(pageSize));
+    }
+    return std::nullopt;
+}
+
+quint32 headerWord(const QByteArray &header, int at)
+{
+    return (quint32(quint8(header[at])) << 24) | (quint32(quint8(header[at + 1])) << 16)
+           | (quint32(quint8(header[at + 2])) << 8) | quint32(quint8(header[at + 3]));
+}
+
+// The pages a file's first page says it holds, when the header keeps that
+// count (the writer that changed the file last kept it up to date); 0 when
+// it does not tell.
+qint64 statedPageCount(const QByteArray &header)
+{
+    return headerWord(header, 24) == headerWord(header, 92) ? qint64(headerWord(header, 28)) : 0;
+}
+
+int statedPageSize(const QByteArray &header)
+{
+    const int raw = (quint8(header[16]) << 8) | quint8(header[17]);
+    return raw == 1 ? 65536 : raw;
+}
+
+// A file whose first page asks for a write-ahead log (file format 2).
+bool usesWriteAheadLog(const QByteArray &header)
+{
+    return header[18] == 2 || header[19] == 2;
+}
+
 // Whether `password` is the key of the encrypted file at `path` although
 // its first page does not open: a later page authenticates under it (see
 // pagecipher.h for the format). Only asked when the first page refused the
@@ -209,25 +281,35 @@ DbError nameTooLong(const QString &path, int limit)
                    QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
 }
 
-// Opening. The engine answers SQLITE_NOTADB both for a wrong password (the
-// page cipher gives a first page that fails its check as zeros) and for a
-// file that is no database at all, so the file is looked at first:
+namespace {
+
+DbError readOnlyFileError(const QString &shown)
+{
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Nie można otworzyć pliku „%1” do zapisu: plik jest tylko do odczytu lub nie "
+                                  "masz do niego uprawnień. Zdejmij atrybut „tylko do odczytu” albo poproś "
+                                  "administratora o prawo zapisu.")
+                       .arg(shown));
+}
+
+// The first look at a file, before the engine opens it. The engine answers
+// SQLITE_NOTADB both for a wrong password (the page cipher gives a first
+// page that fails its check as zeros) and for a file that is no database
+// at all, so the file is looked at first:
 //  - its first 16 bytes are "SQLite format 3\0": a plain database. It opens
 //    without a key even when a password was given: a database without a
 //    password opens whatever password was typed.
 //  - 0 bytes: not a database (unless the caller asked to create one; SQLite
 //    then treats it as a new, empty database).
-//  - a size that is not a multiple of 512: not a database (3343). Every
-//    database file, plain or encrypted, is a whole number of pages of 512
-//    bytes or more.
-//  - otherwise the file may be encrypted; NOTADB from the first read then
-//    means a wrong or missing password (3031).
-void Database::open(const QString &path, const OpenOptions &options)
+//  - a first page that reads as text, or begins with a salt of zeros, or a
+//    file too short to hold a page of an encrypted file: not a database
+//    (3343).
+//  - otherwise the file may be encrypted, whatever its length (a file cut
+//    short keeps its first page); NOTADB from the first read then means a
+//    wrong or missing password (3031), unless the diagnosis finds more.
+// Throws for what is no database; tells the kind otherwise.
+FileKind lookAtFile(const QFileInfo &info, const QString &path, const QString &shown, const OpenOptions &options)
 {
-    close();
-    const QFileInfo info(path);
-    const QString shown = shownPath(path);
-
     FileKind kind = FileKind::Missing;
     if (info.exists()) {
         if (info.isDir())
@@ -271,7 +353,7 @@ void Database::open(const QString &path, const OpenOptions &options)
                               .arg(shown));
         else if (size == 0)
             kind = FileKind::Empty;
-        else if (size % 512 != 0 || !couldBeEncrypted(head))
+        else if ((size < kOldCipherPageSize && size % 512 != 0) || !couldBeEncrypted(head))
             throw DbError(err::NotDatabase,
                           QStringLiteral("Plik „%1” nie jest bazą danych programu. Wskaż "
                                          "właściwy plik bazy danych (*.mdb).")
@@ -290,26 +372,232 @@ void Database::open(const QString &path, const OpenOptions &options)
                       QStringLiteral("Plik „%1” jest pusty i nie jest bazą danych. Wskaż "
                                      "właściwy plik bazy danych (*.mdb).")
                           .arg(shown));
+    return kind;
+}
 
-    const DbError readOnlyFile(err::CannotOpen,
-                               QStringLiteral("Nie można otworzyć pliku „%1” do zapisu: plik jest "
-                                              "tylko do odczytu lub nie masz do niego uprawnień. "
-                                              "Zdejmij atrybut „tylko do odczytu” albo poproś "
-                                              "administratora o prawo zapisu.")
-                                   .arg(shown));
-    if (!options.readOnly) {
-        // The engine's journal lies beside the file the name leads to.
-        const QString real = info.isSymLink() ? info.canonicalFilePath() : path;
-        if (QFile::encodeName(QFileInfo(real).fileName()).size() > kLongestDatabaseName)
-            throw nameTooLong(real, kLongestDatabaseName);
-    }
-    if (!options.readOnly && kind != FileKind::Missing) {
+// A file to be written: a name the files beside it fit, and a file the user
+// may write.
+void checkWritable(const QFileInfo &info, const QString &path, FileKind kind)
+{
+    // The engine's journal lies beside the file the name leads to.
+    const QString real = info.isSymLink() ? info.canonicalFilePath() : path;
+    if (QFile::encodeName(QFileInfo(real).fileName()).size() > kLongestDatabaseName)
+        throw nameTooLong(real, kLongestDatabaseName);
+    if (kind != FileKind::Missing) {
         // The owner's write bit is checked too: as root, access() and SQLite
         // would happily write a file the user marked read-only.
         const QByteArray local = QFile::encodeName(path);
         if (!(info.permissions() & QFileDevice::WriteOwner) || ::access(local.constData(), W_OK) != 0)
-            throw readOnlyFile;
+            throw readOnlyFileError(shownPath(path));
     }
+}
+
+// The page sizes to read an encrypted file with, which the file does not
+// tell: the size the caller knows (or this process saw last) first, then
+// 4 KB, then 1 KB, whatever the file's length (a file cut short within a
+// page still has its first page). Each wrong guess costs one open, no key
+// derivation. A new file is made with the size asked for. One size of 0
+// for a plain file.
+std::vector<int> pageSizesToTry(const QString &path, FileKind kind, const OpenOptions &options, bool encrypted)
+{
+    if (!encrypted)
+        return {0};
+    const int asked = isCipherPageSize(options.cipherPageSize) ? options.cipherPageSize : 0;
+    if (kind != FileKind::Encrypted)
+        return {asked ? asked : kNewCipherPageSize};
+    std::vector<int> sizes;
+    for (const int size : {asked ? asked : knownCipherPageSize(path), kNewCipherPageSize, kOldCipherPageSize})
+        if (isCipherPageSize(size) && std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            sizes.push_back(size);
+    return sizes;
+}
+
+// The first read: a wrong password, a damaged file or another user's
+// exclusive lock show here, not at the first query of the program.
+int probe(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int r = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (r == SQLITE_OK) {
+        r = sqlite3_step(stmt);
+        if (r == SQLITE_ROW || r == SQLITE_DONE)
+            r = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return r;
+}
+
+DbError cutShortError(const QString &shown, const QString &detail, int code)
+{
+    return DbError(err::Corrupt,
+                   QStringLiteral("Plik bazy danych „%1” jest uszkodzony: plik jest krótszy, niż wynika z jego "
+                                  "stron (brakuje jego końca). Napraw bazę danych (naprawa odczyta strony, które "
+                                  "są w pliku) albo odtwórz ją z kopii zapasowej.")
+                       .arg(shown),
+                   detail, code);
+}
+
+// Why an open failed: the engine's answer `rc` on the connection `db`,
+// told apart by what the file holds.
+struct OpenFailure {
+    const QString &path;
+    const QString &shown;
+    const OpenOptions &options;
+    FileKind kind;
+};
+
+// SQLITE_CANTOPEN, SQLITE_READONLY (with its extended causes) and
+// SQLITE_PERM by their real cause: the file, its folder or a file the
+// engine keeps beside it, never a permission the file has.
+DbError cannotOpenCause(const OpenFailure &f, const QString &detail, int ext, int systemErrno)
+{
+    const QString why = systemErrno ? QStringLiteral("%1 (%2)").arg(detail, QString::fromLocal8Bit(std::strerror(systemErrno)))
+                                    : detail;
+    const QFileInfo info(f.path);
+    const QString real = info.isSymLink() ? info.canonicalFilePath() : f.path;
+    const QString journal = real + QStringLiteral("-journal");
+    const QString folder = QFileInfo(real).absolutePath();
+    const auto folderReadOnly = [&] {
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Nie można zmieniać bazy danych „%1”: w folderze „%2” nie masz prawa zapisu, "
+                                      "a program zapisuje w nim obok bazy dziennik zmian. Poproś administratora "
+                                      "o prawo zapisu w tym folderze albo przenieś bazę do innego folderu.")
+                           .arg(f.shown, shownPath(folder)),
+                       why, ext);
+    };
+    switch (ext) {
+    case SQLITE_READONLY_ROLLBACK:
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”: zanim baza "
+                                      "zostanie odczytana, program musi przywrócić ją z niego do stanu sprzed tej "
+                                      "zmiany, a baza jest otwierana tylko do odczytu. Otwórz bazę do zapisu.")
+                           .arg(f.shown, shownPath(journal)),
+                       why, ext);
+    case SQLITE_READONLY_DIRECTORY:
+        return folderReadOnly();
+    case SQLITE_READONLY_DBMOVED:
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Plik bazy danych „%1” został przeniesiony albo zastąpiony innym w trakcie "
+                                      "otwierania. Spróbuj ponownie za chwilę.")
+                           .arg(f.shown),
+                       why, ext);
+    case SQLITE_READONLY_RECOVERY:
+    case SQLITE_READONLY_CANTLOCK:
+    case SQLITE_READONLY_CANTINIT:
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Baza danych „%1” jest zapisana w trybie WAL, a pliku pamięci wspólnej "
+                                      "(„-shm”) obok niej nie można utworzyć ani zablokować. Otwórz bazę do zapisu "
+                                      "z folderu, w którym masz prawo zapisu.")
+                           .arg(f.shown),
+                       why, ext);
+    default:
+        break;
+    }
+    const QByteArray journalName = QFile::encodeName(journal);
+    if (QFileInfo::exists(journal) && ::access(journalName.constData(), f.options.readOnly ? R_OK : R_OK | W_OK) != 0)
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Nie można otworzyć dziennika zmian „%2” bazy danych „%1”: nie masz do niego "
+                                      "uprawnień. Poproś administratora o prawo odczytu i zapisu tego pliku.")
+                           .arg(f.shown, shownPath(journal)),
+                       why, ext);
+    if (!f.options.readOnly && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return folderReadOnly();
+    if (!f.options.readOnly && f.kind != FileKind::Missing
+        && ::access(QFile::encodeName(f.path).constData(), W_OK) != 0)
+        return readOnlyFileError(f.shown);
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Nie można otworzyć bazy danych „%1” ani pliku, który program zapisuje obok niej "
+                                  "(%2). Sprawdź, czy dysk jest dostępny, i spróbuj ponownie.")
+                       .arg(f.shown, why),
+                   why, ext);
+}
+
+DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
+{
+    const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const int primary = rc & 0xFF;
+    // The file's first page as the engine reads it (encrypted: under the
+    // password given, on whichever page size opens it).
+    const std::vector<int> allSizes{kNewCipherPageSize, kOldCipherPageSize};
+    const std::optional<FirstPage> first = f.kind == FileKind::Missing || f.kind == FileKind::Empty
+        ? std::nullopt
+        : readFirstPage(f.path, f.options.password, allSizes);
+    if (first) {
+        const int pageSize = first->pageSize ? first->pageSize : statedPageSize(first->bytes);
+        const qint64 stated = statedPageCount(first->bytes);
+        const bool cut = pageSize > 0
+                         && (first->fileSize % pageSize != 0 || (stated > 0 && stated > first->fileSize / pageSize));
+        if (cut && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT))
+            return cutShortError(f.shown, detail, ext);
+        if (first->pageSize && usesWriteAheadLog(first->bytes))
+            return DbError(err::CannotOpen,
+                           QStringLiteral("Baza danych „%1” jest zaszyfrowana i zapisana w trybie WAL (z osobnym "
+                                          "plikiem dziennika „-wal”), którego program nie używa dla baz "
+                                          "zaszyfrowanych. Przełącz ją z powrotem w zwykły tryb dziennika "
+                                          "(journal_mode = DELETE) w programie, który ją w ten tryb przełączył, "
+                                          "i otwórz ją ponownie. Plik bazy i jej dziennik WAL nie zostały zmienione.")
+                               .arg(f.shown),
+                           detail.isEmpty() ? QStringLiteral("journal_mode = WAL") : detail, ext);
+    }
+    switch (primary) {
+    case SQLITE_NOTADB:
+        if (f.kind == FileKind::Encrypted && !f.options.password.isEmpty()
+            && laterPageOpens(f.path, f.options.password, allSizes))
+            return DbError(err::Corrupt,
+                           QStringLiteral("Plik bazy danych „%1” jest uszkodzony: hasło jest poprawne, "
+                                          "ale pierwszej strony pliku nie można odczytać. Odtwórz bazę "
+                                          "z kopii zapasowej.")
+                               .arg(f.shown),
+                           detail, ext);
+        if (f.kind == FileKind::Encrypted)
+            return DbError(err::WrongPassword,
+                           f.options.password.isEmpty()
+                               ? QStringLiteral("Baza danych „%1” jest chroniona hasłem. "
+                                                "Podaj hasło bazy danych.")
+                                     .arg(f.shown)
+                               : QStringLiteral("Nieprawidłowe hasło bazy danych „%1”. Wpisz "
+                                                "poprawne hasło.")
+                                     .arg(f.shown),
+                           detail, ext);
+        return DbError(err::NotDatabase,
+                       QStringLiteral("Plik „%1” nie jest bazą danych programu albo jest "
+                                      "uszkodzony. Wskaż właściwy plik bazy danych (*.mdb).")
+                           .arg(f.shown),
+                       detail, ext);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError(err::Exclusive,
+                       QStringLiteral("Nie można użyć bazy danych „%1”: jest otwarta na "
+                                      "wyłączność przez innego użytkownika. Poczekaj, aż ją "
+                                      "zamknie, i spróbuj ponownie.")
+                           .arg(f.shown),
+                       detail, ext);
+    case SQLITE_CORRUPT:
+        return DbError(err::Corrupt,
+                       QStringLiteral("Plik bazy danych „%1” jest uszkodzony. Napraw bazę "
+                                      "danych albo odtwórz ją z kopii zapasowej.")
+                           .arg(f.shown),
+                       detail, ext);
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return cannotOpenCause(f, detail, ext, db ? sqlite3_system_errno(db) : 0);
+    default:
+        return mapError(rc, ext, detail, false, f.options.readOnly);
+    }
+}
+
+} // namespace
+
+void Database::open(const QString &path, const OpenOptions &options)
+{
+    close();
+    const QFileInfo info(path);
+    const QString shown = shownPath(path);
+    const FileKind kind = lookAtFile(info, path, shown, options);
+    if (!options.readOnly)
+        checkWritable(info, path, kind);
 
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.readOnly)
@@ -318,38 +606,17 @@ void Database::open(const QString &path, const OpenOptions &options)
         flags |= SQLITE_OPEN_NOMUTEX;
     const QByteArray utf8Path = path.toUtf8();
 
-    // An encrypted file is read with the page size it was written with,
-    // which the file does not tell: the size the caller knows (or this
-    // process saw last) first, then 4 KB, then 1 KB. Each wrong guess costs
-    // one key derivation. A length that is no multiple of 4 KB rules 4 KB
-    // pages out. A new file is made with the size asked for.
     const bool encrypted = !options.password.isEmpty() && kind != FileKind::Plain;
-    std::vector<int> pageSizes;
-    if (encrypted) {
-        const int asked = isCipherPageSize(options.cipherPageSize) ? options.cipherPageSize : 0;
-        if (kind != FileKind::Encrypted) {
-            pageSizes.push_back(asked ? asked : kNewCipherPageSize);
-        } else {
-            const qint64 length = info.size();
-            for (const int size : {asked ? asked : knownCipherPageSize(path), kNewCipherPageSize,
-                                   kOldCipherPageSize})
-                if (isCipherPageSize(size) && length % size == 0
-                    && std::find(pageSizes.begin(), pageSizes.end(), size) == pageSizes.end())
-                    pageSizes.push_back(size);
-        }
-    }
-    if (pageSizes.empty())
-        // Plain; or no page size fits an encrypted file's length: the size
-        // of old files, whose check then fails.
-        pageSizes.push_back(encrypted ? kOldCipherPageSize : 0);
+    const std::vector<int> pageSizes = pageSizesToTry(path, kind, options, encrypted);
     // One key derivation for every page size tried.
     std::optional<KeyForOpen> cipherKey;
     if (encrypted) {
         QByteArray pass = options.password.toUtf8();
         cipherKey.emplace(utf8Path.constData(), std::string_view(pass.constData(), std::size_t(pass.size())),
-                    pageSizes.front());
+                          pageSizes.front());
         wipe(pass);
     }
+    const OpenFailure failure{path, shown, options, kind};
 
     sqlite3 *db = nullptr;
     struct Closer {
@@ -357,70 +624,8 @@ void Database::open(const QString &path, const OpenOptions &options)
         ~Closer() { if (db) sqlite3_close_v2(db); }
     } guard{nullptr};
 
-    // The first read: a wrong password, a damaged file or another user's
-    // exclusive lock show here, not at the first query of the program.
-    auto probe = [&]() -> int {
-        sqlite3_stmt *stmt = nullptr;
-        int r = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
-        if (r == SQLITE_OK) {
-            r = sqlite3_step(stmt);
-            if (r == SQLITE_ROW || r == SQLITE_DONE)
-                r = SQLITE_OK;
-        }
-        sqlite3_finalize(stmt);
-        return r;
-    };
-    auto openError = [&](int r) -> DbError {
-        const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
-        const int ext = sqlite3_extended_errcode(db);
-        switch (r & 0xFF) {
-        case SQLITE_NOTADB:
-            if (kind == FileKind::Encrypted && !options.password.isEmpty()
-                && laterPageOpens(path, options.password, pageSizes))
-                return DbError(err::Corrupt,
-                               QStringLiteral("Plik bazy danych „%1” jest uszkodzony: hasło jest poprawne, "
-                                              "ale pierwszej strony pliku nie można odczytać. Odtwórz bazę "
-                                              "z kopii zapasowej.")
-                                   .arg(shown),
-                               detail, ext);
-            if (kind == FileKind::Encrypted)
-                return DbError(err::WrongPassword,
-                               options.password.isEmpty()
-                                   ? QStringLiteral("Baza danych „%1” jest chroniona hasłem. "
-                                                    "Podaj hasło bazy danych.")
-                                         .arg(shown)
-                                   : QStringLiteral("Nieprawidłowe hasło bazy danych „%1”. Wpisz "
-                                                    "poprawne hasło.")
-                                         .arg(shown),
-                               detail, ext);
-            return DbError(err::NotDatabase,
-                           QStringLiteral("Plik „%1” nie jest bazą danych programu albo jest "
-                                          "uszkodzony. Wskaż właściwy plik bazy danych (*.mdb).")
-                               .arg(shown),
-                           detail, ext);
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return DbError(err::Exclusive,
-                           QStringLiteral("Nie można użyć bazy danych „%1”: jest otwarta na "
-                                          "wyłączność przez innego użytkownika. Poczekaj, aż ją "
-                                          "zamknie, i spróbuj ponownie.")
-                               .arg(shown),
-                           detail, ext);
-        case SQLITE_CORRUPT:
-            return DbError(err::Corrupt,
-                           QStringLiteral("Plik bazy danych „%1” jest uszkodzony. Napraw bazę "
-                                          "danych albo odtwórz ją z kopii zapasowej.")
-                               .arg(shown),
-                           detail, ext);
-        case SQLITE_READONLY:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-            return readOnlyFile;
-        default:
-            return mapError(r, ext, detail, false, options.readOnly);
-        }
-    };
-
+    // The page-size loop: each size in turn until the first read succeeds;
+    // a first page that does not open (NOTADB) moves on to the next size.
     int rc = SQLITE_OK;
     int pageSize = 0;
     for (std::size_t attempt = 0;; ++attempt) {
@@ -451,7 +656,7 @@ void Database::open(const QString &path, const OpenOptions &options)
         guard.db = db;
         sqlite3_busy_timeout(db, std::max(0, options.busyTimeoutMs < 0 ? defaultBusyTimeoutMs() : options.busyTimeoutMs));
         registerFunctions(db, options.wildcardLike);
-        rc = probe();
+        rc = probe(db);
         if (rc == SQLITE_OK)
             break;
         if ((rc & 0xFF) == SQLITE_NOTADB && attempt + 1 < pageSizes.size()) {
@@ -460,8 +665,12 @@ void Database::open(const QString &path, const OpenOptions &options)
             guard.db = nullptr;
             continue;
         }
-        throw openError(rc);
+        throw diagnose(failure, db, rc);
     }
+    // Pages that open, in a file whose length is no whole number of them:
+    // the file was cut short within its last page.
+    if (encrypted && kind == FileKind::Encrypted && info.size() % pageSize != 0)
+        throw cutShortError(shown, QString(), SQLITE_CORRUPT);
 
     {
         const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB);
@@ -480,7 +689,7 @@ void Database::open(const QString &path, const OpenOptions &options)
         // read lock for a read-only one (nobody else may write).
         rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
-            rc = options.readOnly ? probe()
+            rc = options.readOnly ? probe(db)
                                   : sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr,
                                                  nullptr);
         }
@@ -494,7 +703,7 @@ void Database::open(const QString &path, const OpenOptions &options)
                                          "ją tam, i spróbuj ponownie.")
                               .arg(shown),
                           QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db))
-                : openError(rc);
+                : diagnose(failure, db, rc);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             throw error;
         }
@@ -502,7 +711,7 @@ void Database::open(const QString &path, const OpenOptions &options)
 
     // SQLite quietly opens a file it cannot write read-only.
     if (!options.readOnly && sqlite3_db_readonly(db, "main") == 1)
-        throw readOnlyFile;
+        throw readOnlyFileError(shown);
 
     if (options.useLock) {
         // On the engine's own descriptor of the file: the lock is the file's
