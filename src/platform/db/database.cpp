@@ -437,6 +437,19 @@ DbError cutShortError(const QString &shown, const QString &detail, int code)
                    detail, code);
 }
 
+DbError keptJournalError(const QString &path, const QString &shown)
+{
+    const QFileInfo info(path);
+    const QString journal = (info.isSymLink() ? info.canonicalFilePath() : path) + QStringLiteral("-journal");
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, który nie należy "
+                                  "do tej bazy (to dziennik innej bazy o tej samej nazwie albo zapisany innym "
+                                  "hasłem). Program nie przeniósł z niego niczego do bazy i zostawił go bez zmian. "
+                                  "Bazę można otworzyć tylko do odczytu, taką, jaka jest; aby w niej pracować, "
+                                  "przenieś ten plik dziennika w inne miejsce i otwórz bazę ponownie.")
+                       .arg(shown, shownPath(journal)));
+}
+
 // Why an open failed: the engine's answer `rc` on the connection `db`,
 // told apart by what the file holds.
 struct OpenFailure {
@@ -671,6 +684,10 @@ void Database::open(const QString &path, const OpenOptions &options)
     // the file was cut short within its last page.
     if (encrypted && kind == FileKind::Encrypted && info.size() % pageSize != 0)
         throw cutShortError(shown, QString(), SQLITE_CORRUPT);
+    // A hot journal the file does not vouch for stays as it is; a
+    // connection that writes would make the engine write over it.
+    if (!options.readOnly && journalKept(db))
+        throw keptJournalError(path, shown);
 
     {
         const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB);

@@ -26,8 +26,13 @@ constexpr int kBlockSize = kCipherBlockSize;
 // number the engine writes before a super-journal's name in a journal.
 constexpr std::int64_t kPendingByte = 0x40000000;
 
-// A file control of this layer: the page size of an encrypted main file.
+// File controls of this layer: the page size of an encrypted main file;
+// whether a main file's last look at a hot journal kept it.
 constexpr int kFcntlCipherPageSize = 0x70656c01;
+constexpr int kFcntlJournalKept = 0x70656c02;
+// What a plain file's page 1 begins with.
+constexpr unsigned char kPlainHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                            'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
 std::uint32_t get32be(const unsigned char *p)
 {
@@ -52,14 +57,18 @@ std::uint32_t journalSum(const unsigned char *page, int pageSize)
     return sum;
 }
 
-enum class Kind : unsigned char { Plain, Main, Journal, Temp };
+// Plain: passed as it is. Main, Journal: an encrypted main file and its
+// rollback journal. Kept: a hot journal the keys do not vouch for, which
+// the engine must neither play back nor write over: it reads as empty.
+enum class Kind : unsigned char { Plain, Main, Journal, Kept, Temp };
 
 struct FileState {
     Kind kind = Kind::Plain;
     int pageSize = 0;
     std::shared_ptr<const PageKeys> keys;
-    // A main file whose page 1 was read or written under its keys.
-    bool pageOneOpened = false;
+    // A main file (plain or encrypted) beside which the last look at a hot
+    // journal found one the file cannot vouch for.
+    bool journalKept = false;
     // A main file that was empty when opened: its salt is not in the file
     // yet, and the password stays (masked) until its first page is, in
     // case another connection writes that page first with a salt of its own.
@@ -179,8 +188,6 @@ int readPage(sqlite3_file *f, std::uint32_t number, unsigned char *out)
             && std::memcmp(out, s.failedBytes.data(), std::size_t(ps)) == 0)
             return SQLITE_CORRUPT;
         rc = s.keys && s.keys->openPage(out, out, ps, number) ? SQLITE_OK : SQLITE_CORRUPT;
-        if (rc == SQLITE_OK && number == 1)
-            s.pageOneOpened = true;
         if (rc == SQLITE_CORRUPT && number != 1 && s.keys) {
             // openPage leaves a page that fails untouched.
             s.failedNumber = number;
@@ -264,19 +271,27 @@ int mainWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
         return SQLITE_IOERR_WRITE;
     sqlite3_file *lower = lowerOf(f);
     const int rc = noted(lower->pMethods->xWrite(lower, page.data(), ps, offset));
-    if (rc == SQLITE_OK && number == 1) {
+    if (rc == SQLITE_OK && number == 1)
         s.pending.wipe();
-        s.pageOneOpened = true;
-    }
     return rc;
 }
 
-// A journal of an encrypted file. The engine writes each page image as
-// three writes: the page's number (4 bytes, most significant first), the
-// page, and a checksum (4 bytes) of some of the page's bytes; and reads
-// them back in the same way when it rolls back. The page is stored
-// encrypted as it would be in the file, the checksum as one of the stored
-// bytes: what the program's earlier engine wrote.
+// A rollback journal, as the engine writes it and reads it back: a header
+// at its start (kJournalMagic, then the number of records, the checksum's
+// seed, the file's size in pages before the transaction, the sector size
+// and the page size, each 4 bytes, most significant first), padded to the
+// sector size it states; then the records, each the page's number (4
+// bytes), the page, and a checksum (4 bytes) of some of the page's bytes.
+// The engine writes and reads each record as three calls of exactly these
+// sizes, the number first (the header in pieces of other sizes, and a
+// super-journal's name after a record of the number of the page that
+// holds no data): that is how the layer knows a page image and its number.
+// For an encrypted file the page is stored encrypted as it would be in the
+// file, the checksum as one of the stored bytes: what the program's earlier
+// engine wrote.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr int kJournalHeader = 28;
+
 bool isImage(const FileState &s, int amount, sqlite3_int64 offset)
 {
     return amount == s.pageSize && s.numberAt >= 0 && offset == s.numberAt + 4 && s.number != 0
@@ -322,27 +337,34 @@ int journalRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     const int ps = s.pageSize;
     auto *to = static_cast<unsigned char *>(buffer);
     if (amount == 4 && s.imageAt >= 0 && offset == s.imageAt + ps) {
+        // The checksum after an image the layer opened.
         const int rc = noted(lower->pMethods->xRead(lower, to, 4, offset));
         if (rc == SQLITE_OK)
             put32be(to, get32be(to) - s.sumDelta);
         s.imageAt = -1;
+        s.numberAt = -1;
         return rc;
     }
     s.imageAt = -1;
     const int rc = noted(lower->pMethods->xRead(lower, to, amount, offset));
-    if (rc != SQLITE_OK || amount != ps || offset < 4)
+    if (amount == 4) {
+        // Perhaps a record's page number: the image, if one follows, is of
+        // that page.
+        s.numberAt = rc == SQLITE_OK ? offset : -1;
+        s.number = rc == SQLITE_OK ? get32be(to) : 0;
         return rc;
-    // A page image: the number before it tells which page it is.
-    unsigned char numberBytes[4];
-    if (lower->pMethods->xRead(lower, numberBytes, 4, offset - 4) != SQLITE_OK)
+    }
+    const bool image = isImage(s, amount, offset);
+    s.numberAt = -1;
+    if (amount != ps || (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ))
         return rc;
-    const std::uint32_t number = get32be(numberBytes);
-    if (number == 0 || isPendingPage(number, ps))
-        return rc;   // a super-journal's name
+    // Every read of a page's size is a page image. One whose number the
+    // engine did not just read, or that does not open under the keys (cut
+    // short by a crash, or of another file), reads as zeros: its checksum
+    // fails and the engine stops there, never taking the stored bytes for
+    // the page.
     const std::uint32_t storedSum = journalSum(to, ps);
-    if (!s.keys->openPage(to, to, ps, number)) {
-        // Not an image of this file (cut short by a crash, or foreign): its
-        // checksum fails and the engine stops there.
+    if (rc != SQLITE_OK || !image || !s.keys->openPage(to, to, ps, s.number)) {
         std::memset(to, 0, std::size_t(ps));
         return rc;
     }
@@ -403,6 +425,9 @@ int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
         return journalRead(f, buffer, amount, offset);
     case Kind::Temp:
         return tempRead(f, buffer, amount, offset);
+    case Kind::Kept:
+        std::memset(buffer, 0, std::size_t(std::max(amount, 0)));
+        return SQLITE_IOERR_SHORT_READ;
     case Kind::Plain:
         break;
     }
@@ -418,6 +443,8 @@ int xWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset
         return journalWrite(f, buffer, amount, offset);
     case Kind::Temp:
         return tempWrite(f, buffer, amount, offset);
+    case Kind::Kept:
+        return SQLITE_READONLY;
     case Kind::Plain:
         break;
     }
@@ -427,13 +454,22 @@ int xWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset
 int xTruncate(sqlite3_file *f, sqlite3_int64 size)
 {
     FileState &s = stateOf(f);
+    if (s.kind == Kind::Kept)
+        return SQLITE_READONLY;
     if (s.kind == Kind::Journal)
         s.numberAt = s.imageAt = -1;
     return noted(lowerOf(f)->pMethods->xTruncate(lowerOf(f), size));
 }
 
 int xSync(sqlite3_file *f, int flags) { return noted(lowerOf(f)->pMethods->xSync(lowerOf(f), flags)); }
-int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return lowerOf(f)->pMethods->xFileSize(lowerOf(f), size); }
+int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
+{
+    if (stateOf(f).kind == Kind::Kept) {
+        *size = 0;
+        return SQLITE_OK;
+    }
+    return lowerOf(f)->pMethods->xFileSize(lowerOf(f), size);
+}
 int xLock(sqlite3_file *f, int lock) { return lowerOf(f)->pMethods->xLock(lowerOf(f), lock); }
 int xUnlock(sqlite3_file *f, int lock) { return lowerOf(f)->pMethods->xUnlock(lowerOf(f), lock); }
 int xCheckReservedLock(sqlite3_file *f, int *out)
@@ -448,6 +484,10 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
         if (s.kind != Kind::Main)
             return SQLITE_NOTFOUND;
         *static_cast<int *>(arg) = s.pageSize;
+        return SQLITE_OK;
+    }
+    if (op == kFcntlJournalKept) {
+        *static_cast<int *>(arg) = s.journalKept ? 1 : 0;
         return SQLITE_OK;
     }
     if (op == SQLITE_FCNTL_PRAGMA && s.kind == Kind::Main) {
@@ -514,17 +554,73 @@ const sqlite3_io_methods kMethods = {
     xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch,
 };
 
-// Whether the keys of an encrypted main file open its page 1 (or the file
-// has none yet). Asked as its journal opens, under the engine's lock.
-bool keysOpenPageOne(sqlite3_file *main)
+// Whether an image of page `number` from a plain file's journal is a plain
+// page of that file: page 1 with the header of the page size `pageSize`,
+// any other beginning as the engine's pages of a journal begin (a b-tree
+// page's kind, a pointer map's first entry, the next page's number of an
+// overflow or free-list page; never more than 24 bits of page number).
+bool plainImage(const unsigned char *image, std::uint32_t number, int pageSize)
 {
-    FileState &s = stateOf(main);
-    if (s.pageOneOpened)
-        return true;
-    std::vector<unsigned char> page(std::size_t(s.pageSize));
-    const int rc = readPage(main, 1, page.data());
-    OPENSSL_cleanse(page.data(), page.size());
-    return s.pageOneOpened || rc == SQLITE_IOERR_SHORT_READ;
+    if (number == 1) {
+        const int stated = (image[16] << 8) | (image[17] << 16);
+        return std::memcmp(image, kPlainHeader, sizeof kPlainHeader) == 0 && stated == pageSize;
+    }
+    return image[0] <= 5 || image[0] == 10 || image[0] == 13;
+}
+
+// Whether a journal's image of page `number` (decrypted in place when the
+// file is encrypted, then wiped) is a page of the main file of state `m`.
+bool vouchedFor(const FileState &m, unsigned char *image, std::uint32_t number, int pageSize)
+{
+    if (m.kind != Kind::Main)
+        return plainImage(image, number, pageSize);
+    const bool opens = m.keys && m.keys->openPage(image, image, pageSize, number);
+    OPENSSL_cleanse(image, std::size_t(pageSize));
+    return opens;
+}
+
+enum class Verdict { NotHot, Own, NotOwn };
+
+// What the engine would play back from the journal `journal` (the layer
+// below's handle) of the main file `main`: nothing (its first byte is 0,
+// which the engine takes for no journal), or a journal the file vouches
+// for: its header states the file's page size and its first record's page
+// image opens under the file's keys (an encrypted file) or is a plain page
+// of the file (a plain file, whose page 1 on the disk is plain). Anything
+// else is not this file's: the journal of another file under the same
+// name, one written with other keys, or a plain file's journal beside a
+// file opened without its key. The engine must not even read its header,
+// which would cut the file to the size it states. `rc` gets an error of
+// the layer below.
+Verdict judgeJournal(sqlite3_file *main, sqlite3_file *journal, int &rc)
+{
+    const FileState &m = stateOf(main);
+    unsigned char header[kJournalHeader] = {};
+    rc = journal->pMethods->xRead(journal, header, kJournalHeader, 0);
+    if (rc == SQLITE_IOERR_SHORT_READ)
+        rc = SQLITE_OK;
+    if (rc != SQLITE_OK || header[0] == 0)
+        return Verdict::NotHot;
+    int pageSize = m.pageSize;
+    if (m.kind != Kind::Main) {
+        unsigned char fileHeader[20] = {};
+        sqlite3_file *file = lowerOf(main);
+        if (file->pMethods->xRead(file, fileHeader, sizeof fileHeader, 0) != SQLITE_OK
+            || std::memcmp(fileHeader, kPlainHeader, sizeof kPlainHeader) != 0)
+            return Verdict::NotOwn;
+        pageSize = (fileHeader[16] << 8) | (fileHeader[17] << 16);
+    }
+    const std::uint32_t sector = get32be(header + 20);
+    if (std::memcmp(header, kJournalMagic, sizeof kJournalMagic) != 0 || get32be(header + 24) != std::uint32_t(pageSize)
+        || sector < 32 || sector > 65536 || (sector & (sector - 1)) != 0)
+        return Verdict::NotOwn;
+    std::vector<unsigned char> record(std::size_t(pageSize) + 4);
+    rc = journal->pMethods->xRead(journal, record.data(), int(record.size()), sector);
+    if (rc == SQLITE_IOERR_SHORT_READ)
+        rc = SQLITE_OK;   // no whole first record: nothing vouches for it
+    else if (rc == SQLITE_OK && get32be(record.data()) != 0 && !isPendingPage(get32be(record.data()), pageSize))
+        return vouchedFor(m, record.data() + 4, get32be(record.data()), pageSize) ? Verdict::Own : Verdict::NotOwn;
+    return Verdict::NotOwn;
 }
 
 // The keys of an encrypted main file being opened: its salt read from the
@@ -572,21 +668,33 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
         }
     } else if (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) {
         sqlite3_file *main = name ? sqlite3_database_file_object(name) : nullptr;
-        if (main && main->pMethods == &kMethods && stateOf(main).kind == Kind::Main) {
+        if (main && main->pMethods == &kMethods) {
+            FileState &m = stateOf(main);
             if (flags & SQLITE_OPEN_WAL) {
-                rc = SQLITE_CANTOPEN;
-            } else if (!keysOpenPageOne(main)) {
-                // A wrong password or page size: the engine must not roll
-                // back a journal it would read as garbage (and then delete
-                // as played back). It finds no database here instead, and
-                // the journal waits for the right key.
-                rc = SQLITE_NOTADB;
-            } else {
-                state->kind = Kind::Journal;
-                state->pageSize = stateOf(main).pageSize;
-                state->keys = stateOf(main).keys;
-                if (!state->keys)
+                // An encrypted file keeps a rollback journal (see
+                // xFileControl): the log of another program is not read.
+                if (m.kind == Kind::Main)
                     rc = SQLITE_CANTOPEN;
+            } else {
+                // Asked as the engine looks for a hot journal, as it opens
+                // one to play back and as it opens its own to write, always
+                // under the file's lock.
+                const Verdict verdict = judgeJournal(main, h->lower, rc);
+                m.journalKept = rc == SQLITE_OK && verdict == Verdict::NotOwn;
+                if (m.journalKept) {
+                    // Kept as it is: the engine finds it empty when it looks,
+                    // and may not write over it.
+                    if (flags & SQLITE_OPEN_READONLY)
+                        state->kind = Kind::Kept;
+                    else
+                        rc = SQLITE_CANTOPEN;
+                } else if (rc == SQLITE_OK && m.kind == Kind::Main) {
+                    state->kind = Kind::Journal;
+                    state->pageSize = m.pageSize;
+                    state->keys = m.keys;
+                    if (!state->keys)
+                        rc = SQLITE_CANTOPEN;
+                }
             }
         }
     } else if (flags & (SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_SUBJOURNAL
@@ -704,6 +812,12 @@ int cipherPageSizeOf(sqlite3 *db)
 {
     int size = 0;
     return db && sqlite3_file_control(db, "main", kFcntlCipherPageSize, &size) == SQLITE_OK ? size : 0;
+}
+
+bool journalKept(sqlite3 *db)
+{
+    int kept = 0;
+    return db && sqlite3_file_control(db, "main", kFcntlJournalKept, &kept) == SQLITE_OK && kept != 0;
 }
 
 sqlite3_file *storedFile(sqlite3_file *file)

@@ -19,7 +19,13 @@
 //    its 4-byte number) is encrypted as that page is in the file, and the
 //    checksum after it covers the encrypted bytes, so a journal is the same
 //    as the one the program's earlier engine wrote: a journal left by
-//    either is rolled back by the other;
+//    either is rolled back by the other. A hot journal is played back only
+//    when the file vouches for it: its first page image opens under the
+//    file's keys, whatever the file's page 1 now holds (a torn write of
+//    page 1 is mended by it). Any other (another file's, or one looked at
+//    without the key) is kept untouched: the engine finds no journal and
+//    reads the file as it stands. A plain file vouches for a journal whose
+//    first image is a plain page of its page size;
 //  - a write-ahead log is refused (PRAGMA journal_mode=WAL fails);
 //  - temporary files (statement journals, sorts, temporary tables; the
 //    connections keep them in memory with PRAGMA temp_store=MEMORY, so only
@@ -68,6 +74,12 @@ int openEngine(const char *path, sqlite3 **db, int flags, KeyForOpen *key, bool 
 // The page size of a connection's main file as the cipher layer encrypts
 // it; 0 for a plain file (or one the layer does not serve).
 int cipherPageSizeOf(sqlite3 *db);
+
+// Whether the engine, as it last looked for a hot journal of the
+// connection's main file, found one that the file does not vouch for (see
+// below): the journal is kept as it is, never played back, and the file
+// read as it stands.
+bool journalKept(sqlite3 *db);
 
 // The file under a handle of the cipher layer (its bytes as they are
 // stored); any other handle as it is.
