@@ -433,6 +433,31 @@ private slots:
         QVERIFY(fileBytes(journal) == left);
     }
 
+    // A file with the hot journal of a killed writer, opened read-only (a
+    // check, a backup): the open names the journal that must be played
+    // back first, not a permission the file has; opened to be written, the
+    // file is whole again.
+    void readOnlyOpenNamesTheHotJournal()
+    {
+        const QString path = newPath();
+        const QString digest = makeOurs(path, 4096);
+        killedWriter(path, 4096,
+                     QStringLiteral("PRAGMA cache_size = 5; BEGIN;"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"));
+        const QString journal = path + QStringLiteral("-journal");
+        const QByteArray left = fileBytes(journal);
+        try {
+            digestOf(path, m_password);
+            QFAIL("opened read-only before its journal was played back");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), err::CannotOpen);
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(journal)), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QStringLiteral("uprawnie")), qPrintable(e.message()));
+        }
+        QVERIFY(fileBytes(journal) == left);
+        QCOMPARE(writableDigest(path, m_password), digest);
+    }
+
     // A read of a journal record's page number that fails, the first of
     // that number or a later one, never lets the stored (encrypted) image
     // pass for the page: the open fails, or the file is whole.
