@@ -24,6 +24,7 @@
 #include <QMutex>
 #include <QStringDecoder>
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -603,6 +604,81 @@ DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
 
 } // namespace
 
+namespace {
+
+struct EngineCloser {
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+using EngineHandle = std::unique_ptr<sqlite3, EngineCloser>;
+
+// One connection of the engine to the file, through the page cipher
+// (pagecipher.h), with database pages from the page memory (pagememory.h).
+// Throws when the engine cannot open the file at all.
+EngineHandle openConnection(const QByteArray &utf8Path, int flags, KeyForOpen *key, const OpenOptions &options,
+                            FileKind kind, const QString &shown)
+{
+    sqlite3 *raw = nullptr;
+    const int rc = openEngine(utf8Path.constData(), &raw, flags, key, options.readOnly && options.mappedReads);
+    EngineHandle db(raw);
+    if (rc != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+        if (kind == FileKind::Missing)
+            throw DbError(err::FileNotFound,
+                          QStringLiteral("Nie można utworzyć pliku bazy danych „%1”. Sprawdź, czy "
+                                         "folder istnieje i czy masz w nim prawo zapisu.")
+                              .arg(shown),
+                          detail, rc);
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Nie można otworzyć pliku bazy danych „%1”. Sprawdź "
+                                     "uprawnienia do pliku i folderu.")
+                          .arg(shown),
+                      detail, rc);
+    }
+    sqlite3_busy_timeout(raw, std::max(0, options.busyTimeoutMs < 0 ? defaultBusyTimeoutMs() : options.busyTimeoutMs));
+    registerFunctions(raw, options.wildcardLike);
+    return db;
+}
+
+// Keeps every lock taken from now on and takes it at once: a write lock for
+// a writable connection (nobody else may read or write), a read lock for a
+// read-only one (nobody else may write).
+void takeExclusive(sqlite3 *db, const OpenFailure &failure)
+{
+    int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = failure.options.readOnly ? probe(db) : sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return;
+    // Busy here: another connection has the file open (a reader is enough),
+    // not necessarily alone.
+    const DbError error = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED
+        ? DbError(err::Exclusive,
+                  QStringLiteral("Nie można użyć bazy danych „%1” na wyłączność: inny program lub "
+                                 "użytkownik właśnie z niej korzysta. Poczekaj, aż skończy, albo zamknij "
+                                 "ją tam, i spróbuj ponownie.")
+                      .arg(failure.shown),
+                  QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db))
+        : diagnose(failure, db, rc);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw error;
+}
+
+// The engine's own descriptor of the file it opened, when it is still the
+// file at `path`; -1 otherwise.
+int engineDescriptor(sqlite3 *db, const QString &path)
+{
+    sqlite3_file *file = nullptr;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
+        ? unixDescriptor(file, QFile::encodeName(path).constData())
+        : -1;
+}
+
+} // namespace
+
+// Opening, step by step: a look at the file before the engine; a file to
+// be written checked for its name and permissions; the page-size loop; the
+// checks of what opened (a file cut short, a journal kept beside it); the
+// connection's settings, the exclusive lock and the use lock.
 void Database::open(const QString &path, const OpenOptions &options)
 {
     close();
@@ -611,6 +687,7 @@ void Database::open(const QString &path, const OpenOptions &options)
     const FileKind kind = lookAtFile(info, path, shown, options);
     if (!options.readOnly)
         checkWritable(info, path, kind);
+    const OpenFailure failure{path, shown, options, kind};
 
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.readOnly)
@@ -629,56 +706,22 @@ void Database::open(const QString &path, const OpenOptions &options)
                           pageSizes.front());
         wipe(pass);
     }
-    const OpenFailure failure{path, shown, options, kind};
-
-    sqlite3 *db = nullptr;
-    struct Closer {
-        sqlite3 *db;
-        ~Closer() { if (db) sqlite3_close_v2(db); }
-    } guard{nullptr};
 
     // The page-size loop: each size in turn until the first read succeeds;
     // a first page that does not open (NOTADB) moves on to the next size.
-    int rc = SQLITE_OK;
+    EngineHandle db;
     int pageSize = 0;
     for (std::size_t attempt = 0;; ++attempt) {
         pageSize = pageSizes[attempt];
-        db = nullptr;
         if (cipherKey)
             cipherKey->setPageSize(pageSize);
-        // Through the page cipher (pagecipher.h), with database pages from
-        // the page memory (pagememory.h).
-        rc = openEngine(utf8Path.constData(), &db, flags, cipherKey ? &*cipherKey : nullptr,
-                        options.readOnly && options.mappedReads);
-        if (rc != SQLITE_OK) {
-            const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                                      : QString::fromUtf8(sqlite3_errstr(rc));
-            sqlite3_close_v2(db);
-            if (kind == FileKind::Missing)
-                throw DbError(err::FileNotFound,
-                              QStringLiteral("Nie można utworzyć pliku bazy danych „%1”. Sprawdź, czy "
-                                             "folder istnieje i czy masz w nim prawo zapisu.")
-                                  .arg(shown),
-                              detail, rc);
-            throw DbError(err::CannotOpen,
-                          QStringLiteral("Nie można otworzyć pliku bazy danych „%1”. Sprawdź "
-                                         "uprawnienia do pliku i folderu.")
-                              .arg(shown),
-                          detail, rc);
-        }
-        guard.db = db;
-        sqlite3_busy_timeout(db, std::max(0, options.busyTimeoutMs < 0 ? defaultBusyTimeoutMs() : options.busyTimeoutMs));
-        registerFunctions(db, options.wildcardLike);
-        rc = probe(db);
+        db.reset();
+        db = openConnection(utf8Path, flags, cipherKey ? &*cipherKey : nullptr, options, kind, shown);
+        const int rc = probe(db.get());
         if (rc == SQLITE_OK)
             break;
-        if ((rc & 0xFF) == SQLITE_NOTADB && attempt + 1 < pageSizes.size()) {
-            // Not this page size (or not this password): try the next size.
-            sqlite3_close_v2(db);
-            guard.db = nullptr;
-            continue;
-        }
-        throw diagnose(failure, db, rc);
+        if ((rc & 0xFF) != SQLITE_NOTADB || attempt + 1 == pageSizes.size())
+            throw diagnose(failure, db.get(), rc);
     }
     // Pages that open, in a file whose length is no whole number of them:
     // the file was cut short within its last page.
@@ -686,58 +729,30 @@ void Database::open(const QString &path, const OpenOptions &options)
         throw cutShortError(shown, QString(), SQLITE_CORRUPT);
     // A hot journal the file does not vouch for stays as it is; a
     // connection that writes would make the engine write over it.
-    if (!options.readOnly && journalKept(db))
+    if (!options.readOnly && journalKept(db.get()))
         throw keptJournalError(path, shown);
 
     {
         const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB);
-        sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db.get(), cache.constData(), nullptr, nullptr, nullptr);
         // Temporary tables (lists built at each refresh) live in memory and
         // are dropped and built again; zeroing their freed pages made each
         // drop of 100,000 list rows cost 50–100 ms (3–5 ms without). What
         // they held was read from this file, whose pages the cache above
         // keeps decrypted anyway; the file's own freed pages stay zeroed.
-        sqlite3_exec(db, "PRAGMA temp.secure_delete = 0", nullptr, nullptr, nullptr);
+        sqlite3_exec(db.get(), "PRAGMA temp.secure_delete = 0", nullptr, nullptr, nullptr);
     }
-
-    if (options.exclusive) {
-        // Keep every lock taken from now on and take it at once: a write
-        // lock for a writable connection (nobody else may read or write), a
-        // read lock for a read-only one (nobody else may write).
-        rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = options.readOnly ? probe(db)
-                                  : sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr,
-                                                 nullptr);
-        }
-        if (rc != SQLITE_OK) {
-            // Busy here: another connection has the file open (a reader
-            // is enough), not necessarily alone.
-            const DbError error = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED
-                ? DbError(err::Exclusive,
-                          QStringLiteral("Nie można użyć bazy danych „%1” na wyłączność: inny program lub "
-                                         "użytkownik właśnie z niej korzysta. Poczekaj, aż skończy, albo zamknij "
-                                         "ją tam, i spróbuj ponownie.")
-                              .arg(shown),
-                          QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db))
-                : diagnose(failure, db, rc);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw error;
-        }
-    }
-
+    if (options.exclusive)
+        takeExclusive(db.get(), failure);
     // SQLite quietly opens a file it cannot write read-only.
-    if (!options.readOnly && sqlite3_db_readonly(db, "main") == 1)
+    if (!options.readOnly && sqlite3_db_readonly(db.get(), "main") == 1)
         throw readOnlyFileError(shown);
 
     if (options.useLock) {
         // On the engine's own descriptor of the file: the lock is the file's
         // whatever name opened it, and no second descriptor of the file is
         // opened and closed beside the engine's.
-        sqlite3_file *file = nullptr;
-        const int fd = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
-            ? unixDescriptor(file, QFile::encodeName(path).constData())
-            : -1;
+        const int fd = engineDescriptor(db.get(), path);
         if (fd < 0)
             // The engine's file is no longer the one at `path`: replaced
             // as it was opened.
@@ -756,17 +771,13 @@ void Database::open(const QString &path, const OpenOptions &options)
     {
         // The file the engine opened, as it was opened: its own descriptor
         // when it can be read, else the file the name led to a moment ago.
-        sqlite3_file *file = nullptr;
-        const int fd = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
-            ? unixDescriptor(file, QFile::encodeName(path).constData())
-            : -1;
+        const int fd = engineDescriptor(db.get(), path);
         struct stat st {};
         m_identity = (fd >= 0 ? ::fstat(fd, &st) : ::stat(QFile::encodeName(path).constData(), &st)) == 0
             ? FileIdentity{quint64(st.st_dev), quint64(st.st_ino)}
             : FileIdentity{};
     }
-    guard.db = nullptr;
-    m_db = db;
+    m_db = db.release();
     m_path = path;
     m_readOnly = options.readOnly;
     m_cipherPageSize = encrypted ? pageSize : 0;
