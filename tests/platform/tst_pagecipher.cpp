@@ -207,30 +207,28 @@ void installReadFault()
              SQLITE_OK);
 }
 
-// The offset of the first record of a journal (its header takes the sector
-// size the header states) whose page is not page 1: where its page
-// number stands.
-qint64 recordOfALaterPage(const QByteArray &journal, int pageSize)
+// A 4-byte number of a journal (most significant byte first).
+quint32 journalWord(const QByteArray &journal, qint64 at)
 {
-    const auto be32 = [&](qint64 at) {
-        return (quint32(quint8(journal[at])) << 24) | (quint32(quint8(journal[at + 1])) << 16)
-               | (quint32(quint8(journal[at + 2])) << 8) | quint32(quint8(journal[at + 3]));
-    };
-    if (journal.size() < 28)
-        return -1;
-    for (qint64 at = be32(20); at + 8 + pageSize <= journal.size(); at += 8 + pageSize)
-        if (be32(at) != 1)
-            return at;
-    return -1;
+    return (quint32(quint8(journal[at])) << 24) | (quint32(quint8(journal[at + 1])) << 16)
+           | (quint32(quint8(journal[at + 2])) << 8) | quint32(quint8(journal[at + 3]));
 }
 
 // Where the first record of a journal begins: after a header of the sector
 // size it states.
 qint64 firstRecordAt(const QByteArray &journal)
 {
-    return journal.size() >= 28 ? qint64((quint32(quint8(journal[20])) << 24) | (quint32(quint8(journal[21])) << 16)
-                                         | (quint32(quint8(journal[22])) << 8) | quint32(quint8(journal[23])))
-                                : -1;
+    return journal.size() >= 28 ? qint64(journalWord(journal, 20)) : -1;
+}
+
+// Where the page number of the first record of a journal whose page is not
+// page 1 stands.
+qint64 recordOfALaterPage(const QByteArray &journal, int pageSize)
+{
+    for (qint64 at = firstRecordAt(journal); at >= 0 && at + 8 + pageSize <= journal.size(); at += 8 + pageSize)
+        if (journalWord(journal, at) != 1)
+            return at;
+    return -1;
 }
 
 void alterByte(const QString &path, qint64 at)
@@ -303,10 +301,10 @@ private slots:
         installReadFault();
     }
 
-    // A writer killed after its small cache spilled pages, page 1 among
-    // them, into the file, and then a torn write in the middle of page 1:
-    // the journal holds page 1 as it was, so the open rolls the file back
-    // to its rows of before. The engine's journal in each of its modes that
+    // A writer killed once its small cache and its commit had written its
+    // pages, page 1 among them, into the file, and then a torn write in the
+    // middle of page 1: the journal holds page 1 as it was, so the open
+    // rolls the file back to its rows of before. The engine's journal in each of its modes that
     // keep a file, and with a sector larger than a 1 KB page (the journal's
     // header then fills a whole sector).
     void tornFirstPageIsRolledBack_data()
