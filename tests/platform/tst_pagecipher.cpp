@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -263,11 +264,11 @@ private:
         return db.scalar(kDigest).toString();
     }
 
-    // A writer killed in the middle of `script` on the file at `path`,
-    // opened through the cipher with `uriQuery` (the engine's options of the
-    // file): the file and the journal it leaves. `afterItsPages`: killed
-    // once its commit wrote every page (page 1 too) into the file, before
-    // the journal was let go of.
+    // A writer killed in the middle of `script` on the file at `path`
+    // (encrypted on pages of `pageSize`; 0: plain), opened with `uriQuery`
+    // (the engine's options of the file): the file and the journal it
+    // leaves. `afterItsPages`: killed once its commit wrote every page
+    // (page 1 too) into the file, before the journal was let go of.
     void killedWriter(const QString &path, int pageSize, const QString &script, const QString &uriQuery = {},
                       bool afterItsPages = false)
     {
@@ -276,10 +277,13 @@ private:
         if (child == 0) {
             const QByteArray name = path.toUtf8();
             const QByteArray pass = m_password.toUtf8();
-            KeyForOpen key(name.constData(), std::string_view(pass.constData(), std::size_t(pass.size())), pageSize);
+            std::optional<KeyForOpen> key;
+            if (pageSize != 0)
+                key.emplace(name.constData(), std::string_view(pass.constData(), std::size_t(pass.size())), pageSize);
             const QByteArray uri = "file:" + name + (uriQuery.isEmpty() ? QByteArray() : "?" + uriQuery.toUtf8());
             sqlite3 *db = nullptr;
-            int rc = openEngine(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, &key, false);
+            int rc = openEngine(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, key ? &*key : nullptr,
+                                false);
             if (rc == SQLITE_OK)
                 rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK && afterItsPages) {
@@ -439,11 +443,25 @@ private slots:
     {
         const QString path = newPath();
         const QString digest = makeOurs(path, 4096);
+        Database reader;
+        OpenOptions o = opening(m_password);
+        o.readOnly = true;
+        reader.open(path, o);
+        QCOMPARE(reader.scalar(kDigest).toString(), digest);
         killedWriter(path, 4096,
                      QStringLiteral("PRAGMA cache_size = 5; BEGIN;"
                                     "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"));
         const QString journal = path + QStringLiteral("-journal");
         const QByteArray left = fileBytes(journal);
+        // A reader that was open as the writer died.
+        try {
+            reader.scalar(kDigest);
+            QFAIL("read beside a hot journal");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("dziennik niedokończonej zmiany")), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QStringLiteral("uprawnie")), qPrintable(e.message()));
+        }
+        reader.close();
         try {
             digestOf(path, m_password);
             QFAIL("opened read-only before its journal was played back");
@@ -454,6 +472,54 @@ private slots:
         }
         QVERIFY(fileBytes(journal) == left);
         QCOMPARE(writableDigest(path, m_password), digest);
+    }
+
+    // A plain file vouches for its own hot journal, whose images are plain
+    // pages of its page size, and rolls it back; the journal of an
+    // encrypted file of the same name beside it is kept and never written
+    // into it.
+    void plainFileJournal_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("its own journal") << true;
+        QTest::newRow("an encrypted file's journal") << false;
+    }
+    void plainFileJournal()
+    {
+        QFETCH(bool, own);
+        const QString change = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));");
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        QString digest;
+        {
+            Database db;
+            db.open(path, opening(QString(), true));
+            db.executeScript(kFill);
+            digest = db.scalar(kDigest).toString();
+        }
+        if (own) {
+            killedWriter(path, 0, change);
+        } else {
+            const QString other = newPath();
+            makeOurs(other, 4096);
+            killedWriter(other, 4096, change);
+            QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        }
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        const QString opened = writableDigest(path, QString());
+        if (own)
+            QCOMPARE(opened, digest);
+        else
+            QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::CannotOpen)) && opened.contains(journal),
+                     qPrintable(opened));
+        QCOMPARE(integrityCheck(path, QString()), QStringList());
+        if (!own) {
+            QVERIFY(fileBytes(path) == file);
+            QVERIFY(fileBytes(journal) == left);
+            QCOMPARE(digestOf(path, QString()), digest);
+        }
     }
 
     // A read of a journal record's page number that fails, the first of

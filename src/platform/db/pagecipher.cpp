@@ -555,25 +555,38 @@ const sqlite3_io_methods kMethods = {
 };
 
 // Whether an image of page `number` from a plain file's journal is a plain
-// page of that file: page 1 with the header of the page size `pageSize`,
-// any other beginning as the engine's pages of a journal begin (a b-tree
-// page's kind, a pointer map's first entry, the next page's number of an
-// overflow or free-list page; never more than 24 bits of page number).
-bool plainImage(const unsigned char *image, std::uint32_t number, int pageSize)
+// page of that file (of `pageSize` bytes, `pageCount` pages): page 1 with
+// the header of that page size; any other as the engine's pages begin (a
+// b-tree page whose header fits the page; an overflow or free-list page
+// led by the number of a page of the file; a pointer map whose first
+// entry names one). Random bytes, as an encrypted page is, pass for none
+// of them but by a chance of about one in 100,000.
+bool plainImage(const unsigned char *image, std::uint32_t number, int pageSize, std::int64_t pageCount)
 {
     if (number == 1) {
         const int stated = (image[16] << 8) | (image[17] << 16);
         return std::memcmp(image, kPlainHeader, sizeof kPlainHeader) == 0 && stated == pageSize;
     }
-    return image[0] <= 5 || image[0] == 10 || image[0] == 13;
+    const int kind = image[0];
+    if (kind == 0)
+        return get32be(image) <= pageCount;
+    if (kind <= 5 && get32be(image + 1) <= pageCount)
+        return true;
+    if (kind != 2 && kind != 5 && kind != 10 && kind != 13)
+        return false;
+    const int header = kind == 2 || kind == 5 ? 12 : 8;
+    const int cells = (image[3] << 8) | image[4];
+    const int content = ((image[5] << 8) | image[6]) == 0 ? 65536 : (image[5] << 8) | image[6];
+    return image[7] <= 60 && content <= pageSize && header + 2 * cells <= content;
 }
 
 // Whether a journal's image of page `number` (decrypted in place when the
-// file is encrypted, then wiped) is a page of the main file of state `m`.
-bool vouchedFor(const FileState &m, unsigned char *image, std::uint32_t number, int pageSize)
+// file is encrypted, then wiped) is a page of the main file of state `m`
+// (of `pageCount` pages, before the transaction or now).
+bool vouchedFor(const FileState &m, unsigned char *image, std::uint32_t number, int pageSize, std::int64_t pageCount)
 {
     if (m.kind != Kind::Main)
-        return plainImage(image, number, pageSize);
+        return plainImage(image, number, pageSize, pageCount);
     const bool opens = m.keys && m.keys->openPage(image, image, pageSize, number);
     OPENSSL_cleanse(image, std::size_t(pageSize));
     return opens;
@@ -619,7 +632,10 @@ Verdict judgeJournal(sqlite3_file *main, sqlite3_file *journal, int &rc)
     if (rc == SQLITE_IOERR_SHORT_READ)
         rc = SQLITE_OK;   // no whole first record: nothing vouches for it
     else if (rc == SQLITE_OK && get32be(record.data()) != 0 && !isPendingPage(get32be(record.data()), pageSize))
-        return vouchedFor(m, record.data() + 4, get32be(record.data()), pageSize) ? Verdict::Own : Verdict::NotOwn;
+        return vouchedFor(m, record.data() + 4, get32be(record.data()), pageSize,
+                          std::max<std::int64_t>(lowerSize(lowerOf(main)) / pageSize, get32be(header + 16)))
+                   ? Verdict::Own
+                   : Verdict::NotOwn;
     return Verdict::NotOwn;
 }
 
