@@ -349,6 +349,33 @@ private slots:
         QCOMPARE(r.out, digest);
     }
 
+    // A torn page 1 beside the journal of another file: the journal cannot
+    // mend it and is not played; the message says so and names it, and
+    // neither file changes.
+    void tornFirstPageBesideAnotherFilesJournal()
+    {
+        const QString path = newPath();
+        const QString other = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        makeOurs(path, 4096);
+        makeOurs(other, 4096);
+        killedWriter(other, 4096,
+                     QStringLiteral("PRAGMA cache_size = 5; BEGIN; CREATE TABLE u (a);"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"),
+                     {}, true);
+        QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        overwrite(path, 2048, QByteArray(100, char(0xA5)));
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        const QString opened = writableDigest(path, m_password);
+        QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::Corrupt))
+                     && opened.contains(QStringLiteral("pierwszej strony"))
+                     && opened.contains(QDir::toNativeSeparators(journal)),
+                 qPrintable(opened));
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+    }
+
     // A hot journal is played back only when its first page image opens
     // under the keys that open the file. The file's own journal gives the
     // rows of before, whichever password was tried first; the journal of

@@ -284,6 +284,14 @@ DbError nameTooLong(const QString &path, int limit)
 
 namespace {
 
+// The engine's rollback journal of the file at `path`: beside the file the
+// name leads to.
+QString journalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return (info.isSymLink() ? info.canonicalFilePath() : path) + QStringLiteral("-journal");
+}
+
 DbError readOnlyFileError(const QString &shown)
 {
     return DbError(err::CannotOpen,
@@ -303,8 +311,8 @@ DbError readOnlyFileError(const QString &shown)
 //  - 0 bytes: not a database (unless the caller asked to create one; SQLite
 //    then treats it as a new, empty database).
 //  - a first page that reads as text, or begins with a salt of zeros, or a
-//    file too short to hold a page of an encrypted file: not a database
-//    (3343).
+//    file shorter than the smallest page of an encrypted file whose length
+//    is no multiple of 512: not a database (3343).
 //  - otherwise the file may be encrypted, whatever its length (a file cut
 //    short keeps its first page); NOTADB from the first read then means a
 //    wrong or missing password (3031), unless the diagnosis finds more.
@@ -440,8 +448,7 @@ DbError cutShortError(const QString &shown, const QString &detail, int code)
 
 DbError keptJournalError(const QString &path, const QString &shown)
 {
-    const QFileInfo info(path);
-    const QString journal = (info.isSymLink() ? info.canonicalFilePath() : path) + QStringLiteral("-journal");
+    const QString journal = journalPath(path);
     return DbError(err::CannotOpen,
                    QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, który nie należy "
                                   "do tej bazy (to dziennik innej bazy o tej samej nazwie albo zapisany innym "
@@ -467,10 +474,8 @@ DbError cannotOpenCause(const OpenFailure &f, const QString &detail, int ext, in
 {
     const QString why = systemErrno ? QStringLiteral("%1 (%2)").arg(detail, QString::fromLocal8Bit(std::strerror(systemErrno)))
                                     : detail;
-    const QFileInfo info(f.path);
-    const QString real = info.isSymLink() ? info.canonicalFilePath() : f.path;
-    const QString journal = real + QStringLiteral("-journal");
-    const QString folder = QFileInfo(real).absolutePath();
+    const QString journal = journalPath(f.path);
+    const QString folder = QFileInfo(journal).absolutePath();
     const auto folderReadOnly = [&] {
         return DbError(err::CannotOpen,
                        QStringLiteral("Nie można zmieniać bazy danych „%1”: w folderze „%2” nie masz prawa zapisu, "
@@ -557,13 +562,21 @@ DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
     switch (primary) {
     case SQLITE_NOTADB:
         if (f.kind == FileKind::Encrypted && !f.options.password.isEmpty()
-            && laterPageOpens(f.path, f.options.password, allSizes))
+            && laterPageOpens(f.path, f.options.password, allSizes)) {
+            // Its own journal would have mended page 1: one lying beside
+            // it is another file's.
+            const QString kept = journalKept(db)
+                ? QStringLiteral(" Dziennik zmian „%1” obok niej nie należy do tej bazy i został zostawiony bez "
+                                 "zmian.")
+                      .arg(shownPath(journalPath(f.path)))
+                : QString();
             return DbError(err::Corrupt,
                            QStringLiteral("Plik bazy danych „%1” jest uszkodzony: hasło jest poprawne, "
-                                          "ale pierwszej strony pliku nie można odczytać. Odtwórz bazę "
+                                          "ale pierwszej strony pliku nie można odczytać.%2 Odtwórz bazę "
                                           "z kopii zapasowej.")
-                               .arg(f.shown),
+                               .arg(f.shown, kept),
                            detail, ext);
+        }
         if (f.kind == FileKind::Encrypted)
             return DbError(err::WrongPassword,
                            f.options.password.isEmpty()
