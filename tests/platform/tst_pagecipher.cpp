@@ -1,9 +1,15 @@
+// The test replaces OpenSSL's random source with one that fails.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "platform/db/database.h"
 #include "dberrors.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/ciphercontexts.h"
 #include "platform/db/pagecipher.h"
 #include "platform/db/pagememory.h"
+#include "platform/db/storedpages.h"
+
+#include <openssl/rand.h>
 
 #include <QProcess>
 #include <QtTest>
@@ -11,7 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <thread>
@@ -242,6 +250,21 @@ void alterByte(const QString &path, qint64 at)
     QVERIFY(f.seek(at));
     QVERIFY(f.putChar(char(c ^ 0x5a)));
 }
+
+// While it stands, OpenSSL's random bytes cannot be had.
+class RandomFails {
+public:
+    RandomFails() : m_before(RAND_get_rand_method()) { RAND_set_rand_method(&kFailing); }
+    ~RandomFails() { RAND_set_rand_method(m_before); }
+    RandomFails(const RandomFails &) = delete;
+    RandomFails &operator=(const RandomFails &) = delete;
+
+private:
+    static int fail(unsigned char *, int) { return 0; }
+    static int status() { return 0; }
+    static constexpr RAND_METHOD kFailing = {nullptr, fail, nullptr, nullptr, fail, status};
+    const RAND_METHOD *m_before;
+};
 
 } // namespace
 
@@ -1024,8 +1047,9 @@ private slots:
         QCOMPARE(r.out, digest);
     }
 
-    // Key material lives in the cipher's contexts only while connections
-    // are open: closing one wipes them, and the others go on reading.
+    // Key material lives in the cipher's contexts only while the
+    // connection whose file they serve is open: closing one wipes its own,
+    // and the others go on reading with theirs.
     void closingWipesKeyMaterial()
     {
         const QString a = newPath();
@@ -1033,20 +1057,95 @@ private slots:
         const QString digest = makeOurs(a, 4096);
         makeOurs(b, 1024);
         QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
-        const bool ours = true;
         Database first;
         first.open(a, opening(m_password));
         {
             Database second;
             second.open(b, opening(m_password));
             QCOMPARE(second.scalar(kDigest).toString(), digest);
-            QCOMPARE(pageCipherContextsHoldingKeys() > 0, ours);
+            QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(2));
         }
-        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(1));
         QCOMPARE(first.scalar(kDigest).toString(), digest);
-        QCOMPARE(pageCipherContextsHoldingKeys() > 0, ours);
         first.close();
         QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+    }
+
+    // A reader of the stored pages (a repair) leaves no key material in the
+    // cipher's contexts once it is gone, though no encrypted connection
+    // closed meanwhile.
+    void storedPagesLeaveNoKeyMaterial()
+    {
+        const QString path = newPath();
+        makeOurs(path, 4096);
+        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+        {
+            StoredPages pages;
+            QVERIFY(pages.open(path, m_password, 4096));
+            QVERIFY(pages.encrypted());
+            QVERIFY(pages.page(2).has_value());
+        }
+        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+    }
+
+    // A page whose decryption fails at its last step leaves what it was to
+    // be written into as it was, also when that is the stored page itself,
+    // which then opens at the next try.
+    void failedDecryptionLeavesTheOutputAsItWas_data()
+    {
+        QTest::addColumn<int>("pageNumber");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("page 1") << 1 << false;
+        QTest::newRow("page 1 in place") << 1 << true;
+        QTest::newRow("page 7") << 7 << false;
+        QTest::newRow("page 7 in place") << 7 << true;
+    }
+    void failedDecryptionLeavesTheOutputAsItWas()
+    {
+        QFETCH(int, pageNumber);
+        QFETCH(bool, inPlace);
+        const int pageSize = 4096;
+        const unsigned char salt[kCipherSaltSize] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3};
+        const QByteArray password = m_password.toUtf8();
+        const PageKeys keys(std::string_view(password.constData(), std::size_t(password.size())), salt);
+        QVERIFY(keys.valid());
+        std::vector<unsigned char> plain(pageSize, 'p');
+        std::memcpy(plain.data(), "SQLite format 3", 16);
+        std::vector<unsigned char> stored(pageSize);
+        QVERIFY(keys.sealPage(plain.data(), stored.data(), pageSize, std::uint32_t(pageNumber)));
+        const std::vector<unsigned char> sealed = stored;
+        std::vector<unsigned char> out(pageSize, 0x55);
+        const std::vector<unsigned char> before = inPlace ? stored : out;
+        unsigned char *target = inPlace ? stored.data() : out.data();
+
+        failNextDecryptionsForTests(1);
+        QVERIFY(!keys.openPage(stored.data(), target, pageSize, std::uint32_t(pageNumber)));
+        failNextDecryptionsForTests(0);
+        QVERIFY(std::equal(before.begin(), before.end(), target));
+        QVERIFY(stored == sealed);
+        QVERIFY(keys.openPage(stored.data(), out.data(), pageSize, std::uint32_t(pageNumber)));
+        QVERIFY(std::equal(plain.begin(), plain.end() - kCipherReserve, out.begin()));
+    }
+
+    // Without random bytes the password cannot be held masked: the open
+    // fails (not as a wrong password), and opens again once they come.
+    void noRandomBytesFailsTheOpen()
+    {
+        const QString path = newPath();
+        const QString digest = makeOurs(path, 4096);
+        bool failed = false;
+        {
+            const RandomFails noRandom;
+            Database db;
+            try {
+                db.open(path, opening(m_password, false, 4096));
+            } catch (const DbError &e) {
+                failed = true;
+                QVERIFY2(e.number() != err::WrongPassword, qPrintable(e.message()));
+            }
+        }
+        QVERIFY(failed);
+        QCOMPARE(digestOf(path, m_password), digest);
     }
 };
 

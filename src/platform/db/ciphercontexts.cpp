@@ -3,21 +3,14 @@
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
-#include <algorithm>
-#include <array>
+#include <atomic>
 #include <cstring>
-#include <mutex>
-#include <new>
-#include <vector>
 
 namespace platform::db {
 
 namespace {
-
-constexpr int kBlockSize = kCipherBlockSize;
-constexpr int kMacSize = kCipherMacSize;
-constexpr int kMaxMacKey = 64;
 
 struct Algorithms {
     EVP_CIPHER *cbc = nullptr;
@@ -25,8 +18,7 @@ struct Algorithms {
     EVP_MAC *hmac = nullptr;
 };
 
-// Fetched once for the process: OpenSSL 3 looks an algorithm up by name at
-// every fetch.
+// Fetched once for the process.
 const Algorithms &algorithms()
 {
     static const Algorithms a = [] {
@@ -39,286 +31,137 @@ const Algorithms &algorithms()
     return a;
 }
 
-// ---------------------------------------------------------------------------
-// Contexts kept per thread
-// ---------------------------------------------------------------------------
+std::atomic<std::size_t> g_keyed{0};
+std::atomic<int> g_failDecryptions{0};
 
-// A thread's contexts. The cipher context keeps the fetched cipher between
-// pages (only the key and IV are set for each); each MAC context keeps a
-// key, since a connection reads one file's pages with one key and a copy
-// alternates between two files.
-struct MacSlot {
-    EVP_MAC_CTX *ctx = nullptr;
-    int keySize = 0;
-    unsigned char key[kMaxMacKey];
-    unsigned long lastUse = 0;
-};
-
-struct ThreadContexts {
-    std::mutex lock;
-    EVP_CIPHER_CTX *cipher = nullptr;
-    bool cipherReady = false;        // holds the cipher with padding off
-    std::array<MacSlot, 2> macs;
-    unsigned long uses = 0;
-
-    // Drops everything holding key material; the contexts are set up again
-    // on their next use. Called with `lock` held.
-    void wipe()
-    {
-        if (cipher)
-            EVP_CIPHER_CTX_reset(cipher);
-        cipherReady = false;
-        for (MacSlot &m : macs) {
-            EVP_MAC_CTX_free(m.ctx);
-            m.ctx = nullptr;
-            OPENSSL_cleanse(m.key, sizeof m.key);
-            m.keySize = 0;
-        }
-    }
-    bool holdsKeys() const
-    {
-        return cipherReady || std::any_of(macs.begin(), macs.end(), [](const MacSlot &m) { return m.ctx != nullptr; });
-    }
-    ~ThreadContexts()
-    {
-        wipe();
-        EVP_CIPHER_CTX_free(cipher);
-    }
-};
-
-// Every thread's contexts. Never destroyed: a connection may still close
-// while the program's static objects go.
-struct Threads {
-    std::mutex lock;
-    std::vector<ThreadContexts *> list;
-};
-Threads &threads()
+bool injectedFailure(bool encrypt)
 {
-    static Threads *const t = new Threads;
-    return *t;
-}
-
-thread_local ThreadContexts *t_contexts = nullptr;
-thread_local bool t_ended = false;
-
-// Frees the thread's contexts when the thread ends.
-struct ThreadEnd {
-    bool armed = false;
-    ~ThreadEnd()
-    {
-        if (ThreadContexts *c = t_contexts) {
-            {
-                Threads &all = threads();
-                const std::lock_guard<std::mutex> g(all.lock);
-                all.list.erase(std::remove(all.list.begin(), all.list.end(), c), all.list.end());
-            }
-            delete c;
-        }
-        t_contexts = nullptr;
-        t_ended = true;
-    }
-};
-thread_local ThreadEnd t_end;
-
-// The calling thread's contexts; null when they cannot be had (the thread
-// is ending, no memory): contexts of one use then serve.
-ThreadContexts *threadContexts()
-{
-    if (t_contexts)
-        return t_contexts;
-    if (t_ended)
-        return nullptr;
-    auto *c = new (std::nothrow) ThreadContexts;
-    if (!c)
-        return nullptr;
-    try {
-        Threads &all = threads();
-        const std::lock_guard<std::mutex> g(all.lock);
-        all.list.push_back(c);
-    } catch (...) {
-        delete c;
-        return nullptr;
-    }
-    t_contexts = c;
-    t_end.armed = true;
-    return c;
-}
-
-} // namespace
-
-void wipeCipherContexts()
-{
-    Threads &all = threads();
-    const std::lock_guard<std::mutex> g(all.lock);
-    for (ThreadContexts *c : all.list) {
-        const std::lock_guard<std::mutex> l(c->lock);
-        c->wipe();
-    }
-}
-
-namespace {
-
-// AES-256-CBC of whole blocks without padding in `ctx` (set up with the
-// cipher when `ready`); false when anything failed or did not come out at
-// the length given.
-bool runCbc(EVP_CIPHER_CTX *ctx, bool &ready, int encrypt, const unsigned char *key, const unsigned char *iv,
-            const unsigned char *in, int size, unsigned char *out)
-{
-    bool ok;
-    if (ready) {
-        ok = EVP_CipherInit_ex(ctx, nullptr, nullptr, key, iv, encrypt) == 1;
-    } else {
-        ok = algorithms().cbc && EVP_CipherInit_ex(ctx, algorithms().cbc, nullptr, key, iv, encrypt) == 1
-             && EVP_CIPHER_CTX_set_padding(ctx, 0) == 1;
-        ready = ok;
-    }
-    // Whatever the final step gives goes to a buffer of its own.
-    unsigned char tail[2 * kBlockSize];
-    int written = 0;
-    int last = 0;
-    ok = ok && EVP_CipherUpdate(ctx, out, &written, in, size) == 1 && written == size
-         && EVP_CipherFinal_ex(ctx, tail, &last) == 1 && last == 0;
-    if (!ok) {
-        OPENSSL_cleanse(tail, sizeof tail);
-        EVP_CIPHER_CTX_reset(ctx);
-        ready = false;
-    }
-    return ok;
-}
-
-} // namespace
-
-bool cipherCbc(int encrypt, const unsigned char *key, const unsigned char *iv, const unsigned char *in, int size,
-               unsigned char *out)
-{
-    if (size <= 0 || size % kBlockSize != 0)
+    if (encrypt || g_failDecryptions.load() <= 0)
         return false;
-    if (ThreadContexts *t = threadContexts()) {
-        const std::lock_guard<std::mutex> g(t->lock);
-        if (!t->cipher && !(t->cipher = EVP_CIPHER_CTX_new()))
-            return false;
-        return runCbc(t->cipher, t->cipherReady, encrypt, key, iv, in, size, out);
-    }
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    bool ready = false;
-    const bool ok = ctx && runCbc(ctx, ready, encrypt, key, iv, in, size, out);
-    EVP_CIPHER_CTX_free(ctx);
-    return ok;
+    return g_failDecryptions.fetch_sub(1) > 0;
 }
 
-namespace {
-
-EVP_MAC_CTX *newMac()
+EVP_CIPHER_CTX *keyedCbc(bool encrypt, const unsigned char *key)
 {
-    if (!algorithms().hmac)
-        return nullptr;
-    EVP_MAC_CTX *m = EVP_MAC_CTX_new(algorithms().hmac);
+    EVP_CIPHER_CTX *ctx = algorithms().cbc ? EVP_CIPHER_CTX_new() : nullptr;
+    if (ctx
+        && (EVP_CipherInit_ex(ctx, algorithms().cbc, nullptr, key, nullptr, encrypt ? 1 : 0) != 1
+            || EVP_CIPHER_CTX_set_padding(ctx, 0) != 1)) {
+        EVP_CIPHER_CTX_free(ctx);
+        ctx = nullptr;
+    }
+    return ctx;
+}
+
+EVP_MAC_CTX *keyedMac(const unsigned char *key)
+{
+    EVP_MAC_CTX *m = algorithms().hmac ? EVP_MAC_CTX_new(algorithms().hmac) : nullptr;
     if (!m)
         return nullptr;
     char digest[] = "SHA1";
     const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
                                  OSSL_PARAM_construct_end()};
-    if (EVP_MAC_CTX_set_params(m, params) != 1) {
+    if (EVP_MAC_CTX_set_params(m, params) != 1 || EVP_MAC_init(m, key, std::size_t(kCipherKeySize), nullptr) != 1) {
         EVP_MAC_CTX_free(m);
         return nullptr;
     }
     return m;
 }
 
-// HMAC-SHA1 of `in` followed by `in2` under `key` in `ctx` (keyed already
-// when `keyed`).
-bool runMac(EVP_MAC_CTX *ctx, bool keyed, const unsigned char *key, int keySize, const unsigned char *in, int size,
-            const unsigned char *in2, int size2, unsigned char *out)
-{
-    std::size_t length = 0;
-    return (keyed ? EVP_MAC_init(ctx, nullptr, 0, nullptr) == 1
-                  : EVP_MAC_init(ctx, key, std::size_t(keySize), nullptr) == 1)
-           && EVP_MAC_update(ctx, in, std::size_t(size)) == 1
-           && (size2 == 0 || EVP_MAC_update(ctx, in2, std::size_t(size2)) == 1)
-           && EVP_MAC_final(ctx, out, &length, kMacSize) == 1 && length == std::size_t(kMacSize);
-}
-
 } // namespace
 
-bool cipherMac(const unsigned char *key, int keySize, const unsigned char *in, int size, const unsigned char *in2,
-               int size2, unsigned char *out)
+KeyedContexts::KeyedContexts(const unsigned char *key, const unsigned char *macKey)
+    : m_encrypt(keyedCbc(true, key)), m_decrypt(keyedCbc(false, key)), m_mac(keyedMac(macKey))
 {
-    if (keySize <= 0 || keySize > kMaxMacKey || size < 0 || size2 < 0)
+    m_valid = m_encrypt && m_decrypt && m_mac;
+    ++g_keyed;
+}
+
+KeyedContexts::~KeyedContexts()
+{
+    // OpenSSL wipes a context's key schedule and keyed state as it frees it.
+    EVP_CIPHER_CTX_free(m_encrypt);
+    EVP_CIPHER_CTX_free(m_decrypt);
+    EVP_MAC_CTX_free(m_mac);
+    OPENSSL_cleanse(m_random, sizeof m_random);
+    --g_keyed;
+}
+
+bool KeyedContexts::cbc(bool encrypt, const unsigned char *iv, const unsigned char *in, int size, unsigned char *out)
+{
+    if (!m_valid || size <= 0 || size % kCipherBlockSize != 0)
         return false;
-    ThreadContexts *t = threadContexts();
-    if (!t) {
-        EVP_MAC_CTX *ctx = newMac();
-        const bool ok = ctx && runMac(ctx, false, key, keySize, in, size, in2, size2, out);
-        EVP_MAC_CTX_free(ctx);
-        return ok;
-    }
-    const std::lock_guard<std::mutex> g(t->lock);
-    ++t->uses;
-    MacSlot *slot = nullptr;
-    for (MacSlot &m : t->macs)
-        if (m.ctx && m.keySize == keySize && CRYPTO_memcmp(m.key, key, std::size_t(keySize)) == 0)
-            slot = &m;
-    bool keyed = slot != nullptr;
-    if (!slot) {
-        slot = &t->macs[0];
-        for (MacSlot &m : t->macs)
-            if (m.lastUse < slot->lastUse)
-                slot = &m;
-        slot->keySize = 0;
-        if (!slot->ctx)
-            slot->ctx = newMac();
-    }
-    bool ok = slot->ctx && runMac(slot->ctx, keyed, key, keySize, in, size, in2, size2, out);
-    if (ok && !keyed) {
-        std::memcpy(slot->key, key, std::size_t(keySize));
-        slot->keySize = keySize;
-    }
-    slot->lastUse = t->uses;
-    if (!ok) {
-        EVP_MAC_CTX_free(slot->ctx);
-        slot->ctx = nullptr;
-        OPENSSL_cleanse(slot->key, sizeof slot->key);
-        slot->keySize = 0;
-    }
+    const std::lock_guard<std::mutex> g(m_lock);
+    EVP_CIPHER_CTX *ctx = encrypt ? m_encrypt : m_decrypt;
+    // Whatever the final step gives goes to a buffer of its own.
+    unsigned char tail[2 * kCipherBlockSize];
+    int written = 0;
+    int last = 0;
+    const bool ok = EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, iv, encrypt ? 1 : 0) == 1
+                    && EVP_CipherUpdate(ctx, out, &written, in, size) == 1 && written == size
+                    && !injectedFailure(encrypt) && EVP_CipherFinal_ex(ctx, tail, &last) == 1 && last == 0;
+    if (!ok)
+        OPENSSL_cleanse(tail, sizeof tail);
     return ok;
 }
 
-bool cipherCtr(const unsigned char *key, const unsigned char *nonce, std::int64_t offset, unsigned char *data, int n)
+bool KeyedContexts::mac(const unsigned char *in, int size, const unsigned char *in2, int size2, unsigned char *out)
+{
+    if (!m_valid || size < 0 || size2 < 0)
+        return false;
+    const std::lock_guard<std::mutex> g(m_lock);
+    std::size_t length = 0;
+    // A null key starts the MAC again from its keyed state.
+    return EVP_MAC_init(m_mac, nullptr, 0, nullptr) == 1 && EVP_MAC_update(m_mac, in, std::size_t(size)) == 1
+           && (size2 == 0 || EVP_MAC_update(m_mac, in2, std::size_t(size2)) == 1)
+           && EVP_MAC_final(m_mac, out, &length, kCipherMacSize) == 1 && length == std::size_t(kCipherMacSize);
+}
+
+bool KeyedContexts::random(unsigned char *out, int n)
+{
+    if (n <= 0 || n > int(sizeof m_random))
+        return n == 0;
+    const std::lock_guard<std::mutex> g(m_lock);
+    if (m_randomLeft < n) {
+        if (RAND_bytes(m_random, int(sizeof m_random)) != 1) {
+            m_randomLeft = 0;
+            return false;
+        }
+        m_randomLeft = int(sizeof m_random);
+    }
+    unsigned char *from = m_random + (int(sizeof m_random) - m_randomLeft);
+    std::memcpy(out, from, std::size_t(n));
+    // Bytes handed out are not kept.
+    OPENSSL_cleanse(from, std::size_t(n));
+    m_randomLeft -= n;
+    return true;
+}
+
+bool cipherCtr(const unsigned char *key, const unsigned char *counter, int skip, unsigned char *data, int n)
 {
     if (n <= 0)
         return true;
-    unsigned char iv[kBlockSize];
-    std::memcpy(iv, nonce, kBlockSize);
-    // The counter of the block `offset` lies in, added to the nonce as a
-    // 128-bit big-endian number.
-    std::uint64_t add = std::uint64_t(offset) / kBlockSize;
-    for (int i = kBlockSize - 1; i >= 0 && add; --i) {
-        const unsigned sum = unsigned(iv[i]) + unsigned(add & 0xFF);
-        iv[i] = static_cast<unsigned char>(sum);
-        add = (add >> 8) + (sum >> 8);
-    }
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    if (skip < 0 || skip >= kCipherBlockSize)
+        return false;
+    EVP_CIPHER_CTX *ctx = algorithms().ctr ? EVP_CIPHER_CTX_new() : nullptr;
     int len = 0;
-    unsigned char skip[kBlockSize] = {};
-    const int skipped = int(std::uint64_t(offset) % kBlockSize);
-    const bool ok = ctx && algorithms().ctr && EVP_EncryptInit_ex(ctx, algorithms().ctr, nullptr, key, iv) == 1
-                    && (skipped == 0 || EVP_EncryptUpdate(ctx, skip, &len, skip, skipped) == 1)
+    unsigned char skipped[kCipherBlockSize] = {};
+    const bool ok = ctx && EVP_EncryptInit_ex(ctx, algorithms().ctr, nullptr, key, counter) == 1
+                    && (skip == 0 || EVP_EncryptUpdate(ctx, skipped, &len, skipped, skip) == 1)
                     && EVP_EncryptUpdate(ctx, data, &len, data, n) == 1 && len == n;
     EVP_CIPHER_CTX_free(ctx);
-    OPENSSL_cleanse(iv, sizeof iv);
+    OPENSSL_cleanse(skipped, sizeof skipped);
     return ok;
 }
 
 std::size_t pageCipherContextsHoldingKeys()
 {
-    Threads &all = threads();
-    const std::lock_guard<std::mutex> g(all.lock);
-    std::size_t n = 0;
-    for (ThreadContexts *c : all.list) {
-        const std::lock_guard<std::mutex> l(c->lock);
-        n += c->holdsKeys() ? 1 : 0;
-    }
-    return n;
+    return g_keyed.load();
+}
+
+void failNextDecryptionsForTests(int count)
+{
+    g_failDecryptions = count;
 }
 
 } // namespace platform::db

@@ -240,6 +240,15 @@ bool usesWriteAheadLog(const QByteArray &header)
     return header[18] == 2 || header[19] == 2;
 }
 
+// The password of an encrypted file is held only masked by random bytes.
+DbError noRandomBytes(const QString &shown)
+{
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Nie można otworzyć zaszyfrowanej bazy danych „%1”: system nie dostarczył "
+                                  "liczb losowych potrzebnych do ochrony hasła w pamięci. Spróbuj ponownie.")
+                       .arg(shown));
+}
+
 // Whether `password` is the key of the encrypted file at `path` although
 // its first page does not open: a later page authenticates under it (see
 // pagecipher.h for the format). Only asked when the first page refused the
@@ -719,6 +728,8 @@ void Database::open(const QString &path, const OpenOptions &options)
                           pageSizes.front());
         wipe(pass);
     }
+    if (cipherKey && !cipherKey->valid())
+        throw noRandomBytes(shown);
 
     // The page-size loop: each size in turn until the first read succeeds;
     // a first page that does not open (NOTADB) moves on to the next size.
@@ -804,6 +815,10 @@ void Database::open(const QString &path, const OpenOptions &options)
         QByteArray key = options.password.toUtf8();
         m_keptPassword = MaskedPassword(std::string_view(key.constData(), std::size_t(key.size())));
         wipe(key);
+    }
+    if (!m_keptPassword.valid()) {
+        close();
+        throw noRandomBytes(shown);
     }
     m_txDepth = 0;
     m_rollbackOnly = false;

@@ -48,6 +48,8 @@ KeyForOpen *KeyForOpen::named(const char *name)
 
 std::shared_ptr<const PageKeys> KeyForOpen::keysFor(const unsigned char *salt)
 {
+    if (!valid())
+        return nullptr;
     if (!m_keys || std::memcmp(m_keys->salt(), salt, kCipherSaltSize) != 0) {
         const MaskedPassword::Clear password = m_password.clear();
         auto keys = std::make_shared<const PageKeys>(password.text(), salt);

@@ -27,6 +27,9 @@ public:
     ~KeyForOpen();
     KeyForOpen(const KeyForOpen &) = delete;
     KeyForOpen &operator=(const KeyForOpen &) = delete;
+    // False when the password could not be held (no random bytes to mask
+    // it with): the open fails.
+    bool valid() const { return m_password.valid(); }
     void setPageSize(int pageSize) { m_pageSize = pageSize; }
     int pageSize() const { return m_pageSize; }
 

@@ -7,9 +7,12 @@ namespace platform::db {
 
 MaskedPassword::MaskedPassword(std::string_view password) : m_masked(password.size()), m_mask(password.size())
 {
-    if (!password.empty() && RAND_bytes(m_mask.data(), int(password.size())) != 1)
-        for (std::size_t i = 0; i < password.size(); ++i)
-            m_mask[i] = static_cast<unsigned char>(0xA5 ^ i);
+    if (!password.empty() && RAND_bytes(m_mask.data(), int(password.size())) != 1) {
+        m_masked.clear();
+        m_mask.clear();
+        m_valid = false;
+        return;
+    }
     for (std::size_t i = 0; i < password.size(); ++i)
         m_masked[i] = static_cast<unsigned char>(password[i]) ^ m_mask[i];
 }
@@ -20,6 +23,7 @@ MaskedPassword &MaskedPassword::operator=(const MaskedPassword &other)
         wipe();
         m_masked = other.m_masked;
         m_mask = other.m_mask;
+        m_valid = other.m_valid;
     }
     return *this;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // A password kept in memory for later opens, never in the clear: XOR-ed
-// with random bytes held apart from it, both wiped when it goes.
+// with random bytes held apart from it, both wiped when it goes. Without
+// random bytes (OpenSSL has none to give) nothing is kept and valid() is
+// false: a password is never masked by a pattern anyone could undo.
 
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@ public:
     MaskedPassword &operator=(const MaskedPassword &other);
     ~MaskedPassword() { wipe(); }
 
+    bool valid() const { return m_valid; }
     bool empty() const { return m_masked.empty(); }
     void wipe();
 
@@ -37,6 +40,7 @@ public:
 private:
     std::vector<unsigned char> m_masked;
     std::vector<unsigned char> m_mask;
+    bool m_valid = true;
 };
 
 } // namespace platform::db

@@ -3,6 +3,7 @@
 #include "platform/db/ciphercontexts.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/pagememory.h"
+#include "platform/db/vfsshim.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -86,9 +88,12 @@ struct FileState {
     std::uint32_t number = 0;
     sqlite3_int64 imageAt = -1;
     std::uint32_t sumDelta = 0;
-    // A temporary file: its random key and nonce.
+    // A temporary file: its random key and nonce, and for each piece of
+    // kTempUnit bytes the write that last wrote it (0: none yet).
     unsigned char tempKey[kKeySize];
     unsigned char tempNonce[kBlockSize];
+    std::vector<std::uint32_t> tempWrittenBy;
+    std::uint32_t tempWrites = 0;
 
     ~FileState()
     {
@@ -105,22 +110,33 @@ struct Handle {
 };
 constexpr int kHead = int((sizeof(Handle) + 15) & ~std::size_t(15));
 
-// A layer: ours over the one it was registered over.
-struct Layer {
-    sqlite3_vfs vfs{};
-    sqlite3_vfs *lower = nullptr;
-    std::string name;
-};
 
-// The system's error of the last call of this thread that failed below
-// the layer, taken at once: the engine asks for it (xGetLastError) only
-// when it reports the error, after other calls may have changed errno.
+// The system's error of the last failure of this thread that the engine
+// asks the system's error of (xGetLastError: an I/O error, a file that
+// cannot be opened), taken at once: the engine asks only when it reports
+// the error, after other calls may have changed errno. A failure of the
+// layer's own (a page it refuses to write, a cipher that failed) has none:
+// 0, never the errno of an earlier failure.
 thread_local int t_lastErrno = 0;
 
+bool carriesErrno(int rc)
+{
+    return ((rc & 0xFF) == SQLITE_IOERR && rc != SQLITE_IOERR_SHORT_READ) || (rc & 0xFF) == SQLITE_CANTOPEN;
+}
+
+// A result of the layer below.
 int noted(int rc)
 {
-    if ((rc & 0xFF) != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ && (rc & 0xFF) != SQLITE_BUSY)
+    if (carriesErrno(rc))
         t_lastErrno = errno;
+    return rc;
+}
+
+// A failure of the layer's own.
+int refused(int rc)
+{
+    if (carriesErrno(rc))
+        t_lastErrno = 0;
     return rc;
 }
 
@@ -211,7 +227,7 @@ int mainRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     // Part of a page or more than one (the header at the file's start):
     // each page read whole into a buffer of the thread, then copied.
     if (offset < 0 || amount < 0)
-        return SQLITE_IOERR_READ;
+        return refused(SQLITE_IOERR_READ);
     std::vector<unsigned char> &page = scratch(std::size_t(ps));
     int result = SQLITE_OK;
     sqlite3_int64 at = offset;
@@ -261,14 +277,14 @@ int mainWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
     const int ps = s.pageSize;
     // Whole pages only: anything else would be written in plain text.
     if (amount != ps || offset < 0 || offset % ps != 0 || !s.keys)
-        return SQLITE_IOERR_WRITE;
+        return refused(SQLITE_IOERR_WRITE);
     const auto number = std::uint32_t(offset / ps + 1);
     const auto *plain = static_cast<const unsigned char *>(buffer);
     if (number == 1 && !headerFits(plain, ps))
-        return SQLITE_IOERR_WRITE;
+        return refused(SQLITE_IOERR_WRITE);
     std::vector<unsigned char> &page = scratch(std::size_t(ps));
     if (!s.keys->sealPage(plain, page.data(), ps, number))
-        return SQLITE_IOERR_WRITE;
+        return refused(SQLITE_IOERR_WRITE);
     sqlite3_file *lower = lowerOf(f);
     const int rc = noted(lower->pMethods->xWrite(lower, page.data(), ps, offset));
     if (rc == SQLITE_OK && number == 1)
@@ -307,7 +323,7 @@ int journalWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 
         const auto *plain = static_cast<const unsigned char *>(buffer);
         std::vector<unsigned char> &page = scratch(std::size_t(ps));
         if (!s.keys->sealPage(plain, page.data(), ps, s.number))
-            return SQLITE_IOERR_WRITE;
+            return refused(SQLITE_IOERR_WRITE);
         s.imageAt = offset;
         s.sumDelta = journalSum(page.data(), ps) - journalSum(plain, ps);
         s.numberAt = -1;
@@ -373,11 +389,73 @@ int journalRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     return rc;
 }
 
-// A temporary file: every byte through AES-256-CTR at its offset.
+// A temporary file: every byte through AES-256-CTR under the file's own
+// key. The file is seen as pieces of kTempUnit bytes, and every write gets
+// a number of its own, which goes into the counter of each block it
+// encrypts: a part of the file written again is never under the key
+// stream it had before (two versions XOR-ed would give the XOR of the two
+// plain texts). A write that covers a piece only in part, of a piece an
+// earlier write wrote, takes the rest of that piece along (read back,
+// decrypted), so that each piece stays under one write's number.
+constexpr int kTempUnit = 512;
+
+// The counter of the block at `offset` in write `write`: the file's nonce
+// plus the write's number times 2^64 plus the block's number, as 128-bit
+// big-endian numbers.
+void tempCounter(const FileState &s, std::uint32_t write, sqlite3_int64 offset, unsigned char *counter)
+{
+    unsigned char add[kBlockSize] = {};
+    put32be(add + 4, write);
+    const auto block = std::uint64_t(offset) / kBlockSize;
+    put32be(add + 8, std::uint32_t(block >> 32));
+    put32be(add + 12, std::uint32_t(block));
+    unsigned carry = 0;
+    for (int i = kBlockSize - 1; i >= 0; --i) {
+        const unsigned sum = unsigned(s.tempNonce[i]) + add[i] + carry;
+        counter[i] = static_cast<unsigned char>(sum);
+        carry = sum >> 8;
+    }
+}
+
+bool tempCipher(const FileState &s, std::uint32_t write, sqlite3_int64 offset, unsigned char *data, int n)
+{
+    unsigned char counter[kBlockSize];
+    tempCounter(s, write, offset, counter);
+    return cipherCtr(s.tempKey, counter, int(offset % kBlockSize), data, n);
+}
+
+std::uint32_t tempWrittenBy(const FileState &s, sqlite3_int64 offset)
+{
+    const auto piece = std::size_t(offset / kTempUnit);
+    return piece < s.tempWrittenBy.size() ? s.tempWrittenBy[piece] : 0;
+}
+
+// Decrypts `n` bytes read at `offset`, piece by piece; bytes no write
+// wrote stay as they are (zeros).
+bool tempDecrypt(const FileState &s, sqlite3_int64 offset, unsigned char *data, int n)
+{
+    int done = 0;
+    while (done < n) {
+        const sqlite3_int64 at = offset + done;
+        const std::uint32_t write = tempWrittenBy(s, at);
+        // As far as the pieces of the same write go.
+        sqlite3_int64 end = (at / kTempUnit + 1) * kTempUnit;
+        while (end < offset + n && tempWrittenBy(s, end) == write)
+            end += kTempUnit;
+        const int size = int(std::min<sqlite3_int64>(end, offset + n) - at);
+        if (write != 0 && !tempCipher(s, write, at, data + done, size))
+            return false;
+        done += size;
+    }
+    return true;
+}
+
 int tempRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
     FileState &s = stateOf(f);
     sqlite3_file *lower = lowerOf(f);
+    if (offset < 0 || amount < 0)
+        return refused(SQLITE_IOERR_READ);
     const int rc = noted(lower->pMethods->xRead(lower, buffer, amount, offset));
     int valid = amount;
     if (rc == SQLITE_IOERR_SHORT_READ) {
@@ -386,8 +464,8 @@ int tempRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     } else if (rc != SQLITE_OK) {
         return rc;
     }
-    if (!cipherCtr(s.tempKey, s.tempNonce, offset, static_cast<unsigned char *>(buffer), valid))
-        return SQLITE_IOERR_READ;
+    if (!tempDecrypt(s, offset, static_cast<unsigned char *>(buffer), valid))
+        return refused(SQLITE_IOERR_READ);
     return rc;
 }
 
@@ -395,25 +473,65 @@ int tempWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
 {
     FileState &s = stateOf(f);
     sqlite3_file *lower = lowerOf(f);
-    std::vector<unsigned char> &bytes = scratch(std::size_t(std::max(amount, 0)));
-    std::memcpy(bytes.data(), buffer, std::size_t(std::max(amount, 0)));
-    if (!cipherCtr(s.tempKey, s.tempNonce, offset, bytes.data(), amount))
-        return SQLITE_IOERR_WRITE;
-    return noted(lower->pMethods->xWrite(lower, bytes.data(), amount, offset));
+    if (amount <= 0 || offset < 0)
+        return noted(lower->pMethods->xWrite(lower, buffer, amount, offset));
+    if (s.tempWrites == std::numeric_limits<std::uint32_t>::max())
+        return refused(SQLITE_IOERR_WRITE);
+    const std::uint32_t write = s.tempWrites + 1;
+    const sqlite3_int64 end = offset + amount;
+    // The span written: the write's bytes, and the rest of a piece at
+    // either end that an earlier write wrote.
+    sqlite3_int64 from = offset;
+    sqlite3_int64 to = end;
+    const std::uint32_t firstBy = tempWrittenBy(s, offset);
+    const std::uint32_t lastBy = tempWrittenBy(s, end - 1);
+    if (offset % kTempUnit != 0 && firstBy != 0)
+        from = offset / kTempUnit * kTempUnit;
+    if (end % kTempUnit != 0 && lastBy != 0) {
+        const sqlite3_int64 size = lowerSize(lower);
+        if (size < 0)
+            return noted(SQLITE_IOERR_FSTAT);
+        to = std::max(end, std::min((end / kTempUnit + 1) * kTempUnit, size));
+    }
+    std::vector<unsigned char> &bytes = scratch(std::size_t(to - from));
+    const auto readBack = [&](sqlite3_int64 at, sqlite3_int64 until, std::uint32_t by) {
+        if (at >= until)
+            return SQLITE_OK;
+        unsigned char *into = bytes.data() + (at - from);
+        const int n = int(until - at);
+        const int rc = noted(lower->pMethods->xRead(lower, into, n, at));
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+            return rc;
+        return tempCipher(s, by, at, into, n) ? SQLITE_OK : refused(SQLITE_IOERR_WRITE);
+    };
+    int rc = readBack(from, offset, firstBy);
+    if (rc == SQLITE_OK)
+        rc = readBack(end, to, lastBy);
+    if (rc != SQLITE_OK)
+        return rc;
+    std::memcpy(bytes.data() + (offset - from), buffer, std::size_t(amount));
+    if (!tempCipher(s, write, from, bytes.data(), int(to - from)))
+        return refused(SQLITE_IOERR_WRITE);
+    s.tempWrites = write;
+    rc = noted(lower->pMethods->xWrite(lower, bytes.data(), int(to - from), from));
+    if (rc == SQLITE_OK) {
+        const auto last = std::size_t((to - 1) / kTempUnit);
+        if (s.tempWrittenBy.size() <= last)
+            s.tempWrittenBy.resize(last + 1, 0);
+        std::fill(s.tempWrittenBy.begin() + std::ptrdiff_t(from / kTempUnit),
+                  s.tempWrittenBy.begin() + std::ptrdiff_t(last + 1), write);
+    }
+    return rc;
 }
 
 int xClose(sqlite3_file *f)
 {
-    FileState *s = handle(f)->state;
-    const bool keyed = s && s->kind == Kind::Main;
-    delete s;
+    // The file's keys go with the last file that holds them (a main file
+    // and its journal).
+    delete handle(f)->state;
     handle(f)->state = nullptr;
     sqlite3_file *lower = lowerOf(f);
-    const int rc = lower->pMethods ? lower->pMethods->xClose(lower) : SQLITE_OK;
-    // A file's keys leave every thread's contexts as it closes.
-    if (keyed)
-        wipeCipherContexts();
-    return rc;
+    return noted(lower->pMethods ? lower->pMethods->xClose(lower) : SQLITE_OK);
 }
 
 int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
@@ -458,6 +576,9 @@ int xTruncate(sqlite3_file *f, sqlite3_int64 size)
         return SQLITE_READONLY;
     if (s.kind == Kind::Journal)
         s.numberAt = s.imageAt = -1;
+    if (s.kind == Kind::Temp && size >= 0)
+        // Pieces cut off were written by no write any more.
+        s.tempWrittenBy.resize(std::min(s.tempWrittenBy.size(), std::size_t((size + kTempUnit - 1) / kTempUnit)));
     return noted(lowerOf(f)->pMethods->xTruncate(lowerOf(f), size));
 }
 
@@ -468,13 +589,13 @@ int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
         *size = 0;
         return SQLITE_OK;
     }
-    return lowerOf(f)->pMethods->xFileSize(lowerOf(f), size);
+    return noted(lowerOf(f)->pMethods->xFileSize(lowerOf(f), size));
 }
-int xLock(sqlite3_file *f, int lock) { return lowerOf(f)->pMethods->xLock(lowerOf(f), lock); }
-int xUnlock(sqlite3_file *f, int lock) { return lowerOf(f)->pMethods->xUnlock(lowerOf(f), lock); }
+int xLock(sqlite3_file *f, int lock) { return noted(lowerOf(f)->pMethods->xLock(lowerOf(f), lock)); }
+int xUnlock(sqlite3_file *f, int lock) { return noted(lowerOf(f)->pMethods->xUnlock(lowerOf(f), lock)); }
 int xCheckReservedLock(sqlite3_file *f, int *out)
 {
-    return lowerOf(f)->pMethods->xCheckReservedLock(lowerOf(f), out);
+    return noted(lowerOf(f)->pMethods->xCheckReservedLock(lowerOf(f), out));
 }
 
 int xFileControl(sqlite3_file *f, int op, void *arg)
@@ -505,7 +626,7 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
         *static_cast<sqlite3_int64 *>(arg) = 0;
         return SQLITE_OK;
     }
-    return lowerOf(f)->pMethods->xFileControl(lowerOf(f), op, arg);
+    return noted(lowerOf(f)->pMethods->xFileControl(lowerOf(f), op, arg));
 }
 
 int xSectorSize(sqlite3_file *f) { return lowerOf(f)->pMethods->xSectorSize(lowerOf(f)); }
@@ -524,14 +645,17 @@ int xDeviceCharacteristics(sqlite3_file *f)
 
 int xShmMap(sqlite3_file *f, int region, int size, int extend, void volatile **out)
 {
-    return lowerOf(f)->pMethods->xShmMap(lowerOf(f), region, size, extend, out);
+    return noted(lowerOf(f)->pMethods->xShmMap(lowerOf(f), region, size, extend, out));
 }
 int xShmLock(sqlite3_file *f, int offset, int n, int flags)
 {
-    return lowerOf(f)->pMethods->xShmLock(lowerOf(f), offset, n, flags);
+    return noted(lowerOf(f)->pMethods->xShmLock(lowerOf(f), offset, n, flags));
 }
 void xShmBarrier(sqlite3_file *f) { lowerOf(f)->pMethods->xShmBarrier(lowerOf(f)); }
-int xShmUnmap(sqlite3_file *f, int deleteFlag) { return lowerOf(f)->pMethods->xShmUnmap(lowerOf(f), deleteFlag); }
+int xShmUnmap(sqlite3_file *f, int deleteFlag)
+{
+    return noted(lowerOf(f)->pMethods->xShmUnmap(lowerOf(f), deleteFlag));
+}
 
 int xFetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
 {
@@ -539,14 +663,14 @@ int xFetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
         *out = nullptr;
         return SQLITE_OK;
     }
-    return lowerOf(f)->pMethods->xFetch(lowerOf(f), offset, amount, out);
+    return noted(lowerOf(f)->pMethods->xFetch(lowerOf(f), offset, amount, out));
 }
 
 int xUnfetch(sqlite3_file *f, sqlite3_int64 offset, void *page)
 {
     if (stateOf(f).kind != Kind::Plain)
         return SQLITE_OK;
-    return lowerOf(f)->pMethods->xUnfetch(lowerOf(f), offset, page);
+    return noted(lowerOf(f)->pMethods->xUnfetch(lowerOf(f), offset, page));
 }
 
 const sqlite3_io_methods kMethods = {
@@ -645,15 +769,15 @@ Verdict judgeJournal(sqlite3_file *main, sqlite3_file *journal, int &rc)
 int keyMain(sqlite3_file *lower, KeyForOpen &key, FileState &s)
 {
     unsigned char salt[kCipherSaltSize];
-    const int rc = lower->pMethods->xRead(lower, salt, kCipherSaltSize, 0);
+    const int rc = noted(lower->pMethods->xRead(lower, salt, kCipherSaltSize, 0));
     const bool fresh = rc == SQLITE_IOERR_SHORT_READ;
     if (rc != SQLITE_OK && !fresh)
         return rc;
     if (fresh && RAND_bytes(salt, kCipherSaltSize) != 1)
-        return SQLITE_CANTOPEN;
+        return refused(SQLITE_CANTOPEN);
     std::shared_ptr<const PageKeys> keys = key.keysFor(salt);
     if (!keys)
-        return SQLITE_CANTOPEN;
+        return refused(SQLITE_CANTOPEN);
     s.kind = Kind::Main;
     s.pageSize = key.pageSize();
     s.keys = std::move(keys);
@@ -664,7 +788,7 @@ int keyMain(sqlite3_file *lower, KeyForOpen &key, FileState &s)
 
 int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
 {
-    const Layer *layer = static_cast<const Layer *>(vfs->pAppData);
+    sqlite3_vfs *below = shimLower(vfs);
     Handle *h = handle(file);
     h->base.pMethods = nullptr;
     h->lower = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(file) + kHead);
@@ -672,7 +796,7 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
     auto *state = new (std::nothrow) FileState;
     if (!state)
         return SQLITE_NOMEM;
-    int rc = noted(layer->lower->xOpen(layer->lower, name, h->lower, flags, outFlags));
+    int rc = noted(below->xOpen(below, name, h->lower, flags, outFlags));
     if (rc != SQLITE_OK) {
         delete state;
         return rc;
@@ -680,7 +804,7 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
     if (flags & SQLITE_OPEN_MAIN_DB) {
         if (KeyForOpen *key = KeyForOpen::named(name)) {
             rc = (key->pageSize() == 1024 || key->pageSize() == 4096) ? keyMain(h->lower, *key, *state)
-                                                                      : SQLITE_CANTOPEN;
+                                                                      : refused(SQLITE_CANTOPEN);
         }
     } else if (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) {
         sqlite3_file *main = name ? sqlite3_database_file_object(name) : nullptr;
@@ -690,7 +814,7 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
                 // An encrypted file keeps a rollback journal (see
                 // xFileControl): the log of another program is not read.
                 if (m.kind == Kind::Main)
-                    rc = SQLITE_CANTOPEN;
+                    rc = refused(SQLITE_CANTOPEN);
             } else {
                 // Asked as the engine looks for a hot journal, as it opens
                 // one to play back and as it opens its own to write, always
@@ -703,13 +827,13 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
                     if (flags & SQLITE_OPEN_READONLY)
                         state->kind = Kind::Kept;
                     else
-                        rc = SQLITE_CANTOPEN;
+                        rc = refused(SQLITE_CANTOPEN);
                 } else if (rc == SQLITE_OK && m.kind == Kind::Main) {
                     state->kind = Kind::Journal;
                     state->pageSize = m.pageSize;
                     state->keys = m.keys;
                     if (!state->keys)
-                        rc = SQLITE_CANTOPEN;
+                        rc = refused(SQLITE_CANTOPEN);
                 }
             }
         }
@@ -717,7 +841,7 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
                         | SQLITE_OPEN_TRANSIENT_DB)) {
         state->kind = Kind::Temp;
         if (RAND_bytes(state->tempKey, kKeySize) != 1 || RAND_bytes(state->tempNonce, kBlockSize) != 1)
-            rc = SQLITE_CANTOPEN;
+            rc = refused(SQLITE_CANTOPEN);
     }
     if (rc != SQLITE_OK) {
         delete state;
@@ -730,37 +854,46 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
     return SQLITE_OK;
 }
 
-int xGetLastError(sqlite3_vfs *vfs, int size, char *text)
+int xGetLastError(sqlite3_vfs *, int, char *)
 {
-    if (t_lastErrno)
-        return t_lastErrno;
-    const Layer *layer = static_cast<const Layer *>(vfs->pAppData);
-    return layer->lower->xGetLastError ? layer->lower->xGetLastError(layer->lower, size, text) : 0;
+    return t_lastErrno;
+}
+
+// Calls of the layer itself that may fail for a system reason: passed
+// down, their errno noted.
+int xDelete(sqlite3_vfs *vfs, const char *name, int syncDir)
+{
+    sqlite3_vfs *below = shimLower(vfs);
+    return noted(below->xDelete(below, name, syncDir));
+}
+int xAccess(sqlite3_vfs *vfs, const char *name, int flags, int *out)
+{
+    sqlite3_vfs *below = shimLower(vfs);
+    return noted(below->xAccess(below, name, flags, out));
+}
+int xFullPathname(sqlite3_vfs *vfs, const char *name, int size, char *out)
+{
+    sqlite3_vfs *below = shimLower(vfs);
+    return noted(below->xFullPathname(below, name, size, out));
 }
 
 // Registers the layer `name` over `lower`; null when it cannot be.
-const char *registerLayer(Layer &layer, const char *name, sqlite3_vfs *lower)
+const char *registerLayer(ShimVfs &layer, const char *name, sqlite3_vfs *lower)
 {
-    if (!lower)
+    if (!registerShim(layer, name, lower, kHead, xOpen, nullptr))
         return nullptr;
-    layer.name = name;
-    layer.lower = lower;
-    layer.vfs = *lower;
-    layer.vfs.iVersion = std::min(lower->iVersion, 3);
-    layer.vfs.pNext = nullptr;
-    layer.vfs.zName = layer.name.c_str();
-    layer.vfs.szOsFile = kHead + lower->szOsFile;
-    layer.vfs.pAppData = &layer;
-    layer.vfs.xOpen = xOpen;
+    layer.vfs.xDelete = xDelete;
+    layer.vfs.xAccess = xAccess;
+    layer.vfs.xFullPathname = xFullPathname;
     layer.vfs.xGetLastError = xGetLastError;
-    return sqlite3_vfs_register(&layer.vfs, 0) == SQLITE_OK ? layer.name.c_str() : nullptr;
+    return name;
 }
 
 } // namespace
 
 const char *cipherVfs()
 {
-    static Layer layer;
+    static ShimVfs layer;
     static const char *const name =
         startEngine() == SQLITE_OK ? registerLayer(layer, "pelikor-szyfr", sqlite3_vfs_find(nullptr)) : nullptr;
     return name;
@@ -768,7 +901,7 @@ const char *cipherVfs()
 
 const char *cipherMappedVfs()
 {
-    static Layer layer;
+    static ShimVfs layer;
     static const char *const name = [] {
         const char *mapped = mappedReadVfs();
         const char *r = mapped ? registerLayer(layer, "pelikor-szyfr-mapa", sqlite3_vfs_find(mapped)) : nullptr;

@@ -30,8 +30,10 @@
 //  - temporary files (statement journals, sorts, temporary tables; the
 //    connections keep them in memory with PRAGMA temp_store=MEMORY, so only
 //    a connection that asks otherwise has them) are encrypted with
-//    AES-256-CTR under a random key of their own that dies with them. That
-//    holds for every connection of the layer, encrypted or not.
+//    AES-256-CTR under a random key of their own that dies with them, each
+//    write under a counter of its own, so that a part written again never
+//    reuses a key stream. That holds for every connection of the layer,
+//    encrypted or not.
 // Nothing of a page is ever written in plain text for an encrypted file.
 //
 // Which file gets which key: a main file opened through the layer is

@@ -22,16 +22,20 @@
 // way; a reader of the stored pages (a repair) uses PageKeys directly.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace platform::db {
+
+class KeyedContexts;
 
 inline constexpr int kCipherSaltSize = 16;
 inline constexpr int kCipherReserve = 48;      // IV 16, HMAC 20, 12 random bytes
 inline constexpr int kCipherKdfRounds = 64000;
 
-// The keys of one encrypted file: derived from its password and salt,
-// wiped when the object goes. Also the way in for a reader of pages as they
+// The keys of one encrypted file: derived from its password and salt, and
+// set into OpenSSL contexts of their own (ciphercontexts.h), wiped when the
+// object goes. Also the way in for a reader of pages as they
 // are stored (a repair): read the file's first 16 bytes (the salt), make
 // the keys, then check and decrypt any page read whole from the file with
 // openPage. Thread-safe: one object may serve several threads at once.
@@ -52,18 +56,18 @@ public:
     // holds, writes the decrypted page to `out` (pageSize bytes; may be
     // `stored` itself) and returns true. The last 48 bytes of `out` are the
     // stored ones; page 1 begins with "SQLite format 3\0". False (and
-    // `out` untouched) when the HMAC does not hold: a wrong password, a
-    // wrong page size, or a page damaged or written for another place.
+    // `out` as it was) when the HMAC does not hold: a wrong password, a
+    // wrong page size, or a page damaged or written for another place; or
+    // when OpenSSL failed.
     bool openPage(const unsigned char *stored, unsigned char *out, int pageSize, std::uint32_t pageNumber) const;
 
     // The reverse: `plain` (pageSize bytes, the engine's page) encrypted
     // under a fresh random IV into `out` (may be `plain`) as it is stored.
-    // False when OpenSSL failed.
+    // False when OpenSSL failed (or had no random bytes to give).
     bool sealPage(const unsigned char *plain, unsigned char *out, int pageSize, std::uint32_t pageNumber) const;
 
 private:
-    unsigned char m_key[32];
-    unsigned char m_macKey[32];
+    std::unique_ptr<KeyedContexts> m_contexts;
     unsigned char m_salt[kCipherSaltSize];
     bool m_valid = false;
 };
