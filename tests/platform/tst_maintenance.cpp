@@ -2749,8 +2749,7 @@ private slots:
             Database db;
             db.open(path, withPassword(password));
         });
-        // (An encrypted file cut within a page is no whole number of pages.)
-        QCOMPARE(refused, password.isEmpty() ? err::Corrupt : err::NotDatabase);
+        QCOMPARE(refused, err::Corrupt);
         QCOMPARE(everyFile(dir.path()), QStringList{QStringLiteral("Firma.mdb")});
         QCOMPARE(fileBytes(path), bytes);
     }

@@ -1,7 +1,15 @@
+// The test replaces OpenSSL's random source with one that fails.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "platform/db/database.h"
 #include "dberrors.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/ciphercontexts.h"
 #include "platform/db/pagecipher.h"
+#include "platform/db/pagememory.h"
+#include "platform/db/storedpages.h"
+
+#include <openssl/rand.h>
 
 #include <QProcess>
 #include <QtTest>
@@ -9,7 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -91,6 +103,19 @@ QString digestOf(const QString &path, const QString &password)
     return db.scalar(kDigest).toString();
 }
 
+// The rows' digest of a file opened to be written, or the error the open
+// or the read gave.
+QString writableDigest(const QString &path, const QString &password)
+{
+    try {
+        Database db;
+        db.open(path, opening(password));
+        return db.scalar(kDigest).toString();
+    } catch (const DbError &e) {
+        return QStringLiteral("błąd %1: %2 (%3)").arg(e.number()).arg(e.message(), e.detail());
+    }
+}
+
 // Whether the file's check finds something wrong (or cannot be run at all).
 bool checkFails(const QString &path, const QString &password)
 {
@@ -99,6 +124,120 @@ bool checkFails(const QString &path, const QString &password)
     } catch (const DbError &) {
         return true;
     }
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void overwrite(const QString &path, qint64 at, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(at));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The engine's unix layer reads files with pread64; in its place, a read
+// that fails, when armed, the `nth` read of the 4 bytes at `failAt` of a
+// rollback journal (the number of a record the engine reads back).
+struct ReadFault {
+    sqlite3_syscall_ptr pread64 = nullptr;
+    std::atomic<qint64> failAt{-1};
+    std::atomic<int> nth{2};
+    std::atomic<int> reads{0};
+    std::atomic<int> failed{0};
+};
+ReadFault g_fault;
+
+// The file a descriptor of this process is open on ends in "-journal".
+bool isJournal(int fd)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).endsWith(QLatin1String("-journal"));
+}
+
+ssize_t faultyPread64(int fd, void *buffer, size_t count, off_t offset)
+{
+    if (count == 4 && offset == g_fault.failAt.load()) {
+        if (isJournal(fd) && ++g_fault.reads == g_fault.nth.load()) {
+            ++g_fault.failed;
+            errno = EIO;
+            return -1;
+        }
+    }
+    return reinterpret_cast<ssize_t (*)(int, void *, size_t, off_t)>(g_fault.pread64)(fd, buffer, count, offset);
+}
+
+// From now on the engine cannot let go of a rollback journal in any of
+// its modes: deleting it, cutting it to nothing or zeroing its header
+// fails, so a commit ends with every page written and its journal whole.
+void keepJournals()
+{
+    static sqlite3_syscall_ptr unlinkCall, truncateCall, writeCall;
+    sqlite3_vfs *unix = sqlite3_vfs_find("unix");
+    unlinkCall = unix->xGetSystemCall(unix, "unlink");
+    truncateCall = unix->xGetSystemCall(unix, "ftruncate");
+    writeCall = unix->xGetSystemCall(unix, "pwrite64");
+    unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(+[](const char *name) {
+                             if (QByteArray(name).endsWith("-journal")) {
+                                 errno = EACCES;
+                                 return -1;
+                             }
+                             return reinterpret_cast<int (*)(const char *)>(unlinkCall)(name);
+                         }));
+    unix->xSetSystemCall(unix, "ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(+[](int fd, off_t size) {
+                             if (isJournal(fd)) {
+                                 errno = EIO;
+                                 return -1;
+                             }
+                             return reinterpret_cast<int (*)(int, off_t)>(truncateCall)(fd, size);
+                         }));
+    unix->xSetSystemCall(unix, "pwrite64",
+                         reinterpret_cast<sqlite3_syscall_ptr>(+[](int fd, const void *b, size_t n, off_t at) {
+                             if (n == 28 && at == 0 && isJournal(fd)) {
+                                 errno = EIO;
+                                 return ssize_t(-1);
+                             }
+                             return reinterpret_cast<ssize_t (*)(int, const void *, size_t, off_t)>(writeCall)(
+                                 fd, b, n, at);
+                         }));
+}
+
+void installReadFault()
+{
+    QCOMPARE(startEngine(), SQLITE_OK);
+    sqlite3_vfs *unix = sqlite3_vfs_find("unix");
+    QVERIFY(unix && unix->xGetSystemCall && unix->xSetSystemCall);
+    g_fault.pread64 = unix->xGetSystemCall(unix, "pread64");
+    QVERIFY(g_fault.pread64);
+    QCOMPARE(unix->xSetSystemCall(unix, "pread64", reinterpret_cast<sqlite3_syscall_ptr>(faultyPread64)),
+             SQLITE_OK);
+}
+
+// A 4-byte number of a journal (most significant byte first).
+quint32 journalWord(const QByteArray &journal, qint64 at)
+{
+    return (quint32(quint8(journal[at])) << 24) | (quint32(quint8(journal[at + 1])) << 16)
+           | (quint32(quint8(journal[at + 2])) << 8) | quint32(quint8(journal[at + 3]));
+}
+
+// Where the first record of a journal begins: after a header of the sector
+// size it states.
+qint64 firstRecordAt(const QByteArray &journal)
+{
+    return journal.size() >= 28 ? qint64(journalWord(journal, 20)) : -1;
+}
+
+// Where the page number of the first record of a journal whose page is not
+// page 1 stands.
+qint64 recordOfALaterPage(const QByteArray &journal, int pageSize)
+{
+    for (qint64 at = firstRecordAt(journal); at >= 0 && at + 8 + pageSize <= journal.size(); at += 8 + pageSize)
+        if (journalWord(journal, at) != 1)
+            return at;
+    return -1;
 }
 
 void alterByte(const QString &path, qint64 at)
@@ -111,6 +250,21 @@ void alterByte(const QString &path, qint64 at)
     QVERIFY(f.seek(at));
     QVERIFY(f.putChar(char(c ^ 0x5a)));
 }
+
+// While it stands, OpenSSL's random bytes cannot be had.
+class RandomFails {
+public:
+    RandomFails() : m_before(RAND_get_rand_method()) { RAND_set_rand_method(&kFailing); }
+    ~RandomFails() { RAND_set_rand_method(m_before); }
+    RandomFails(const RandomFails &) = delete;
+    RandomFails &operator=(const RandomFails &) = delete;
+
+private:
+    static int fail(unsigned char *, int) { return 0; }
+    static int status() { return 0; }
+    static constexpr RAND_METHOD kFailing = {nullptr, fail, nullptr, nullptr, fail, status};
+    const RAND_METHOD *m_before;
+};
 
 } // namespace
 
@@ -133,8 +287,320 @@ private:
         return db.scalar(kDigest).toString();
     }
 
+    // A writer killed in the middle of `script` on the file at `path`
+    // (encrypted on pages of `pageSize`; 0: plain), opened with `uriQuery`
+    // (the engine's options of the file): the file and the journal it
+    // leaves. `afterItsPages`: killed once its commit wrote every page
+    // (page 1 too) into the file, before the journal was let go of.
+    void killedWriter(const QString &path, int pageSize, const QString &script, const QString &uriQuery = {},
+                      bool afterItsPages = false)
+    {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const QByteArray name = path.toUtf8();
+            const QByteArray pass = m_password.toUtf8();
+            std::optional<KeyForOpen> key;
+            if (pageSize != 0)
+                key.emplace(name.constData(), std::string_view(pass.constData(), std::size_t(pass.size())), pageSize);
+            const QByteArray uri = "file:" + name + (uriQuery.isEmpty() ? QByteArray() : "?" + uriQuery.toUtf8());
+            sqlite3 *db = nullptr;
+            int rc = openEngine(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, key ? &*key : nullptr,
+                                false);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK && afterItsPages) {
+                keepJournals();
+                rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? SQLITE_ERROR : SQLITE_OK;
+            }
+            ::_exit(rc == SQLITE_OK ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+    }
+
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        installReadFault();
+    }
+
+    // A writer killed once its small cache and its commit had written its
+    // pages, page 1 among them, into the file, and then a torn write in the
+    // middle of page 1: the journal holds page 1 as it was, so the open
+    // rolls the file back to its rows of before. The engine's journal in each of its modes that
+    // keep a file, and with a sector larger than a 1 KB page (the journal's
+    // header then fills a whole sector).
+    void tornFirstPageIsRolledBack_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("uriQuery");
+        for (const int pageSize : {1024, 4096})
+            for (const char *mode : {"DELETE", "PERSIST", "TRUNCATE"})
+                QTest::addRow("%d B, %s", pageSize, mode) << pageSize << QString::fromLatin1(mode) << QString();
+        QTest::newRow("1024 B under a 4 KB sector, DELETE") << 1024 << "DELETE" << "psow=0";
+        QTest::newRow("1024 B under a 4 KB sector, PERSIST") << 1024 << "PERSIST" << "psow=0";
+        QTest::newRow("4096 B under a 4 KB sector, TRUNCATE") << 4096 << "TRUNCATE" << "psow=0";
+    }
+    void tornFirstPageIsRolledBack()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QString, mode);
+        QFETCH(QString, uriQuery);
+        const QString path = newPath();
+        const QString digest = makeOurs(path, pageSize);
+        const QByteArray before = fileBytes(path);
+        killedWriter(path, pageSize,
+                     QStringLiteral("PRAGMA journal_mode = %1; UPDATE t SET tekst = tekst WHERE id = 1;"
+                                    "PRAGMA cache_size = 5; BEGIN; CREATE TABLE u (a);"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));")
+                         .arg(mode),
+                     uriQuery, true);
+        const QByteArray journal = fileBytes(path + QStringLiteral("-journal"));
+        QCOMPARE(firstRecordAt(journal), uriQuery.isEmpty() ? 512 : 4096);
+        QVERIFY(fileBytes(path).left(pageSize) != before.left(pageSize));
+        overwrite(path, pageSize / 2, QByteArray(100, char(0xA5)));
+
+        QCOMPARE(writableDigest(path, m_password), digest);
+        QCOMPARE(integrityCheck(path, m_password), QStringList());
+        const Run r = library(QStringLiteral("czytaj"), path, m_password, pageSize);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, digest);
+    }
+
+    // A torn page 1 beside the journal of another file: the journal cannot
+    // mend it and is not played; the message says so and names it, and
+    // neither file changes.
+    void tornFirstPageBesideAnotherFilesJournal()
+    {
+        const QString path = newPath();
+        const QString other = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        makeOurs(path, 4096);
+        makeOurs(other, 4096);
+        killedWriter(other, 4096,
+                     QStringLiteral("PRAGMA cache_size = 5; BEGIN; CREATE TABLE u (a);"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"),
+                     {}, true);
+        QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        overwrite(path, 2048, QByteArray(100, char(0xA5)));
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        const QString opened = writableDigest(path, m_password);
+        QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::Corrupt))
+                     && opened.contains(QStringLiteral("pierwszej strony"))
+                     && opened.contains(QDir::toNativeSeparators(journal)),
+                 qPrintable(opened));
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+    }
+
+    // A hot journal is played back only when its first page image opens
+    // under the keys that open the file. The file's own journal gives the
+    // rows of before, whichever password was tried first; the journal of
+    // another file of the same size, or of a smaller one, never changes the
+    // file (nor cuts it short), stays as it is, and is named when the file
+    // is opened to be written; read-only, the file opens as it is.
+    void journalIsPlayedOnlyWhenItIsTheFiles_data()
+    {
+        QTest::addColumn<QString>("journalOf");
+        QTest::addColumn<QString>("firstPassword");
+        QTest::addColumn<int>("pageSize");
+        for (const int pageSize : {1024, 4096})
+            for (const char *of : {"own", "same size", "smaller"})
+                for (const char *first : {"right", "empty", "wrong"})
+                    QTest::addRow("%s journal, %s password first, %d B", of, first, pageSize)
+                        << QString::fromLatin1(of) << QString::fromLatin1(first) << pageSize;
+    }
+    void journalIsPlayedOnlyWhenItIsTheFiles()
+    {
+        QFETCH(QString, journalOf);
+        QFETCH(QString, firstPassword);
+        QFETCH(int, pageSize);
+        const QString change = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));");
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const QString digest = makeOurs(path, pageSize);
+        if (journalOf == QLatin1String("own")) {
+            killedWriter(path, pageSize, change);
+        } else {
+            const QString other = newPath();
+            makeOurs(other, pageSize);
+            if (journalOf == QLatin1String("smaller")) {
+                {
+                    Database db;
+                    db.open(other, opening(m_password));
+                    db.execute(QStringLiteral("DELETE FROM t WHERE id > 100"));
+                }
+                compactDatabase(other, m_password);
+                QVERIFY(QFileInfo(other).size() * 2 < QFileInfo(path).size());
+            } else {
+                QCOMPARE(QFileInfo(other).size(), QFileInfo(path).size());
+            }
+            killedWriter(other, pageSize, change);
+            QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        }
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        rememberCipherPageSize(path, 0);
+
+        // A first try without the password, or with a wrong one: the file
+        // and the journal as they were.
+        if (firstPassword != QLatin1String("right")) {
+            Database db;
+            const QString tried = firstPassword == QLatin1String("empty") ? QString() : QStringLiteral("inne hasło");
+            QCOMPARE(errorNumber([&] { db.open(path, opening(tried)); }), err::WrongPassword);
+            QVERIFY(fileBytes(path) == file);
+            QVERIFY(fileBytes(journal) == left);
+        }
+        if (journalOf == QLatin1String("own")) {
+            QCOMPARE(writableDigest(path, m_password), digest);
+            QCOMPARE(integrityCheck(path, m_password), QStringList());
+            QVERIFY(!QFileInfo::exists(journal) || QFileInfo(journal).size() == 0);
+            return;
+        }
+        Database db;
+        try {
+            db.open(path, opening(m_password));
+            QFAIL("opened to be written beside another file's journal");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), err::CannotOpen);
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(journal)), qPrintable(e.message()));
+        }
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+        QString readOnly;
+        try {
+            readOnly = digestOf(path, m_password);
+        } catch (const DbError &e) {
+            readOnly = e.message();
+        }
+        QCOMPARE(readOnly, digest);
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+    }
+
+    // A file with the hot journal of a killed writer: a reader that was
+    // open as the writer died names the journal that must be played back
+    // first, not a permission the file has; a read-only open after it
+    // plays the journal back first, and the file is whole again.
+    void readOnlyOpenNamesTheHotJournal()
+    {
+        const QString path = newPath();
+        const QString digest = makeOurs(path, 4096);
+        Database reader;
+        OpenOptions o = opening(m_password);
+        o.readOnly = true;
+        reader.open(path, o);
+        QCOMPARE(reader.scalar(kDigest).toString(), digest);
+        killedWriter(path, 4096,
+                     QStringLiteral("PRAGMA cache_size = 5; BEGIN;"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"));
+        const QString journal = path + QStringLiteral("-journal");
+        // A reader that was open as the writer died.
+        try {
+            reader.scalar(kDigest);
+            QFAIL("read beside a hot journal");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("dziennik niedokończonej zmiany")), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(QStringLiteral("uprawnie")), qPrintable(e.message()));
+        }
+        reader.close();
+        // A new read-only open (a check, a backup) rolls the change back
+        // first, through a connection that may write, and reads the rows of
+        // before.
+        QVERIFY(QFile::exists(journal));
+        QCOMPARE(digestOf(path, m_password), digest);
+        QCOMPARE(writableDigest(path, m_password), digest);
+    }
+
+    // A plain file vouches for its own hot journal, whose images are plain
+    // pages of its page size, and rolls it back; the journal of an
+    // encrypted file of the same name beside it is kept and never written
+    // into it.
+    void plainFileJournal_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("its own journal") << true;
+        QTest::newRow("an encrypted file's journal") << false;
+    }
+    void plainFileJournal()
+    {
+        QFETCH(bool, own);
+        const QString change = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));");
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        QString digest;
+        {
+            Database db;
+            db.open(path, opening(QString(), true));
+            db.executeScript(kFill);
+            digest = db.scalar(kDigest).toString();
+        }
+        if (own) {
+            killedWriter(path, 0, change);
+        } else {
+            const QString other = newPath();
+            makeOurs(other, 4096);
+            killedWriter(other, 4096, change);
+            QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        }
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        const QString opened = writableDigest(path, QString());
+        if (own)
+            QCOMPARE(opened, digest);
+        else
+            QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::CannotOpen)) && opened.contains(journal),
+                     qPrintable(opened));
+        QCOMPARE(integrityCheck(path, QString()), QStringList());
+        if (!own) {
+            QVERIFY(fileBytes(path) == file);
+            QVERIFY(fileBytes(journal) == left);
+            QCOMPARE(digestOf(path, QString()), digest);
+        }
+    }
+
+    // A read of a journal record's page number that fails, the first of
+    // that number or a later one, never lets the stored (encrypted) image
+    // pass for the page: the open fails, or the file is whole.
+    void failedRecordNumberReadIsNoPage_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("nth");
+        for (const int pageSize : {4096, 1024})
+            for (const int nth : {1, 2})
+                QTest::addRow("%d B, read %d fails", pageSize, nth) << pageSize << nth;
+    }
+    void failedRecordNumberReadIsNoPage()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(int, nth);
+        const QString path = newPath();
+        const QString digest = makeOurs(path, pageSize);
+        killedWriter(path, pageSize,
+                     QStringLiteral("PRAGMA cache_size = 5; BEGIN;"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"));
+        g_fault.reads = 0;
+        g_fault.failed = 0;
+        g_fault.nth = nth;
+        g_fault.failAt = recordOfALaterPage(fileBytes(path + QStringLiteral("-journal")), pageSize);
+        QVERIFY(g_fault.failAt > 0);
+        // Whether this open fails or not, the next one finds the file whole
+        // (the journal, when the open failed, waits for one that can read it).
+        const QString first = writableDigest(path, m_password);
+        g_fault.failAt = -1;
+        QVERIFY(g_fault.failed <= 1);
+        QVERIFY2(first == digest || first.startsWith(QStringLiteral("błąd")), qPrintable(first));
+        QCOMPARE(writableDigest(path, m_password), digest);
+        QVERIFY(!checkFails(path, m_password));
+    }
 
     // The file format stays the encryption library's: what the program
     // writes its tool reads page by page, and the other way round, on both
@@ -420,8 +886,165 @@ private slots:
         QVERIFY(!QFileInfo::exists(journal) || QFileInfo(journal).size() == 0);
     }
 
-    // Key material lives in the cipher's contexts only while connections
-    // are open: closing one wipes them, and the others go on reading.
+    // An encrypted file cut short, whether by whole pages or within one:
+    // the right password is never called wrong. A first page that opens
+    // under it says the file is damaged (shorter than its pages), and the
+    // repair reads it as a file cut short.
+    void cutFileIsNoWrongPassword_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("cut");
+        for (const int pageSize : {1024, 4096})
+            for (const int cut : std::set<int>{100, 512, 1024, pageSize})
+                QTest::addRow("%d B pages, %d B cut off", pageSize, cut) << pageSize << cut;
+    }
+    void cutFileIsNoWrongPassword()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(int, cut);
+        const QString path = newPath();
+        makeOurs(path, pageSize);
+        {
+            QFile f(path);
+            QVERIFY(f.resize(f.size() - cut));
+        }
+        rememberCipherPageSize(path, 0);
+        Database db;
+        try {
+            db.open(path, opening(m_password));
+            QFAIL("a file cut short opened");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), err::Corrupt);
+            QVERIFY2(e.message().contains(QStringLiteral("krótszy")), qPrintable(e.message()));
+        }
+        // Without a password the file asks for one.
+        QCOMPARE(errorNumber([&] { db.open(path, opening(QString())); }), err::WrongPassword);
+
+        const QString repaired = newPath();
+        RepairReport report;
+        try {
+            report = repairDatabase(path, m_password, repaired);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QVERIFY2(report.notes.join(u' ').contains(QStringLiteral("krótszy")), qPrintable(report.notes.join(u'\n')));
+        QVERIFY(report.committed);
+        QCOMPARE(integrityCheck(repaired, m_password), QStringList());
+        Database fixed;
+        fixed.open(repaired, opening(m_password));
+        const qint64 rows = fixed.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong();
+        QVERIFY2(rows > 350 && rows <= 400, qPrintable(QString::number(rows)));
+    }
+
+    // The last page of a file cut within it is damage, never a page of
+    // zeros: a row whose last overflow page it is fails to read.
+    void partialLastPageIsDamage()
+    {
+        const int pageSize = 4096;
+        const QString path = newPath();
+        makeOurs(path, pageSize);
+        {
+            Database db;
+            db.open(path, opening(m_password));
+            db.execute(QStringLiteral("INSERT INTO t VALUES (401, 'ostatni', randomblob(3 * 4096))"));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT pagetype FROM dbstat WHERE pageno = "
+                                              "(SELECT max(pageno) FROM dbstat)"))
+                         .toString(),
+                     QStringLiteral("overflow"));
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.resize(f.size() - 512));
+        }
+        const QByteArray name = path.toUtf8();
+        const QByteArray pass = m_password.toUtf8();
+        sqlite3 *db = nullptr;
+        QCOMPARE(openEngine(name.constData(), &db, SQLITE_OPEN_READONLY,
+                            std::string_view(pass.constData(), std::size_t(pass.size())), pageSize),
+                 SQLITE_OK);
+        sqlite3_stmt *stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT hex(dane) FROM t WHERE id = 401", -1, &stmt, nullptr),
+                 SQLITE_OK);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        sqlite3_close_v2(db);
+        QCOMPARE(rc, SQLITE_CORRUPT);
+    }
+
+    // An encrypted file that another program switched to a write-ahead log:
+    // the open says so (the program keeps encrypted files on a rollback
+    // journal), and neither the file nor its log is touched.
+    void writeAheadLogFileIsNamed()
+    {
+        const int pageSize = 4096;
+        const QString path = newPath();
+        QCOMPARE(library(QStringLiteral("zapisz"), path, m_password, pageSize).code, 0);
+        {
+            // The tool is killed before it moves its log into the file.
+            QProcess p;
+            p.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
+            QVERIFY(p.waitForStarted(30000));
+            p.write(QStringLiteral("PRAGMA key = %1;\nPRAGMA cipher_page_size = %2;\nPRAGMA journal_mode = WAL;\n"
+                                   "UPDATE t SET tekst = 'zmieniony' WHERE id < 50;\nSELECT 'zmieniono';\n")
+                        .arg(sqlQuote(m_password))
+                        .arg(pageSize)
+                        .toUtf8());
+            QByteArray out;
+            while (!out.contains("zmieniono") && p.waitForReadyRead(60000))
+                out += p.readAllStandardOutput();
+            QVERIFY2(out.contains("zmieniono"), out.constData());
+            p.kill();
+            QVERIFY(p.waitForFinished(30000));
+        }
+        const QString wal = path + QStringLiteral("-wal");
+        QVERIFY(QFileInfo(wal).size() > pageSize);
+        const QByteArray file = fileBytes(path);
+        const QByteArray log = fileBytes(wal);
+        for (const bool readOnly : {false, true}) {
+            Database db;
+            OpenOptions o = opening(m_password);
+            o.readOnly = readOnly;
+            try {
+                db.open(path, o);
+                QFAIL("opened");
+            } catch (const DbError &e) {
+                QCOMPARE(e.number(), err::CannotOpen);
+                QVERIFY2(e.message().contains(QStringLiteral("WAL")), qPrintable(e.message()));
+                QVERIFY2(!e.message().contains(QStringLiteral("tylko do odczytu")), qPrintable(e.message()));
+                QVERIFY(!e.detail().isEmpty());
+            }
+        }
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(wal) == log);
+    }
+
+    // The program never switches an encrypted file to a write-ahead log:
+    // the file stays on its rollback journal, and opens and reads as before.
+    void writeAheadLogIsRefused()
+    {
+        const QString path = newPath();
+        const QString digest = makeOurs(path, 4096);
+        {
+            Database db;
+            db.open(path, opening(m_password));
+            try {
+                QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString().toLower(),
+                         QStringLiteral("delete"));
+            } catch (const DbError &) {
+            }
+            db.execute(QStringLiteral("UPDATE t SET tekst = tekst WHERE id = 1"));
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
+        }
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+        QCOMPARE(digestOf(path, m_password), digest);
+        const Run r = library(QStringLiteral("czytaj"), path, m_password, 4096);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, digest);
+    }
+
+    // Key material lives in the cipher's contexts only while the
+    // connection whose file they serve is open: closing one wipes its own,
+    // and the others go on reading with theirs.
     void closingWipesKeyMaterial()
     {
         const QString a = newPath();
@@ -429,20 +1052,95 @@ private slots:
         const QString digest = makeOurs(a, 4096);
         makeOurs(b, 1024);
         QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
-        const bool ours = true;
         Database first;
         first.open(a, opening(m_password));
         {
             Database second;
             second.open(b, opening(m_password));
             QCOMPARE(second.scalar(kDigest).toString(), digest);
-            QCOMPARE(pageCipherContextsHoldingKeys() > 0, ours);
+            QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(2));
         }
-        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(1));
         QCOMPARE(first.scalar(kDigest).toString(), digest);
-        QCOMPARE(pageCipherContextsHoldingKeys() > 0, ours);
         first.close();
         QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+    }
+
+    // A reader of the stored pages (a repair) leaves no key material in the
+    // cipher's contexts once it is gone, though no encrypted connection
+    // closed meanwhile.
+    void storedPagesLeaveNoKeyMaterial()
+    {
+        const QString path = newPath();
+        makeOurs(path, 4096);
+        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+        {
+            StoredPages pages;
+            QVERIFY(pages.open(path, m_password, 4096));
+            QVERIFY(pages.encrypted());
+            QVERIFY(pages.page(2).has_value());
+        }
+        QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+    }
+
+    // A page whose decryption fails at its last step leaves what it was to
+    // be written into as it was, also when that is the stored page itself,
+    // which then opens at the next try.
+    void failedDecryptionLeavesTheOutputAsItWas_data()
+    {
+        QTest::addColumn<int>("pageNumber");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("page 1") << 1 << false;
+        QTest::newRow("page 1 in place") << 1 << true;
+        QTest::newRow("page 7") << 7 << false;
+        QTest::newRow("page 7 in place") << 7 << true;
+    }
+    void failedDecryptionLeavesTheOutputAsItWas()
+    {
+        QFETCH(int, pageNumber);
+        QFETCH(bool, inPlace);
+        const int pageSize = 4096;
+        const unsigned char salt[kCipherSaltSize] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3};
+        const QByteArray password = m_password.toUtf8();
+        const PageKeys keys(std::string_view(password.constData(), std::size_t(password.size())), salt);
+        QVERIFY(keys.valid());
+        std::vector<unsigned char> plain(pageSize, 'p');
+        std::memcpy(plain.data(), "SQLite format 3", 16);
+        std::vector<unsigned char> stored(pageSize);
+        QVERIFY(keys.sealPage(plain.data(), stored.data(), pageSize, std::uint32_t(pageNumber)));
+        const std::vector<unsigned char> sealed = stored;
+        std::vector<unsigned char> out(pageSize, 0x55);
+        const std::vector<unsigned char> before = inPlace ? stored : out;
+        unsigned char *target = inPlace ? stored.data() : out.data();
+
+        failNextDecryptionsForTests(1);
+        QVERIFY(!keys.openPage(stored.data(), target, pageSize, std::uint32_t(pageNumber)));
+        failNextDecryptionsForTests(0);
+        QVERIFY(std::equal(before.begin(), before.end(), target));
+        QVERIFY(stored == sealed);
+        QVERIFY(keys.openPage(stored.data(), out.data(), pageSize, std::uint32_t(pageNumber)));
+        QVERIFY(std::equal(plain.begin(), plain.end() - kCipherReserve, out.begin()));
+    }
+
+    // Without random bytes the password cannot be held masked: the open
+    // fails (not as a wrong password), and opens again once they come.
+    void noRandomBytesFailsTheOpen()
+    {
+        const QString path = newPath();
+        const QString digest = makeOurs(path, 4096);
+        bool failed = false;
+        {
+            const RandomFails noRandom;
+            Database db;
+            try {
+                db.open(path, opening(m_password, false, 4096));
+            } catch (const DbError &e) {
+                failed = true;
+                QVERIFY2(e.number() != err::WrongPassword, qPrintable(e.message()));
+            }
+        }
+        QVERIFY(failed);
+        QCOMPARE(digestOf(path, m_password), digest);
     }
 };
 

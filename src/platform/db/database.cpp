@@ -22,9 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -168,6 +168,87 @@ Database::~Database()
 
 namespace {
 
+// Page 1 of the file at `path` as the engine would read it: a plain file's
+// first page, or an encrypted file's first page that opens under
+// `password` on one of the page sizes (the first that does). Nothing when
+// no such page can be read. Used to tell why an open failed.
+struct FirstPage {
+    QByteArray bytes;      // the plain page (its first 100 bytes at least)
+    int pageSize = 0;      // an encrypted file's page size; 0 for a plain file
+    qint64 fileSize = 0;
+};
+
+std::optional<FirstPage> readFirstPage(const QString &path, const QString &password, const std::vector<int> &pageSizes)
+{
+    EngineFile file;
+    if (file.open(QFile::encodeName(path).constData()) != 0)
+        return std::nullopt;
+    FirstPage first;
+    first.fileSize = file.size();
+    QByteArray head(100, '\0');
+    if (first.fileSize < 100 || file.read(head.data(), 100, 0) != 100)
+        return std::nullopt;
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16))) {
+        first.bytes = head;
+        return first;
+    }
+    if (password.isEmpty())
+        return std::nullopt;
+    QByteArray pass = password.toUtf8();
+    const PageKeys keys(std::string_view(pass.constData(), std::size_t(pass.size())),
+                        reinterpret_cast<const unsigned char *>(head.constData()));
+    wipe(pass);
+    for (const int pageSize : pageSizes) {
+        if (!keys.valid() || !isCipherPageSize(pageSize))
+            continue;
+        QByteArray page(pageSize, '\0');
+        auto *bytes = reinterpret_cast<unsigned char *>(page.data());
+        if (file.read(bytes, pageSize, 0) == pageSize && keys.openPage(bytes, bytes, pageSize, 1)) {
+            first.bytes = page.left(100);
+            first.pageSize = pageSize;
+            OPENSSL_cleanse(bytes, std::size_t(pageSize));
+            return first;
+        }
+        OPENSSL_cleanse(bytes, std::size_t(pageSize));
+    }
+    return std::nullopt;
+}
+
+quint32 headerWord(const QByteArray &header, int at)
+{
+    return (quint32(quint8(header[at])) << 24) | (quint32(quint8(header[at + 1])) << 16)
+           | (quint32(quint8(header[at + 2])) << 8) | quint32(quint8(header[at + 3]));
+}
+
+// The pages a file's first page says it holds, when the header keeps that
+// count (the writer that changed the file last kept it up to date); 0 when
+// it does not tell.
+qint64 statedPageCount(const QByteArray &header)
+{
+    return headerWord(header, 24) == headerWord(header, 92) ? qint64(headerWord(header, 28)) : 0;
+}
+
+int statedPageSize(const QByteArray &header)
+{
+    const int raw = (quint8(header[16]) << 8) | quint8(header[17]);
+    return raw == 1 ? 65536 : raw;
+}
+
+// A file whose first page asks for a write-ahead log (file format 2).
+bool usesWriteAheadLog(const QByteArray &header)
+{
+    return header[18] == 2 || header[19] == 2;
+}
+
+// The password of an encrypted file is held only masked by random bytes.
+DbError noRandomBytes(const QString &shown)
+{
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Nie można otworzyć zaszyfrowanej bazy danych „%1”: system nie dostarczył "
+                                  "liczb losowych potrzebnych do ochrony hasła w pamięci. Spróbuj ponownie.")
+                       .arg(shown));
+}
+
 // Whether `password` is the key of the encrypted file at `path` although
 // its first page does not open: a later page authenticates under it (see
 // pagecipher.h for the format). Only asked when the first page refused the
@@ -210,19 +291,412 @@ DbError nameTooLong(const QString &path, int limit)
                    QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
 }
 
-// Opening. The engine answers SQLITE_NOTADB both for a wrong password (the
-// page cipher gives a first page that fails its check as zeros) and for a
-// file that is no database at all, so the file is looked at first:
+namespace {
+
+// The engine's rollback journal of the file at `path`: beside the file the
+// name leads to.
+QString journalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return (info.isSymLink() ? info.canonicalFilePath() : path) + QStringLiteral("-journal");
+}
+
+DbError readOnlyFileError(const QString &shown)
+{
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Nie można otworzyć pliku „%1” do zapisu: plik jest tylko do odczytu lub nie "
+                                  "masz do niego uprawnień. Zdejmij atrybut „tylko do odczytu” albo poproś "
+                                  "administratora o prawo zapisu.")
+                       .arg(shown));
+}
+
+// The first look at a file, before the engine opens it. The engine answers
+// SQLITE_NOTADB both for a wrong password (the page cipher gives a first
+// page that fails its check as zeros) and for a file that is no database
+// at all, so the file is looked at first:
 //  - its first 16 bytes are "SQLite format 3\0": a plain database. It opens
 //    without a key even when a password was given: a database without a
 //    password opens whatever password was typed.
 //  - 0 bytes: not a database (unless the caller asked to create one; SQLite
 //    then treats it as a new, empty database).
-//  - a size that is not a multiple of 512: not a database (3343). Every
-//    database file, plain or encrypted, is a whole number of pages of 512
-//    bytes or more.
-//  - otherwise the file may be encrypted; NOTADB from the first read then
-//    means a wrong or missing password (3031).
+//  - a first page that reads as text, or begins with a salt of zeros, or a
+//    file shorter than the smallest page of an encrypted file whose length
+//    is no multiple of 512: not a database (3343).
+//  - otherwise the file may be encrypted, whatever its length (a file cut
+//    short keeps its first page); NOTADB from the first read then means a
+//    wrong or missing password (3031), unless the diagnosis finds more.
+// Throws for what is no database; tells the kind otherwise.
+FileKind lookAtFile(const QFileInfo &info, const QString &path, const QString &shown, const OpenOptions &options)
+{
+    FileKind kind = FileKind::Missing;
+    if (info.exists()) {
+        if (info.isDir())
+            throw DbError(err::NotDatabase,
+                          QStringLiteral("„%1” jest folderem, a nie plikiem bazy danych. Wskaż "
+                                         "plik bazy danych (*.mdb).")
+                              .arg(shown));
+        // Never one that is no regular file: reading a named pipe would wait
+        // for a writer for ever. Read through the engine: a connection of
+        // this process may hold the file's locks.
+        const auto notAFile = [&] {
+            return DbError(err::NotDatabase,
+                           QStringLiteral("„%1” nie jest zwykłym plikiem (jest np. kolejką, gniazdem albo "
+                                          "urządzeniem), więc nie może być bazą danych. Wskaż plik bazy "
+                                          "danych (*.mdb).")
+                               .arg(shown));
+        };
+        if (!info.isFile())
+            throw notAFile();
+        EngineFile file;
+        const int openErrno = file.open(QFile::encodeName(path).constData());
+        if (openErrno == EINVAL)
+            throw notAFile();
+        if (openErrno != 0)
+            throw DbError(err::CannotOpen,
+                          QStringLiteral("Nie można otworzyć pliku „%1”: brak uprawnień do "
+                                         "odczytu. Sprawdź uprawnienia do pliku.")
+                              .arg(shown),
+                          QString::fromLocal8Bit(std::strerror(openErrno)));
+        QByteArray head(4096, Qt::Uninitialized);
+        head.truncate(std::max<qint64>(0, file.read(head.data(), head.size(), 0)));
+        const qint64 size = file.size();
+        if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+            kind = FileKind::Plain;
+        else if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+            // A Jet database file: the program cannot read that format.
+            throw DbError(err::NotDatabase,
+                          QStringLiteral("Plik „%1” jest bazą danych w dawnym formacie, którego "
+                                         "program nie odczytuje. Program otwiera tylko bazy "
+                                         "utworzone przez program Bazomir.")
+                              .arg(shown));
+        else if (size == 0)
+            kind = FileKind::Empty;
+        else if ((size < kOldCipherPageSize && size % 512 != 0) || !couldBeEncrypted(head))
+            throw DbError(err::NotDatabase,
+                          QStringLiteral("Plik „%1” nie jest bazą danych programu. Wskaż "
+                                         "właściwy plik bazy danych (*.mdb).")
+                              .arg(shown));
+        else
+            kind = FileKind::Encrypted;
+    }
+    if (kind == FileKind::Missing && (!options.create || options.readOnly))
+        throw DbError(err::FileNotFound,
+                      QStringLiteral("Nie można odnaleźć pliku bazy danych „%1”. Sprawdź, czy "
+                                     "ścieżka jest poprawna i czy plik nie został przeniesiony "
+                                     "lub usunięty.")
+                          .arg(shown));
+    if (kind == FileKind::Empty && (!options.create || options.readOnly))
+        throw DbError(err::NotDatabase,
+                      QStringLiteral("Plik „%1” jest pusty i nie jest bazą danych. Wskaż "
+                                     "właściwy plik bazy danych (*.mdb).")
+                          .arg(shown));
+    return kind;
+}
+
+// A file to be written: a name the files beside it fit, and a file the user
+// may write.
+void checkWritable(const QFileInfo &info, const QString &path, FileKind kind)
+{
+    // The engine's journal lies beside the file the name leads to.
+    const QString real = info.isSymLink() ? info.canonicalFilePath() : path;
+    if (QFile::encodeName(QFileInfo(real).fileName()).size() > kLongestDatabaseName)
+        throw nameTooLong(real, kLongestDatabaseName);
+    if (kind != FileKind::Missing) {
+        // The owner's write bit is checked too: as root, access() and SQLite
+        // would happily write a file the user marked read-only.
+        const QByteArray local = QFile::encodeName(path);
+        if (!(info.permissions() & QFileDevice::WriteOwner) || ::access(local.constData(), W_OK) != 0)
+            throw readOnlyFileError(shownPath(path));
+    }
+}
+
+// The page sizes to read an encrypted file with, which the file does not
+// tell: the size the caller knows (or this process saw last) first, then
+// 4 KB, then 1 KB, whatever the file's length (a file cut short within a
+// page still has its first page). Each wrong guess costs one open, no key
+// derivation. A new file is made with the size asked for. One size of 0
+// for a plain file.
+std::vector<int> pageSizesToTry(const QString &path, FileKind kind, const OpenOptions &options, bool encrypted)
+{
+    if (!encrypted)
+        return {0};
+    const int asked = isCipherPageSize(options.cipherPageSize) ? options.cipherPageSize : 0;
+    if (kind != FileKind::Encrypted)
+        return {asked ? asked : kNewCipherPageSize};
+    std::vector<int> sizes;
+    for (const int size : {asked ? asked : knownCipherPageSize(path), kNewCipherPageSize, kOldCipherPageSize})
+        if (isCipherPageSize(size) && std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            sizes.push_back(size);
+    return sizes;
+}
+
+// The first read: a wrong password, a damaged file or another user's
+// exclusive lock show here, not at the first query of the program.
+int probe(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int r = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (r == SQLITE_OK) {
+        r = sqlite3_step(stmt);
+        if (r == SQLITE_ROW || r == SQLITE_DONE)
+            r = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return r;
+}
+
+DbError cutShortError(const QString &shown, const QString &detail, int code)
+{
+    return DbError(err::Corrupt,
+                   QStringLiteral("Plik bazy danych „%1” jest uszkodzony: plik jest krótszy, niż wynika z jego "
+                                  "stron (brakuje jego końca). Napraw bazę danych (naprawa odczyta strony, które "
+                                  "są w pliku) albo odtwórz ją z kopii zapasowej.")
+                       .arg(shown),
+                   detail, code);
+}
+
+DbError keptJournalError(const QString &path, const QString &shown)
+{
+    const QString journal = journalPath(path);
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, który nie należy "
+                                  "do tej bazy (to dziennik innej bazy o tej samej nazwie albo zapisany innym "
+                                  "hasłem). Program nie przeniósł z niego niczego do bazy i zostawił go bez zmian. "
+                                  "Bazę można otworzyć tylko do odczytu, taką, jaka jest; aby w niej pracować, "
+                                  "przenieś ten plik dziennika w inne miejsce i otwórz bazę ponownie.")
+                       .arg(shown, shownPath(journal)));
+}
+
+// Why an open failed: the engine's answer `rc` on the connection `db`,
+// told apart by what the file holds.
+struct OpenFailure {
+    const QString &path;
+    const QString &shown;
+    const OpenOptions &options;
+    FileKind kind;
+};
+
+// SQLITE_CANTOPEN, SQLITE_READONLY (with its extended causes) and
+// SQLITE_PERM by their real cause: the file, its folder or a file the
+// engine keeps beside it, never a permission the file has.
+DbError cannotOpenCause(const OpenFailure &f, const QString &detail, int ext, int systemErrno)
+{
+    const QString why = systemErrno ? QStringLiteral("%1 (%2)").arg(detail, QString::fromLocal8Bit(std::strerror(systemErrno)))
+                                    : detail;
+    const QString journal = journalPath(f.path);
+    const QString folder = QFileInfo(journal).absolutePath();
+    const auto folderReadOnly = [&] {
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Nie można zmieniać bazy danych „%1”: w folderze „%2” nie masz prawa zapisu, "
+                                      "a program zapisuje w nim obok bazy dziennik zmian. Poproś administratora "
+                                      "o prawo zapisu w tym folderze albo przenieś bazę do innego folderu.")
+                           .arg(f.shown, shownPath(folder)),
+                       why, ext);
+    };
+    switch (ext) {
+    case SQLITE_READONLY_ROLLBACK:
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”: zanim baza "
+                                      "zostanie odczytana, program musi przywrócić ją z niego do stanu sprzed tej "
+                                      "zmiany, a baza jest otwierana tylko do odczytu. Otwórz bazę do zapisu.")
+                           .arg(f.shown, shownPath(journal)),
+                       why, ext);
+    case SQLITE_READONLY_DIRECTORY:
+        return folderReadOnly();
+    case SQLITE_READONLY_DBMOVED:
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Plik bazy danych „%1” został przeniesiony albo zastąpiony innym w trakcie "
+                                      "otwierania. Spróbuj ponownie za chwilę.")
+                           .arg(f.shown),
+                       why, ext);
+    case SQLITE_READONLY_RECOVERY:
+    case SQLITE_READONLY_CANTLOCK:
+    case SQLITE_READONLY_CANTINIT:
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Baza danych „%1” jest zapisana w trybie WAL, a pliku pamięci wspólnej "
+                                      "(„-shm”) obok niej nie można utworzyć ani zablokować. Otwórz bazę do zapisu "
+                                      "z folderu, w którym masz prawo zapisu.")
+                           .arg(f.shown),
+                       why, ext);
+    default:
+        break;
+    }
+    const QByteArray journalName = QFile::encodeName(journal);
+    if (QFileInfo::exists(journal) && ::access(journalName.constData(), f.options.readOnly ? R_OK : R_OK | W_OK) != 0)
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Nie można otworzyć dziennika zmian „%2” bazy danych „%1”: nie masz do niego "
+                                      "uprawnień. Poproś administratora o prawo odczytu i zapisu tego pliku.")
+                           .arg(f.shown, shownPath(journal)),
+                       why, ext);
+    if (!f.options.readOnly && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return folderReadOnly();
+    if (!f.options.readOnly && f.kind != FileKind::Missing
+        && ::access(QFile::encodeName(f.path).constData(), W_OK) != 0)
+        return readOnlyFileError(f.shown);
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Nie można otworzyć bazy danych „%1” ani pliku, który program zapisuje obok niej "
+                                  "(%2). Sprawdź, czy dysk jest dostępny, i spróbuj ponownie.")
+                       .arg(f.shown, why),
+                   why, ext);
+}
+
+DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
+{
+    const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const int primary = rc & 0xFF;
+    // The file's first page as the engine reads it (encrypted: under the
+    // password given, on whichever page size opens it).
+    const std::vector<int> allSizes{kNewCipherPageSize, kOldCipherPageSize};
+    const std::optional<FirstPage> first = f.kind == FileKind::Missing || f.kind == FileKind::Empty
+        ? std::nullopt
+        : readFirstPage(f.path, f.options.password, allSizes);
+    if (first) {
+        const int pageSize = first->pageSize ? first->pageSize : statedPageSize(first->bytes);
+        const qint64 stated = statedPageCount(first->bytes);
+        const bool cut = pageSize > 0
+                         && (first->fileSize % pageSize != 0 || (stated > 0 && stated > first->fileSize / pageSize));
+        if (cut && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT))
+            return cutShortError(f.shown, detail, ext);
+        if (first->pageSize && usesWriteAheadLog(first->bytes))
+            return DbError(err::CannotOpen,
+                           QStringLiteral("Baza danych „%1” jest zaszyfrowana i zapisana w trybie WAL (z osobnym "
+                                          "plikiem dziennika „-wal”), którego program nie używa dla baz "
+                                          "zaszyfrowanych. Przełącz ją z powrotem w zwykły tryb dziennika "
+                                          "(journal_mode = DELETE) w programie, który ją w ten tryb przełączył, "
+                                          "i otwórz ją ponownie. Plik bazy i jej dziennik WAL nie zostały zmienione.")
+                               .arg(f.shown),
+                           detail.isEmpty() ? QStringLiteral("journal_mode = WAL") : detail, ext);
+    }
+    switch (primary) {
+    case SQLITE_NOTADB:
+        if (f.kind == FileKind::Encrypted && !f.options.password.isEmpty()
+            && laterPageOpens(f.path, f.options.password, allSizes)) {
+            // Its own journal would have mended page 1: one lying beside
+            // it is another file's.
+            const QString kept = journalKept(db)
+                ? QStringLiteral(" Dziennik zmian „%1” obok niej nie należy do tej bazy i został zostawiony bez "
+                                 "zmian.")
+                      .arg(shownPath(journalPath(f.path)))
+                : QString();
+            return DbError(err::Corrupt,
+                           QStringLiteral("Plik bazy danych „%1” jest uszkodzony: hasło jest poprawne, "
+                                          "ale pierwszej strony pliku nie można odczytać.%2 Odtwórz bazę "
+                                          "z kopii zapasowej.")
+                               .arg(f.shown, kept),
+                           detail, ext);
+        }
+        if (f.kind == FileKind::Encrypted)
+            return DbError(err::WrongPassword,
+                           f.options.password.isEmpty()
+                               ? QStringLiteral("Baza danych „%1” jest chroniona hasłem. "
+                                                "Podaj hasło bazy danych.")
+                                     .arg(f.shown)
+                               : QStringLiteral("Nieprawidłowe hasło bazy danych „%1”. Wpisz "
+                                                "poprawne hasło.")
+                                     .arg(f.shown),
+                           detail, ext);
+        return DbError(err::NotDatabase,
+                       QStringLiteral("Plik „%1” nie jest bazą danych programu albo jest "
+                                      "uszkodzony. Wskaż właściwy plik bazy danych (*.mdb).")
+                           .arg(f.shown),
+                       detail, ext);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError(err::Exclusive,
+                       QStringLiteral("Nie można użyć bazy danych „%1”: jest otwarta na "
+                                      "wyłączność przez innego użytkownika. Poczekaj, aż ją "
+                                      "zamknie, i spróbuj ponownie.")
+                           .arg(f.shown),
+                       detail, ext);
+    case SQLITE_CORRUPT:
+        return DbError(err::Corrupt,
+                       QStringLiteral("Plik bazy danych „%1” jest uszkodzony. Napraw bazę "
+                                      "danych albo odtwórz ją z kopii zapasowej.")
+                           .arg(f.shown),
+                       detail, ext);
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return cannotOpenCause(f, detail, ext, db ? sqlite3_system_errno(db) : 0);
+    default:
+        return mapError(rc, ext, detail, false, f.options.readOnly);
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct EngineCloser {
+    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+};
+using EngineHandle = std::unique_ptr<sqlite3, EngineCloser>;
+
+// One connection of the engine to the file, through the page cipher
+// (pagecipher.h), with database pages from the page memory (pagememory.h).
+// Throws when the engine cannot open the file at all.
+EngineHandle openConnection(const QByteArray &utf8Path, int flags, KeyForOpen *key, const OpenOptions &options,
+                            FileKind kind, const QString &shown)
+{
+    sqlite3 *raw = nullptr;
+    const int rc = openEngine(utf8Path.constData(), &raw, flags, key, options.readOnly && options.mappedReads);
+    EngineHandle db(raw);
+    if (rc != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+        if (kind == FileKind::Missing)
+            throw DbError(err::FileNotFound,
+                          QStringLiteral("Nie można utworzyć pliku bazy danych „%1”. Sprawdź, czy "
+                                         "folder istnieje i czy masz w nim prawo zapisu.")
+                              .arg(shown),
+                          detail, rc);
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Nie można otworzyć pliku bazy danych „%1”. Sprawdź "
+                                     "uprawnienia do pliku i folderu.")
+                          .arg(shown),
+                      detail, rc);
+    }
+    sqlite3_busy_timeout(raw, std::max(0, options.busyTimeoutMs < 0 ? defaultBusyTimeoutMs() : options.busyTimeoutMs));
+    registerFunctions(raw, options.wildcardLike);
+    return db;
+}
+
+// Keeps every lock taken from now on and takes it at once: a write lock for
+// a writable connection (nobody else may read or write), a read lock for a
+// read-only one (nobody else may write).
+void takeExclusive(sqlite3 *db, const OpenFailure &failure)
+{
+    int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = failure.options.readOnly ? probe(db) : sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return;
+    // Busy here: another connection has the file open (a reader is enough),
+    // not necessarily alone.
+    const DbError error = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED
+        ? DbError(err::Exclusive,
+                  QStringLiteral("Nie można użyć bazy danych „%1” na wyłączność: inny program lub "
+                                 "użytkownik właśnie z niej korzysta. Poczekaj, aż skończy, albo zamknij "
+                                 "ją tam, i spróbuj ponownie.")
+                      .arg(failure.shown),
+                  QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db))
+        : diagnose(failure, db, rc);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw error;
+}
+
+// The engine's own descriptor of the file it opened, when it is still the
+// file at `path`; -1 otherwise.
+int engineDescriptor(sqlite3 *db, const QString &path)
+{
+    sqlite3_file *file = nullptr;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
+        ? unixDescriptor(file, QFile::encodeName(path).constData())
+        : -1;
+}
+
+} // namespace
+
 // A change that a crash cut short leaves the engine's journal beside the
 // file, and only a connection that may write the file can roll it back: a
 // read-only open (a check, a repair's read, a look at a file of the list)
@@ -282,94 +756,19 @@ void Database::open(const QString &path, const OpenOptions &options)
     }
 }
 
+// Opening, step by step: a look at the file before the engine; a file to
+// be written checked for its name and permissions; the page-size loop; the
+// checks of what opened (a file cut short, a journal kept beside it); the
+// connection's settings, the exclusive lock and the use lock.
 void Database::openFile(const QString &path, const OpenOptions &options)
 {
     close();
     const QFileInfo info(path);
     const QString shown = shownPath(path);
-
-    FileKind kind = FileKind::Missing;
-    if (info.exists()) {
-        if (info.isDir())
-            throw DbError(err::NotDatabase,
-                          QStringLiteral("„%1” jest folderem, a nie plikiem bazy danych. Wskaż "
-                                         "plik bazy danych (*.mdb).")
-                              .arg(shown));
-        // Never one that is no regular file: reading a named pipe would wait
-        // for a writer for ever. Read through the engine: a connection of
-        // this process may hold the file's locks.
-        const auto notAFile = [&] {
-            return DbError(err::NotDatabase,
-                           QStringLiteral("„%1” nie jest zwykłym plikiem (jest np. kolejką, gniazdem albo "
-                                          "urządzeniem), więc nie może być bazą danych. Wskaż plik bazy "
-                                          "danych (*.mdb).")
-                               .arg(shown));
-        };
-        if (!info.isFile())
-            throw notAFile();
-        EngineFile file;
-        const int openErrno = file.open(QFile::encodeName(path).constData());
-        if (openErrno == EINVAL)
-            throw notAFile();
-        if (openErrno != 0)
-            throw DbError(err::CannotOpen,
-                          QStringLiteral("Nie można otworzyć pliku „%1”: brak uprawnień do "
-                                         "odczytu. Sprawdź uprawnienia do pliku.")
-                              .arg(shown),
-                          QString::fromLocal8Bit(std::strerror(openErrno)));
-        QByteArray head(4096, Qt::Uninitialized);
-        head.truncate(std::max<qint64>(0, file.read(head.data(), head.size(), 0)));
-        const qint64 size = file.size();
-        if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
-            kind = FileKind::Plain;
-        else if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
-            // A Jet database file: the program cannot read that format.
-            throw DbError(err::NotDatabase,
-                          QStringLiteral("Plik „%1” jest bazą danych w dawnym formacie, którego "
-                                         "program nie odczytuje. Program otwiera tylko bazy "
-                                         "utworzone przez program Bazomir.")
-                              .arg(shown));
-        else if (size == 0)
-            kind = FileKind::Empty;
-        else if (size % 512 != 0 || !couldBeEncrypted(head))
-            throw DbError(err::NotDatabase,
-                          QStringLiteral("Plik „%1” nie jest bazą danych programu. Wskaż "
-                                         "właściwy plik bazy danych (*.mdb).")
-                              .arg(shown));
-        else
-            kind = FileKind::Encrypted;
-    }
-    if (kind == FileKind::Missing && (!options.create || options.readOnly))
-        throw DbError(err::FileNotFound,
-                      QStringLiteral("Nie można odnaleźć pliku bazy danych „%1”. Sprawdź, czy "
-                                     "ścieżka jest poprawna i czy plik nie został przeniesiony "
-                                     "lub usunięty.")
-                          .arg(shown));
-    if (kind == FileKind::Empty && (!options.create || options.readOnly))
-        throw DbError(err::NotDatabase,
-                      QStringLiteral("Plik „%1” jest pusty i nie jest bazą danych. Wskaż "
-                                     "właściwy plik bazy danych (*.mdb).")
-                          .arg(shown));
-
-    const DbError readOnlyFile(err::CannotOpen,
-                               QStringLiteral("Nie można otworzyć pliku „%1” do zapisu: plik jest "
-                                              "tylko do odczytu lub nie masz do niego uprawnień. "
-                                              "Zdejmij atrybut „tylko do odczytu” albo poproś "
-                                              "administratora o prawo zapisu.")
-                                   .arg(shown));
-    if (!options.readOnly) {
-        // The engine's journal lies beside the file the name leads to.
-        const QString real = info.isSymLink() ? info.canonicalFilePath() : path;
-        if (QFile::encodeName(QFileInfo(real).fileName()).size() > kLongestDatabaseName)
-            throw nameTooLong(real, kLongestDatabaseName);
-    }
-    if (!options.readOnly && kind != FileKind::Missing) {
-        // The owner's write bit is checked too: as root, access() and SQLite
-        // would happily write a file the user marked read-only.
-        const QByteArray local = QFile::encodeName(path);
-        if (!(info.permissions() & QFileDevice::WriteOwner) || ::access(local.constData(), W_OK) != 0)
-            throw readOnlyFile;
-    }
+    const FileKind kind = lookAtFile(info, path, shown, options);
+    if (!options.readOnly)
+        checkWritable(info, path, kind);
+    const OpenFailure failure{path, shown, options, kind};
 
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.readOnly)
@@ -378,205 +777,65 @@ void Database::openFile(const QString &path, const OpenOptions &options)
         flags |= SQLITE_OPEN_NOMUTEX;
     const QByteArray utf8Path = path.toUtf8();
 
-    // An encrypted file is read with the page size it was written with,
-    // which the file does not tell: the size the caller knows (or this
-    // process saw last) first, then 4 KB, then 1 KB. Each wrong guess costs
-    // one key derivation. A length that is no multiple of 4 KB rules 4 KB
-    // pages out. A new file is made with the size asked for.
     const bool encrypted = !options.password.isEmpty() && kind != FileKind::Plain;
-    std::vector<int> pageSizes;
-    if (encrypted) {
-        const int asked = isCipherPageSize(options.cipherPageSize) ? options.cipherPageSize : 0;
-        if (kind != FileKind::Encrypted) {
-            pageSizes.push_back(asked ? asked : kNewCipherPageSize);
-        } else {
-            const qint64 length = info.size();
-            for (const int size : {asked ? asked : knownCipherPageSize(path), kNewCipherPageSize,
-                                   kOldCipherPageSize})
-                if (isCipherPageSize(size) && length % size == 0
-                    && std::find(pageSizes.begin(), pageSizes.end(), size) == pageSizes.end())
-                    pageSizes.push_back(size);
-        }
-    }
-    if (pageSizes.empty())
-        // Plain; or no page size fits an encrypted file's length: the size
-        // of old files, whose check then fails.
-        pageSizes.push_back(encrypted ? kOldCipherPageSize : 0);
+    const std::vector<int> pageSizes = pageSizesToTry(path, kind, options, encrypted);
     // One key derivation for every page size tried.
     std::optional<KeyForOpen> cipherKey;
     if (encrypted) {
         QByteArray pass = options.password.toUtf8();
         cipherKey.emplace(utf8Path.constData(), std::string_view(pass.constData(), std::size_t(pass.size())),
-                    pageSizes.front());
+                          pageSizes.front());
         wipe(pass);
     }
+    if (cipherKey && !cipherKey->valid())
+        throw noRandomBytes(shown);
 
-    sqlite3 *db = nullptr;
-    struct Closer {
-        sqlite3 *db;
-        ~Closer() { if (db) sqlite3_close_v2(db); }
-    } guard{nullptr};
-
-    // The first read: a wrong password, a damaged file or another user's
-    // exclusive lock show here, not at the first query of the program.
-    auto probe = [&]() -> int {
-        sqlite3_stmt *stmt = nullptr;
-        int r = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
-        if (r == SQLITE_OK) {
-            r = sqlite3_step(stmt);
-            if (r == SQLITE_ROW || r == SQLITE_DONE)
-                r = SQLITE_OK;
-        }
-        sqlite3_finalize(stmt);
-        return r;
-    };
-    auto openError = [&](int r) -> DbError {
-        const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
-        const int ext = sqlite3_extended_errcode(db);
-        switch (r & 0xFF) {
-        case SQLITE_NOTADB:
-            if (kind == FileKind::Encrypted && !options.password.isEmpty()
-                && laterPageOpens(path, options.password, pageSizes))
-                return DbError(err::Corrupt,
-                               QStringLiteral("Plik bazy danych „%1” jest uszkodzony: hasło jest poprawne, "
-                                              "ale pierwszej strony pliku nie można odczytać. Odtwórz bazę "
-                                              "z kopii zapasowej.")
-                                   .arg(shown),
-                               detail, ext);
-            if (kind == FileKind::Encrypted)
-                return DbError(err::WrongPassword,
-                               options.password.isEmpty()
-                                   ? QStringLiteral("Baza danych „%1” jest chroniona hasłem. "
-                                                    "Podaj hasło bazy danych.")
-                                         .arg(shown)
-                                   : QStringLiteral("Nieprawidłowe hasło bazy danych „%1”. Wpisz "
-                                                    "poprawne hasło.")
-                                         .arg(shown),
-                               detail, ext);
-            return DbError(err::NotDatabase,
-                           QStringLiteral("Plik „%1” nie jest bazą danych programu albo jest "
-                                          "uszkodzony. Wskaż właściwy plik bazy danych (*.mdb).")
-                               .arg(shown),
-                           detail, ext);
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return DbError(err::Exclusive,
-                           QStringLiteral("Nie można użyć bazy danych „%1”: jest otwarta na "
-                                          "wyłączność przez innego użytkownika. Poczekaj, aż ją "
-                                          "zamknie, i spróbuj ponownie.")
-                               .arg(shown),
-                           detail, ext);
-        case SQLITE_CORRUPT:
-            return DbError(err::Corrupt,
-                           QStringLiteral("Plik bazy danych „%1” jest uszkodzony. Napraw bazę "
-                                          "danych albo odtwórz ją z kopii zapasowej.")
-                               .arg(shown),
-                           detail, ext);
-        case SQLITE_READONLY:
-            if (ext == SQLITE_READONLY_ROLLBACK)
-                // A journal to roll back, which this read-only connection
-                // cannot do (open() does it).
-                return DbError(err::CannotOpen, readOnlyFile.message(), detail, ext);
-            return readOnlyFile;
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-            return readOnlyFile;
-        default:
-            return mapError(r, ext, detail, false, options.readOnly);
-        }
-    };
-
-    int rc = SQLITE_OK;
+    // The page-size loop: each size in turn until the first read succeeds;
+    // a first page that does not open (NOTADB) moves on to the next size.
+    EngineHandle db;
     int pageSize = 0;
     for (std::size_t attempt = 0;; ++attempt) {
         pageSize = pageSizes[attempt];
-        db = nullptr;
         if (cipherKey)
             cipherKey->setPageSize(pageSize);
-        // Through the page cipher (pagecipher.h), with database pages from
-        // the page memory (pagememory.h).
-        rc = openEngine(utf8Path.constData(), &db, flags, cipherKey ? &*cipherKey : nullptr,
-                        options.readOnly && options.mappedReads);
-        if (rc != SQLITE_OK) {
-            const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                                      : QString::fromUtf8(sqlite3_errstr(rc));
-            sqlite3_close_v2(db);
-            if (kind == FileKind::Missing)
-                throw DbError(err::FileNotFound,
-                              QStringLiteral("Nie można utworzyć pliku bazy danych „%1”. Sprawdź, czy "
-                                             "folder istnieje i czy masz w nim prawo zapisu.")
-                                  .arg(shown),
-                              detail, rc);
-            throw DbError(err::CannotOpen,
-                          QStringLiteral("Nie można otworzyć pliku bazy danych „%1”. Sprawdź "
-                                         "uprawnienia do pliku i folderu.")
-                              .arg(shown),
-                          detail, rc);
-        }
-        guard.db = db;
-        sqlite3_busy_timeout(db, std::max(0, options.busyTimeoutMs < 0 ? defaultBusyTimeoutMs() : options.busyTimeoutMs));
-        registerFunctions(db, options.wildcardLike);
-        rc = probe();
+        db.reset();
+        db = openConnection(utf8Path, flags, cipherKey ? &*cipherKey : nullptr, options, kind, shown);
+        const int rc = probe(db.get());
         if (rc == SQLITE_OK)
             break;
-        if ((rc & 0xFF) == SQLITE_NOTADB && attempt + 1 < pageSizes.size()) {
-            // Not this page size (or not this password): try the next size.
-            sqlite3_close_v2(db);
-            guard.db = nullptr;
-            continue;
-        }
-        throw openError(rc);
+        if ((rc & 0xFF) != SQLITE_NOTADB || attempt + 1 == pageSizes.size())
+            throw diagnose(failure, db.get(), rc);
     }
+    // Pages that open, in a file whose length is no whole number of them:
+    // the file was cut short within its last page.
+    if (encrypted && kind == FileKind::Encrypted && info.size() % pageSize != 0)
+        throw cutShortError(shown, QString(), SQLITE_CORRUPT);
+    // A hot journal the file does not vouch for stays as it is; a
+    // connection that writes would make the engine write over it.
+    if (!options.readOnly && journalKept(db.get()))
+        throw keptJournalError(path, shown);
 
     {
         const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB);
-        sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db.get(), cache.constData(), nullptr, nullptr, nullptr);
         // Temporary tables (lists built at each refresh) live in memory and
         // are dropped and built again; zeroing their freed pages made each
         // drop of 100,000 list rows cost 50–100 ms (3–5 ms without). What
         // they held was read from this file, whose pages the cache above
         // keeps decrypted anyway; the file's own freed pages stay zeroed.
-        sqlite3_exec(db, "PRAGMA temp.secure_delete = 0", nullptr, nullptr, nullptr);
+        sqlite3_exec(db.get(), "PRAGMA temp.secure_delete = 0", nullptr, nullptr, nullptr);
     }
-
-    if (options.exclusive) {
-        // Keep every lock taken from now on and take it at once: a write
-        // lock for a writable connection (nobody else may read or write), a
-        // read lock for a read-only one (nobody else may write).
-        rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = options.readOnly ? probe()
-                                  : sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr,
-                                                 nullptr);
-        }
-        if (rc != SQLITE_OK) {
-            // Busy here: another connection has the file open (a reader
-            // is enough), not necessarily alone.
-            const DbError error = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED
-                ? DbError(err::Exclusive,
-                          QStringLiteral("Nie można użyć bazy danych „%1” na wyłączność: inny program lub "
-                                         "użytkownik właśnie z niej korzysta. Poczekaj, aż skończy, albo zamknij "
-                                         "ją tam, i spróbuj ponownie.")
-                              .arg(shown),
-                          QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db))
-                : openError(rc);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw error;
-        }
-    }
-
+    if (options.exclusive)
+        takeExclusive(db.get(), failure);
     // SQLite quietly opens a file it cannot write read-only.
-    if (!options.readOnly && sqlite3_db_readonly(db, "main") == 1)
-        throw readOnlyFile;
+    if (!options.readOnly && sqlite3_db_readonly(db.get(), "main") == 1)
+        throw readOnlyFileError(shown);
 
     if (options.useLock) {
         // On the engine's own descriptor of the file: the lock is the file's
         // whatever name opened it, and no second descriptor of the file is
         // opened and closed beside the engine's.
-        sqlite3_file *file = nullptr;
-        const int fd = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
-            ? unixDescriptor(file, QFile::encodeName(path).constData())
-            : -1;
+        const int fd = engineDescriptor(db.get(), path);
         if (fd < 0)
             // The engine's file is no longer the one at `path`: replaced
             // as it was opened.
@@ -595,17 +854,13 @@ void Database::openFile(const QString &path, const OpenOptions &options)
     {
         // The file the engine opened, as it was opened: its own descriptor
         // when it can be read, else the file the name led to a moment ago.
-        sqlite3_file *file = nullptr;
-        const int fd = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
-            ? unixDescriptor(file, QFile::encodeName(path).constData())
-            : -1;
+        const int fd = engineDescriptor(db.get(), path);
         struct stat st {};
         m_identity = (fd >= 0 ? ::fstat(fd, &st) : ::stat(QFile::encodeName(path).constData(), &st)) == 0
             ? FileIdentity{quint64(st.st_dev), quint64(st.st_ino)}
             : FileIdentity{};
     }
-    guard.db = nullptr;
-    m_db = db;
+    m_db = db.release();
     m_path = path;
     m_readOnly = options.readOnly;
     m_cipherPageSize = encrypted ? pageSize : 0;
@@ -615,18 +870,14 @@ void Database::openFile(const QString &path, const OpenOptions &options)
     m_wildcardLike = options.wildcardLike;
     m_openId = nextOpenId();
     if (encrypted) {
-        // Kept for openReaders only, never in the clear: XOR-ed with random
-        // bytes held apart from it.
+        // Kept for openReaders only, never in the clear.
         QByteArray key = options.password.toUtf8();
-        m_keptMask.resize(key.size());
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_keptMask.data()),
-                                              m_keptMask.size() / 4);
-        for (qsizetype i = m_keptMask.size() / 4 * 4; i < m_keptMask.size(); ++i)
-            m_keptMask[i] = char(QRandomGenerator::system()->generate());
-        m_keptMasked.resize(key.size());
-        for (qsizetype i = 0; i < key.size(); ++i)
-            m_keptMasked[i] = char(key[i] ^ m_keptMask[i]);
+        m_keptPassword = MaskedPassword(std::string_view(key.constData(), std::size_t(key.size())));
         wipe(key);
+    }
+    if (!m_keptPassword.valid()) {
+        close();
+        throw noRandomBytes(shown);
     }
     m_txDepth = 0;
     m_rollbackOnly = false;
@@ -649,12 +900,9 @@ void Database::openReaders(const std::vector<Database *> &readers) const
     options.wildcardLike = m_wildcardLike;
     options.cipherPageSize = m_cipherPageSize;
     QString password;
-    if (!m_keptMasked.isEmpty()) {
-        QByteArray key(m_keptMasked.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < key.size(); ++i)
-            key[i] = char(m_keptMasked[i] ^ m_keptMask[i]);
-        password = QString::fromUtf8(key);
-        wipe(key);
+    if (!m_keptPassword.empty()) {
+        const MaskedPassword::Clear key = m_keptPassword.clear();
+        password = QString::fromUtf8(key.text().data(), qsizetype(key.text().size()));
     }
     options.password = password;
 
@@ -719,10 +967,7 @@ void Database::close()
     m_exclusive = false;
     m_wildcardLike = true;
     m_openId = 0;
-    wipe(m_keptMask);
-    wipe(m_keptMasked);
-    m_keptMask.clear();
-    m_keptMasked.clear();
+    m_keptPassword.wipe();
     m_txDepth = 0;
     m_rollbackOnly = false;
 }

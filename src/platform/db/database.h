@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/dberror.h"
+#include "platform/db/maskedpassword.h"
 #include "platform/db/uselock.h"
 #include "platform/values/money.h"
 
@@ -375,10 +376,8 @@ private:
     bool m_exclusive = false;
     bool m_wildcardLike = true;
     quint64 m_openId = 0;
-    // The password of an encrypted file for openReaders, masked by random
-    // bytes of the same length (both wiped at close).
-    QByteArray m_keptMask;
-    QByteArray m_keptMasked;
+    // The password of an encrypted file for openReaders (wiped at close).
+    MaskedPassword m_keptPassword;
     int m_txDepth = 0;
     bool m_rollbackOnly = false;
     QHash<QString, std::shared_ptr<const TableInfo>> m_properties;

@@ -121,6 +121,26 @@ DbError mapError(int rc, int ext, const QString &detail, bool write, bool readOn
                                           "Zmiany nie zostały zapisane. Zamknij bazę i otwórz ją "
                                           "ponownie."),
                            detail, ext);
+        // A hot journal another user's killed transaction left: only a
+        // connection that may write plays it back.
+        if (ext == SQLITE_READONLY_ROLLBACK)
+            return DbError(err::ReadOnlyDatabase,
+                           QStringLiteral("Nie można odczytać danych: obok bazy danych leży dziennik niedokończonej "
+                                          "zmiany (przerwanej np. awarią), z którego bazę trzeba najpierw przywrócić, "
+                                          "a to połączenie może ją tylko odczytywać. Zamknij bazę i otwórz ją "
+                                          "ponownie do zapisu."),
+                           detail, ext);
+        if (ext == SQLITE_READONLY_DIRECTORY)
+            return DbError(err::ReadOnlyDatabase,
+                           QStringLiteral("Nie można zmienić danych: w folderze bazy danych nie masz prawa zapisu, "
+                                          "a program zapisuje w nim obok bazy dziennik zmian. Poproś administratora "
+                                          "o prawo zapisu w tym folderze."),
+                           detail, ext);
+        if (ext == SQLITE_READONLY_RECOVERY || ext == SQLITE_READONLY_CANTLOCK || ext == SQLITE_READONLY_CANTINIT)
+            return DbError(err::ReadOnlyDatabase,
+                           QStringLiteral("Nie można odczytać danych: baza jest zapisana w trybie WAL, a pliku pamięci "
+                                          "wspólnej („-shm”) obok niej nie można utworzyć ani zablokować."),
+                           detail, ext);
         return DbError(err::ReadOnlyDatabase,
                        readOnlyConnection
                            ? QStringLiteral("Nie można zmienić danych: baza danych jest otwarta "

@@ -490,6 +490,25 @@ DbError verificationFailed(const QString &what)
                    QStringLiteral("Kopia bazy danych nie przeszła sprawdzenia (%1).").arg(what));
 }
 
+// The check of a copy (the engine's quick check) reads the pages of every
+// table twice: once for the structure, once more for the rows of each
+// table. A cache that holds the whole file serves the second pass from
+// memory, each page read (and decrypted) once. It is capped at an eighth of
+// the machine's memory (256 MB to 1 GB); a larger file is read twice where
+// it does not fit. The pages go back to the system as the copy's
+// connection closes.
+void cacheForCheck(Database &copy)
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageBytes = ::sysconf(_SC_PAGESIZE);
+    const qint64 memory = pages > 0 && pageBytes > 0 ? qint64(pages) * pageBytes : 0;
+    const qint64 capKiB = std::clamp<qint64>(memory / 8 / 1024, 256 * 1024, 1024 * 1024);
+    const qint64 bytes = QFileInfo(copy.path()).size();
+    // Each page in the cache takes a little more than the page itself.
+    const qint64 kib = std::clamp<qint64>(bytes / 1024 + bytes / 8192 + 256, 2000, capKiB);
+    copy.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+}
+
 // Writes `source` (open, exclusive) into a new file `copyPath` encrypted with
 // `newPassword` (plain when empty), checks the copy and returns once it is
 // on the disk. The checks: integrity, the same objects, the same number of
@@ -539,8 +558,7 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     // memory.
     copyOptions.mappedReads = true;
     copy.open(copyPath, copyOptions);
-    // One pass over the pages: the library's small cache serves it.
-    copy.execute(QStringLiteral("PRAGMA cache_size = -2000"));
+    cacheForCheck(copy);
     if (!newPassword.isEmpty() && copy.cipherPageSize() != pageSize)
         throw verificationFailed(QStringLiteral("rozmiar strony"));
     // Every page in use read back into a sound structure; the engine built
@@ -637,9 +655,7 @@ void verifyPageCopy(const QString &copyPath, const QString &password, int pageSi
     options.cipherPageSize = pageSize;
     options.mappedReads = true;
     copy.open(copyPath, options);
-    // One pass over the pages: the library's small cache serves it (a large
-    // one costs the fresh memory of every page read once).
-    copy.execute(QStringLiteral("PRAGMA cache_size = -2000"));
+    cacheForCheck(copy);
     if (copy.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != pages)
         throw verificationFailed(QStringLiteral("liczba stron"));
     QStringList problems;

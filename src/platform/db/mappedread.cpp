@@ -1,6 +1,7 @@
 #include "platform/db/mappedread.h"
 
 #include "platform/db/pagecipher.h"
+#include "platform/db/vfsshim.h"
 #include "platform/db/pagememory.h"
 
 #include <sys/mman.h>
@@ -23,8 +24,7 @@ namespace {
 
 constexpr const char *kVfsName = "pelikor-mapped";
 
-sqlite3_vfs *g_real = nullptr;
-sqlite3_vfs g_vfs{};
+ShimVfs g_shim;
 
 // Our handle, followed in the same allocation by the engine's own.
 struct MappedFile {
@@ -187,7 +187,7 @@ const sqlite3_io_methods kMethods = {
     xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch,
 };
 
-int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
+int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
 {
     MappedFile *m = mf(file);
     m->base.pMethods = nullptr;
@@ -196,7 +196,8 @@ int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *o
     m->size = 0;
     m->shortened = false;
     m->main = (flags & SQLITE_OPEN_MAIN_DB) != 0;
-    const int rc = g_real->xOpen(g_real, name, m->real, flags, outFlags);
+    sqlite3_vfs *lower = shimLower(vfs);
+    const int rc = lower->xOpen(lower, name, m->real, flags, outFlags);
     if (rc != SQLITE_OK || !m->real->pMethods)
         return rc;
     if (m->real->pMethods->iVersion < 3) {
@@ -227,13 +228,7 @@ bool registerVfs()
     sqlite3_vfs *def = sqlite3_vfs_find(nullptr);
     if (!def || !def->zName || std::strncmp(def->zName, "unix", 4) != 0 || def->iVersion < 1)
         return false;
-    g_real = def;
-    g_vfs = *def;
-    g_vfs.pNext = nullptr;
-    g_vfs.zName = kVfsName;
-    g_vfs.szOsFile = kHead + def->szOsFile;
-    g_vfs.xOpen = xOpen;
-    return catchBus() && sqlite3_vfs_register(&g_vfs, 0) == SQLITE_OK;
+    return catchBus() && registerShim(g_shim, kVfsName, def, kHead, xOpen, nullptr);
 }
 
 } // namespace

@@ -1,325 +1,40 @@
 #include "platform/db/pagecipher.h"
 
+#include "platform/db/ciphercontexts.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/pagememory.h"
+#include "platform/db/vfsshim.h"
 
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <cstring>
-#include <mutex>
+#include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace platform::db {
 
 namespace {
 
-constexpr int kKeySize = 32;         // AES-256
-constexpr int kBlockSize = 16;
-constexpr int kMacSize = 20;         // SHA-1
-constexpr int kMaxMacKey = 64;
-constexpr int kIvAt = kCipherReserve;              // from the page's end
-constexpr int kMacAt = kCipherReserve - kBlockSize;
-constexpr int kPadAt = kMacAt - kMacSize;
-constexpr unsigned char kHeaderText[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                           'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+constexpr int kKeySize = kCipherKeySize;
+constexpr int kBlockSize = kCipherBlockSize;
 // The engine's page that holds no data (the byte at 1 GiB lies on it): the
 // number the engine writes before a super-journal's name in a journal.
 constexpr std::int64_t kPendingByte = 0x40000000;
 
-// A file control of this layer: the page size of an encrypted main file.
+// File controls of this layer: the page size of an encrypted main file;
+// whether a main file's last look at a hot journal kept it.
 constexpr int kFcntlCipherPageSize = 0x70656c01;
-
-struct Algorithms {
-    EVP_CIPHER *cbc = nullptr;
-    EVP_CIPHER *ctr = nullptr;
-    EVP_MAC *hmac = nullptr;
-};
-
-// Fetched once for the process: OpenSSL 3 looks an algorithm up by name at
-// every fetch.
-const Algorithms &algorithms()
-{
-    static const Algorithms a = [] {
-        Algorithms r;
-        r.cbc = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
-        r.ctr = EVP_CIPHER_fetch(nullptr, "AES-256-CTR", nullptr);
-        r.hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-        return r;
-    }();
-    return a;
-}
-
-// ---------------------------------------------------------------------------
-// Contexts kept per thread
-// ---------------------------------------------------------------------------
-
-// A thread's contexts. The cipher context keeps the fetched cipher between
-// pages (only the key and IV are set for each); each MAC context keeps a
-// key, since a connection reads one file's pages with one key and a copy
-// alternates between two files.
-struct MacSlot {
-    EVP_MAC_CTX *ctx = nullptr;
-    int keySize = 0;
-    unsigned char key[kMaxMacKey];
-    unsigned long lastUse = 0;
-};
-
-struct ThreadContexts {
-    std::mutex lock;
-    EVP_CIPHER_CTX *cipher = nullptr;
-    bool cipherReady = false;        // holds the cipher with padding off
-    std::array<MacSlot, 2> macs;
-    unsigned long uses = 0;
-
-    // Drops everything holding key material; the contexts are set up again
-    // on their next use. Called with `lock` held.
-    void wipe()
-    {
-        if (cipher)
-            EVP_CIPHER_CTX_reset(cipher);
-        cipherReady = false;
-        for (MacSlot &m : macs) {
-            EVP_MAC_CTX_free(m.ctx);
-            m.ctx = nullptr;
-            OPENSSL_cleanse(m.key, sizeof m.key);
-            m.keySize = 0;
-        }
-    }
-    bool holdsKeys() const
-    {
-        return cipherReady || std::any_of(macs.begin(), macs.end(), [](const MacSlot &m) { return m.ctx != nullptr; });
-    }
-    ~ThreadContexts()
-    {
-        wipe();
-        EVP_CIPHER_CTX_free(cipher);
-    }
-};
-
-// Every thread's contexts. Never destroyed: a connection may still close
-// while the program's static objects go.
-struct Threads {
-    std::mutex lock;
-    std::vector<ThreadContexts *> list;
-};
-Threads &threads()
-{
-    static Threads *const t = new Threads;
-    return *t;
-}
-
-thread_local ThreadContexts *t_contexts = nullptr;
-thread_local bool t_ended = false;
-
-// Frees the thread's contexts when the thread ends.
-struct ThreadEnd {
-    bool armed = false;
-    ~ThreadEnd()
-    {
-        if (ThreadContexts *c = t_contexts) {
-            {
-                Threads &all = threads();
-                const std::lock_guard<std::mutex> g(all.lock);
-                all.list.erase(std::remove(all.list.begin(), all.list.end(), c), all.list.end());
-            }
-            delete c;
-        }
-        t_contexts = nullptr;
-        t_ended = true;
-    }
-};
-thread_local ThreadEnd t_end;
-
-// The calling thread's contexts; null when they cannot be had (the thread
-// is ending, no memory): contexts of one use then serve.
-ThreadContexts *threadContexts()
-{
-    if (t_contexts)
-        return t_contexts;
-    if (t_ended)
-        return nullptr;
-    auto *c = new (std::nothrow) ThreadContexts;
-    if (!c)
-        return nullptr;
-    try {
-        Threads &all = threads();
-        const std::lock_guard<std::mutex> g(all.lock);
-        all.list.push_back(c);
-    } catch (...) {
-        delete c;
-        return nullptr;
-    }
-    t_contexts = c;
-    t_end.armed = true;
-    return c;
-}
-
-// Wipes every thread's contexts.
-void wipeAll()
-{
-    Threads &all = threads();
-    const std::lock_guard<std::mutex> g(all.lock);
-    for (ThreadContexts *c : all.list) {
-        const std::lock_guard<std::mutex> l(c->lock);
-        c->wipe();
-    }
-}
-
-// AES-256-CBC of whole blocks without padding in `ctx` (set up with the
-// cipher when `ready`); false when anything failed or did not come out at
-// the length given.
-bool runCbc(EVP_CIPHER_CTX *ctx, bool &ready, int encrypt, const unsigned char *key, const unsigned char *iv,
-            const unsigned char *in, int size, unsigned char *out)
-{
-    bool ok;
-    if (ready) {
-        ok = EVP_CipherInit_ex(ctx, nullptr, nullptr, key, iv, encrypt) == 1;
-    } else {
-        ok = algorithms().cbc && EVP_CipherInit_ex(ctx, algorithms().cbc, nullptr, key, iv, encrypt) == 1
-             && EVP_CIPHER_CTX_set_padding(ctx, 0) == 1;
-        ready = ok;
-    }
-    // Whatever the final step gives goes to a buffer of its own.
-    unsigned char tail[2 * kBlockSize];
-    int written = 0;
-    int last = 0;
-    ok = ok && EVP_CipherUpdate(ctx, out, &written, in, size) == 1 && written == size
-         && EVP_CipherFinal_ex(ctx, tail, &last) == 1 && last == 0;
-    if (!ok) {
-        OPENSSL_cleanse(tail, sizeof tail);
-        EVP_CIPHER_CTX_reset(ctx);
-        ready = false;
-    }
-    return ok;
-}
-
-bool cbc(int encrypt, const unsigned char *key, const unsigned char *iv, const unsigned char *in, int size,
-         unsigned char *out)
-{
-    if (size <= 0 || size % kBlockSize != 0)
-        return false;
-    if (ThreadContexts *t = threadContexts()) {
-        const std::lock_guard<std::mutex> g(t->lock);
-        if (!t->cipher && !(t->cipher = EVP_CIPHER_CTX_new()))
-            return false;
-        return runCbc(t->cipher, t->cipherReady, encrypt, key, iv, in, size, out);
-    }
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    bool ready = false;
-    const bool ok = ctx && runCbc(ctx, ready, encrypt, key, iv, in, size, out);
-    EVP_CIPHER_CTX_free(ctx);
-    return ok;
-}
-
-EVP_MAC_CTX *newMac()
-{
-    if (!algorithms().hmac)
-        return nullptr;
-    EVP_MAC_CTX *m = EVP_MAC_CTX_new(algorithms().hmac);
-    if (!m)
-        return nullptr;
-    char digest[] = "SHA1";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                 OSSL_PARAM_construct_end()};
-    if (EVP_MAC_CTX_set_params(m, params) != 1) {
-        EVP_MAC_CTX_free(m);
-        return nullptr;
-    }
-    return m;
-}
-
-// HMAC-SHA1 of `in` followed by `in2` under `key` in `ctx` (keyed already
-// when `keyed`).
-bool runMac(EVP_MAC_CTX *ctx, bool keyed, const unsigned char *key, int keySize, const unsigned char *in, int size,
-            const unsigned char *in2, int size2, unsigned char *out)
-{
-    std::size_t length = 0;
-    return (keyed ? EVP_MAC_init(ctx, nullptr, 0, nullptr) == 1
-                  : EVP_MAC_init(ctx, key, std::size_t(keySize), nullptr) == 1)
-           && EVP_MAC_update(ctx, in, std::size_t(size)) == 1
-           && (size2 == 0 || EVP_MAC_update(ctx, in2, std::size_t(size2)) == 1)
-           && EVP_MAC_final(ctx, out, &length, kMacSize) == 1 && length == std::size_t(kMacSize);
-}
-
-bool mac(const unsigned char *key, int keySize, const unsigned char *in, int size, const unsigned char *in2, int size2,
-         unsigned char *out)
-{
-    if (keySize <= 0 || keySize > kMaxMacKey || size < 0 || size2 < 0)
-        return false;
-    ThreadContexts *t = threadContexts();
-    if (!t) {
-        EVP_MAC_CTX *ctx = newMac();
-        const bool ok = ctx && runMac(ctx, false, key, keySize, in, size, in2, size2, out);
-        EVP_MAC_CTX_free(ctx);
-        return ok;
-    }
-    const std::lock_guard<std::mutex> g(t->lock);
-    ++t->uses;
-    MacSlot *slot = nullptr;
-    for (MacSlot &m : t->macs)
-        if (m.ctx && m.keySize == keySize && CRYPTO_memcmp(m.key, key, std::size_t(keySize)) == 0)
-            slot = &m;
-    bool keyed = slot != nullptr;
-    if (!slot) {
-        slot = &t->macs[0];
-        for (MacSlot &m : t->macs)
-            if (m.lastUse < slot->lastUse)
-                slot = &m;
-        slot->keySize = 0;
-        if (!slot->ctx)
-            slot->ctx = newMac();
-    }
-    bool ok = slot->ctx && runMac(slot->ctx, keyed, key, keySize, in, size, in2, size2, out);
-    if (ok && !keyed) {
-        std::memcpy(slot->key, key, std::size_t(keySize));
-        slot->keySize = keySize;
-    }
-    slot->lastUse = t->uses;
-    if (!ok) {
-        EVP_MAC_CTX_free(slot->ctx);
-        slot->ctx = nullptr;
-        OPENSSL_cleanse(slot->key, sizeof slot->key);
-        slot->keySize = 0;
-    }
-    return ok;
-}
-
-// AES-256-CTR of `n` bytes at `offset` of a stream under `key` and `nonce`
-// (the counter of the block at offset 0), in place.
-bool ctrStream(const unsigned char *key, const unsigned char *nonce, sqlite3_int64 offset, unsigned char *data, int n)
-{
-    if (n <= 0)
-        return true;
-    unsigned char iv[kBlockSize];
-    std::memcpy(iv, nonce, kBlockSize);
-    // The counter of the block `offset` lies in, added to the nonce as a
-    // 128-bit big-endian number.
-    std::uint64_t add = std::uint64_t(offset) / kBlockSize;
-    for (int i = kBlockSize - 1; i >= 0 && add; --i) {
-        const unsigned sum = unsigned(iv[i]) + unsigned(add & 0xFF);
-        iv[i] = static_cast<unsigned char>(sum);
-        add = (add >> 8) + (sum >> 8);
-    }
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    int len = 0;
-    unsigned char skip[kBlockSize] = {};
-    const int skipped = int(std::uint64_t(offset) % kBlockSize);
-    const bool ok = ctx && algorithms().ctr && EVP_EncryptInit_ex(ctx, algorithms().ctr, nullptr, key, iv) == 1
-                    && (skipped == 0 || EVP_EncryptUpdate(ctx, skip, &len, skip, skipped) == 1)
-                    && EVP_EncryptUpdate(ctx, data, &len, data, n) == 1 && len == n;
-    EVP_CIPHER_CTX_free(ctx);
-    OPENSSL_cleanse(iv, sizeof iv);
-    return ok;
-}
+constexpr int kFcntlJournalKept = 0x70656c02;
+// What a plain file's page 1 begins with.
+constexpr unsigned char kPlainHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                            'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
 std::uint32_t get32be(const unsigned char *p)
 {
@@ -344,187 +59,18 @@ std::uint32_t journalSum(const unsigned char *page, int pageSize)
     return sum;
 }
 
-} // namespace
-
-// ---------------------------------------------------------------------------
-// PageKeys
-// ---------------------------------------------------------------------------
-
-PageKeys::PageKeys(std::string_view password, const unsigned char *salt)
-{
-    std::memcpy(m_salt, salt, kCipherSaltSize);
-    unsigned char macSalt[kCipherSaltSize];
-    for (int i = 0; i < kCipherSaltSize; ++i)
-        macSalt[i] = static_cast<unsigned char>(salt[i] ^ 0x3A);
-    m_valid = PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), m_salt, kCipherSaltSize, kCipherKdfRounds,
-                                EVP_sha1(), kKeySize, m_key)
-                  == 1
-              && PKCS5_PBKDF2_HMAC(reinterpret_cast<const char *>(m_key), kKeySize, macSalt, kCipherSaltSize, 2,
-                                   EVP_sha1(), kKeySize, m_macKey)
-                     == 1;
-}
-
-PageKeys::~PageKeys()
-{
-    OPENSSL_cleanse(m_key, sizeof m_key);
-    OPENSSL_cleanse(m_macKey, sizeof m_macKey);
-}
-
-bool PageKeys::openPage(const unsigned char *stored, unsigned char *out, int pageSize, std::uint32_t pageNumber) const
-{
-    if (!m_valid || pageNumber == 0 || pageSize < 512 || pageSize % kBlockSize != 0)
-        return false;
-    const int from = pageNumber == 1 ? kCipherSaltSize : 0;
-    const int size = pageSize - kCipherReserve - from;
-    unsigned char number[4];
-    for (int i = 0; i < 4; ++i)
-        number[i] = static_cast<unsigned char>(pageNumber >> (8 * i));
-    unsigned char computed[kMacSize];
-    if (!mac(m_macKey, kKeySize, stored + from, size + kBlockSize, number, 4, computed)
-        || CRYPTO_memcmp(computed, stored + pageSize - kMacAt, kMacSize) != 0)
-        return false;
-    if (!cbc(0, m_key, stored + pageSize - kIvAt, stored + from, size, out + from))
-        return false;
-    if (out != stored)
-        std::memcpy(out + pageSize - kCipherReserve, stored + pageSize - kCipherReserve, kCipherReserve);
-    if (pageNumber == 1)
-        std::memcpy(out, kHeaderText, kCipherSaltSize);
-    return true;
-}
-
-bool PageKeys::sealPage(const unsigned char *plain, unsigned char *out, int pageSize, std::uint32_t pageNumber) const
-{
-    if (!m_valid || pageNumber == 0 || pageSize < 512 || pageSize % kBlockSize != 0)
-        return false;
-    const int from = pageNumber == 1 ? kCipherSaltSize : 0;
-    const int size = pageSize - kCipherReserve - from;
-    // The IV and the 12 bytes after the HMAC, random.
-    unsigned char random[kBlockSize + kPadAt];
-    if (RAND_bytes(random, sizeof random) != 1)
-        return false;
-    unsigned char *iv = out + pageSize - kIvAt;
-    std::memcpy(iv, random, kBlockSize);
-    if (!cbc(1, m_key, iv, plain + from, size, out + from))
-        return false;
-    unsigned char number[4];
-    for (int i = 0; i < 4; ++i)
-        number[i] = static_cast<unsigned char>(pageNumber >> (8 * i));
-    if (!mac(m_macKey, kKeySize, out + from, size + kBlockSize, number, 4, out + pageSize - kMacAt))
-        return false;
-    std::memcpy(out + pageSize - kPadAt, random + kBlockSize, kPadAt);
-    if (pageNumber == 1)
-        std::memcpy(out, m_salt, kCipherSaltSize);
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// The keys of the opens of this thread
-// ---------------------------------------------------------------------------
-
-struct KeyForOpen::Entry {
-    std::string name;                 // as the engine names the main file
-    std::vector<unsigned char> masked;
-    std::vector<unsigned char> mask;
-    int pageSize = 0;
-    std::shared_ptr<const PageKeys> keys;   // the last derived
-
-    std::string password() const
-    {
-        std::string p(masked.size(), '\0');
-        for (std::size_t i = 0; i < masked.size(); ++i)
-            p[i] = char(masked[i] ^ mask[i]);
-        return p;
-    }
-};
-
-namespace {
-
-thread_local std::vector<KeyForOpen::Entry *> t_keys;
-
-void wipeString(std::string &s)
-{
-    if (!s.empty())
-        OPENSSL_cleanse(s.data(), s.size());
-}
-
-// A password held masked (the random mask beside it).
-struct MaskedPassword {
-    std::vector<unsigned char> masked;
-    std::vector<unsigned char> mask;
-    std::string clear() const
-    {
-        std::string p(masked.size(), '\0');
-        for (std::size_t i = 0; i < masked.size(); ++i)
-            p[i] = char(masked[i] ^ mask[i]);
-        return p;
-    }
-    void wipe()
-    {
-        if (!masked.empty())
-            OPENSSL_cleanse(masked.data(), masked.size());
-        if (!mask.empty())
-            OPENSSL_cleanse(mask.data(), mask.size());
-        masked.clear();
-        mask.clear();
-    }
-};
-
-} // namespace
-
-KeyForOpen::KeyForOpen(const char *path, std::string_view password, int pageSize) : m_entry(std::make_unique<Entry>())
-{
-    m_entry->pageSize = pageSize;
-    m_entry->mask.resize(password.size());
-    m_entry->masked.resize(password.size());
-    if (!password.empty() && RAND_bytes(m_entry->mask.data(), int(password.size())) != 1)
-        for (std::size_t i = 0; i < password.size(); ++i)
-            m_entry->mask[i] = static_cast<unsigned char>(0xA5 ^ i);
-    for (std::size_t i = 0; i < password.size(); ++i)
-        m_entry->masked[i] = static_cast<unsigned char>(password[i]) ^ m_entry->mask[i];
-    // The name the engine opens: made by the engine's own file layer.
-    sqlite3_vfs *vfs = startEngine() == SQLITE_OK ? sqlite3_vfs_find(nullptr) : nullptr;
-    if (vfs && path) {
-        std::vector<char> full(std::size_t(vfs->mxPathname) + 1, '\0');
-        // (SQLITE_OK_SYMLINK: a link was resolved on the way)
-        if ((vfs->xFullPathname(vfs, path, vfs->mxPathname + 1, full.data()) & 0xFF) == SQLITE_OK)
-            m_entry->name.assign(full.data());
-    }
-    t_keys.push_back(m_entry.get());
-}
-
-KeyForOpen::~KeyForOpen()
-{
-    t_keys.erase(std::remove(t_keys.begin(), t_keys.end(), m_entry.get()), t_keys.end());
-    if (!m_entry->masked.empty())
-        OPENSSL_cleanse(m_entry->masked.data(), m_entry->masked.size());
-    if (!m_entry->mask.empty())
-        OPENSSL_cleanse(m_entry->mask.data(), m_entry->mask.size());
-}
-
-void KeyForOpen::setPageSize(int pageSize)
-{
-    m_entry->pageSize = pageSize;
-}
-
-int KeyForOpen::pageSize() const
-{
-    return m_entry->pageSize;
-}
-
-// ---------------------------------------------------------------------------
-// The file layer
-// ---------------------------------------------------------------------------
-
-namespace {
-
-enum class Kind : unsigned char { Plain, Main, Journal, Temp };
+// Plain: passed as it is. Main, Journal: an encrypted main file and its
+// rollback journal. Kept: a hot journal the keys do not vouch for, which
+// the engine must neither play back nor write over: it reads as empty.
+enum class Kind : unsigned char { Plain, Main, Journal, Kept, Temp };
 
 struct FileState {
     Kind kind = Kind::Plain;
     int pageSize = 0;
     std::shared_ptr<const PageKeys> keys;
-    // A main file whose page 1 was read or written under its keys.
-    bool pageOneOpened = false;
+    // A main file (plain or encrypted) beside which the last look at a hot
+    // journal found one the file cannot vouch for.
+    bool journalKept = false;
     // A main file that was empty when opened: its salt is not in the file
     // yet, and the password stays (masked) until its first page is, in
     // case another connection writes that page first with a salt of its own.
@@ -542,9 +88,12 @@ struct FileState {
     std::uint32_t number = 0;
     sqlite3_int64 imageAt = -1;
     std::uint32_t sumDelta = 0;
-    // A temporary file: its random key and nonce.
+    // A temporary file: its random key and nonce, and for each piece of
+    // kTempUnit bytes the write that last wrote it (0: none yet).
     unsigned char tempKey[kKeySize];
     unsigned char tempNonce[kBlockSize];
+    std::vector<std::uint32_t> tempWrittenBy;
+    std::uint32_t tempWrites = 0;
 
     ~FileState()
     {
@@ -561,22 +110,33 @@ struct Handle {
 };
 constexpr int kHead = int((sizeof(Handle) + 15) & ~std::size_t(15));
 
-// A layer: ours over the one it was registered over.
-struct Layer {
-    sqlite3_vfs vfs{};
-    sqlite3_vfs *lower = nullptr;
-    std::string name;
-};
 
-// The system's error of the last call of this thread that failed below
-// the layer, taken at once: the engine asks for it (xGetLastError) only
-// when it reports the error, after other calls may have changed errno.
+// The system's error of the last failure of this thread that the engine
+// asks the system's error of (xGetLastError: an I/O error, a file that
+// cannot be opened), taken at once: the engine asks only when it reports
+// the error, after other calls may have changed errno. A failure of the
+// layer's own (a page it refuses to write, a cipher that failed) has none:
+// 0, never the errno of an earlier failure.
 thread_local int t_lastErrno = 0;
 
+bool carriesErrno(int rc)
+{
+    return ((rc & 0xFF) == SQLITE_IOERR && rc != SQLITE_IOERR_SHORT_READ) || (rc & 0xFF) == SQLITE_CANTOPEN;
+}
+
+// A result of the layer below.
 int noted(int rc)
 {
-    if ((rc & 0xFF) != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ && (rc & 0xFF) != SQLITE_BUSY)
+    if (carriesErrno(rc))
         t_lastErrno = errno;
+    return rc;
+}
+
+// A failure of the layer's own.
+int refused(int rc)
+{
+    if (carriesErrno(rc))
+        t_lastErrno = 0;
     return rc;
 }
 
@@ -609,13 +169,11 @@ sqlite3_int64 lowerSize(sqlite3_file *lower)
 // is there, the keys are those of its salt.
 void settleSalt(FileState &s, const unsigned char *storedPage1)
 {
-    if (s.pending.masked.empty() || !s.keys)
+    if (s.pending.empty() || !s.keys)
         return;
     if (std::memcmp(storedPage1, s.keys->salt(), kCipherSaltSize) != 0) {
-        std::string password = s.pending.clear();
-        auto keys = std::make_shared<const PageKeys>(password, storedPage1);
-        wipeString(password);
-        s.keys = std::move(keys);
+        const MaskedPassword::Clear password = s.pending.clear();
+        s.keys = std::make_shared<const PageKeys>(password.text(), storedPage1);
     }
     s.pending.wipe();
 }
@@ -646,8 +204,6 @@ int readPage(sqlite3_file *f, std::uint32_t number, unsigned char *out)
             && std::memcmp(out, s.failedBytes.data(), std::size_t(ps)) == 0)
             return SQLITE_CORRUPT;
         rc = s.keys && s.keys->openPage(out, out, ps, number) ? SQLITE_OK : SQLITE_CORRUPT;
-        if (rc == SQLITE_OK && number == 1)
-            s.pageOneOpened = true;
         if (rc == SQLITE_CORRUPT && number != 1 && s.keys) {
             // openPage leaves a page that fails untouched.
             s.failedNumber = number;
@@ -671,7 +227,7 @@ int mainRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     // Part of a page or more than one (the header at the file's start):
     // each page read whole into a buffer of the thread, then copied.
     if (offset < 0 || amount < 0)
-        return SQLITE_IOERR_READ;
+        return refused(SQLITE_IOERR_READ);
     std::vector<unsigned char> &page = scratch(std::size_t(ps));
     int result = SQLITE_OK;
     sqlite3_int64 at = offset;
@@ -721,29 +277,37 @@ int mainWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
     const int ps = s.pageSize;
     // Whole pages only: anything else would be written in plain text.
     if (amount != ps || offset < 0 || offset % ps != 0 || !s.keys)
-        return SQLITE_IOERR_WRITE;
+        return refused(SQLITE_IOERR_WRITE);
     const auto number = std::uint32_t(offset / ps + 1);
     const auto *plain = static_cast<const unsigned char *>(buffer);
     if (number == 1 && !headerFits(plain, ps))
-        return SQLITE_IOERR_WRITE;
+        return refused(SQLITE_IOERR_WRITE);
     std::vector<unsigned char> &page = scratch(std::size_t(ps));
     if (!s.keys->sealPage(plain, page.data(), ps, number))
-        return SQLITE_IOERR_WRITE;
+        return refused(SQLITE_IOERR_WRITE);
     sqlite3_file *lower = lowerOf(f);
     const int rc = noted(lower->pMethods->xWrite(lower, page.data(), ps, offset));
-    if (rc == SQLITE_OK && number == 1) {
+    if (rc == SQLITE_OK && number == 1)
         s.pending.wipe();
-        s.pageOneOpened = true;
-    }
     return rc;
 }
 
-// A journal of an encrypted file. The engine writes each page image as
-// three writes: the page's number (4 bytes, most significant first), the
-// page, and a checksum (4 bytes) of some of the page's bytes; and reads
-// them back in the same way when it rolls back. The page is stored
-// encrypted as it would be in the file, the checksum as one of the stored
-// bytes: what the program's earlier engine wrote.
+// A rollback journal, as the engine writes it and reads it back: a header
+// at its start (kJournalMagic, then the number of records, the checksum's
+// seed, the file's size in pages before the transaction, the sector size
+// and the page size, each 4 bytes, most significant first), padded to the
+// sector size it states; then the records, each the page's number (4
+// bytes), the page, and a checksum (4 bytes) of some of the page's bytes.
+// The engine writes and reads each record as three calls of exactly these
+// sizes, the number first (the header in pieces of other sizes, and a
+// super-journal's name after a record of the number of the page that
+// holds no data): that is how the layer knows a page image and its number.
+// For an encrypted file the page is stored encrypted as it would be in the
+// file, the checksum as one of the stored bytes: what the program's earlier
+// engine wrote.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr int kJournalHeader = 28;
+
 bool isImage(const FileState &s, int amount, sqlite3_int64 offset)
 {
     return amount == s.pageSize && s.numberAt >= 0 && offset == s.numberAt + 4 && s.number != 0
@@ -759,7 +323,7 @@ int journalWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 
         const auto *plain = static_cast<const unsigned char *>(buffer);
         std::vector<unsigned char> &page = scratch(std::size_t(ps));
         if (!s.keys->sealPage(plain, page.data(), ps, s.number))
-            return SQLITE_IOERR_WRITE;
+            return refused(SQLITE_IOERR_WRITE);
         s.imageAt = offset;
         s.sumDelta = journalSum(page.data(), ps) - journalSum(plain, ps);
         s.numberAt = -1;
@@ -789,27 +353,34 @@ int journalRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     const int ps = s.pageSize;
     auto *to = static_cast<unsigned char *>(buffer);
     if (amount == 4 && s.imageAt >= 0 && offset == s.imageAt + ps) {
+        // The checksum after an image the layer opened.
         const int rc = noted(lower->pMethods->xRead(lower, to, 4, offset));
         if (rc == SQLITE_OK)
             put32be(to, get32be(to) - s.sumDelta);
         s.imageAt = -1;
+        s.numberAt = -1;
         return rc;
     }
     s.imageAt = -1;
     const int rc = noted(lower->pMethods->xRead(lower, to, amount, offset));
-    if (rc != SQLITE_OK || amount != ps || offset < 4)
+    if (amount == 4) {
+        // Perhaps a record's page number: the image, if one follows, is of
+        // that page.
+        s.numberAt = rc == SQLITE_OK ? offset : -1;
+        s.number = rc == SQLITE_OK ? get32be(to) : 0;
         return rc;
-    // A page image: the number before it tells which page it is.
-    unsigned char numberBytes[4];
-    if (lower->pMethods->xRead(lower, numberBytes, 4, offset - 4) != SQLITE_OK)
+    }
+    const bool image = isImage(s, amount, offset);
+    s.numberAt = -1;
+    if (amount != ps || (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ))
         return rc;
-    const std::uint32_t number = get32be(numberBytes);
-    if (number == 0 || isPendingPage(number, ps))
-        return rc;   // a super-journal's name
+    // Every read of a page's size is a page image. One whose number the
+    // engine did not just read, or that does not open under the keys (cut
+    // short by a crash, or of another file), reads as zeros: its checksum
+    // fails and the engine stops there, never taking the stored bytes for
+    // the page.
     const std::uint32_t storedSum = journalSum(to, ps);
-    if (!s.keys->openPage(to, to, ps, number)) {
-        // Not an image of this file (cut short by a crash, or foreign): its
-        // checksum fails and the engine stops there.
+    if (rc != SQLITE_OK || !image || !s.keys->openPage(to, to, ps, s.number)) {
         std::memset(to, 0, std::size_t(ps));
         return rc;
     }
@@ -818,11 +389,73 @@ int journalRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     return rc;
 }
 
-// A temporary file: every byte through AES-256-CTR at its offset.
+// A temporary file: every byte through AES-256-CTR under the file's own
+// key. The file is seen as pieces of kTempUnit bytes, and every write gets
+// a number of its own, which goes into the counter of each block it
+// encrypts: a part of the file written again is never under the key
+// stream it had before (two versions XOR-ed would give the XOR of the two
+// plain texts). A write that covers a piece only in part, of a piece an
+// earlier write wrote, takes the rest of that piece along (read back,
+// decrypted), so that each piece stays under one write's number.
+constexpr int kTempUnit = 512;
+
+// The counter of the block at `offset` in write `write`: the file's nonce
+// plus the write's number times 2^64 plus the block's number, as 128-bit
+// big-endian numbers.
+void tempCounter(const FileState &s, std::uint32_t write, sqlite3_int64 offset, unsigned char *counter)
+{
+    unsigned char add[kBlockSize] = {};
+    put32be(add + 4, write);
+    const auto block = std::uint64_t(offset) / kBlockSize;
+    put32be(add + 8, std::uint32_t(block >> 32));
+    put32be(add + 12, std::uint32_t(block));
+    unsigned carry = 0;
+    for (int i = kBlockSize - 1; i >= 0; --i) {
+        const unsigned sum = unsigned(s.tempNonce[i]) + add[i] + carry;
+        counter[i] = static_cast<unsigned char>(sum);
+        carry = sum >> 8;
+    }
+}
+
+bool tempCipher(const FileState &s, std::uint32_t write, sqlite3_int64 offset, unsigned char *data, int n)
+{
+    unsigned char counter[kBlockSize];
+    tempCounter(s, write, offset, counter);
+    return cipherCtr(s.tempKey, counter, int(offset % kBlockSize), data, n);
+}
+
+std::uint32_t tempWrittenBy(const FileState &s, sqlite3_int64 offset)
+{
+    const auto piece = std::size_t(offset / kTempUnit);
+    return piece < s.tempWrittenBy.size() ? s.tempWrittenBy[piece] : 0;
+}
+
+// Decrypts `n` bytes read at `offset`, piece by piece; bytes no write
+// wrote stay as they are (zeros).
+bool tempDecrypt(const FileState &s, sqlite3_int64 offset, unsigned char *data, int n)
+{
+    int done = 0;
+    while (done < n) {
+        const sqlite3_int64 at = offset + done;
+        const std::uint32_t write = tempWrittenBy(s, at);
+        // As far as the pieces of the same write go.
+        sqlite3_int64 end = (at / kTempUnit + 1) * kTempUnit;
+        while (end < offset + n && tempWrittenBy(s, end) == write)
+            end += kTempUnit;
+        const int size = int(std::min<sqlite3_int64>(end, offset + n) - at);
+        if (write != 0 && !tempCipher(s, write, at, data + done, size))
+            return false;
+        done += size;
+    }
+    return true;
+}
+
 int tempRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
     FileState &s = stateOf(f);
     sqlite3_file *lower = lowerOf(f);
+    if (offset < 0 || amount < 0)
+        return refused(SQLITE_IOERR_READ);
     const int rc = noted(lower->pMethods->xRead(lower, buffer, amount, offset));
     int valid = amount;
     if (rc == SQLITE_IOERR_SHORT_READ) {
@@ -831,8 +464,8 @@ int tempRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
     } else if (rc != SQLITE_OK) {
         return rc;
     }
-    if (!ctrStream(s.tempKey, s.tempNonce, offset, static_cast<unsigned char *>(buffer), valid))
-        return SQLITE_IOERR_READ;
+    if (!tempDecrypt(s, offset, static_cast<unsigned char *>(buffer), valid))
+        return refused(SQLITE_IOERR_READ);
     return rc;
 }
 
@@ -840,25 +473,65 @@ int tempWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
 {
     FileState &s = stateOf(f);
     sqlite3_file *lower = lowerOf(f);
-    std::vector<unsigned char> &bytes = scratch(std::size_t(std::max(amount, 0)));
-    std::memcpy(bytes.data(), buffer, std::size_t(std::max(amount, 0)));
-    if (!ctrStream(s.tempKey, s.tempNonce, offset, bytes.data(), amount))
-        return SQLITE_IOERR_WRITE;
-    return noted(lower->pMethods->xWrite(lower, bytes.data(), amount, offset));
+    if (amount <= 0 || offset < 0)
+        return noted(lower->pMethods->xWrite(lower, buffer, amount, offset));
+    if (s.tempWrites == std::numeric_limits<std::uint32_t>::max())
+        return refused(SQLITE_IOERR_WRITE);
+    const std::uint32_t write = s.tempWrites + 1;
+    const sqlite3_int64 end = offset + amount;
+    // The span written: the write's bytes, and the rest of a piece at
+    // either end that an earlier write wrote.
+    sqlite3_int64 from = offset;
+    sqlite3_int64 to = end;
+    const std::uint32_t firstBy = tempWrittenBy(s, offset);
+    const std::uint32_t lastBy = tempWrittenBy(s, end - 1);
+    if (offset % kTempUnit != 0 && firstBy != 0)
+        from = offset / kTempUnit * kTempUnit;
+    if (end % kTempUnit != 0 && lastBy != 0) {
+        const sqlite3_int64 size = lowerSize(lower);
+        if (size < 0)
+            return noted(SQLITE_IOERR_FSTAT);
+        to = std::max(end, std::min((end / kTempUnit + 1) * kTempUnit, size));
+    }
+    std::vector<unsigned char> &bytes = scratch(std::size_t(to - from));
+    const auto readBack = [&](sqlite3_int64 at, sqlite3_int64 until, std::uint32_t by) {
+        if (at >= until)
+            return SQLITE_OK;
+        unsigned char *into = bytes.data() + (at - from);
+        const int n = int(until - at);
+        const int rc = noted(lower->pMethods->xRead(lower, into, n, at));
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+            return rc;
+        return tempCipher(s, by, at, into, n) ? SQLITE_OK : refused(SQLITE_IOERR_WRITE);
+    };
+    int rc = readBack(from, offset, firstBy);
+    if (rc == SQLITE_OK)
+        rc = readBack(end, to, lastBy);
+    if (rc != SQLITE_OK)
+        return rc;
+    std::memcpy(bytes.data() + (offset - from), buffer, std::size_t(amount));
+    if (!tempCipher(s, write, from, bytes.data(), int(to - from)))
+        return refused(SQLITE_IOERR_WRITE);
+    s.tempWrites = write;
+    rc = noted(lower->pMethods->xWrite(lower, bytes.data(), int(to - from), from));
+    if (rc == SQLITE_OK) {
+        const auto last = std::size_t((to - 1) / kTempUnit);
+        if (s.tempWrittenBy.size() <= last)
+            s.tempWrittenBy.resize(last + 1, 0);
+        std::fill(s.tempWrittenBy.begin() + std::ptrdiff_t(from / kTempUnit),
+                  s.tempWrittenBy.begin() + std::ptrdiff_t(last + 1), write);
+    }
+    return rc;
 }
 
 int xClose(sqlite3_file *f)
 {
-    FileState *s = handle(f)->state;
-    const bool keyed = s && s->kind == Kind::Main;
-    delete s;
+    // The file's keys go with the last file that holds them (a main file
+    // and its journal).
+    delete handle(f)->state;
     handle(f)->state = nullptr;
     sqlite3_file *lower = lowerOf(f);
-    const int rc = lower->pMethods ? lower->pMethods->xClose(lower) : SQLITE_OK;
-    // A file's keys leave every thread's contexts as it closes.
-    if (keyed)
-        wipeAll();
-    return rc;
+    return noted(lower->pMethods ? lower->pMethods->xClose(lower) : SQLITE_OK);
 }
 
 int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
@@ -870,6 +543,9 @@ int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
         return journalRead(f, buffer, amount, offset);
     case Kind::Temp:
         return tempRead(f, buffer, amount, offset);
+    case Kind::Kept:
+        std::memset(buffer, 0, std::size_t(std::max(amount, 0)));
+        return SQLITE_IOERR_SHORT_READ;
     case Kind::Plain:
         break;
     }
@@ -885,6 +561,8 @@ int xWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset
         return journalWrite(f, buffer, amount, offset);
     case Kind::Temp:
         return tempWrite(f, buffer, amount, offset);
+    case Kind::Kept:
+        return SQLITE_READONLY;
     case Kind::Plain:
         break;
     }
@@ -894,18 +572,30 @@ int xWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset
 int xTruncate(sqlite3_file *f, sqlite3_int64 size)
 {
     FileState &s = stateOf(f);
+    if (s.kind == Kind::Kept)
+        return SQLITE_READONLY;
     if (s.kind == Kind::Journal)
         s.numberAt = s.imageAt = -1;
+    if (s.kind == Kind::Temp && size >= 0)
+        // Pieces cut off were written by no write any more.
+        s.tempWrittenBy.resize(std::min(s.tempWrittenBy.size(), std::size_t((size + kTempUnit - 1) / kTempUnit)));
     return noted(lowerOf(f)->pMethods->xTruncate(lowerOf(f), size));
 }
 
 int xSync(sqlite3_file *f, int flags) { return noted(lowerOf(f)->pMethods->xSync(lowerOf(f), flags)); }
-int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return lowerOf(f)->pMethods->xFileSize(lowerOf(f), size); }
-int xLock(sqlite3_file *f, int lock) { return lowerOf(f)->pMethods->xLock(lowerOf(f), lock); }
-int xUnlock(sqlite3_file *f, int lock) { return lowerOf(f)->pMethods->xUnlock(lowerOf(f), lock); }
+int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
+{
+    if (stateOf(f).kind == Kind::Kept) {
+        *size = 0;
+        return SQLITE_OK;
+    }
+    return noted(lowerOf(f)->pMethods->xFileSize(lowerOf(f), size));
+}
+int xLock(sqlite3_file *f, int lock) { return noted(lowerOf(f)->pMethods->xLock(lowerOf(f), lock)); }
+int xUnlock(sqlite3_file *f, int lock) { return noted(lowerOf(f)->pMethods->xUnlock(lowerOf(f), lock)); }
 int xCheckReservedLock(sqlite3_file *f, int *out)
 {
-    return lowerOf(f)->pMethods->xCheckReservedLock(lowerOf(f), out);
+    return noted(lowerOf(f)->pMethods->xCheckReservedLock(lowerOf(f), out));
 }
 
 int xFileControl(sqlite3_file *f, int op, void *arg)
@@ -915,6 +605,10 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
         if (s.kind != Kind::Main)
             return SQLITE_NOTFOUND;
         *static_cast<int *>(arg) = s.pageSize;
+        return SQLITE_OK;
+    }
+    if (op == kFcntlJournalKept) {
+        *static_cast<int *>(arg) = s.journalKept ? 1 : 0;
         return SQLITE_OK;
     }
     if (op == SQLITE_FCNTL_PRAGMA && s.kind == Kind::Main) {
@@ -932,7 +626,7 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
         *static_cast<sqlite3_int64 *>(arg) = 0;
         return SQLITE_OK;
     }
-    return lowerOf(f)->pMethods->xFileControl(lowerOf(f), op, arg);
+    return noted(lowerOf(f)->pMethods->xFileControl(lowerOf(f), op, arg));
 }
 
 int xSectorSize(sqlite3_file *f) { return lowerOf(f)->pMethods->xSectorSize(lowerOf(f)); }
@@ -951,14 +645,17 @@ int xDeviceCharacteristics(sqlite3_file *f)
 
 int xShmMap(sqlite3_file *f, int region, int size, int extend, void volatile **out)
 {
-    return lowerOf(f)->pMethods->xShmMap(lowerOf(f), region, size, extend, out);
+    return noted(lowerOf(f)->pMethods->xShmMap(lowerOf(f), region, size, extend, out));
 }
 int xShmLock(sqlite3_file *f, int offset, int n, int flags)
 {
-    return lowerOf(f)->pMethods->xShmLock(lowerOf(f), offset, n, flags);
+    return noted(lowerOf(f)->pMethods->xShmLock(lowerOf(f), offset, n, flags));
 }
 void xShmBarrier(sqlite3_file *f) { lowerOf(f)->pMethods->xShmBarrier(lowerOf(f)); }
-int xShmUnmap(sqlite3_file *f, int deleteFlag) { return lowerOf(f)->pMethods->xShmUnmap(lowerOf(f), deleteFlag); }
+int xShmUnmap(sqlite3_file *f, int deleteFlag)
+{
+    return noted(lowerOf(f)->pMethods->xShmUnmap(lowerOf(f), deleteFlag));
+}
 
 int xFetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
 {
@@ -966,14 +663,14 @@ int xFetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
         *out = nullptr;
         return SQLITE_OK;
     }
-    return lowerOf(f)->pMethods->xFetch(lowerOf(f), offset, amount, out);
+    return noted(lowerOf(f)->pMethods->xFetch(lowerOf(f), offset, amount, out));
 }
 
 int xUnfetch(sqlite3_file *f, sqlite3_int64 offset, void *page)
 {
     if (stateOf(f).kind != Kind::Plain)
         return SQLITE_OK;
-    return lowerOf(f)->pMethods->xUnfetch(lowerOf(f), offset, page);
+    return noted(lowerOf(f)->pMethods->xUnfetch(lowerOf(f), offset, page));
 }
 
 const sqlite3_io_methods kMethods = {
@@ -981,62 +678,117 @@ const sqlite3_io_methods kMethods = {
     xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch,
 };
 
-// Whether the keys of an encrypted main file open its page 1 (or the file
-// has none yet). Asked as its journal opens, under the engine's lock.
-bool keysOpenPageOne(sqlite3_file *main)
+// Whether an image of page `number` from a plain file's journal is a plain
+// page of that file (of `pageSize` bytes, `pageCount` pages): page 1 with
+// the header of that page size; any other as the engine's pages begin (a
+// b-tree page whose header fits the page; an overflow or free-list page
+// led by the number of a page of the file; a pointer map whose first
+// entry names one). Random bytes, as an encrypted page is, pass for none
+// of them but by a chance of about one in 100,000.
+bool plainImage(const unsigned char *image, std::uint32_t number, int pageSize, std::int64_t pageCount)
 {
-    FileState &s = stateOf(main);
-    if (s.pageOneOpened)
+    if (number == 1) {
+        const int stated = (image[16] << 8) | (image[17] << 16);
+        return std::memcmp(image, kPlainHeader, sizeof kPlainHeader) == 0 && stated == pageSize;
+    }
+    const int kind = image[0];
+    if (kind == 0)
+        return get32be(image) <= pageCount;
+    if (kind <= 5 && get32be(image + 1) <= pageCount)
         return true;
-    std::vector<unsigned char> page(std::size_t(s.pageSize));
-    const int rc = readPage(main, 1, page.data());
-    OPENSSL_cleanse(page.data(), page.size());
-    return s.pageOneOpened || rc == SQLITE_IOERR_SHORT_READ;
+    if (kind != 2 && kind != 5 && kind != 10 && kind != 13)
+        return false;
+    const int header = kind == 2 || kind == 5 ? 12 : 8;
+    const int cells = (image[3] << 8) | image[4];
+    const int content = ((image[5] << 8) | image[6]) == 0 ? 65536 : (image[5] << 8) | image[6];
+    return image[7] <= 60 && content <= pageSize && header + 2 * cells <= content;
 }
 
-KeyForOpen::Entry *entryFor(const char *name)
+// Whether a journal's image of page `number` (decrypted in place when the
+// file is encrypted, then wiped) is a page of the main file of state `m`
+// (of `pageCount` pages, before the transaction or now).
+bool vouchedFor(const FileState &m, unsigned char *image, std::uint32_t number, int pageSize, std::int64_t pageCount)
 {
-    if (!name)
-        return nullptr;
-    for (auto it = t_keys.rbegin(); it != t_keys.rend(); ++it)
-        if ((*it)->name == name)
-            return *it;
-    return nullptr;
+    if (m.kind != Kind::Main)
+        return plainImage(image, number, pageSize, pageCount);
+    const bool opens = m.keys && m.keys->openPage(image, image, pageSize, number);
+    OPENSSL_cleanse(image, std::size_t(pageSize));
+    return opens;
+}
+
+enum class Verdict { NotHot, Own, NotOwn };
+
+// What the engine would play back from the journal `journal` (the layer
+// below's handle) of the main file `main`: nothing (its first byte is 0,
+// which the engine takes for no journal), or a journal the file vouches
+// for: its header states the file's page size and its first record's page
+// image opens under the file's keys (an encrypted file) or is a plain page
+// of the file (a plain file, whose page 1 on the disk is plain). Anything
+// else is not this file's: the journal of another file under the same
+// name, one written with other keys, or a plain file's journal beside a
+// file opened without its key. The engine must not even read its header,
+// which would cut the file to the size it states. `rc` gets an error of
+// the layer below.
+Verdict judgeJournal(sqlite3_file *main, sqlite3_file *journal, int &rc)
+{
+    const FileState &m = stateOf(main);
+    unsigned char header[kJournalHeader] = {};
+    rc = journal->pMethods->xRead(journal, header, kJournalHeader, 0);
+    if (rc == SQLITE_IOERR_SHORT_READ)
+        rc = SQLITE_OK;
+    if (rc != SQLITE_OK || header[0] == 0)
+        return Verdict::NotHot;
+    int pageSize = m.pageSize;
+    if (m.kind != Kind::Main) {
+        unsigned char fileHeader[20] = {};
+        sqlite3_file *file = lowerOf(main);
+        if (file->pMethods->xRead(file, fileHeader, sizeof fileHeader, 0) != SQLITE_OK
+            || std::memcmp(fileHeader, kPlainHeader, sizeof kPlainHeader) != 0)
+            return Verdict::NotOwn;
+        pageSize = (fileHeader[16] << 8) | (fileHeader[17] << 16);
+    }
+    const std::uint32_t sector = get32be(header + 20);
+    if (std::memcmp(header, kJournalMagic, sizeof kJournalMagic) != 0 || get32be(header + 24) != std::uint32_t(pageSize)
+        || sector < 32 || sector > 65536 || (sector & (sector - 1)) != 0)
+        return Verdict::NotOwn;
+    std::vector<unsigned char> record(std::size_t(pageSize) + 4);
+    rc = journal->pMethods->xRead(journal, record.data(), int(record.size()), sector);
+    if (rc == SQLITE_IOERR_SHORT_READ)
+        rc = SQLITE_OK;   // no whole first record: nothing vouches for it
+    else if (rc == SQLITE_OK && get32be(record.data()) != 0 && !isPendingPage(get32be(record.data()), pageSize))
+        return vouchedFor(m, record.data() + 4, get32be(record.data()), pageSize,
+                          std::max<std::int64_t>(lowerSize(lowerOf(main)) / pageSize, get32be(header + 16)))
+                   ? Verdict::Own
+                   : Verdict::NotOwn;
+    return Verdict::NotOwn;
 }
 
 // The keys of an encrypted main file being opened: its salt read from the
-// file (a new one, random, for an empty file); the entry's last keys when
+// file (a new one, random, for an empty file); the key's last ones when
 // the salt is theirs.
-int keyMain(sqlite3_file *lower, KeyForOpen::Entry &entry, FileState &s)
+int keyMain(sqlite3_file *lower, KeyForOpen &key, FileState &s)
 {
     unsigned char salt[kCipherSaltSize];
-    const int rc = lower->pMethods->xRead(lower, salt, kCipherSaltSize, 0);
+    const int rc = noted(lower->pMethods->xRead(lower, salt, kCipherSaltSize, 0));
     const bool fresh = rc == SQLITE_IOERR_SHORT_READ;
     if (rc != SQLITE_OK && !fresh)
         return rc;
     if (fresh && RAND_bytes(salt, kCipherSaltSize) != 1)
-        return SQLITE_CANTOPEN;
-    if (!entry.keys || std::memcmp(entry.keys->salt(), salt, kCipherSaltSize) != 0) {
-        std::string password = entry.password();
-        auto keys = std::make_shared<const PageKeys>(password, salt);
-        wipeString(password);
-        if (!keys->valid())
-            return SQLITE_CANTOPEN;
-        entry.keys = std::move(keys);
-    }
+        return refused(SQLITE_CANTOPEN);
+    std::shared_ptr<const PageKeys> keys = key.keysFor(salt);
+    if (!keys)
+        return refused(SQLITE_CANTOPEN);
     s.kind = Kind::Main;
-    s.pageSize = entry.pageSize;
-    s.keys = entry.keys;
-    if (fresh) {
-        s.pending.masked = entry.masked;
-        s.pending.mask = entry.mask;
-    }
+    s.pageSize = key.pageSize();
+    s.keys = std::move(keys);
+    if (fresh)
+        s.pending = key.password();
     return SQLITE_OK;
 }
 
 int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
 {
-    const Layer *layer = static_cast<const Layer *>(vfs->pAppData);
+    sqlite3_vfs *below = shimLower(vfs);
     Handle *h = handle(file);
     h->base.pMethods = nullptr;
     h->lower = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(file) + kHead);
@@ -1044,40 +796,52 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
     auto *state = new (std::nothrow) FileState;
     if (!state)
         return SQLITE_NOMEM;
-    int rc = noted(layer->lower->xOpen(layer->lower, name, h->lower, flags, outFlags));
+    int rc = noted(below->xOpen(below, name, h->lower, flags, outFlags));
     if (rc != SQLITE_OK) {
         delete state;
         return rc;
     }
     if (flags & SQLITE_OPEN_MAIN_DB) {
-        if (KeyForOpen::Entry *entry = entryFor(name)) {
-            rc = (entry->pageSize == 1024 || entry->pageSize == 4096) ? keyMain(h->lower, *entry, *state)
-                                                                      : SQLITE_CANTOPEN;
+        if (KeyForOpen *key = KeyForOpen::named(name)) {
+            rc = (key->pageSize() == 1024 || key->pageSize() == 4096) ? keyMain(h->lower, *key, *state)
+                                                                      : refused(SQLITE_CANTOPEN);
         }
     } else if (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) {
         sqlite3_file *main = name ? sqlite3_database_file_object(name) : nullptr;
-        if (main && main->pMethods == &kMethods && stateOf(main).kind == Kind::Main) {
+        if (main && main->pMethods == &kMethods) {
+            FileState &m = stateOf(main);
             if (flags & SQLITE_OPEN_WAL) {
-                rc = SQLITE_CANTOPEN;
-            } else if (!keysOpenPageOne(main)) {
-                // A wrong password or page size: the engine must not roll
-                // back a journal it would read as garbage (and then delete
-                // as played back). It finds no database here instead, and
-                // the journal waits for the right key.
-                rc = SQLITE_NOTADB;
+                // An encrypted file keeps a rollback journal (see
+                // xFileControl): the log of another program is not read.
+                if (m.kind == Kind::Main)
+                    rc = refused(SQLITE_CANTOPEN);
             } else {
-                state->kind = Kind::Journal;
-                state->pageSize = stateOf(main).pageSize;
-                state->keys = stateOf(main).keys;
-                if (!state->keys)
-                    rc = SQLITE_CANTOPEN;
+                // Asked as the engine looks for a hot journal, as it opens
+                // one to play back and as it opens its own to write, always
+                // under the file's lock.
+                const Verdict verdict = judgeJournal(main, h->lower, rc);
+                m.journalKept = rc == SQLITE_OK && verdict == Verdict::NotOwn;
+                if (m.journalKept) {
+                    // Kept as it is: the engine finds it empty when it looks,
+                    // and may not write over it.
+                    if (flags & SQLITE_OPEN_READONLY)
+                        state->kind = Kind::Kept;
+                    else
+                        rc = refused(SQLITE_CANTOPEN);
+                } else if (rc == SQLITE_OK && m.kind == Kind::Main) {
+                    state->kind = Kind::Journal;
+                    state->pageSize = m.pageSize;
+                    state->keys = m.keys;
+                    if (!state->keys)
+                        rc = refused(SQLITE_CANTOPEN);
+                }
             }
         }
     } else if (flags & (SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_SUBJOURNAL
                         | SQLITE_OPEN_TRANSIENT_DB)) {
         state->kind = Kind::Temp;
         if (RAND_bytes(state->tempKey, kKeySize) != 1 || RAND_bytes(state->tempNonce, kBlockSize) != 1)
-            rc = SQLITE_CANTOPEN;
+            rc = refused(SQLITE_CANTOPEN);
     }
     if (rc != SQLITE_OK) {
         delete state;
@@ -1090,37 +854,46 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
     return SQLITE_OK;
 }
 
-int xGetLastError(sqlite3_vfs *vfs, int size, char *text)
+int xGetLastError(sqlite3_vfs *, int, char *)
 {
-    if (t_lastErrno)
-        return t_lastErrno;
-    const Layer *layer = static_cast<const Layer *>(vfs->pAppData);
-    return layer->lower->xGetLastError ? layer->lower->xGetLastError(layer->lower, size, text) : 0;
+    return t_lastErrno;
+}
+
+// Calls of the layer itself that may fail for a system reason: passed
+// down, their errno noted.
+int xDelete(sqlite3_vfs *vfs, const char *name, int syncDir)
+{
+    sqlite3_vfs *below = shimLower(vfs);
+    return noted(below->xDelete(below, name, syncDir));
+}
+int xAccess(sqlite3_vfs *vfs, const char *name, int flags, int *out)
+{
+    sqlite3_vfs *below = shimLower(vfs);
+    return noted(below->xAccess(below, name, flags, out));
+}
+int xFullPathname(sqlite3_vfs *vfs, const char *name, int size, char *out)
+{
+    sqlite3_vfs *below = shimLower(vfs);
+    return noted(below->xFullPathname(below, name, size, out));
 }
 
 // Registers the layer `name` over `lower`; null when it cannot be.
-const char *registerLayer(Layer &layer, const char *name, sqlite3_vfs *lower)
+const char *registerLayer(ShimVfs &layer, const char *name, sqlite3_vfs *lower)
 {
-    if (!lower)
+    if (!registerShim(layer, name, lower, kHead, xOpen, nullptr))
         return nullptr;
-    layer.name = name;
-    layer.lower = lower;
-    layer.vfs = *lower;
-    layer.vfs.iVersion = std::min(lower->iVersion, 3);
-    layer.vfs.pNext = nullptr;
-    layer.vfs.zName = layer.name.c_str();
-    layer.vfs.szOsFile = kHead + lower->szOsFile;
-    layer.vfs.pAppData = &layer;
-    layer.vfs.xOpen = xOpen;
+    layer.vfs.xDelete = xDelete;
+    layer.vfs.xAccess = xAccess;
+    layer.vfs.xFullPathname = xFullPathname;
     layer.vfs.xGetLastError = xGetLastError;
-    return sqlite3_vfs_register(&layer.vfs, 0) == SQLITE_OK ? layer.name.c_str() : nullptr;
+    return name;
 }
 
 } // namespace
 
 const char *cipherVfs()
 {
-    static Layer layer;
+    static ShimVfs layer;
     static const char *const name =
         startEngine() == SQLITE_OK ? registerLayer(layer, "pelikor-szyfr", sqlite3_vfs_find(nullptr)) : nullptr;
     return name;
@@ -1128,7 +901,7 @@ const char *cipherVfs()
 
 const char *cipherMappedVfs()
 {
-    static Layer layer;
+    static ShimVfs layer;
     static const char *const name = [] {
         const char *mapped = mappedReadVfs();
         const char *r = mapped ? registerLayer(layer, "pelikor-szyfr-mapa", sqlite3_vfs_find(mapped)) : nullptr;
@@ -1190,21 +963,15 @@ int cipherPageSizeOf(sqlite3 *db)
     return db && sqlite3_file_control(db, "main", kFcntlCipherPageSize, &size) == SQLITE_OK ? size : 0;
 }
 
+bool journalKept(sqlite3 *db)
+{
+    int kept = 0;
+    return db && sqlite3_file_control(db, "main", kFcntlJournalKept, &kept) == SQLITE_OK && kept != 0;
+}
+
 sqlite3_file *storedFile(sqlite3_file *file)
 {
     return file && file->pMethods == &kMethods ? lowerOf(file) : file;
-}
-
-std::size_t pageCipherContextsHoldingKeys()
-{
-    Threads &all = threads();
-    const std::lock_guard<std::mutex> g(all.lock);
-    std::size_t n = 0;
-    for (ThreadContexts *c : all.list) {
-        const std::lock_guard<std::mutex> l(c->lock);
-        n += c->holdsKeys() ? 1 : 0;
-    }
-    return n;
 }
 
 } // namespace platform::db

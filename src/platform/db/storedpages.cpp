@@ -1,7 +1,7 @@
 #include "platform/db/storedpages.h"
 
 #include "platform/db/mappedread.h"
-#include "platform/db/pagecipher.h"
+#include "platform/db/pagekeys.h"
 
 #include <QFile>
 
