@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Findings {
     bool listed = false;   // every problem on a page is among the lines
     std::vector<std::pair<qint64, QString>> onPages;   // a page and its problem
     QSet<QString> indexesLacking;     // "row … missing from index", "non-unique entry in index"
+    QSet<QString> indexesRepeating;   // "non-unique entry in index"
+    std::map<QString, std::set<qint64>> rowsLacking;   // "row … missing from index": the rowids, by index
     QSet<QString> indexesMiscounted;  // "wrong # of entries in index"
     bool freeList = false;            // the list of free pages, or pages nothing uses alone
     bool pagesUnused = false;         // "Page … is never used"
@@ -42,5 +45,14 @@ Findings readFindings(Database &source, QString &failure);
 // (mappedread.h). Page 1 (the file's header and the structure's root) is
 // nobody's.
 void findIndexPages(Database &reader, const std::vector<QString> &tables, Findings &f);
+
+// Whether the check names a page of the index (any page at all where the
+// pages of the indexes could not be told).
+bool indexPagesDamaged(const Findings &f, const QString &index);
+
+// Whether the check names the index for a row it lacks that is not among
+// `accounted` (rows the repair did not take for the table, sorted), or for
+// an entry it repeats.
+bool indexLacksRows(const Findings &f, const QString &index, const std::vector<qint64> &accounted);
 
 } // namespace platform::db::repair

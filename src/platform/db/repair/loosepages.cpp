@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace platform::db::repair {
 
@@ -82,19 +83,20 @@ std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n)
     if (!header || header->kind != stored::TableLeaf)
         return rows;
     for (const int cell : header->cells) {
-        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
+        std::vector<qint64> overflow;
+        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell, &overflow);
         if (!leaf)
             continue;
         std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(leaf->payload);
         if (fields)
-            rows.push_back({leaf->rowid, std::move(*fields)});
+            rows.push_back({leaf->rowid, std::move(*fields), std::move(overflow)});
     }
     return rows;
 }
 
-LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
+LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::set<qint64> &reached,
                           const std::vector<TableShape> &shapes, ListedByTable &listed,
-                          const std::set<QString> &lost)
+                          const std::set<QString> &lost, const Findings &findings)
 {
     struct Candidates {
         qint64 page;
@@ -111,7 +113,6 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
     QSet<QString> tableNames;
     for (const TableShape &shape : shapes)
         tableNames.insert(shape.name);
-    const std::set<qint64> reached = stored::reachedPages(pages, roots);
     for (qint64 n = 2; n <= std::min(pages.pageCount(), pages.pagesPresent()); ++n) {
         if (reached.count(n))
             continue;
@@ -120,7 +121,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             continue;
         ++out.pagesWithRows;
         std::vector<const TableShape *> fit;
-        std::vector<const TableShape *> named;   // of `fit`: a whole index names every row
+        std::vector<const TableShape *> named;   // of `fit`: a whole index names a row with its keys
         std::vector<const TableShape *> showing; // of `fit`: its tree shows a row as stored here
         for (const TableShape &shape : shapes) {
             bool all = true;
@@ -128,18 +129,23 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
                 all = all && recordFits(shape, row.fields)
                       && (shape.name != QLatin1StringView("sqlite_sequence")
                           || tableNames.contains(QString::fromUtf8(row.fields[0].bytes)));
+            // A whole index of the table names a row with its key values:
+            // the page is the table's; its rows no whole index names are in
+            // doubt there (copyRows).
+            bool isNamed = false;
             bool indexed = false;
-            if (all && !shape.internal)
-                for (const IndexRows &index : listed.of(shape.name).all()) {
-                    if (!index.whole)
-                        continue;
-                    indexed = true;
-                    for (const LooseRow &row : rows)
-                        all = all && std::binary_search(index.rowids.begin(), index.rowids.end(), row.rowid);
-                }
+            if (all && !shape.internal) {
+                const TableEvidence evidence(listed.of(shape.name).all(), findings);
+                indexed = evidence.indexed();
+                for (const LooseRow &row : rows)
+                    isNamed = isNamed || evidence.looseRow(row.rowid, looseKey(row, shape.rowidColumn)) == Doubt::None;
+                if (indexed && !isNamed && !lost.count(shape.name))
+                    all = false;
+            }
             // A rowid the table's tree shows with another row is taken:
             // the table keeps the row its tree shows, and these rows are
-            // not its own. One it shows as stored here is its own, kept once.
+            // not its own (where no whole index tells). One it shows as
+            // stored here is its own, kept once.
             bool shows = false;
             if (all && !shape.internal && !lost.count(shape.name)) {
                 try {
@@ -164,7 +170,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
                                        ? one.type(i) == Statement::Type::Integer && one.integer(i) == row.rowid
                                        : sameField(one, i, row.fields[std::size_t(i)]);
                         shows = shows || same;
-                        all = same;
+                        all = same || indexed;
                     }
                 } catch (const DbError &e) {
                     readAgain(source, e);
@@ -172,7 +178,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             }
             if (all)
                 fit.push_back(&shape);
-            if (all && indexed)
+            if (all && isNamed)
                 named.push_back(&shape);
             if (all && shows)
                 showing.push_back(&shape);
@@ -208,8 +214,76 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
     return out;
 }
 
+std::optional<std::vector<LooseRow>> wholeLeafRows(const StoredPages &pages, qint64 n)
+{
+    const std::optional<QByteArray> page = pages.page(n);
+    if (!page)
+        return std::nullopt;
+    const std::optional<stored::PageHeader> header = stored::readHeader(*page, n, pages.usableSize());
+    if (!header || header->kind != stored::TableLeaf)
+        return std::nullopt;
+    std::vector<LooseRow> rows = leafRows(pages, n);
+    if (rows.size() != header->cells.size())
+        return std::nullopt;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].rowid <= rows[i - 1].rowid)
+            return std::nullopt;
+    return rows;
+}
+
+KeyOf looseKey(const LooseRow &row, int rowidColumn)
+{
+    return [&row, rowidColumn](const std::vector<int> &columns) {
+        QByteArray key;
+        for (const int c : columns) {
+            if (c < 0 || c == rowidColumn) {
+                stored::Field rowid;
+                rowid.kind = stored::Field::Integer;
+                rowid.integer = row.rowid;
+                key += keyValue(rowid);
+            } else if (std::size_t(c) < row.fields.size()) {
+                key += keyValue(row.fields[std::size_t(c)]);
+            } else {
+                key += QByteArray(1, 'n');
+            }
+        }
+        return key;
+    };
+}
+
+std::vector<qint64> treeLeaves(const StoredPages &pages, qint64 root)
+{
+    std::vector<qint64> leaves;
+    std::set<qint64> seen;
+    std::deque<qint64> queue{root};
+    while (!queue.empty()) {
+        const qint64 n = queue.front();
+        queue.pop_front();
+        if (n < 1 || n > pages.pageCount() || !seen.insert(n).second)
+            continue;
+        const std::optional<QByteArray> page = pages.page(n);
+        if (!page)
+            continue;
+        const std::optional<stored::PageHeader> h = stored::readHeader(*page, n, pages.usableSize());
+        if (!h)
+            continue;
+        if (h->kind == stored::TableLeaf) {
+            leaves.push_back(n);
+            continue;
+        }
+        if (h->kind != stored::TableInterior)
+            continue;
+        for (const int cell : h->cells)
+            if (cell + 4 <= page->size())
+                queue.push_back(qint64(quint32(quint8((*page)[cell])) << 24 | quint32(quint8((*page)[cell + 1])) << 16
+                                       | quint32(quint8((*page)[cell + 2])) << 8 | quint32(quint8((*page)[cell + 3]))));
+        queue.push_back(h->rightChild);
+    }
+    return leaves;
+}
+
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<SchemaObject> &objects,
-                              ListedByTable &listed)
+                              ListedByTable &listed, const Findings &findings)
 {
     LooseEvidence evidence;
     // One read transaction, so that each read starts from the pages in
@@ -251,7 +325,8 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
         if (!header || (header->kind != stored::TableLeaf && header->kind != stored::TableInterior))
             evidence.lost.insert(o.name);
     }
-    evidence.loose = readLoosePages(pages, source, roots, shapes, listed, evidence.lost);
+    evidence.reached = stored::reachedPages(pages, roots);
+    evidence.loose = readLoosePages(pages, source, evidence.reached, shapes, listed, evidence.lost, findings);
     try {
         if (!source.autocommit())
             source.execute(QStringLiteral("ROLLBACK"));

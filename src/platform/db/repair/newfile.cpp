@@ -69,10 +69,12 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 report.rowsRefused += rows.refused;
                 report.rowsLost += rows.lost;
                 report.rowsDoubted += rows.doubted;
+                report.rowsInDoubt += rows.inDoubt.total();
                 report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
                 notes << tableNotes(o.name, rows);
                 indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
                 indexesNoted += QSet<QString>(rows.countedIndexes.begin(), rows.countedIndexes.end());
+                indexesNoted += QSet<QString>(rows.explainedIndexes.begin(), rows.explainedIndexes.end());
                 // The problems on the pages of such a table's tree are
                 // what its count against the index accounts for.
                 if (!rows.countedIndexes.isEmpty()) {

@@ -123,7 +123,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     ListedByTable listed(file.source);
     LooseEvidence evidence;
     if (file.pagesRead && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded))
-        evidence = weighLoosePages(file.pages, file.source, objects, listed);
+        evidence = weighLoosePages(file.pages, file.source, objects, listed, findings);
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.
     if (findings.freeList && (!evidence.loose.read || evidence.loose.pagesWithRows == 0))
