@@ -94,9 +94,71 @@ std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n)
     return rows;
 }
 
+TreeShows treeShows(Database &source, const TableShape &shape, const std::vector<LooseRow> &rows)
+{
+    TreeShows seen;
+    try {
+        Statement one = source.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(shape.name)));
+        for (const LooseRow &row : rows) {
+            one.reset();
+            one.bind(1, row.rowid);
+            try {
+                if (!one.step())
+                    continue;
+            } catch (const DbError &e) {
+                one.reset();
+                readAgain(source, e);
+                continue;
+            }
+            bool same = one.columnCount() == int(row.fields.size());
+            for (int i = 0; i < one.columnCount() && same; ++i)
+                same = i == shape.rowidColumn ? one.type(i) == Statement::Type::Integer && one.integer(i) == row.rowid
+                                              : sameField(one, i, row.fields[std::size_t(i)]);
+            (same ? seen.same : seen.other) = true;
+            if (seen.other)
+                break;
+        }
+    } catch (const DbError &e) {
+        readAgain(source, e);
+    }
+    return seen;
+}
+
+bool rootHoldsOtherTable(const StoredPages &pages, Database &source, qint64 root, const TableShape &shape,
+                         const std::vector<TableShape> &shapes, ListedByTable &listed, const Findings &findings)
+{
+    const std::optional<std::vector<LooseRow>> rows = wholeLeafRows(pages, root);
+    if (!rows || rows->empty())
+        return false;
+    const TableEvidence own(listed.of(shape.name).all(), findings);
+    if (own.indexed())
+        for (const LooseRow &row : *rows)
+            if (own.looseRow(row.rowid, looseKey(row, shape.rowidColumn)) == Doubt::None)
+                return false;
+    for (const TableShape &other : shapes) {
+        if (other.internal || other.name == shape.name)
+            continue;
+        bool fits = true;
+        for (const LooseRow &row : *rows)
+            fits = fits && recordFits(other, row.fields);
+        if (!fits)
+            continue;
+        const TableEvidence theirs(listed.of(other.name).all(), findings);
+        if (theirs.indexed()) {
+            for (const LooseRow &row : *rows)
+                if (theirs.looseRow(row.rowid, looseKey(row, other.rowidColumn)) == Doubt::None)
+                    return true;
+        } else if (treeShows(source, other, *rows).same) {
+            return true;
+        }
+    }
+    return false;
+}
+
 LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::set<qint64> &reached,
                           const std::vector<TableShape> &shapes, ListedByTable &listed,
-                          const std::set<QString> &lost, const Findings &findings)
+                          const std::set<QString> &lost, const std::set<QString> &checkNamed,
+                          const Findings &findings)
 {
     struct Candidates {
         qint64 page;
@@ -106,6 +168,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
     };
     std::vector<Candidates> undecided;
     std::set<QString> damagedTrees = lost;
+    damagedTrees.insert(checkNamed.begin(), checkNamed.end());
     LoosePages out;
     if (pages.textEncoding() != 1)
         return out;
@@ -121,6 +184,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             continue;
         ++out.pagesWithRows;
         std::vector<const TableShape *> fit;
+        int shaped = 0;                          // tables whose shape the rows fit
         std::vector<const TableShape *> named;   // of `fit`: a whole index names a row with its keys
         std::vector<const TableShape *> showing; // of `fit`: its tree shows a row as stored here
         for (const TableShape &shape : shapes) {
@@ -134,11 +198,14 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             // doubt there (copyRows).
             bool isNamed = false;
             bool indexed = false;
+            if (all)
+                ++shaped;
             if (all && !shape.internal) {
                 const TableEvidence evidence(listed.of(shape.name).all(), findings);
                 indexed = evidence.indexed();
                 for (const LooseRow &row : rows)
-                    isNamed = isNamed || evidence.looseRow(row.rowid, looseKey(row, shape.rowidColumn)) == Doubt::None;
+                    isNamed = isNamed
+                              || (indexed && evidence.looseRow(row.rowid, looseKey(row, shape.rowidColumn)) == Doubt::None);
                 if (indexed && !isNamed && !lost.count(shape.name))
                     all = false;
             }
@@ -148,33 +215,9 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             // stored here is its own, kept once.
             bool shows = false;
             if (all && !shape.internal && !lost.count(shape.name)) {
-                try {
-                    Statement one = source.prepare(
-                        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(shape.name)));
-                    for (const LooseRow &row : rows) {
-                        if (!all)
-                            break;
-                        one.reset();
-                        one.bind(1, row.rowid);
-                        try {
-                            if (!one.step())
-                                continue;
-                        } catch (const DbError &e) {
-                            one.reset();
-                            readAgain(source, e);
-                            continue;
-                        }
-                        bool same = one.columnCount() == int(row.fields.size());
-                        for (int i = 0; i < one.columnCount() && same; ++i)
-                            same = i == shape.rowidColumn
-                                       ? one.type(i) == Statement::Type::Integer && one.integer(i) == row.rowid
-                                       : sameField(one, i, row.fields[std::size_t(i)]);
-                        shows = shows || same;
-                        all = same || indexed;
-                    }
-                } catch (const DbError &e) {
-                    readAgain(source, e);
-                }
+                const TreeShows seen = treeShows(source, shape, rows);
+                shows = seen.same;
+                all = !seen.other || indexed;
             }
             if (all)
                 fit.push_back(&shape);
@@ -183,7 +226,10 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             if (all && shows)
                 showing.push_back(&shape);
         }
-        const TableShape *owner = fit.size() == 1       ? fit.front()
+        // A table that fits only because no other row stands at those
+        // rowids in its tree has no claim while another table's shape fits
+        // the rows too.
+        const TableShape *owner = fit.size() == 1 && shaped == 1 ? fit.front()
                                   : named.size() == 1   ? named.front()
                                   : showing.size() == 1 ? showing.front()
                                                         : nullptr;
@@ -325,8 +371,38 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
         if (!header || (header->kind != stored::TableLeaf && header->kind != stored::TableInterior))
             evidence.lost.insert(o.name);
     }
+    // A root that holds another table's rows (a leaf of a table of the
+    // same shape written over it) shows none of this table's rows.
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1StringView("table") || o.rootPage == 0 || evidence.lost.count(o.name))
+            continue;
+        const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                        [&](const TableShape &t) { return !t.internal && t.name == o.name; });
+        if (shape != shapes.end() && rootHoldsOtherTable(pages, source, o.rootPage, *shape, shapes, listed, findings))
+            evidence.lost.insert(o.name);
+    }
     evidence.reached = stored::reachedPages(pages, roots);
-    evidence.loose = readLoosePages(pages, source, evidence.reached, shapes, listed, evidence.lost, findings);
+    // Tables whose tree holds a page the integrity check names (and no
+    // index does): a tree that lost pages.
+    std::set<QString> checked;
+    std::set<qint64> named;
+    for (const auto &onPage : findings.onPages)
+        if (!findings.pageIndex.count(onPage.first))
+            named.insert(onPage.first);
+    if (!named.empty()) {
+        const std::set<qint64> base = stored::reachedPages(pages, {});
+        for (const SchemaObject &o : objects) {
+            if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
+                continue;
+            for (const qint64 page : stored::reachedPages(pages, {o.rootPage}))
+                if (!base.count(page) && named.count(page)) {
+                    checked.insert(o.name);
+                    break;
+                }
+        }
+    }
+    evidence.loose =
+        readLoosePages(pages, source, evidence.reached, shapes, listed, evidence.lost, checked, findings);
     try {
         if (!source.autocommit())
             source.execute(QStringLiteral("ROLLBACK"));

@@ -62,11 +62,15 @@ struct LoosePages {
 // rows takes them, else the one whose tree shows some of the rows as they are stored
 // here (a copy of its own page), else the one whose tree is damaged
 // (its tree `lost`: its root no page of its tree, or another table's leaf;
-// or a page of its tree a copy of a loose page); else the rows are left,
-// and counted. A table whose tree is lost shows no rows.
+// a page of its tree one the integrity check names, `checkNamed`; or a page of its
+// tree a copy of a loose page); else the rows are left, and counted. A
+// table that fits only because its tree shows no other row at the rowids
+// takes the page alone only where no other table's shape fits the rows.
+// A table whose tree is lost shows no rows.
 LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::set<qint64> &reached,
                           const std::vector<TableShape> &shapes, ListedByTable &listed,
-                          const std::set<QString> &lost, const Findings &findings);
+                          const std::set<QString> &lost, const std::set<QString> &checkNamed,
+                          const Findings &findings);
 
 // The loose pages of the file weighed for every table of `objects`: the
 // tables whose tree is lost (their root no page of a table's tree, or
@@ -78,6 +82,22 @@ struct LooseEvidence {
     std::map<QString, int> rowidColumns;
     std::set<QString> lost;   // tables whose tree shows no row of their own
 };
+// Whether the table's tree shows any of the rows as stored (the same
+// rowid, every value of the same type and bytes), and any of their rowids
+// with another row.
+struct TreeShows {
+    bool same = false;
+    bool other = false;
+};
+TreeShows treeShows(Database &source, const TableShape &shape, const std::vector<LooseRow> &rows);
+
+// Whether the table's root, as stored, is a leaf of rows of another table
+// of its shape: a whole index of that table names one of them with its key
+// values, or (without one) that table's tree shows one as stored here; and
+// no whole index of this table names any.
+bool rootHoldsOtherTable(const StoredPages &pages, Database &source, qint64 root, const TableShape &shape,
+                         const std::vector<TableShape> &shapes, ListedByTable &listed, const Findings &findings);
+
 // The rows of a table leaf as stored, where every cell reads whole and
 // their rowids increase as the engine keeps them: nothing otherwise.
 std::optional<std::vector<LooseRow>> wholeLeafRows(const StoredPages &pages, qint64 n);

@@ -53,12 +53,14 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 continue;
             try {
                 FromPages from;
-                if (file.pagesRead)
+                if (file.pagesRead) {
                     from.childStarts = [&pages = file.pages, root = o.rootPage] { return stored::childStarts(pages, root); };
+                    from.stored = &file.pages;
+                }
                 from.treeLost = evidence.lost.count(o.name) > 0;
                 if (const auto looseOf = evidence.loose.pages.find(o.name); looseOf != evidence.loose.pages.end()) {
-                    from.stored = &file.pages;
                     from.loose = &looseOf->second;
+                    from.reached = &evidence.reached;
                     if (const auto column = evidence.rowidColumns.find(o.name); column != evidence.rowidColumns.end())
                         from.rowidColumn = column->second;
                 }

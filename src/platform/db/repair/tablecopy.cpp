@@ -104,11 +104,11 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         put(from, offset);
         written.push_back(rowid);
     };
-    auto putStored = [&](const LooseRow &row) {
+    // A row as stored: its rowid column, stored as NULL, holds the rowid.
+    auto putStored = [&](const LooseRow &row, int rowidColumn) {
         ++result.read;
         for (int i = 0; i < columns; ++i)
-            insert.bind(i + 1, i == pages.rowidColumn ? QVariant(qlonglong(row.rowid))
-                                                      : boundValue(row.fields[std::size_t(i)]));
+            insert.bind(i + 1, i == rowidColumn ? QVariant(qlonglong(row.rowid)) : boundValue(row.fields[std::size_t(i)]));
         write();
     };
 
@@ -156,7 +156,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
                 }
                 added.insert(row.rowid);
                 ++result.fromTreePages;
-                putStored(row);
+                putStored(row, shape->rowidColumn);
             }
         }
     }
@@ -184,7 +184,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
                 result.inDoubt.remove(row.rowid);
                 added.insert(row.rowid);
                 ++result.putBack;
-                putStored(row);
+                putStored(row, pages.rowidColumn);
             }
         }
     }
