@@ -184,7 +184,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             continue;
         ++out.pagesWithRows;
         std::vector<const TableShape *> fit;
-        int shaped = 0;                          // tables whose shape the rows fit
+        int unnamed = 0;                         // tables of their shape whose whole index names none
         std::vector<const TableShape *> named;   // of `fit`: a whole index names a row with its keys
         std::vector<const TableShape *> showing; // of `fit`: its tree shows a row as stored here
         for (const TableShape &shape : shapes) {
@@ -198,16 +198,16 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             // doubt there (copyRows).
             bool isNamed = false;
             bool indexed = false;
-            if (all)
-                ++shaped;
             if (all && !shape.internal) {
                 const TableEvidence evidence(listed.of(shape.name).all(), findings);
                 indexed = evidence.indexed();
                 for (const LooseRow &row : rows)
                     isNamed = isNamed
                               || (indexed && evidence.looseRow(row.rowid, looseKey(row, shape.rowidColumn)) == Doubt::None);
-                if (indexed && !isNamed && !lost.count(shape.name))
+                if (indexed && !isNamed && !lost.count(shape.name)) {
                     all = false;
+                    ++unnamed;
+                }
             }
             // A rowid the table's tree shows with another row is taken:
             // the table keeps the row its tree shows, and these rows are
@@ -227,9 +227,10 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
                 showing.push_back(&shape);
         }
         // A table that fits only because no other row stands at those
-        // rowids in its tree has no claim while another table's shape fits
-        // the rows too.
-        const TableShape *owner = fit.size() == 1 && shaped == 1 ? fit.front()
+        // rowids in its tree has no claim while a table whose whole index
+        // names none of them (their rows may be its deleted ones) fits
+        // them as well.
+        const TableShape *owner = fit.size() == 1 && unnamed == 0 ? fit.front()
                                   : named.size() == 1   ? named.front()
                                   : showing.size() == 1 ? showing.front()
                                                         : nullptr;
