@@ -2576,6 +2576,32 @@ private slots:
             << plain << "nadmiar" << false << 300 << "exact";
         QTest::newRow("an old leaf outside every tree, its overflow pages freed, indexed")
             << plain << "nadmiar" << true << 300 << "exact";
+        // More sizes of the same shapes, for a table of trials
+        // (PELIKOR_PROBY_NAPRAWY=1); each line a test like the rows above.
+        if (!qEnvironmentVariableIsSet("PELIKOR_PROBY_NAPRAWY"))
+            return;
+        for (const int n : {300, 5000, 20000})
+            for (const QString &pw : {plain, password})
+                QTest::addRow("trial: %s, a leaf's lost write, %d rows, indexed", pw.isEmpty() ? "plain" : "encrypted", n)
+                    << pw << "lisc" << true << n << "exact";
+        for (const int n : {2000, 6000})
+            for (const QString &pw : {plain, password})
+                for (const bool ix : {false, true})
+                    QTest::addRow("trial: %s, an older root, %d rows%s", pw.isEmpty() ? "plain" : "encrypted", n,
+                                  ix ? ", indexed" : ", no index")
+                        << pw << "korzen" << ix << n << "exact";
+        for (const int n : {2000, 6000})
+            for (const QString &pw : {plain, password})
+                QTest::addRow("trial: %s, an older root and leaves, %d rows, indexed", pw.isEmpty() ? "plain" : "encrypted",
+                              n)
+                    << pw << "korzen+liscie" << true << n << "exact";
+        for (const int n : {500, 5000})
+            for (const bool ix : {false, true})
+                QTest::addRow("trial: root <- a leaf of a table of its shape, %d rows%s", n, ix ? ", indexed" : ", no index")
+                    << plain << "obcy" << ix << n << "apart";
+        for (const int n : {500, 5000})
+            QTest::addRow("trial: two roots of one shape swapped, %d rows, indexed", n) << plain << "zamiana" << true << n
+                                                                                      << "apart";
     }
 
     void repairTakesOnlyRowsTheFileVouchesFor()
@@ -2848,8 +2874,18 @@ private slots:
             QCOMPARE(f.write(bytes), bytes.size());
         }
         RepairReport report;
+        QElapsedTimer clock;
+        clock.start();
         try {
             report = repairDatabase(path, {}, path);
+            qInfo().noquote() << QStringLiteral("TABELA|%1|plain|%2/4343|%3|0|0|%4%5|%6|%7")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                     .arg(report.rowsCopied)
+                                     .arg(report.rowsInDoubt)
+                                     .arg(report.lostAtLeast ? "≥" : "")
+                                     .arg(report.rowsLost)
+                                     .arg(report.complete() ? "yes" : "no")
+                                     .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 2);
         } catch (const DbError &e) {
             // A refusal leaves the file and does not send the user back here.
             QCOMPARE(fileBytes(path), bytes);
