@@ -1460,19 +1460,17 @@ private slots:
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
         const RepairReport report = repairDatabase(path, password, target);
         const QString notes = report.notes.join(u'\n');
-        // Every row a read of its rowid returns is kept (and a row that
-        // the tree's order gives where a search of its own rowid goes
-        // astray); the rest are counted, exactly.
+        // Every row a read of its rowid returns is kept, and so is every
+        // row of the leaves the older root leads to (where a search of its
+        // own rowid goes astray); none is lost, counted against the index
+        // that reads.
         Database db;
         db.open(target, withPassword(password));
         const qint64 kept = count(db, QStringLiteral("t"));
-        QVERIFY2(kept >= readable && kept < present, qPrintable(QString::number(kept)));
-        QVERIFY2(report.notes.contains(QStringLiteral("Tabela t: przepisano wierszy: %1; nie udało się odczytać "
-                                                      "wierszy: %2 (uszkodzony plik).")
-                                           .arg(kept)
-                                           .arg(present - kept)),
-                 qPrintable(notes));
-        QCOMPARE(report.rowsLost, present - kept);
+        QVERIFY2(kept >= readable, qPrintable(QString::number(kept)));
+        QCOMPARE(kept, present);
+        QVERIFY2(!notes.contains(QStringLiteral("nie udało się odczytać")), qPrintable(notes));
+        QCOMPARE(report.rowsLost, 0);
         QVERIFY(!report.lostAtLeast);
     }
 

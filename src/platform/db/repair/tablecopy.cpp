@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -136,15 +137,27 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         // Rows on the leaves of the table's tree that no search reached
         // (a root from before its rows moved sends searches elsewhere):
         // the tree shows them all the same, where the leaf reads whole.
+        // A rowid two leaves show (a copy of a leaf in another's place) is
+        // vouched for by neither.
         const std::optional<TableShape> shape = tableShape(source, table.name);
+        std::map<qint64, int> shown;
+        std::vector<std::vector<LooseRow>> candidates;   // leaves holding rows the walk did not take
         for (const qint64 page : treeLeaves(*pages.stored, table.rootPage)) {
-            const std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(*pages.stored, page);
+            std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(*pages.stored, page);
             if (!leaf)
                 continue;
+            bool untaken = false;
             for (const LooseRow &row : *leaf) {
-                if (!shape || !recordFits(*shape, row.fields)
-                    || std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid)
-                    || added.count(row.rowid))
+                ++shown[row.rowid];
+                untaken = untaken || !std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid);
+            }
+            if (untaken)
+                candidates.push_back(std::move(*leaf));
+        }
+        for (const std::vector<LooseRow> &leaf : candidates) {
+            for (const LooseRow &row : leaf) {
+                if (!shape || !recordFits(*shape, row.fields) || shown[row.rowid] > 1
+                    || std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
                     continue;
                 QString index;
                 const Doubt why = evidence.treeRow(row.rowid, looseKey(row, shape->rowidColumn), &index);
