@@ -66,7 +66,14 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         return result;
     }
 
-    const TableEvidence evidence(listed.all(), findings);
+    // A file the integrity check finds sound has every index agree with
+    // its table: nothing there contradicts a row, and its indexes need no
+    // reading.
+    std::optional<TableEvidence> weighed;
+    if (!findings.clean)
+        weighed.emplace(listed.all(), findings);
+    const TableEvidence none({}, findings);
+    const TableEvidence &evidence = weighed ? *weighed : none;
     std::vector<qint64> written;   // the rowids written, increasing
     // Rows of the tree that no whole index lists by their rowid.
     struct Unlisted {
