@@ -97,11 +97,11 @@ TableEvidence::Listing TableEvidence::listing(const IndexRows &index, qint64 row
                                                                                           : Listing::Other;
 }
 
-Doubt TableEvidence::treeRow(qint64 rowid, const KeyOf &keyOf, QString *index) const
+Doubt TableEvidence::weigh(qint64 rowid, const KeyOf &keyOf, QString *index, bool loose) const
 {
     if (m_whole.empty())
         return Doubt::None;
-    bool listed = false;
+    bool listed = false;   // by its rowid (from the tree) or with its key values (from a loose page)
     for (const IndexRows *whole : m_whole) {
         const Listing l = listing(*whole, rowid, keyOf);
         if (l == Listing::Other) {
@@ -109,26 +109,9 @@ Doubt TableEvidence::treeRow(qint64 rowid, const KeyOf &keyOf, QString *index) c
                 *index = whole->name;
             return Doubt::OtherKeys;
         }
-        listed = listed || l != Listing::Absent;
+        listed = listed || (loose ? l == Listing::Same : l != Listing::Absent);
     }
-    return listed ? Doubt::None : Doubt::Unlisted;
-}
-
-Doubt TableEvidence::looseRow(qint64 rowid, const KeyOf &keyOf, QString *index) const
-{
-    if (m_whole.empty())
-        return Doubt::None;
-    bool named = false;
-    for (const IndexRows *whole : m_whole) {
-        const Listing l = listing(*whole, rowid, keyOf);
-        if (l == Listing::Other) {
-            if (index)
-                *index = whole->name;
-            return Doubt::OtherKeys;
-        }
-        named = named || l == Listing::Same;
-    }
-    return named ? Doubt::None : Doubt::NotNamed;
+    return listed ? Doubt::None : loose ? Doubt::NotNamed : Doubt::Unlisted;
 }
 
 std::vector<QByteArray> TableEvidence::keysOf(const KeyOf &keyOf) const

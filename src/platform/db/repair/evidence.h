@@ -82,9 +82,15 @@ public:
     bool indexed() const { return !m_whole.empty(); }
 
     // A row the table's tree shows.
-    Doubt treeRow(qint64 rowid, const KeyOf &keyOf, QString *index = nullptr) const;
+    Doubt treeRow(qint64 rowid, const KeyOf &keyOf, QString *index = nullptr) const
+    {
+        return weigh(rowid, keyOf, index, false);
+    }
     // A row of a page no tree reaches.
-    Doubt looseRow(qint64 rowid, const KeyOf &keyOf, QString *index = nullptr) const;
+    Doubt looseRow(qint64 rowid, const KeyOf &keyOf, QString *index = nullptr) const
+    {
+        return weigh(rowid, keyOf, index, true);
+    }
 
     // The key values of a row for each whole index (keyOf), and whether a
     // whole index lists them under a rowid that no row of `shown` (sorted)
@@ -94,6 +100,7 @@ public:
     bool listedElsewhere(qint64 rowid, const std::vector<QByteArray> &keys, const std::vector<qint64> &shown) const;
 
 private:
+    Doubt weigh(qint64 rowid, const KeyOf &keyOf, QString *index, bool loose) const;
     enum class Listing { Absent, Same, Other, Unknown };
     Listing listing(const IndexRows &index, qint64 rowid, const KeyOf &keyOf) const;
     std::vector<const IndexRows *> m_whole;

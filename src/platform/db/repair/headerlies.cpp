@@ -1,5 +1,7 @@
 #include "platform/db/repair/headerlies.h"
 
+#include "platform/db/storedpages.h"
+
 #include <QFile>
 
 #include <optional>
@@ -14,23 +16,6 @@ quint32 be(const QByteArray &b, qsizetype at, int bytes)
     for (int i = 0; i < bytes; ++i)
         v = (v << 8) | quint8(b[at + i]);
     return v;
-}
-
-// A varint at `at`, no further than `end`: its value and length.
-std::optional<std::pair<quint64, int>> varint(const QByteArray &b, qsizetype at, qsizetype end)
-{
-    quint64 v = 0;
-    for (int i = 0; i < 9; ++i) {
-        if (at + i >= end)
-            return std::nullopt;
-        const quint8 c = quint8(b[at + i]);
-        if (i == 8)
-            return std::pair{(v << 8) | c, 9};
-        v = (v << 7) | (c & 0x7F);
-        if (!(c & 0x80))
-            return std::pair{v, i + 1};
-    }
-    return std::nullopt;
 }
 
 // Whether the first page, read as `size` bytes with `reserve` unused at
@@ -60,18 +45,18 @@ bool firstPageFits(const QByteArray &first, int size, int reserve)
             return false;
         qsizetype p = cell + (interior ? 4 : 0);
         if (kind == 5) {   // a child and a key
-            const auto key = varint(first, p, usable);
+            const auto key = stored::varint(first, p, usable);
             if (!key)
                 return false;
             used += 4 + key->second;
             continue;
         }
-        const auto payload = varint(first, p, usable);
+        const auto payload = stored::varint(first, p, usable);
         if (!payload)
             return false;
         p += payload->second;
         if (kind == 13) {
-            const auto rowid = varint(first, p, usable);
+            const auto rowid = stored::varint(first, p, usable);
             if (!rowid)
                 return false;
             p += rowid->second;

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 
 namespace platform::db::repair {
 
@@ -296,37 +295,6 @@ KeyOf looseKey(const LooseRow &row, int rowidColumn)
         }
         return key;
     };
-}
-
-std::vector<qint64> treeLeaves(const StoredPages &pages, qint64 root)
-{
-    std::vector<qint64> leaves;
-    std::set<qint64> seen;
-    std::deque<qint64> queue{root};
-    while (!queue.empty()) {
-        const qint64 n = queue.front();
-        queue.pop_front();
-        if (n < 1 || n > pages.pageCount() || !seen.insert(n).second)
-            continue;
-        const std::optional<QByteArray> page = pages.page(n);
-        if (!page)
-            continue;
-        const std::optional<stored::PageHeader> h = stored::readHeader(*page, n, pages.usableSize());
-        if (!h)
-            continue;
-        if (h->kind == stored::TableLeaf) {
-            leaves.push_back(n);
-            continue;
-        }
-        if (h->kind != stored::TableInterior)
-            continue;
-        for (const int cell : h->cells)
-            if (cell + 4 <= page->size())
-                queue.push_back(qint64(quint32(quint8((*page)[cell])) << 24 | quint32(quint8((*page)[cell + 1])) << 16
-                                       | quint32(quint8((*page)[cell + 2])) << 8 | quint32(quint8((*page)[cell + 3]))));
-        queue.push_back(h->rightChild);
-    }
-    return leaves;
 }
 
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<SchemaObject> &objects,

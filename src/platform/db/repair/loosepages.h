@@ -106,10 +106,6 @@ std::optional<std::vector<LooseRow>> wholeLeafRows(const StoredPages &pages, qin
 // as NULL holds the rowid), for TableEvidence.
 KeyOf looseKey(const LooseRow &row, int rowidColumn);
 
-// The leaves of the table tree rooted at `root`, as stored: every page
-// that its interior pages lead to and that reads as a table's leaf.
-std::vector<qint64> treeLeaves(const StoredPages &pages, qint64 root);
-
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<maint::SchemaObject> &objects,
                               ListedByTable &listed, const Findings &findings);
 

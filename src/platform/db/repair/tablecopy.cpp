@@ -149,7 +149,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         const std::optional<TableShape> shape = tableShape(source, table.name);
         std::map<qint64, int> shown;
         std::vector<std::vector<LooseRow>> candidates;   // leaves holding rows the walk did not take
-        for (const qint64 page : treeLeaves(*pages.stored, table.rootPage)) {
+        for (const qint64 page : stored::tableLeaves(*pages.stored, table.rootPage)) {
             std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(*pages.stored, page);
             if (!leaf)
                 continue;
