@@ -16,12 +16,14 @@
 // The repair rebuilds a damaged file into a new one in these steps, each in
 // a file of its own beside this one:
 //  - damagedfile: the file's pages read as stored, and the engine's
-//    connection to it (a file cut short through a padded copy);
+//    connection to it (a file cut short through a padded copy, a plain
+//    file whose header lies, headerlies, through a copy that mends it);
 //  - findings: what the integrity check names, and whose pages those are;
 //  - loosepages: rows on pages no tree reaches, and the table each belongs to;
 //  - newfile: the new file written, each table through tablecopy (the walk
-//    of its tree, rowwalk, and the rows it lost, losses), with the notes
-//    of what it lacks;
+//    of its tree, rowwalk; what the file vouches for of each row it shows,
+//    evidence; and the rows it lost, losses), with the notes of what it
+//    lacks;
 //  - here: the new file takes the damaged file's name once verified, and
 //    only when the user agrees to what it lacks.
 
