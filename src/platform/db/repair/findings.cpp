@@ -48,7 +48,7 @@ Findings readFindings(Database &source, QString &failure)
             if (m.captured(1).isEmpty())
                 f.indexesRepeating.insert(m.captured(2));
             else
-                f.rowsLacking[m.captured(2)].insert(m.captured(1).toLongLong());
+                ++f.rowsLacking[m.captured(2)];
         }
         else if ((m = miscounted.match(line)).hasMatch())
             f.indexesMiscounted.insert(m.captured(1));
@@ -126,17 +126,17 @@ bool indexPagesDamaged(const Findings &f, const QString &index)
     return false;
 }
 
-bool indexLacksRows(const Findings &f, const QString &index, const std::vector<qint64> &accounted)
+bool indexLacksRows(const Findings &f, const IndexRows &index, const std::vector<qint64> &accounted)
 {
-    if (f.indexesRepeating.contains(index))
+    if (f.indexesRepeating.contains(index.name))
         return true;
-    const auto lacking = f.rowsLacking.find(index);
+    const auto lacking = f.rowsLacking.find(index.name);
     if (lacking == f.rowsLacking.end())
         return false;
-    for (const qint64 rowid : lacking->second)
-        if (!std::binary_search(accounted.begin(), accounted.end(), rowid))
-            return true;
-    return false;
+    qint64 unlisted = 0;
+    for (const qint64 rowid : accounted)
+        unlisted += !std::binary_search(index.rowids.begin(), index.rowids.end(), rowid);
+    return lacking->second > unlisted;
 }
 
 } // namespace platform::db::repair

@@ -4,6 +4,7 @@
 // page it names belongs to.
 
 #include "platform/db/database.h"
+#include "platform/db/repair/indexes.h"
 
 #include <QSet>
 #include <QString>
@@ -27,7 +28,8 @@ struct Findings {
     std::vector<std::pair<qint64, QString>> onPages;   // a page and its problem
     QSet<QString> indexesLacking;     // "row … missing from index", "non-unique entry in index"
     QSet<QString> indexesRepeating;   // "non-unique entry in index"
-    std::map<QString, std::set<qint64>> rowsLacking;   // "row … missing from index": the rowids, by index
+    std::map<QString, qint64> rowsLacking;   // "row … missing from index": how many, by index (the
+                                             // check numbers the rows as it reads them, not by rowid)
     QSet<QString> indexesMiscounted;  // "wrong # of entries in index"
     bool freeList = false;            // the list of free pages, or pages nothing uses alone
     bool pagesUnused = false;         // "Page … is never used"
@@ -50,9 +52,9 @@ void findIndexPages(Database &reader, const std::vector<QString> &tables, Findin
 // pages of the indexes could not be told).
 bool indexPagesDamaged(const Findings &f, const QString &index);
 
-// Whether the check names the index for a row it lacks that is not among
-// `accounted` (rows the repair did not take for the table, sorted), or for
-// an entry it repeats.
-bool indexLacksRows(const Findings &f, const QString &index, const std::vector<qint64> &accounted);
+// Whether the check names the index for more rows it lacks than those of
+// `accounted` (rows the table's tree showed that the repair did not take,
+// sorted) it does not list, or for an entry it repeats.
+bool indexLacksRows(const Findings &f, const IndexRows &index, const std::vector<qint64> &accounted);
 
 } // namespace platform::db::repair

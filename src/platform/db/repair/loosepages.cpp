@@ -351,6 +351,53 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
             evidence.lost.insert(o.name);
     }
     evidence.reached = stored::reachedPages(pages, roots);
+    // A leaf of a table's tree whose rows its whole indexes lack (the check
+    // names them) and another table's whole index names with their key
+    // values is that table's page (two roots swapped): it counts as a page
+    // no tree reaches, and this table's tree shows none of its rows.
+    for (const SchemaObject &o : objects) {
+        const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                        [&](const TableShape &t) { return !t.internal && t.name == o.name; });
+        if (o.type != QLatin1StringView("table") || o.rootPage == 0 || shape == shapes.end()
+            || evidence.lost.count(o.name))
+            continue;
+        bool lacking = false;
+        for (const IndexRows &index : listed.of(o.name).all())
+            lacking = lacking || findings.rowsLacking.count(index.name);
+        if (!lacking)
+            continue;
+        const TableEvidence own(listed.of(o.name).all(), findings);
+        if (!own.indexed())
+            continue;
+        for (const qint64 leaf : stored::tableLeaves(pages, o.rootPage)) {
+            const std::optional<std::vector<LooseRow>> rows = wholeLeafRows(pages, leaf);
+            if (!rows || rows->empty())
+                continue;
+            bool ownNamed = false;
+            for (const LooseRow &row : *rows)
+                ownNamed = ownNamed || own.looseRow(row.rowid, looseKey(row, shape->rowidColumn)) == Doubt::None;
+            bool otherNamed = false;
+            for (const TableShape &other : shapes) {
+                if (ownNamed || otherNamed || other.internal || other.name == o.name)
+                    continue;
+                const TableEvidence theirs(listed.of(other.name).all(), findings);
+                if (!theirs.indexed())
+                    continue;
+                for (const LooseRow &row : *rows)
+                    otherNamed = otherNamed
+                                 || (recordFits(other, row.fields)
+                                     && theirs.looseRow(row.rowid, looseKey(row, other.rowidColumn)) == Doubt::None);
+            }
+                if (!otherNamed)
+                continue;
+            evidence.reached.erase(leaf);
+            for (const LooseRow &row : *rows) {
+                evidence.foreign[o.name].insert(row.rowid);
+                for (const qint64 page : row.overflow)
+                    evidence.reached.erase(page);
+            }
+        }
+    }
     // Tables whose tree holds a page the integrity check names (and no
     // index does): a tree that lost pages.
     std::set<QString> checked;

@@ -81,6 +81,7 @@ struct LooseEvidence {
     std::set<qint64> reached;   // the pages every tree and the list of free pages reach
     std::map<QString, int> rowidColumns;
     std::set<QString> lost;   // tables whose tree shows no row of their own
+    std::map<QString, std::set<qint64>> foreign;   // rowids of leaves of a table's tree that are another table's
 };
 // Whether the table's tree shows any of the rows as stored (the same
 // rowid, every value of the same type and bytes), and any of their rowids

@@ -43,7 +43,7 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
     // The check names the index for rows it lacks other than those in
     // doubt, or for a count of entries that the rows in doubt do not
     // account for.
-    auto lacking = [&](const QString &index) { return indexLacksRows(findings, index, doubt); };
+    auto lacking = [&](const IndexRows &index) { return indexLacksRows(findings, index, doubt); };
     auto miscounted = [&](const QString &index) {
         return doubt.empty() && findings.indexesMiscounted.contains(index);
     };
@@ -62,7 +62,7 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
     // no page of it damaged and no row of the table missing from it.
     auto whole = [&](const IndexRows &index) {
         return index.whole && !index.repeated && listsEveryTaken(index)
-               && !lacking(index.name) && !pagesDamaged(index.name);
+               && !lacking(index) && !pagesDamaged(index.name);
     };
 
     bool tableWhole = !found.damaged && findings.listed && !findings.other && findings.pagesKnown;
@@ -92,7 +92,7 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
             // An index that no scan of its own reads is damaged only where
             // the check names it.
             for (const IndexRows &index : indexes)
-                if (lacking(index.name) || miscounted(index.name)
+                if (lacking(index) || miscounted(index.name)
                     || pagesDamaged(index.name) || (index.scanned && (!index.whole || index.repeated || !listsEveryTaken(index))))
                     none.indexes << index.name;
             return none;

@@ -58,6 +58,8 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                     from.stored = &file.pages;
                 }
                 from.treeLost = evidence.lost.count(o.name) > 0;
+                if (const auto others = evidence.foreign.find(o.name); others != evidence.foreign.end())
+                    from.foreign = &others->second;
                 if (const auto looseOf = evidence.loose.pages.find(o.name); looseOf != evidence.loose.pages.end()) {
                     from.loose = &looseOf->second;
                     from.reached = &evidence.reached;

@@ -120,11 +120,14 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     locateIndexPages(file, password, objects, findings);
 
     // Pages no tree reaches, which the integrity check shows as never used
-    // (or which it may not have come to): their rows go back into their
-    // tables (readLoosePages).
+    // (or which it may not have come to), and leaves of a tree that are
+    // another table's (rows its indexes lack): their rows go back into
+    // their tables (readLoosePages).
     ListedByTable listed(file.source);
     LooseEvidence evidence;
-    if (file.pagesRead && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded))
+    if (file.pagesRead
+        && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded
+            || !findings.rowsLacking.empty()))
         evidence = weighLoosePages(file.pages, file.source, objects, listed, findings);
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.

@@ -84,8 +84,13 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     std::vector<Unlisted> unlisted;
     // A row the walk takes from the table's tree goes in unless a whole
     // index contradicts it.
+    std::vector<qint64> others;   // rows of another table's leaves in the tree: neither written nor in doubt
     auto fromTree = [&](const Statement &from, int offset) {
         const qint64 rowid = from.integer(0);
+        if (pages.foreign && pages.foreign->count(rowid)) {
+            others.push_back(rowid);
+            return;
+        }
         const KeyOf key = [&](const std::vector<int> &keyColumns) {
             QByteArray k;
             for (const int c : keyColumns)
@@ -164,6 +169,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         for (const std::vector<LooseRow> &leaf : candidates) {
             for (const LooseRow &row : leaf) {
                 if (!shape || !recordFits(*shape, row.fields) || shown[row.rowid] > 1
+                    || (pages.foreign && pages.foreign->count(row.rowid))
                     || std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
                     continue;
                 QString index;
@@ -215,7 +221,11 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     kept.rowids.reserve(written.size() + added.size());
     std::merge(written.begin(), written.end(), added.begin(), added.end(), std::back_inserter(kept.rowids));
     const std::vector<qint64> doubt = result.inDoubt.rowids();
-    const Losses losses = countLosses(source, table.name, kept, listed, findings, doubt);
+    // The rows of another table's leaves are accounted for as those in doubt are.
+    std::vector<qint64> accounted;
+    std::sort(others.begin(), others.end());
+    std::set_union(doubt.begin(), doubt.end(), others.begin(), others.end(), std::back_inserter(accounted));
+    const Losses losses = countLosses(source, table.name, kept, listed, findings, accounted);
     result.lost = losses.rows;
     result.lostAtLeast = losses.atLeast;
     result.damaged = losses.damaged;
@@ -230,9 +240,9 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
                 result.countedIndexes << index.name;
     // The check names an index for rows it lacks: rows in doubt, which
     // the count of them accounts for.
-    if (!doubt.empty())
+    if (!accounted.empty())
         for (const IndexRows &index : listed.all())
-            if (!indexLacksRows(findings, index.name, doubt))
+            if (!indexLacksRows(findings, index, accounted))
                 result.explainedIndexes << index.name;
     return result;
 }
