@@ -36,6 +36,10 @@ QString BrakiNaprawy(const QString &plik, const platform::db::RepairReport &rapo
         braki << QStringLiteral("w tabelach brakuje wierszy, które wymieniają ich indeksy: %1 (mogły zostać utracone "
                                 "albo uszkodzone są same indeksy)")
                      .arg(raport.rowsDoubted);
+    if (raport.rowsInDoubt > 0)
+        braki << QStringLiteral("%1, które plik pokazuje, ale za które nie ręczy (np. wiersze usunięte albo innej "
+                                "tabeli), nie przepisano")
+                     .arg(wierszy(raport.rowsInDoubt, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
     if (raport.rowsLeft > 0)
         braki << QStringLiteral("%1 na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, nie dało się "
                                 "przypisać do jednej tabeli")

@@ -213,6 +213,7 @@ private slots:
     void saveAsRefusesSameFileAndAsksBeforeReplacing();
     void repairRebuildsDamagedFile();
     void repairAsksBeforeLeavingRowsOut();
+    void repairAsksAboutRowsInDoubt();
     void repairReadsFileCutShort_data();
     void repairReadsFileCutShort();
     void repairCountsRowsInPolish_data();
@@ -657,6 +658,60 @@ void TstKonserwacja::repairRebuildsDamagedFile()
     Rozmowa gone;
     BaseReapir(p.env.path(QStringLiteral("Brak.mdb")), gone);
     QVERIFY(gone.shown.empty());
+}
+
+// A leaf of swgko written before 5 of its rows were deleted (the write that
+// deleted them never reached the disk; its index got the delete): the
+// repaired copy lacks the 5 rows, and the question says that the damaged
+// file shows rows it does not vouch for. No leaves the file as it was.
+void TstKonserwacja::repairAsksAboutRowsInDoubt()
+{
+    Program p;
+    qint64 root = 0;
+    int strona = 0;
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("CREATE INDEX swgko_nazwa_proba ON swgko (nazwa)"));
+        root = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'swgko'")).toLongLong();
+        strona = int(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+    }
+    const QByteArray przed = bajty(p.path());
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("DELETE FROM swgko WHERE nazwa IN ('Grupa 150', 'Grupa 151', 'Grupa 152', "
+                                  "'Grupa 153', 'Grupa 154')"));
+    }
+    QByteArray plik = bajty(p.path());
+    int stare = 0;
+    for (const qint64 lisc : fixture::stronyTabeli(przed, root, strona).liscie)
+        if (plik.mid((lisc - 1) * strona, strona) != przed.mid((lisc - 1) * strona, strona)) {
+            plik.replace((lisc - 1) * strona, strona, przed.mid((lisc - 1) * strona, strona));
+            ++stare;
+        }
+    QCOMPARE(stare, 1);
+    {
+        QFile f(p.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(plik), plik.size());
+    }
+
+    QVERIFY(p.polacz());
+    Rozmowa nie;
+    nie.odpowiedzi = {true, false};
+    BaseReapir(p.path(), nie);
+    QCOMPARE(nie.pytania.size(), 2);
+    QVERIFY2(nie.pytania.at(1).startsWith(QStringLiteral("Naprawiona baza danych Firma.mdb nie zawiera wszystkiego, "
+                                                         "co zawierał uszkodzony plik: 5 wierszy, które plik pokazuje, "
+                                                         "ale za które nie ręczy")),
+             qPrintable(nie.pytania.at(1)));
+    QVERIFY2(nie.pytania.at(1).contains(QStringLiteral("W tabeli swgko wierszy niepewnych: 5: plik pokazuje je w "
+                                                       "drzewie tabeli, ale nie wymienia ich żaden cały indeks tabeli")),
+             qPrintable(nie.pytania.at(1)));
+    QVERIFY(!nie.zawiera(QStringLiteral("sukcesem")));
+    QCOMPARE(bajty(p.path()), plik);
+    QVERIFY(core::BazaPolaczona);
 }
 
 // A repaired copy that lacks rows of a damaged page takes the database's

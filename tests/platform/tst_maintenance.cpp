@@ -151,6 +151,16 @@ private:
         return rc == SQLITE_OK;
     }
 
+    // Every row of t, as one text.
+    static QString content4343(const QString &path)
+    {
+        Database db;
+        db.open(path);
+        return db.scalar(QStringLiteral("SELECT count(*) || ':' || sum(Kwota) || ':' || group_concat(Id || Opis, '|') "
+                                        "FROM (SELECT * FROM t ORDER BY Id)"))
+            .toString();
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
@@ -1486,19 +1496,17 @@ private slots:
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
         const RepairReport report = repairDatabase(path, password, target);
         const QString notes = report.notes.join(u'\n');
-        // Every row a read of its rowid returns is kept (and a row that
-        // the tree's order gives where a search of its own rowid goes
-        // astray); the rest are counted, exactly.
+        // Every row a read of its rowid returns is kept, and so is every
+        // row of the leaves the older root leads to (where a search of its
+        // own rowid goes astray); none is lost, counted against the index
+        // that reads.
         Database db;
         db.open(target, withPassword(password));
         const qint64 kept = count(db, QStringLiteral("t"));
-        QVERIFY2(kept >= readable && kept < present, qPrintable(QString::number(kept)));
-        QVERIFY2(report.notes.contains(QStringLiteral("Tabela t: przepisano wierszy: %1; nie udało się odczytać "
-                                                      "wierszy: %2 (uszkodzony plik).")
-                                           .arg(kept)
-                                           .arg(present - kept)),
-                 qPrintable(notes));
-        QCOMPARE(report.rowsLost, present - kept);
+        QVERIFY2(kept >= readable, qPrintable(QString::number(kept)));
+        QCOMPARE(kept, present);
+        QVERIFY2(!notes.contains(QStringLiteral("nie udało się odczytać")), qPrintable(notes));
+        QCOMPARE(report.rowsLost, 0);
         QVERIFY(!report.lostAtLeast);
     }
 
@@ -3095,6 +3103,374 @@ private slots:
                                     .arg(notes)));
         }
         QVERIFY(!db.tableExists(QStringLiteral("x")));
+    }
+
+
+    // What the file vouches for, against what it merely shows: three tables
+    // of one shape (a, b and c, their rowids 1…, 100001… and 200001…),
+    // damaged as a lost write, an older root, a page of one table written
+    // over another's root, two roots swapped, an old leaf whose overflow
+    // pages were freed. The repaired a holds the rows the file vouches for
+    // (with an index: exactly the rows the sound file held); no row of b or c
+    // is in a, nor one of a in b or c; a deleted row comes back only where
+    // no index of its table can tell it from a live one; a row the file
+    // shows but does not vouch for is counted in doubt, named, and the
+    // result is not complete (so the user is asked).
+    void repairTakesOnlyRowsTheFileVouchesFor_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("indexed");
+        QTest::addColumn<int>("rows");       // of a
+        QTest::addColumn<QString>("outcome"); // "exact" (a as the sound file held it, the rest in doubt);
+                                              // "limit" (the deleted rows back: nothing tells them);
+                                              // "apart" (no row of another table; a named)
+        const QString plain;
+        const QString password = QStringLiteral("hasło");
+        QTest::newRow("a leaf's lost write after 6 deletes, indexed") << plain << "lisc" << true << 1000 << "exact";
+        QTest::newRow("encrypted, a leaf's lost write after 6 deletes, indexed")
+            << password << "lisc" << true << 1000 << "exact";
+        QTest::newRow("a leaf's lost write after 6 deletes, no index") << plain << "lisc" << false << 1000 << "limit";
+        QTest::newRow("an older root alone, no index") << plain << "korzen" << false << 3000 << "exact";
+        QTest::newRow("an older root alone, indexed") << plain << "korzen" << true << 3000 << "exact";
+        QTest::newRow("encrypted, an older root alone, indexed") << password << "korzen" << true << 3000 << "exact";
+        QTest::newRow("an older root with its older leaves, indexed") << plain << "korzen+liscie" << true << 3000
+                                                                      << "exact";
+        QTest::newRow("encrypted, an older root with its older leaves, indexed")
+            << password << "korzen+liscie" << true << 3000 << "exact";
+        QTest::newRow("root <- a leaf of a table of its shape, indexed") << plain << "obcy" << true << 1500 << "apart";
+        QTest::newRow("root <- a leaf of a table of its shape, no index") << plain << "obcy" << false << 1500
+                                                                         << "apart";
+        QTest::newRow("two roots of one shape swapped, indexed") << plain << "zamiana" << true << 1500 << "apart";
+        QTest::newRow("an old leaf outside every tree, its overflow pages freed, no index")
+            << plain << "nadmiar" << false << 300 << "exact";
+        QTest::newRow("an old leaf outside every tree, its overflow pages freed, indexed")
+            << plain << "nadmiar" << true << 300 << "exact";
+        // More sizes of the same shapes, for a table of trials
+        // (PELIKOR_PROBY_NAPRAWY=1); each line a test like the rows above.
+        if (!qEnvironmentVariableIsSet("PELIKOR_PROBY_NAPRAWY"))
+            return;
+        for (const int n : {300, 5000, 20000})
+            for (const QString &pw : {plain, password})
+                QTest::addRow("trial: %s, a leaf's lost write, %d rows, indexed", pw.isEmpty() ? "plain" : "encrypted", n)
+                    << pw << "lisc" << true << n << "exact";
+        for (const int n : {2000, 6000})
+            for (const QString &pw : {plain, password})
+                for (const bool ix : {false, true})
+                    QTest::addRow("trial: %s, an older root, %d rows%s", pw.isEmpty() ? "plain" : "encrypted", n,
+                                  ix ? ", indexed" : ", no index")
+                        << pw << "korzen" << ix << n << "exact";
+        for (const int n : {2000, 6000})
+            for (const QString &pw : {plain, password})
+                QTest::addRow("trial: %s, an older root and leaves, %d rows, indexed", pw.isEmpty() ? "plain" : "encrypted",
+                              n)
+                    << pw << "korzen+liscie" << true << n << "exact";
+        for (const int n : {500, 5000})
+            for (const bool ix : {false, true})
+                QTest::addRow("trial: root <- a leaf of a table of its shape, %d rows%s", n, ix ? ", indexed" : ", no index")
+                    << plain << "obcy" << ix << n << "apart";
+        for (const int n : {500, 5000})
+            QTest::addRow("trial: two roots of one shape swapped, %d rows, indexed", n) << plain << "zamiana" << true << n
+                                                                                      << "apart";
+    }
+
+    void repairTakesOnlyRowsTheFileVouchesFor()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, shape);
+        QFETCH(bool, indexed);
+        QFETCH(int, rows);
+        QFETCH(QString, outcome);
+        constexpr int pageSize = 4096;
+        const QString path = m_dir.filePath(QStringLiteral("rekojmia%1.mdb").arg(++m_counter));
+        const bool big = shape == QLatin1StringView("nadmiar");
+        OpenOptions o = withPassword(password);
+        o.create = true;
+        o.cipherPageSize = password.isEmpty() ? 0 : pageSize;
+        auto text = [](const char *table, qint64 i) {
+            return QStringLiteral("%1 %2 ").arg(QLatin1StringView(table)).arg(i) + QString(30, QChar(u'x'));
+        };
+        {
+            Database db;
+            db.open(path, o);
+            if (password.isEmpty())
+                db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            for (const char *table : {"a", "b", "c"})
+                db.execute(QStringLiteral("CREATE TABLE %1 (Id INTEGER PRIMARY KEY, Nazwa TEXT, Kwota INTEGER)")
+                               .arg(QLatin1StringView(table)));
+            if (indexed)
+                db.executeScript(QStringLiteral("CREATE INDEX a_nazwa ON a (Nazwa); CREATE INDEX a_kwota ON a (Kwota);"
+                                                "CREATE INDEX b_nazwa ON b (Nazwa); CREATE INDEX b_kwota ON b (Kwota);"));
+            Transaction tx(db);
+            for (const auto &[table, first, count] : {std::tuple{"a", 1, rows}, std::tuple{"b", 100001, 1500},
+                                                      std::tuple{"c", 200001, 1500}})
+                for (qint64 i = first; i < first + count; ++i)
+                    db.execute(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(QLatin1StringView(table)),
+                               {i, text(table, i), i * 100});
+            // Rows whose text takes overflow pages, on a's last leaves.
+            if (big)
+                for (qint64 i = 1001; i <= 1010; ++i)
+                    db.execute(QStringLiteral("INSERT INTO a VALUES (?, ?, ?)"),
+                               {i, QStringLiteral("a %1 ").arg(i) + QString(6000, QChar(u'D')), i * 100});
+            tx.commit();
+        }
+        auto pagesOf = [&](const char *name, const char *kind) {
+            Database db;
+            db.open(path, withPassword(password));
+            std::vector<qint64> pages;
+            Statement s = db.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = ?"));
+            s.bind(1, QString::fromLatin1(name));
+            s.bind(2, QString::fromLatin1(kind));
+            while (s.step())
+                pages.push_back(s.integer(0));
+            return pages;
+        };
+        auto rootOf = [&](const char *name) {
+            Database db;
+            db.open(path, withPassword(password));
+            return db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {QString::fromLatin1(name)})
+                .toLongLong();
+        };
+        auto page = [&](const QByteArray &bytes, qint64 n) { return bytes.mid((n - 1) * pageSize, pageSize); };
+        auto setPage = [&](QByteArray &bytes, qint64 n, const QByteArray &content) {
+            bytes.replace((n - 1) * pageSize, pageSize, content);
+        };
+        const QByteArray before = fileBytes(path);
+        const std::vector<qint64> leavesBefore = pagesOf("a", "leaf");
+        const qint64 rootA = rootOf("a");
+        const qint64 rootB = rootOf("b");
+        // What changes the file after the damage-to-be: rows deleted.
+        QList<qint64> deleted;
+        if (shape == QLatin1StringView("lisc"))
+            deleted = {rows / 2, rows / 2 + 1, rows / 2 + 2, rows / 2 + 3, rows / 2 + 4, rows / 2 + 5};
+        else if (shape.startsWith(QLatin1StringView("korzen")))
+            for (qint64 i = 1001; i <= 1400; ++i)
+                deleted << i;
+        else if (big)
+            for (qint64 i = 1001; i <= 1010; ++i)
+                deleted << i;
+        if (!deleted.isEmpty()) {
+            Database db;
+            db.open(path, withPassword(password));
+            Transaction tx(db);
+            for (const qint64 id : deleted)
+                db.execute(QStringLiteral("DELETE FROM a WHERE Id = ?"), {id});
+            tx.commit();
+        }
+        // The sound file's rows: what the repair is to give back.
+        auto rowsOf = [&](const QString &file, const QString &table) {
+            Database db;
+            db.open(file, withPassword(password));
+            QStringList out;
+            Statement all = db.prepare(QStringLiteral("SELECT Id, Nazwa, Kwota FROM %1").arg(table));
+            while (all.step())
+                out << QStringLiteral("%1|%2|%3").arg(all.integer(0)).arg(all.value(1).toString()).arg(all.integer(2));
+            out.sort();
+            return out;
+        };
+        const QStringList soundA = rowsOf(path, QStringLiteral("a"));
+        const QStringList soundB = rowsOf(path, QStringLiteral("b"));
+        const QStringList soundC = rowsOf(path, QStringLiteral("c"));
+
+        QByteArray bytes = fileBytes(path);
+        QList<qint64> shown;   // deleted rows the damaged file shows
+        if (shape != QLatin1StringView("korzen") && !big)
+            shown = deleted;
+        if (shape == QLatin1StringView("lisc")) {
+            // The write of a's leaves that the deletes changed never reached the disk.
+            int lost = 0;
+            for (const qint64 leaf : leavesBefore)
+                if (page(bytes, leaf) != page(before, leaf)) {
+                    setPage(bytes, leaf, page(before, leaf));
+                    ++lost;
+                }
+            QVERIFY(lost >= 1 && lost <= 2);
+        } else if (shape == QLatin1StringView("korzen")) {
+            QVERIFY(page(bytes, rootA) != page(before, rootA));
+            setPage(bytes, rootA, page(before, rootA));
+        } else if (shape == QLatin1StringView("korzen+liscie")) {
+            setPage(bytes, rootA, page(before, rootA));
+            for (const qint64 leaf : leavesBefore)
+                setPage(bytes, leaf, page(before, leaf));
+        } else if (shape == QLatin1StringView("obcy")) {
+            const std::vector<qint64> leavesB = pagesOf("b", "leaf");
+            setPage(bytes, rootA, page(bytes, leavesB[leavesB.size() / 2]));
+        } else if (shape == QLatin1StringView("zamiana")) {
+            const QByteArray a = page(bytes, rootA);
+            setPage(bytes, rootA, page(bytes, rootB));
+            setPage(bytes, rootB, a);
+        } else if (big) {
+            // The leaf that held the long rows, as it was, on a page past
+            // the last that nothing uses: its overflow pages are free now.
+            qint64 held = 0;
+            for (const qint64 leaf : leavesBefore)
+                if (page(before, leaf).contains(QByteArrayLiteral("a 1001 DDD")))
+                    held = leaf;
+            QVERIFY(held > 0);
+            if (password.isEmpty())
+                for (const qint64 rowid : fixture::rowidyLiscia(before, held, pageSize))
+                    if (deleted.contains(rowid))
+                        shown << rowid;
+            const quint32 pages = fixture::detail::be(bytes, 28, 4) + 1;
+            bytes.append(page(before, held));
+            for (int i = 0; i < 4; ++i)
+                bytes[28 + i] = char(pages >> (24 - 8 * i));
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        bool asked = false;
+        QElapsedTimer clock;
+        clock.start();
+        RepairReport report;
+        try {
+            report = repairDatabase(path, password, target, [&](const RepairReport &) {
+                asked = true;
+                return true;
+            });
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const qint64 ms = clock.elapsed();
+        const QString notes = report.notes.join(u'\n');
+        QVERIFY2(integrityCheck(target, password).isEmpty(), qPrintable(notes));
+        const QStringList keptA = rowsOf(target, QStringLiteral("a"));
+        const QStringList keptB = rowsOf(target, QStringLiteral("b"));
+        const QStringList keptC = rowsOf(target, QStringLiteral("c"));
+        // Rows of one table in another, and deleted rows that came back.
+        auto idOf = [](const QString &row) { return row.section(u'|', 0, 0).toLongLong(); };
+        qint64 foreign = 0;
+        for (const QString &row : keptA)
+            foreign += idOf(row) >= 100001;
+        for (const QString &row : keptB + keptC)
+            foreign += idOf(row) < 100001;
+        for (const QString &row : keptB)
+            foreign += idOf(row) >= 200001;
+        qint64 resurrected = 0;
+        for (const QString &row : keptA)
+            resurrected += deleted.contains(idOf(row));
+        qint64 presentInA = 0;
+        for (const QString &row : keptA)
+            presentInA += soundA.contains(row);
+        qInfo().noquote() << QStringLiteral("TABELA|%1|%2|%3/%4|%5|%6|%7|%8%9|%10|%11")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()), password.isEmpty() ? "plain" : "enc")
+                                 .arg(presentInA)
+                                 .arg(soundA.size())
+                                 .arg(report.rowsInDoubt)
+                                 .arg(foreign)
+                                 .arg(resurrected)
+                                 .arg(report.lostAtLeast ? "≥" : "")
+                                 .arg(report.rowsLost)
+                                 .arg(report.complete() ? "yes" : "no")
+                                 .arg(double(ms) / 1000.0, 0, 'f', 2);
+        QCOMPARE(foreign, 0);
+        QVERIFY2(std::none_of(keptA.begin(), keptA.end(), [](const QString &row) { return row.contains(QChar(0)); }),
+                 qPrintable(notes));
+        if (outcome == QLatin1StringView("limit")) {
+            // Nothing in the file tells the old leaf from a live one.
+            QCOMPARE(resurrected, qint64(deleted.size()));
+            QCOMPARE(report.rowsInDoubt, 0);
+        } else if (outcome == QLatin1StringView("exact")) {
+            QCOMPARE(keptA, soundA);
+            QCOMPARE(keptB, soundB);
+            QCOMPARE(keptC, soundC);
+        } else {
+            QVERIFY2(notes.contains(QStringLiteral("Tabela a:")) || notes.contains(QStringLiteral("W tabeli a ")),
+                     qPrintable(notes));
+            QCOMPARE(keptC, soundC);
+            // Complete only with every row back in its own table.
+            if (report.complete()) {
+                QCOMPARE(keptA, soundA);
+                QCOMPARE(keptB, soundB);
+            }
+        }
+        // The rows the file showed and does not vouch for: counted, named,
+        // not complete, asked about.
+        if (resurrected == 0 && !shown.isEmpty()) {
+            // Rows of a page that fits several tables and that none can
+            // claim are left on it, counted.
+            QCOMPARE(report.rowsInDoubt + report.rowsLeft, qint64(shown.size()));
+            if (report.rowsLeft == 0)
+                QVERIFY2(notes.contains(QStringLiteral("W tabeli a wierszy niepewnych: %1: plik pokazuje je")
+                                            .arg(shown.size())),
+                         qPrintable(notes));
+            QVERIFY2(notes.contains(QStringLiteral("zawiera je kopia bazy sprzed naprawy")), qPrintable(notes));
+        }
+        if (report.rowsInDoubt > 0) {
+            QVERIFY(!report.complete());
+            QVERIFY(asked);
+        }
+        QVERIFY2(!notes.contains(QStringLiteral("odczytano w całości")), qPrintable(notes));
+    }
+
+    // A plain file whose header lies about its page size or its page count:
+    // the repair reads the pages as they are (every row), or refuses without
+    // replacing anything and without sending the user back to the repair.
+    void repairReadsPastHeaderLies_data()
+    {
+        QTest::addColumn<int>("at");          // the header field's offset
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("page size 1 (65,536) on 4 KB pages") << 16 << QByteArray::fromHex("0001");
+        QTest::newRow("page size 1,024 on 4 KB pages") << 16 << QByteArray::fromHex("0400");
+        QTest::newRow("page count 2^32-1") << 28 << QByteArray::fromHex("ffffffff");
+        QTest::newRow("page count 2^30-1") << 28 << QByteArray::fromHex("3fffffff");
+    }
+
+    void repairReadsPastHeaderLies()
+    {
+        QFETCH(int, at);
+        QFETCH(QByteArray, value);
+        const QString path = m_dir.filePath(QStringLiteral("naglowek%1.mdb").arg(++m_counter));
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            db.executeScript(QStringLiteral("CREATE TABLE t (Id INTEGER PRIMARY KEY, Opis TEXT, Kwota INTEGER);"
+                                            "CREATE INDEX t_opis ON t (Opis);"));
+            Transaction tx(db);
+            for (int i = 1; i <= 4343; ++i)
+                db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
+                           {i, QStringLiteral("opis %1 ").arg(i) + QString(40, QChar(u'o')), i * 7});
+            tx.commit();
+        }
+        const QString sound = content4343(path);
+        QByteArray bytes = fileBytes(path);
+        bytes.replace(at, value.size(), value);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        RepairReport report;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            report = repairDatabase(path, {}, path);
+            qInfo().noquote() << QStringLiteral("TABELA|%1|plain|%2/4343|%3|0|0|%4%5|%6|%7")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                     .arg(report.rowsCopied)
+                                     .arg(report.rowsInDoubt)
+                                     .arg(report.lostAtLeast ? "≥" : "")
+                                     .arg(report.rowsLost)
+                                     .arg(report.complete() ? "yes" : "no")
+                                     .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 2);
+        } catch (const DbError &e) {
+            // A refusal leaves the file and does not send the user back here.
+            QCOMPARE(fileBytes(path), bytes);
+            QVERIFY2(!e.message().contains(QStringLiteral("Napraw")), qPrintable(e.message()));
+            QFAIL(qPrintable(QStringLiteral("refused: ") + e.message()));
+        }
+        const QString notes = report.notes.join(u'\n');
+        QVERIFY2(report.committed, qPrintable(notes));
+        QCOMPARE(content4343(path), sound);
+        QVERIFY2(notes.contains(QStringLiteral("Nagłówek pliku bazy danych podaje")), qPrintable(notes));
+        QVERIFY(integrityCheck(path, {}).isEmpty());
     }
 };
 

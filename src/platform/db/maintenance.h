@@ -78,13 +78,18 @@ struct RepairReport {
     qint64 rowsDoubted = 0;     // rows a damaged index named that no row of
                                 // its table had: lost, or made up by the
                                 // damage (which, the file does not tell)
+    qint64 rowsInDoubt = 0;     // rows the damaged file shows but does not
+                                // vouch for (a deleted row's old page, a
+                                // row of another table): not copied (the
+                                // damaged file keeps them)
     bool partsLost = false;     // part of the structure or a whole table
                                 // could not be read or made (see the notes)
     bool committed = false;     // the new file took its name
     // The new file holds every row and object the damaged file held.
     bool complete() const
     {
-        return rowsLost == 0 && !lostAtLeast && rowsRefused == 0 && rowsLeft == 0 && rowsDoubted == 0 && !partsLost;
+        return rowsLost == 0 && !lostAtLeast && rowsRefused == 0 && rowsLeft == 0 && rowsDoubted == 0 && rowsInDoubt == 0
+               && !partsLost;
     }
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 
 namespace platform::db {
@@ -368,9 +369,14 @@ std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64
     return reached;
 }
 
-std::vector<qint64> childStarts(const StoredPages &pages, qint64 root)
+namespace {
+
+// Each page of the table tree below and including `root` that reads as a
+// page of a tree, once, breadth first, with its header; the walk goes on
+// below interior pages of a table's tree only.
+void walkTableTree(const StoredPages &pages, qint64 root,
+                   const std::function<void(qint64 n, const QByteArray &page, const PageHeader &h)> &visit)
 {
-    std::vector<qint64> starts;
     std::set<qint64> seen;
     std::deque<qint64> queue{root};
     while (!queue.empty()) {
@@ -382,19 +388,44 @@ std::vector<qint64> childStarts(const StoredPages &pages, qint64 root)
         if (!page)
             continue;
         const std::optional<PageHeader> h = readHeader(*page, n, pages.usableSize());
-        if (!h || h->kind != TableInterior)
+        if (!h)
             continue;
-        for (const int cell : h->cells) {
+        visit(n, *page, *h);
+        if (h->kind != TableInterior)
+            continue;
+        for (const int cell : h->cells)
             queue.push_back(be32(*page, cell));
-            const auto key = varint(*page, cell + 4, pages.usableSize());
+        queue.push_back(h->rightChild);
+    }
+}
+
+} // namespace
+
+std::vector<qint64> childStarts(const StoredPages &pages, qint64 root)
+{
+    std::vector<qint64> starts;
+    walkTableTree(pages, root, [&](qint64, const QByteArray &page, const PageHeader &h) {
+        if (h.kind != TableInterior)
+            return;
+        for (const int cell : h.cells) {
+            const auto key = varint(page, cell + 4, pages.usableSize());
             if (key && qint64(key->first) != std::numeric_limits<qint64>::max())
                 starts.push_back(qint64(key->first) + 1);
         }
-        queue.push_back(h->rightChild);
-    }
+    });
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     return starts;
+}
+
+std::vector<qint64> tableLeaves(const StoredPages &pages, qint64 root)
+{
+    std::vector<qint64> leaves;
+    walkTableTree(pages, root, [&](qint64 n, const QByteArray &, const PageHeader &h) {
+        if (h.kind == TableLeaf)
+            leaves.push_back(n);
+    });
+    return leaves;
 }
 
 } // namespace stored

@@ -129,6 +129,10 @@ std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64
 // range, so that a page whose neighbours are damaged is still reached.
 std::vector<qint64> childStarts(const StoredPages &pages, qint64 root);
 
+// The leaves of the table tree rooted at `root`, as stored: every page its
+// interior pages lead to that reads as a table's leaf, each once.
+std::vector<qint64> tableLeaves(const StoredPages &pages, qint64 root);
+
 } // namespace stored
 
 } // namespace platform::db

@@ -1,7 +1,9 @@
 #include "platform/db/repair/damagedfile.h"
 
 #include "platform/db/database.h"
+#include "platform/db/dberror.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/repair/headerlies.h"
 
 #include <sqlite3.h>
 
@@ -42,6 +44,27 @@ void copyWholePages(const QString &path, qint64 size, TempCopy &copy)
     }
 }
 
+// Copies the plain file at `path` into `copy` as stored, its header saying
+// the page size and count its pages show.
+void copyMended(const QString &path, const HeaderLies &lies, TempCopy &copy)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw DbError(err::Corrupt, QStringLiteral("Nie można odczytać pliku „%1”.").arg(shown(path)));
+    QByteArray header = in.read(100);
+    auto put = [&](int at, quint32 value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+            header[at + i] = char(value & 0xFF);
+    };
+    if (lies.pageSize)
+        put(16, lies.pageSize == 65536 ? 1 : quint32(lies.pageSize), 2);
+    if (lies.pageCount)
+        put(28, quint32(lies.pageCount), 4);
+    copy.write(header.constData(), header.size());
+    for (QByteArray chunk = in.read(1 << 20); !chunk.isEmpty(); chunk = in.read(1 << 20))
+        copy.write(chunk.constData(), chunk.size());
+}
+
 } // namespace
 
 void rollBackCrashedChange(const QString &path, const QString &password)
@@ -66,12 +89,35 @@ void openDamaged(DamagedFile &file, const QString &path, const QString &password
                  QStringList &notes)
 {
     StoredPages &pages = file.pages;
-    file.pagesRead = pages.open(path, password, knownCipherPageSize(path));
+    file.readPath = path;
+    // A plain file whose header says a page size its pages do not parse
+    // at, or far more pages than it holds, is read through a copy whose
+    // header says what the pages show (the engine would read the pages
+    // wrong, or refuse the file). The damaged file itself is never written.
+    if (password.isEmpty() || hasPlainHeader(path)) {
+        const HeaderLies lies = readHeaderLies(path);
+        if (lies.any()) {
+            file.corrected.emplace(targetPath, path);
+            copyMended(path, lies, *file.corrected);
+            file.readPath = file.corrected->path();
+            if (lies.pageSize)
+                notes << QStringLiteral("Nagłówek pliku bazy danych podaje rozmiar strony %1 B, a strony pliku mają "
+                                        "po %2 B; odczytano je jako strony po %2 B.")
+                             .arg(lies.headerPageSize)
+                             .arg(lies.pageSize);
+            if (lies.pageCount)
+                notes << QStringLiteral("Nagłówek pliku bazy danych podaje stron: %1, a plik zawiera ich %2 "
+                                        "(plik jest krótszy albo nagłówek uszkodzony); odczytano strony, które są "
+                                        "w pliku.")
+                             .arg(lies.headerPageCount)
+                             .arg(lies.pageCount);
+        }
+    }
+    file.pagesRead = pages.open(file.readPath, password, knownCipherPageSize(path));
     // A file shorter than its header says is read through a copy padded
     // with empty pages to that length (the engine refuses a file that
     // lacks pages): every page that is there is read, the missing ones are
     // damage like any other. The damaged file itself is never written.
-    file.readPath = path;
     // A header that claims far more pages than the file holds (garbage, or
     // a file that is mostly gone) is not padded: the engine's check would
     // go through every page it claims.
@@ -81,7 +127,7 @@ void openDamaged(DamagedFile &file, const QString &path, const QString &password
     // the clear.
     if (file.pagesRead && pages.cutShort() && pages.pageCount() <= pages.pagesPresent() * 64 + 262144) {
         file.padded.emplace(targetPath, path);
-        copyWholePages(path, pages.pagesPresent() * pages.pageSize(), *file.padded);
+        copyWholePages(file.readPath, pages.pagesPresent() * pages.pageSize(), *file.padded);
         file.padded->extendTo(pages.pageCount() * pages.pageSize());
         file.readPath = file.padded->path();
         notes << QStringLiteral("Plik bazy danych jest krótszy, niż podaje jego nagłówek: brakuje stron: %1 z %2. "

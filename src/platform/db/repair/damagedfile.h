@@ -18,6 +18,7 @@ namespace platform::db::repair {
 struct DamagedFile {
     StoredPages pages;
     bool pagesRead = false;           // the pages could be read beside the engine
+    std::optional<maint::TempCopy> corrected;   // a plain file whose header lies, with the header mended
     std::optional<maint::TempCopy> padded;   // the padded copy of a file cut short
     QString readPath;                 // what the engine reads: the file or its padded copy
     Database source;
@@ -29,7 +30,8 @@ struct DamagedFile {
 void rollBackCrashedChange(const QString &path, const QString &password);
 
 // Opens the file at `path` into `file`; a note says what a file cut short
-// lacks. The padded copy is written beside `targetPath`.
+// lacks, and what its header said that its pages belie. The copies it
+// reads through are written beside `targetPath`.
 void openDamaged(DamagedFile &file, const QString &path, const QString &password, const QString &targetPath,
                  QStringList &notes);
 

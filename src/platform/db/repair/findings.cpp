@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace platform::db::repair {
 
 using namespace maint;
@@ -35,14 +37,19 @@ Findings readFindings(Database &source, QString &failure)
     // with their tables, which the repair makes itself.
     f.listed = f.lines.size() < mostProblems;
     f.clean = !stopped && f.lines.isEmpty();
-    static const QRegularExpression lacking(QStringLiteral("^(?:row -?\\d+ missing from|non-unique entry in) index (.+)$"));
+    static const QRegularExpression lacking(QStringLiteral("^(?:row (-?\\d+) missing from|non-unique entry in) index (.+)$"));
     static const QRegularExpression miscounted(QStringLiteral("^wrong # of entries in index (.+)$"));
     static const QRegularExpression unused(QStringLiteral("^Page \\d+ is never used$"));
     static const QRegularExpression page(QStringLiteral("\\b[Pp]age (\\d+)"));
     for (const QString &line : f.lines) {
         QRegularExpressionMatch m;
-        if ((m = lacking.match(line)).hasMatch())
-            f.indexesLacking.insert(m.captured(1));
+        if ((m = lacking.match(line)).hasMatch()) {
+            f.indexesLacking.insert(m.captured(2));
+            if (m.captured(1).isEmpty())
+                f.indexesRepeating.insert(m.captured(2));
+            else
+                ++f.rowsLacking[m.captured(2)];
+        }
         else if ((m = miscounted.match(line)).hasMatch())
             f.indexesMiscounted.insert(m.captured(1));
         else if (line.startsWith(QLatin1StringView("Main freelist: ")))
@@ -105,6 +112,31 @@ void findIndexPages(Database &reader, const std::vector<QString> &tables, Findin
     } catch (const DbError &) {
     }
     f.pagesKnown = true;
+}
+
+bool indexPagesDamaged(const Findings &f, const QString &index)
+{
+    if (!f.pagesKnown)
+        return !f.onPages.empty();
+    for (const auto &onPage : f.onPages) {
+        const auto owner = f.pageIndex.find(onPage.first);
+        if (owner != f.pageIndex.end() && owner->second == index)
+            return true;
+    }
+    return false;
+}
+
+bool indexLacksRows(const Findings &f, const IndexRows &index, const std::vector<qint64> &accounted)
+{
+    if (f.indexesRepeating.contains(index.name))
+        return true;
+    const auto lacking = f.rowsLacking.find(index.name);
+    if (lacking == f.rowsLacking.end())
+        return false;
+    qint64 unlisted = 0;
+    for (const qint64 rowid : accounted)
+        unlisted += !std::binary_search(index.rowids.begin(), index.rowids.end(), rowid);
+    return lacking->second > unlisted;
 }
 
 } // namespace platform::db::repair

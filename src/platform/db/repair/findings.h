@@ -4,12 +4,14 @@
 // page it names belongs to.
 
 #include "platform/db/database.h"
+#include "platform/db/repair/indexes.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct Findings {
     bool listed = false;   // every problem on a page is among the lines
     std::vector<std::pair<qint64, QString>> onPages;   // a page and its problem
     QSet<QString> indexesLacking;     // "row … missing from index", "non-unique entry in index"
+    QSet<QString> indexesRepeating;   // "non-unique entry in index"
+    std::map<QString, qint64> rowsLacking;   // "row … missing from index": how many, by index (the
+                                             // check numbers the rows as it reads them, not by rowid)
     QSet<QString> indexesMiscounted;  // "wrong # of entries in index"
     bool freeList = false;            // the list of free pages, or pages nothing uses alone
     bool pagesUnused = false;         // "Page … is never used"
@@ -42,5 +47,14 @@ Findings readFindings(Database &source, QString &failure);
 // (mappedread.h). Page 1 (the file's header and the structure's root) is
 // nobody's.
 void findIndexPages(Database &reader, const std::vector<QString> &tables, Findings &f);
+
+// Whether the check names a page of the index (any page at all where the
+// pages of the indexes could not be told).
+bool indexPagesDamaged(const Findings &f, const QString &index);
+
+// Whether the check names the index for more rows it lacks than those of
+// `accounted` (rows the table's tree showed that the repair did not take,
+// sorted) it does not list, or for an entry it repeats.
+bool indexLacksRows(const Findings &f, const IndexRows &index, const std::vector<qint64> &accounted);
 
 } // namespace platform::db::repair

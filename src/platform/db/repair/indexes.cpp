@@ -1,6 +1,7 @@
 #include "platform/db/repair/indexes.h"
 
 #include "platform/db/maintenance_shared.h"
+#include "platform/db/repair/evidence.h"
 #include "platform/db/repair/reading.h"
 
 #include <QStringList>
@@ -51,19 +52,30 @@ QStringList indexTerms(const QString &createSql)
 
 } // namespace
 
-QString indexScan(Database &db, const QString &table, const QString &index)
+QString indexScan(Database &db, const QString &table, const QString &index, std::vector<int> *keyColumns)
 {
     QStringList order;
+    QStringList keys;
+    std::vector<int> cids;
     bool expression = false;
     Cursor columns = db.cursor(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteName(index)));
     // seqno, cid, name, desc, coll, key
     while (columns.next()) {
         if (columns.value(5).toLongLong() == 0)
             continue;
+        if (columns.value(1).toLongLong() == -1) {
+            // The table's INTEGER PRIMARY KEY, which is its rowid.
+            keys << QStringLiteral("rowid");
+            cids.push_back(-1);
+            order << QStringLiteral("rowid") + QString::fromLatin1(columns.value(3).toLongLong() != 0 ? " DESC" : "");
+            continue;
+        }
         if (columns.value(1).toLongLong() < 0) {
             expression = true;
             continue;
         }
+        keys << quoteName(columns.value(2).toString());
+        cids.push_back(int(columns.value(1).toLongLong()));
         QString term = quoteName(columns.value(2).toString());
         if (!columns.value(4).isNull())
             term += QStringLiteral(" COLLATE ") + quoteName(columns.value(4).toString());
@@ -77,8 +89,15 @@ QString indexScan(Database &db, const QString &table, const QString &index)
                 .toString());
     if (order.isEmpty() || order.contains(QString()))
         return {};
-    return QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2 ORDER BY %3")
-        .arg(quoteName(table), quoteName(index), order.join(QStringLiteral(", ")));
+    if (expression) {
+        keys.clear();
+        cids.clear();
+    }
+    if (keyColumns)
+        *keyColumns = cids;
+    keys.prepend(QStringLiteral("rowid"));
+    return QStringLiteral("SELECT %4 FROM %1 INDEXED BY %2 ORDER BY %3")
+        .arg(quoteName(table), quoteName(index), order.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
 }
 
 std::vector<QString> wholeIndexes(Database &db, const QString &table)
@@ -105,12 +124,18 @@ std::vector<IndexRows> readIndexes(Database &source, const QString &table)
     for (const QString &index : indexes) {
         IndexRows rows;
         rows.name = index;
+        std::vector<std::pair<qint64, QByteArray>> entries;
         try {
-            const QString sql = indexScan(source, table, index);
+            const QString sql = indexScan(source, table, index, &rows.keyColumns);
             if (!sql.isEmpty()) {
                 Statement scan = source.prepare(sql);
-                while (scan.step())
-                    rows.rowids.push_back(scan.integer(0));
+                while (scan.step()) {
+                    const qint64 rowid = scan.integer(0);
+                    QByteArray key;
+                    for (int i = 0; i < int(rows.keyColumns.size()); ++i)
+                        key += keyValue(scan, i + 1);
+                    entries.emplace_back(rowid, std::move(key));
+                }
                 rows.whole = true;
             } else {
                 rows.scanned = false;
@@ -118,10 +143,17 @@ std::vector<IndexRows> readIndexes(Database &source, const QString &table)
         } catch (const DbError &e) {
             readAgain(source, e);
         }
-        std::sort(rows.rowids.begin(), rows.rowids.end());
-        const auto end = std::unique(rows.rowids.begin(), rows.rowids.end());
-        rows.repeated = end != rows.rowids.end();
-        rows.rowids.erase(end, rows.rowids.end());
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        rows.rowids.reserve(entries.size());
+        for (auto &[rowid, key] : entries) {
+            if (!rows.rowids.empty() && rows.rowids.back() == rowid) {
+                rows.repeated = true;
+                continue;
+            }
+            rows.rowids.push_back(rowid);
+            rows.keys.push_back(std::move(key));
+        }
         result.push_back(std::move(rows));
     }
     return result;

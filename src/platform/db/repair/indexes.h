@@ -5,6 +5,7 @@
 
 #include "platform/db/database.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <map>
@@ -18,8 +19,10 @@ namespace platform::db::repair {
 // reads the index alone (a scan without an order finds no plan for an
 // index as wide as its table's rows). An index on an expression is ordered
 // by its terms as written, which the engine matches to the index; empty
-// when they cannot be read.
-QString indexScan(Database &db, const QString &table, const QString &index);
+// when they cannot be read. Each row gives the rowid, then the index's key
+// values as the index holds them, of the table's columns `keyColumns` names
+// (-1: the rowid); an index on an expression gives the rowid alone.
+QString indexScan(Database &db, const QString &table, const QString &index, std::vector<int> *keyColumns = nullptr);
 
 // The indexes of a table that cover every row (no partial ones).
 std::vector<QString> wholeIndexes(Database &db, const QString &table);
@@ -31,6 +34,8 @@ struct IndexRows {
     bool whole = false;              // read to its end
     bool repeated = false;           // a rowid listed more than once
     std::vector<qint64> rowids;      // each once
+    std::vector<int> keyColumns;     // the table's columns its keys hold (-1: the rowid); none: an expression
+    std::vector<QByteArray> keys;    // of each rowid: the key values it lists (keyOf), where keyColumns are known
 };
 
 // Every index of the table (but partial ones) as it reads. Pages of an

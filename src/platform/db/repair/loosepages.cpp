@@ -82,19 +82,82 @@ std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n)
     if (!header || header->kind != stored::TableLeaf)
         return rows;
     for (const int cell : header->cells) {
-        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell);
+        std::vector<qint64> overflow;
+        const std::optional<stored::LeafRow> leaf = stored::readLeafCell(pages, *page, cell, &overflow);
         if (!leaf)
             continue;
         std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(leaf->payload);
         if (fields)
-            rows.push_back({leaf->rowid, std::move(*fields)});
+            rows.push_back({leaf->rowid, std::move(*fields), std::move(overflow)});
     }
     return rows;
 }
 
-LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
+TreeShows treeShows(Database &source, const TableShape &shape, const std::vector<LooseRow> &rows)
+{
+    TreeShows seen;
+    try {
+        Statement one = source.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(shape.name)));
+        for (const LooseRow &row : rows) {
+            one.reset();
+            one.bind(1, row.rowid);
+            try {
+                if (!one.step())
+                    continue;
+            } catch (const DbError &e) {
+                one.reset();
+                readAgain(source, e);
+                continue;
+            }
+            bool same = one.columnCount() == int(row.fields.size());
+            for (int i = 0; i < one.columnCount() && same; ++i)
+                same = i == shape.rowidColumn ? one.type(i) == Statement::Type::Integer && one.integer(i) == row.rowid
+                                              : sameField(one, i, row.fields[std::size_t(i)]);
+            (same ? seen.same : seen.other) = true;
+            if (seen.other)
+                break;
+        }
+    } catch (const DbError &e) {
+        readAgain(source, e);
+    }
+    return seen;
+}
+
+bool rootHoldsOtherTable(const StoredPages &pages, Database &source, qint64 root, const TableShape &shape,
+                         const std::vector<TableShape> &shapes, ListedByTable &listed, const Findings &findings)
+{
+    const std::optional<std::vector<LooseRow>> rows = wholeLeafRows(pages, root);
+    if (!rows || rows->empty())
+        return false;
+    const TableEvidence own(listed.of(shape.name).all(), findings);
+    if (own.indexed())
+        for (const LooseRow &row : *rows)
+            if (own.looseRow(row.rowid, looseKey(row, shape.rowidColumn)) == Doubt::None)
+                return false;
+    for (const TableShape &other : shapes) {
+        if (other.internal || other.name == shape.name)
+            continue;
+        bool fits = true;
+        for (const LooseRow &row : *rows)
+            fits = fits && recordFits(other, row.fields);
+        if (!fits)
+            continue;
+        const TableEvidence theirs(listed.of(other.name).all(), findings);
+        if (theirs.indexed()) {
+            for (const LooseRow &row : *rows)
+                if (theirs.looseRow(row.rowid, looseKey(row, other.rowidColumn)) == Doubt::None)
+                    return true;
+        } else if (treeShows(source, other, *rows).same) {
+            return true;
+        }
+    }
+    return false;
+}
+
+LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::set<qint64> &reached,
                           const std::vector<TableShape> &shapes, ListedByTable &listed,
-                          const std::set<QString> &lost)
+                          const std::set<QString> &lost, const std::set<QString> &checkNamed,
+                          const Findings &findings)
 {
     struct Candidates {
         qint64 page;
@@ -104,6 +167,7 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
     };
     std::vector<Candidates> undecided;
     std::set<QString> damagedTrees = lost;
+    damagedTrees.insert(checkNamed.begin(), checkNamed.end());
     LoosePages out;
     if (pages.textEncoding() != 1)
         return out;
@@ -111,7 +175,6 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
     QSet<QString> tableNames;
     for (const TableShape &shape : shapes)
         tableNames.insert(shape.name);
-    const std::set<qint64> reached = stored::reachedPages(pages, roots);
     for (qint64 n = 2; n <= std::min(pages.pageCount(), pages.pagesPresent()); ++n) {
         if (reached.count(n))
             continue;
@@ -120,7 +183,8 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             continue;
         ++out.pagesWithRows;
         std::vector<const TableShape *> fit;
-        std::vector<const TableShape *> named;   // of `fit`: a whole index names every row
+        int unnamed = 0;                         // tables of their shape whose whole index names none
+        std::vector<const TableShape *> named;   // of `fit`: a whole index names a row with its keys
         std::vector<const TableShape *> showing; // of `fit`: its tree shows a row as stored here
         for (const TableShape &shape : shapes) {
             bool all = true;
@@ -128,56 +192,44 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
                 all = all && recordFits(shape, row.fields)
                       && (shape.name != QLatin1StringView("sqlite_sequence")
                           || tableNames.contains(QString::fromUtf8(row.fields[0].bytes)));
+            // A whole index of the table names a row with its key values:
+            // the page is the table's; its rows no whole index names are in
+            // doubt there (copyRows).
+            bool isNamed = false;
             bool indexed = false;
-            if (all && !shape.internal)
-                for (const IndexRows &index : listed.of(shape.name).all()) {
-                    if (!index.whole)
-                        continue;
-                    indexed = true;
-                    for (const LooseRow &row : rows)
-                        all = all && std::binary_search(index.rowids.begin(), index.rowids.end(), row.rowid);
+            if (all && !shape.internal) {
+                const TableEvidence evidence(listed.of(shape.name).all(), findings);
+                indexed = evidence.indexed();
+                for (const LooseRow &row : rows)
+                    isNamed = isNamed
+                              || (indexed && evidence.looseRow(row.rowid, looseKey(row, shape.rowidColumn)) == Doubt::None);
+                if (indexed && !isNamed && !lost.count(shape.name)) {
+                    all = false;
+                    ++unnamed;
                 }
+            }
             // A rowid the table's tree shows with another row is taken:
             // the table keeps the row its tree shows, and these rows are
-            // not its own. One it shows as stored here is its own, kept once.
+            // not its own (where no whole index tells). One it shows as
+            // stored here is its own, kept once.
             bool shows = false;
             if (all && !shape.internal && !lost.count(shape.name)) {
-                try {
-                    Statement one = source.prepare(
-                        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(shape.name)));
-                    for (const LooseRow &row : rows) {
-                        if (!all)
-                            break;
-                        one.reset();
-                        one.bind(1, row.rowid);
-                        try {
-                            if (!one.step())
-                                continue;
-                        } catch (const DbError &e) {
-                            one.reset();
-                            readAgain(source, e);
-                            continue;
-                        }
-                        bool same = one.columnCount() == int(row.fields.size());
-                        for (int i = 0; i < one.columnCount() && same; ++i)
-                            same = i == shape.rowidColumn
-                                       ? one.type(i) == Statement::Type::Integer && one.integer(i) == row.rowid
-                                       : sameField(one, i, row.fields[std::size_t(i)]);
-                        shows = shows || same;
-                        all = same;
-                    }
-                } catch (const DbError &e) {
-                    readAgain(source, e);
-                }
+                const TreeShows seen = treeShows(source, shape, rows);
+                shows = seen.same;
+                all = !seen.other || indexed;
             }
             if (all)
                 fit.push_back(&shape);
-            if (all && indexed)
+            if (all && isNamed)
                 named.push_back(&shape);
             if (all && shows)
                 showing.push_back(&shape);
         }
-        const TableShape *owner = fit.size() == 1       ? fit.front()
+        // A table that fits only because no other row stands at those
+        // rowids in its tree has no claim while a table whose whole index
+        // names none of them (their rows may be its deleted ones) fits
+        // them as well.
+        const TableShape *owner = fit.size() == 1 && unnamed == 0 ? fit.front()
                                   : named.size() == 1   ? named.front()
                                   : showing.size() == 1 ? showing.front()
                                                         : nullptr;
@@ -208,8 +260,45 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
     return out;
 }
 
+std::optional<std::vector<LooseRow>> wholeLeafRows(const StoredPages &pages, qint64 n)
+{
+    const std::optional<QByteArray> page = pages.page(n);
+    if (!page)
+        return std::nullopt;
+    const std::optional<stored::PageHeader> header = stored::readHeader(*page, n, pages.usableSize());
+    if (!header || header->kind != stored::TableLeaf)
+        return std::nullopt;
+    std::vector<LooseRow> rows = leafRows(pages, n);
+    if (rows.size() != header->cells.size())
+        return std::nullopt;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].rowid <= rows[i - 1].rowid)
+            return std::nullopt;
+    return rows;
+}
+
+KeyOf looseKey(const LooseRow &row, int rowidColumn)
+{
+    return [&row, rowidColumn](const std::vector<int> &columns) {
+        QByteArray key;
+        for (const int c : columns) {
+            if (c < 0 || c == rowidColumn) {
+                stored::Field rowid;
+                rowid.kind = stored::Field::Integer;
+                rowid.integer = row.rowid;
+                key += keyValue(rowid);
+            } else if (std::size_t(c) < row.fields.size()) {
+                key += keyValue(row.fields[std::size_t(c)]);
+            } else {
+                key += QByteArray(1, 'n');
+            }
+        }
+        return key;
+    };
+}
+
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<SchemaObject> &objects,
-                              ListedByTable &listed)
+                              ListedByTable &listed, const Findings &findings)
 {
     LooseEvidence evidence;
     // One read transaction, so that each read starts from the pages in
@@ -251,7 +340,85 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
         if (!header || (header->kind != stored::TableLeaf && header->kind != stored::TableInterior))
             evidence.lost.insert(o.name);
     }
-    evidence.loose = readLoosePages(pages, source, roots, shapes, listed, evidence.lost);
+    // A root that holds another table's rows (a leaf of a table of the
+    // same shape written over it) shows none of this table's rows.
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1StringView("table") || o.rootPage == 0 || evidence.lost.count(o.name))
+            continue;
+        const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                        [&](const TableShape &t) { return !t.internal && t.name == o.name; });
+        if (shape != shapes.end() && rootHoldsOtherTable(pages, source, o.rootPage, *shape, shapes, listed, findings))
+            evidence.lost.insert(o.name);
+    }
+    evidence.reached = stored::reachedPages(pages, roots);
+    // A leaf of a table's tree whose rows its whole indexes lack (the check
+    // names them) and another table's whole index names with their key
+    // values is that table's page (two roots swapped): it counts as a page
+    // no tree reaches, and this table's tree shows none of its rows.
+    for (const SchemaObject &o : objects) {
+        const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                        [&](const TableShape &t) { return !t.internal && t.name == o.name; });
+        if (o.type != QLatin1StringView("table") || o.rootPage == 0 || shape == shapes.end()
+            || evidence.lost.count(o.name))
+            continue;
+        bool lacking = false;
+        for (const IndexRows &index : listed.of(o.name).all())
+            lacking = lacking || findings.rowsLacking.count(index.name);
+        if (!lacking)
+            continue;
+        const TableEvidence own(listed.of(o.name).all(), findings);
+        if (!own.indexed())
+            continue;
+        for (const qint64 leaf : stored::tableLeaves(pages, o.rootPage)) {
+            const std::optional<std::vector<LooseRow>> rows = wholeLeafRows(pages, leaf);
+            if (!rows || rows->empty())
+                continue;
+            bool ownNamed = false;
+            for (const LooseRow &row : *rows)
+                ownNamed = ownNamed || own.looseRow(row.rowid, looseKey(row, shape->rowidColumn)) == Doubt::None;
+            bool otherNamed = false;
+            for (const TableShape &other : shapes) {
+                if (ownNamed || otherNamed || other.internal || other.name == o.name)
+                    continue;
+                const TableEvidence theirs(listed.of(other.name).all(), findings);
+                if (!theirs.indexed())
+                    continue;
+                for (const LooseRow &row : *rows)
+                    otherNamed = otherNamed
+                                 || (recordFits(other, row.fields)
+                                     && theirs.looseRow(row.rowid, looseKey(row, other.rowidColumn)) == Doubt::None);
+            }
+                if (!otherNamed)
+                continue;
+            evidence.reached.erase(leaf);
+            for (const LooseRow &row : *rows) {
+                evidence.foreign[o.name].insert(row.rowid);
+                for (const qint64 page : row.overflow)
+                    evidence.reached.erase(page);
+            }
+        }
+    }
+    // Tables whose tree holds a page the integrity check names (and no
+    // index does): a tree that lost pages.
+    std::set<QString> checked;
+    std::set<qint64> named;
+    for (const auto &onPage : findings.onPages)
+        if (!findings.pageIndex.count(onPage.first))
+            named.insert(onPage.first);
+    if (!named.empty()) {
+        const std::set<qint64> base = stored::reachedPages(pages, {});
+        for (const SchemaObject &o : objects) {
+            if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
+                continue;
+            for (const qint64 page : stored::reachedPages(pages, {o.rootPage}))
+                if (!base.count(page) && named.count(page)) {
+                    checked.insert(o.name);
+                    break;
+                }
+        }
+    }
+    evidence.loose =
+        readLoosePages(pages, source, evidence.reached, shapes, listed, evidence.lost, checked, findings);
     try {
         if (!source.autocommit())
             source.execute(QStringLiteral("ROLLBACK"));

@@ -5,6 +5,8 @@
 
 #include "platform/db/database.h"
 #include "platform/db/maintenance_shared.h"
+#include "platform/db/repair/evidence.h"
+#include "platform/db/repair/findings.h"
 #include "platform/db/repair/indexes.h"
 #include "platform/db/repair/tableshape.h"
 #include "platform/db/storedpages.h"
@@ -13,6 +15,7 @@
 #include <QVariant>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -32,6 +35,7 @@ bool sameField(const Statement &row, int column, const stored::Field &f);
 struct LooseRow {
     qint64 rowid = 0;
     std::vector<stored::Field> fields;
+    std::vector<qint64> overflow;   // the overflow pages its payload was read from
 };
 
 // The rows of a table leaf as stored: each cell that reads whole, with
@@ -51,17 +55,22 @@ struct LoosePages {
 // Reads every page of the file that no tree reaches (nor the list of free
 // pages) and that is a leaf of a table's tree, and gives its rows to the
 // one table that fits them all: a row fits a table with as many columns of
-// the kinds its values are (TableShape), whose every whole index lists its
-// rowid, and whose tree shows no other row at any of their rowids. Where
-// several tables fit, the one of them whose index names the rows takes
-// them, else the one whose tree shows some of the rows as they are stored
+// the kinds its values are (TableShape); a table with a whole index fits
+// only where one of them names a row of the page with its key values, and
+// one without only where its tree shows no other row at any of their
+// rowids. Where several tables fit, the one of them whose index names the
+// rows takes them, else the one whose tree shows some of the rows as they are stored
 // here (a copy of its own page), else the one whose tree is damaged
 // (its tree `lost`: its root no page of its tree, or another table's leaf;
-// or a page of its tree a copy of a loose page); else the rows are left,
-// and counted. A table whose tree is lost shows no rows.
-LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::vector<qint64> &roots,
+// a page of its tree one the integrity check names, `checkNamed`; or a page of its
+// tree a copy of a loose page); else the rows are left, and counted. A
+// table that fits only because its tree shows no other row at the rowids
+// takes the page alone only where no other table's shape fits the rows.
+// A table whose tree is lost shows no rows.
+LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::set<qint64> &reached,
                           const std::vector<TableShape> &shapes, ListedByTable &listed,
-                          const std::set<QString> &lost);
+                          const std::set<QString> &lost, const std::set<QString> &checkNamed,
+                          const Findings &findings);
 
 // The loose pages of the file weighed for every table of `objects`: the
 // tables whose tree is lost (their root no page of a table's tree, or
@@ -69,10 +78,36 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
 // whose rows go to a table (readLoosePages).
 struct LooseEvidence {
     LoosePages loose;
+    std::set<qint64> reached;   // the pages every tree and the list of free pages reach
     std::map<QString, int> rowidColumns;
     std::set<QString> lost;   // tables whose tree shows no row of their own
+    std::map<QString, std::set<qint64>> foreign;   // rowids of leaves of a table's tree that are another table's
 };
+// Whether the table's tree shows any of the rows as stored (the same
+// rowid, every value of the same type and bytes), and any of their rowids
+// with another row.
+struct TreeShows {
+    bool same = false;
+    bool other = false;
+};
+TreeShows treeShows(Database &source, const TableShape &shape, const std::vector<LooseRow> &rows);
+
+// Whether the table's root, as stored, is a leaf of rows of another table
+// of its shape: a whole index of that table names one of them with its key
+// values, or (without one) that table's tree shows one as stored here; and
+// no whole index of this table names any.
+bool rootHoldsOtherTable(const StoredPages &pages, Database &source, qint64 root, const TableShape &shape,
+                         const std::vector<TableShape> &shapes, ListedByTable &listed, const Findings &findings);
+
+// The rows of a table leaf as stored, where every cell reads whole and
+// their rowids increase as the engine keeps them: nothing otherwise.
+std::optional<std::vector<LooseRow>> wholeLeafRows(const StoredPages &pages, qint64 n);
+
+// The key values of a row of a page as stored (its rowid column stored
+// as NULL holds the rowid), for TableEvidence.
+KeyOf looseKey(const LooseRow &row, int rowidColumn);
+
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<maint::SchemaObject> &objects,
-                              ListedByTable &listed);
+                              ListedByTable &listed, const Findings &findings);
 
 } // namespace platform::db::repair

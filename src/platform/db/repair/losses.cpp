@@ -4,6 +4,7 @@
 #include "platform/db/repair/reading.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace platform::db::repair {
@@ -11,20 +12,25 @@ namespace platform::db::repair {
 using namespace maint;
 
 Losses countLosses(Database &source, const QString &table, const RowsFound &found, ListedRowids &listed,
-                   const Findings &findings)
+                   const Findings &findings, const std::vector<qint64> &doubt)
 {
     // A sound file (every index agrees with its table) read without damage.
     if (!found.damaged && findings.clean)
         return {};
     const QString name = quoteName(table);
     const std::vector<IndexRows> &indexes = listed.all();
+    // The rows taken and those in doubt: every row the file showed.
+    std::vector<qint64> accounted;
+    accounted.reserve(found.rowids.size() + doubt.size());
+    std::set_union(found.rowids.begin(), found.rowids.end(), doubt.begin(), doubt.end(),
+                   std::back_inserter(accounted));
     auto notTaken = [&](const IndexRows &index) {
         qint64 n = 0;
-        auto taken = found.rowids.begin();
+        auto taken = accounted.begin();
         for (const qint64 rowid : index.rowids) {
-            while (taken != found.rowids.end() && *taken < rowid)
+            while (taken != accounted.end() && *taken < rowid)
                 ++taken;
-            if (taken == found.rowids.end() || *taken != rowid)
+            if (taken == accounted.end() || *taken != rowid)
                 ++n;
         }
         return n;
@@ -33,15 +39,13 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
         return std::includes(index.rowids.begin(), index.rowids.end(), found.rowids.begin(), found.rowids.end());
     };
     // A page of the index that the check names.
-    auto pagesDamaged = [&](const QString &index) {
-        if (!findings.pagesKnown)
-            return !findings.onPages.empty();
-        for (const auto &onPage : findings.onPages) {
-            const auto owner = findings.pageIndex.find(onPage.first);
-            if (owner != findings.pageIndex.end() && owner->second == index)
-                return true;
-        }
-        return false;
+    auto pagesDamaged = [&](const QString &index) { return indexPagesDamaged(findings, index); };
+    // The check names the index for rows it lacks other than those in
+    // doubt, or for a count of entries that the rows in doubt do not
+    // account for.
+    auto lacking = [&](const IndexRows &index) { return indexLacksRows(findings, index, doubt); };
+    auto miscounted = [&](const QString &index) {
+        return doubt.empty() && findings.indexesMiscounted.contains(index);
     };
     auto tableCount = [&]() -> std::optional<qint64> {
         try {
@@ -58,13 +62,13 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
     // no page of it damaged and no row of the table missing from it.
     auto whole = [&](const IndexRows &index) {
         return index.whole && !index.repeated && listsEveryTaken(index)
-               && !findings.indexesLacking.contains(index.name) && !pagesDamaged(index.name);
+               && !lacking(index) && !pagesDamaged(index.name);
     };
 
     bool tableWhole = !found.damaged && findings.listed && !findings.other && findings.pagesKnown;
     for (const auto &onPage : findings.onPages)
         tableWhole = tableWhole && findings.pageIndex.count(onPage.first) > 0;
-    if (tableWhole && !indexes.empty() && tableCount() == qint64(found.rowids.size())) {
+    if (tableWhole && !indexes.empty() && tableCount() == qint64(accounted.size())) {
         // Rowids an index lists and no row has: rows of a write of the
         // table's pages that never reached the file (its tree then reads
         // without damage), or entries that the index's own damage made
@@ -78,17 +82,17 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
                 naming = index.name;
             }
         if (named > 0 && std::none_of(indexes.begin(), indexes.end(), whole)) {
-            Losses doubt;
-            doubt.doubting = naming;
-            doubt.doubted = named;
-            return doubt;
+            Losses unsure;
+            unsure.doubting = naming;
+            unsure.doubted = named;
+            return unsure;
         }
         if (named == 0) {
             Losses none;
             // An index that no scan of its own reads is damaged only where
             // the check names it.
             for (const IndexRows &index : indexes)
-                if (findings.indexesLacking.contains(index.name) || findings.indexesMiscounted.contains(index.name)
+                if (lacking(index) || miscounted(index.name)
                     || pagesDamaged(index.name) || (index.scanned && (!index.whole || index.repeated || !listsEveryTaken(index))))
                     none.indexes << index.name;
             return none;
@@ -118,25 +122,25 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
     }
     if (least > 0)
         return {least, true, true, {}, {}, 0};
-    if (!found.damaged && tableCount() == qint64(found.rowids.size()))
+    if (!found.damaged && tableCount() == qint64(accounted.size()))
         return {};
     qint64 scanned = 0;
     try {
         Statement scan = source.prepare(QStringLiteral("SELECT rowid FROM %1 NOT INDEXED").arg(name));
-        auto taken = found.rowids.begin();
+        auto taken = accounted.begin();
         bool sound = true;
         std::optional<qint64> previous;
         qint64 rest = 0;
         while (sound && scan.step()) {
             const qint64 rowid = scan.integer(0);
-            sound = (!previous || rowid > *previous) && (taken == found.rowids.end() || *taken >= rowid);
+            sound = (!previous || rowid > *previous) && (taken == accounted.end() || *taken >= rowid);
             previous = rowid;
-            if (taken != found.rowids.end() && *taken == rowid)
+            if (taken != accounted.end() && *taken == rowid)
                 ++taken;
             else
                 ++rest;
         }
-        if (sound && taken == found.rowids.end())
+        if (sound && taken == accounted.end())
             scanned = rest;
     } catch (const DbError &e) {
         readAgain(source, e);

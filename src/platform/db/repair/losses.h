@@ -23,7 +23,9 @@ struct Losses {
     qint64 doubted = 0;     // where no whole index tells whether they were rows
 };
 
-// The rows of a table that the walk did not take.
+// The rows of a table that the walk did not take. Rows the file showed
+// but does not vouch for (`doubt`, sorted) are not lost: they count as
+// read, and the check's lines on them are accounted for.
 //  - A file the integrity check found sound, read without damage: none.
 //  - The table read whole (the walk met no damage, the integrity check
 //    names no page of it, as far as the pages of the indexes tell, and its
@@ -47,6 +49,6 @@ struct Losses {
 //    whose read failed may never have been given: failed reads count no
 //    rows).
 Losses countLosses(Database &source, const QString &table, const RowsFound &found, ListedRowids &listed,
-                   const Findings &findings);
+                   const Findings &findings, const std::vector<qint64> &doubt);
 
 } // namespace platform::db::repair

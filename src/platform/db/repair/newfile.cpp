@@ -53,12 +53,16 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 continue;
             try {
                 FromPages from;
-                if (file.pagesRead)
+                if (file.pagesRead) {
                     from.childStarts = [&pages = file.pages, root = o.rootPage] { return stored::childStarts(pages, root); };
-                from.treeLost = evidence.lost.count(o.name) > 0;
-                if (const auto looseOf = evidence.loose.pages.find(o.name); looseOf != evidence.loose.pages.end()) {
                     from.stored = &file.pages;
+                }
+                from.treeLost = evidence.lost.count(o.name) > 0;
+                if (const auto others = evidence.foreign.find(o.name); others != evidence.foreign.end())
+                    from.foreign = &others->second;
+                if (const auto looseOf = evidence.loose.pages.find(o.name); looseOf != evidence.loose.pages.end()) {
                     from.loose = &looseOf->second;
+                    from.reached = &evidence.reached;
                     if (const auto column = evidence.rowidColumns.find(o.name); column != evidence.rowidColumns.end())
                         from.rowidColumn = column->second;
                 }
@@ -69,10 +73,12 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 report.rowsRefused += rows.refused;
                 report.rowsLost += rows.lost;
                 report.rowsDoubted += rows.doubted;
+                report.rowsInDoubt += rows.inDoubt.total();
                 report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
                 notes << tableNotes(o.name, rows);
                 indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
                 indexesNoted += QSet<QString>(rows.countedIndexes.begin(), rows.countedIndexes.end());
+                indexesNoted += QSet<QString>(rows.explainedIndexes.begin(), rows.explainedIndexes.end());
                 // The problems on the pages of such a table's tree are
                 // what its count against the index accounts for.
                 if (!rows.countedIndexes.isEmpty()) {

@@ -4,6 +4,30 @@
 
 namespace platform::db::repair {
 
+QStringList doubtNotes(const QString &table, const Doubts &doubts)
+{
+    QStringList notes;
+    const std::pair<Doubt, QString> reasons[] = {
+        {Doubt::Unlisted, QStringLiteral("plik pokazuje je w drzewie tabeli, ale nie wymienia ich żaden cały indeks "
+                                         "tabeli (mogą to być wiersze usunięte)")},
+        {Doubt::OtherKeys, QStringLiteral("plik pokazuje je, ale indeks %1 wymienia ich numery z innymi wartościami")
+                               .arg(doubts.otherKeysIndex)},
+        {Doubt::NotNamed, QStringLiteral("plik pokazuje je na stronach, do których nie prowadzi drzewo tabeli, ale "
+                                         "żaden cały indeks tabeli nie wymienia ich z tymi wartościami")},
+        {Doubt::LooseOverflow, QStringLiteral("plik pokazuje je na stronach, do których nie prowadzi drzewo tabeli, "
+                                              "ale dalsza część ich danych leży na stronach wolnych albo należących "
+                                              "do innych danych")},
+    };
+    for (const auto &[why, reason] : reasons)
+        if (const qint64 n = doubts.count(why); n > 0)
+            notes << QStringLiteral("W tabeli %1 wierszy niepewnych: %2: %3; nie przepisano ich, zawiera je kopia "
+                                    "bazy sprzed naprawy.")
+                         .arg(table)
+                         .arg(n)
+                         .arg(reason);
+    return notes;
+}
+
 
 QStringList tableNotes(const QString &table, const TableCopy &rows)
 {
@@ -13,7 +37,13 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                                 "tabeli: %2.")
                      .arg(table)
                      .arg(rows.putBack);
-    if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || rows.putBack == 0)) {
+    if (rows.fromTreePages > 0)
+        notes << QStringLiteral("Tabela %1: wierszy odczytanych z liści drzewa tabeli, do których nie prowadzi "
+                                "wyszukiwanie: %2.")
+                     .arg(table)
+                     .arg(rows.fromTreePages);
+    notes << doubtNotes(table, rows.inDoubt);
+    if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || (rows.putBack == 0 && rows.fromTreePages == 0))) {
         if (!rows.lostAtLeast)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
                                     "wierszy: %3 (uszkodzony plik).")

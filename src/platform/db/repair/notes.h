@@ -9,6 +9,9 @@
 
 namespace platform::db::repair {
 
+// The rows of a table in doubt, a line for each reason.
+QStringList doubtNotes(const QString &table, const Doubts &doubts);
+
 // What the report says of one table's copy: nothing when every row it
 // held was read and written and its indexes were sound.
 QStringList tableNotes(const QString &table, const TableCopy &rows);

@@ -25,12 +25,14 @@
 // a file of its own beside this one:
 //  - damagedfile: a crash's journal rolled back first, then the file's
 //    pages read as stored, and the engine's connection to it (a file cut
-//    short through a copy padded with its pages as stored);
+//    short through a copy padded with its pages as stored; a plain file
+//    whose header lies, headerlies, through a copy that mends it);
 //  - findings: what the integrity check names, and whose pages those are;
 //  - loosepages: rows on pages no tree reaches, and the table each belongs to;
 //  - newfile: the new file written, each table through tablecopy (the walk
-//    of its tree, rowwalk, and the rows it lost, losses), with the notes
-//    of what it lacks;
+//    of its tree, rowwalk; what the file vouches for of each row it shows,
+//    evidence; and the rows it lost, losses), with the notes of what it
+//    lacks;
 //  - here: in place, the file held against the program's other users
 //    and, by the engine's write lock, other programs' writes from the
 //    first read to the swap; the new file takes the damaged file's name
@@ -161,12 +163,15 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     locateIndexPages(file, password, objects, findings);
 
     // Pages no tree reaches, which the integrity check shows as never used
-    // (or which it may not have come to): their rows go back into their
-    // tables (readLoosePages).
+    // (or which it may not have come to), and leaves of a tree that are
+    // another table's (rows its indexes lack): their rows go back into
+    // their tables (readLoosePages).
     ListedByTable listed(file.source);
     LooseEvidence evidence;
-    if (file.pagesRead && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded))
-        evidence = weighLoosePages(file.pages, file.source, objects, listed);
+    if (file.pagesRead
+        && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded
+            || !findings.rowsLacking.empty()))
+        evidence = weighLoosePages(file.pages, file.source, objects, listed, findings);
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.
     if (findings.freeList && (!evidence.loose.read || evidence.loose.pagesWithRows == 0))

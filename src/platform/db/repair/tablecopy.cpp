@@ -4,10 +4,15 @@
 #include "platform/db/repair/losses.h"
 #include "platform/db/repair/reading.h"
 #include "platform/db/repair/rowwalk.h"
+#include "platform/db/repair/tableshape.h"
 #include "platform/db/storedvalue.h"
+
+#include <QVariant>
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace platform::db::repair {
@@ -61,35 +66,166 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         return result;
     }
 
+    // A file the integrity check finds sound has every index agree with
+    // its table: nothing there contradicts a row, and its indexes need no
+    // reading.
+    std::optional<TableEvidence> weighed;
+    if (!findings.clean)
+        weighed.emplace(listed.all(), findings);
+    const TableEvidence none({}, findings);
+    const TableEvidence &evidence = weighed ? *weighed : none;
+    std::vector<qint64> written;   // the rowids written, increasing
+    // Rows of the tree that no whole index lists by their rowid.
+    struct Unlisted {
+        qint64 rowid;
+        std::vector<QByteArray> keys;
+        std::vector<QVariant> values;
+    };
+    std::vector<Unlisted> unlisted;
+    // A row the walk takes from the table's tree goes in unless a whole
+    // index contradicts it.
+    std::vector<qint64> others;   // rows of another table's leaves in the tree: neither written nor in doubt
+    auto fromTree = [&](const Statement &from, int offset) {
+        const qint64 rowid = from.integer(0);
+        if (pages.foreign && pages.foreign->count(rowid)) {
+            others.push_back(rowid);
+            return;
+        }
+        const KeyOf key = [&](const std::vector<int> &keyColumns) {
+            QByteArray k;
+            for (const int c : keyColumns)
+                k += keyValue(from, c < 0 ? 0 : c + offset);
+            return k;
+        };
+        QString index;
+        const Doubt why = evidence.treeRow(rowid, key, &index);
+        if (why == Doubt::Unlisted) {
+            // Weighed once every row of the tree is known.
+            std::vector<QVariant> values;
+            values.reserve(std::size_t(columns));
+            for (int i = 0; i < columns; ++i)
+                values.push_back(storedValue(from, i + offset));
+            unlisted.push_back({rowid, evidence.keysOf(key), std::move(values)});
+            return;
+        }
+        if (why != Doubt::None) {
+            result.inDoubt.add(why, rowid);
+            if (!index.isEmpty())
+                result.inDoubt.otherKeysIndex = index;
+            return;
+        }
+        put(from, offset);
+        written.push_back(rowid);
+    };
+    // A row as stored: its rowid column, stored as NULL, holds the rowid.
+    auto putStored = [&](const LooseRow &row, int rowidColumn) {
+        ++result.read;
+        for (int i = 0; i < columns; ++i)
+            insert.bind(i + 1, i == rowidColumn ? QVariant(qlonglong(row.rowid)) : boundValue(row.fields[std::size_t(i)]));
+        write();
+    };
+
     RowsFound found;
     if (pages.treeLost)
         found.damaged = true;
     else
-        found = walkRows(source, table.name, budget, listed, put, pages.childStarts);
-    if (pages.loose && !pages.loose->empty()) {
-        // Rows of pages no tree reaches: each rowid the tree did not show,
-        // once; a row the tree shows is kept as the tree shows it.
-        found.damaged = true;
-        std::set<qint64> added;
-        for (const qint64 page : *pages.loose) {
-            for (const LooseRow &row : leafRows(*pages.stored, page)) {
-                if (std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid)
-                    || !added.insert(row.rowid).second)
+        found = walkRows(source, table.name, budget, listed, fromTree, pages.childStarts);
+    // A row no whole index lists by its rowid, whose key values an index
+    // lists under a rowid no row of the tree has, lost only its entry's
+    // rowid to the damage; any other is in doubt.
+    for (const Unlisted &row : unlisted) {
+        if (evidence.listedElsewhere(row.rowid, row.keys, found.rowids)) {
+            ++result.read;
+            for (int i = 0; i < columns; ++i)
+                insert.bind(i + 1, row.values[std::size_t(i)]);
+            write();
+            written.insert(std::upper_bound(written.begin(), written.end(), row.rowid), row.rowid);
+        } else {
+            result.inDoubt.add(Doubt::Unlisted, row.rowid);
+        }
+    }
+    std::set<qint64> added;   // rows written from the pages as stored
+    if (found.damaged && !pages.treeLost && pages.stored) {
+        // Rows on the leaves of the table's tree that no search reached
+        // (a root from before its rows moved sends searches elsewhere):
+        // the tree shows them all the same, where the leaf reads whole.
+        // A rowid two leaves show (a copy of a leaf in another's place) is
+        // vouched for by neither.
+        const std::optional<TableShape> shape = tableShape(source, table.name);
+        std::map<qint64, int> shown;
+        std::vector<std::vector<LooseRow>> candidates;   // leaves holding rows the walk did not take
+        for (const qint64 page : stored::tableLeaves(*pages.stored, table.rootPage)) {
+            std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(*pages.stored, page);
+            if (!leaf)
+                continue;
+            bool untaken = false;
+            for (const LooseRow &row : *leaf) {
+                ++shown[row.rowid];
+                untaken = untaken || !std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid);
+            }
+            if (untaken)
+                candidates.push_back(std::move(*leaf));
+        }
+        for (const std::vector<LooseRow> &leaf : candidates) {
+            for (const LooseRow &row : leaf) {
+                if (!shape || !recordFits(*shape, row.fields) || shown[row.rowid] > 1
+                    || (pages.foreign && pages.foreign->count(row.rowid))
+                    || std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
                     continue;
-                ++result.read;
-                ++result.putBack;
-                for (int i = 0; i < columns; ++i)
-                    insert.bind(i + 1, i == pages.rowidColumn ? QVariant(qlonglong(row.rowid))
-                                                              : boundValue(row.fields[std::size_t(i)]));
-                write();
+                QString index;
+                const Doubt why = evidence.treeRow(row.rowid, looseKey(row, shape->rowidColumn), &index);
+                if (why != Doubt::None) {
+                    result.inDoubt.add(why, row.rowid);
+                    if (!index.isEmpty())
+                        result.inDoubt.otherKeysIndex = index;
+                    continue;
+                }
+                added.insert(row.rowid);
+                ++result.fromTreePages;
+                putStored(row, shape->rowidColumn);
             }
         }
-        std::vector<qint64> all;
-        all.reserve(found.rowids.size() + added.size());
-        std::merge(found.rowids.begin(), found.rowids.end(), added.begin(), added.end(), std::back_inserter(all));
-        found.rowids = std::move(all);
     }
-    const Losses losses = countLosses(source, table.name, found, listed, findings);
+    if (pages.loose && !pages.loose->empty()) {
+        // Rows of pages no tree reaches: each rowid the tree did not give
+        // a row for, once, where the file vouches for it.
+        found.damaged = true;
+        for (const qint64 page : *pages.loose) {
+            for (const LooseRow &row : leafRows(*pages.stored, page)) {
+                if (std::binary_search(written.begin(), written.end(), row.rowid) || added.count(row.rowid))
+                    continue;
+                QString index;
+                Doubt why = pages.reached && !overflowOwn(*pages.stored, row.overflow, *pages.reached)
+                                ? Doubt::LooseOverflow
+                                : evidence.looseRow(row.rowid, looseKey(row, pages.rowidColumn), &index);
+                if (why != Doubt::None) {
+                    // Where the tree gave this rowid, its row stands (in doubt or not).
+                    if (!result.inDoubt.rows.count(row.rowid)
+                        && !std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
+                        result.inDoubt.add(why, row.rowid);
+                    if (!index.isEmpty())
+                        result.inDoubt.otherKeysIndex = index;
+                    continue;
+                }
+                result.inDoubt.remove(row.rowid);
+                added.insert(row.rowid);
+                ++result.putBack;
+                putStored(row, pages.rowidColumn);
+            }
+        }
+    }
+    // The rows written, and those the walk took: a tree row it took and no
+    // page put back is in doubt or written already.
+    RowsFound kept;
+    kept.damaged = found.damaged;
+    kept.rowids.reserve(written.size() + added.size());
+    std::merge(written.begin(), written.end(), added.begin(), added.end(), std::back_inserter(kept.rowids));
+    const std::vector<qint64> doubt = result.inDoubt.rowids();
+    // The rows of another table's leaves are accounted for as those in doubt are.
+    std::vector<qint64> accounted;
+    std::sort(others.begin(), others.end());
+    std::set_union(doubt.begin(), doubt.end(), others.begin(), others.end(), std::back_inserter(accounted));
+    const Losses losses = countLosses(source, table.name, kept, listed, findings, accounted);
     result.lost = losses.rows;
     result.lostAtLeast = losses.atLeast;
     result.damaged = losses.damaged;
@@ -98,10 +234,16 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     result.doubted = losses.doubted;
     // An index that names rows the tree no longer reached, all of them
     // read from the pages, disagreed with the tree, not with the rows.
-    if (result.putBack > 0 && !losses.atLeast)
+    if ((result.putBack > 0 || result.fromTreePages > 0) && !losses.atLeast)
         for (const IndexRows &index : listed.all())
             if (index.whole)
                 result.countedIndexes << index.name;
+    // The check names an index for rows it lacks: rows in doubt, which
+    // the count of them accounts for.
+    if (!accounted.empty())
+        for (const IndexRows &index : listed.all())
+            if (!indexLacksRows(findings, index, accounted))
+                result.explainedIndexes << index.name;
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/maintenance_shared.h"
+#include "platform/db/repair/evidence.h"
 #include "platform/db/repair/findings.h"
 #include "platform/db/repair/indexes.h"
 #include "platform/db/storedpages.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace platform::db::repair {
@@ -25,6 +27,7 @@ struct TableCopy {
     qint64 copied = 0;
     qint64 refused = 0;
     qint64 putBack = 0;   // of `read`: rows of pages no tree reaches
+    qint64 fromTreePages = 0;   // of `read`: rows of the tree's leaves that no search reached
     qint64 lost = 0;
     bool lostAtLeast = false;
     bool damaged = false;
@@ -32,6 +35,8 @@ struct TableCopy {
     QStringList countedIndexes;   // whole indexes the rows put back were counted against
     QString doubtingIndex;        // a damaged index that names `doubted` rowids no row has
     qint64 doubted = 0;
+    Doubts inDoubt;               // rows the file shows but does not vouch for: not written
+    QStringList explainedIndexes; // indexes the check names only for rows in doubt
 };
 
 // What the rows of one table may take from the file's pages: where its
@@ -41,6 +46,8 @@ struct FromPages {
     std::function<std::vector<qint64>()> childStarts;
     const StoredPages *stored = nullptr;
     const std::vector<qint64> *loose = nullptr;   // pages of stored
+    const std::set<qint64> *reached = nullptr;    // the pages of every tree and of the list of free pages
+    const std::set<qint64> *foreign = nullptr;    // rowids of leaves of its tree that are another table's
     int rowidColumn = -1;
     bool treeLost = false;   // its root is another table's leaf or no page of a tree: it shows no row of its own
 };
