@@ -44,6 +44,8 @@ const QString kBladGrafiki = QStringLiteral("Błąd wczytywania grafiki.");
 const QString kLogoNieObraz = QStringLiteral("Zapisane logo nie jest obrazem. Usuń je albo wczytaj inne.");
 const QString kLogoZaDlugo =
     QStringLiteral("Nie zdążono narysować logo. Program spróbuje ponownie przy następnym otwarciu.");
+const QString kLogoZaDuzoPracy =
+    QStringLiteral("Zapisane logo jest zbyt złożone, by je narysować. Usuń je albo wczytaj inne.");
 const QString kLogoZaDuze = QStringLiteral("Zapisane logo jest za duże (%1, najwyżej %2). Usuń je albo wczytaj inne.");
 const QString kLogoRysowanie = QStringLiteral("Rysowanie logo…");
 const QString kLogoPlikZaDuzy = QStringLiteral("Plik %1 jest za duży na logo firmy (%2). Logo może mieć najwyżej %3: "
@@ -377,6 +379,7 @@ bool dlgBazaFirma::logoPokaz(const platform::Rysunek &r, bool zapisane)
         // removes it.
         if (zapisane)
             picLogo->setText(r.odmowa == platform::Odmowa::ZaDlugo       ? kLogoZaDlugo
+                             : r.odmowa == platform::Odmowa::ZaDuzoPracy  ? kLogoZaDuzoPracy
                              : r.odmowa == platform::Odmowa::BrakProgramu ? kLogoBezProgramu
                                                                           : kLogoNieObraz);
     }

@@ -210,6 +210,7 @@ private slots:
     void logoFileTooLarge();
     void logoStoredTooLarge();
     void logoDrawnWhileOpen();
+    void logoNotDrawnInTime_data();
     void logoNotDrawnInTime();
     void logoChangedMeanwhile_data();
     void logoChangedMeanwhile();
@@ -829,25 +830,52 @@ void TstFirma::logoDrawnWhileOpen()
     QCOMPARE(f.column("Logo").toByteArray(), storedForm(picture("PNG")));
 }
 
-// A logo that the helper does not hand back in time (a stand-in that never
-// answers) is said not to be drawn in time, with no advice to remove it,
-// and is drawn again at the next opening.
+// A logo that the helper does not hand back in time is not shown. One
+// stopped by the clock (a stand-in that never answers) is said not to be
+// drawn in time, with no advice to remove it, and is drawn again at the
+// next opening. One that used up the helper's processor time (a stand-in
+// that works on) is too complex to draw, whatever the machine's load: it
+// is one to remove, and the next opening says so again without drawing it.
+void TstFirma::logoNotDrawnInTime_data()
+{
+    QTest::addColumn<QByteArray>("skrypt");
+    QTest::addColumn<int>("czekanieMs");
+    QTest::addColumn<QString>("tekst");
+    QTest::addColumn<bool>("znowu");   // drawn at the next opening
+    QTest::newRow("never answers") << QByteArray("cat >/dev/null\nexec sleep 60") << 300
+                                   << QStringLiteral("Nie zdążono narysować logo. Program spróbuje ponownie "
+                                                     "przy następnym otwarciu.")
+                                   << true;
+    // Only its processor time can end it: the clock's bound is far away.
+    QTest::newRow("works on") << QByteArray("cat >/dev/null\nwhile :; do :; done") << 600000
+                              << QStringLiteral("Zapisane logo jest zbyt złożone, by je narysować. "
+                                                "Usuń je albo wczytaj inne.")
+                              << false;
+}
+
 void TstFirma::logoNotDrawnInTime()
 {
+    QFETCH(QByteArray, skrypt);
+    QFETCH(int, czekanieMs);
+    QFETCH(QString, tekst);
+    QFETCH(bool, znowu);
     FirmaEnv f;
     f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Firma', ?)", {storedForm(picture("PNG"))});
     {
-        fixture::PomocnikZastepczy nieOdpowiada("cat >/dev/null\nexec sleep 60");
+        fixture::PomocnikZastepczy zastepca(skrypt, czekanieMs);
         auto dlg = f.open();
         QVERIFY(!dlg->logoPokazane());
-        QCOMPARE(dlg->picLogo->text(), QStringLiteral("Nie zdążono narysować logo. Program spróbuje ponownie "
-                                                      "przy następnym otwarciu."));
+        QCOMPARE(dlg->picLogo->text(), tekst);
         dlg->tabDane->setCurrentIndex(dlg->tabDane->count() - 1);
-        shots(dlg.get(), QStringLiteral("logo-nie-w-czasie"));
+        shots(dlg.get(), QStringLiteral("logo-nie-w-czasie-") + QString::fromLatin1(QTest::currentDataTag()));
     }
+    // The program's own helper, with its full wait.
     auto again = f.open();
-    QVERIFY(again->logoPokazane());
-    QCOMPARE(again->picLogo->pixmap().toImage().pixelColor(0, 0), QColor(Qt::darkGreen));
+    QCOMPARE(again->logoPokazane(), znowu);
+    if (znowu)
+        QCOMPARE(again->picLogo->pixmap().toImage().pixelColor(0, 0), QColor(Qt::darkGreen));
+    else
+        QCOMPARE(again->picLogo->text(), tekst);
     QVERIFY(f.errors.shown.empty());
 }
 

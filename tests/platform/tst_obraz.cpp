@@ -86,7 +86,8 @@ private slots:
     void klatka_data();
     void klatka();
     void pamiec();
-    void pamiecBezOdmowyCzasu();
+    void pamiecOdmowyCzasu_data();
+    void pamiecOdmowyCzasu();
 };
 
 void TstObraz::initTestCase()
@@ -425,38 +426,15 @@ void TstObraz::wrogie()
         QVERIFY(r.obraz.isNull());
     if (!r.obraz.isNull())
         QVERIFY(r.obraz.width() <= 2400 && r.obraz.height() <= 2400);
-    if (r.odmowa == platform::Odmowa::ZaDlugo)
+    if (r.odmowa == platform::Odmowa::ZaDlugo || r.odmowa == platform::Odmowa::ZaDuzoPracy)
         QVERIFY2(takty > 0, "the event loop did not run while the picture was drawn");
 }
 
-// A stand-in for the helper: a shell script in `dir` named as the helper
-// for as long as it lives.
-class Zastepca {
-public:
-    Zastepca(const QTemporaryDir &dir, const QByteArray &skrypt)
-        : m_program(dir.filePath(QStringLiteral("pelikor-obraz"))), m_bylo(qgetenv("PELIKOR_OBRAZ"))
-    {
-        QFile f(m_program);
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(m_program));
-        f.write("#!/bin/sh\n" + skrypt + "\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PELIKOR_OBRAZ", QFile::encodeName(m_program));
-    }
-    ~Zastepca() { qputenv("PELIKOR_OBRAZ", m_bylo); }
-    Zastepca(const Zastepca &) = delete;
-    Zastepca &operator=(const Zastepca &) = delete;
-
-private:
-    QString m_program;
-    QByteArray m_bylo;
-};
-
 // A helper that hands back something else than a picture, fails, works on
 // past its processor time or waits past the clock's bound: no picture, and
-// the timers run meanwhile. A helper that works too long is refused for
-// time, never as a picture it cannot draw.
+// the timers run meanwhile. A helper that works past its processor time is
+// refused for the work the picture asks, one that waits past the clock for
+// time; neither as a picture it cannot draw.
 void TstObraz::pomocnikZawodzi_data()
 {
     QTest::addColumn<QString>("skrypt");
@@ -475,10 +453,10 @@ void TstObraz::pomocnikZawodzi_data()
     QTest::newRow("a side over 4096") << "printf 'PKOB\\1\\20\\0\\0\\1\\0\\0\\0'; head -c 16388 /dev/zero" << zwykle
                                       << int(platform::Odmowa::NieObraz);
     QTest::newRow("crashes") << "kill -SEGV $$" << zwykle << int(platform::Odmowa::NieObraz);
-    QTest::newRow("works on") << "while :; do :; done" << sekunda << int(platform::Odmowa::ZaDlugo);
+    QTest::newRow("works on") << "while :; do :; done" << sekunda << int(platform::Odmowa::ZaDuzoPracy);
     // The kernel's last word: SIGKILL a second later.
     QTest::newRow("works on, deaf to SIGXCPU") << "trap '' XCPU\nwhile :; do :; done" << sekunda
-                                               << int(platform::Odmowa::ZaDlugo);
+                                               << int(platform::Odmowa::ZaDuzoPracy);
     QTest::newRow("waits forever") << "exec sleep 600" << platform::Limity{platform::kCzasProcesoraS, 500}
                                    << int(platform::Odmowa::ZaDlugo);
 }
@@ -492,7 +470,7 @@ void TstObraz::pomocnikZawodzi()
     platform::Rysunek r;
     int takty = 0;
     {
-        const Zastepca zastepca(dir, skrypt.toUtf8());
+        const fixture::PomocnikZastepczy zastepca(skrypt.toUtf8());
         QTimer zegar;
         connect(&zegar, &QTimer::timeout, [&] { ++takty; });
         zegar.start(10);
@@ -500,7 +478,7 @@ void TstObraz::pomocnikZawodzi()
     }
     QVERIFY(r.obraz.isNull());
     QCOMPARE(int(r.odmowa), odmowa);
-    if (r.odmowa == platform::Odmowa::ZaDlugo)
+    if (r.odmowa == platform::Odmowa::ZaDlugo || r.odmowa == platform::Odmowa::ZaDuzoPracy)
         QVERIFY(takty > 0);
 
     // No helper at all.
@@ -516,8 +494,7 @@ void TstObraz::pomocnikZawodzi()
 // no processor time) still draws the picture.
 void TstObraz::pomocnikPowolny()
 {
-    QTemporaryDir dir;
-    const Zastepca zastepca(dir, "sleep 3\nexec '" + QByteArray(PELIKOR_TEST_OBRAZ) + "'");
+    const fixture::PomocnikZastepczy zastepca("sleep 3\nexec '" + QByteArray(PELIKOR_TEST_OBRAZ) + "'");
     const platform::Rysunek r = platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))));
     QCOMPARE(int(r.odmowa), int(platform::Odmowa::Brak));
     QCOMPARE(r.obraz.width(), platform::kWmfBok);
@@ -535,8 +512,8 @@ void TstObraz::pomocnikBezSrodowiska()
     QVERIFY(otwarty > 2);
     qputenv("PELIKOR_TAJNE", "haslo");
     {
-        const Zastepca zastepca(dir, "cat /proc/$$/environ > '" + QFile::encodeName(srodowisko) + "'\nls /proc/$$/fd > '"
-                                         + QFile::encodeName(pliki) + "'");
+        const fixture::PomocnikZastepczy zastepca("cat /proc/$$/environ > '" + QFile::encodeName(srodowisko)
+                                                  + "'\nls /proc/$$/fd > '" + QFile::encodeName(pliki) + "'");
         QCOMPARE(platform::Narysuj(QByteArray("GIF89a")).odmowa, platform::Odmowa::NieObraz);
     }
     ::close(otwarty);
@@ -555,7 +532,7 @@ void TstObraz::pomocnikTylkoWTestach()
 {
     QTemporaryDir dir;
     const QString slad = dir.filePath(QStringLiteral("uruchomiony"));
-    const Zastepca zastepca(dir, "touch '" + QFile::encodeName(slad) + "'");
+    const fixture::PomocnikZastepczy zastepca("touch '" + QFile::encodeName(slad) + "'");
     platform::ProgramRysujacyZeSrodowiska(false);
     const QString program = platform::ProgramRysujacy();
     platform::Narysuj(readAll(plikWmf(QStringLiteral("wieloboki.wmf"))));
@@ -627,22 +604,45 @@ void TstObraz::pamiec()
     QVERIFY(!zPamieci);  // one picture per owner: the latest
 }
 
-// A picture not drawn in time says nothing of its bytes: it is not
-// remembered, and the next call draws it again.
-void TstObraz::pamiecBezOdmowyCzasu()
+// A refusal by the clock says nothing of the bytes: it is not remembered,
+// and the next call draws them again. One for the processor time the bytes
+// ask is theirs, however busy the machine: it is remembered, and the bytes
+// are not drawn again.
+void TstObraz::pamiecOdmowyCzasu_data()
 {
+    QTest::addColumn<QByteArray>("skrypt");
+    QTest::addColumn<int>("czekanieMs");
+    QTest::addColumn<int>("odmowa");
+    QTest::addColumn<bool>("zapamietana");
+    QTest::newRow("never answers") << QByteArray("cat >/dev/null\nexec sleep 60") << 300
+                                   << int(platform::Odmowa::ZaDlugo) << false;
+    // Only its processor time can end it: the clock's bound is far away.
+    QTest::newRow("works on") << QByteArray("cat >/dev/null\nwhile :; do :; done") << 600000
+                              << int(platform::Odmowa::ZaDuzoPracy) << true;
+}
+
+void TstObraz::pamiecOdmowyCzasu()
+{
+    QFETCH(QByteArray, skrypt);
+    QFETCH(int, czekanieMs);
+    QFETCH(int, odmowa);
+    QFETCH(bool, zapamietana);
     const QByteArray wmf = readAll(plikWmf(QStringLiteral("wieloboki.wmf")));
-    const QString baza = QStringLiteral("/baza/czas.mdb");
+    const QString baza = QStringLiteral("/baza/czas-%1.mdb").arg(QString::fromLatin1(QTest::currentDataTag()));
     bool zPamieci = true;
     {
-        fixture::PomocnikZastepczy nieOdpowiada("cat >/dev/null\nexec sleep 60");
+        const fixture::PomocnikZastepczy zastepca(skrypt, czekanieMs);
         const platform::Rysunek r = platform::NarysujZapamietany(baza, wmf, &zPamieci);
-        QCOMPARE(int(r.odmowa), int(platform::Odmowa::ZaDlugo));
+        QCOMPARE(int(r.odmowa), odmowa);
         QVERIFY(!zPamieci);
     }
+    // The stand-in's wait ended with it.
+    QCOMPARE(platform::CzekanieWTestach(0), 0);
+    // The helper that draws them is back.
     const platform::Rysunek r = platform::NarysujZapamietany(baza, wmf, &zPamieci);
-    QVERIFY(!zPamieci);
-    QVERIFY(!r.obraz.isNull());
+    QCOMPARE(zPamieci, zapamietana);
+    QCOMPARE(int(r.odmowa), zapamietana ? odmowa : int(platform::Odmowa::Brak));
+    QCOMPARE(r.obraz.isNull(), zapamietana);
     platform::NarysujZapamietany(baza, wmf, &zPamieci);
     QVERIFY(zPamieci);
 }

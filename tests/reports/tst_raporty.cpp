@@ -1069,11 +1069,19 @@ void TstRaporty::logoWrogie()
         QCOMPARE(obrazy(m_env->path(plik)), 0);
         QCOMPARE(m_komunikaty.size(), 1);   // said at the first printout only
     }
-    // The picture loops until it is stopped, or makes the library fail.
-    QVERIFY2(m_komunikaty.constFirst() == core::ProgramTytul() + QStringLiteral(": ") + LogoBezObrazu(platform::Odmowa::ZaDlugo)
-                 || m_komunikaty.constFirst()
-                     == core::ProgramTytul() + QStringLiteral(": ") + LogoBezObrazu(platform::Odmowa::NieObraz),
+    // The picture loops until the helper's processor time is up, or makes
+    // the library fail (or, on a machine too busy to give the helper that
+    // time, it is stopped by the clock).
+    const QString tytul = core::ProgramTytul() + QStringLiteral(": ");
+    QVERIFY2(m_komunikaty.constFirst() == tytul + LogoBezObrazu(platform::Odmowa::ZaDuzoPracy)
+                 || m_komunikaty.constFirst() == tytul + LogoBezObrazu(platform::Odmowa::NieObraz)
+                 || m_komunikaty.constFirst() == tytul + LogoBezObrazu(platform::Odmowa::ZaDlugo),
              qPrintable(m_komunikaty.constFirst()));
+    // A logo that asks more work than a logo may is one to remove.
+    QCOMPARE(LogoBezObrazu(platform::Odmowa::ZaDuzoPracy),
+             QStringLiteral("Wydruk będzie bez logo firmy: logo zapisane w bazie jest zbyt złożone (jego rysowanie "
+                            "przerwano po 2 s pracy procesora). Usuń je albo wczytaj inne w oknie \"Dane firmy\" "
+                            "(menu Baza)."));
     // A logo not drawn in time is not one to remove: the next printout
     // draws it again.
     QCOMPARE(LogoBezObrazu(platform::Odmowa::ZaDlugo),

@@ -103,6 +103,7 @@ QHash<QString, Zapamietany> &pamiec()
 namespace {
 
 std::atomic_bool programZeSrodowiska{false};
+std::atomic_int czekanieWTestach{0};   // 0: kCzekanieMs
 
 // In the helper's process between fork and exec (system calls only): its
 // bounds, and none of the program's open files but its pipes.
@@ -133,6 +134,11 @@ void wDzieckuPrzedExec(int czasProcesoraS)
 void ProgramRysujacyZeSrodowiska(bool tak)
 {
     programZeSrodowiska = tak;
+}
+
+int CzekanieWTestach(int ms)
+{
+    return czekanieWTestach.exchange(std::max(0, ms));
 }
 
 QString ProgramRysujacy()
@@ -175,8 +181,11 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
     const int czasProcesoraS = std::max(1, limity.czasProcesoraS);
     p.setChildProcessModifier([czasProcesoraS] { wDzieckuPrzedExec(czasProcesoraS); });
     const qsizetype najwiecej = 12 + qsizetype(kNajwiekszyBok) * kNajwiekszyBok * 4;
+    int czekanieMs = limity.czekanieMs > 0 ? limity.czekanieMs : czekanieWTestach.load();
+    if (czekanieMs <= 0)
+        czekanieMs = kCzekanieMs;
     QByteArray wyjscie;
-    bool zaDlugo = false;
+    bool zaDlugo = false;   // stopped by the clock
     bool zatrzymany = false;   // stopped by this function: its output ran over
     const auto czytaj = [&] {
         wyjscie += p.readAllStandardOutput();
@@ -207,7 +216,7 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
         });
         p.write(bytes);
         p.closeWriteChannel();
-        limit.start(limity.czekanieMs);
+        limit.start(czekanieMs);
         if (p.state() != QProcess::NotRunning)
             petla.exec(QEventLoop::ExcludeUserInputEvents);
         limit.stop();
@@ -217,7 +226,7 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
         QElapsedTimer czas;
         czas.start();
         while (p.state() != QProcess::NotRunning) {
-            const qint64 zostalo = limity.czekanieMs - czas.elapsed();
+            const qint64 zostalo = czekanieMs - czas.elapsed();
             if (zostalo <= 0) {
                 zaDlugo = true;
                 p.kill();
@@ -233,12 +242,14 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
         p.waitForFinished(1000);
     }
     czytaj();
-    // Out of processor time: the kernel's signal at either bound.
-    if (!zaDlugo && !zatrzymany && p.exitStatus() == QProcess::CrashExit
-        && (p.exitCode() == SIGXCPU || p.exitCode() == SIGKILL))
-        zaDlugo = true;
     if (zaDlugo) {
         r.odmowa = Odmowa::ZaDlugo;
+        return r;
+    }
+    // Out of processor time: the kernel's signal at either bound.
+    if (!zatrzymany && p.exitStatus() == QProcess::CrashExit
+        && (p.exitCode() == SIGXCPU || p.exitCode() == SIGKILL)) {
+        r.odmowa = Odmowa::ZaDuzoPracy;
         return r;
     }
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
@@ -277,6 +288,8 @@ Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, b
     const Rysunek r = Narysuj(bytes);
     // What says nothing of the bytes is not remembered: the next call
     // looks for the helper again, or draws again on a machine less busy.
+    // The processor time a picture takes is its own, however busy the
+    // machine: that refusal is remembered.
     if (r.odmowa != Odmowa::BrakProgramu && r.odmowa != Odmowa::ZaDlugo) {
         QMutexLocker lock(&pamiecMutex);
         pamiec().insert(wlasciciel, Zapamietany{skrot, r});

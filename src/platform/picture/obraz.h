@@ -15,13 +15,15 @@
 // gets no environment of the program and none of its open files beyond its
 // pipes, may use kCzasProcesoraS of processor time and a bounded address
 // space, and draws in a sandbox the kernel holds it in (no file written, no
-// socket, no program started: rysownik/klatka.h). A picture that takes
-// the helper more processor time, or that makes it fail or crash, is no
-// picture; the wall time it takes does not count, so a busy machine does
-// not refuse an ordinary picture. Only a helper that waits instead of
-// working is stopped by the clock, after kCzekanieMs. While the program
-// waits its windows are painted and its timers run; what the user types or
-// clicks meanwhile waits until the picture is there.
+// socket, no program started: rysownik/klatka.h). A picture that makes the
+// helper fail or crash is no picture; one that takes it more processor time
+// asks more work than a picture may (ZaDuzoPracy). Both are the bytes' own
+// doing. The wall time the helper takes does not count, so a busy machine
+// does not refuse an ordinary picture: only a helper that waits instead of
+// working is stopped by the clock, after kCzekanieMs (ZaDlugo), which says
+// nothing of the bytes. While the program waits its windows are painted
+// and its timers run; what the user types or clicks meanwhile waits until
+// the picture is there.
 //
 // A metafile is drawn on white, its longer side kWmfBok pixels, so that
 // a logo prints sharp at 600 dpi in a box of about two inches; a larger
@@ -50,9 +52,10 @@ inline constexpr int kCzekanieMs = 30000;
 enum class Odmowa {
     Brak,           // drawn
     NieObraz,       // the bytes hold no picture the helper can draw, or it failed on them
-    ZaDlugo,        // the helper used up its processor time, or did not answer within its wait
+    ZaDlugo,        // the helper did not answer within its wall-clock wait: the machine's doing, not the bytes'
     BrakProgramu,   // the helper program is missing or does not start
     ZaDuzy,         // longer than the picture may be: not read, not drawn
+    ZaDuzoPracy,    // the helper used up its processor time on the bytes
 };
 
 struct Rysunek {
@@ -64,7 +67,7 @@ struct Rysunek {
 // test's stand-in helper.
 struct Limity {
     int czasProcesoraS = kCzasProcesoraS;
-    int czekanieMs = kCzekanieMs;
+    int czekanieMs = 0;   // 0: the default wait (kCzekanieMs, see CzekanieWTestach)
 };
 
 // The picture held in `bytes`, drawn by the helper (see above).
@@ -77,9 +80,11 @@ QImage ObrazZPliku(const QString &path);
 // The drawing of `bytes` remembered for `wlasciciel` (a database's path):
 // drawn at the first call and handed back from memory while the same bytes
 // are asked for, a refusal that the bytes earn included; each owner keeps
-// its latest picture. A picture not drawn in time (ZaDlugo: a busy
-// machine, not the bytes) or for want of the helper is not remembered: the
-// next call draws again. `zPamieci` tells whether it came from memory.
+// its latest picture. A refusal for the processor time the bytes ask
+// (ZaDuzoPracy) is remembered like one for bytes that hold no picture; a
+// picture not drawn within the wall-clock wait (ZaDlugo: the machine, not
+// the bytes) or for want of the helper is not: the next call draws again.
+// `zPamieci` tells whether it came from memory.
 // Safe to call from any thread.
 Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, bool *zPamieci = nullptr);
 
@@ -104,6 +109,11 @@ QString ProgramRysujacy();
 // stand-in for it: lets $PELIKOR_OBRAZ name the helper. The program never
 // calls it, so no environment it is started with chooses what draws.
 void ProgramRysujacyZeSrodowiska(bool tak = true);
+// For the tests only, whose stand-in helpers may never answer: the
+// wall-clock wait of drawings that name none in their Limity, in
+// milliseconds (0: kCzekanieMs again). Hands back the wait it replaces.
+// The program never calls it.
+int CzekanieWTestach(int ms);
 
 // The length in bytes of the Windows metafile that `bytes` begin with, as
 // its headers give it (the placeable header and the metafile's size in
