@@ -38,6 +38,8 @@ inline const QString kWprowadzKwote = QStringLiteral("Wprowadź kwotę i spróbu
 inline const QString kZamknietyMiesiac = QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
 inline const QString kBrakOperacji =
     QStringLiteral("Brak operacji dokumentu kasowego. Chcesz zdefiniować teraz operacje kasowe?");
+inline const QString kNieWybranoOperacji =
+    QStringLiteral("Nie wybrano operacji dokumentu kasowego. Wybierz operację i spróbuj ponownie.");
 inline const QString kDokumentyBezRaportu = QStringLiteral(
     "Ustawiona jest opcja automatycznego tworzenia dziennych raportów kasowych. Aby zapisać dokument konieczne "
     "jest utworzenie raportu kasowego dla wszystkich dokumentów kasowych. Utwórz raport kasowy i spróbuj "
@@ -90,7 +92,7 @@ struct ZapisDokumentuWynik {
         Blad,          // a failure, reported through the error reporter
     };
     // The field the editor gives the focus to after a refusal.
-    enum Pole { BrakPola, PoleNumer, PoleData, PoleKwota };
+    enum Pole { BrakPola, PoleNumer, PoleData, PoleKwota, PoleOperacja };
 
     Stan stan = Blad;
     Pole fokus = BrakPola;

@@ -835,6 +835,7 @@ bool dokKADOK::Zapisz()
         case ZapisDokumentuWynik::PoleNumer: txtNumer->setFocus(); break;
         case ZapisDokumentuWynik::PoleData: txtData->setFocus(); break;
         case ZapisDokumentuWynik::PoleKwota: txtKwota->setFocus(); break;
+        case ZapisDokumentuWynik::PoleOperacja: cmbOperacja->setFocus(); break;
         default: break;
         }
         if (w.otworzOperacje) {
