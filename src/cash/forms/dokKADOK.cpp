@@ -259,7 +259,7 @@ QWidget *dokKADOK::zbudujPanel()
     cmdZamknij->setObjectName(QStringLiteral("cmdZamknij"));
     cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"));
     cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
-    cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"));
+    cbDrukuj = new QCheckBox(QStringLiteral("Druku&j"));
     cbDrukuj->setObjectName(QStringLiteral("cbDrukuj"));
     for (QPushButton *b : {cmdZamknij, cmdZapisz}) {
         b->setAutoDefault(false);

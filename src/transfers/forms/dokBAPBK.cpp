@@ -227,7 +227,7 @@ void dokBAPBK::zbudujZleceniodawca()
     rach2->addStretch();
     gp->addLayout(rach2, 3, 0);
     gp->setRowStretch(4, 1);
-    SSTab1->addTab(platnik, QStringLiteral("Zlecenio&dawca"));
+    SSTab1->addTab(platnik, QStringLiteral("Zl&eceniodawca"));
 }
 
 // The kinds' own data: the title of an ordinary transfer.
@@ -358,7 +358,7 @@ void dokBAPBK::zbudujPrzyciski(QVBoxLayout *glowny)
     auto *przyciski = new QHBoxLayout;
     cmdWczytaj = new QPushButton(QStringLiteral("&Wczytaj"), this);
     cmdWczytaj->setObjectName(QStringLiteral("cmdWczytaj"));
-    cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"), this);
+    cbDrukuj = new QCheckBox(QStringLiteral("Druku&j"), this);
     cbDrukuj->setObjectName(QStringLiteral("cbDrukuj"));
     cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
     cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
