@@ -55,6 +55,11 @@ inline const QString kOstrzezenieEdycjaNumeru = QStringLiteral(
     "numeru (Zezwól na zmianę numeru przez użytkownika) >> menu Narzędzia, polecenie Parametry rejestru, "
     "zakładka Numeracja.");
 
+// Why a stored document opens for viewing only for a user whose rights to
+// the register allow only viewing.
+inline const QString kTylkoPodgladDokumentu = QStringLiteral(
+    "Twoje uprawnienia pozwalają tylko na podgląd dokumentów tego rejestru: dokument nie może zostać zmieniony.");
+
 // Why the stored document `numer` of `rejestr` may not change at all, as
 // the editor shows it when it opens the document for viewing only: it
 // belongs to a closed month, or to a cash report that the register keeps

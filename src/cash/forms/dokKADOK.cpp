@@ -647,8 +647,11 @@ void dokKADOK::TylkoDoOdczytu(const QString &powod)
     labTylkoOdczyt->setText(powod);
     labTylkoOdczyt->setVisible(blokada);
     m_pola->setEnabled(!blokada);
-    if (blokada)
+    if (blokada) {
         cmdZapisz->setEnabled(false);
+        // Opened to be looked at, not corrected: the caption says so.
+        setWindowTitle(kTytulDokumentuKasowego + QStringLiteral(" [Podgląd]"));
+    }
     else if (byla)   // "&Zapisz" follows the user's right again
         TylkoOdczytUstaw(QStringLiteral("swrka"), m_rejestr);
 }
@@ -737,7 +740,8 @@ void dokKADOK::PoprawKADOK(const QString &numer)
         // viewing only, saying why, before anything is typed.
         RejestrKasy rejestr = RejestrKasyBiezacy();
         rejestr.id = m_rejestr;
-        TylkoDoOdczytu(PowodTylkoDoOdczytu(*db(), rejestr, d->numer));
+        const QString powod = PowodTylkoDoOdczytu(*db(), rejestr, d->numer);
+        TylkoDoOdczytu(powod.isEmpty() && tylkoOdczyt() ? kTylkoPodgladDokumentu : powod);
     } catch (...) {
         m_ladowanie = false;
         blad(QStringLiteral(":PoprawKADOK"));
