@@ -24,6 +24,10 @@
 #include "forms_common/windows/windowmembers.h"
 #include "transfers/przelew.h"
 
+#include <QList>
+#include <QPair>
+#include <QPointer>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -46,6 +50,8 @@ namespace transfers {
 
 inline const QString kTytulNowy = QStringLiteral("Przelew [Nowy]");
 inline const QString kTytulPoprawa = QStringLiteral("Przelew [Poprawa]");
+// A stored transfer the user may only look at.
+inline const QString kTytulPodglad = QStringLiteral("Przelew [Podgląd]");
 
 class dokBAPBK : public forms_common::DokOkno,
                  public forms_common::WndRejestrChange,
@@ -154,6 +160,11 @@ protected:
     void Ukryte() override;
 
 private:
+    // A stored transfer opened by a user who may only view it: captioned
+    // "[Podgląd]", every field and the buttons that change or print it
+    // locked (the tabs still turn). Off puts back what each had.
+    void Podglad(bool wlacz);
+
     void zbuduj();
     // The parts of zbuduj, one frame or tab each, in the order it calls them.
     void zbudujGora(QVBoxLayout *glowny);
@@ -180,6 +191,8 @@ private:
 
     QString m_numerPoprawiany;      // NumerPoprawiany
     qint32 m_rejestrPoprawiany = 0; // the register the correction was loaded from
+    // Locked for the preview, each with whether it was locked before.
+    QList<QPair<QPointer<QWidget>, bool>> m_podglad;
     core::WersjaWiersza m_wersja;   // the stored row as loaded
     qint32 m_indkon = 0;            // OdbiorcaIndkon
     qint32 m_indbio = 0;            // OdbiorcaIndbio
