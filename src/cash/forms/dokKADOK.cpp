@@ -287,12 +287,7 @@ void dokKADOK::zaladuj()
     try {
         const bool rama = core::PrgRozrachunki();
         fraRozlicz->setVisible(rama);
-        // As tall as the fields need (the designed height at most): no
-        // empty band under the last of them.
-        layout()->activate();
-        const int wysokosc = std::min(TwipsToPixels(rama ? kWysokoscZRamka : kWysokoscBezRamki),
-                                      layout()->totalSizeHint().height());
-        setFixedSize(TwipsToPixels(kSzerokosc), wysokosc);
+        wysokoscUstaw();
         for (WolCombo *c : {cmbOperacja, cmbZRejestr, cmbZNumer, cmbIndwks})
             c->setDatabase(db());
         {
@@ -639,6 +634,20 @@ bool dokKADOK::eventFilter(QObject *watched, QEvent *event)
 
 // ---- loading and resetting ----------------------------------------------------
 
+void dokKADOK::wysokoscUstaw()
+{
+    // As tall as the fields need (the designed height at most): no empty
+    // band under the last of them. The reason a document is only shown
+    // stands above the fields and makes the window that much taller, so
+    // that no field is cut.
+    layout()->activate();
+    const int potrzeba = layout()->totalSizeHint().height();
+    const int wysokosc = labTylkoOdczyt->isVisibleTo(this)
+        ? potrzeba
+        : std::min(TwipsToPixels(fraRozlicz->isVisibleTo(this) ? kWysokoscZRamka : kWysokoscBezRamki), potrzeba);
+    setFixedSize(TwipsToPixels(kSzerokosc), wysokosc);
+}
+
 void dokKADOK::TylkoDoOdczytu(const QString &powod)
 {
     const bool blokada = !powod.isEmpty();
@@ -646,6 +655,8 @@ void dokKADOK::TylkoDoOdczytu(const QString &powod)
     m_tylkoDoOdczytu = blokada;
     labTylkoOdczyt->setText(powod);
     labTylkoOdczyt->setVisible(blokada);
+    if (blokada != byla)
+        wysokoscUstaw();
     m_pola->setEnabled(!blokada);
     if (blokada) {
         cmdZapisz->setEnabled(false);

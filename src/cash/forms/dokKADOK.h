@@ -122,6 +122,8 @@ private:
     void zbudujRozlicz();
     QWidget *zbudujPanel();
     void zaladuj();
+    // The window's height for the fields shown (and the reason above them).
+    void wysokoscUstaw();
     void UstawRejestr();
     void UstawPocz();
     void UstawNumer();
