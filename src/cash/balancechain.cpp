@@ -30,19 +30,28 @@ struct ChainRow {
 };
 
 // A value of the document order as the engine compares it: Null first,
-// then numbers (whole or not) by their value.
+// then numbers (whole or not) by their value, then texts (a damaged year
+// or month) by their bytes.
 struct OrderValue {
-    bool null = true;
+    enum Class { Null, Number, Text } kind = Null;
     bool whole = true;
     qint64 integer = 0;
     double real = 0;
+    QByteArray text;
 
     static OrderValue of(const platform::db::Statement &st, int column)
     {
         using Type = platform::db::Statement::Type;
         OrderValue v;
         const Type type = st.type(column);
-        v.null = type == Type::Null;
+        if (type == Type::Null)
+            return v;
+        if (type == Type::Text || type == Type::Blob) {
+            v.kind = Text;
+            v.text = st.utf8(column).toByteArray();
+            return v;
+        }
+        v.kind = Number;
         v.whole = type != Type::Real;
         if (v.whole)
             v.integer = st.integer(column);
@@ -53,8 +62,12 @@ struct OrderValue {
     // <0, 0, >0 as a is before, with or after b.
     static int compare(const OrderValue &a, const OrderValue &b)
     {
-        if (a.null || b.null)
-            return int(b.null) - int(a.null);
+        if (a.kind != b.kind)
+            return int(a.kind) - int(b.kind);
+        if (a.kind == Null)
+            return 0;
+        if (a.kind == Text)
+            return a.text < b.text ? -1 : b.text < a.text ? 1 : 0;
         if (a.whole && b.whole)
             return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
         const long double x = a.whole ? (long double)a.integer : a.real;
