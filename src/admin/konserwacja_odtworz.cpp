@@ -82,7 +82,9 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     {
         std::optional<platform::db::ExclusiveUse> use;
         try {
-            use.emplace(path);
+            // The file that was opened, not another one put under its name
+            // since: that one is never written over.
+            use.emplace(path, core::BazaPlikDla(path));
             // A file that could not be replaced is refused before anything
             // is copied.
             platform::db::replaceableName(path);

@@ -29,6 +29,65 @@ struct ChainRow {
     Money closing;
 };
 
+// A value of the document order as the engine compares it: Null first,
+// then numbers (whole or not) by their value, then texts (a damaged year
+// or month) by their bytes.
+struct OrderValue {
+    enum Class { Null, Number, Text } kind = Null;
+    bool whole = true;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray text;
+
+    static OrderValue of(const platform::db::Statement &st, int column)
+    {
+        using Type = platform::db::Statement::Type;
+        OrderValue v;
+        const Type type = st.type(column);
+        if (type == Type::Null)
+            return v;
+        if (type == Type::Text || type == Type::Blob) {
+            v.kind = Text;
+            v.text = st.utf8(column).toByteArray();
+            return v;
+        }
+        v.kind = Number;
+        v.whole = type != Type::Real;
+        if (v.whole)
+            v.integer = st.integer(column);
+        else
+            v.real = st.real(column);
+        return v;
+    }
+    // <0, 0, >0 as a is before, with or after b.
+    static int compare(const OrderValue &a, const OrderValue &b)
+    {
+        if (a.kind != b.kind)
+            return int(a.kind) - int(b.kind);
+        if (a.kind == Null)
+            return 0;
+        if (a.kind == Text)
+            return a.text < b.text ? -1 : b.text < a.text ? 1 : 0;
+        if (a.whole && b.whole)
+            return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+        const long double x = a.whole ? (long double)a.integer : a.real;
+        const long double y = b.whole ? (long double)b.integer : b.real;
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+};
+
+// Where a document stands in the document order, its number aside.
+struct OrderKey {
+    OrderValue year, month, leading;
+    bool operator<(const OrderKey &o) const
+    {
+        for (const auto &[a, b] : {std::pair{&year, &o.year}, {&month, &o.month}, {&leading, &o.leading}})
+            if (const int c = OrderValue::compare(*a, *b))
+                return c < 0;
+        return false;
+    }
+};
+
 // An amount column of the current row: Null counts as 0 (and is told apart
 // where it matters); anything but a whole number of ten-thousandths is
 // refused.
@@ -99,14 +158,21 @@ Span spanAfter(Database &db, const BalanceChain &chain, qint32 registerId, const
 std::vector<ChainRow> readChain(Database &db, const BalanceChain &chain, qint32 registerId, const Span &span,
                                 const QString &number, qsizetype &found)
 {
-    auto read = db.prepare(QStringLiteral("SELECT rowid, Numer, SaldoPocz, %1, %2, SaldoKonc FROM %3 WHERE ")
+    // Without an index of the document order the rows come in the order
+    // of year, month and number, each with its leading number, and a stable
+    // sort by the leading number within the month gives the document order
+    // (equal leading numbers stay in the order of their numbers).
+    const bool sortHere = !chain.documentOrderIndex;
+    auto read = db.prepare(QStringLiteral("SELECT rowid, Numer, SaldoPocz, %1, %2, SaldoKonc%4 FROM %3 WHERE ")
                                .arg(core::SqlName(chain.receiptColumn), core::SqlName(chain.payoutColumn),
-                                    core::SqlName(chain.table))
+                                    core::SqlName(chain.table),
+                                    sortHere ? QStringLiteral(", rok, miesiac, Val(Numer)") : QString())
                            + span.condition(chain) + QStringLiteral(" ORDER BY ")
-                           + QLatin1StringView(kDocumentOrder));
+                           + (sortHere ? QStringLiteral("rok, miesiac, Numer") : QLatin1StringView(kDocumentOrder)));
     span.bind(read, registerId);
     const QByteArray wanted = number.toUtf8();
     std::vector<ChainRow> rows;
+    std::vector<OrderKey> keys;
     found = -1;
     while (read.step()) {
         if (found < 0 && !read.isNull(1) && read.utf8(1) == wanted)
@@ -118,6 +184,24 @@ std::vector<ChainRow> readChain(Database &db, const BalanceChain &chain, qint32 
         r.payout = amount(chain, read, 4);
         r.closing = amount(chain, read, 5);
         rows.push_back(r);
+        if (sortHere)
+            keys.push_back({OrderValue::of(read, 6), OrderValue::of(read, 7), OrderValue::of(read, 8)});
+    }
+    if (sortHere && !std::is_sorted(keys.begin(), keys.end())) {
+        std::vector<std::size_t> order(rows.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+        std::vector<ChainRow> sorted;
+        sorted.reserve(rows.size());
+        qsizetype at = -1;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (qsizetype(order[i]) == found)
+                at = qsizetype(i);
+            sorted.push_back(rows[order[i]]);
+        }
+        rows = std::move(sorted);
+        found = at;
     }
     return rows;
 }

@@ -30,6 +30,13 @@ struct BalanceChain {
     QString badAmount;
     QString missingDocument;
     QString notWritten;
+    // The table has an index in the document order (its leading number
+    // included): the walk reads along it. Without one the walk reads along
+    // the index of year, month and number, takes each document's leading
+    // number once, and puts each month's documents in order itself: a sort
+    // of the whole register by the engine would work the number out many
+    // times a document.
+    bool documentOrderIndex = false;
 };
 
 // Recomputes the chain of register `registerId`: from the document numbered

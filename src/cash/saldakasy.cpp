@@ -19,6 +19,7 @@ const BalanceChain kCashChain{
     QStringLiteral("Nieprawidłowa kwota w dokumencie kasowym: %1."),
     QStringLiteral("Brak dokumentu kasowego o numerze \"%1\" w rejestrze."),
     QStringLiteral("Salda dokumentów kasowych nie zostały zapisane w całości."),
+    true,
 };
 
 } // namespace

@@ -526,6 +526,18 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
     if (registers::ZamknietyRejestr(db, kKadok, kSwrka, rejestr.id, miesiac, rok))
         return odmow(core::MessageBox::Warning, kZamknietyMiesiac);
     if (d.indopk.isNull() || d.indopk.toString().isEmpty()) {
+        // Operations of the document's kind are there to choose from: none
+        // was chosen. Only a dictionary without them is offered for editing.
+        bool saOperacje = false;
+        try {
+            saOperacje = db.scalar(QStringLiteral("SELECT count(*) FROM swopk WHERE rodzaj = ?"), {d.rodzaj})
+                             .toLongLong()
+                > 0;
+        } catch (...) {
+            core::ErrorLog(QStringLiteral("ZapiszDokument"));
+        }
+        if (saOperacje)
+            return odmow(core::MessageBox::Information, kNieWybranoOperacji, Wynik::PoleOperacja);
         wynik.otworzOperacje = rozmowa.pytanie(core::MessageBox::Question, tytul, kBrakOperacji, false);
         wynik.stan = Wynik::Rezygnacja;
         return;

@@ -38,6 +38,8 @@ inline const QString kWprowadzKwote = QStringLiteral("Wprowadź kwotę i spróbu
 inline const QString kZamknietyMiesiac = QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
 inline const QString kBrakOperacji =
     QStringLiteral("Brak operacji dokumentu kasowego. Chcesz zdefiniować teraz operacje kasowe?");
+inline const QString kNieWybranoOperacji =
+    QStringLiteral("Nie wybrano operacji dokumentu kasowego. Wybierz operację i spróbuj ponownie.");
 inline const QString kDokumentyBezRaportu = QStringLiteral(
     "Ustawiona jest opcja automatycznego tworzenia dziennych raportów kasowych. Aby zapisać dokument konieczne "
     "jest utworzenie raportu kasowego dla wszystkich dokumentów kasowych. Utwórz raport kasowy i spróbuj "
@@ -52,6 +54,11 @@ inline const QString kOstrzezenieEdycjaNumeru = QStringLiteral(
     "stanów początkowych i końcowych dokumentów wcześniej wprowadzonych. Wyłącz opcję umożliwiającą zmianę "
     "numeru (Zezwól na zmianę numeru przez użytkownika) >> menu Narzędzia, polecenie Parametry rejestru, "
     "zakładka Numeracja.");
+
+// Why a stored document opens for viewing only for a user whose rights to
+// the register allow only viewing.
+inline const QString kTylkoPodgladDokumentu = QStringLiteral(
+    "Twoje uprawnienia pozwalają tylko na podgląd dokumentów tego rejestru: dokument nie może zostać zmieniony.");
 
 // Why the stored document `numer` of `rejestr` may not change at all, as
 // the editor shows it when it opens the document for viewing only: it
@@ -90,7 +97,7 @@ struct ZapisDokumentuWynik {
         Blad,          // a failure, reported through the error reporter
     };
     // The field the editor gives the focus to after a refusal.
-    enum Pole { BrakPola, PoleNumer, PoleData, PoleKwota };
+    enum Pole { BrakPola, PoleNumer, PoleData, PoleKwota, PoleOperacja };
 
     Stan stan = Blad;
     Pole fokus = BrakPola;

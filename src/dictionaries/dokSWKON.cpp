@@ -253,7 +253,7 @@ void dokSWKON::zbudujBank()
                           QStringLiteral("od daty dostarczenia towaru"), QStringLiteral("od daty wykonania usługi")});
     cmbPoziom = forms_common::poleWyboru(tBank, QStringLiteral("cmbPoziom"), QString());
     txtNumZew = poleTekstu(tBank, QStringLiteral("txtNumZew"), 20);
-    wierszPola(b, 0, 0, QStringLiteral("Nazwa &banku"), txtBank);
+    wierszPola(b, 0, 0, QStringLiteral("Nazwa bank&u"), txtBank);
     b->addWidget(etykieta(QStringLiteral("Numer rachunku bankowego"), txtRachLk), 1, 0);
     b->addLayout(rachunek.wiersz, 1, 1);
     wierszPola(b, 2, 0, QStringLiteral("Forma płatności"), cmbForma);

@@ -46,6 +46,18 @@ QPushButton *przyciskPodLista(QWidget *parent, const QString &nazwa, const QStri
     return b;
 }
 
+// Two row keys name the same row: a key read from the list and one read
+// from the row may hold the same value in different types.
+bool tenSamKlucz(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i).toString() != b.at(i).toString())
+            return false;
+    return true;
+}
+
 } // namespace
 
 SlownikOkno::SlownikOkno(const QString &nazwa, const QString &slownik, const QString &tytul,
@@ -384,9 +396,14 @@ void SlownikOkno::Usun()
         return;
     }
     Database *db = baza();
-    if (!db || m_kluczPokazany.isEmpty())
+    // The row the list shows chosen goes. After a cancelled question on
+    // leaving a changed row it is not the row in the fields: the question
+    // names it as the list shows it, and the edits of the other row stay
+    // unless it is deleted.
+    const QVariantList klucz = m_lista->hasRow() ? kluczZListy(m_lista->key()) : QVariantList();
+    if (!db || klucz.isEmpty())
         return;
-    const QString opis = opisWiersza();
+    const QString opis = tenSamKlucz(klucz, m_kluczPokazany) ? opisWiersza() : m_lista->text();
     const QString pytanie = opis.isEmpty()
         ? QStringLiteral("Wybrany wpis zostanie usunięty. Kontynuować?")
         : QStringLiteral("Wpis „%1” zostanie usunięty. Kontynuować?").arg(opis);
@@ -397,7 +414,7 @@ void SlownikOkno::Usun()
     {
         Klepsydra klepsydra;
         try {
-            wynik = WierszUsun(*db, m_tabela, m_slownik, m_kluczPokazany);
+            wynik = WierszUsun(*db, m_tabela, m_slownik, klucz);
         } catch (...) {
             core::ErrorReport(raport("Usun"));
             return;

@@ -176,7 +176,8 @@ void BazaPoleceniaUstaw(mdiMenu &menu)
                            "%1 --nowa %3\n\n"
                            "Plik bazy zapisz w folderze baz: %4 (kreator utworzy go, gdy go nie ma).\n"
                            "Inne polecenia: --dopisz PLIK.mdb (dopisanie bazy do podręcznej listy baz), "
-                           "--aktualizuj PLIK.mdb (aktualizacja struktury bazy), --pomoc (opis poleceń).\n\n"
+                           "--aktualizuj PLIK.mdb (aktualizacja struktury bazy), --strony4k PLIK.mdb "
+                           "(przepisanie bazy z hasłem na strony szyfru 4 KB), --pomoc (opis poleceń).\n\n"
                            "Bazę utworzoną kreatorem otwiera polecenie Otwórz z menu Baza.")
                 .arg(program, wPowloce(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Demo.mdb")))),
                      wPowloce(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("Firma.mdb")))),

@@ -85,7 +85,8 @@ void ExpOptionsFromParams(EksportOpcje &o, int format, const ParametryEksportu *
             o.ExcelUseTabularFormat = p->tabularny;
         } else {
             o.ExcelConstantColumnWidth = 10;
-            o.ExcelTabHasColumnHeadings = false;
+            // The headings row as every other format has it.
+            o.ExcelTabHasColumnHeadings = true;
             o.ExcelUseConstantColumnWidth = false;
             o.ExcelUseTabularFormat = true;
             o.ExcelUseWorksheetFunctions = false;

@@ -1682,6 +1682,7 @@ void TstKonserwacja::fileReplacedSinceOpenIsRefused_data()
     QTest::newRow("compaction, replaced before it") << 0 << false;
     QTest::newRow("repair, replaced before it") << 1 << false;
     QTest::newRow("password, replaced before it") << 2 << false;
+    QTest::newRow("restore, replaced before it") << 3 << false;
     QTest::newRow("compaction, replaced before the program opens it again") << 0 << true;
 }
 
@@ -1697,6 +1698,12 @@ void TstKonserwacja::fileReplacedSinceOpenIsRefused()
     const QString przeniesiona = p.env.path(QStringLiteral("przeniesiona.mdb"));
     const QString obca = p.env.path(QStringLiteral("obca.mdb"));
     QVERIFY(QFile::copy(p.path(), obca));
+    Rozmowa ask;
+    if (operacja == 3) {
+        Rozmowa prep;
+        BaseToArchiw(p.path(), {}, true, prep);
+        ask.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    }
     {
         Database db;
         db.open(obca);
@@ -1712,7 +1719,6 @@ void TstKonserwacja::fileReplacedSinceOpenIsRefused()
         podmien();
     const QByteArray naszaPrzed = poKonserwacji ? QByteArray() : bajty(przeniesiona);
     core::BaseDisconnect();
-    Rozmowa ask;
     QString blad;
     switch (operacja) {
     case 0: BaseDefrag(p.path(), {}, true, ask); break;
@@ -1725,15 +1731,17 @@ void TstKonserwacja::fileReplacedSinceOpenIsRefused()
             blad = e.message();
         }
         break;
+    case 3: BaseFromArchiw(p.path(), ask); break;
     }
     if (poKonserwacji)
         podmien();
-    if (operacja != 1)
+    if (operacja != 1 && operacja != 3)
         BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się."), ask);
     const QString texts = ask.texts().join('|') + blad;
     QVERIFY2(texts.contains(QStringLiteral("nie jest już plikiem bazy danych, który był otwarty")), qPrintable(texts));
     QVERIFY2(!texts.contains(QStringLiteral("pomyślnie")) || poKonserwacji, qPrintable(texts));
     QVERIFY(!texts.contains(QStringLiteral("sukcesem")));
+    QVERIFY(!texts.contains(QStringLiteral("została odtworzona z kopii")));
     QVERIFY(!core::BazaPolaczona);
     QCOMPARE(bajty(p.path()), obcaPrzed);
     if (!poKonserwacji)

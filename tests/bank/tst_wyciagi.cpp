@@ -38,6 +38,7 @@ class TestWyciagi : public QObject {
     Q_OBJECT
 private slots:
     void lancuchKolejnosc();
+    void lancuchKolejnoscNumerow();
     void lancuchDlugi();
     void lancuchPoOstatnimNicNieZmienia();
     void lancuchBrakWyciagu();
@@ -96,6 +97,47 @@ void TestWyciagi::lancuchKolejnosc()
     QVERIFY(bank::PrzeliczWyciagi(db, r, QStringLiteral("9/03/2016")));
     QCOMPARE(b.salda(), oczekiwane);
     QCOMPARE(b.salda(r + 1), QStringList{"1/03/2016 7.00/7.00"});
+    QVERIFY(b.bledy.shown.empty());
+}
+
+// Numbers whose leading numbers tie, have a fraction, or have none: the
+// chain follows the document order exactly as the engine sorts it (each
+// opening balance is the closing balance of the statement before it in
+// that order), walked whole and from a statement in the middle.
+void TestWyciagi::lancuchKolejnoscNumerow()
+{
+    Bank b;
+    platform::db::Database &db = b.db();
+    const qint32 r = b.rejestr.id;
+    const QStringList numery{"2a/03", "10/03", "abc", "2/03", "1.5/03", "02/03", " 3/03", "1/03", "-1/03", "1e1/03"};
+    int dzien = 1;
+    for (const QString &n : numery)
+        naglowek(db, r, n, QDate(2016, 3, dzien++), n == QLatin1String("1/03") ? 100 : 0, 1, {});
+    naglowek(db, r, QStringLiteral("0/04"), k1Kwietnia, 0, {}, 1);
+    auto wKolejnosci = [&] {
+        QStringList out;
+        auto st = db.prepare(QStringLiteral("SELECT Numer, SaldoPocz, SaldoKonc FROM badok WHERE Indrba = ? ORDER BY ")
+                             + QLatin1StringView(registers::kDocumentOrder));
+        st.bindInt(1, r);
+        qint64 poprzedni = 0;
+        bool pierwszy = true;
+        while (st.step()) {
+            if (!pierwszy && st.integer(1) != poprzedni)
+                out << QStringLiteral("%1: %2 po %3").arg(st.value(0).toString()).arg(st.integer(1)).arg(poprzedni);
+            pierwszy = false;
+            poprzedni = st.integer(2);
+        }
+        return out;
+    };
+    QVERIFY(bank::PrzeliczWyciagi(db, r, QString(), true));
+    QCOMPARE(wKolejnosci().join(u'|'), QString());
+    QCOMPARE(b.salda().size(), numery.size() + 1);
+    db.execute(QStringLiteral("UPDATE badok SET SaldoPocz = 0, SaldoKonc = 0 WHERE Indrba = ? "
+                              "AND Numer NOT IN ('abc', '-1/03')"),
+               {r});
+    db.execute(QStringLiteral("UPDATE badok SET SaldoKonc = 5000000 WHERE Indrba = ? AND Numer = 'abc'"), {r});
+    QVERIFY(bank::PrzeliczWyciagi(db, r, QStringLiteral("abc")));
+    QCOMPARE(wKolejnosci().join(u'|'), QString());
     QVERIFY(b.bledy.shown.empty());
 }
 

@@ -445,19 +445,21 @@ void TestDokKadok::tylkoDoOdczytu_data()
     QTest::addColumn<QString>("psuj");
     QTest::addColumn<bool>("dzienne");
     QTest::addColumn<QString>("powod");
+    QTest::addColumn<QString>("poziom");   // the user's level
+    QTest::newRow("użytkownik tylko przegląda") << "" << false << cash::kTylkoPodgladDokumentu << "P+W";
     QTest::newRow("dokument zamknięty") << "UPDATE kadok SET wskzam = 1 WHERE Numer = '1'" << false
                                         << "Dokument kasowy nr 1 należy do zamkniętego miesiąca i nie może zostać "
-                                           "zmieniony.";
+                                           "zmieniony." << "E+W";
     QTest::newRow("miesiąc zamknięty") << "UPDATE kadok SET wskzam = 1 WHERE Numer = '2'" << false
                                        << "Dokument kasowy nr 1 należy do zamkniętego miesiąca i nie może zostać "
-                                          "zmieniony.";
+                                          "zmieniony." << "E+W";
     QTest::newRow("raport kasowy") << "UPDATE kadok SET Numrap = '1' WHERE Numer = '1'" << false
                                    << "Dokument należy do raportu kasowego nr 1 i nie może zostać zmieniony. Jeżeli "
-                                      "chcesz poprawić dokument musisz wcześniej usunąć raport kasowy.";
+                                      "chcesz poprawić dokument musisz wcześniej usunąć raport kasowy." << "E+W";
     QTest::newRow("raport dzienny przed ostatnim")
         << "UPDATE kadok SET Numrap = Numer WHERE Numer IN ('1', '2')" << true
         << "Dokument należy do raportu kasowego nr 1 i nie może zostać zmieniony: przy automatycznym tworzeniu "
-           "dziennych raportów kasowych zmieniać można tylko dokumenty ostatniego raportu kasowego.";
+           "dziennych raportów kasowych zmieniać można tylko dokumenty ostatniego raportu kasowego." << "E+W";
 }
 
 void TestDokKadok::tylkoDoOdczytu()
@@ -465,7 +467,8 @@ void TestDokKadok::tylkoDoOdczytu()
     QFETCH(QString, psuj);
     QFETCH(bool, dzienne);
     QFETCH(QString, powod);
-    KasaOknaEnv e;
+    QFETCH(QString, poziom);
+    KasaOknaEnv e(poziom);
     e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
     e.dokument(QStringLiteral("2"), d0405, 30, false, 100);
     e.dokument(QStringLiteral("3"), QDate(2024, 6, 1), 5, true, 70);
@@ -473,7 +476,8 @@ void TestDokKadok::tylkoDoOdczytu()
         e.db().execute(QStringLiteral("INSERT INTO karap (Indrka, Numer, Data, miesiac, rok, SaldoPocz, SaldoKonc, "
                                       "Indoso, Datazap) VALUES (?, ?, ?, 5, 2024, 0, 0, 'JK', '2024-05-31 10:00:00')"),
                        {e.rejestr, QString::number(d.day() - 2), d});
-    e.db().execute(psuj);
+    if (!psuj.isEmpty())
+        e.db().execute(psuj);
     if (dzienne) {
         e.db().execute(QStringLiteral("UPDATE swrka SET AutoRaport = 1"));
         core::RejestrKasaAutoRaport = true;
@@ -482,6 +486,7 @@ void TestDokKadok::tylkoDoOdczytu()
     lista->show();
     dokKADOK *w = cash::DokumentKasowyOtworz(lista.get(), QStringLiteral("1"));
     QVERIFY(w->tylkoDoOdczytu());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dokument kasowy [Podgląd]"));
     QVERIFY(w->labTylkoOdczyt->isVisible());
     QCOMPARE(w->labTylkoOdczyt->text(), powod);
     QVERIFY(!w->cmdZapisz->isEnabled());
@@ -491,9 +496,12 @@ void TestDokKadok::tylkoDoOdczytu()
     QCOMPARE(kwota(w->txtKwota), QStringLiteral("100.00"));
     QVERIFY(e.boxes.texts().isEmpty());
     zdjecie(w, QStringLiteral("dokKADOK-tylko-do-odczytu"));
+    if (poziom == QLatin1String("P+W"))
+        return;
 
     w = cash::DokumentKasowyOtworz(lista.get(), QStringLiteral("3"));
     QVERIFY(!w->tylkoDoOdczytu());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dokument kasowy [Poprawa]"));
     QVERIFY(!w->labTylkoOdczyt->isVisible());
     QVERIFY(w->cmdZapisz->isEnabled());
     QVERIFY(w->txtKwota->isEnabled());

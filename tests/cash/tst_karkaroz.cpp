@@ -202,6 +202,8 @@ void TestKarKaroz::przekazanieDoKasy()
     QVERIFY(e);
     QVERIFY(forms_common::FormFind(QStringLiteral("karKADOK")));
     QCOMPARE(e->cmbDok->value().toString(), QStringLiteral("KW"));
+    // The register's start operation is a receipt's: a payout has none.
+    QVERIFY(e->cmbOperacja->value().isNull());
     QCOMPARE(e->cmbZRodzaj->value().toString(), QStringLiteral("ZAK"));
     QCOMPARE(e->cmbZRejestr->value().toLongLong(), 4);
     QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("Z1"));
@@ -239,6 +241,8 @@ void TestKarKaroz::przekazanieZaplaconego()
     auto *e = forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK"));
     QVERIFY(e);
     QCOMPARE(e->cmbDok->value().toString(), QStringLiteral("KP"));
+    // A receipt takes the register's start operation, as a new one does.
+    QCOMPARE(e->cmbOperacja->value().toLongLong(), 1);
     QCOMPARE(e->cmbZRodzaj->value().toString(), QStringLiteral("SPR"));
     QCOMPARE(e->cmbZRejestr->value().toLongLong(), 3);
     QVERIFY(e->cmbZNumer->value().isNull());

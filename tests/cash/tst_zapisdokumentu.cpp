@@ -24,6 +24,8 @@ class TestZapisDokumentu : public QObject {
 private slots:
     void odmowy_data();
     void odmowy();
+    void brakOperacji_data();
+    void brakOperacji();
     void nicDoZapisu();
     void nowyDokument();
     void numerZajety();
@@ -123,6 +125,47 @@ void TestZapisDokumentu::odmowy()
     QVERIFY(k.bledy.shown.empty());
     QCOMPARE(k.salda(), przed);
     QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM karap")), 0);
+}
+
+// A document without an operation: where the dictionary offers operations
+// of its kind, the save says none was chosen and leaves the dictionary
+// closed; where it offers none of that kind, it asks whether to define them.
+void TestZapisDokumentu::brakOperacji_data()
+{
+    QTest::addColumn<QStringList>("slownik");   // the kinds of the dictionary's operations
+    QTest::addColumn<QString>("rodzaj");
+    QTest::addColumn<bool>("pytanie");
+    QTest::newRow("KP, operacje KP") << QStringList{"KP", "KW"} << "KP" << false;
+    QTest::newRow("KW, operacje KW") << QStringList{"KW"} << "KW" << false;
+    QTest::newRow("KP, tylko operacje KW") << QStringList{"KW"} << "KP" << true;
+    QTest::newRow("pusty słownik") << QStringList{} << "KW" << true;
+}
+
+void TestZapisDokumentu::brakOperacji()
+{
+    QFETCH(QStringList, slownik);
+    QFETCH(QString, rodzaj);
+    QFETCH(bool, pytanie);
+    Kasa k;
+    for (const QString &r : slownik)
+        k.db().execute(QStringLiteral("INSERT INTO swopk (nazwa, rodzaj) VALUES (?, ?)"),
+                       {QStringLiteral("Operacja ") + r, r});
+    cash::DokumentKasowy d = Kasa::dokument(QStringLiteral("1"), d0105, zl(10), zl(100), rodzaj);
+    d.indopk = QVariant();
+    k.rozmowa.tak = {false};
+    const W w = k.zapisz(d);
+    QVERIFY(!w.ok());
+    QVERIFY(!w.otworzOperacje);
+    if (pytanie) {
+        QCOMPARE(k.rozmowa.pytania, QStringList{cash::kBrakOperacji});
+        QVERIFY(k.rozmowa.komunikaty.isEmpty());
+    } else {
+        QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::kNieWybranoOperacji});
+        QVERIFY(k.rozmowa.pytania.isEmpty());
+        QCOMPARE(w.stan, W::Odrzucony);
+        QCOMPARE(w.fokus, W::PoleOperacja);
+    }
+    QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 0);
 }
 
 void TestZapisDokumentu::nicDoZapisu()

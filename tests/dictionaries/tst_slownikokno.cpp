@@ -1,8 +1,8 @@
 // The dictionary frame, driven through the contractor-group window: its
 // states, the questions on pending changes, the save that selects the new
-// row by its key, the delete that asks and removes the shown row, the
-// refused delete of a row in use, the refresh of bound combos elsewhere and
-// the view-only user.
+// row by its key, the delete that asks and removes the row the list shows
+// chosen, the refused delete of a row in use, the refresh of bound combos
+// elsewhere and the view-only user.
 
 #include "slowniktest.h"
 
@@ -62,7 +62,7 @@ private slots:
     void zmianaWierszaZPytaniem();
     void nowyWpisZapisanyPrzyZmianieWiersza();
     void anulujPoNowymZamykaOkno();
-    void usuwanieTegoCoPokazane();
+    void usuwanieTegoCoZaznaczone();
     void usuwanieWpisuUzywanego();
     void zamykanieZeZmianami_data();
     void zamykanieZeZmianami();
@@ -228,7 +228,7 @@ void TestSlownikOkno::anulujPoNowymZamykaOkno()
     QTRY_VERIFY(w.isNull());   // closed and released
 }
 
-void TestSlownikOkno::usuwanieTegoCoPokazane()
+void TestSlownikOkno::usuwanieTegoCoZaznaczone()
 {
     SlownikSrodowisko s;
     Pytania p;
@@ -242,17 +242,26 @@ void TestSlownikOkno::usuwanieTegoCoPokazane()
     QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swgko")), 3);
 
     // Edits of Alfa kept after a cancelled question while the list moved
-    // to Beta: the delete removes Alfa, the row in the fields.
+    // to Beta: the delete asks about Beta, the row the list shows chosen,
+    // and removes Beta; answered No, the edits of Alfa stay.
     wpisz(w->txtNazwa, QStringLiteral("Alfa 2"));
     p.odpowiedzi << QMB::Cancel;
     kliknijWiersz(*w, QStringLiteral("Beta"));
     QCOMPARE(w->lista()->text(), QStringLiteral("Beta"));
+    QCOMPARE(w->txtNazwa->text(), QStringLiteral("Alfa 2"));
+    p.odpowiedzi << QMB::No;
+    w->cmdUsun->click();
+    QCOMPARE(p.zadane.last(), QStringLiteral("Wpis „Beta” zostanie usunięty. Kontynuować?"));
+    QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swgko")), 3);
+    QCOMPARE(w->txtNazwa->text(), QStringLiteral("Alfa 2"));
+    QVERIFY(w->cmdZapisz->isEnabled());
     p.odpowiedzi << QMB::Yes;
     w->cmdUsun->click();
-    QCOMPARE(p.zadane.last(), QStringLiteral("Wpis „Alfa 2” zostanie usunięty. Kontynuować?"));
-    QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swgko WHERE Indgko = 1")), 0);
-    QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swgko WHERE Indgko = 2")), 1);
-    QCOMPARE(wiersze(*w), (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    QCOMPARE(p.zadane.last(), QStringLiteral("Wpis „Beta” zostanie usunięty. Kontynuować?"));
+    QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swgko WHERE Indgko = 2")), 0);
+    QCOMPARE(s.db().scalar(QStringLiteral("SELECT nazwa FROM swgko WHERE Indgko = 1")).toString(),
+             QStringLiteral("Alfa"));
+    QCOMPARE(wiersze(*w), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Gamma")}));
     QCOMPARE(w->txtNazwa->text(), w->lista()->text());
     QVERIFY(!w->cmdZapisz->isEnabled());
 

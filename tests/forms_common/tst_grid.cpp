@@ -15,6 +15,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace forms::grid;
 using platform::db::Database;
 
@@ -144,6 +146,7 @@ private slots:
     void pagesFollowTheOrder_data();
     void pagesFollowTheOrder();
     void pagesHoldNoLockAndStayBounded();
+    void deepJumpKeepsNoPagesInCache();
     void cellTexts_data();
     void cellTexts();
     void keepsTheRowAfterEditAndDelete();
@@ -352,6 +355,48 @@ void TestGrid::pagesHoldNoLockAndStayBounded()
         QVERIFY(model.data(model.index(r, 3)).isValid());
     QCOMPARE(model.cachedPages(), 3);
     QVERIFY(otherCopyCanWrite(env));
+}
+
+// A jump deep into a long list (the scroll bar's thumb dragged) passes
+// over thousands of rows to read one page: the connection's cache keeps
+// none of the pages passed over, so dragging through a long list takes no
+// memory; a short step keeps them.
+void TestGrid::deepJumpKeepsNoPagesInCache()
+{
+    TestEnv env;
+    QVERIFY(env.isValid());
+    addRegisterAndOperations(env.db());
+    {
+        platform::db::Transaction tx(env.db());
+        Doc d;
+        d.uwagi = QString(200, QLatin1Char('x'));
+        for (int i = 0; i < 12000; ++i) {
+            d.numer = QString::number(i + 1);
+            d.data = QStringLiteral("2026-%1-01").arg(1 + i / 1000, 2, 10, QLatin1Char('0'));
+            d.ma = qlonglong(10000);
+            insertDoc(env.db(), d);
+        }
+        tx.commit();
+    }
+    auto cache = [&] {
+        int used = 0, highest = 0;
+        sqlite3_db_status(env.db().handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+        return used;
+    };
+    GridModel model(env.db());
+    model.setQuery(cashList());
+    model.refresh();
+    QCOMPARE(model.rowCount(), 12000);
+    sqlite3_db_release_memory(env.db().handle());
+    QVERIFY(model.data(model.index(0, 3)).isValid());
+    const int poczatek = cache();
+    // 6,000 rows of 200-byte remarks lie between: more than 1 MB of pages.
+    QVERIFY(model.data(model.index(6000, 3)).isValid());
+    QVERIFY2(cache() < poczatek + 256 * 1024, qPrintable(QString::number(cache())));
+    // The next page down is a short step: what it read stays.
+    const int przed = cache();
+    QVERIFY(model.data(model.index(6000 + model.pageSize(), 3)).isValid());
+    QVERIFY(cache() > przed);
 }
 
 void TestGrid::cellTexts_data()

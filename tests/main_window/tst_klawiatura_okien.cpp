@@ -5,12 +5,17 @@
 // hand-overs give the keys to their editors, F10 opens the menu bar as Alt
 // alone does, the list window's letters win over the menu bar from
 // the header too, a picker's letters are its own and the focus after a
-// picker or a closing dialog lands on the next field to fill, a letter
-// several controls share reaches each of them in turn, every window's
+// picker or a closing dialog lands on the next field to fill, each
+// letter of a window belongs to one control and reaches it, every window's
 // letters reach their controls while an Alt+letter types nothing into a
 // field, a list brought forward by its command has the keys in its grid,
 // and the print dialog a save opens has the keys until it closes.
 
+#include "admin/dlgBazaFirma.h"
+#include "admin/dlgBazaRejestr.h"
+#include "admin/dlgBazaUzyt.h"
+#include "admin/dlgBazaWlas.h"
+#include "admin/dlgImport.h"
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/dokBAPOZ.h"
 #include "cash/forms/dokKADOK.h"
@@ -19,14 +24,31 @@
 #include "cash/rozrachunki.h"
 #include "core/baza.h"
 #include "core/forms/bazalista.h"
+#include "core/forms/dlgBazaHaslo.h"
+#include "core/forms/dlgUserHaslo.h"
+#include "core/forms/dlgUserLista.h"
 #include "core/logowanie.h"
 #include "core/programcontext.h"
 #include "core/programsettings.h"
 #include "core/rozmowatest.h"
+#include "dictionaries/dajSWBIO.h"
 #include "dictionaries/dajSWKON.h"
+#include "dictionaries/dokSWBIO.h"
+#include "dictionaries/dokSWKON.h"
+#include "dictionaries/sloDBOKO.h"
+#include "dictionaries/sloSWDNI.h"
+#include "dictionaries/sloSWFPL.h"
+#include "dictionaries/sloSWGKO.h"
+#include "dictionaries/sloSWOPB.h"
+#include "dictionaries/sloSWOPK.h"
+#include "dictionaries/sloSWRCH.h"
+#include "dictionaries/sloSWUSK.h"
+#include "dictionaries/sloSWWKS.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/grid/gridmodel.h"
+#include "forms_common/filters/dlgFiltrEdycja.h"
 #include "forms_common/list/karokno.h"
+#include "forms_common/windows/frmInput.h"
 #include "forms_common/windows/literydostepu.h"
 #include "forms_common/windows/windowregistry.h"
 #include "klawiaturatest.h"
@@ -34,12 +56,26 @@
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/woldate.h"
 #include "platform/controls/wolnumber.h"
+#include "registers/forms/dlgParRejBank.h"
+#include "registers/forms/dlgParRejKasa.h"
+#include "registers/forms/dlgParRejPbk.h"
+#include "registers/forms/dlgTestSpojnosci.h"
+#include "registers/forms/dlgZamMies.h"
+#include "registers/forms/kreRejBank.h"
+#include "registers/forms/kreRejKasa.h"
+#include "registers/forms/kreRejPbk.h"
+#include "reports/rapExport.h"
+#include "reports/rapIdent.h"
+#include "reports/rapParMargin.h"
+#include "reports/rapParStyl.h"
 #include "reports/rapPrint.h"
+#include "transfers/forms/dajBAPBK.h"
 #include "transfers/forms/dokBAPBK.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,10 +86,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 #include <optional>
 
 using forms_common::FormFind;
@@ -78,6 +117,7 @@ QString stanPola(const QWidget *w);
 
 Q_DECLARE_METATYPE(Edytor)
 Q_DECLARE_METATYPE(Skad)
+Q_DECLARE_METATYPE(std::function<QWidget *(QWidget *, platform::db::Database &)>)
 
 class TstKlawiaturaOkien : public QObject {
     Q_OBJECT
@@ -100,11 +140,13 @@ private slots:
     void escapeZamykaOperacje();
     void literyWyboruKontrahenta_data();
     void literyWyboruKontrahenta();
-    void wspolnaLiteraRaportuKasowego();
+    void literyRaportuKasowego();
     void fokusPoOknieOperacji();
     void rodzajPrzelewuAltDown();
     void literyOkien_data();
     void literyOkien();
+    void literaJednejKontrolki_data();
+    void literaJednejKontrolki();
     void literaNieWpisuje_data();
     void literaNieWpisuje();
     void zapisZDrukiem_data();
@@ -677,7 +719,7 @@ void TstKlawiaturaOkien::literyWyboruKontrahenta()
 // keep their letter: each Alt+D goes on to the next of them in the tab
 // order from the focus, so "Drukuj" is ticked with Alt+D and Space; the
 // letters only one control has reach it at once.
-void TstKlawiaturaOkien::wspolnaLiteraRaportuKasowego()
+void TstKlawiaturaOkien::literyRaportuKasowego()
 {
     QVERIFY(lista("mnuKarKasaRap", "karKARAP"));
     alt(Qt::Key_N);
@@ -685,18 +727,22 @@ void TstKlawiaturaOkien::wspolnaLiteraRaportuKasowego()
     QVERIFY(e);
     alt(Qt::Key_M);
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtNumer"));
-    QStringList kolejno;
-    for (int i = 0; i < 4; ++i) {
-        alt(Qt::Key_D);
-        kolejno << QApplication::focusWidget()->objectName();
-    }
-    QCOMPARE(kolejno, (QStringList{"txtData", "gridPoz", "cbDrukuj", "txtData"}));
+    // "&Data raportu", "D&okumenty kasowe należące do raportu", "Druku&j":
+    // each letter reaches its one control; the check box's letter ticks it.
+    alt(Qt::Key_D);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtData"));
+    alt(Qt::Key_O);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("gridPoz"));
+    alt(Qt::Key_D);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtData"));
     alt(Qt::Key_G);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtUwagi"));
-    alt(Qt::Key_D);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cbDrukuj"));
     QVERIFY(!e->cbDrukuj->isChecked());
-    klawisz(Qt::Key_Space);
+    alt(Qt::Key_J);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cbDrukuj"));
+    QTRY_VERIFY(e->cbDrukuj->isChecked());
+    alt(Qt::Key_D);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtData"));
     QVERIFY(e->cbDrukuj->isChecked());
     QVERIFY(e->isVisible());
 }
@@ -766,31 +812,18 @@ protected:
 void TstKlawiaturaOkien::literyOkien_data()
 {
     QTest::addColumn<QString>("okno");
-    QTest::addColumn<QString>("wspolne");   // letters the window's design gives to several controls
-    // "&Data …" and "&Drukuj" in the editors that print after a save; the
-    // line editor's "&Rodzaj" of the line and " &Rodzaj" of the settled
-    // document, "K&wota" and "&Wyróżnik księgowy"; the transfer's "&Data
-    // zapisu", "Zlecenio&dawca" and "&Drukuj".
-    QTest::newRow("dokKADOK") << "dokKADOK" << "D";
-    QTest::newRow("dokKARAP") << "dokKARAP" << "D";
-    QTest::newRow("dokBADOK") << "dokBADOK" << "D";
-    QTest::newRow("dokBAPOZ") << "dokBAPOZ" << "RW";
-    QTest::newRow("dokBAPBK") << "dokBAPBK" << "D";
-    QTest::newRow("dajSWKON") << "dajSWKON" << "";
-    QTest::newRow("dajSWBIO") << "dajSWBIO" << "";
-    QTest::newRow("dajBAPBK") << "dajBAPBK" << "";
+    for (const char *okno :
+         {"dokKADOK", "dokKARAP", "dokBADOK", "dokBAPOZ", "dokBAPBK", "dajSWKON", "dajSWBIO", "dajBAPBK"})
+        QTest::newRow(okno) << QString::fromLatin1(okno);
 }
 
 // Every access letter of a window reaches its control by real keys: a
 // button or check box gets the letter (held back here, so nothing is
 // saved or closed), a label's letter puts the focus in its box, a tab's
-// letter shows its page; a letter several controls share reaches each of
-// them in turn; and no two controls share a letter the design does not
-// give them both.
+// letter shows its page; and no two controls share a letter.
 void TstKlawiaturaOkien::literyOkien()
 {
     QFETCH(QString, okno);
-    QFETCH(QString, wspolne);
     QWidget *w = otworzOkno(okno);
     QVERIFY(w);
     QVERIFY(w->isActiveWindow());
@@ -803,7 +836,7 @@ void TstKlawiaturaOkien::literyOkien()
         const QKeySequence litera(Qt::ALT | Qt::Key(k));
         const QList<QWidget *> cele = forms_common::CeleLitery(w, litera);
         const QString znak = QString(QChar(char16_t(u'A' + (k - Qt::Key_A))));
-        if (cele.size() > 1 && !wspolne.contains(znak)) {
+        if (cele.size() > 1) {
             QStringList nazwy;
             for (QWidget *c : cele)
                 nazwy << c->objectName();
@@ -829,6 +862,147 @@ void TstKlawiaturaOkien::literyOkien()
             if (!osiagniete.contains(c))
                 zle << znak + QStringLiteral(" nie sięga ") + c->objectName();
         QVERIFY2(w->isVisible(), qPrintable(znak));
+    }
+    QVERIFY2(zle.isEmpty(), qPrintable(zle.join(u'\n')));
+}
+
+namespace {
+
+using Fabryka = std::function<QWidget *(QWidget *mdi, platform::db::Database &db)>;
+
+// A control with an access letter, and the pages it stands on: a page of a
+// stack (a wizard's step, a tab's page) is all that shows of its stack.
+struct Litera {
+    QString opis;
+    QList<QPair<const QStackedWidget *, const QWidget *>> strony;
+};
+
+// Two controls whose letters can work at the same time: no stack shows one
+// of them on another page than the other.
+bool razem(const Litera &a, const Litera &b)
+{
+    for (const auto &[stos, strona] : a.strony)
+        for (const auto &[stosB, stronaB] : b.strony)
+            if (stos == stosB && strona != stronaB)
+                return false;
+    return true;
+}
+
+// The controls an access letter works on in a window, whatever is shown or
+// enabled now (a frame or a tab the data hides now shows with other data):
+// buttons and check boxes, the buddies of labels, frames, tab pages and the
+// menus of a window's own menu bar, each with the letter it has.
+QMultiMap<QKeySequence, Litera> literyKontrolek(QWidget *okno)
+{
+    QMultiMap<QKeySequence, Litera> out;
+    auto dodaj = [&](const QString &tekst, const QWidget *w) {
+        const QKeySequence k = QKeySequence::mnemonic(tekst);
+        if (k.isEmpty())
+            return;
+        Litera l{w->objectName() + QStringLiteral(" „") + tekst + QStringLiteral("”"), {}};
+        for (const QWidget *p = w; p && p != okno; p = p->parentWidget())
+            if (auto *stos = qobject_cast<const QStackedWidget *>(p->parentWidget()))
+                l.strony.append({stos, p});
+        out.insert(k, l);
+    };
+    for (QWidget *w : okno->findChildren<QWidget *>()) {
+        if (w->window() != okno)
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            dodaj(b->text(), b);
+        else if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy())
+            dodaj(l->text(), l);
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            dodaj(g->title(), g);
+        else if (auto *t = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                dodaj(t->tabText(i), t);
+        else if (auto *m = qobject_cast<QMenuBar *>(w))
+            for (const QAction *a : m->actions())
+                dodaj(a->text(), m);
+    }
+    return out;
+}
+
+} // namespace
+
+void TstKlawiaturaOkien::literaJednejKontrolki_data()
+{
+    using namespace dictionaries;
+    QTest::addColumn<Fabryka>("fabryka");
+    auto okno = [](const char *nazwa, Fabryka f) { QTest::newRow(nazwa) << f; };
+    okno("dokKADOK", [](QWidget *m, auto &) { return new cash::dokKADOK(m); });
+    okno("dokKARAP", [](QWidget *m, auto &) { return new cash::dokKARAP(m); });
+    okno("dokBADOK", [](QWidget *m, auto &) { return new bank::dokBADOK(m); });
+    okno("dokBAPOZ", [](QWidget *m, auto &) { return new bank::dokBAPOZ(new bank::dokBADOK(m)); });
+    okno("dokBAPBK", [](QWidget *m, auto &) { return new transfers::dokBAPBK(m); });
+    okno("dajBAPBK", [](QWidget *m, auto &) { return new transfers::dajBAPBK(m); });
+    okno("dokSWKON", [](QWidget *m, auto &) { return new dokSWKON(m); });
+    okno("dokSWBIO", [](QWidget *m, auto &) { return new dokSWBIO(m); });
+    okno("dajSWKON", [](QWidget *m, auto &) { return new dajSWKON(m); });
+    okno("dajSWBIO", [](QWidget *m, auto &) { return new dajSWBIO(m); });
+    okno("sloDBOKO", [](QWidget *m, auto &) { return new sloDBOKO(m); });
+    okno("sloSWDNI", [](QWidget *m, auto &) { return new sloSWDNI(m); });
+    okno("sloSWFPL", [](QWidget *m, auto &) { return new sloSWFPL(m); });
+    okno("sloSWGKO", [](QWidget *m, auto &) { return new sloSWGKO(m); });
+    okno("sloSWOPB", [](QWidget *m, auto &) { return new sloSWOPB(m); });
+    okno("sloSWOPK", [](QWidget *m, auto &) { return new sloSWOPK(m); });
+    okno("sloSWRCH", [](QWidget *m, auto &) { return new sloSWRCH(m); });
+    okno("sloSWUSK", [](QWidget *m, auto &) { return new sloSWUSK(m); });
+    okno("sloSWWKS", [](QWidget *m, auto &) { return new sloSWWKS(m); });
+    okno("dlgBazaFirma", [](QWidget *m, auto &) { return new admin::dlgBazaFirma(m); });
+    okno("dlgBazaRejestr", [](QWidget *m, auto &) { return new admin::dlgBazaRejestr(m); });
+    okno("dlgBazaUzyt", [](QWidget *m, auto &) { return new admin::dlgBazaUzyt(m); });
+    okno("dlgBazaWlas", [](QWidget *m, auto &) { return new admin::dlgBazaWlas(m); });
+    okno("dlgImport", [](QWidget *m, auto &) { return new admin::dlgImport(m); });
+    okno("dlgBazaHaslo", [](QWidget *m, auto &) { return new core::dlgBazaHaslo(m); });
+    okno("dlgUserHaslo", [](QWidget *m, auto &) { return new core::dlgUserHaslo(m); });
+    okno("dlgUserLista", [](QWidget *m, auto &) { return new core::dlgUserLista(m); });
+    okno("dlgFiltrEdycja", [](QWidget *m, auto &) { return new forms_common::dlgFiltrEdycja(m); });
+    okno("frmInput", [](QWidget *m, auto &) { return new forms_common::frmInput(m); });
+    okno("dlgParRejKasa", [](QWidget *m, auto &) { return new registers::dlgParRejKasa(m); });
+    okno("dlgParRejBank", [](QWidget *m, auto &) { return new registers::dlgParRejBank(m); });
+    okno("dlgParRejPbk", [](QWidget *m, auto &) { return new registers::dlgParRejPbk(m); });
+    okno("dlgTestSpojnosci", [](QWidget *m, auto &db) { return new registers::dlgTestSpojnosci(db, m); });
+    okno("dlgZamMies", [](QWidget *m, auto &db) { return new registers::dlgZamMies(db, m); });
+    okno("kreRejKasa", [](QWidget *m, auto &db) { return new registers::kreRejKasa(db, m); });
+    okno("kreRejBank", [](QWidget *m, auto &db) { return new registers::kreRejBank(db, m); });
+    okno("kreRejPbk", [](QWidget *m, auto &db) { return new registers::kreRejPbk(db, m); });
+    okno("rapPrint", [](QWidget *m, auto &) {
+        reports::ZadanieWydruku z;
+        z.caption = QStringLiteral("Wydruk dokumentu");
+        z.masSzabDok = QStringLiteral("DOKKP");
+        return reports::rapPrint::Otworz(m, z, true);
+    });
+    okno("rapExport", [](QWidget *m, auto &db) { return new reports::rapExport(db, [](bool) { return false; }, m); });
+    okno("rapExppar", [](QWidget *m, auto &) { return new reports::rapExppar(m); });
+    okno("rapIdent", [](QWidget *m, auto &db) { return new reports::rapIdent(db, m); });
+    okno("rapParMargin", [](QWidget *m, auto &) { return new reports::rapParMargin(m); });
+    okno("rapParStyl", [](QWidget *m, auto &db) { return new reports::rapParStyl(db, m); });
+}
+
+// Each access letter of an editor or a dialog belongs to one control, so
+// that Alt and the letter never sends the keys where the user did not aim.
+void TstKlawiaturaOkien::literaJednejKontrolki()
+{
+    QFETCH(Fabryka, fabryka);
+    QPointer<QWidget> okno = fabryka(m_mdi, m_env->db());
+    QVERIFY(okno);
+    okno->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The line editor goes with the statement editor it belongs to.
+    auto usun = qScopeGuard([&] {
+        if (okno)
+            delete (okno->parentWidget() != m_mdi.data() ? okno->parentWidget() : okno.data());
+    });
+    const QMultiMap<QKeySequence, Litera> litery = literyKontrolek(okno);
+    QStringList zle;
+    for (const QKeySequence &k : litery.uniqueKeys()) {
+        const QList<Litera> kontrolki = litery.values(k);
+        for (qsizetype i = 0; i < kontrolki.size(); ++i)
+            for (qsizetype j = i + 1; j < kontrolki.size(); ++j)
+                if (razem(kontrolki[i], kontrolki[j]))
+                    zle << k.toString() + QStringLiteral(": ") + kontrolki[i].opis + QStringLiteral(", ")
+                            + kontrolki[j].opis;
     }
     QVERIFY2(zle.isEmpty(), qPrintable(zle.join(u'\n')));
 }
@@ -911,8 +1085,8 @@ void TstKlawiaturaOkien::literaNieWpisuje()
     QVERIFY(w);
     QVERIFY(w->isActiveWindow());
     if (auto *p = qobject_cast<bank::dokBAPOZ *>(w)) {
-        // "&Tytułem (za co)" and "K&wota" lead to their boxes, the title
-        // typed there stays as it was.
+        // "&Tytułem (za co)" and "&Wyróżnik księgowy" lead to their boxes,
+        // the title typed there stays as it was.
         const QString tytul = QStringLiteral("Opłata za prowadzenie rachunku");
         p->txtDotyczy->setEditText(tytul);
         p->txtUwagi->setFocus();
@@ -922,7 +1096,8 @@ void TstKlawiaturaOkien::literaNieWpisuje()
         alt(Qt::Key_T);
         QCOMPARE(p->txtDotyczy->currentText(), tytul);
         alt(Qt::Key_W);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(p->txtKwota));
+        QTRY_VERIFY(p->cmbIndwks->isAncestorOf(QApplication::focusWidget())
+                    || QApplication::focusWidget() == p->cmbIndwks);
         QCOMPARE(p->txtDotyczy->currentText(), tytul);
     }
     ZapisLiter przyciski;

@@ -51,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -1326,6 +1327,20 @@ void TstMainWindow::wizardCommandSaysHowToUseIt()
     QVERIFY(shown[0].contains(QStringLiteral("folderze baz: %1 (kreator utworzy go, gdy go nie ma)").arg(folder)));
     QVERIFY(shown[0].endsWith(QStringLiteral("\n\nBazę utworzoną kreatorem otwiera polecenie Otwórz z menu Baza.")));
     QVERIFY(!shown[0].contains(QStringLiteral("....")));
+
+    // Every command the wizard's own help describes is named.
+    QProcess pomoc;
+    pomoc.start(core::BazomirSciezka(), {QStringLiteral("--pomoc")});
+    QVERIFY(pomoc.waitForFinished(60000));
+    const QString opis = QString::fromUtf8(pomoc.readAllStandardOutput());
+    static const QRegularExpression polecenieOpisu(QStringLiteral("^  bazomir (--[a-z0-9]+)"),
+                                                   QRegularExpression::MultilineOption);
+    QStringList opisane;
+    for (auto it = polecenieOpisu.globalMatch(opis); it.hasNext();)
+        opisane << it.next().captured(1);
+    QVERIFY2(opisane.size() >= 5, qPrintable(opis));
+    for (const QString &p : opisane)
+        QVERIFY2(shown[0].contains(p + u' '), qPrintable(p));
 
     // The command as shown, run in a shell, makes the demo company where
     // the message says, the folder made although a fresh user has none.

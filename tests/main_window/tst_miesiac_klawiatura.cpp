@@ -328,10 +328,9 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     QVERIFY(raport);
     KROK(alt(Qt::Key_G));
     KROK(fokus("txtUwagi"));
-    KROK(alt(Qt::Key_D));
+    KROK(alt(Qt::Key_J));
     KROK(fokus("cbDrukuj"));
-    KROK(klawisz(Qt::Key_Space));
-    QVERIFY(raport->cbDrukuj->isChecked());
+    QTRY_VERIFY(raport->cbDrukuj->isChecked());
     KROK(klawisz(Qt::Key_Return, Qt::ControlModifier));
     QTRY_VERIFY2(!raport || !raport->isVisible(), qPrintable(boxes.texts().join(u'|')));
     QCOMPARE(ile("SELECT count(*) FROM karap"), karap + 1);
@@ -359,10 +358,11 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     KROK(alt(Qt::Key_N));
     QPointer<bank::dokBAPOZ> linia = aktywne<bank::dokBAPOZ>("dokBAPOZ");
     QVERIFY(linia);
-    // "Rodzaj" of the line and " Rodzaj" of the document it settles share
-    // their letter: from the line's kind it goes on to the document's.
+    // "&Rodzaj" of the line and " Rodza&j" of the document it settles.
     KROK(fokus("cmbRodzaj"));
     KROK(alt(Qt::Key_R));
+    KROK(fokus("cmbRodzaj"));
+    KROK(alt(Qt::Key_J));
     KROK(fokus("cmbZRodzaj"));
     KROK(zListy(QStringLiteral("Sprzedaż")));
     KROK(klawisz(Qt::Key_Tab));

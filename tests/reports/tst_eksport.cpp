@@ -169,13 +169,15 @@ void TstEksport::opcjeFormatow()
     QCOMPARE(o.RTFLastPageNumber, 1);
     ExpOptionsFromParams(o, kFmtExcel8, nullptr, {});
     QCOMPARE(o.ExcelConstantColumnWidth, 10);
-    QVERIFY(o.ExcelUseTabularFormat && !o.ExcelTabHasColumnHeadings);
+    // The headings row by default, as every other format writes it.
+    QVERIFY(o.ExcelUseTabularFormat && o.ExcelTabHasColumnHeadings);
+    QVERIFY(ParametryEksportu{}.naglowki);
     p.stalaSzerokosc = true;
     p.szerokosc = 0;                           // a width of 0 keeps the previous one
-    p.naglowki = true;
+    p.naglowki = false;
     ExpOptionsFromParams(o, kFmtExcel5, &p, {});
     QCOMPARE(o.ExcelConstantColumnWidth, 10);
-    QVERIFY(o.ExcelUseConstantColumnWidth && o.ExcelTabHasColumnHeadings);
+    QVERIFY(o.ExcelUseConstantColumnWidth && !o.ExcelTabHasColumnHeadings);
     ExpOptionsFromParams(o, kFmtHtml32Ext, nullptr, QStringLiteral("/tmp/r.html"));
     QCOMPARE(o.HTMLFileName, QStringLiteral("/tmp/r.html"));
     QVERIFY(!o.HTMLEnableSeparatedPages && !o.HTMLHasPageNavigator);
@@ -208,14 +210,16 @@ void TstEksport::zloteTeksty()
     QCOMPARE(QString::fromUtf8(TekstRozdzielany(t, o)),
              QStringLiteral("\"Numer\",\"Data\",\"Kontrahent\",\"Wpłaty\"\r\n"
                             "\"1/2024\",\"2024-01-02\",\"Jan \"\"Żuraw\"\", Gdańsk\",12345.68\r\n"
-                            "\"2/2024\",\"2024-01-03\",,-0.50\r\n"));
+                            "\"2/2024\",\"2024-01-03\",,-0.50\r\n"
+                            "\"Razem:\",,,12345.18\r\n"));
     o.separator = QStringLiteral("\t");
     o.ogranicznik.clear();
     o.datyJakWRaporcie = o.liczbyJakWRaporcie = true;
     QCOMPARE(QString::fromUtf8(TekstRozdzielany(t, o)),
              QStringLiteral("Numer\tData\tKontrahent\tWpłaty\r\n"
                             "1/2024\t02.01.2024\tJan \"Żuraw\", Gdańsk\t12 345,68\r\n"
-                            "2/2024\t03.01.2024\t\t-0,50\r\n"));
+                            "2/2024\t03.01.2024\t\t-0,50\r\n"
+                            "Razem:\t\t\t12 345,18\r\n"));
     // Formatted numbers that hold the separator are quoted.
     o.separator = QStringLiteral(",");
     o.ogranicznik = QStringLiteral("\"");
@@ -225,11 +229,12 @@ void TstEksport::zloteTeksty()
     OpcjeTekstu d;
     d.kod = StronaKodowa::Utf8;
     QCOMPARE(QString::fromUtf8(Dif(t, d)),
-             QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,4\r\n\"\"\r\nTUPLES\r\n0,3\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
+             QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,4\r\n\"\"\r\nTUPLES\r\n0,4\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
                             "-1,0\r\nBOT\r\n1,0\r\n\"Numer\"\r\n1,0\r\n\"Data\"\r\n1,0\r\n\"Kontrahent\"\r\n1,0\r\n\"Wpłaty\"\r\n"
                             "-1,0\r\nBOT\r\n1,0\r\n\"1/2024\"\r\n1,0\r\n\"2024-01-02\"\r\n1,0\r\n\"Jan \"\"Żuraw\"\", Gdańsk\"\r\n"
                             "0,12345.68\r\nV\r\n"
                             "-1,0\r\nBOT\r\n1,0\r\n\"2/2024\"\r\n1,0\r\n\"2024-01-03\"\r\n1,0\r\n\"\"\r\n0,-0.50\r\nV\r\n"
+                            "-1,0\r\nBOT\r\n1,0\r\n\"Razem:\"\r\n1,0\r\n\"\"\r\n1,0\r\n\"\"\r\n0,12345.18\r\nV\r\n"
                             "-1,0\r\nEOD\r\n"));
     const QString dos = Dekoduj(TekstDos(t), StronaKodowa::Cp852);
     QVERIFY(dos.startsWith(QStringLiteral("Dokumenty kasowe\r\n\r\nNumer ")));

@@ -199,6 +199,23 @@ void TstEksportLo::kazdyFormatOtwiera()
         const QString t = tekst(QDir(wyDos).filePath(QStringLiteral("r08.txt")));
         QVERIFY2(t.contains(QStringLiteral("Gdańsk")) && t.contains(QStringLiteral("Utarg dzienny")), qPrintable(t));
     }
+
+    // One set of rows in every table format, as the export's defaults make
+    // it: the column headings first, the documents, the totals row last.
+    const QString naglowki = QStringLiteral("Dok.,Numer,Data,Za co,Wpłaty,Wypłaty");
+    for (const char *n : {"r22.csv", "r28.csv", "r30.csv", "r05.csv", "r06.csv", "r07.csv", "r09.csv", "r02.csv"}) {
+        const QStringList wiersze = wynik(n).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString opis = n + QStringLiteral(": ") + wiersze.join(QLatin1Char('|'));
+        QVERIFY2(wiersze.size() > 2, qPrintable(opis));
+        QVERIFY2(wiersze.first().startsWith(naglowki), qPrintable(opis));
+        QVERIFY2(wiersze.last().contains(QStringLiteral("Razem:")), qPrintable(opis));
+        QCOMPARE(wiersze.filter(QStringLiteral("Razem:")).size(), 1);
+    }
+    for (const char *n : {"r24.csv", "r25.csv", "r32.csv", "r35.txt", "r14.txt"}) {
+        const QString t = wynik(n);
+        QVERIFY2(t.contains(QStringLiteral("Razem:")), qPrintable(n + QStringLiteral(": ") + t));
+    }
+    QVERIFY(tekst(QDir(wyDos).filePath(QStringLiteral("r08.txt"))).contains(QStringLiteral("Razem:")));
 }
 
 QTEST_MAIN(TstEksportLo)

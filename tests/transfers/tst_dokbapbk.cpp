@@ -6,6 +6,8 @@
 #include "oknaprzelewow.h"
 #include "reports/wydruk.h"
 
+#include <QTabBar>
+
 using namespace transfers;
 
 class TestDokBapbk : public QObject {
@@ -20,6 +22,7 @@ private slots:
     void bladnaDataNieZapisuje_data();
     void bladnaDataNieZapisuje();
     void poprawaZus();
+    void podgladDlaPrzegladajacego();
     void odbiorcaStalyZDokumentem();
     void odbiorcaBezRachunku();
     void odbiorcaPrzestajeBycWybranym();
@@ -267,6 +270,40 @@ void TestDokBapbk::bladnaDataNieZapisuje()
     QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
     QCOMPARE(s.db().scalar(pole == "txtData" ? "SELECT Data FROM bapbk" : "SELECT Datapbk FROM bapbk").toString(),
              QString("2024-03-06"));
+}
+
+// A user who may only view the register opens a stored transfer to look
+// at it: captioned as a preview, nothing in it can be changed or printed,
+// its tabs still turn; a new transfer in the same window is editable again
+// and the payer's display-only boxes stay so.
+void TestDokBapbk::podgladDlaPrzegladajacego()
+{
+    Srodowisko s;
+    s.db().execute("INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, KonNazwa, KonAdres, KonRachLk, "
+                   "KonRachBank, KonRachunek, Kwota, Indrch, Nazwa, Tytulem, Indoso, Datazap) VALUES (1, '4', "
+                   "'2024-02-10', 2, 2024, 'S', 'Alfa sp. z o.o.', 'Kraków', '60', '10201026', '0000042270201111', "
+                   "1230000, 1, 'Firma', 'FV 1', 'JK', '2024-02-10 10:00:00')");
+    core::KontekstStaly przegladajacy{&s.db(), true, &s.ask};
+    core::KontekstZakres zakres{przegladajacy};
+    Okno o;
+    platform::db::RecordSet rs = s.db().snapshot("SELECT * FROM bapbk WHERE Numer = '4'");
+    o->PoprawBAPBK(rs);
+    QCOMPARE(o->windowTitle(), QStringLiteral("Przelew [Podgląd]"));
+    QCOMPARE(o->txtKwota->money(), platform::Money::fromUnits(123));
+    for (QWidget *w : std::initializer_list<QWidget *>{o->txtData, o->cmbRodzaj, o->txtKwota, o->txtKonNazwa,
+                                                       o->txtTytul, o->cmbZRodzaj, o->cmdWczytaj, o->cbDrukuj,
+                                                       o->cmdZapisz})
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(o->cmdZamknij->isEnabled());
+    QVERIFY(o->SSTab1->tabBar()->isEnabled());
+    QTest::keyClicks(o->txtKwota, "5");
+    QCOMPARE(o->txtKwota->money(), platform::Money::fromUnits(123));
+    zdjecie(o.w.get(), QStringLiteral("dokBAPBK-podglad"));
+
+    o->NowyDokument();
+    QCOMPARE(o->windowTitle(), kTytulNowy);
+    QVERIFY(o->txtKwota->isEnabled() && o->txtKonNazwa->isEnabled() && o->txtTytul->isEnabled());
+    QVERIFY(!o->txtNazwa->isEnabled());
 }
 
 void TestDokBapbk::poprawaZus()

@@ -253,7 +253,7 @@ QVBoxLayout *dokBADOK::zbudujPrzyciski()
 {
     cmdZamknij = przycisk(nullptr, QStringLiteral("cmdZamknij"), QStringLiteral("Z&amknij"), kPrzyciskEdytora);
     cmdZapisz = przycisk(nullptr, QStringLiteral("cmdZapisz"), QStringLiteral("&Zapisz"), kPrzyciskEdytora);
-    cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"));
+    cbDrukuj = new QCheckBox(QStringLiteral("Druku&j"));
     cbDrukuj->setObjectName(QStringLiteral("cbDrukuj"));
     cmdPozNowa = przycisk(nullptr, QStringLiteral("cmdPozNowa"), QStringLiteral("&Nowa"), kPrzyciskEdytora);
     cmdPozPopraw = przycisk(nullptr, QStringLiteral("cmdPozPopraw"), QStringLiteral("&Popraw"), kPrzyciskEdytora);

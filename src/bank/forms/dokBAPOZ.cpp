@@ -219,7 +219,7 @@ void dokBAPOZ::zbudujRozlicz()
     auto *rg = new QGridLayout(fraRozlicz);
     rg->setContentsMargins(TwipsToPixels(90), TwipsToPixels(30), TwipsToPixels(90), TwipsToPixels(60));
     rg->setHorizontalSpacing(TwipsToPixels(90));
-    rg->addWidget(etykietaNadPolem(etykieta("labZRodzaj", QStringLiteral(" &Rodzaj"), cmbZRodzaj), cmbZRodzaj), 0, 0);
+    rg->addWidget(etykietaNadPolem(etykieta("labZRodzaj", QStringLiteral(" Rodza&j"), cmbZRodzaj), cmbZRodzaj), 0, 0);
     rg->addWidget(etykietaNadPolem(etykieta("labZRejestr", QStringLiteral("Rejestr"), cmbZRejestr), cmbZRejestr), 0, 1);
     rg->addWidget(etykietaNadPolem(etykieta("labZNumer", QStringLiteral("Numer, do zapłaty, [kontrahent]"), cmbZNumer),
                                    cmbZNumer),
@@ -249,7 +249,7 @@ QGridLayout *dokBAPOZ::zbudujPola()
     kh->setContentsMargins(0, 0, 0, 0);
     kh->addWidget(txtKwota, 1);
     kh->addWidget(labWaluta);
-    g->addWidget(etykietaNadPolem(etykieta("labKwota", QStringLiteral("K&wota"), txtKwota), kwota), 1, 3);
+    g->addWidget(etykietaNadPolem(etykieta("labKwota", QStringLiteral("Kwota"), txtKwota), kwota), 1, 3);
     auto *kontrahent = new QWidget;
     auto *ko = new QHBoxLayout(kontrahent);
     ko->setContentsMargins(0, 0, 0, 0);

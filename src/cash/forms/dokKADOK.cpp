@@ -260,7 +260,7 @@ QWidget *dokKADOK::zbudujPanel()
     cmdZamknij->setObjectName(QStringLiteral("cmdZamknij"));
     cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"));
     cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
-    cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"));
+    cbDrukuj = new QCheckBox(QStringLiteral("Druku&j"));
     cbDrukuj->setObjectName(QStringLiteral("cbDrukuj"));
     for (QPushButton *b : {cmdZamknij, cmdZapisz}) {
         b->setAutoDefault(false);
@@ -288,12 +288,7 @@ void dokKADOK::zaladuj()
     try {
         const bool rama = core::PrgRozrachunki();
         fraRozlicz->setVisible(rama);
-        // As tall as the fields need (the designed height at most): no
-        // empty band under the last of them.
-        layout()->activate();
-        const int wysokosc = std::min(TwipsToPixels(rama ? kWysokoscZRamka : kWysokoscBezRamki),
-                                      layout()->totalSizeHint().height());
-        setFixedSize(TwipsToPixels(kSzerokosc), wysokosc);
+        wysokoscUstaw();
         for (WolCombo *c : {cmbOperacja, cmbZRejestr, cmbZNumer, cmbIndwks})
             c->setDatabase(db());
         {
@@ -645,6 +640,20 @@ bool dokKADOK::eventFilter(QObject *watched, QEvent *event)
 
 // ---- loading and resetting ----------------------------------------------------
 
+void dokKADOK::wysokoscUstaw()
+{
+    // As tall as the fields need (the designed height at most): no empty
+    // band under the last of them. The reason a document is only shown
+    // stands above the fields and makes the window that much taller, so
+    // that no field is cut.
+    layout()->activate();
+    const int potrzeba = layout()->totalSizeHint().height();
+    const int wysokosc = labTylkoOdczyt->isVisibleTo(this)
+        ? potrzeba
+        : std::min(TwipsToPixels(fraRozlicz->isVisibleTo(this) ? kWysokoscZRamka : kWysokoscBezRamki), potrzeba);
+    setFixedSize(TwipsToPixels(kSzerokosc), wysokosc);
+}
+
 void dokKADOK::TylkoDoOdczytu(const QString &powod)
 {
     const bool blokada = !powod.isEmpty();
@@ -652,9 +661,14 @@ void dokKADOK::TylkoDoOdczytu(const QString &powod)
     m_tylkoDoOdczytu = blokada;
     labTylkoOdczyt->setText(powod);
     labTylkoOdczyt->setVisible(blokada);
+    if (blokada != byla)
+        wysokoscUstaw();
     m_pola->setEnabled(!blokada);
-    if (blokada)
+    if (blokada) {
         cmdZapisz->setEnabled(false);
+        // Opened to be looked at, not corrected: the caption says so.
+        setWindowTitle(kTytulDokumentuKasowego + QStringLiteral(" [Podgląd]"));
+    }
     else if (byla)   // "&Zapisz" follows the user's right again
         TylkoOdczytUstaw(QStringLiteral("swrka"), m_rejestr);
 }
@@ -743,7 +757,8 @@ void dokKADOK::PoprawKADOK(const QString &numer)
         // viewing only, saying why, before anything is typed.
         RejestrKasy rejestr = RejestrKasyBiezacy();
         rejestr.id = m_rejestr;
-        TylkoDoOdczytu(PowodTylkoDoOdczytu(*db(), rejestr, d->numer));
+        const QString powod = PowodTylkoDoOdczytu(*db(), rejestr, d->numer);
+        TylkoDoOdczytu(powod.isEmpty() && tylkoOdczyt() ? kTylkoPodgladDokumentu : powod);
     } catch (...) {
         m_ladowanie = false;
         blad(QStringLiteral(":PoprawKADOK"));
@@ -850,6 +865,7 @@ bool dokKADOK::Zapisz()
         case ZapisDokumentuWynik::PoleNumer: txtNumer->setFocus(); break;
         case ZapisDokumentuWynik::PoleData: txtData->setFocus(); break;
         case ZapisDokumentuWynik::PoleKwota: txtKwota->setFocus(); break;
+        case ZapisDokumentuWynik::PoleOperacja: cmbOperacja->setFocus(); break;
         default: break;
         }
         if (w.otworzOperacje) {

@@ -116,7 +116,8 @@ public:
     // Why a loaded document is shown for viewing only (hidden otherwise).
     QLabel *labTylkoOdczyt = nullptr;
 
-    // The loaded document may not change (PowodTylkoDoOdczytu): every field
+    // The loaded document may not change (PowodTylkoDoOdczytu, or a user
+    // who may only view the register): the caption "[Podgląd]", every field
     // locked, "&Zapisz" off and the reason shown above the fields. An empty
     // reason makes the window editable again.
     void TylkoDoOdczytu(const QString &powod);
@@ -133,6 +134,8 @@ private:
     void zbudujRozlicz();
     QWidget *zbudujPanel();
     void zaladuj();
+    // The window's height for the fields shown (and the reason above them).
+    void wysokoscUstaw();
     void UstawRejestr();
     void UstawPocz();
     void UstawNumer();

@@ -142,7 +142,7 @@ void dokKARAP::zbuduj()
     zbudujKontrolki();
     QGridLayout *gora = zbudujNaglowek();
 
-    auto *labGrid = new QLabel(QStringLiteral("&Dokumenty kasowe należące do raportu"));
+    auto *labGrid = new QLabel(QStringLiteral("D&okumenty kasowe należące do raportu"));
     labGrid->setBuddy(gridPoz);
 
     QGridLayout *dol = zbudujStopke();
@@ -213,7 +213,7 @@ void dokKARAP::zbudujKontrolki()
     QFont gruba = labWaluta->font();
     gruba.setBold(true);
     labWaluta->setFont(gruba);
-    cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"));
+    cbDrukuj = new QCheckBox(QStringLiteral("Druku&j"));
     cbDrukuj->setObjectName(QStringLiteral("cbDrukuj"));
     cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"));
     cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));

@@ -14,6 +14,9 @@ using platform::db::Params;
 namespace {
 
 constexpr int kMaxAnchors = 4096;
+// Rows a page read may pass over and still leave their pages in the
+// connection's cache (a step of the scroll bar's arrows or a page down).
+constexpr int kPominieteBezPamieci = 1000;
 
 } // namespace
 
@@ -476,6 +479,12 @@ void GridModel::readPage(int page) const
         // so shift what was read to the page's start.
         if (reversed && j < count)
             std::rotate(result.rows.begin(), result.rows.begin() + (count - j), result.rows.end());
+        st = platform::db::Statement();
+        // A jump deep into the list passed over many rows' pages to reach
+        // one page of rows: the connection's cache keeps none of them, so
+        // dragging the scroll bar through a long list takes no memory.
+        if (cost > qint64(kPominieteBezPamieci))
+            m_db.releaseCache();
     } catch (const DbError &e) {
         reportError(QStringLiteral("GridModel"), e);
         result.rows.assign(result.rows.size(), Row());

@@ -1,9 +1,10 @@
 #pragma once
 
-// Access letters shared by several controls of one window ("&Data" and
-// "&Drukuj"): each press of the letter moves the focus to the next of them
-// in the window's tab order, from the control that has the focus, and
-// presses none (a button or check box is then pressed with Space, a tab
+// Each window gives an access letter to one control only. Should a letter
+// still reach several controls of one window (a page added beside a field
+// of the same letter), each press of the letter moves the focus to the
+// next of them in the window's tab order, from the control that has the
+// focus, and presses none (a button or check box is then pressed with Space, a tab
 // page shown). A letter only one control has works as Qt makes it work: a
 // button is pressed, a label gives the focus to its buddy.
 //

@@ -948,6 +948,12 @@ FileIdentity Database::fileIdentity() const
     return m_db ? m_identity : FileIdentity{};
 }
 
+void Database::releaseCache()
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+}
+
 void Database::close()
 {
     m_properties.clear();

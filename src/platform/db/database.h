@@ -306,6 +306,11 @@ public:
     // closed or holds its file exclusively.
     void openReaders(const std::vector<Database *> &readers) const;
     sqlite3 *handle() const { return m_db; }
+    // Gives back the pages this connection's cache holds and no statement
+    // uses now: a read that passed over many rows to reach a few keeps no
+    // cache of what it passed over. The next read of those pages reads the
+    // file again.
+    void releaseCache();
 
     Statement prepare(const QString &sql);
     // Runs one statement with its parameters; fails on any error. Returns the

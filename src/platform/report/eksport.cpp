@@ -120,6 +120,8 @@ QByteArray TekstRozdzielany(const Tabela &t, const OpcjeTekstu &o)
     }
     for (const auto &w : t.wiersze)
         wiersz(w);
+    if (!t.sumy.empty())
+        wiersz(t.sumy);
     return Koduj(out, o.kod);
 }
 
@@ -177,7 +179,7 @@ QByteArray Dif(const Tabela &t, const OpcjeTekstu &o)
 {
     QString out;
     auto dwie = [&](const QString &a, const QString &b) { out += a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n"); };
-    const int wierszy = int(t.wiersze.size()) + (o.naglowki ? 1 : 0);
+    const int wierszy = int(t.wiersze.size()) + (o.naglowki ? 1 : 0) + (t.sumy.empty() ? 0 : 1);
     auto cytat = [](QString s) { return QLatin1Char('"') + jednaLinia(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
     dwie(QStringLiteral("TABLE"), QStringLiteral("0,1"));
     out += QStringLiteral("\"\"\r\n");
@@ -207,6 +209,8 @@ QByteArray Dif(const Tabela &t, const OpcjeTekstu &o)
     }
     for (const auto &w : t.wiersze)
         wiersz(w);
+    if (!t.sumy.empty())
+        wiersz(t.sumy);
     dwie(QStringLiteral("-1,0"), QStringLiteral("EOD"));
     return Koduj(out, o.kod);
 }

@@ -68,6 +68,9 @@ struct OpcjeTekstu {
     StronaKodowa kod = StronaKodowa::Windows1250;
 };
 
+// Every table format writes the same rows: the column headings, one row per
+// record, then the totals row when the table has one.
+//
 // Delimited text: one line per row (CR LF), the separator between fields,
 // texts inside the quote (a quote inside doubled); a text without a quote
 // character loses its separators and line breaks to blanks. Numbers are
@@ -81,7 +84,7 @@ QByteArray Dif(const Tabela &t, const OpcjeTekstu &o);
 
 struct OpcjeExcel {
     int biff = 8;                             // 5: Excel 5.0 / 7.0; 8: Excel 97 and later
-    bool naglowki = false;                    // the column headings as the first row
+    bool naglowki = true;                     // the column headings as the first row
     bool stalaSzerokosc = false;              // every column `szerokosc` characters wide
     int szerokosc = 10;
     bool funkcje = false;                     // the totals as SUM formulas

@@ -227,7 +227,7 @@ void dokBAPBK::zbudujZleceniodawca()
     rach2->addStretch();
     gp->addLayout(rach2, 3, 0);
     gp->setRowStretch(4, 1);
-    SSTab1->addTab(platnik, QStringLiteral("Zlecenio&dawca"));
+    SSTab1->addTab(platnik, QStringLiteral("Zl&eceniodawca"));
 }
 
 // The kinds' own data: the title of an ordinary transfer.
@@ -358,7 +358,7 @@ void dokBAPBK::zbudujPrzyciski(QVBoxLayout *glowny)
     auto *przyciski = new QHBoxLayout;
     cmdWczytaj = new QPushButton(QStringLiteral("&Wczytaj"), this);
     cmdWczytaj->setObjectName(QStringLiteral("cmdWczytaj"));
-    cbDrukuj = new QCheckBox(QStringLiteral("&Drukuj"), this);
+    cbDrukuj = new QCheckBox(QStringLiteral("Druku&j"), this);
     cbDrukuj->setObjectName(QStringLiteral("cbDrukuj"));
     cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
     cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));
@@ -382,8 +382,31 @@ void dokBAPBK::blad(const QString &procedura)
 
 // ---- set-up ---------------------------------------------------------------
 
+void dokBAPBK::Podglad(bool wlacz)
+{
+    if (!wlacz) {
+        for (const auto &[w, zablokowany] : std::as_const(m_podglad))
+            if (w)
+                w->setEnabled(!zablokowany);
+        m_podglad.clear();
+        return;
+    }
+    setWindowTitle(kTytulPodglad);
+    if (!m_podglad.isEmpty())
+        return;
+    QList<QWidget *> pola{txtNumer, txtData, cmbRodzaj, txtKwota, txtDataprz, fraRozlicz, cmdWczytaj, cbDrukuj};
+    for (QTabWidget *zakladki : {SSTab1, tabRodzaj})
+        for (int i = 0; i < zakladki->count(); ++i)
+            pola << zakladki->widget(i);
+    for (QWidget *w : std::as_const(pola)) {
+        m_podglad.append({w, w->testAttribute(Qt::WA_Disabled)});
+        w->setEnabled(false);
+    }
+}
+
 void dokBAPBK::UstawRejestr()
 {
+    Podglad(false);
     setWindowTitle(kTytulNowy);
     UstawZleceniodawce();
     UstawNumer();
@@ -486,6 +509,7 @@ void dokBAPBK::UstawRodzajStartowy()
 
 void dokBAPBK::NowyDokument()
 {
+    Podglad(false);
     setWindowTitle(kTytulNowy);
     setTag(forms_common::kTrybNowy);
     m_numerPoprawiany.clear();
@@ -901,6 +925,9 @@ void dokBAPBK::PoprawBAPBK(RecordSet &rstDok)
         UstawZleceniodawce();
         WpiszPolaBAPBK(rstDok);
         forms_common::FormDataChangedSet(this, false);
+        // A user who may only view the register looks at the transfer.
+        if (tylkoOdczyt())
+            Podglad(true);
     } catch (...) {
         blad(QStringLiteral("PoprawBAPBK"));
         NowyDokument();

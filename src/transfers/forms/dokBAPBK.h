@@ -25,6 +25,10 @@
 #include "transfers/przelew.h"
 #include "transfers/zapisprzelewu.h"
 
+#include <QList>
+#include <QPair>
+#include <QPointer>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -47,6 +51,8 @@ namespace transfers {
 
 inline const QString kTytulNowy = QStringLiteral("Przelew [Nowy]");
 inline const QString kTytulPoprawa = QStringLiteral("Przelew [Poprawa]");
+// A stored transfer the user may only look at.
+inline const QString kTytulPodglad = QStringLiteral("Przelew [Podgląd]");
 
 class dokBAPBK : public forms_common::DokOkno,
                  public forms_common::WndRejestrChange,
@@ -156,6 +162,11 @@ protected:
     void Ukryte() override;
 
 private:
+    // A stored transfer opened by a user who may only view it: captioned
+    // "[Podgląd]", every field and the buttons that change or print it
+    // locked (the tabs still turn). Off puts back what each had.
+    void Podglad(bool wlacz);
+
     void zbuduj();
     // The parts of zbuduj, one frame or tab each, in the order it calls them.
     void zbudujGora(QVBoxLayout *glowny);
@@ -183,6 +194,8 @@ private:
     QString m_numerPoprawiany;      // NumerPoprawiany
     qint32 m_rejestrPoprawiany = 0; // the register the correction was loaded from
     RejestrPrzelewow m_rejestrUstawienia;   // that register's settings, for its save once another is current
+    // Locked for the preview, each with whether it was locked before.
+    QList<QPair<QPointer<QWidget>, bool>> m_podglad;
     core::WersjaWiersza m_wersja;   // the stored row as loaded
     qint32 m_indkon = 0;            // OdbiorcaIndkon
     qint32 m_indbio = 0;            // OdbiorcaIndbio
