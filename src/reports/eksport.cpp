@@ -85,8 +85,7 @@ void ExpOptionsFromParams(EksportOpcje &o, int format, const ParametryEksportu *
             o.ExcelUseTabularFormat = p->tabularny;
         } else {
             o.ExcelConstantColumnWidth = 10;
-            // The headings row as every other format has it.
-            o.ExcelTabHasColumnHeadings = true;
+            o.ExcelTabHasColumnHeadings = false;
             o.ExcelUseConstantColumnWidth = false;
             o.ExcelUseTabularFormat = true;
             o.ExcelUseWorksheetFunctions = false;

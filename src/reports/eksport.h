@@ -73,7 +73,7 @@ struct ParametryEksportu {
     QString separator = QStringLiteral(",");
     QString ogranicznik = QStringLiteral("\"");
     bool liczbyJakWRaporcie = false, datyJakWRaporcie = false;
-    bool naglowki = true, funkcje = false;
+    bool naglowki = false, funkcje = false;
     bool stalaSzerokosc = false;
     double szerokosc = 10;
     bool tabularny = true;

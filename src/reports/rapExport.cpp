@@ -122,7 +122,6 @@ rapExppar::rapExppar(QWidget *parent)
     auto *excel = new QWidget;
     auto *el = new QVBoxLayout(excel);
     cbNaglowki = new QCheckBox(QStringLiteral("Nagłówki kolumn"), excel);
-    cbNaglowki->setChecked(true);   // the headings row, as the other formats write it
     cbFunkcje = new QCheckBox(QStringLiteral("Użyj funkcji arkusza dla obliczania sum częściowych"), excel);
     el->addWidget(cbNaglowki);
     el->addWidget(cbFunkcje);

@@ -21,11 +21,14 @@ inline std::unique_ptr<platform::report::Report> raportKasowy(platform::db::Data
     return std::move(w.raport);
 }
 
-// Writes the report in `format` to `plik` with the format's defaults.
-inline void zapisz(platform::report::Report &r, int format, const QString &plik)
+// Writes the report in `format` to `plik` with the format's defaults; a
+// workbook with "Nagłówki kolumn" ticked when `naglowkiArkusza`.
+inline void zapisz(platform::report::Report &r, int format, const QString &plik, bool naglowkiArkusza = false)
 {
     reports::EksportOpcje o;
     reports::ExpOptionsFromParams(o, format, nullptr, plik);
+    if (naglowkiArkusza)
+        o.ExcelTabHasColumnHeadings = true;
     o.DestinationType = 1;
     o.DiskFileName = plik;
     reports::EksportujRaport(r, o);

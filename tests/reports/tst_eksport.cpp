@@ -169,9 +169,12 @@ void TstEksport::opcjeFormatow()
     QCOMPARE(o.RTFLastPageNumber, 1);
     ExpOptionsFromParams(o, kFmtExcel8, nullptr, {});
     QCOMPARE(o.ExcelConstantColumnWidth, 10);
-    // The headings row by default, as every other format writes it.
-    QVERIFY(o.ExcelUseTabularFormat && o.ExcelTabHasColumnHeadings);
-    QVERIFY(ParametryEksportu{}.naglowki);
+    // "Nagłówki kolumn" is not ticked by default.
+    QVERIFY(o.ExcelUseTabularFormat && !o.ExcelTabHasColumnHeadings);
+    QVERIFY(!ParametryEksportu{}.naglowki);
+    p.naglowki = true;
+    ExpOptionsFromParams(o, kFmtExcel8, &p, {});
+    QVERIFY(o.ExcelTabHasColumnHeadings);
     p.stalaSzerokosc = true;
     p.szerokosc = 0;                           // a width of 0 keeps the previous one
     p.naglowki = false;

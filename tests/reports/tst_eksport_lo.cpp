@@ -135,7 +135,7 @@ void TstEksportLo::kazdyFormatOtwiera()
         {kFmtRtf, "r35.rtf"}, {kFmtTekst, "r07.txt"}, {kFmtTtx, "r09.ttx"}};
     QCOMPARE(formaty.size(), FormatyEksportu().size());
     for (const auto &[f, n] : formaty)
-        eksporttest::zapisz(*r, f, plik(n));
+        eksporttest::zapisz(*r, f, plik(n), true);
 
     // PDF: its text.
     const QString pdf = raportytest::pdfTekst(plik("r31.pdf"));
@@ -200,8 +200,9 @@ void TstEksportLo::kazdyFormatOtwiera()
         QVERIFY2(t.contains(QStringLiteral("Gdańsk")) && t.contains(QStringLiteral("Utarg dzienny")), qPrintable(t));
     }
 
-    // One set of rows in every table format, as the export's defaults make
-    // it: the column headings first, the documents, the totals row last.
+    // One set of rows in every table format (a workbook with "Nagłówki
+    // kolumn" ticked): the column headings first, the documents, the totals
+    // row last.
     const QString naglowki = QStringLiteral("Dok.,Numer,Data,Za co,Wpłaty,Wypłaty");
     for (const char *n : {"r22.csv", "r28.csv", "r30.csv", "r05.csv", "r06.csv", "r07.csv", "r09.csv", "r02.csv"}) {
         const QStringList wiersze = wynik(n).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

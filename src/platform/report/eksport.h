@@ -69,7 +69,8 @@ struct OpcjeTekstu {
 };
 
 // Every table format writes the same rows: the column headings, one row per
-// record, then the totals row when the table has one.
+// record, then the totals row when the table has one. A workbook has its
+// headings row when "Nagłówki kolumn" is ticked (it is not by default).
 //
 // Delimited text: one line per row (CR LF), the separator between fields,
 // texts inside the quote (a quote inside doubled); a text without a quote
@@ -84,7 +85,7 @@ QByteArray Dif(const Tabela &t, const OpcjeTekstu &o);
 
 struct OpcjeExcel {
     int biff = 8;                             // 5: Excel 5.0 / 7.0; 8: Excel 97 and later
-    bool naglowki = true;                     // the column headings as the first row
+    bool naglowki = false;                    // the column headings as the first row
     bool stalaSzerokosc = false;              // every column `szerokosc` characters wide
     int szerokosc = 10;
     bool funkcje = false;                     // the totals as SUM formulas
