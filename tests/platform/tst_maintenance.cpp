@@ -2957,19 +2957,20 @@ private slots:
     // rowids and the same indexed key values, each table unlike another in
     // one point only (a value more; a number where the other has a text;
     // the rowid's column holding a value; NOT NULL; rowids of nine-byte
-    // varints; the same shape with other rowids). Their leaves come loose
-    // (the roots zeroed, or an interior page below an intact root), beside
-    // a table whose tree shows other rows at the same rowids, a table with
+    // varints; the same shape with other rowids; the same shape and rowids
+    // under other key values). Their leaves come loose (the roots zeroed,
+    // or an interior page below an intact root), beside a table whose tree
+    // shows other rows at the same rowids and key values, a table with
     // a damaged second index, an unindexed table of the same shape and the
     // leaves of a dropped table on the list of free pages. Every loose row
     // goes back to its own table, and to no other.
     void loosePagesGoBackToTheirOwnTables()
     {
         constexpr int pageSize = 512;
-        constexpr int rows = 300;    // a, b, c, d, e, i, x
+        constexpr int rows = 300;    // a, b, c, d, e, i, l, x
         constexpr int many = 3000;   // f, g, h: three levels of tree
         const QString path = m_dir.filePath(QStringLiteral("ksztalty%1.mdb").arg(++m_counter));
-        const QStringList tables{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+        const QStringList tables{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "l"};
         // Each row's values with their types; with its rowid where a column
         // holds it (the others' rowids are no values of the row: a copy may
         // number them anew).
@@ -3004,10 +3005,12 @@ private slots:
                 "CREATE TABLE h (k TEXT, n INTEGER);"
                 "CREATE TABLE i (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
                 "CREATE TABLE j (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
+                "CREATE TABLE l (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
                 "CREATE TABLE x (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
                 "CREATE INDEX a_k ON a (k); CREATE INDEX b_k ON b (k); CREATE INDEX c_k ON c (k);"
                 "CREATE INDEX d_k ON d (k); CREATE INDEX e_k ON e (k); CREATE INDEX f_k ON f (k);"
-                "CREATE INDEX g_k ON g (k); CREATE INDEX i_k ON i (k); CREATE INDEX i_n ON i (n);"));
+                "CREATE INDEX g_k ON g (k); CREATE INDEX i_k ON i (k); CREATE INDEX i_n ON i (n);"
+                "CREATE INDEX l_k ON l (k);"));
             Transaction tx(db);
             const qint64 big = qint64(1) << 56;
             for (int r = 1; r <= rows; ++r) {
@@ -3019,6 +3022,8 @@ private slots:
                 db.execute(QStringLiteral("INSERT INTO d (rowid, Id, k, n, t) VALUES (?, ?, ?, ?, ?)"), {r, r, k, r, t});
                 db.execute(QStringLiteral("INSERT INTO e VALUES (?, ?, ?, ?)"), {r % 2 ? big + r : -r, k, r, t});
                 db.execute(QStringLiteral("INSERT INTO i VALUES (?, ?, ?, ?)"), {30000 + r, k, r, t});
+                db.execute(QStringLiteral("INSERT INTO l VALUES (?, ?, ?, ?)"),
+                           {r, QStringLiteral("l %1").arg(r), r, QStringLiteral("inny %1").arg(r)});
                 db.execute(QStringLiteral("INSERT INTO x VALUES (?, ?, ?, ?)"), {40000 + r, k, r, t});
             }
             for (int r = 1; r <= many; ++r) {
@@ -3049,7 +3054,7 @@ private slots:
                 root[c.value(0).toString()] = c.value(1).toLongLong();
         }
         auto zero = [&](qint64 page) { bytes.replace((page - 1) * pageSize, pageSize, QByteArray(pageSize, '\0')); };
-        for (const char *table : {"a", "b", "c", "d", "e", "i"})
+        for (const char *table : {"a", "b", "c", "d", "e", "i", "l"})
             zero(root[QString::fromLatin1(table)]);
         for (const char *table : {"f", "h"}) {
             const fixture::StronyTabeli tree = fixture::stronyTabeli(bytes, root[QString::fromLatin1(table)], pageSize);
@@ -3081,6 +3086,9 @@ private slots:
         }
         const QString notes = report.notes.join(u'\n');
         QVERIFY(report.rowsPutBack > 0);
+        // Each loose row has its table: none is left over, none in doubt.
+        QCOMPARE(report.rowsLeft, 0);
+        QCOMPARE(report.rowsInDoubt, 0);
         Database db;
         db.open(target);
         for (const QString &table : tables) {
