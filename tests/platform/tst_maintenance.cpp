@@ -3131,6 +3131,7 @@ private slots:
         QTest::addColumn<bool>("indexed");
         QTest::addColumn<int>("rows");       // of a
         QTest::addColumn<QString>("outcome"); // "exact" (a as the sound file held it, the rest in doubt);
+                                              // "newer" (a's rows as the sound file holds them, or in doubt);
                                               // "limit" (the deleted rows back: nothing tells them);
                                               // "apart" (no row of another table; a named)
         const QString plain;
@@ -3146,6 +3147,8 @@ private slots:
                                                                       << "exact";
         QTest::newRow("encrypted, an older root with its older leaves, indexed")
             << password << "korzen+liscie" << true << 3000 << "exact";
+        QTest::newRow("an older root with its older leaves, rows renamed since, indexed")
+            << plain << "korzen+liscie+zmiana" << true << 3000 << "newer";
         QTest::newRow("root <- a leaf of a table of its shape, indexed") << plain << "obcy" << true << 1500 << "apart";
         QTest::newRow("root <- a leaf of a table of its shape, no index") << plain << "obcy" << false << 1500
                                                                          << "apart";
@@ -3251,7 +3254,7 @@ private slots:
         QList<qint64> deleted;
         if (shape == QLatin1StringView("lisc"))
             deleted = {rows / 2, rows / 2 + 1, rows / 2 + 2, rows / 2 + 3, rows / 2 + 4, rows / 2 + 5};
-        else if (shape.startsWith(QLatin1StringView("korzen")))
+        else if (shape.startsWith(QLatin1StringView("korzen")) && !shape.endsWith(QLatin1StringView("zmiana")))
             for (qint64 i = 1001; i <= 1400; ++i)
                 deleted << i;
         else if (big)
@@ -3264,6 +3267,14 @@ private slots:
             for (const qint64 id : deleted)
                 db.execute(QStringLiteral("DELETE FROM a WHERE Id = ?"), {id});
             tx.commit();
+        }
+        if (shape.endsWith(QLatin1StringView("zmiana"))) {
+            // Longer names: the leaves split, and part of the renamed rows
+            // move to new pages that the older tree does not reach.
+            Database db;
+            db.open(path, withPassword(password));
+            db.execute(QStringLiteral("UPDATE a SET Nazwa = Nazwa || ? WHERE Id BETWEEN 1001 AND 1400"),
+                       {QString(60, QChar(u'z'))});
         }
         // The sound file's rows: what the repair is to give back.
         auto rowsOf = [&](const QString &file, const QString &table) {
@@ -3296,7 +3307,7 @@ private slots:
         } else if (shape == QLatin1StringView("korzen")) {
             QVERIFY(page(bytes, rootA) != page(before, rootA));
             setPage(bytes, rootA, page(before, rootA));
-        } else if (shape == QLatin1StringView("korzen+liscie")) {
+        } else if (shape.startsWith(QLatin1StringView("korzen+liscie"))) {
             setPage(bytes, rootA, page(before, rootA));
             for (const qint64 leaf : leavesBefore)
                 setPage(bytes, leaf, page(before, leaf));
@@ -3382,6 +3393,15 @@ private slots:
             // Nothing in the file tells the old leaf from a live one.
             QCOMPARE(resurrected, qint64(deleted.size()));
             QCOMPARE(report.rowsInDoubt, 0);
+        } else if (outcome == QLatin1StringView("newer")) {
+            // The older tree's version of a renamed row is one the indexes
+            // contradict; the renamed rows on the pages it does not reach
+            // come back as they are now, the others are in doubt.
+            QCOMPARE(presentInA, qint64(keptA.size()));
+            QCOMPARE(qint64(keptA.size()) + report.rowsInDoubt, qint64(soundA.size()));
+            QVERIFY(report.rowsPutBack > 0);
+            QCOMPARE(keptB, soundB);
+            QCOMPARE(keptC, soundC);
         } else if (outcome == QLatin1StringView("exact")) {
             QCOMPARE(keptA, soundA);
             QCOMPARE(keptB, soundB);
