@@ -2988,6 +2988,8 @@ private slots:
             return out;
         };
         std::map<QString, QStringList> before;
+        QByteArray staleLeaf;    // a leaf of h from before its rows there changed
+        qint64 staleRows = 0;
         {
             Database db;
             OpenOptions o;
@@ -3038,6 +3040,19 @@ private slots:
                 db.execute(QStringLiteral("INSERT INTO j VALUES (?, ?, ?, ?)"),
                            {50000 + r, QStringLiteral("k %1").arg(r), r, QStringLiteral("tekst %1").arg(r)});
             tx.commit();
+            {
+                // h's last leaf as it was, before its rows' numbers changed.
+                const QByteArray now = fileBytes(path);
+                const qint64 rootH =
+                    db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'h'")).toLongLong();
+                const qint64 leaf = fixture::stronyTabeli(now, rootH, pageSize).liscie.back();
+                staleLeaf = now.mid((leaf - 1) * pageSize, pageSize);
+                const std::vector<qint64> rowids = fixture::rowidyLiscia(now, leaf, pageSize);
+                staleRows = qint64(rowids.size());
+                QVERIFY(staleRows > 0);
+                for (const qint64 rowid : rowids)
+                    db.execute(QStringLiteral("UPDATE h SET n = -n WHERE rowid = ?"), {rowid});
+            }
             for (const QString &table : tables)
                 before[table] = tableRows(db, table);
             // Dropped as the old engine dropped tables: its pages keep their rows.
@@ -3072,6 +3087,15 @@ private slots:
             zero(leaves[leaves.size() / 2]);
         }
         {
+            // The old copy of h's leaf, on a page past the last that nothing
+            // uses: h's tree shows other rows at its rowids, and no other
+            // table of the file has its shape.
+            const quint32 count = fixture::detail::be(bytes, 28, 4) + 1;
+            bytes.append(staleLeaf);
+            for (int i = 0; i < 4; ++i)
+                bytes[28 + i] = char(count >> (24 - 8 * i));
+        }
+        {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QCOMPARE(f.write(bytes), bytes.size());
@@ -3086,8 +3110,10 @@ private slots:
         }
         const QString notes = report.notes.join(u'\n');
         QVERIFY(report.rowsPutBack > 0);
-        // Each loose row has its table: none is left over, none in doubt.
-        QCOMPARE(report.rowsLeft, 0);
+        // Each loose row has its table, but for the old copy of h's leaf,
+        // whose rows no table takes: they are counted as left over. None is
+        // in doubt.
+        QCOMPARE(report.rowsLeft, staleRows);
         QCOMPARE(report.rowsInDoubt, 0);
         Database db;
         db.open(target);
