@@ -2957,19 +2957,20 @@ private slots:
     // rowids and the same indexed key values, each table unlike another in
     // one point only (a value more; a number where the other has a text;
     // the rowid's column holding a value; NOT NULL; rowids of nine-byte
-    // varints; the same shape with other rowids). Their leaves come loose
-    // (the roots zeroed, or an interior page below an intact root), beside
-    // a table whose tree shows other rows at the same rowids, a table with
+    // varints; the same shape with other rowids; the same shape and rowids
+    // under other key values). Their leaves come loose (the roots zeroed,
+    // or an interior page below an intact root), beside a table whose tree
+    // shows other rows at the same rowids and key values, a table with
     // a damaged second index, an unindexed table of the same shape and the
     // leaves of a dropped table on the list of free pages. Every loose row
     // goes back to its own table, and to no other.
     void loosePagesGoBackToTheirOwnTables()
     {
         constexpr int pageSize = 512;
-        constexpr int rows = 300;    // a, b, c, d, e, i, x
+        constexpr int rows = 300;    // a, b, c, d, e, i, l, x
         constexpr int many = 3000;   // f, g, h: three levels of tree
         const QString path = m_dir.filePath(QStringLiteral("ksztalty%1.mdb").arg(++m_counter));
-        const QStringList tables{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+        const QStringList tables{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "l"};
         // Each row's values with their types; with its rowid where a column
         // holds it (the others' rowids are no values of the row: a copy may
         // number them anew).
@@ -2987,6 +2988,8 @@ private slots:
             return out;
         };
         std::map<QString, QStringList> before;
+        QByteArray staleLeaf;    // a leaf of h from before its rows there changed
+        qint64 staleRows = 0;
         {
             Database db;
             OpenOptions o;
@@ -3004,10 +3007,12 @@ private slots:
                 "CREATE TABLE h (k TEXT, n INTEGER);"
                 "CREATE TABLE i (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
                 "CREATE TABLE j (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
+                "CREATE TABLE l (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
                 "CREATE TABLE x (Id INTEGER PRIMARY KEY, k TEXT, n INTEGER, t TEXT);"
                 "CREATE INDEX a_k ON a (k); CREATE INDEX b_k ON b (k); CREATE INDEX c_k ON c (k);"
                 "CREATE INDEX d_k ON d (k); CREATE INDEX e_k ON e (k); CREATE INDEX f_k ON f (k);"
-                "CREATE INDEX g_k ON g (k); CREATE INDEX i_k ON i (k); CREATE INDEX i_n ON i (n);"));
+                "CREATE INDEX g_k ON g (k); CREATE INDEX i_k ON i (k); CREATE INDEX i_n ON i (n);"
+                "CREATE INDEX l_k ON l (k);"));
             Transaction tx(db);
             const qint64 big = qint64(1) << 56;
             for (int r = 1; r <= rows; ++r) {
@@ -3019,6 +3024,8 @@ private slots:
                 db.execute(QStringLiteral("INSERT INTO d (rowid, Id, k, n, t) VALUES (?, ?, ?, ?, ?)"), {r, r, k, r, t});
                 db.execute(QStringLiteral("INSERT INTO e VALUES (?, ?, ?, ?)"), {r % 2 ? big + r : -r, k, r, t});
                 db.execute(QStringLiteral("INSERT INTO i VALUES (?, ?, ?, ?)"), {30000 + r, k, r, t});
+                db.execute(QStringLiteral("INSERT INTO l VALUES (?, ?, ?, ?)"),
+                           {r, QStringLiteral("l %1").arg(r), r, QStringLiteral("inny %1").arg(r)});
                 db.execute(QStringLiteral("INSERT INTO x VALUES (?, ?, ?, ?)"), {40000 + r, k, r, t});
             }
             for (int r = 1; r <= many; ++r) {
@@ -3033,6 +3040,19 @@ private slots:
                 db.execute(QStringLiteral("INSERT INTO j VALUES (?, ?, ?, ?)"),
                            {50000 + r, QStringLiteral("k %1").arg(r), r, QStringLiteral("tekst %1").arg(r)});
             tx.commit();
+            {
+                // h's last leaf as it was, before its rows' numbers changed.
+                const QByteArray now = fileBytes(path);
+                const qint64 rootH =
+                    db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'h'")).toLongLong();
+                const qint64 leaf = fixture::stronyTabeli(now, rootH, pageSize).liscie.back();
+                staleLeaf = now.mid((leaf - 1) * pageSize, pageSize);
+                const std::vector<qint64> rowids = fixture::rowidyLiscia(now, leaf, pageSize);
+                staleRows = qint64(rowids.size());
+                QVERIFY(staleRows > 0);
+                for (const qint64 rowid : rowids)
+                    db.execute(QStringLiteral("UPDATE h SET n = -n WHERE rowid = ?"), {rowid});
+            }
             for (const QString &table : tables)
                 before[table] = tableRows(db, table);
             // Dropped as the old engine dropped tables: its pages keep their rows.
@@ -3049,7 +3069,7 @@ private slots:
                 root[c.value(0).toString()] = c.value(1).toLongLong();
         }
         auto zero = [&](qint64 page) { bytes.replace((page - 1) * pageSize, pageSize, QByteArray(pageSize, '\0')); };
-        for (const char *table : {"a", "b", "c", "d", "e", "i"})
+        for (const char *table : {"a", "b", "c", "d", "e", "i", "l"})
             zero(root[QString::fromLatin1(table)]);
         for (const char *table : {"f", "h"}) {
             const fixture::StronyTabeli tree = fixture::stronyTabeli(bytes, root[QString::fromLatin1(table)], pageSize);
@@ -3067,6 +3087,15 @@ private slots:
             zero(leaves[leaves.size() / 2]);
         }
         {
+            // The old copy of h's leaf, on a page past the last that nothing
+            // uses: h's tree shows other rows at its rowids, and no other
+            // table of the file has its shape.
+            const quint32 count = fixture::detail::be(bytes, 28, 4) + 1;
+            bytes.append(staleLeaf);
+            for (int i = 0; i < 4; ++i)
+                bytes[28 + i] = char(count >> (24 - 8 * i));
+        }
+        {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QCOMPARE(f.write(bytes), bytes.size());
@@ -3081,6 +3110,11 @@ private slots:
         }
         const QString notes = report.notes.join(u'\n');
         QVERIFY(report.rowsPutBack > 0);
+        // Each loose row has its table, but for the old copy of h's leaf,
+        // whose rows no table takes: they are counted as left over. None is
+        // in doubt.
+        QCOMPARE(report.rowsLeft, staleRows);
+        QCOMPARE(report.rowsInDoubt, 0);
         Database db;
         db.open(target);
         for (const QString &table : tables) {
@@ -3123,6 +3157,7 @@ private slots:
         QTest::addColumn<bool>("indexed");
         QTest::addColumn<int>("rows");       // of a
         QTest::addColumn<QString>("outcome"); // "exact" (a as the sound file held it, the rest in doubt);
+                                              // "newer" (a's rows as the sound file holds them, or in doubt);
                                               // "limit" (the deleted rows back: nothing tells them);
                                               // "apart" (no row of another table; a named)
         const QString plain;
@@ -3138,6 +3173,8 @@ private slots:
                                                                       << "exact";
         QTest::newRow("encrypted, an older root with its older leaves, indexed")
             << password << "korzen+liscie" << true << 3000 << "exact";
+        QTest::newRow("an older root with its older leaves, rows renamed since, indexed")
+            << plain << "korzen+liscie+zmiana" << true << 3000 << "newer";
         QTest::newRow("root <- a leaf of a table of its shape, indexed") << plain << "obcy" << true << 1500 << "apart";
         QTest::newRow("root <- a leaf of a table of its shape, no index") << plain << "obcy" << false << 1500
                                                                          << "apart";
@@ -3243,7 +3280,7 @@ private slots:
         QList<qint64> deleted;
         if (shape == QLatin1StringView("lisc"))
             deleted = {rows / 2, rows / 2 + 1, rows / 2 + 2, rows / 2 + 3, rows / 2 + 4, rows / 2 + 5};
-        else if (shape.startsWith(QLatin1StringView("korzen")))
+        else if (shape.startsWith(QLatin1StringView("korzen")) && !shape.endsWith(QLatin1StringView("zmiana")))
             for (qint64 i = 1001; i <= 1400; ++i)
                 deleted << i;
         else if (big)
@@ -3256,6 +3293,14 @@ private slots:
             for (const qint64 id : deleted)
                 db.execute(QStringLiteral("DELETE FROM a WHERE Id = ?"), {id});
             tx.commit();
+        }
+        if (shape.endsWith(QLatin1StringView("zmiana"))) {
+            // Longer names: the leaves split, and part of the renamed rows
+            // move to new pages that the older tree does not reach.
+            Database db;
+            db.open(path, withPassword(password));
+            db.execute(QStringLiteral("UPDATE a SET Nazwa = Nazwa || ? WHERE Id BETWEEN 1001 AND 1400"),
+                       {QString(60, QChar(u'z'))});
         }
         // The sound file's rows: what the repair is to give back.
         auto rowsOf = [&](const QString &file, const QString &table) {
@@ -3288,7 +3333,7 @@ private slots:
         } else if (shape == QLatin1StringView("korzen")) {
             QVERIFY(page(bytes, rootA) != page(before, rootA));
             setPage(bytes, rootA, page(before, rootA));
-        } else if (shape == QLatin1StringView("korzen+liscie")) {
+        } else if (shape.startsWith(QLatin1StringView("korzen+liscie"))) {
             setPage(bytes, rootA, page(before, rootA));
             for (const qint64 leaf : leavesBefore)
                 setPage(bytes, leaf, page(before, leaf));
@@ -3374,6 +3419,15 @@ private slots:
             // Nothing in the file tells the old leaf from a live one.
             QCOMPARE(resurrected, qint64(deleted.size()));
             QCOMPARE(report.rowsInDoubt, 0);
+        } else if (outcome == QLatin1StringView("newer")) {
+            // The older tree's version of a renamed row is one the indexes
+            // contradict; the renamed rows on the pages it does not reach
+            // come back as they are now, the others are in doubt.
+            QCOMPARE(presentInA, qint64(keptA.size()));
+            QCOMPARE(qint64(keptA.size()) + report.rowsInDoubt, qint64(soundA.size()));
+            QVERIFY(report.rowsPutBack > 0);
+            QCOMPARE(keptB, soundB);
+            QCOMPARE(keptC, soundC);
         } else if (outcome == QLatin1StringView("exact")) {
             QCOMPARE(keptA, soundA);
             QCOMPARE(keptB, soundB);

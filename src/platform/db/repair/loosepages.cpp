@@ -13,6 +13,19 @@ namespace platform::db::repair {
 
 using namespace maint;
 
+namespace {
+
+// The rowid as a stored value (an INTEGER PRIMARY KEY column holds it).
+stored::Field rowidField(qint64 rowid)
+{
+    stored::Field f;
+    f.kind = stored::Field::Integer;
+    f.integer = rowid;
+    return f;
+}
+
+} // namespace
+
 bool rootOfOtherTable(const StoredPages &pages, qint64 root, const TableShape &shape)
 {
     const std::optional<QByteArray> page = pages.page(root);
@@ -93,7 +106,8 @@ std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n)
     return rows;
 }
 
-TreeShows treeShows(Database &source, const TableShape &shape, const std::vector<LooseRow> &rows)
+TreeShows treeShows(Database &source, const TableShape &shape, const std::vector<LooseRow> &rows,
+                    const TableEvidence *evidence)
 {
     TreeShows seen;
     try {
@@ -113,7 +127,19 @@ TreeShows treeShows(Database &source, const TableShape &shape, const std::vector
             for (int i = 0; i < one.columnCount() && same; ++i)
                 same = i == shape.rowidColumn ? one.type(i) == Statement::Type::Integer && one.integer(i) == row.rowid
                                               : sameField(one, i, row.fields[std::size_t(i)]);
-            (same ? seen.same : seen.other) = true;
+            if (same) {
+                seen.same = true;
+                continue;
+            }
+            // A row of the tree that a whole index contradicts (a stale
+            // page's) does not hold the rowid against the row found here.
+            const KeyOf shown = [&one, &row](const std::vector<int> &columns) {
+                QByteArray key;
+                for (const int c : columns)
+                    key += c < 0 ? keyValue(rowidField(row.rowid)) : keyValue(one, c);
+                return key;
+            };
+            seen.other = !evidence || evidence->treeRow(row.rowid, shown) == Doubt::None;
             if (seen.other)
                 break;
         }
@@ -197,26 +223,29 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
             // doubt there (copyRows).
             bool isNamed = false;
             bool indexed = false;
+            std::optional<TableEvidence> evidence;
             if (all && !shape.internal) {
-                const TableEvidence evidence(listed.of(shape.name).all(), findings);
-                indexed = evidence.indexed();
+                evidence.emplace(listed.of(shape.name).all(), findings);
+                indexed = evidence->indexed();
                 for (const LooseRow &row : rows)
                     isNamed = isNamed
-                              || (indexed && evidence.looseRow(row.rowid, looseKey(row, shape.rowidColumn)) == Doubt::None);
+                              || (indexed && evidence->looseRow(row.rowid, looseKey(row, shape.rowidColumn)) == Doubt::None);
                 if (indexed && !isNamed && !lost.count(shape.name)) {
                     all = false;
                     ++unnamed;
                 }
             }
-            // A rowid the table's tree shows with another row is taken:
-            // the table keeps the row its tree shows, and these rows are
-            // not its own (where no whole index tells). One it shows as
-            // stored here is its own, kept once.
+            // A rowid the table's tree shows with another row, one no whole
+            // index of the table contradicts, is taken: the table keeps the
+            // row its tree shows, and these rows are not its own, whatever
+            // its indexes say of their key values (another table's row may
+            // have the same). One it shows as stored here is its own, kept
+            // once.
             bool shows = false;
-            if (all && !shape.internal && !lost.count(shape.name)) {
-                const TreeShows seen = treeShows(source, shape, rows);
+            if (all && evidence && !lost.count(shape.name)) {
+                const TreeShows seen = treeShows(source, shape, rows, &*evidence);
                 shows = seen.same;
-                all = !seen.other || indexed;
+                all = !seen.other;
             }
             if (all)
                 fit.push_back(&shape);
@@ -283,10 +312,7 @@ KeyOf looseKey(const LooseRow &row, int rowidColumn)
         QByteArray key;
         for (const int c : columns) {
             if (c < 0 || c == rowidColumn) {
-                stored::Field rowid;
-                rowid.kind = stored::Field::Integer;
-                rowid.integer = row.rowid;
-                key += keyValue(rowid);
+                key += keyValue(rowidField(row.rowid));
             } else if (std::size_t(c) < row.fields.size()) {
                 key += keyValue(row.fields[std::size_t(c)]);
             } else {

@@ -56,17 +56,19 @@ struct LoosePages {
 // pages) and that is a leaf of a table's tree, and gives its rows to the
 // one table that fits them all: a row fits a table with as many columns of
 // the kinds its values are (TableShape); a table with a whole index fits
-// only where one of them names a row of the page with its key values, and
-// one without only where its tree shows no other row at any of their
-// rowids. Where several tables fit, the one of them whose index names the
-// rows takes them, else the one whose tree shows some of the rows as they are stored
-// here (a copy of its own page), else the one whose tree is damaged
-// (its tree `lost`: its root no page of its tree, or another table's leaf;
-// a page of its tree one the integrity check names, `checkNamed`; or a page of its
-// tree a copy of a loose page); else the rows are left, and counted. A
-// table that fits only because its tree shows no other row at the rowids
-// takes the page alone only where no other table's shape fits the rows.
-// A table whose tree is lost shows no rows.
+// only where one of them names a row of the page with its key values; and
+// no table fits whose tree shows another row, one no whole index of the
+// table contradicts, at one of their rowids (a table holds one row per
+// rowid). Where several tables fit, the one of them whose index names the
+// rows takes them, else the one whose tree shows some of the rows as they
+// are stored here (a copy of its own page), else the one whose tree is
+// damaged (its tree `lost`: its root no page of its tree, or another
+// table's leaf; a page of its tree one the integrity check names,
+// `checkNamed`; or a page of its tree a copy of a loose page); else the
+// rows are left, and counted. A table that fits only because its tree
+// shows no other row at the rowids takes the page alone only where no
+// other table's shape fits the rows. A table whose tree is lost shows no
+// rows.
 LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::set<qint64> &reached,
                           const std::vector<TableShape> &shapes, ListedByTable &listed,
                           const std::set<QString> &lost, const std::set<QString> &checkNamed,
@@ -85,12 +87,15 @@ struct LooseEvidence {
 };
 // Whether the table's tree shows any of the rows as stored (the same
 // rowid, every value of the same type and bytes), and any of their rowids
-// with another row.
+// with another row that the file vouches for there (`evidence`: no whole
+// index of the table contradicts it). A table holds one row per rowid: one
+// whose tree shows another sound row at the rowid is not the row's table.
 struct TreeShows {
     bool same = false;
     bool other = false;
 };
-TreeShows treeShows(Database &source, const TableShape &shape, const std::vector<LooseRow> &rows);
+TreeShows treeShows(Database &source, const TableShape &shape, const std::vector<LooseRow> &rows,
+                    const TableEvidence *evidence = nullptr);
 
 // Whether the table's root, as stored, is a leaf of rows of another table
 // of its shape: a whole index of that table names one of them with its key
