@@ -2705,6 +2705,52 @@ private slots:
                  QStringLiteral("wiersz obcy"));
     }
 
+    // Another program that begins to write while a repair in place of a
+    // plain file runs (here as the new file is about to take the name) is
+    // kept out to the end: reading the file's header, also to mend one that
+    // lies, must not drop the repair's lock on it.
+    void repairInPlaceKeepsLaterWritersOut_data()
+    {
+        QTest::addColumn<bool>("lyingHeader");
+        QTest::newRow("sound header") << false;
+        QTest::newRow("header counting 2^32-1 pages") << true;
+    }
+
+    void repairInPlaceKeepsLaterWritersOut()
+    {
+        QFETCH(bool, lyingHeader);
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+        if (tool.isEmpty())
+            QSKIP("the sqlcipher tool is not installed (scripts/deps.sh installs it)");
+        const QString path = makeDatabase({}, 300);
+        if (lyingHeader) {
+            QByteArray bytes = fileBytes(path);
+            bytes.replace(28, 4, QByteArray(4, '\xff'));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        QString answer;
+        maint::TempCopy::atRename = [&](const QString &, bool renamed) {
+            if (renamed || !answer.isEmpty())
+                return;
+            // Another process: the stock tool, no waiting for the lock.
+            QProcess other;
+            other.setProcessChannelMode(QProcess::MergedChannels);
+            other.start(tool, {QStringLiteral("-bail"), QStringLiteral("-batch"), path});
+            other.write(".timeout 0\nBEGIN IMMEDIATE;\nSELECT 'zaczal';\nROLLBACK;\n");
+            other.closeWriteChannel();
+            other.waitForFinished(60000);
+            answer = QString::fromUtf8(other.readAll()).trimmed();
+        };
+        const RepairReport report = repairDatabase(path, {}, path);
+        maint::TempCopy::atRename = nullptr;
+        QVERIFY(report.committed);
+        QVERIFY2(answer.contains(QStringLiteral("locked")) && !answer.contains(QStringLiteral("zaczal")),
+                 qPrintable(answer));
+        QVERIFY(integrityCheck(path, {}).isEmpty());
+    }
+
     // A repair of a file cut short killed midway (as it writes the copy
     // padded to the header's length, or as the new file takes the name):
     // the damaged file stays byte for byte, nothing of an encrypted file

@@ -92,6 +92,8 @@ public:
     void setPages(qint64 pages) { m_pages = pages; }
 
     void write(const char *data, qint64 size);
+    // How many bytes the copy holds so far.
+    qint64 written() const { return m_written; }
     // Copies the first `size` bytes of the file open as `fd` by the
     // kernel's own copy, from where the copy stands; returns how far it got
     // (less when the file systems do not allow it: the rest is written

@@ -21,24 +21,33 @@ using namespace maint;
 
 namespace {
 
-// Copies the first `size` bytes of the file at `path` as stored into `copy`.
+DbError unreadable(const QString &path, int e)
+{
+    return DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.").arg(shown(path)),
+                   QString::fromLocal8Bit(std::strerror(e)));
+}
+
+// Opens the file at `path` through the engine's file layer: a descriptor
+// of its own, closed, would drop the locks this process's connections and
+// the repair hold on the file.
+void openStored(EngineFile &stored, const QString &path)
+{
+    if (const int e = stored.open(QFile::encodeName(path).constData()); e != 0)
+        throw unreadable(path, e);
+}
+
+// Copies the file at `path` as stored into `copy`, from where the copy
+// stands up to its first `size` bytes.
 void copyWholePages(const QString &path, qint64 size, TempCopy &copy)
 {
-    const auto unreadable = [&](int e) {
-        return DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.").arg(shown(path)),
-                       QString::fromLocal8Bit(std::strerror(e)));
-    };
-    // Read through the engine: a connection of this process may hold the
-    // file's locks.
     EngineFile stored;
-    if (const int e = stored.open(QFile::encodeName(path).constData()); e != 0)
-        throw unreadable(e);
-    qint64 at = stored.descriptor() >= 0 ? copy.copyFrom(stored.descriptor(), size) : 0;
+    openStored(stored, path);
+    qint64 at = stored.descriptor() >= 0 ? copy.copyFrom(stored.descriptor(), size) : copy.written();
     std::vector<char> buffer(1 << 20);
     while (at < size) {
         const qint64 n = stored.read(buffer.data(), std::min<qint64>(qint64(buffer.size()), size - at), at);
         if (n <= 0)
-            throw unreadable(n < 0 ? errno : EIO);
+            throw unreadable(path, n < 0 ? errno : EIO);
         copy.write(buffer.data(), n);
         at += n;
     }
@@ -48,10 +57,15 @@ void copyWholePages(const QString &path, qint64 size, TempCopy &copy)
 // the page size and count its pages show.
 void copyMended(const QString &path, const HeaderLies &lies, TempCopy &copy)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        throw DbError(err::Corrupt, QStringLiteral("Nie można odczytać pliku „%1”.").arg(shown(path)));
-    QByteArray header = in.read(100);
+    qint64 size = 0;
+    QByteArray header(100, '\0');
+    {
+        EngineFile stored;
+        openStored(stored, path);
+        size = stored.size();
+        if (size < header.size() || stored.read(header.data(), header.size(), 0) != header.size())
+            throw unreadable(path, size < 0 ? errno : EIO);
+    }
     auto put = [&](int at, quint32 value, int bytes) {
         for (int i = bytes - 1; i >= 0; --i, value >>= 8)
             header[at + i] = char(value & 0xFF);
@@ -61,8 +75,7 @@ void copyMended(const QString &path, const HeaderLies &lies, TempCopy &copy)
     if (lies.pageCount)
         put(28, quint32(lies.pageCount), 4);
     copy.write(header.constData(), header.size());
-    for (QByteArray chunk = in.read(1 << 20); !chunk.isEmpty(); chunk = in.read(1 << 20))
-        copy.write(chunk.constData(), chunk.size());
+    copyWholePages(path, size, copy);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "platform/db/repair/headerlies.h"
 
+#include "platform/db/mappedread.h"
 #include "platform/db/storedpages.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace platform::db::repair {
@@ -87,11 +89,15 @@ bool firstPageFits(const QByteArray &first, int size, int reserve)
 HeaderLies readHeaderLies(const QString &path)
 {
     HeaderLies lies;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Through the engine's file layer: a descriptor of its own, closed,
+    // would drop the locks the repair holds on the file.
+    EngineFile f;
+    if (f.open(QFile::encodeName(path).constData()) != 0)
         return lies;
-    const QByteArray first = f.read(65536);
     const qint64 bytes = f.size();
+    QByteArray first(int(std::clamp<qint64>(bytes, 0, 65536)), '\0');
+    if (f.read(first.data(), first.size(), 0) != first.size())
+        return lies;
     if (first.size() < 100 || !first.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return lies;
     const int raw = int(be(first, 16, 2));
