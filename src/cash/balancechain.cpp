@@ -20,26 +20,21 @@ using platform::db::Database;
 
 namespace {
 
-struct ChainRow {
-    qint64 rowid;
-    bool openingNull;
-    Money opening;
-    Money receipt;
-    Money payout;
-    Money closing;
-};
-
 // A value of the document order as the engine compares it: Null first,
 // then numbers (whole or not) by their value, then texts (a damaged year
-// or month) by their bytes.
+// or month) by their bytes. A text is kept aside (`texts` of the walk), so
+// a row's key stays small: a walk over a large register takes its memory
+// fresh from the system, page by page.
 struct OrderValue {
-    enum Class { Null, Number, Text } kind = Null;
+    enum Class : quint8 { Null, Number, Text } kind = Null;
     bool whole = true;
-    qint64 integer = 0;
-    double real = 0;
-    QByteArray text;
+    qint32 text = -1;         // index into the walk's texts
+    union {
+        qint64 integer = 0;
+        double real;
+    };
 
-    static OrderValue of(const platform::db::Statement &st, int column)
+    static OrderValue of(const platform::db::Statement &st, int column, std::vector<QByteArray> &texts)
     {
         using Type = platform::db::Statement::Type;
         OrderValue v;
@@ -48,7 +43,8 @@ struct OrderValue {
             return v;
         if (type == Type::Text || type == Type::Blob) {
             v.kind = Text;
-            v.text = st.utf8(column).toByteArray();
+            v.text = qint32(texts.size());
+            texts.push_back(st.utf8(column).toByteArray());
             return v;
         }
         v.kind = Number;
@@ -60,14 +56,17 @@ struct OrderValue {
         return v;
     }
     // <0, 0, >0 as a is before, with or after b.
-    static int compare(const OrderValue &a, const OrderValue &b)
+    static int compare(const OrderValue &a, const OrderValue &b, const std::vector<QByteArray> &texts)
     {
         if (a.kind != b.kind)
             return int(a.kind) - int(b.kind);
         if (a.kind == Null)
             return 0;
-        if (a.kind == Text)
-            return a.text < b.text ? -1 : b.text < a.text ? 1 : 0;
+        if (a.kind == Text) {
+            const QByteArray &x = texts[std::size_t(a.text)];
+            const QByteArray &y = texts[std::size_t(b.text)];
+            return x < y ? -1 : y < x ? 1 : 0;
+        }
         if (a.whole && b.whole)
             return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
         const long double x = a.whole ? (long double)a.integer : a.real;
@@ -76,16 +75,16 @@ struct OrderValue {
     }
 };
 
-// Where a document stands in the document order, its number aside.
-struct OrderKey {
-    OrderValue year, month, leading;
-    bool operator<(const OrderKey &o) const
-    {
-        for (const auto &[a, b] : {std::pair{&year, &o.year}, {&month, &o.month}, {&leading, &o.leading}})
-            if (const int c = OrderValue::compare(*a, *b))
-                return c < 0;
-        return false;
-    }
+// A document of the walk: read with its leading number (where the walk puts
+// the month in order itself), then given its new balances.
+struct ChainRow {
+    qint64 rowid;
+    bool openingNull;
+    Money opening;
+    Money receipt;
+    Money payout;
+    Money closing;
+    OrderValue leading;
 };
 
 // An amount column of the current row: Null counts as 0 (and is told apart
@@ -154,15 +153,25 @@ Span spanAfter(Database &db, const BalanceChain &chain, qint32 registerId, const
 
 // The span's documents in the document order, read whole before anything is
 // written; `found` gets the position of the one numbered `number` (-1 when
-// none is).
+// none is). The rows are counted first and read into one block: a block
+// grown as they come would take its memory fresh several times over, and
+// on a loaded machine each fresh page costs more than reading a row.
 std::vector<ChainRow> readChain(Database &db, const BalanceChain &chain, qint32 registerId, const Span &span,
                                 const QString &number, qsizetype &found)
 {
     // Without an index of the document order the rows come in the order
     // of year, month and number, each with its leading number, and a stable
-    // sort by the leading number within the month gives the document order
-    // (equal leading numbers stay in the order of their numbers).
+    // sort by the leading number within each month gives the document
+    // order (equal leading numbers stay in the order of their numbers).
     const bool sortHere = !chain.documentOrderIndex;
+    std::vector<ChainRow> rows;
+    {
+        auto count = db.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(core::SqlName(chain.table))
+                                + span.condition(chain));
+        span.bind(count, registerId);
+        if (count.step())
+            rows.reserve(std::size_t(std::max<qint64>(count.integer(0), 0)));
+    }
     auto read = db.prepare(QStringLiteral("SELECT rowid, Numer, SaldoPocz, %1, %2, SaldoKonc%4 FROM %3 WHERE ")
                                .arg(core::SqlName(chain.receiptColumn), core::SqlName(chain.payoutColumn),
                                     core::SqlName(chain.table),
@@ -171,8 +180,11 @@ std::vector<ChainRow> readChain(Database &db, const BalanceChain &chain, qint32 
                            + (sortHere ? QStringLiteral("rok, miesiac, Numer") : QLatin1StringView(kDocumentOrder)));
     span.bind(read, registerId);
     const QByteArray wanted = number.toUtf8();
-    std::vector<ChainRow> rows;
-    std::vector<OrderKey> keys;
+    std::vector<QByteArray> texts;
+    // Where each month begins among the rows (the engine gives the months
+    // in order; a month's documents are put in order among themselves).
+    std::vector<std::size_t> months;
+    OrderValue year, month;
     found = -1;
     while (read.step()) {
         if (found < 0 && !read.isNull(1) && read.utf8(1) == wanted)
@@ -183,43 +195,48 @@ std::vector<ChainRow> readChain(Database &db, const BalanceChain &chain, qint32 
         r.receipt = amount(chain, read, 3);
         r.payout = amount(chain, read, 4);
         r.closing = amount(chain, read, 5);
-        rows.push_back(r);
-        if (sortHere)
-            keys.push_back({OrderValue::of(read, 6), OrderValue::of(read, 7), OrderValue::of(read, 8)});
-    }
-    if (sortHere && !std::is_sorted(keys.begin(), keys.end())) {
-        std::vector<std::size_t> order(rows.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-        std::vector<ChainRow> sorted;
-        sorted.reserve(rows.size());
-        qsizetype at = -1;
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            if (qsizetype(order[i]) == found)
-                at = qsizetype(i);
-            sorted.push_back(rows[order[i]]);
+        if (sortHere) {
+            const OrderValue y = OrderValue::of(read, 6, texts);
+            const OrderValue m = OrderValue::of(read, 7, texts);
+            if (rows.empty() || OrderValue::compare(y, year, texts) != 0 || OrderValue::compare(m, month, texts) != 0)
+                months.push_back(rows.size());
+            year = y;
+            month = m;
+            r.leading = OrderValue::of(read, 8, texts);
         }
-        rows = std::move(sorted);
-        found = at;
+        rows.push_back(r);
     }
+    if (!sortHere || rows.empty())
+        return rows;
+    months.push_back(rows.size());
+    const auto before = [&](const ChainRow &a, const ChainRow &b) {
+        return OrderValue::compare(a.leading, b.leading, texts) < 0;
+    };
+    const qint64 foundRowid = found < 0 ? 0 : rows[std::size_t(found)].rowid;
+    bool moved = false;
+    for (std::size_t i = 0; i + 1 < months.size(); ++i) {
+        const auto from = rows.begin() + qsizetype(months[i]);
+        const auto to = rows.begin() + qsizetype(months[i + 1]);
+        if (!std::is_sorted(from, to, before)) {
+            std::stable_sort(from, to, before);
+            moved = true;
+        }
+    }
+    if (moved && found >= 0)
+        found = std::find_if(rows.begin(), rows.end(), [&](const ChainRow &r) { return r.rowid == foundRowid; })
+            - rows.begin();
     return rows;
 }
 
-struct Balances {
-    qint64 rowid;
-    Money opening;
-    Money closing;
-};
-
 // Many new balances go in through one UPDATE pass that asks this function
 // for each row's new values; one statement per row costs about twice as
-// much. The function reads the balances of the walk in progress (sorted by
-// rowid), so it never points at anything freed; outside a walk it gives
-// Null. Registered on a connection by the first long walk.
+// much. The function reads the new balances of the walk in progress (the
+// rows that change, sorted by rowid), so it never points at anything freed;
+// outside a walk it gives Null. Registered on a connection by the first
+// long walk.
 struct Walk {
-    const std::vector<Balances> *rows = nullptr;
-    const Balances *last = nullptr;   // the row asked for last (asked thrice in a row)
+    const std::vector<ChainRow> *rows = nullptr;
+    const ChainRow *last = nullptr;   // the row asked for last (asked thrice in a row)
 };
 thread_local Walk t_walk;
 constexpr const char *kBalanceFunction = "pelikor_saldo_lancucha";
@@ -232,7 +249,7 @@ QVariant balanceFunction(const platform::db::FunctionArgs &args)
     const qint64 rowid = args.integer(0);
     if (!t_walk.last || t_walk.last->rowid != rowid) {
         const auto it = std::lower_bound(t_walk.rows->begin(), t_walk.rows->end(), rowid,
-                                         [](const Balances &b, qint64 r) { return b.rowid < r; });
+                                         [](const ChainRow &b, qint64 r) { return b.rowid < r; });
         t_walk.last = it == t_walk.rows->end() || it->rowid != rowid ? nullptr : &*it;
     }
     if (!t_walk.last)
@@ -248,11 +265,11 @@ bool worthAPass(std::size_t changed, std::size_t documents)
     return changed >= 256 && changed * 2 >= documents;
 }
 
-void writeRowByRow(Database &db, const BalanceChain &chain, const std::vector<Balances> &changed)
+void writeRowByRow(Database &db, const BalanceChain &chain, const std::vector<ChainRow> &changed)
 {
     auto write = db.prepare(QStringLiteral("UPDATE %1 SET SaldoPocz = ?, SaldoKonc = ? WHERE rowid = ?")
                                 .arg(core::SqlName(chain.table)));
-    for (const Balances &b : changed) {
+    for (const ChainRow &b : changed) {
         write.reset();
         write.bindMoney(1, b.opening);
         write.bindMoney(2, b.closing);
@@ -263,7 +280,7 @@ void writeRowByRow(Database &db, const BalanceChain &chain, const std::vector<Ba
 
 // False when the function cannot be registered (then nothing was written).
 bool writeInOnePass(Database &db, const BalanceChain &chain, qint32 registerId, const Span &span,
-                    const std::vector<Balances> &changed)
+                    const std::vector<ChainRow> &changed)
 {
     // Registering again is refused while statements are active, but then the
     // function is there already.
@@ -283,7 +300,7 @@ bool writeInOnePass(Database &db, const BalanceChain &chain, qint32 registerId, 
     }
     span.bind(pass, registerId);
     struct WalkScope {
-        explicit WalkScope(const std::vector<Balances> &b) { t_walk = {&b, nullptr}; }
+        explicit WalkScope(const std::vector<ChainRow> &b) { t_walk = {&b, nullptr}; }
         ~WalkScope() { t_walk = {}; }
     } walk(changed);
     pass.exec();
@@ -300,7 +317,7 @@ void WalkBalanceChain(Database &db, const BalanceChain &chain, qint32 registerId
     platform::db::Transaction tx(db);
     const Span span = fromFirst ? Span{} : spanAfter(db, chain, registerId, number);
     qsizetype found = -1;
-    const std::vector<ChainRow> rows = readChain(db, chain, registerId, span, number, found);
+    std::vector<ChainRow> rows = readChain(db, chain, registerId, span, number, found);
     if (found < 0 && (!fromFirst || chain.fromFirstNeedsNumber)) {
         tx.commit();   // nothing was written: a caller's transaction stays usable
         throw programFailure(platform::db::err::NoCurrentRecord, chain.missingDocument.arg(number));
@@ -317,20 +334,27 @@ void WalkBalanceChain(Database &db, const BalanceChain &chain, qint32 registerId
         running = rows.front().opening;
     }
 
-    // The new balances of the rows that change, written in the order of
-    // the rows in the file (fewer page visits than the document order).
-    std::vector<Balances> changed;
-    for (std::size_t i = start; i < rows.size(); ++i) {
-        const ChainRow &r = rows[i];
+    // The rows that change, with their new balances, gathered at the front
+    // of the same block (a row is read before its place is written) and
+    // written in the order of the rows in the file (fewer page visits than
+    // the document order).
+    const std::size_t documents = rows.size();
+    std::size_t changed = 0;
+    for (std::size_t i = start; i < documents; ++i) {
+        const ChainRow r = rows[i];
         const Money closing = running + r.receipt - r.payout;
-        if (r.openingNull || r.opening != running || r.closing != closing)
-            changed.push_back({r.rowid, running, closing});
+        if (r.openingNull || r.opening != running || r.closing != closing) {
+            ChainRow &c = rows[changed++];
+            c = r;
+            c.opening = running;
+            c.closing = closing;
+        }
         running = closing;
     }
-    std::sort(changed.begin(), changed.end(),
-              [](const Balances &a, const Balances &b) { return a.rowid < b.rowid; });
-    if (!worthAPass(changed.size(), rows.size()) || !writeInOnePass(db, chain, registerId, span, changed))
-        writeRowByRow(db, chain, changed);
+    rows.resize(changed);
+    std::sort(rows.begin(), rows.end(), [](const ChainRow &a, const ChainRow &b) { return a.rowid < b.rowid; });
+    if (!worthAPass(changed, documents) || !writeInOnePass(db, chain, registerId, span, rows))
+        writeRowByRow(db, chain, rows);
     tx.commit();
 }
 
