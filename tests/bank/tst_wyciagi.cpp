@@ -114,6 +114,15 @@ void TestWyciagi::lancuchKolejnoscNumerow()
     for (const QString &n : numery)
         naglowek(db, r, n, QDate(2016, 3, dzien++), n == QLatin1String("1/03") ? 100 : 0, 1, {});
     naglowek(db, r, QStringLiteral("0/04"), k1Kwietnia, 0, {}, 1);
+    // A damaged month and a damaged year, given as text: the engine sorts
+    // them after the numbers, each such month in the order of its numbers.
+    for (const QString &n : {QStringLiteral("10/x"), QStringLiteral("9/x"), QStringLiteral("2/y"), QStringLiteral("11/y")})
+        naglowek(db, r, n, k1Kwietnia, 0, 1, {});
+    // (only a damaged file holds such values: the checks are set aside to write them)
+    db.execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    db.execute(QStringLiteral("UPDATE badok SET miesiac = 'kwiecień' WHERE Indrba = ? AND Numer LIKE '*/x'"), {r});
+    db.execute(QStringLiteral("UPDATE badok SET rok = '2016r' WHERE Indrba = ? AND Numer LIKE '*/y'"), {r});
+    db.execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
     auto wKolejnosci = [&] {
         QStringList out;
         auto st = db.prepare(QStringLiteral("SELECT Numer, SaldoPocz, SaldoKonc FROM badok WHERE Indrba = ? ORDER BY ")
@@ -131,7 +140,7 @@ void TestWyciagi::lancuchKolejnoscNumerow()
     };
     QVERIFY(bank::PrzeliczWyciagi(db, r, QString(), true));
     QCOMPARE(wKolejnosci().join(u'|'), QString());
-    QCOMPARE(b.salda().size(), numery.size() + 1);
+    QCOMPARE(b.salda().size(), numery.size() + 5);
     db.execute(QStringLiteral("UPDATE badok SET SaldoPocz = 0, SaldoKonc = 0 WHERE Indrba = ? "
                               "AND Numer NOT IN ('abc', '-1/03')"),
                {r});
