@@ -699,18 +699,20 @@ void TstObraz::duzeWJednejBarwie_data()
             qFatal("cannot write %s", format);
         return bytes;
     };
-    // A palette of 256 colours, as PNG optimisers write an 8-bit one; the
-    // picture uses one of them.
-    QImage paleta(3000, 1500, QImage::Format_Indexed8);
-    QList<QRgb> barwy(256);
-    for (int i = 0; i < 256; ++i)
-        barwy[i] = qRgb(i, 255 - i, (i * 7) & 0xFF);
-    barwy[0] = granat.rgb();
-    paleta.setColorTable(barwy);
-    paleta.fill(0);
-    const QByteArray png = zapisz(paleta, "PNG");
-    QCOMPARE(png.mid(24, 2), QByteArray("\x08\x03", 2));   // 8 bits, a palette
-    QTest::newRow("palette PNG") << png << 0;
+    // Palettes of 2, 16 and 256 colours (PNG files of 1, 4 and 8 bits a
+    // pixel, as PNG optimisers write them); the picture uses one colour.
+    for (const int ile : {2, 16, 256}) {
+        QImage paleta(3000, 1500, QImage::Format_Indexed8);
+        QList<QRgb> barwy(ile, qRgb(255, 255, 255));
+        for (int i = 2; i < ile; ++i)
+            barwy[i] = qRgb(i, 255 - i, (i * 7) & 0xFF);
+        barwy[0] = granat.rgb();
+        paleta.setColorTable(barwy);
+        paleta.fill(0);
+        const QByteArray png = zapisz(paleta, "PNG");
+        QCOMPARE(png.at(25), char(3));   // a palette picture
+        QTest::addRow("palette PNG, %d colours", ile) << png << 0;
+    }
     QImage szesnascie(3000, 1500, QImage::Format_RGBA64);
     szesnascie.fill(granat);
     const QByteArray png16 = zapisz(szesnascie, "PNG");
