@@ -16,6 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/picture/obraz.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,12 +24,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace admin {
 
@@ -44,12 +47,16 @@ const QString kBladGrafiki = QStringLiteral("Błąd wczytywania grafiki.");
 const QString kLogoNieObraz = QStringLiteral("Zapisane logo nie jest obrazem. Usuń je albo wczytaj inne.");
 const QString kLogoZaDlugo =
     QStringLiteral("Nie zdążono narysować logo. Program spróbuje ponownie przy następnym otwarciu.");
+const QString kLogoPrzerwany =
+    QStringLiteral("Rysowanie logo zostało przerwane. Program spróbuje ponownie przy następnym otwarciu.");
 const QString kLogoZaDuzoPracy =
     QStringLiteral("Zapisane logo jest zbyt złożone, by je narysować. Usuń je albo wczytaj inne.");
 const QString kLogoZaDuze = QStringLiteral("Zapisane logo jest za duże (%1, najwyżej %2). Usuń je albo wczytaj inne.");
 const QString kLogoRysowanie = QStringLiteral("Rysowanie logo…");
 const QString kLogoPlikZaDuzy = QStringLiteral("Plik %1 jest za duży na logo firmy (%2). Logo może mieć najwyżej %3: "
                                                "wybierz mniejszy plik.");
+const QString kLogoPlikNieZwykly = QStringLiteral("Nie można wczytać logo z %1: to nie jest zwykły plik, tylko potok, "
+                                                  "urządzenie albo folder. Wybierz plik z obrazem.");
 const QString kLogoBezProgramu = QStringLiteral("Nie można pokazać logo: brak programu pelikor-obraz.");
 
 QLineEdit *pole(QWidget *parent, const char *nazwa, int max)
@@ -379,6 +386,7 @@ bool dlgBazaFirma::logoPokaz(const platform::Rysunek &r, bool zapisane)
         // removes it.
         if (zapisane)
             picLogo->setText(r.odmowa == platform::Odmowa::ZaDlugo       ? kLogoZaDlugo
+                             : r.odmowa == platform::Odmowa::Przerwany    ? kLogoPrzerwany
                              : r.odmowa == platform::Odmowa::ZaDuzoPracy  ? kLogoZaDuzoPracy
                              : r.odmowa == platform::Odmowa::BrakProgramu ? kLogoBezProgramu
                                                                           : kLogoNieObraz);
@@ -409,15 +417,19 @@ void dlgBazaFirma::logoZapisanePokaz()
         return;   // no logo
     m_rysowanie = true;
     picLogo->setText(kLogoRysowanie);
-    // The stored picture is also written to the work folder's temporary
-    // file (core::LogoRead) for whoever reads it there.
+    // The stored picture goes through a temporary file of this drawing's
+    // own (core::LogoKopia), as every reader of the stored logo hands it
+    // to the picture loader, and is drawn as that file holds it.
     auto blad = std::make_shared<std::exception_ptr>();
     platform::RysujWTle(
         this,
-        [wlasciciel = d->path(), wartosc = w.wartosc, plik = core::LogoPlikTymczasowy(), blad] {
-            const QByteArray obraz = core::LogoObraz(wartosc);
+        [wlasciciel = d->path(), wartosc = w.wartosc, blad] {
+            // The copy lives while its picture is drawn.
+            std::optional<core::LogoKopia> kopia;
+            QByteArray obraz;
             try {
-                core::LogoDoPliku(obraz, plik);
+                kopia.emplace(core::LogoObraz(wartosc));
+                obraz = kopia->czytaj();
             } catch (...) {
                 *blad = std::current_exception();
                 return platform::Rysunek();
@@ -458,8 +470,17 @@ void dlgBazaFirma::LogoWczytaj()
     }
     if (plik.isEmpty())
         return;
+    // Only a regular file is read: a named pipe or a device is refused at
+    // once, never waited on.
+    auto otwarty = std::make_shared<QFile>();
+    const PlikLogoStan stan = LogoPlikOtworz(plik, *otwarty);
+    if (stan == PlikLogoStan::NieZwykly) {
+        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
+                            kLogoPlikNieZwykly.arg(QDir::toNativeSeparators(plik)));
+        return;
+    }
     // A file too long for a logo is refused as it is: nothing changes.
-    if (const qint64 rozmiar = QFileInfo(plik).size(); rozmiar > core::kLogoNajwiecej) {
+    if (const qint64 rozmiar = stan == PlikLogoStan::Otwarty ? otwarty->size() : 0; rozmiar > core::kLogoNajwiecej) {
         rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                             kLogoPlikZaDuzy.arg(QFileInfo(plik).fileName(), core::LogoRozmiar(rozmiar),
                                                 core::LogoRozmiar(core::kLogoNajwiecej)));
@@ -467,16 +488,21 @@ void dlgBazaFirma::LogoWczytaj()
     }
     ++m_podglad;
     m_rysowanie = false;
-    const platform::Rysunek r = platform::RysujIZaczekaj([plik] {
-        QFile f(plik);
-        if (!f.open(QIODevice::ReadOnly))
+    // The window may be closed while the picture is drawn (the wait runs
+    // the program's timers): then nothing is left to show it in.
+    const QPointer<dlgBazaFirma> okno(this);
+    const platform::Rysunek r = platform::RysujIZaczekaj([otwarty] {
+        if (!otwarty->isOpen())
             return platform::Rysunek();
         // A file grown since it was chosen is read no further than a logo.
-        const QByteArray bajty = f.read(core::kLogoNajwiecej + 1);
+        const QByteArray bajty = otwarty->read(core::kLogoNajwiecej + 1);
+        otwarty->close();
         if (bajty.size() > core::kLogoNajwiecej)
             return platform::Rysunek{QImage(), platform::Odmowa::ZaDuzy};
         return platform::Narysuj(bajty);
     });
+    if (!okno)
+        return;
     if (!logoPokaz(r))
         rozmowa().komunikat(core::MessageBox::NoIcon, core::ProgramTytul(), kBladGrafiki);
     LogoPlik = plik;

@@ -10,7 +10,12 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace admin {
 
@@ -180,6 +185,43 @@ QString FirmaZaDlugi(const QString &column, int size)
         .arg(size);
 }
 
+PlikLogoStan LogoPlikOtworz(const QString &path, QFile &plik, QString *dlaczego)
+{
+    const auto powod = [dlaczego](const QString &tekst) {
+        if (dlaczego)
+            *dlaczego = tekst;
+    };
+    const QByteArray nazwa = QFile::encodeName(path);
+    struct stat st {};
+    if (path.isEmpty() || ::stat(nazwa.constData(), &st) != 0) {
+        powod(QStringLiteral("plik nie istnieje"));
+        return PlikLogoStan::NieOtwarty;
+    }
+    const QString nieZwykly = QStringLiteral("to nie jest zwykły plik, tylko potok, urządzenie albo folder");
+    if (!S_ISREG(st.st_mode)) {
+        powod(nieZwykly);
+        return PlikLogoStan::NieZwykly;
+    }
+    // Not blocking: what stands under the name now may differ from what
+    // was looked at.
+    const int fd = ::open(nazwa.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        powod(qt_error_string(errno));
+        return PlikLogoStan::NieOtwarty;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        powod(nieZwykly);
+        return PlikLogoStan::NieZwykly;
+    }
+    if (!plik.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        powod(plik.errorString());
+        return PlikLogoStan::NieOtwarty;
+    }
+    return PlikLogoStan::Otwarty;
+}
+
 LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz)
 {
     LogoZmiana z;
@@ -190,12 +232,11 @@ LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz)
         return z;
     }
     const QString nazwa = QDir::toNativeSeparators(logoPlik);
-    QFile plik(logoPlik);
-    if (!QFileInfo(logoPlik).isFile() || !plik.open(QIODevice::ReadOnly))
+    QFile plik;
+    QString dlaczego;
+    if (LogoPlikOtworz(logoPlik, plik, &dlaczego) != PlikLogoStan::Otwarty)
         throw core::ProgramError(core::blad::NieprawidlowyArgument,
-                                 QStringLiteral("Nie można odczytać pliku logo %1: %2")
-                                     .arg(nazwa, QFileInfo::exists(logoPlik) ? plik.errorString()
-                                                                             : QStringLiteral("plik nie istnieje")));
+                                 QStringLiteral("Nie można odczytać pliku logo %1: %2").arg(nazwa, dlaczego));
     if (plik.size() > core::kLogoNajwiecej)
         throw core::ProgramError(core::blad::NieprawidlowyArgument,
                                  QStringLiteral("Plik logo %1 jest za duży (%2): logo może mieć najwyżej %3.")

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+class QFile;
+
 namespace platform::db { class Database; }
 namespace core { class Rozmowa; }
 
@@ -99,12 +101,27 @@ struct LogoZmiana {
 // The pending choice that the "&Usuń" button leaves.
 inline const QString kLogoUsuniety = QStringLiteral("Usuniety");
 
+// How a chosen logo file was opened (LogoPlikOtworz).
+enum class PlikLogoStan {
+    Otwarty,     // a regular file, open for reading
+    NieOtwarty,  // gone, or it cannot be opened
+    NieZwykly,   // a named pipe, a device, a folder or a socket: not opened
+};
+
+// Opens the logo file `path` for reading into `plik` without ever waiting:
+// only a regular file is opened (it is opened so that a named pipe put in
+// its place meanwhile neither blocks nor is read), because a read from a
+// pipe or a device may wait for ever and its size says nothing. `dlaczego`
+// gets the reason of a file not opened.
+PlikLogoStan LogoPlikOtworz(const QString &path, QFile &plik, QString *dlaczego = nullptr);
+
 // The change that the pending choice `logoPlik` asks for, with the preview
 // deciding: no choice ("") leaves the logo; an empty preview removes it
 // whatever the choice; otherwise the chosen file's bytes as they are now
 // are stored, and an empty file leaves the logo as it is. Throws
 // core::ProgramError (Polish description) for a file that is gone, cannot
-// be read or is longer than a logo may be (core::kLogoNajwiecej).
+// be read, is not a regular file or is longer than a logo may be
+// (core::kLogoNajwiecej).
 LogoZmiana LogoZmianaUstal(const QString &logoPlik, bool podgladMaObraz);
 
 // ---- Checks and the save -------------------------------------------------------

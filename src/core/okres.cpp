@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 
@@ -171,6 +172,39 @@ void LogoDoPliku(const QByteArray &picture, const QString &file)
         throw ProgramError(blad::NieprawidlowyArgument,
                            QStringLiteral("Nie można zapisać pliku %1: %2")
                                .arg(QDir::toNativeSeparators(file), out.errorString()));
+}
+
+LogoKopia::LogoKopia(const QByteArray &picture)
+{
+    QTemporaryFile plik(QDir(FolderRoboczyBiezacy()).filePath(QStringLiteral("~logo-XXXXXX.tmp")));
+    plik.setAutoRemove(false);
+    const bool otwarty = plik.open();
+    m_sciezka = plik.fileName();
+    if (!otwarty || plik.write(picture) != picture.size() || !plik.flush()) {
+        const QString opis = plik.errorString();
+        plik.remove();
+        m_sciezka.clear();
+        throw ProgramError(blad::NieprawidlowyArgument, QStringLiteral("Nie można zapisać pliku %1: %2")
+                                                            .arg(QDir::toNativeSeparators(plik.fileName()), opis));
+    }
+}
+
+LogoKopia::~LogoKopia()
+{
+    if (!m_sciezka.isEmpty())
+        QFile::remove(m_sciezka);
+}
+
+QByteArray LogoKopia::czytaj() const
+{
+    QFile plik(m_sciezka);
+    QByteArray picture;
+    if (plik.open(QIODevice::ReadOnly))
+        picture = plik.readAll();
+    if (plik.error() != QFileDevice::NoError || picture.size() != plik.size())
+        throw ProgramError(blad::NieprawidlowyArgument, QStringLiteral("Nie można odczytać pliku %1: %2")
+                                                            .arg(QDir::toNativeSeparators(m_sciezka), plik.errorString()));
+    return picture;
 }
 
 void LogoRead(Database &db, QString &path)

@@ -25,9 +25,9 @@ bool OkresSprawdz(platform::db::Database &db, const QVariant &date, int &rok, in
 // Writes the company logo of `db` to "~logo.tmp" in the work folder
 // (FolderRoboczyBiezacy) and puts its path into `path`. With
 // no logo, or one longer than a logo may be (LogoOdczyt), `path` stays as
-// it was; on a failure (reported) it becomes "". A window does the same in
-// two steps: LogoOdczyt in its own thread, then the copies (LogoObraz,
-// LogoDoPliku) and the drawing in another (platform::RysujWTle).
+// it was; on a failure (reported) it becomes "". A window draws in two
+// steps: LogoOdczyt in its own thread, then the copies (LogoObraz, a
+// LogoKopia of its own) and the drawing in another (platform::RysujWTle).
 void LogoRead(platform::db::Database &db, QString &path);
 
 // A logo is a small picture: a picture file of at most this many bytes.
@@ -55,6 +55,27 @@ LogoWartosc LogoOdczyt(platform::db::Database &db);
 void LogoDoPliku(const QByteArray &picture, const QString &file);
 // The path of that file for the current work folder.
 QString LogoPlikTymczasowy();
+
+// A copy of a logo in a temporary file of its own in the work folder
+// (FolderRoboczyBiezacy), "~logo-XXXXXX.tmp", for one drawing: drawings
+// at the same time, in this program or another using the same folder,
+// never share one. The file goes with the object.
+class LogoKopia {
+public:
+    // Writes `picture`; throws ProgramError (Polish description) when the
+    // file cannot be written. Safe in any thread.
+    explicit LogoKopia(const QByteArray &picture);
+    ~LogoKopia();
+    LogoKopia(const LogoKopia &) = delete;
+    LogoKopia &operator=(const LogoKopia &) = delete;
+    QString sciezka() const { return m_sciezka; }
+    // The picture as the file holds it; throws ProgramError when it cannot
+    // be read back whole.
+    QByteArray czytaj() const;
+
+private:
+    QString m_sciezka;
+};
 
 // The stored form of a logo, the one every program of the suite reads:
 // the picture's bytes followed by filler bytes of 0, one plus one more for

@@ -241,6 +241,9 @@ QString LogoBezObrazu(platform::Odmowa odmowa, qint64 dlugosc)
     case platform::Odmowa::ZaDlugo:
         return wydruk + QStringLiteral("logo nie zostało narysowane w wyznaczonym czasie. "
                                        "Następny wydruk spróbuje narysować je ponownie.");
+    case platform::Odmowa::Przerwany:
+        return wydruk + QStringLiteral("rysowanie logo zostało przerwane. "
+                                       "Następny wydruk spróbuje narysować je ponownie.");
     case platform::Odmowa::ZaDuzoPracy:
         return wydruk + QStringLiteral("logo zapisane w bazie jest zbyt złożone (jego rysowanie przerwano po %1 s "
                                        "pracy procesora).")

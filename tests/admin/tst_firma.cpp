@@ -31,11 +31,17 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSet>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace admin;
 
@@ -146,6 +152,20 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// The logo copies (~logo*) in the folder `dir`.
+QStringList logoCopies(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("~logo*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
 void type(QLineEdit *e, const QString &text)
 {
     e->setFocus();
@@ -215,6 +235,10 @@ private slots:
     void logoChangedMeanwhile_data();
     void logoChangedMeanwhile();
     void logoHostileStored();
+    void logoNotRegularFile_data();
+    void logoNotRegularFile();
+    void logoDialogClosedWhileDrawing();
+    void logoDrawingsEachTheirOwnFile();
     void refusedSaveKeepsEverything();
     void menuCommand();
 };
@@ -698,17 +722,17 @@ void TstFirma::logoStoredForm()
     QCOMPARE(stored, storedForm(fresh));
     QVERIFY(stored.left(stored.size() - 1).startsWith(fresh));
 
-    QFile::remove(f.env.path("~logo.tmp"));
+    QCOMPARE(core::LogoObraz(stored), fresh);
     auto again = f.open();
     QVERIFY(again->logoPokazane());
-    QFile file(f.env.path("~logo.tmp"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), fresh);
+    QCOMPARE(again->picLogo->pixmap().toImage().convertToFormat(QImage::Format_RGB32), platform::Narysuj(fresh).obraz);
+    // The copy handed to the drawing is gone with it.
+    QCOMPARE(logoCopies(f.env.dir()), QStringList());
     QVERIFY(f.errors.shown.empty());
 }
 
-// With "Folder roboczy" empty the logo handed to the preview is written to
-// the user's cache folder, never beside the program (which an installed
+// With "Folder roboczy" empty the copy of the logo handed to the preview's
+// drawing is written to the user's cache folder, never beside the program (which an installed
 // program's user cannot write).
 void TstFirma::logoWithoutWorkFolder()
 {
@@ -717,11 +741,21 @@ void TstFirma::logoWithoutWorkFolder()
     const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath("~logo.tmp");
     QFile::remove(besideProgram);
     f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, nazwa, Logo) VALUES (0, 'Firma', ?)", {picture("PNG")});
+    QTemporaryDir slowa;
+    const QString spis = slowa.filePath(QStringLiteral("spis"));
+    const fixture::PomocnikZastepczy pomocnik("cat >/dev/null\nls -a '" + QFile::encodeName(f.env.path("cache/pelikor"))
+                                              + "' > '" + QFile::encodeName(spis) + "'\n"
+                                              + fixture::PomocnikZastepczy::czerwony2x1());
     auto dlg = f.open();
     QVERIFY(dlg->logoPokazane());
     QVERIFY(f.errors.shown.empty());
-    QVERIFY(QFile::exists(f.env.path("cache/pelikor/~logo.tmp")));
+    // While the picture was drawn its copy stood in the cache folder.
+    const QStringList kopie = QString::fromLocal8Bit(readFile(spis)).split(u'\n').filter(QStringLiteral("~logo"));
+    QCOMPARE(kopie.size(), 1);
+    QVERIFY2(kopie.constFirst().startsWith(QStringLiteral("~logo-")), qPrintable(kopie.constFirst()));
     QVERIFY(!QFile::exists(besideProgram));
+    QCOMPARE(logoCopies(QCoreApplication::applicationDirPath()), QStringList());
+    QCOMPARE(logoCopies(f.env.path("cache/pelikor")), QStringList());
 }
 
 void TstFirma::logoTooLarge()
@@ -943,6 +977,129 @@ void TstFirma::logoHostileStored()
     click(dlg->cmdZapisz);
     QVERIFY(f.column("Logo").isNull());
     QVERIFY(f.errors.shown.empty());
+}
+
+// "&Wczytaj..." of a named pipe or a device (whose size reads 0) is
+// refused at once with a message: nothing is read, nothing waits, the
+// stored logo stays in the preview and nothing is pending for the save.
+// The pipe is also chosen in the program's own file dialog.
+void TstFirma::logoNotRegularFile_data()
+{
+    QTest::addColumn<QString>("plik");    // "": a named pipe made by the test
+    QTest::addColumn<bool>("okno");       // chosen in the program's file dialog
+    QTest::newRow("named pipe") << QString() << false;
+    QTest::newRow("named pipe, in the file dialog") << QString() << true;
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << false;
+}
+
+void TstFirma::logoNotRegularFile()
+{
+    QFETCH(QString, plik);
+    QFETCH(bool, okno);
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Logo) VALUES (0, ?)", {storedForm(picture("PNG"))});
+    if (plik.isEmpty()) {
+        plik = f.env.path("logo.png");
+        QCOMPARE(::mkfifo(QFile::encodeName(plik).constData(), 0600), 0);
+    }
+    // Were the pipe opened to be read, this writer would end the wait that
+    // would follow (the test then fails on what the dialog says).
+    QTimer pisarz;
+    connect(&pisarz, &QTimer::timeout, [&] {
+        const int fd = ::open(QFile::encodeName(plik).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    if (plik != QLatin1String("/dev/zero"))
+        pisarz.start(2000);
+    auto dlg = f.open();
+    QVERIFY(dlg->logoPokazane());
+    const QString tekst = QStringLiteral("Nie można wczytać logo z %1: to nie jest zwykły plik, tylko potok, urządzenie "
+                                         "albo folder. Wybierz plik z obrazem.")
+                              .arg(plik);
+    if (okno) {
+        core::KontekstProgramu okna;   // the program's own dialogs, not `ask`
+        core::KontekstZakres zakres(okna);
+        NaModalnym<QFileDialog> wybor([&](QFileDialog *d) {
+            d->setDirectory(f.env.dir());
+            auto *nazwa = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nazwa);
+            nazwa->setText(QFileInfo(plik).fileName());
+            static_cast<QDialog *>(d)->accept();
+        });
+        click(dlg->cmdLogo);
+        QVERIFY(wybor.zrobione());
+        QCOMPARE(f.boxes.texts(), QStringList{tekst});
+    } else {
+        f.ask.wybor = plik;
+        click(dlg->cmdLogo);
+        QCOMPARE(f.ask.texts(), QStringList{tekst});
+    }
+    pisarz.stop();
+    QVERIFY(dlg->logoPokazane());
+    QCOMPARE(dlg->LogoPlik, QString());
+    QVERIFY(!dlg->cmdZastosuj->isEnabled());
+}
+
+// "Dane firmy" closed while a chosen picture is drawn: the drawing that
+// ends afterwards shows nothing and says nothing.
+void TstFirma::logoDialogClosedWhileDrawing()
+{
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot) VALUES (0, 'Firma')");
+    QTemporaryDir slowa;
+    const QString mozna = slowa.filePath(QStringLiteral("mozna"));
+    fixture::PomocnikZastepczy pomocnik("cat >/dev/null\n" + fixture::PomocnikZastepczy::czekajNa(mozna)
+                                        + fixture::PomocnikZastepczy::czerwony2x1());
+    f.ask.wybor = writeFile(f.env.path("logo.png"), picture("PNG"));
+    QPointer<dlgBazaFirma> dlg = f.open().release();
+    // Closed and deleted while the helper draws, as the program's timers
+    // may do; then the helper answers.
+    QTimer::singleShot(0, [&] {
+        delete dlg.data();
+        QFile(mozna).open(QIODevice::WriteOnly);
+    });
+    dlg->LogoWczytaj();
+    QVERIFY(!dlg);
+    QCOMPARE(f.ask.texts(), QStringList());
+    QVERIFY(f.errors.shown.empty());
+}
+
+// Two drawings of the stored logo at the same time (two "Dane firmy"
+// windows) hand the picture over in files of their own, never in the same
+// one, and leave none behind.
+void TstFirma::logoDrawingsEachTheirOwnFile()
+{
+    FirmaEnv f;
+    f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Firma', ?)", {storedForm(picture("PNG"))});
+    QTemporaryDir slowa;
+    const QString mozna = slowa.filePath(QStringLiteral("mozna"));
+    // Each helper lists the work folder, then waits for the test's word.
+    fixture::PomocnikZastepczy pomocnik("cat >/dev/null\nls -a '" + QFile::encodeName(f.env.dir()) + "' > '"
+                                        + QFile::encodeName(slowa.path()) + "/spis-'$$\n"
+                                        + fixture::PomocnikZastepczy::czekajNa(mozna)
+                                        + fixture::PomocnikZastepczy::czerwony2x1());
+    auto pierwsze = std::make_unique<dlgBazaFirma>(nullptr);
+    pierwsze->show();
+    const auto spisy = [&] { return QDir(slowa.path()).entryList({QStringLiteral("spis-*")}, QDir::Files); };
+    QTRY_COMPARE_WITH_TIMEOUT(spisy().size(), 1, 120000);
+    auto drugie = std::make_unique<dlgBazaFirma>(nullptr);
+    drugie->show();
+    QTRY_COMPARE_WITH_TIMEOUT(spisy().size(), 2, 120000);
+    QSet<QString> kopie;
+    for (const QString &spis : spisy()) {
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(slowa.filePath(spis)).contains("\n.."), 120000);
+        for (const QString &nazwa : QString::fromLocal8Bit(readFile(slowa.filePath(spis))).split(u'\n'))
+            if (nazwa.startsWith(QStringLiteral("~logo")))
+                kopie.insert(nazwa);
+    }
+    // The second helper saw both drawings' copies.
+    QCOMPARE(kopie.size(), 2);
+    QVERIFY(!kopie.contains(QStringLiteral("~logo.tmp")));
+    QFile(mozna).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(pierwsze->logoPokazane() && drugie->logoPokazane(), 120000);
+    QCOMPARE(drugie->picLogo->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(logoCopies(f.env.dir()), QStringList());
 }
 
 void TstFirma::refusedSaveKeepsEverything()

@@ -88,6 +88,10 @@ private slots:
     void pamiec();
     void pamiecOdmowyCzasu_data();
     void pamiecOdmowyCzasu();
+    void odpowiedzCala_data();
+    void odpowiedzCala();
+    void duzeWJednejBarwie_data();
+    void duzeWJednejBarwie();
 };
 
 void TstObraz::initTestCase()
@@ -459,6 +463,11 @@ void TstObraz::pomocnikZawodzi_data()
                                                << int(platform::Odmowa::ZaDuzoPracy);
     QTest::newRow("waits forever") << "exec sleep 600" << platform::Limity{platform::kCzasProcesoraS, 500}
                                    << int(platform::Odmowa::ZaDlugo);
+    // What the out-of-memory killer, a user's kill -9 or the session's
+    // end send: the helper's end, not the bytes'.
+    QTest::newRow("killed from outside") << "cat >/dev/null\nkill -KILL $$" << zwykle << int(platform::Odmowa::Przerwany);
+    QTest::newRow("terminated from outside") << "cat >/dev/null\nkill -TERM $$" << zwykle
+                                             << int(platform::Odmowa::Przerwany);
 }
 
 void TstObraz::pomocnikZawodzi()
@@ -619,6 +628,8 @@ void TstObraz::pamiecOdmowyCzasu_data()
     // Only its processor time can end it: the clock's bound is far away.
     QTest::newRow("works on") << QByteArray("cat >/dev/null\nwhile :; do :; done") << 600000
                               << int(platform::Odmowa::ZaDuzoPracy) << true;
+    QTest::newRow("killed from outside") << QByteArray("cat >/dev/null\nkill -KILL $$") << 0
+                                         << int(platform::Odmowa::Przerwany) << false;
 }
 
 void TstObraz::pamiecOdmowyCzasu()
@@ -645,6 +656,89 @@ void TstObraz::pamiecOdmowyCzasu()
     QCOMPARE(r.obraz.isNull(), zapamietana);
     platform::NarysujZapamietany(baza, wmf, &zPamieci);
     QVERIFY(zPamieci);
+}
+
+// A helper that has written the whole picture when its processor time is
+// up, or when it is ended otherwise, has drawn it: the picture comes back.
+void TstObraz::odpowiedzCala_data()
+{
+    QTest::addColumn<QByteArray>("koniec");
+    QTest::addColumn<int>("czasProcesoraS");
+    // Only its processor time can end it: the clock's bound is far away.
+    QTest::newRow("works on") << QByteArray("while :; do :; done") << 1;
+    QTest::newRow("works on, deaf to SIGXCPU") << QByteArray("trap '' XCPU\nwhile :; do :; done") << 1;
+    QTest::newRow("killed from outside") << QByteArray("kill -KILL $$") << platform::kCzasProcesoraS;
+    QTest::newRow("fails") << QByteArray("exit 1") << platform::kCzasProcesoraS;
+}
+
+void TstObraz::odpowiedzCala()
+{
+    QFETCH(QByteArray, koniec);
+    QFETCH(int, czasProcesoraS);
+    const fixture::PomocnikZastepczy zastepca("cat >/dev/null\n" + fixture::PomocnikZastepczy::czerwony2x1() + koniec);
+    const platform::Rysunek r = platform::Narysuj(QByteArray("GIF89a"), platform::Limity{czasProcesoraS, 600000});
+    QCOMPARE(int(r.odmowa), int(platform::Odmowa::Brak));
+    QCOMPARE(r.obraz.size(), QSize(2, 1));
+    QCOMPARE(r.obraz.pixelColor(1, 0), QColor(Qt::red));
+}
+
+// A picture larger than the longest side is scaled down in the colours it
+// has: a palette picture in one colour stays that colour (not dithered to
+// another palette), so does a 16-bit one, and a JPEG (scaled while it is
+// decoded) keeps its colour too.
+void TstObraz::duzeWJednejBarwie_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("tolerancja");
+    const QColor granat(0x14, 0x28, 0x78);
+    const auto zapisz = [](const QImage &img, const char *format) {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        if (!img.save(&buf, format))
+            qFatal("cannot write %s", format);
+        return bytes;
+    };
+    // Palettes of 2, 16 and 256 colours (PNG files of 1, 4 and 8 bits a
+    // pixel, as PNG optimisers write them); the picture uses one colour.
+    for (const int ile : {2, 16, 256}) {
+        QImage paleta(3000, 1500, QImage::Format_Indexed8);
+        QList<QRgb> barwy(ile, qRgb(255, 255, 255));
+        for (int i = 2; i < ile; ++i)
+            barwy[i] = qRgb(i, 255 - i, (i * 7) & 0xFF);
+        barwy[0] = granat.rgb();
+        paleta.setColorTable(barwy);
+        paleta.fill(0);
+        const QByteArray png = zapisz(paleta, "PNG");
+        QCOMPARE(png.at(25), char(3));   // a palette picture
+        QTest::addRow("palette PNG, %d colours", ile) << png << 0;
+    }
+    QImage szesnascie(3000, 1500, QImage::Format_RGBA64);
+    szesnascie.fill(granat);
+    const QByteArray png16 = zapisz(szesnascie, "PNG");
+    QCOMPARE(png16.at(24), char(16));
+    QTest::newRow("16-bit PNG") << png16 << 1;
+    QImage jpeg(3000, 1500, QImage::Format_RGB32);
+    jpeg.fill(granat);
+    QTest::newRow("JPEG") << zapisz(jpeg, "JPG") << 6;
+}
+
+void TstObraz::duzeWJednejBarwie()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, tolerancja);
+    const platform::Rysunek r = platform::Narysuj(bytes, platform::Limity{platform::kCzasProcesoraS, 600000});
+    QCOMPARE(int(r.odmowa), int(platform::Odmowa::Brak));
+    QCOMPARE(r.obraz.size(), QSize(2400, 1200));
+    qint64 inne = 0;
+    for (int y = 0; y < r.obraz.height(); ++y) {
+        const QRgb *linia = reinterpret_cast<const QRgb *>(r.obraz.constScanLine(y));
+        for (int x = 0; x < r.obraz.width(); ++x)
+            if (std::abs(qRed(linia[x]) - 0x14) > tolerancja || std::abs(qGreen(linia[x]) - 0x28) > tolerancja
+                || std::abs(qBlue(linia[x]) - 0x78) > tolerancja)
+                ++inne;
+    }
+    QCOMPARE(inne, qint64(0));
 }
 
 QTEST_MAIN(TstObraz)

@@ -1080,7 +1080,7 @@ void TstRaporty::logoWrogie()
     // A logo that asks more work than a logo may is one to remove.
     QCOMPARE(LogoBezObrazu(platform::Odmowa::ZaDuzoPracy),
              QStringLiteral("Wydruk będzie bez logo firmy: logo zapisane w bazie jest zbyt złożone (jego rysowanie "
-                            "przerwano po 2 s pracy procesora). Usuń je albo wczytaj inne w oknie \"Dane firmy\" "
+                            "przerwano po 10 s pracy procesora). Usuń je albo wczytaj inne w oknie \"Dane firmy\" "
                             "(menu Baza)."));
     // A logo not drawn in time is not one to remove: the next printout
     // draws it again.

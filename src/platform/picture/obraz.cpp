@@ -129,6 +129,42 @@ void wDzieckuPrzedExec(int czasProcesoraS)
     }
 }
 
+// The processor time, in milliseconds, of this process's children that
+// have ended and been waited for.
+qint64 czasDzieci()
+{
+    rusage u{};
+    if (getrusage(RUSAGE_CHILDREN, &u) != 0)
+        return 0;
+    return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+}
+
+// Why a helper that a signal ended drew nothing. SIGXCPU is the kernel's
+// word at the helper's processor bound, and SIGKILL is its last one a
+// second later, but also what the out-of-memory killer, a user's kill -9
+// or the end of the session send: a SIGKILL counts as the bound's only
+// when the children this process waited for meanwhile used at least the
+// bound's processor time (`czasMs`; drawings at the same time add theirs,
+// so it may take an outside kill of a helper that worked long for the
+// bound's, never one of a helper that did not). SIGTERM, SIGHUP and SIGINT
+// come from outside only. Every other signal (a crash, the sandbox's
+// refusal) is the helper's failing on the bytes.
+Odmowa dlaczegoZabity(int sygnal, qint64 czasMs, int czasProcesoraS)
+{
+    switch (sygnal) {
+    case SIGXCPU:
+        return Odmowa::ZaDuzoPracy;
+    case SIGKILL:
+        return czasMs >= qint64(czasProcesoraS) * 1000 ? Odmowa::ZaDuzoPracy : Odmowa::Przerwany;
+    case SIGTERM:
+    case SIGHUP:
+    case SIGINT:
+        return Odmowa::Przerwany;
+    default:
+        return Odmowa::NieObraz;
+    }
+}
+
 } // namespace
 
 void ProgramRysujacyZeSrodowiska(bool tak)
@@ -194,6 +230,7 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
             p.kill();
         }
     };
+    const qint64 czasPrzed = czasDzieci();
     p.start(QIODevice::ReadWrite);
     // A slow start on a busy machine is no missing helper; the clock's
     // bound counts from here.
@@ -242,19 +279,19 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
         p.waitForFinished(1000);
     }
     czytaj();
+    // A whole answer that passes its checks is the picture, however the
+    // helper ended after it: the processor bound may come while it exits.
+    r.obraz = odczytaj(wyjscie);
+    if (!r.obraz.isNull()) {
+        r.odmowa = Odmowa::Brak;
+        return r;
+    }
     if (zaDlugo) {
         r.odmowa = Odmowa::ZaDlugo;
         return r;
     }
-    // Out of processor time: the kernel's signal at either bound.
-    if (!zatrzymany && p.exitStatus() == QProcess::CrashExit
-        && (p.exitCode() == SIGXCPU || p.exitCode() == SIGKILL)) {
-        r.odmowa = Odmowa::ZaDuzoPracy;
-        return r;
-    }
-    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        r.obraz = odczytaj(wyjscie);
-    r.odmowa = r.obraz.isNull() ? Odmowa::NieObraz : Odmowa::Brak;
+    const bool sygnal = !zatrzymany && p.exitStatus() == QProcess::CrashExit;
+    r.odmowa = sygnal ? dlaczegoZabity(p.exitCode(), czasDzieci() - czasPrzed, czasProcesoraS) : Odmowa::NieObraz;
     return r;
 }
 
@@ -289,8 +326,9 @@ Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, b
     // What says nothing of the bytes is not remembered: the next call
     // looks for the helper again, or draws again on a machine less busy.
     // The processor time a picture takes is its own, however busy the
-    // machine: that refusal is remembered.
-    if (r.odmowa != Odmowa::BrakProgramu && r.odmowa != Odmowa::ZaDlugo) {
+    // machine: that refusal is remembered; a helper killed from outside
+    // (Przerwany) says nothing of the bytes either.
+    if (r.odmowa != Odmowa::BrakProgramu && r.odmowa != Odmowa::ZaDlugo && r.odmowa != Odmowa::Przerwany) {
         QMutexLocker lock(&pamiecMutex);
         pamiec().insert(wlasciciel, Zapamietany{skrot, r});
     }

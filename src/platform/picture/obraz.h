@@ -18,7 +18,10 @@
 // socket, no program started: rysownik/klatka.h). A picture that makes the
 // helper fail or crash is no picture; one that takes it more processor time
 // asks more work than a picture may (ZaDuzoPracy). Both are the bytes' own
-// doing. The wall time the helper takes does not count, so a busy machine
+// doing; a helper killed from outside before its processor time was up
+// (the out-of-memory killer, kill -9, the session's end) is not
+// (Przerwany). A whole answer counts however the helper ended after it
+// was written. The wall time the helper takes does not count, so a busy machine
 // does not refuse an ordinary picture: only a helper that waits instead of
 // working is stopped by the clock, after kCzekanieMs (ZaDlugo), which says
 // nothing of the bytes. While the program waits its windows are painted
@@ -42,11 +45,18 @@ namespace platform {
 
 inline constexpr int kWmfBok = 1200;
 // The processor time the helper may use for one picture (its start
-// included): whole seconds, and the same in milliseconds.
-inline constexpr int kCzasProcesoraS = 2;
+// included): whole seconds, and the same in milliseconds. The largest
+// ordinary logos the readers take (16-bit RGBA of 8000 x 4000 pixels,
+// 60-megapixel palette PNG and progressive JPEG, 20 MB files) take up to
+// 5-7.5 s on a machine whose every core is shared four ways; a picture
+// that asks more is one to replace.
+inline constexpr int kCzasProcesoraS = 10;
 inline constexpr int kRysowanieMs = kCzasProcesoraS * 1000;
-// The longest wall-clock wait for the helper's answer, in milliseconds.
-inline constexpr int kCzekanieMs = 30000;
+// The longest wall-clock wait for the helper's answer, in milliseconds:
+// long enough for the helper to use its whole processor time on such a
+// busy machine, so that a picture refused for its work is told apart
+// from one the machine had no time for.
+inline constexpr int kCzekanieMs = 60000;
 
 // Why a picture was not drawn.
 enum class Odmowa {
@@ -56,6 +66,7 @@ enum class Odmowa {
     BrakProgramu,   // the helper program is missing or does not start
     ZaDuzy,         // longer than the picture may be: not read, not drawn
     ZaDuzoPracy,    // the helper used up its processor time on the bytes
+    Przerwany,      // the helper was killed from outside (out of memory, kill -9, the session's end): not the bytes'
 };
 
 struct Rysunek {
@@ -83,7 +94,8 @@ QImage ObrazZPliku(const QString &path);
 // its latest picture. A refusal for the processor time the bytes ask
 // (ZaDuzoPracy) is remembered like one for bytes that hold no picture; a
 // picture not drawn within the wall-clock wait (ZaDlugo: the machine, not
-// the bytes) or for want of the helper is not: the next call draws again.
+// the bytes), one whose helper was killed from outside (Przerwany) or one
+// not drawn for want of the helper is not: the next call draws again.
 // `zPamieci` tells whether it came from memory.
 // Safe to call from any thread.
 Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, bool *zPamieci = nullptr);

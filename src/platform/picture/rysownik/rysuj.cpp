@@ -547,7 +547,12 @@ QImage wmfNarysuj(const QByteArray &bytes)
 }
 
 // A picture Qt's readers know, read with their allocation limit and,
-// when larger than kNajdluzszyBok, scaled down to it.
+// when larger than kNajdluzszyBok, scaled down to it. Only a reader that
+// scales while it decodes (JPEG: a fraction of the blocks' coefficients)
+// is asked for the smaller size, which also spares it the work; every
+// other picture is read whole and made 32-bit before it is scaled, so that
+// neither a palette picture (scaled, it would come back in another
+// palette) nor a 16-bit one (scaled in 64-bit pixels) is scaled as read.
 QImage rasterNarysuj(const QByteArray &bytes)
 {
     QByteArray dane = bytes;
@@ -556,18 +561,29 @@ QImage rasterNarysuj(const QByteArray &bytes)
     QImageReader czytnik(&bufor);
     czytnik.setAutoTransform(true);
     const QSize rozmiar = czytnik.size();
+    // No more pixels than the reader's limit holds in 32 bits, however the
+    // file packs them (a palette, a JPEG decoded smaller): the picture is
+    // made 32-bit whole below, and a file that claims more is not a logo.
+    if (rozmiar.isValid() && qint64(rozmiar.width()) * rozmiar.height() * 4 > qint64(kLimitCzytnikaMb) << 20)
+        return {};
     if (rozmiar.isValid() && std::max(rozmiar.width(), rozmiar.height()) > kNajdluzszyBok
-        && czytnik.supportsOption(QImageIOHandler::ScaledSize))
+        && czytnik.format() == "jpeg" && czytnik.supportsOption(QImageIOHandler::ScaledSize))
         czytnik.setScaledSize(rozmiar.scaled(kNajdluzszyBok, kNajdluzszyBok, Qt::KeepAspectRatio));
     QImage obraz = czytnik.read();
     if (obraz.isNull())
         return {};
+    const bool przezroczysty = obraz.hasAlphaChannel();
+    obraz.convertTo(przezroczysty ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (obraz.isNull())
+        return {};
     if (std::max(obraz.width(), obraz.height()) > kNajdluzszyBok)
         obraz = obraz.scaled(kNajdluzszyBok, kNajdluzszyBok, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (!obraz.hasAlphaChannel())
+    if (!przezroczysty)
         return obraz;
     // A transparent logo lies on white, as on the page it is printed on.
     QImage naBialym(obraz.size(), QImage::Format_RGB32);
+    if (naBialym.isNull())
+        return {};
     naBialym.fill(Qt::white);
     QPainter(&naBialym).drawImage(0, 0, obraz);
     return naBialym;
