@@ -129,26 +129,31 @@ bool RegKeyDeleteTree(const QString &parent, const QString &name)
     return store().deleteTree(key);
 }
 
+QList<std::pair<QString, QString>> RegBaseKeyDefaults(const QString &folderKopii)
+{
+    const QString pusty(QLatin1String(""));   // stored as an empty text, not as nothing
+    return {
+        {QStringLiteral("Defragmentacja"), QStringLiteral("0")},
+        {QStringLiteral("Defragmentacja potwierdz"), QStringLiteral("0")},
+        {QStringLiteral("Defragmentacja co dni"), QStringLiteral("30")},
+        {QStringLiteral("Defragmentacja data"), pusty},
+        {QStringLiteral("Kopia"), QStringLiteral("0")},
+        {QStringLiteral("Kopia potwierdz"), QStringLiteral("0")},
+        {QStringLiteral("Kopia co dni"), QStringLiteral("3")},
+        {QStringLiteral("Kopia data"), pusty},
+        {QStringLiteral("Kopia folder"), folderKopii},
+    };
+}
+
 void RegBaseKeySave(const QString &name, const QString &filePath)
 {
     try {
         const QString key = baseKey(name);
         RegKeyCreate(key);
-        const std::pair<const char *, QString> values[] = {
-            {"Folder", filePath},
-            {"Aktywna", QStringLiteral("1")},
-            {"Defragmentacja", QStringLiteral("0")},
-            {"Defragmentacja potwierdz", QStringLiteral("0")},
-            {"Defragmentacja co dni", QStringLiteral("30")},
-            {"Defragmentacja data", QString(QLatin1String(""))},
-            {"Kopia", QStringLiteral("0")},
-            {"Kopia potwierdz", QStringLiteral("0")},
-            {"Kopia co dni", QStringLiteral("3")},
-            {"Kopia data", QString(QLatin1String(""))},
-            {"Kopia folder", FolderArchiwum},
-        };
-        for (const auto &[valueName, text] : values)
-            RegValueSet(key, QString::fromLatin1(valueName), text);
+        RegValueSet(key, QStringLiteral("Folder"), filePath);
+        RegValueSet(key, QStringLiteral("Aktywna"), QStringLiteral("1"));
+        for (const auto &[valueName, text] : RegBaseKeyDefaults(FolderArchiwum))
+            RegValueSet(key, valueName, text);
         RegBasePageSizeSave(name, filePath);
     } catch (...) {
         ErrorReport(QStringLiteral("RegBaseKeySave"));

@@ -6,9 +6,11 @@
 // Flags are the texts "1" and "0", numbers decimal texts. Paths are key names
 // joined by backslashes below the current user's tree.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 
 namespace core {
 
@@ -57,6 +59,10 @@ void RegZamknij();
 
 // Database keys of the handy list under "Bazy danych".
 void RegBaseKeySave(const QString &name, const QString &filePath);
+// The values a new key of the handy list starts with besides "Folder" and
+// "Aktywna" (its maintenance off, with its intervals, no dates yet, the
+// copies in `folderKopii`), in the order they are written.
+QList<std::pair<QString, QString>> RegBaseKeyDefaults(const QString &folderKopii);
 void RegBaseKeyRename(const QString &oldName, const QString &newName, const QString &newFilePath);
 // Whether an active key of the handy list names the file `filePath` in its
 // "Folder" (as an absolute path; the store is read now, so a key the

@@ -11,6 +11,8 @@
 #include "platform/controls/wolmultitext.h"
 #include "platform/controls/wolnumber.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,11 +62,32 @@ inline platform::controls::WolCombo *poleWyboru(QWidget *parent, const QString &
     return c;
 }
 
-// A label whose accelerator moves focus to `buddy`.
+// Keeps a label's letter from pressing a button it leads to: the focus
+// moves there and Space or Enter presses it, as a button's own letter would.
+class EtykietaPrzycisku : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Shortcut)
+            return false;
+        QWidget *b = static_cast<QLabel *>(o)->buddy();
+        if (b && b->isVisible() && b->isEnabled())
+            b->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+};
+
+// A label whose accelerator moves focus to `buddy`, also when it is a
+// button (which the letter does not press).
 inline QLabel *etykieta(const QString &tekst, QWidget *buddy)
 {
     auto *l = new QLabel(tekst);
     l->setBuddy(buddy);
+    if (qobject_cast<QAbstractButton *>(buddy))
+        l->installEventFilter(new EtykietaPrzycisku(l));
     return l;
 }
 

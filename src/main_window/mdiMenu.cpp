@@ -827,18 +827,14 @@ void mdiMenu::changeEvent(QEvent *event)
     if (event->type() != QEvent::WindowStateChange)
         return;
     if (isMinimized()) {
+        // The pickers hide with the main window and stay hidden when it is
+        // restored: a window shown while the window manager still holds the
+        // group minimised sends the whole group, the main window with it,
+        // back down. A picker is opened again by its command.
         core::Klepsydra hourglass;
-        // The pickers hide with the main window and come back with it.
-        for (QWidget *w : forms_common::LoadedForms())
-            if (w != this && w->objectName().contains(QLatin1String("daj")) && forms_common::FormFrame(w)->isVisible())
-                m_hiddenPickers.append(w);
         forms_common::FormVisibleByName(QStringLiteral("daj"), false);
         return;
     }
-    for (const QPointer<QWidget> &w : std::as_const(m_hiddenPickers))
-        if (w)
-            forms_common::FormFrame(w)->show();
-    m_hiddenPickers.clear();
     if (isMaximized())
         forms_common::StatusText(QStringLiteral(" "));
 }

@@ -180,7 +180,6 @@ private:
     QHash<QString, std::function<void()>> m_commands;
     QList<QLabel *> m_panels;                   // status panels 1..7
     QList<QAction *> m_windowListActions;
-    QList<QPointer<QWidget>> m_hiddenPickers;   // pickers hidden while minimised
     QHash<QString, QWidget *> m_headerBoxes;    // pboxBaza, pboxDzial, pboxMiesiac
     bool m_insertMode = false;
     bool m_capsLock = false;

@@ -472,41 +472,19 @@ QString numberKeySql(const QString &tableAlias)
 // Periods
 // ---------------------------------------------------------------------------
 
-QString zamkniecieMiesiacaPar(const QString &documentTable, int month, int year)
-{
-    const QString t = documentTable.toLower();
-    QString group;
-    if (t == QLatin1String("kadok") || t == QLatin1String("karap"))
-        group = QStringLiteral("K");
-    else if (t == QLatin1String("badok"))
-        group = QStringLiteral("B");
-    else if (t == QLatin1String("bapbk"))
-        group = QStringLiteral("P");
-    else
-        return QString();
-    return QStringLiteral("ZamMies%1%2%3").arg(group).arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
-}
-
 bool ZamknietyRejestr(Database &db, const QString &documentTable, const QString &registerTable,
                       const QVariant &registerId, int month, int year)
 {
     if (registerId.isNull())
         return true;
     try {
-        // Null when the register has no document in the month; else whether
-        // one of them is closed.
+        // Null when the register has no document in the month (open); else
+        // whether one of them is closed.
         const QVariant closed = db.scalar(
             QStringLiteral("SELECT max(wskzam <> 0) FROM %1 WHERE %2 = ? AND miesiac = ? AND rok = ?")
                 .arg(core::SqlName(documentTable), registerColumn(registerTable)),
             {idOf(registerId), month, year});
-        if (!closed.isNull())
-            return closed.toLongLong() != 0;
-        // No document of the register in the month: closed when month
-        // closing recorded the month as closed for the register's group.
-        const QString name = zamkniecieMiesiacaPar(documentTable, month, year);
-        return !name.isEmpty()
-            && db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), {name}).toString()
-                   == QLatin1String("1");
+        return !closed.isNull() && closed.toLongLong() != 0;
     } catch (const DbError &e) {
         reportError(QStringLiteral("ZamknietyRejestr:") + documentTable, e);
         return true;

@@ -147,16 +147,10 @@ QString numberKeySql(const QString &tableAlias = QString());
 
 // ---- periods ----
 
-// The dbpar name under which month closing records a closed month of the
-// register group of `documentTable` ("ZamMiesK202403" for March 2024 of the
-// cash group: kadok and karap; "B" badok, "P" bapbk; value "1" while closed).
-// Empty for any other table.
-QString zamkniecieMiesiacaPar(const QString &documentTable, int month, int year);
-
 // Whether `month` of `year` is closed in the register: true when one of the
-// register's documents of that month carries wskzam; a month without
-// documents of the register is open unless month closing recorded it as
-// closed for the whole group (see zamkniecieMiesiacaPar). A null id: true. Failures: reported
+// register's documents of that month carries wskzam; a month in which the
+// register has no document is open, also when month closing closed it for
+// the other registers of the group. A null id: true. Failures: reported
 // under "ZamknietyRejestr:" + the document table, true.
 bool ZamknietyRejestr(Database &db, const QString &documentTable, const QString &registerTable,
                       const QVariant &registerId, int month, int year);

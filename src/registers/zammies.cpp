@@ -3,7 +3,6 @@
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
-#include "numbering/numbering.h"
 #include "pelikor_version.h"
 
 namespace registers {
@@ -115,13 +114,6 @@ bool ZamMiesZmien(Database &db, const GrupaRejestrow &grupa, int miesiac, int ro
         for (const QString &table : grupa.flagowane)
             db.execute(QStringLiteral("UPDATE %1 SET wskzam = ? WHERE Rok = ? And Miesiac = ?").arg(table),
                        {zamknij ? 1 : 0, rok, miesiac});
-        const QString par = zamkniecieMiesiacaPar(grupa.dokumenty, miesiac, rok);
-        if (zamknij) {
-            if (db.execute(QStringLiteral("UPDATE dbpar SET wartosc = '1' WHERE Indpar = ?"), {par}) == 0)
-                db.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, '1')"), {par});
-        } else {
-            db.execute(QStringLiteral("DELETE FROM dbpar WHERE Indpar = ?"), {par});
-        }
         tx.commit();
     } catch (...) {
         core::ErrorReport(zrodlo);

@@ -4,9 +4,9 @@
 // document counts, and closing the earliest open month or reopening the
 // latest closed one for every register of the group.
 //
-// A closed month is a set of document rows carrying wskzam, and a dbpar row
-// (registers::zamkniecieMiesiacaPar) that keeps the month closed for the
-// group's registers that have no document in it yet.
+// A closed month is a set of document rows carrying wskzam; a register with
+// no document in the month keeps it open (registers::ZamknietyRejestr), and
+// closing the month again flags what was written there since.
 
 #include "platform/db/database.h"
 

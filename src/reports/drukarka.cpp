@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -147,6 +148,33 @@ QString PlikPdfWybierz(QWidget *parent, const QString &proponowany)
         return {};
     ostatniPdf() = plik;
     return plik;
+}
+
+QString PlikWydrukuBlad(const QString &plik)
+{
+    const QFileInfo fi(plik);
+    const QString folder = QDir::toNativeSeparators(fi.absolutePath());
+    QString powod;
+    if (plik.isEmpty()) {
+        powod = QStringLiteral("nie podano nazwy pliku");
+    } else if (fi.isDir()) {
+        powod = QStringLiteral("to jest nazwa folderu");
+    } else if (!QFileInfo(fi.absolutePath()).isDir()) {
+        powod = QStringLiteral("folder %1 nie istnieje").arg(folder);
+    } else {
+        const bool byl = fi.exists();
+        QFile f(plik);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            f.close();
+            if (!byl)
+                QFile::remove(plik);
+            return {};
+        }
+        powod = byl ? QStringLiteral("brak prawa zapisu pliku albo plik jest otwarty w innym programie")
+                    : QStringLiteral("brak prawa zapisu w folderze %1").arg(folder);
+    }
+    return QStringLiteral("Nie można zapisać wydruku do pliku: %1 (%2). Wskaż inny plik i spróbuj ponownie.")
+        .arg(QDir::toNativeSeparators(fi.absoluteFilePath()), powod);
 }
 
 bool PlikZastapic(core::Rozmowa &rozmowa, const QString &tytul, const QString &plik)

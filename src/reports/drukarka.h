@@ -81,6 +81,12 @@ QString PlikPdfProponowany(const QString &nazwa);
 // so. Empty when the user cancels.
 QString PlikPdfWybierz(QWidget *parent, const QString &proponowany);
 
+// Why a printout cannot be written to the file `plik`, naming the file and
+// the reason (its folder is missing, it is a folder, it may not be
+// written); empty when it can. A file that was not there is not left
+// behind by the check.
+QString PlikWydrukuBlad(const QString &plik);
+
 // Whether a printout or an export may be written to `plik`: a file that is
 // not there yet may; an existing one only when the user agrees to replace
 // it and it can be written now (a folder or a file without write access is

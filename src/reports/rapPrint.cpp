@@ -525,6 +525,16 @@ bool rapPrint::drukuj(platform::report::Report &r, int kopie, bool sortuj, int o
             p->setOutputFileName(plik);
         }
     }
+    // A file that cannot be written is named, with why, before anything is
+    // produced; the window stays for another try.
+    if (p->outputFormat() == QPrinter::PdfFormat) {
+        if (const QString blad = PlikWydrukuBlad(p->outputFileName()); !blad.isEmpty()) {
+            core::Rozmowa nadOknem(this);
+            core::RozmowaKontekstu(nadOknem).komunikat(core::MessageBox::Warning, kDrukarkaPdf, blad);
+            m_anulowany = true;
+            return false;
+        }
+    }
     // The copies are drawn here, one after another: the printer makes one.
     p->setCopyCount(1);
     p->setCollateCopies(false);

@@ -37,11 +37,11 @@ rapView::rapView(rapPrint *parent, platform::report::Report &report)
 {
     setObjectName(QStringLiteral("rapView"));
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
+    // Its designed size, centred on the screen; the maximise button gives
+    // the page more room.
     resize(12330 / 15, 7470 / 15);
-    // The page needs room: the preview covers the main window, as large as
-    // it is; the designed size stands without one.
-    if (QWidget *glowne = core::OknoGlowneGet().okno(); glowne && glowne->isVisible())
-        setGeometry(glowne->geometry());
+    if (const QScreen *ekran = screen())
+        move(ekran->availableGeometry().center() - rect().center());
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     auto *pasek = new QToolBar(this);

@@ -184,7 +184,18 @@ void TestDokBadok::wyciagKlawiatura()
     QTRY_VERIFY((p = pozycja(w)));
     QCOMPARE(p->windowTitle(), QStringLiteral("Pozycja wyciągu"));
     QVERIFY(!p->cmdDodaj->isEnabled());
-    QCOMPARE(p->cmbRodzaj->text(), QStringLiteral("Przychód"));
+    // No kind yet, so no operation to choose and none to add the line with.
+    QVERIFY(p->cmbRodzaj->value().isNull());
+    QCOMPARE(p->cmbRodzaj->text(), QString());
+    QCOMPARE(p->cmbIndopb->entryCount(), 0);
+    QVERIFY(p->cmbIndopb->value().isNull());
+    QVERIFY(!p->DodajPozycje());
+    QCOMPARE(b.rozmowa.komunikaty.size(), 1);
+    QVERIFY(b.rozmowa.komunikaty[0].startsWith(QStringLiteral("Pozycja wyciągu nie została przypisana")));
+    b.rozmowa.komunikaty.clear();
+    QCOMPARE(w->LiczbaPozycji(), 0);
+    wybierz(p->cmbRodzaj, QStringLiteral("Przychód"));
+    QCOMPARE(p->cmbIndopb->entryCount(), 1);
     QCOMPARE(p->txtDataopb->date(), d1503);
     wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
     linia(p, QStringLiteral("100"), QStringLiteral("Czynsz"));
@@ -226,6 +237,7 @@ void TestDokBadok::wyciagKlawiatura()
     QTest::keyClick(w->gridPoz, Qt::Key_Insert);
     aktywne(p);
     QVERIFY(p->txtPozycja->text().isEmpty());
+    wybierz(p->cmbRodzaj, QStringLiteral("Rozchód"));
     wybierz(p->cmbIndopb, QStringLiteral("Przelew"));
     linia(p, QStringLiteral("9,50"), QStringLiteral("Abonament"));
     QCOMPARE(kolumna(w, bank::kLp), (QStringList{"1", "2", "3", "4"}));
@@ -290,6 +302,7 @@ void TestDokBadok::poprawaWyciagu()
     QCOMPARE(kwota(p->txtKwota), QStringLiteral("30.00"));
     linia(p, QStringLiteral("35"));
     p->cmdNowa->click();
+    wybierz(p->cmbRodzaj, QStringLiteral("Rozchód"));
     wybierz(p->cmbIndopb, QStringLiteral("Przelew"));
     linia(p, QStringLiteral("5"));
     QCOMPARE(kolumna(w, bank::kRozchodWn), (QStringList{"", "35,00", "5,00"}));
@@ -393,6 +406,7 @@ void TestDokBadok::datyRejestru()
     QTest::keyClicks(w->txtStanPocz, QStringLiteral("10"));
     w->cmdPozNowa->click();
     dokBAPOZ *p = pozycja(w);
+    p->cmbRodzaj->setValue(QStringLiteral("P"));
     p->cmbIndopb->setValue(1);
     p->txtKwota->setValue(QStringLiteral("5"));
     QVERIFY(p->DodajPozycje());
@@ -415,6 +429,7 @@ void TestDokBadok::datyRejestru()
     w->cmdPozNowa->click();
     p = pozycja(w);
     QVERIFY(p->txtDataopb->date().isNull());
+    p->cmbRodzaj->setValue(QStringLiteral("P"));
     p->cmbIndopb->setValue(1);
     p->txtKwota->setValue(QStringLiteral("7"));
     QVERIFY(p->DodajPozycje());
@@ -461,6 +476,7 @@ void TestDokBadok::odmowyPozycji()
     // Nothing chosen: the operation is asked for first.
     QVERIFY(!p->DodajPozycje());
     QVERIFY(b.rozmowa.komunikaty.last().startsWith(QStringLiteral("Pozycja wyciągu nie została przypisana")));
+    p->cmbRodzaj->setValue(QStringLiteral("P"));
     p->cmbIndopb->setValue(1);
     QVERIFY(!p->DodajPozycje());
     QCOMPARE(b.rozmowa.komunikaty.last(), QStringLiteral("Wprowadź kwotę operacji i spróbuj ponownie."));
@@ -509,6 +525,7 @@ void TestDokBadok::niedodanaPozycja()
     dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
     w->cmdPozNowa->click();
     dokBAPOZ *p = pozycja(w);
+    wybierz(p->cmbRodzaj, QStringLiteral("Przychód"));
     wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
     p->txtKwota->setFocus();
     QTest::keyClicks(p->txtKwota, QStringLiteral("12"));
@@ -524,6 +541,7 @@ void TestDokBadok::niedodanaPozycja()
     // Typed again, answered No: dropped.
     w->cmdPozNowa->click();
     p = pozycja(w);
+    wybierz(p->cmbRodzaj, QStringLiteral("Przychód"));
     wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
     p->txtKwota->setFocus();
     QTest::keyClicks(p->txtKwota, QStringLiteral("3"));
@@ -561,6 +579,7 @@ void TestDokBadok::zamkniecieOknaPozycji()
 
     w->cmdPozNowa->click();
     p = pozycja(w);
+    wybierz(p->cmbRodzaj, QStringLiteral("Przychód"));
     wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
     linia(p, QStringLiteral("7"));
     QCOMPARE(w->LiczbaPozycji(), 1);
@@ -603,6 +622,7 @@ void TestDokBadok::zamkniecieWyciagu()
     w->txtData->setDate(d1503);
     w->cmdPozNowa->click();
     dokBAPOZ *p = w->EdytorPozycji();
+    p->cmbRodzaj->setValue(QStringLiteral("P"));
     p->cmbIndopb->setValue(1);
     p->txtKwota->setValue(QStringLiteral("10"));
     QVERIFY(p->DodajPozycje());
@@ -621,6 +641,7 @@ void TestDokBadok::zamkniecieWyciagu()
     w->txtData->setDate(d1503);
     w->cmdPozNowa->click();
     p = pozycja(w);
+    p->cmbRodzaj->setValue(QStringLiteral("P"));
     p->cmbIndopb->setValue(1);
     p->txtKwota->setValue(QStringLiteral("10"));
     QVERIFY(p->DodajPozycje());
@@ -667,6 +688,7 @@ void TestDokBadok::niedodanaPoRezygnacji()
     w->txtData->setDate(d1503);
     w->cmdPozNowa->click();
     dokBAPOZ *p = pozycja(w);
+    p->cmbRodzaj->setValue(QStringLiteral("P"));
     p->cmbIndopb->setValue(1);
     linia(p, QStringLiteral("10"));
     QCOMPARE(w->LiczbaPozycji(), 1);
@@ -707,6 +729,7 @@ void TestDokBadok::niedodanaPrzyWyjsciu()
     w->txtData->setDate(d1503);
     w->cmdPozNowa->click();
     dokBAPOZ *p = pozycja(w);
+    p->cmbRodzaj->setValue(QStringLiteral("P"));
     p->cmbIndopb->setValue(1);
     linia(p, QStringLiteral("10"));
     p->txtKwota->setFocus();
@@ -740,6 +763,7 @@ void TestDokBadok::rozliczenieNowe()
     w->txtData->setDate(d1503);
     w->cmdPozNowa->click();
     dokBAPOZ *p = pozycja(w);
+    wybierz(p->cmbRodzaj, QStringLiteral("Przychód"));
     QCOMPARE(p->cmbZRodzaj->entryCount(), 1);
     QCOMPARE(p->cmbZRodzaj->entryText(0), QStringLiteral("Sprzedaż"));
     wybierz(p->cmbZRodzaj, QStringLiteral("Sprzedaż"));
@@ -881,6 +905,7 @@ void TestDokBadok::zmianaBazy()
     w->txtData->setDate(d1503);
     w->cmdPozNowa->click();
     dokBAPOZ *p = w->EdytorPozycji();
+    p->cmbRodzaj->setValue(QStringLiteral("P"));
     p->cmbIndopb->setValue(1);
     p->txtKwota->setValue(QStringLiteral("10"));
     QVERIFY(p->DodajPozycje());
@@ -987,6 +1012,7 @@ void TestDokBadok::rsBank()
     QCOMPARE(p->cmbZNumer->value().toString(), QStringLiteral("F1"));
     QCOMPARE(kwota(p->txtKwota), QStringLiteral("123.00"));
     QCOMPARE(w->RozRodzaj, fv);
+    p->cmbRodzaj->setValue(QStringLiteral("P"));
     p->cmbIndopb->setValue(1);
     QVERIFY(p->DodajPozycje());
     w->txtData->setDate(d1503);
@@ -1062,6 +1088,7 @@ void TestDokBadok::wyroznikIKontrahent()
     w->cmdPozNowa->click();
     dokBAPOZ *p = pozycja(w);
     QCOMPARE(p->cmbIndwks->entryCount(), 2);   // the bank's markers only
+    wybierz(p->cmbRodzaj, QStringLiteral("Przychód"));
     wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
     QCOMPARE(p->cmbIndwks->value().toString(), QStringLiteral("W1"));
     wybierz(p->cmbIndwks, QStringLiteral("W2 - Inne"));

@@ -323,10 +323,12 @@ void TestWyciagi::odmowy()
         core::BaseParSave(b.db(), QStringLiteral("UPRADswrba"), QString::number(b.rejestr.id) + QStringLiteral("p,"));
         ParametrNieczytelny(b.db(), QStringLiteral("UPRADswrba"));
     } else if (przypadek == "zamkniety")
-        // March is closed for every bank register, though this one holds
-        // nothing of it: a new statement is refused too.
-        b.db().execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, '1')"),
-                       {registers::zamkniecieMiesiacaPar(QStringLiteral("badok"), 3, 2016)});
+        // March is closed in this register: it holds a closed statement of it.
+        b.db().execute(QStringLiteral("INSERT INTO badok (Indrba, Numer, Data, miesiac, rok, SaldoPocz, SaldoKonc, "
+                                      "Indoso, Datazap, wskzam) VALUES (?, 'Z/1', '2016-03-01', 3, 2016, 0, 0, 'AD', "
+                                      "'2016-03-01 10:00:00', 1)"),
+                       {b.rejestr.id});
+    const int wyciagowPrzed = b.ile(QStringLiteral("SELECT count(*) FROM badok"));
 
     const bank::ZapisWyciaguWynik wynik = b.zapisz(w);
     QCOMPARE(wynik.stan, bank::ZapisWyciaguWynik::Odrzucony);
@@ -335,7 +337,7 @@ void TestWyciagi::odmowy()
     QCOMPARE(int(b.rozmowa.komunikaty.size()), 1);
     if (!komunikat.isEmpty())
         QCOMPARE(b.rozmowa.komunikaty.front(), komunikat);
-    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), wyciagowPrzed);
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz")), 0);
     QVERIFY(b.bledy.shown.empty());
 }

@@ -3,6 +3,7 @@
 
 #include "bazomir/cli.h"
 #include "bazomir/demo.h"
+#include "core/registry.h"
 #include "bazomir/schema.h"
 #include "bazomir/wizard.h"
 #include "core/folderstartowy.h"
@@ -1360,6 +1361,12 @@ void TstBazomir::demoDatabase()
     const QString key = "SOFTWARE\\Wolvar Software\\Zenkor\\Bazy danych\\Demo";
     QCOMPARE(store.text(key, "Folder").value_or(QString()), QFileInfo(file).absoluteFilePath());
     QCOMPARE(store.text(key, "Aktywna").value_or(QString()), QStringLiteral("1"));
+    // The entry starts with the settings every new entry of the list gets
+    // (the copies' folder is the program's backup folder, none here).
+    const QString kopie = store.text(core::kKluczPakiet, "Folder archiwum").value_or(QString(QLatin1String("")));
+    for (const auto &[nazwa, wartosc] : core::RegBaseKeyDefaults(kopie))
+        QCOMPARE(store.text(key, nazwa).value_or(QStringLiteral("(brak)")), wartosc);
+    QCOMPARE(store.text(key, "Kopia co dni").value_or(QString()), QStringLiteral("3"));
     {
         Database db;
         db.open(file);

@@ -519,6 +519,13 @@ void TestGrid::copyCleansCells_data()
     QTest::newRow("lone CR") << "a\rb" << "a\rb";
     QTest::newRow("lone LF") << "a\nb" << "a\nb";
     QTest::newRow("CR LF LF CR") << "a\r\n\n\rb" << "a  b";
+    // CR LF goes first, so the point before it stays and so does a LF
+    // before it (a contractor's name and address are stored with CR LF).
+    QTest::newRow("point CR LF") << "x.\r\ny" << "x. y";
+    QTest::newRow("LF CR LF") << "a\n\r\nb" << "a\n b";
+    QTest::newRow("point LF CR") << "a.\n\rb" << "a. b";
+    QTest::newRow("point CR CR LF") << "a.\r\r\nb" << "a  b";
+    QTest::newRow("company") << "Hurt Sp. z o.o.\r\nul. Długa 1" << "Hurt Sp. z o.o. ul. Długa 1";
 }
 
 void TestGrid::copyCleansCells()

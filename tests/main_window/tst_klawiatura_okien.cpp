@@ -91,6 +91,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QAbstractButton>
 #include <QtTest>
 #include <functional>
 #include <optional>
@@ -689,6 +690,10 @@ void TstKlawiaturaOkien::literyWyboruKontrahenta()
         okno = aktywne<bank::dokBAPOZ>("dokBAPOZ");
         QVERIFY(okno);
         alt(Qt::Key_K);
+        // The label's letter leads to the button without pressing it.
+        QVERIFY(!okno->findChild<QAbstractButton *>(QStringLiteral("cmdWpiszKon"))->isDown());
+        const QWidget *wybor = FormFind(QStringLiteral("dajSWKON"));
+        QVERIFY(!wybor || !wybor->isVisible());
     }
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("cmdWpiszKon"));
     klawisz(Qt::Key_Space);
@@ -1195,6 +1200,9 @@ void TstKlawiaturaOkien::zapisZDrukiem()
         QVERIFY(w);
         const int pozycje = w->LiczbaPozycji();
         if (skad == Skad::Lista) {
+            // A new line has no kind: the first one, with its operation.
+            p->cmbRodzaj->setFocus();
+            klawisz(Qt::Key_Down);
             p->txtKwota->setFocus();
             pisz(QStringLiteral("20,00"));
         } else

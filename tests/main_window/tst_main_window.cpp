@@ -5,6 +5,7 @@
 #include "core/rozmowa.h"
 #include "core/rozmowatest.h"
 #include "dictionaries/dajSWBIO.h"
+#include "dictionaries/dajSWKON.h"
 #include "dictionaries/dokSWBIO.h"
 #include "dictionaries/dokSWKON.h"
 #include "dictionaries/karSWKON.h"
@@ -54,6 +55,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <csignal>
 #include <deque>
@@ -290,7 +292,7 @@ private slots:
     void exitAsksOnlyAboutEditorsOnScreen();
     void exitAsksEveryQuestionFirst_data();
     void exitAsksEveryQuestionFirst();
-    void minimisingHidesPickersAndRestoringShowsThem();
+    void minimisingHidesPickersForGood();
     void documentsOnlyLevel_data();
     void documentsOnlyLevel();
     void commandsAndToolButtons();
@@ -1184,27 +1186,79 @@ void TstMainWindow::exitAsksEveryQuestionFirst()
     QCOMPARE(db.scalar(wiersze).toString(), przed);
 }
 
-void TstMainWindow::minimisingHidesPickersAndRestoringShowsThem()
+namespace {
+
+// Every top-level window shown while it is installed, with the main
+// window's state at that moment.
+class ShownWindows : public QObject {
+public:
+    explicit ShownWindows(QWidget *main) : m_main(main) { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (w->isWindow() && w != m_main)
+                shown << w->objectName()
+                        + (m_main->windowState() & Qt::WindowMinimized ? QStringLiteral(" (minimised)") : QString());
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_main;
+};
+
+} // namespace
+
+// The main window minimised with the contractor picker open and restored
+// the way a window manager does it (the state arrives through the platform
+// window, not from the program): the picker hides and stays hidden, no
+// window is shown on the way, and the picker's command brings it back as
+// it was.
+void TstMainWindow::minimisingHidesPickersForGood()
 {
     TestEnv env;
     openWithDemo(env);
     QVERIFY(QTest::qWaitForWindowExposed(m_mdi));
-    auto *picker = new QWidget(m_mdi, Qt::Tool);
-    picker->setObjectName(QStringLiteral("dajSWKON"));
-    FormLoaded(picker);
     auto *editor = new QWidget(m_mdi, Qt::Tool);
     editor->setObjectName(QStringLiteral("dokSWKON"));
     FormLoaded(editor);
-    picker->show();
     editor->show();
-    m_mdi->showMinimized();
-    QTRY_VERIFY(!picker->isVisible());
+    dictionaries::dajSWKON *picker = dictionaries::dajSWKON::Pokaz(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    QWindow *main = m_mdi->windowHandle();
+    QVERIFY(main);
+
+    ShownWindows spy(m_mdi);
+    main->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(m_mdi->isMinimized());
+    QVERIFY(!picker->isVisible());
     QVERIFY(editor->isVisible());
-    m_mdi->showNormal();
-    QTRY_VERIFY(picker->isVisible());
+    main->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(!m_mdi->isMinimized());
+    QCoreApplication::processEvents();
+    QVERIFY(!picker->isVisible());
+    main->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(m_mdi->isMinimized());
+    main->setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(m_mdi->isMaximized());
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.shown, QStringList());
+    QVERIFY(!picker->isVisible());
+
+    QCOMPARE(dictionaries::dajSWKON::Pokaz(editor), picker);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(spy.shown, QStringList{QStringLiteral("dajSWKON")});
+
     StatusText(QStringLiteral("Kopiowanie..."));
+    m_mdi->showNormal();
     m_mdi->showMaximized();
     QTRY_COMPARE(m_mdi->statusPanel(1)->text(), QStringLiteral(" "));
+    delete picker;   // before its owner, which the clean-up deletes
 }
 
 void TstMainWindow::documentsOnlyLevel_data()

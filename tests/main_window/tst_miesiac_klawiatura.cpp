@@ -362,6 +362,9 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     KROK(fokus("cmbRodzaj"));
     KROK(alt(Qt::Key_R));
     KROK(fokus("cmbRodzaj"));
+    // A new line has no kind until one is chosen.
+    QVERIFY(linia->cmbRodzaj->value().isNull());
+    KROK(zListy(QStringLiteral("Przychód")));
     KROK(alt(Qt::Key_J));
     KROK(fokus("cmbZRodzaj"));
     KROK(zListy(QStringLiteral("Sprzedaż")));
@@ -377,9 +380,11 @@ void TstMiesiacKlawiatura::miesiacBezMyszy()
     KROK(alt(Qt::Key_D));
     QTRY_COMPARE(wyciag->LiczbaPozycji(), 1);
     QCOMPARE(wyciag->Wiersz(1).ma(), platform::Money::fromUnits(1230));
-    // The second line: "Nazwa kontrahenta" opens the picker, whose choice
-    // leaves the keys on "Kwota".
+    // The second line: "Nazwa kontrahenta" leads to the picker's button,
+    // Space opens the picker, whose choice leaves the keys on "Kwota".
     KROK(alt(Qt::Key_K));
+    KROK(fokus("cmdWpiszKon"));
+    KROK(klawisz(Qt::Key_Space));
     wybor = aktywne<dictionaries::dajSWKON>("dajSWKON");
     QVERIFY(wybor);
     KROK(alt(Qt::Key_Z));

@@ -589,7 +589,7 @@ void TstKreatory::deleteCash()
     usunDoSprawdzenia(w.get(), 2);
     QCOMPARE(f.ask.pytania, QStringList{"Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów "
                                         "należących do rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z "
-                                        "dokumentami?"});
+                                        "dokumentami?."});
     QCOMPARE(w->Plansza, QString("SprawdzUsun"));
     QCOMPARE(w->txtParam->toPlainText(), QString("Rejestr: Kasa 2\nLiczba dokumentów: 2\nLiczba raportów kasowych: 1\n"
                                                  "Operacja: Usunięcie rejestru."));

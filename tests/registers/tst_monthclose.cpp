@@ -1,8 +1,10 @@
 // Month closing: the period lists of a group, closing the earliest open
 // month and reopening the latest closed one over documents and cash
-// reports, the closure of registers without documents in the month,
+// reports, a register without documents in a closed month (open for it),
 // rights, confirmation and a failed write.
 #include "registers/forms/dlgZamMies.h"
+#include "cash/kasa.h"
+#include "cash/zapisdokumentu.h"
 #include "numbering/numbering.h"
 #include "registersfixture.h"
 #include "regformsfixture.h"
@@ -158,17 +160,42 @@ void TstMonthClose::closedMonthWithoutDocuments()
     auto &db = f.db();
     Company c(db);
     auto dlg = openDialog(f);
-    QVERIFY(!ZamknietyRejestr(db, "kadok", "swrka", c.k3, 1, 2024));
     QVERIFY(dlg->Zamknij());
-    // A register without documents in the closed month refuses one there,
-    // also a register of the group that never had any document.
+    // Closed where the register has documents of the month; a register
+    // without one in it keeps the month open, also one that never had any.
     QVERIFY(ZamknietyRejestr(db, "kadok", "swrka", c.k2, 1, 2024));
-    QVERIFY(ZamknietyRejestr(db, "kadok", "swrka", c.k3, 1, 2024));
-    QVERIFY(!ZamknietyRejestr(db, "kadok", "swrka", c.k3, 2, 2024));
-    // Other groups are not closed by it.
-    QVERIFY(!ZamknietyRejestr(db, "badok", "swrba", c.bank + 1, 1, 2024));
-    QVERIFY(dlg->Otworz());
     QVERIFY(!ZamknietyRejestr(db, "kadok", "swrka", c.k3, 1, 2024));
+    QVERIFY(!ZamknietyRejestr(db, "kadok", "swrka", c.k2, 2, 2024));
+    QVERIFY(!ZamknietyRejestr(db, "badok", "swrba", c.bank, 1, 2024));
+
+    // A KP of that month in the empty register is saved, unflagged, and the
+    // month shows among the open ones again; closing it flags the new row.
+    cash::RejestrKasy rejestr;
+    rejestr.id = c.k3;
+    rejestr.numAuto = true;
+    cash::DokumentKasowy kp;
+    kp.numer = QStringLiteral("1");
+    kp.data = QDate(2024, 1, 20);
+    kp.rodzaj = cash::kKP;
+    kp.indopk = 1;
+    kp.kwota = platform::Money::fromRaw(50 * 10000);
+    kp.dotyczy = QStringLiteral("Wpłata");
+    cash::ZapisDokumentuWynik w;
+    f.ask.shown.clear();
+    cash::ZapiszDokument(db, kp, rejestr, QStringLiteral("JK"), f.ask, w);
+    QStringList pokazane;
+    for (const auto &k : f.ask.shown)
+        pokazane << k.text;
+    QVERIFY2(pokazane.isEmpty(), qPrintable(pokazane.join(u'|')));
+    QCOMPARE(int(w.stan), int(cash::ZapisDokumentuWynik::Zapisany));
+    QCOMPARE(db.scalar("SELECT wskzam FROM kadok WHERE Indrka = ? AND rok = 2024 AND miesiac = 1", {c.k3}).toInt(),
+             0);
+    dlg->OkresyOdswiez();
+    QCOMPARE(items(dlg->lstOtwMies), QStringList({"1.2024 - Styczeń 2024 [1]", "2.2024 - Luty 2024 [1]"}));
+    QCOMPARE(items(dlg->lstZamMies), QStringList({"1.2024 - Styczeń 2024 [3]"}));
+    QVERIFY(dlg->Zamknij());
+    QVERIFY(ZamknietyRejestr(db, "kadok", "swrka", c.k3, 1, 2024));
+    QCOMPARE(db.scalar("SELECT count(*) FROM kadok WHERE miesiac = 1 AND wskzam = 0").toInt(), 0);
 }
 
 void TstMonthClose::partlyFlagged()

@@ -42,6 +42,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QMainWindow>
+#include <QScreen>
 #include <QtTest>
 #include <optional>
 
@@ -52,10 +53,12 @@ class TstRapPrint : public QObject {
 private slots:
     void init();
     void cleanup();
-    void podgladJakOknoGlowne();
+    void podgladNaSrodkuEkranu();
     void przyciskiIZestawy();
     void zapamietajUstawienia();
     void drukNaDrukarcePdf();
+    void drukDoPlikuNiezapisywalnego_data();
+    void drukDoPlikuNiezapisywalnego();
     void zlaDataParametru();
     void kontrahentParametru();
     void nieZamykajOkna();
@@ -288,6 +291,48 @@ void TstRapPrint::drukNaDrukarcePdf()
     QVERIFY(m_komunikaty.isEmpty());
 }
 
+void TstRapPrint::drukDoPlikuNiezapisywalnego_data()
+{
+    QTest::addColumn<QString>("plik");     // in the test's folder
+    QTest::addColumn<QString>("powod");    // %1: the test's folder
+    QTest::newRow("brak folderu") << "brak/wydruk.pdf" << "folder %1/brak nie istnieje";
+    QTest::newRow("plik zamiast folderu") << "plik.txt/wydruk.pdf" << "folder %1/plik.txt nie istnieje";
+    QTest::newRow("folder") << "folder.pdf" << "to jest nazwa folderu";
+}
+
+// A PDF file that cannot be written: the message names the file and why,
+// nothing is written, and the window stays for another try.
+void TstRapPrint::drukDoPlikuNiezapisywalnego()
+{
+    QFETCH(QString, plik);
+    QFETCH(QString, powod);
+    QVERIFY(QDir(m_env->dir()).mkdir(QStringLiteral("folder.pdf")));
+    QFile zwykly(m_env->path(QStringLiteral("plik.txt")));
+    QVERIFY(zwykly.open(QIODevice::WriteOnly));
+    zwykly.close();
+    m_pdf = m_env->path(plik);
+    rapPrint *d = otworz(QStringLiteral("DOKRK"), QString(), QStringLiteral("Wydruk - Raport kasowy nr 1/2024"),
+                         {1, QStringLiteral("1/2024")});
+    QVERIFY(d);
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(m_env->dir()).absoluteFilePath());
+    QCOMPARE(m_komunikaty, QStringList{kDrukarkaPdf + QStringLiteral(": Nie można zapisać wydruku do pliku: ")
+                                       + QDir::toNativeSeparators(QFileInfo(m_pdf).absoluteFilePath())
+                                       + QStringLiteral(" (") + powod.arg(folder)
+                                       + QStringLiteral("). Wskaż inny plik i spróbuj ponownie.")});
+    QCOMPARE(rapPrint::Otwarty(), d);
+    QVERIFY(d->isEnabled());
+    QVERIFY(!QFileInfo(m_pdf).isFile());
+
+    // The same window prints once the file can be written.
+    m_komunikaty.clear();
+    m_pdf = m_env->path(QStringLiteral("wydruk.pdf"));
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    QTRY_VERIFY(!rapPrint::Otwarty());
+    QVERIFY(raportytest::pdfStrony(m_pdf) > 0);
+    QCOMPARE(m_komunikaty, QStringList());
+}
+
 // A date parameter left with a text that is no date: preview, print,
 // export and remembering the settings are refused with a message naming the
 // parameter, the parameters' tab shows with the text kept; corrected, the
@@ -386,8 +431,9 @@ void TstRapPrint::nieZamykajOkna()
     QCOMPARE(m_komunikaty.value(0), QStringLiteral("Błąd tworzenia raportu: Brak danych  - nie można utworzyć raportu."));
 }
 
-// The preview opens over the main window and as large as it is.
-void TstRapPrint::podgladJakOknoGlowne()
+// The preview opens in its own size, centred on the screen, whatever the
+// main window's size.
+void TstRapPrint::podgladNaSrodkuEkranu()
 {
     ZadanieWydruku z = ZadaniePrzygotuj(QStringLiteral("WIKON"), QString(), QStringLiteral("Wydruk - kontrahenci"), {1});
     z.parametry.nr(1)->wartosc = QStringLiteral("W");
@@ -410,8 +456,10 @@ void TstRapPrint::podgladJakOknoGlowne()
     rapView v(d, *w.raport);
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
-    QCOMPARE(v.geometry(), glowne.geometry());
-    QCOMPARE(v.frameGeometry(), glowne.frameGeometry());
+    QCOMPARE(v.size(), QSize(12330 / 15, 7470 / 15));
+    // Centred, give or take the frame and rounding.
+    const QPoint odSrodka = v.frameGeometry().center() - v.screen()->availableGeometry().center();
+    QVERIFY2(odSrodka.manhattanLength() <= 6, qPrintable(QStringLiteral("%1, %2").arg(odSrodka.x()).arg(odSrodka.y())));
 }
 
 // The preview's page box, navigation and zoom.

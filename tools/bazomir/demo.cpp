@@ -3,7 +3,9 @@
 #include "bazomir/wizard.h"
 #include "core/haslo.h"
 #include "core/rachunki.h"
+#include "core/programsettings.h"
 #include "core/record.h"
+#include "core/registry.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/settings/settingsstore.h"
@@ -434,12 +436,20 @@ void addToHandyList(const QString &path)
     auto &store = platform::settings::SettingsStore::instance();
     const QString key = handyListKey(path);
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    store.writeText(key, QStringLiteral("Folder"), folder);
-    QString problem = store.lastError();
-    if (problem.isEmpty())
-        store.writeText(key, QStringLiteral("Aktywna"), QStringLiteral("1"));
-    if (problem.isEmpty())
+    // The program's backup folder, as the program's own new entries get it.
+    std::optional<QString> kopie = store.text(core::ProgramKluczBiezacy(), QStringLiteral("Folder archiwum"));
+    if (!kopie)
+        kopie = store.text(core::kKluczPakiet, QStringLiteral("Folder archiwum"));
+    QList<std::pair<QString, QString>> wartosci{{QStringLiteral("Folder"), folder},
+                                                {QStringLiteral("Aktywna"), QStringLiteral("1")}};
+    wartosci += core::RegBaseKeyDefaults(kopie.value_or(QString(QLatin1String(""))));
+    QString problem;
+    for (const auto &[nazwa, tekst] : wartosci) {
+        store.writeText(key, nazwa, tekst);
         problem = store.lastError();
+        if (!problem.isEmpty())
+            break;
+    }
     if (problem.isEmpty() && (store.text(key, QStringLiteral("Folder")) != folder
                               || store.text(key, QStringLiteral("Aktywna")) != QStringLiteral("1")))
         problem = store.lastError().isEmpty() ? QStringLiteral("Zapisanych wartości nie udało się odczytać.")

@@ -305,9 +305,11 @@ void dokBAPOZ::zaladuj()
         for (WolCombo *c : {cmbIndopb, cmbZRejestr, cmbZNumer, cmbIndwks})
             c->setDatabase(baza);
         {
+            // A new line has no kind, and so no operations to choose from,
+            // until the user picks one.
             BezKlikniecia b(cmbRodzaj);
             cmbRodzaj->requery();
-            cmbRodzaj->setValue(kPrzychod);
+            cmbRodzaj->setValue(QVariant());
         }
         {
             BezKlikniecia b(cmbIndwks);
@@ -497,10 +499,8 @@ void dokBAPOZ::cmdNowa_Click()
 {
     txtPozycja->clear();
     {
-        const QVariant rodzaj = cmbRodzaj->value();
         BezKlikniecia b(cmbRodzaj);
-        forms_common::FormClear(this);
-        cmbRodzaj->setValue(rodzaj.isNull() ? QVariant(kPrzychod) : rodzaj);
+        forms_common::FormClear(this);   // the kind too
     }
     txtDotyczy->setEditText(QString());
     UstawDomyslne();

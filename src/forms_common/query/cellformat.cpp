@@ -5,8 +5,10 @@
 
 #include "platform/db/database.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace forms::grid {
 
@@ -181,29 +183,47 @@ void appendPlainText(ColumnFormat format, const CellValue &value, QByteArray &ou
     }
 }
 
+namespace {
+
+// Replaces every `a` followed by `b` in s[start, end) by one blank, left to
+// right without overlaps; returns the new end.
+qsizetype replacePair(char *s, qsizetype start, qsizetype end, char a, char b)
+{
+    qsizetype w = start;
+    for (qsizetype r = start; r < end; ++r) {
+        if (s[r] == a && r + 1 < end && s[r + 1] == b) {
+            s[w++] = ' ';
+            ++r;
+        } else {
+            s[w++] = s[r];
+        }
+    }
+    return w;
+}
+
+} // namespace
+
 void appendCleanText(ColumnFormat format, const CellValue &value, QByteArray &out)
 {
     const qsizetype start = out.size();
     appendPlainText(format, value, out);
     if (format != ColumnFormat::Text)
         return;
-    // In place: the cleaned text is never longer than the plain one.
+    // In place: the cleaned text is never longer than the plain one. Four
+    // passes in this order, each over what the one before left: CR LF, then
+    // LF CR, then a point before CR, then every tab. So "x.\r\ny" copies as
+    // "x. y" and "a\n\r\nb" as "a\n b"; a lone CR or LF stays.
     char *s = out.data();
-    const qsizetype end = out.size();
-    qsizetype w = start;
-    for (qsizetype r = start; r < end; ++r) {
-        const char c = s[r];
-        const char next = r + 1 < end ? s[r + 1] : 0;
-        if ((c == '\r' && next == '\n') || (c == '\n' && next == '\r') || (c == '.' && next == '\r')) {
-            s[w++] = ' ';
-            ++r;
-        } else if (c == '\t') {
-            s[w++] = ' ';
-        } else {
-            s[w++] = c;
-        }
+    qsizetype end = out.size();
+    const auto has = [&](char c) { return std::memchr(s + start, c, std::size_t(end - start)) != nullptr; };
+    if (has('\r')) {
+        end = replacePair(s, start, end, '\r', '\n');
+        end = replacePair(s, start, end, '\n', '\r');
+        end = replacePair(s, start, end, '.', '\r');
     }
-    out.truncate(w);
+    if (has('\t'))
+        std::replace(s + start, s + end, '\t', ' ');
+    out.truncate(end);
 }
 
 QString plainText(ColumnFormat format, const QVariant &value)

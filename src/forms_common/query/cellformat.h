@@ -30,9 +30,10 @@ struct CellValue {
 
 // Appends the plain text of a value as UTF-8.
 void appendPlainText(ColumnFormat format, const CellValue &value, QByteArray &out);
-// Appends the plain text cleaned for a copied cell: CR LF, LF CR, a full
-// point before CR (the point too) and every tab become one blank; a lone CR
-// or LF stays.
+// Appends the plain text cleaned for a copied cell: CR LF, then LF CR, then
+// a full point before CR (the point too), then every tab become one blank,
+// each replacement over the text the one before left ("x.\r\ny" gives
+// "x. y"); a lone CR or LF stays.
 void appendCleanText(ColumnFormat format, const CellValue &value, QByteArray &out);
 
 QString plainText(ColumnFormat format, const QVariant &value);

@@ -99,7 +99,7 @@ QString kreRejBank::tytulSprawdzUsun() const
 QString kreRejBank::pytanieUsun() const
 {
     return QStringLiteral("Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów należących do "
-                          "usuwanego rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z dokumentami?");
+                          "usuwanego rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z dokumentami?.");
 }
 
 QStringList kreRejBank::PodsumowanieNowyLinie() const

@@ -126,7 +126,7 @@ QString kreRejKasa::tytulSprawdzUsun() const
 QString kreRejKasa::pytanieUsun() const
 {
     return QStringLiteral("Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów należących do "
-                          "rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z dokumentami?");
+                          "rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z dokumentami?.");
 }
 
 QStringList kreRejKasa::PodsumowanieNowyLinie() const

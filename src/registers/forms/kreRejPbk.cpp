@@ -112,7 +112,7 @@ QString kreRejPbk::tytulSprawdzUsun() const
 QString kreRejPbk::pytanieUsun() const
 {
     return QStringLiteral("Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów należących do "
-                          "usuwanego rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z dokumentami?");
+                          "usuwanego rejestru. Operacja jest nieodwracalna. Usunąć rejestr wraz z dokumentami?.");
 }
 
 QStringList kreRejPbk::PodsumowanieNowyLinie() const
