@@ -1903,30 +1903,18 @@ private slots:
             needle = QByteArray::fromHex(db.scalar(QStringLiteral("SELECT hex(v) FROM m")).toString().toLatin1());
         }
         QCOMPARE(needle.size(), 8 + 24);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            int copies = 0;
-            try {
-                Database db;
-                db.open(path, o);
-                db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT txt FROM t ORDER BY substr(txt, 7) DESC, id)"));
-                db.scalar(QStringLiteral("SELECT length(group_concat(upper(txt), '|')) FROM t"));
-                db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE instr(txt, (SELECT v FROM m)) > 0"));
-                db.close();
-                copies = fixture::copiesInMemory(needle);
-            } catch (...) {
-                ::_exit(255);
-            }
-            ::_exit(std::min(copies, 250));
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        QVERIFY(WIFEXITED(status));
-        QVERIFY2(WEXITSTATUS(status) == 0,
-                 qPrintable(QStringLiteral("%1%2 copies of the marker in memory after the close")
-                                .arg(WEXITSTATUS(status))
-                                .arg(WEXITSTATUS(status) >= 250 ? QStringLiteral(" or more") : QString())));
+        const int copies = fixture::copiesLeftInChild([&] {
+            Database db;
+            db.open(path, o);
+            db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT txt FROM t ORDER BY substr(txt, 7) DESC, id)"));
+            db.scalar(QStringLiteral("SELECT length(group_concat(upper(txt), '|')) FROM t"));
+            db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE instr(txt, (SELECT v FROM m)) > 0"));
+            db.close();
+            return QList<QByteArray>{needle};
+        });
+        QVERIFY2(copies == 0, qPrintable(QStringLiteral("%1%2 copies of the marker in memory after the close")
+                                             .arg(copies)
+                                             .arg(copies >= 250 ? QStringLiteral(" or more") : QString())));
     }
 
     // Freed pages go back to the system: tens of megabytes of a temporary

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -818,55 +819,42 @@ private slots:
         const QString target = how.endsWith(QLatin1String("target"))
             ? m_dir.filePath(QStringLiteral("brak/naprawiona.mdb"))
             : newPath();
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            int copies = 0;
-            try {
-                // Long: a block of its size is not taken again for the
-                // lines of the memory map read while looking.
-                QString password = QStringLiteral("Hasło bazy");
-                for (int i = 0; i < 16; ++i)
-                    password += QStringLiteral(" %1").arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                          QLatin1Char('0'));
-                const QByteArray utf8 = password.toUtf8();
-                const QByteArray utf16(reinterpret_cast<const char *>(password.utf16()), password.size() * 2);
-                {
-                    Database db;
-                    db.open(path, opening(password, true, 4096));
-                    db.executeScript(kFill);
-                }
-                const bool damaged = how.endsWith(QLatin1String("page 1"));
-                if (damaged)
-                    overwrite(path, 2048, QByteArray(100, char(0x5a)));
-                if (how.startsWith(QLatin1String("repair"))) {
-                    bool failed = false;
-                    try {
-                        repairDatabase(path, password, target);
-                    } catch (const DbError &) {
-                        failed = true;
-                    }
-                    if (failed != (how != QLatin1String("repair")))
-                        ::_exit(254);
-                } else {
-                    StoredPages pages;
-                    if (pages.open(path, password, 4096) == damaged)
-                        ::_exit(253);
-                }
-                for (QChar &c : password)
-                    c = QChar(0);
-                copies = fixture::copiesInMemory(utf8) + fixture::copiesInMemory(utf16);
-            } catch (...) {
-                ::_exit(255);
+        const int copies = fixture::copiesLeftInChild([&] {
+            // Long: a block of its size is not taken again for the lines of
+            // the memory map read while looking.
+            QString password = QStringLiteral("Hasło bazy");
+            for (int i = 0; i < 16; ++i)
+                password +=
+                    QStringLiteral(" %1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+            const QByteArray utf8 = password.toUtf8();
+            const QByteArray utf16(reinterpret_cast<const char *>(password.utf16()), password.size() * 2);
+            {
+                Database db;
+                db.open(path, opening(password, true, 4096));
+                db.executeScript(kFill);
             }
-            ::_exit(std::min(copies, 250));
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        QVERIFY(WIFEXITED(status));
-        QVERIFY2(WEXITSTATUS(status) == 0,
-                 qPrintable(QStringLiteral("%1 copies of the password in memory afterwards")
-                                .arg(WEXITSTATUS(status))));
+            const bool damaged = how.endsWith(QLatin1String("page 1"));
+            if (damaged)
+                overwrite(path, 2048, QByteArray(100, char(0x5a)));
+            if (how.startsWith(QLatin1String("repair"))) {
+                bool failed = false;
+                try {
+                    repairDatabase(path, password, target);
+                } catch (const DbError &) {
+                    failed = true;
+                }
+                if (failed != (how != QLatin1String("repair")))
+                    throw std::runtime_error("the repair did not end as it should");
+            } else {
+                StoredPages pages;
+                if (pages.open(path, password, 4096) == damaged)
+                    throw std::runtime_error("the pages did not open as they should");
+            }
+            for (QChar &c : password)
+                c = QChar(0);
+            return QList<QByteArray>{utf8, utf16};
+        });
+        QVERIFY2(copies == 0, qPrintable(QStringLiteral("%1 copies of the password in memory afterwards").arg(copies)));
     }
 
     // A read of a journal record's page number that fails, the first of

@@ -678,6 +678,13 @@ const sqlite3_io_methods kMethods = {
     xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch,
 };
 
+// The page size a plain file's header states.
+int plainPageSize(const unsigned char *header)
+{
+    const int raw = (header[16] << 8) | header[17];
+    return raw == 1 ? 65536 : raw;
+}
+
 // Whether an image of page `number` from a plain file's journal is a plain
 // page of that file (of `pageSize` bytes, `pageCount` pages): page 1 with
 // the header of that page size; any other as the engine's pages begin (a
@@ -687,10 +694,8 @@ const sqlite3_io_methods kMethods = {
 // of them but by a chance of about one in 100,000.
 bool plainImage(const unsigned char *image, std::uint32_t number, int pageSize, std::int64_t pageCount)
 {
-    if (number == 1) {
-        const int stated = (image[16] << 8) | (image[17] << 16);
-        return std::memcmp(image, kPlainHeader, sizeof kPlainHeader) == 0 && stated == pageSize;
-    }
+    if (number == 1)
+        return std::memcmp(image, kPlainHeader, sizeof kPlainHeader) == 0 && plainPageSize(image) == pageSize;
     const int kind = image[0];
     if (kind == 0)
         return get32be(image) <= pageCount;
@@ -714,12 +719,6 @@ bool vouchedFor(const FileState &m, unsigned char *image, std::uint32_t number, 
     const bool opens = m.keys && m.keys->openPage(image, image, pageSize, number);
     OPENSSL_cleanse(image, std::size_t(pageSize));
     return opens;
-}
-
-int plainPageSize(const unsigned char *header)
-{
-    const int raw = (header[16] << 8) | header[17];
-    return raw == 1 ? 65536 : raw;
 }
 
 bool isPageSize(std::uint32_t size)
