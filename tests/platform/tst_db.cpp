@@ -6,6 +6,7 @@
 #include "platform/db/pagememory.h"
 #include "platform/db/uselock.h"
 #include "platform/values/money.h"
+#include "fixtures/pamiec.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -34,53 +35,6 @@
 using namespace platform::db;
 
 namespace {
-
-// How many times `needle` lies in the memory of this process that is
-// resident and writable (the heap, the engine's page memory), its own bytes
-// left out. The main thread's stack is not searched: the frames of the
-// caller, which made the needle, may still hold pieces of it.
-int copiesInMemory(const QByteArray &needle)
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    std::vector<std::pair<char *, char *>> ranges;
-    while (std::getline(maps, line)) {
-        unsigned long from = 0, to = 0;
-        char perms[5] = {};
-        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) == 3 && perms[0] == 'r' && perms[1] == 'w'
-            && line.find("[stack]") == std::string::npos)
-            ranges.emplace_back(reinterpret_cast<char *>(from), reinterpret_cast<char *>(to));
-    }
-    const long page = ::sysconf(_SC_PAGESIZE);
-    int copies = 0;
-    std::vector<unsigned char> resident;
-    for (const auto &[from, to] : ranges) {
-        const std::size_t pages = std::size_t(to - from) / std::size_t(page);
-        resident.assign(pages, 0);
-        if (::mincore(from, std::size_t(to - from), resident.data()) != 0)
-            continue;
-        // Each run of resident pages is searched whole.
-        for (std::size_t i = 0; i < pages;) {
-            if (!(resident[i] & 1)) {
-                ++i;
-                continue;
-            }
-            std::size_t j = i;
-            while (j < pages && (resident[j] & 1))
-                ++j;
-            const char *begin = from + i * std::size_t(page);
-            const char *end = from + j * std::size_t(page);
-            for (const char *at = begin;
-                 (at = static_cast<const char *>(::memmem(at, std::size_t(end - at), needle.constData(),
-                                                          std::size_t(needle.size()))));
-                 ++at)
-                if (at != needle.constData())
-                    ++copies;
-            i = j;
-        }
-    }
-    return copies;
-}
 
 OpenOptions creating(const QString &password = {})
 {
@@ -1949,30 +1903,18 @@ private slots:
             needle = QByteArray::fromHex(db.scalar(QStringLiteral("SELECT hex(v) FROM m")).toString().toLatin1());
         }
         QCOMPARE(needle.size(), 8 + 24);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            int copies = 0;
-            try {
-                Database db;
-                db.open(path, o);
-                db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT txt FROM t ORDER BY substr(txt, 7) DESC, id)"));
-                db.scalar(QStringLiteral("SELECT length(group_concat(upper(txt), '|')) FROM t"));
-                db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE instr(txt, (SELECT v FROM m)) > 0"));
-                db.close();
-                copies = copiesInMemory(needle);
-            } catch (...) {
-                ::_exit(255);
-            }
-            ::_exit(std::min(copies, 250));
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        QVERIFY(WIFEXITED(status));
-        QVERIFY2(WEXITSTATUS(status) == 0,
-                 qPrintable(QStringLiteral("%1%2 copies of the marker in memory after the close")
-                                .arg(WEXITSTATUS(status))
-                                .arg(WEXITSTATUS(status) >= 250 ? QStringLiteral(" or more") : QString())));
+        const int copies = fixture::copiesLeftInChild([&] {
+            Database db;
+            db.open(path, o);
+            db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT txt FROM t ORDER BY substr(txt, 7) DESC, id)"));
+            db.scalar(QStringLiteral("SELECT length(group_concat(upper(txt), '|')) FROM t"));
+            db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE instr(txt, (SELECT v FROM m)) > 0"));
+            db.close();
+            return QList<QByteArray>{needle};
+        });
+        QVERIFY2(copies == 0, qPrintable(QStringLiteral("%1%2 copies of the marker in memory after the close")
+                                             .arg(copies)
+                                             .arg(copies >= 250 ? QStringLiteral(" or more") : QString())));
     }
 
     // Freed pages go back to the system: tens of megabytes of a temporary

@@ -8,10 +8,12 @@
 #include "platform/db/pagecipher.h"
 #include "platform/db/pagememory.h"
 #include "platform/db/storedpages.h"
+#include "fixtures/pamiec.h"
 
 #include <openssl/rand.h>
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <sys/wait.h>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -46,13 +49,16 @@ struct Run {
 };
 
 // The file through the encryption library's own command-line tool
-// (sqlcipher): "zapisz" writes the known rows into a new file, "czytaj"
-// checks every page; either prints the rows' digest.
+// (sqlcipher; a plain file, without a password): "zapisz" writes the known
+// rows into a new file, "czytaj" checks every page; either prints the
+// rows' digest.
 Run library(const QString &command, const QString &path, const QString &password, int pageSize)
 {
-    QString script = QStringLiteral("PRAGMA key = %1;\nPRAGMA cipher_page_size = %2;\n")
-                         .arg(sqlQuote(password))
-                         .arg(pageSize);
+    // Without a password, a plain file: the tool is then the library's own.
+    QString script = password.isEmpty() ? QString()
+                                        : QStringLiteral("PRAGMA key = %1;\nPRAGMA cipher_page_size = %2;\n")
+                                              .arg(sqlQuote(password))
+                                              .arg(pageSize);
     if (command == QLatin1String("zapisz"))
         script += kFill + u'\n';
     else
@@ -230,6 +236,25 @@ qint64 firstRecordAt(const QByteArray &journal)
     return journal.size() >= 28 ? qint64(journalWord(journal, 20)) : -1;
 }
 
+// Whether a journal holds a record of page `number`, read header by header
+// as the engine reads it.
+bool journalHoldsPage(const QByteArray &journal, quint32 number, int pageSize)
+{
+    const qint64 sector = firstRecordAt(journal);
+    const qint64 record = pageSize + 8;
+    for (qint64 header = 0; sector > 0 && header + 28 <= journal.size();) {
+        qint64 records = journalWord(journal, header + 8);
+        qint64 at = header + sector;
+        if (records == 0xffffffff)
+            records = (journal.size() - at) / record;
+        for (; records > 0 && at + record <= journal.size(); --records, at += record)
+            if (journalWord(journal, at) == number)
+                return true;
+        header = (at + sector - 1) / sector * sector;
+    }
+    return false;
+}
+
 // Where the page number of the first record of a journal whose page is not
 // page 1 stands.
 qint64 recordOfALaterPage(const QByteArray &journal, int pageSize)
@@ -284,6 +309,27 @@ private:
         Database db;
         db.open(path, opening(m_password, true, pageSize));
         db.executeScript(kFill);
+        return db.scalar(kDigest).toString();
+    }
+
+    // A plain file of `rows` rows on pages of `pageSize`, written in
+    // `commits` transactions (its change counter counts them), each row's
+    // text beginning with `word`; its digest.
+    QString makePlain(const QString &path, int pageSize, int rows, int commits,
+                      const QString &word = QStringLiteral("wiersz"))
+    {
+        Database db;
+        db.open(path, opening(QString(), true));
+        db.execute(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+        db.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, tekst TEXT, dane BLOB)"));
+        for (int c = 0; c < commits; ++c)
+            db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                      "INSERT INTO t SELECT i, printf('%3 %05d', i), randomblob(300) FROM n")
+                           .arg(rows * c / commits + 1)
+                           .arg(rows * (c + 1) / commits)
+                           .arg(word));
+        if (db.scalar(QStringLiteral("PRAGMA page_size")).toInt() != pageSize)
+            return QString();
         return db.scalar(kDigest).toString();
     }
 
@@ -565,6 +611,250 @@ private slots:
             QVERIFY(fileBytes(journal) == left);
             QCOMPARE(digestOf(path, QString()), digest);
         }
+    }
+
+    // The hot journal of another plain file of the same page size beside a
+    // plain file (one copied or restored over the name while a crashed
+    // writer's journal stayed): its image of page 1 does not fit the file's
+    // page 1, so nothing of it reaches the file, which is not cut short
+    // either; the journal stays as it was, the open to write names it, and
+    // read-only the file opens as it is. The file's own journal, written
+    // before the commit wrote page 1 or after, still rolls it back.
+    void plainFileTakesOnlyItsOwnJournal_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("journalOf");
+        for (const int pageSize : {1024, 4096})
+            for (const char *of : {"same size", "smaller", "own, page 1 as it was", "own, page 1 written"})
+                QTest::addRow("%d B, %s", pageSize, of) << pageSize << QString::fromLatin1(of);
+    }
+    void plainFileTakesOnlyItsOwnJournal()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QString, journalOf);
+        const QString change = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(300) FROM t "
+            "WHERE id <= 200; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));");
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const QString digest = makePlain(path, pageSize, 3000, 6);
+        if (journalOf.startsWith(QLatin1String("own"))) {
+            killedWriter(path, 0, change, {}, journalOf.endsWith(QLatin1String("written")));
+            QVERIFY(journalHoldsPage(fileBytes(journal), 1, pageSize));
+            QCOMPARE(writableDigest(path, QString()), digest);
+            QCOMPARE(integrityCheck(path, QString()), QStringList());
+            return;
+        }
+        const QString other = newPath();
+        makePlain(other, pageSize, journalOf == QLatin1String("smaller") ? 800 : 3000, 1, QStringLiteral("innyyy"));
+        if (journalOf == QLatin1String("smaller"))
+            QVERIFY(QFileInfo(other).size() * 2 < QFileInfo(path).size());
+        else
+            QCOMPARE(QFileInfo(other).size(), QFileInfo(path).size());
+        killedWriter(other, 0, change, {}, true);
+        QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        QVERIFY(journalHoldsPage(left, 1, pageSize));
+
+        const QString opened = writableDigest(path, QString());
+        QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::CannotOpen)) && opened.contains(journal)
+                     && opened.contains(QStringLiteral("nie należy do tej bazy")),
+                 qPrintable(opened));
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+        QCOMPARE(digestOf(path, QString()), digest);
+        QCOMPARE(integrityCheck(path, QString()), QStringList());
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+    }
+
+    // A plain file whose first bytes a torn write took (100 bytes of
+    // garbage, or its first 512-byte sector zeroed) beside its own hot
+    // journal, written after the commit wrote page 1: the journal's page
+    // size and its image of page 1, of which the file still holds the rest,
+    // make it the file's; the open rolls the file back to its rows of
+    // before, as the library's own tool does.
+    void tornPlainHeaderIsRolledBack_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("sectorZeroed");
+        for (const int pageSize : {1024, 4096})
+            for (const char *mode : {"DELETE", "TRUNCATE"})
+                for (const bool zeroed : {false, true})
+                    QTest::addRow("%d B, %s, %s", pageSize, mode, zeroed ? "first sector zeroed" : "100 B of garbage")
+                        << pageSize << QString::fromLatin1(mode) << zeroed;
+    }
+    void tornPlainHeaderIsRolledBack()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QString, mode);
+        QFETCH(bool, sectorZeroed);
+        const QString path = newPath();
+        const QString digest = makePlain(path, pageSize, 3000, 3);
+        killedWriter(path, 0,
+                     QStringLiteral("PRAGMA journal_mode = %1; PRAGMA cache_size = 5; BEGIN;"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));")
+                         .arg(mode),
+                     {}, true);
+        overwrite(path, 0, sectorZeroed ? QByteArray(512, '\0') : QByteArray(100, char(0xA5)));
+        const QString copy = newPath();
+        QVERIFY(QFile::copy(path, copy));
+        QVERIFY(QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+        const Run stock = library(QStringLiteral("czytaj"), copy, QString(), 0);
+        QVERIFY2(stock.code == 0, qPrintable(stock.err));
+        QCOMPARE(stock.out, digest);
+
+        QCOMPARE(writableDigest(path, QString()), digest);
+        QCOMPARE(integrityCheck(path, QString()), QStringList());
+    }
+
+    // A journal of the file itself whose header is whole and whose records
+    // are gone (cut off, or zeroed): nothing in it can be judged or played
+    // back. The open to write says the journal is damaged and what to do,
+    // and neither the file nor the journal changes; plain and encrypted.
+    void journalWithoutRecordsIsDamaged_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("cut");
+        for (const int pageSize : {0, 1024, 4096})
+            for (const bool cut : {true, false})
+                QTest::addRow("%s, records %s", pageSize ? qPrintable(QStringLiteral("encrypted %1 B").arg(pageSize))
+                                                         : "plain",
+                              cut ? "cut off" : "zeroed")
+                    << pageSize << cut;
+    }
+    void journalWithoutRecordsIsDamaged()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(bool, cut);
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const QString password = pageSize ? m_password : QString();
+        if (pageSize)
+            makeOurs(path, pageSize);
+        else
+            makePlain(path, 4096, 3000, 3);
+        killedWriter(path, pageSize,
+                     QStringLiteral("PRAGMA cache_size = 5; BEGIN;"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"));
+        QByteArray bytes = fileBytes(journal);
+        const qint64 sector = firstRecordAt(bytes);
+        QVERIFY(sector > 0 && bytes.size() > sector && bytes[0] != '\0');
+        if (cut)
+            bytes.truncate(sector);
+        else
+            std::fill(bytes.begin() + sector, bytes.end(), '\0');
+        {
+            QFile f(journal);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        const QByteArray file = fileBytes(path);
+        const QString opened = writableDigest(path, password);
+        QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::CannotOpen)) && opened.contains(journal)
+                     && opened.contains(QStringLiteral("uszkodzony"))
+                     && !opened.contains(QStringLiteral("nie należy")),
+                 qPrintable(opened));
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == bytes);
+    }
+
+    // An encrypted file shorter than one page holds no page to check a
+    // password on: with the right password or a wrong one, the open says
+    // the file is too short, never that the password is wrong.
+    void encryptedFileShorterThanAPage_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("rightPassword");
+        for (const int size : {512, 1024, 2048, 4095})
+            for (const bool right : {true, false})
+                QTest::addRow("%d B, %s password", size, right ? "right" : "wrong") << size << right;
+    }
+    void encryptedFileShorterThanAPage()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, rightPassword);
+        const QString path = newPath();
+        makeOurs(path, 4096);
+        {
+            QFile f(path);
+            QVERIFY(f.resize(size));
+        }
+        rememberCipherPageSize(path, 0);
+        Database db;
+        try {
+            db.open(path, opening(rightPassword ? m_password : QStringLiteral("inne hasło")));
+            QFAIL("a file shorter than a page opened");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), err::Corrupt);
+            QVERIFY2(e.message().contains(QStringLiteral("pierwszą stronę"))
+                         && e.message().contains(QStringLiteral("niezależnie od hasła")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(QFileInfo(path).size(), qint64(size));
+    }
+
+    // A repair of an encrypted file leaves no copy of its password in the
+    // clear in the process, whether it fails (its new file cannot be
+    // written, its first page is damaged) or ends well; nor does the
+    // reader of its stored pages, which opens it first, whether the first
+    // page opens or not. A child process makes a file under a password of
+    // its own, reads it, lets its own copy of the password go and looks
+    // through its memory for the password's bytes (UTF-8 and UTF-16).
+    void repairLeavesNoClearPassword_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("repair: its new file cannot be written") << QStringLiteral("repair, target");
+        QTest::newRow("repair: its first page damaged") << QStringLiteral("repair, page 1");
+        QTest::newRow("repair that ends well") << QStringLiteral("repair");
+        QTest::newRow("stored pages") << QStringLiteral("pages");
+        QTest::newRow("stored pages, first page damaged") << QStringLiteral("pages, page 1");
+    }
+    void repairLeavesNoClearPassword()
+    {
+        QFETCH(QString, how);
+        const QString path = newPath();
+        const QString target = how.endsWith(QLatin1String("target"))
+            ? m_dir.filePath(QStringLiteral("brak/naprawiona.mdb"))
+            : newPath();
+        const int copies = fixture::copiesLeftInChild([&] {
+            // Long: a block of its size is not taken again for the lines of
+            // the memory map read while looking.
+            QString password = QStringLiteral("Hasło bazy");
+            for (int i = 0; i < 16; ++i)
+                password +=
+                    QStringLiteral(" %1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+            const QByteArray utf8 = password.toUtf8();
+            const QByteArray utf16(reinterpret_cast<const char *>(password.utf16()), password.size() * 2);
+            {
+                Database db;
+                db.open(path, opening(password, true, 4096));
+                db.executeScript(kFill);
+            }
+            const bool damaged = how.endsWith(QLatin1String("page 1"));
+            if (damaged)
+                overwrite(path, 2048, QByteArray(100, char(0x5a)));
+            if (how.startsWith(QLatin1String("repair"))) {
+                bool failed = false;
+                try {
+                    repairDatabase(path, password, target);
+                } catch (const DbError &) {
+                    failed = true;
+                }
+                if (failed != (how != QLatin1String("repair")))
+                    throw std::runtime_error("the repair did not end as it should");
+            } else {
+                StoredPages pages;
+                if (pages.open(path, password, 4096) == damaged)
+                    throw std::runtime_error("the pages did not open as they should");
+            }
+            for (QChar &c : password)
+                c = QChar(0);
+            return QList<QByteArray>{utf8, utf16};
+        });
+        QVERIFY2(copies == 0, qPrintable(QStringLiteral("%1 copies of the password in memory afterwards").arg(copies)));
     }
 
     // A read of a journal record's page number that fails, the first of

@@ -362,6 +362,12 @@ FileKind lookAtFile(const QFileInfo &info, const QString &path, const QString &s
         const qint64 size = file.size();
         if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
             kind = FileKind::Plain;
+        else if (size > 0 && QFileInfo::exists(journalPath(path))
+                 && journalMendsPlainFile(QFile::encodeName(path).constData(),
+                                          QFile::encodeName(journalPath(path)).constData()))
+            // A plain file whose header a torn write took, beside the
+            // journal that holds its page 1 as it was.
+            kind = FileKind::Plain;
         else if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
             // A Jet database file: the program cannot read that format.
             throw DbError(err::NotDatabase,
@@ -455,9 +461,20 @@ DbError cutShortError(const QString &shown, const QString &detail, int code)
                    detail, code);
 }
 
-DbError keptJournalError(const QString &path, const QString &shown)
+DbError keptJournalError(const QString &path, const QString &shown, KeptJournal kept)
 {
     const QString journal = journalPath(path);
+    if (kept == KeptJournal::Damaged)
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, który jest "
+                                      "uszkodzony: ma nagłówek, ale nie ma w nim zapisanych stron, więc nie można "
+                                      "z niego przywrócić bazy do stanu sprzed tej zmiany. Program nie przeniósł z "
+                                      "niego niczego do bazy i zostawił go bez zmian. Bazę można otworzyć tylko do "
+                                      "odczytu, taką, jaka jest. Aby w niej pracować, odtwórz ją z kopii zapasowej "
+                                      "albo przenieś ten plik dziennika w inne miejsce, otwórz bazę ponownie i "
+                                      "wykonaj naprawę bazy danych (przerwana zmiana mogła zostawić ją zapisaną "
+                                      "tylko w części).")
+                           .arg(shown, shownPath(journal)));
     return DbError(err::CannotOpen,
                    QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, który nie należy "
                                   "do tej bazy (to dziennik innej bazy o tej samej nazwie albo zapisany innym "
@@ -570,15 +587,38 @@ DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
     }
     switch (primary) {
     case SQLITE_NOTADB:
+        if (f.kind == FileKind::Encrypted) {
+            // No page of the file can be checked under any password.
+            const qint64 size = QFileInfo(f.path).size();
+            if (size < kOldCipherPageSize)
+                return DbError(err::Corrupt,
+                               QStringLiteral("Plik bazy danych „%1” jest uszkodzony: ma tylko %2, a to za mało, by "
+                                              "pomieścić choćby pierwszą stronę bazy, niezależnie od hasła. Odtwórz "
+                                              "bazę z kopii zapasowej.")
+                                   .arg(f.shown, bajtow(int(size))),
+                               detail, ext);
+            if (size < kNewCipherPageSize)
+                return DbError(err::Corrupt,
+                               QStringLiteral("Plik bazy danych „%1” ma tylko %2: to za mało, by pomieścić choćby "
+                                              "pierwszą stronę bazy zaszyfrowanej stronami 4 KB, niezależnie od hasła, "
+                                              "a jako baza o stronach 1 KB nie otwiera się %3. Jeżeli to baza "
+                                              "tego programu, plik jest uszkodzony (ucięty): odtwórz bazę z kopii "
+                                              "zapasowej.")
+                                   .arg(f.shown, bajtow(int(size)),
+                                        f.options.password.isEmpty() ? QStringLiteral("bez hasła")
+                                                                     : QStringLiteral("podanym hasłem")),
+                               detail, ext);
+        }
         if (f.kind == FileKind::Encrypted && !f.options.password.isEmpty()
             && laterPageOpens(f.path, f.options.password, allSizes)) {
             // Its own journal would have mended page 1: one lying beside
             // it is another file's.
-            const QString kept = journalKept(db)
-                ? QStringLiteral(" Dziennik zmian „%1” obok niej nie należy do tej bazy i został zostawiony bez "
-                                 "zmian.")
-                      .arg(shownPath(journalPath(f.path)))
-                : QString();
+            const KeptJournal journal = journalKept(db);
+            const QString kept = journal == KeptJournal::None ? QString()
+                : QStringLiteral(" Dziennik zmian „%1” obok niej %2 i został zostawiony bez zmian.")
+                      .arg(shownPath(journalPath(f.path)),
+                           journal == KeptJournal::Damaged ? QStringLiteral("jest uszkodzony (nie ma w nim stron)")
+                                                           : QStringLiteral("nie należy do tej bazy"));
             return DbError(err::Corrupt,
                            QStringLiteral("Plik bazy danych „%1” jest uszkodzony: hasło jest poprawne, "
                                           "ale pierwszej strony pliku nie można odczytać.%2 Odtwórz bazę "
@@ -812,8 +852,8 @@ void Database::openFile(const QString &path, const OpenOptions &options)
         throw cutShortError(shown, QString(), SQLITE_CORRUPT);
     // A hot journal the file does not vouch for stays as it is; a
     // connection that writes would make the engine write over it.
-    if (!options.readOnly && journalKept(db.get()))
-        throw keptJournalError(path, shown);
+    if (const KeptJournal kept = journalKept(db.get()); !options.readOnly && kept != KeptJournal::None)
+        throw keptJournalError(path, shown, kept);
 
     {
         const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB);

@@ -101,6 +101,9 @@ public:
     // The descriptor under it, or -1 (another file layer): only to read,
     // never to close.
     int descriptor() const { return m_fd; }
+    // The engine's handle of the file, to be read through the engine's own
+    // methods; null when closed.
+    sqlite3_file *handle() const { return m_file; }
 
 private:
     int lastErrno(int otherwise);

@@ -69,8 +69,8 @@ struct FileState {
     int pageSize = 0;
     std::shared_ptr<const PageKeys> keys;
     // A main file (plain or encrypted) beside which the last look at a hot
-    // journal found one the file cannot vouch for.
-    bool journalKept = false;
+    // journal found one the file cannot vouch for, and why.
+    KeptJournal journalKept = KeptJournal::None;
     // A main file that was empty when opened: its salt is not in the file
     // yet, and the password stays (masked) until its first page is, in
     // case another connection writes that page first with a salt of its own.
@@ -608,7 +608,7 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
         return SQLITE_OK;
     }
     if (op == kFcntlJournalKept) {
-        *static_cast<int *>(arg) = s.journalKept ? 1 : 0;
+        *static_cast<KeptJournal *>(arg) = s.journalKept;
         return SQLITE_OK;
     }
     if (op == SQLITE_FCNTL_PRAGMA && s.kind == Kind::Main) {
@@ -678,6 +678,13 @@ const sqlite3_io_methods kMethods = {
     xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, xFetch, xUnfetch,
 };
 
+// The page size a plain file's header states.
+int plainPageSize(const unsigned char *header)
+{
+    const int raw = (header[16] << 8) | header[17];
+    return raw == 1 ? 65536 : raw;
+}
+
 // Whether an image of page `number` from a plain file's journal is a plain
 // page of that file (of `pageSize` bytes, `pageCount` pages): page 1 with
 // the header of that page size; any other as the engine's pages begin (a
@@ -687,10 +694,8 @@ const sqlite3_io_methods kMethods = {
 // of them but by a chance of about one in 100,000.
 bool plainImage(const unsigned char *image, std::uint32_t number, int pageSize, std::int64_t pageCount)
 {
-    if (number == 1) {
-        const int stated = (image[16] << 8) | (image[17] << 16);
-        return std::memcmp(image, kPlainHeader, sizeof kPlainHeader) == 0 && stated == pageSize;
-    }
+    if (number == 1)
+        return std::memcmp(image, kPlainHeader, sizeof kPlainHeader) == 0 && plainPageSize(image) == pageSize;
     const int kind = image[0];
     if (kind == 0)
         return get32be(image) <= pageCount;
@@ -716,22 +721,123 @@ bool vouchedFor(const FileState &m, unsigned char *image, std::uint32_t number, 
     return opens;
 }
 
-enum class Verdict { NotHot, Own, NotOwn };
+bool isPageSize(std::uint32_t size)
+{
+    return size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
+}
+
+// A read of the layer below that may end at the file's end: SQLITE_OK and
+// whether it was whole.
+int readWhole(sqlite3_file *file, unsigned char *to, int amount, sqlite3_int64 at, bool &whole)
+{
+    const int rc = file->pMethods->xRead(file, to, amount, at);
+    whole = rc == SQLITE_OK;
+    return rc == SQLITE_IOERR_SHORT_READ ? SQLITE_OK : rc;
+}
+
+// The image of page 1 in a plain file's journal (`sector`, `pageSize`: as
+// its first header states), as the engine would play it back: the journal
+// read as the engine reads it, header by header (the number of records
+// each states; all that follows for 0xffffffff), up to the first record it
+// would stop at (a page number of 0, a checksum that fails under the
+// header's seed). Found: `image` holds it; false when the journal has none.
+// `rc` gets an error of the layer below.
+bool firstPageImage(sqlite3_file *journal, std::uint32_t sector, int pageSize, std::vector<unsigned char> &image,
+                    int &rc)
+{
+    const sqlite3_int64 size = lowerSize(journal);
+    if (size < 0) {
+        rc = SQLITE_IOERR_FSTAT;
+        return false;
+    }
+    const sqlite3_int64 recordSize = sqlite3_int64(pageSize) + 8;
+    std::vector<unsigned char> record(static_cast<std::size_t>(recordSize));
+    sqlite3_int64 at = 0;
+    while (at + kJournalHeader <= size) {
+        unsigned char header[kJournalHeader];
+        bool whole = false;
+        rc = readWhole(journal, header, kJournalHeader, at, whole);
+        if (rc != SQLITE_OK || !whole || std::memcmp(header, kJournalMagic, sizeof kJournalMagic) != 0)
+            return false;
+        const std::uint32_t seed = get32be(header + 12);
+        sqlite3_int64 records = get32be(header + 8);
+        at += sector;
+        if (records == 0xffffffff)
+            records = std::max<sqlite3_int64>(0, (size - at) / recordSize);
+        for (; records > 0; --records, at += recordSize) {
+            if (at + recordSize > size)
+                return false;
+            rc = readWhole(journal, record.data(), int(recordSize), at, whole);
+            if (rc != SQLITE_OK || !whole)
+                return false;
+            const std::uint32_t number = get32be(record.data());
+            if (number == 0 || isPendingPage(number, pageSize)
+                || seed + journalSum(record.data() + 4, pageSize) != get32be(record.data() + 4 + pageSize))
+                return false;
+            if (number == 1) {
+                image.assign(record.begin() + 4, record.begin() + 4 + pageSize);
+                return true;
+            }
+        }
+        // The next header begins at the next whole sector.
+        at = (at + sector - 1) / sector * sector;
+    }
+    return false;
+}
+
+// Whether a plain file's page 1 as it stands, `now` (`pageSize` bytes),
+// follows from `image`, its page 1 before the change a journal was
+// written for: unchanged (the same change counter, the same header), or
+// written by that change (the counter one ahead, as the engine counts
+// every change once, the same page size, reserve and text encoding, a
+// schema cookie no smaller). Where the file's header cannot be read (its
+// first bytes torn), what lies past the first 512-byte sector must be the
+// image's, and not all zeros.
+bool firstPageFollows(const unsigned char *now, const unsigned char *image, int pageSize, bool torn)
+{
+    if (!plainImage(image, 1, pageSize, 0))
+        return false;
+    if (torn) {
+        constexpr int kSector = 512;
+        const unsigned char *left = now + kSector;
+        const auto length = std::size_t(std::max(0, pageSize - kSector));
+        return std::memcmp(left, image + kSector, length) == 0
+               && std::any_of(left, left + length, [](unsigned char b) { return b != 0; });
+    }
+    const std::uint32_t before = get32be(image + 24);
+    const std::uint32_t after = get32be(now + 24);
+    if (after == before)
+        return std::memcmp(now, image, 100) == 0;
+    return after == before + 1 && std::memcmp(now, image, 24) == 0 && get32be(now + 40) >= get32be(image + 40)
+           && get32be(now + 56) == get32be(image + 56);
+}
+
+enum class Verdict { NotHot, Own, NotOwn, Damaged };
 
 // What the engine would play back from the journal `journal` (the layer
-// below's handle) of the main file `main`: nothing (its first byte is 0,
-// which the engine takes for no journal), or a journal the file vouches
-// for: its header states the file's page size and its first record's page
-// image opens under the file's keys (an encrypted file) or is a plain page
-// of the file (a plain file, whose page 1 on the disk is plain). Anything
-// else is not this file's: the journal of another file under the same
-// name, one written with other keys, or a plain file's journal beside a
-// file opened without its key. The engine must not even read its header,
-// which would cut the file to the size it states. `rc` gets an error of
-// the layer below.
-Verdict judgeJournal(sqlite3_file *main, sqlite3_file *journal, int &rc)
+// below's handle) of the main file of state `m` whose stored bytes `file`
+// reads: nothing (its first byte is 0, which the engine takes for no
+// journal), or a journal the file vouches for. Its header states the
+// file's page size (a plain file whose own header is torn off takes the
+// journal's) and its first record's page image opens under the file's
+// keys (an encrypted file) or is a plain page of the file (a plain file,
+// whose page 1 on the disk is plain). A plain file's journal that holds
+// its page 1 as it was before the change must also fit page 1 as it
+// stands (firstPageFollows): the only page that tells one plain file from
+// another; a plain file whose header is torn off is mended only by such a
+// journal. A journal with the header of the file's page size but no
+// record to judge (nothing after the header, or a record of zeros: the
+// engine writes the header's final form only after its records) is
+// damaged; one that would neither play a page nor cut the file (a header
+// of 0xffffffff records and none after it, for as many pages as the file
+// has) is the engine's to delete. Anything else is not this file's: the
+// journal of another file under the same name, one written with other
+// keys, or a plain file's journal beside a file opened without its key.
+// The engine must not even read the header of what is kept, which would
+// cut the file to the size it states. `rc` gets an error of the layer
+// below.
+Verdict judgeJournal(const FileState &m, sqlite3_file *file, sqlite3_file *journal, int &rc)
 {
-    const FileState &m = stateOf(main);
     unsigned char header[kJournalHeader] = {};
     rc = journal->pMethods->xRead(journal, header, kJournalHeader, 0);
     if (rc == SQLITE_IOERR_SHORT_READ)
@@ -739,28 +845,56 @@ Verdict judgeJournal(sqlite3_file *main, sqlite3_file *journal, int &rc)
     if (rc != SQLITE_OK || header[0] == 0)
         return Verdict::NotHot;
     int pageSize = m.pageSize;
-    if (m.kind != Kind::Main) {
-        unsigned char fileHeader[20] = {};
-        sqlite3_file *file = lowerOf(main);
-        if (file->pMethods->xRead(file, fileHeader, sizeof fileHeader, 0) != SQLITE_OK
-            || std::memcmp(fileHeader, kPlainHeader, sizeof kPlainHeader) != 0)
+    const bool plain = m.kind != Kind::Main;
+    bool torn = false;
+    std::vector<unsigned char> now;
+    if (plain) {
+        const std::uint32_t stated = get32be(header + 24);
+        now.assign(65536, 0);
+        bool whole = false;
+        rc = readWhole(file, now.data(), 100, 0, whole);
+        if (rc != SQLITE_OK)
+            return Verdict::NotHot;
+        torn = !whole || std::memcmp(now.data(), kPlainHeader, sizeof kPlainHeader) != 0;
+        pageSize = torn ? (isPageSize(stated) ? int(stated) : 0) : plainPageSize(now.data());
+        if (!isPageSize(std::uint32_t(pageSize)))
             return Verdict::NotOwn;
-        pageSize = (fileHeader[16] << 8) | (fileHeader[17] << 16);
+        rc = readWhole(file, now.data(), pageSize, 0, whole);
+        if (rc != SQLITE_OK)
+            return Verdict::NotHot;
+        if (!whole)
+            return Verdict::NotOwn;
+        now.resize(std::size_t(pageSize));
     }
     const std::uint32_t sector = get32be(header + 20);
     if (std::memcmp(header, kJournalMagic, sizeof kJournalMagic) != 0 || get32be(header + 24) != std::uint32_t(pageSize)
         || sector < 32 || sector > 65536 || (sector & (sector - 1)) != 0)
         return Verdict::NotOwn;
+    const sqlite3_int64 fileSize = lowerSize(file);
     std::vector<unsigned char> record(std::size_t(pageSize) + 4);
-    rc = journal->pMethods->xRead(journal, record.data(), int(record.size()), sector);
-    if (rc == SQLITE_IOERR_SHORT_READ)
-        rc = SQLITE_OK;   // no whole first record: nothing vouches for it
-    else if (rc == SQLITE_OK && get32be(record.data()) != 0 && !isPendingPage(get32be(record.data()), pageSize))
-        return vouchedFor(m, record.data() + 4, get32be(record.data()), pageSize,
-                          std::max<std::int64_t>(lowerSize(lowerOf(main)) / pageSize, get32be(header + 16)))
-                   ? Verdict::Own
-                   : Verdict::NotOwn;
-    return Verdict::NotOwn;
+    bool whole = false;
+    rc = readWhole(journal, record.data(), int(record.size()), sector, whole);
+    if (rc != SQLITE_OK)
+        return Verdict::NotHot;
+    const std::uint32_t number = whole ? get32be(record.data()) : 0;
+    if (number == 0 || isPendingPage(number, pageSize)) {
+        const bool nothingToDo = !torn && get32be(header + 8) == 0xffffffff && lowerSize(journal) <= sector
+                                 && fileSize == sqlite3_int64(get32be(header + 16)) * pageSize;
+        return nothingToDo ? Verdict::Own : Verdict::Damaged;
+    }
+    if (!torn
+        && !vouchedFor(m, record.data() + 4, number, pageSize,
+                       std::max<std::int64_t>(fileSize / pageSize, get32be(header + 16))))
+        return Verdict::NotOwn;
+    if (!plain)
+        return Verdict::Own;
+    std::vector<unsigned char> image;
+    const bool found = firstPageImage(journal, sector, pageSize, image, rc);
+    if (rc != SQLITE_OK)
+        return Verdict::NotHot;
+    if (!found)
+        return torn ? Verdict::NotOwn : Verdict::Own;
+    return firstPageFollows(now.data(), image.data(), pageSize, torn) ? Verdict::Own : Verdict::NotOwn;
 }
 
 // The keys of an encrypted main file being opened: its salt read from the
@@ -819,9 +953,12 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
                 // Asked as the engine looks for a hot journal, as it opens
                 // one to play back and as it opens its own to write, always
                 // under the file's lock.
-                const Verdict verdict = judgeJournal(main, h->lower, rc);
-                m.journalKept = rc == SQLITE_OK && verdict == Verdict::NotOwn;
-                if (m.journalKept) {
+                const Verdict verdict = judgeJournal(m, lowerOf(main), h->lower, rc);
+                m.journalKept = rc != SQLITE_OK ? KeptJournal::None
+                    : verdict == Verdict::NotOwn ? KeptJournal::NotTheFiles
+                    : verdict == Verdict::Damaged ? KeptJournal::Damaged
+                                                  : KeptJournal::None;
+                if (m.journalKept != KeptJournal::None) {
                     // Kept as it is: the engine finds it empty when it looks,
                     // and may not write over it.
                     if (flags & SQLITE_OPEN_READONLY)
@@ -963,10 +1100,20 @@ int cipherPageSizeOf(sqlite3 *db)
     return db && sqlite3_file_control(db, "main", kFcntlCipherPageSize, &size) == SQLITE_OK ? size : 0;
 }
 
-bool journalKept(sqlite3 *db)
+KeptJournal journalKept(sqlite3 *db)
 {
-    int kept = 0;
-    return db && sqlite3_file_control(db, "main", kFcntlJournalKept, &kept) == SQLITE_OK && kept != 0;
+    KeptJournal kept = KeptJournal::None;
+    return db && sqlite3_file_control(db, "main", kFcntlJournalKept, &kept) == SQLITE_OK ? kept : KeptJournal::None;
+}
+
+bool journalMendsPlainFile(const char *file, const char *journal)
+{
+    EngineFile main;
+    EngineFile log;
+    if (main.open(file) != 0 || log.open(journal) != 0)
+        return false;
+    int rc = SQLITE_OK;
+    return judgeJournal(FileState{}, main.handle(), log.handle(), rc) == Verdict::Own && rc == SQLITE_OK;
 }
 
 sqlite3_file *storedFile(sqlite3_file *file)

@@ -25,7 +25,12 @@
 //    page 1 is mended by it). Any other (another file's, or one looked at
 //    without the key) is kept untouched: the engine finds no journal and
 //    reads the file as it stands. A plain file vouches for a journal whose
-//    first image is a plain page of its page size;
+//    first image is a plain page of its page size and whose image of page
+//    1, where it holds one, fits the file's page 1 as it stands (the same
+//    header, or the next change counter); a plain file whose header is
+//    torn off takes the journal's page size and is mended only by such an
+//    image, whose bytes past the first sector the file still holds. A
+//    journal with a header and no record to judge is kept as damaged;
 //  - a write-ahead log is refused (PRAGMA journal_mode=WAL fails);
 //  - temporary files (statement journals, sorts, temporary tables; the
 //    connections keep them in memory with PRAGMA temp_store=MEMORY, so only
@@ -79,9 +84,20 @@ int cipherPageSizeOf(sqlite3 *db);
 
 // Whether the engine, as it last looked for a hot journal of the
 // connection's main file, found one that the file does not vouch for (see
-// below): the journal is kept as it is, never played back, and the file
-// read as it stands.
-bool journalKept(sqlite3 *db);
+// above), and why: the journal is kept as it is, never played back, and
+// the file read as it stands.
+enum class KeptJournal : unsigned char {
+    None,
+    NotTheFiles,   // another file's, or one written under other keys
+    Damaged,       // a header of the file's page size, no record to judge
+};
+KeptJournal journalKept(sqlite3 *db);
+
+// Whether the hot journal at `journal` would mend the plain file at `file`
+// whose own header cannot be read (its first bytes torn off): the same
+// judgement as when the engine finds it, made before the engine opens the
+// file, to know it for a plain file.
+bool journalMendsPlainFile(const char *file, const char *journal);
 
 // The file under a handle of the cipher layer (its bytes as they are
 // stored); any other handle as it is.

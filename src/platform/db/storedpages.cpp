@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -52,9 +54,11 @@ bool StoredPages::open(const QString &path, const QString &password, int cipherP
         // its page size is the one whose first page passes its check.
         if (password.isEmpty())
             return false;
-        const QByteArray utf8 = password.toUtf8();
+        // The password in the clear only until its keys are made.
+        QByteArray utf8 = password.toUtf8();
         auto keys = std::make_unique<PageKeys>(std::string_view(utf8.constData(), std::size_t(utf8.size())),
                                                reinterpret_cast<const unsigned char *>(header.constData()));
+        OPENSSL_cleanse(utf8.data(), std::size_t(utf8.size()));
         if (!keys->valid())
             return false;
         bool opened = false;
