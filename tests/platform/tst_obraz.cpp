@@ -16,7 +16,16 @@
 
 #include <functional>
 
+#include <cerrno>
+#include <csignal>
+
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +94,9 @@ private slots:
     void pomocnikTylkoWTestach();
     void klatka_data();
     void klatka();
+    void ucieczka_data();
+    void ucieczka();
+    void pomocnikKonczySieZProgramem();
     void pamiec();
     void pamiecOdmowyCzasu_data();
     void pamiecOdmowyCzasu();
@@ -163,7 +175,7 @@ void TstObraz::bezObrazu()
 
 void TstObraz::formatyQt()
 {
-    for (const char *format : {"PNG", "BMP", "JPG", "ICO"}) {
+    for (const char *format : {"PNG", "BMP", "JPG", "ICO", "XPM"}) {
         QImage src(64, 32, QImage::Format_RGB32);
         src.fill(QColor(200, 30, 30));
         QByteArray bytes;
@@ -574,11 +586,125 @@ void TstObraz::klatka()
     QProcess p;
     p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {proba, cel});
     QVERIFY(p.waitForFinished(-1));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), wolno ? 11 : 10);
+    // Refused with an error, or the process ended by the kernel for a call
+    // the sandbox does not allow.
+    if (wolno || p.exitStatus() == QProcess::NormalExit)
+        QCOMPARE(p.exitCode(), wolno ? 11 : 10);
+    else
+        QCOMPARE(p.exitCode(), SIGSYS);
     QCOMPARE(readAll(plik), QByteArray("dane firmy"));
     QVERIFY(!QFile::exists(nowy));
     QCOMPARE(QFileInfo(plik).permissions() & QFile::ExeOwner, QFile::Permissions());
+}
+
+// What a helper taken over by the picture it reads would try, each tried by
+// a stand-in that shuts itself in the helper's sandbox and is started by
+// the program's own launcher from a program that holds a file open for
+// writing (its database), a secret in its memory and, for TIOCSTI, a
+// terminal: none of it gets through. The file keeps its bytes, mode, flags
+// and attributes, and nothing reaches the terminal.
+void TstObraz::ucieczka_data()
+{
+    QTest::addColumn<QString>("proba");
+    for (const char *proba : {"pidfd_getfd", "TIOCSTI", "TIOCSTI, the terminal by its path", "fchmodat2", "FS_IOC_SETFLAGS", "setxattrat", "fork", "kill",
+                              "tgkill", "/proc/parent/mem", "shmget", "unshare", "userfaultfd"})
+        QTest::newRow(proba) << proba;
+}
+
+void TstObraz::ucieczka()
+{
+    QFETCH(QString, proba);
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(QStringLiteral("firma.db"));
+    {
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("dane firmy");
+    }
+    QVERIFY(::chmod(QFile::encodeName(plik).constData(), 0600) == 0);
+    QString tty = QStringLiteral("-");
+    int terminal = -1;
+    if (proba.startsWith(QLatin1String("TIOCSTI"))) {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+        tty = QString::fromLocal8Bit(ptsname(terminal));
+    }
+    QProcess p;
+    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+    srodowisko.insert(QStringLiteral("PELIKOR_OBRAZ"), QStringLiteral(PELIKOR_TEST_KLATKA));
+    p.setProcessEnvironment(srodowisko);
+    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {QStringLiteral("program"), proba, plik, tty});
+    QVERIFY(p.waitForFinished(-1));
+    if (terminal >= 0)
+        ::close(terminal);
+    const QByteArray wyjscie = p.readAllStandardOutput();
+    qInfo("%s: %s", qPrintable(proba), wyjscie.simplified().constData());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    // No answer (the helper ended by the kernel), or its word that it was
+    // refused (the error, never 0).
+    QVERIFY2(wyjscie.contains("kod brak\n") || (wyjscie.contains("kod ") && !wyjscie.contains("kod 0\n")),
+             wyjscie.constData());
+    if (terminal >= 0)
+        QVERIFY2(wyjscie.contains("wpisane 0\n"), wyjscie.constData());
+    QCOMPARE(readAll(plik), QByteArray("dane firmy"));
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(plik).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    const int fd = ::open(QFile::encodeName(plik).constData(), O_RDONLY);
+    int flagi = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flagi) == 0)
+        QCOMPARE(flagi & FS_NODUMP_FL, 0);
+    ::close(fd);
+    char wartosc[8];
+    QVERIFY(::getxattr(QFile::encodeName(plik).constData(), "user.pelikor", wartosc, sizeof wartosc) < 0);
+}
+
+// The helper ends with the program that started it: a program killed while
+// its helper waits takes the helper with it. The helper runs in a session
+// of its own, without the program's terminal.
+void TstObraz::pomocnikKonczySieZProgramem()
+{
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(QStringLiteral("firma.db"));
+    {
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    // The helper, orphaned, comes to this process, which can wait for it.
+    QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+    QProcess p;
+    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+    srodowisko.insert(QStringLiteral("PELIKOR_OBRAZ"), QStringLiteral(PELIKOR_TEST_KLATKA));
+    p.setProcessEnvironment(srodowisko);
+    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {QStringLiteral("program"), QStringLiteral("czekaj"), plik,
+                                                   QStringLiteral("-")});
+    QVERIFY(p.waitForStarted(-1));
+    const auto przeczytaj = [](const QString &sciezka) {
+        QFile f(sciezka);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString dzieci = QStringLiteral("/proc/%1/task/%1/children").arg(p.processId());
+    pid_t pomocnik = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((pomocnik = pid_t(przeczytaj(dzieci).trimmed().toInt())) > 0, 60000);
+    // /proc/PID/stat: "PID (name) state ppid pgrp session tty_nr ..."
+    const QByteArray stan = przeczytaj(QStringLiteral("/proc/%1/stat").arg(pomocnik));
+    ::kill(pid_t(p.processId()), SIGKILL);
+    QVERIFY(p.waitForFinished(-1));
+    int status = 0;
+    bool skonczyl = false;
+    (void)QTest::qWaitFor([&] { return (skonczyl = ::waitpid(pomocnik, &status, WNOHANG) == pomocnik); }, 10000);
+    if (!skonczyl) {
+        ::kill(pomocnik, SIGKILL);
+        ::waitpid(pomocnik, &status, 0);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    QVERIFY2(skonczyl, "the helper outlived the program");
+    QVERIFY(WIFSIGNALED(status));
+    const QList<QByteArray> pola = stan.mid(stan.lastIndexOf(')') + 2).split(' ');
+    QVERIFY(pola.size() > 4);
+    QCOMPARE(pola.at(3).toInt(), int(pomocnik));   // the session it leads
+    QCOMPARE(pola.at(4).toInt(), 0);               // no terminal
 }
 
 // A picture is drawn once per owner and bytes; other bytes are drawn anew.
