@@ -51,6 +51,8 @@ const QString kLogoRysowanie = QStringLiteral("Rysowanie logo…");
 const QString kLogoPlikZaDuzy = QStringLiteral("Plik %1 jest za duży na logo firmy (%2). Logo może mieć najwyżej %3: "
                                                "wybierz mniejszy plik.");
 const QString kLogoBezProgramu = QStringLiteral("Nie można pokazać logo: brak programu pelikor-obraz.");
+const QString kLogoBezKlatki = QStringLiteral("Nie można bezpiecznie pokazać logo: system nie pozwala odizolować "
+                                              "programu rysującego obrazy (pelikor-obraz).");
 
 QLineEdit *pole(QWidget *parent, const char *nazwa, int max)
 {
@@ -381,6 +383,7 @@ bool dlgBazaFirma::logoPokaz(const platform::Rysunek &r, bool zapisane)
             picLogo->setText(r.odmowa == platform::Odmowa::ZaDlugo       ? kLogoZaDlugo
                              : r.odmowa == platform::Odmowa::ZaDuzoPracy  ? kLogoZaDuzoPracy
                              : r.odmowa == platform::Odmowa::BrakProgramu ? kLogoBezProgramu
+                             : r.odmowa == platform::Odmowa::BezKlatki    ? kLogoBezKlatki
                                                                           : kLogoNieObraz);
     }
     return m_logo;
@@ -478,7 +481,9 @@ void dlgBazaFirma::LogoWczytaj()
         return platform::Narysuj(bajty);
     });
     if (!logoPokaz(r))
-        rozmowa().komunikat(core::MessageBox::NoIcon, core::ProgramTytul(), kBladGrafiki);
+        rozmowa().komunikat(core::MessageBox::NoIcon, core::ProgramTytul(),
+                            r.odmowa == platform::Odmowa::BezKlatki ? kBladGrafiki + QStringLiteral("\n\n") + kLogoBezKlatki
+                                                                    : kBladGrafiki);
     LogoPlik = plik;
     zmiana();
 }

@@ -465,6 +465,8 @@ void TstObraz::pomocnikZawodzi_data()
     QTest::newRow("a side over 4096") << "printf 'PKOB\\1\\20\\0\\0\\1\\0\\0\\0'; head -c 16388 /dev/zero" << zwykle
                                       << int(platform::Odmowa::NieObraz);
     QTest::newRow("crashes") << "kill -SEGV $$" << zwykle << int(platform::Odmowa::NieObraz);
+    // A kernel or libseccomp that cannot build the sandbox: nothing drawn.
+    QTest::newRow("cannot shut itself in") << "exit 4" << zwykle << int(platform::Odmowa::BezKlatki);
     QTest::newRow("works on") << "while :; do :; done" << sekunda << int(platform::Odmowa::ZaDuzoPracy);
     // The kernel's last word: SIGKILL a second later.
     QTest::newRow("works on, deaf to SIGXCPU") << "trap '' XCPU\nwhile :; do :; done" << sekunda
@@ -730,10 +732,10 @@ void TstObraz::pamiec()
     QVERIFY(!zPamieci);  // one picture per owner: the latest
 }
 
-// A refusal by the clock says nothing of the bytes: it is not remembered,
-// and the next call draws them again. One for the processor time the bytes
-// ask is theirs, however busy the machine: it is remembered, and the bytes
-// are not drawn again.
+// A refusal by the clock, or for want of a sandbox, says nothing of the
+// bytes: it is not remembered, and the next call draws them again. One for
+// the processor time the bytes ask is theirs, however busy the machine: it
+// is remembered, and the bytes are not drawn again.
 void TstObraz::pamiecOdmowyCzasu_data()
 {
     QTest::addColumn<QByteArray>("skrypt");
@@ -742,6 +744,9 @@ void TstObraz::pamiecOdmowyCzasu_data()
     QTest::addColumn<bool>("zapamietana");
     QTest::newRow("never answers") << QByteArray("cat >/dev/null\nexec sleep 60") << 300
                                    << int(platform::Odmowa::ZaDlugo) << false;
+    // Nor does a helper that cannot shut itself in (the machine's kernel).
+    QTest::newRow("cannot shut itself in") << QByteArray("cat >/dev/null\nexit 4") << 0
+                                           << int(platform::Odmowa::BezKlatki) << false;
     // Only its processor time can end it: the clock's bound is far away.
     QTest::newRow("works on") << QByteArray("cat >/dev/null\nwhile :; do :; done") << 600000
                               << int(platform::Odmowa::ZaDuzoPracy) << true;
