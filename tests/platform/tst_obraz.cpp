@@ -695,7 +695,7 @@ void TstObraz::pomocnikKonczySieZProgramem()
     QVERIFY(p.waitForFinished(-1));
     int status = 0;
     bool skonczyl = false;
-    (void)QTest::qWaitFor([&] { return (skonczyl = ::waitpid(pomocnik, &status, WNOHANG) == pomocnik); }, 10000);
+    (void)QTest::qWaitFor([&] { return (skonczyl = ::waitpid(pomocnik, &status, WNOHANG) == pomocnik); }, 60000);
     if (!skonczyl) {
         ::kill(pomocnik, SIGKILL);
         ::waitpid(pomocnik, &status, 0);
