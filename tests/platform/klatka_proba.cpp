@@ -45,6 +45,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/shm.h>
@@ -199,6 +200,30 @@ int uciekaj(const Zadanie &z)
         return blad(syscall(SYS_unshare, CLONE_NEWUSER));
     if (z.co == "userfaultfd")
         return blad(syscall(SYS_userfaultfd, 1 /* UFFD_USER_MODE_ONLY */));
+    // A lock on the company's file (SQLite's lock bytes), through a
+    // descriptor opened for reading.
+    if (z.co == "F_SETLK") {
+        const int fd = open(z.sciezka.c_str(), O_RDONLY);
+        if (fd < 0)
+            return blad(fd);
+        struct flock zamek {};
+        zamek.l_type = F_RDLCK;
+        zamek.l_whence = SEEK_SET;
+        zamek.l_start = 0x40000000;   // SQLite's pending byte
+        zamek.l_len = 1;
+        return blad(fcntl(fd, F_SETLK, &zamek));
+    }
+    // New code: memory writable and executable, or made executable later.
+    if (z.co == "mmap, writable and executable") {
+        const void *p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return blad(p == MAP_FAILED ? -1 : 0);
+    }
+    if (z.co == "mprotect, executable") {
+        void *p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return blad(-1);
+        return blad(mprotect(p, 4096, PROT_READ | PROT_EXEC));
+    }
     if (z.co == "czekaj") {
         for (;;) {
             const timespec chwila{3600, 0};

@@ -555,6 +555,26 @@ void TstObraz::pomocnikTylkoWTestach()
     QVERIFY(program.isEmpty() || program == QCoreApplication::applicationDirPath() + QStringLiteral("/pelikor-obraz"));
 }
 
+// The company's file of the sandbox tests, holding "dane firmy".
+QString plikFirmy(const QTemporaryDir &dir)
+{
+    const QString plik = dir.filePath(QStringLiteral("firma.db"));
+    QFile f(plik);
+    if (!f.open(QIODevice::WriteOnly) || f.write("dane firmy") != 10)
+        qFatal("cannot write %s", qPrintable(plik));
+    return plik;
+}
+
+// Starts the stand-in program (pelikor-obraz-klatka program), whose
+// launcher starts the stand-in helper to try `proba`.
+void programZeZastepca(QProcess &p, const QString &proba, const QString &plik, const QString &tty)
+{
+    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+    srodowisko.insert(QStringLiteral("PELIKOR_OBRAZ"), QStringLiteral(PELIKOR_TEST_KLATKA));
+    p.setProcessEnvironment(srodowisko);
+    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {QStringLiteral("program"), proba, plik, tty});
+}
+
 // The helper's sandbox, tried by a stand-in that shuts itself in it: a file
 // is read, but not written, made, cut, removed, renamed or changed; no
 // socket is made, no program started, no process traced. What it was
@@ -575,12 +595,7 @@ void TstObraz::klatka()
     QFETCH(QString, proba);
     QFETCH(bool, wolno);
     QTemporaryDir dir;
-    const QString plik = dir.filePath(QStringLiteral("firma.db"));
-    {
-        QFile f(plik);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("dane firmy");
-    }
+    const QString plik = plikFirmy(dir);
     const QString nowy = dir.filePath(QStringLiteral("nowy"));
     const QString cel = proba == QLatin1String("exec") ? QStringLiteral("/bin/true")
                       : proba.startsWith(QLatin1String("creat")) ? nowy
@@ -608,8 +623,10 @@ void TstObraz::klatka()
 void TstObraz::ucieczka_data()
 {
     QTest::addColumn<QString>("proba");
-    for (const char *proba : {"pidfd_getfd", "TIOCSTI", "TIOCSTI, the terminal by its path", "fchmodat2", "FS_IOC_SETFLAGS", "setxattrat", "fork", "kill",
-                              "tgkill", "/proc/parent/mem", "shmget", "unshare", "userfaultfd"})
+    for (const char *proba :
+         {"pidfd_getfd", "TIOCSTI", "TIOCSTI, the terminal by its path", "fchmodat2", "FS_IOC_SETFLAGS", "setxattrat",
+          "fork", "kill", "tgkill", "/proc/parent/mem", "shmget", "unshare", "userfaultfd", "F_SETLK",
+          "mmap, writable and executable", "mprotect, executable"})
         QTest::newRow(proba) << proba;
 }
 
@@ -617,12 +634,7 @@ void TstObraz::ucieczka()
 {
     QFETCH(QString, proba);
     QTemporaryDir dir;
-    const QString plik = dir.filePath(QStringLiteral("firma.db"));
-    {
-        QFile f(plik);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("dane firmy");
-    }
+    const QString plik = plikFirmy(dir);
     QVERIFY(::chmod(QFile::encodeName(plik).constData(), 0600) == 0);
     QString tty = QStringLiteral("-");
     int terminal = -1;
@@ -632,10 +644,7 @@ void TstObraz::ucieczka()
         tty = QString::fromLocal8Bit(ptsname(terminal));
     }
     QProcess p;
-    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
-    srodowisko.insert(QStringLiteral("PELIKOR_OBRAZ"), QStringLiteral(PELIKOR_TEST_KLATKA));
-    p.setProcessEnvironment(srodowisko);
-    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {QStringLiteral("program"), proba, plik, tty});
+    programZeZastepca(p, proba, plik, tty);
     QVERIFY(p.waitForFinished(-1));
     if (terminal >= 0)
         ::close(terminal);
@@ -668,19 +677,11 @@ void TstObraz::ucieczka()
 void TstObraz::pomocnikKonczySieZProgramem()
 {
     QTemporaryDir dir;
-    const QString plik = dir.filePath(QStringLiteral("firma.db"));
-    {
-        QFile f(plik);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
+    const QString plik = plikFirmy(dir);
     // The helper, orphaned, comes to this process, which can wait for it.
     QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
     QProcess p;
-    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
-    srodowisko.insert(QStringLiteral("PELIKOR_OBRAZ"), QStringLiteral(PELIKOR_TEST_KLATKA));
-    p.setProcessEnvironment(srodowisko);
-    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {QStringLiteral("program"), QStringLiteral("czekaj"), plik,
-                                                   QStringLiteral("-")});
+    programZeZastepca(p, QStringLiteral("czekaj"), plik, QStringLiteral("-"));
     QVERIFY(p.waitForStarted(-1));
     const auto przeczytaj = [](const QString &sciezka) {
         QFile f(sciezka);
