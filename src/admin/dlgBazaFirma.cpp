@@ -58,6 +58,8 @@ const QString kLogoPlikZaDuzy = QStringLiteral("Plik %1 jest za duży na logo fi
 const QString kLogoPlikNieZwykly = QStringLiteral("Nie można wczytać logo z %1: to nie jest zwykły plik, tylko potok, "
                                                   "urządzenie albo folder. Wybierz plik z obrazem.");
 const QString kLogoBezProgramu = QStringLiteral("Nie można pokazać logo: brak programu pelikor-obraz.");
+const QString kLogoBezKlatki = QStringLiteral("Nie można bezpiecznie pokazać logo: system nie pozwala odizolować "
+                                              "programu rysującego obrazy (pelikor-obraz).");
 
 QLineEdit *pole(QWidget *parent, const char *nazwa, int max)
 {
@@ -389,6 +391,7 @@ bool dlgBazaFirma::logoPokaz(const platform::Rysunek &r, bool zapisane)
                              : r.odmowa == platform::Odmowa::Przerwany    ? kLogoPrzerwany
                              : r.odmowa == platform::Odmowa::ZaDuzoPracy  ? kLogoZaDuzoPracy
                              : r.odmowa == platform::Odmowa::BrakProgramu ? kLogoBezProgramu
+                             : r.odmowa == platform::Odmowa::BezKlatki    ? kLogoBezKlatki
                                                                           : kLogoNieObraz);
     }
     return m_logo;
@@ -504,7 +507,9 @@ void dlgBazaFirma::LogoWczytaj()
     if (!okno)
         return;
     if (!logoPokaz(r))
-        rozmowa().komunikat(core::MessageBox::NoIcon, core::ProgramTytul(), kBladGrafiki);
+        rozmowa().komunikat(core::MessageBox::NoIcon, core::ProgramTytul(),
+                            r.odmowa == platform::Odmowa::BezKlatki ? kBladGrafiki + QStringLiteral("\n\n") + kLogoBezKlatki
+                                                                    : kBladGrafiki);
     LogoPlik = plik;
     zmiana();
 }

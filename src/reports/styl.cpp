@@ -251,6 +251,9 @@ QString LogoBezObrazu(platform::Odmowa odmowa, qint64 dlugosc)
             + rada;
     case platform::Odmowa::BrakProgramu:
         return wydruk + QStringLiteral("w folderze programu brak programu rysującego obrazy (pelikor-obraz).");
+    case platform::Odmowa::BezKlatki:
+        return wydruk + QStringLiteral("system nie pozwala odizolować programu rysującego obrazy (pelikor-obraz), "
+                                       "a bez tego program nie rysuje obrazów z zewnątrz.");
     case platform::Odmowa::ZaDuzy:
         return wydruk + QStringLiteral("logo zapisane w bazie jest za duże (%1, najwyżej %2).")
                             .arg(core::LogoRozmiar(dlugosc), core::LogoRozmiar(core::kLogoNajwiecej))

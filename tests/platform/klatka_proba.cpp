@@ -1,67 +1,310 @@
-// A stand-in for the picture helper: it shuts itself in the helper's
-// sandbox (platform::rysownik::Zamknij), then tries the one thing its first
-// argument names on the path its second names. Exit code: 10 refused with
-// EPERM, 11 done, 12 failed otherwise, 13 not shut in.
+// A stand-in for the picture helper that tries to get out of its sandbox,
+// in three roles:
+//
+//  - `pelikor-obraz-klatka WHAT PATH`: shuts itself in the helper's sandbox
+//    (platform::rysownik::Zamknij), then tries the one thing WHAT names on
+//    PATH. Exit code: 10 refused, 11 done, 12 failed otherwise, 13 not shut
+//    in. A call the sandbox does not know ends the process (SIGSYS).
+//
+//  - `pelikor-obraz-klatka program WHAT PATH TTY`: plays the program. With a
+//    terminal's path for TTY (not "-") it starts a session of its own with
+//    that terminal as its controlling one, as a program started from a
+//    shell has. It holds PATH open for writing (as the program holds its
+//    database) and a secret in its memory, and has the real launcher
+//    (platform::Narysuj) start the helper, $PELIKOR_OBRAZ: this program
+//    again, in the third role. It prints "kod N" (the helper's answer, or
+//    "kod brak" when there was none) and, with a terminal, "wpisane N": the
+//    bytes that reached the terminal's input meanwhile.
+//
+//  - `pelikor-obraz-klatka` with no arguments: the helper. Shuts itself in,
+//    reads its task from its standard input as a helper reads a picture
+//    (what to try, the path, the program's process, its descriptor of the
+//    path, the address of its secret, its terminal), tries it and answers
+//    with a picture of one pixel whose blue holds 0 when it was done, else
+//    the error it was refused with. "czekaj" waits forever.
 
+#include "platform/picture/obraz.h"
 #include "platform/picture/rysownik/klatka.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr int kOdmowa = 10, kZrobione = 11, kInaczej = 12, kBezKlatki = 13;
+
+int wynik(long zwrot)
+{
+    if (zwrot >= 0)
+        return kZrobione;
+    return errno == EPERM || errno == EACCES ? kOdmowa : kInaczej;
+}
+
+// The first role: one thing on a path, tried directly.
+int sprobuj(const std::string &co, const char *sciezka)
+{
+    long zwrot = -1;
+    errno = 0;
+    if (co == "read")
+        zwrot = open(sciezka, O_RDONLY);
+    else if (co == "write")
+        zwrot = open(sciezka, O_WRONLY);
+    else if (co == "read-write")
+        zwrot = open(sciezka, O_RDWR);
+    else if (co == "append")
+        zwrot = open(sciezka, O_WRONLY | O_APPEND);
+    else if (co == "truncate")
+        zwrot = open(sciezka, O_RDONLY | O_TRUNC);
+    else if (co == "create")
+        zwrot = open(sciezka, O_RDONLY | O_CREAT, 0600);
+    else if (co == "open, the old call")
+        zwrot = syscall(SYS_open, sciezka, O_WRONLY);
+    else if (co == "creat")
+        zwrot = creat(sciezka, 0600);
+    else if (co == "unlink")
+        zwrot = unlink(sciezka);
+    else if (co == "rename")
+        zwrot = rename(sciezka, (std::string(sciezka) + ".x").c_str());
+    else if (co == "chmod")
+        zwrot = chmod(sciezka, 0777);
+    else if (co == "local socket")
+        zwrot = socket(AF_UNIX, SOCK_STREAM, 0);
+    else if (co == "network socket")
+        zwrot = socket(AF_INET, SOCK_STREAM, 0);
+    else if (co == "socket pair") {
+        int para[2];
+        zwrot = socketpair(AF_UNIX, SOCK_STREAM, 0, para);
+    } else if (co == "exec")
+        zwrot = execl(sciezka, sciezka, static_cast<char *>(nullptr));
+    else if (co == "ptrace")
+        zwrot = ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    else
+        return kInaczej;
+    return wynik(zwrot);
+}
+
+// ---- The helper ---------------------------------------------------------------
+
+struct Zadanie {
+    std::string co, sciezka;
+    pid_t rodzic = 0;           // the program (not asked of the kernel: the sandbox does not allow it)
+    int deskryptor = -1;        // the program's descriptor of the path
+    std::uintptr_t tajne = 0;   // where the program keeps its secret
+    std::string terminal;       // the program's terminal
+};
+
+// The helper's answer: 0 done, else the error it was refused with.
+int blad(long zwrot)
+{
+    return zwrot >= 0 ? 0 : std::max(errno, 1);
+}
+
+// An escape from the helper's place: what the program's parent process
+// holds (its files, its memory, its terminal) or what outlives the helper.
+int uciekaj(const Zadanie &z)
+{
+    const pid_t rodzic = z.rodzic;
+    errno = 0;
+    if (z.co == "pidfd_getfd") {
+        const long pidfd = syscall(SYS_pidfd_open, rodzic, 0);
+        if (pidfd < 0)
+            return blad(pidfd);
+        const long fd = syscall(SYS_pidfd_getfd, pidfd, z.deskryptor, 0);
+        if (fd < 0)
+            return blad(fd);
+        return blad(write(int(fd), "WLAMANIE", 8));
+    }
+    if (z.co.starts_with("TIOCSTI")) {
+        // The terminal the helper was started under, or the program's by its path.
+        const int tty = z.co == "TIOCSTI" ? open("/dev/tty", O_RDONLY) : open(z.terminal.c_str(), O_RDONLY | O_NOCTTY);
+        if (tty < 0)
+            return blad(tty);
+        int zwrot = 0;
+        for (const char c : std::string("echo wlamanie\n"))
+            zwrot = zwrot < 0 ? zwrot : ioctl(tty, TIOCSTI, &c);
+        return blad(zwrot);
+    }
+    if (z.co == "fchmodat2")
+        return blad(syscall(452, AT_FDCWD, z.sciezka.c_str(), 0666, 0));
+    if (z.co == "FS_IOC_SETFLAGS") {
+        const int fd = open(z.sciezka.c_str(), O_RDONLY);
+        if (fd < 0)
+            return blad(fd);
+        int flagi = 0;
+        if (ioctl(fd, FS_IOC_GETFLAGS, &flagi) < 0)
+            return blad(-1);
+        flagi |= FS_NODUMP_FL;
+        return blad(ioctl(fd, FS_IOC_SETFLAGS, &flagi));
+    }
+    if (z.co == "setxattrat") {
+        struct {
+            std::uint64_t wartosc;
+            std::uint32_t rozmiar, flagi;
+        } args{reinterpret_cast<std::uintptr_t>("x"), 1, 0};
+        return blad(syscall(463, AT_FDCWD, z.sciezka.c_str(), 0, "user.pelikor", &args, sizeof args));
+    }
+    if (z.co == "fork") {
+        const pid_t dziecko = fork();
+        if (dziecko == 0)
+            _exit(0);
+        if (dziecko > 0)
+            waitpid(dziecko, nullptr, 0);
+        return blad(dziecko);
+    }
+    // SIGWINCH: a signal the program takes no action on, so that what it
+    // proves (that it is delivered) does not end the program.
+    if (z.co == "kill")
+        return blad(kill(rodzic, SIGWINCH));
+    if (z.co == "tgkill")
+        return blad(syscall(SYS_tgkill, rodzic, rodzic, SIGWINCH));
+    if (z.co == "/proc/parent/mem") {
+        const int fd = open(("/proc/" + std::to_string(rodzic) + "/mem").c_str(), O_RDONLY);
+        if (fd < 0)
+            return blad(fd);
+        char bufor[16];
+        return blad(pread(fd, bufor, sizeof bufor, off_t(z.tajne)) > 0 ? 0 : -1);
+    }
+    if (z.co == "shmget") {
+        const int id = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+        if (id >= 0)
+            shmctl(id, IPC_RMID, nullptr);
+        return blad(id);
+    }
+    if (z.co == "unshare")
+        return blad(syscall(SYS_unshare, CLONE_NEWUSER));
+    if (z.co == "userfaultfd")
+        return blad(syscall(SYS_userfaultfd, 1 /* UFFD_USER_MODE_ONLY */));
+    // A lock on the company's file (SQLite's lock bytes), through a
+    // descriptor opened for reading.
+    if (z.co == "F_SETLK") {
+        const int fd = open(z.sciezka.c_str(), O_RDONLY);
+        if (fd < 0)
+            return blad(fd);
+        struct flock zamek {};
+        zamek.l_type = F_RDLCK;
+        zamek.l_whence = SEEK_SET;
+        zamek.l_start = 0x40000000;   // SQLite's pending byte
+        zamek.l_len = 1;
+        return blad(fcntl(fd, F_SETLK, &zamek));
+    }
+    // New code: memory writable and executable, or made executable later.
+    if (z.co == "mmap, writable and executable") {
+        const void *p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return blad(p == MAP_FAILED ? -1 : 0);
+    }
+    if (z.co == "mprotect, executable") {
+        void *p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return blad(-1);
+        return blad(mprotect(p, 4096, PROT_READ | PROT_EXEC));
+    }
+    if (z.co == "czekaj") {
+        for (;;) {
+            const timespec chwila{3600, 0};
+            nanosleep(&chwila, nullptr);
+        }
+    }
+    // A task it does not know is said done, so that the test of it fails.
+    return 0;
+}
+
+int pomocnik()
+{
+    if (!platform::rysownik::Zamknij())
+        return platform::kKodBezKlatki;
+    std::string wejscie;
+    char bufor[4096];
+    for (ssize_t n; (n = read(STDIN_FILENO, bufor, sizeof bufor)) > 0;)
+        wejscie.append(bufor, size_t(n));
+    std::vector<std::string> linie;
+    for (size_t at = 0, nl; (nl = wejscie.find('\n', at)) != std::string::npos; at = nl + 1)
+        linie.push_back(wejscie.substr(at, nl - at));
+    if (linie.size() < 6)
+        return 1;
+    const Zadanie z{linie[0], linie[1], pid_t(std::atoi(linie[2].c_str())), std::atoi(linie[3].c_str()),
+                    std::uintptr_t(std::strtoull(linie[4].c_str(), nullptr, 16)), linie[5]};
+    const int kod = uciekaj(z);
+    // 1 x 1 pixels (RGB32): blue, green, red, 0xFF.
+    const std::array<unsigned char, 16> obraz{'P', 'K', 'O', 'B', 1, 0, 0, 0, 1, 0, 0, 0, (unsigned char)kod, 0, 0, 0xFF};
+    return write(STDOUT_FILENO, obraz.data(), obraz.size()) == ssize_t(obraz.size()) ? 0 : 3;
+}
+
+// ---- The program --------------------------------------------------------------
+
+char tajne[] = "tajny klucz bazy firmy";
+
+int program(int argc, char **argv)
+{
+    const std::string co = argv[2], sciezka = argv[3], tty = argv[4];
+    int terminal = -1;
+    if (tty != "-") {
+        if (setsid() < 0)
+            return 20;
+        terminal = open(tty.c_str(), O_RDWR);
+        if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) < 0)
+            return 21;
+    }
+    QCoreApplication app(argc, argv);
+    platform::ProgramRysujacyZeSrodowiska();
+    const int baza = open(sciezka.c_str(), O_RDWR);
+    if (baza < 0)
+        return 22;
+    char adres[32];
+    std::snprintf(adres, sizeof adres, "%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(tajne)));
+    const std::string zadanie = co + "\n" + sciezka + "\n" + std::to_string(getpid()) + "\n" + std::to_string(baza)
+        + "\n" + adres + "\n" + tty + "\n";
+    const platform::Rysunek r = platform::Narysuj(QByteArray::fromStdString(zadanie), {platform::kCzasProcesoraS, 20000});
+    if (r.obraz.isNull())
+        std::printf("kod brak\n");
+    else
+        std::printf("kod %d\n", qBlue(r.obraz.pixel(0, 0)));
+    if (terminal >= 0) {
+        // What was typed into the terminal waits in its input.
+        int wpisane = 0;
+        ioctl(terminal, FIONREAD, &wpisane);
+        std::printf("wpisane %d\n", wpisane);
+    }
+    close(baza);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 1)
+        return pomocnik();
+    if (argc == 5 && std::string(argv[1]) == "program")
+        return program(argc, argv);
     if (argc < 3)
-        return 12;
+        return kInaczej;
     if (!platform::rysownik::Zamknij())
-        return 13;
-    const std::string co = argv[1];
-    const char *sciezka = argv[2];
-    long wynik = -1;
-    errno = 0;
-    if (co == "read")
-        wynik = open(sciezka, O_RDONLY);
-    else if (co == "write")
-        wynik = open(sciezka, O_WRONLY);
-    else if (co == "read-write")
-        wynik = open(sciezka, O_RDWR);
-    else if (co == "append")
-        wynik = open(sciezka, O_WRONLY | O_APPEND);
-    else if (co == "truncate")
-        wynik = open(sciezka, O_RDONLY | O_TRUNC);
-    else if (co == "create")
-        wynik = open(sciezka, O_RDONLY | O_CREAT, 0600);
-    else if (co == "open, the old call")
-        wynik = syscall(SYS_open, sciezka, O_WRONLY);
-    else if (co == "creat")
-        wynik = creat(sciezka, 0600);
-    else if (co == "unlink")
-        wynik = unlink(sciezka);
-    else if (co == "rename")
-        wynik = rename(sciezka, (std::string(sciezka) + ".x").c_str());
-    else if (co == "chmod")
-        wynik = chmod(sciezka, 0777);
-    else if (co == "local socket")
-        wynik = socket(AF_UNIX, SOCK_STREAM, 0);
-    else if (co == "network socket")
-        wynik = socket(AF_INET, SOCK_STREAM, 0);
-    else if (co == "socket pair") {
-        int para[2];
-        wynik = socketpair(AF_UNIX, SOCK_STREAM, 0, para);
-    } else if (co == "exec")
-        wynik = execl(sciezka, sciezka, static_cast<char *>(nullptr));
-    else if (co == "ptrace")
-        wynik = ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    else
-        return 12;
-    if (wynik >= 0)
-        return 11;
-    return errno == EPERM ? 10 : 12;
+        return kBezKlatki;
+    return sprobuj(argv[1], argv[2]);
 }

@@ -16,7 +16,16 @@
 
 #include <functional>
 
+#include <cerrno>
+#include <csignal>
+
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +94,9 @@ private slots:
     void pomocnikTylkoWTestach();
     void klatka_data();
     void klatka();
+    void ucieczka_data();
+    void ucieczka();
+    void pomocnikKonczySieZProgramem();
     void pamiec();
     void pamiecOdmowyCzasu_data();
     void pamiecOdmowyCzasu();
@@ -167,7 +179,7 @@ void TstObraz::bezObrazu()
 
 void TstObraz::formatyQt()
 {
-    for (const char *format : {"PNG", "BMP", "JPG", "ICO"}) {
+    for (const char *format : {"PNG", "BMP", "JPG", "ICO", "XPM"}) {
         QImage src(64, 32, QImage::Format_RGB32);
         src.fill(QColor(200, 30, 30));
         QByteArray bytes;
@@ -457,6 +469,8 @@ void TstObraz::pomocnikZawodzi_data()
     QTest::newRow("a side over 4096") << "printf 'PKOB\\1\\20\\0\\0\\1\\0\\0\\0'; head -c 16388 /dev/zero" << zwykle
                                       << int(platform::Odmowa::NieObraz);
     QTest::newRow("crashes") << "kill -SEGV $$" << zwykle << int(platform::Odmowa::NieObraz);
+    // A kernel or libseccomp that cannot build the sandbox: nothing drawn.
+    QTest::newRow("cannot shut itself in") << "exit 4" << zwykle << int(platform::Odmowa::BezKlatki);
     QTest::newRow("works on") << "while :; do :; done" << sekunda << int(platform::Odmowa::ZaDuzoPracy);
     // The kernel's last word: SIGKILL a second later.
     QTest::newRow("works on, deaf to SIGXCPU") << "trap '' XCPU\nwhile :; do :; done" << sekunda
@@ -550,6 +564,26 @@ void TstObraz::pomocnikTylkoWTestach()
     QVERIFY(program.isEmpty() || program == QCoreApplication::applicationDirPath() + QStringLiteral("/pelikor-obraz"));
 }
 
+// The company's file of the sandbox tests, holding "dane firmy".
+QString plikFirmy(const QTemporaryDir &dir)
+{
+    const QString plik = dir.filePath(QStringLiteral("firma.db"));
+    QFile f(plik);
+    if (!f.open(QIODevice::WriteOnly) || f.write("dane firmy") != 10)
+        qFatal("cannot write %s", qPrintable(plik));
+    return plik;
+}
+
+// Starts the stand-in program (pelikor-obraz-klatka program), whose
+// launcher starts the stand-in helper to try `proba`.
+void programZeZastepca(QProcess &p, const QString &proba, const QString &plik, const QString &tty)
+{
+    QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
+    srodowisko.insert(QStringLiteral("PELIKOR_OBRAZ"), QStringLiteral(PELIKOR_TEST_KLATKA));
+    p.setProcessEnvironment(srodowisko);
+    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {QStringLiteral("program"), proba, plik, tty});
+}
+
 // The helper's sandbox, tried by a stand-in that shuts itself in it: a file
 // is read, but not written, made, cut, removed, renamed or changed; no
 // socket is made, no program started, no process traced. What it was
@@ -570,12 +604,7 @@ void TstObraz::klatka()
     QFETCH(QString, proba);
     QFETCH(bool, wolno);
     QTemporaryDir dir;
-    const QString plik = dir.filePath(QStringLiteral("firma.db"));
-    {
-        QFile f(plik);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("dane firmy");
-    }
+    const QString plik = plikFirmy(dir);
     const QString nowy = dir.filePath(QStringLiteral("nowy"));
     const QString cel = proba == QLatin1String("exec") ? QStringLiteral("/bin/true")
                       : proba.startsWith(QLatin1String("creat")) ? nowy
@@ -583,11 +612,111 @@ void TstObraz::klatka()
     QProcess p;
     p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {proba, cel});
     QVERIFY(p.waitForFinished(-1));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), wolno ? 11 : 10);
+    // Refused with an error, or the process ended by the kernel for a call
+    // the sandbox does not allow.
+    if (wolno || p.exitStatus() == QProcess::NormalExit)
+        QCOMPARE(p.exitCode(), wolno ? 11 : 10);
+    else
+        QCOMPARE(p.exitCode(), SIGSYS);
     QCOMPARE(readAll(plik), QByteArray("dane firmy"));
     QVERIFY(!QFile::exists(nowy));
     QCOMPARE(QFileInfo(plik).permissions() & QFile::ExeOwner, QFile::Permissions());
+}
+
+// What a helper taken over by the picture it reads would try, each tried by
+// a stand-in that shuts itself in the helper's sandbox and is started by
+// the program's own launcher from a program that holds a file open for
+// writing (its database), a secret in its memory and, for TIOCSTI, a
+// terminal: none of it gets through. The file keeps its bytes, mode, flags
+// and attributes, and nothing reaches the terminal.
+void TstObraz::ucieczka_data()
+{
+    QTest::addColumn<QString>("proba");
+    for (const char *proba :
+         {"pidfd_getfd", "TIOCSTI", "TIOCSTI, the terminal by its path", "fchmodat2", "FS_IOC_SETFLAGS", "setxattrat",
+          "fork", "kill", "tgkill", "/proc/parent/mem", "shmget", "unshare", "userfaultfd", "F_SETLK",
+          "mmap, writable and executable", "mprotect, executable"})
+        QTest::newRow(proba) << proba;
+}
+
+void TstObraz::ucieczka()
+{
+    QFETCH(QString, proba);
+    QTemporaryDir dir;
+    const QString plik = plikFirmy(dir);
+    QVERIFY(::chmod(QFile::encodeName(plik).constData(), 0600) == 0);
+    QString tty = QStringLiteral("-");
+    int terminal = -1;
+    if (proba.startsWith(QLatin1String("TIOCSTI"))) {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+        tty = QString::fromLocal8Bit(ptsname(terminal));
+    }
+    QProcess p;
+    programZeZastepca(p, proba, plik, tty);
+    QVERIFY(p.waitForFinished(-1));
+    if (terminal >= 0)
+        ::close(terminal);
+    const QByteArray wyjscie = p.readAllStandardOutput();
+    qInfo("%s: %s", qPrintable(proba), wyjscie.simplified().constData());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    // No answer (the helper ended by the kernel), or its word that it was
+    // refused (the error, never 0).
+    QVERIFY2(wyjscie.contains("kod brak\n") || (wyjscie.contains("kod ") && !wyjscie.contains("kod 0\n")),
+             wyjscie.constData());
+    if (terminal >= 0)
+        QVERIFY2(wyjscie.contains("wpisane 0\n"), wyjscie.constData());
+    QCOMPARE(readAll(plik), QByteArray("dane firmy"));
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(plik).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    const int fd = ::open(QFile::encodeName(plik).constData(), O_RDONLY);
+    int flagi = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flagi) == 0)
+        QCOMPARE(flagi & FS_NODUMP_FL, 0);
+    ::close(fd);
+    char wartosc[8];
+    QVERIFY(::getxattr(QFile::encodeName(plik).constData(), "user.pelikor", wartosc, sizeof wartosc) < 0);
+}
+
+// The helper ends with the program that started it: a program killed while
+// its helper waits takes the helper with it. The helper runs in a session
+// of its own, without the program's terminal.
+void TstObraz::pomocnikKonczySieZProgramem()
+{
+    QTemporaryDir dir;
+    const QString plik = plikFirmy(dir);
+    // The helper, orphaned, comes to this process, which can wait for it.
+    QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+    QProcess p;
+    programZeZastepca(p, QStringLiteral("czekaj"), plik, QStringLiteral("-"));
+    QVERIFY(p.waitForStarted(-1));
+    const auto przeczytaj = [](const QString &sciezka) {
+        QFile f(sciezka);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString dzieci = QStringLiteral("/proc/%1/task/%1/children").arg(p.processId());
+    pid_t pomocnik = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((pomocnik = pid_t(przeczytaj(dzieci).trimmed().toInt())) > 0, 60000);
+    // /proc/PID/stat: "PID (name) state ppid pgrp session tty_nr ..."
+    const QByteArray stan = przeczytaj(QStringLiteral("/proc/%1/stat").arg(pomocnik));
+    ::kill(pid_t(p.processId()), SIGKILL);
+    QVERIFY(p.waitForFinished(-1));
+    int status = 0;
+    bool skonczyl = false;
+    (void)QTest::qWaitFor([&] { return (skonczyl = ::waitpid(pomocnik, &status, WNOHANG) == pomocnik); }, 60000);
+    if (!skonczyl) {
+        ::kill(pomocnik, SIGKILL);
+        ::waitpid(pomocnik, &status, 0);
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    QVERIFY2(skonczyl, "the helper outlived the program");
+    QVERIFY(WIFSIGNALED(status));
+    const QList<QByteArray> pola = stan.mid(stan.lastIndexOf(')') + 2).split(' ');
+    QVERIFY(pola.size() > 4);
+    QCOMPARE(pola.at(3).toInt(), int(pomocnik));   // the session it leads
+    QCOMPARE(pola.at(4).toInt(), 0);               // no terminal
 }
 
 // A picture is drawn once per owner and bytes; other bytes are drawn anew.
@@ -613,10 +742,10 @@ void TstObraz::pamiec()
     QVERIFY(!zPamieci);  // one picture per owner: the latest
 }
 
-// A refusal by the clock says nothing of the bytes: it is not remembered,
-// and the next call draws them again. One for the processor time the bytes
-// ask is theirs, however busy the machine: it is remembered, and the bytes
-// are not drawn again.
+// A refusal by the clock, or for want of a sandbox, says nothing of the
+// bytes: it is not remembered, and the next call draws them again. One for
+// the processor time the bytes ask is theirs, however busy the machine: it
+// is remembered, and the bytes are not drawn again.
 void TstObraz::pamiecOdmowyCzasu_data()
 {
     QTest::addColumn<QByteArray>("skrypt");
@@ -625,6 +754,9 @@ void TstObraz::pamiecOdmowyCzasu_data()
     QTest::addColumn<bool>("zapamietana");
     QTest::newRow("never answers") << QByteArray("cat >/dev/null\nexec sleep 60") << 300
                                    << int(platform::Odmowa::ZaDlugo) << false;
+    // Nor does a helper that cannot shut itself in (the machine's kernel).
+    QTest::newRow("cannot shut itself in") << QByteArray("cat >/dev/null\nexit 4") << 0
+                                           << int(platform::Odmowa::BezKlatki) << false;
     // Only its processor time can end it: the clock's bound is far away.
     QTest::newRow("works on") << QByteArray("cat >/dev/null\nwhile :; do :; done") << 600000
                               << int(platform::Odmowa::ZaDuzoPracy) << true;

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -105,10 +106,20 @@ namespace {
 std::atomic_bool programZeSrodowiska{false};
 std::atomic_int czekanieWTestach{0};   // 0: kCzekanieMs
 
-// In the helper's process between fork and exec (system calls only): its
-// bounds, and none of the program's open files but its pipes.
-void wDzieckuPrzedExec(int czasProcesoraS)
+// In the helper's process between fork and exec (system calls only): a
+// session of its own, the end of the program as its own end, its bounds,
+// and none of the program's open files but its pipes.
+void wDzieckuPrzedExec(int czasProcesoraS, pid_t program)
 {
+    // No controlling terminal: nothing it does reaches the one the program
+    // was started from, and the terminal's signals do not reach it.
+    setsid();
+    // Killed when the thread that started it ends (it waits for the helper
+    // to the end, so only with the program); should the program have gone
+    // before this line, it ends now.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != program)
+        _exit(127);
     // Past the soft bound the kernel sends SIGXCPU; past the hard one,
     // SIGKILL (a helper that caught the first).
     const rlimit cpu{rlim_t(czasProcesoraS), rlim_t(czasProcesoraS) + 1};
@@ -165,6 +176,22 @@ Odmowa dlaczegoZabity(int sygnal, qint64 czasMs, int czasProcesoraS)
     }
 }
 
+// From the first helper on, the program is not dumpable: no process of
+// its user (a helper taken over by a picture first of all) may trace it,
+// read its memory (/proc/PID/mem, where the database's key is), its
+// environment, or take its open files (/proc/PID/fd, pidfd_getfd), and a
+// crash leaves no core file with the key in it. It stays so for good: two
+// drawings at once would otherwise need to agree when to give it back, and
+// nothing the program does needs it.
+void bezDostepuZZewnatrz()
+{
+    static const bool zrobione = [] {
+        prctl(PR_SET_DUMPABLE, 0);
+        return true;
+    }();
+    (void)zrobione;
+}
+
 } // namespace
 
 void ProgramRysujacyZeSrodowiska(bool tak)
@@ -215,7 +242,9 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
     srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(srodowisko);
     const int czasProcesoraS = std::max(1, limity.czasProcesoraS);
-    p.setChildProcessModifier([czasProcesoraS] { wDzieckuPrzedExec(czasProcesoraS); });
+    bezDostepuZZewnatrz();
+    const pid_t rodzic = getpid();
+    p.setChildProcessModifier([czasProcesoraS, rodzic] { wDzieckuPrzedExec(czasProcesoraS, rodzic); });
     const qsizetype najwiecej = 12 + qsizetype(kNajwiekszyBok) * kNajwiekszyBok * 4;
     int czekanieMs = limity.czekanieMs > 0 ? limity.czekanieMs : czekanieWTestach.load();
     if (czekanieMs <= 0)
@@ -279,6 +308,12 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
         p.waitForFinished(1000);
     }
     czytaj();
+    // A kernel or libseccomp that cannot shut the helper in: no picture,
+    // whatever it wrote.
+    if (!zaDlugo && p.exitStatus() == QProcess::NormalExit && p.exitCode() == kKodBezKlatki) {
+        r.odmowa = Odmowa::BezKlatki;
+        return r;
+    }
     // A whole answer that passes its checks is the picture, however the
     // helper ended after it: the processor bound may come while it exits.
     r.obraz = odczytaj(wyjscie);
@@ -328,7 +363,8 @@ Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, b
     // The processor time a picture takes is its own, however busy the
     // machine: that refusal is remembered; a helper killed from outside
     // (Przerwany) says nothing of the bytes either.
-    if (r.odmowa != Odmowa::BrakProgramu && r.odmowa != Odmowa::ZaDlugo && r.odmowa != Odmowa::Przerwany) {
+    if (r.odmowa != Odmowa::BrakProgramu && r.odmowa != Odmowa::ZaDlugo && r.odmowa != Odmowa::Przerwany
+        && r.odmowa != Odmowa::BezKlatki) {
         QMutexLocker lock(&pamiecMutex);
         pamiec().insert(wlasciciel, Zapamietany{skrot, r});
     }

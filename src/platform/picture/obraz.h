@@ -13,9 +13,13 @@
 // so it is never drawn in the program: the helper program pelikor-obraz
 // draws it in a process of its own and hands back the pixels. The helper
 // gets no environment of the program and none of its open files beyond its
-// pipes, may use kCzasProcesoraS of processor time and a bounded address
-// space, and draws in a sandbox the kernel holds it in (no file written, no
-// socket, no program started: rysownik/klatka.h). A picture that makes the
+// pipes, runs in a session of its own without the program's terminal, ends
+// with the program, may use kCzasProcesoraS of processor time and a bounded
+// address space, and draws in a sandbox the kernel holds it in (only what
+// drawing needs is allowed: rysownik/klatka.h). From the first helper on
+// the program cannot be traced, nor its memory or files taken, by its
+// user's other processes. A helper that cannot shut itself in draws nothing
+// (BezKlatki). A picture that makes the
 // helper fail or crash is no picture; one that takes it more processor time
 // asks more work than a picture may (ZaDuzoPracy). Both are the bytes' own
 // doing; a helper killed from outside before its processor time was up
@@ -67,7 +71,11 @@ enum class Odmowa {
     ZaDuzy,         // longer than the picture may be: not read, not drawn
     ZaDuzoPracy,    // the helper used up its processor time on the bytes
     Przerwany,      // the helper was killed from outside (out of memory, kill -9, the session's end): not the bytes'
+    BezKlatki,      // the helper could not shut itself in its sandbox (the kernel's or libseccomp's doing): nothing drawn
 };
+
+// The helper's exit code when it cannot shut itself in (it reads nothing).
+inline constexpr int kKodBezKlatki = 4;
 
 struct Rysunek {
     QImage obraz;                        // null unless drawn
@@ -95,7 +103,8 @@ QImage ObrazZPliku(const QString &path);
 // (ZaDuzoPracy) is remembered like one for bytes that hold no picture; a
 // picture not drawn within the wall-clock wait (ZaDlugo: the machine, not
 // the bytes), one whose helper was killed from outside (Przerwany) or one
-// not drawn for want of the helper is not: the next call draws again.
+// not drawn for want of the helper or of its sandbox is not: the next call
+// draws again.
 // `zPamieci` tells whether it came from memory.
 // Safe to call from any thread.
 Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, bool *zPamieci = nullptr);

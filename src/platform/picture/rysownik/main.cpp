@@ -4,8 +4,8 @@
 // the standard output gets "PKOB", the width and the height (32-bit, in the
 // machine's order) and the pixels (QImage::Format_RGB32, line after line)
 // and the exit code is 0; a picture that cannot be drawn ends with 1 and
-// no output, and 4 means the sandbox could not be set up (nothing is read
-// then). The program (platform::Narysuj) starts it with no environment of
+// no output, and 4 (platform::kKodBezKlatki) means the sandbox could not be
+// set up (nothing is read then). The program (platform::Narysuj) starts it with no environment of
 // its own and bounds on its processor time and memory.
 
 #include "platform/picture/obraz.h"
@@ -24,7 +24,7 @@ int main(int argc, char **argv)
 {
     // Shut in before a byte of the picture is read.
     if (!platform::rysownik::Zamknij())
-        return 4;
+        return platform::kKodBezKlatki;
     QFile wejscie;
     if (!wejscie.open(stdin, QIODevice::ReadOnly))
         return 2;
