@@ -896,7 +896,8 @@ void TstFirma::logoNotDrawnInTime()
     FirmaEnv f;
     f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Firma', ?)", {storedForm(picture("PNG"))});
     {
-        fixture::PomocnikZastepczy zastepca(skrypt, czekanieMs);
+        // A second of processor time for the stand-in that works on.
+        fixture::PomocnikZastepczy zastepca(skrypt, czekanieMs, 1);
         auto dlg = f.open();
         QVERIFY(!dlg->logoPokazane());
         QCOMPARE(dlg->picLogo->text(), tekst);

@@ -757,7 +757,8 @@ void TstObraz::pamiecOdmowyCzasu_data()
     // Nor does a helper that cannot shut itself in (the machine's kernel).
     QTest::newRow("cannot shut itself in") << QByteArray("cat >/dev/null\nexit 4") << 0
                                            << int(platform::Odmowa::BezKlatki) << false;
-    // Only its processor time can end it: the clock's bound is far away.
+    // Only its processor time can end it (a second of it here): the clock's
+    // bound is far away.
     QTest::newRow("works on") << QByteArray("cat >/dev/null\nwhile :; do :; done") << 600000
                               << int(platform::Odmowa::ZaDuzoPracy) << true;
     QTest::newRow("killed from outside") << QByteArray("cat >/dev/null\nkill -KILL $$") << 0
@@ -774,13 +775,14 @@ void TstObraz::pamiecOdmowyCzasu()
     const QString baza = QStringLiteral("/baza/czas-%1.mdb").arg(QString::fromLatin1(QTest::currentDataTag()));
     bool zPamieci = true;
     {
-        const fixture::PomocnikZastepczy zastepca(skrypt, czekanieMs);
+        const fixture::PomocnikZastepczy zastepca(skrypt, czekanieMs, 1);
         const platform::Rysunek r = platform::NarysujZapamietany(baza, wmf, &zPamieci);
         QCOMPARE(int(r.odmowa), odmowa);
         QVERIFY(!zPamieci);
     }
-    // The stand-in's wait ended with it.
+    // The stand-in's wait and bound ended with it.
     QCOMPARE(platform::CzekanieWTestach(0), 0);
+    QCOMPARE(platform::CzasProcesoraWTestach(0), 0);
     // The helper that draws them is back.
     const platform::Rysunek r = platform::NarysujZapamietany(baza, wmf, &zPamieci);
     QCOMPARE(zPamieci, zapamietana);

@@ -105,6 +105,7 @@ namespace {
 
 std::atomic_bool programZeSrodowiska{false};
 std::atomic_int czekanieWTestach{0};   // 0: kCzekanieMs
+std::atomic_int czasProcesoraWTestach{0};   // 0: kCzasProcesoraS
 
 // In the helper's process between fork and exec (system calls only): a
 // session of its own, the end of the program as its own end, its bounds,
@@ -204,6 +205,11 @@ int CzekanieWTestach(int ms)
     return czekanieWTestach.exchange(std::max(0, ms));
 }
 
+int CzasProcesoraWTestach(int s)
+{
+    return czasProcesoraWTestach.exchange(std::max(0, s));
+}
+
 QString ProgramRysujacy()
 {
     const auto wykonywalny = [](const QString &file) {
@@ -241,7 +247,9 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
     QProcessEnvironment srodowisko;
     srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(srodowisko);
-    const int czasProcesoraS = std::max(1, limity.czasProcesoraS);
+    int czasProcesoraS = limity.czasProcesoraS > 0 ? limity.czasProcesoraS : czasProcesoraWTestach.load();
+    if (czasProcesoraS <= 0)
+        czasProcesoraS = kCzasProcesoraS;
     bezDostepuZZewnatrz();
     const pid_t rodzic = getpid();
     p.setChildProcessModifier([czasProcesoraS, rodzic] { wDzieckuPrzedExec(czasProcesoraS, rodzic); });

@@ -85,7 +85,7 @@ struct Rysunek {
 // The helper's bounds: kCzasProcesoraS and kCzekanieMs, or others for a
 // test's stand-in helper.
 struct Limity {
-    int czasProcesoraS = kCzasProcesoraS;
+    int czasProcesoraS = 0;   // 0: the default bound (kCzasProcesoraS, see CzasProcesoraWTestach)
     int czekanieMs = 0;   // 0: the default wait (kCzekanieMs, see CzekanieWTestach)
 };
 
@@ -135,6 +135,12 @@ void ProgramRysujacyZeSrodowiska(bool tak = true);
 // milliseconds (0: kCzekanieMs again). Hands back the wait it replaces.
 // The program never calls it.
 int CzekanieWTestach(int ms);
+// For the tests only, whose stand-in helpers work on until their processor
+// time is up: the processor bound of drawings that name none in their
+// Limity, in seconds (0: kCzasProcesoraS again), so that such a stand-in
+// needs a second, not the program's bound. Hands back the bound it
+// replaces. The program never calls it.
+int CzasProcesoraWTestach(int s);
 
 // The length in bytes of the Windows metafile that `bytes` begin with, as
 // its headers give it (the placeable header and the metafile's size in
