@@ -41,17 +41,6 @@ using namespace klawiatura;
 
 namespace {
 
-QString tekstPola(QWidget *pole)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(pole))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(pole))
-        return c->currentText();
-    if (auto *t = qobject_cast<QPlainTextEdit *>(pole))
-        return t->toPlainText();
-    return {};
-}
-
 enum class Rejestry { Kasa, Bank, Przelewy };
 
 // One kind of register editor and where its document is stored.
@@ -124,9 +113,6 @@ private:
     DokOkno *popraw(KarOkno *lista, const QString &edytor, const QString &numer);
     void wpisz(QWidget *pole, const QString &tekst);
     void odloz(DokOkno *edytor);
-    // The settlements window's row `dokument` ("SPR FV 1") handed over by its
-    // menu's `polecenie` to the register `rejestr`.
-    void przekaz(const QString &dokument, const QString &polecenie, const QString &rejestr);
 
     Program m_program;
     std::unique_ptr<Komunikaty> &m_boxes = m_program.boxes;
@@ -266,17 +252,7 @@ void TstEdytoryRejestry::przelacz(Rejestry r, qint32 rejestr)
 
 KarOkno *TstEdytoryRejestry::lista(const Edytor &e)
 {
-    QApplication::setActiveWindow(m_mdi);
-    if (!QTest::qWaitForWindowActive(m_mdi))
-        return nullptr;
-    m_mdi->runCommand(QString::fromLatin1(e.polecenie));
-    auto *w = qobject_cast<KarOkno *>(FormFind(QString::fromLatin1(e.lista)));
-    QMdiArea *area = m_mdi->mdiArea();
-    if (!w || !QTest::qWaitFor([w, area] {
-            return area->activeSubWindow() && area->activeSubWindow()->widget() == w;
-        }))
-        return nullptr;
-    return w;
+    return otworzListe(m_mdi, QString::fromLatin1(e.polecenie), QString::fromLatin1(e.lista));
 }
 
 DokOkno *TstEdytoryRejestry::popraw(KarOkno *lista, const QString &edytor, const QString &numer)
@@ -315,32 +291,7 @@ void TstEdytoryRejestry::wpisz(QWidget *pole, const QString &tekst)
 
 void TstEdytoryRejestry::odloz(DokOkno *edytor)
 {
-    QApplication::setActiveWindow(m_mdi);
-    QVERIFY(QTest::qWaitForWindowActive(m_mdi));
-    m_mdi->runCommand(QStringLiteral("mnuSloKontrah"));
-    QTRY_VERIFY(!edytor->isVisible());
-}
-
-void TstEdytoryRejestry::przekaz(const QString &dokument, const QString &polecenie, const QString &rejestr)
-{
-    QApplication::setActiveWindow(m_mdi);
-    QVERIFY(QTest::qWaitForWindowActive(m_mdi));
-    m_mdi->runCommand(QStringLiteral("mnuKarRoz"));
-    auto *r = qobject_cast<KarOkno *>(FormFind(QStringLiteral("karKAROZ")));
-    QVERIFY(r);
-    QTableView *g = r->grid();
-    QTRY_COMPARE(QApplication::focusWidget(), g);
-    auto biezacy = [g] {
-        return g->currentIndex().siblingAtColumn(0).data().toString() + u' '
-            + g->currentIndex().siblingAtColumn(3).data().toString();
-    };
-    klawisz(Qt::Key_Home, Qt::ControlModifier);
-    for (int i = 0; i < g->model()->rowCount() && biezacy() != dokument; ++i)
-        klawisz(Qt::Key_Down);
-    QCOMPARE(biezacy(), dokument);
-    NaMenu menu([&](QMenu *m) { zPodmenu(m, polecenie, rejestr); });
-    klawisz(Qt::Key_F10, Qt::ShiftModifier);
-    QTRY_VERIFY(menu.zrobione());
+    odlozEdytor(m_mdi, edytor, QStringLiteral("mnuSloKontrah"));
 }
 
 // Every register editor on every path from outside it, the second
@@ -491,8 +442,8 @@ void TstEdytoryRejestry::drogi()
         // The demo's unpaid purchase invoice of this month for a transfer.
         const QDate dzis = QDate::currentDate();
         const QString zakup = QStringLiteral("ZAK 2/%1/%2").arg(dzis.month(), 2, 10, QLatin1Char('0')).arg(dzis.year());
-        przekaz(e.rozrachunek ? QString::fromLatin1(e.rozrachunek) : zakup, QString::fromUtf8(e.przekazanie),
-                QString::fromUtf8(e.rejestrB));
+        przekazZRozrachunkow(m_mdi, e.rozrachunek ? QString::fromLatin1(e.rozrachunek) : zakup,
+                             QString::fromUtf8(e.przekazanie), QString::fromUtf8(e.rejestrB));
         QTRY_VERIFY(!m_boxes->shown.empty());
         QTRY_VERIFY(dok && dok->isActiveWindow());
         pokazuje(QStringLiteral("Poprawka A"));
