@@ -6,22 +6,30 @@
 // to settle, a second cash register, and helpers that press keys where the
 // user's focus is and answer a popup menu once it is up.
 
+#include "cash/rozrachunki.h"
 #include "core/baza.h"
 #include "core/forms/bazalista.h"
 #include "core/programcontext.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
+#include "forms_common/list/karokno.h"
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -272,6 +280,67 @@ inline void zPodmenu(QMenu *m, const QString &pozycja, const QString &podpozycja
     if (wybrano)
         *wybrano = true;
     QTest::keyClick(podmenu, Qt::Key_Return);
+}
+
+// The text a field shows, whatever kind of box it is.
+inline QString tekstPola(QWidget *pole)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(pole))
+        return e->text();
+    if (auto *c = qobject_cast<QComboBox *>(pole))
+        return c->currentText();
+    if (auto *t = qobject_cast<QPlainTextEdit *>(pole))
+        return t->toPlainText();
+    return QStringLiteral("<%1>").arg(QString::fromLatin1(pole->metaObject()->className()));
+}
+
+// Opens a list window by its menu command (or brings it to the front): the
+// window once it is the active one of the main window's area, else null.
+inline forms_common::KarOkno *otworzListe(main_window::mdiMenu *mdi, const QString &polecenie, const QString &nazwa)
+{
+    QApplication::setActiveWindow(mdi);
+    if (!QTest::qWaitForWindowActive(mdi))
+        return nullptr;
+    mdi->runCommand(polecenie);
+    auto *w = qobject_cast<forms_common::KarOkno *>(forms_common::FormFind(nazwa));
+    QMdiArea *area = mdi->mdiArea();
+    if (!w || !QTest::qWaitFor([w, area] {
+            return area->activeSubWindow() && area->activeSubWindow()->widget() == w;
+        }))
+        return nullptr;
+    return w;
+}
+
+// Another list opened by its command (`inna`) from the main window: the
+// editor shown is put aside.
+inline void odlozEdytor(main_window::mdiMenu *mdi, QWidget *edytor, const QString &inna)
+{
+    QApplication::setActiveWindow(mdi);
+    QVERIFY(QTest::qWaitForWindowActive(mdi));
+    mdi->runCommand(inna);
+    QTRY_VERIFY(!edytor->isVisible());
+}
+
+// The settlements window's row `dokument` ("ZAK 2/12/2026") handed over by
+// its menu's `polecenie` to the register `rejestr`.
+inline void przekazZRozrachunkow(main_window::mdiMenu *mdi, const QString &dokument, const QString &polecenie,
+                                 const QString &rejestr)
+{
+    forms_common::KarOkno *r = otworzListe(mdi, QStringLiteral("mnuKarRoz"), QStringLiteral("karKAROZ"));
+    QVERIFY(r);
+    QTableView *g = r->grid();
+    QTRY_COMPARE(QApplication::focusWidget(), g);
+    auto biezacy = [g] {
+        return g->currentIndex().siblingAtColumn(cash::KolRozRodzaj).data().toString() + u' '
+            + g->currentIndex().siblingAtColumn(cash::KolRozNumer).data().toString();
+    };
+    klawisz(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < g->model()->rowCount() && biezacy() != dokument; ++i)
+        klawisz(Qt::Key_Down);
+    QCOMPARE(biezacy(), dokument);
+    NaMenu menu([&](QMenu *m) { zPodmenu(m, polecenie, rejestr); });
+    klawisz(Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu.zrobione());
 }
 
 } // namespace klawiatura

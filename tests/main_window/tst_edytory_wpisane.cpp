@@ -42,22 +42,6 @@ using forms_common::KarOkno;
 using main_window::mdiMenu;
 using namespace klawiatura;
 
-namespace {
-
-// The text a field shows, whatever kind of box it is.
-QString tekstPola(QWidget *pole)
-{
-    if (auto *e = qobject_cast<QLineEdit *>(pole))
-        return e->text();
-    if (auto *c = qobject_cast<QComboBox *>(pole))
-        return c->currentText();
-    if (auto *t = qobject_cast<QPlainTextEdit *>(pole))
-        return t->toPlainText();
-    return QStringLiteral("<%1>").arg(QString::fromLatin1(pole->metaObject()->className()));
-}
-
-} // namespace
-
 // How an editor gets its document: the list's New, the list's Edit on the
 // row showing `wiersz`, or the settlements window's hand-over of its row
 // `wiersz` by the menu's `polecenie` to the register `rejestr`.
@@ -124,17 +108,7 @@ void TstEdytoryWpisane::cleanup()
 
 KarOkno *TstEdytoryWpisane::lista(const QString &polecenie, const QString &nazwa)
 {
-    QApplication::setActiveWindow(m_mdi);
-    if (!QTest::qWaitForWindowActive(m_mdi))
-        return nullptr;
-    m_mdi->runCommand(polecenie);
-    auto *w = qobject_cast<KarOkno *>(FormFind(nazwa));
-    QMdiArea *area = m_mdi->mdiArea();
-    if (!w || !QTest::qWaitFor([w, area] {
-            return area->activeSubWindow() && area->activeSubWindow()->widget() == w;
-        }))
-        return nullptr;
-    return w;
+    return otworzListe(m_mdi, polecenie, nazwa);
 }
 
 DokOkno *TstEdytoryWpisane::nowy(KarOkno *lista, const QString &edytor)
@@ -164,10 +138,7 @@ void TstEdytoryWpisane::wpisz(DokOkno *edytor, const QString &pole, const QStrin
 
 void TstEdytoryWpisane::odloz(DokOkno *edytor, const QString &inna)
 {
-    QApplication::setActiveWindow(m_mdi);
-    QVERIFY(QTest::qWaitForWindowActive(m_mdi));
-    m_mdi->runCommand(inna);
-    QTRY_VERIFY(!edytor->isVisible());
+    odlozEdytor(m_mdi, edytor, inna);
 }
 
 void TstEdytoryWpisane::popraw(KarOkno *lista)
@@ -196,21 +167,7 @@ void TstEdytoryWpisane::naWiersz(KarOkno *lista, const QString &numer)
 
 void TstEdytoryWpisane::przekaz(const QString &dokument, const QString &polecenie, const QString &rejestr)
 {
-    KarOkno *r = this->lista(QStringLiteral("mnuKarRoz"), QStringLiteral("karKAROZ"));
-    QVERIFY(r);
-    QTableView *g = r->grid();
-    QTRY_COMPARE(QApplication::focusWidget(), g);
-    auto biezacy = [g] {
-        return g->currentIndex().siblingAtColumn(cash::KolRozRodzaj).data().toString() + u' '
-            + g->currentIndex().siblingAtColumn(cash::KolRozNumer).data().toString();
-    };
-    klawisz(Qt::Key_Home, Qt::ControlModifier);
-    for (int i = 0; i < g->model()->rowCount() && biezacy() != dokument; ++i)
-        klawisz(Qt::Key_Down);
-    QCOMPARE(biezacy(), dokument);
-    NaMenu menu([&](QMenu *m) { zPodmenu(m, polecenie, rejestr); });
-    klawisz(Qt::Key_F10, Qt::ShiftModifier);
-    QTRY_VERIFY(menu.zrobione());
+    przekazZRozrachunkow(m_mdi, dokument, polecenie, rejestr);
 }
 
 DokOkno *TstEdytoryWpisane::otworz(KarOkno *lista, const QString &edytor, const Otwarcie &o)

@@ -104,7 +104,7 @@ QString dataTekst(const QDate &d)
 
 } // namespace
 
-dokBADOK::dokBADOK(QWidget *owner) : DokOkno(QStringLiteral("dokBADOK"), kTytulWyciagu, Rodzaj::Okno, owner)
+dokBADOK::dokBADOK(QWidget *owner) : DokRejestru(QStringLiteral("dokBADOK"), kTytulWyciagu, Rodzaj::Okno, owner)
 {
     zbuduj();
     DokLoad(cmdZapisz, cmdZamknij, kSwrba, core::RejestrBankId);
@@ -290,29 +290,39 @@ void dokBADOK::zaladuj()
                 forms_common::FlexColumnAdd(*gridPoz, k.klucz, k.szerokosc, k.wyrownanie);
         }
         txtData->setDate(QDate::currentDate());
-        UstawRejestr();
+        UstawRejestr(false);
     } catch (...) {
         blad(QStringLiteral(":Load"));
     }
 }
 
-void dokBADOK::UstawRejestr()
+qint32 dokBADOK::RejestrBiezacy() const
 {
-    m_rejestr = core::RejestrBankId;
+    return core::RejestrBankId;
+}
+
+void dokBADOK::UstawRejestr(bool zachowaj)
+{
+    const bool zmiany = m_zmiany || forms_common::FormDataChanged(this);
+    RejestrUstaw(core::RejestrBankId);
     m_wyciag = WyciagBankowy{};
     setWindowTitle(kTytulWyciagu + QStringLiteral(" [Nowy]"));
     BazaOdczytuUstaw();
-    const bool dzienny = core::RejestrBankRodzaj == kRejestrDzienny;
-    labDatawyc->setText(dzienny ? QStringLiteral("Data wyciągu") : QStringLiteral("Od dnia"));
-    labDatado->setVisible(!dzienny);
-    txtDatado->setVisible(!dzienny);
-    if (dzienny)
+    m_dzienny = core::RejestrBankRodzaj == kRejestrDzienny;
+    labDatawyc->setText(m_dzienny ? QStringLiteral("Data wyciągu") : QStringLiteral("Od dnia"));
+    labDatado->setVisible(!m_dzienny);
+    txtDatado->setVisible(!m_dzienny);
+    if (m_dzienny)
         txtDatado->setValue(QVariant());
     UstawNumer();
     UstawStanPoczatkowy();
     labWaluta->setText(core::RejestrBankWaluta.isEmpty() ? QStringLiteral("PLN") : core::RejestrBankWaluta);
-    TylkoOdczytUstaw(kSwrba, m_rejestr);
+    TylkoOdczytUstaw(kSwrba, Rejestr());
     SumujWartosc();
+    // Lines added, corrected or deleted stay with what the statement holds.
+    m_zmiany = zachowaj && zmiany;
+    if (m_pozycja)
+        m_pozycja->RejestrChange();
 }
 
 // A new statement's number: the register's next one for the registration
@@ -325,7 +335,7 @@ void dokBADOK::UstawNumer()
     registers::NumeracjaRejestru n;
     bool odczytana = false;
     try {
-        odczytana = registers::NumerSzablonOdczyt(*db(), kSwrba, m_rejestr, n);
+        odczytana = registers::NumerSzablonOdczyt(*db(), kSwrba, Rejestr(), n);
     } catch (...) {
         // Unread: the user types the number.
         core::ErrorLog(QStringLiteral("dokBADOK.UstawNumer"));
@@ -333,7 +343,7 @@ void dokBADOK::UstawNumer()
     QString numer;
     if (odczytana && n.NumAuto) {
         try {
-            numer = registers::NumerNastepny(*db(), kBadok, kSwrba, QStringLiteral("data"), m_rejestr, txtData->date());
+            numer = registers::NumerNastepny(*db(), kBadok, kSwrba, QStringLiteral("data"), Rejestr(), txtData->date());
         } catch (...) {
             numer.clear();
             core::ErrorLog(QStringLiteral("dokBADOK.NumerNastepny"));
@@ -355,8 +365,8 @@ void dokBADOK::UstawStanPoczatkowy()
     if (!nowy())
         return;
     try {
-        const std::optional<RejestrBanku> r = RejestrBankuOdczyt(*db(), m_rejestr);
-        const StartWyciagu s = WyciagStart(*db(), r.value_or(RejestrBanku{m_rejestr, {}, false, false}), txtData->date());
+        const std::optional<RejestrBanku> r = RejestrBankuOdczyt(*db(), Rejestr());
+        const StartWyciagu s = WyciagStart(*db(), r.value_or(RejestrBanku{Rejestr(), {}, false, false}), txtData->date());
         txtStanPocz->setMoney(s.saldoPocz);
         forms_common::ControlEnable(txtStanPocz, s.saldoPoczEdycja);
     } catch (...) {
@@ -657,7 +667,7 @@ void dokBADOK::PoprawBADOK(const QString &numer)
     try {
         NowyDokument();
         BazaOdczytuUstaw();
-        const std::optional<WyciagBankowy> w = WyciagOdczyt(*db(), m_rejestr, numer);
+        const std::optional<WyciagBankowy> w = WyciagOdczyt(*db(), Rejestr(), numer);
         if (!w) {
             rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), KomunikatBrakWyciagu(numer));
             return;
@@ -677,7 +687,7 @@ void dokBADOK::PoprawBADOK(const QString &numer)
         registers::NumeracjaRejestru n;
         bool odczytana = false;
         try {
-            odczytana = registers::NumerSzablonOdczyt(*db(), kSwrba, m_rejestr, n);
+            odczytana = registers::NumerSzablonOdczyt(*db(), kSwrba, Rejestr(), n);
         } catch (...) {
             core::ErrorLog(QStringLiteral("dokBADOK.PoprawBADOK"));
         }
@@ -691,20 +701,20 @@ void dokBADOK::PoprawBADOK(const QString &numer)
     }
 }
 
-void dokBADOK::RejestrChange()
+void dokBADOK::showEvent(QShowEvent *event)
 {
-    // A correction stays the stored statement of its own register, with its
-    // line editor: its save replaces that statement and nothing else.
-    if (!nowy())
-        return;
-    // A new statement becomes one of the register now current; what it
-    // holds stays, only the register's own values follow.
-    const bool zmiany = m_zmiany || forms_common::FormDataChanged(this);
-    UstawRejestr();
-    forms_common::FormDataChangedSet(this, false);
-    m_zmiany = zmiany;
+    DokRejestru::showEvent(event);
+    if (m_pozycja && !m_pozycja->isVisible()) {
+        m_pozycja->setWindowState(m_pozycja->windowState() & ~Qt::WindowMinimized);
+        m_pozycja->show();
+    }
+}
+
+void dokBADOK::Wczytaj(const QString &numer)
+{
     if (m_pozycja)
-        m_pozycja->RejestrChange();
+        m_pozycja->PorzucNiedodana();
+    PoprawBADOK(numer);
 }
 
 void dokBADOK::ZamknijBezPytania()
@@ -773,20 +783,15 @@ bool dokBADOK::Zapisz()
     platform::db::Database *baza = BazaZapisu(QStringLiteral("wyciąg bankowy"));
     if (!baza)
         return false;
-    // A new statement's register must still be current (a correction is
-    // saved into its own).
-    if (nowy() && core::RejestrBankId != m_rejestr) {
-        RejestrChange();
-        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
+    if (!NowyWBiezacymRejestrze(kRejestrZmieniony))
         return false;
-    }
     // A line typed in the line editor and not yet added is asked about,
     // at every save while it is there.
     if (m_pozycja && !m_pozycjaUzgodniona && !m_pozycja->ZachowajNiedodana())
         return false;
     std::optional<RejestrBanku> rejestr;
     try {
-        rejestr = RejestrBankuOdczyt(*baza, m_rejestr);
+        rejestr = RejestrBankuOdczyt(*baza, Rejestr());
     } catch (...) {
         blad(QStringLiteral(":ZapiszDokument"));
         return false;
@@ -821,7 +826,7 @@ bool dokBADOK::Zapisz()
     if (QWidget *lista = forms_common::FormFind(QStringLiteral("karBADOK")))
         KarParent = lista;
     // The list shows the current register's statements only.
-    if (m_rejestr == core::RejestrBankId)
+    if (Rejestr() == core::RejestrBankId)
         KarParentOdswiez(wynik.tryb, wynik.numer);
     if (auto *operacje = forms_common::FormMember<forms_common::WndKarRefresh>(
             forms_common::FormFind(QStringLiteral("karBAPOZ")))) {
@@ -840,7 +845,7 @@ bool dokBADOK::Zapisz()
             // whole program) with it.
             hide();
             reports::ReportPrint(forms_common::MdiMenuWidget(), QStringLiteral("DOKWB"), QString(),
-                                 QStringLiteral("Drukuj - Wyciąg bankowy"), {m_rejestr, wynik.numer});
+                                 QStringLiteral("Drukuj - Wyciąg bankowy"), {Rejestr(), wynik.numer});
         } catch (...) {
             blad(QStringLiteral(":DrukujDokument"));
         }
@@ -865,7 +870,7 @@ void dokBADOK::DataWyciaguZRejestracji()
 {
     // A daily register's statement date follows the registration date
     // when it is empty.
-    if (core::RejestrBankRodzaj == kRejestrDzienny && txtDatawyc->date().isNull() && txtData->date().isValid())
+    if (m_dzienny && txtDatawyc->date().isNull() && txtData->date().isValid())
         txtDatawyc->setDate(txtData->date());
 }
 
@@ -913,30 +918,12 @@ bool dokBADOK::eventFilter(QObject *watched, QEvent *event)
 
 dokBADOK *WyciagBankowyOtworz(QWidget *lista, const QString &numer)
 {
-    dokBADOK *otwarty = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
-    // The statement open already stays as the user left it; another one
-    // never replaces unsaved input without a question asked over it.
-    if (otwarty && !numer.isEmpty() && otwarty->NumerPoprawiany() == numer && otwarty->Rejestr() == core::RejestrBankId
-        && otwarty->Otwarty()) {
-        otwarty->Pokaz();
-        return otwarty;
-    }
-    if (otwarty && !numer.isEmpty() && !otwarty->ZastapienieUzgodnij())
-        return otwarty;
-    // Asked about and let go: the line typed goes with the statement it was for.
-    if (otwarty && !numer.isEmpty() && otwarty->EdytorPozycji())
-        otwarty->EdytorPozycji()->PorzucNiedodana();
     dokBADOK *w = forms_common::DokOkno::Otworz<dokBADOK>(QStringLiteral("dokBADOK"), forms_common::MdiMenuWidget());
-    w->KarParent = lista;
-    // New brings an open editor back holding its statement, new or corrected.
-    if (numer.isEmpty() && w->Otwarty()) {
-        w->Pokaz();
+    if (numer.isEmpty()) {
+        w->Nowy(lista);
         return w;
     }
-    w->setTag(numer.isEmpty() ? forms_common::kTrybNowy : forms_common::kTrybPopraw);
-    w->Pokaz();
-    if (!numer.isEmpty())
-        w->PoprawBADOK(numer);
+    w->Popraw(lista, core::RejestrBankId, numer);
     return w;
 }
 

@@ -61,7 +61,7 @@ inline const QString kZRodzaj = QStringLiteral("ZRodzaj");
 inline const QString kZRejestr = QStringLiteral("ZRejestr");
 inline const QString kZNumer = QStringLiteral("ZNumer");
 
-class dokBADOK : public forms_common::DokOkno, public forms_common::WndRejestrChange {
+class dokBADOK : public forms_common::DokRejestru {
     Q_OBJECT
 public:
     explicit dokBADOK(QWidget *owner = nullptr);
@@ -94,10 +94,6 @@ public:
     bool PozycjaRozliczajaca(const QString &zRodzaj, qint64 zRejestr, const QString &zNumer,
                              const QString &rozRodzaj, qint32 rozRejestr, const QString &rozDokument);
 
-    // The current bank register changed: a statement of that register
-    // (a loaded one becomes a new one; its lines and header stay).
-    void RejestrChange() override;
-
     // Another database: the line editor and this window close; nothing
     // typed reaches the database opened now.
     void BaseChange() override;
@@ -113,9 +109,11 @@ public:
 
     // The mode: a new statement, or a stored one being corrected.
     bool nowy() const { return m_wyciag.dokNumer.isEmpty(); }
-    const QString &NumerPoprawiany() const { return m_wyciag.dokNumer; }
-    // The register of the statement held (a correction keeps its own).
-    qint32 Rejestr() const { return m_rejestr; }
+    bool Poprawa() const override { return !nowy(); }
+    QString NumerPoprawiany() const override { return m_wyciag.dokNumer; }
+    // The statement's register keeps daily statements (its statement date
+    // follows the registration date; its lines take the statement's date).
+    bool Dzienny() const { return m_dzienny; }
     // The statement as the window holds it now.
     WyciagBankowy Szkic() const;
     // The line of grid row `wiersz` (1..).
@@ -153,6 +151,15 @@ public:
 protected:
     void Ukryte() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The line editor put aside with the statement comes back with it.
+    void showEvent(QShowEvent *event) override;
+    qint32 RejestrBiezacy() const override;
+    // The register's own values of a new statement: the number, the opening
+    // balance, the date fields of its kind, the currency; the line editor
+    // follows the statement's register.
+    void UstawRejestr(bool zachowaj) override;
+    // The line typed and not added goes with the statement it was for.
+    void Wczytaj(const QString &numer) override;
 
 private:
     void zbuduj();
@@ -162,7 +169,6 @@ private:
     QGridLayout *zbudujStopke();
     QVBoxLayout *zbudujPrzyciski();
     void zaladuj();
-    void UstawRejestr();
     void UstawNumer();
     void UstawStanPoczatkowy();
     void stanKoncowy();
@@ -176,7 +182,7 @@ private:
     void blad(const QString &procedura);
 
     WyciagBankowy m_wyciag;        // the loaded statement's identity (register, number, stamp)
-    qint32 m_rejestr = 0;          // the register the window is set up for
+    bool m_dzienny = false;        // the register set up for keeps daily statements
     bool m_zmiany = false;         // lines added, corrected or deleted since the load
     bool m_pisanie = false;        // the program moves the grid's current row
     bool m_pozycjaUzgodniona = false;   // the closing question's answer about the pending line holds

@@ -324,40 +324,46 @@ void dokBAPOZ::zaladuj()
     m_zmiana = false;
 }
 
+qint32 dokBAPOZ::RejestrPozycji() const
+{
+    return DokParent ? DokParent->Rejestr() : core::RejestrBankId;
+}
+
 void dokBAPOZ::UstawDomyslne()
 {
-    if (core::RejestrBankRodzaj == kRejestrDzienny)
+    // A daily statement's lines take the statement's date.
+    if (DokParent ? DokParent->Dzienny() : core::RejestrBankRodzaj == kRejestrDzienny)
         txtDataopb->setDate(parDatawyc);
     UstawRejestrPozycji();
     cmbRodzaj_Click();
 }
 
-// What the current register gives a line: its start operations, its most
-// frequent titles as hints, its currency.
+// What the statement's register gives a line: its start operations, its
+// most frequent titles as hints, its currency.
 void dokBAPOZ::UstawRejestrPozycji()
 {
     try {
         platform::db::Database *baza = core::KontekstOkien().baza();
         if (!baza)
             return;
-        const StartPozycji s = PozycjaStart(*baza, core::RejestrBankId);
-        if (!s.operacjaPrzychodu.isNull())
-            m_operP = s.operacjaPrzychodu;
-        if (!s.operacjaRozchodu.isNull())
-            m_operR = s.operacjaRozchodu;
+        const qint32 rejestr = RejestrPozycji();
+        const StartPozycji s = PozycjaStart(*baza, rejestr);
+        m_rejestrPozycji = rejestr;
+        m_operP = s.operacjaPrzychodu;
+        m_operR = s.operacjaRozchodu;
         // The hints count stored lines only, which no line typed here
         // changes: read once per register and database.
-        const QString klucz = baza->path() + QLatin1Char('|') + QString::number(core::RejestrBankId) + QLatin1Char('|')
+        const QString klucz = baza->path() + QLatin1Char('|') + QString::number(rejestr) + QLatin1Char('|')
             + QString::number(s.dotLinie);
         if (klucz != m_podpowiedzi) {
             const QString tytul = txtDotyczy->currentText();
             txtDotyczy->clear();
-            txtDotyczy->addItems(TytulyCzeste(*baza, core::RejestrBankId, s.dotLinie));
+            txtDotyczy->addItems(TytulyCzeste(*baza, rejestr, s.dotLinie));
             txtDotyczy->setCurrentIndex(-1);
             txtDotyczy->setEditText(tytul);
             m_podpowiedzi = klucz;
         }
-        labWaluta->setText(core::RejestrBankWaluta.isEmpty() ? s.waluta : core::RejestrBankWaluta);
+        labWaluta->setText(s.waluta);
     } catch (...) {
         blad(QStringLiteral(":UstawDomyslne"));
     }
@@ -677,6 +683,10 @@ bool dokBAPOZ::PytanieZamkniecia()
 {
     if (DokParent && DokParent->ZamkniecieUzgodnione())
         return true;
+    // Asked about while put aside with its statement: the statement comes
+    // back first (and this editor with it), so the question has both in view.
+    if (DaneZmienione() && DokParent && !DokParent->isVisible() && DokParent->Otwarty())
+        DokParent->Pokaz();
     return DokOkno::PytanieZamkniecia();
 }
 
@@ -709,9 +719,9 @@ void dokBAPOZ::WpiszSWKON(platform::db::RecordSet &rst)
 
 void dokBAPOZ::RejestrChange()
 {
-    // The line of a correction belongs to the statement's own register,
-    // which a switch does not change.
-    if (DokParent && !DokParent->nowy())
+    // A line belongs to its statement's register: only a statement set up
+    // for another register changes what a line takes from it.
+    if (RejestrPozycji() == m_rejestrPozycji)
         return;
     // A line being typed keeps what was typed; only the register's own
     // values follow.

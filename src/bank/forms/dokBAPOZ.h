@@ -108,8 +108,10 @@ public:
     QString PytanieZmian() const override;
 
     void WpiszSWKON(platform::db::RecordSet &rst) override;
-    // The register's defaults again (a line being typed keeps what was
-    // typed: only the start operations, title hints and currency follow).
+    // The statement's register changed (a new statement set up for the
+    // register now current): its defaults again, a line being typed keeping
+    // what was typed (only the start operations, title hints and currency
+    // follow). A statement that stays in its register changes nothing.
     void RejestrChange() override;
     // Another database: the statement editor closes and this window with it;
     // nothing typed here reaches the database opened now.
@@ -148,6 +150,9 @@ private:
     void zaladuj();
     void UstawDomyslne();
     void UstawRejestrPozycji();
+    // The register of the statement served: its lines' defaults, hints,
+    // currency and date rule come from there.
+    qint32 RejestrPozycji() const;
     void operacjaReakcja();
     void zRodzajReakcja();
     void zRejestrReakcja();
@@ -156,6 +161,7 @@ private:
     bool korekta() const;
     void blad(const QString &procedura);
 
+    qint32 m_rejestrPozycji = 0;   // the register the defaults were read for
     QVariant m_operP;           // the register's start operation of an inflow
     QVariant m_operR;           // ... of an outflow
     QString m_podpowiedzi;      // the database, register and count the title hints were read for

@@ -78,7 +78,8 @@ const QString kRejestrZmieniony = QStringLiteral(
 
 } // namespace
 
-dokKADOK::dokKADOK(QWidget *owner) : DokOkno(QStringLiteral("dokKADOK"), kTytulDokumentuKasowego, Rodzaj::Okno, owner)
+dokKADOK::dokKADOK(QWidget *owner)
+    : DokRejestru(QStringLiteral("dokKADOK"), kTytulDokumentuKasowego, Rodzaj::Okno, owner)
 {
     zbuduj();
     setPytanieZamkniecia(false);
@@ -307,15 +308,21 @@ void dokKADOK::zaladuj()
         forms_common::ControlEnable(txtSaldoKonc, false);
         forms_common::ControlEnable(txtReszta, false);
         txtData->setDate(QDate::currentDate());
-        UstawRejestr();
+        UstawRejestr(false);
     } catch (...) {
         blad(QStringLiteral(":Load"));
     }
 }
 
-void dokKADOK::UstawRejestr()
+qint32 dokKADOK::RejestrBiezacy() const
 {
-    m_rejestr = core::RejestrKasaId;
+    return core::RejestrKasaId;
+}
+
+void dokKADOK::UstawRejestr(bool zachowaj)
+{
+    const QScopedValueRollback<bool> wpisane(m_wpisaneZostaja, zachowaj);
+    RejestrUstaw(core::RejestrKasaId);
     m_rejestrKasy = RejestrKasyBiezacy();
     TylkoDoOdczytu(QString());
     m_numerDoWpisania = false;
@@ -326,14 +333,16 @@ void dokKADOK::UstawRejestr()
     UstawPocz();
     UstawNumer();
     labWaluta->setText(core::RejestrKasaWaluta);
-    TylkoOdczytUstaw(QStringLiteral("swrka"), m_rejestr);
+    TylkoOdczytUstaw(QStringLiteral("swrka"), Rejestr());
+    if (zachowaj)
+        kwotaReakcja();
 }
 
 void dokKADOK::UstawPocz()
 {
     m_startBlad = false;
     try {
-        const StartDokumentu s = DokumentStart(*db(), m_rejestr);
+        const StartDokumentu s = DokumentStart(*db(), Rejestr());
         // The register's start kind and operation are a fresh document's;
         // one that holds input keeps its own (and the settlement they carry).
         if (!m_wpisaneZostaja) {
@@ -371,7 +380,7 @@ void dokKADOK::UstawNumer()
     registers::NumeracjaRejestru n;
     bool odczytana = false;
     try {
-        odczytana = registers::NumerSzablonOdczyt(*db(), QStringLiteral("swrka"), m_rejestr, n);
+        odczytana = registers::NumerSzablonOdczyt(*db(), QStringLiteral("swrka"), Rejestr(), n);
     } catch (...) {
         core::ErrorLog(QStringLiteral("dokKADOK:NumerSzablonOdczyt"));
     }
@@ -381,7 +390,7 @@ void dokKADOK::UstawNumer()
             QString numer;
             try {
                 numer = odczytana ? registers::NumerNastepny(*db(), QStringLiteral("kadok"), QStringLiteral("swrka"),
-                                                             QStringLiteral("data"), m_rejestr, txtData->date())
+                                                             QStringLiteral("data"), Rejestr(), txtData->date())
                                   : QStringLiteral("?");
             } catch (...) {
                 numer = QStringLiteral("?");
@@ -418,7 +427,7 @@ void dokKADOK::UstawDotyczy()
     const QString tekst = txtDotyczy->currentText();
     txtDotyczy->clear();
     try {
-        txtDotyczy->addItems(TytulyCzeste(*db(), m_rejestr, cmbDok->value().toString(), m_dotLinie));
+        txtDotyczy->addItems(TytulyCzeste(*db(), Rejestr(), cmbDok->value().toString(), m_dotLinie));
     } catch (...) {
         core::ErrorLog(QStringLiteral("dokKADOK:TytulyCzeste"));
     }
@@ -670,7 +679,7 @@ void dokKADOK::TylkoDoOdczytu(const QString &powod)
         setWindowTitle(kTytulDokumentuKasowego + QStringLiteral(" [Podgląd]"));
     }
     else if (byla)   // "&Zapisz" follows the user's right again
-        TylkoOdczytUstaw(QStringLiteral("swrka"), m_rejestr);
+        TylkoOdczytUstaw(QStringLiteral("swrka"), Rejestr());
 }
 
 void dokKADOK::NowyDokument()
@@ -705,7 +714,7 @@ void dokKADOK::PoprawKADOK(const QString &numer)
     try {
         NowyDokument();
         BazaOdczytuUstaw();
-        const std::optional<DokumentKasowy> d = DokumentKasowyOdczyt(*db(), m_rejestr, numer);
+        const std::optional<DokumentKasowy> d = DokumentKasowyOdczyt(*db(), Rejestr(), numer);
         if (!d) {
             m_ladowanie = false;
             rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(),
@@ -755,9 +764,7 @@ void dokKADOK::PoprawKADOK(const QString &numer)
         forms_common::FormDataChangedSet(this, false);
         // A document the save would refuse whatever is typed opens for
         // viewing only, saying why, before anything is typed.
-        RejestrKasy rejestr = RejestrKasyBiezacy();
-        rejestr.id = m_rejestr;
-        const QString powod = PowodTylkoDoOdczytu(*db(), rejestr, d->numer);
+        const QString powod = PowodTylkoDoOdczytu(*db(), m_rejestrKasy, d->numer);
         TylkoDoOdczytu(powod.isEmpty() && tylkoOdczyt() ? kTylkoPodgladDokumentu : powod);
     } catch (...) {
         m_ladowanie = false;
@@ -766,24 +773,6 @@ void dokKADOK::PoprawKADOK(const QString &numer)
         return;
     }
     m_ladowanie = false;
-}
-
-void dokKADOK::RejestrChange()
-{
-    // A correction stays the stored document of its own register: its save
-    // replaces that document there and nothing else.
-    if (!nowy())
-        return;
-    // A new document becomes one of the register now current; what it holds
-    // (typed, or filled in by a hand-over) stays, only the register's own
-    // values (number, cash before, currency) follow.
-    const bool zmiany = forms_common::FormDataChanged(this);
-    {
-        const QScopedValueRollback<bool> wpisane(m_wpisaneZostaja, zmiany);
-        UstawRejestr();
-    }
-    kwotaReakcja();
-    forms_common::FormDataChangedSet(this, zmiany);
 }
 
 DokumentKasowy dokKADOK::Szkic() const
@@ -816,16 +805,11 @@ bool dokKADOK::Zapisz()
     platform::db::Database *baza = BazaZapisu(QStringLiteral("dokument kasowy"));
     if (!baza)
         return false;
-    // A new document's register must still be current (a correction is
-    // saved into its own).
-    if (nowy() && core::RejestrKasaId != m_rejestr) {
-        RejestrChange();
-        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
+    if (!NowyWBiezacymRejestrze(kRejestrZmieniony))
         return false;
-    }
-    if (core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrka"), m_rejestr)) {
+    if (core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrka"), Rejestr())) {
         rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
-                            core::OdmowaZmiany(QStringLiteral("swrka"), m_rejestr,
+                            core::OdmowaZmiany(QStringLiteral("swrka"), Rejestr(),
                                                QStringLiteral("Nie posiadasz uprawnień do zmiany dokumentów w tym "
                                                               "rejestrze kasowym.")));
         return false;
@@ -853,7 +837,7 @@ bool dokKADOK::Zapisz()
             return false;
         }
     }
-    const RejestrKasy rejestr = core::RejestrKasaId == m_rejestr ? RejestrKasyBiezacy() : m_rejestrKasy;
+    const RejestrKasy rejestr = core::RejestrKasaId == Rejestr() ? RejestrKasyBiezacy() : m_rejestrKasy;
     ZapisDokumentuWynik w;
     ZapiszDokument(*baza, d, rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {
@@ -901,7 +885,7 @@ bool dokKADOK::Zapisz()
         const QVariant kwota = d.kwota ? QVariant(qlonglong(d.kwota->raw())) : QVariant();
         reports::ReportPrint(forms_common::MdiMenuWidget(), QStringLiteral("DOKKP"), QString(),
                              QStringLiteral("Wydruk dokumentu ") + d.rodzaj + QLatin1Char(' ') + w.numer,
-                             {QVariant(m_rejestr), d.rodzaj, w.numer, d.data.isValid() ? QVariant(d.data) : QVariant(),
+                             {QVariant(Rejestr()), d.rodzaj, w.numer, d.data.isValid() ? QVariant(d.data) : QVariant(),
                               kwota, kwota, core::UzytkownikId});
     }
     if (rejestr.numEdycja) {
@@ -940,26 +924,10 @@ bool dokKADOK::PytanieZamknieciaZZewnatrz()
 dokKADOK *DokumentKasowyOtworz(QWidget *lista, const QString &numer)
 {
     dokKADOK *w = forms_common::DokOkno::Otworz<dokKADOK>(QStringLiteral("dokKADOK"), forms_common::MdiMenuWidget());
-    // The document the editor holds already comes forward as the user left
-    // it; another one never replaces a document being typed without a
-    // question, and kept, that stays in front.
-    if (!numer.isEmpty() && w->Otwarty() && !w->nowy() && w->Dokument().dokNumer == numer
-        && w->Rejestr() == core::RejestrKasaId) {
-        w->Pokaz();
-        return w;
-    }
-    if (!numer.isEmpty() && !w->ZastapienieUzgodnij())
-        return w;
-    w->KarParent = lista;
-    // New brings an open editor back holding its document, new or corrected.
-    if (numer.isEmpty() && w->Otwarty()) {
-        w->Pokaz();
-        return w;
-    }
-    w->setTag(numer.isEmpty() ? forms_common::kTrybNowy : forms_common::kTrybPopraw);
-    w->Pokaz();
-    if (!numer.isEmpty())
-        w->PoprawKADOK(numer);
+    if (numer.isEmpty())
+        w->Nowy(lista);
+    else
+        w->Popraw(lista, core::RejestrKasaId, numer);
     return w;
 }
 

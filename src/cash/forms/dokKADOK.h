@@ -46,9 +46,7 @@ inline const QString kZastapienieDokumentu = QStringLiteral(
 inline const QString kZamkniecieDokumentu = QStringLiteral(
     "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania?");
 
-class dokKADOK : public forms_common::DokOkno,
-                 public forms_common::WndRejestrChange,
-                 public forms_common::WndWpiszSWKON {
+class dokKADOK : public forms_common::DokRejestru, public forms_common::WndWpiszSWKON {
     Q_OBJECT
 public:
     explicit dokKADOK(QWidget *owner = nullptr);
@@ -59,11 +57,6 @@ public:
     void NowyDokument();
     // The contractor picker's hand-over.
     void WpiszSWKON(platform::db::RecordSet &rst) override;
-    // The current cash register changed. A correction stays as it is, in its
-    // own register; a new document becomes one of the register now current,
-    // keeping what it holds (only the number, the cash before and the
-    // currency follow the register).
-    void RejestrChange() override;
 
     bool Zapisz() override;
     // The window closes without asking; before a list's Edit puts another
@@ -75,9 +68,9 @@ public:
 
     // The mode: a new document, or a stored one being corrected.
     bool nowy() const { return m_dok.dokNumer.isEmpty(); }
+    bool Poprawa() const override { return !nowy(); }
+    QString NumerPoprawiany() const override { return m_dok.dokNumer; }
     const DokumentKasowy &Dokument() const { return m_dok; }
-    // The register of the document held (a correction keeps its own).
-    qint32 Rejestr() const { return m_rejestr; }
     // The draft as the controls hold it now.
     DokumentKasowy Szkic() const;
 
@@ -126,6 +119,12 @@ public:
 protected:
     void Ukryte() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    qint32 RejestrBiezacy() const override;
+    // The register's own values of a new document: the number, the cash
+    // before, the currency and (unless it holds input) the start kind and
+    // operation.
+    void UstawRejestr(bool zachowaj) override;
+    void Wczytaj(const QString &numer) override { PoprawKADOK(numer); }
 
 private:
     void zbuduj();
@@ -136,7 +135,6 @@ private:
     void zaladuj();
     // The window's height for the fields shown (and the reason above them).
     void wysokoscUstaw();
-    void UstawRejestr();
     void UstawPocz();
     void UstawNumer();
     void NumerDoWpisania();
@@ -157,8 +155,7 @@ private:
     QWidget *m_pola = nullptr;   // the fields, locked together for viewing only
     bool m_tylkoDoOdczytu = false;
     DokumentKasowy m_dok;      // the loaded document's identity (dokNumer, dokNumrap)
-    qint32 m_rejestr = 0;      // the register the window is set up for
-    RejestrKasy m_rejestrKasy; // its settings, for a correction's save once another is current
+    RejestrKasy m_rejestrKasy; // the settings of the register set up for, for a correction's save once another is current
     bool m_wpisaneZostaja = false;   // a register switch keeps the kind and operation chosen
     int m_dotLinie = 0;        // dokDotLinie
     bool m_pierwszy = false;   // the register has no document yet

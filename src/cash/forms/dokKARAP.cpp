@@ -122,7 +122,8 @@ void wpiszWiersz(FlexGrid &g, const DokumentRaportu &d)
 
 } // namespace
 
-dokKARAP::dokKARAP(QWidget *owner) : DokOkno(QStringLiteral("dokKARAP"), kTytulRaportuKasowego, Rodzaj::Okno, owner)
+dokKARAP::dokKARAP(QWidget *owner)
+    : DokRejestru(QStringLiteral("dokKARAP"), kTytulRaportuKasowego, Rodzaj::Okno, owner)
 {
     zbuduj();
     DokLoad(cmdZapisz, cmdZamknij, QStringLiteral("swrka"), core::RejestrKasaId);
@@ -130,7 +131,7 @@ dokKARAP::dokKARAP(QWidget *owner) : DokOkno(QStringLiteral("dokKARAP"), kTytulR
         for (WolCombo *c : {cmbNumerod, cmbNumerdo})
             c->setDatabase(db());
         UstawKolumny();
-        UstawRejestr();
+        UstawRejestr(false);
     } catch (...) {
         blad(QStringLiteral(":Load"));
     }
@@ -287,10 +288,16 @@ void dokKARAP::UstawKolumny()
     forms_common::FlexClear(*gridPoz);
 }
 
-// A new report of the current register.
-void dokKARAP::UstawRejestr()
+qint32 dokKARAP::RejestrBiezacy() const
 {
-    m_rejestr = core::RejestrKasaId;
+    return core::RejestrKasaId;
+}
+
+void dokKARAP::UstawRejestr(bool)
+{
+    RejestrUstaw(core::RejestrKasaId);
+    m_rejestrKasy = RejestrKasyBiezacy();
+    forms_common::ControlEnable(cmbNumerdo, true);
     m_dokNumer.clear();
     m_dokNumerdo.clear();
     setWindowTitle(kTytulRaportuKasowego + QStringLiteral(" [Nowy]"));
@@ -304,7 +311,7 @@ void dokKARAP::UstawRejestr()
     UstawStanPoczatkowy();
     m_dokZmiana = false;
     labWaluta->setText(core::RejestrKasaWaluta);
-    TylkoOdczytUstaw(QStringLiteral("swrka"), m_rejestr);
+    TylkoOdczytUstaw(QStringLiteral("swrka"), Rejestr());
 }
 
 void dokKARAP::UstawNumer()
@@ -312,7 +319,7 @@ void dokKARAP::UstawNumer()
     registers::NumeracjaRejestru n;
     bool odczytana = false;
     try {
-        odczytana = registers::NumerSzablonOdczyt(*db(), QStringLiteral("swrka"), m_rejestr, n);
+        odczytana = registers::NumerSzablonOdczyt(*db(), QStringLiteral("swrka"), Rejestr(), n);
     } catch (...) {
         core::ErrorLog(QStringLiteral("dokKARAP:NumerSzablonOdczyt"));
     }
@@ -320,7 +327,7 @@ void dokKARAP::UstawNumer()
         QString numer;
         if (n.NumAuto && odczytana) {
             numer = registers::NumerNastepny(*db(), QStringLiteral("karap"), QStringLiteral("swrka"),
-                                             QStringLiteral("Data"), m_rejestr, txtData->date());
+                                             QStringLiteral("Data"), Rejestr(), txtData->date());
             if (numer == QLatin1String("?"))
                 numer.clear();
         }
@@ -336,7 +343,7 @@ void dokKARAP::UstawNumer()
 void dokKARAP::UstawStanPoczatkowy()
 {
     try {
-        const StartRaportu s = RaportStart(*db(), m_rejestr);
+        const StartRaportu s = RaportStart(*db(), Rejestr());
         m_pierwszy = s.ostatni.isEmpty();
         if (m_pierwszy) {
             txtNumer->setReadOnly(false);
@@ -373,7 +380,7 @@ void dokKARAP::OdczytDokumenty(bool wyborUzytkownika)
     try {
         forms_common::FlexClear(*gridPoz);
         const QString doNumeru = cmbNumerdo->value().toString();
-        const std::vector<DokumentRaportu> dokumenty = RaportDokumenty(*db(), m_rejestr, m_dokNumer, doNumeru);
+        const std::vector<DokumentRaportu> dokumenty = RaportDokumenty(*db(), Rejestr(), m_dokNumer, doNumeru);
         if (!dokumenty.empty())
             txtDataod->setDate(dokumenty.front().data);
         gridPoz->setUpdatesEnabled(false);
@@ -434,10 +441,10 @@ void dokKARAP::PoprawKARAP(const QString &numer)
         NowyDokument();
         setWindowTitle(kTytulRaportuKasowego + QStringLiteral(" [Poprawa]"));
         BazaOdczytuUstaw();
-        const std::optional<RaportKasowy> r = RaportKasowyOdczyt(*db(), m_rejestr, numer);
+        const std::optional<RaportKasowy> r = RaportKasowyOdczyt(*db(), Rejestr(), numer);
         if (!r) {
             rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), KomunikatRaportUsuniety(numer));
-            UstawRejestr();
+            UstawRejestr(false);
             return;
         }
         m_dokNumer = r->dokNumer;
@@ -453,7 +460,7 @@ void dokKARAP::PoprawKARAP(const QString &numer)
             cmbNumerod->addEntry(r->numerOd, r->numerOd);
             cmbNumerod->setValue(r->numerOd);
             cmbNumerdo->clear();
-            for (const QString &n : RaportNumeryDokumentow(*db(), m_rejestr, m_dokNumer))
+            for (const QString &n : RaportNumeryDokumentow(*db(), Rejestr(), m_dokNumer))
                 cmbNumerdo->addEntry(n, n);
             cmbNumerdo->setValue(r->numerDo);
         }
@@ -461,12 +468,12 @@ void dokKARAP::PoprawKARAP(const QString &numer)
         // Only the register's last report changes its range of documents.
         QDate ostatniaData;
         const QString ostatni = registers::NumerOstatniKartoteki(*db(), QStringLiteral("karap"), QStringLiteral("swrka"),
-                                                                 QStringLiteral("Data"), m_rejestr, ostatniaData);
+                                                                 QStringLiteral("Data"), Rejestr(), ostatniaData);
         forms_common::ControlEnable(cmbNumerdo, ostatni == numer);
         txtDataod->setDate(r->dataOd);
         txtDatado->setDate(r->dataDo);
         registers::NumeracjaRejestru n;
-        registers::NumerSzablonOdczyt(*db(), QStringLiteral("swrka"), m_rejestr, n);
+        registers::NumerSzablonOdczyt(*db(), QStringLiteral("swrka"), Rejestr(), n);
         txtNumer->setReadOnly(!n.NumEdycja);
         forms_common::ControlEnable(txtNumer, n.NumEdycja);
         m_dokZmiana = false;
@@ -475,12 +482,6 @@ void dokKARAP::PoprawKARAP(const QString &numer)
         blad(QStringLiteral(":PoprawKARAP"));
         NowyDokument();
     }
-}
-
-void dokKARAP::RejestrChange()
-{
-    forms_common::ControlEnable(cmbNumerdo, true);
-    UstawRejestr();
 }
 
 RaportKasowy dokKARAP::Szkic() const
@@ -505,7 +506,10 @@ RaportKasowy dokKARAP::Szkic() const
 
 bool dokKARAP::DaneZmienione() const
 {
-    return m_dokZmiana && liczbaDokumentow() > 0 && !tylkoOdczyt();
+    // Another last document chosen, or anything typed (a date, the number,
+    // the remarks): never dropped without the question.
+    return !tylkoOdczyt()
+        && ((m_dokZmiana && liczbaDokumentow() > 0) || forms_common::FormDataChanged(const_cast<dokKARAP *>(this)));
 }
 
 QString dokKARAP::PytanieZmian() const
@@ -518,19 +522,18 @@ bool dokKARAP::Zapisz()
     platform::db::Database *baza = BazaZapisu(QStringLiteral("raport kasowy"));
     if (!baza)
         return false;
-    if (core::RejestrKasaId != m_rejestr) {
-        RejestrChange();
-        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), kRejestrZmieniony);
+    if (!NowyWBiezacymRejestrze(kRejestrZmieniony))
         return false;
-    }
-    if (core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrka"), m_rejestr)) {
+    if (core::KontekstOkien().tylkoOdczyt(QStringLiteral("swrka"), Rejestr())) {
         rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
-                            core::OdmowaZmiany(QStringLiteral("swrka"), m_rejestr, kBrakPrawaKasa));
+                            core::OdmowaZmiany(QStringLiteral("swrka"), Rejestr(), kBrakPrawaKasa));
         return false;
     }
     const RaportKasowy r = Szkic();
     ZapisRaportuWynik w;
-    RaportKasowyZapisz(*baza, r, RejestrKasyBiezacy(), core::UzytkownikId, rozmowa(), w, windowTitle());
+    // A correction is saved into its own register, current or not.
+    const RejestrKasy rejestr = core::RejestrKasaId == Rejestr() ? RejestrKasyBiezacy() : m_rejestrKasy;
+    RaportKasowyZapisz(*baza, r, rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {
         if (w.odswiez)
             OdczytDokumenty(false);
@@ -548,7 +551,9 @@ bool dokKARAP::Zapisz()
             KarParent = lista;
         else
             KarParent = nullptr;
-        KarParentOdswiez(w.tryb, w.numer);
+        // The list shows the current register's reports only.
+        if (rejestr.id == core::RejestrKasaId)
+            KarParentOdswiez(w.tryb, w.numer);
         if (auto *dokumenty = forms_common::FormMember<forms_common::WndKarRefresh>(
                 forms_common::FormFind(QStringLiteral("karKADOK"))))
             dokumenty->KarRefresh(true);
@@ -559,7 +564,7 @@ bool dokKARAP::Zapisz()
             hide();
             reports::ReportPrint(forms_common::MdiMenuWidget(), QStringLiteral("DOKRK"), QString(),
                                  TytulWydrukuRaportu(w.numer),
-                                 {QVariant(m_rejestr), QVariant(w.numer), QVariant(r.data),
+                                 {QVariant(Rejestr()), QVariant(w.numer), QVariant(r.data),
                                   QVariant(core::UzytkownikId)});
         }
     } catch (...) {
@@ -585,15 +590,10 @@ bool dokKARAP::eventFilter(QObject *watched, QEvent *event)
 dokKARAP *RaportKasowyOtworz(QWidget *lista, const QString &numer)
 {
     dokKARAP *w = forms_common::DokOkno::Otworz<dokKARAP>(QStringLiteral("dokKARAP"), forms_common::MdiMenuWidget());
-    // Another report never replaces one being typed without a question;
-    // kept, the editor stays in front as the user left it.
-    if (!numer.isEmpty() && !w->ZastapienieUzgodnij())
-        return w;
-    w->KarParent = lista;
-    w->setTag(numer.isEmpty() ? forms_common::kTrybNowy : forms_common::kTrybPopraw);
-    w->Pokaz();
-    if (!numer.isEmpty())
-        w->PoprawKARAP(numer);
+    if (numer.isEmpty())
+        w->Nowy(lista);
+    else
+        w->Popraw(lista, core::RejestrKasaId, numer);
     return w;
 }
 

@@ -8,9 +8,11 @@
 // from the documents themselves.
 //
 // One editor at a time: the report list's New and Edit and the grid menu's
-// "Utwórz raport kasowy..." reuse an open one. "&Zapisz" (Ctrl+Enter) saves
+// "Utwórz raport kasowy..." reuse an open one. A correction stays in its
+// own register over a register switch (forms_common::DokRejestru); a new
+// report becomes one of the register now current. "&Zapisz" (Ctrl+Enter) saves
 // and closes; "Z&amknij" and Esc close, asking first when the user chose
-// another last document.
+// another last document or typed anything.
 
 #include "cash/raportkasowy.h"
 #include "forms_common/editor/dokokno.h"
@@ -32,15 +34,13 @@ class WolNumber;
 
 namespace cash {
 
-class dokKARAP : public forms_common::DokOkno, public forms_common::WndRejestrChange {
+class dokKARAP : public forms_common::DokRejestru {
     Q_OBJECT
 public:
     explicit dokKARAP(QWidget *owner = nullptr);
 
     // The list's Edit: loads the register's report `numer`.
     void PoprawKARAP(const QString &numer);
-    // The current cash register changed: a new report of that register.
-    void RejestrChange() override;
     // Recomputes the three totals from the grid.
     void SumujWartosc();
 
@@ -49,6 +49,8 @@ public:
     QString PytanieZmian() const override;
 
     bool nowy() const { return m_dokNumer.isEmpty(); }
+    bool Poprawa() const override { return !nowy(); }
+    QString NumerPoprawiany() const override { return m_dokNumer; }
     // The report as the controls hold it now.
     RaportKasowy Szkic() const;
     // The documents the grid lists (rows without a number left out).
@@ -75,6 +77,11 @@ public:
 protected:
     void Ukryte() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    qint32 RejestrBiezacy() const override;
+    // A new report of the current register: its number, opening balance and
+    // documents (the date and remarks typed stay).
+    void UstawRejestr(bool zachowaj) override;
+    void Wczytaj(const QString &numer) override { PoprawKARAP(numer); }
 
 private:
     void zbuduj();
@@ -83,7 +90,6 @@ private:
     QGridLayout *zbudujNaglowek();
     QGridLayout *zbudujStopke();
     void UstawKolumny();
-    void UstawRejestr();
     void UstawNumer();
     void UstawStanPoczatkowy();
     void OdczytDokumenty(bool wyborUzytkownika);
@@ -93,7 +99,7 @@ private:
     QString m_dokNumer;        // the report as loaded for a correction
     QString m_dokNumerdo;      // its last document as stored
     bool m_dokZmiana = false;  // the user chose another last document
-    qint32 m_rejestr = 0;      // the register the window is set up for
+    RejestrKasy m_rejestrKasy; // the settings of the register set up for, for a correction's save once another is current
     bool m_pierwszy = false;   // the register holds no report yet
 };
 

@@ -8,8 +8,10 @@
 #include "platform/db/database.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -90,12 +92,59 @@ void DokOkno::TylkoOdczytUstaw(const QString &tabela, int id)
         m_zapisz->setEnabled(!m_tylkoOdczyt);
 }
 
+namespace {
+
+// The cursor and selection of a line box (or an editable combo's), kept
+// over a step that moves them.
+class KursorPola {
+public:
+    explicit KursorPola(QWidget *pole)
+    {
+        if (auto *c = qobject_cast<QComboBox *>(pole))
+            m_pole = c->lineEdit();
+        else
+            m_pole = qobject_cast<QLineEdit *>(pole);
+        if (!m_pole)
+            return;
+        m_kursor = m_pole->cursorPosition();
+        m_poczatek = m_pole->selectionStart();
+        m_dlugosc = m_pole->selectionLength();
+    }
+    void przywroc() const
+    {
+        if (!m_pole)
+            return;
+        if (m_poczatek < 0) {
+            m_pole->deselect();
+            m_pole->setCursorPosition(m_kursor);
+        } else if (m_kursor == m_poczatek) {
+            // Selected from its end towards its start: the cursor at the start.
+            m_pole->setSelection(m_poczatek + m_dlugosc, -m_dlugosc);
+        } else {
+            m_pole->setSelection(m_poczatek, m_dlugosc);
+        }
+    }
+
+private:
+    QPointer<QLineEdit> m_pole;
+    int m_kursor = 0;
+    int m_poczatek = -1;
+    int m_dlugosc = 0;
+};
+
+} // namespace
+
 void DokOkno::Pokaz()
 {
+    // A dialog shown again tells its field it got the keys by Tab, and a
+    // line box then selects its whole text, which the next key would
+    // replace: the field keeps its cursor and selection as they were.
+    const KursorPola kursor(isVisible() ? nullptr : focusWidget());
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     show();
     raise();
     activateWindow();
+    kursor.przywroc();
 }
 
 bool DokOkno::Otwarty() const
@@ -331,6 +380,72 @@ void DokOkno::BaseChange()
     m_bazaSciezka.clear();
     setPytanieZamkniecia(false);
     close();
+}
+
+// ---- DokRejestru -------------------------------------------------------------
+
+DokRejestru::DokRejestru(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QWidget *parent)
+    : DokOkno(nazwa, caption, rodzaj, parent)
+{
+}
+
+void DokRejestru::RejestrChange()
+{
+    // A correction stays the stored document of its own register: its save
+    // replaces that document there and nothing else.
+    if (Poprawa())
+        return;
+    // What a new document holds (typed, or filled in by a hand-over) stays
+    // and still counts as input.
+    const bool wpisane = DaneZmienione() || FormDataChanged(this);
+    UstawRejestr(wpisane);
+    FormDataChangedSet(this, wpisane);
+}
+
+bool DokRejestru::Popraw(QWidget *lista, qint32 rejestr, const QString &numer)
+{
+    if (rejestr <= 0 || rejestr != RejestrBiezacy() || numer.isEmpty())
+        return false;
+    // The document held already comes forward as the user left it.
+    if (Otwarty() && Poprawa() && m_rejestr == rejestr && NumerPoprawiany() == numer) {
+        Pokaz();
+        return true;
+    }
+    if (!ZastapienieUzgodnij())
+        return false;
+    KarParent = lista;
+    setTag(kTrybPopraw);
+    Pokaz();
+    // Read from the register handed over, never from the one a correction
+    // held before belonged to.
+    if (m_rejestr != rejestr)
+        UstawRejestr(false);
+    Wczytaj(numer);
+    return true;
+}
+
+void DokRejestru::Nowy(QWidget *lista)
+{
+    KarParent = lista;
+    if (Otwarty()) {
+        Pokaz();
+        return;
+    }
+    setTag(kTrybNowy);
+    if (m_rejestr != RejestrBiezacy() || Poprawa()) {
+        UstawRejestr(false);
+        FormDataChangedSet(this, false);
+    }
+    Pokaz();
+}
+
+bool DokRejestru::NowyWBiezacymRejestrze(const QString &komunikat)
+{
+    if (Poprawa() || m_rejestr == RejestrBiezacy())
+        return true;
+    RejestrChange();
+    rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), komunikat);
+    return false;
 }
 
 } // namespace forms_common

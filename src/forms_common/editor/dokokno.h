@@ -305,4 +305,73 @@ private:
     std::unique_ptr<core::Rozmowa> m_rozmowa;   // the program's dialogs over this editor
 };
 
+// DokRejestru: the base of the editors of one register's documents (the
+// cash document, the cash report, the bank statement, the transfer). It
+// holds, once for them all, which register the document held belongs to
+// and what steps from outside the editor may do with it:
+//   - the register of the document held (Rejestr()): a new document's is
+//     the register the editor was set up for, a correction's the one it was
+//     read from; a save writes into that register and no other;
+//   - a register switch (RejestrChange): a correction stays as it is, in its
+//     own register; a new document becomes one of the register now current,
+//     and one that holds input keeps it: only what a new document takes
+//     from the register follows (UstawRejestr(true));
+//   - a list's Popraw (Popraw): the list hands over the register it shows
+//     and the document's number. The document held already comes forward
+//     as the user left it; another one replaces unsaved input only after
+//     the question asked over the editor shown (ZastapienieUzgodnij), and is
+//     then read from the register handed over, the editor set up for it;
+//   - a list's Nowy (Nowy): an open editor comes back holding its document,
+//     new or corrected; a closed one opens on a new document of the current
+//     register;
+//   - a new document whose register stopped being current before its save
+//     is set up again for the current one and its save refused
+//     (NowyWBiezacymRejestrze).
+// What a concrete editor supplies: its kind's current register
+// (RejestrBiezacy), its mode (Poprawa, NumerPoprawiany), its set-up for the
+// current register (UstawRejestr, which calls RejestrUstaw) and its read of
+// a stored document (Wczytaj).
+class DokRejestru : public DokOkno, public WndRejestrChange {
+    Q_OBJECT
+public:
+    // The register of the document held.
+    qint32 Rejestr() const { return m_rejestr; }
+    // The editor holds a stored document being corrected.
+    virtual bool Poprawa() const = 0;
+    // The number of the stored document held ("" for a new one).
+    virtual QString NumerPoprawiany() const = 0;
+
+    // WndRejestrChange: the current register of the editor's kind changed.
+    void RejestrChange() override;
+    // A list's Popraw: document `numer` of register `rejestr` (the one the
+    // list shows, the current one). False when the editor keeps what it
+    // held (the user's answer) or the register is not the current one.
+    bool Popraw(QWidget *lista, qint32 rejestr, const QString &numer);
+    // A list's Nowy.
+    void Nowy(QWidget *lista);
+
+protected:
+    DokRejestru(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QWidget *parent);
+
+    // The current register of the editor's kind (0: none).
+    virtual qint32 RejestrBiezacy() const = 0;
+    // Sets the window up for a new document of the current register and
+    // calls RejestrUstaw. `zachowaj`: the editor holds input that stays;
+    // only what a new document takes from the register changes.
+    virtual void UstawRejestr(bool zachowaj) = 0;
+    // Reads stored document `numer` of Rejestr() for correction (the window
+    // is set up for that register); a document not found leaves a new one.
+    virtual void Wczytaj(const QString &numer) = 0;
+    // The register the window is set up for, kept by UstawRejestr.
+    void RejestrUstaw(qint32 id) { m_rejestr = id; }
+    // At a save: true while the document is a correction or its register is
+    // still the current one; otherwise the editor is set up for the current
+    // register (keeping what it holds), `komunikat` is shown and the save is
+    // refused (false).
+    bool NowyWBiezacymRejestrze(const QString &komunikat);
+
+private:
+    qint32 m_rejestr = 0;
+};
+
 } // namespace forms_common

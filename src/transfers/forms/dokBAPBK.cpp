@@ -1,5 +1,7 @@
 #include "transfers/forms/dokBAPBK.h"
 
+#include "transfers/listaprzelewow.h"
+
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/rozmowa.h"
@@ -74,14 +76,14 @@ WolCombo *lista(QWidget *parent, const char *nazwa, const QString &zrodlo, bool 
 
 } // namespace
 
-dokBAPBK::dokBAPBK(QWidget *parent) : DokOkno(kNazwa, kTytulNowy, Rodzaj::Okno, parent)
+dokBAPBK::dokBAPBK(QWidget *parent) : DokRejestru(kNazwa, kTytulNowy, Rodzaj::Okno, parent)
 {
     zbuduj();
     DokLoad(cmdZapisz, cmdZamknij);
     // Opening: the frame only with a program that keeps documents.
     fraRozlicz->setVisible(core::PrgRozrachunki());
     setFixedSize(640, (core::PrgRozrachunki() ? 7395 : 6195) / 15);
-    UstawRejestr();
+    UstawRejestr(false);
     forms_common::FormDataChangedSet(this, false);
 }
 
@@ -404,23 +406,20 @@ void dokBAPBK::Podglad(bool wlacz)
     }
 }
 
-void dokBAPBK::UstawRejestr()
+qint32 dokBAPBK::RejestrBiezacy() const
 {
-    Podglad(false);
-    setWindowTitle(kTytulNowy);
-    UstawZleceniodawce();
-    UstawNumer();
-    UstawRodzajStartowy();
+    return core::RejestrPbkId;
 }
 
-void dokBAPBK::RejestrChange()
+void dokBAPBK::UstawRejestr(bool zachowaj)
 {
-    // A correction stays the stored transfer of its own register, payer and
-    // number as loaded: its save replaces that transfer and nothing else.
-    if (poprawa())
-        return;
-    if (!DaneZmienione()) {
-        UstawRejestr();
+    RejestrUstaw(core::RejestrPbkId);
+    if (!zachowaj) {
+        Podglad(false);
+        setWindowTitle(kTytulNowy);
+        UstawZleceniodawce();
+        UstawNumer();
+        UstawRodzajStartowy();
         return;
     }
     // What was typed stays (shown or put aside, the editor may hold it
@@ -432,6 +431,25 @@ void dokBAPBK::RejestrChange()
     UstawZleceniodawce();
     txtNumer->setText(core::RejestrPbkNumAuto ? numerNastepny(txtData->date()) : QString());
     ControlEnable(txtNumer, core::RejestrPbkNumEdycja);
+}
+
+void dokBAPBK::Wczytaj(const QString &numer)
+{
+    try {
+        platform::db::RecordSet rs = db()->snapshot(
+            QStringLiteral("SELECT * FROM bapbk WHERE Indrpb = ? AND Numer = ?"), {Rejestr(), numer});
+        if (rs.isEmpty()) {
+            NowyDokument();
+            rozmowa().komunikat(core::MessageBox::Warning, kKartotekaPrzelewow,
+                                QStringLiteral("Przelewu nr ") + numer
+                                    + QStringLiteral(" nie ma już w rejestrze: mógł go usunąć inny użytkownik."));
+            return;
+        }
+        PoprawBAPBK(rs);
+    } catch (...) {
+        blad(QStringLiteral("PoprawBAPBK"));
+        NowyDokument();
+    }
 }
 
 void dokBAPBK::UstawZleceniodawce()
@@ -514,6 +532,7 @@ void dokBAPBK::NowyDokument()
     setTag(forms_common::kTrybNowy);
     m_numerPoprawiany.clear();
     m_rejestrPoprawiany = 0;
+    RejestrUstaw(core::RejestrPbkId);
     m_wersja = {};
     m_indkon = 0;
     m_indbio = 0;
@@ -899,6 +918,7 @@ void dokBAPBK::PoprawBAPBK(RecordSet &rstDok)
         const QString numer = rstDok.text(QStringLiteral("Numer"));
         const qint32 rejestr = qint32(rstDok.integer(QStringLiteral("Indrpb")));
         m_rejestrPoprawiany = rejestr;
+        RejestrUstaw(rejestr);
         m_rejestrUstawienia = RejestrPbkBiezacy();
         m_rejestrUstawienia.id = rejestr;
         m_numerPoprawiany = numer;

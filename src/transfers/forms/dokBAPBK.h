@@ -54,8 +54,7 @@ inline const QString kTytulPoprawa = QStringLiteral("Przelew [Poprawa]");
 // A stored transfer the user may only look at.
 inline const QString kTytulPodglad = QStringLiteral("Przelew [Podgląd]");
 
-class dokBAPBK : public forms_common::DokOkno,
-                 public forms_common::WndRejestrChange,
+class dokBAPBK : public forms_common::DokRejestru,
                  public forms_common::WndWpiszSWKON,
                  public forms_common::WndWpiszSWBIO,
                  public forms_common::WndWpiszBAPBK {
@@ -69,10 +68,6 @@ public:
     // ---- Members ------------------------------------------------------
     // Loads the stored transfer `rstDok` (a bapbk row) for correction.
     void PoprawBAPBK(platform::db::RecordSet &rstDok);
-    // The current transfer register changed. A correction stays as it is, in
-    // its own register; a new transfer becomes one of the register now
-    // current: what it holds stays, only the payer and the number follow.
-    void RejestrChange() override;
     void WpiszSWKON(platform::db::RecordSet &rst) override;
     void WpiszSWBIO(platform::db::RecordSet &rst) override;
     // Copies an earlier transfer as a new one; true when taken.
@@ -98,6 +93,8 @@ public:
     // The transfer as the controls hold it.
     Przelew draft() const;
     bool poprawa() const { return !m_numerPoprawiany.isEmpty(); }
+    bool Poprawa() const override { return poprawa(); }
+    QString NumerPoprawiany() const override { return m_numerPoprawiany; }
     bool odbiorcaStaly() const;
     qint32 odbiorcaIndkon() const { return m_indkon; }
     qint32 odbiorcaIndbio() const { return m_indbio; }
@@ -160,6 +157,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Closed or hidden: the list that opened the editor gets the focus back.
     void Ukryte() override;
+    qint32 RejestrBiezacy() const override;
+    // A new transfer of the current register: the payer and the number
+    // follow it; without input the register's start kind and source list
+    // too, while the kind, the payee and the source document a user chose
+    // stay.
+    void UstawRejestr(bool zachowaj) override;
+    // The stored transfer `numer` of the register; one gone meanwhile is
+    // told and leaves a new transfer.
+    void Wczytaj(const QString &numer) override;
 
 private:
     // A stored transfer opened by a user who may only view it: captioned
@@ -177,7 +183,6 @@ private:
     void zbudujZus();
     void zbudujRozlicz(QVBoxLayout *glowny);
     void zbudujPrzyciski(QVBoxLayout *glowny);
-    void UstawRejestr();
     void UstawZleceniodawce();
     void UstawNumer();
     void UstawRodzajStartowy();

@@ -226,12 +226,10 @@ void karBAPBK::cmdNowy_Click()
         return;
     core::Klepsydra klepsydra;
     dokBAPBK *e = dokBAPBK::Otworz(core::OknoGlowneGet().okno() ? core::OknoGlowneGet().okno() : window());
-    e->KarParent = this;
-    // An open transfer, shown or put aside, comes back as it was: new or
-    // corrected.
+    // The editor is kept once closed: a closed one starts a new transfer.
     if (!e->Otwarty())
         e->NowyDokument();
-    e->Pokaz();
+    e->Nowy(this);
 }
 
 void karBAPBK::cmdPopraw_Click()
@@ -241,29 +239,9 @@ void karBAPBK::cmdPopraw_Click()
         return;
     core::Klepsydra klepsydra;
     dokBAPBK *e = dokBAPBK::Otworz(core::OknoGlowneGet().okno() ? core::OknoGlowneGet().okno() : window());
-    // A transfer typed in the open editor is not dropped without a question,
-    // asked with the editor in front; kept, it stays there.
-    if (!e->ZastapienieUzgodnij())
-        return;
-    e->KarParent = this;
-    e->setTag(forms_common::kTrybPopraw);
-    e->Pokaz();
-    try {
-        platform::db::RecordSet rs = core::KontekstOkien().baza()->snapshot(
-            QStringLiteral("SELECT * FROM bapbk WHERE Indrpb = ? AND Numer = ?"), {core::RejestrPbkId, numer});
-        if (rs.isEmpty()) {
-            klepsydra.zwolnij();
-            e->rozmowa().komunikat(core::MessageBox::Warning, kKartotekaPrzelewow,
-                                   QStringLiteral("Przelewu nr ") + numer
-                                       + QStringLiteral(" nie ma już w rejestrze: mógł go usunąć inny użytkownik."));
-            KarRefresh(true);
-            return;
-        }
-        e->PoprawBAPBK(rs);
-    } catch (...) {
-        klepsydra.zwolnij();
-        KarBlad(QStringLiteral("PoprawDokument"));
-    }
+    // A transfer gone meanwhile (the editor told so) leaves the list read again.
+    if (e->Popraw(this, core::RejestrPbkId, numer) && e->NumerPoprawiany() != numer)
+        KarRefresh(true);
 }
 
 void karBAPBK::cmdUsun_Click()
