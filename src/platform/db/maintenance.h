@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/db/uselock.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace platform::db {
 
@@ -119,9 +122,12 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
 // structure) and only then takes its name. The original is not changed;
 // on failure nothing is left at `targetPath` (an existing file there
 // stays). Refuses (err::Exclusive) while this program's maintenance holds
-// the file.
+// the file. The file copied is the one meant (isFileMeant): `expected`
+// when it is valid, and the file this process holds when it took an
+// exclusive use under `path`; another file put under the name is refused
+// (replacedSinceOpen) before anything is copied.
 void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
-                  bool replaceExisting = false);
+                  bool replaceExisting = false, const FileIdentity &expected = {});
 
 // Copies a file byte for byte (a damaged database, a copy being restored,
 // one put back) into `targetPath`, which must not exist unless
@@ -131,12 +137,36 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
 // disk; `beforeCommit`, given that name, may check the copy (and refuse it
 // by throwing) before it takes its name. On failure nothing is left and an
 // existing target stays as it was. The caller holds the use lock of a
-// database it replaces. Throws DbError.
+// database it replaces. A file read under a name this process took an
+// exclusive use under must be the file held (isFileMeant). Throws DbError.
 void copyFile(const QString &path, const QString &targetPath, bool replaceExisting,
               const std::function<void(const QString &copyPath)> &beforeCommit = {});
 
 // Gives a file a new name, never replacing an existing file; false (nothing
-// changed) when `to` exists or the rename fails.
+// changed) when `to` exists or the rename fails. Under a name this process
+// took an exclusive use under, only the file held is renamed: another file
+// put under `from` is refused (replacedSinceOpen) before the rename, and
+// one put there as it ran goes back to `from` and is refused the same way.
 bool renameNoReplace(const QString &from, const QString &to);
+
+class EngineFile;
+
+// The engine's write lock of the database file at `path`, held while the
+// object lives, as a connection that has begun to write holds it: other
+// programs, which know nothing of the use lock, go on reading, but none
+// may begin to write, so nothing is committed into a file that maintenance
+// copies and then replaces. Taken waiting as the program waits for another
+// user's lock; refused (err::Exclusive) while another program writes. The
+// file locked must be the one meant (isFileMeant; `expected` when valid).
+class EngineWriteLock {
+public:
+    explicit EngineWriteLock(const QString &path, const FileIdentity &expected = {});
+    ~EngineWriteLock();
+    EngineWriteLock(const EngineWriteLock &) = delete;
+    EngineWriteLock &operator=(const EngineWriteLock &) = delete;
+
+private:
+    std::unique_ptr<EngineFile> m_file;
+};
 
 } // namespace platform::db
