@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
+#include "platform/db/maintenance.h"
 
 namespace core {
 

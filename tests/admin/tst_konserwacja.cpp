@@ -260,11 +260,11 @@ for line in sys.stdin:
                                .arg(strona)
                                .toUtf8());
         }
-        return m_proces.waitForStarted(60000) && wykonaj(QStringLiteral("SELECT count(*) FROM sqlite_master")) != "?";
+        return m_proces.waitForStarted(60000);
     }
     QString wykonaj(const QString &sql)
     {
-        m_proces.write((sql + u'\n' + m_zaKazdym).toUtf8());
+        m_proces.write((sql + QStringLiteral(";\n") + m_zaKazdym).toUtf8());
         QByteArray out;
         while (!out.contains("gotowe\n")) {
             if (!m_proces.waitForReadyRead(60000))
@@ -1896,7 +1896,7 @@ void TstKonserwacja::renameKeepsToTheFileOpened_data()
     QTest::addColumn<QString>("haslo");
     QTest::addColumn<QString>("chwila");
     QTest::addColumn<QString>("rodzaj");
-    for (const QString haslo : {QString(), QStringLiteral("tajne")})
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")})
         for (const char *chwila : {"after it was opened", "at the safety copy", "at the rename"})
             for (const char *rodzaj : {"copy", "symbolic", "hard", "renamed"})
                 QTest::addRow("%s, %s, %s", haslo.isEmpty() ? "plain" : "encrypted", chwila, rodzaj)
@@ -1974,7 +1974,7 @@ void TstKonserwacja::restoreKeepsAnotherProgramsWrite_data()
 {
     QTest::addColumn<QString>("haslo");
     QTest::addColumn<bool>("odPoczatku");
-    for (const QString haslo : {QString(), QStringLiteral("tajne")}) {
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
         const QByteArray kind = haslo.isEmpty() ? "plain (python3's sqlite3)" : "encrypted (the sqlcipher tool)";
         QTest::newRow(kind + ", a write held as the restore starts") << haslo << true;
         QTest::newRow(kind + ", a write begun at the safety copy") << haslo << false;
@@ -2008,6 +2008,7 @@ void TstKonserwacja::restoreKeepsAnotherProgramsWrite()
     InnyProgram inny;
     if (!inny.start(p.path(), haslo, strona, 0))
         QSKIP("python3 (plain files) or the sqlcipher tool (encrypted ones) is not installed");
+    QCOMPARE(inny.wykonaj(QStringLiteral("SELECT count(*) FROM sqlite_master")), QString());
     QVERIFY(p.polacz());
     const QString plik = plikPod(p.path());
     QByteArray przed;

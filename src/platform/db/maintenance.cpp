@@ -752,6 +752,15 @@ bool isPlainDatabaseFile(const QString &path)
     return hasPlainHeader(path);
 }
 
+bool isWriteAheadLogFile(const QString &path)
+{
+    // The header's read and write versions: 2 for a write-ahead log.
+    EngineFile f;
+    char head[20];
+    return f.open(QFile::encodeName(path).constData()) == 0 && f.read(head, 20, 0) == 20
+           && std::memcmp(head, "SQLite format 3\0", 16) == 0 && head[18] == 2;
+}
+
 void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
                   bool replaceExisting, const FileIdentity &expected)
 {

@@ -17,6 +17,27 @@ namespace platform::db {
 // link stays a link; a database file held for maintenance (uselock.h) that
 // has other hard names is refused before anything is copied.
 
+// The one check of a file's identity that every maintenance step, and every
+// reopening after one, goes through: `file` (the file a step is about to
+// lock, read, rename or open under `path`) is the one meant. That is
+// `expected` when it is valid (the file that was open), and, while this
+// process holds an exclusive use taken under the name `path` (uselock.h),
+// a file that use holds (the one locked, or the one maintenance put in its
+// place). False for any other file: one put under the name meanwhile.
+bool isFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected = {});
+// The same check, refused with replacedSinceOpen(path).
+void requireFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected = {});
+
+// The file open as `fd` (invalid when it cannot be read).
+FileIdentity identityOfDescriptor(int fd);
+// The file the name `path` leads to now (invalid when none).
+FileIdentity identityOfName(const QString &path);
+
+// The refusal of opening again, after maintenance, a file that is not the
+// one maintenance left under `path`: the step itself `finished` (its file
+// took or kept the name, and it was then replaced) or not.
+DbError nameLeadsElsewhere(const QString &path, bool finished);
+
 // The longest name (in bytes) of a database file that maintenance writes or
 // replaces: its working copy (".<name>.<up to 7 characters>.tmp") and that
 // copy's journal ("-journal") lie beside it, and a file name holds at most
@@ -54,6 +75,11 @@ int convertPageSize(const QString &path, const QString &password, int pageSize);
 // True when the file at `path` is a plain database, one that opens without
 // a password (its first bytes are the SQLite header).
 bool isPlainDatabaseFile(const QString &path);
+
+// True when the file at `path` is a plain database in write-ahead-log
+// mode: its writers lock a file beside it (its "-shm"), not the database
+// file, so EngineWriteLock does not keep them out.
+bool isWriteAheadLogFile(const QString &path);
 
 // Sets (old empty), changes, or removes (new empty) the file's password.
 void changePassword(const QString &path, const QString &oldPassword,

@@ -1,5 +1,7 @@
 #include "platform/db/uselock.h"
 
+#include "platform/db/maintenance.h"
+
 #include "platform/db/dberror.h"
 
 #include <QDir>

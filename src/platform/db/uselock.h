@@ -60,27 +60,6 @@ struct FileIdentity {
 // open under `path`.
 DbError replacedSinceOpen(const QString &path);
 
-// The one check of a file's identity that every maintenance step, and every
-// reopening after one, goes through: `file` (the file a step is about to
-// lock, read, rename or open under `path`) is the one meant. That is
-// `expected` when it is valid (the file that was open), and, while this
-// process holds an exclusive use taken under the name `path`, a file that
-// use holds (the one locked, or the one maintenance put in its place).
-// False for any other file: one put under the name meanwhile.
-bool isFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected = {});
-// The same check, refused with replacedSinceOpen(path).
-void requireFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected = {});
-
-// The file open as `fd` (invalid when it cannot be read).
-FileIdentity identityOfDescriptor(int fd);
-// The file the name `path` leads to now (invalid when none).
-FileIdentity identityOfName(const QString &path);
-
-// The refusal of opening again, after maintenance, a file that is not the
-// one maintenance left under `path`: the step itself `finished` (its file
-// took or kept the name, and it was then replaced) or not.
-DbError nameLeadsElsewhere(const QString &path, bool finished);
-
 // A shared lock held while a connection is open. Throws DbError
 // (err::Exclusive) when maintenance holds the file.
 class SharedUse {
