@@ -552,6 +552,7 @@ void TstBazaWlas::propertiesKeepToTheFileOpened()
     const QString path = p.env.databasePath();
     const QString przeniesiona = p.env.path(QStringLiteral("przeniesiona.mdb"));
     const QString obca = p.env.path(QStringLiteral("obca.mdb"));
+    const QString trybPrzed = baseReadOnly(path);
     QVERIFY(QFile::copy(path, obca));
     const QByteArray obcaPrzed = [&] {
         QFile f(obca);
@@ -586,11 +587,11 @@ void TstBazaWlas::propertiesKeepToTheFileOpened()
     if (poZmianie) {
         QVERIFY2(texts.contains(QStringLiteral("Operacja na bazie danych została wykonana, ale nazwa")), qPrintable(texts));
         QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
-        QCOMPARE(baseReadOnly(przeniesiona, QStringLiteral("tajne hasło")), QStringLiteral("0"));
+        QCOMPARE(baseReadOnly(przeniesiona, QStringLiteral("tajne hasło")), trybPrzed);
     } else {
         QVERIFY2(texts.contains(QStringLiteral("prowadzi teraz do innego pliku")), qPrintable(texts));
         QCOMPARE(core::BazaLista[0].Haslo, QString());
-        QCOMPARE(baseReadOnly(przeniesiona), QStringLiteral("0"));
+        QCOMPARE(baseReadOnly(przeniesiona), trybPrzed);
     }
     QVERIFY(!texts.contains(QStringLiteral("została zabezpieczona")));
 }
