@@ -376,11 +376,14 @@ void dlgBazaWlas::HasloZmiana()
     core::BaseDisconnect();
     if (stare.isEmpty() && nowe.isEmpty()) {
         // Both boxes left empty: no password to set; the file stays as it
-        // was and the database is opened again.
-        if (!core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false)) {
+        // was and the database, the file that was open, is opened again.
+        QString inny;
+        if (!core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
             klepsydra.zwolnij();
             ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
-                          QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."));
+                          inny.isEmpty() ? QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom "
+                                                          "program ponownie.")
+                                         : inny);
         }
         HasloStanPokaz();
         return;
@@ -458,7 +461,11 @@ bool dlgBazaWlas::TrybDostepuZmiana()
     }
     core::Klepsydra klepsydra;
     bool wynik = false;
-    if (core::BaseConnect(w->Folder, w->Haslo, archiwum, false)) {
+    // Only the file that was open is opened again and gets the setting,
+    // whatever stands under its name now.
+    const platform::db::FileIdentity plik = core::BazaPlikDla(w->Folder);
+    QString inny;
+    if (core::BaseConnectSame(w->Folder, w->Haslo, archiwum, plik, inny)) {
         if (archiwum) {
             // Reopened read-only: now the flag is stored, on a connection
             // of its own, so the file opens read-only everywhere.
@@ -468,7 +475,10 @@ bool dlgBazaWlas::TrybDostepuZmiana()
                 platform::db::OpenOptions o;
                 o.password = w->Haslo;
                 zapis.open(w->Folder, o);
-                zapisano = core::BaseParSave(zapis, QStringLiteral("BaseReadOnly"), QStringLiteral("1"));
+                if (platform::db::isFileMeant(w->Folder, zapis.fileIdentity(), core::BazaDb.fileIdentity()))
+                    zapisano = core::BaseParSave(zapis, QStringLiteral("BaseReadOnly"), QStringLiteral("1"));
+                else
+                    inny = platform::db::nameLeadsElsewhere(w->Folder, false).message();
             } catch (...) {
                 core::ErrorReport(windowTitle() + QStringLiteral(":TrybDostepuZmiana"));
             }
@@ -479,9 +489,18 @@ bool dlgBazaWlas::TrybDostepuZmiana()
     }
     if (wynik) {
         w->TylkoOdczyt = archiwum;
-    } else if (!core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false)) {
+    } else if (!inny.isEmpty()) {
+        // The name leads to another file: it is neither opened nor written.
+        core::BaseDisconnect();
+        klepsydra.zwolnij();
+        ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), inny);
+        core::OknoGlowneGet().menuBaseEnable(false);
+    } else if (!core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, plik, inny)) {
+        klepsydra.zwolnij();
         ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
-                      QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."));
+                      inny.isEmpty() ? QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom "
+                                                      "program ponownie.")
+                                     : inny);
     }
     if (core::BazaPolaczona)
         core::BaseSetUser(core::BazaDb, w->Uzytkownik);

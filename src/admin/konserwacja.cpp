@@ -290,10 +290,14 @@ QStringList KopieBezHasla(const QString &nazwa)
 
 // ---- Windows and the connection ----------------------------------------------
 
-void PlikPoKonserwacji(const QString &path, const platform::db::ExclusiveUse &use)
+void PlikPoKonserwacji(const QString &path, const platform::db::ExclusiveUse &use, const QString &nowaNazwa)
 {
-    if (path == core::BazaPlikNazwa)
-        core::BazaPlik = use.file();
+    if (path != core::BazaPlikNazwa)
+        return;
+    core::BazaPlik = use.file();
+    core::BazaPlikPoKonserwacji = true;
+    if (!nowaNazwa.isEmpty())
+        core::BazaPlikNazwa = nowaNazwa;
 }
 
 bool OknaZamknij(const QString &pytanie, Rozmowa &ask, QWidget *keep)

@@ -137,9 +137,12 @@ bool OknaZamknij(const QString &pytanie, core::Rozmowa &ask, QWidget *keep = nul
 // read-only flag; on failure shows `blad` ("Błąd otwarcia bazy"). True when
 // connected.
 bool BazaPolaczPonownie(const QString &blad, core::Rozmowa &ask);
-// The file maintenance put under `path` while holding `use` is the one to
-// open again (BazaPolaczPonownie opens nothing else).
-void PlikPoKonserwacji(const QString &path, const platform::db::ExclusiveUse &use);
+// A maintenance step on the open database finished: the file it put or
+// left under `path` while holding `use` (under `nowaNazwa`, when it renamed
+// the file) is the one to open again (BazaPolaczPonownie opens nothing
+// else, and says that the step was done when the name leads elsewhere).
+void PlikPoKonserwacji(const QString &path, const platform::db::ExclusiveUse &use,
+                       const QString &nowaNazwa = QString());
 
 // The clock of the routines; the system clock when empty (tests set it).
 inline std::function<QDateTime()> KonserwacjaZegar;

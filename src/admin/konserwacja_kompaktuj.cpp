@@ -62,7 +62,10 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
         // place; the file in its place must open, otherwise the copy made
         // before goes back.
         PlikPoKonserwacji(path, use);
-        const QString problem = otwieraSie(path, password);
+        // A file put under the name since the swap is not the compacted
+        // one: the program opens it no more than it writes over it.
+        const bool naszPlik = platform::db::isFileMeant(path, platform::db::identityOfName(path), use.file());
+        const QString problem = naszPlik ? otwieraSie(path, password) : QString();
         if (!problem.isEmpty()) {
             klepsydra.zwolnij();
             QString blad;

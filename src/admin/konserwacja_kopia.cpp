@@ -54,7 +54,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
         // Read inside a read transaction: other users of the database keep
         // working. The copy of the last good run is replaced only by a copy
         // written whole and verified.
-        platform::db::copyDatabase(path, password, biezaca, true);
+        platform::db::copyDatabase(path, password, biezaca, true, core::BazaPlikDla(path));
     } catch (const DbError &e) {
         klepsydra.zwolnij();
         ask.komunikat(core::MessageBox::Warning, tytulBledu,
@@ -181,7 +181,8 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
                                   .arg(shown(cel), powodKopii));
             KopieBezpieczenstwaPrzytnij(folder, base);
         }
-        platform::db::copyDatabase(path, haslo, cel, zastap);
+        // The database that was open, not a file put under its name since.
+        platform::db::copyDatabase(path, haslo, cel, zastap, core::BazaPlikDla(path));
     } catch (const DbError &e) {
         blad = e.message();
         if (zajeta(e))

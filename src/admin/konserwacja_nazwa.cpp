@@ -155,14 +155,19 @@ bool BaseRename(const QString &path, const QString &oldName, const QString &newN
     QString kopia;
     bool zmieniona = false;
     try {
-        const platform::db::ExclusiveUse use(path);
+        // The file that was opened, not another one put under its name
+        // since: its safety copy, its rename and its opening again go only
+        // to that file.
+        const platform::db::ExclusiveUse use(path, core::BazaPlikDla(path));
         const QString folder = FolderKopiiRoboczych();
         const QString base = oldName + QStringLiteral(" przed zmianą nazwy");
         kopia = KopiaBezpieczenstwa(folder, base, teraz());
         platform::db::copyDatabase(path, haslo, kopia);
         KopieBezpieczenstwaPrzytnij(folder, base);
         zmieniona = plikZmienNazwe(path, newPath);
-        if (!zmieniona)
+        if (zmieniona)
+            PlikPoKonserwacji(path, use, newPath);
+        else
             blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
                 + QStringLiteral(". Sprawdź uprawnienia do folderu bazy. Baza pozostała pod dawną nazwą.");
     } catch (const DbError &e) {

@@ -9,6 +9,7 @@
 #include "platform/db/maintenance.h"
 #include "platform/db/uselock.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace admin {
@@ -81,13 +82,22 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     bool podmieniona = false;
     {
         std::optional<platform::db::ExclusiveUse> use;
+        std::optional<platform::db::EngineWriteLock> pisarze;
         try {
             // The file that was opened, not another one put under its name
-            // since: that one is never written over.
+            // since: that one is never copied nor written over.
             use.emplace(path, core::BazaPlikDla(path));
             // A file that could not be replaced is refused before anything
             // is copied.
             platform::db::replaceableName(path);
+            // Nor may another program write the file from before its
+            // safety copy to the swap: a row it committed meanwhile would
+            // be in neither file. It commits before (the row is in the
+            // safety copy) or waits and is told the file is busy. (A file
+            // another program keeps in write-ahead-log mode is copied from
+            // the file held alone, and its writers lock another file.)
+            if (!platform::db::isWriteAheadLogFile(path))
+                pisarze.emplace(path, use->file());
         } catch (const DbError &e) {
             blad = e.message() + QStringLiteral(" Baza nie została odtworzona.");
         }
@@ -104,10 +114,13 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
                     const QString base = nazwa;
                     kopia = KopiaBezpieczenstwa(folder, base, teraz());
                     platform::db::copyDatabase(path, hasloBiezace, kopia);
-                    KopieBezpieczenstwaPrzytnij(folder, base);
                     etap = Podmiana;
                 });
                 podmieniona = true;
+                PlikPoKonserwacji(path, *use);
+                // Older safety copies go only once this one stands for the
+                // file replaced.
+                KopieBezpieczenstwaPrzytnij(folder, nazwa);
             } catch (const DbError &e) {
                 switch (etap) {
                 case Kopiowanie:
@@ -130,6 +143,10 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
                         + e.message() + QStringLiteral("). Aktualna wersja bazy pozostała bez zmian.");
                     break;
                 }
+                // The database stayed as it was: its safety copy of this
+                // run is not needed.
+                if (!kopia.isEmpty())
+                    QFile::remove(kopia);
             }
         }
     }
@@ -145,19 +162,30 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
                            ask);
         return;
     }
-    if (w && core::BaseConnect(w->Folder, w->Haslo, w->TylkoOdczyt, false)) {
+    const QString odtworzona = QStringLiteral("Baza: ") + nazwa + QStringLiteral(" została odtworzona z kopii: ")
+        + shown(wybrana) + QStringLiteral(". Poprzednia wersja bazy znajduje się w pliku: ") + shown(kopia);
+    // Only the file the restore put under the name is opened.
+    QString inny;
+    if (w && core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
         core::BaseSetUser(core::BazaDb, w->Uzytkownik);
-        ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"),
-                      QStringLiteral("Baza: ") + nazwa + QStringLiteral(" została odtworzona z kopii: ") + shown(wybrana)
-                          + QStringLiteral(". Poprzednia wersja bazy znajduje się w pliku: ") + shown(kopia));
+        ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"), odtworzona);
+        return;
+    }
+    if (!inny.isEmpty()) {
+        // Restored, and then another file was put under the name: that one
+        // is neither opened nor written over.
+        ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), odtworzona + u'\n' + u'\n' + inny);
+        core::OknoGlowneGet().menuBaseEnable(false);
         return;
     }
     // The restored file does not open: the previous one goes back.
     QString powodKopii;
     bool cofnieta = false;
     try {
-        const platform::db::ExclusiveUse use(path);
+        const platform::db::ExclusiveUse use(path, core::BazaPlikDla(path));
         cofnieta = kopiujPlik(kopia, path, powodKopii);
+        if (cofnieta)
+            PlikPoKonserwacji(path, use);
     } catch (const DbError &e) {
         powodKopii = e.message();
     }

@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
+#include "platform/db/maintenance.h"
 
 namespace core {
 
@@ -36,6 +37,7 @@ bool BaseConnect(const QString &path, const QString &password, bool readOnly, bo
         BazaDb.open(path, options);
         BazaPlik = BazaDb.fileIdentity();
         BazaPlikNazwa = path;
+        BazaPlikPoKonserwacji = false;
         BazaPolaczona = true;
         BazaHaslo = password;
         BazaTylkoOdczyt = readOnly;
@@ -71,15 +73,17 @@ platform::db::FileIdentity BazaPlikDla(const QString &path)
 bool BaseConnectSame(const QString &path, const QString &password, bool readOnly,
                      const platform::db::FileIdentity &expected, QString &error)
 {
+    const bool finished = BazaPlikPoKonserwacji && path == BazaPlikNazwa;
     if (!BaseConnect(path, password, readOnly, false)) {
         error.clear();
         return false;
     }
-    if (!expected.valid() || BazaDb.fileIdentity() == expected)
+    if (platform::db::isFileMeant(path, BazaDb.fileIdentity(), expected))
         return true;
     BaseDisconnect();
     BazaPlik = expected;
-    error = platform::db::replacedSinceOpen(path).message();
+    BazaPlikPoKonserwacji = finished;
+    error = platform::db::nameLeadsElsewhere(path, finished).message();
     return false;
 }
 

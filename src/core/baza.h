@@ -43,6 +43,11 @@ inline QStringList BazyKlucze;
 // left under the name).
 inline platform::db::FileIdentity BazaPlik;
 inline QString BazaPlikNazwa;
+// BazaPlik is a file that a maintenance step which finished put or left
+// under BazaPlikNazwa since the database was opened (admin's
+// PlikPoKonserwacji): a name that leads elsewhere then was replaced after
+// the step, which was done all the same.
+inline bool BazaPlikPoKonserwacji = false;
 
 // The file that was open under `path` (invalid when another name was open).
 platform::db::FileIdentity BazaPlikDla(const QString &path);
@@ -52,9 +57,10 @@ platform::db::FileIdentity BazaPlikDla(const QString &path);
 bool BaseConnect(const QString &path, const QString &password, bool readOnly, bool exclusive);
 // Closes the open database.
 void BaseDisconnect();
-// Opens `path` again after maintenance, but only when the name still leads
-// to `expected` (no check when it is invalid); otherwise nothing stays open
-// and `error` says why.
+// Opens `path` again after maintenance, but only the file meant
+// (platform::db::isFileMeant: `expected`, no check when it is invalid);
+// otherwise nothing stays open and `error` says why: the name leads to
+// another file now, after a maintenance step that finished or not.
 bool BaseConnectSame(const QString &path, const QString &password, bool readOnly,
                      const platform::db::FileIdentity &expected, QString &error);
 

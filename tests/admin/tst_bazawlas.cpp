@@ -26,6 +26,7 @@
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolnumber.h"
 #include "platform/db/database.h"
+#include "platform/db/maintenance_shared.h"
 #include "platform/settings/settingsstore.h"
 
 #include <QCheckBox>
@@ -142,6 +143,8 @@ private slots:
     void passwordSetNamesEarlierPlainCopies();
     void passwordEmptyReopens();
     void renameFromDialog();
+    void propertiesKeepToTheFileOpened_data();
+    void propertiesKeepToTheFileOpened();
     void handyListAddRemoveTick();
     void handyListSettingsFollowSelection();
     void handyListRename();
@@ -525,6 +528,72 @@ void TstBazaWlas::renameFromDialog()
     p.ask.nazwa = QStringLiteral("zła/nazwa");
     click(again.cmdZmienNazwe);
     QCOMPARE(again.txtNazwaBazy->text(), QStringLiteral("Biuro"));
+}
+
+void TstBazaWlas::propertiesKeepToTheFileOpened_data()
+{
+    QTest::addColumn<QString>("polecenie");
+    QTest::addColumn<bool>("poZmianie");
+    QTest::newRow("archive mode") << "tryb" << false;
+    QTest::newRow("password left empty") << "puste" << false;
+    QTest::newRow("password set") << "haslo" << false;
+    QTest::newRow("password set, the name replaced once it was set") << "haslo" << true;
+}
+
+// Another program moves the open database away and puts another file under
+// its name: the archive mode and the password of the properties never
+// reopen that file nor write their setting into it; a password set before
+// the name was replaced is said to be set.
+void TstBazaWlas::propertiesKeepToTheFileOpened()
+{
+    QFETCH(QString, polecenie);
+    QFETCH(bool, poZmianie);
+    Program p;
+    const QString path = p.env.databasePath();
+    const QString przeniesiona = p.env.path(QStringLiteral("przeniesiona.mdb"));
+    const QString obca = p.env.path(QStringLiteral("obca.mdb"));
+    const QString trybPrzed = baseReadOnly(path);
+    QVERIFY(QFile::copy(path, obca));
+    const QByteArray obcaPrzed = [&] {
+        QFile f(obca);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto podmien = [&] {
+        QVERIFY(QFile::rename(path, przeniesiona));
+        QVERIFY(QFile::copy(obca, path));
+    };
+    if (!poZmianie)
+        podmien();
+    platform::db::maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+        if (poZmianie && renamed && QFileInfo(to).fileName() == QFileInfo(path).fileName())
+            podmien();
+    };
+    dlgBazaWlas dlg;
+    dlg.show();
+    if (polecenie == QLatin1String("tryb")) {
+        dlg.cbTylkoOdczyt->setChecked(true);
+        click(dlg.cmbOk);
+    } else {
+        p.ask.nowe.push_back(polecenie == QLatin1String("puste") ? QString() : QStringLiteral("tajne hasło"));
+        click(dlg.cmdHaslo);
+    }
+    platform::db::maint::TempCopy::atRename = {};
+    const QString texts = p.ask.texts().join('|');
+    QVERIFY(!core::BazaPolaczona);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), obcaPrzed);
+    QVERIFY(!core::BazaLista[0].TylkoOdczyt);
+    if (poZmianie) {
+        QVERIFY2(texts.contains(QStringLiteral("Operacja na bazie danych została wykonana, ale nazwa")), qPrintable(texts));
+        QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+        QCOMPARE(baseReadOnly(przeniesiona, QStringLiteral("tajne hasło")), trybPrzed);
+    } else {
+        QVERIFY2(texts.contains(QStringLiteral("prowadzi teraz do innego pliku")), qPrintable(texts));
+        QCOMPARE(core::BazaLista[0].Haslo, QString());
+        QCOMPARE(baseReadOnly(przeniesiona), trybPrzed);
+    }
+    QVERIFY(!texts.contains(QStringLiteral("została zabezpieczona")));
 }
 
 void TstBazaWlas::handyListAddRemoveTick()

@@ -20,6 +20,7 @@
 #include "main_window/bazakomendy.h"
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/maintenance_shared.h"
 #include "platform/db/uselock.h"
 #include "platform/dberrors.h"
 #include "platform/settings/settingsstore.h"
@@ -28,6 +29,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <functional>
@@ -195,6 +198,101 @@ QString drugaNazwa(const Program &p, const QString &rodzaj)
     return QFile::link(p.path(), link) ? link : QString();
 }
 
+// True when the file `path` lies in the folder `folder` (its real name).
+bool wFolderze(const QString &path, const QString &folder)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() == folder;
+}
+
+// Another program puts its own file `obca` under the name `path`, the
+// database moved to `przeniesiona` first: a copy of its file, a symbolic
+// link to it, a second hard name of it, or a copy of it renamed onto the
+// name.
+bool podmienNazwe(const QString &path, const QString &przeniesiona, const QString &obca, const QString &rodzaj)
+{
+    if (!QFile::rename(path, przeniesiona))
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    if (rodzaj == QLatin1String("copy"))
+        return QFile::copy(obca, path);
+    if (rodzaj == QLatin1String("symbolic"))
+        return QFile::link(obca, path);
+    if (rodzaj == QLatin1String("hard"))
+        return ::link(QFile::encodeName(obca).constData(), name.constData()) == 0;
+    const QString obok = obca + QStringLiteral(".nowa");
+    return QFile::copy(obca, obok) && ::rename(QFile::encodeName(obok).constData(), name.constData()) == 0;
+}
+
+// Another program writing the database outside the program's use lock:
+// Python's sqlite3 on a plain file, the sqlcipher tool on an encrypted one.
+// Each statement's answer is what the program printed for it (an error, or
+// nothing).
+class InnyProgram {
+public:
+    // `czekaj`: how long a statement waits for another's lock, in ms.
+    bool start(const QString &path, const QString &haslo, int strona, int czekaj)
+    {
+        m_proces.setProcessChannelMode(QProcess::MergedChannels);
+        if (haslo.isEmpty()) {
+            const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+            if (python.isEmpty())
+                return false;
+            m_proces.start(python, {QStringLiteral("-c"), QStringLiteral(R"(
+import sqlite3, sys
+c = sqlite3.connect(sys.argv[1], timeout=int(sys.argv[2]) / 1000, isolation_level=None)
+for line in sys.stdin:
+    try:
+        c.execute(line).fetchall()
+    except Exception as e:
+        print(e)
+    print("gotowe", flush=True)
+)"),
+                                    path, QString::number(czekaj)});
+        } else {
+            const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+            if (tool.isEmpty())
+                return false;
+            m_zaKazdym = QStringLiteral("SELECT 'gotowe';\n");
+            m_proces.start(tool, {QStringLiteral("-batch"), path});
+            m_proces.write(QStringLiteral(".timeout %1\nPRAGMA key = '%2';\nPRAGMA cipher_page_size = %3;\n")
+                               .arg(czekaj)
+                               .arg(haslo)
+                               .arg(strona)
+                               .toUtf8());
+        }
+        return m_proces.waitForStarted(60000);
+    }
+    QString wykonaj(const QString &sql)
+    {
+        m_proces.write((sql + QStringLiteral(";\n") + m_zaKazdym).toUtf8());
+        QByteArray out;
+        while (!out.contains("gotowe\n")) {
+            if (!m_proces.waitForReadyRead(60000))
+                return QStringLiteral("?");
+            out += m_proces.readAll();
+        }
+        out.truncate(out.indexOf("gotowe\n"));
+        // The tool's answers to the key and to a query ("ok", a count) are
+        // no errors.
+        QStringList lines = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString &l) {
+            bool number = false;
+            l.trimmed().toLongLong(&number);
+            return number || l.trimmed() == QLatin1String("ok");
+        });
+        return lines.join(u' ');
+    }
+    ~InnyProgram()
+    {
+        m_proces.closeWriteChannel();
+        m_proces.waitForFinished(60000);
+    }
+
+private:
+    QProcess m_proces;
+    QString m_zaKazdym;
+};
+
 } // namespace
 
 class TstKonserwacja : public QObject {
@@ -243,6 +341,10 @@ private slots:
     void maintenanceThroughDotDotAfterALink();
     void fileReplacedSinceOpenIsRefused_data();
     void fileReplacedSinceOpenIsRefused();
+    void renameKeepsToTheFileOpened_data();
+    void renameKeepsToTheFileOpened();
+    void restoreKeepsAnotherProgramsWrite_data();
+    void restoreKeepsAnotherProgramsWrite();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -1683,13 +1785,21 @@ void TstKonserwacja::fileReplacedSinceOpenIsRefused_data()
     QTest::newRow("repair, replaced before it") << 1 << false;
     QTest::newRow("password, replaced before it") << 2 << false;
     QTest::newRow("restore, replaced before it") << 3 << false;
-    QTest::newRow("compaction, replaced before the program opens it again") << 0 << true;
+    QTest::newRow("rename, replaced before it") << 4 << false;
+    QTest::newRow("save as, replaced before it") << 5 << false;
+    QTest::newRow("backup copy, replaced before it") << 6 << false;
+    QTest::newRow("compaction, replaced once it finished") << 0 << true;
+    QTest::newRow("repair, replaced once it finished") << 1 << true;
+    QTest::newRow("password, replaced once it finished") << 2 << true;
+    QTest::newRow("restore, replaced once it finished") << 3 << true;
+    QTest::newRow("rename, replaced once it finished") << 4 << true;
 }
 
 // Another program moves the open database away and puts its own file under
-// the name: maintenance refuses that file and says why, and the program
-// never opens it in the database's stead, also when the file was replaced
-// after the maintenance and before the program opened the database again.
+// the name: every maintenance step refuses that file and says why, and the
+// program never copies it, renames it or opens it in the database's stead.
+// A file replaced once the step finished (as its file took the name) is
+// not opened either, and the user hears that the step was done.
 void TstKonserwacja::fileReplacedSinceOpenIsRefused()
 {
     QFETCH(int, operacja);
@@ -1697,12 +1807,16 @@ void TstKonserwacja::fileReplacedSinceOpenIsRefused()
     Program p;
     const QString przeniesiona = p.env.path(QStringLiteral("przeniesiona.mdb"));
     const QString obca = p.env.path(QStringLiteral("obca.mdb"));
+    const QString nowa = p.env.path(QStringLiteral("Biuro.mdb"));
+    const QString zapis = p.env.path(QStringLiteral("Zapis.mdb"));
     QVERIFY(QFile::copy(p.path(), obca));
     Rozmowa ask;
     if (operacja == 3) {
         Rozmowa prep;
         BaseToArchiw(p.path(), {}, true, prep);
         ask.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    } else if (operacja == 5) {
+        ask.wybor = zapis;
     }
     {
         Database db;
@@ -1711,42 +1825,234 @@ void TstKonserwacja::fileReplacedSinceOpenIsRefused()
     }
     const QByteArray obcaPrzed = bajty(obca);
     QVERIFY(p.polacz());
+    // The name the step leaves the database under.
+    const QString nazwa = operacja == 4 && poKonserwacji ? nowa : p.path();
     const auto podmien = [&] {
-        QVERIFY(QFile::rename(p.path(), przeniesiona));
-        QVERIFY(QFile::copy(obca, p.path()));
+        QVERIFY(QFile::rename(nazwa, przeniesiona));
+        QVERIFY(QFile::copy(obca, nazwa));
     };
     if (!poKonserwacji)
         podmien();
     const QByteArray naszaPrzed = poKonserwacji ? QByteArray() : bajty(przeniesiona);
+    // Once the step's own file took the name.
+    platform::db::maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+        if (poKonserwacji && renamed && QFileInfo(to).fileName() == QFileInfo(nazwa).fileName()
+            && !QFileInfo::exists(przeniesiona))
+            podmien();
+    };
     core::BaseDisconnect();
     QString blad;
     switch (operacja) {
     case 0: BaseDefrag(p.path(), {}, true, ask); break;
     case 1: BaseReapir(p.path(), ask); break;
     case 2:
+        // As the password command of the database's properties does.
         try {
             const platform::db::ExclusiveUse use(p.path(), core::BazaPlikDla(p.path()));
             platform::db::changePassword(p.path(), {}, QStringLiteral("nowe"));
+            PlikPoKonserwacji(p.path(), use);
         } catch (const platform::db::DbError &e) {
             blad = e.message();
         }
         break;
     case 3: BaseFromArchiw(p.path(), ask); break;
+    case 4: BaseRename(p.path(), "Firma", "Biuro", ask); break;
+    case 5: BaseSaveAs(p.path(), ask); break;
+    case 6: BaseToArchiw(p.path(), {}, true, ask); break;
     }
-    if (poKonserwacji)
-        podmien();
-    if (operacja != 1 && operacja != 3)
+    platform::db::maint::TempCopy::atRename = {};
+    if (operacja == 0 || operacja == 2 || operacja == 6)
         BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się."), ask);
     const QString texts = ask.texts().join('|') + blad;
-    QVERIFY2(texts.contains(QStringLiteral("nie jest już plikiem bazy danych, który był otwarty")), qPrintable(texts));
-    QVERIFY2(!texts.contains(QStringLiteral("pomyślnie")) || poKonserwacji, qPrintable(texts));
-    QVERIFY(!texts.contains(QStringLiteral("sukcesem")));
-    QVERIFY(!texts.contains(QStringLiteral("została odtworzona z kopii")));
-    QVERIFY(!core::BazaPolaczona);
-    QCOMPARE(bajty(p.path()), obcaPrzed);
-    if (!poKonserwacji)
+    if (poKonserwacji) {
+        QVERIFY2(texts.contains(QStringLiteral("Operacja na bazie danych została wykonana, ale nazwa")),
+                 qPrintable(texts));
+        QVERIFY2(!texts.contains(QStringLiteral("Operację przerwano")), qPrintable(texts));
+    } else {
+        QVERIFY2(texts.contains(QStringLiteral("nie jest już plikiem bazy danych, który był otwarty")),
+                 qPrintable(texts));
+        QVERIFY2(!texts.contains(QStringLiteral("pomyślnie"))
+                     && !texts.contains(QStringLiteral("Operacja na bazie danych została wykonana")),
+                 qPrintable(texts));
+        QVERIFY(!texts.contains(QStringLiteral("została odtworzona z kopii")));
+        QVERIFY(!texts.contains(QStringLiteral("została zapisana")));
         QCOMPARE(bajty(przeniesiona), naszaPrzed);
-    QCOMPARE(liczba(przeniesiona), qlonglong(300));
+        QVERIFY(!QFileInfo::exists(nowa));
+        QVERIFY(!QFileInfo::exists(zapis));
+        QVERIFY(!QFileInfo::exists(KopiaBiezaca(core::FolderArchiwum, "Firma")) || operacja == 3);
+        // No copy of the other file was kept as the database's.
+        for (const QString &kopia : p.robocze())
+            QVERIFY2(liczba(FolderKopiiRoboczych() + u'/' + kopia) == 300, qPrintable(kopia));
+    }
+    QVERIFY(!texts.contains(QStringLiteral("sukcesem")));
+    QVERIFY(!core::BazaPolaczona);
+    QCOMPARE(bajty(nazwa), obcaPrzed);
+    QCOMPARE(liczba(przeniesiona, operacja == 2 && poKonserwacji ? QStringLiteral("nowe") : QString()), qlonglong(300));
+    QCOMPARE(p.pozostalosci(), QStringList());
+}
+
+void TstKonserwacja::renameKeepsToTheFileOpened_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<QString>("chwila");
+    QTest::addColumn<QString>("rodzaj");
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")})
+        for (const char *chwila : {"after it was opened", "at the safety copy", "at the rename"})
+            for (const char *rodzaj : {"copy", "symbolic", "hard", "renamed"})
+                QTest::addRow("%s, %s, %s", haslo.isEmpty() ? "plain" : "encrypted", chwila, rodzaj)
+                    << haslo << QString::fromLatin1(chwila) << QString::fromLatin1(rodzaj);
+}
+
+// Another program (a colleague on the share) moves the open database away
+// and puts another file under its name, before the rename, while its safety
+// copy is made, or as the file takes its new name: the rename refuses and
+// says why, the other file stays under the name and the database where it
+// was moved, both byte for byte, and the program opens neither.
+void TstKonserwacja::renameKeepsToTheFileOpened()
+{
+    QFETCH(QString, haslo);
+    QFETCH(QString, chwila);
+    QFETCH(QString, rodzaj);
+    Program p(haslo);
+    const QString przeniesiona = p.env.path(QStringLiteral("przeniesiona.mdb"));
+    const QString obca = p.env.path(QStringLiteral("obca.mdb"));
+    const QString nowa = p.env.path(QStringLiteral("Biuro.mdb"));
+    QVERIFY(QFile::copy(p.path(), obca));
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(obca, o);
+        db.execute(QStringLiteral("DELETE FROM swgko WHERE rowid > 5"));
+    }
+    const QByteArray obcaPrzed = bajty(obca);
+    QByteArray naszaPrzed;
+    const auto podmien = [&] {
+        naszaPrzed = bajty(p.path());
+        QVERIFY(podmienNazwe(p.path(), przeniesiona, obca, rodzaj));
+    };
+    QVERIFY(p.polacz());
+    if (chwila == QLatin1String("after it was opened"))
+        podmien();
+    const QString robocze = QFileInfo(FolderKopiiRoboczych()).canonicalFilePath();
+    platform::db::maint::TempCopy::beforeCopy = [&](const QString &final) {
+        if (chwila == QLatin1String("at the safety copy") && wFolderze(final, robocze)
+            && naszaPrzed.isEmpty())
+            podmien();
+    };
+    platform::db::maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+        if (chwila == QLatin1String("at the rename") && !renamed && QFileInfo(to).fileName() == QStringLiteral("Biuro.mdb")
+            && naszaPrzed.isEmpty())
+            podmien();
+    };
+    Rozmowa ask;
+    const bool zmieniona = BaseRename(p.path(), "Firma", "Biuro", ask);
+    platform::db::maint::TempCopy::beforeCopy = {};
+    platform::db::maint::TempCopy::atRename = {};
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(!zmieniona, qPrintable(texts));
+    QVERIFY2(texts.contains(QStringLiteral("nie jest już plikiem bazy danych, który był otwarty")), qPrintable(texts));
+    QVERIFY(!naszaPrzed.isEmpty());
+    QVERIFY(!QFileInfo::exists(nowa));
+    QCOMPARE(QFileInfo(p.path()).isSymLink(), rodzaj == QLatin1String("symbolic"));
+    QCOMPARE(bajty(p.path()), obcaPrzed);
+    QCOMPARE(bajty(przeniesiona), naszaPrzed);
+    QCOMPARE(liczba(przeniesiona, haslo), qlonglong(300));
+    // Nothing was opened, and the entry still names the file by its name.
+    QVERIFY(!core::BazaPolaczona);
+    QCOMPARE(core::BazaLista[0].Nazwa, QStringLiteral("Firma"));
+    QCOMPARE(core::BazaLista[0].Folder, p.path());
+    QVERIFY(core::RegKeyExists(klucz()));
+    // A safety copy, when one was made, is of the database.
+    for (const QString &kopia : p.robocze())
+        QCOMPARE(liczba(robocze + u'/' + kopia, haslo), qlonglong(300));
+    QCOMPARE(p.pozostalosci(), QStringList());
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::restoreKeepsAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<bool>("odPoczatku");
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
+        const QByteArray kind = haslo.isEmpty() ? "plain (python3's sqlite3)" : "encrypted (the sqlcipher tool)";
+        QTest::newRow(kind + ", a write held as the restore starts") << haslo << true;
+        QTest::newRow(kind + ", a write begun at the safety copy") << haslo << false;
+    }
+}
+
+// Another program, which knows nothing of the program's use lock, writes
+// the database while it is restored from a copy: a write it holds as the
+// restore starts makes the restore say the file is busy and replace
+// nothing (the write commits afterwards, its row in the database); one it
+// begins while the safety copy is made is told the file is busy. A row
+// committed is never in neither file.
+void TstKonserwacja::restoreKeepsAnotherProgramsWrite()
+{
+    QFETCH(QString, haslo);
+    QFETCH(bool, odPoczatku);
+    Program p(haslo);
+    Rozmowa prep;
+    prep.hasla = {haslo};
+    BaseToArchiw(p.path(), haslo, true, prep);
+    int strona = 0;
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(p.path(), o);
+        // A table the other program writes without the program's collation.
+        db.execute(QStringLiteral("CREATE TABLE notatki (tresc TEXT)"));
+        strona = db.cipherPageSize();
+    }
+    InnyProgram inny;
+    if (!inny.start(p.path(), haslo, strona, 0))
+        QSKIP("python3 (plain files) or the sqlcipher tool (encrypted ones) is not installed");
+    QCOMPARE(inny.wykonaj(QStringLiteral("SELECT count(*) FROM sqlite_master")), QString());
+    QVERIFY(p.polacz());
+    const QString plik = plikPod(p.path());
+    QByteArray przed;
+    if (odPoczatku) {
+        QCOMPARE(inny.wykonaj(QStringLiteral("BEGIN IMMEDIATE")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("INSERT INTO notatki VALUES ('wiersz obcy')")), QString());
+        przed = bajty(p.path());
+    }
+    const QString robocze = QFileInfo(FolderKopiiRoboczych()).canonicalFilePath();
+    QStringList odpowiedzi;
+    platform::db::maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+        if (odPoczatku || renamed || !wFolderze(to, robocze) || !odpowiedzi.isEmpty())
+            return;
+        for (const QString &sql : {QStringLiteral("BEGIN IMMEDIATE"),
+                                   QStringLiteral("INSERT INTO notatki VALUES ('wiersz obcy')"), QStringLiteral("COMMIT")})
+            odpowiedzi << inny.wykonaj(sql);
+    };
+    Rozmowa ask;
+    ask.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    ask.hasla = {haslo};
+    BaseFromArchiw(p.path(), ask);
+    platform::db::maint::TempCopy::atRename = {};
+    core::BaseDisconnect();
+    const QString texts = ask.texts().join('|');
+    if (odPoczatku) {
+        QVERIFY2(texts.contains(QStringLiteral("inny program lub użytkownik właśnie z niej korzysta"))
+                     && texts.contains(QStringLiteral("Baza nie została odtworzona")),
+                 qPrintable(texts));
+        QCOMPARE(plikPod(p.path()), plik);
+        QCOMPARE(bajty(p.path()), przed);
+        QCOMPARE(p.robocze(), QStringList());
+        QCOMPARE(inny.wykonaj(QStringLiteral("COMMIT")), QString());
+        QCOMPARE(liczba(p.path(), haslo, QStringLiteral("notatki")), qlonglong(1));
+    } else {
+        QVERIFY2(texts.contains(QStringLiteral("została odtworzona z kopii")), qPrintable(texts));
+        QCOMPARE(odpowiedzi.size(), 3);
+        // Told that the file is busy: nothing it wrote was committed.
+        QVERIFY2(odpowiedzi[0].contains(QStringLiteral("locked")), qPrintable(odpowiedzi.join('|')));
+        QVERIFY2(!odpowiedzi[2].isEmpty(), qPrintable(odpowiedzi.join('|')));
+        QCOMPARE(p.robocze().size(), 1);
+        QCOMPARE(liczba(robocze + u'/' + p.robocze().constFirst(), haslo, QStringLiteral("notatki")), qlonglong(0));
+    }
+    QVERIFY(platform::db::integrityCheck(p.path(), haslo).isEmpty());
+    QCOMPARE(p.pozostalosci(), QStringList());
 }
 
 QTEST_MAIN(TstKonserwacja)

@@ -2416,6 +2416,54 @@ private slots:
         QCOMPARE(everyFile(dir.path()).filter(QStringLiteral(".tmp")), QStringList());
     }
 
+    // Under a name this process holds for maintenance, a file put there by
+    // another program is never read nor moved: the copy of the file
+    // (either way), its copy byte for byte and its rename refuse it, and
+    // leave both files as they were and nothing written.
+    void heldNameReadsAndRenamesOnlyTheFileHeld()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        const QString moved = dir.filePath(QStringLiteral("Przeniesiona.mdb"));
+        QVERIFY(QFile::copy(makeDatabase({}, 200), path));
+        const QByteArray mine = fileBytes(path);
+        const QByteArray theirs = fileBytes(makeDatabase({}, 7));
+        const ExclusiveUse use(path);
+        QVERIFY(QFile::rename(path, moved));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(theirs), theirs.size());
+        }
+        const QString copy = dir.filePath(QStringLiteral("Kopia.mdb"));
+        const QString renamed = dir.filePath(QStringLiteral("Biuro.mdb"));
+        for (const auto &step : std::vector<std::function<void()>>{
+                 [&] { copyDatabase(path, {}, copy); },
+                 [&] { copyFile(path, copy, false); },
+                 [&] { renameNoReplace(path, renamed); },
+             }) {
+            QString message;
+            try {
+                step();
+            } catch (const DbError &e) {
+                message = e.message();
+            }
+            QVERIFY2(message.contains(QStringLiteral("nie jest już plikiem bazy danych, który był otwarty")),
+                     qPrintable(message));
+        }
+        QCOMPARE(fileBytes(path), theirs);
+        QCOMPARE(fileBytes(moved), mine);
+        QCOMPARE(everyFile(dir.path()), (QStringList{QStringLiteral("Firma.mdb"), QStringLiteral("Przeniesiona.mdb")}));
+        // The file held, under its name again, is copied and renamed.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(moved, path));
+        copyDatabase(path, {}, copy);
+        QVERIFY(renameNoReplace(path, renamed));
+        QCOMPARE(fileBytes(renamed), mine);
+        QVERIFY(!fileBytes(copy).isEmpty());
+    }
+
     void fileWithSecondNameRefusedBeforeAnyCopy_data()
     {
         QTest::addColumn<int>("operation");

@@ -11,6 +11,7 @@
 
 #include <openssl/crypto.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -509,6 +512,32 @@ void cacheForCheck(Database &copy)
     copy.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
 }
 
+// Opens a copy just written to check it: read-only, with its password and
+// page size, read from memory (the copy is this run's own until it takes
+// its final name), with a cache for the whole check.
+void openCopyForCheck(Database &copy, const QString &copyPath, const QString &password, int pageSize)
+{
+    OpenOptions options = maintenanceOptions(password, true, false);
+    options.cipherPageSize = pageSize;
+    options.mappedReads = true;
+    copy.open(copyPath, options);
+    cacheForCheck(copy);
+}
+
+// The check of a copy: every page in use reads back (an encrypted page only
+// with its authentication code intact) into a sound structure.
+void checkCopyIntegrity(Database &copy)
+{
+    QStringList problems;
+    try {
+        problems = integrityLines(copy, true);
+    } catch (const DbError &e) {
+        throw verificationFailed(e.detail().isEmpty() ? e.message() : e.detail());
+    }
+    if (!problems.isEmpty())
+        throw verificationFailed(problems.first());
+}
+
 // Writes `source` (open, exclusive) into a new file `copyPath` encrypted with
 // `newPassword` (plain when empty), checks the copy and returns once it is
 // on the disk. The checks: integrity, the same objects, the same number of
@@ -541,8 +570,16 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
             source.execute(QStringLiteral("PRAGMA main.page_size = %1")
                                .arg(encrypted ? pageSize : kNewPlainPageSize));
         if (encrypted) {
+            // The room at the end of each page for its cipher data: a copy
+            // written without it could not be encrypted.
             int reserve = kCipherReserve;
-            sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+            if (const int rc = sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+                rc != SQLITE_OK)
+                throw DbError(err::General,
+                              QStringLiteral("Nie można przygotować zaszyfrowanej kopii bazy danych „%1”: silnik "
+                                             "bazy danych nie zostawił na stronach kopii miejsca na dane szyfru.")
+                                  .arg(shown(source.path())),
+                              QString::fromUtf8(sqlite3_errstr(rc)), rc);
         }
         // A copy that fails is thrown away: one flush of the whole file at
         // the end, after its check.
@@ -552,26 +589,12 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     }
 
     Database copy;
-    OpenOptions copyOptions = maintenanceOptions(newPassword, true, false);
-    copyOptions.cipherPageSize = pageSize;
-    // The copy is this run's own until it takes its final name: read from
-    // memory.
-    copyOptions.mappedReads = true;
-    copy.open(copyPath, copyOptions);
-    cacheForCheck(copy);
+    openCopyForCheck(copy, copyPath, newPassword, pageSize);
     if (!newPassword.isEmpty() && copy.cipherPageSize() != pageSize)
         throw verificationFailed(QStringLiteral("rozmiar strony"));
-    // Every page in use read back into a sound structure; the engine built
-    // each index from its table just now, and the row counts below compare
-    // the tables with the original's.
-    QStringList problems;
-    try {
-        problems = integrityLines(copy, true);
-    } catch (const DbError &e) {
-        throw verificationFailed(e.detail().isEmpty() ? e.message() : e.detail());
-    }
-    if (!problems.isEmpty())
-        throw verificationFailed(problems.first());
+    // The engine built each index from its table just now, and the row
+    // counts below compare the tables with the original's.
+    checkCopyIntegrity(copy);
 
     const auto before = schemaObjects(source);
     const auto after = schemaObjects(copy);
@@ -651,21 +674,10 @@ void copyPages(Database &source, TempCopy &temp)
 void verifyPageCopy(const QString &copyPath, const QString &password, int pageSize, qint64 pages)
 {
     Database copy;
-    OpenOptions options = maintenanceOptions(password, true, false);
-    options.cipherPageSize = pageSize;
-    options.mappedReads = true;
-    copy.open(copyPath, options);
-    cacheForCheck(copy);
+    openCopyForCheck(copy, copyPath, password, pageSize);
     if (copy.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != pages)
         throw verificationFailed(QStringLiteral("liczba stron"));
-    QStringList problems;
-    try {
-        problems = integrityLines(copy, true);
-    } catch (const DbError &e) {
-        throw verificationFailed(e.detail().isEmpty() ? e.message() : e.detail());
-    }
-    if (!problems.isEmpty())
-        throw verificationFailed(problems.first());
+    checkCopyIntegrity(copy);
     copy.close();
 }
 
@@ -740,8 +752,17 @@ bool isPlainDatabaseFile(const QString &path)
     return hasPlainHeader(path);
 }
 
+bool isWriteAheadLogFile(const QString &path)
+{
+    // The header's read and write versions: 2 for a write-ahead log.
+    EngineFile f;
+    char head[20];
+    return f.open(QFile::encodeName(path).constData()) == 0 && f.read(head, 20, 0) == 20
+           && std::memcmp(head, "SQLite format 3\0", 16) == 0 && head[18] == 2;
+}
+
 void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
-                  bool replaceExisting)
+                  bool replaceExisting, const FileIdentity &expected)
 {
     if (!replaceExisting && QFileInfo::exists(targetPath))
         throw DbError(err::InvalidArgument,
@@ -763,6 +784,10 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
         options.readOnly = true;
         source.open(path, options);
     }
+    // The file the engine opened is the one meant, not one put under the
+    // name meanwhile.
+    const FileIdentity opened = source.fileIdentity();
+    requireFileMeant(path, opened, expected);
     TempCopy temp(targetPath, path);
     try {
         bool raw = false;
@@ -786,8 +811,9 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
         } else {
             // A write-ahead log holds committed pages outside the file: the
             // engine copies them, from the file held alone.
-            const ExclusiveUse use(path);
+            const ExclusiveUse use(path, opened);
             source.open(path, maintenanceOptions(password, false, true));
+            requireFileMeant(path, source.fileIdentity(), opened);
             writeVerifiedCopy(source, temp.path(), password);
             source.close();
         }
@@ -803,7 +829,9 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
     }
 }
 
-bool renameNoReplace(const QString &from, const QString &to)
+namespace {
+
+bool renameUnchecked(const QString &from, const QString &to)
 {
     const QByteArray a = QFile::encodeName(from);
     const QByteArray b = QFile::encodeName(to);
@@ -824,6 +852,59 @@ bool renameNoReplace(const QString &from, const QString &to)
     syncFolder(to);
     return true;
 }
+
+} // namespace
+
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    if (!exclusiveUseTakenUnder(from))
+        return renameUnchecked(from, to);
+    // The database file held for maintenance: only that file moves. A
+    // file put under the name between this check and the rename is found
+    // under the new name, and goes back.
+    requireFileMeant(from, identityOfName(from));
+    if (TempCopy::atRename)
+        TempCopy::atRename(to, false);
+    if (!renameUnchecked(from, to))
+        return false;
+    if (!isFileMeant(from, identityOfName(to))) {
+        const bool back = renameUnchecked(to, from);
+        Q_UNUSED(back)
+        throw replacedSinceOpen(from);
+    }
+    if (TempCopy::atRename)
+        TempCopy::atRename(to, true);
+    return true;
+}
+
+EngineWriteLock::EngineWriteLock(const QString &path, const FileIdentity &expected)
+    : m_file(std::make_unique<EngineFile>())
+{
+    if (const int e = m_file->open(QFile::encodeName(path).constData(), true); e != 0)
+        throw DbError(err::CannotOpen,
+                      QStringLiteral("Nie można otworzyć pliku bazy danych „%1” do zapisu. Sprawdź uprawnienia "
+                                     "do pliku i folderu.")
+                          .arg(shown(path)),
+                      QString::fromLocal8Bit(std::strerror(e)));
+    requireFileMeant(path,
+                     m_file->descriptor() >= 0 ? identityOfDescriptor(m_file->descriptor()) : identityOfName(path),
+                     expected);
+    const QDeadlineTimer deadline(maintenanceOptions({}, false, false).busyTimeoutMs);
+    int rc = m_file->lockForWriting();
+    while (rc == SQLITE_BUSY && !deadline.hasExpired()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        rc = m_file->lockForWriting();
+    }
+    if (rc != SQLITE_OK)
+        throw DbError(err::Exclusive,
+                      QStringLiteral("Nie można użyć bazy danych „%1” na wyłączność: inny program lub użytkownik "
+                                     "właśnie z niej korzysta. Poczekaj, aż skończy, albo zamknij ją tam, i spróbuj "
+                                     "ponownie.")
+                          .arg(shown(path)),
+                      QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+EngineWriteLock::~EngineWriteLock() = default;
 
 void compactDatabase(const QString &path, const QString &password, int pageSize)
 {
@@ -896,6 +977,7 @@ void copyFile(const QString &path, const QString &targetPath, bool replaceExisti
                       QStringLiteral("Nie można odczytać pliku „%1”.").arg(shown(path)),
                       QString::fromLocal8Bit(std::strerror(e)));
     }
+    requireFileMeant(path, file.descriptor() >= 0 ? identityOfDescriptor(file.descriptor()) : identityOfName(path));
     if (!replaceExisting && QFileInfo::exists(targetPath))
         throw DbError(err::InvalidArgument, QStringLiteral("Plik „%1” już istnieje.").arg(shown(targetPath)));
     TempCopy temp(targetPath, QFileInfo::exists(targetPath) ? targetPath : path);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/db/uselock.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace platform::db {
 
@@ -13,6 +16,27 @@ namespace platform::db {
 // symbolic link (or a ".." after one) is replaced where it lies, and the
 // link stays a link; a database file held for maintenance (uselock.h) that
 // has other hard names is refused before anything is copied.
+
+// The one check of a file's identity that every maintenance step, and every
+// reopening after one, goes through: `file` (the file a step is about to
+// lock, read, rename or open under `path`) is the one meant. That is
+// `expected` when it is valid (the file that was open), and, while this
+// process holds an exclusive use taken under the name `path` (uselock.h),
+// a file that use holds (the one locked, or the one maintenance put in its
+// place). False for any other file: one put under the name meanwhile.
+bool isFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected = {});
+// The same check, refused with replacedSinceOpen(path).
+void requireFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected = {});
+
+// The file open as `fd` (invalid when it cannot be read).
+FileIdentity identityOfDescriptor(int fd);
+// The file the name `path` leads to now (invalid when none).
+FileIdentity identityOfName(const QString &path);
+
+// The refusal of opening again, after maintenance, a file that is not the
+// one maintenance left under `path`: the step itself `finished` (its file
+// took or kept the name, and it was then replaced) or not.
+DbError nameLeadsElsewhere(const QString &path, bool finished);
 
 // The longest name (in bytes) of a database file that maintenance writes or
 // replaces: its working copy (".<name>.<up to 7 characters>.tmp") and that
@@ -51,6 +75,11 @@ int convertPageSize(const QString &path, const QString &password, int pageSize);
 // True when the file at `path` is a plain database, one that opens without
 // a password (its first bytes are the SQLite header).
 bool isPlainDatabaseFile(const QString &path);
+
+// True when the file at `path` is a plain database in write-ahead-log
+// mode: its writers lock a file beside it (its "-shm"), not the database
+// file, so EngineWriteLock does not keep them out.
+bool isWriteAheadLogFile(const QString &path);
 
 // Sets (old empty), changes, or removes (new empty) the file's password.
 void changePassword(const QString &path, const QString &oldPassword,
@@ -119,9 +148,12 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
 // structure) and only then takes its name. The original is not changed;
 // on failure nothing is left at `targetPath` (an existing file there
 // stays). Refuses (err::Exclusive) while this program's maintenance holds
-// the file.
+// the file. The file copied is the one meant (isFileMeant): `expected`
+// when it is valid, and the file this process holds when it took an
+// exclusive use under `path`; another file put under the name is refused
+// (replacedSinceOpen) before anything is copied.
 void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
-                  bool replaceExisting = false);
+                  bool replaceExisting = false, const FileIdentity &expected = {});
 
 // Copies a file byte for byte (a damaged database, a copy being restored,
 // one put back) into `targetPath`, which must not exist unless
@@ -131,12 +163,36 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
 // disk; `beforeCommit`, given that name, may check the copy (and refuse it
 // by throwing) before it takes its name. On failure nothing is left and an
 // existing target stays as it was. The caller holds the use lock of a
-// database it replaces. Throws DbError.
+// database it replaces. A file read under a name this process took an
+// exclusive use under must be the file held (isFileMeant). Throws DbError.
 void copyFile(const QString &path, const QString &targetPath, bool replaceExisting,
               const std::function<void(const QString &copyPath)> &beforeCommit = {});
 
 // Gives a file a new name, never replacing an existing file; false (nothing
-// changed) when `to` exists or the rename fails.
+// changed) when `to` exists or the rename fails. Under a name this process
+// took an exclusive use under, only the file held is renamed: another file
+// put under `from` is refused (replacedSinceOpen) before the rename, and
+// one put there as it ran goes back to `from` and is refused the same way.
 bool renameNoReplace(const QString &from, const QString &to);
+
+class EngineFile;
+
+// The engine's write lock of the database file at `path`, held while the
+// object lives, as a connection that has begun to write holds it: other
+// programs, which know nothing of the use lock, go on reading, but none
+// may begin to write, so nothing is committed into a file that maintenance
+// copies and then replaces. Taken waiting as the program waits for another
+// user's lock; refused (err::Exclusive) while another program writes. The
+// file locked must be the one meant (isFileMeant; `expected` when valid).
+class EngineWriteLock {
+public:
+    explicit EngineWriteLock(const QString &path, const FileIdentity &expected = {});
+    ~EngineWriteLock();
+    EngineWriteLock(const EngineWriteLock &) = delete;
+    EngineWriteLock &operator=(const EngineWriteLock &) = delete;
+
+private:
+    std::unique_ptr<EngineFile> m_file;
+};
 
 } // namespace platform::db

@@ -78,8 +78,10 @@ public:
     // Called as a copy begins, with its final name (tests: another program
     // moves the database away and puts its own file under the name then).
     static inline std::function<void(const QString &finalPath)> beforeCopy;
-    // Called as a copy takes its final name, just before the rename
-    // (`renamed` false) and just after it (tests: a run killed then).
+    // Called as a copy, or a database file held for maintenance that
+    // renameNoReplace renames, takes its final name, just before the
+    // rename (`renamed` false) and just after it (tests: a run killed
+    // then, another file put under a name then).
     static inline std::function<void(const QString &finalPath, bool renamed)> atRename;
 
     TempCopy(const QString &finalPath, const QString &likePath);

@@ -1,5 +1,7 @@
 #include "platform/db/uselock.h"
 
+#include "platform/db/maintenance.h"
+
 #include "platform/db/dberror.h"
 
 #include <QDir>
@@ -171,6 +173,46 @@ DbError replacedSinceOpen(const QString &path)
                        .arg(shown(path)));
 }
 
+DbError nameLeadsElsewhere(const QString &path, bool finished)
+{
+    return DbError(err::General,
+                   (finished ? QStringLiteral("Operacja na bazie danych została wykonana, ale nazwa „%1” prowadzi "
+                                              "teraz do innego pliku niż baza, na której ją wykonano: ktoś przeniósł "
+                                              "bazę albo umieścił pod jej nazwą inny plik. ")
+                             : QStringLiteral("Nazwa „%1” prowadzi teraz do innego pliku niż baza danych, która była "
+                                              "otwarta: ktoś przeniósł bazę albo umieścił pod jej nazwą inny plik. "))
+                           .arg(shown(path))
+                       + QStringLiteral("Program nie otworzył tego pliku. Sprawdź, który plik jest bazą firmy, i "
+                                        "otwórz go ponownie."));
+}
+
+FileIdentity identityOfDescriptor(int fd)
+{
+    Identity id;
+    return fd >= 0 && identityOf(fd, id) ? publicIdentity(id) : FileIdentity{};
+}
+
+FileIdentity identityOfName(const QString &path)
+{
+    Identity id;
+    return identityOf(path, id) ? publicIdentity(id) : FileIdentity{};
+}
+
+bool isFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected)
+{
+    if (expected.valid() && file != expected)
+        return false;
+    if (!exclusiveUseTakenUnder(path))
+        return true;
+    return file.valid() && heldFile({dev_t(file.device), ino_t(file.inode)}) != nullptr;
+}
+
+void requireFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected)
+{
+    if (!isFileMeant(path, file, expected))
+        throw replacedSinceOpen(path);
+}
+
 SharedUse::~SharedUse() { release(); }
 
 void SharedUse::acquire(const QString &path, int fd)
@@ -252,8 +294,7 @@ ExclusiveUse::ExclusiveUse(const QString &path, const FileIdentity &expected) : 
     // (the constructor saw to that), so it is the one that was open. The
     // lock goes with the throw: the destructor runs for a delegating
     // constructor that fails.
-    if (expected.valid() && file() != expected)
-        throw replacedSinceOpen(path);
+    requireFileMeant(path, file(), expected);
 }
 
 FileIdentity ExclusiveUse::file() const

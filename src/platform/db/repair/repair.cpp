@@ -11,14 +11,11 @@
 
 #include <sqlite3.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
-#include <chrono>
 #include <cstring>
 #include <optional>
-#include <thread>
 #include <vector>
 
 // The repair rebuilds a damaged file into a new one in these steps, each in
@@ -102,32 +99,6 @@ void locateIndexPages(DamagedFile &file, const QString &password, const std::vec
     }
 }
 
-// Takes the engine's write lock of the file at `path` on `file`, waiting
-// as the program waits for another user's lock; refuses (err::Exclusive)
-// while another program writes the file.
-void keepWritersOut(EngineFile &file, const QString &path)
-{
-    if (const int e = file.open(QFile::encodeName(path).constData(), true); e != 0)
-        throw DbError(err::CannotOpen,
-                      QStringLiteral("Nie można otworzyć pliku bazy danych „%1” do zapisu. Sprawdź uprawnienia "
-                                     "do pliku i folderu.")
-                          .arg(shown(path)),
-                      QString::fromLocal8Bit(std::strerror(e)));
-    const QDeadlineTimer deadline(maintenanceOptions({}, false, false).busyTimeoutMs);
-    int rc = file.lockForWriting();
-    while (rc == SQLITE_BUSY && !deadline.hasExpired()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        rc = file.lockForWriting();
-    }
-    if (rc != SQLITE_OK)
-        throw DbError(err::Exclusive,
-                      QStringLiteral("Nie można użyć bazy danych „%1” na wyłączność: inny program lub użytkownik "
-                                     "właśnie z niej korzysta. Poczekaj, aż skończy, albo zamknij ją tam, i spróbuj "
-                                     "ponownie.")
-                          .arg(shown(path)),
-                      QString::fromUtf8(sqlite3_errstr(rc)), rc);
-}
-
 } // namespace
 
 RepairReport repairDatabase(const QString &path, const QString &password, const QString &targetPath,
@@ -149,9 +120,9 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     rollBackCrashedChange(path, password);
     // Nor may another program, which knows nothing of the use lock, write
     // it from the first read to the swap: the engine's write lock is held.
-    EngineFile writers;
+    std::optional<EngineWriteLock> writers;
     if (inPlace)
-        keepWritersOut(writers, path);
+        writers.emplace(path, use->file());
     RepairReport report;
     QStringList &notes = report.notes;
 
