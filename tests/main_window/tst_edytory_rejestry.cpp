@@ -382,6 +382,12 @@ void TstEdytoryRejestry::drogi()
             ed->activateWindow();
             QTRY_VERIFY(ed->isActiveWindow());
             m_boxes->odpowiedz = core::MessageBox::Yes;
+            // A new line starts with no kind: receipt, and the first of
+            // its register's operations.
+            auto *linia = qobject_cast<bank::dokBAPOZ *>(ed.data());
+            linia->cmbRodzaj->setValue(QStringLiteral("P"));
+            QVERIFY(linia->cmbIndopb->entryCount() > 0);
+            linia->cmbIndopb->setValue(linia->cmbIndopb->entryValue(0));
             auto *kwota = ed->findChild<QWidget *>(QStringLiteral("txtKwota"));
             wpisz(kwota, QStringLiteral("10"));
             ed->findChild<QPushButton *>(QStringLiteral("cmdDodaj"))->click();
