@@ -35,9 +35,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -56,12 +58,14 @@ enum class Doubt {
     OtherKeys,       // a whole index lists its rowid under other key values
     NotNamed,        // from a page no tree reaches: no whole index lists it with its key values
     LooseOverflow,   // from a page no tree reaches: its overflow pages are not its own
+    SameLeaf,        // from a leaf that another table's tree shows byte for byte as well
 };
 
 // The rows in doubt of one table, by reason.
 struct Doubts {
     std::map<qint64, Doubt> rows;   // by rowid
     QString otherKeysIndex;         // an index that lists rowids under other key values
+    QStringList sameLeafTables;     // the tables whose trees show the same leaf as this one's
     qint64 total() const { return qint64(rows.size()); }
     qint64 count(Doubt why) const;
     std::vector<qint64> rowids() const;   // sorted
@@ -92,19 +96,52 @@ public:
         return weigh(rowid, keyOf, index, true);
     }
 
-    // The key values of a row for each whole index (keyOf), and whether a
-    // whole index lists them under a rowid that no row of `shown` (sorted)
-    // has: an entry whose rowid the damage changed, which lacks the row
-    // only in name.
-    std::vector<QByteArray> keysOf(const KeyOf &keyOf) const;
-    bool listedElsewhere(qint64 rowid, const std::vector<QByteArray> &keys, const std::vector<qint64> &shown) const;
+    // The key values of a row of the tree that no whole index lists by its
+    // rowid, kept to weigh it against the entries whose rowid no row shows
+    // (lostEntries): for each whole index, each of its key columns' value
+    // (empty for the rowid, which the entry's own rowid gives).
+    using ColumnKeys = std::vector<std::vector<QByteArray>>;
+    ColumnKeys columnKeys(const KeyOf &keyOf) const;
+
+    // For each row of `rows` (rows of the tree no whole index lists by
+    // their rowid), the rowid of the entry that the damage changed from its
+    // own, or nothing (the row is in doubt). `shown` (sorted) holds every
+    // rowid the file shows a row at (the tree, pages no tree reaches).
+    // Such an entry is one whose rowid no row shows (a lost one), which:
+    //  - a whole index keyed on the row's columns alone identifies: of that
+    //    index's entries with the row's key values it is the only lost
+    //    one, and no other row of `rows` has those key values there; and
+    //  - every whole index lists under that rowid, each with the row's key
+    //    values (an index the damage left whole has every entry of a row
+    //    whose rowid alone changed, so one that lacks it, or lists other
+    //    values there, speaks against it); and
+    //  - is claimed by no other row of `rows`.
+    // An index of few distinct values (a month) identifies no lost entry
+    // among several of the same month, and one that names a live row does
+    // not name a lost one: neither vouches for a deleted row.
+    std::vector<std::optional<qint64>> lostEntries(const std::vector<ColumnKeys> &rows,
+                                                   const std::vector<qint64> &shown) const;
 
 private:
     Doubt weigh(qint64 rowid, const KeyOf &keyOf, QString *index, bool loose) const;
     enum class Listing { Absent, Same, Other, Unknown };
     Listing listing(const IndexRows &index, qint64 rowid, const KeyOf &keyOf) const;
     std::vector<const IndexRows *> m_whole;
-    mutable std::vector<std::multimap<QByteArray, qint64>> m_byKey;   // of each whole index, built when first asked
+};
+
+// The rows of the leaves of a table's tree that are other tables' pages
+// (their whole index names the rows): neither written nor in doubt there.
+struct ForeignRows {
+    std::set<qint64> rowids;
+    std::set<QString> owners;   // the tables whose pages they are
+};
+
+// The rows of the leaves of a table's tree that another table's tree shows
+// byte for byte as well: one of the two has the other's page in its tree
+// (written over its own), and nothing in the file tells which.
+struct SharedLeaves {
+    std::set<qint64> rowids;
+    std::set<QString> with;   // the other tables
 };
 
 // Whether the overflow pages a row of a page no tree reaches read are its

@@ -83,7 +83,8 @@ struct LooseEvidence {
     std::set<qint64> reached;   // the pages every tree and the list of free pages reach
     std::map<QString, int> rowidColumns;
     std::set<QString> lost;   // tables whose tree shows no row of their own
-    std::map<QString, std::set<qint64>> foreign;   // rowids of leaves of a table's tree that are another table's
+    std::map<QString, ForeignRows> foreign;   // rows of leaves of a table's tree that are another table's
+    std::map<QString, SharedLeaves> shared;   // rows of leaves two tables' trees show (sameLeaves)
 };
 // Whether the table's tree shows any of the rows as stored (the same
 // rowid, every value of the same type and bytes), and any of their rowids
@@ -111,6 +112,13 @@ std::optional<std::vector<LooseRow>> wholeLeafRows(const StoredPages &pages, qin
 // The key values of a row of a page as stored (its rowid column stored
 // as NULL holds the rowid), for TableEvidence.
 KeyOf looseKey(const LooseRow &row, int rowidColumn);
+
+// The leaves holding rows that the trees of two tables both show, byte for
+// byte (the same page, or a copy of one table's page written over the
+// other's): by table, the rowids of their rows and the other tables. Only
+// tables with as many columns as another are compared.
+std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &source,
+                                           const std::vector<maint::SchemaObject> &objects);
 
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<maint::SchemaObject> &objects,
                               ListedByTable &listed, const Findings &findings);

@@ -60,6 +60,8 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 from.treeLost = evidence.lost.count(o.name) > 0;
                 if (const auto others = evidence.foreign.find(o.name); others != evidence.foreign.end())
                     from.foreign = &others->second;
+                if (const auto shared = evidence.shared.find(o.name); shared != evidence.shared.end())
+                    from.shared = &shared->second;
                 if (const auto looseOf = evidence.loose.pages.find(o.name); looseOf != evidence.loose.pages.end()) {
                     from.loose = &looseOf->second;
                     from.reached = &evidence.reached;
@@ -76,6 +78,13 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 report.rowsInDoubt += rows.inDoubt.total();
                 report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
                 notes << tableNotes(o.name, rows);
+                if (rows.inDoubt.count(Doubt::SameLeaf) > 0)
+                    for (const QString &other : rows.inDoubt.sameLeafTables) {
+                        const QString pair = o.name < other ? QStringLiteral("%1 i %2").arg(o.name, other)
+                                                            : QStringLiteral("%1 i %2").arg(other, o.name);
+                        if (!report.sameLeaves.contains(pair))
+                            report.sameLeaves << pair;
+                    }
                 indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
                 indexesNoted += QSet<QString>(rows.countedIndexes.begin(), rows.countedIndexes.end());
                 indexesNoted += QSet<QString>(rows.explainedIndexes.begin(), rows.explainedIndexes.end());

@@ -17,6 +17,10 @@ QStringList doubtNotes(const QString &table, const Doubts &doubts)
         {Doubt::LooseOverflow, QStringLiteral("plik pokazuje je na stronach, do których nie prowadzi drzewo tabeli, "
                                               "ale dalsza część ich danych leży na stronach wolnych albo należących "
                                               "do innych danych")},
+        {Doubt::SameLeaf, QStringLiteral("tabele %1 i %2 pokazują tę samą stronę pliku (strona jednej z nich została "
+                                         "zapisana w miejscu strony drugiej, a plik nie wskazuje, której tabeli są "
+                                         "te wiersze)")
+                              .arg(table, doubts.sameLeafTables.join(QStringLiteral(", ")))},
     };
     for (const auto &[why, reason] : reasons)
         if (const qint64 n = doubts.count(why); n > 0)
@@ -43,6 +47,11 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                      .arg(table)
                      .arg(rows.fromTreePages);
     notes << doubtNotes(table, rows.inDoubt);
+    if (rows.foreign > 0)
+        notes << QStringLiteral("Tabela %1: w drzewie tabeli są strony tabeli %2 (wierszy: %3; wymienia je cały indeks "
+                                "tamtej tabeli); nie przepisano ich do tabeli %1.")
+                     .arg(table, rows.foreignOwners.join(QStringLiteral(", ")))
+                     .arg(rows.foreign);
     if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || (rows.putBack == 0 && rows.fromTreePages == 0))) {
         if (!rows.lostAtLeast)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "

@@ -172,6 +172,10 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
         && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded
             || !findings.rowsLacking.empty()))
         evidence = weighLoosePages(file.pages, file.source, objects, listed, findings);
+    // Two tables' trees that show the same leaf (which the integrity check
+    // does not see: each tree reads whole) cannot both be right.
+    if (file.pagesRead)
+        evidence.shared = sameLeaves(file.pages, file.source, objects);
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.
     if (findings.freeList && (!evidence.loose.read || evidence.loose.pagesWithRows == 0))

@@ -78,17 +78,21 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     // Rows of the tree that no whole index lists by their rowid.
     struct Unlisted {
         qint64 rowid;
-        std::vector<QByteArray> keys;
         std::vector<QVariant> values;
     };
     std::vector<Unlisted> unlisted;
+    std::vector<TableEvidence::ColumnKeys> unlistedKeys;   // of each of `unlisted`
     // A row the walk takes from the table's tree goes in unless a whole
     // index contradicts it.
     std::vector<qint64> others;   // rows of another table's leaves in the tree: neither written nor in doubt
     auto fromTree = [&](const Statement &from, int offset) {
         const qint64 rowid = from.integer(0);
-        if (pages.foreign && pages.foreign->count(rowid)) {
+        if (pages.foreign && pages.foreign->rowids.count(rowid)) {
             others.push_back(rowid);
+            return;
+        }
+        if (pages.shared && pages.shared->rowids.count(rowid)) {
+            result.inDoubt.add(Doubt::SameLeaf, rowid);
             return;
         }
         const KeyOf key = [&](const std::vector<int> &keyColumns) {
@@ -105,7 +109,8 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
             values.reserve(std::size_t(columns));
             for (int i = 0; i < columns; ++i)
                 values.push_back(storedValue(from, i + offset));
-            unlisted.push_back({rowid, evidence.keysOf(key), std::move(values)});
+            unlisted.push_back({rowid, std::move(values)});
+            unlistedKeys.push_back(evidence.columnKeys(key));
             return;
         }
         if (why != Doubt::None) {
@@ -125,26 +130,16 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         write();
     };
 
+    if (pages.shared)
+        for (const QString &other : pages.shared->with)
+            result.inDoubt.sameLeafTables << other;
     RowsFound found;
     if (pages.treeLost)
         found.damaged = true;
     else
         found = walkRows(source, table.name, budget, listed, fromTree, pages.childStarts);
-    // A row no whole index lists by its rowid, whose key values an index
-    // lists under a rowid no row of the tree has, lost only its entry's
-    // rowid to the damage; any other is in doubt.
-    for (const Unlisted &row : unlisted) {
-        if (evidence.listedElsewhere(row.rowid, row.keys, found.rowids)) {
-            ++result.read;
-            for (int i = 0; i < columns; ++i)
-                insert.bind(i + 1, row.values[std::size_t(i)]);
-            write();
-            written.insert(std::upper_bound(written.begin(), written.end(), row.rowid), row.rowid);
-        } else {
-            result.inDoubt.add(Doubt::Unlisted, row.rowid);
-        }
-    }
     std::set<qint64> added;   // rows written from the pages as stored
+    std::vector<qint64> looseShown;   // rowids of the rows of pages no tree reaches
     if (found.damaged && !pages.treeLost && pages.stored) {
         // Rows on the leaves of the table's tree that no search reached
         // (a root from before its rows moved sends searches elsewhere):
@@ -169,11 +164,13 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         for (const std::vector<LooseRow> &leaf : candidates) {
             for (const LooseRow &row : leaf) {
                 if (!shape || !recordFits(*shape, row.fields) || shown[row.rowid] > 1
-                    || (pages.foreign && pages.foreign->count(row.rowid))
+                    || (pages.foreign && pages.foreign->rowids.count(row.rowid))
                     || std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
                     continue;
                 QString index;
-                const Doubt why = evidence.treeRow(row.rowid, looseKey(row, shape->rowidColumn), &index);
+                const Doubt why = pages.shared && pages.shared->rowids.count(row.rowid)
+                                      ? Doubt::SameLeaf
+                                      : evidence.treeRow(row.rowid, looseKey(row, shape->rowidColumn), &index);
                 if (why != Doubt::None) {
                     result.inDoubt.add(why, row.rowid);
                     if (!index.isEmpty())
@@ -192,6 +189,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         found.damaged = true;
         for (const qint64 page : *pages.loose) {
             for (const LooseRow &row : leafRows(*pages.stored, page)) {
+                looseShown.push_back(row.rowid);
                 if (std::binary_search(written.begin(), written.end(), row.rowid) || added.count(row.rowid))
                     continue;
                 QString index;
@@ -214,6 +212,33 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
             }
         }
     }
+    // A row of the tree no whole index lists by its rowid goes in only
+    // where the entries whose rowid no row shows hold one that the damage
+    // changed from the row's own (TableEvidence::lostEntries); a row a page
+    // no tree reaches put back at its rowid stands instead. Any other is in
+    // doubt.
+    {
+        std::vector<qint64> shown = found.rowids;
+        shown.insert(shown.end(), looseShown.begin(), looseShown.end());
+        shown.insert(shown.end(), added.begin(), added.end());
+        std::sort(shown.begin(), shown.end());
+        shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+        const std::vector<std::optional<qint64>> entries = evidence.lostEntries(unlistedKeys, shown);
+        for (std::size_t u = 0; u < unlisted.size(); ++u) {
+            const Unlisted &row = unlisted[u];
+            if (added.count(row.rowid))
+                continue;
+            if (!entries[u]) {
+                result.inDoubt.add(Doubt::Unlisted, row.rowid);
+                continue;
+            }
+            ++result.read;
+            for (int i = 0; i < columns; ++i)
+                insert.bind(i + 1, row.values[std::size_t(i)]);
+            write();
+            written.insert(std::upper_bound(written.begin(), written.end(), row.rowid), row.rowid);
+        }
+    }
     // The rows written, and those the walk took: a tree row it took and no
     // page put back is in doubt or written already.
     RowsFound kept;
@@ -232,6 +257,17 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     result.damagedIndexes = losses.indexes;
     result.doubtingIndex = losses.doubting;
     result.doubted = losses.doubted;
+    if (!others.empty()) {
+        result.foreign = qint64(others.size());
+        for (const QString &owner : pages.foreign->owners)
+            result.foreignOwners << owner;
+        // Without a whole index of its own nothing tells how many of its
+        // rows the other table's pages took the place of.
+        if (!evidence.indexed()) {
+            result.damaged = true;
+            result.lostAtLeast = true;
+        }
+    }
     // An index that names rows the tree no longer reached, all of them
     // read from the pages, disagreed with the tree, not with the rows.
     if ((result.putBack > 0 || result.fromTreePages > 0) && !losses.atLeast)
