@@ -11,6 +11,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
+#include "platform/db/repair/indexes.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/szyfrstron.h"
 
@@ -127,7 +128,7 @@ struct Repaired {
     QString notes;
 };
 
-Repaired repair(const QString &path, const QString &password, const QString &target)
+Repaired repaired(const QString &path, const QString &password, const QString &target)
 {
     Repaired r;
     QElapsedTimer clock;
@@ -304,7 +305,7 @@ private slots:
         damaged.write();
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
-        const Repaired r = repair(path, password, target);
+        const Repaired r = repaired(path, password, target);
         QVERIFY2(r.report.committed, qPrintable(r.notes));
         const QStringList kept = rowsOf(target, password, QStringLiteral("dok"));
         qint64 resurrected = 0;
@@ -410,7 +411,7 @@ private slots:
         damaged.write();
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
-        const Repaired r = repair(path, password, target);
+        const Repaired r = repaired(path, password, target);
         QVERIFY2(r.report.committed, qPrintable(r.notes));
         const QStringList keptA = rowsOf(target, password, QStringLiteral("a"));
         const QStringList keptB = rowsOf(target, password, QStringLiteral("b"));
@@ -479,13 +480,71 @@ private slots:
         damaged.write();
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
-        const Repaired r = repair(path, password, target);
+        const Repaired r = repaired(path, password, target);
         QVERIFY2(r.report.committed, qPrintable(r.notes));
         const QStringList kept = rowsOf(target, password, QStringLiteral("r"));
         tableLine(password, common(kept, sound), sound.size(), r, qint64(kept.size()) - common(kept, sound), 0);
         QVERIFY2(kept == sound, qPrintable(r.notes));
         QCOMPARE(r.report.rowsInDoubt, 0);
         QCOMPARE(r.report.rowsPutBack, qint64(sound.size()));
+    }
+
+    // An index whose scan stops part way (a zeroed leaf of it) is read as
+    // far as it goes and is no whole index: it lists the rows before the
+    // damage alone, and neither counts nor doubts a row. Its table's rows
+    // all come back, none in doubt, and the index is built anew.
+    void anIndexReadPartWayIsNoWholeIndex_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("encrypted") << QStringLiteral("hasło");
+    }
+
+    void anIndexReadPartWayIsNoWholeIndex()
+    {
+        QFETCH(QString, password);
+        const QString path = newPath("czesciowy");
+        {
+            Database db;
+            create(db, path, password);
+            db.executeScript(QStringLiteral("CREATE TABLE k (Id INTEGER PRIMARY KEY, Numer TEXT, Opis TEXT);"
+                                            "CREATE INDEX k_numer ON k (Numer);"));
+            Transaction tx(db);
+            for (int i = 1; i <= 2000; ++i)
+                db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?, ?)"),
+                           {i, QStringLiteral("%1").arg(i, 5, 10, QChar(u'0')),
+                            QStringLiteral("dokument %1 ").arg(i) + QString(30, QChar(u'x'))});
+            tx.commit();
+        }
+        const QStringList sound = rowsOf(path, password, QStringLiteral("k"));
+        const std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("k_numer"), "leaf");
+        QVERIFY(leaves.size() >= 3);
+        Image damaged(path, password);
+        damaged.zero(leaves[leaves.size() / 2]);
+        damaged.write();
+        {
+            Database db;
+            OpenOptions o = withPassword(password);
+            o.readOnly = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("BEGIN"));
+            const std::vector<repair::IndexRows> indexes = repair::readIndexes(db, QStringLiteral("k"));
+            QCOMPARE(indexes.size(), std::size_t(1));
+            QVERIFY(indexes.front().scanned);
+            QVERIFY(!indexes.front().whole);
+            QVERIFY(!indexes.front().rowids.empty() && indexes.front().rowids.size() < std::size_t(sound.size()));
+            db.execute(QStringLiteral("ROLLBACK"));
+        }
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList kept = rowsOf(target, password, QStringLiteral("k"));
+        const qint64 present = common(kept, sound);
+        tableLine(password, present, sound.size(), r, qint64(kept.size()) - present, 0);
+        QCOMPARE(kept, sound);
+        QCOMPARE(r.report.rowsInDoubt, 0);
+        QVERIFY2(r.report.complete(), qPrintable(r.notes));
     }
 
     // Two one-page dictionaries of one shape, the first's page overwritten
@@ -529,7 +588,7 @@ private slots:
         QVERIFY(integrityCheck(path, password).isEmpty());
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
-        const Repaired r = repair(path, password, target);
+        const Repaired r = repaired(path, password, target);
         QVERIFY2(r.report.committed, qPrintable(r.notes));
         const QStringList keptK = rowsOf(target, password, QStringLiteral("opk"));
         const QStringList keptB = rowsOf(target, password, QStringLiteral("opb"));

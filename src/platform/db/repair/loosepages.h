@@ -54,21 +54,12 @@ struct LoosePages {
 
 // Reads every page of the file that no tree reaches (nor the list of free
 // pages) and that is a leaf of a table's tree, and gives its rows to the
-// one table that fits them all: a row fits a table with as many columns of
-// the kinds its values are (TableShape); a table with a whole index fits
-// only where one of them names a row of the page with its key values; and
-// no table fits whose tree shows another row, one no whole index of the
-// table contradicts, at one of their rowids (a table holds one row per
-// rowid). Where several tables fit, the one of them whose index names the
-// rows takes them, else the one whose tree shows some of the rows as they
-// are stored here (a copy of its own page), else the one whose tree is
-// damaged (its tree `lost`: its root no page of its tree, or another
-// table's leaf; a page of its tree one the integrity check names,
-// `checkNamed`; or a page of its tree a copy of a loose page); else the
-// rows are left, and counted. A table that fits only because its tree
-// shows no other row at the rowids takes the page alone only where no
-// other table's shape fits the rows. A table whose tree is lost shows no
-// rows.
+// table they go to by the rule evidence.h states (pages and tables); else
+// leaves them, counted. `lost`: tables whose tree is lost (its root no page
+// of its tree, or another table's leaf); `checkNamed`: tables a page of
+// whose tree the integrity check names; both, and a table whose tree shows
+// a copy of a loose page, count as damaged trees there. A table whose tree
+// is lost shows no rows.
 LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::set<qint64> &reached,
                           const std::vector<TableShape> &shapes, ListedByTable &listed,
                           const std::set<QString> &lost, const std::set<QString> &checkNamed,
