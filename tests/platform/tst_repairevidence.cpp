@@ -13,6 +13,7 @@
 #include "platform/db/maintenance.h"
 #include "platform/db/repair/indexes.h"
 #include "fixtures/stronybazy.h"
+#include "fixtures/testenv.h"
 #include "fixtures/szyfrstron.h"
 
 #include <QtTest>
@@ -201,6 +202,27 @@ private:
         db.open(path, o);
         if (password.isEmpty())
             db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+    }
+
+    static void plainAndEncrypted()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("encrypted") << QStringLiteral("hasło");
+    }
+
+    // A new file holding the tables of `script`, and `rows` rows that
+    // `insert` puts in, one call for each of 1…rows.
+    static void fill(const QString &path, const QString &password, const QString &script, int rows,
+                     const std::function<void(Database &, int)> &insert)
+    {
+        Database db;
+        create(db, path, password);
+        db.executeScript(script);
+        Transaction tx(db);
+        for (int i = 1; i <= rows; ++i)
+            insert(db, i);
+        tx.commit();
     }
 
 private slots:
@@ -453,27 +475,21 @@ private slots:
     // which the index names with their values.
     void wholeNumbersOfARealColumnNameLoseRows_data()
     {
-        QTest::addColumn<QString>("password");
-        QTest::newRow("plain") << QString();
-        QTest::newRow("encrypted") << QStringLiteral("hasło");
+        plainAndEncrypted();
     }
 
     void wholeNumbersOfARealColumnNameLoseRows()
     {
         QFETCH(QString, password);
         const QString path = newPath("rzeczywiste");
-        {
-            Database db;
-            create(db, path, password);
-            db.executeScript(QStringLiteral("CREATE TABLE r (Id INTEGER PRIMARY KEY, Nazwa TEXT, Kurs REAL);"
-                                            "CREATE INDEX r_kurs ON r (Kurs);"));
-            Transaction tx(db);
-            for (int i = 1; i <= 1000; ++i)
-                db.execute(QStringLiteral("INSERT INTO r VALUES (?, ?, ?)"),
-                           {i, QStringLiteral("kurs %1 ").arg(i) + QString(30, QChar(u'x')),
-                            i % 10 == 0 ? i + 0.25 : double(i * 100)});
-            tx.commit();
-        }
+        fill(path, password,
+             QStringLiteral("CREATE TABLE r (Id INTEGER PRIMARY KEY, Nazwa TEXT, Kurs REAL);"
+                            "CREATE INDEX r_kurs ON r (Kurs);"),
+             1000, [](Database &db, int i) {
+                 db.execute(QStringLiteral("INSERT INTO r VALUES (?, ?, ?)"),
+                            {i, QStringLiteral("kurs %1 ").arg(i) + QString(30, QChar(u'x')),
+                             i % 10 == 0 ? i + 0.25 : double(i * 100)});
+             });
         const QStringList sound = rowsOf(path, password, QStringLiteral("r"));
         Image damaged(path, password);
         damaged.zero(rootOf(path, password, QStringLiteral("r")));
@@ -495,27 +511,21 @@ private slots:
     // all come back, none in doubt, and the index is built anew.
     void anIndexReadPartWayIsNoWholeIndex_data()
     {
-        QTest::addColumn<QString>("password");
-        QTest::newRow("plain") << QString();
-        QTest::newRow("encrypted") << QStringLiteral("hasło");
+        plainAndEncrypted();
     }
 
     void anIndexReadPartWayIsNoWholeIndex()
     {
         QFETCH(QString, password);
         const QString path = newPath("czesciowy");
-        {
-            Database db;
-            create(db, path, password);
-            db.executeScript(QStringLiteral("CREATE TABLE k (Id INTEGER PRIMARY KEY, Numer TEXT, Opis TEXT);"
-                                            "CREATE INDEX k_numer ON k (Numer);"));
-            Transaction tx(db);
-            for (int i = 1; i <= 2000; ++i)
-                db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?, ?)"),
-                           {i, QStringLiteral("%1").arg(i, 5, 10, QChar(u'0')),
-                            QStringLiteral("dokument %1 ").arg(i) + QString(30, QChar(u'x'))});
-            tx.commit();
-        }
+        fill(path, password,
+             QStringLiteral("CREATE TABLE k (Id INTEGER PRIMARY KEY, Numer TEXT, Opis TEXT);"
+                            "CREATE INDEX k_numer ON k (Numer);"),
+             2000, [](Database &db, int i) {
+                 db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?, ?)"),
+                            {i, QStringLiteral("%1").arg(i, 5, 10, QChar(u'0')),
+                             QStringLiteral("dokument %1 ").arg(i) + QString(30, QChar(u'x'))});
+             });
         const QStringList sound = rowsOf(path, password, QStringLiteral("k"));
         const std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("k_numer"), "leaf");
         QVERIFY(leaves.size() >= 3);
@@ -554,9 +564,7 @@ private slots:
     // result is not complete.
     void tablesShowingTheSameLeafAreNamed_data()
     {
-        QTest::addColumn<QString>("password");
-        QTest::newRow("plain") << QString();
-        QTest::newRow("encrypted") << QStringLiteral("hasło");
+        plainAndEncrypted();
     }
 
     void tablesShowingTheSameLeafAreNamed()
@@ -607,6 +615,150 @@ private slots:
         QVERIFY2(r.notes.contains(QStringLiteral("W tabeli opb wierszy niepewnych: 7: tabele opb i opk pokazują tę samą "
                                                  "stronę pliku")),
                  qPrintable(r.notes));
+    }
+
+    // Trials on the program's own schema (a company made by the wizard),
+    // for the table of trials (PELIKOR_PROBY_NAPRAWY=1): cash documents
+    // (kadok) or statements (badok) of one register pair, some deleted,
+    // then damaged as a leaf's lost write, the lost writes of every leaf
+    // the deletes changed, an older root with its older leaves, or a lost
+    // leaf beside a zeroed one. No row of another table, none deleted back.
+    void programSchemaTrials_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QString>("shape");
+        if (!qEnvironmentVariableIsSet("PELIKOR_PROBY_NAPRAWY"))
+            QSKIP("trials only with PELIKOR_PROBY_NAPRAWY=1");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *table : {"kadok", "badok"})
+                for (const auto &[rows, deleted] : {std::pair{3000, 40}, std::pair{9000, 400}})
+                    for (const char *shape : {"lisc", "liscie", "korzen+liscie", "lisc+zero"})
+                        QTest::addRow("%s, %s, %d rows, %d deleted, %s", password.isEmpty() ? "plain" : "encrypted",
+                                      table, rows, deleted, shape)
+                            << password << QString::fromLatin1(table) << rows << deleted << QString::fromLatin1(shape);
+    }
+
+    void programSchemaTrials()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, table);
+        QFETCH(int, rows);
+        QFETCH(int, deleted);
+        QFETCH(QString, shape);
+        TestEnv::Options options;
+        options.password = password;
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        const bool cash = table == QLatin1StringView("kadok");
+        {
+            Transaction tx(env.db());
+            for (int i = 1; i <= rows; ++i) {
+                const QDate data = QDate(2025, 1, 1).addDays(i * 365 / rows);
+                if (cash)
+                    env.db().execute(QStringLiteral("INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, "
+                                                    "Dotyczy, SaldoPocz, Ma, SaldoKonc, Indoso, Datazap, wskzam) VALUES "
+                                                    "(?, ?, ?, ?, ?, 'KP', 1, ?, 0, ?, ?, 'AD', '2025-01-01 12:00:00', 0)"),
+                                     {1 + i % 2, QString::number(i), data.toString(Qt::ISODate), data.month(), data.year(),
+                                      QStringLiteral("Wpłata %1").arg(i), qint64(i) * 10000, qint64(i) * 10000});
+                else
+                    env.db().execute(QStringLiteral("INSERT INTO badok (Indrba, Numer, Data, SaldoPocz, SaldoKonc, miesiac, "
+                                                    "rok, Indoso, Datazap, wskzam) VALUES (?, ?, ?, 0, ?, ?, ?, 'AD', "
+                                                    "'2025-01-01 12:00:00', 0)"),
+                                     {1 + i % 2, QString::number(i), data.toString(Qt::ISODate), qint64(i) * 10000,
+                                      data.month(), data.year()});
+            }
+            tx.commit();
+        }
+        env.close();
+        const QString path = env.databasePath();
+        auto documents = [&](const QString &file) {
+            Database db;
+            db.open(file, withPassword(password));
+            QStringList out;
+            Statement all = db.prepare(QStringLiteral("SELECT %1, Numer, rok, miesiac, SaldoKonc FROM %2")
+                                           .arg(cash ? QStringLiteral("Indrka") : QStringLiteral("Indrba"), table));
+            while (all.step())
+                out << QStringLiteral("%1/%2 %3-%4 %5").arg(all.integer(0)).arg(all.value(1).toString())
+                           .arg(all.integer(2)).arg(all.integer(3)).arg(all.integer(4));
+            out.sort();
+            return out;
+        };
+        const std::vector<qint64> leaves = pagesOf(path, password, table, "leaf");
+        const qint64 root = rootOf(path, password, table);
+        const QByteArray before = fileBytes(path);
+        const int first = rows / 3;
+        QStringList gone;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            Transaction tx(db);
+            for (int i = first; i < first + deleted; ++i) {
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE Numer = ?").arg(table), {QString::number(i)});
+                gone << QStringLiteral("/%1 ").arg(i);
+            }
+            tx.commit();
+        }
+        const QStringList sound = documents(path);
+        const QByteArray after = fileBytes(path);
+        auto page = [&](const QByteArray &bytes, qint64 n) { return bytes.mid((n - 1) * kPage, kPage); };
+        QByteArray bytes = after;
+        auto put = [&](qint64 n, const QByteArray &content) { bytes.replace((n - 1) * kPage, kPage, content); };
+        auto write = [&] {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+        };
+        if (shape == QLatin1StringView("liscie") || shape == QLatin1StringView("korzen+liscie")) {
+            for (const qint64 leaf : leaves)
+                put(leaf, page(before, leaf));
+            if (shape == QLatin1StringView("korzen+liscie"))
+                put(root, page(before, root));
+        } else {
+            // The first changed leaf whose older version shows deleted rows.
+            bool found = false;
+            for (const qint64 leaf : leaves) {
+                if (page(after, leaf) == page(before, leaf))
+                    continue;
+                bytes = after;
+                put(leaf, page(before, leaf));
+                write();
+                Database db;
+                db.open(path, withPassword(password));
+                if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED WHERE Numer IN (%2)")
+                                  .arg(table, QStringList(gone).replaceInStrings(QStringLiteral("/"), QStringLiteral("'"))
+                                                  .replaceInStrings(QStringLiteral(" "), QStringLiteral("'"))
+                                                  .join(u',')))
+                        .toLongLong()
+                    > 0) {
+                    found = true;
+                    break;
+                }
+            }
+            QVERIFY(found);
+            if (shape == QLatin1StringView("lisc+zero"))
+                for (auto it = leaves.rbegin(); it != leaves.rend(); ++it)
+                    if (page(after, *it) == page(before, *it)) {
+                        put(*it, QByteArray(kPage, '\0'));
+                        break;
+                    }
+        }
+        write();
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList kept = documents(target);
+        const qint64 present = common(kept, sound);
+        qint64 resurrected = 0;
+        for (const QString &row : kept)
+            for (const QString &number : gone)
+                resurrected += row.contains(number);
+        tableLine(password, present, sound.size(), r, qint64(kept.size()) - present - resurrected, resurrected);
+        QCOMPARE(resurrected, 0);
+        QCOMPARE(present, qint64(kept.size()));
     }
 };
 
