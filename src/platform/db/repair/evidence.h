@@ -56,6 +56,7 @@ enum class Doubt {
     OtherKeys,       // a whole index lists its rowid under other key values
     NotNamed,        // from a page no tree reaches: no whole index lists it with its key values
     LooseOverflow,   // from a page no tree reaches: its overflow pages are not its own
+    FreedOverflow,   // an overflow page it reads was freed: nothing but zeros, or on the list of free pages
 };
 
 // The rows in doubt of one table, by reason.

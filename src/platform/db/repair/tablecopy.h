@@ -47,6 +47,7 @@ struct FromPages {
     const StoredPages *stored = nullptr;
     const std::vector<qint64> *loose = nullptr;   // pages of stored
     const std::set<qint64> *reached = nullptr;    // the pages of every tree and of the list of free pages
+    const std::set<qint64> *freed = nullptr;      // the list of free pages (and the structure's own pages): no row's overflow
     const std::set<qint64> *foreign = nullptr;    // rowids of leaves of its tree that are another table's
     int rowidColumn = -1;
     bool treeLost = false;   // its root is another table's leaf or no page of a tree: it shows no row of its own
