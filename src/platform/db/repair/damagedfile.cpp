@@ -4,6 +4,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/repair/headerlies.h"
+#include "platform/db/repair/reading.h"
 
 #include <sqlite3.h>
 
@@ -156,6 +157,7 @@ void openDamaged(DamagedFile &file, const QString &path, const QString &password
         sourceOptions.cipherPageSize = pages.pageSize();
     try {
         file.source.open(file.readPath, sourceOptions);
+        useRepairCache(file.source);
     } catch (const DbError &e) {
         // The engine refuses the file as damaged (an encrypted file's
         // header, sealed with its check, may say a page size or count its

@@ -131,7 +131,7 @@ bool TableEvidence::listedElsewhere(qint64 rowid, const std::vector<QByteArray> 
         for (std::size_t i = 0; i < m_whole.size(); ++i)
             if (!m_whole[i]->keyColumns.empty())
                 for (std::size_t r = 0; r < m_whole[i]->rowids.size(); ++r)
-                    m_byKey[i].emplace(m_whole[i]->keys[r], m_whole[i]->rowids[r]);
+                    m_byKey[i].emplace(m_whole[i]->keys[r].toByteArray(), m_whole[i]->rowids[r]);
     }
     for (std::size_t i = 0; i < m_whole.size() && i < keys.size(); ++i) {
         if (m_whole[i]->keyColumns.empty())

@@ -27,10 +27,8 @@ namespace {
 bool mayOverflow(const Statement &from, int offset, int columns, int usable)
 {
     qint64 most = 9;   // the record's header size
-    for (int i = 0; i < columns; ++i) {
-        const Statement::Type type = from.type(i + offset);
-        most += 9 + (type == Statement::Type::Text || type == Statement::Type::Blob ? from.utf8(i + offset).size() : 0);
-    }
+    for (int i = 0; i < columns; ++i)
+        most += 9 + from.bytes(i + offset);
     return most > usable - 35;
 }
 
