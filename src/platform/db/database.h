@@ -168,9 +168,6 @@ public:
     // The text (a BLOB's bytes) as UTF-8, without a copy: valid until the
     // next step(), reset() or read of the same column in another type.
     QByteArrayView utf8(int index) const;    // Null -> empty
-    // The size in bytes of a text or a BLOB as it stands, not converted
-    // (0 for a value of another type).
-    qsizetype bytes(int index) const;
 
 private:
     friend class Database;

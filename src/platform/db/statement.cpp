@@ -396,13 +396,6 @@ QByteArrayView Statement::utf8(int index) const
     return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, index)) : QByteArrayView();
 }
 
-qsizetype Statement::bytes(int index) const
-{
-    checkColumn(index);
-    const int type = sqlite3_column_type(m_stmt, index);
-    return type == SQLITE_TEXT || type == SQLITE_BLOB ? sqlite3_column_bytes(m_stmt, index) : 0;
-}
-
 QVariant Statement::value(int index) const
 {
     checkColumn(index);

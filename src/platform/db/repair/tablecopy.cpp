@@ -27,8 +27,21 @@ namespace {
 bool mayOverflow(const Statement &from, int offset, int columns, int usable)
 {
     qint64 most = 9;   // the record's header size
-    for (int i = 0; i < columns; ++i)
-        most += 9 + from.bytes(i + offset);
+    for (int i = 0; i < columns; ++i) {
+        // The type first: a text read of a BLOB would convert it where it
+        // stands.
+        switch (from.type(i + offset)) {
+        case Statement::Type::Text:
+            most += from.utf8(i + offset).size();
+            break;
+        case Statement::Type::Blob:
+            most += storedValue(from, i + offset).toByteArray().size();
+            break;
+        default:
+            break;
+        }
+        most += 9;
+    }
     return most > usable - 35;
 }
 
