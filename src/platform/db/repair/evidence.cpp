@@ -166,7 +166,7 @@ std::vector<std::optional<qint64>> TableEvidence::lostEntries(const std::vector<
         const IndexRows &index = *m_whole[i];
         for (std::size_t r = 0; r < index.rowids.size(); ++r)
             if (!std::binary_search(shown.begin(), shown.end(), index.rowids[r]))
-                lost[i].emplace(index.keys[r], index.rowids[r]);
+                lost[i].emplace(index.keys[r].toByteArray(), index.rowids[r]);
         for (const ColumnKeys &row : rows)
             ++rowsWith[i][keyAt(row[i], index.keyColumns, 0)];
     }

@@ -53,6 +53,13 @@
 //    doubt that the tree shows at its rowid, never of one written.
 //  - A row of a leaf of its tree that is another table's page is not its
 //    row; a row of a leaf two tables' trees show is in doubt.
+// Rows (tablecopy), in every table:
+//  - A row whose overflow chain reads a page the engine freed (nothing but
+//    zeros: it zeroes every page it frees) or a page of the list of free
+//    pages is in doubt, whether its tree shows it or a page no tree reaches
+//    holds it, and whatever its indexes list: no text holds zero bytes.
+//  - A row that reads past the pages a cut file holds is not read at all:
+//    such reads fail, and the row is counted as lost.
 // Everything else the file shows is in doubt: not written into the table,
 // counted for it with the reason, and the result is not complete (the copy
 // of the file made before the repair still holds those rows).
@@ -60,7 +67,8 @@
 // table without a whole index), the rows its tree shows are kept, and so
 // are those of a page no tree reaches that goes to it and whose overflow
 // pages are sound: stale rows of an old page outside every tree and the
-// list of free pages in such a table would be put back. A table without a
+// list of free pages in such a table would be put back, but for those
+// whose overflow pages were freed. A table without a
 // whole index whose tree leads to another table's page lost what that page
 // replaced, how much is not known.
 
@@ -95,6 +103,7 @@ enum class Doubt {
     NotNamed,        // from a page no tree reaches: no whole index lists it with its key values
     LooseOverflow,   // from a page no tree reaches: its overflow pages are not its own
     SameLeaf,        // from a leaf that another table's tree shows byte for byte as well
+    FreedOverflow,   // an overflow page it reads was freed: nothing but zeros, or on the list of free pages
 };
 
 // The rows in doubt of one table, by reason.

@@ -103,7 +103,7 @@ std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n)
             continue;
         std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(leaf->payload);
         if (fields)
-            rows.push_back({leaf->rowid, std::move(*fields), std::move(overflow)});
+            rows.push_back({leaf->rowid, std::move(*fields), std::move(overflow), leaf->emptyOverflow});
     }
     return rows;
 }

@@ -36,6 +36,7 @@ struct LooseRow {
     qint64 rowid = 0;
     std::vector<stored::Field> fields;
     std::vector<qint64> overflow;   // the overflow pages its payload was read from
+    bool emptyOverflow = false;     // one of them holds nothing but zeros (stored::LeafRow)
 };
 
 // The rows of a table leaf as stored: each cell that reads whole, with

@@ -47,6 +47,8 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         file.source.execute(QStringLiteral("BEGIN"));
         std::vector<std::pair<QString, qint64>> written;
         QSet<QString> indexesNoted;   // damaged indexes of tables read whole
+        // The list of free pages, which no row's overflow chain runs into.
+        const std::set<qint64> freed = file.pagesRead ? stored::reachedPages(file.pages, {}) : std::set<qint64>{};
         std::set<qint64> countedPages;  // pages of tables counted against a whole index
         for (const SchemaObject &o : objects) {
             if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
@@ -56,6 +58,7 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 if (file.pagesRead) {
                     from.childStarts = [&pages = file.pages, root = o.rootPage] { return stored::childStarts(pages, root); };
                     from.stored = &file.pages;
+                    from.freed = &freed;
                 }
                 from.treeLost = evidence.lost.count(o.name) > 0;
                 if (const auto others = evidence.foreign.find(o.name); others != evidence.foreign.end())

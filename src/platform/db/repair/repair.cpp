@@ -6,6 +6,7 @@
 #include "platform/db/repair/indexes.h"
 #include "platform/db/repair/loosepages.h"
 #include "platform/db/repair/newfile.h"
+#include "platform/db/repair/reading.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/uselock.h"
 
@@ -97,6 +98,7 @@ void locateIndexPages(DamagedFile &file, const QString &password, const std::vec
         read.mappedReads = true;
         read.cipherPageSize = file.source.cipherPageSize();
         reader.open(file.readPath, read);
+        useRepairCache(reader);
         findIndexPages(reader, tables, findings);
     } catch (const DbError &) {
     }
@@ -193,6 +195,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     Database target;
     try {
         target.open(temp.path(), create);
+        useRepairCache(target);
         writeRepaired(file, target, objects, findings, checkFailure, evidence, listed, report);
         target.close();
         file.source.close();

@@ -19,6 +19,43 @@ namespace platform::db::repair {
 
 using namespace maint;
 
+namespace {
+
+// Whether the row `from` holds (its values from `offset` on) may be too
+// long for its leaf's cell: the most its record can take against what a
+// cell of a table's leaf keeps on the page.
+bool mayOverflow(const Statement &from, int offset, int columns, int usable)
+{
+    qint64 most = 9;   // the record's header size
+    for (int i = 0; i < columns; ++i) {
+        // The type first: a text read of a BLOB would convert it where it
+        // stands.
+        switch (from.type(i + offset)) {
+        case Statement::Type::Text:
+            most += from.utf8(i + offset).size();
+            break;
+        case Statement::Type::Blob:
+            most += storedValue(from, i + offset).toByteArray().size();
+            break;
+        default:
+            break;
+        }
+        most += 9;
+    }
+    return most > usable - 35;
+}
+
+// Whether a row reads an overflow page that was freed: one that holds
+// nothing but zeros (`empty`: the engine zeroes every page it frees), or
+// one on the list of free pages.
+bool freedOverflow(bool empty, const std::vector<qint64> &overflow, const std::set<qint64> *freed)
+{
+    return empty
+           || (freed && std::any_of(overflow.begin(), overflow.end(), [&](qint64 page) { return freed->count(page); }));
+}
+
+} // namespace
+
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
                    const Findings &findings, ListedRowids &listed, const FromPages &pages)
 {
@@ -95,6 +132,17 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
             result.inDoubt.add(Doubt::SameLeaf, rowid);
             return;
         }
+        // A row long enough to go on overflow pages reads them as the tree
+        // stores them: one that reads a freed (zeroed) page is in doubt.
+        if (pages.stored && mayOverflow(from, offset, columns, pages.stored->usableSize())) {
+            std::vector<qint64> overflow;
+            const std::optional<stored::LeafRow> cell =
+                stored::treeRow(*pages.stored, table.rootPage, rowid, &overflow);
+            if (cell && freedOverflow(cell->emptyOverflow, overflow, pages.freed)) {
+                result.inDoubt.add(Doubt::FreedOverflow, rowid);
+                return;
+            }
+        }
         const KeyOf key = [&](const std::vector<int> &keyColumns) {
             QByteArray k;
             for (const int c : keyColumns)
@@ -168,8 +216,9 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
                     || std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
                     continue;
                 QString index;
-                const Doubt why = pages.shared && pages.shared->rowids.count(row.rowid)
-                                      ? Doubt::SameLeaf
+                const Doubt why = pages.shared && pages.shared->rowids.count(row.rowid) ? Doubt::SameLeaf
+                                  : freedOverflow(row.emptyOverflow, row.overflow, pages.freed)
+                                      ? Doubt::FreedOverflow
                                       : evidence.treeRow(row.rowid, looseKey(row, shape->rowidColumn), &index);
                 if (why != Doubt::None) {
                     result.inDoubt.add(why, row.rowid);
@@ -193,7 +242,8 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
                 if (std::binary_search(written.begin(), written.end(), row.rowid) || added.count(row.rowid))
                     continue;
                 QString index;
-                Doubt why = pages.reached && !overflowOwn(*pages.stored, row.overflow, *pages.reached)
+                Doubt why = row.emptyOverflow ? Doubt::FreedOverflow
+                            : pages.reached && !overflowOwn(*pages.stored, row.overflow, *pages.reached)
                                 ? Doubt::LooseOverflow
                                 : evidence.looseRow(row.rowid, looseKey(row, pages.rowidColumn), &index);
                 if (why != Doubt::None) {

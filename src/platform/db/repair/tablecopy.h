@@ -49,6 +49,7 @@ struct FromPages {
     const StoredPages *stored = nullptr;
     const std::vector<qint64> *loose = nullptr;   // pages of stored
     const std::set<qint64> *reached = nullptr;    // the pages of every tree and of the list of free pages
+    const std::set<qint64> *freed = nullptr;      // the list of free pages (and the structure's own pages): no row's overflow
     const ForeignRows *foreign = nullptr;         // rows of leaves of its tree that are another table's
     const SharedLeaves *shared = nullptr;         // rows of leaves of its tree that another table's tree shows too
     int rowidColumn = -1;
