@@ -58,8 +58,9 @@
 //    zeros: it zeroes every page it frees) or a page of the list of free
 //    pages is in doubt, whether its tree shows it or a page no tree reaches
 //    holds it, and whatever its indexes list: no text holds zero bytes.
-//  - A row that reads past the pages a cut file holds is not read at all:
-//    such reads fail, and the row is counted as lost.
+//  - No byte past the pages a cut file holds reaches a row: the engine's
+//    reads there fail as on a damaged page, and StoredPages gives no such
+//    page, so a row whose overflow chain runs there is lost and counted.
 // Everything else the file shows is in doubt: not written into the table,
 // counted for it with the reason, and the result is not complete (the copy
 // of the file made before the repair still holds those rows).
@@ -68,9 +69,9 @@
 // are those of a page no tree reaches that goes to it and whose overflow
 // pages are sound: stale rows of an old page outside every tree and the
 // list of free pages in such a table would be put back, but for those
-// whose overflow pages were freed. A table without a
-// whole index whose tree leads to another table's page lost what that page
-// replaced, how much is not known.
+// whose overflow pages were freed. A table without a whole index whose
+// tree leads to another table's page lost what that page replaced, how
+// much is not known.
 
 #include "platform/db/database.h"
 #include "platform/db/repair/findings.h"
