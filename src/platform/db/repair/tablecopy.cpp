@@ -271,6 +271,9 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         std::vector<qint64> shown = found.rowids;
         shown.insert(shown.end(), looseShown.begin(), looseShown.end());
         shown.insert(shown.end(), added.begin(), added.end());
+        // Rows held in doubt are shown too (a leaf no search reached shows them).
+        const std::vector<qint64> doubted = result.inDoubt.rowids();
+        shown.insert(shown.end(), doubted.begin(), doubted.end());
         std::sort(shown.begin(), shown.end());
         shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
         const std::vector<std::optional<qint64>> entries = evidence.lostEntries(unlistedKeys, shown);
