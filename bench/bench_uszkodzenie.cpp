@@ -7,15 +7,24 @@
 // of less than a megabyte. Each run is a child process of its own, so its
 // time and peak memory are its own (and a crash is a failed goal, not a
 // lost run); the undamaged file's check stands beside the damaged one's.
+//
+// Then the repair of a company file of about 50 MB made by the wizard, its
+// cash register holding 140,000 documents, with one leaf of `kadok`
+// overwritten by random bytes: its time against the repair of the same
+// file undamaged, and the process's peak memory (a repair whose caches, or
+// whose copies of the indexes' entries, grow with the file would grow
+// past it).
 
 #include "goals.h"
 
+#include "bazomir/wizard.h"
 #include "fixtures/stronybazy.h"
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/pagememory.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -40,6 +49,13 @@ PELIKOR_GOAL("the same check: peak memory of the process ÷ that of the check of
                  .beside("undamaged", bench::value("check_MB", "MB")));
 PELIKOR_GOAL("repair of the same file: peak memory of the process",
              (bench::value("repair_damaged_MB", "MB") < 64).beside("time", bench::value("repair_damaged_s", "s")));
+PELIKOR_GOAL("repair of a company file of 50 MB with one damaged leaf of kadok ÷ the repair of the file undamaged",
+             (bench::value("company_repair_damaged_s", "s") / bench::value("company_repair_s", "s") <= 2)
+                 .beside("damaged", bench::value("company_repair_damaged_s", "s"))
+                 .beside("undamaged", bench::value("company_repair_s", "s")));
+PELIKOR_GOAL("the same repair: peak memory of the process",
+             (bench::value("company_repair_damaged_MB", "MB") < 128)
+                 .beside("undamaged", bench::value("company_repair_MB", "MB")));
 // The same on the engine's own word: a block of 900 MB taken from the
 // engine's memory, one byte of it written, and given back.
 PELIKOR_GOAL("a block of 900 MB taken from the engine, one byte written, given back: peak memory of the process",
@@ -51,6 +67,7 @@ namespace {
 // MB; a negative time when it did not end normally.
 std::pair<double, double> inChild(const std::function<void()> &work)
 {
+    std::fflush(stdout);
     const auto started = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -79,6 +96,70 @@ void putVarint(QByteArray &out, quint64 v)
     for (v >>= 7; v; v >>= 7)
         bytes.prepend(char(0x80 | (v & 0x7F)));
     out.append(bytes);
+}
+
+// A company file made by the wizard whose cash register holds `documents`
+// documents in reports of a hundred, over four years.
+void makeCompany(const QString &path, int documents)
+{
+    bazomir::createDatabase(path);
+    Database db;
+    db.open(path);
+    Transaction tx(db);
+    db.execute(QStringLiteral("INSERT INTO swrka (Indrka, nazwa, NumAuto, NumSzablon) "
+                              "VALUES (1, 'Kasa', 1, 'Numer/Miesiąc/Rok[4]')"));
+    Statement doc = db.prepare(QStringLiteral(
+        "INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, Dotyczy, Nazkon, SaldoPocz, Ma, Wn, "
+        "SaldoKonc, Numrap, Indoso, Datazap, Uwagi) VALUES (1, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, 'AD', "
+        "'2026-12-14 12:00:00', '')"));
+    Statement rap = db.prepare(QStringLiteral(
+        "INSERT INTO karap (Indrka, Numer, Data, miesiac, rok, SaldoPocz, SumaWn, SumaMa, SaldoKonc, Indoso, "
+        "Datazap) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, 'AD', '2026-12-14 12:00:00')"));
+    const int perMonth = documents / 48;
+    qint64 balance = 0, reportOpen = 0, reportWn = 0, reportMa = 0;
+    for (int i = 0; i < documents; ++i) {
+        const QDate day = QDate(2023, 1, 1).addMonths(i / perMonth).addDays(i % perMonth % 28);
+        const bool receipt = i % 3 != 0;
+        const qint64 amount = qint64(i % 9973 + 1) * 100;
+        const qint64 open = balance;
+        balance += receipt ? amount : -amount;
+        (receipt ? reportMa : reportWn) += amount;
+        const int report = i / 100 + 1;
+        doc.reset();
+        doc.bindText(1, QStringLiteral("%1/%2/%3").arg(i % perMonth + 1).arg(day.month(), 2, 10, QLatin1Char('0')).arg(day.year()));
+        doc.bindText(2, day.toString(Qt::ISODate));
+        doc.bindInt(3, day.month());
+        doc.bindInt(4, day.year());
+        doc.bindText(5, receipt ? QStringLiteral("KP") : QStringLiteral("KW"));
+        doc.bindText(6, QStringLiteral("Zapłata za fakturę FV/%1/%2").arg(i).arg(day.year()));
+        doc.bindText(7, QStringLiteral("Hurtownia Łódź nr %1\r\nul. Piotrkowska %2, 90-001 Łódź").arg(i % 977).arg(i % 300));
+        doc.bindInt(8, open);
+        if (receipt) {
+            doc.bindInt(9, amount);
+            doc.bindNull(10);
+        } else {
+            doc.bindNull(9);
+            doc.bindInt(10, amount);
+        }
+        doc.bindInt(11, balance);
+        doc.bindText(12, QString::number(report));
+        doc.exec();
+        if ((i + 1) % 100 == 0) {
+            rap.reset();
+            rap.bindText(1, QString::number(report));
+            rap.bindText(2, day.toString(Qt::ISODate));
+            rap.bindInt(3, day.month());
+            rap.bindInt(4, day.year());
+            rap.bindInt(5, reportOpen);
+            rap.bindInt(6, reportWn);
+            rap.bindInt(7, reportMa);
+            rap.bindInt(8, balance);
+            rap.exec();
+            reportOpen = balance;
+            reportWn = reportMa = 0;
+        }
+    }
+    tx.commit();
 }
 
 } // namespace
@@ -171,6 +252,57 @@ int main(int argc, char **argv)
     record("repair_damaged_s", repairDamaged.first);
     record("repair_damaged_MB", repairDamaged.second);
     record("block_MB", block.second);
+
+    // The company file, and a copy of it with one leaf of kadok (a third of
+    // the way through its tree) overwritten by random bytes from its
+    // header's end on; made in a child process, so that the repairs start
+    // from the memory of a process that holds nothing of them.
+    const QString company = dir.filePath(QStringLiteral("Firma50.mdb"));
+    const QString companyDamaged = dir.filePath(QStringLiteral("Firma50 uszkodzona.mdb"));
+    const auto made = inChild([&] {
+        makeCompany(company, 140000);
+        QFile c(company);
+        if (!c.open(QIODevice::ReadOnly))
+            ::_exit(1);
+        QByteArray companyBytes = c.readAll();
+        c.close();
+        qint64 kadokRoot = 0;
+        int companyPage = 0;
+        {
+            Database db;
+            db.open(company);
+            kadokRoot = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'kadok'")).toLongLong();
+            companyPage = int(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+        }
+        const fixture::StronyTabeli kadok = fixture::stronyTabeli(companyBytes, kadokRoot, companyPage);
+        const qint64 kadokLeaf = kadok.liscie[kadok.liscie.size() / 3];
+        for (int i = 8; i < companyPage; ++i)
+            companyBytes[qsizetype(kadokLeaf - 1) * companyPage + i] = char(random() & 0xFF);
+        QFile cd(companyDamaged);
+        if (!cd.open(QIODevice::WriteOnly) || cd.write(companyBytes) != companyBytes.size())
+            ::_exit(1);
+        cd.close();
+        std::printf("company file %.1f MB, kadok leaf %lld of %zu damaged\n", double(companyBytes.size()) / 1e6,
+                    qlonglong(kadokLeaf), kadok.liscie.size());
+        std::fflush(stdout);
+    });
+    if (made.first < 0)
+        return 1;
+    const auto companyRepair =
+        inChild([&] { repairDatabase(company, {}, dir.filePath(QStringLiteral("Firma50 naprawiona.mdb"))); });
+    const auto companyRepairDamaged = inChild([&] {
+        const RepairReport report = repairDatabase(companyDamaged, {},
+                                                   dir.filePath(QStringLiteral("Firma50 uszkodzona naprawiona.mdb")));
+        std::printf("the damaged company file's repair: %lld rows copied, %lld lost, %lld in doubt\n",
+                    qlonglong(report.rowsCopied), qlonglong(report.rowsLost), qlonglong(report.rowsInDoubt));
+        std::fflush(stdout);
+    });
+    std::printf("company repair: %.3f s, %.1f MB; damaged: %.3f s, %.1f MB\n", companyRepair.first,
+                companyRepair.second, companyRepairDamaged.first, companyRepairDamaged.second);
+    record("company_repair_s", companyRepair.first);
+    record("company_repair_MB", companyRepair.second);
+    record("company_repair_damaged_s", companyRepairDamaged.first);
+    record("company_repair_damaged_MB", companyRepairDamaged.second);
     bench::reportGoals();
     return 0;
 }

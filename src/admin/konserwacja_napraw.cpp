@@ -40,6 +40,10 @@ QString BrakiNaprawy(const QString &plik, const platform::db::RepairReport &rapo
         braki << QStringLiteral("%1, które plik pokazuje, ale za które nie ręczy (np. wiersze usunięte albo innej "
                                 "tabeli), nie przepisano")
                      .arg(wierszy(raport.rowsInDoubt, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
+    for (const QString &tabele : raport.sameLeaves)
+        braki << QStringLiteral("tabele %1 pokazują tę samą stronę pliku (jedna z nich ma w miejscu swojej strony "
+                                "stronę drugiej), więc wierszy z tej strony nie przepisano do żadnej z nich")
+                     .arg(tabele);
     if (raport.rowsLeft > 0)
         braki << QStringLiteral("%1 na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, nie dało się "
                                 "przypisać do jednej tabeli")

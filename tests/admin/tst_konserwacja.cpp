@@ -312,6 +312,9 @@ private slots:
     void repairRebuildsDamagedFile();
     void repairAsksBeforeLeavingRowsOut();
     void repairAsksAboutRowsInDoubt();
+    void repairHoldsDeletedStatementsInDoubt_data();
+    void repairHoldsDeletedStatementsInDoubt();
+    void repairNamesTablesShowingTheSameLeaf();
     void repairReadsFileCutShort_data();
     void repairReadsFileCutShort();
     void repairCountsRowsInPolish_data();
@@ -814,6 +817,168 @@ void TstKonserwacja::repairAsksAboutRowsInDoubt()
     QVERIFY(!nie.zawiera(QStringLiteral("sukcesem")));
     QCOMPARE(bajty(p.path()), plik);
     QVERIFY(core::BazaPolaczona);
+}
+
+// Statements of a company made by the wizard, 400 of them deleted since
+// the write of one badok leaf that the deletes changed, which never reached
+// the disk (its older version stands there): the deleted statements that
+// leaf shows are held in doubt, although badok's index on the month lists
+// lost statements of their months; the question says so, and the copy
+// that takes the database's place holds none of them.
+void TstKonserwacja::repairHoldsDeletedStatementsInDoubt_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("encrypted") << QStringLiteral("tajne");
+}
+
+void TstKonserwacja::repairHoldsDeletedStatementsInDoubt()
+{
+    QFETCH(QString, password);
+    Program p(password);
+    platform::db::OpenOptions haslo;
+    haslo.password = password;
+    auto wyciagi = [&] {
+        Database db;
+        db.open(p.path(), haslo);
+        QStringList out;
+        platform::db::Statement s = db.prepare(QStringLiteral("SELECT Indrba, Numer, rok, miesiac, SaldoKonc FROM badok"));
+        while (s.step())
+            out << QStringLiteral("%1/%2 %3-%4 %5").arg(s.integer(0)).arg(s.value(1).toString()).arg(s.integer(2))
+                       .arg(s.integer(3)).arg(s.integer(4));
+        out.sort();
+        return out;
+    };
+    std::vector<qint64> liscie;
+    int strona = 0;
+    {
+        Database db;
+        db.open(p.path(), haslo);
+        platform::db::Transaction tx(db);
+        for (int i = 1; i <= 3000; ++i) {
+            const QDate data = QDate(2025, 1, 1).addDays(i / 4);
+            db.execute(QStringLiteral("INSERT INTO badok (Indrba, Numer, Data, SaldoPocz, SaldoKonc, miesiac, rok, Indoso, "
+                                      "Datazap, wskzam) VALUES (?, ?, ?, 0, ?, ?, ?, 'AD', '2025-01-01 12:00:00', 0)"),
+                       {1 + i % 2, QString::number(i), data.toString(Qt::ISODate), qint64(i) * 10000, data.month(),
+                        data.year()});
+        }
+        tx.commit();
+        strona = int(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+        platform::db::Statement s =
+            db.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'badok' AND pagetype = 'leaf'"));
+        while (s.step())
+            liscie.push_back(s.integer(0));
+    }
+    const QByteArray przed = bajty(p.path());
+    QStringList usuniete;
+    {
+        Database db;
+        db.open(p.path(), haslo);
+        platform::db::Transaction tx(db);
+        for (int i = 1001; i <= 1400; ++i) {
+            db.execute(QStringLiteral("DELETE FROM badok WHERE Numer = ?"), {QString::number(i)});
+            usuniete << QStringLiteral("/%1 ").arg(i);
+        }
+        tx.commit();
+    }
+    const QStringList zdrowe = wyciagi();
+    // The write of the first leaf the deletes changed that then showed
+    // some of the deleted statements never reached the disk.
+    const QByteArray po = bajty(p.path());
+    QByteArray plik;
+    auto zapisz = [&](const QByteArray &bajty) {
+        QFile f(p.path());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bajty), bajty.size());
+    };
+    for (const qint64 lisc : liscie) {
+        if (po.mid((lisc - 1) * strona, strona) == przed.mid((lisc - 1) * strona, strona))
+            continue;
+        plik = po;
+        plik.replace((lisc - 1) * strona, strona, przed.mid((lisc - 1) * strona, strona));
+        zapisz(plik);
+        Database db;
+        db.open(p.path(), haslo);
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM badok NOT INDEXED WHERE rowid BETWEEN 1001 AND 1400"))
+                .toLongLong()
+            > 0)
+            break;
+        plik.clear();
+    }
+    QVERIFY(!plik.isEmpty());
+
+    QVERIFY(p.polacz());
+    Rozmowa tak;
+    tak.odpowiedzi = {true, true};
+    BaseReapir(p.path(), tak);
+    QCOMPARE(tak.pytania.size(), 2);
+    QVERIFY2(tak.pytania.at(1).contains(QStringLiteral("które plik pokazuje, ale za które nie ręczy")),
+             qPrintable(tak.pytania.at(1)));
+    QVERIFY2(tak.pytania.at(1).contains(QStringLiteral("W tabeli badok wierszy niepewnych: ")), qPrintable(tak.pytania.at(1)));
+    QVERIFY(tak.zawiera(QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem.")));
+    core::BaseDisconnect();
+    const QStringList naprawione = wyciagi();
+    for (const QString &w : naprawione) {
+        QVERIFY2(zdrowe.contains(w), qPrintable(w));
+        for (const QString &numer : usuniete)
+            QVERIFY2(!(w.contains(numer)), qPrintable(w));
+    }
+}
+
+// Two one-page dictionaries of one shape, the cash operations (swopk)
+// overwritten by the bank operations' page (swopb); the integrity check
+// finds nothing. The repair cannot tell whose page it is: neither table
+// keeps the rows, and the question names both tables. A sound company
+// repairs complete, with no such pair.
+void TstKonserwacja::repairNamesTablesShowingTheSameLeaf()
+{
+    Program p;
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("DELETE FROM swopk"));
+        db.execute(QStringLiteral("DELETE FROM swopb"));
+        for (int i = 1; i <= 7; ++i) {
+            db.execute(QStringLiteral("INSERT INTO swopk (nazwa, rodzaj) VALUES (?, ?)"),
+                       {QStringLiteral("Kasa %1").arg(i), i % 2 ? QStringLiteral("KP") : QStringLiteral("KW")});
+            db.execute(QStringLiteral("INSERT INTO swopb (nazwa, rodzaj) VALUES (?, ?)"),
+                       {QStringLiteral("Bank %1").arg(i), i % 2 ? QStringLiteral("P") : QStringLiteral("R")});
+        }
+    }
+    const platform::db::RepairReport zdrowa =
+        platform::db::repairDatabase(p.path(), {}, p.env.path(QStringLiteral("zdrowa.mdb")));
+    QVERIFY2(zdrowa.complete() && zdrowa.sameLeaves.isEmpty(), qPrintable(zdrowa.notes.join(u'\n')));
+    qint64 k = 0;
+    qint64 b = 0;
+    int strona = 0;
+    {
+        Database db;
+        db.open(p.path());
+        k = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'swopk'")).toLongLong();
+        b = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'swopb'")).toLongLong();
+        strona = int(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong());
+    }
+    QByteArray plik = bajty(p.path());
+    plik.replace((k - 1) * strona, strona, plik.mid((b - 1) * strona, strona));
+    {
+        QFile f(p.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(plik), plik.size());
+    }
+    QVERIFY(platform::db::integrityCheck(p.path(), {}).isEmpty());
+
+    QVERIFY(p.polacz());
+    Rozmowa nie;
+    nie.odpowiedzi = {true, false};
+    BaseReapir(p.path(), nie);
+    QCOMPARE(nie.pytania.size(), 2);
+    QVERIFY2(nie.pytania.at(1).contains(QStringLiteral("tabele swopb i swopk pokazują tę samą stronę pliku")),
+             qPrintable(nie.pytania.at(1)));
+    QVERIFY2(nie.pytania.at(1).contains(QStringLiteral("W tabeli swopk wierszy niepewnych: 7: tabele swopk i swopb "
+                                                       "pokazują tę samą stronę pliku")),
+             qPrintable(nie.pytania.at(1)));
+    QVERIFY(!nie.zawiera(QStringLiteral("sukcesem")));
+    QCOMPARE(bajty(p.path()), plik);
 }
 
 // A repaired copy that lacks rows of a damaged page takes the database's

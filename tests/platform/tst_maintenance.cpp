@@ -8,6 +8,7 @@
 #include "platform/db/uselock.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/przerwany.h"
+#include "fixtures/szyfrstron.h"
 
 #include <QtTest>
 
@@ -3254,6 +3255,8 @@ private slots:
                                               // "newer" (a's rows as the sound file holds them, or in doubt);
                                               // "limit" (the deleted rows back: nothing tells them);
                                               // "apart" (no row of another table; a named)
+                                              // "doubt" (a's rows as the sound file holds them, the
+                                              // rest in doubt; a named)
         const QString plain;
         const QString password = QStringLiteral("hasło");
         QTest::newRow("a leaf's lost write after 6 deletes, indexed") << plain << "lisc" << true << 1000 << "exact";
@@ -3277,6 +3280,23 @@ private slots:
             << plain << "nadmiar" << false << 300 << "exact";
         QTest::newRow("an old leaf outside every tree, its overflow pages freed, indexed")
             << plain << "nadmiar" << true << 300 << "exact";
+        // The engine zeroes the pages it frees: an old leaf's rows read
+        // their overflow pages as zeros where nothing lists those pages as
+        // free any more (a lost write of the first page) ...
+        QTest::newRow("an old leaf outside every tree, its overflow pages freed and unlisted, no index")
+            << plain << "nadmiar+wolne" << false << 300 << "exact";
+        QTest::newRow("an old leaf outside every tree, its overflow pages freed and unlisted, indexed")
+            << plain << "nadmiar+wolne" << true << 300 << "exact";
+        // ... or where the tree itself still shows them (a leaf's lost write).
+        QTest::newRow("a leaf's lost write after deletes of long rows, no index")
+            << plain << "lisc+nadmiar" << false << 300 << "exact";
+        QTest::newRow("encrypted, a leaf's lost write after deletes of long rows, no index")
+            << password << "lisc+nadmiar" << false << 300 << "exact";
+        // An index leaf's lost write: the index lists rows under the values
+        // they had before.
+        QTest::newRow("an index leaf's lost write after 6 renames") << plain << "indeks" << true << 1000 << "doubt";
+        QTest::newRow("encrypted, an index leaf's lost write after 6 renames")
+            << password << "indeks" << true << 1000 << "doubt";
         // More sizes of the same shapes, for a table of trials
         // (PELIKOR_PROBY_NAPRAWY=1); each line a test like the rows above.
         if (!qEnvironmentVariableIsSet("PELIKOR_PROBY_NAPRAWY"))
@@ -3314,7 +3334,7 @@ private slots:
         QFETCH(QString, outcome);
         constexpr int pageSize = 4096;
         const QString path = m_dir.filePath(QStringLiteral("rekojmia%1.mdb").arg(++m_counter));
-        const bool big = shape == QLatin1StringView("nadmiar");
+        const bool big = shape.startsWith(QLatin1StringView("nadmiar")) || shape == QLatin1StringView("lisc+nadmiar");
         OpenOptions o = withPassword(password);
         o.create = true;
         o.cipherPageSize = password.isEmpty() ? 0 : pageSize;
@@ -3368,6 +3388,7 @@ private slots:
         };
         const QByteArray before = fileBytes(path);
         const std::vector<qint64> leavesBefore = pagesOf("a", "leaf");
+        const std::vector<qint64> indexLeavesBefore = indexed ? pagesOf("a_nazwa", "leaf") : std::vector<qint64>{};
         const qint64 rootA = rootOf("a");
         const qint64 rootB = rootOf("b");
         // What changes the file after the damage-to-be: rows deleted.
@@ -3377,6 +3398,9 @@ private slots:
         else if (shape.startsWith(QLatin1StringView("korzen")) && !shape.endsWith(QLatin1StringView("zmiana")))
             for (qint64 i = 1001; i <= 1400; ++i)
                 deleted << i;
+        else if (shape == QLatin1StringView("lisc+nadmiar"))
+            // Every other one: each leaf keeps a row and is written again.
+            deleted = {1001, 1003, 1005, 1007, 1009};
         else if (big)
             for (qint64 i = 1001; i <= 1010; ++i)
                 deleted << i;
@@ -3387,6 +3411,11 @@ private slots:
             for (const qint64 id : deleted)
                 db.execute(QStringLiteral("DELETE FROM a WHERE Id = ?"), {id});
             tx.commit();
+        }
+        if (shape == QLatin1StringView("indeks")) {
+            Database db;
+            db.open(path, withPassword(password));
+            db.execute(QStringLiteral("UPDATE a SET Nazwa = Nazwa || 'z' WHERE Id BETWEEN 500 AND 505"));
         }
         if (shape.endsWith(QLatin1StringView("zmiana"))) {
             // Longer names: the leaves split, and part of the renamed rows
@@ -3415,7 +3444,33 @@ private slots:
         QList<qint64> shown;   // deleted rows the damaged file shows
         if (shape != QLatin1StringView("korzen") && !big)
             shown = deleted;
-        if (shape == QLatin1StringView("lisc")) {
+        if (shape == QLatin1StringView("indeks")) {
+            // The write of a_nazwa's leaves that the renames changed never
+            // reached the disk.
+            int lost = 0;
+            for (const qint64 leaf : indexLeavesBefore)
+                if (page(bytes, leaf) != page(before, leaf)) {
+                    setPage(bytes, leaf, page(before, leaf));
+                    ++lost;
+                }
+            QVERIFY(lost >= 1 && lost <= 2);
+        } else if (shape == QLatin1StringView("lisc+nadmiar")) {
+            // The writes of a's leaves that the deletes changed never
+            // reached the disk; the long rows' overflow pages are free and
+            // zeroed.
+            for (const qint64 leaf : leavesBefore)
+                if (page(bytes, leaf) != page(before, leaf))
+                    setPage(bytes, leaf, page(before, leaf));
+            if (password.isEmpty())
+                for (const qint64 leaf : fixture::stronyTabeli(bytes, rootA, pageSize).liscie)
+                    for (const qint64 rowid : fixture::rowidyLiscia(bytes, leaf, pageSize))
+                        shown << rowid;
+            else
+                shown = deleted;
+            shown.erase(std::remove_if(shown.begin(), shown.end(), [&](qint64 r) { return !deleted.contains(r); }),
+                        shown.end());
+            QVERIFY(!shown.isEmpty());
+        } else if (shape == QLatin1StringView("lisc")) {
             // The write of a's leaves that the deletes changed never reached the disk.
             int lost = 0;
             for (const qint64 leaf : leavesBefore)
@@ -3454,6 +3509,9 @@ private slots:
             bytes.append(page(before, held));
             for (int i = 0; i < 4; ++i)
                 bytes[28 + i] = char(pages >> (24 - 8 * i));
+            // The first page's write that listed the freed pages was lost.
+            if (shape.endsWith(QLatin1StringView("wolne")))
+                bytes.replace(32, 8, QByteArray(8, '\0'));
         }
         {
             QFile f(path);
@@ -3522,6 +3580,17 @@ private slots:
             QVERIFY(report.rowsPutBack > 0);
             QCOMPARE(keptB, soundB);
             QCOMPARE(keptC, soundC);
+        } else if (outcome == QLatin1StringView("doubt")) {
+            QCOMPARE(presentInA, qint64(keptA.size()));
+            QCOMPARE(qint64(keptA.size()) + report.rowsInDoubt, qint64(soundA.size()));
+            QVERIFY(report.rowsInDoubt > 0);
+            QCOMPARE(keptB, soundB);
+            QCOMPARE(keptC, soundC);
+            // Which index disagrees with which rows, and where their values are.
+            QVERIFY2(notes.contains(QStringLiteral("indeks a_nazwa nie zgadza się z wierszami tabeli o numerach "
+                                                   "500, 501, 502, 503, 504, 505")),
+                     qPrintable(notes));
+            QVERIFY2(notes.contains(QStringLiteral("zawiera je kopia bazy sprzed naprawy")), qPrintable(notes));
         } else if (outcome == QLatin1StringView("exact")) {
             QCOMPARE(keptA, soundA);
             QCOMPARE(keptB, soundB);
@@ -3619,6 +3688,148 @@ private slots:
         QCOMPARE(content4343(path), sound);
         QVERIFY2(notes.contains(QStringLiteral("Nagłówek pliku bazy danych podaje")), qPrintable(notes));
         QVERIFY(integrityCheck(path, {}).isEmpty());
+    }
+
+    // A file cut by the pages that held the end of a row's overflow chain:
+    // the row is lost and counted, and no byte of a page the file lacks
+    // reaches any row (the engine read them as zeros from the padded copy).
+    void repairLosesTheRowOfAMissingOverflowPage_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("plain, indexed") << QString() << true;
+        QTest::newRow("encrypted, indexed") << QStringLiteral("hasło") << true;
+        QTest::newRow("plain, no index") << QString() << false;
+        QTest::newRow("encrypted, no index") << QStringLiteral("hasło") << false;
+    }
+
+    void repairLosesTheRowOfAMissingOverflowPage()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, indexed);
+        constexpr int pageSize = 4096;
+        const QString path = m_dir.filePath(QStringLiteral("ucieta%1.mdb").arg(++m_counter));
+        OpenOptions o = withPassword(password);
+        o.create = true;
+        o.cipherPageSize = password.isEmpty() ? 0 : pageSize;
+        constexpr qint64 longRow = 6;
+        const QString shortText(40, QChar(u'o'));
+        {
+            Database db;
+            db.open(path, o);
+            if (password.isEmpty())
+                db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            db.execute(QStringLiteral("CREATE TABLE t (Id INTEGER PRIMARY KEY, Nazwa TEXT, Opis TEXT)"));
+            db.execute(QStringLiteral("CREATE TABLE u (Id INTEGER PRIMARY KEY, Nazwa TEXT, Opis TEXT)"));
+            if (indexed)
+                db.execute(QStringLiteral("CREATE INDEX u_nazwa ON u (Nazwa)"));
+            Transaction tx(db);
+            for (qint64 i = 1; i <= 300; ++i)
+                db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"), {i, QStringLiteral("t %1").arg(i), shortText});
+            for (qint64 i = 1; i < longRow; ++i)
+                db.execute(QStringLiteral("INSERT INTO u VALUES (?, ?, ?)"), {i, QStringLiteral("u %1").arg(i), shortText});
+            tx.commit();
+            // Its text takes two overflow pages, the last ones of the file.
+            db.execute(QStringLiteral("INSERT INTO u VALUES (?, ?, ?)"),
+                       {longRow, QStringLiteral("u %1").arg(longRow), QString(9000, QChar(u'D'))});
+        }
+        qint64 lastOverflow = 0, pages = 0;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            lastOverflow = db.scalar(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE name = 'u' AND "
+                                                    "pagetype = 'overflow'"))
+                               .toLongLong();
+            pages = db.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+        }
+        QCOMPARE(lastOverflow, pages);
+        QByteArray bytes = fileBytes(path);
+        bytes.truncate((pages - 1) * pageSize);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        const QString target = m_dir.filePath(QStringLiteral("ucieta-naprawiona%1.mdb").arg(m_counter));
+        bool asked = false;
+        QElapsedTimer clock;
+        clock.start();
+        const RepairReport report = repairDatabase(path, password, target, [&](const RepairReport &) {
+            asked = true;
+            return true;
+        });
+        const QString notes = report.notes.join(u'\n');
+        Database db;
+        db.open(target, withPassword(password));
+        const qint64 kept = db.scalar(QStringLiteral("SELECT count(*) FROM u")).toLongLong();
+        qInfo().noquote() << QStringLiteral("TABELA|cut within a row's overflow chain%1|%2|%3/%4|%5|0|0|%6%7|%8|%9")
+                                 .arg(indexed ? ", indexed" : ", no index", password.isEmpty() ? "plain" : "enc")
+                                 .arg(kept)
+                                 .arg(longRow)
+                                 .arg(report.rowsInDoubt)
+                                 .arg(report.lostAtLeast ? "≥" : "")
+                                 .arg(report.rowsLost)
+                                 .arg(report.complete() ? "yes" : "no")
+                                 .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 2);
+        // No row holds a byte of the missing page; every other row is whole.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM u WHERE instr(Opis, char(0)) > 0 OR Id = ?"), {longRow})
+                     .toLongLong(),
+                 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM u WHERE Opis = ?"), {shortText}).toLongLong(),
+                 longRow - 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE Opis = ?"), {shortText}).toLongLong(), 300);
+        QVERIFY(!report.complete());
+        QVERIFY(asked);
+        QCOMPARE(report.rowsLost, 1);
+        // Exactly where an index lists the rows; at least one without.
+        QCOMPARE(report.lostAtLeast, !indexed);
+        QVERIFY2(notes.contains(QStringLiteral("Tabela u: przepisano wierszy: 5; nie udało się odczytać wierszy: %1")
+                                    .arg(indexed ? QStringLiteral("1 ") : QStringLiteral("co najmniej 1"))),
+                 qPrintable(notes));
+    }
+
+    // An encrypted file whose first page, sealed with a valid check, states
+    // a page size or a page count its pages belie: the repair says it
+    // cannot read the file and points to the backup copy, leaving the file
+    // as it is (never sending the user back to the repair).
+    void repairOfAnEncryptedFileWhoseHeaderLies_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("page size 1,024 on 4 KB pages") << 16 << QByteArray::fromHex("0400");
+        QTest::newRow("page size 1 (65,536) on 4 KB pages") << 16 << QByteArray::fromHex("0001");
+        QTest::newRow("page count 2^32-1") << 28 << QByteArray::fromHex("ffffffff");
+        QTest::newRow("page count 2^30-1") << 28 << QByteArray::fromHex("3fffffff");
+    }
+
+    void repairOfAnEncryptedFileWhoseHeaderLies()
+    {
+        QFETCH(int, at);
+        QFETCH(QByteArray, value);
+        constexpr int pageSize = 4096;
+        const QString password = QStringLiteral("hasło");
+        const QString path = makeDatabase(password, 400, pageSize);
+        const fixture::SzyfrStron cipher(password.toUtf8(), fileBytes(path).left(16), pageSize);
+        std::optional<QByteArray> image = cipher.odszyfruj(fileBytes(path));
+        QVERIFY(image);
+        image->replace(at, value.size(), value);
+        const QByteArray bytes = cipher.zaszyfruj(*image);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        QString message;
+        try {
+            repairDatabase(path, password, path, [](const RepairReport &) { return true; });
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        QCOMPARE(fileBytes(path), bytes);
+        QVERIFY2(message.contains(QStringLiteral("Ta naprawa nie może odczytać pliku bazy danych")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("z kopii zapasowej")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Napraw")) && !message.contains(QStringLiteral("naprawa odczyta")),
+                 qPrintable(message));
     }
 };
 

@@ -14,20 +14,27 @@ namespace platform::db {
 namespace {
 
 thread_local std::vector<KeyForOpen *> t_keys;
+thread_local std::vector<const ReadLimitForOpen *> t_limits;
 
-} // namespace
-
-KeyForOpen::KeyForOpen(const char *path, std::string_view password, int pageSize)
-    : m_password(password), m_pageSize(pageSize)
+// The name the engine opens `path` under: made by the engine's own file
+// layer (empty when it cannot be).
+std::string engineName(const char *path)
 {
-    // The name the engine opens: made by the engine's own file layer.
     sqlite3_vfs *vfs = startEngine() == SQLITE_OK ? sqlite3_vfs_find(nullptr) : nullptr;
     if (vfs && path) {
         std::vector<char> full(std::size_t(vfs->mxPathname) + 1, '\0');
         // (SQLITE_OK_SYMLINK: a link was resolved on the way)
         if ((vfs->xFullPathname(vfs, path, vfs->mxPathname + 1, full.data()) & 0xFF) == SQLITE_OK)
-            m_name.assign(full.data());
+            return std::string(full.data());
     }
+    return {};
+}
+
+} // namespace
+
+KeyForOpen::KeyForOpen(const char *path, std::string_view password, int pageSize)
+    : m_name(engineName(path)), m_password(password), m_pageSize(pageSize)
+{
     t_keys.push_back(this);
 }
 
@@ -41,6 +48,26 @@ KeyForOpen *KeyForOpen::named(const char *name)
     if (!name)
         return nullptr;
     for (auto it = t_keys.rbegin(); it != t_keys.rend(); ++it)
+        if ((*it)->m_name == name)
+            return *it;
+    return nullptr;
+}
+
+ReadLimitForOpen::ReadLimitForOpen(const char *path, long long bytes) : m_name(engineName(path)), m_bytes(bytes)
+{
+    t_limits.push_back(this);
+}
+
+ReadLimitForOpen::~ReadLimitForOpen()
+{
+    t_limits.erase(std::remove(t_limits.begin(), t_limits.end(), this), t_limits.end());
+}
+
+const ReadLimitForOpen *ReadLimitForOpen::named(const char *name)
+{
+    if (!name)
+        return nullptr;
+    for (auto it = t_limits.rbegin(); it != t_limits.rend(); ++it)
         if ((*it)->m_name == name)
             return *it;
     return nullptr;

@@ -50,4 +50,28 @@ private:
     std::shared_ptr<const PageKeys> m_keys;   // the last derived
 };
 
+// While it stands, a main database file that the engine opens on this
+// thread through the cipher layer under the name `path` leads to reads only
+// its first `bytes` bytes: a read of anything past them fails as a page
+// that fails its check does ("database disk image is malformed", that read
+// alone). A copy of a file cut short, padded with empty pages to the length
+// its header gives, is read so: the pages the file lacks never reach a row
+// as content, plain or encrypted.
+class ReadLimitForOpen {
+public:
+    ReadLimitForOpen(const char *path, long long bytes);
+    ~ReadLimitForOpen();
+    ReadLimitForOpen(const ReadLimitForOpen &) = delete;
+    ReadLimitForOpen &operator=(const ReadLimitForOpen &) = delete;
+
+    long long bytes() const { return m_bytes; }
+    // The latest object of this thread that names the file the engine
+    // calls `name`; null when none does.
+    static const ReadLimitForOpen *named(const char *name);
+
+private:
+    std::string m_name;
+    long long m_bytes;
+};
+
 } // namespace platform::db

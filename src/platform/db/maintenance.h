@@ -111,6 +111,9 @@ struct RepairReport {
                                 // vouch for (a deleted row's old page, a
                                 // row of another table): not copied (the
                                 // damaged file keeps them)
+    QStringList sameLeaves;     // tables whose trees show the same leaf,
+                                // two by two ("X i Y"): its rows are in
+                                // doubt in both (rowsInDoubt)
     bool partsLost = false;     // part of the structure or a whole table
                                 // could not be read or made (see the notes)
     bool committed = false;     // the new file took its name

@@ -81,6 +81,8 @@ struct FileState {
     // without a new check.
     std::uint32_t failedNumber = 0;
     std::vector<unsigned char> failedBytes;
+    // A main file read only up to here (ReadLimitForOpen); -1: to its end.
+    sqlite3_int64 readableEnd = -1;
     // A journal: the last page number written or read (its offset), and the
     // last page image (where, and its checksum's difference between the
     // stored and the engine's bytes).
@@ -536,7 +538,12 @@ int xClose(sqlite3_file *f)
 
 int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
-    switch (stateOf(f).kind) {
+    const FileState &s = stateOf(f);
+    if (s.readableEnd >= 0 && (s.kind == Kind::Main || s.kind == Kind::Plain) && offset + amount > s.readableEnd) {
+        std::memset(buffer, 0, std::size_t(std::max(amount, 0)));
+        return refused(SQLITE_CORRUPT);
+    }
+    switch (s.kind) {
     case Kind::Main:
         return mainRead(f, buffer, amount, offset);
     case Kind::Journal:
@@ -621,8 +628,9 @@ int xFileControl(sqlite3_file *f, int op, void *arg)
             return SQLITE_ERROR;
         }
     }
-    if (op == SQLITE_FCNTL_MMAP_SIZE && s.kind != Kind::Plain) {
-        // The engine's own memory map would read the stored bytes.
+    if (op == SQLITE_FCNTL_MMAP_SIZE && (s.kind != Kind::Plain || s.readableEnd >= 0)) {
+        // The engine's own memory map would read the stored bytes (all of
+        // them).
         *static_cast<sqlite3_int64 *>(arg) = 0;
         return SQLITE_OK;
     }
@@ -659,7 +667,7 @@ int xShmUnmap(sqlite3_file *f, int deleteFlag)
 
 int xFetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
 {
-    if (stateOf(f).kind != Kind::Plain) {
+    if (stateOf(f).kind != Kind::Plain || stateOf(f).readableEnd >= 0) {
         *out = nullptr;
         return SQLITE_OK;
     }
@@ -668,7 +676,7 @@ int xFetch(sqlite3_file *f, sqlite3_int64 offset, int amount, void **out)
 
 int xUnfetch(sqlite3_file *f, sqlite3_int64 offset, void *page)
 {
-    if (stateOf(f).kind != Kind::Plain)
+    if (stateOf(f).kind != Kind::Plain || stateOf(f).readableEnd >= 0)
         return SQLITE_OK;
     return noted(lowerOf(f)->pMethods->xUnfetch(lowerOf(f), offset, page));
 }
@@ -936,6 +944,8 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
         return rc;
     }
     if (flags & SQLITE_OPEN_MAIN_DB) {
+        if (const ReadLimitForOpen *limit = ReadLimitForOpen::named(name))
+            state->readableEnd = limit->bytes();
         if (KeyForOpen *key = KeyForOpen::named(name)) {
             rc = (key->pageSize() == 1024 || key->pageSize() == 4096) ? keyMain(h->lower, *key, *state)
                                                                       : refused(SQLITE_CANTOPEN);

@@ -239,10 +239,24 @@ qsizetype localSize(quint64 size, int usable, bool tableLeaf)
     return qsizetype(k <= most ? k : least);
 }
 
+// Whether a page reads as the engine leaves a page it frees: zeroed, and
+// where it became a trunk of the list of free pages, the next trunk's
+// number, a count of leaves and their numbers before the zeros.
+bool leftFreed(const QByteArray &page, int usable)
+{
+    if (page.size() < usable || usable < 8)
+        return false;
+    const quint32 leaves = be32(page, 4);
+    if (leaves > quint32(usable - 8) / 4)
+        return false;
+    const qsizetype from = 8 + 4 * qsizetype(leaves);
+    return std::all_of(page.cbegin() + from, page.cbegin() + usable, [](char c) { return c == 0; });
+}
+
 // A payload of `size` bytes whose first `local` lie at `at` of the page,
 // the rest on the overflow chain whose first page follows them.
 std::optional<QByteArray> payloadOf(const StoredPages &pages, const QByteArray &page, qsizetype at, quint64 size,
-                                    qsizetype local, int usable, std::vector<qint64> *overflow)
+                                    qsizetype local, int usable, std::vector<qint64> *overflow, bool *empty)
 {
     // No payload larger than the file could hold.
     if (size > quint64(pages.pageCount()) * quint64(usable) || at + local > usable)
@@ -262,6 +276,8 @@ std::optional<QByteArray> payloadOf(const StoredPages &pages, const QByteArray &
             return std::nullopt;
         if (overflow)
             overflow->push_back(next);
+        if (empty && leftFreed(*more, usable))
+            *empty = true;
         const qsizetype take = qsizetype(std::min<quint64>(size - quint64(payload.size()), quint64(usable - 4)));
         payload += more->mid(4, take);
         next = be32(*more, 0);
@@ -282,11 +298,48 @@ std::optional<LeafRow> readLeafCell(const StoredPages &pages, const QByteArray &
     if (!rowid)
         return std::nullopt;
     const qsizetype at = cellAt + size->second + rowid->second;
+    bool empty = false;
     const std::optional<QByteArray> payload =
-        payloadOf(pages, page, at, size->first, localSize(size->first, usable, true), usable, overflow);
+        payloadOf(pages, page, at, size->first, localSize(size->first, usable, true), usable, overflow, &empty);
     if (!payload)
         return std::nullopt;
-    return LeafRow{qint64(rowid->first), *payload};
+    return LeafRow{qint64(rowid->first), *payload, empty};
+}
+
+std::optional<LeafRow> treeRow(const StoredPages &pages, qint64 root, qint64 rowid, std::vector<qint64> *overflow)
+{
+    const int usable = pages.usableSize();
+    qint64 n = root;
+    // A tree is never deeper than this; a loop of pages ends here too.
+    for (int depth = 0; depth < 40; ++depth) {
+        const std::optional<QByteArray> page = pages.page(n);
+        const std::optional<PageHeader> header = page ? readHeader(*page, n, usable) : std::nullopt;
+        if (!header)
+            return std::nullopt;
+        if (header->kind == TableLeaf) {
+            for (const int cell : header->cells) {
+                const auto size = varint(*page, cell, usable);
+                const auto key = size ? varint(*page, cell + size->second, usable) : std::nullopt;
+                if (key && qint64(key->first) == rowid)
+                    return readLeafCell(pages, *page, cell, overflow);
+            }
+            return std::nullopt;
+        }
+        if (header->kind != TableInterior)
+            return std::nullopt;
+        qint64 child = header->rightChild;
+        for (const int cell : header->cells) {
+            const auto key = varint(*page, cell + 4, usable);
+            if (!key || cell + 4 > usable)
+                return std::nullopt;
+            if (rowid <= qint64(key->first)) {
+                child = be32(*page, cell);
+                break;
+            }
+        }
+        n = child;
+    }
+    return std::nullopt;
 }
 
 std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64> &roots)

@@ -4,6 +4,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/repair/headerlies.h"
+#include "platform/db/repair/reading.h"
 
 #include <sqlite3.h>
 
@@ -137,12 +138,15 @@ void openDamaged(DamagedFile &file, const QString &path, const QString &password
     // The copy holds the pages as stored (an encrypted file's stay
     // encrypted, and are read under its password), empty ones only where
     // pages are missing: nothing of an encrypted file reaches the disk in
-    // the clear.
+    // the clear. The engine never reads those empty pages: a read of one
+    // fails as a damaged page's does (`held`), so a row whose overflow
+    // chain runs into them is lost, not read with zeros.
     if (file.pagesRead && pages.cutShort() && pages.pageCount() <= pages.pagesPresent() * 64 + 262144) {
         file.padded.emplace(targetPath, path);
         copyWholePages(file.readPath, pages.pagesPresent() * pages.pageSize(), *file.padded);
         file.padded->extendTo(pages.pageCount() * pages.pageSize());
         file.readPath = file.padded->path();
+        file.held.emplace(QFile::encodeName(file.readPath).constData(), pages.pagesPresent() * pages.pageSize());
         notes << QStringLiteral("Plik bazy danych jest krótszy, niż podaje jego nagłówek: brakuje stron: %1 z %2. "
                                 "Odczytano strony, które są w pliku.")
                      .arg(pages.pageCount() - pages.pagesPresent())
@@ -151,7 +155,23 @@ void openDamaged(DamagedFile &file, const QString &path, const QString &password
     OpenOptions sourceOptions = maintenanceOptions(password, true, false);
     if (pages.encrypted())
         sourceOptions.cipherPageSize = pages.pageSize();
-    file.source.open(file.readPath, sourceOptions);
+    try {
+        file.source.open(file.readPath, sourceOptions);
+        useRepairCache(file.source);
+    } catch (const DbError &e) {
+        // The engine refuses the file as damaged (an encrypted file's
+        // header, sealed with its check, may say a page size or count its
+        // pages belie, which no copy can mend without the pages' keys): the
+        // message of an open sends the user to the repair, which this is.
+        if (e.number() != err::Corrupt)
+            throw;
+        throw DbError(err::Corrupt,
+                      QStringLiteral("Ta naprawa nie może odczytać pliku bazy danych „%1”: jego nagłówek albo "
+                                     "pierwsza strona nie zgadzają się z resztą pliku. Plik pozostał bez zmian. "
+                                     "Odtwórz bazę danych z kopii zapasowej.")
+                          .arg(shown(path)),
+                      e.detail(), e.engineCode());
+    }
 }
 
 } // namespace platform::db::repair

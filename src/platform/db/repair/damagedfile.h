@@ -5,6 +5,7 @@
 // copy padded to its header's length when the file is cut short.
 
 #include "platform/db/database.h"
+#include "platform/db/keyforopen.h"
 #include "platform/db/maintenance_shared.h"
 #include "platform/db/storedpages.h"
 
@@ -20,6 +21,11 @@ struct DamagedFile {
     bool pagesRead = false;           // the pages could be read beside the engine
     std::optional<maint::TempCopy> corrected;   // a plain file whose header lies, with the header mended
     std::optional<maint::TempCopy> padded;   // the padded copy of a file cut short
+    // The padded copy is read only as far as the pages the file holds:
+    // every read of the engine past them fails as a damaged page does, so
+    // that no byte of a page the file lacks reaches a row (the pages read
+    // as stored stop there too: StoredPages::page).
+    std::optional<ReadLimitForOpen> held;
     QString readPath;                 // what the engine reads: the file or its padded copy
     Database source;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace platform::db::repair {
@@ -114,34 +115,95 @@ Doubt TableEvidence::weigh(qint64 rowid, const KeyOf &keyOf, QString *index, boo
     return listed ? Doubt::None : loose ? Doubt::NotNamed : Doubt::Unlisted;
 }
 
-std::vector<QByteArray> TableEvidence::keysOf(const KeyOf &keyOf) const
+TableEvidence::ColumnKeys TableEvidence::columnKeys(const KeyOf &keyOf) const
 {
-    std::vector<QByteArray> keys;
+    ColumnKeys keys;
     keys.reserve(m_whole.size());
-    for (const IndexRows *whole : m_whole)
-        keys.push_back(whole->keyColumns.empty() ? QByteArray() : keyOf(whole->keyColumns));
+    for (const IndexRows *whole : m_whole) {
+        std::vector<QByteArray> columns;
+        columns.reserve(whole->keyColumns.size());
+        for (const int c : whole->keyColumns)
+            columns.push_back(c < 0 ? QByteArray() : keyOf({c}));
+        keys.push_back(std::move(columns));
+    }
     return keys;
 }
 
-bool TableEvidence::listedElsewhere(qint64 rowid, const std::vector<QByteArray> &keys,
-                                    const std::vector<qint64> &shown) const
+namespace {
+
+// The key values an entry at `rowid` holds for a row of these column keys
+// (a key column that is the rowid holds the entry's own).
+QByteArray keyAt(const std::vector<QByteArray> &columns, const std::vector<int> &keyColumns, qint64 rowid)
 {
-    if (m_byKey.empty()) {
-        m_byKey.resize(m_whole.size());
-        for (std::size_t i = 0; i < m_whole.size(); ++i)
-            if (!m_whole[i]->keyColumns.empty())
-                for (std::size_t r = 0; r < m_whole[i]->rowids.size(); ++r)
-                    m_byKey[i].emplace(m_whole[i]->keys[r], m_whole[i]->rowids[r]);
+    QByteArray key;
+    for (std::size_t c = 0; c < columns.size() && c < keyColumns.size(); ++c)
+        key += keyColumns[c] < 0 ? integerKey(rowid) : columns[c];
+    return key;
+}
+
+} // namespace
+
+std::vector<std::optional<qint64>> TableEvidence::lostEntries(const std::vector<ColumnKeys> &rows,
+                                                              const std::vector<qint64> &shown) const
+{
+    std::vector<std::optional<qint64>> out(rows.size());
+    if (rows.empty())
+        return out;
+    // The indexes that can identify an entry by the row's values: keyed on
+    // its columns alone (an index holding the rowid in its key holds the
+    // entry's old one there, not the row's).
+    std::vector<std::size_t> identifying;
+    for (std::size_t i = 0; i < m_whole.size(); ++i) {
+        const std::vector<int> &columns = m_whole[i]->keyColumns;
+        if (!columns.empty() && std::none_of(columns.begin(), columns.end(), [](int c) { return c < 0; }))
+            identifying.push_back(i);
     }
-    for (std::size_t i = 0; i < m_whole.size() && i < keys.size(); ++i) {
-        if (m_whole[i]->keyColumns.empty())
+    // Of each such index: its lost entries by key values, and how many of
+    // the rows have each key value.
+    std::vector<std::multimap<QByteArray, qint64>> lost(m_whole.size());
+    std::vector<std::map<QByteArray, int>> rowsWith(m_whole.size());
+    for (const std::size_t i : identifying) {
+        const IndexRows &index = *m_whole[i];
+        for (std::size_t r = 0; r < index.rowids.size(); ++r)
+            if (!std::binary_search(shown.begin(), shown.end(), index.rowids[r]))
+                lost[i].emplace(index.keys[r].toByteArray(), index.rowids[r]);
+        for (const ColumnKeys &row : rows)
+            ++rowsWith[i][keyAt(row[i], index.keyColumns, 0)];
+    }
+    std::map<qint64, int> claims;
+    for (std::size_t u = 0; u < rows.size(); ++u) {
+        std::optional<qint64> entry;
+        bool agree = true;
+        for (const std::size_t i : identifying) {
+            const QByteArray key = keyAt(rows[u][i], m_whole[i]->keyColumns, 0);
+            if (rowsWith[i][key] != 1)
+                continue;
+            const auto [from, to] = lost[i].equal_range(key);
+            if (from == to || std::next(from) != to)
+                continue;
+            agree = agree && (!entry || *entry == from->second);
+            entry = from->second;
+        }
+        if (!entry || !agree)
             continue;
-        const auto [from, to] = m_byKey[i].equal_range(keys[i]);
-        for (auto it = from; it != to; ++it)
-            if (it->second != rowid && !std::binary_search(shown.begin(), shown.end(), it->second))
-                return true;
+        bool everyIndex = true;
+        for (std::size_t j = 0; j < m_whole.size() && everyIndex; ++j) {
+            const IndexRows &index = *m_whole[j];
+            const auto at = std::lower_bound(index.rowids.begin(), index.rowids.end(), *entry);
+            everyIndex = at != index.rowids.end() && *at == *entry
+                         && (index.keyColumns.empty()
+                             || index.keys[std::size_t(at - index.rowids.begin())]
+                                    == keyAt(rows[u][j], index.keyColumns, *entry));
+        }
+        if (everyIndex) {
+            out[u] = entry;
+            ++claims[*entry];
+        }
     }
-    return false;
+    for (std::optional<qint64> &entry : out)
+        if (entry && claims[*entry] > 1)
+            entry.reset();
+    return out;
 }
 
 bool overflowOwn(const StoredPages &pages, const std::vector<qint64> &overflow, const std::set<qint64> &reached)

@@ -124,17 +124,22 @@ std::vector<IndexRows> readIndexes(Database &source, const QString &table)
     for (const QString &index : indexes) {
         IndexRows rows;
         rows.name = index;
-        std::vector<std::pair<qint64, QByteArray>> entries;
+        // Each entry's rowid and where its keys lie in `scanned`, in the
+        // index's order.
+        std::vector<std::pair<qint64, std::size_t>> entries;
+        KeyList scanned;
         try {
             const QString sql = indexScan(source, table, index, &rows.keyColumns);
             if (!sql.isEmpty()) {
                 Statement scan = source.prepare(sql);
+                QByteArray key;
                 while (scan.step()) {
                     const qint64 rowid = scan.integer(0);
-                    QByteArray key;
+                    key.clear();
                     for (int i = 0; i < int(rows.keyColumns.size()); ++i)
                         key += keyValue(scan, i + 1);
-                    entries.emplace_back(rowid, std::move(key));
+                    entries.emplace_back(rowid, scanned.size());
+                    scanned.push_back(key);
                 }
                 rows.whole = true;
             } else {
@@ -146,13 +151,14 @@ std::vector<IndexRows> readIndexes(Database &source, const QString &table)
         std::stable_sort(entries.begin(), entries.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
         rows.rowids.reserve(entries.size());
-        for (auto &[rowid, key] : entries) {
+        rows.keys.reserve(entries.size(), scanned.bytes());
+        for (const auto &[rowid, at] : entries) {
             if (!rows.rowids.empty() && rows.rowids.back() == rowid) {
                 rows.repeated = true;
                 continue;
             }
             rows.rowids.push_back(rowid);
-            rows.keys.push_back(std::move(key));
+            rows.keys.push_back(scanned[at]);
         }
         result.push_back(std::move(rows));
     }

@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <map>
@@ -27,6 +28,36 @@ QString indexScan(Database &db, const QString &table, const QString &index, std:
 // The indexes of a table that cover every row (no partial ones).
 std::vector<QString> wholeIndexes(Database &db, const QString &table);
 
+// The key values of an index's entries, one after another in one block.
+// The repair reads every index of a table at once: a QByteArray of its own
+// for each entry took some 90 bytes besides its values' (over 100 MB for a
+// cash register of 160,000 documents and its seven indexes).
+class KeyList {
+public:
+    void push_back(QByteArrayView key)
+    {
+        m_bytes.append(key);
+        m_ends.push_back(m_bytes.size());
+    }
+    QByteArrayView operator[](std::size_t i) const
+    {
+        const qsizetype from = i == 0 ? 0 : m_ends[i - 1];
+        return QByteArrayView(m_bytes.constData() + from, m_ends[i] - from);
+    }
+    std::size_t size() const { return m_ends.size(); }
+    bool empty() const { return m_ends.empty(); }
+    void reserve(std::size_t entries, qsizetype bytes)
+    {
+        m_ends.reserve(entries);
+        m_bytes.reserve(bytes);
+    }
+    qsizetype bytes() const { return m_bytes.size(); }
+
+private:
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_ends;
+};
+
 // One index of a table as it reads: the rowids it lists, sorted.
 struct IndexRows {
     QString name;
@@ -35,7 +66,7 @@ struct IndexRows {
     bool repeated = false;           // a rowid listed more than once
     std::vector<qint64> rowids;      // each once
     std::vector<int> keyColumns;     // the table's columns its keys hold (-1: the rowid); none: an expression
-    std::vector<QByteArray> keys;    // of each rowid: the key values it lists (keyOf), where keyColumns are known
+    KeyList keys;                    // of each rowid: the key values it lists (keyOf), where keyColumns are known
 };
 
 // Every index of the table (but partial ones) as it reads. Pages of an

@@ -4,10 +4,12 @@
 #include "platform/db/repair/reading.h"
 #include "platform/db/storedvalue.h"
 
+#include <QHashFunctions>
 #include <QSet>
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace platform::db::repair {
 
@@ -101,7 +103,7 @@ std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n)
             continue;
         std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(leaf->payload);
         if (fields)
-            rows.push_back({leaf->rowid, std::move(*fields), std::move(overflow)});
+            rows.push_back({leaf->rowid, std::move(*fields), std::move(overflow), leaf->emptyOverflow});
     }
     return rows;
 }
@@ -323,6 +325,58 @@ KeyOf looseKey(const LooseRow &row, int rowidColumn)
     };
 }
 
+std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &source,
+                                           const std::vector<SchemaObject> &objects)
+{
+    std::map<QString, SharedLeaves> shared;
+    // The tables by their number of columns: only tables of the same
+    // number can show the same rows.
+    std::map<std::size_t, std::vector<const SchemaObject *>> byColumns;
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql)
+            || o.name.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        try {
+            if (const std::optional<TableShape> shape = tableShape(source, o.name))
+                byColumns[shape->columns.size()].push_back(&o);
+        } catch (const DbError &e) {
+            readAgain(source, e);
+        }
+    }
+    for (const auto &[columns, tables] : byColumns) {
+        if (tables.size() < 2)
+            continue;
+        // Each leaf with rows, by a hash of its bytes: (table, page).
+        std::multimap<std::size_t, std::pair<const SchemaObject *, qint64>> leaves;
+        for (const SchemaObject *table : tables)
+            for (const qint64 leaf : stored::tableLeaves(pages, table->rootPage)) {
+                const std::optional<QByteArray> page = pages.page(leaf);
+                if (!page)
+                    continue;
+                const std::optional<stored::PageHeader> header = stored::readHeader(*page, leaf, pages.usableSize());
+                if (!header || header->kind != stored::TableLeaf || header->cells.empty())
+                    continue;
+                // Its content: an encrypted page's reserve differs from copy to copy.
+                const QByteArray content = page->left(pages.usableSize());
+                const std::size_t hash = qHash(content);
+                for (auto [at, end] = leaves.equal_range(hash); at != end; ++at) {
+                    const auto &[other, otherLeaf] = at->second;
+                    const std::optional<QByteArray> otherPage = other == table ? std::nullopt : pages.page(otherLeaf);
+                    if (!otherPage || otherPage->left(pages.usableSize()) != content)
+                        continue;
+                    for (const auto &[one, two, onPage] : {std::tuple{table, other, leaf}, std::tuple{other, table, otherLeaf}}) {
+                        SharedLeaves &rows = shared[one->name];
+                        rows.with.insert(two->name);
+                        for (const LooseRow &row : leafRows(pages, onPage))
+                            rows.rowids.insert(row.rowid);
+                    }
+                }
+                leaves.emplace(hash, std::pair{table, leaf});
+            }
+    }
+    return shared;
+}
+
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<SchemaObject> &objects,
                               ListedByTable &listed, const Findings &findings)
 {
@@ -377,23 +431,37 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
             evidence.lost.insert(o.name);
     }
     evidence.reached = stored::reachedPages(pages, roots);
-    // A leaf of a table's tree whose rows its whole indexes lack (the check
-    // names them) and another table's whole index names with their key
-    // values is that table's page (two roots swapped): it counts as a page
-    // no tree reaches, and this table's tree shows none of its rows.
+    // A table's tree never includes a page that another table's whole
+    // index names: a leaf of its tree whose rows another table of their
+    // shape lists with their key values is that table's page (two roots
+    // swapped, a page written in another's place). It counts as a page no
+    // tree reaches, and this table's tree shows none of its rows. A table
+    // with a whole index of its own gives the leaf up only where its own
+    // indexes name none of the rows and the check names rows they lack; a
+    // table without one, only where the other table's whole index names
+    // every row of the leaf and that table's tree shows none of them as
+    // stored here (it lost them).
     for (const SchemaObject &o : objects) {
         const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                         [&](const TableShape &t) { return !t.internal && t.name == o.name; });
         if (o.type != QLatin1StringView("table") || o.rootPage == 0 || shape == shapes.end()
             || evidence.lost.count(o.name))
             continue;
-        bool lacking = false;
-        for (const IndexRows &index : listed.of(o.name).all())
-            lacking = lacking || findings.rowsLacking.count(index.name);
-        if (!lacking)
-            continue;
         const TableEvidence own(listed.of(o.name).all(), findings);
-        if (!own.indexed())
+        if (own.indexed()) {
+            bool lacking = false;
+            for (const IndexRows &index : listed.of(o.name).all())
+                lacking = lacking || findings.rowsLacking.count(index.name);
+            if (!lacking)
+                continue;
+        }
+        // The other tables of the shape that have a whole index.
+        std::vector<std::pair<const TableShape *, TableEvidence>> others;
+        for (const TableShape &other : shapes)
+            if (!other.internal && other.name != o.name && other.columns.size() == shape->columns.size())
+                if (TableEvidence theirs(listed.of(other.name).all(), findings); theirs.indexed())
+                    others.emplace_back(&other, std::move(theirs));
+        if (others.empty())
             continue;
         for (const qint64 leaf : stored::tableLeaves(pages, o.rootPage)) {
             const std::optional<std::vector<LooseRow>> rows = wholeLeafRows(pages, leaf);
@@ -401,24 +469,30 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
                 continue;
             bool ownNamed = false;
             for (const LooseRow &row : *rows)
-                ownNamed = ownNamed || own.looseRow(row.rowid, looseKey(row, shape->rowidColumn)) == Doubt::None;
-            bool otherNamed = false;
-            for (const TableShape &other : shapes) {
-                if (ownNamed || otherNamed || other.internal || other.name == o.name)
-                    continue;
-                const TableEvidence theirs(listed.of(other.name).all(), findings);
-                if (!theirs.indexed())
-                    continue;
+                ownNamed = ownNamed
+                           || (own.indexed() && own.looseRow(row.rowid, looseKey(row, shape->rowidColumn)) == Doubt::None);
+            if (ownNamed)
+                continue;
+            const TableShape *owner = nullptr;
+            for (const auto &[other, theirs] : others) {
+                qint64 named = 0;
                 for (const LooseRow &row : *rows)
-                    otherNamed = otherNamed
-                                 || (recordFits(other, row.fields)
-                                     && theirs.looseRow(row.rowid, looseKey(row, other.rowidColumn)) == Doubt::None);
+                    named += recordFits(*other, row.fields)
+                             && theirs.looseRow(row.rowid, looseKey(row, other->rowidColumn)) == Doubt::None;
+                const bool gives = own.indexed() ? named > 0
+                                                 : named == qint64(rows->size()) && !treeShows(source, *other, *rows).same;
+                if (gives) {
+                    owner = other;
+                    break;
+                }
             }
-                if (!otherNamed)
+            if (!owner)
                 continue;
             evidence.reached.erase(leaf);
+            ForeignRows &foreign = evidence.foreign[o.name];
+            foreign.owners.insert(owner->name);
             for (const LooseRow &row : *rows) {
-                evidence.foreign[o.name].insert(row.rowid);
+                foreign.rowids.insert(row.rowid);
                 for (const qint64 page : row.overflow)
                     evidence.reached.erase(page);
             }

@@ -36,6 +36,7 @@ struct LooseRow {
     qint64 rowid = 0;
     std::vector<stored::Field> fields;
     std::vector<qint64> overflow;   // the overflow pages its payload was read from
+    bool emptyOverflow = false;     // one of them holds nothing but zeros (stored::LeafRow)
 };
 
 // The rows of a table leaf as stored: each cell that reads whole, with
@@ -54,21 +55,12 @@ struct LoosePages {
 
 // Reads every page of the file that no tree reaches (nor the list of free
 // pages) and that is a leaf of a table's tree, and gives its rows to the
-// one table that fits them all: a row fits a table with as many columns of
-// the kinds its values are (TableShape); a table with a whole index fits
-// only where one of them names a row of the page with its key values; and
-// no table fits whose tree shows another row, one no whole index of the
-// table contradicts, at one of their rowids (a table holds one row per
-// rowid). Where several tables fit, the one of them whose index names the
-// rows takes them, else the one whose tree shows some of the rows as they
-// are stored here (a copy of its own page), else the one whose tree is
-// damaged (its tree `lost`: its root no page of its tree, or another
-// table's leaf; a page of its tree one the integrity check names,
-// `checkNamed`; or a page of its tree a copy of a loose page); else the
-// rows are left, and counted. A table that fits only because its tree
-// shows no other row at the rowids takes the page alone only where no
-// other table's shape fits the rows. A table whose tree is lost shows no
-// rows.
+// table they go to by the rule evidence.h states (pages and tables); else
+// leaves them, counted. `lost`: tables whose tree is lost (its root no page
+// of its tree, or another table's leaf); `checkNamed`: tables a page of
+// whose tree the integrity check names; both, and a table whose tree shows
+// a copy of a loose page, count as damaged trees there. A table whose tree
+// is lost shows no rows.
 LoosePages readLoosePages(const StoredPages &pages, Database &source, const std::set<qint64> &reached,
                           const std::vector<TableShape> &shapes, ListedByTable &listed,
                           const std::set<QString> &lost, const std::set<QString> &checkNamed,
@@ -83,7 +75,8 @@ struct LooseEvidence {
     std::set<qint64> reached;   // the pages every tree and the list of free pages reach
     std::map<QString, int> rowidColumns;
     std::set<QString> lost;   // tables whose tree shows no row of their own
-    std::map<QString, std::set<qint64>> foreign;   // rowids of leaves of a table's tree that are another table's
+    std::map<QString, ForeignRows> foreign;   // rows of leaves of a table's tree that are another table's
+    std::map<QString, SharedLeaves> shared;   // rows of leaves two tables' trees show (sameLeaves)
 };
 // Whether the table's tree shows any of the rows as stored (the same
 // rowid, every value of the same type and bytes), and any of their rowids
@@ -111,6 +104,13 @@ std::optional<std::vector<LooseRow>> wholeLeafRows(const StoredPages &pages, qin
 // The key values of a row of a page as stored (its rowid column stored
 // as NULL holds the rowid), for TableEvidence.
 KeyOf looseKey(const LooseRow &row, int rowidColumn);
+
+// The leaves holding rows that the trees of two tables both show, byte for
+// byte (the same page, or a copy of one table's page written over the
+// other's): by table, the rowids of their rows and the other tables. Only
+// tables with as many columns as another are compared.
+std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &source,
+                                           const std::vector<maint::SchemaObject> &objects);
 
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<maint::SchemaObject> &objects,
                               ListedByTable &listed, const Findings &findings);

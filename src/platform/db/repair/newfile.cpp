@@ -47,6 +47,8 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         file.source.execute(QStringLiteral("BEGIN"));
         std::vector<std::pair<QString, qint64>> written;
         QSet<QString> indexesNoted;   // damaged indexes of tables read whole
+        // The list of free pages, which no row's overflow chain runs into.
+        const std::set<qint64> freed = file.pagesRead ? stored::reachedPages(file.pages, {}) : std::set<qint64>{};
         std::set<qint64> countedPages;  // pages of tables counted against a whole index
         for (const SchemaObject &o : objects) {
             if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
@@ -56,10 +58,13 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 if (file.pagesRead) {
                     from.childStarts = [&pages = file.pages, root = o.rootPage] { return stored::childStarts(pages, root); };
                     from.stored = &file.pages;
+                    from.freed = &freed;
                 }
                 from.treeLost = evidence.lost.count(o.name) > 0;
                 if (const auto others = evidence.foreign.find(o.name); others != evidence.foreign.end())
                     from.foreign = &others->second;
+                if (const auto shared = evidence.shared.find(o.name); shared != evidence.shared.end())
+                    from.shared = &shared->second;
                 if (const auto looseOf = evidence.loose.pages.find(o.name); looseOf != evidence.loose.pages.end()) {
                     from.loose = &looseOf->second;
                     from.reached = &evidence.reached;
@@ -76,6 +81,13 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 report.rowsInDoubt += rows.inDoubt.total();
                 report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
                 notes << tableNotes(o.name, rows);
+                if (rows.inDoubt.count(Doubt::SameLeaf) > 0)
+                    for (const QString &other : rows.inDoubt.sameLeafTables) {
+                        const QString pair = o.name < other ? QStringLiteral("%1 i %2").arg(o.name, other)
+                                                            : QStringLiteral("%1 i %2").arg(other, o.name);
+                        if (!report.sameLeaves.contains(pair))
+                            report.sameLeaves << pair;
+                    }
                 indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
                 indexesNoted += QSet<QString>(rows.countedIndexes.begin(), rows.countedIndexes.end());
                 indexesNoted += QSet<QString>(rows.explainedIndexes.begin(), rows.explainedIndexes.end());

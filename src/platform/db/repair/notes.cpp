@@ -4,6 +4,33 @@
 
 namespace platform::db::repair {
 
+namespace {
+
+// The numbers of the rows in doubt for `why`: the first few, and how many
+// more there are.
+QString rowNumbers(const Doubts &doubts, Doubt why)
+{
+    constexpr int shownAtMost = 10;
+    QStringList numbers;
+    qint64 more = 0;
+    for (const auto &[rowid, reason] : doubts.rows) {
+        if (reason != why)
+            continue;
+        if (numbers.size() < shownAtMost)
+            numbers << QString::number(rowid);
+        else
+            ++more;
+    }
+    QString text = numbers.join(QStringLiteral(", "));
+    if (more > 0)
+        text += QStringLiteral(" i %1 %2").arg(more).arg(platform::polishPlural(more, QStringLiteral("inny"),
+                                                                                 QStringLiteral("inne"),
+                                                                                 QStringLiteral("innych")));
+    return text;
+}
+
+} // namespace
+
 QStringList doubtNotes(const QString &table, const Doubts &doubts)
 {
     QStringList notes;
@@ -17,6 +44,13 @@ QStringList doubtNotes(const QString &table, const Doubts &doubts)
         {Doubt::LooseOverflow, QStringLiteral("plik pokazuje je na stronach, do których nie prowadzi drzewo tabeli, "
                                               "ale dalsza część ich danych leży na stronach wolnych albo należących "
                                               "do innych danych")},
+        {Doubt::SameLeaf, QStringLiteral("tabele %1 i %2 pokazują tę samą stronę pliku (strona jednej z nich została "
+                                         "zapisana w miejscu strony drugiej, a plik nie wskazuje, której tabeli są "
+                                         "te wiersze)")
+                              .arg(table, doubts.sameLeafTables.join(QStringLiteral(", ")))},
+        {Doubt::FreedOverflow, QStringLiteral("plik pokazuje je, ale dalsza część ich danych leży na stronach "
+                                              "zwolnionych (wyzerowanych albo na liście wolnych stron); mogą to "
+                                              "być wiersze usunięte")},
     };
     for (const auto &[why, reason] : reasons)
         if (const qint64 n = doubts.count(why); n > 0)
@@ -43,6 +77,11 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                      .arg(table)
                      .arg(rows.fromTreePages);
     notes << doubtNotes(table, rows.inDoubt);
+    if (rows.foreign > 0)
+        notes << QStringLiteral("Tabela %1: w drzewie tabeli są strony tabeli %2 (wierszy: %3; wymienia je cały indeks "
+                                "tamtej tabeli); nie przepisano ich do tabeli %1.")
+                     .arg(table, rows.foreignOwners.join(QStringLiteral(", ")))
+                     .arg(rows.foreign);
     if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || (rows.putBack == 0 && rows.fromTreePages == 0))) {
         if (!rows.lostAtLeast)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
@@ -62,11 +101,26 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                          .arg(table)
                          .arg(rows.copied);
     }
-    for (const QString &index : rows.damagedIndexes)
-        notes << QStringLiteral("Tabela %1: indeks %2 był uszkodzony; wiersze tabeli odczytano w całości "
-                                "(przepisano wierszy: %3), a indeks zbudowano od nowa.")
-                     .arg(table, index)
-                     .arg(rows.copied);
+    for (const QString &index : rows.damagedIndexes) {
+        if (rows.inDoubt.total() == 0) {
+            notes << QStringLiteral("Tabela %1: indeks %2 był uszkodzony; wiersze tabeli odczytano w całości "
+                                    "(przepisano wierszy: %3), a indeks zbudowano od nowa.")
+                         .arg(table, index)
+                         .arg(rows.copied);
+        } else if (index == rows.inDoubt.otherKeysIndex && rows.inDoubt.count(Doubt::OtherKeys) > 0) {
+            notes << QStringLiteral("Tabela %1: indeks %2 nie zgadza się z wierszami tabeli o numerach %3: wymienia "
+                                    "je z innymi wartościami, niż ma tabela. Tych wierszy nie przepisano; z "
+                                    "wartościami, jakie ma tabela, zawiera je kopia bazy sprzed naprawy. Przepisano "
+                                    "wierszy: %4, a indeks zbudowano od nowa.")
+                         .arg(table, index, rowNumbers(rows.inDoubt, Doubt::OtherKeys))
+                         .arg(rows.copied);
+        } else {
+            notes << QStringLiteral("Tabela %1: indeks %2 był uszkodzony; przepisano wierszy: %3, a indeks "
+                                    "zbudowano od nowa.")
+                         .arg(table, index)
+                         .arg(rows.copied);
+        }
+    }
     if (rows.doubted > 0)
         notes << QStringLiteral("Tabela %1: indeks %2 wymienia %3 %4 nie ma w tabeli: %5 albo uszkodzony jest sam "
                                 "indeks (nie da się tego ustalić). Przepisano wierszy: %6, a indeks zbudowano od "

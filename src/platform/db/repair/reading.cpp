@@ -10,6 +10,11 @@ bool isWithoutRowid(const QString &createSql)
     return createSql.simplified().contains(QLatin1StringView("WITHOUT ROWID"), Qt::CaseInsensitive);
 }
 
+void useRepairCache(Database &db)
+{
+    db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kRepairCacheKiB));
+}
+
 void readAgain(Database &source, const DbError &e)
 {
     if ((e.engineCode() & 0xFF) == SQLITE_CORRUPT || sqlite3_get_autocommit(source.handle()))

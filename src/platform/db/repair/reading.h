@@ -17,6 +17,16 @@ struct TargetFull {
 
 bool isWithoutRowid(const QString &createSql);
 
+// The page cache of each of the repair's connections, in KiB. The repair
+// reads a table's rows in rowid order, each through a search from the root
+// (the interior pages stay cached), writes them in that order, and scans
+// each index once: a few megabytes serve that as well as the program's
+// usual cache, and the repair's peak memory stays the same whatever the
+// file's size (its caches, and the entries of one table's indexes).
+inline constexpr int kRepairCacheKiB = 8 * 1024;
+// Sets it on `db`.
+void useRepairCache(Database &db);
+
 enum class Got { Row, None, Failed };
 
 // After a read that failed. A damaged page (malformed, or an encrypted one

@@ -6,6 +6,7 @@
 #include "platform/db/repair/indexes.h"
 #include "platform/db/repair/loosepages.h"
 #include "platform/db/repair/newfile.h"
+#include "platform/db/repair/reading.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/uselock.h"
 
@@ -94,6 +95,7 @@ void locateIndexPages(DamagedFile &file, const QString &password, const std::vec
         read.mappedReads = true;
         read.cipherPageSize = file.source.cipherPageSize();
         reader.open(file.readPath, read);
+        useRepairCache(reader);
         findIndexPages(reader, tables, findings);
     } catch (const DbError &) {
     }
@@ -143,6 +145,10 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
         && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded
             || !findings.rowsLacking.empty()))
         evidence = weighLoosePages(file.pages, file.source, objects, listed, findings);
+    // Two tables' trees that show the same leaf (which the integrity check
+    // does not see: each tree reads whole) cannot both be right.
+    if (file.pagesRead)
+        evidence.shared = sameLeaves(file.pages, file.source, objects);
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.
     if (findings.freeList && (!evidence.loose.read || evidence.loose.pagesWithRows == 0))
@@ -160,6 +166,7 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     Database target;
     try {
         target.open(temp.path(), create);
+        useRepairCache(target);
         writeRepaired(file, target, objects, findings, checkFailure, evidence, listed, report);
         target.close();
         file.source.close();

@@ -19,6 +19,43 @@ namespace platform::db::repair {
 
 using namespace maint;
 
+namespace {
+
+// Whether the row `from` holds (its values from `offset` on) may be too
+// long for its leaf's cell: the most its record can take against what a
+// cell of a table's leaf keeps on the page.
+bool mayOverflow(const Statement &from, int offset, int columns, int usable)
+{
+    qint64 most = 9;   // the record's header size
+    for (int i = 0; i < columns; ++i) {
+        // The type first: a text read of a BLOB would convert it where it
+        // stands.
+        switch (from.type(i + offset)) {
+        case Statement::Type::Text:
+            most += from.utf8(i + offset).size();
+            break;
+        case Statement::Type::Blob:
+            most += storedValue(from, i + offset).toByteArray().size();
+            break;
+        default:
+            break;
+        }
+        most += 9;
+    }
+    return most > usable - 35;
+}
+
+// Whether a row reads an overflow page that was freed: one that holds
+// nothing but zeros (`empty`: the engine zeroes every page it frees), or
+// one on the list of free pages.
+bool freedOverflow(bool empty, const std::vector<qint64> &overflow, const std::set<qint64> *freed)
+{
+    return empty
+           || (freed && std::any_of(overflow.begin(), overflow.end(), [&](qint64 page) { return freed->count(page); }));
+}
+
+} // namespace
+
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
                    const Findings &findings, ListedRowids &listed, const FromPages &pages)
 {
@@ -78,18 +115,33 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     // Rows of the tree that no whole index lists by their rowid.
     struct Unlisted {
         qint64 rowid;
-        std::vector<QByteArray> keys;
         std::vector<QVariant> values;
     };
     std::vector<Unlisted> unlisted;
+    std::vector<TableEvidence::ColumnKeys> unlistedKeys;   // of each of `unlisted`
     // A row the walk takes from the table's tree goes in unless a whole
     // index contradicts it.
     std::vector<qint64> others;   // rows of another table's leaves in the tree: neither written nor in doubt
     auto fromTree = [&](const Statement &from, int offset) {
         const qint64 rowid = from.integer(0);
-        if (pages.foreign && pages.foreign->count(rowid)) {
+        if (pages.foreign && pages.foreign->rowids.count(rowid)) {
             others.push_back(rowid);
             return;
+        }
+        if (pages.shared && pages.shared->rowids.count(rowid)) {
+            result.inDoubt.add(Doubt::SameLeaf, rowid);
+            return;
+        }
+        // A row long enough to go on overflow pages reads them as the tree
+        // stores them: one that reads a freed (zeroed) page is in doubt.
+        if (pages.stored && mayOverflow(from, offset, columns, pages.stored->usableSize())) {
+            std::vector<qint64> overflow;
+            const std::optional<stored::LeafRow> cell =
+                stored::treeRow(*pages.stored, table.rootPage, rowid, &overflow);
+            if (cell && freedOverflow(cell->emptyOverflow, overflow, pages.freed)) {
+                result.inDoubt.add(Doubt::FreedOverflow, rowid);
+                return;
+            }
         }
         const KeyOf key = [&](const std::vector<int> &keyColumns) {
             QByteArray k;
@@ -105,7 +157,8 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
             values.reserve(std::size_t(columns));
             for (int i = 0; i < columns; ++i)
                 values.push_back(storedValue(from, i + offset));
-            unlisted.push_back({rowid, evidence.keysOf(key), std::move(values)});
+            unlisted.push_back({rowid, std::move(values)});
+            unlistedKeys.push_back(evidence.columnKeys(key));
             return;
         }
         if (why != Doubt::None) {
@@ -125,26 +178,16 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         write();
     };
 
+    if (pages.shared)
+        for (const QString &other : pages.shared->with)
+            result.inDoubt.sameLeafTables << other;
     RowsFound found;
     if (pages.treeLost)
         found.damaged = true;
     else
         found = walkRows(source, table.name, budget, listed, fromTree, pages.childStarts);
-    // A row no whole index lists by its rowid, whose key values an index
-    // lists under a rowid no row of the tree has, lost only its entry's
-    // rowid to the damage; any other is in doubt.
-    for (const Unlisted &row : unlisted) {
-        if (evidence.listedElsewhere(row.rowid, row.keys, found.rowids)) {
-            ++result.read;
-            for (int i = 0; i < columns; ++i)
-                insert.bind(i + 1, row.values[std::size_t(i)]);
-            write();
-            written.insert(std::upper_bound(written.begin(), written.end(), row.rowid), row.rowid);
-        } else {
-            result.inDoubt.add(Doubt::Unlisted, row.rowid);
-        }
-    }
     std::set<qint64> added;   // rows written from the pages as stored
+    std::vector<qint64> looseShown;   // rowids of the rows of pages no tree reaches
     if (found.damaged && !pages.treeLost && pages.stored) {
         // Rows on the leaves of the table's tree that no search reached
         // (a root from before its rows moved sends searches elsewhere):
@@ -169,11 +212,14 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         for (const std::vector<LooseRow> &leaf : candidates) {
             for (const LooseRow &row : leaf) {
                 if (!shape || !recordFits(*shape, row.fields) || shown[row.rowid] > 1
-                    || (pages.foreign && pages.foreign->count(row.rowid))
+                    || (pages.foreign && pages.foreign->rowids.count(row.rowid))
                     || std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
                     continue;
                 QString index;
-                const Doubt why = evidence.treeRow(row.rowid, looseKey(row, shape->rowidColumn), &index);
+                const Doubt why = pages.shared && pages.shared->rowids.count(row.rowid) ? Doubt::SameLeaf
+                                  : freedOverflow(row.emptyOverflow, row.overflow, pages.freed)
+                                      ? Doubt::FreedOverflow
+                                      : evidence.treeRow(row.rowid, looseKey(row, shape->rowidColumn), &index);
                 if (why != Doubt::None) {
                     result.inDoubt.add(why, row.rowid);
                     if (!index.isEmpty())
@@ -192,10 +238,12 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         found.damaged = true;
         for (const qint64 page : *pages.loose) {
             for (const LooseRow &row : leafRows(*pages.stored, page)) {
+                looseShown.push_back(row.rowid);
                 if (std::binary_search(written.begin(), written.end(), row.rowid) || added.count(row.rowid))
                     continue;
                 QString index;
-                Doubt why = pages.reached && !overflowOwn(*pages.stored, row.overflow, *pages.reached)
+                Doubt why = row.emptyOverflow ? Doubt::FreedOverflow
+                            : pages.reached && !overflowOwn(*pages.stored, row.overflow, *pages.reached)
                                 ? Doubt::LooseOverflow
                                 : evidence.looseRow(row.rowid, looseKey(row, pages.rowidColumn), &index);
                 if (why != Doubt::None) {
@@ -212,6 +260,36 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
                 ++result.putBack;
                 putStored(row, pages.rowidColumn);
             }
+        }
+    }
+    // A row of the tree no whole index lists by its rowid goes in only
+    // where the entries whose rowid no row shows hold one that the damage
+    // changed from the row's own (TableEvidence::lostEntries); a row a page
+    // no tree reaches put back at its rowid stands instead. Any other is in
+    // doubt.
+    {
+        std::vector<qint64> shown = found.rowids;
+        shown.insert(shown.end(), looseShown.begin(), looseShown.end());
+        shown.insert(shown.end(), added.begin(), added.end());
+        // Rows held in doubt are shown too (a leaf no search reached shows them).
+        const std::vector<qint64> doubted = result.inDoubt.rowids();
+        shown.insert(shown.end(), doubted.begin(), doubted.end());
+        std::sort(shown.begin(), shown.end());
+        shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+        const std::vector<std::optional<qint64>> entries = evidence.lostEntries(unlistedKeys, shown);
+        for (std::size_t u = 0; u < unlisted.size(); ++u) {
+            const Unlisted &row = unlisted[u];
+            if (added.count(row.rowid))
+                continue;
+            if (!entries[u]) {
+                result.inDoubt.add(Doubt::Unlisted, row.rowid);
+                continue;
+            }
+            ++result.read;
+            for (int i = 0; i < columns; ++i)
+                insert.bind(i + 1, row.values[std::size_t(i)]);
+            write();
+            written.insert(std::upper_bound(written.begin(), written.end(), row.rowid), row.rowid);
         }
     }
     // The rows written, and those the walk took: a tree row it took and no
@@ -232,6 +310,17 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     result.damagedIndexes = losses.indexes;
     result.doubtingIndex = losses.doubting;
     result.doubted = losses.doubted;
+    if (!others.empty()) {
+        result.foreign = qint64(others.size());
+        for (const QString &owner : pages.foreign->owners)
+            result.foreignOwners << owner;
+        // Without a whole index of its own nothing tells how many of its
+        // rows the other table's pages took the place of.
+        if (!evidence.indexed()) {
+            result.damaged = true;
+            result.lostAtLeast = true;
+        }
+    }
     // An index that names rows the tree no longer reached, all of them
     // read from the pages, disagreed with the tree, not with the rows.
     if ((result.putBack > 0 || result.fromTreePages > 0) && !losses.atLeast)

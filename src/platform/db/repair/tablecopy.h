@@ -37,6 +37,8 @@ struct TableCopy {
     qint64 doubted = 0;
     Doubts inDoubt;               // rows the file shows but does not vouch for: not written
     QStringList explainedIndexes; // indexes the check names only for rows in doubt
+    qint64 foreign = 0;           // rows its tree shows on other tables' pages: not written
+    QStringList foreignOwners;    // those tables
 };
 
 // What the rows of one table may take from the file's pages: where its
@@ -47,7 +49,9 @@ struct FromPages {
     const StoredPages *stored = nullptr;
     const std::vector<qint64> *loose = nullptr;   // pages of stored
     const std::set<qint64> *reached = nullptr;    // the pages of every tree and of the list of free pages
-    const std::set<qint64> *foreign = nullptr;    // rowids of leaves of its tree that are another table's
+    const std::set<qint64> *freed = nullptr;      // the list of free pages (and the structure's own pages): no row's overflow
+    const ForeignRows *foreign = nullptr;         // rows of leaves of its tree that are another table's
+    const SharedLeaves *shared = nullptr;         // rows of leaves of its tree that another table's tree shows too
     int rowidColumn = -1;
     bool treeLost = false;   // its root is another table's leaf or no page of a tree: it shows no row of its own
 };
