@@ -16,6 +16,7 @@
 #include "bank/forms/karBAPOZ.h"
 #include "bankbench.h"
 #include "core/programcontext.h"
+#include "core/rozmowa.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/windows/windowregistry.h"
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -183,7 +185,10 @@ void BM_DodajPozycje(benchmark::State &state)
     bank::dokBAPOZ *p = w->EdytorPozycji();
     for (auto _ : state) {
         state.PauseTiming();
-        p->cmbIndopb->setValue(1);
+        // A new line starts with no kind: a receipt, and the first of its
+        // operations.
+        p->cmbRodzaj->setValue(QStringLiteral("P"));
+        p->cmbIndopb->setValue(p->cmbIndopb->entryValue(0));
         p->txtKwota->setValue(QStringLiteral("12,34"));
         state.ResumeTiming();
         if (!p->DodajPozycje())
@@ -202,5 +207,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A message box would wait for a click nobody gives: its text goes to
+    // the log, and the step it ends fails.
+    core::KomunikatPresenterSet([](core::MessageBox::Icon, const QString &, const QString &text,
+                                   core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+        std::fprintf(stderr, "komunikat: %s\n", qPrintable(text));
+        return core::MessageBox::Cancel;
+    });
     return bench::runBenchmarks(argc, argv, [] { fx(); });
 }
