@@ -55,8 +55,7 @@ const QString kLogoZaDuze = QStringLiteral("Zapisane logo jest za duże (%1, naj
 const QString kLogoRysowanie = QStringLiteral("Rysowanie logo…");
 const QString kLogoPlikZaDuzy = QStringLiteral("Plik %1 jest za duży na logo firmy (%2). Logo może mieć najwyżej %3: "
                                                "wybierz mniejszy plik.");
-const QString kLogoPlikNieZwykly = QStringLiteral("Nie można wczytać logo z %1: to nie jest zwykły plik, tylko potok, "
-                                                  "urządzenie albo folder. Wybierz plik z obrazem.");
+const QString kLogoPlikNieZwykly = QStringLiteral("Nie można wczytać logo z %1: %2. Wybierz plik z obrazem.");
 const QString kLogoBezProgramu = QStringLiteral("Nie można pokazać logo: brak programu pelikor-obraz.");
 const QString kLogoBezKlatki = QStringLiteral("Nie można bezpiecznie pokazać logo: system nie pozwala odizolować "
                                               "programu rysującego obrazy (pelikor-obraz).");
@@ -476,10 +475,11 @@ void dlgBazaFirma::LogoWczytaj()
     // Only a regular file is read: a named pipe or a device is refused at
     // once, never waited on.
     auto otwarty = std::make_shared<QFile>();
-    const PlikLogoStan stan = LogoPlikOtworz(plik, *otwarty);
+    QString dlaczego;
+    const PlikLogoStan stan = LogoPlikOtworz(plik, *otwarty, &dlaczego);
     if (stan == PlikLogoStan::NieZwykly) {
         rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
-                            kLogoPlikNieZwykly.arg(QDir::toNativeSeparators(plik)));
+                            kLogoPlikNieZwykly.arg(QDir::toNativeSeparators(plik), dlaczego));
         return;
     }
     // A file too long for a logo is refused as it is: nothing changes.

@@ -17,6 +17,7 @@
 #include "fixtures/testenv.h"
 #include "fixtures/wrogieobrazy.h"
 #include "fixtures/zalogowany.h"
+#include "fixtures/plikbazy.h"
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/woldate.h"
@@ -150,14 +151,6 @@ QString writeFile(const QString &path, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
 }
 
 // The logo copies (~logo*) in the folder `dir`.
@@ -750,7 +743,7 @@ void TstFirma::logoWithoutWorkFolder()
     QVERIFY(dlg->logoPokazane());
     QVERIFY(f.errors.shown.empty());
     // While the picture was drawn its copy stood in the cache folder.
-    const QStringList kopie = QString::fromLocal8Bit(readFile(spis)).split(u'\n').filter(QStringLiteral("~logo"));
+    const QStringList kopie = QString::fromLocal8Bit(fixture::fileBytes(spis)).split(u'\n').filter(QStringLiteral("~logo"));
     QCOMPARE(kopie.size(), 1);
     QVERIFY2(kopie.constFirst().startsWith(QStringLiteral("~logo-")), qPrintable(kopie.constFirst()));
     QVERIFY(!QFile::exists(besideProgram));
@@ -1089,8 +1082,8 @@ void TstFirma::logoDrawingsEachTheirOwnFile()
     QTRY_COMPARE_WITH_TIMEOUT(spisy().size(), 2, 120000);
     QSet<QString> kopie;
     for (const QString &spis : spisy()) {
-        QTRY_VERIFY_WITH_TIMEOUT(readFile(slowa.filePath(spis)).contains("\n.."), 120000);
-        for (const QString &nazwa : QString::fromLocal8Bit(readFile(slowa.filePath(spis))).split(u'\n'))
+        QTRY_VERIFY_WITH_TIMEOUT(fixture::fileBytes(slowa.filePath(spis)).contains("\n.."), 120000);
+        for (const QString &nazwa : QString::fromLocal8Bit(fixture::fileBytes(slowa.filePath(spis))).split(u'\n'))
             if (nazwa.startsWith(QStringLiteral("~logo")))
                 kopie.insert(nazwa);
     }

@@ -10,6 +10,7 @@
 #include "core/haslo.h"
 #include "core/rachunki.h"
 #include "fixtures/testenv.h"
+#include "fixtures/plikbazy.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
@@ -40,6 +41,8 @@ using platform::db::RecordSet;
 
 namespace {
 
+using fixture::fileBytes;
+
 struct Run {
     int code = -1;
     QString out;
@@ -68,12 +71,6 @@ Run runWizard(const QStringList &arguments, const QByteArray &input = {},
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString status()

@@ -33,7 +33,6 @@
 #include <QtTest>
 
 using forms_common::DokOkno;
-using forms_common::FormFind;
 using forms_common::KarOkno;
 using main_window::mdiMenu;
 using platform::controls::WolCombo;

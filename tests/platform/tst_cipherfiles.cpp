@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 #include "fixtures/przerwany.h"
+#include "fixtures/plikbazy.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -21,6 +22,8 @@ using namespace platform::db;
 // file is written anywhere in the clear.
 
 namespace {
+
+using fixture::fileBytes;
 
 // The rows of the files both sides write: texts with Polish letters, blobs
 // of every size up to several pages (overflow pages on both page sizes).
@@ -103,12 +106,6 @@ QString programDump(const QString &path, const QString &password)
     const QStringList problems = integrityCheck(path, password);
     lines << (problems.isEmpty() ? QStringLiteral("ok") : problems.join(u'\n'));
     return lines.join(u'\n');
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

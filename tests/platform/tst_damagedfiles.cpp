@@ -2,6 +2,7 @@
 #include "platform/db/maintenance.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/szyfrstron.h"
+#include "fixtures/plikbazy.h"
 
 #include <QtTest>
 
@@ -30,6 +31,8 @@ using namespace platform::db;
 // hang shows as that file's row and not as a dead test.
 
 namespace {
+
+using fixture::fileBytes;
 
 // What is done to a sound file. Content damage of an encrypted file is done
 // to the decrypted pages, which are then encrypted again with valid HMACs:
@@ -102,12 +105,6 @@ struct Row {
     double repairMs = 0;
     QString ended;      // how the child ended at this file, when it did not finish it
 };
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The file read and listed as the program lists it, every row and every
 // value, and in the order of both indexes.

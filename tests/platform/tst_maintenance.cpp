@@ -9,6 +9,7 @@
 #include "fixtures/stronybazy.h"
 #include "fixtures/przerwany.h"
 #include "fixtures/szyfrstron.h"
+#include "fixtures/plikbazy.h"
 
 #include <QtTest>
 
@@ -32,18 +33,8 @@ using namespace platform::db;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-OpenOptions withPassword(const QString &password)
-{
-    OpenOptions o;
-    o.password = password;
-    return o;
-}
+using fixture::fileBytes;
+using fixture::withPassword;
 
 // The operations that put a new file in a database's place.
 enum Operation { Compaction, Password, Repair, Restore };
@@ -3366,22 +3357,9 @@ private slots:
             tx.commit();
         }
         auto pagesOf = [&](const char *name, const char *kind) {
-            Database db;
-            db.open(path, withPassword(password));
-            std::vector<qint64> pages;
-            Statement s = db.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = ?"));
-            s.bind(1, QString::fromLatin1(name));
-            s.bind(2, QString::fromLatin1(kind));
-            while (s.step())
-                pages.push_back(s.integer(0));
-            return pages;
+            return fixture::pagesOf(path, password, QString::fromLatin1(name), kind);
         };
-        auto rootOf = [&](const char *name) {
-            Database db;
-            db.open(path, withPassword(password));
-            return db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {QString::fromLatin1(name)})
-                .toLongLong();
-        };
+        auto rootOf = [&](const char *name) { return fixture::rootOf(path, password, QString::fromLatin1(name)); };
         auto page = [&](const QByteArray &bytes, qint64 n) { return bytes.mid((n - 1) * pageSize, pageSize); };
         auto setPage = [&](QByteArray &bytes, qint64 n, const QByteArray &content) {
             bytes.replace((n - 1) * pageSize, pageSize, content);

@@ -6,6 +6,7 @@
 
 #include "fixtures/pomocnikzastepczy.h"
 #include "fixtures/wrogieobrazy.h"
+#include "fixtures/plikbazy.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -692,20 +693,16 @@ void TstObraz::pomocnikKonczySieZProgramem()
     QProcess p;
     programZeZastepca(p, QStringLiteral("czekaj"), plik, QStringLiteral("-"));
     QVERIFY(p.waitForStarted(-1));
-    const auto przeczytaj = [](const QString &sciezka) {
-        QFile f(sciezka);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
     const QString dzieci = QStringLiteral("/proc/%1/task/%1/children").arg(p.processId());
     pid_t pomocnik = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((pomocnik = pid_t(przeczytaj(dzieci).trimmed().toInt())) > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((pomocnik = pid_t(fixture::fileBytes(dzieci).trimmed().toInt())) > 0, 60000);
     // The child shows before it has set itself up; once it runs the helper
     // (its command line is the helper's, with no arguments), its session is
     // made. Until then it carries the program's command line.
     const QString wiersz = QStringLiteral("/proc/%1/cmdline").arg(pomocnik);
-    QTRY_VERIFY_WITH_TIMEOUT(przeczytaj(wiersz).count('\0') == 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture::fileBytes(wiersz).count('\0') == 1, 60000);
     // /proc/PID/stat: "PID (name) state ppid pgrp session tty_nr ..."
-    const QByteArray stan = przeczytaj(QStringLiteral("/proc/%1/stat").arg(pomocnik));
+    const QByteArray stan = fixture::fileBytes(QStringLiteral("/proc/%1/stat").arg(pomocnik));
     ::kill(pid_t(p.processId()), SIGKILL);
     QVERIFY(p.waitForFinished(-1));
     int status = 0;

@@ -9,6 +9,7 @@
 #include "platform/db/pagememory.h"
 #include "platform/db/storedpages.h"
 #include "fixtures/pamiec.h"
+#include "fixtures/plikbazy.h"
 
 #include <openssl/rand.h>
 
@@ -31,6 +32,8 @@
 using namespace platform::db;
 
 namespace {
+
+using fixture::fileBytes;
 
 // The rows both sides write, and the digest of them.
 const QString kFill = QStringLiteral(
@@ -130,12 +133,6 @@ bool checkFails(const QString &path, const QString &password)
     } catch (const DbError &) {
         return true;
     }
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void overwrite(const QString &path, qint64 at, const QByteArray &bytes)

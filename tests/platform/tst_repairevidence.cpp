@@ -15,6 +15,7 @@
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "fixtures/szyfrstron.h"
+#include "fixtures/plikbazy.h"
 
 #include <QtTest>
 
@@ -26,20 +27,12 @@ using namespace platform::db;
 
 namespace {
 
+using fixture::fileBytes;
+using fixture::pagesOf;
+using fixture::rootOf;
+using fixture::withPassword;
+
 constexpr int kPage = 4096;
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-OpenOptions withPassword(const QString &password)
-{
-    OpenOptions o;
-    o.password = password;
-    return o;
-}
 
 // A database file as its plain page image: read, damaged and written back
 // (encrypted again, every page with a valid HMAC, where it has a password).
@@ -83,27 +76,6 @@ private:
     QString m_password;
     std::optional<fixture::SzyfrStron> m_cipher;
 };
-
-// The table's pages of a kind ("leaf", "internal") and its root, as the engine reads them.
-std::vector<qint64> pagesOf(const QString &path, const QString &password, const QString &name, const char *kind)
-{
-    Database db;
-    db.open(path, withPassword(password));
-    std::vector<qint64> pages;
-    Statement s = db.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = ? ORDER BY pageno"));
-    s.bind(1, name);
-    s.bind(2, QString::fromLatin1(kind));
-    while (s.step())
-        pages.push_back(s.integer(0));
-    return pages;
-}
-
-qint64 rootOf(const QString &path, const QString &password, const QString &name)
-{
-    Database db;
-    db.open(path, withPassword(password));
-    return db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {name}).toLongLong();
-}
 
 // Every row of a table as one text each (its values, not its rowid), sorted.
 QStringList rowsOf(const QString &path, const QString &password, const QString &table)

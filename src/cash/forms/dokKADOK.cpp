@@ -36,7 +36,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -321,7 +320,6 @@ qint32 dokKADOK::RejestrBiezacy() const
 
 void dokKADOK::UstawRejestr(bool zachowaj)
 {
-    const QScopedValueRollback<bool> wpisane(m_wpisaneZostaja, zachowaj);
     RejestrUstaw(core::RejestrKasaId);
     m_rejestrKasy = RejestrKasyBiezacy();
     TylkoDoOdczytu(QString());
@@ -330,7 +328,7 @@ void dokKADOK::UstawRejestr(bool zachowaj)
     m_dok.dokNumrap.clear();
     setWindowTitle(kTytulDokumentuKasowego + QStringLiteral(" [Nowy]"));
     BazaOdczytuUstaw();
-    UstawPocz();
+    UstawPocz(zachowaj);
     UstawNumer();
     labWaluta->setText(core::RejestrKasaWaluta);
     TylkoOdczytUstaw(QStringLiteral("swrka"), Rejestr());
@@ -338,14 +336,14 @@ void dokKADOK::UstawRejestr(bool zachowaj)
         kwotaReakcja();
 }
 
-void dokKADOK::UstawPocz()
+void dokKADOK::UstawPocz(bool zachowaj)
 {
     m_startBlad = false;
     try {
         const StartDokumentu s = DokumentStart(*db(), Rejestr());
         // The register's start kind and operation are a fresh document's;
         // one that holds input keeps its own (and the settlement they carry).
-        if (!m_wpisaneZostaja) {
+        if (!zachowaj) {
             if (!s.rodzaj.isEmpty() && s.rodzaj != cmbDok->value().toString())
                 cmbDok->setValue(s.rodzaj);
             if (!s.operacja.isNull())

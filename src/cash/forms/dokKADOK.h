@@ -70,7 +70,6 @@ public:
     bool nowy() const { return m_dok.dokNumer.isEmpty(); }
     bool Poprawa() const override { return !nowy(); }
     QString NumerPoprawiany() const override { return m_dok.dokNumer; }
-    const DokumentKasowy &Dokument() const { return m_dok; }
     // The draft as the controls hold it now.
     DokumentKasowy Szkic() const;
 
@@ -135,7 +134,9 @@ private:
     void zaladuj();
     // The window's height for the fields shown (and the reason above them).
     void wysokoscUstaw();
-    void UstawPocz();
+    // The register's start values; `zachowaj`: the kind and operation
+    // chosen stay (a register switch that keeps the input).
+    void UstawPocz(bool zachowaj = false);
     void UstawNumer();
     void NumerDoWpisania();
     void UstawDotyczy();
@@ -156,7 +157,6 @@ private:
     bool m_tylkoDoOdczytu = false;
     DokumentKasowy m_dok;      // the loaded document's identity (dokNumer, dokNumrap)
     RejestrKasy m_rejestrKasy; // the settings of the register set up for, for a correction's save once another is current
-    bool m_wpisaneZostaja = false;   // a register switch keeps the kind and operation chosen
     int m_dotLinie = 0;        // dokDotLinie
     bool m_pierwszy = false;   // the register has no document yet
     bool m_startBlad = false;  // the cash before could not be read

@@ -362,9 +362,7 @@ FileKind lookAtFile(const QFileInfo &info, const QString &path, const QString &s
         const qint64 size = file.size();
         if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
             kind = FileKind::Plain;
-        else if (size > 0 && QFileInfo::exists(journalPath(path))
-                 && journalMendsPlainFile(QFile::encodeName(path).constData(),
-                                          QFile::encodeName(journalPath(path)).constData()))
+        else if (size > 0 && journalMendsPlainFile(file.handle(), QFile::encodeName(journalPath(path)).constData()))
             // A plain file whose header a torn write took, beside the
             // journal that holds its page 1 as it was.
             kind = FileKind::Plain;

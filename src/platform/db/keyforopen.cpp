@@ -30,6 +30,18 @@ std::string engineName(const char *path)
     return {};
 }
 
+// The newest of `all` made for the file the engine names `name`.
+template <typename T>
+T *newestNamed(const std::vector<T *> &all, const char *name, const std::string std::remove_const_t<T>::*member)
+{
+    if (!name)
+        return nullptr;
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->*member == name)
+            return *it;
+    return nullptr;
+}
+
 } // namespace
 
 KeyForOpen::KeyForOpen(const char *path, std::string_view password, int pageSize)
@@ -45,12 +57,7 @@ KeyForOpen::~KeyForOpen()
 
 KeyForOpen *KeyForOpen::named(const char *name)
 {
-    if (!name)
-        return nullptr;
-    for (auto it = t_keys.rbegin(); it != t_keys.rend(); ++it)
-        if ((*it)->m_name == name)
-            return *it;
-    return nullptr;
+    return newestNamed(t_keys, name, &KeyForOpen::m_name);
 }
 
 ReadLimitForOpen::ReadLimitForOpen(const char *path, long long bytes) : m_name(engineName(path)), m_bytes(bytes)
@@ -65,12 +72,7 @@ ReadLimitForOpen::~ReadLimitForOpen()
 
 const ReadLimitForOpen *ReadLimitForOpen::named(const char *name)
 {
-    if (!name)
-        return nullptr;
-    for (auto it = t_limits.rbegin(); it != t_limits.rend(); ++it)
-        if ((*it)->m_name == name)
-            return *it;
-    return nullptr;
+    return newestNamed(t_limits, name, &ReadLimitForOpen::m_name);
 }
 
 std::shared_ptr<const PageKeys> KeyForOpen::keysFor(const unsigned char *salt)

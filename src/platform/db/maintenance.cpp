@@ -831,6 +831,13 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
 
 namespace {
 
+// The file `f` opened under `path`: its descriptor's, or (another file
+// layer) the name's.
+FileIdentity identityOfOpened(const EngineFile &f, const QString &path)
+{
+    return f.descriptor() >= 0 ? identityOfDescriptor(f.descriptor()) : identityOfName(path);
+}
+
 bool renameUnchecked(const QString &from, const QString &to)
 {
     const QByteArray a = QFile::encodeName(from);
@@ -886,9 +893,7 @@ EngineWriteLock::EngineWriteLock(const QString &path, const FileIdentity &expect
                                      "do pliku i folderu.")
                           .arg(shown(path)),
                       QString::fromLocal8Bit(std::strerror(e)));
-    requireFileMeant(path,
-                     m_file->descriptor() >= 0 ? identityOfDescriptor(m_file->descriptor()) : identityOfName(path),
-                     expected);
+    requireFileMeant(path, identityOfOpened(*m_file, path), expected);
     const QDeadlineTimer deadline(maintenanceOptions({}, false, false).busyTimeoutMs);
     int rc = m_file->lockForWriting();
     while (rc == SQLITE_BUSY && !deadline.hasExpired()) {
@@ -977,7 +982,7 @@ void copyFile(const QString &path, const QString &targetPath, bool replaceExisti
                       QStringLiteral("Nie można odczytać pliku „%1”.").arg(shown(path)),
                       QString::fromLocal8Bit(std::strerror(e)));
     }
-    requireFileMeant(path, file.descriptor() >= 0 ? identityOfDescriptor(file.descriptor()) : identityOfName(path));
+    requireFileMeant(path, identityOfOpened(file, path));
     if (!replaceExisting && QFileInfo::exists(targetPath))
         throw DbError(err::InvalidArgument, QStringLiteral("Plik „%1” już istnieje.").arg(shown(targetPath)));
     TempCopy temp(targetPath, QFileInfo::exists(targetPath) ? targetPath : path);

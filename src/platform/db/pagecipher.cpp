@@ -539,7 +539,7 @@ int xClose(sqlite3_file *f)
 int xRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
     const FileState &s = stateOf(f);
-    if (s.readableEnd >= 0 && (s.kind == Kind::Main || s.kind == Kind::Plain) && offset + amount > s.readableEnd) {
+    if (s.readableEnd >= 0 && offset + amount > s.readableEnd) {
         std::memset(buffer, 0, std::size_t(std::max(amount, 0)));
         return refused(SQLITE_CORRUPT);
     }
@@ -1116,14 +1116,13 @@ KeptJournal journalKept(sqlite3 *db)
     return db && sqlite3_file_control(db, "main", kFcntlJournalKept, &kept) == SQLITE_OK ? kept : KeptJournal::None;
 }
 
-bool journalMendsPlainFile(const char *file, const char *journal)
+bool journalMendsPlainFile(sqlite3_file *file, const char *journal)
 {
-    EngineFile main;
     EngineFile log;
-    if (main.open(file) != 0 || log.open(journal) != 0)
+    if (!file || log.open(journal) != 0)
         return false;
     int rc = SQLITE_OK;
-    return judgeJournal(FileState{}, main.handle(), log.handle(), rc) == Verdict::Own && rc == SQLITE_OK;
+    return judgeJournal(FileState{}, file, log.handle(), rc) == Verdict::Own && rc == SQLITE_OK;
 }
 
 sqlite3_file *storedFile(sqlite3_file *file)

@@ -93,11 +93,12 @@ enum class KeptJournal : unsigned char {
 };
 KeptJournal journalKept(sqlite3 *db);
 
-// Whether the hot journal at `journal` would mend the plain file at `file`
-// whose own header cannot be read (its first bytes torn off): the same
-// judgement as when the engine finds it, made before the engine opens the
-// file, to know it for a plain file.
-bool journalMendsPlainFile(const char *file, const char *journal);
+// Whether the hot journal at `journal` (none there: false) would mend the
+// plain file open as `file` (an EngineFile's handle) whose own header
+// cannot be read (its first bytes torn off): the same judgement as when the
+// engine finds it, made before the engine opens the file, to know it for a
+// plain file.
+bool journalMendsPlainFile(sqlite3_file *file, const char *journal);
 
 // The file under a handle of the cipher layer (its bytes as they are
 // stored); any other handle as it is.

@@ -256,7 +256,7 @@ bool leftFreed(const QByteArray &page, int usable)
 // A payload of `size` bytes whose first `local` lie at `at` of the page,
 // the rest on the overflow chain whose first page follows them.
 std::optional<QByteArray> payloadOf(const StoredPages &pages, const QByteArray &page, qsizetype at, quint64 size,
-                                    qsizetype local, int usable, std::vector<qint64> *overflow, bool *empty)
+                                    qsizetype local, int usable, std::vector<qint64> *overflow, bool &empty)
 {
     // No payload larger than the file could hold.
     if (size > quint64(pages.pageCount()) * quint64(usable) || at + local > usable)
@@ -276,8 +276,8 @@ std::optional<QByteArray> payloadOf(const StoredPages &pages, const QByteArray &
             return std::nullopt;
         if (overflow)
             overflow->push_back(next);
-        if (empty && leftFreed(*more, usable))
-            *empty = true;
+        if (leftFreed(*more, usable))
+            empty = true;
         const qsizetype take = qsizetype(std::min<quint64>(size - quint64(payload.size()), quint64(usable - 4)));
         payload += more->mid(4, take);
         next = be32(*more, 0);
@@ -300,7 +300,7 @@ std::optional<LeafRow> readLeafCell(const StoredPages &pages, const QByteArray &
     const qsizetype at = cellAt + size->second + rowid->second;
     bool empty = false;
     const std::optional<QByteArray> payload =
-        payloadOf(pages, page, at, size->first, localSize(size->first, usable, true), usable, overflow, &empty);
+        payloadOf(pages, page, at, size->first, localSize(size->first, usable, true), usable, overflow, empty);
     if (!payload)
         return std::nullopt;
     return LeafRow{qint64(rowid->first), *payload, empty};
@@ -426,11 +426,6 @@ std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64
     return reached;
 }
 
-namespace {
-
-// Each page of the table tree below and including `root` that reads as a
-// page of a tree, once, breadth first, with its header; the walk goes on
-// below interior pages of a table's tree only.
 void walkTableTree(const StoredPages &pages, qint64 root,
                    const std::function<void(qint64 n, const QByteArray &page, const PageHeader &h)> &visit)
 {
@@ -455,8 +450,6 @@ void walkTableTree(const StoredPages &pages, qint64 root,
         queue.push_back(h->rightChild);
     }
 }
-
-} // namespace
 
 std::vector<qint64> childStarts(const StoredPages &pages, qint64 root)
 {

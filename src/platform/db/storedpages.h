@@ -13,6 +13,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -148,6 +149,12 @@ std::vector<qint64> childStarts(const StoredPages &pages, qint64 root);
 // The leaves of the table tree rooted at `root`, as stored: every page its
 // interior pages lead to that reads as a table's leaf, each once.
 std::vector<qint64> tableLeaves(const StoredPages &pages, qint64 root);
+
+// Each page of the table tree below and including `root` that reads as a
+// page of a tree, once, breadth first, with its bytes and header; the walk
+// goes on below interior pages of a table's tree only.
+void walkTableTree(const StoredPages &pages, qint64 root,
+                   const std::function<void(qint64 n, const QByteArray &page, const PageHeader &h)> &visit);
 
 } // namespace stored
 

@@ -107,6 +107,14 @@ std::atomic_bool programZeSrodowiska{false};
 std::atomic_int czekanieWTestach{0};   // 0: kCzekanieMs
 std::atomic_int czasProcesoraWTestach{0};   // 0: kCzasProcesoraS
 
+// A bound of one drawing: the caller's, else the one the tests set, else
+// the program's own.
+int wMocy(int zLimitow, const std::atomic_int &wTestach, int domyslnie)
+{
+    const int v = zLimitow > 0 ? zLimitow : wTestach.load();
+    return v > 0 ? v : domyslnie;
+}
+
 // In the helper's process between fork and exec (system calls only): a
 // session of its own, the end of the program as its own end, its bounds,
 // and none of the program's open files but its pipes.
@@ -247,16 +255,12 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
     QProcessEnvironment srodowisko;
     srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     p.setProcessEnvironment(srodowisko);
-    int czasProcesoraS = limity.czasProcesoraS > 0 ? limity.czasProcesoraS : czasProcesoraWTestach.load();
-    if (czasProcesoraS <= 0)
-        czasProcesoraS = kCzasProcesoraS;
+    const int czasProcesoraS = wMocy(limity.czasProcesoraS, czasProcesoraWTestach, kCzasProcesoraS);
     bezDostepuZZewnatrz();
     const pid_t rodzic = getpid();
     p.setChildProcessModifier([czasProcesoraS, rodzic] { wDzieckuPrzedExec(czasProcesoraS, rodzic); });
     const qsizetype najwiecej = 12 + qsizetype(kNajwiekszyBok) * kNajwiekszyBok * 4;
-    int czekanieMs = limity.czekanieMs > 0 ? limity.czekanieMs : czekanieWTestach.load();
-    if (czekanieMs <= 0)
-        czekanieMs = kCzekanieMs;
+    const int czekanieMs = wMocy(limity.czekanieMs, czekanieWTestach, kCzekanieMs);
     QByteArray wyjscie;
     bool zaDlugo = false;   // stopped by the clock
     bool zatrzymany = false;   // stopped by this function: its output ran over

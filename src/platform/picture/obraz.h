@@ -49,13 +49,12 @@ namespace platform {
 
 inline constexpr int kWmfBok = 1200;
 // The processor time the helper may use for one picture (its start
-// included): whole seconds, and the same in milliseconds. The largest
+// included), in whole seconds. The largest
 // ordinary logos the readers take (16-bit RGBA of 8000 x 4000 pixels,
 // 60-megapixel palette PNG and progressive JPEG, 20 MB files) take up to
 // 5-7.5 s on a machine whose every core is shared four ways; a picture
 // that asks more is one to replace.
 inline constexpr int kCzasProcesoraS = 10;
-inline constexpr int kRysowanieMs = kCzasProcesoraS * 1000;
 // The longest wall-clock wait for the helper's answer, in milliseconds:
 // long enough for the helper to use its whole processor time on such a
 // busy machine, so that a picture refused for its work is told apart

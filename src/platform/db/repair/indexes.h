@@ -45,7 +45,6 @@ public:
         return QByteArrayView(m_bytes.constData() + from, m_ends[i] - from);
     }
     std::size_t size() const { return m_ends.size(); }
-    bool empty() const { return m_ends.empty(); }
     void reserve(std::size_t entries, qsizetype bytes)
     {
         m_ends.reserve(entries);

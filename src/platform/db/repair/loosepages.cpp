@@ -349,15 +349,12 @@ std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &s
         // Each leaf with rows, by a hash of its bytes: (table, page).
         std::multimap<std::size_t, std::pair<const SchemaObject *, qint64>> leaves;
         for (const SchemaObject *table : tables)
-            for (const qint64 leaf : stored::tableLeaves(pages, table->rootPage)) {
-                const std::optional<QByteArray> page = pages.page(leaf);
-                if (!page)
-                    continue;
-                const std::optional<stored::PageHeader> header = stored::readHeader(*page, leaf, pages.usableSize());
-                if (!header || header->kind != stored::TableLeaf || header->cells.empty())
-                    continue;
+            stored::walkTableTree(pages, table->rootPage, [&](qint64 leaf, const QByteArray &page,
+                                                             const stored::PageHeader &header) {
+                if (header.kind != stored::TableLeaf || header.cells.empty())
+                    return;
                 // Its content: an encrypted page's reserve differs from copy to copy.
-                const QByteArray content = page->left(pages.usableSize());
+                const QByteArray content = page.left(pages.usableSize());
                 const std::size_t hash = qHash(content);
                 for (auto [at, end] = leaves.equal_range(hash); at != end; ++at) {
                     const auto &[other, otherLeaf] = at->second;
@@ -372,7 +369,7 @@ std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &s
                     }
                 }
                 leaves.emplace(hash, std::pair{table, leaf});
-            }
+            });
     }
     return shared;
 }
