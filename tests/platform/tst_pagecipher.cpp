@@ -208,6 +208,90 @@ void keepJournals()
                          }));
 }
 
+// The end of a writer at an exact I/O event: in a child process, every
+// write, cut and deletion the engine's unix layer makes (pwrite64,
+// ftruncate, unlink) is an event; the child ends (as a killed process
+// ends: what it wrote stays, nothing more) just before event number
+// `g_kill.at`, or, with -1, runs to its end and tells its events.
+struct IoEvent {
+    char what = 'w';        // 'w' write, 't' cut, 'u' deletion
+    bool journal = false;   // of a file whose name ends in "-journal"
+    qint64 size = 0;        // the bytes written; the size cut to
+    qint64 at = 0;          // where written
+};
+struct KillSwitch {
+    sqlite3_syscall_ptr write = nullptr, truncate = nullptr, unlink = nullptr;
+    long at = -1;
+    std::vector<IoEvent> events;
+};
+KillSwitch g_kill;
+
+void ioEvent(const IoEvent &e)
+{
+    if (g_kill.at >= 0 && long(g_kill.events.size()) == g_kill.at)
+        ::_exit(0);
+    g_kill.events.push_back(e);
+}
+
+void installKillSwitch(long endAt)
+{
+    sqlite3_vfs *unix = sqlite3_vfs_find("unix");
+    g_kill.at = endAt;
+    g_kill.events.clear();
+    g_kill.write = unix->xGetSystemCall(unix, "pwrite64");
+    g_kill.truncate = unix->xGetSystemCall(unix, "ftruncate");
+    g_kill.unlink = unix->xGetSystemCall(unix, "unlink");
+    unix->xSetSystemCall(unix, "pwrite64",
+                         reinterpret_cast<sqlite3_syscall_ptr>(+[](int fd, const void *b, size_t n, off_t at) {
+                             ioEvent({'w', isJournal(fd), qint64(n), qint64(at)});
+                             return reinterpret_cast<ssize_t (*)(int, const void *, size_t, off_t)>(g_kill.write)(
+                                 fd, b, n, at);
+                         }));
+    unix->xSetSystemCall(unix, "ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(+[](int fd, off_t size) {
+                             ioEvent({'t', isJournal(fd), qint64(size), 0});
+                             return reinterpret_cast<int (*)(int, off_t)>(g_kill.truncate)(fd, size);
+                         }));
+    unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(+[](const char *name) {
+                             ioEvent({'u', QByteArray(name).endsWith("-journal"), 0, 0});
+                             return reinterpret_cast<int (*)(const char *)>(g_kill.unlink)(name);
+                         }));
+}
+
+// What the stock engine's own tool makes of a file and the journal beside
+// it (on copies of both): the rows' digest after a check that finds
+// nothing wrong, else "błąd" and what it said. Plain: the sqlite3 tool of
+// the engine the program links; encrypted: the sqlcipher tool.
+QString stockResult(const QString &path, const QString &password, int pageSize)
+{
+    const QString copy = path + QStringLiteral(".stock");
+    for (const QString &suffix : {QString(), QStringLiteral("-journal")}) {
+        QFile::remove(copy + suffix);
+        if (QFileInfo::exists(path + suffix) && !QFile::copy(path + suffix, copy + suffix))
+            return QStringLiteral("błąd kopii");
+    }
+    QString script = password.isEmpty() ? QString()
+                                        : QStringLiteral("PRAGMA key = %1;\nPRAGMA cipher_page_size = %2;\n")
+                                              .arg(sqlQuote(password))
+                                              .arg(pageSize);
+    script += QStringLiteral("PRAGMA integrity_check;\n") + kDigest + QStringLiteral(";\n");
+    QProcess p;
+    p.start(password.isEmpty() ? QStringLiteral("sqlite3") : QStringLiteral("sqlcipher"),
+            {QStringLiteral("-bail"), QStringLiteral("-batch"), copy});
+    if (!p.waitForStarted(30000))
+        return QStringLiteral("błąd: brak narzędzia");
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return QStringLiteral("błąd: narzędzie nie skończyło");
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n');
+    const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    for (const QString &suffix : {QString(), QStringLiteral("-journal")})
+        QFile::remove(copy + suffix);
+    if (p.exitCode() != 0 || !err.isEmpty() || lines.size() != 2 || lines.first() != QLatin1String("ok"))
+        return QStringLiteral("błąd: %1 %2").arg(lines.join(u' '), err);
+    return lines.last();
+}
+
 void installReadFault()
 {
     QCOMPARE(startEngine(), SQLITE_OK);
@@ -362,6 +446,48 @@ private:
         ::waitpid(child, &status, 0);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+    }
+
+    // A writer of `script` on the file at `path` (encrypted on pages of
+    // `pageSize`; 0: plain) in a child process, ended just before its I/O
+    // event number `at` (-1: run to its end): the events it made (all of
+    // them with -1; none otherwise).
+    std::vector<IoEvent> writerEndedAt(const QString &path, int pageSize, const QString &script, long at)
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return {};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            const QByteArray name = path.toUtf8();
+            const QByteArray pass = m_password.toUtf8();
+            std::optional<KeyForOpen> key;
+            if (pageSize != 0)
+                key.emplace(name.constData(), std::string_view(pass.constData(), std::size_t(pass.size())), pageSize);
+            sqlite3 *db = nullptr;
+            int rc = openEngine(name.constData(), &db, SQLITE_OPEN_READWRITE, key ? &*key : nullptr, false);
+            installKillSwitch(at);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_close(db);
+            const auto bytes = qint64(g_kill.events.size() * sizeof(IoEvent));
+            const bool told = ::write(pipeEnds[1], g_kill.events.data(), std::size_t(bytes)) == bytes;
+            ::_exit(rc == SQLITE_OK && told ? 0 : 1);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray told;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            told.append(buffer, n);
+        ::close(pipeEnds[0]);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return {};
+        std::vector<IoEvent> events(std::size_t(told.size()) / sizeof(IoEvent));
+        std::memcpy(events.data(), told.constData(), events.size() * sizeof(IoEvent));
+        return events;
     }
 
 private slots:
@@ -791,6 +917,83 @@ private slots:
                      qPrintable(e.message()));
         }
         QCOMPARE(QFileInfo(path).size(), qint64(size));
+    }
+
+    // A writer ended at each I/O event of a change from the moment the
+    // file itself is written (its journal complete and synced before it)
+    // to the last: the open gives the rows the stock engine's tool gives
+    // from the same file and journal, at every point. A VACUUM that
+    // changes the page size either way (its journal keeps the page size of
+    // before, and page 1 states the new one once written), a switch to a
+    // write-ahead log and back (which rewrites page 1's bytes 18-19), and
+    // a writer without syncs (synchronous OFF) ended once the number of
+    // its first record is written: the engine counts whole records from
+    // the journal's size, finds none and opens the rows of before.
+    void writerEndedAtEachPoint_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("points");
+        QTest::newRow("VACUUM 1 KB to 4 KB") << 1024 << "PRAGMA page_size = 4096; VACUUM;" << "file written";
+        QTest::newRow("VACUUM 4 KB to 1 KB") << 4096 << "PRAGMA page_size = 1024; VACUUM;" << "file written";
+        QTest::newRow("write-ahead log on and off, 4 KB")
+            << 4096 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
+        QTest::newRow("write-ahead log on and off, 1 KB")
+            << 1024 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
+        QTest::newRow("synchronous OFF, the first record's number")
+            << 4096 << "PRAGMA synchronous = OFF; UPDATE t SET tekst = 'zmieniony';" << "first number";
+    }
+    void writerEndedAtEachPoint()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QString, script);
+        QFETCH(QString, points);
+        const QString base = newPath();
+        const QString digest = makePlain(base, pageSize, 240, 4);
+        QVERIFY(!digest.isEmpty());
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const auto fresh = [&] {
+            for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                          QStringLiteral("-shm")})
+                QFile::remove(path + suffix);
+            return QFile::copy(base, path);
+        };
+        QVERIFY(fresh());
+        const std::vector<IoEvent> events = writerEndedAt(path, 0, script, -1);
+        QVERIFY(!events.empty());
+        std::vector<long> at;
+        for (long i = 0; i < long(events.size()); ++i) {
+            const IoEvent &e = events[std::size_t(i)];
+            if (qEnvironmentVariableIsSet("PELIKOR_TEST_EVENTS"))
+                qInfo("%ld %c %s %lld %lld", i, e.what, e.journal ? "J" : "F", e.size, e.at);
+            if (points == QLatin1String("first number")) {
+                if (i > 0 && events[std::size_t(i) - 1].journal && events[std::size_t(i) - 1].size == 4 && at.empty())
+                    at.push_back(i);
+            } else if (!at.empty() || (e.what == 'w' && !e.journal)) {
+                at.push_back(i);
+            }
+        }
+        QVERIFY(!at.empty());
+        QStringList differing;
+        int hot = 0;
+        int refused = 0;
+        for (const long point : at) {
+            QVERIFY(fresh());
+            QVERIFY(writerEndedAt(path, 0, script, point).empty());
+            if (QFileInfo(journal).size() == 0)
+                continue;
+            ++hot;
+            const QString stock = stockResult(path, QString(), 0);
+            const QString opened = writableDigest(path, QString());
+            if (opened.startsWith(QStringLiteral("błąd")))
+                ++refused;
+            if (opened != stock || stock != digest)
+                differing << QStringLiteral("%1: %2 / %3").arg(point).arg(opened, stock);
+        }
+        qInfo("%s: %d points, %d as the stock tool, %d refused", QTest::currentDataTag(), hot,
+              hot - int(differing.size()), refused);
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
     }
 
     // A repair of an encrypted file leaves no copy of its password in the

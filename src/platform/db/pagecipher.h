@@ -89,16 +89,24 @@ int cipherPageSizeOf(sqlite3 *db);
 enum class KeptJournal : unsigned char {
     None,
     NotTheFiles,   // another file's, or one written under other keys
-    Damaged,       // a header of the file's page size, no record to judge
+    Damaged,       // a journal's header, no record to judge
+    Creating,      // the first change of a file that had no page: nothing committed
+    Unjudged,      // a plain journal beside a plain file whose header is torn off
+                   // and holds nothing to judge it by: it may be the file's own
 };
 KeptJournal journalKept(sqlite3 *db);
 
-// Whether the hot journal at `journal` (none there: false) would mend the
-// plain file open as `file` (an EngineFile's handle) whose own header
-// cannot be read (its first bytes torn off): the same judgement as when the
-// engine finds it, made before the engine opens the file, to know it for a
-// plain file.
-bool journalMendsPlainFile(sqlite3_file *file, const char *journal);
+// What the hot journal at `journal` is to the file open as `file` (an
+// EngineFile's handle) whose first bytes are no plain header: the same
+// judgement as when the engine finds it, made before the engine opens the
+// file, to know a plain file whose header a torn write took. Mends: its
+// own journal, which rolls it back; MayMend: a plain journal with an image
+// of page 1 beside a file that holds plain pages, but nothing to tell
+// whose it is; NotItsOwn: such a journal that what the tear left of the
+// file's header tells is another file's; Creating: the journal of a file's
+// first change; None: no journal, or none of these.
+enum class TornHeaderJournal : unsigned char { None, Mends, MayMend, NotItsOwn, Creating };
+TornHeaderJournal journalBesideTornHeader(sqlite3_file *file, const char *journal);
 
 // The file under a handle of the cipher layer (its bytes as they are
 // stored); any other handle as it is.
