@@ -891,7 +891,7 @@ private slots:
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("rightPassword");
-        for (const int size : {512, 1024, 2048, 4095})
+        for (const int size : {512, 1000, 1023, 1024, 2048, 4095})
             for (const bool right : {true, false})
                 QTest::addRow("%d B, %s password", size, right ? "right" : "wrong") << size << right;
     }
@@ -994,6 +994,202 @@ private slots:
         qInfo("%s: %d points, %d as the stock tool, %d refused", QTest::currentDataTag(), hot,
               hot - int(differing.size()), refused);
         QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
+    }
+
+    // A journal of another version of the file, or of another file whose
+    // page 1 has the same change counter: the journal's image of page 1
+    // (decrypted, for an encrypted file) does not fit the file's page 1, so
+    // nothing of it reaches the file. The crash journal of a file beside a
+    // copy of it two commits older (a backup put back by hand), the file's
+    // own journal put back after two later commits, and another plain file
+    // with as many commits but another page count: the open to write
+    // refuses, naming the journal, and neither file changes.
+    void journalOfAnotherVersionIsRefused_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("how");
+        for (const int pageSize : {4096, 1024, 0})
+            for (const char *how : {"beside a copy 2 commits older", "put back after 2 commits"})
+                QTest::addRow("%s, %s", pageSize ? qPrintable(QStringLiteral("encrypted %1 B").arg(pageSize)) : "plain",
+                              how)
+                    << pageSize << QString::fromLatin1(how);
+        QTest::newRow("plain, another file with an equal counter") << 0 << "equal counter";
+    }
+    void journalOfAnotherVersionIsRefused()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QString, how);
+        const QString password = pageSize ? m_password : QString();
+        const QString change = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(300) FROM t "
+            "WHERE id <= 200; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));");
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        if (pageSize)
+            makeOurs(path, pageSize);
+        else
+            makePlain(path, 4096, 400, 4);
+        const auto commits = [&](int n) {
+            Database db;
+            db.open(path, opening(password));
+            for (int i = 0; i < n; ++i)
+                db.execute(QStringLiteral("UPDATE t SET tekst = tekst || '+' WHERE id <= 10"));
+        };
+        if (how == QLatin1String("beside a copy 2 commits older")) {
+            const QString copy = newPath();
+            QVERIFY(QFile::copy(path, copy));
+            commits(2);
+            killedWriter(path, pageSize, change);
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::copy(copy, path));
+        } else if (how == QLatin1String("put back after 2 commits")) {
+            killedWriter(path, pageSize, change);
+            const QByteArray stale = fileBytes(journal);
+            QVERIFY(!writableDigest(path, password).startsWith(QStringLiteral("błąd")));
+            commits(2);
+            QFile f(journal);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(stale), stale.size());
+        } else {
+            const QString other = newPath();
+            makePlain(other, 4096, 300, 4, QStringLiteral("innyyy"));
+            QCOMPARE(fileBytes(other).mid(24, 4), fileBytes(path).mid(24, 4));
+            QVERIFY(fileBytes(other).mid(28, 4) != fileBytes(path).mid(28, 4));
+            killedWriter(other, 0, change);
+            QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        }
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        QVERIFY(journalHoldsPage(left, 1, pageSize ? pageSize : 4096));
+        const QString opened = writableDigest(path, password);
+        QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::CannotOpen)) && opened.contains(journal)
+                     && opened.contains(QStringLiteral("nie należy do tej bazy")),
+                 qPrintable(opened));
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+        QCOMPARE(integrityCheck(path, password), QStringList());
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+    }
+
+    // A plain file whose header a torn write took, beside a hot journal
+    // that is no proof of being its own: nothing is played back, the file
+    // and the journal stay byte for byte, and the message says the first
+    // page is damaged, names the journal and what to do, never that the
+    // file is encrypted or no database. Another file's journal (of the
+    // same rows' structure, so that page 1 past its first sector is the
+    // same) where the tear left the change counter readable: not this
+    // file's. The file's own journal of a change that also rewrote page
+    // 1's structure rows, the first sector zeroed, or the whole 4 KB page
+    // 1: nothing past the tear to judge it by; it may mend the file, and
+    // the message does not tell to move it away.
+    void tornHeaderBesideAJournalItCannotJudge_data()
+    {
+        QTest::addColumn<QString>("journalOf");
+        QTest::addColumn<int>("tear");
+        QTest::newRow("another file's, the counter left") << "other" << 16;
+        QTest::newRow("its own, structure rewritten, first sector zeroed") << "own" << 512;
+        QTest::newRow("its own, structure rewritten, the whole 4 KB page zeroed") << "own" << 4096;
+    }
+    void tornHeaderBesideAJournalItCannotJudge()
+    {
+        QFETCH(QString, journalOf);
+        QFETCH(int, tear);
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const QString digest = makePlain(path, 4096, 3000, 3);
+        if (journalOf == QLatin1String("own")) {
+            killedWriter(path, 0,
+                         QStringLiteral("PRAGMA cache_size = 5; BEGIN; CREATE TABLE u (a);"
+                                        "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"),
+                         {}, true);
+        } else {
+            const QString other = newPath();
+            makePlain(other, 4096, 3000, 5, QStringLiteral("innyyy"));
+            killedWriter(other, 0,
+                         QStringLiteral("PRAGMA cache_size = 5; BEGIN;"
+                                        "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"),
+                         {}, true);
+            QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        }
+        overwrite(path, 0, journalOf == QLatin1String("own") ? QByteArray(tear, '\0') : QByteArray(tear, char(0xA5)));
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        for (const QString &password : {QString(), m_password}) {
+            const QString opened = writableDigest(path, password);
+            QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::Corrupt))
+                         && opened.contains(QStringLiteral("Pierwsza strona")) && opened.contains(journal)
+                         && opened.contains(QStringLiteral("kopii zapasowej")),
+                     qPrintable(opened));
+            if (journalOf == QLatin1String("own"))
+                QVERIFY2(opened.contains(QStringLiteral("może ją naprawić"))
+                             && opened.contains(QStringLiteral("nie usuwaj ani nie przenoś")),
+                         qPrintable(opened));
+            else
+                QVERIFY2(opened.contains(QStringLiteral("nie należy do tej bazy")), qPrintable(opened));
+            QVERIFY(fileBytes(path) == file);
+            QVERIFY(fileBytes(journal) == left);
+        }
+        Q_UNUSED(digest);
+    }
+
+    // A new file whose first change a writer did not finish, ended at I/O
+    // events from the first write of the file itself: the journal says
+    // the file had no page before, so nothing was ever committed there. The
+    // open refuses, saying the file was being created and holds nothing
+    // committed, and changes neither file.
+    void newFileCutShortIsToldSo_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("plain") << 0;
+        QTest::newRow("encrypted 4 KB") << 4096;
+    }
+    void newFileCutShortIsToldSo()
+    {
+        QFETCH(int, pageSize);
+        const QString password = pageSize ? m_password : QString();
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const auto fresh = [&] {
+            QFile::remove(path);
+            QFile::remove(journal);
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly);
+        };
+        const QString first = QStringLiteral("BEGIN;") + kFill + QStringLiteral("COMMIT;");
+        QVERIFY(fresh());
+        const std::vector<IoEvent> events = writerEndedAt(path, pageSize, first, -1);
+        QVERIFY(!events.empty());
+        int hot = 0;
+        int refused = 0;
+        long from = 0;
+        while (from < long(events.size()) && (events[std::size_t(from)].journal || events[std::size_t(from)].what != 'w'))
+            ++from;
+        // The first and the last point, and some between (each costs a
+        // writer that fills the file up to it).
+        std::vector<long> points;
+        for (long point = from; point < long(events.size()); point += std::max(1L, (long(events.size()) - from) / 8))
+            points.push_back(point);
+        points.push_back(long(events.size()) - 1);
+        for (const long point : points) {
+            QVERIFY(fresh());
+            QVERIFY(writerEndedAt(path, pageSize, first, point).empty());
+            if (QFileInfo(journal).size() == 0 || fileBytes(journal).at(0) == '\0')
+                continue;
+            ++hot;
+            const QByteArray file = fileBytes(path);
+            const QByteArray left = fileBytes(journal);
+            rememberCipherPageSize(path, 0);
+            const QString opened = writableDigest(path, password);
+            QVERIFY2(opened.startsWith(QStringLiteral("błąd")) && opened.contains(QStringLiteral("tworzona"))
+                         && opened.contains(QStringLiteral("nie zatwierdzono")),
+                     qPrintable(QStringLiteral("%1: %2").arg(point).arg(opened)));
+            QVERIFY(fileBytes(path) == file);
+            QVERIFY(fileBytes(journal) == left);
+            ++refused;
+        }
+        QVERIFY(hot > 0);
+        qInfo("%s: %d points, %d refused", QTest::currentDataTag(), hot, refused);
     }
 
     // A repair of an encrypted file leaves no copy of its password in the
