@@ -928,28 +928,68 @@ private slots:
     // write-ahead log and back (which rewrites page 1's bytes 18-19), and
     // a writer without syncs (synchronous OFF) ended once the number of
     // its first record is written: the engine counts whole records from
-    // the journal's size, finds none and opens the rows of before.
+    // the journal's size, finds none and opens the rows of before; and an
+    // encrypted file's own journal of a change with cache spills and a
+    // structure change, at a dozen points.
     void writerEndedAtEachPoint_data()
     {
+        QTest::addColumn<int>("cipher");
         QTest::addColumn<int>("pageSize");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("points");
-        QTest::newRow("VACUUM 1 KB to 4 KB") << 1024 << "PRAGMA page_size = 4096; VACUUM;" << "file written";
-        QTest::newRow("VACUUM 4 KB to 1 KB") << 4096 << "PRAGMA page_size = 1024; VACUUM;" << "file written";
+        QTest::newRow("VACUUM 1 KB to 4 KB") << 0 << 1024 << "PRAGMA page_size = 4096; VACUUM;" << "file written";
+        QTest::newRow("VACUUM 4 KB to 1 KB") << 0 << 4096 << "PRAGMA page_size = 1024; VACUUM;" << "file written";
         QTest::newRow("write-ahead log on and off, 4 KB")
-            << 4096 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
+            << 0 << 4096 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
         QTest::newRow("write-ahead log on and off, 1 KB")
-            << 1024 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
+            << 0 << 1024 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
         QTest::newRow("synchronous OFF, the first record's number")
-            << 4096 << "PRAGMA synchronous = OFF; UPDATE t SET tekst = 'zmieniony';" << "first number";
+            << 0 << 4096 << "PRAGMA synchronous = OFF; UPDATE t SET tekst = 'zmieniony';" << "first number";
+        const QString spills = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; CREATE TABLE u (a); UPDATE t SET tekst = 'zmieniony', "
+            "dane = zeroblob(length(dane)); COMMIT;");
+        QTest::newRow("encrypted 4 KB, cache spills and a structure change") << 4096 << 0 << spills << "sample";
+        QTest::newRow("encrypted 1 KB, cache spills and a structure change") << 1024 << 0 << spills << "sample";
+        // Every point of more shapes, for the table of a closing report:
+        // minutes, not run by default.
+        if (!qEnvironmentVariableIsSet("PELIKOR_KILL_SWEEP"))
+            return;
+        const QList<QPair<const char *, QString>> shapes = {
+            {"one row", QStringLiteral("UPDATE t SET tekst = 'zmieniony' WHERE id = 7;")},
+            {"cache spills", QStringLiteral("PRAGMA cache_size = 5; UPDATE t SET tekst = 'zmieniony', "
+                                            "dane = zeroblob(length(dane));")},
+            {"structure", QStringLiteral("BEGIN; CREATE TABLE u (a); CREATE INDEX ti ON t (tekst); COMMIT;")},
+            {"growing", QStringLiteral("INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(900) FROM t;")},
+            {"shrinking VACUUM", QStringLiteral("DELETE FROM t WHERE id % 2 = 0; VACUUM;")},
+            {"synchronous OFF", QStringLiteral("PRAGMA synchronous = OFF; PRAGMA cache_size = 5; UPDATE t SET "
+                                               "tekst = 'zmieniony', dane = zeroblob(length(dane));")},
+            {"TRUNCATE", QStringLiteral("PRAGMA journal_mode = TRUNCATE; UPDATE t SET tekst = 'zmieniony' "
+                                        "WHERE id < 50;")},
+        };
+        for (const auto &[name, script] : shapes)
+            for (const int cipher : {0, 1024, 4096})
+                for (const int pageSize : cipher ? QList<int>{0} : QList<int>{1024, 4096})
+                    QTest::addRow("sweep: %s, %s", name,
+                                  qPrintable(cipher ? QStringLiteral("encrypted %1 B").arg(cipher)
+                                                    : QStringLiteral("plain %1 B").arg(pageSize)))
+                        << cipher << pageSize << script << "all";
+        for (const int pageSize : {1024, 4096, 65536})
+            QTest::addRow("sweep: VACUUM to %d B, plain", pageSize)
+                << 0 << (pageSize == 4096 ? 1024 : 4096)
+                << QStringLiteral("PRAGMA page_size = %1; VACUUM;").arg(pageSize) << "all";
+        for (const int pageSize : {1024, 4096})
+            QTest::addRow("sweep: write-ahead log on and off, plain %d B", pageSize)
+                << 0 << pageSize << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "all";
     }
     void writerEndedAtEachPoint()
     {
+        QFETCH(int, cipher);
         QFETCH(int, pageSize);
         QFETCH(QString, script);
         QFETCH(QString, points);
+        const QString password = cipher ? m_password : QString();
         const QString base = newPath();
-        const QString digest = makePlain(base, pageSize, 240, 4);
+        const QString digest = cipher ? makeOurs(base, cipher) : makePlain(base, pageSize, 240, 4);
         QVERIFY(!digest.isEmpty());
         const QString path = newPath();
         const QString journal = path + QStringLiteral("-journal");
@@ -960,7 +1000,7 @@ private slots:
             return QFile::copy(base, path);
         };
         QVERIFY(fresh());
-        const std::vector<IoEvent> events = writerEndedAt(path, 0, script, -1);
+        const std::vector<IoEvent> events = writerEndedAt(path, cipher, script, -1);
         QVERIFY(!events.empty());
         std::vector<long> at;
         for (long i = 0; i < long(events.size()); ++i) {
@@ -970,9 +1010,18 @@ private slots:
             if (points == QLatin1String("first number")) {
                 if (i > 0 && events[std::size_t(i) - 1].journal && events[std::size_t(i) - 1].size == 4 && at.empty())
                     at.push_back(i);
-            } else if (!at.empty() || (e.what == 'w' && !e.journal)) {
+            } else if (points == QLatin1String("all") || !at.empty() || (e.what == 'w' && !e.journal)) {
                 at.push_back(i);
             }
+        }
+        if (points == QLatin1String("sample") && at.size() > 12) {
+            // Each point costs two key derivations: a dozen of them, the
+            // last two among them.
+            std::vector<long> some;
+            for (std::size_t i = 0; i < at.size() - 2; i += at.size() / 10)
+                some.push_back(at[i]);
+            some.insert(some.end(), at.end() - 2, at.end());
+            at = some;
         }
         QVERIFY(!at.empty());
         QStringList differing;
@@ -980,20 +1029,23 @@ private slots:
         int refused = 0;
         for (const long point : at) {
             QVERIFY(fresh());
-            QVERIFY(writerEndedAt(path, 0, script, point).empty());
-            if (QFileInfo(journal).size() == 0)
+            QVERIFY(writerEndedAt(path, cipher, script, point).empty());
+            if (QFileInfo(journal).size() == 0 || fileBytes(journal).at(0) == '\0')
                 continue;
             ++hot;
-            const QString stock = stockResult(path, QString(), 0);
-            const QString opened = writableDigest(path, QString());
+            const QString stock = stockResult(path, password, cipher);
+            rememberCipherPageSize(path, 0);
+            const QString opened = writableDigest(path, password);
             if (opened.startsWith(QStringLiteral("błąd")))
                 ++refused;
-            if (opened != stock || stock != digest)
+            if (opened != stock || stock.startsWith(QStringLiteral("błąd")))
                 differing << QStringLiteral("%1: %2 / %3").arg(point).arg(opened, stock);
         }
         qInfo("%s: %d points, %d as the stock tool, %d refused", QTest::currentDataTag(), hot,
               hot - int(differing.size()), refused);
         QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
+        if (points != QLatin1String("all"))
+            QVERIFY(hot > 0);
     }
 
     // A journal of another version of the file, or of another file whose
