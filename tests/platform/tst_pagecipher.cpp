@@ -1014,11 +1014,13 @@ private slots:
                 at.push_back(i);
             }
         }
-        if (points == QLatin1String("sample") && at.size() > 12) {
-            // Each point costs two key derivations: a dozen of them, the
+        const std::size_t most = points == QLatin1String("sample") ? 12 : points == QLatin1String("all") ? 0 : 24;
+        if (most && at.size() > most) {
+            // Each point costs a writer, the stock tool and an open (two
+            // key derivations when encrypted): some of them, spread, the
             // last two among them.
             std::vector<long> some;
-            for (std::size_t i = 0; i < at.size() - 2; i += at.size() / 10)
+            for (std::size_t i = 0; i < at.size() - 2; i += at.size() / (most - 2))
                 some.push_back(at[i]);
             some.insert(some.end(), at.end() - 2, at.end());
             at = some;
