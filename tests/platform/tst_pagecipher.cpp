@@ -208,6 +208,90 @@ void keepJournals()
                          }));
 }
 
+// The end of a writer at an exact I/O event: in a child process, every
+// write, cut and deletion the engine's unix layer makes (pwrite64,
+// ftruncate, unlink) is an event; the child ends (as a killed process
+// ends: what it wrote stays, nothing more) just before event number
+// `g_kill.at`, or, with -1, runs to its end and tells its events.
+struct IoEvent {
+    char what = 'w';        // 'w' write, 't' cut, 'u' deletion
+    bool journal = false;   // of a file whose name ends in "-journal"
+    qint64 size = 0;        // the bytes written; the size cut to
+    qint64 at = 0;          // where written
+};
+struct KillSwitch {
+    sqlite3_syscall_ptr write = nullptr, truncate = nullptr, unlink = nullptr;
+    long at = -1;
+    std::vector<IoEvent> events;
+};
+KillSwitch g_kill;
+
+void ioEvent(const IoEvent &e)
+{
+    if (g_kill.at >= 0 && long(g_kill.events.size()) == g_kill.at)
+        ::_exit(0);
+    g_kill.events.push_back(e);
+}
+
+void installKillSwitch(long endAt)
+{
+    sqlite3_vfs *unix = sqlite3_vfs_find("unix");
+    g_kill.at = endAt;
+    g_kill.events.clear();
+    g_kill.write = unix->xGetSystemCall(unix, "pwrite64");
+    g_kill.truncate = unix->xGetSystemCall(unix, "ftruncate");
+    g_kill.unlink = unix->xGetSystemCall(unix, "unlink");
+    unix->xSetSystemCall(unix, "pwrite64",
+                         reinterpret_cast<sqlite3_syscall_ptr>(+[](int fd, const void *b, size_t n, off_t at) {
+                             ioEvent({'w', isJournal(fd), qint64(n), qint64(at)});
+                             return reinterpret_cast<ssize_t (*)(int, const void *, size_t, off_t)>(g_kill.write)(
+                                 fd, b, n, at);
+                         }));
+    unix->xSetSystemCall(unix, "ftruncate", reinterpret_cast<sqlite3_syscall_ptr>(+[](int fd, off_t size) {
+                             ioEvent({'t', isJournal(fd), qint64(size), 0});
+                             return reinterpret_cast<int (*)(int, off_t)>(g_kill.truncate)(fd, size);
+                         }));
+    unix->xSetSystemCall(unix, "unlink", reinterpret_cast<sqlite3_syscall_ptr>(+[](const char *name) {
+                             ioEvent({'u', QByteArray(name).endsWith("-journal"), 0, 0});
+                             return reinterpret_cast<int (*)(const char *)>(g_kill.unlink)(name);
+                         }));
+}
+
+// What the stock engine's own tool makes of a file and the journal beside
+// it (on copies of both): the rows' digest after a check that finds
+// nothing wrong, else "błąd" and what it said. Plain: the sqlite3 tool of
+// the engine the program links; encrypted: the sqlcipher tool.
+QString stockResult(const QString &path, const QString &password, int pageSize)
+{
+    const QString copy = path + QStringLiteral(".stock");
+    for (const QString &suffix : {QString(), QStringLiteral("-journal")}) {
+        QFile::remove(copy + suffix);
+        if (QFileInfo::exists(path + suffix) && !QFile::copy(path + suffix, copy + suffix))
+            return QStringLiteral("błąd kopii");
+    }
+    QString script = password.isEmpty() ? QString()
+                                        : QStringLiteral("PRAGMA key = %1;\nPRAGMA cipher_page_size = %2;\n")
+                                              .arg(sqlQuote(password))
+                                              .arg(pageSize);
+    script += QStringLiteral("PRAGMA integrity_check;\n") + kDigest + QStringLiteral(";\n");
+    QProcess p;
+    p.start(password.isEmpty() ? QStringLiteral("sqlite3") : QStringLiteral("sqlcipher"),
+            {QStringLiteral("-bail"), QStringLiteral("-batch"), copy});
+    if (!p.waitForStarted(30000))
+        return QStringLiteral("błąd: brak narzędzia");
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000))
+        return QStringLiteral("błąd: narzędzie nie skończyło");
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n');
+    const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    for (const QString &suffix : {QString(), QStringLiteral("-journal")})
+        QFile::remove(copy + suffix);
+    if (p.exitCode() != 0 || !err.isEmpty() || lines.size() != 2 || lines.first() != QLatin1String("ok"))
+        return QStringLiteral("błąd: %1 %2").arg(lines.join(u' '), err);
+    return lines.last();
+}
+
 void installReadFault()
 {
     QCOMPARE(startEngine(), SQLITE_OK);
@@ -362,6 +446,48 @@ private:
         ::waitpid(child, &status, 0);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QVERIFY(QFileInfo(path + QStringLiteral("-journal")).size() > 0);
+    }
+
+    // A writer of `script` on the file at `path` (encrypted on pages of
+    // `pageSize`; 0: plain) in a child process, ended just before its I/O
+    // event number `at` (-1: run to its end): the events it made (all of
+    // them with -1; none otherwise).
+    std::vector<IoEvent> writerEndedAt(const QString &path, int pageSize, const QString &script, long at)
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return {};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            const QByteArray name = path.toUtf8();
+            const QByteArray pass = m_password.toUtf8();
+            std::optional<KeyForOpen> key;
+            if (pageSize != 0)
+                key.emplace(name.constData(), std::string_view(pass.constData(), std::size_t(pass.size())), pageSize);
+            sqlite3 *db = nullptr;
+            int rc = openEngine(name.constData(), &db, SQLITE_OPEN_READWRITE, key ? &*key : nullptr, false);
+            installKillSwitch(at);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_close(db);
+            const auto bytes = qint64(g_kill.events.size() * sizeof(IoEvent));
+            const bool told = ::write(pipeEnds[1], g_kill.events.data(), std::size_t(bytes)) == bytes;
+            ::_exit(rc == SQLITE_OK && told ? 0 : 1);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray told;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            told.append(buffer, n);
+        ::close(pipeEnds[0]);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return {};
+        std::vector<IoEvent> events(std::size_t(told.size()) / sizeof(IoEvent));
+        std::memcpy(events.data(), told.constData(), events.size() * sizeof(IoEvent));
+        return events;
     }
 
 private slots:
@@ -765,7 +891,7 @@ private slots:
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("rightPassword");
-        for (const int size : {512, 1024, 2048, 4095})
+        for (const int size : {512, 1000, 1023, 1024, 2048, 4095})
             for (const bool right : {true, false})
                 QTest::addRow("%d B, %s password", size, right ? "right" : "wrong") << size << right;
     }
@@ -791,6 +917,333 @@ private slots:
                      qPrintable(e.message()));
         }
         QCOMPARE(QFileInfo(path).size(), qint64(size));
+    }
+
+    // A writer ended at each I/O event of a change from the moment the
+    // file itself is written (its journal complete and synced before it)
+    // to the last: the open gives the rows the stock engine's tool gives
+    // from the same file and journal, at every point. A VACUUM that
+    // changes the page size either way (its journal keeps the page size of
+    // before, and page 1 states the new one once written), a switch to a
+    // write-ahead log and back (which rewrites page 1's bytes 18-19), and
+    // a writer without syncs (synchronous OFF) ended once the number of
+    // its first record is written: the engine counts whole records from
+    // the journal's size, finds none and opens the rows of before; and an
+    // encrypted file's own journal of a change with cache spills and a
+    // structure change, at a dozen points.
+    void writerEndedAtEachPoint_data()
+    {
+        QTest::addColumn<int>("cipher");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("points");
+        QTest::newRow("VACUUM 1 KB to 4 KB") << 0 << 1024 << "PRAGMA page_size = 4096; VACUUM;" << "file written";
+        QTest::newRow("VACUUM 4 KB to 1 KB") << 0 << 4096 << "PRAGMA page_size = 1024; VACUUM;" << "file written";
+        QTest::newRow("write-ahead log on and off, 4 KB")
+            << 0 << 4096 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
+        QTest::newRow("write-ahead log on and off, 1 KB")
+            << 0 << 1024 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
+        QTest::newRow("synchronous OFF, the first record's number")
+            << 0 << 4096 << "PRAGMA synchronous = OFF; UPDATE t SET tekst = 'zmieniony';" << "first number";
+        const QString spills = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; CREATE TABLE u (a); UPDATE t SET tekst = 'zmieniony', "
+            "dane = zeroblob(length(dane)); COMMIT;");
+        QTest::newRow("encrypted 4 KB, cache spills and a structure change") << 4096 << 0 << spills << "sample";
+        QTest::newRow("encrypted 1 KB, cache spills and a structure change") << 1024 << 0 << spills << "sample";
+        // Every point of more shapes, for the table of a closing report:
+        // minutes, not run by default.
+        if (!qEnvironmentVariableIsSet("PELIKOR_KILL_SWEEP"))
+            return;
+        const QList<QPair<const char *, QString>> shapes = {
+            {"one row", QStringLiteral("UPDATE t SET tekst = 'zmieniony' WHERE id = 7;")},
+            {"cache spills", QStringLiteral("PRAGMA cache_size = 5; UPDATE t SET tekst = 'zmieniony', "
+                                            "dane = zeroblob(length(dane));")},
+            {"structure", QStringLiteral("BEGIN; CREATE TABLE u (a); CREATE INDEX ti ON t (tekst); COMMIT;")},
+            {"growing", QStringLiteral("INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(900) FROM t;")},
+            {"shrinking VACUUM", QStringLiteral("DELETE FROM t WHERE id % 2 = 0; VACUUM;")},
+            {"synchronous OFF", QStringLiteral("PRAGMA synchronous = OFF; PRAGMA cache_size = 5; UPDATE t SET "
+                                               "tekst = 'zmieniony', dane = zeroblob(length(dane));")},
+            {"TRUNCATE", QStringLiteral("PRAGMA journal_mode = TRUNCATE; UPDATE t SET tekst = 'zmieniony' "
+                                        "WHERE id < 50;")},
+        };
+        for (const auto &[name, script] : shapes)
+            for (const int cipher : {0, 1024, 4096})
+                for (const int pageSize : cipher ? QList<int>{0} : QList<int>{1024, 4096})
+                    QTest::addRow("sweep: %s, %s", name,
+                                  qPrintable(cipher ? QStringLiteral("encrypted %1 B").arg(cipher)
+                                                    : QStringLiteral("plain %1 B").arg(pageSize)))
+                        << cipher << pageSize << script << "all";
+        for (const int pageSize : {1024, 4096, 65536})
+            QTest::addRow("sweep: VACUUM to %d B, plain", pageSize)
+                << 0 << (pageSize == 4096 ? 1024 : 4096)
+                << QStringLiteral("PRAGMA page_size = %1; VACUUM;").arg(pageSize) << "all";
+        for (const int pageSize : {1024, 4096})
+            QTest::addRow("sweep: write-ahead log on and off, plain %d B", pageSize)
+                << 0 << pageSize << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "all";
+    }
+    void writerEndedAtEachPoint()
+    {
+        QFETCH(int, cipher);
+        QFETCH(int, pageSize);
+        QFETCH(QString, script);
+        QFETCH(QString, points);
+        const QString password = cipher ? m_password : QString();
+        const QString base = newPath();
+        const QString digest = cipher ? makeOurs(base, cipher) : makePlain(base, pageSize, 240, 4);
+        QVERIFY(!digest.isEmpty());
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const auto fresh = [&] {
+            for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                          QStringLiteral("-shm")})
+                QFile::remove(path + suffix);
+            return QFile::copy(base, path);
+        };
+        QVERIFY(fresh());
+        const std::vector<IoEvent> events = writerEndedAt(path, cipher, script, -1);
+        QVERIFY(!events.empty());
+        std::vector<long> at;
+        for (long i = 0; i < long(events.size()); ++i) {
+            const IoEvent &e = events[std::size_t(i)];
+            if (qEnvironmentVariableIsSet("PELIKOR_TEST_EVENTS"))
+                qInfo("%ld %c %s %lld %lld", i, e.what, e.journal ? "J" : "F", e.size, e.at);
+            if (points == QLatin1String("first number")) {
+                if (i > 0 && events[std::size_t(i) - 1].journal && events[std::size_t(i) - 1].size == 4 && at.empty())
+                    at.push_back(i);
+            } else if (points == QLatin1String("all") || !at.empty() || (e.what == 'w' && !e.journal)) {
+                at.push_back(i);
+            }
+        }
+        const std::size_t most = points == QLatin1String("sample") ? 12 : points == QLatin1String("all") ? 0 : 24;
+        if (most && at.size() > most) {
+            // Each point costs a writer, the stock tool and an open (two
+            // key derivations when encrypted): some of them, spread, the
+            // last two among them.
+            std::vector<long> some;
+            for (std::size_t i = 0; i < at.size() - 2; i += at.size() / (most - 2))
+                some.push_back(at[i]);
+            some.insert(some.end(), at.end() - 2, at.end());
+            at = some;
+        }
+        QVERIFY(!at.empty());
+        QStringList differing;
+        int hot = 0;
+        int refused = 0;
+        for (const long point : at) {
+            QVERIFY(fresh());
+            QVERIFY(writerEndedAt(path, cipher, script, point).empty());
+            if (QFileInfo(journal).size() == 0 || fileBytes(journal).at(0) == '\0')
+                continue;
+            ++hot;
+            const QString stock = stockResult(path, password, cipher);
+            rememberCipherPageSize(path, 0);
+            const QString opened = writableDigest(path, password);
+            if (opened.startsWith(QStringLiteral("błąd")))
+                ++refused;
+            if (opened != stock || stock.startsWith(QStringLiteral("błąd")))
+                differing << QStringLiteral("%1: %2 / %3").arg(point).arg(opened, stock);
+        }
+        qInfo("%s: %d points, %d as the stock tool, %d refused", QTest::currentDataTag(), hot,
+              hot - int(differing.size()), refused);
+        QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
+        if (points != QLatin1String("all"))
+            QVERIFY(hot > 0);
+    }
+
+    // A journal of another version of the file, or of another file whose
+    // page 1 has the same change counter: the journal's image of page 1
+    // (decrypted, for an encrypted file) does not fit the file's page 1, so
+    // nothing of it reaches the file. The crash journal of a file beside a
+    // copy of it two commits older (a backup put back by hand), the file's
+    // own journal put back after two later commits, and another plain file
+    // with as many commits but another page count: the open to write
+    // refuses, naming the journal, and neither file changes.
+    void journalOfAnotherVersionIsRefused_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("how");
+        for (const int pageSize : {4096, 1024, 0})
+            for (const char *how : {"beside a copy 2 commits older", "put back after 2 commits"})
+                QTest::addRow("%s, %s", pageSize ? qPrintable(QStringLiteral("encrypted %1 B").arg(pageSize)) : "plain",
+                              how)
+                    << pageSize << QString::fromLatin1(how);
+        QTest::newRow("plain, another file with an equal counter") << 0 << "equal counter";
+    }
+    void journalOfAnotherVersionIsRefused()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QString, how);
+        const QString password = pageSize ? m_password : QString();
+        const QString change = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(300) FROM t "
+            "WHERE id <= 200; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));");
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        if (pageSize)
+            makeOurs(path, pageSize);
+        else
+            makePlain(path, 4096, 400, 4);
+        const auto commits = [&](int n) {
+            Database db;
+            db.open(path, opening(password));
+            for (int i = 0; i < n; ++i)
+                db.execute(QStringLiteral("UPDATE t SET tekst = tekst || '+' WHERE id <= 10"));
+        };
+        if (how == QLatin1String("beside a copy 2 commits older")) {
+            const QString copy = newPath();
+            QVERIFY(QFile::copy(path, copy));
+            commits(2);
+            killedWriter(path, pageSize, change);
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::copy(copy, path));
+        } else if (how == QLatin1String("put back after 2 commits")) {
+            killedWriter(path, pageSize, change);
+            const QByteArray stale = fileBytes(journal);
+            QVERIFY(!writableDigest(path, password).startsWith(QStringLiteral("błąd")));
+            commits(2);
+            QFile f(journal);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(stale), stale.size());
+        } else {
+            const QString other = newPath();
+            makePlain(other, 4096, 300, 4, QStringLiteral("innyyy"));
+            QCOMPARE(fileBytes(other).mid(24, 4), fileBytes(path).mid(24, 4));
+            QVERIFY(fileBytes(other).mid(28, 4) != fileBytes(path).mid(28, 4));
+            killedWriter(other, 0, change);
+            QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        }
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        QVERIFY(journalHoldsPage(left, 1, pageSize ? pageSize : 4096));
+        const QString opened = writableDigest(path, password);
+        QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::CannotOpen)) && opened.contains(journal)
+                     && opened.contains(QStringLiteral("nie należy do tej bazy")),
+                 qPrintable(opened));
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+        QCOMPARE(integrityCheck(path, password), QStringList());
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+    }
+
+    // A plain file whose header a torn write took, beside a hot journal
+    // that is no proof of being its own: nothing is played back, the file
+    // and the journal stay byte for byte, and the message says the first
+    // page is damaged, names the journal and what to do, never that the
+    // file is encrypted or no database. Another file's journal (of the
+    // same rows' structure, so that page 1 past its first sector is the
+    // same) where the tear left the change counter readable: not this
+    // file's. The file's own journal of a change that also rewrote page
+    // 1's structure rows, the first sector zeroed, or the whole 4 KB page
+    // 1: nothing past the tear to judge it by; it may mend the file, and
+    // the message does not tell to move it away.
+    void tornHeaderBesideAJournalItCannotJudge_data()
+    {
+        QTest::addColumn<QString>("journalOf");
+        QTest::addColumn<int>("tear");
+        QTest::newRow("another file's, the counter left") << "other" << 16;
+        QTest::newRow("its own, structure rewritten, first sector zeroed") << "own" << 512;
+        QTest::newRow("its own, structure rewritten, the whole 4 KB page zeroed") << "own" << 4096;
+    }
+    void tornHeaderBesideAJournalItCannotJudge()
+    {
+        QFETCH(QString, journalOf);
+        QFETCH(int, tear);
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const QString digest = makePlain(path, 4096, 3000, 3);
+        if (journalOf == QLatin1String("own")) {
+            killedWriter(path, 0,
+                         QStringLiteral("PRAGMA cache_size = 5; BEGIN; CREATE TABLE u (a);"
+                                        "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"),
+                         {}, true);
+        } else {
+            const QString other = newPath();
+            makePlain(other, 4096, 3000, 5, QStringLiteral("innyyy"));
+            killedWriter(other, 0,
+                         QStringLiteral("PRAGMA cache_size = 5; BEGIN;"
+                                        "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"),
+                         {}, true);
+            QVERIFY(QFile::rename(other + QStringLiteral("-journal"), journal));
+        }
+        overwrite(path, 0, journalOf == QLatin1String("own") ? QByteArray(tear, '\0') : QByteArray(tear, char(0xA5)));
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        for (const QString &password : {QString(), m_password}) {
+            const QString opened = writableDigest(path, password);
+            QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::Corrupt))
+                         && opened.contains(QStringLiteral("Pierwsza strona")) && opened.contains(journal)
+                         && opened.contains(QStringLiteral("kopii zapasowej")),
+                     qPrintable(opened));
+            if (journalOf == QLatin1String("own"))
+                QVERIFY2(opened.contains(QStringLiteral("może ją naprawić"))
+                             && opened.contains(QStringLiteral("nie usuwaj ani nie przenoś")),
+                         qPrintable(opened));
+            else
+                QVERIFY2(opened.contains(QStringLiteral("nie należy do tej bazy")), qPrintable(opened));
+            QVERIFY(fileBytes(path) == file);
+            QVERIFY(fileBytes(journal) == left);
+        }
+        Q_UNUSED(digest);
+    }
+
+    // A new file whose first change a writer did not finish, ended at I/O
+    // events from the first write of the file itself: the journal says
+    // the file had no page before, so nothing was ever committed there. The
+    // open refuses, saying the file was being created and holds nothing
+    // committed, and changes neither file.
+    void newFileCutShortIsToldSo_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("plain") << 0;
+        QTest::newRow("encrypted 4 KB") << 4096;
+    }
+    void newFileCutShortIsToldSo()
+    {
+        QFETCH(int, pageSize);
+        const QString password = pageSize ? m_password : QString();
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const auto fresh = [&] {
+            QFile::remove(path);
+            QFile::remove(journal);
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly);
+        };
+        const QString first = QStringLiteral("BEGIN;") + kFill + QStringLiteral("COMMIT;");
+        QVERIFY(fresh());
+        const std::vector<IoEvent> events = writerEndedAt(path, pageSize, first, -1);
+        QVERIFY(!events.empty());
+        int hot = 0;
+        int refused = 0;
+        long from = 0;
+        while (from < long(events.size()) && (events[std::size_t(from)].journal || events[std::size_t(from)].what != 'w'))
+            ++from;
+        // The first and the last point, and some between (each costs a
+        // writer that fills the file up to it).
+        std::vector<long> points;
+        for (long point = from; point < long(events.size()); point += std::max(1L, (long(events.size()) - from) / 8))
+            points.push_back(point);
+        points.push_back(long(events.size()) - 1);
+        for (const long point : points) {
+            QVERIFY(fresh());
+            QVERIFY(writerEndedAt(path, pageSize, first, point).empty());
+            if (QFileInfo(journal).size() == 0 || fileBytes(journal).at(0) == '\0')
+                continue;
+            ++hot;
+            const QByteArray file = fileBytes(path);
+            const QByteArray left = fileBytes(journal);
+            rememberCipherPageSize(path, 0);
+            const QString opened = writableDigest(path, password);
+            QVERIFY2(opened.startsWith(QStringLiteral("błąd")) && opened.contains(QStringLiteral("tworzona"))
+                         && opened.contains(QStringLiteral("nie zatwierdzono")),
+                     qPrintable(QStringLiteral("%1: %2").arg(point).arg(opened)));
+            QVERIFY(fileBytes(path) == file);
+            QVERIFY(fileBytes(journal) == left);
+            ++refused;
+        }
+        QVERIFY(hot > 0);
+        qInfo("%s: %d points, %d refused", QTest::currentDataTag(), hot, refused);
     }
 
     // A repair of an encrypted file leaves no copy of its password in the

@@ -310,6 +310,63 @@ DbError readOnlyFileError(const QString &shown)
                        .arg(shown));
 }
 
+// Why a hot journal beside the file was kept as it is (`tornHeader`: the
+// file's own header is torn off), and what the user can do.
+DbError keptJournalError(const QString &path, const QString &shown, KeptJournal kept, bool tornHeader)
+{
+    const QString journal = shownPath(journalPath(path));
+    switch (kept) {
+    case KeptJournal::Damaged:
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, który jest "
+                                      "uszkodzony: ma nagłówek, ale nie ma w nim zapisanych stron, więc nie można "
+                                      "z niego przywrócić bazy do stanu sprzed tej zmiany. Program nie przeniósł z "
+                                      "niego niczego do bazy i zostawił go bez zmian. Bazę można otworzyć tylko do "
+                                      "odczytu, taką, jaka jest. Ten dziennik może należeć do tej bazy, więc nie "
+                                      "usuwaj go ani nie przenoś: aby w bazie pracować, odtwórz ją z kopii "
+                                      "zapasowej albo poproś o pomoc administratora.")
+                           .arg(shown, journal));
+    case KeptJournal::Creating:
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Obok bazy danych „%1” leży dziennik „%2” jej pierwszej zmiany: baza była "
+                                      "właśnie tworzona, gdy program lub komputer przerwał pracę, i nie "
+                                      "zatwierdzono w niej jeszcze żadnych danych. Program nie zmienił ani pliku "
+                                      "bazy, ani dziennika. Utwórz bazę ponownie albo odtwórz ją z kopii "
+                                      "zapasowej; jeżeli ta baza miała już zapisane dane, nie usuwaj dziennika "
+                                      "i poproś o pomoc administratora.")
+                           .arg(shown, journal));
+    case KeptJournal::Unjudged:
+        return DbError(err::Corrupt,
+                       QStringLiteral("Pierwsza strona pliku bazy danych „%1” jest uszkodzona: jej początek został "
+                                      "zamazany (np. przez awarię w trakcie zapisu). Obok leży dziennik "
+                                      "niedokończonej zmiany „%2”, który może ją naprawić, ale w pliku nie zostało "
+                                      "nic, po czym można sprawdzić, że ten dziennik należy do tej bazy, więc "
+                                      "program nie przeniósł z niego niczego. Plik bazy i dziennik zostały bez "
+                                      "zmian. Odtwórz bazę z kopii zapasowej albo poproś o pomoc administratora; "
+                                      "nie usuwaj ani nie przenoś dziennika.")
+                           .arg(shown, journal));
+    default:
+        break;
+    }
+    if (tornHeader)
+        return DbError(err::Corrupt,
+                       QStringLiteral("Pierwsza strona pliku bazy danych „%1” jest uszkodzona: jej początek został "
+                                      "zamazany (np. przez awarię w trakcie zapisu). Dziennik niedokończonej zmiany "
+                                      "„%2” obok niej nie należy do tej bazy (to dziennik innej bazy albo innej "
+                                      "wersji tej bazy) i nie może jej naprawić, więc program nie przeniósł z niego "
+                                      "niczego. Plik bazy i dziennik zostały bez zmian. Odtwórz bazę z kopii "
+                                      "zapasowej.")
+                           .arg(shown, journal));
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, który nie należy "
+                                  "do tej bazy w jej obecnej postaci (to dziennik innej bazy o tej samej nazwie, "
+                                  "innej wersji tej bazy, np. sprzed przywrócenia kopii, albo zapisany innym "
+                                  "hasłem). Program nie przeniósł z niego niczego do bazy i zostawił go bez zmian. "
+                                  "Bazę można otworzyć tylko do odczytu, taką, jaka jest; aby w niej pracować, "
+                                  "przenieś ten plik dziennika w inne miejsce i otwórz bazę ponownie.")
+                       .arg(shown, journal));
+}
+
 // The first look at a file, before the engine opens it. The engine answers
 // SQLITE_NOTADB both for a wrong password (the page cipher gives a first
 // page that fails its check as zeros) and for a file that is no database
@@ -320,11 +377,15 @@ DbError readOnlyFileError(const QString &shown)
 //  - 0 bytes: not a database (unless the caller asked to create one; SQLite
 //    then treats it as a new, empty database).
 //  - a first page that reads as text, or begins with a salt of zeros, or a
-//    file shorter than the smallest page of an encrypted file whose length
-//    is no multiple of 512: not a database (3343).
+//    file shorter than one 512-byte sector: not a database (3343).
+//  - beside a hot journal, what the journal tells: a plain file whose
+//    header a torn write took (its own journal mends it; one that may be
+//    its own, or one that is another's, is named and the file refused as
+//    damaged), or a file whose creation was cut short.
 //  - otherwise the file may be encrypted, whatever its length (a file cut
-//    short keeps its first page); NOTADB from the first read then means a
-//    wrong or missing password (3031), unless the diagnosis finds more.
+//    short keeps its first page, or part of it: shorter than a page, it is
+//    damaged whatever the password); NOTADB from the first read then means
+//    a wrong or missing password (3031), unless the diagnosis finds more.
 // Throws for what is no database; tells the kind otherwise.
 FileKind lookAtFile(const QFileInfo &info, const QString &path, const QString &shown, const OpenOptions &options)
 {
@@ -360,9 +421,23 @@ FileKind lookAtFile(const QFileInfo &info, const QString &path, const QString &s
         QByteArray head(4096, Qt::Uninitialized);
         head.truncate(std::max<qint64>(0, file.read(head.data(), head.size(), 0)));
         const qint64 size = file.size();
-        if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        const bool plainHeader = head.startsWith(QByteArray("SQLite format 3\0", 16));
+        // Beside a file whose first bytes are no plain header (a torn
+        // write may have taken it; an empty file may be one whose creation
+        // was cut short), a hot journal tells what the file is.
+        const TornHeaderJournal journal = plainHeader
+            ? TornHeaderJournal::None
+            : journalBesideTornHeader(file.handle(), QFile::encodeName(journalPath(path)).constData());
+        if (journal == TornHeaderJournal::MayMend || journal == TornHeaderJournal::NotItsOwn
+            || (size == 0 && journal == TornHeaderJournal::Creating))
+            throw keptJournalError(path, shown,
+                                   journal == TornHeaderJournal::MayMend    ? KeptJournal::Unjudged
+                                   : journal == TornHeaderJournal::NotItsOwn ? KeptJournal::NotTheFiles
+                                                                              : KeptJournal::Creating,
+                                   true);
+        if (plainHeader)
             kind = FileKind::Plain;
-        else if (size > 0 && journalMendsPlainFile(file.handle(), QFile::encodeName(journalPath(path)).constData()))
+        else if (journal == TornHeaderJournal::Mends)
             // A plain file whose header a torn write took, beside the
             // journal that holds its page 1 as it was.
             kind = FileKind::Plain;
@@ -375,7 +450,7 @@ FileKind lookAtFile(const QFileInfo &info, const QString &path, const QString &s
                               .arg(shown));
         else if (size == 0)
             kind = FileKind::Empty;
-        else if ((size < kOldCipherPageSize && size % 512 != 0) || !couldBeEncrypted(head))
+        else if (size < 512 || !couldBeEncrypted(head))
             throw DbError(err::NotDatabase,
                           QStringLiteral("Plik „%1” nie jest bazą danych programu. Wskaż "
                                          "właściwy plik bazy danych (*.mdb).")
@@ -459,29 +534,6 @@ DbError cutShortError(const QString &shown, const QString &detail, int code)
                    detail, code);
 }
 
-DbError keptJournalError(const QString &path, const QString &shown, KeptJournal kept)
-{
-    const QString journal = journalPath(path);
-    if (kept == KeptJournal::Damaged)
-        return DbError(err::CannotOpen,
-                       QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, który jest "
-                                      "uszkodzony: ma nagłówek, ale nie ma w nim zapisanych stron, więc nie można "
-                                      "z niego przywrócić bazy do stanu sprzed tej zmiany. Program nie przeniósł z "
-                                      "niego niczego do bazy i zostawił go bez zmian. Bazę można otworzyć tylko do "
-                                      "odczytu, taką, jaka jest. Aby w niej pracować, odtwórz ją z kopii zapasowej "
-                                      "albo przenieś ten plik dziennika w inne miejsce, otwórz bazę ponownie i "
-                                      "wykonaj naprawę bazy danych (przerwana zmiana mogła zostawić ją zapisaną "
-                                      "tylko w części).")
-                           .arg(shown, shownPath(journal)));
-    return DbError(err::CannotOpen,
-                   QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, który nie należy "
-                                  "do tej bazy (to dziennik innej bazy o tej samej nazwie albo zapisany innym "
-                                  "hasłem). Program nie przeniósł z niego niczego do bazy i zostawił go bez zmian. "
-                                  "Bazę można otworzyć tylko do odczytu, taką, jaka jest; aby w niej pracować, "
-                                  "przenieś ten plik dziennika w inne miejsce i otwórz bazę ponownie.")
-                       .arg(shown, shownPath(journal)));
-}
-
 // Why an open failed: the engine's answer `rc` on the connection `db`,
 // told apart by what the file holds.
 struct OpenFailure {
@@ -560,6 +612,11 @@ DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
     const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const int primary = rc & 0xFF;
+    // A journal kept beside the file that says more than what the file
+    // alone shows: the file was being created, or its own journal may be
+    // the one that would mend it.
+    if (const KeptJournal kept = journalKept(db); kept == KeptJournal::Creating || kept == KeptJournal::Unjudged)
+        return keptJournalError(f.path, f.shown, kept, false);
     // The file's first page as the engine reads it (encrypted: under the
     // password given, on whichever page size opens it).
     const std::vector<int> allSizes{kNewCipherPageSize, kOldCipherPageSize};
@@ -851,7 +908,7 @@ void Database::openFile(const QString &path, const OpenOptions &options)
     // A hot journal the file does not vouch for stays as it is; a
     // connection that writes would make the engine write over it.
     if (const KeptJournal kept = journalKept(db.get()); !options.readOnly && kept != KeptJournal::None)
-        throw keptJournalError(path, shown, kept);
+        throw keptJournalError(path, shown, kept, false);
 
     {
         const QByteArray cache = "PRAGMA cache_size = -" + QByteArray::number(kPageCacheKiB);

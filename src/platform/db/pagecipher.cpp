@@ -793,57 +793,100 @@ bool firstPageImage(sqlite3_file *journal, std::uint32_t sector, int pageSize, s
     return false;
 }
 
+// Whether the header of a plain file's page 1 as it stands, `now`, follows
+// from `image`, its page 1 before the change a journal was written for,
+// from byte `from` on (0; 20 where a torn write took the first bytes):
+// unchanged (the same change counter and the same header), or written by
+// that change (the counter one ahead, as the engine counts every change
+// once, the same reserve and text encoding, a schema cookie no smaller).
+// Never compared: the page size (bytes 16-17, which a VACUUM or a backup
+// of another page size rewrites) and the read and write versions (bytes
+// 18-19, which a switch to a write-ahead log and back rewrites).
+bool headerFollows(const unsigned char *now, const unsigned char *image, int from)
+{
+    const auto same = [&](int a, int b) {
+        a = std::max(a, from);
+        return a >= b || std::memcmp(now + a, image + a, std::size_t(b - a)) == 0;
+    };
+    const std::uint32_t before = get32be(image + 24);
+    const std::uint32_t after = get32be(now + 24);
+    if (after == before)
+        return same(0, 16) && same(20, 100);
+    return after == before + 1 && same(0, 16) && same(20, 24) && get32be(now + 40) >= get32be(image + 40)
+           && get32be(now + 56) == get32be(image + 56);
+}
+
+// Whether a torn header still holds its fields from byte 20 on: the three
+// fixed payload fractions the engine always writes at bytes 21-23 are
+// there, so the change counter beside them (bytes 24-27) was not torn off.
+bool headerFieldsReadable(const unsigned char *now)
+{
+    return now[21] == 64 && now[22] == 32 && now[23] == 32;
+}
+
 // Whether a plain file's page 1 as it stands, `now` (`pageSize` bytes),
-// follows from `image`, its page 1 before the change a journal was
-// written for: unchanged (the same change counter, the same header), or
-// written by that change (the counter one ahead, as the engine counts
-// every change once, the same page size, reserve and text encoding, a
-// schema cookie no smaller). Where the file's header cannot be read (its
-// first bytes torn), what lies past the first 512-byte sector must be the
-// image's, and not all zeros.
+// follows from `image`, the journal's image of it (headerFollows). Where
+// the file's header cannot be read (its first bytes torn): its fields from
+// byte 20 on where the tear left them; else what lies past the first
+// 512-byte sector must be the image's, and not all zeros.
 bool firstPageFollows(const unsigned char *now, const unsigned char *image, int pageSize, bool torn)
 {
     if (!plainImage(image, 1, pageSize, 0))
         return false;
-    if (torn) {
-        constexpr int kSector = 512;
-        const unsigned char *left = now + kSector;
-        const auto length = std::size_t(std::max(0, pageSize - kSector));
-        return std::memcmp(left, image + kSector, length) == 0
-               && std::any_of(left, left + length, [](unsigned char b) { return b != 0; });
-    }
-    const std::uint32_t before = get32be(image + 24);
-    const std::uint32_t after = get32be(now + 24);
-    if (after == before)
-        return std::memcmp(now, image, 100) == 0;
-    return after == before + 1 && std::memcmp(now, image, 24) == 0 && get32be(now + 40) >= get32be(image + 40)
-           && get32be(now + 56) == get32be(image + 56);
+    if (!torn)
+        return headerFollows(now, image, 0);
+    if (headerFieldsReadable(now))
+        return headerFollows(now, image, 20);
+    constexpr int kSector = 512;
+    const unsigned char *left = now + kSector;
+    const auto length = std::size_t(std::max(0, pageSize - kSector));
+    return std::memcmp(left, image + kSector, length) == 0
+           && std::any_of(left, left + length, [](unsigned char b) { return b != 0; });
 }
 
-enum class Verdict { NotHot, Own, NotOwn, Damaged };
+// NotHot: no journal to play (its first byte is 0). Own: the file vouches
+// for it. NotOwn: another file's, or written under other keys. Damaged:
+// a header and no record to judge. Creating: the journal of a file's first
+// change (it had no page before), which holds nothing to play. Unjudged:
+// a plain journal that holds an image of page 1 beside a plain file whose
+// header is torn off and which holds nothing to judge it by; TornNotOwn:
+// such a journal that what the tear left of the header tells is another's.
+enum class Verdict { NotHot, Own, NotOwn, Damaged, Creating, Unjudged, TornNotOwn };
+
+// Whether page 2 of the file, of `pageSize` bytes, is a plain page: the
+// file is a plain one whatever its first bytes now hold.
+bool holdsPlainPages(sqlite3_file *file, int pageSize, sqlite3_int64 fileSize)
+{
+    if (fileSize < 2 * sqlite3_int64(pageSize))
+        return false;
+    std::vector<unsigned char> page(std::size_t(pageSize), 0);
+    bool whole = false;
+    return readWhole(file, page.data(), pageSize, pageSize, whole) == SQLITE_OK && whole
+           && plainImage(page.data(), 2, pageSize, fileSize / pageSize);
+}
 
 // What the engine would play back from the journal `journal` (the layer
 // below's handle) of the main file of state `m` whose stored bytes `file`
-// reads: nothing (its first byte is 0, which the engine takes for no
-// journal), or a journal the file vouches for. Its header states the
-// file's page size (a plain file whose own header is torn off takes the
-// journal's) and its first record's page image opens under the file's
-// keys (an encrypted file) or is a plain page of the file (a plain file,
-// whose page 1 on the disk is plain). A plain file's journal that holds
-// its page 1 as it was before the change must also fit page 1 as it
-// stands (firstPageFollows): the only page that tells one plain file from
-// another; a plain file whose header is torn off is mended only by such a
-// journal. A journal with the header of the file's page size but no
-// record to judge (nothing after the header, or a record of zeros: the
-// engine writes the header's final form only after its records) is
-// damaged; one that would neither play a page nor cut the file (a header
-// of 0xffffffff records and none after it, for as many pages as the file
-// has) is the engine's to delete. Anything else is not this file's: the
-// journal of another file under the same name, one written with other
-// keys, or a plain file's journal beside a file opened without its key.
-// The engine must not even read the header of what is kept, which would
-// cut the file to the size it states. `rc` gets an error of the layer
-// below.
+// reads. One rule for both kinds of file, on the pages in the clear (an
+// encrypted file's decrypted under its keys): the header is a journal's
+// (of the cipher's page size for an encrypted file; a plain file's takes
+// the page size the journal states, which a change of the page size left
+// different from the file's); its first record's page image is a page of
+// the file (opens under the file's keys; a plain page of the journal's
+// page size); and its image of page 1, where it holds one (the record the
+// engine would play back), fits page 1 as it stands (firstPageFollows):
+// the only page that tells one file from another, since an encrypted
+// file's keys are its salt's, which every journal the file ever had, and
+// every copy of it, shares. A plain file whose header is torn off is
+// mended only by a journal that fits what the tear left; an encrypted
+// file whose page 1 does not open is mended by a journal that opens under
+// its keys. The records are counted as the engine counts them (0xffffffff:
+// as many whole records as follow the header). A journal with no record to
+// play: the engine's to delete when it would neither play a page nor cut
+// the file; a file's first change when the file had no page before; else
+// damaged. The engine must not even read the header of what is kept, which
+// would cut the file to the size it states. `rc` gets an error of the
+// layer below.
 Verdict judgeJournal(const FileState &m, sqlite3_file *file, sqlite3_file *journal, int &rc)
 {
     unsigned char header[kJournalHeader] = {};
@@ -852,57 +895,95 @@ Verdict judgeJournal(const FileState &m, sqlite3_file *file, sqlite3_file *journ
         rc = SQLITE_OK;
     if (rc != SQLITE_OK || header[0] == 0)
         return Verdict::NotHot;
-    int pageSize = m.pageSize;
     const bool plain = m.kind != Kind::Main;
+    const std::uint32_t stated = get32be(header + 24);
+    const std::uint32_t sector = get32be(header + 20);
+    if (std::memcmp(header, kJournalMagic, sizeof kJournalMagic) != 0 || !isPageSize(stated)
+        || (!plain && stated != std::uint32_t(m.pageSize)) || sector < 32 || sector > 65536
+        || (sector & (sector - 1)) != 0)
+        return Verdict::NotOwn;
+    const int pageSize = int(stated);
+    const sqlite3_int64 fileSize = lowerSize(file);
+    const sqlite3_int64 journalSize = lowerSize(journal);
+    if (fileSize < 0 || journalSize < 0) {
+        rc = SQLITE_IOERR_FSTAT;
+        return Verdict::NotHot;
+    }
+
+    // Page 1 as it stands, in the clear; torn: its header cannot be read
+    // (a plain file), or it does not open (an encrypted one).
+    std::vector<unsigned char> now(std::size_t(pageSize), 0);
     bool torn = false;
-    std::vector<unsigned char> now;
-    if (plain) {
-        const std::uint32_t stated = get32be(header + 24);
-        now.assign(65536, 0);
+    int filePageSize = pageSize;
+    {
         bool whole = false;
-        rc = readWhole(file, now.data(), 100, 0, whole);
-        if (rc != SQLITE_OK)
-            return Verdict::NotHot;
-        torn = !whole || std::memcmp(now.data(), kPlainHeader, sizeof kPlainHeader) != 0;
-        pageSize = torn ? (isPageSize(stated) ? int(stated) : 0) : plainPageSize(now.data());
-        if (!isPageSize(std::uint32_t(pageSize)))
-            return Verdict::NotOwn;
         rc = readWhole(file, now.data(), pageSize, 0, whole);
         if (rc != SQLITE_OK)
             return Verdict::NotHot;
-        if (!whole)
-            return Verdict::NotOwn;
-        now.resize(std::size_t(pageSize));
+        if (plain) {
+            torn = fileSize < 100 || std::memcmp(now.data(), kPlainHeader, sizeof kPlainHeader) != 0;
+            if (!torn)
+                filePageSize = plainPageSize(now.data());
+        } else {
+            torn = !whole || !m.keys || !m.keys->openPage(now.data(), now.data(), pageSize, 1);
+        }
     }
-    const std::uint32_t sector = get32be(header + 20);
-    if (std::memcmp(header, kJournalMagic, sizeof kJournalMagic) != 0 || get32be(header + 24) != std::uint32_t(pageSize)
-        || sector < 32 || sector > 65536 || (sector & (sector - 1)) != 0)
-        return Verdict::NotOwn;
-    const sqlite3_int64 fileSize = lowerSize(file);
+    const auto wipeNow = [&] { OPENSSL_cleanse(now.data(), now.size()); };
+
+    const std::uint32_t pagesBefore = get32be(header + 16);
+    const std::uint32_t records = get32be(header + 8);
+    const sqlite3_int64 recordSize = sqlite3_int64(pageSize) + 8;
+    const sqlite3_int64 wholeRecords =
+        records == 0xffffffff ? std::max<sqlite3_int64>(0, (journalSize - sector) / recordSize) : records;
     std::vector<unsigned char> record(std::size_t(pageSize) + 4);
     bool whole = false;
-    rc = readWhole(journal, record.data(), int(record.size()), sector, whole);
-    if (rc != SQLITE_OK)
+    rc = wholeRecords > 0 ? readWhole(journal, record.data(), int(record.size()), sector, whole) : SQLITE_OK;
+    if (rc != SQLITE_OK) {
+        wipeNow();
         return Verdict::NotHot;
+    }
     const std::uint32_t number = whole ? get32be(record.data()) : 0;
     if (number == 0 || isPendingPage(number, pageSize)) {
-        const bool nothingToDo = !torn && get32be(header + 8) == 0xffffffff && lowerSize(journal) <= sector
-                                 && fileSize == sqlite3_int64(get32be(header + 16)) * pageSize;
+        wipeNow();
+        if (pagesBefore == 0)
+            return Verdict::Creating;
+        const bool nothingToDo =
+            !torn && wholeRecords == 0 && fileSize == sqlite3_int64(pagesBefore) * pageSize;
         return nothingToDo ? Verdict::Own : Verdict::Damaged;
     }
-    if (!torn
+    if ((!plain || !torn)
         && !vouchedFor(m, record.data() + 4, number, pageSize,
-                       std::max<std::int64_t>(fileSize / pageSize, get32be(header + 16))))
+                       std::max<std::int64_t>(fileSize / pageSize, pagesBefore))) {
+        wipeNow();
         return Verdict::NotOwn;
-    if (!plain)
-        return Verdict::Own;
+    }
     std::vector<unsigned char> image;
     const bool found = firstPageImage(journal, sector, pageSize, image, rc);
-    if (rc != SQLITE_OK)
-        return Verdict::NotHot;
-    if (!found)
-        return torn ? Verdict::NotOwn : Verdict::Own;
-    return firstPageFollows(now.data(), image.data(), pageSize, torn) ? Verdict::Own : Verdict::NotOwn;
+    Verdict verdict = Verdict::NotOwn;
+    if (rc != SQLITE_OK) {
+        verdict = Verdict::NotHot;
+    } else if (!found) {
+        // No page of the journal tells whose it is: taken on its shape, as
+        // the engine takes it; but a change of the page size journals page
+        // 1 before the file's page 1 states the new size.
+        verdict = torn || filePageSize != pageSize ? Verdict::NotOwn : Verdict::Own;
+    } else if (!plain) {
+        const bool opens = m.keys && m.keys->openPage(image.data(), image.data(), pageSize, 1);
+        verdict = !opens ? Verdict::NotOwn
+            : torn       ? Verdict::Own
+            : firstPageFollows(now.data(), image.data(), pageSize, false) ? Verdict::Own
+                                                                          : Verdict::NotOwn;
+    } else if (firstPageFollows(now.data(), image.data(), pageSize, torn)) {
+        verdict = Verdict::Own;
+    } else if (torn && plainImage(image.data(), 1, pageSize, 0) && holdsPlainPages(file, pageSize, fileSize)) {
+        // A plain file whose header is torn off, beside a plain journal
+        // that does not mend it: where the tear left the header's fields,
+        // they tell the journal is another's; else nothing tells whose.
+        verdict = headerFieldsReadable(now.data()) ? Verdict::TornNotOwn : Verdict::Unjudged;
+    }
+    OPENSSL_cleanse(image.data(), image.size());
+    wipeNow();
+    return verdict;
 }
 
 // The keys of an encrypted main file being opened: its salt read from the
@@ -965,8 +1046,10 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
                 // under the file's lock.
                 const Verdict verdict = judgeJournal(m, lowerOf(main), h->lower, rc);
                 m.journalKept = rc != SQLITE_OK ? KeptJournal::None
-                    : verdict == Verdict::NotOwn ? KeptJournal::NotTheFiles
+                    : verdict == Verdict::NotOwn || verdict == Verdict::TornNotOwn ? KeptJournal::NotTheFiles
                     : verdict == Verdict::Damaged ? KeptJournal::Damaged
+                    : verdict == Verdict::Creating ? KeptJournal::Creating
+                    : verdict == Verdict::Unjudged ? KeptJournal::Unjudged
                                                   : KeptJournal::None;
                 if (m.journalKept != KeptJournal::None) {
                     // Kept as it is: the engine finds it empty when it looks,
@@ -1116,13 +1199,27 @@ KeptJournal journalKept(sqlite3 *db)
     return db && sqlite3_file_control(db, "main", kFcntlJournalKept, &kept) == SQLITE_OK ? kept : KeptJournal::None;
 }
 
-bool journalMendsPlainFile(sqlite3_file *file, const char *journal)
+TornHeaderJournal journalBesideTornHeader(sqlite3_file *file, const char *journal)
 {
     EngineFile log;
     if (!file || log.open(journal) != 0)
-        return false;
+        return TornHeaderJournal::None;
     int rc = SQLITE_OK;
-    return judgeJournal(FileState{}, file, log.handle(), rc) == Verdict::Own && rc == SQLITE_OK;
+    const Verdict verdict = judgeJournal(FileState{}, file, log.handle(), rc);
+    if (rc != SQLITE_OK)
+        return TornHeaderJournal::None;
+    switch (verdict) {
+    case Verdict::Own:
+        return TornHeaderJournal::Mends;
+    case Verdict::Unjudged:
+        return TornHeaderJournal::MayMend;
+    case Verdict::TornNotOwn:
+        return TornHeaderJournal::NotItsOwn;
+    case Verdict::Creating:
+        return TornHeaderJournal::Creating;
+    default:
+        return TornHeaderJournal::None;
+    }
 }
 
 sqlite3_file *storedFile(sqlite3_file *file)

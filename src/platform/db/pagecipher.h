@@ -20,17 +20,22 @@
 //    checksum after it covers the encrypted bytes, so a journal is the same
 //    as the one the program's earlier engine wrote: a journal left by
 //    either is rolled back by the other. A hot journal is played back only
-//    when the file vouches for it: its first page image opens under the
-//    file's keys, whatever the file's page 1 now holds (a torn write of
-//    page 1 is mended by it). Any other (another file's, or one looked at
+//    when the file vouches for it, by one rule for both kinds of file, on
+//    the pages in the clear: its first page image is a page of the file
+//    (opens under the file's keys; a plain page of the journal's page
+//    size), and its image of page 1, where it holds one, fits the file's
+//    page 1 as it stands (the same header, or the next change counter;
+//    the page size and version bytes, which a VACUUM or a switch to a
+//    write-ahead log rewrites, left out). The keys alone vouch for nothing:
+//    every journal the file ever had opens under them. A plain file whose
+//    header is torn off takes the journal's page size and is mended only
+//    by such an image that fits what the tear left; an encrypted page 1
+//    that does not open is mended by a journal that opens under the keys.
+//    Any other (another file's, another version's, or one looked at
 //    without the key) is kept untouched: the engine finds no journal and
-//    reads the file as it stands. A plain file vouches for a journal whose
-//    first image is a plain page of its page size and whose image of page
-//    1, where it holds one, fits the file's page 1 as it stands (the same
-//    header, or the next change counter); a plain file whose header is
-//    torn off takes the journal's page size and is mended only by such an
-//    image, whose bytes past the first sector the file still holds. A
-//    journal with a header and no record to judge is kept as damaged;
+//    reads the file as it stands. A journal with a header and no record to
+//    judge is kept as damaged, or as a file's first change where it says
+//    the file had no page before;
 //  - a write-ahead log is refused (PRAGMA journal_mode=WAL fails);
 //  - temporary files (statement journals, sorts, temporary tables; the
 //    connections keep them in memory with PRAGMA temp_store=MEMORY, so only
@@ -89,16 +94,24 @@ int cipherPageSizeOf(sqlite3 *db);
 enum class KeptJournal : unsigned char {
     None,
     NotTheFiles,   // another file's, or one written under other keys
-    Damaged,       // a header of the file's page size, no record to judge
+    Damaged,       // a journal's header, no record to judge
+    Creating,      // the first change of a file that had no page: nothing committed
+    Unjudged,      // a plain journal beside a plain file whose header is torn off
+                   // and holds nothing to judge it by: it may be the file's own
 };
 KeptJournal journalKept(sqlite3 *db);
 
-// Whether the hot journal at `journal` (none there: false) would mend the
-// plain file open as `file` (an EngineFile's handle) whose own header
-// cannot be read (its first bytes torn off): the same judgement as when the
-// engine finds it, made before the engine opens the file, to know it for a
-// plain file.
-bool journalMendsPlainFile(sqlite3_file *file, const char *journal);
+// What the hot journal at `journal` is to the file open as `file` (an
+// EngineFile's handle) whose first bytes are no plain header: the same
+// judgement as when the engine finds it, made before the engine opens the
+// file, to know a plain file whose header a torn write took. Mends: its
+// own journal, which rolls it back; MayMend: a plain journal with an image
+// of page 1 beside a file that holds plain pages, but nothing to tell
+// whose it is; NotItsOwn: such a journal that what the tear left of the
+// file's header tells is another file's; Creating: the journal of a file's
+// first change; None: no journal, or none of these.
+enum class TornHeaderJournal : unsigned char { None, Mends, MayMend, NotItsOwn, Creating };
+TornHeaderJournal journalBesideTornHeader(sqlite3_file *file, const char *journal);
 
 // The file under a handle of the cipher layer (its bytes as they are
 // stored); any other handle as it is.
