@@ -4,6 +4,7 @@
 #include "platform/db/repair/reading.h"
 #include "platform/db/repair/tablecopy.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <set>
@@ -47,8 +48,9 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         file.source.execute(QStringLiteral("BEGIN"));
         std::vector<std::pair<QString, qint64>> written;
         QSet<QString> indexesNoted;   // damaged indexes of tables read whole
-        // The list of free pages, which no row's overflow chain runs into.
-        const std::set<qint64> freed = file.pagesRead ? stored::reachedPages(file.pages, {}) : std::set<qint64>{};
+        // The pages no row's overflow chain runs into: the structure's and
+        // the list of free pages, where it agrees with the file.
+        const std::set<qint64> freed = file.pagesRead ? freedPages(file.pages) : std::set<qint64>{};
         std::set<qint64> countedPages;  // pages of tables counted against a whole index
         for (const SchemaObject &o : objects) {
             if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
@@ -127,9 +129,17 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         // loses no row: the new file has both anew.
         bool unexplained = !checkFailure.isEmpty() || !findings.listed || findings.other
                            || !findings.pagesKnown;
-        for (const auto &onPage : findings.onPages)
+        // A second reference to a page that a list of free pages which
+        // disagrees with the file names is that list's damage.
+        const std::set<qint64> badList = file.pagesRead ? disagreeingFreeList(file.pages) : std::set<qint64>{};
+        static const QRegularExpression secondReference(QStringLiteral("2nd reference to page (\\d+)"));
+        for (const auto &onPage : findings.onPages) {
+            const QRegularExpressionMatch m = secondReference.match(onPage.second);
+            if (m.hasMatch() && badList.count(m.captured(1).toLongLong()))
+                continue;
             unexplained = unexplained
                           || (findings.pageIndex.count(onPage.first) == 0 && !countedPages.count(onPage.first));
+        }
         for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
             for (const QString &index : *named)
                 unexplained = unexplained || !indexesNoted.contains(index);

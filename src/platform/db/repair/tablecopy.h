@@ -37,6 +37,7 @@ struct TableCopy {
     qint64 doubted = 0;
     Doubts inDoubt;               // rows the file shows but does not vouch for: not written
     QStringList explainedIndexes; // indexes the check names only for rows in doubt
+    bool treeLost = false;        // its root is another table's page or no page of a tree
     qint64 foreign = 0;           // rows its tree shows on other tables' pages: not written
     QStringList foreignOwners;    // those tables
 };
