@@ -470,7 +470,7 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
     // table's leaf): their tree is lost, and shows none of their rows
     // (each search starts at the root).
     evidence.lost = lostTrees(pages, source, objects);
-    const std::set<QString> named = damageNamed(pages, objects, findings, {});
+    const std::set<QString> damageShown = damageNamed(pages, objects, findings, {});
     // A root that holds another table's rows (a leaf of a table of the
     // same shape written over it) shows none of this table's rows.
     for (const SchemaObject &o : objects) {
@@ -480,7 +480,7 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
                                         [&](const TableShape &t) { return !t.internal && t.name == o.name; });
         // Only where the file names damage of the tree, or pages no tree
         // reaches: two sound tables may hold the same rows.
-        if (shape != shapes.end() && (named.count(o.name) || findings.pagesUnused)
+        if (shape != shapes.end() && (damageShown.count(o.name) || findings.pagesUnused)
             && rootHoldsOtherTable(pages, source, o.rootPage, *shape, shapes, listed, findings))
             evidence.lost.insert(o.name);
     }
