@@ -1123,6 +1123,172 @@ private slots:
                  qPrintable(r.notes));
     }
 
+
+    // The one page of a dictionary of the wizard's company overwritten by
+    // the page of dbpar (the integrity check finds nothing): the dictionary
+    // keeps none of dbpar's rows, its loss is named as "co najmniej", the
+    // copy is not complete and the user is asked; every other table is
+    // kept byte for byte.
+    void aDictionaryWhoseTreeIsLostIsNamed_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("dictionary");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *dictionary : {"swgko", "swdni", "swrza", "swgzb", "swrum"})
+                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", dictionary)
+                    << password << QString::fromLatin1(dictionary);
+    }
+
+    void aDictionaryWhoseTreeIsLostIsNamed()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, dictionary);
+        TestEnv::Options options;
+        options.password = password;
+        options.siblings = {QStringLiteral("WJ")};
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        company(env, QStringLiteral("gif"), 50);
+        for (const char *parameter : {"BaseReadOnly", "WersjaBazy", "Kontrola"})
+            env.db().execute(QStringLiteral("INSERT OR REPLACE INTO dbpar (Indpar, wartosc) VALUES (?, '1')"),
+                             {QString::fromLatin1(parameter)});
+        if (dictionary == QLatin1StringView("swdni"))
+            env.db().execute(QStringLiteral("INSERT INTO swdni (Inddni, nazwa) VALUES (14, 'Dwa tygodnie')"));
+        else if (dictionary != QLatin1StringView("swgko") && dictionary != QLatin1StringView("swgzb"))
+            for (const char *name : {"Pierwsza", "Druga"})
+                env.db().execute(QStringLiteral("INSERT INTO %1 (Nazwa) VALUES (?)").arg(dictionary), {QString::fromLatin1(name)});
+        env.close();
+        const QString path = env.databasePath();
+        const std::map<QString, QStringList> sound = everyRow(path, password);
+        QVERIFY(!sound.at(dictionary).isEmpty());
+        Image damaged(path, password);
+        damaged.setPage(rootOf(path, password, dictionary), damaged.page(rootOf(path, password, QStringLiteral("dbpar"))));
+        damaged.write();
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const std::map<QString, QStringList> kept = everyRow(target, password);
+        qint64 present = 0;
+        qint64 all = 0;
+        for (const auto &[table, rows] : sound) {
+            present += common(kept.at(table), rows);
+            all += rows.size();
+        }
+        tableLine(password, present, all, r, qint64(kept.at(dictionary).size()), 0);
+        QVERIFY2(kept.at(dictionary).isEmpty(), qPrintable(r.notes));
+        for (const auto &[table, rows] : sound)
+            if (table != dictionary)
+                QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
+        QVERIFY2(!r.report.complete(), qPrintable(r.notes + u'\n' + integrityCheck(path, password).join(u'\n')));
+        QVERIFY(r.report.lostAtLeast);
+        QVERIFY(r.asked);
+        QVERIFY2(r.notes.contains(QStringLiteral("Tabela %1: w miejscu korzenia drzewa tabeli jest strona innych danych; "
+                                                 "przepisano wierszy: 0; utracono co najmniej")
+                                      .arg(dictionary)),
+                 qPrintable(r.notes));
+    }
+
+    // A table that is a copy of another (the same rows, one column not
+    // indexed changed since), in a file whose damage lies elsewhere (a
+    // leaf of a third table's index zeroed): both keep every row, and no
+    // note speaks of the other's pages or of rows not read.
+    void aCopyOfATableKeepsItsRows_data()
+    {
+        plainAndEncrypted();
+    }
+
+    void aCopyOfATableKeepsItsRows()
+    {
+        QFETCH(QString, password);
+        const QString path = newPath("kopia");
+        fill(path, password,
+             QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY, Nazwa TEXT, Kwota INTEGER);"
+                            "CREATE TABLE b (Id INTEGER PRIMARY KEY, Nazwa TEXT, Kwota INTEGER);"
+                            "CREATE TABLE c (Id INTEGER PRIMARY KEY, Opis TEXT);"
+                            "CREATE INDEX a_nazwa ON a (Nazwa); CREATE INDEX c_opis ON c (Opis);"),
+             2000, [](Database &db, int i) {
+                 const QString name = QStringLiteral("pozycja %1 ").arg(i) + QString(20, QChar(u'x'));
+                 db.execute(QStringLiteral("INSERT INTO a VALUES (?, ?, ?)"), {i, name, i * 100});
+                 db.execute(QStringLiteral("INSERT INTO c VALUES (?, ?)"), {i, QStringLiteral("opis %1").arg(i, 5, 10, QChar(u'0'))});
+             });
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            db.execute(QStringLiteral("INSERT INTO b SELECT * FROM a"));
+            db.execute(QStringLiteral("UPDATE b SET Kwota = Kwota + 1"));
+        }
+        const QStringList soundA = rowsOf(path, password, QStringLiteral("a"));
+        const QStringList soundB = rowsOf(path, password, QStringLiteral("b"));
+        const std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("c_opis"), "leaf");
+        QVERIFY(leaves.size() >= 3);
+        Image damaged(path, password);
+        damaged.zero(leaves[leaves.size() / 2]);
+        damaged.write();
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList keptA = rowsOf(target, password, QStringLiteral("a"));
+        const QStringList keptB = rowsOf(target, password, QStringLiteral("b"));
+        tableLine(password, common(keptA, soundA) + common(keptB, soundB), soundA.size() + soundB.size(), r, 0, 0);
+        QCOMPARE(keptA, soundA);
+        QCOMPARE(keptB, soundB);
+        QCOMPARE(r.report.rowsInDoubt, 0);
+        QVERIFY2(!r.notes.contains(QStringLiteral("w drzewie tabeli są strony")), qPrintable(r.notes));
+        QVERIFY2(!r.notes.contains(QStringLiteral("Tabela a:")) && !r.notes.contains(QStringLiteral("Tabela b:")),
+                 qPrintable(r.notes));
+    }
+
+    // Two tables without an index, of one number of columns but of other
+    // kinds (texts, numbers), their roots swapped: the check names the
+    // numbers in the text column; the rows of numbers that the text table's
+    // tree shows are in doubt there, both tables are named, and the copy is
+    // not complete.
+    void swappedTablesOfOtherKindsAreNamed_data()
+    {
+        plainAndEncrypted();
+    }
+
+    void swappedTablesOfOtherKindsAreNamed()
+    {
+        QFETCH(QString, password);
+        const QString path = newPath("rodzaje");
+        fill(path, password,
+             QStringLiteral("CREATE TABLE doc (Id INTEGER PRIMARY KEY, opis TEXT, uwagi TEXT);"
+                            "CREATE TABLE num (Id INTEGER PRIMARY KEY, ilosc INTEGER, kwota INTEGER);"),
+             3000, [](Database &db, int i) {
+                 db.execute(QStringLiteral("INSERT INTO num VALUES (?, ?, ?)"), {i, i * 3, i * 100});
+                 if (i <= 118)
+                     db.execute(QStringLiteral("INSERT INTO doc VALUES (?, ?, ?)"),
+                                {i, QStringLiteral("dokument %1").arg(i), QStringLiteral("uwagi %1").arg(i)});
+             });
+        const qint64 rootDoc = rootOf(path, password, QStringLiteral("doc"));
+        const qint64 rootNum = rootOf(path, password, QStringLiteral("num"));
+        Image damaged(path, password);
+        const QByteArray page = damaged.page(rootDoc);
+        damaged.setPage(rootDoc, damaged.page(rootNum));
+        damaged.setPage(rootNum, page);
+        damaged.write();
+        const QStringList check = integrityCheck(path, password);
+        QVERIFY2(check.join(u'\n').contains(QStringLiteral("value in doc.opis")), qPrintable(check.join(u'\n')));
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList keptDoc = rowsOf(target, password, QStringLiteral("doc"));
+        tableLine(password, 0, 3118, r, qint64(keptDoc.size()), 0);
+        QVERIFY(keptDoc.isEmpty());
+        QCOMPARE(r.report.rowsInDoubt, 3000);
+        QVERIFY(!r.report.complete());
+        QVERIFY(r.asked);
+        QVERIFY2(r.notes.contains(QStringLiteral("W tabeli doc wierszy niepewnych: 3000: plik pokazuje je w drzewie tabeli, "
+                                                 "ale ich wartości są innego rodzaju")),
+                 qPrintable(r.notes));
+        QVERIFY2(r.notes.contains(QStringLiteral("Tabela num: jej drzewo może prowadzić do stron tabeli doc")),
+                 qPrintable(r.notes));
+    }
+
     // Trials on the program's own schema (a company made by the wizard),
     // for the table of trials (PELIKOR_PROBY_NAPRAWY=1): cash documents
     // (kadok) or statements (badok) of one register pair, some deleted,

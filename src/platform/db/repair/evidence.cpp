@@ -189,17 +189,20 @@ Doubt RowRule::weigh(const ShownRow &row, QString *index) const
     // 2. A leaf two trees show, one of them named damaged.
     if (row.where != Shown::Loose && m_c.shared && m_c.shared->rowids.count(row.rowid))
         return Doubt::SameLeaf;
-    // 3. A freed page in its overflow chain, or a text no row holds.
+    // 3. Values of a kind the table's columns refuse.
+    if (!row.fits)
+        return Doubt::Misfit;
+    // 4. A freed page in its overflow chain, or a text no row holds.
     if (!row.textWhole)
         return Doubt::FreedOverflow;
     if (row.overflow && m_c.freed
         && std::any_of(row.overflow->begin(), row.overflow->end(), [&](qint64 page) { return m_c.freed->count(page); }))
         return Doubt::FreedOverflow;
-    // 4. A page no tree reaches: its overflow pages its own.
+    // 5. A page no tree reaches: its overflow pages its own.
     if (row.where == Shown::Loose && m_c.pages && m_c.reached
         && !overflowOwn(*m_c.pages, row.overflow ? *row.overflow : std::vector<qint64>{}, *m_c.reached))
         return Doubt::LooseOverflow;
-    // 5. The table's whole indexes.
+    // 6. The table's whole indexes.
     if (!m_c.evidence)
         return Doubt::None;
     return row.where == Shown::Loose ? m_c.evidence->looseRow(row.rowid, row.key, index)

@@ -46,7 +46,10 @@
 //     row: neither written nor in doubt.
 //  2. A row of a leaf two tables' trees show byte for byte, where the file
 //     names damage in one of the two trees (sameLeaves), is in doubt.
-//  3. A row whose overflow chain reads a freed page is in doubt, whatever
+//  3. A row of its tree whose values are of a kind the table's columns
+//     refuse (a number in a text column), where the check names such
+//     values in the table, is another table's row: in doubt.
+//  4. A row whose overflow chain reads a freed page is in doubt, whatever
 //     its indexes list. A page is freed where the file says so: it is on
 //     the list of free pages (or a trunk of it), and that list agrees with
 //     the file (it holds as many pages as the header counts, each once).
@@ -55,10 +58,10 @@
 //     what a BLOB may hold. A text that holds a zero byte does not decode
 //     whole (no text of the program holds one): such a row reads pages
 //     that are not its own, and is in doubt as well.
-//  4. A row of a page no tree reaches is in doubt unless every overflow
+//  5. A row of a page no tree reaches is in doubt unless every overflow
 //     page it reads lies outside every tree and the list of free pages,
 //     none twice, the last ending the chain.
-//  5. In a table with a whole index: a row of its tree goes in where a
+//  6. In a table with a whole index: a row of its tree goes in where a
 //     whole index lists its rowid and none lists that rowid under other
 //     key values; a row of a page no tree reaches, where a whole index
 //     lists its rowid with its key values (it takes the place of a row in
@@ -119,6 +122,7 @@ enum class Doubt {
     SameLeaf,        // from a leaf that another table's tree shows byte for byte as well
     FreedOverflow,   // an overflow page it reads is on the list of free pages, or a text it reads holds a zero byte
     Foreign,         // from a leaf of its tree that is another table's page: not its row (neither written nor in doubt)
+    Misfit,          // from its tree, where the check names values of a kind the table's columns refuse: one of them
 };
 
 // The rows in doubt of one table, by reason.
@@ -126,6 +130,7 @@ struct Doubts {
     std::map<qint64, Doubt> rows;   // by rowid
     QString otherKeysIndex;         // an index that lists rowids under other key values
     QStringList sameLeafTables;     // the tables whose trees show the same leaf as this one's
+    QStringList misfitTables;       // the tables of its shape whose rows the misfits may be
     qint64 total() const { return qint64(rows.size()); }
     qint64 count(Doubt why) const;
     std::vector<qint64> rowids() const;   // sorted
@@ -208,6 +213,7 @@ struct ShownRow {
     qint64 rowid = 0;
     const std::vector<qint64> *overflow = nullptr;   // the overflow pages it reads (none: nullptr)
     bool textWhole = true;                           // no text value of it holds a zero byte
+    bool fits = true;                                // its values are of kinds the table's columns take
     KeyOf key;
 };
 

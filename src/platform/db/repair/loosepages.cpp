@@ -533,8 +533,17 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
                 for (const LooseRow &row : *rows)
                     named += recordFits(*other, row.fields)
                              && theirs.looseRow(row.rowid, looseKey(row, other->rowidColumn)) == Doubt::None;
-                const bool gives = own.indexed() ? named > 0
-                                                 : named == qint64(rows->size()) && !treeShows(source, *other, *rows).same;
+                // Without a whole index of its own, the leaf is the other
+                // table's only where that table's tree shows none of its
+                // rowids (it lost them): a table holds one row per rowid,
+                // and one whose tree shows a row there (the same or
+                // another, as a copy of a table with a column changed
+                // since does) has its own.
+                bool gives = own.indexed() ? named > 0 : named == qint64(rows->size());
+                if (gives && !own.indexed()) {
+                    const TreeShows seen = treeShows(source, *other, *rows, &theirs);
+                    gives = !seen.same && !seen.other;
+                }
                 if (gives) {
                     owner = other;
                     break;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -52,6 +53,8 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         // the list of free pages, where it agrees with the file.
         const std::set<qint64> freed = file.pagesRead ? freedPages(file.pages) : std::set<qint64>{};
         std::set<qint64> countedPages;  // pages of tables counted against a whole index
+        std::set<QString> misfits;      // tables whose tree showed rows of values their columns refuse
+        std::map<QString, QStringList> misfitOwners;   // a table of their shape: the tables whose tree shows such rows
         for (const SchemaObject &o : objects) {
             if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
                 continue;
@@ -90,6 +93,11 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                         if (!report.sameLeaves.contains(pair))
                             report.sameLeaves << pair;
                     }
+                if (rows.inDoubt.count(Doubt::Misfit) > 0) {
+                    misfits.insert(o.name);
+                    for (const QString &other : rows.inDoubt.misfitTables)
+                        misfitOwners[other] << o.name;
+                }
                 indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
                 indexesNoted += QSet<QString>(rows.countedIndexes.begin(), rows.countedIndexes.end());
                 indexesNoted += QSet<QString>(rows.explainedIndexes.begin(), rows.explainedIndexes.end());
@@ -114,6 +122,15 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         try {
             file.source.execute(QStringLiteral("COMMIT"));
         } catch (const DbError &) {
+        }
+        // The table of their shape whose tree may show the other's rows in
+        // turn (roots swapped): named, and the copy not complete.
+        for (const auto &[other, tables] : misfitOwners) {
+            notes << QStringLiteral("Tabela %1: jej drzewo może prowadzić do stron tabeli %2 (w drzewie tabeli %2 są "
+                                    "wiersze o wartościach innego rodzaju, niż przyjmują jej kolumny); wiersze "
+                                    "tabeli %1 porównaj z kopią bazy sprzed naprawy.")
+                         .arg(other, tables.join(QStringLiteral(", ")));
+            report.lostAtLeast = true;
         }
         if (evidence.loose.left > 0) {
             report.rowsLeft = evidence.loose.left;
@@ -140,6 +157,8 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
             unexplained = unexplained
                           || (findings.pageIndex.count(onPage.first) == 0 && !countedPages.count(onPage.first));
         }
+        for (const QString &table : findings.kindsMisplaced)
+            unexplained = unexplained || !misfits.count(table);
         for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
             for (const QString &index : *named)
                 unexplained = unexplained || !indexesNoted.contains(index);

@@ -61,6 +61,26 @@ bool textHoldsZero(const std::vector<stored::Field> &fields)
     });
 }
 
+// The other tables with as many columns as `table`.
+QStringList tablesOfShape(Database &source, const QString &table, int columns)
+{
+    QStringList out;
+    try {
+        Cursor tables = source.cursor(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                                     "'sqlite_%' AND name <> ? ORDER BY name"),
+                                      {table});
+        while (tables.next()) {
+            const QString name = tables.value(0).toString();
+            if (const std::optional<TableShape> shape = tableShape(source, name);
+                shape && int(shape->columns.size()) == columns)
+                out << name;
+        }
+    } catch (const DbError &e) {
+        readAgain(source, e);
+    }
+    return out;
+}
+
 } // namespace
 
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
@@ -135,9 +155,19 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         if (!index.isEmpty())
             result.inDoubt.otherKeysIndex = index;
     };
+    // Where the check names values of a kind the table's columns refuse,
+    // each row of its tree is weighed against the table's shape.
+    std::optional<TableShape> kinds;
+    if (findings.kindsMisplaced.contains(table.name))
+        kinds = tableShape(source, table.name);
     auto fromTree = [&](const Statement &from, int offset) {
         ShownRow row;
         row.rowid = from.integer(0);
+        if (kinds)
+            for (int i = 0; i < columns && row.fits; ++i)
+                row.fits = i == kinds->rowidColumn || kinds->columns[std::size_t(i)] != TableShape::Text
+                           || (from.type(i + offset) != Statement::Type::Integer
+                               && from.type(i + offset) != Statement::Type::Real);
         // A row long enough to go on overflow pages reads them as the tree
         // stores them.
         std::vector<qint64> overflow;
@@ -188,6 +218,8 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     if (pages.shared)
         for (const QString &other : pages.shared->with)
             result.inDoubt.sameLeafTables << other;
+    if (kinds)
+        result.inDoubt.misfitTables = tablesOfShape(source, table.name, columns);
     RowsFound found;
     if (pages.treeLost)
         found.damaged = true;
