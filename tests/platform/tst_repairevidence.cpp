@@ -544,6 +544,11 @@ private slots:
             // (in a's tree, which a's indexes contradict) are not written.
             QVERIFY2(r.notes.contains(QStringLiteral("Tabela b: w drzewie tabeli są strony tabeli a (wierszy: 3000;")),
                      qPrintable(r.notes));
+            // b's rows went to a's tree: b lost at least them.
+            QVERIFY2(r.notes.contains(QStringLiteral("Tabela b: przepisano wierszy: 0; nie udało się odczytać wierszy: "
+                                                     "co najmniej 2500")),
+                     qPrintable(r.notes));
+            QVERIFY(r.report.lostAtLeast);
             QVERIFY(!r.report.complete());
             QVERIFY(r.asked);
         } else {
@@ -1287,6 +1292,55 @@ private slots:
                  qPrintable(r.notes));
         QVERIFY2(r.notes.contains(QStringLiteral("Tabela num: jej drzewo może prowadzić do stron tabeli doc")),
                  qPrintable(r.notes));
+    }
+
+
+    // An index leaf's lost write after 24 deletes: it lists rowids no row
+    // has, while the table's other whole index agrees with the table.
+    // Every row is kept, none counted lost, the stale index is named and
+    // built anew.
+    void aStaleIndexLeafCountsNoLoss_data()
+    {
+        plainAndEncrypted();
+    }
+
+    void aStaleIndexLeafCountsNoLoss()
+    {
+        QFETCH(QString, password);
+        const QString path = newPath("staryindeks");
+        fill(path, password,
+             QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY, Nazwa TEXT, Kwota INTEGER);"
+                            "CREATE INDEX a_nazwa ON a (Nazwa); CREATE INDEX a_kwota ON a (Kwota);"),
+             3000, [](Database &db, int i) {
+                 db.execute(QStringLiteral("INSERT INTO a VALUES (?, ?, ?)"),
+                            {i, QStringLiteral("a %1 ").arg(i) + QString(30, QChar(u'x')), i * 100});
+             });
+        const std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("a_kwota"), "leaf");
+        const Image before(path, password);
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            Transaction tx(db);
+            for (int i = 1501; i <= 1524; ++i)
+                db.execute(QStringLiteral("DELETE FROM a WHERE Id = ?"), {i});
+            tx.commit();
+        }
+        const QStringList sound = rowsOf(path, password, QStringLiteral("a"));
+        Image damaged(path, password);
+        QVERIFY(loseWrites(damaged, before, leaves) >= 1);
+        damaged.write();
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList kept = rowsOf(target, password, QStringLiteral("a"));
+        tableLine(password, common(kept, sound), sound.size(), r, qint64(kept.size()) - common(kept, sound), 0);
+        QCOMPARE(kept, sound);
+        QCOMPARE(r.report.rowsInDoubt, 0);
+        QCOMPARE(r.report.rowsLost, 0);
+        QVERIFY2(!r.report.lostAtLeast, qPrintable(r.notes));
+        QVERIFY2(!r.notes.contains(QStringLiteral("co najmniej")), qPrintable(r.notes));
+        QVERIFY2(r.notes.contains(QStringLiteral("indeks a_kwota był uszkodzony")), qPrintable(r.notes));
     }
 
     // Trials on the program's own schema (a company made by the wizard),

@@ -53,6 +53,7 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         // the list of free pages, where it agrees with the file.
         const std::set<qint64> freed = file.pagesRead ? freedPages(file.pages) : std::set<qint64>{};
         std::set<qint64> countedPages;  // pages of tables counted against a whole index
+        std::vector<std::pair<QString, TableCopy>> copies;   // each table's copy, noted once all are done
         std::set<QString> misfits;      // tables whose tree showed rows of values their columns refuse
         std::map<QString, QStringList> misfitOwners;   // a table of their shape: the tables whose tree shows such rows
         for (const SchemaObject &o : objects) {
@@ -85,7 +86,7 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 report.rowsDoubted += rows.doubted;
                 report.rowsInDoubt += rows.inDoubt.total();
                 report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
-                notes << tableNotes(o.name, rows);
+                copies.emplace_back(o.name, rows);
                 if (rows.inDoubt.count(Doubt::SameLeaf) > 0)
                     for (const QString &other : rows.inDoubt.sameLeafTables) {
                         const QString pair = o.name < other ? QStringLiteral("%1 i %2").arg(o.name, other)
@@ -123,6 +124,23 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
             file.source.execute(QStringLiteral("COMMIT"));
         } catch (const DbError &) {
         }
+        // A table whose tree leads to another table's pages lost at least
+        // the rows that table's tree shows and its whole indexes do not
+        // vouch for (its own, where the roots were swapped).
+        {
+            std::map<QString, qint64> treeDoubts;
+            for (const auto &[table, rows] : copies)
+                treeDoubts[table] = rows.treeUnvouched;
+            for (auto &[table, rows] : copies) {
+                if (rows.foreign == 0 || !rows.lostAtLeast || rows.lost > 0)
+                    continue;
+                for (const QString &owner : rows.foreignOwners)
+                    rows.lost += treeDoubts[owner];
+                report.rowsLost += rows.lost;
+            }
+        }
+        for (const auto &[table, rows] : copies)
+            notes << tableNotes(table, rows);
         // The table of their shape whose tree may show the other's rows in
         // turn (roots swapped): named, and the copy not complete.
         for (const auto &[other, tables] : misfitOwners) {

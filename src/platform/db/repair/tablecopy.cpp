@@ -190,6 +190,8 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         }
         if (why != Doubt::None) {
             doubt(why, row.rowid, index);
+            if (why == Doubt::Unlisted || why == Doubt::OtherKeys)
+                ++result.treeUnvouched;
             return;
         }
         put(from, offset);
