@@ -1196,16 +1196,24 @@ private slots:
 
     // A table that is a copy of another (the same rows, one column not
     // indexed changed since), in a file whose damage lies elsewhere (a
-    // leaf of a third table's index zeroed): both keep every row, and no
+    // leaf of a third table's index zeroed, a page nothing uses): both
+    // keep every row, and no
     // note speaks of the other's pages or of rows not read.
     void aCopyOfATableKeepsItsRows_data()
     {
-        plainAndEncrypted();
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("damage");
+        for (const QString &password : {QString(), QStringLiteral("hasło")}) {
+            const char *file = password.isEmpty() ? "plain" : "encrypted";
+            QTest::addRow("%s, a leaf of another table's index zeroed", file) << password << QStringLiteral("indeks");
+            QTest::addRow("%s, a page past the last that nothing uses", file) << password << QStringLiteral("strona");
+        }
     }
 
     void aCopyOfATableKeepsItsRows()
     {
         QFETCH(QString, password);
+        QFETCH(QString, damage);
         const QString path = newPath("kopia");
         fill(path, password,
              QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY, Nazwa TEXT, Kwota INTEGER);"
@@ -1228,7 +1236,10 @@ private slots:
         const std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("c_opis"), "leaf");
         QVERIFY(leaves.size() >= 3);
         Image damaged(path, password);
-        damaged.zero(leaves[leaves.size() / 2]);
+        if (damage == QLatin1StringView("indeks"))
+            damaged.zero(leaves[leaves.size() / 2]);
+        else
+            damaged.append(QByteArray(kPage, '\0'));
         damaged.write();
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
