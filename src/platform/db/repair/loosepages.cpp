@@ -372,10 +372,10 @@ std::set<QString> treesWithNamedPages(const StoredPages &pages, const std::vecto
     return damaged;
 }
 
-std::set<QString> damageNamed(const StoredPages &pages, const std::vector<SchemaObject> &objects,
+std::set<QString> damageNamed(const std::set<QString> &checked, const std::vector<SchemaObject> &objects,
                               const Findings &findings, const std::set<QString> &lost)
 {
-    std::set<QString> damaged = treesWithNamedPages(pages, objects, findings);
+    std::set<QString> damaged = checked;
     damaged.insert(lost.begin(), lost.end());
     for (const SchemaObject &o : objects)
         if (o.type == QLatin1StringView("index")
@@ -438,7 +438,7 @@ std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &s
 }
 
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<SchemaObject> &objects,
-                              ListedByTable &listed, const Findings &findings)
+                              ListedByTable &listed, const Findings &findings, const std::set<QString> &checked)
 {
     LooseEvidence evidence;
     // One read transaction, so that each read starts from the pages in
@@ -470,7 +470,7 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
     // table's leaf): their tree is lost, and shows none of their rows
     // (each search starts at the root).
     evidence.lost = lostTrees(pages, source, objects);
-    const std::set<QString> damageShown = damageNamed(pages, objects, findings, {});
+    const std::set<QString> damageShown = damageNamed(checked, objects, findings, {});
     // A root that holds another table's rows (a leaf of a table of the
     // same shape written over it) shows none of this table's rows.
     for (const SchemaObject &o : objects) {
@@ -563,7 +563,6 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
     }
     // Tables whose tree holds a page the integrity check names (and no
     // index does): a tree that lost pages.
-    const std::set<QString> checked = treesWithNamedPages(pages, objects, findings);
     evidence.loose =
         readLoosePages(pages, source, evidence.reached, shapes, listed, evidence.lost, checked, findings);
     try {

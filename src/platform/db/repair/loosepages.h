@@ -114,9 +114,9 @@ std::set<QString> treesWithNamedPages(const StoredPages &pages, const std::vecto
                                       const Findings &findings);
 
 // The tables in whose tree the file names damage: the integrity check
-// names a page of the tree (not an index's) or an index of the table for
-// rows it lacks, or the tree is lost (`lost`).
-std::set<QString> damageNamed(const StoredPages &pages, const std::vector<maint::SchemaObject> &objects,
+// names a page of the tree (`checked`, treesWithNamedPages) or an index of
+// the table for rows it lacks, or the tree is lost (`lost`).
+std::set<QString> damageNamed(const std::set<QString> &checked, const std::vector<maint::SchemaObject> &objects,
                               const Findings &findings, const std::set<QString> &lost);
 
 // The leaves holding rows that the trees of two tables both show, byte for
@@ -129,7 +129,8 @@ std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &s
                                            const std::vector<maint::SchemaObject> &objects,
                                            const std::set<QString> &damaged);
 
+// `checked`: treesWithNamedPages.
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<maint::SchemaObject> &objects,
-                              ListedByTable &listed, const Findings &findings);
+                              ListedByTable &listed, const Findings &findings, const std::set<QString> &checked);
 
 } // namespace platform::db::repair

@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <optional>
+#include <set>
 #include <vector>
 
 // The repair rebuilds a damaged file into a new one in these steps, each in
@@ -143,18 +144,21 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     // whatever the check says.
     ListedByTable listed(file.source);
     LooseEvidence evidence;
-    if (file.pagesRead)
+    std::set<QString> checked;   // tables a page of whose tree the check names
+    if (file.pagesRead) {
         evidence.lost = lostTrees(file.pages, file.source, objects);
+        checked = treesWithNamedPages(file.pages, objects, findings);
+    }
     if (file.pagesRead
         && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded
             || !findings.rowsLacking.empty() || !evidence.lost.empty()))
-        evidence = weighLoosePages(file.pages, file.source, objects, listed, findings);
+        evidence = weighLoosePages(file.pages, file.source, objects, listed, findings, checked);
     // Two tables' trees that show the same leaf (which the integrity check
     // does not see: each tree reads whole) cannot both be right, where the
     // file names damage in one of them.
     if (file.pagesRead)
         evidence.shared =
-            sameLeaves(file.pages, file.source, objects, damageNamed(file.pages, objects, findings, evidence.lost));
+            sameLeaves(file.pages, file.source, objects, damageNamed(checked, objects, findings, evidence.lost));
     // A leaf that another table's whole index names is that table's page
     // (weighLoosePages), and a lost tree shows none of its table's rows:
     // neither is a leaf whose table nothing tells.
