@@ -17,7 +17,11 @@
 //    whole index of its own, where its own whole indexes name none of the
 //    leaf's rows and the check names rows they lack; for a table without
 //    one, where the other table's whole index names every row of the leaf
-//    and that table's tree shows none of them as stored there.
+//    and that table's tree shows none of their rowids (neither the same
+//    row nor another its indexes do not contradict: a copy of a table with
+//    a column changed since has its own). A root holds another table's
+//    rows only where the file names damage of the tree or pages nobody
+//    uses: two sound tables may hold the same rows.
 //  - Two tables whose trees show the same leaf byte for byte, where the
 //    file names damage in one of the two trees (the check names a page of
 //    it, an index of it lacks rows, its root is another table's), cannot
@@ -85,9 +89,11 @@
 // are those of a page no tree reaches that goes to it and whose overflow
 // pages are sound: stale rows of an old page outside every tree and the
 // list of free pages in such a table would be put back, but for those
-// whose overflow pages were freed or read as no text holds. A table without a whole index whose
-// tree leads to another table's page lost what that page replaced, how
-// much is not known.
+// whose overflow pages were freed or read as no text holds. A table whose
+// tree leads to another table's pages lost at least the rows that table's
+// tree shows and its whole indexes do not vouch for (newfile); one whose
+// root another table's page took lost at least the rows of its root, how
+// many is not known.
 
 #include "platform/db/database.h"
 #include "platform/db/repair/findings.h"
