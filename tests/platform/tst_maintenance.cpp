@@ -1296,14 +1296,29 @@ private slots:
         const QString notes = report.notes.join(u'\n');
         Database db;
         db.open(target);
-        QCOMPARE(count(db, QStringLiteral("k")), readable);
+        // An index entry vouches only for the row at its own rowid: the row
+        // whose entry names another rowid is held in doubt (named), never
+        // written on that entry's word.
+        const qint64 held = said == QLatin1StringView("indeks") ? 1 : 0;
+        QCOMPARE(report.rowsInDoubt, held);
+        QCOMPARE(count(db, QStringLiteral("k")), readable - held);
         QVERIFY(integrityCheck(target, {}).isEmpty());
         // The table no damage touched has no note, nor has its index on an
         // expression.
         QVERIFY2(!notes.contains(QStringLiteral("Tabela d:")), qPrintable(notes));
         QCOMPARE(count(db, QStringLiteral("d")), 500);
-        const QString head = QStringLiteral("Tabela k: przepisano wierszy: %1; ").arg(readable);
-        if (said.isEmpty() || said == QLatin1StringView("indeks")) {
+        const QString head = QStringLiteral("Tabela k: przepisano wierszy: %1; ").arg(readable - held);
+        if (said == QLatin1StringView("indeks")) {
+            // The entry's row, which no row of the file is at, is counted
+            // lost; the result is not complete.
+            QVERIFY(!report.complete());
+            QCOMPARE(report.rowsLost, 1);
+            QVERIFY(!report.lostAtLeast);
+            QVERIFY2(notes.contains(QStringLiteral("W tabeli k wierszy niepewnych: 1: plik pokazuje je w drzewie tabeli")),
+                     qPrintable(notes));
+            QVERIFY2(notes.contains(head + QStringLiteral("nie udało się odczytać wierszy: 1 (uszkodzony plik).")),
+                     qPrintable(notes));
+        } else if (said.isEmpty()) {
             // Every row the file shows is there, and no note says that rows
             // were not read. The rowid the damaged index names and no row
             // has may have been a row lost, or the damage: the copy is not

@@ -155,6 +155,112 @@ int loseWrites(Image &now, const Image &before, const std::vector<qint64> &leave
     return lost;
 }
 
+
+// Every row of every table of a file, each value with its type and bytes
+// as stored, by table.
+std::map<QString, QStringList> everyRow(const QString &path, const QString &password)
+{
+    Database db;
+    db.open(path, withPassword(password));
+    std::map<QString, QStringList> out;
+    QStringList tables;
+    Cursor names = db.cursor(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    while (names.next())
+        tables << names.value(0).toString();
+    for (const QString &table : tables) {
+        QStringList &rows = out[table];
+        Statement all = db.prepare(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+        while (all.step()) {
+            QStringList values;
+            for (int c = 0; c < all.columnCount(); ++c) {
+                QByteArray bytes;
+                switch (all.type(c)) {
+                case Statement::Type::Integer: bytes = QByteArray::number(all.integer(c)); break;
+                case Statement::Type::Real: bytes = QByteArray::number(all.real(c), 'g', 17); break;
+                case Statement::Type::Text:
+                case Statement::Type::Blob: bytes = all.utf8(c).toByteArray().toHex(); break;
+                case Statement::Type::Null: break;
+                }
+                values << QStringLiteral("%1:%2").arg(int(all.type(c))).arg(QString::fromLatin1(bytes));
+            }
+            rows << values.join(u'|');
+        }
+        rows.sort();
+    }
+    return out;
+}
+
+qint64 rowCount(const std::map<QString, QStringList> &rows)
+{
+    qint64 n = 0;
+    for (const auto &table : rows)
+        n += table.second.size();
+    return n;
+}
+
+// Pictures of every kind the logo dialog takes, with what makes pages of
+// zeros: a BMP with a black band, an icon with transparent rows, a
+// palette BMP whose colour 0 is the background.
+QByteArray le(quint32 v, int n)
+{
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+        out += char((v >> (8 * i)) & 0xff);
+    return out;
+}
+
+QByteArray bmp24WithBlackBand()
+{
+    const int w = 200, h = 120, row = w * 3;
+    QByteArray pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < row; ++x)
+            pixels += (y >= 20 && y < 100) ? char(0) : char(0x40 + (x + y) % 150);
+    return "BM" + le(54 + pixels.size(), 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(w, 4) + le(h, 4) + le(1, 2)
+           + le(24, 2) + le(0, 4) + le(pixels.size(), 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4) + pixels;
+}
+
+QByteArray bmpPalette()
+{
+    const int w = 256, h = 160;
+    QByteArray palette;
+    for (int i = 0; i < 256; ++i)
+        palette += le(i == 0 ? 0 : 0x00102030u * quint32(i % 5 + 1), 4);
+    QByteArray pixels(w * h, '\0');
+    for (int y = 60; y < 70; ++y)
+        for (int x = 10; x < 240; ++x)
+            pixels[y * w + x] = char(1 + x % 7);
+    const int at = 54 + palette.size();
+    return "BM" + le(at + pixels.size(), 4) + le(0, 4) + le(at, 4) + le(40, 4) + le(w, 4) + le(h, 4) + le(1, 2)
+           + le(8, 2) + le(0, 4) + le(pixels.size(), 4) + le(2835, 4) + le(2835, 4) + le(256, 4) + le(0, 4) + palette
+           + pixels;
+}
+
+QByteArray icoTransparentRows()
+{
+    const int w = 96, h = 96;
+    QByteArray pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels += y < 50 ? QByteArray(4, '\0') : QByteArray("\x20\x60\xa0\xff", 4);
+    const QByteArray mask(h * (w / 8), '\0');
+    const QByteArray image = le(40, 4) + le(w, 4) + le(2 * h, 4) + le(1, 2) + le(32, 2) + le(0, 4)
+                             + le(pixels.size() + mask.size(), 4) + le(0, 4) + le(0, 4) + le(0, 4) + le(0, 4) + pixels
+                             + mask;
+    return le(0, 2) + le(1, 2) + le(1, 2) + QByteArray(1, char(w)) + QByteArray(1, char(h)) + le(0, 2) + le(1, 2)
+           + le(32, 2) + le(image.size(), 4) + le(22, 4) + image;
+}
+
+QByteArray otherPicture(const char *magic, int size)
+{
+    QByteArray out(magic);
+    quint32 x = 12345;
+    while (out.size() < size) {
+        x = x * 1103515245u + 12345u;
+        out += char(x >> 16);
+    }
+    return out;
+}
 } // namespace
 
 class TstRepairEvidence : public QObject {
@@ -310,9 +416,17 @@ private slots:
         tableLine(password, common(kept, sound), sound.size(), r, foreign, resurrected);
         QCOMPARE(foreign, 0);
         if (rowidChanged) {
-            // Each index lists the row, with its values, under its old rowid.
-            QCOMPARE(kept, sound);
-            QCOMPARE(r.report.rowsInDoubt, 0);
+            // Each index lists the row, with its values, under its old
+            // rowid: an entry vouches only for the row at its own rowid, so
+            // the row is in doubt (named) and the entry's row counted lost.
+            QCOMPARE(qint64(kept.size()), qint64(sound.size()) - 1);
+            QCOMPARE(common(kept, sound), qint64(kept.size()));
+            QCOMPARE(r.report.rowsInDoubt, 1);
+            QCOMPARE(r.report.rowsLost, 1);
+            QVERIFY(!r.report.complete());
+            QVERIFY(r.asked);
+            QVERIFY2(r.notes.contains(QStringLiteral("W tabeli dok wierszy niepewnych: 1: plik pokazuje je w drzewie")),
+                     qPrintable(r.notes));
             return;
         }
         QCOMPARE(resurrected, 0);
@@ -430,6 +544,11 @@ private slots:
             // (in a's tree, which a's indexes contradict) are not written.
             QVERIFY2(r.notes.contains(QStringLiteral("Tabela b: w drzewie tabeli są strony tabeli a (wierszy: 3000;")),
                      qPrintable(r.notes));
+            // b's rows went to a's tree: b lost at least them.
+            QVERIFY2(r.notes.contains(QStringLiteral("Tabela b: przepisano wierszy: 0; nie udało się odczytać wierszy: "
+                                                     "co najmniej 2500")),
+                     qPrintable(r.notes));
+            QVERIFY(r.report.lostAtLeast);
             QVERIFY(!r.report.complete());
             QVERIFY(r.asked);
         } else {
@@ -530,18 +649,27 @@ private slots:
     }
 
     // Two one-page dictionaries of one shape, the first's page overwritten
-    // by the second's (the integrity check finds nothing): both tables
-    // show the same leaf, and nothing tells whose it is. Neither keeps its
-    // rows; both are named, the rows counted in doubt in each, and the
-    // result is not complete.
+    // by the second's: both tables show the same leaf. Where the file names
+    // damage in one of the two trees (its index lacks the rows its tree now
+    // shows), nothing tells whose the leaf is: neither keeps its rows; both
+    // are named, the rows counted in doubt in each, and the result is not
+    // complete. Without an index the integrity check finds nothing, and the
+    // file is what two sound dictionaries holding the same rows are: each
+    // keeps the rows its tree shows.
     void tablesShowingTheSameLeafAreNamed_data()
     {
-        plainAndEncrypted();
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("indexed");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const bool indexed : {true, false})
+                QTest::addRow("%s%s", password.isEmpty() ? "plain" : "encrypted", indexed ? ", indexed" : ", no index")
+                    << password << indexed;
     }
 
     void tablesShowingTheSameLeafAreNamed()
     {
         QFETCH(QString, password);
+        QFETCH(bool, indexed);
         const QString path = newPath("slowniki");
         {
             Database db;
@@ -550,6 +678,8 @@ private slots:
                 QStringLiteral("CREATE TABLE opk (Id INTEGER PRIMARY KEY AUTOINCREMENT, nazwa TEXT, rodzaj TEXT, wks TEXT);"
                                "CREATE TABLE opb (Id INTEGER PRIMARY KEY AUTOINCREMENT, nazwa TEXT, rodzaj TEXT, wks TEXT);"
                                "CREATE TABLE inne (Id INTEGER PRIMARY KEY, nazwa TEXT);"));
+            if (indexed)
+                db.executeScript(QStringLiteral("CREATE INDEX opk_nazwa ON opk (nazwa); CREATE INDEX opb_nazwa ON opb (nazwa);"));
             for (int i = 1; i <= 7; ++i) {
                 db.execute(QStringLiteral("INSERT INTO opk (nazwa, rodzaj) VALUES (?, ?)"),
                            {QStringLiteral("Kasa %1").arg(i), i % 2 ? QStringLiteral("KP") : QStringLiteral("KW")});
@@ -565,7 +695,7 @@ private slots:
         damaged.setPage(rootOf(path, password, QStringLiteral("opk")),
                         damaged.page(rootOf(path, password, QStringLiteral("opb"))));
         damaged.write();
-        QVERIFY(integrityCheck(path, password).isEmpty());
+        QCOMPARE(integrityCheck(path, password).isEmpty(), !indexed);
 
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
         const Repaired r = repaired(path, password, target);
@@ -574,19 +704,654 @@ private slots:
         const QStringList keptB = rowsOf(target, password, QStringLiteral("opb"));
         tableLine(password, common(keptK, soundK) + common(keptB, soundB), soundK.size() + soundB.size(), r,
                   common(keptK, soundB) + common(keptB, soundK), 0);
+        if (!indexed) {
+            QCOMPARE(keptK, soundB);
+            QCOMPARE(keptB, soundB);
+            QCOMPARE(r.report.rowsInDoubt, 0);
+            QVERIFY(r.report.sameLeaves.isEmpty());
+            QVERIFY2(r.report.complete() && r.report.notes.isEmpty(), qPrintable(r.notes));
+            return;
+        }
+        // opb's index names the leaf's rows, opk's lacks them: the leaf is
+        // opb's (opk's root holds another table's rows), and opk's own rows
+        // are gone, counted and named.
         QVERIFY(keptK.isEmpty());
-        QVERIFY(keptB.isEmpty());
+        QVERIFY2(keptB == soundB, qPrintable(r.notes));
         QCOMPARE(rowsOf(target, password, QStringLiteral("inne")), soundInne);
-        QCOMPARE(r.report.rowsInDoubt, 14);
-        QCOMPARE(r.report.sameLeaves, QStringList{QStringLiteral("opb i opk")});
+        QCOMPARE(r.report.rowsLost, 7);
+        QCOMPARE(r.report.rowsInDoubt, 0);
         QVERIFY(!r.report.complete());
         QVERIFY(r.asked);
-        QVERIFY2(r.notes.contains(QStringLiteral("W tabeli opk wierszy niepewnych: 7: tabele opk i opb pokazują tę samą "
-                                                 "stronę pliku")),
+        QVERIFY2(r.notes.contains(QStringLiteral("Tabela opk: przepisano wierszy: 0; nie udało się odczytać wierszy: "
+                                                 "co najmniej 7")),
                  qPrintable(r.notes));
-        QVERIFY2(r.notes.contains(QStringLiteral("W tabeli opb wierszy niepewnych: 7: tabele opb i opk pokazują tę samą "
-                                                 "stronę pliku")),
+    }
+
+    // The company of the wizard with its data: the company row with a logo
+    // of `logo`'s kind, the two group dictionaries holding the same one
+    // row, cash documents of which some are edited as the program edits
+    // them (the stored row deleted, the new version inserted under a new
+    // rowid with the same key values), some deleted with secure delete on
+    // and some with it off (the old logo too).
+    static void company(TestEnv &env, const QString &logo, int documents)
+    {
+        Database &db = env.db();
+        QByteArray picture = logo == QLatin1StringView("bmp") ? bmp24WithBlackBand()
+                             : logo == QLatin1StringView("bmp8") ? bmpPalette()
+                             : logo == QLatin1StringView("ico")  ? icoTransparentRows()
+                             : logo == QLatin1StringView("jpeg") ? otherPicture("\xff\xd8\xff\xe0", 30000)
+                             : logo == QLatin1StringView("gif")  ? otherPicture("GIF89a", 9000)
+                                                                 : otherPicture("\xd7\xcd\xc6\x9a", 20000);
+        picture += '\0';   // the stored form's trailing byte
+        if (db.execute(QStringLiteral("UPDATE dbfir SET nazwa = ?, NIP = ?, Ulica = ?, Logo = ?"),
+                       {QStringLiteral("Firma Próbna sp. z o.o."), QStringLiteral("525-000-00-00"),
+                        QStringLiteral("Długa"), picture})
+            == 0)
+            db.execute(QStringLiteral("INSERT INTO dbfir (OsobaFizyczna, nazwa, NIP, Ulica, Logo) VALUES (0, ?, ?, ?, ?)"),
+                       {QStringLiteral("Firma Próbna sp. z o.o."), QStringLiteral("525-000-00-00"),
+                        QStringLiteral("Długa"), picture});
+        for (const char *table : {"swgko", "swgzb"})
+            if (db.tableExists(QString::fromLatin1(table))) {
+                db.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1StringView(table)));
+                db.execute(QStringLiteral("INSERT INTO %1 (nazwa) VALUES ('Inne')").arg(QLatin1StringView(table)));
+            }
+        {
+            Transaction tx(db);
+            for (int i = 1; i <= documents; ++i)
+                db.execute(QStringLiteral("INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, Dotyczy, "
+                                          "SaldoPocz, Ma, SaldoKonc, Indoso, Datazap, wskzam) VALUES (1, ?, ?, ?, 2025, "
+                                          "'KP', 1, ?, 0, ?, ?, 'AD', '2025-01-01 12:00:00', 0)"),
+                           {QString::number(i), QDate(2025, 1, 1).addDays(i % 365).toString(Qt::ISODate),
+                            QDate(2025, 1, 1).addDays(i % 365).month(), QStringLiteral("Wpłata %1 ").arg(i),
+                            qint64(i) * 10000, qint64(i) * 10000});
+            tx.commit();
+        }
+    }
+
+    static void editAndDelete(Database &db, int documents)
+    {
+        // Edits as the program saves a document: the stored row deleted,
+        // the new version inserted.
+        for (int i = documents / 4; i < documents / 4 + 6; ++i) {
+            Transaction tx(db);
+            db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = ?"), {QString::number(i)});
+            db.execute(QStringLiteral("INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, Dotyczy, "
+                                      "SaldoPocz, Ma, SaldoKonc, Indoso, Datazap, wskzam) VALUES (1, ?, '2025-02-01', 2, "
+                                      "2025, 'KP', 1, ?, 0, ?, ?, 'AD', '2025-02-01 12:00:00', 0)"),
+                       {QString::number(i), QStringLiteral("Wpłata poprawiona %1").arg(i), qint64(i) * 10000 + 275,
+                        qint64(i) * 10000 + 275});
+            tx.commit();
+        }
+        db.execute(QStringLiteral("DELETE FROM kadok WHERE Numer IN ('%1', '%2')")
+                       .arg(documents / 2)
+                       .arg(documents / 2 + 1));
+        db.execute(QStringLiteral("PRAGMA secure_delete = 0"));
+        db.execute(QStringLiteral("DELETE FROM kadok WHERE Numer IN ('%1', '%2')")
+                       .arg(documents / 2 + 10)
+                       .arg(documents / 2 + 11));
+        db.execute(QStringLiteral("UPDATE dbfir SET Logo = ?"), {otherPicture("\x89PNG", 7000) + QByteArray(1, '\0')});
+        db.execute(QStringLiteral("UPDATE dbfir SET Logo = ?"), {bmp24WithBlackBand() + QByteArray(1, '\0')});
+        db.execute(QStringLiteral("PRAGMA secure_delete = 1"));
+    }
+
+    // A repair of a file the integrity check calls sound writes every row
+    // of every table, byte for byte, says complete, and writes no note.
+    void soundFilesRepairWhole_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<QString>("history");   // "": as filled; "edits": edits and deletes; "compacted": then compacted
+        for (const QString &password : {QString(), QStringLiteral("hasło")}) {
+            const char *file = password.isEmpty() ? "plain" : "encrypted";
+            for (const char *logo : {"bmp", "bmp8", "ico", "jpeg", "gif", "wmf"})
+                QTest::addRow("%s, logo %s", file, logo) << password << QString::fromLatin1(logo) << QString();
+            QTest::addRow("%s, logo bmp, edits and deletes", file) << password << QStringLiteral("bmp") << QStringLiteral("edits");
+            QTest::addRow("%s, logo ico, edits, deletes, compacted", file)
+                << password << QStringLiteral("ico") << QStringLiteral("compacted");
+        }
+    }
+
+    void soundFilesRepairWhole()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, logo);
+        QFETCH(QString, history);
+        TestEnv::Options options;
+        options.password = password;
+        options.siblings = {QStringLiteral("WJ")};
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        company(env, logo, 600);
+        if (!history.isEmpty())
+            editAndDelete(env.db(), 600);
+        env.close();
+        const QString path = env.databasePath();
+        if (history == QLatin1StringView("compacted"))
+            compactDatabase(path, password);
+        QVERIFY(integrityCheck(path, password).isEmpty());
+        const std::map<QString, QStringList> sound = everyRow(path, password);
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const std::map<QString, QStringList> kept = everyRow(target, password);
+        qint64 same = 0;
+        for (const auto &[table, rows] : sound)
+            same += common(kept.count(table) ? kept.at(table) : QStringList(), rows);
+        qInfo().noquote() << QStringLiteral("WLASNOSC|%1|%2|%3|%4|%5")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                 .arg(rowCount(sound))
+                                 .arg(same)
+                                 .arg(r.report.complete() ? "yes" : "no")
+                                 .arg(r.report.notes.size());
+        for (const auto &[table, rows] : sound)
+            QVERIFY2(kept.count(table) && kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
+        QVERIFY2(r.report.complete(), qPrintable(r.notes));
+        QVERIFY2(r.report.notes.isEmpty(), qPrintable(r.notes));
+        QVERIFY(!r.asked);
+    }
+
+    // The company's logo with pages of zeros, in a file whose damage is
+    // elsewhere (a leaf of an index of the cash documents zeroed): the
+    // company row is kept whole.
+    void aLogosPagesOfZerosAreNoFreedPages_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("logo");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *logo : {"bmp", "bmp8", "ico"})
+                QTest::addRow("%s, logo %s", password.isEmpty() ? "plain" : "encrypted", logo)
+                    << password << QString::fromLatin1(logo);
+    }
+
+    void aLogosPagesOfZerosAreNoFreedPages()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, logo);
+        TestEnv::Options options;
+        options.password = password;
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        company(env, logo, 3000);
+        env.close();
+        const QString path = env.databasePath();
+        const std::map<QString, QStringList> sound = everyRow(path, password);
+        QString index;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            index = db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'kadok' "
+                                             "ORDER BY name LIMIT 1"))
+                        .toString();
+        }
+        QVERIFY(!index.isEmpty());
+        const std::vector<qint64> leaves = pagesOf(path, password, index, "leaf");
+        QVERIFY(leaves.size() >= 3);
+        Image damaged(path, password);
+        damaged.zero(leaves[leaves.size() / 2]);
+        damaged.write();
+        QVERIFY(!integrityCheck(path, password).isEmpty());
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const std::map<QString, QStringList> kept = everyRow(target, password);
+        tableLine(password, common(kept.at(QStringLiteral("dbfir")), sound.at(QStringLiteral("dbfir"))),
+                  sound.at(QStringLiteral("dbfir")).size(), r, 0, 0);
+        for (const auto &[table, rows] : sound)
+            QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
+        QCOMPARE(r.report.rowsInDoubt, 0);
+        QVERIFY2(r.report.complete(), qPrintable(r.notes));
+    }
+
+    // The list of free pages, and what a row's overflow pages on it say:
+    //  - a lost write of its trunk: it still names pages that new rows took
+    //    since (the check's second reference), while tree and index agree:
+    //    the list is damaged, the rows are kept;
+    //  - long rows deleted with secure delete off (their pages keep their
+    //    bytes, listed as free), then a lost write of their leaves: the
+    //    rows the old leaves show read pages of the list, in doubt.
+    void theFreeListSaysWhichPagesAreFreed_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("indexed");
+        for (const QString &password : {QString(), QStringLiteral("hasło")}) {
+            const char *file = password.isEmpty() ? "plain" : "encrypted";
+            for (const bool indexed : {false, true}) {
+                QTest::addRow("%s, the trunk's write lost after 40 long rows took its pages%s", file,
+                              indexed ? ", indexed" : "")
+                    << password << QStringLiteral("pien") << indexed;
+                QTest::addRow("%s, long rows deleted without zeroing, their leaves' write lost%s", file,
+                              indexed ? ", indexed" : "")
+                    << password << QStringLiteral("bezzerowania") << indexed;
+            }
+        }
+    }
+
+    void theFreeListSaysWhichPagesAreFreed()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, shape);
+        QFETCH(bool, indexed);
+        const QString path = newPath("wolne");
+        const bool trunk = shape == QLatin1StringView("pien");
+        auto longText = [](int i) { return QStringLiteral("wiersz %1 ").arg(i) + QString(9000, QChar(u'A' + i % 26)); };
+        fill(path, password,
+             QStringLiteral("CREATE TABLE d (Id INTEGER PRIMARY KEY, Nazwa TEXT, Opis TEXT);")
+                 + (indexed ? QStringLiteral("CREATE INDEX d_nazwa ON d (Nazwa);") : QString()),
+             200, [&](Database &db, int i) {
+                 db.execute(QStringLiteral("INSERT INTO d VALUES (?, ?, ?)"),
+                            {i, QStringLiteral("nazwa %1").arg(i), i % 2 ? longText(i) : QStringLiteral("krótki")});
+             });
+        const std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("d"), "leaf");
+        const Image filled(path, password);
+        QList<qint64> deleted;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            if (!trunk)
+                db.execute(QStringLiteral("PRAGMA secure_delete = 0"));
+            Transaction tx(db);
+            for (int i = 51; i <= 150; i += 2) {
+                db.execute(QStringLiteral("DELETE FROM d WHERE Id = ?"), {i});
+                deleted << i;
+            }
+            tx.commit();
+        }
+        const Image afterDeletes(path, password);
+        const qint64 trunkPage = fixture::detail::be(afterDeletes.bytes, 32, 4);
+        QVERIFY(trunkPage > 0);
+        if (trunk) {
+            Database db;
+            db.open(path, withPassword(password));
+            Transaction tx(db);
+            // Fewer than were deleted: the trunk stays a trunk.
+            for (int i = 1001; i <= 1040; ++i)
+                db.execute(QStringLiteral("INSERT INTO d VALUES (?, ?, ?)"), {i, QStringLiteral("nazwa %1").arg(i), longText(i)});
+            tx.commit();
+        }
+        const QStringList sound = rowsOf(path, password, QStringLiteral("d"));
+        Image damaged(path, password);
+        if (trunk) {
+            // The trunk's write that the inserts made never reached the disk.
+            QVERIFY(damaged.page(trunkPage) != afterDeletes.page(trunkPage));
+            damaged.setPage(trunkPage, afterDeletes.page(trunkPage));
+        } else {
+            // The write of the leaves that the deletes changed never reached the disk.
+            QVERIFY(loseWrites(damaged, filled, leaves) >= 1);
+        }
+        damaged.write();
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList kept = rowsOf(target, password, QStringLiteral("d"));
+        qint64 resurrected = 0;
+        for (const QString &row : kept)
+            for (const qint64 id : deleted)
+                resurrected += row.startsWith(QStringLiteral("1:%1|").arg(id));
+        tableLine(password, common(kept, sound), sound.size(), r, qint64(kept.size()) - common(kept, sound) - resurrected,
+                  resurrected);
+        QCOMPARE(resurrected, 0);
+        QCOMPARE(common(kept, sound), qint64(kept.size()));
+        if (trunk) {
+            QVERIFY2(kept == sound, qPrintable(r.notes));
+            QCOMPARE(r.report.rowsInDoubt, 0);
+            QVERIFY2(r.report.complete(), qPrintable(r.notes));
+        } else {
+            QVERIFY(r.report.rowsInDoubt > 0);
+            QVERIFY2(r.notes.contains(QStringLiteral("W tabeli d wierszy niepewnych: %1: plik pokazuje je, ale dalsza "
+                                                     "część ich danych leży na stronach zwolnionych")
+                                          .arg(r.report.rowsInDoubt)),
+                     qPrintable(r.notes));
+            QVERIFY(!r.report.complete());
+            QVERIFY(r.asked);
+        }
+    }
+
+
+    // Documents edited as the program saves them (the stored row deleted,
+    // the new version inserted under a new rowid with the same number and
+    // month), then the write of the leaves the edits changed lost: the old
+    // versions stand in the tree at their old rowids, and the indexes list
+    // the numbers under the new ones. The old versions are in doubt, never
+    // written; the new versions are lost and counted exactly.
+    void editedDocumentsComeBackInNoOldVersion_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("program");   // the wizard's company and its cash documents
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const bool program : {false, true})
+                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted",
+                              program ? "cash documents of the wizard's company" : "a table of documents")
+                    << password << program;
+    }
+
+    void editedDocumentsComeBackInNoOldVersion()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, program);
+        const int documents = 3000;
+        std::optional<TestEnv> env;
+        QString path;
+        QString table = QStringLiteral("dok");
+        if (program) {
+            TestEnv::Options options;
+            options.password = password;
+            env.emplace(options);
+            QVERIFY2(env->isValid(), qPrintable(env->error()));
+            company(*env, QStringLiteral("gif"), documents);
+            env->close();
+            path = env->databasePath();
+            table = QStringLiteral("kadok");
+        } else {
+            path = newPath("edycje");
+            fill(path, password,
+                 QStringLiteral("CREATE TABLE dok (Indrka INTEGER, Numer TEXT, miesiac INTEGER, rok INTEGER, Ma INTEGER, "
+                                "Dotyczy TEXT);"
+                                "CREATE INDEX dok_numer ON dok (Indrka, Numer);"
+                                "CREATE INDEX dok_miesiac ON dok (rok, miesiac);"),
+                 documents, [](Database &db, int i) {
+                     db.execute(QStringLiteral("INSERT INTO dok VALUES (1, ?, ?, 2025, ?, ?)"),
+                                {QString::number(i), QDate(2025, 1, 1).addDays(i % 365).month(), qint64(i) * 10000,
+                                 QStringLiteral("Wpłata %1 ").arg(i) + QString(30, QChar(u'x'))});
+                 });
+        }
+        const std::vector<qint64> leaves = pagesOf(path, password, table, "leaf");
+        const Image before(path, password);
+        QStringList edited;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            for (int i = 1001; i <= 1005; ++i) {
+                Transaction tx(db);
+                Statement old = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE Indrka = 1 AND Numer = ?").arg(table));
+                old.bind(1, QString::number(i));
+                QVERIFY(old.step());
+                QStringList names;
+                QStringList marks;
+                QVariantList values;
+                for (int col = 0; col < old.columnCount(); ++col) {
+                    names << old.columnName(col);
+                    marks << QStringLiteral("?");
+                    values << (old.columnName(col) == QLatin1StringView("Ma") ? QVariant(old.integer(col) + 275)
+                                                                               : old.value(col));
+                }
+                old.reset();
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE Indrka = 1 AND Numer = ?").arg(table), {QString::number(i)});
+                db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')),
+                           values);
+                tx.commit();
+                edited << QString::number(i);
+            }
+        }
+        auto amounts = [&](const QString &file) {
+            Database db;
+            db.open(file, withPassword(password));
+            QStringList out;
+            Statement all = db.prepare(QStringLiteral("SELECT Numer, Ma FROM %1").arg(table));
+            while (all.step())
+                out << QStringLiteral("%1=%2").arg(all.value(0).toString()).arg(all.integer(1));
+            out.sort();
+            return out;
+        };
+        const QStringList sound = amounts(path);
+        Image damaged(path, password);
+        QVERIFY(loseWrites(damaged, before, leaves) >= 1);
+        damaged.write();
+
+        const QString target = program ? env->path(QStringLiteral("naprawiona.mdb"))
+                                       : m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList kept = amounts(target);
+        qint64 resurrected = 0;
+        for (const QString &row : kept)
+            for (const QString &number : edited)
+                resurrected += row.startsWith(number + u'=') && !sound.contains(row);
+        tableLine(password, common(kept, sound), sound.size(), r, 0, resurrected);
+        QCOMPARE(resurrected, 0);
+        QCOMPARE(common(kept, sound), qint64(kept.size()));
+        QCOMPARE(qint64(kept.size()), qint64(sound.size()) - edited.size());
+        QCOMPARE(r.report.rowsInDoubt, qint64(edited.size()));
+        QCOMPARE(r.report.rowsLost, qint64(edited.size()));
+        QVERIFY2(!r.report.lostAtLeast, qPrintable(r.notes));
+        QVERIFY(!r.report.complete());
+        QVERIFY(r.asked);
+        QVERIFY2(r.notes.contains(QStringLiteral("W tabeli %1 wierszy niepewnych: %2: plik pokazuje je w drzewie tabeli, "
+                                                 "ale nie wymienia ich żaden cały indeks")
+                                      .arg(table)
+                                      .arg(edited.size())),
                  qPrintable(r.notes));
+        QVERIFY2(r.notes.contains(QStringLiteral("nie udało się odczytać wierszy: %1").arg(edited.size())),
+                 qPrintable(r.notes));
+    }
+
+
+    // The one page of a dictionary of the wizard's company overwritten by
+    // the page of dbpar (the integrity check finds nothing): the dictionary
+    // keeps none of dbpar's rows, its loss is named as "co najmniej", the
+    // copy is not complete and the user is asked; every other table is
+    // kept byte for byte.
+    void aDictionaryWhoseTreeIsLostIsNamed_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("dictionary");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *dictionary : {"swgko", "swdni", "swrza", "swgzb", "swrum"})
+                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", dictionary)
+                    << password << QString::fromLatin1(dictionary);
+    }
+
+    void aDictionaryWhoseTreeIsLostIsNamed()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, dictionary);
+        TestEnv::Options options;
+        options.password = password;
+        options.siblings = {QStringLiteral("WJ")};
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        company(env, QStringLiteral("gif"), 50);
+        for (const char *parameter : {"BaseReadOnly", "WersjaBazy", "Kontrola"})
+            env.db().execute(QStringLiteral("INSERT OR REPLACE INTO dbpar (Indpar, wartosc) VALUES (?, '1')"),
+                             {QString::fromLatin1(parameter)});
+        if (dictionary == QLatin1StringView("swdni"))
+            env.db().execute(QStringLiteral("INSERT INTO swdni (Inddni, nazwa) VALUES (14, 'Dwa tygodnie')"));
+        else if (dictionary != QLatin1StringView("swgko") && dictionary != QLatin1StringView("swgzb"))
+            for (const char *name : {"Pierwsza", "Druga"})
+                env.db().execute(QStringLiteral("INSERT INTO %1 (Nazwa) VALUES (?)").arg(dictionary), {QString::fromLatin1(name)});
+        env.close();
+        const QString path = env.databasePath();
+        const std::map<QString, QStringList> sound = everyRow(path, password);
+        QVERIFY(!sound.at(dictionary).isEmpty());
+        Image damaged(path, password);
+        damaged.setPage(rootOf(path, password, dictionary), damaged.page(rootOf(path, password, QStringLiteral("dbpar"))));
+        damaged.write();
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const std::map<QString, QStringList> kept = everyRow(target, password);
+        qint64 present = 0;
+        qint64 all = 0;
+        for (const auto &[table, rows] : sound) {
+            present += common(kept.at(table), rows);
+            all += rows.size();
+        }
+        tableLine(password, present, all, r, qint64(kept.at(dictionary).size()), 0);
+        QVERIFY2(kept.at(dictionary).isEmpty(), qPrintable(r.notes));
+        for (const auto &[table, rows] : sound)
+            if (table != dictionary)
+                QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
+        QVERIFY2(!r.report.complete(), qPrintable(r.notes + u'\n' + integrityCheck(path, password).join(u'\n')));
+        QVERIFY(r.report.lostAtLeast);
+        QVERIFY(r.asked);
+        QVERIFY2(r.notes.contains(QStringLiteral("Tabela %1: w miejscu korzenia drzewa tabeli jest strona innych danych; "
+                                                 "przepisano wierszy: 0; utracono co najmniej")
+                                      .arg(dictionary)),
+                 qPrintable(r.notes));
+    }
+
+    // A table that is a copy of another (the same rows, one column not
+    // indexed changed since), in a file whose damage lies elsewhere (a
+    // leaf of a third table's index zeroed, a page nothing uses): both
+    // keep every row, and no
+    // note speaks of the other's pages or of rows not read.
+    void aCopyOfATableKeepsItsRows_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("damage");
+        for (const QString &password : {QString(), QStringLiteral("hasło")}) {
+            const char *file = password.isEmpty() ? "plain" : "encrypted";
+            QTest::addRow("%s, a leaf of another table's index zeroed", file) << password << QStringLiteral("indeks");
+            QTest::addRow("%s, a page past the last that nothing uses", file) << password << QStringLiteral("strona");
+        }
+    }
+
+    void aCopyOfATableKeepsItsRows()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, damage);
+        const QString path = newPath("kopia");
+        fill(path, password,
+             QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY, Nazwa TEXT, Kwota INTEGER);"
+                            "CREATE TABLE b (Id INTEGER PRIMARY KEY, Nazwa TEXT, Kwota INTEGER);"
+                            "CREATE TABLE c (Id INTEGER PRIMARY KEY, Opis TEXT);"
+                            "CREATE INDEX a_nazwa ON a (Nazwa); CREATE INDEX c_opis ON c (Opis);"),
+             2000, [](Database &db, int i) {
+                 const QString name = QStringLiteral("pozycja %1 ").arg(i) + QString(20, QChar(u'x'));
+                 db.execute(QStringLiteral("INSERT INTO a VALUES (?, ?, ?)"), {i, name, i * 100});
+                 db.execute(QStringLiteral("INSERT INTO c VALUES (?, ?)"), {i, QStringLiteral("opis %1").arg(i, 5, 10, QChar(u'0'))});
+             });
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            db.execute(QStringLiteral("INSERT INTO b SELECT * FROM a"));
+            db.execute(QStringLiteral("UPDATE b SET Kwota = Kwota + 1"));
+        }
+        const QStringList soundA = rowsOf(path, password, QStringLiteral("a"));
+        const QStringList soundB = rowsOf(path, password, QStringLiteral("b"));
+        const std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("c_opis"), "leaf");
+        QVERIFY(leaves.size() >= 3);
+        Image damaged(path, password);
+        if (damage == QLatin1StringView("indeks"))
+            damaged.zero(leaves[leaves.size() / 2]);
+        else
+            damaged.append(QByteArray(kPage, '\0'));
+        damaged.write();
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList keptA = rowsOf(target, password, QStringLiteral("a"));
+        const QStringList keptB = rowsOf(target, password, QStringLiteral("b"));
+        tableLine(password, common(keptA, soundA) + common(keptB, soundB), soundA.size() + soundB.size(), r, 0, 0);
+        QCOMPARE(keptA, soundA);
+        QCOMPARE(keptB, soundB);
+        QCOMPARE(r.report.rowsInDoubt, 0);
+        QVERIFY2(!r.notes.contains(QStringLiteral("w drzewie tabeli są strony")), qPrintable(r.notes));
+        QVERIFY2(!r.notes.contains(QStringLiteral("Tabela a:")) && !r.notes.contains(QStringLiteral("Tabela b:")),
+                 qPrintable(r.notes));
+    }
+
+    // Two tables without an index, of one number of columns but of other
+    // kinds (texts, numbers), their roots swapped: the check names the
+    // numbers in the text column; the rows of numbers that the text table's
+    // tree shows are in doubt there, both tables are named, and the copy is
+    // not complete.
+    void swappedTablesOfOtherKindsAreNamed_data()
+    {
+        plainAndEncrypted();
+    }
+
+    void swappedTablesOfOtherKindsAreNamed()
+    {
+        QFETCH(QString, password);
+        const QString path = newPath("rodzaje");
+        fill(path, password,
+             QStringLiteral("CREATE TABLE doc (Id INTEGER PRIMARY KEY, opis TEXT, uwagi TEXT);"
+                            "CREATE TABLE num (Id INTEGER PRIMARY KEY, ilosc INTEGER, kwota INTEGER);"),
+             3000, [](Database &db, int i) {
+                 db.execute(QStringLiteral("INSERT INTO num VALUES (?, ?, ?)"), {i, i * 3, i * 100});
+                 if (i <= 118)
+                     db.execute(QStringLiteral("INSERT INTO doc VALUES (?, ?, ?)"),
+                                {i, QStringLiteral("dokument %1").arg(i), QStringLiteral("uwagi %1").arg(i)});
+             });
+        const qint64 rootDoc = rootOf(path, password, QStringLiteral("doc"));
+        const qint64 rootNum = rootOf(path, password, QStringLiteral("num"));
+        Image damaged(path, password);
+        const QByteArray page = damaged.page(rootDoc);
+        damaged.setPage(rootDoc, damaged.page(rootNum));
+        damaged.setPage(rootNum, page);
+        damaged.write();
+        const QStringList check = integrityCheck(path, password);
+        QVERIFY2(check.join(u'\n').contains(QStringLiteral("value in doc.opis")), qPrintable(check.join(u'\n')));
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList keptDoc = rowsOf(target, password, QStringLiteral("doc"));
+        tableLine(password, 0, 3118, r, qint64(keptDoc.size()), 0);
+        QVERIFY(keptDoc.isEmpty());
+        QCOMPARE(r.report.rowsInDoubt, 3000);
+        QVERIFY(!r.report.complete());
+        QVERIFY(r.asked);
+        QVERIFY2(r.notes.contains(QStringLiteral("W tabeli doc wierszy niepewnych: 3000: plik pokazuje je w drzewie tabeli, "
+                                                 "ale ich wartości są innego rodzaju")),
+                 qPrintable(r.notes));
+        QVERIFY2(r.notes.contains(QStringLiteral("Tabela num: jej drzewo może prowadzić do stron tabeli doc")),
+                 qPrintable(r.notes));
+    }
+
+
+    // An index leaf's lost write after 24 deletes: it lists rowids no row
+    // has, while the table's other whole index agrees with the table.
+    // Every row is kept, none counted lost, the stale index is named and
+    // built anew.
+    void aStaleIndexLeafCountsNoLoss_data()
+    {
+        plainAndEncrypted();
+    }
+
+    void aStaleIndexLeafCountsNoLoss()
+    {
+        QFETCH(QString, password);
+        const QString path = newPath("staryindeks");
+        fill(path, password,
+             QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY, Nazwa TEXT, Kwota INTEGER);"
+                            "CREATE INDEX a_nazwa ON a (Nazwa); CREATE INDEX a_kwota ON a (Kwota);"),
+             3000, [](Database &db, int i) {
+                 db.execute(QStringLiteral("INSERT INTO a VALUES (?, ?, ?)"),
+                            {i, QStringLiteral("a %1 ").arg(i) + QString(30, QChar(u'x')), i * 100});
+             });
+        const std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("a_kwota"), "leaf");
+        const Image before(path, password);
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            Transaction tx(db);
+            for (int i = 1501; i <= 1524; ++i)
+                db.execute(QStringLiteral("DELETE FROM a WHERE Id = ?"), {i});
+            tx.commit();
+        }
+        const QStringList sound = rowsOf(path, password, QStringLiteral("a"));
+        Image damaged(path, password);
+        QVERIFY(loseWrites(damaged, before, leaves) >= 1);
+        damaged.write();
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList kept = rowsOf(target, password, QStringLiteral("a"));
+        tableLine(password, common(kept, sound), sound.size(), r, qint64(kept.size()) - common(kept, sound), 0);
+        QCOMPARE(kept, sound);
+        QCOMPARE(r.report.rowsInDoubt, 0);
+        QCOMPARE(r.report.rowsLost, 0);
+        QVERIFY2(!r.report.lostAtLeast, qPrintable(r.notes));
+        QVERIFY2(!r.notes.contains(QStringLiteral("co najmniej")), qPrintable(r.notes));
+        QVERIFY2(r.notes.contains(QStringLiteral("indeks a_kwota był uszkodzony")), qPrintable(r.notes));
     }
 
     // Trials on the program's own schema (a company made by the wizard),

@@ -115,97 +115,6 @@ Doubt TableEvidence::weigh(qint64 rowid, const KeyOf &keyOf, QString *index, boo
     return listed ? Doubt::None : loose ? Doubt::NotNamed : Doubt::Unlisted;
 }
 
-TableEvidence::ColumnKeys TableEvidence::columnKeys(const KeyOf &keyOf) const
-{
-    ColumnKeys keys;
-    keys.reserve(m_whole.size());
-    for (const IndexRows *whole : m_whole) {
-        std::vector<QByteArray> columns;
-        columns.reserve(whole->keyColumns.size());
-        for (const int c : whole->keyColumns)
-            columns.push_back(c < 0 ? QByteArray() : keyOf({c}));
-        keys.push_back(std::move(columns));
-    }
-    return keys;
-}
-
-namespace {
-
-// The key values an entry at `rowid` holds for a row of these column keys
-// (a key column that is the rowid holds the entry's own).
-QByteArray keyAt(const std::vector<QByteArray> &columns, const std::vector<int> &keyColumns, qint64 rowid)
-{
-    QByteArray key;
-    for (std::size_t c = 0; c < columns.size() && c < keyColumns.size(); ++c)
-        key += keyColumns[c] < 0 ? integerKey(rowid) : columns[c];
-    return key;
-}
-
-} // namespace
-
-std::vector<std::optional<qint64>> TableEvidence::lostEntries(const std::vector<ColumnKeys> &rows,
-                                                              const std::vector<qint64> &shown) const
-{
-    std::vector<std::optional<qint64>> out(rows.size());
-    if (rows.empty())
-        return out;
-    // The indexes that can identify an entry by the row's values: keyed on
-    // its columns alone (an index holding the rowid in its key holds the
-    // entry's old one there, not the row's).
-    std::vector<std::size_t> identifying;
-    for (std::size_t i = 0; i < m_whole.size(); ++i) {
-        const std::vector<int> &columns = m_whole[i]->keyColumns;
-        if (!columns.empty() && std::none_of(columns.begin(), columns.end(), [](int c) { return c < 0; }))
-            identifying.push_back(i);
-    }
-    // Of each such index: its lost entries by key values, and how many of
-    // the rows have each key value.
-    std::vector<std::multimap<QByteArray, qint64>> lost(m_whole.size());
-    std::vector<std::map<QByteArray, int>> rowsWith(m_whole.size());
-    for (const std::size_t i : identifying) {
-        const IndexRows &index = *m_whole[i];
-        for (std::size_t r = 0; r < index.rowids.size(); ++r)
-            if (!std::binary_search(shown.begin(), shown.end(), index.rowids[r]))
-                lost[i].emplace(index.keys[r].toByteArray(), index.rowids[r]);
-        for (const ColumnKeys &row : rows)
-            ++rowsWith[i][keyAt(row[i], index.keyColumns, 0)];
-    }
-    std::map<qint64, int> claims;
-    for (std::size_t u = 0; u < rows.size(); ++u) {
-        std::optional<qint64> entry;
-        bool agree = true;
-        for (const std::size_t i : identifying) {
-            const QByteArray key = keyAt(rows[u][i], m_whole[i]->keyColumns, 0);
-            if (rowsWith[i][key] != 1)
-                continue;
-            const auto [from, to] = lost[i].equal_range(key);
-            if (from == to || std::next(from) != to)
-                continue;
-            agree = agree && (!entry || *entry == from->second);
-            entry = from->second;
-        }
-        if (!entry || !agree)
-            continue;
-        bool everyIndex = true;
-        for (std::size_t j = 0; j < m_whole.size() && everyIndex; ++j) {
-            const IndexRows &index = *m_whole[j];
-            const auto at = std::lower_bound(index.rowids.begin(), index.rowids.end(), *entry);
-            everyIndex = at != index.rowids.end() && *at == *entry
-                         && (index.keyColumns.empty()
-                             || index.keys[std::size_t(at - index.rowids.begin())]
-                                    == keyAt(rows[u][j], index.keyColumns, *entry));
-        }
-        if (everyIndex) {
-            out[u] = entry;
-            ++claims[*entry];
-        }
-    }
-    for (std::optional<qint64> &entry : out)
-        if (entry && claims[*entry] > 1)
-            entry.reset();
-    return out;
-}
-
 bool overflowOwn(const StoredPages &pages, const std::vector<qint64> &overflow, const std::set<qint64> &reached)
 {
     std::set<qint64> seen;
@@ -216,6 +125,88 @@ bool overflowOwn(const StoredPages &pages, const std::vector<qint64> &overflow, 
         return true;
     const std::optional<QByteArray> last = pages.page(overflow.back());
     return last && last->size() >= 4 && last->startsWith(QByteArray(4, '\0'));
+}
+
+std::set<qint64> freedPages(const StoredPages &pages)
+{
+    // The structure's own pages and the list as the header and its trunks
+    // give it, less a list that disagrees.
+    std::set<qint64> freed = stored::reachedPages(pages, {});
+    for (const qint64 page : disagreeingFreeList(pages))
+        freed.erase(page);
+    return freed;
+}
+
+std::set<qint64> disagreeingFreeList(const StoredPages &pages)
+{
+    const std::optional<QByteArray> first = pages.page(1);
+    if (!first || first->size() < 40)
+        return {};
+    auto be32 = [](const QByteArray &bytes, qsizetype at) {
+        return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16
+               | quint32(quint8(bytes[at + 2])) << 8 | quint32(quint8(bytes[at + 3]));
+    };
+    const qint64 count = std::min(pages.pageCount(), pages.pagesPresent());
+    const int usable = pages.usableSize();
+    // Every page the list names, each trunk read once; whether it names
+    // each once, only pages the file holds, and as many as the header counts.
+    std::vector<qint64> named;
+    std::set<qint64> once;
+    std::set<qint64> trunks;
+    bool agrees = true;
+    for (qint64 trunk = pages.freeListTrunk(); trunk != 0;) {
+        if (trunk < 2 || trunk > count || !trunks.insert(trunk).second) {
+            agrees = false;
+            break;
+        }
+        named.push_back(trunk);
+        agrees = agrees && once.insert(trunk).second;
+        const std::optional<QByteArray> page = pages.page(trunk);
+        if (!page || page->size() < usable) {
+            agrees = false;
+            break;
+        }
+        const quint32 leaves = be32(*page, 4);
+        agrees = agrees && leaves <= quint32(usable - 8) / 4;
+        for (quint32 i = 0; i < std::min<quint32>(leaves, quint32(usable - 8) / 4); ++i) {
+            const qint64 leaf = be32(*page, 8 + 4 * qsizetype(i));
+            named.push_back(leaf);
+            agrees = agrees && leaf >= 2 && leaf <= count && once.insert(leaf).second;
+        }
+        trunk = be32(*page, 0);
+    }
+    agrees = agrees && qint64(named.size()) == qint64(be32(*first, 36));
+    if (agrees)
+        return {};
+    return std::set<qint64>(named.begin(), named.end());
+}
+
+Doubt RowRule::weigh(const ShownRow &row, QString *index) const
+{
+    // 1. Another table's page in its tree.
+    if (row.where != Shown::Loose && m_c.foreign && m_c.foreign->rowids.count(row.rowid))
+        return Doubt::Foreign;
+    // 2. A leaf two trees show, one of them named damaged.
+    if (row.where != Shown::Loose && m_c.shared && m_c.shared->rowids.count(row.rowid))
+        return Doubt::SameLeaf;
+    // 3. Values of a kind the table's columns refuse.
+    if (!row.fits)
+        return Doubt::Misfit;
+    // 4. A freed page in its overflow chain, or a text no row holds.
+    if (!row.textWhole)
+        return Doubt::FreedOverflow;
+    if (row.overflow && m_c.freed
+        && std::any_of(row.overflow->begin(), row.overflow->end(), [&](qint64 page) { return m_c.freed->count(page); }))
+        return Doubt::FreedOverflow;
+    // 5. A page no tree reaches: its overflow pages its own.
+    if (row.where == Shown::Loose && m_c.pages && m_c.reached
+        && !overflowOwn(*m_c.pages, row.overflow ? *row.overflow : std::vector<qint64>{}, *m_c.reached))
+        return Doubt::LooseOverflow;
+    // 6. The table's whole indexes.
+    if (!m_c.evidence)
+        return Doubt::None;
+    return row.where == Shown::Loose ? m_c.evidence->looseRow(row.rowid, row.key, index)
+                                     : m_c.evidence->treeRow(row.rowid, row.key, index);
 }
 
 } // namespace platform::db::repair

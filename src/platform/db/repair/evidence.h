@@ -17,9 +17,17 @@
 //    whole index of its own, where its own whole indexes name none of the
 //    leaf's rows and the check names rows they lack; for a table without
 //    one, where the other table's whole index names every row of the leaf
-//    and that table's tree shows none of them as stored there.
-//  - Two tables whose trees show the same leaf byte for byte cannot both
-//    be right, and nothing tells which: its rows are in doubt in both.
+//    and that table's tree shows none of their rowids (neither the same
+//    row nor another its indexes do not contradict: a copy of a table with
+//    a column changed since has its own). A root holds another table's
+//    rows only where the file names damage of the tree or pages nobody
+//    uses: two sound tables may hold the same rows.
+//  - Two tables whose trees show the same leaf byte for byte, where the
+//    file names damage in one of the two trees (the check names a page of
+//    it, an index of it lacks rows, its root is another table's), cannot
+//    both be right, and nothing tells which: its rows are in doubt in
+//    both. Without such damage the leaves are two sound tables holding the
+//    same rows.
 //  - A page no tree reaches (nor the list of free pages) goes to the one
 //    table that fits all its rows (as many columns of the kinds the values
 //    are). A table with a whole index fits only where one of them names a
@@ -34,30 +42,42 @@
 //    tree shows some of them as stored here, else to the one whose tree is
 //    damaged; else its rows are left on it, counted.
 //
-// Rows (tablecopy), in a table with a whole index:
-//  - A row its own tree shows goes in where a whole index lists its rowid
-//    and none lists that rowid under other key values.
-//  - A row its tree shows that no whole index lists by its rowid goes in
-//    only where the damage changed that rowid alone (lostEntries): an
-//    entry whose rowid no row of the file shows, which a whole index keyed
-//    on the row's columns identifies (the only such entry with the row's
-//    key values, no other such row with them), which every whole index
-//    lists with the row's key values, and which no other row claims. An
-//    index of few distinct values (a month) identifies no entry among
-//    several of the same month, and one that names a live row names no
-//    lost one: neither vouches for a deleted row.
-//  - A row of a page no tree reaches goes in where a whole index lists its
-//    rowid with its key values, every overflow page it reads lies outside
-//    every tree and the list of free pages, none twice, the last ending the
-//    chain, and the row decodes whole; it takes the place of a row in
-//    doubt that the tree shows at its rowid, never of one written.
-//  - A row of a leaf of its tree that is another table's page is not its
-//    row; a row of a leaf two tables' trees show is in doubt.
+// Rows (tablecopy): every row the file shows for a table, whether the
+// walk of its tree took it, a leaf of its tree that no search reached
+// shows it, or a page no tree reaches that went to the table holds it,
+// passes through one rule (RowRule), whose clauses apply in this order:
+//  1. A row of a leaf of its tree that is another table's page is not its
+//     row: neither written nor in doubt.
+//  2. A row of a leaf two tables' trees show byte for byte, where the file
+//     names damage in one of the two trees (sameLeaves), is in doubt.
+//  3. A row of its tree whose values are of a kind the table's columns
+//     refuse (a number in a text column), where the check names such
+//     values in the table, is another table's row: in doubt.
+//  4. A row whose overflow chain reads a freed page is in doubt, whatever
+//     its indexes list. A page is freed where the file says so: it is on
+//     the list of free pages (or a trunk of it), and that list agrees with
+//     the file (it holds as many pages as the header counts, each once).
+//     A page a tree reaches that a list which disagrees names is damage of
+//     the list, not a freed page; and a page of zeros a chain reaches is
+//     what a BLOB may hold. A text that holds a zero byte does not decode
+//     whole (no text of the program holds one): such a row reads pages
+//     that are not its own, and is in doubt as well.
+//  5. A row of a page no tree reaches is in doubt unless every overflow
+//     page it reads lies outside every tree and the list of free pages,
+//     none twice, the last ending the chain.
+//  6. In a table with a whole index: a row of its tree goes in where a
+//     whole index lists its rowid and none lists that rowid under other
+//     key values; a row of a page no tree reaches, where a whole index
+//     lists its rowid with its key values (it takes the place of a row in
+//     doubt that the tree shows at its rowid, never of one written). An
+//     index entry vouches only for the row at its own rowid: a row no
+//     whole index lists is in doubt, never the row of an entry under
+//     another rowid (the program edits a row by deleting it and inserting
+//     the new version under a new rowid with the same key values: the old
+//     version a lost write shows is such a row), and the entry's row, if
+//     the file shows none at its rowid, is lost and counted. A row whose
+//     rowid alone the damage changed is held in doubt too: safe, and named.
 // Rows (tablecopy), in every table:
-//  - A row whose overflow chain reads a page the engine freed (nothing but
-//    zeros: it zeroes every page it frees) or a page of the list of free
-//    pages is in doubt, whether its tree shows it or a page no tree reaches
-//    holds it, and whatever its indexes list: no text holds zero bytes.
 //  - No byte past the pages a cut file holds reaches a row: the engine's
 //    reads there fail as on a damaged page, and StoredPages gives no such
 //    page, so a row whose overflow chain runs there is lost and counted.
@@ -69,9 +89,11 @@
 // are those of a page no tree reaches that goes to it and whose overflow
 // pages are sound: stale rows of an old page outside every tree and the
 // list of free pages in such a table would be put back, but for those
-// whose overflow pages were freed. A table without a whole index whose
-// tree leads to another table's page lost what that page replaced, how
-// much is not known.
+// whose overflow pages were freed or read as no text holds. A table whose
+// tree leads to another table's pages lost at least the rows that table's
+// tree shows and its whole indexes do not vouch for (newfile); one whose
+// root another table's page took lost at least the rows of its root, how
+// many is not known.
 
 #include "platform/db/database.h"
 #include "platform/db/repair/findings.h"
@@ -104,7 +126,9 @@ enum class Doubt {
     NotNamed,        // from a page no tree reaches: no whole index lists it with its key values
     LooseOverflow,   // from a page no tree reaches: its overflow pages are not its own
     SameLeaf,        // from a leaf that another table's tree shows byte for byte as well
-    FreedOverflow,   // an overflow page it reads was freed: nothing but zeros, or on the list of free pages
+    FreedOverflow,   // an overflow page it reads is on the list of free pages, or a text it reads holds a zero byte
+    Foreign,         // from a leaf of its tree that is another table's page: not its row (neither written nor in doubt)
+    Misfit,          // from its tree, where the check names values of a kind the table's columns refuse: one of them
 };
 
 // The rows in doubt of one table, by reason.
@@ -112,6 +136,7 @@ struct Doubts {
     std::map<qint64, Doubt> rows;   // by rowid
     QString otherKeysIndex;         // an index that lists rowids under other key values
     QStringList sameLeafTables;     // the tables whose trees show the same leaf as this one's
+    QStringList misfitTables;       // the tables of its shape whose rows the misfits may be
     qint64 total() const { return qint64(rows.size()); }
     qint64 count(Doubt why) const;
     std::vector<qint64> rowids() const;   // sorted
@@ -142,32 +167,6 @@ public:
         return weigh(rowid, keyOf, index, true);
     }
 
-    // The key values of a row of the tree that no whole index lists by its
-    // rowid, kept to weigh it against the entries whose rowid no row shows
-    // (lostEntries): for each whole index, each of its key columns' value
-    // (empty for the rowid, which the entry's own rowid gives).
-    using ColumnKeys = std::vector<std::vector<QByteArray>>;
-    ColumnKeys columnKeys(const KeyOf &keyOf) const;
-
-    // For each row of `rows` (rows of the tree no whole index lists by
-    // their rowid), the rowid of the entry that the damage changed from its
-    // own, or nothing (the row is in doubt). `shown` (sorted) holds every
-    // rowid the file shows a row at (the tree, pages no tree reaches).
-    // Such an entry is one whose rowid no row shows (a lost one), which:
-    //  - a whole index keyed on the row's columns alone identifies: of that
-    //    index's entries with the row's key values it is the only lost
-    //    one, and no other row of `rows` has those key values there; and
-    //  - every whole index lists under that rowid, each with the row's key
-    //    values (an index the damage left whole has every entry of a row
-    //    whose rowid alone changed, so one that lacks it, or lists other
-    //    values there, speaks against it); and
-    //  - is claimed by no other row of `rows`.
-    // An index of few distinct values (a month) identifies no lost entry
-    // among several of the same month, and one that names a live row does
-    // not name a lost one: neither vouches for a deleted row.
-    std::vector<std::optional<qint64>> lostEntries(const std::vector<ColumnKeys> &rows,
-                                                   const std::vector<qint64> &shown) const;
-
 private:
     Doubt weigh(qint64 rowid, const KeyOf &keyOf, QString *index, bool loose) const;
     enum class Listing { Absent, Same, Other, Unknown };
@@ -194,5 +193,55 @@ struct SharedLeaves {
 // own: none of them a page of a tree or of the list of free pages
 // (`reached`), none read twice, and the last one ends the chain.
 bool overflowOwn(const StoredPages &pages, const std::vector<qint64> &overflow, const std::set<qint64> &reached);
+
+// The pages no row's overflow chain may read: the structure's own pages
+// (page 1's tree, the lock page, pointer maps) and the list of free pages,
+// its trunks and leaves, where that list agrees with the file: it names
+// each page once, only pages the file holds, and as many as the header
+// counts. A list that disagrees (a lost write of a trunk leaves it naming
+// pages the trees took since) names no freed page.
+std::set<qint64> freedPages(const StoredPages &pages);
+
+// The pages a list of free pages that disagrees with the file names (none
+// where it agrees): damage of the list, which loses no row.
+std::set<qint64> disagreeingFreeList(const StoredPages &pages);
+
+// Where a row the file shows was found.
+enum class Shown {
+    Tree,       // the walk of its table's tree took it
+    TreeLeaf,   // a leaf of its table's tree that no search reached shows it
+    Loose,      // a page no tree reaches, which went to its table, holds it
+};
+
+// One row the file shows for a table, as the rule weighs it.
+struct ShownRow {
+    Shown where = Shown::Tree;
+    qint64 rowid = 0;
+    const std::vector<qint64> *overflow = nullptr;   // the overflow pages it reads (none: nullptr)
+    bool textWhole = true;                           // no text value of it holds a zero byte
+    bool fits = true;                                // its values are of kinds the table's columns take
+    KeyOf key;
+};
+
+// The rule every row the file shows for one table passes through (the
+// clauses above, in their order): Doubt::None where the row goes in,
+// Doubt::Foreign where it is another table's, else why it is in doubt
+// (`index`: the index that lists its rowid under other key values).
+class RowRule {
+public:
+    struct Context {
+        const TableEvidence *evidence = nullptr;
+        const ForeignRows *foreign = nullptr;
+        const SharedLeaves *shared = nullptr;
+        const std::set<qint64> *freed = nullptr;     // freedPages
+        const StoredPages *pages = nullptr;
+        const std::set<qint64> *reached = nullptr;   // every tree's pages and the list of free pages
+    };
+    explicit RowRule(const Context &context) : m_c(context) {}
+    Doubt weigh(const ShownRow &row, QString *index = nullptr) const;
+
+private:
+    Context m_c;
+};
 
 } // namespace platform::db::repair

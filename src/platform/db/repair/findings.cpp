@@ -41,6 +41,7 @@ Findings readFindings(Database &source, QString &failure)
     static const QRegularExpression miscounted(QStringLiteral("^wrong # of entries in index (.+)$"));
     static const QRegularExpression unused(QStringLiteral("^Page \\d+ is never used$"));
     static const QRegularExpression page(QStringLiteral("\\b[Pp]age (\\d+)"));
+    static const QRegularExpression kind(QStringLiteral("^(?:non-)?[A-Z]+ value in ([^.]+)\\.(.+)$"));
     for (const QString &line : f.lines) {
         QRegularExpressionMatch m;
         if ((m = lacking.match(line)).hasMatch()) {
@@ -56,6 +57,8 @@ Findings readFindings(Database &source, QString &failure)
             f.freeList = true;
         else if (unused.match(line).hasMatch())
             f.pagesUnused = true;
+        else if ((m = kind.match(line)).hasMatch())
+            f.kindsMisplaced.insert(m.captured(1));
         else if ((m = page.match(line)).hasMatch())
             f.onPages.emplace_back(m.captured(1).toLongLong(), line);
         else

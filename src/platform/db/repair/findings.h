@@ -34,6 +34,7 @@ struct Findings {
     bool freeList = false;            // the list of free pages, or pages nothing uses alone
     bool pagesUnused = false;         // "Page … is never used"
     bool other = false;               // a problem of no page (NULL in a NOT NULL column)
+    QSet<QString> kindsMisplaced;     // "NUMERIC value in t.c": tables holding values of a kind their column refuses
     std::map<qint64, QString> pageIndex;   // a page of onPages that an index occupies: its name
     bool pagesKnown = false;               // pageIndex holds every such page
 };

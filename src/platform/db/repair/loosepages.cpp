@@ -103,7 +103,7 @@ std::vector<LooseRow> leafRows(const StoredPages &pages, qint64 n)
             continue;
         std::optional<std::vector<stored::Field>> fields = stored::decodeRecord(leaf->payload);
         if (fields)
-            rows.push_back({leaf->rowid, std::move(*fields), std::move(overflow), leaf->emptyOverflow});
+            rows.push_back({leaf->rowid, std::move(*fields), std::move(overflow)});
     }
     return rows;
 }
@@ -325,10 +325,71 @@ KeyOf looseKey(const LooseRow &row, int rowidColumn)
     };
 }
 
+std::set<QString> lostTrees(const StoredPages &pages, Database &source, const std::vector<SchemaObject> &objects)
+{
+    std::set<QString> lost;
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
+            continue;
+        const std::optional<QByteArray> root = pages.page(o.rootPage);
+        const std::optional<stored::PageHeader> header =
+            root ? stored::readHeader(*root, o.rootPage, pages.usableSize()) : std::nullopt;
+        if (!header || (header->kind != stored::TableLeaf && header->kind != stored::TableInterior)) {
+            lost.insert(o.name);
+            continue;
+        }
+        try {
+            if (const std::optional<TableShape> shape = tableShape(source, o.name))
+                if (rootOfOtherTable(pages, o.rootPage, *shape))
+                    lost.insert(o.name);
+        } catch (const DbError &e) {
+            readAgain(source, e);
+        }
+    }
+    return lost;
+}
+
+std::set<QString> treesWithNamedPages(const StoredPages &pages, const std::vector<SchemaObject> &objects,
+                                      const Findings &findings)
+{
+    std::set<QString> damaged;
+    std::set<qint64> named;
+    for (const auto &onPage : findings.onPages)
+        if (!findings.pageIndex.count(onPage.first))
+            named.insert(onPage.first);
+    if (named.empty())
+        return damaged;
+    const std::set<qint64> base = stored::reachedPages(pages, {});
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
+            continue;
+        for (const qint64 page : stored::reachedPages(pages, {o.rootPage}))
+            if (!base.count(page) && named.count(page)) {
+                damaged.insert(o.name);
+                break;
+            }
+    }
+    return damaged;
+}
+
+std::set<QString> damageNamed(const std::set<QString> &checked, const std::vector<SchemaObject> &objects,
+                              const Findings &findings, const std::set<QString> &lost)
+{
+    std::set<QString> damaged = checked;
+    damaged.insert(lost.begin(), lost.end());
+    for (const SchemaObject &o : objects)
+        if (o.type == QLatin1StringView("index")
+            && (findings.indexesLacking.contains(o.name) || findings.rowsLacking.count(o.name)))
+            damaged.insert(o.table);
+    return damaged;
+}
+
 std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &source,
-                                           const std::vector<SchemaObject> &objects)
+                                           const std::vector<SchemaObject> &objects, const std::set<QString> &damaged)
 {
     std::map<QString, SharedLeaves> shared;
+    if (damaged.empty())
+        return shared;
     // The tables by their number of columns: only tables of the same
     // number can show the same rows.
     std::map<std::size_t, std::vector<const SchemaObject *>> byColumns;
@@ -358,6 +419,8 @@ std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &s
                 const std::size_t hash = qHash(content);
                 for (auto [at, end] = leaves.equal_range(hash); at != end; ++at) {
                     const auto &[other, otherLeaf] = at->second;
+                    if (!damaged.count(table->name) && !damaged.count(other->name))
+                        continue;
                     const std::optional<QByteArray> otherPage = other == table ? std::nullopt : pages.page(otherLeaf);
                     if (!otherPage || otherPage->left(pages.usableSize()) != content)
                         continue;
@@ -375,7 +438,7 @@ std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &s
 }
 
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<SchemaObject> &objects,
-                              ListedByTable &listed, const Findings &findings)
+                              ListedByTable &listed, const Findings &findings, const std::set<QString> &checked)
 {
     LooseEvidence evidence;
     // One read transaction, so that each read starts from the pages in
@@ -399,8 +462,6 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
         roots.push_back(o.rootPage);
         if (std::optional<TableShape> shape = tableShape(source, o.name)) {
             evidence.rowidColumns[o.name] = shape->rowidColumn;
-            if (rootOfOtherTable(pages, o.rootPage, *shape))
-                evidence.lost.insert(o.name);
             if (!shape->internal)
                 shapes.push_back(std::move(*shape));
         }
@@ -408,15 +469,8 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
     // Tables whose root page is no page of a table's tree (or another
     // table's leaf): their tree is lost, and shows none of their rows
     // (each search starts at the root).
-    for (const SchemaObject &o : objects) {
-        if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
-            continue;
-        const std::optional<QByteArray> root = pages.page(o.rootPage);
-        const std::optional<stored::PageHeader> header =
-            root ? stored::readHeader(*root, o.rootPage, pages.usableSize()) : std::nullopt;
-        if (!header || (header->kind != stored::TableLeaf && header->kind != stored::TableInterior))
-            evidence.lost.insert(o.name);
-    }
+    evidence.lost = lostTrees(pages, source, objects);
+    const std::set<QString> damageShown = damageNamed(checked, objects, findings, {});
     // A root that holds another table's rows (a leaf of a table of the
     // same shape written over it) shows none of this table's rows.
     for (const SchemaObject &o : objects) {
@@ -424,7 +478,10 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
             continue;
         const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                         [&](const TableShape &t) { return !t.internal && t.name == o.name; });
-        if (shape != shapes.end() && rootHoldsOtherTable(pages, source, o.rootPage, *shape, shapes, listed, findings))
+        // Only where the file names damage of the tree, or pages no tree
+        // reaches: two sound tables may hold the same rows.
+        if (shape != shapes.end() && (damageShown.count(o.name) || findings.pagesUnused)
+            && rootHoldsOtherTable(pages, source, o.rootPage, *shape, shapes, listed, findings))
             evidence.lost.insert(o.name);
     }
     evidence.reached = stored::reachedPages(pages, roots);
@@ -476,8 +533,17 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
                 for (const LooseRow &row : *rows)
                     named += recordFits(*other, row.fields)
                              && theirs.looseRow(row.rowid, looseKey(row, other->rowidColumn)) == Doubt::None;
-                const bool gives = own.indexed() ? named > 0
-                                                 : named == qint64(rows->size()) && !treeShows(source, *other, *rows).same;
+                // Without a whole index of its own, the leaf is the other
+                // table's only where that table's tree shows none of its
+                // rowids (it lost them): a table holds one row per rowid,
+                // and one whose tree shows a row there (the same or
+                // another, as a copy of a table with a column changed
+                // since does) has its own.
+                bool gives = own.indexed() ? named > 0 : named == qint64(rows->size());
+                if (gives && !own.indexed()) {
+                    const TreeShows seen = treeShows(source, *other, *rows, &theirs);
+                    gives = !seen.same && !seen.other;
+                }
                 if (gives) {
                     owner = other;
                     break;
@@ -497,23 +563,6 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
     }
     // Tables whose tree holds a page the integrity check names (and no
     // index does): a tree that lost pages.
-    std::set<QString> checked;
-    std::set<qint64> named;
-    for (const auto &onPage : findings.onPages)
-        if (!findings.pageIndex.count(onPage.first))
-            named.insert(onPage.first);
-    if (!named.empty()) {
-        const std::set<qint64> base = stored::reachedPages(pages, {});
-        for (const SchemaObject &o : objects) {
-            if (o.type != QLatin1StringView("table") || o.rootPage == 0 || isWithoutRowid(o.sql))
-                continue;
-            for (const qint64 page : stored::reachedPages(pages, {o.rootPage}))
-                if (!base.count(page) && named.count(page)) {
-                    checked.insert(o.name);
-                    break;
-                }
-        }
-    }
     evidence.loose =
         readLoosePages(pages, source, evidence.reached, shapes, listed, evidence.lost, checked, findings);
     try {

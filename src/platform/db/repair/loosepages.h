@@ -36,7 +36,6 @@ struct LooseRow {
     qint64 rowid = 0;
     std::vector<stored::Field> fields;
     std::vector<qint64> overflow;   // the overflow pages its payload was read from
-    bool emptyOverflow = false;     // one of them holds nothing but zeros (stored::LeafRow)
 };
 
 // The rows of a table leaf as stored: each cell that reads whole, with
@@ -105,14 +104,33 @@ std::optional<std::vector<LooseRow>> wholeLeafRows(const StoredPages &pages, qin
 // as NULL holds the rowid), for TableEvidence.
 KeyOf looseKey(const LooseRow &row, int rowidColumn);
 
+// The tables whose tree shows none of their rows: its root is no page of a
+// table's tree, or a leaf of rows none of which fits the table.
+std::set<QString> lostTrees(const StoredPages &pages, Database &source, const std::vector<maint::SchemaObject> &objects);
+
+// The tables whose tree holds a page the integrity check names (and no
+// index does): a tree that lost pages.
+std::set<QString> treesWithNamedPages(const StoredPages &pages, const std::vector<maint::SchemaObject> &objects,
+                                      const Findings &findings);
+
+// The tables in whose tree the file names damage: the integrity check
+// names a page of the tree (`checked`, treesWithNamedPages) or an index of
+// the table for rows it lacks, or the tree is lost (`lost`).
+std::set<QString> damageNamed(const std::set<QString> &checked, const std::vector<maint::SchemaObject> &objects,
+                              const Findings &findings, const std::set<QString> &lost);
+
 // The leaves holding rows that the trees of two tables both show, byte for
 // byte (the same page, or a copy of one table's page written over the
-// other's): by table, the rowids of their rows and the other tables. Only
-// tables with as many columns as another are compared.
+// other's), where one of the two tables is of `damaged` (damageNamed): by
+// table, the rowids of their rows and the other tables. Two sound tables
+// may hold the same rows; only tables with as many columns as another are
+// compared.
 std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &source,
-                                           const std::vector<maint::SchemaObject> &objects);
+                                           const std::vector<maint::SchemaObject> &objects,
+                                           const std::set<QString> &damaged);
 
+// `checked`: treesWithNamedPages.
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<maint::SchemaObject> &objects,
-                              ListedByTable &listed, const Findings &findings);
+                              ListedByTable &listed, const Findings &findings, const std::set<QString> &checked);
 
 } // namespace platform::db::repair

@@ -99,6 +99,14 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
         }
     }
 
+    // A whole index that lists exactly the rows taken agrees with the
+    // table: another that lists rowids no row has, which the check names
+    // for its count of entries, is the damaged one (a stale leaf of it),
+    // and no row is counted on its word.
+    bool agreeing = false;
+    for (const IndexRows &index : indexes)
+        agreeing = agreeing || (whole(index) && !miscounted(index.name) && notTaken(index) == 0);
+    QStringList stale;
     std::optional<qint64> exact;
     bool agree = true;
     qint64 least = 0;
@@ -106,6 +114,10 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
         if (!index.whole || !listsEveryTaken(index))
             continue;
         const qint64 n = notTaken(index);
+        if (agreeing && n > 0 && (findings.indexesMiscounted.contains(index.name) || lacking(index))) {
+            stale << index.name;
+            continue;
+        }
         if (whole(index)) {
             if (exact && *exact != n)
                 agree = false;
@@ -115,10 +127,13 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
         }
     }
     if (exact) {
-        // Two whole indexes that disagree: one of them is not whole after all.
-        const bool bound = !agree || least > *exact;
-        const qint64 lost = std::max(*exact, least);
-        return {lost, bound, found.damaged || lost > 0 || bound, {}, {}, 0};
+        // Two whole indexes that disagree: one of them is not whole after
+        // all. One that is not whole and lists rowids no row has while a
+        // whole index agrees with the table is the damaged one (a stale
+        // leaf of it): no row is counted on its word.
+        const bool bound = !agree;
+        const qint64 lost = *exact;
+        return {lost, bound, found.damaged || lost > 0 || bound, stale, {}, 0};
     }
     if (least > 0)
         return {least, true, true, {}, {}, 0};

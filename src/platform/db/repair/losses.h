@@ -38,8 +38,10 @@ struct Losses {
 //    taken and each once, and the integrity check names no page of it and
 //    no row of its table it lacks.
 //  - Against an index that reads to its end and lists every row taken but
-//    is not whole otherwise: at least the rowids it lists that were not
-//    taken (it may have lost entries of rows lost too).
+//    is not whole otherwise, where no index is whole: at least the rowids
+//    it lists that were not taken (it may have lost entries of rows lost
+//    too). Where a whole index agrees with the table, one that is not
+//    whole and lists rowids no row has is the damaged one: it counts none.
 //  - Without such an index, where the walk met no damage and the table's
 //    own count equals the rows taken: none. Otherwise the least number the
 //    file shows: the rowids a scan of the table's pages lists and the walk

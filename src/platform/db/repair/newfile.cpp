@@ -4,8 +4,10 @@
 #include "platform/db/repair/reading.h"
 #include "platform/db/repair/tablecopy.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -47,9 +49,13 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         file.source.execute(QStringLiteral("BEGIN"));
         std::vector<std::pair<QString, qint64>> written;
         QSet<QString> indexesNoted;   // damaged indexes of tables read whole
-        // The list of free pages, which no row's overflow chain runs into.
-        const std::set<qint64> freed = file.pagesRead ? stored::reachedPages(file.pages, {}) : std::set<qint64>{};
+        // The pages no row's overflow chain runs into: the structure's and
+        // the list of free pages, where it agrees with the file.
+        const std::set<qint64> freed = file.pagesRead ? freedPages(file.pages) : std::set<qint64>{};
         std::set<qint64> countedPages;  // pages of tables counted against a whole index
+        std::vector<std::pair<QString, TableCopy>> copies;   // each table's copy, noted once all are done
+        std::set<QString> misfits;      // tables whose tree showed rows of values their columns refuse
+        std::map<QString, QStringList> misfitOwners;   // a table of their shape: the tables whose tree shows such rows
         for (const SchemaObject &o : objects) {
             if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
                 continue;
@@ -80,7 +86,7 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 report.rowsDoubted += rows.doubted;
                 report.rowsInDoubt += rows.inDoubt.total();
                 report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
-                notes << tableNotes(o.name, rows);
+                copies.emplace_back(o.name, rows);
                 if (rows.inDoubt.count(Doubt::SameLeaf) > 0)
                     for (const QString &other : rows.inDoubt.sameLeafTables) {
                         const QString pair = o.name < other ? QStringLiteral("%1 i %2").arg(o.name, other)
@@ -88,6 +94,11 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                         if (!report.sameLeaves.contains(pair))
                             report.sameLeaves << pair;
                     }
+                if (rows.inDoubt.count(Doubt::Misfit) > 0) {
+                    misfits.insert(o.name);
+                    for (const QString &other : rows.inDoubt.misfitTables)
+                        misfitOwners[other] << o.name;
+                }
                 indexesNoted += QSet<QString>(rows.damagedIndexes.begin(), rows.damagedIndexes.end());
                 indexesNoted += QSet<QString>(rows.countedIndexes.begin(), rows.countedIndexes.end());
                 indexesNoted += QSet<QString>(rows.explainedIndexes.begin(), rows.explainedIndexes.end());
@@ -113,6 +124,32 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
             file.source.execute(QStringLiteral("COMMIT"));
         } catch (const DbError &) {
         }
+        // A table whose tree leads to another table's pages lost at least
+        // the rows that table's tree shows and its whole indexes do not
+        // vouch for (its own, where the roots were swapped).
+        {
+            std::map<QString, qint64> treeDoubts;
+            for (const auto &[table, rows] : copies)
+                treeDoubts[table] = rows.treeUnvouched;
+            for (auto &[table, rows] : copies) {
+                if (rows.foreign == 0 || !rows.lostAtLeast || rows.lost > 0)
+                    continue;
+                for (const QString &owner : rows.foreignOwners)
+                    rows.lost += treeDoubts[owner];
+                report.rowsLost += rows.lost;
+            }
+        }
+        for (const auto &[table, rows] : copies)
+            notes << tableNotes(table, rows);
+        // The table of their shape whose tree may show the other's rows in
+        // turn (roots swapped): named, and the copy not complete.
+        for (const auto &[other, tables] : misfitOwners) {
+            notes << QStringLiteral("Tabela %1: jej drzewo może prowadzić do stron tabeli %2 (w drzewie tabeli %2 są "
+                                    "wiersze o wartościach innego rodzaju, niż przyjmują jej kolumny); wiersze "
+                                    "tabeli %1 porównaj z kopią bazy sprzed naprawy.")
+                         .arg(other, tables.join(QStringLiteral(", ")));
+            report.lostAtLeast = true;
+        }
         if (evidence.loose.left > 0) {
             report.rowsLeft = evidence.loose.left;
             notes << QStringLiteral("Na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, pozostało "
@@ -127,9 +164,19 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         // loses no row: the new file has both anew.
         bool unexplained = !checkFailure.isEmpty() || !findings.listed || findings.other
                            || !findings.pagesKnown;
-        for (const auto &onPage : findings.onPages)
+        // A second reference to a page that a list of free pages which
+        // disagrees with the file names is that list's damage.
+        const std::set<qint64> badList = file.pagesRead ? disagreeingFreeList(file.pages) : std::set<qint64>{};
+        static const QRegularExpression secondReference(QStringLiteral("2nd reference to page (\\d+)"));
+        for (const auto &onPage : findings.onPages) {
+            const QRegularExpressionMatch m = secondReference.match(onPage.second);
+            if (m.hasMatch() && badList.count(m.captured(1).toLongLong()))
+                continue;
             unexplained = unexplained
                           || (findings.pageIndex.count(onPage.first) == 0 && !countedPages.count(onPage.first));
+        }
+        for (const QString &table : findings.kindsMisplaced)
+            unexplained = unexplained || !misfits.count(table);
         for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
             for (const QString &index : *named)
                 unexplained = unexplained || !indexesNoted.contains(index);

@@ -48,9 +48,15 @@ QStringList doubtNotes(const QString &table, const Doubts &doubts)
                                          "zapisana w miejscu strony drugiej, a plik nie wskazuje, której tabeli są "
                                          "te wiersze)")
                               .arg(table, doubts.sameLeafTables.join(QStringLiteral(", ")))},
+        {Doubt::Misfit, QStringLiteral("plik pokazuje je w drzewie tabeli, ale ich wartości są innego rodzaju, niż "
+                                       "przyjmują kolumny tabeli (drzewo tabeli prowadzi zapewne do stron innej "
+                                       "tabeli: %1, a jej drzewo do stron tabeli %2)")
+                            .arg(doubts.misfitTables.isEmpty() ? QStringLiteral("?")
+                                                               : doubts.misfitTables.join(QStringLiteral(", ")),
+                                 table)},
         {Doubt::FreedOverflow, QStringLiteral("plik pokazuje je, ale dalsza część ich danych leży na stronach "
-                                              "zwolnionych (wyzerowanych albo na liście wolnych stron); mogą to "
-                                              "być wiersze usunięte")},
+                                              "zwolnionych (na liście wolnych stron) albo nie jest ich własna (tekst "
+                                              "zawiera bajty zerowe); mogą to być wiersze usunięte")},
     };
     for (const auto &[why, reason] : reasons)
         if (const qint64 n = doubts.count(why); n > 0)
@@ -82,7 +88,13 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                                 "tamtej tabeli); nie przepisano ich do tabeli %1.")
                      .arg(table, rows.foreignOwners.join(QStringLiteral(", ")))
                      .arg(rows.foreign);
-    if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || (rows.putBack == 0 && rows.fromTreePages == 0))) {
+    if (rows.treeLost && rows.lostAtLeast && rows.lost == 0)
+        notes << QStringLiteral("Tabela %1: w miejscu korzenia drzewa tabeli jest strona innych danych; przepisano "
+                                "wierszy: %2; utracono co najmniej wiersze, które były na stronie korzenia (ich "
+                                "liczby nie można ustalić).")
+                     .arg(table)
+                     .arg(rows.copied);
+    else if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || (rows.putBack == 0 && rows.fromTreePages == 0))) {
         if (!rows.lostAtLeast)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
                                     "wierszy: %3 (uszkodzony plik).")

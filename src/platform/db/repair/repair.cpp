@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <optional>
+#include <set>
 #include <vector>
 
 // The repair rebuilds a damaged file into a new one in these steps, each in
@@ -139,16 +140,43 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     // (or which it may not have come to), and leaves of a tree that are
     // another table's (rows its indexes lack): their rows go back into
     // their tables (readLoosePages).
+    // A table whose root another table's page took shows none of its rows,
+    // whatever the check says.
     ListedByTable listed(file.source);
     LooseEvidence evidence;
+    std::set<QString> checked;   // tables a page of whose tree the check names
+    if (file.pagesRead) {
+        evidence.lost = lostTrees(file.pages, file.source, objects);
+        checked = treesWithNamedPages(file.pages, objects, findings);
+    }
     if (file.pagesRead
         && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded
-            || !findings.rowsLacking.empty()))
-        evidence = weighLoosePages(file.pages, file.source, objects, listed, findings);
+            || !findings.rowsLacking.empty() || !evidence.lost.empty()))
+        evidence = weighLoosePages(file.pages, file.source, objects, listed, findings, checked);
     // Two tables' trees that show the same leaf (which the integrity check
-    // does not see: each tree reads whole) cannot both be right.
+    // does not see: each tree reads whole) cannot both be right, where the
+    // file names damage in one of them.
     if (file.pagesRead)
-        evidence.shared = sameLeaves(file.pages, file.source, objects);
+        evidence.shared =
+            sameLeaves(file.pages, file.source, objects, damageNamed(checked, objects, findings, evidence.lost));
+    // A leaf that another table's whole index names is that table's page
+    // (weighLoosePages), and a lost tree shows none of its table's rows:
+    // neither is a leaf whose table nothing tells.
+    std::vector<std::pair<QString, QString>> told;
+    for (const auto &[table, rows] : evidence.foreign)
+        for (const QString &owner : rows.owners)
+            told.emplace_back(table, owner);
+    for (const QString &table : evidence.lost)
+        if (const auto it = evidence.shared.find(table); it != evidence.shared.end())
+            for (const QString &other : it->second.with)
+                told.emplace_back(table, other);
+    for (const auto &[table, other] : told)
+        for (const auto &[one, two] : {std::pair{other, table}, std::pair{table, other}})
+            if (const auto it = evidence.shared.find(one); it != evidence.shared.end()) {
+                it->second.with.erase(two);
+                if (it->second.with.empty())
+                    evidence.shared.erase(it);
+            }
     // The integrity check names pages that nothing uses as damage of the
     // list of free pages: so only where they hold no rows.
     if (findings.freeList && (!evidence.loose.read || evidence.loose.pagesWithRows == 0))

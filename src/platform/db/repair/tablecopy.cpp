@@ -45,13 +45,40 @@ bool mayOverflow(const Statement &from, int offset, int columns, int usable)
     return most > usable - 35;
 }
 
-// Whether a row reads an overflow page that was freed: one that holds
-// nothing but zeros (`empty`: the engine zeroes every page it frees), or
-// one on the list of free pages.
-bool freedOverflow(bool empty, const std::vector<qint64> &overflow, const std::set<qint64> *freed)
+// Whether a text value of the row holds a zero byte.
+bool textHoldsZero(const Statement &from, int offset, int columns)
 {
-    return empty
-           || (freed && std::any_of(overflow.begin(), overflow.end(), [&](qint64 page) { return freed->count(page); }));
+    for (int i = 0; i < columns; ++i)
+        if (from.type(i + offset) == Statement::Type::Text && from.utf8(i + offset).contains('\0'))
+            return true;
+    return false;
+}
+
+bool textHoldsZero(const std::vector<stored::Field> &fields)
+{
+    return std::any_of(fields.begin(), fields.end(), [](const stored::Field &f) {
+        return f.kind == stored::Field::Text && f.bytes.contains('\0');
+    });
+}
+
+// The other tables with as many columns as `table`.
+QStringList tablesOfShape(Database &source, const QString &table, int columns)
+{
+    QStringList out;
+    try {
+        Cursor tables = source.cursor(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                                     "'sqlite_%' AND name <> ? ORDER BY name"),
+                                      {table});
+        while (tables.next()) {
+            const QString name = tables.value(0).toString();
+            if (const std::optional<TableShape> shape = tableShape(source, name);
+                shape && int(shape->columns.size()) == columns)
+                out << name;
+        }
+    } catch (const DbError &e) {
+        readAgain(source, e);
+    }
+    return out;
 }
 
 } // namespace
@@ -111,64 +138,76 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         weighed.emplace(listed.all(), findings);
     const TableEvidence none({}, findings);
     const TableEvidence &evidence = weighed ? *weighed : none;
+    // Every row the file shows passes through one rule (evidence.h).
+    RowRule::Context context;
+    context.evidence = &evidence;
+    context.foreign = pages.foreign;
+    context.shared = pages.shared;
+    context.freed = pages.freed;
+    context.pages = pages.stored;
+    context.reached = pages.reached;
+    const RowRule rule(context);
     std::vector<qint64> written;   // the rowids written, increasing
-    // Rows of the tree that no whole index lists by their rowid.
-    struct Unlisted {
-        qint64 rowid;
-        std::vector<QVariant> values;
+    std::vector<qint64> others;    // rows of another table's leaves in the tree: neither written nor in doubt
+    // Where the rule holds a row in doubt: counted with its reason.
+    auto doubt = [&](Doubt why, qint64 rowid, const QString &index) {
+        result.inDoubt.add(why, rowid);
+        if (!index.isEmpty())
+            result.inDoubt.otherKeysIndex = index;
     };
-    std::vector<Unlisted> unlisted;
-    std::vector<TableEvidence::ColumnKeys> unlistedKeys;   // of each of `unlisted`
-    // A row the walk takes from the table's tree goes in unless a whole
-    // index contradicts it.
-    std::vector<qint64> others;   // rows of another table's leaves in the tree: neither written nor in doubt
+    // Where the check names values of a kind the table's columns refuse,
+    // each row of its tree is weighed against the table's shape.
+    std::optional<TableShape> kinds;
+    if (findings.kindsMisplaced.contains(table.name))
+        kinds = tableShape(source, table.name);
     auto fromTree = [&](const Statement &from, int offset) {
-        const qint64 rowid = from.integer(0);
-        if (pages.foreign && pages.foreign->rowids.count(rowid)) {
-            others.push_back(rowid);
-            return;
-        }
-        if (pages.shared && pages.shared->rowids.count(rowid)) {
-            result.inDoubt.add(Doubt::SameLeaf, rowid);
-            return;
-        }
+        ShownRow row;
+        row.rowid = from.integer(0);
+        if (kinds)
+            for (int i = 0; i < columns && row.fits; ++i)
+                row.fits = i == kinds->rowidColumn || kinds->columns[std::size_t(i)] != TableShape::Text
+                           || (from.type(i + offset) != Statement::Type::Integer
+                               && from.type(i + offset) != Statement::Type::Real);
         // A row long enough to go on overflow pages reads them as the tree
-        // stores them: one that reads a freed (zeroed) page is in doubt.
-        if (pages.stored && mayOverflow(from, offset, columns, pages.stored->usableSize())) {
-            std::vector<qint64> overflow;
-            const std::optional<stored::LeafRow> cell =
-                stored::treeRow(*pages.stored, table.rootPage, rowid, &overflow);
-            if (cell && freedOverflow(cell->emptyOverflow, overflow, pages.freed)) {
-                result.inDoubt.add(Doubt::FreedOverflow, rowid);
-                return;
-            }
+        // stores them.
+        std::vector<qint64> overflow;
+        if (pages.stored && mayOverflow(from, offset, columns, pages.stored->usableSize())
+            && stored::treeRow(*pages.stored, table.rootPage, row.rowid, &overflow) && !overflow.empty()) {
+            row.overflow = &overflow;
+            row.textWhole = !textHoldsZero(from, offset, columns);
         }
-        const KeyOf key = [&](const std::vector<int> &keyColumns) {
+        row.key = [&](const std::vector<int> &keyColumns) {
             QByteArray k;
             for (const int c : keyColumns)
                 k += keyValue(from, c < 0 ? 0 : c + offset);
             return k;
         };
         QString index;
-        const Doubt why = evidence.treeRow(rowid, key, &index);
-        if (why == Doubt::Unlisted) {
-            // Weighed once every row of the tree is known.
-            std::vector<QVariant> values;
-            values.reserve(std::size_t(columns));
-            for (int i = 0; i < columns; ++i)
-                values.push_back(storedValue(from, i + offset));
-            unlisted.push_back({rowid, std::move(values)});
-            unlistedKeys.push_back(evidence.columnKeys(key));
+        const Doubt why = rule.weigh(row, &index);
+        if (why == Doubt::Foreign) {
+            others.push_back(row.rowid);
             return;
         }
         if (why != Doubt::None) {
-            result.inDoubt.add(why, rowid);
-            if (!index.isEmpty())
-                result.inDoubt.otherKeysIndex = index;
+            doubt(why, row.rowid, index);
+            if (why == Doubt::Unlisted || why == Doubt::OtherKeys)
+                ++result.treeUnvouched;
             return;
         }
         put(from, offset);
-        written.push_back(rowid);
+        written.push_back(row.rowid);
+    };
+    // A row of a page as stored.
+    auto storedRow = [&](Shown where, const LooseRow &row, int rowidColumn) {
+        ShownRow shown;
+        shown.where = where;
+        shown.rowid = row.rowid;
+        if (!row.overflow.empty()) {
+            shown.overflow = &row.overflow;
+            shown.textWhole = !textHoldsZero(row.fields);
+        }
+        shown.key = looseKey(row, rowidColumn);
+        return shown;
     };
     // A row as stored: its rowid column, stored as NULL, holds the rowid.
     auto putStored = [&](const LooseRow &row, int rowidColumn) {
@@ -181,13 +220,14 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     if (pages.shared)
         for (const QString &other : pages.shared->with)
             result.inDoubt.sameLeafTables << other;
+    if (kinds)
+        result.inDoubt.misfitTables = tablesOfShape(source, table.name, columns);
     RowsFound found;
     if (pages.treeLost)
         found.damaged = true;
     else
         found = walkRows(source, table.name, budget, listed, fromTree, pages.childStarts);
     std::set<qint64> added;   // rows written from the pages as stored
-    std::vector<qint64> looseShown;   // rowids of the rows of pages no tree reaches
     if (found.damaged && !pages.treeLost && pages.stored) {
         // Rows on the leaves of the table's tree that no search reached
         // (a root from before its rows moved sends searches elsewhere):
@@ -212,18 +252,14 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         for (const std::vector<LooseRow> &leaf : candidates) {
             for (const LooseRow &row : leaf) {
                 if (!shape || !recordFits(*shape, row.fields) || shown[row.rowid] > 1
-                    || (pages.foreign && pages.foreign->rowids.count(row.rowid))
                     || std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
                     continue;
                 QString index;
-                const Doubt why = pages.shared && pages.shared->rowids.count(row.rowid) ? Doubt::SameLeaf
-                                  : freedOverflow(row.emptyOverflow, row.overflow, pages.freed)
-                                      ? Doubt::FreedOverflow
-                                      : evidence.treeRow(row.rowid, looseKey(row, shape->rowidColumn), &index);
+                const Doubt why = rule.weigh(storedRow(Shown::TreeLeaf, row, shape->rowidColumn), &index);
+                if (why == Doubt::Foreign)
+                    continue;
                 if (why != Doubt::None) {
-                    result.inDoubt.add(why, row.rowid);
-                    if (!index.isEmpty())
-                        result.inDoubt.otherKeysIndex = index;
+                    doubt(why, row.rowid, index);
                     continue;
                 }
                 added.insert(row.rowid);
@@ -238,14 +274,10 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         found.damaged = true;
         for (const qint64 page : *pages.loose) {
             for (const LooseRow &row : leafRows(*pages.stored, page)) {
-                looseShown.push_back(row.rowid);
                 if (std::binary_search(written.begin(), written.end(), row.rowid) || added.count(row.rowid))
                     continue;
                 QString index;
-                Doubt why = row.emptyOverflow ? Doubt::FreedOverflow
-                            : pages.reached && !overflowOwn(*pages.stored, row.overflow, *pages.reached)
-                                ? Doubt::LooseOverflow
-                                : evidence.looseRow(row.rowid, looseKey(row, pages.rowidColumn), &index);
+                const Doubt why = rule.weigh(storedRow(Shown::Loose, row, pages.rowidColumn), &index);
                 if (why != Doubt::None) {
                     // Where the tree gave this rowid, its row stands (in doubt or not).
                     if (!result.inDoubt.rows.count(row.rowid)
@@ -262,47 +294,17 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
             }
         }
     }
-    // A row of the tree no whole index lists by its rowid goes in only
-    // where the entries whose rowid no row shows hold one that the damage
-    // changed from the row's own (TableEvidence::lostEntries); a row a page
-    // no tree reaches put back at its rowid stands instead. Any other is in
-    // doubt.
-    {
-        std::vector<qint64> shown = found.rowids;
-        shown.insert(shown.end(), looseShown.begin(), looseShown.end());
-        shown.insert(shown.end(), added.begin(), added.end());
-        // Rows held in doubt are shown too (a leaf no search reached shows them).
-        const std::vector<qint64> doubted = result.inDoubt.rowids();
-        shown.insert(shown.end(), doubted.begin(), doubted.end());
-        std::sort(shown.begin(), shown.end());
-        shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
-        const std::vector<std::optional<qint64>> entries = evidence.lostEntries(unlistedKeys, shown);
-        for (std::size_t u = 0; u < unlisted.size(); ++u) {
-            const Unlisted &row = unlisted[u];
-            if (added.count(row.rowid))
-                continue;
-            if (!entries[u]) {
-                result.inDoubt.add(Doubt::Unlisted, row.rowid);
-                continue;
-            }
-            ++result.read;
-            for (int i = 0; i < columns; ++i)
-                insert.bind(i + 1, row.values[std::size_t(i)]);
-            write();
-            written.insert(std::upper_bound(written.begin(), written.end(), row.rowid), row.rowid);
-        }
-    }
     // The rows written, and those the walk took: a tree row it took and no
     // page put back is in doubt or written already.
     RowsFound kept;
     kept.damaged = found.damaged;
     kept.rowids.reserve(written.size() + added.size());
     std::merge(written.begin(), written.end(), added.begin(), added.end(), std::back_inserter(kept.rowids));
-    const std::vector<qint64> doubt = result.inDoubt.rowids();
+    const std::vector<qint64> doubted = result.inDoubt.rowids();
     // The rows of another table's leaves are accounted for as those in doubt are.
     std::vector<qint64> accounted;
     std::sort(others.begin(), others.end());
-    std::set_union(doubt.begin(), doubt.end(), others.begin(), others.end(), std::back_inserter(accounted));
+    std::set_union(doubted.begin(), doubted.end(), others.begin(), others.end(), std::back_inserter(accounted));
     const Losses losses = countLosses(source, table.name, kept, listed, findings, accounted);
     result.lost = losses.rows;
     result.lostAtLeast = losses.atLeast;
@@ -310,6 +312,17 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     result.damagedIndexes = losses.indexes;
     result.doubtingIndex = losses.doubting;
     result.doubted = losses.doubted;
+    if (pages.treeLost) {
+        // Its tree shows another table's rows, or none: what a scan of it
+        // lists is not its rows, and without a whole index nothing tells
+        // how many it had.
+        result.treeLost = true;
+        result.damaged = true;
+        if (!evidence.indexed()) {
+            result.lost = 0;
+            result.lostAtLeast = true;
+        }
+    }
     if (!others.empty()) {
         result.foreign = qint64(others.size());
         for (const QString &owner : pages.foreign->owners)

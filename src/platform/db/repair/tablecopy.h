@@ -37,6 +37,8 @@ struct TableCopy {
     qint64 doubted = 0;
     Doubts inDoubt;               // rows the file shows but does not vouch for: not written
     QStringList explainedIndexes; // indexes the check names only for rows in doubt
+    qint64 treeUnvouched = 0;     // rows its tree shows that its whole indexes do not vouch for (another's, maybe)
+    bool treeLost = false;        // its root is another table's page or no page of a tree
     qint64 foreign = 0;           // rows its tree shows on other tables' pages: not written
     QStringList foreignOwners;    // those tables
 };
@@ -53,6 +55,7 @@ struct FromPages {
     const ForeignRows *foreign = nullptr;         // rows of leaves of its tree that are another table's
     const SharedLeaves *shared = nullptr;         // rows of leaves of its tree that another table's tree shows too
     int rowidColumn = -1;
+    qint64 treeUnvouched = 0;     // rows its tree shows that its whole indexes do not vouch for (another's, maybe)
     bool treeLost = false;   // its root is another table's leaf or no page of a tree: it shows no row of its own
 };
 
