@@ -6,7 +6,6 @@
 #include "cash/kasa.h"
 #include "cash/rozliczenie.h"
 #include "cash/rozrachunki.h"
-#include "cash/zaplacono.h"
 #include "core/rachunki.h"
 #include "transfers/zrodlo.h"
 
@@ -404,7 +403,9 @@ void TestPrzelew::groszeWKazdejLiscie()
         QCOMPARE(cash::RozliczenieOdczyt(db, "ZAK", 1, "7")->doZaplaty, kwota);
         QCOMPARE(ZrodloDokumentOdczyt(db, "ZAK", 1, "7")->kwota, kwota);
     }
-    QCOMPARE(cash::Grosze(Money::fromRaw(wartosc)) - Money::fromRaw(zaplacono.toLongLong()) > Money(), !due.isEmpty());
+    // Halves to the even digit.
+    QCOMPARE(Money::fromRaw(wartosc).roundHalfEven2() - Money::fromRaw(zaplacono.toLongLong()) > Money(),
+             !due.isEmpty());
 }
 
 QTEST_MAIN(TestPrzelew)
