@@ -194,6 +194,8 @@ void TstRozrachunkiMenu::przelewZKorekty()
     {
         klawiatura::NaMenu menu([](QMenu *m) {
             klawiatura::zPodmenu(m, QStringLiteral("Utwórz przelew..."), QStringLiteral("B przelewy"));
+            if (QTest::currentTestFailed())
+                m->close();   // not offered: the menu goes, the test ends
         });
         const QRect komorka = grid->visualRect(grid->currentIndex());
         QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, komorka.center());
