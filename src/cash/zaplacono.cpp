@@ -76,7 +76,7 @@ QString GroszeSql(const QString &kolumna)
     // Whole grosze of a non-negative x: x / 100, plus one when the rest is
     // above a half, or a half with an odd grosz before it (a comparison
     // gives 1 or 0); a negative x is rounded as its opposite.
-    const QString x = QStringLiteral("CAST(%1 AS INTEGER)").arg(kolumna);
+    const QString &x = kolumna;
     const QString dodatnie =
         QStringLiteral("(%1 / 100 + (%1 % 100 > 50 OR (%1 % 100 = 50 AND %1 / 100 % 2 = 1))) * 100");
     return QStringLiteral("(CASE WHEN %1 >= 0 THEN %2 ELSE -%3 END)")

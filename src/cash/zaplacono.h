@@ -45,8 +45,8 @@ bool AktualizujZaplacono(platform::db::Database &db, const QString &opcja, const
 // and the amount due a list shows or fills are each rounded this way, in
 // every list (cash documents, statement lines, transfers, settlements).
 platform::Money Grosze(platform::Money kwota);
-// The same in SQL over a column or expression of ten-thousandths (a stored
-// real is taken by its whole part); NULL stays NULL.
+// The same in SQL over an integer column or expression of ten-thousandths
+// (as every amount is stored); NULL stays NULL.
 QString GroszeSql(const QString &kolumna);
 
 // A save about to pay a settled document more than is left to pay on it.
