@@ -1,6 +1,7 @@
 #include "cash/rozliczenie.h"
 
 #include "cash/kasa.h"
+#include "cash/zaplacono.h"
 #include "core/programcontext.h"
 #include "core/programsettings.h"
 #include "core/rachunki.h"
@@ -90,12 +91,12 @@ std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRod
     std::vector<PozycjaListy> l;
     platform::db::Cursor c = db.cursor(sql, p);
     while (c.next()) {
-        const Money wartosc = kwota(c.value(2)).roundHalfEven2();
+        const Money wartosc = Grosze(kwota(c.value(2)));
         const Money zaplacono = kwota(c.value(3));
         // Unpaid: no paid amount recorded, or one below the value, both
         // rounded to grosze, whatever the value's sign (a correction of
         // -50,00 with 0,00 paid is not below its value).
-        if (nowy && !c.value(3).isNull() && !(zaplacono.roundHalfEven2() < wartosc))
+        if (nowy && !c.value(3).isNull() && !(Grosze(zaplacono) < wartosc))
             continue;
         const bool ujemny = sprzedaz && wartosc < Money();
         Money doZaplaty = wartosc - zaplacono;
@@ -165,7 +166,8 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
     }
     // A negative sales document is settled by a payout of the amount without
     // its sign.
-    Money doZaplaty = (wartosc - zaplacono).roundHalfEven2();
+    // As the list shows it: the value rounded to grosze less the paid amount.
+    Money doZaplaty = Grosze(wartosc) - zaplacono;
     if (zRodzaj == kSprzedaz && wartosc < Money())
         doZaplaty = -doZaplaty;
     d.doZaplaty = doZaplaty;

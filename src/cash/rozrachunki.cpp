@@ -1,5 +1,6 @@
 #include "cash/rozrachunki.h"
 
+#include "cash/zaplacono.h"
 #include "core/errorreport.h"
 #include "forms_common/query/gridsum.h"
 #include "platform/db/database.h"
@@ -37,17 +38,6 @@ std::vector<PozycjaListy> RozrachunkiStany()
 }
 
 namespace {
-
-// An amount of ten-thousandths rounded to grosze, halves to the even
-// digit, in SQL (`x` is a column of the program's own). A comparison gives
-// 1 or 0, so the carry is added as it is.
-QString zaokraglone(const QString &x)
-{
-    const QString dodatnie =
-        QStringLiteral("(%1 / 100 + (%1 % 100 > 50 OR (%1 % 100 = 50 AND %1 / 100 % 2 = 1))) * 100");
-    return QStringLiteral("(CASE WHEN %1 >= 0 THEN %2 ELSE -%3 END)")
-        .arg(x, dodatnie.arg(x), dodatnie.arg(QStringLiteral("(-%1)").arg(x)));
-}
 
 // What one kind's tables give for the list.
 struct Opis {
@@ -196,7 +186,7 @@ CzescRozrachunkow czesc(const Opis &o, const RozrachunkiFiltry &f)
                               o.uwagi,
                               o.indoso,
                               o.wskzam,
-                              zaokraglone(o.kwota),
+                              GroszeSql(o.kwota),
                               o.termin};
     c.kolumny = kolumny.join(QStringLiteral(", "));
 

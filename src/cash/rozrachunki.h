@@ -118,7 +118,11 @@ struct RozliczanyWiersz {
     QString rodzaj;               // "SPR", "ZAK", "RUM"
     qint32 rejestr = 0;
     QString numer;
+    bool korekta = false;         // a sales document of a negative value: its refund is paid out
     bool naleznosc() const { return rodzaj == kSprzedaz; }
+    // Whether a transfer pays it: a purchase, a contract bill or the refund
+    // of a sales correction.
+    bool przelewem() const { return !rodzaj.isEmpty() && (!naleznosc() || korekta); }
 };
 
 } // namespace cash

@@ -66,6 +66,23 @@ Money sumaPowiazanych(Database &db, const char *tabela, bool wplaty, const QStri
 
 } // namespace
 
+Money Grosze(Money kwota)
+{
+    return kwota.roundHalfEven2();
+}
+
+QString GroszeSql(const QString &kolumna)
+{
+    // Whole grosze of a non-negative x: x / 100, plus one when the rest is
+    // above a half, or a half with an odd grosz before it (a comparison
+    // gives 1 or 0); a negative x is rounded as its opposite.
+    const QString &x = kolumna;
+    const QString dodatnie =
+        QStringLiteral("(%1 / 100 + (%1 % 100 > 50 OR (%1 % 100 = 50 AND %1 / 100 % 2 = 1))) * 100");
+    return QStringLiteral("(CASE WHEN %1 >= 0 THEN %2 ELSE -%3 END)")
+        .arg(x, dodatnie.arg(x), dodatnie.arg(QStringLiteral("(-%1)").arg(x)));
+}
+
 bool AktualizujZaplacono(Database &db, const QString &opcja, const QVariant &rodzaj, const QVariant &rejestr,
                          const QVariant &numer, Money kwota)
 {
@@ -85,7 +102,7 @@ bool AktualizujZaplacono(Database &db, const QString &opcja, const QVariant &rod
     zaplacono += sumaPowiazanych(db, "bapoz", cel->wplaty, kod, idRejestru, nr);
     db.execute(QStringLiteral("UPDATE %1 SET Zaplacono = ?, datazap = ? WHERE %2 = ? AND Numer = ?")
                    .arg(QLatin1StringView(cel->tabela), QLatin1StringView(cel->rejestr)),
-               {QVariant::fromValue(zaplacono.roundHalfEven2()), QDate::currentDate(), idRejestru, nr});
+               {QVariant::fromValue(Grosze(zaplacono)), QDate::currentDate(), idRejestru, nr});
     return true;
 }
 
@@ -116,7 +133,7 @@ std::optional<Nadplata> NadplataRozliczenia(Database &db, const QVariant &rodzaj
         return std::nullopt;
     Nadplata n;
     n.dokument = rs.value(1).toString().trimmed();
-    n.wartosc = suma(rs.value(0)).roundHalfEven2();
+    n.wartosc = Grosze(suma(rs.value(0)));
     n.kwota = cel->wplaty ? ma - wn : wn;
     n.zaplacono = sumaPowiazanych(db, "kadok", cel->wplaty, kod, idRejestru, nr, &zastepowane)
         + sumaPowiazanych(db, "bapoz", cel->wplaty, kod, idRejestru, nr, &zastepowane);

@@ -39,6 +39,16 @@ bool AktualizujZaplacono(platform::db::Database &db, const QString &opcja, const
                          const QVariant &rejestr, const QVariant &numer,
                          platform::Money kwota = platform::Money());
 
+// The one rounding of a settled document's amounts to grosze: halves to
+// the even digit (10,0050 gives 10,00, 10,0150 gives 10,02, -0,0050 gives
+// 0,00). The paid amount written back, the value a list compares it with
+// and the amount due a list shows or fills are each rounded this way, in
+// every list (cash documents, statement lines, transfers, settlements).
+platform::Money Grosze(platform::Money kwota);
+// The same in SQL over an integer column or expression of ten-thousandths
+// (as every amount is stored); NULL stays NULL.
+QString GroszeSql(const QString &kolumna);
+
 // A save about to pay a settled document more than is left to pay on it.
 struct Nadplata {
     QString dokument;            // as its program shows it: "FV 2/12/2026", a purchase by the supplier's number

@@ -1,4 +1,5 @@
 #include "main_window/gridpopupmenu.h"
+#include "cash/forms/karKAROZ.h"
 #include "core/errorreport.h"
 #include "main_window/mdiMenu.h"
 
@@ -273,10 +274,13 @@ void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTab
             if (auto *m = forms_common::FormMember<forms_common::WndGrid>(child); m && m->grid())
                 rozGrid = m->grid();
             QString rodzaj;
+            bool przelewem = false;
             try {
                 const int current = rozGrid->currentIndex().row();
                 if (current >= 0)
                     rodzaj = rozGrid->model()->index(current, 0).data().toString();
+                if (auto *roz = qobject_cast<cash::karKAROZ *>(child))
+                    przelewem = roz->Biezacy().przelewem();
             } catch (...) {
                 core::ErrorLog(QStringLiteral("GridPopupMenu"));
             }
@@ -285,7 +289,8 @@ void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTab
             QAction *bank = item(*mdi, "mnuRSBank");
             if (sprzedaz) {
                 kasa->setText(QStringLiteral("Przyjmij gotówkę..."));
-                show(*mdi, {"mnuRSPrzelew", "mnuRSSep11"}, false);
+                // A correction's refund goes out by transfer too.
+                show(*mdi, {"mnuRSPrzelew", "mnuRSSep11"}, przelewem);
             } else {
                 kasa->setText(QStringLiteral("Wypłać z kasy..."));
                 show(*mdi, {"mnuRSPrzelew"}, true);

@@ -1,5 +1,6 @@
 #include "transfers/zrodlo.h"
 
+#include "cash/zaplacono.h"
 #include "core/programcontext.h"
 #include "platform/db/database.h"
 #include "platform/values/dates.h"
@@ -38,16 +39,6 @@ QString ZrodloRejestrySql(const QString &rodzaj)
     return {};
 }
 
-namespace {
-
-// An amount (ten-thousandths) rounded to whole grosze.
-QString grosze(const QString &kolumna)
-{
-    return QStringLiteral("(CAST(round(%1 / 100.0) AS INTEGER) * 100)").arg(kolumna);
-}
-
-} // namespace
-
 ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool poprawa, qint32 indkon,
                                    qint32 indbio)
 {
@@ -55,8 +46,10 @@ ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool p
     z.params << rejestr;
     QString sql;
     if (rodzaj == kZrodloSprzedaz) {
-        const QString brutto = grosze(QStringLiteral("fadok.WartBrutto"));
-        sql = QStringLiteral("SELECT fadok.Numer, fadok.Numer, %1 - ifnull(fadok.Zaplacono, 0), swkon.Symbol "
+        const QString brutto = cash::GroszeSql(QStringLiteral("fadok.WartBrutto"));
+        // The refund still due, as a positive amount: what was paid back
+        // (below zero) less the correction's value.
+        sql = QStringLiteral("SELECT fadok.Numer, fadok.Numer, ifnull(fadok.Zaplacono, 0) - %1, swkon.Symbol "
                              "FROM fadok, swkon WHERE fadok.Indkon = swkon.Indkon AND fadok.Indrsp = ? AND %1 < 0")
                   .arg(brutto);
         // Unpaid as every other document: no paid amount recorded, or one
@@ -71,10 +64,11 @@ ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool p
     } else if (rodzaj == kZrodloZakupy) {
         sql = QStringLiteral("SELECT zadok.Numer, zadok.Numdok, %1 - ifnull(zadok.Zaplacono, 0), swkon.Symbol "
                              "FROM zadok, swkon WHERE zadok.Indkon = swkon.Indkon AND zadok.Indrza = ?")
-                  .arg(grosze(QStringLiteral("zadok.WartBrutto")));
+                  .arg(cash::GroszeSql(QStringLiteral("zadok.WartBrutto")));
         if (!poprawa)
             sql += QStringLiteral(" AND (zadok.Zaplacono IS NULL OR %1 < %2)")
-                       .arg(grosze(QStringLiteral("zadok.Zaplacono")), grosze(QStringLiteral("zadok.WartBrutto")));
+                       .arg(cash::GroszeSql(QStringLiteral("zadok.Zaplacono")),
+                            cash::GroszeSql(QStringLiteral("zadok.WartBrutto")));
         if (indkon > 0) {
             sql += QStringLiteral(" AND swkon.Indkon = ?");
             z.params << indkon;
@@ -84,10 +78,11 @@ ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool p
         sql = QStringLiteral("SELECT umrch.Numer, umrch.Numer, %1 - ifnull(umrch.Zaplacono, 0), swbio.Nazwisko "
                              "FROM umrch, umumo, swbio WHERE umrch.Indrum = umumo.Indrum AND umrch.Numumo = "
                              "umumo.Numer AND umumo.Indbio = swbio.Indbio AND umrch.Indrum = ?")
-                  .arg(grosze(QStringLiteral("umrch.WartNetto")));
+                  .arg(cash::GroszeSql(QStringLiteral("umrch.WartNetto")));
         if (!poprawa)
             sql += QStringLiteral(" AND (umrch.Zaplacono IS NULL OR %1 < %2)")
-                       .arg(grosze(QStringLiteral("umrch.Zaplacono")), grosze(QStringLiteral("umrch.WartNetto")));
+                       .arg(cash::GroszeSql(QStringLiteral("umrch.Zaplacono")),
+                            cash::GroszeSql(QStringLiteral("umrch.WartNetto")));
         if (indbio > 0) {
             sql += QStringLiteral(" AND swbio.Indbio = ?");
             z.params << indbio;
@@ -125,6 +120,14 @@ QString dzien(const QVariant &v)
     return v.toDate().toString(QLatin1StringView(platform::kShortDateFormat));
 }
 
+// What is still due, as the document lists show it: the value rounded to
+// grosze less the paid amount.
+Money doZaplaty(const RecordSet &rs)
+{
+    return cash::Grosze(Money::fromRaw(rs.integer(QStringLiteral("Wartosc"))))
+        - Money::fromRaw(rs.integer(QStringLiteral("Zaplacono")));
+}
+
 } // namespace
 
 std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &rodzaj, qint64 rejestr,
@@ -134,14 +137,19 @@ std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &
     if (rodzaj == kZrodloSprzedaz || rodzaj == kZrodloZakupy) {
         const bool spr = rodzaj == kZrodloSprzedaz;
         const RecordSet rs = db.snapshot(
-            spr ? QStringLiteral("SELECT WartBrutto - ifnull(Zaplacono, 0) AS Kwota, Indkon, Nazkon, Adrkon, Inddok, "
-                                 "Numer AS Nr, Datawyst AS Dzien FROM fadok WHERE Indrsp = ? AND Numer = ?")
-                : QStringLiteral("SELECT WartBrutto - ifnull(Zaplacono, 0) AS Kwota, Indkon, Nazkon, Adrkon, Inddok, "
-                                 "Numdok AS Nr, Data AS Dzien FROM zadok WHERE Indrza = ? AND Numer = ?"),
+            spr ? QStringLiteral("SELECT WartBrutto AS Wartosc, ifnull(Zaplacono, 0) AS Zaplacono, Indkon, Nazkon, "
+                                 "Adrkon, Inddok, Numer AS Nr, Datawyst AS Dzien FROM fadok WHERE Indrsp = ? AND "
+                                 "Numer = ?")
+                : QStringLiteral("SELECT WartBrutto AS Wartosc, ifnull(Zaplacono, 0) AS Zaplacono, Indkon, Nazkon, "
+                                 "Adrkon, Inddok, Numdok AS Nr, Data AS Dzien FROM zadok WHERE Indrza = ? AND "
+                                 "Numer = ?"),
             {rejestr, numer});
         if (rs.isEmpty())
             return std::nullopt;
-        d.kwota = Money::fromRaw(rs.integer(QStringLiteral("Kwota")));
+        // A sales correction is paid back: the refund still due is what
+        // its value (below zero) lacks of what was paid back.
+        const Money due = doZaplaty(rs);
+        d.kwota = spr ? -due : due;
         d.indkon = qint32(rs.integer(QStringLiteral("Indkon")));
         d.nazwa = rs.text(QStringLiteral("Nazkon"));
         d.adres = rs.text(QStringLiteral("Adrkon"));
@@ -160,7 +168,7 @@ std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &
     }
     if (rodzaj == kZrodloUmowy) {
         const RecordSet rs = db.snapshot(
-            QStringLiteral("SELECT umrch.WartNetto - ifnull(umrch.Zaplacono, 0) AS Kwota, swbio.Indbio, "
+            QStringLiteral("SELECT umrch.WartNetto AS Wartosc, ifnull(umrch.Zaplacono, 0) AS Zaplacono, swbio.Indbio, "
                            "swbio.Nazwisko, swbio.Imie, swbio.Kod, swbio.Miejscowosc, swbio.Ulica, swbio.Nrdomu, "
                            "umrch.Numer AS Nr, umrch.Data AS Dzien FROM umrch, umumo, swbio WHERE umrch.Indrum = ? "
                            "AND umrch.Numer = ? AND umrch.Indrum = umumo.Indrum AND umrch.Numumo = umumo.Numer "
@@ -168,7 +176,7 @@ std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &
             {rejestr, numer});
         if (rs.isEmpty())
             return std::nullopt;
-        d.kwota = Money::fromRaw(rs.integer(QStringLiteral("Kwota")));
+        d.kwota = doZaplaty(rs);
         d.indbio = qint32(rs.integer(QStringLiteral("Indbio")));
         d.tytul = QStringLiteral("Rachunek Nr ") + rs.text(QStringLiteral("Nr")) + QStringLiteral(" z dnia ")
             + dzien(rs.value(QStringLiteral("Dzien")));

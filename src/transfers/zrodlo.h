@@ -48,8 +48,9 @@ struct ZapytanieZrodla {
 // the contractor `indkon`
 // (sales, purchases) or the person `indbio` (contract bills) when above 0,
 // in the document order. Columns: Numer, the shown number, the amount still
-// due (ten-thousandths; negative for a sales correction), the contractor's
-// symbol or the person's surname.
+// due (ten-thousandths; for a sales correction the refund still due, paid
+// back less the value, above zero while unpaid), the contractor's symbol or
+// the person's surname. Values are rounded to grosze as cash::GroszeSql.
 ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool poprawa, qint32 indkon,
                                    qint32 indbio);
 
@@ -64,7 +65,8 @@ std::vector<ZrodloWpis> ZrodloDokumenty(platform::db::Database &db, const QStrin
 
 // What the chosen document fills in the transfer.
 struct ZrodloDokument {
-    Money kwota;          // still due, value less paid: negative for a sales correction
+    Money kwota;          // still due, value less paid, rounded to grosze (cash::Grosze); for a
+                          // sales correction the refund still due, paid back less the value
     qint32 indkon = 0;    // the document's contractor (SPR, ZAK)
     qint32 indbio = 0;    // the contract's person (RUM)
     QString nazwa;        // payee name and address: the contractor's or person's

@@ -976,6 +976,10 @@ void TestDokBadok::rsBank()
     rs(fv, 3, "F1");
     QCOMPARE(b.rozmowa.komunikaty.last(), bank::kBrakWyciagow);
     QCOMPARE(b.rozmowa.pytania.last(), bank::kNowyWyciagPytanie);
+    // Told over the register's statement list, which stays open.
+    QVERIFY(forms_common::FormFind(QStringLiteral("karBADOK")));
+    QVERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    delete forms_common::FormFrame(forms_common::FormFind(QStringLiteral("karBADOK")));
 
     // The settlements window open on another row (the list joins the
     // payment method and the first item).

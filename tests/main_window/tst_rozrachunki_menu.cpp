@@ -18,6 +18,7 @@
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
+#include "klawiaturatest.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/mdiMenu.h"
@@ -59,6 +60,7 @@ private slots:
     void cleanup();
     void polecenia();
     void przelewZRozrachunku();
+    void przelewZKorekty();
     void drukowanie();
     void menuNaWierszuIPodWierszami();
     void zapisPrzywracaRozrachunki_data();
@@ -174,6 +176,54 @@ void TstRozrachunkiMenu::przelewZRozrachunku()
     okno->RSPrzelew(m_przelewy);
     QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("Z1"));
     QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(300)));
+}
+
+// "Utwórz przelew..." over a sales correction never paid back: the transfer
+// pays the refund still due, above zero, and is saved with it.
+void TstRozrachunkiMenu::przelewZKorekty()
+{
+    auto &db = m_env->db();
+    db.execute(QStringLiteral("UPDATE swrsp SET Dokumenty = 'FV;FK;' WHERE Indrsp = 3"));
+    m_mdi->runCommand(QStringLiteral("mnuKarRoz"));
+    auto *okno = qobject_cast<cash::karKAROZ *>(forms_common::FormFind(QStringLiteral("karKAROZ")));
+    QVERIFY(okno);
+    // Over the correction's row the menu offers the transfer, into the
+    // register chosen in its submenu.
+    okno->setBiezacyWiersz(wiersz(*okno, QStringLiteral("K1")));
+    QTableView *grid = okno->grid();
+    {
+        klawiatura::NaMenu menu([](QMenu *m) {
+            klawiatura::zPodmenu(m, QStringLiteral("Utwórz przelew..."), QStringLiteral("B przelewy"));
+            if (QTest::currentTestFailed())
+                m->close();   // not offered: the menu goes, the test ends
+        });
+        const QRect komorka = grid->visualRect(grid->currentIndex());
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, komorka.center());
+        QTRY_VERIFY(menu.zrobione());
+    }
+    QTRY_VERIFY(forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK")));
+    QCOMPARE(core::RejestrPbkId, m_przelewy);
+    QPointer<transfers::dokBAPBK> e =
+        forms_common::DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"));
+    QVERIFY2(e, qPrintable(m_boxes->texts().join(u'|')));
+    QVERIFY2(m_boxes->shown.empty(), qPrintable(m_boxes->texts().join(u'|')));
+    QCOMPARE(e->cmbZRodzaj->value().toString(), QStringLiteral("SPR"));
+    QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("K1"));
+    QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(200)));
+    // The contractor's record keeps no account: it is typed.
+    e->txtKonRachLk->setText(QStringLiteral("60"));
+    e->txtKonRachBank->setText(QStringLiteral("10201026"));
+    e->txtKonRachunek->setText(QStringLiteral("0000042270201111"));
+    e->txtData->setDate(QDate(2024, 3, 20));
+    QTest::mouseClick(e->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY2(!e || !e->isVisible(), qPrintable(m_boxes->texts().join(u'|')));
+    const platform::db::RecordSet rs = db.snapshot(QStringLiteral("SELECT * FROM bapbk"));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.integer(QStringLiteral("Indrpb")), qint64(m_przelewy));
+    QCOMPARE(rs.integer(QStringLiteral("Kwota")), qint64(2000000));
+    QCOMPARE(rs.text(QStringLiteral("ZRodzaj")) + u'/' + rs.text(QStringLiteral("ZRejestr")) + u'/'
+                 + rs.text(QStringLiteral("ZNumer")),
+             QStringLiteral("SPR/3/K1"));
 }
 
 // "&Drukuj..." over the settlements window: the reminder and list print

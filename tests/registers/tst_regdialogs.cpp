@@ -3,6 +3,7 @@
 // balance with the balance chain and the cash reports, the payer
 // completion, the own account's check digits, rights, unsaved changes and a
 // register that does not exist.
+#include "dictionaries/sloSWOPB.h"
 #include "dictionaries/sloSWRCH.h"
 #include "forms_common/windows/windowregistry.h"
 #include "registers/forms/dlgParRejBank.h"
@@ -89,6 +90,7 @@ private slots:
     void initTestCase();
     void cashRoundTrip();
     void bankRoundTrip();
+    void bankStartOperationsFollowDictionary();
     void transferRoundTripAndPayer();
     void ownAccountOfferedAtOnce_data();
     void ownAccountOfferedAtOnce();
@@ -243,6 +245,40 @@ void TstRegDialogs::bankRoundTrip()
     // The bank dialog refreshes no list and tells no one of another register.
     QVERIFY(ctx.odswiezone.isEmpty());
     QVERIFY(ctx.zmiany.isEmpty());
+}
+
+// A bank operation saved in "Operacje bankowe" while the bank register's
+// dialog is open is offered at once by its start operation of that kind;
+// the refresh is no edit: the choice and the change flag stay.
+void TstRegDialogs::bankStartOperationsFollowDictionary()
+{
+    RegFormsEnv f;
+    KontekstTest ctx;
+    auto &db = f.db();
+    const qint32 a1 = addAccount(db, "Główny", kNrbDobry);
+    db.execute("INSERT INTO swopb (Nazwa, Rodzaj) VALUES ('Wpływ', 'P'), ('Prowizja', 'R')");
+    const qint32 id = addBankRegister(db, a1);
+    db.execute("UPDATE swrba SET startOperR = (SELECT Indopb FROM swopb WHERE Nazwa = 'Prowizja') WHERE indrba = ?",
+               {id});
+    auto dlg = open<dlgParRejBank>(f, id);
+    QCOMPARE(comboTexts(dlg->cmbStartOperP), QStringList({"(brak)", "Wpływ"}));
+    QCOMPARE(dlg->cmbStartOperR->currentText(), QString("Prowizja"));
+
+    auto *slownik = new dictionaries::sloSWOPB;
+    slownik->show();
+    QTest::mouseClick(slownik->cmdNowy, Qt::LeftButton);
+    QTest::keyClicks(slownik->txtNazwa, "Odsetki");
+    choose(slownik->cmbRodzaj, "P");
+    QTest::mouseClick(slownik->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(db.scalar("SELECT count(*) FROM swopb").toInt(), 3);
+
+    QCOMPARE(comboTexts(dlg->cmbStartOperP), QStringList({"(brak)", "Odsetki", "Wpływ"}));
+    QCOMPARE(comboTexts(dlg->cmbStartOperR), QStringList({"(brak)", "Prowizja"}));
+    QCOMPARE(dlg->cmbStartOperR->currentText(), QString("Prowizja"));
+    QVERIFY(!dlg->cmdZastosuj->isEnabled());
+    QVERIFY(!dlg->zmieniony());
+    delete slownik;
+    QVERIFY(f.errors.shown.empty());
 }
 
 void TstRegDialogs::transferRoundTripAndPayer()

@@ -25,6 +25,7 @@ private slots:
     void podgladDlaPrzegladajacego();
     void odbiorcaStalyZDokumentem();
     void odbiorcaBezRachunku();
+    void korektaSprzedazyZapisana();
     void odbiorcaPrzestajeBycWybranym();
     void odbiorcaZostawiaWpisane();
     void kopiaWczesniejszego();
@@ -362,14 +363,14 @@ void TestDokBapbk::odbiorcaStalyZDokumentem()
     QVERIFY(o->txtKonNazwa->isReadOnly());
     QVERIFY(!o->txtKonAdres->isEnabled());
     // The sales correction of this contractor still due (not the one with
-    // 0,00 paid) fills amount (value less paid, as it stands), payee and
+    // 0,00 paid) fills amount (the refund still due, above zero), payee and
     // title.
     o->cmbZRodzaj->setValue("SPR");
     o->cmbZRejestr->setValue(1);
     QCOMPARE(o->cmbZNumer->entryCount(), 1);
-    QCOMPARE(o->cmbZNumer->entryText(0), QString("9  -123,00  [ALFA]"));
+    QCOMPARE(o->cmbZNumer->entryText(0), QString("9  123,00  [ALFA]"));
     o->cmbZNumer->setValue("9");
-    QCOMPARE(o->txtKwota->money(), Money::fromUnits(-123));
+    QCOMPARE(o->txtKwota->money(), Money::fromUnits(123));
     QCOMPARE(o->txtTytul->toPlainText(), QString("FK Nr 9 z dnia 05.03.2024"));
     QCOMPARE(o->txtKonRachBank->text(), QString("10201026"));
     zdjecie(o.w.get(), "dokBAPBK_dokument");
@@ -426,6 +427,36 @@ void TestDokBapbk::odbiorcaBezRachunku()
     QCOMPARE(rs.text("KonRachunek"), QString("0000042270201111"));
     QCOMPARE(rs.integer("Indkon"), 2);
     QCOMPARE(rs.text("ZRodzaj") + '/' + rs.text("ZNumer"), QString("ZAK/7"));
+}
+
+// A sales correction chosen as the source, by the keyboard in the frame's
+// combos: the refund still due is filled above zero and the transfer is
+// saved with it and its source document.
+void TestDokBapbk::korektaSprzedazyZapisana()
+{
+    Srodowisko s({"XH"});
+    auto &db = s.db();
+    db.execute("INSERT INTO swrsp (Nazwa, Dokumenty) VALUES ('Sprzedaż', 'FV;FK;')");
+    db.execute("INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, rok, "
+               "miesiac) VALUES (1, '4', 'FK', '2024-03-05', 1, 'Alfa', 'Adres', -1000000, NULL, 2024, 3)");
+    Okno o;
+    o->txtData->setDate(QDate(2024, 3, 8));
+    for (platform::controls::WolCombo *c : {o->cmbZRodzaj, o->cmbZRejestr, o->cmbZNumer}) {
+        c->setFocus();
+        QTest::keyClick(c, Qt::Key_Down);
+    }
+    QCOMPARE(o->cmbZRodzaj->value().toString(), QString("SPR"));
+    QCOMPARE(o->cmbZNumer->value().toString(), QString("4"));
+    QCOMPARE(o->cmbZNumer->text(), QString("4  100,00  [ALFA]"));
+    QCOMPARE(o->txtKwota->money(), Money::fromUnits(100));
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    QVERIFY2(s.boxes.shown.empty(), qPrintable(s.boxes.texts().join('|')));
+    const platform::db::RecordSet rs = db.snapshot("SELECT * FROM bapbk");
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.integer("Kwota"), qint64(1000000));
+    QCOMPARE(rs.text("ZRodzaj") + '/' + rs.text("ZRejestr") + '/' + rs.text("ZNumer"), QString("SPR/1/4"));
+    QCOMPARE(rs.text("Tytulem"), QString("FK Nr 4 z dnia 05.03.2024"));
 }
 
 // The contractor chosen as payee stands behind the transfer only while it

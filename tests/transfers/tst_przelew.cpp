@@ -3,6 +3,9 @@
 // documents.
 
 #include "przelewytest.h"
+#include "cash/kasa.h"
+#include "cash/rozliczenie.h"
+#include "cash/rozrachunki.h"
 #include "core/rachunki.h"
 #include "transfers/zrodlo.h"
 
@@ -27,6 +30,8 @@ private slots:
     void zrodloRodzaje();
     void zrodloOgraniczenieOdbiorcy();
     void zrodloDokumenty();
+    void groszeWKazdejLiscie_data();
+    void groszeWKazdejLiscie();
 };
 
 void TestPrzelew::tytulPodatek_data()
@@ -304,14 +309,17 @@ void TestPrzelew::zrodloDokumenty()
     QCOMPARE(numery("SPR", true, 0), QString("1,2,3,5"));
     QCOMPARE(numery("SPR", false, 2), QString());
     QCOMPARE(numery("SPR", true, 2), QString("3,5"));
-    QCOMPARE(ZrodloDokumenty(db, "SPR", 1, false, 0, 0).front().tekst, QString("1  -100,00  [ALFA]"));
+    QCOMPARE(ZrodloDokumenty(db, "SPR", 1, false, 0, 0).front().tekst, QString("1  100,00  [ALFA]"));
+    QCOMPARE(ZrodloDokumenty(db, "SPR", 1, true, 0, 0).back().tekst, QString("5  30,00  [BETA]"));
 
-    // A sales correction gives what is still due as it stands, value less
-    // paid (negative), the contractor's current record as the payee, and
-    // the document as title.
+    // A sales correction gives the refund still due as a positive amount
+    // (paid back less the value), the contractor's current record as the
+    // payee, and the document as title.
     std::optional<ZrodloDokument> d = ZrodloDokumentOdczyt(db, "SPR", 1, "1");
     QVERIFY(d);
-    QCOMPARE(d->kwota, Money::fromUnits(-100));
+    QCOMPARE(d->kwota, Money::fromUnits(100));
+    QCOMPARE(ZrodloDokumentOdczyt(db, "SPR", 1, "5")->kwota, Money::fromUnits(30));
+    QCOMPARE(ZrodloDokumentOdczyt(db, "SPR", 1, "2")->kwota, Money());
     QCOMPARE(d->indkon, 1);
     QCOMPARE(d->nazwa, QString("ALFA sp. z o.o."));
     QCOMPARE(d->adres, QString("00-001 Kraków Długa 1"));
@@ -329,12 +337,75 @@ void TestPrzelew::zrodloDokumenty()
     QCOMPARE(ZrodloDokumenty(db, "ZAK", 1, false, 0, 0).front().tekst, QString("F/99  123,46  [X]"));
     db.execute("DELETE FROM swkon WHERE Indkon = 9");
     d = ZrodloDokumentOdczyt(db, "ZAK", 1, "7");
-    QCOMPARE(d->kwota, Money::fromRaw(1234567));
+    QCOMPARE(d->kwota, Money::fromRaw(1234600));   // in grosze, as listed
     QCOMPARE(d->nazwa, QString("Dawny"));
     QCOMPARE(d->adres, QString("Stary adres"));
     QVERIFY(!d->rachunek);
     QCOMPARE(d->tytul, QString("FZ Nr F/99 z dnia 02.04.2024"));
     QVERIFY(!ZrodloDokumentOdczyt(db, "ZAK", 1, "8"));
+}
+
+// A document's value rounded to grosze the same way, halves to the even
+// digit, in every list that offers it for settling and in the amount its
+// choice fills: the payout's list (cash documents and statement lines),
+// the transfer's list, the settlements window's unpaid state. `due` is the
+// amount due shown and filled, empty when no list offers the document.
+void TestPrzelew::groszeWKazdejLiscie_data()
+{
+    QTest::addColumn<qint64>("wartosc");
+    QTest::addColumn<QVariant>("zaplacono");
+    QTest::addColumn<QString>("due");
+    QTest::newRow("pół grosza do parzystej w dół, zapłacono") << qint64(1000050) << QVariant(qint64(1000000)) << "";
+    QTest::newRow("pół grosza do parzystej w dół, nic") << qint64(1000050) << QVariant() << "100,00";
+    QTest::newRow("pół grosza do parzystej w górę") << qint64(1000150) << QVariant(qint64(1000100)) << "0,01";
+    QTest::newRow("pół grosza w górę, zapłacono") << qint64(1000150) << QVariant(qint64(1000200)) << "";
+    QTest::newRow("ponad pół grosza") << qint64(1000051) << QVariant(qint64(1000000)) << "0,01";
+    QTest::newRow("poniżej pół grosza") << qint64(1000049) << QVariant() << "100,00";
+    QTest::newRow("zapłacono w całości") << qint64(1000000) << QVariant(qint64(1000000)) << "";
+}
+
+void TestPrzelew::groszeWKazdejLiscie()
+{
+    QFETCH(qint64, wartosc);
+    QFETCH(QVariant, zaplacono);
+    QFETCH(QString, due);
+    PrzelewyEnv e(QStringLiteral("E+W"), {"XH"});
+    auto &db = e.db();
+    db.execute("INSERT INTO swgko (nazwa) VALUES ('Grupa')");
+    db.execute("INSERT INTO swkon (Indkon, Symbol, Aktywny, Indgko, Nazwa, Indoso, Datazap) VALUES (1, 'ALFA', 1, 1, "
+               "'Alfa', 'JK', '2024-01-01 00:00:00')");
+    db.execute("INSERT INTO swrza (Indrza, Nazwa) VALUES (1, 'Zakupy')");
+    db.execute("INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Data, Datawyst, TerPlat, Indkon, Nazkon, Adrkon, "
+               "WartBrutto, Zaplacono, rok, miesiac) VALUES (1, '7', 'F/7', 'FZ', '2024-03-05', '2024-03-05', "
+               "'2024-03-19', 1, 'Alfa', 'Kraków', ?, ?, 2024, 3)",
+               {wartosc, zaplacono});
+    const QString wpis = due.isEmpty() ? QString() : QStringLiteral("F/7  ") + due + QStringLiteral("  [ALFA]");
+
+    const std::vector<cash::PozycjaListy> kasa = cash::RozliczenieDokumenty(db, "ZAK", 1, cash::kKW, true, 0);
+    QCOMPARE(kasa.empty() ? QString() : kasa.front().tekst, wpis);
+    const std::vector<ZrodloWpis> przelew = ZrodloDokumenty(db, "ZAK", 1, false, 0, 0);
+    QCOMPARE(przelew.empty() ? QString() : przelew.front().tekst, wpis);
+
+    cash::RozrachunkiFiltry f;
+    f.programy = {false, true, false, false};
+    f.dzis = QDate(2024, 3, 20);
+    f.stan = QStringLiteral("NW");
+    cash::RozrachunkiWypelnij(db, f);
+    const forms::grid::ListQuery q = cash::RozrachunkiZapytanie(f);
+    const qint64 niezaplacone =
+        db.scalar(QStringLiteral("SELECT count(*) FROM temp.karoz_lista") + q.whereClause(), q.whereParams())
+            .toLongLong();
+    QCOMPARE(niezaplacone, qint64(due.isEmpty() ? 0 : 1));
+
+    // The amount a choice fills: what the list showed.
+    if (!due.isEmpty()) {
+        const Money kwota = *Money::parse(due);
+        QCOMPARE(cash::RozliczenieOdczyt(db, "ZAK", 1, "7")->doZaplaty, kwota);
+        QCOMPARE(ZrodloDokumentOdczyt(db, "ZAK", 1, "7")->kwota, kwota);
+    }
+    // Halves to the even digit.
+    QCOMPARE(Money::fromRaw(wartosc).roundHalfEven2() - Money::fromRaw(zaplacono.toLongLong()) > Money(),
+             !due.isEmpty());
 }
 
 QTEST_MAIN(TestPrzelew)

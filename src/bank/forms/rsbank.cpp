@@ -50,6 +50,12 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
         platform::db::Database *db = core::KontekstOkien().baza();
         if (!db)
             return;
+        // The statement list of the register comes up first; a register
+        // without statements is told over it, and the list stays open.
+        karBADOK *lista = WyciagiBankoweOtworz();
+        QApplication::processEvents();
+        if (!lista)
+            return;
         QString numer;
         if (!nowy) {
             const std::optional<WyciagSaldo> ostatni = WyciagOstatni(*db, indrba);
@@ -59,10 +65,6 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
             }
             numer = ostatni->numer;
         }
-        karBADOK *lista = WyciagiBankoweOtworz();
-        QApplication::processEvents();
-        if (!lista)
-            return;
         if (nowy) {
             if (!lista->cmdNowy->isEnabled())
                 return;

@@ -229,6 +229,7 @@ RozliczanyWiersz karKAROZ::Biezacy() const
     w.rodzaj = v.at(KolRozRodzaj).toString();
     w.rejestr = qint32(v.at(KolRozRejestr).toLongLong());
     w.numer = v.at(KolRozNumer).toString();
+    w.korekta = w.naleznosc() && v.at(KolRozPrzychod).toLongLong() < 0;
     return w;
 }
 
@@ -339,7 +340,7 @@ void karKAROZ::RSBank(qint32 indrba)
 void karKAROZ::RSPrzelew(qint32 indrpb)
 {
     const RozliczanyWiersz w = Biezacy();
-    if (w.rodzaj.isEmpty() || w.naleznosc())
+    if (!w.przelewem())
         return;
     bool wziety = false;
     try {

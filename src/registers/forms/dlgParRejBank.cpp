@@ -53,10 +53,10 @@ dlgParRejBank::dlgParRejBank(QWidget *parent)
     const QString brak = QStringLiteral("(brak)");
     cmbStartOperP = poleWyboru(tabStart, QStringLiteral("cmbStartOperP"),
                                QStringLiteral("SELECT Indopb, Nazwa FROM swopb WHERE Rodzaj = 'P' ORDER BY Nazwa"),
-                               QString(), brak);
+                               QStringLiteral("SWOPB"), brak);
     cmbStartOperR = poleWyboru(tabStart, QStringLiteral("cmbStartOperR"),
                                QStringLiteral("SELECT Indopb, Nazwa FROM swopb WHERE Rodzaj = 'R' ORDER BY Nazwa"),
-                               QString(), brak);
+                               QStringLiteral("SWOPB"), brak);
     txtStartDotLinie = new QSpinBox(tabStart);
     txtStartDotLinie->setObjectName(QStringLiteral("txtStartDotLinie"));
     txtStartDotLinie->setRange(0, 999);
