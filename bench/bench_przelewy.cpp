@@ -100,7 +100,7 @@ struct Fixture {
         core::UzytkownikId = QStringLiteral("AD");
         core::UzytkownikPoziom = QStringLiteral("E+W");
         core::UzytkownikAktywny = true;
-        rejestr = {1, true, false, QStringLiteral("1")};
+        rejestr = {1, true, false, QStringLiteral("1"), QStringLiteral("Firma"), QString()};
         // The program context the windows read: the register current, the
         // last month of the register as the period.
         core::RejestrPbkId = 1;

@@ -141,17 +141,18 @@ QString kwotaProsta(const Money &m)
 
 void dokumentKasowy(platform::db::Database &db, const ZadanieWydruku &z, const QString &klucz, Report &r)
 {
+    const RejestrWydruku rejestr = RejestrDokumentu(db, QStringLiteral("swrka"), z);
     auto polowa = [&](const QString &sufiks) {
         auto n = [&sufiks](const char *nazwa) { return QString::fromLatin1(nazwa) + sufiks; };
-        tekst(r, n("ptyRejestr"), core::RejestrKasaNazwa);
+        tekst(r, n("ptyRejestr"), rejestr.nazwa);
         const bool kp = z.par(2).toString() == QLatin1String("KP");
         tekst(r, n("tytDokument"), kp ? QStringLiteral("Dowód wpłaty") : QStringLiteral("Dowód wypłaty"));
         tekst(r, n("kolNabywca"), kp ? QStringLiteral("Od kogo:") : QStringLiteral("Dla kogo:"));
         tekst(r, n("opiPokwitowanie"), kp ? QStringLiteral("Wpłacił(a):") : QStringLiteral("Kwotę powyższą otrzymałem(am):"));
         if (const std::optional<Money> m = kwota(z.par(kp ? 5 : 6)))
-            tekst(r, n("txtSlownie"), KwotaSlownie(*m, core::RejestrKasaWaluta));
+            tekst(r, n("txtSlownie"), KwotaSlownie(*m, rejestr.waluta));
         tekst(r, n("rapWystawil"), OsobaNazwa(db, z.par(7).toString()));
-        tekst(r, n("ptyWaluta"), core::RejestrKasaWaluta);
+        tekst(r, n("ptyWaluta"), rejestr.waluta);
         tekst(r, n("txtNumrap"), NumerRaportuPozycja(db, z.par(1).toLongLong(), z.par(3).toString()));
     };
     polowa({});
@@ -420,6 +421,31 @@ QString RejestrWaluta(platform::db::Database &db, qint64 indrka)
     }
 }
 
+RejestrWydruku RejestrDokumentu(platform::db::Database &db, const QString &tabela, const ZadanieWydruku &z)
+{
+    RejestrWydruku w;
+    if (!z.maPar(1))
+        return w;
+    // The three register tables share the columns read here but for the
+    // daily reports (cash registers only); the table is the caller's own
+    // name, its key "Ind" and the name's last three letters.
+    const bool kasa = tabela == QLatin1String("swrka");
+    const QString sql = QStringLiteral("SELECT nazwa, %1, %2 FROM %3 WHERE Ind%4 = ?")
+                            .arg(tabela == QLatin1String("swrpb") ? QStringLiteral("'PLN'") : QStringLiteral("waluta"),
+                                 kasa ? QStringLiteral("AutoRaport") : QStringLiteral("0"), tabela, tabela.mid(2));
+    try {
+        platform::db::Cursor c = db.cursor(sql, {z.par(1).toLongLong()});
+        if (c.next()) {
+            w.nazwa = c.value(0).toString();
+            w.waluta = c.value(1).toString();
+            w.autoRaport = c.value(2).toLongLong() != 0;
+        }
+    } catch (...) {
+        core::ErrorLog(QStringLiteral("RejestrDokumentu"));
+    }
+    return w;
+}
+
 QString NumerRaportuPozycja(platform::db::Database &db, qint64 indrka, const QString &numer)
 {
     QString wynik;
@@ -495,7 +521,7 @@ bool RepFormat(platform::db::Database &db, const ZadanieWydruku &z, const QStrin
     komunikat.clear();
     try {
         if (jest(k, {"rapDOKWB1", "rapDOKWB2"})) {
-            tekst(r, QStringLiteral("ptyRejestr"), core::RejestrBankNazwa);
+            tekst(r, QStringLiteral("ptyRejestr"), RejestrDokumentu(db, QStringLiteral("swrba"), z).nazwa);
             tekst(r, QStringLiteral("rapWystawil"), OsobaNazwa(db, z.par(4).toString()));
             wyciagBezDoDnia(r);
         } else if (jest(k, {"rapBAPOZ1", "rapBAPOZ2"})) {
@@ -530,10 +556,11 @@ bool RepFormat(platform::db::Database &db, const ZadanieWydruku &z, const QStrin
             tekst(r, QStringLiteral("txtWyplaty"), Money::fromRaw(p.wyplaty).format());
             tekst(r, QStringLiteral("txtStanKonc"), Money::fromRaw(p.stanKonc()).format());
         } else if (jest(k, {"rapDOKRK1", "rapDOKRK2", "rapDOKRK3", "rapDOKRK4"})) {
-            tekst(r, QStringLiteral("ptyRejestr"), core::RejestrKasaNazwa);
+            const RejestrWydruku rejestr = RejestrDokumentu(db, QStringLiteral("swrka"), z);
+            tekst(r, QStringLiteral("ptyRejestr"), rejestr.nazwa);
             tekst(r, QStringLiteral("rapWystawil"),
-                  core::RejestrKasaAutoRaport ? core::UzytkownikNazwa : OsobaNazwa(db, z.par(4).toString()));
-            tekst(r, QStringLiteral("ptyWaluta"), core::RejestrKasaWaluta);
+                  rejestr.autoRaport ? core::UzytkownikNazwa : OsobaNazwa(db, z.par(4).toString()));
+            tekst(r, QStringLiteral("ptyWaluta"), rejestr.waluta);
         } else if (k == QLatin1String("rapBAPBK1")) {
             tekst(r, QStringLiteral("ptyRejestr"), core::RejestrPbkNazwa);
         } else if (k == QLatin1String("rapWIKON1")) {

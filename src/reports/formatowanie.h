@@ -35,6 +35,19 @@ bool RepFormat(platform::db::Database &db, const ZadanieWydruku &zadanie, const 
 QString OsobaNazwa(platform::db::Database &db, const QString &indoso);
 // The cash register's currency ("" for an unknown register).
 QString RejestrWaluta(platform::db::Database &db, qint64 indrka);
+
+// The register a document's printout names: the one its print values name
+// first (ParRap1), the register the document belongs to, as the editor or
+// list that printed it handed it on. Its name, currency and whether it
+// keeps daily cash reports are read from its table ("swrka", "swrba",
+// "swrpb"); a document's printout never reads the register current in the
+// main window. Empty for an unknown register.
+struct RejestrWydruku {
+    QString nazwa;
+    QString waluta;
+    bool autoRaport = false;
+};
+RejestrWydruku RejestrDokumentu(platform::db::Database &db, const QString &tabela, const ZadanieWydruku &zadanie);
 // "Nr raportu:  7 poz.3": the cash report of the register's document and
 // its place in it by year, month and number; "" for a document in no
 // report.

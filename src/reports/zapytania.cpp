@@ -1,6 +1,5 @@
 #include "reports/zapytania.h"
 
-#include "core/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
 #include "forms_common/windows/windowregistry.h"
@@ -259,12 +258,13 @@ ZapytanieRaportu RepSqlGet(platform::db::Database &db, const ZadanieWydruku &z, 
         return w;
     }
     if (k.startsWith(QLatin1String("rapBAPBK")) && k != QLatin1String("rapBAPBK1")) {
-        if (!z.maPar(2)) {
+        // The transfer of the register the caller named (the editor's or
+        // the list's), never of the register current now.
+        if (!z.maPar(1) || !z.maPar(2)) {
             brak(QStringLiteral("przelew"));
             return w;
         }
-        // The transfer register the caller named, else the current one.
-        const qint64 rejestr = z.maPar(1) ? z.par(1).toLongLong() : core::RejestrPbkId;
+        const qint64 rejestr = z.par(1).toLongLong();
         const QString jeden = QStringLiteral("SELECT ") + lista(kBapbkPola)
                               + QStringLiteral(" FROM bapbk WHERE bapbk.Indrpb = ? AND bapbk.Numer = ?");
         w.wartosci = {rejestr, z.par(2).toString()};

@@ -13,6 +13,7 @@
 #include "transfers/przelew.h"
 
 #include <QString>
+#include <optional>
 
 namespace core { class Rozmowa; }
 namespace platform::db { class Database; }
@@ -25,10 +26,15 @@ struct RejestrPrzelewow {
     bool numAuto = false;     // numbers are proposed automatically
     bool numEdycja = false;   // the user may edit the numbers
     QString rachunek;         // the register's own account id (Indrch) as text; "" or "0" for none
+    QString zleNazwa;         // the payer's name and address the register gives its transfers
+    QString zleAdres;
 };
 
 // The current transfer register of the program context.
 RejestrPrzelewow RejestrPbkBiezacy();
+// Transfer register `indrpb` as swrpb holds it now (nullopt when there is
+// no such register). Throws DbError.
+std::optional<RejestrPrzelewow> RejestrPrzelewowOdczyt(platform::db::Database &db, qint32 indrpb);
 
 inline const QString kWprowadzNumer = QStringLiteral("Wprowadź numer dokumentu i spróbuj ponownie.");
 inline const QString kWprowadzDate = QStringLiteral("Wprowadź datę edycji przelewu i spróbuj ponownie.");

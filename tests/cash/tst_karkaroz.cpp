@@ -257,8 +257,8 @@ void TestKarKaroz::przekazanieZaplaconego()
              cash::KomunikatNieRozliczony({QStringLiteral("SPR"), 3, QStringLiteral("K1")}));
 }
 
-// An editor holding unsaved input is asked about before it is closed; No
-// keeps it as it was.
+// An editor holding unsaved input is asked about before it is closed:
+// Anuluj keeps it as it was, Nie lets the input go.
 void TestKarKaroz::edytorZNiezapisanymi()
 {
     Rozrachunki r;
@@ -267,14 +267,14 @@ void TestKarKaroz::edytorZNiezapisanymi()
     QTest::keyClicks(e->txtKwota, QStringLiteral("77"));
     QVERIFY(forms_common::FormDataChanged(e));
     w.setBiezacyWiersz(wiersz(w, QStringLiteral("R1")));
-    r.e.boxes.odpowiedz = core::MessageBox::No;
+    r.e.boxes.odpowiedz = core::MessageBox::Cancel;
     w.RSKasa(r.e.rejestr);
     QCOMPARE(r.e.boxes.shown.size(), std::size_t(1));
     QCOMPARE(forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK")), e);
     QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(77)));
     QVERIFY(e->cmbZNumer->value().isNull());
 
-    r.e.boxes.odpowiedz = core::MessageBox::Yes;
+    r.e.boxes.odpowiedz = core::MessageBox::No;
     w.RSKasa(r.e.rejestr);
     e = forms_common::DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK"));
     QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("R1"));

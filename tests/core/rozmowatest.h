@@ -145,6 +145,8 @@ public:
 class Komunikaty {
 public:
     std::vector<Pokazany> shown;
+    // The default button of each box shown, in the order of `shown`.
+    std::vector<core::MessageBox::StandardButton> domyslne;
     core::MessageBox::StandardButton odpowiedz = core::MessageBox::Ok;
     // Runs as each box comes up (what the user sees behind it).
     std::function<void(const Pokazany &)> przy;
@@ -152,7 +154,9 @@ public:
     Komunikaty()
     {
         core::KomunikatPresenterSet([this](core::MessageBox::Icon icon, const QString &title, const QString &text,
-                                           core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+                                           core::MessageBox::StandardButtons,
+                                           core::MessageBox::StandardButton domyslny) {
+            domyslne.push_back(domyslny);
             shown.push_back({icon, title, text});
             if (przy)
                 przy(shown.back());

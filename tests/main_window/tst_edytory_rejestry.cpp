@@ -11,6 +11,11 @@
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/dokBAPOZ.h"
 #include "bank/forms/rsbank.h"
+#include "cash/forms/dokKADOK.h"
+#include "cash/forms/karKAROZ.h"
+#include "platform/report/report.h"
+#include "reports/wydruk.h"
+#include "transfers/forms/dokBAPBK.h"
 #include "core/programcontext.h"
 #include "core/programsettings.h"
 #include "forms_common/editor/dokokno.h"
@@ -22,6 +27,7 @@
 #include "platform/controls/woldate.h"
 #include "platform/controls/wolnumber.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +36,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 using forms_common::DokOkno;
@@ -59,7 +67,7 @@ struct Edytor {
 
 const Edytor kEdytory[] = {
     {"dokument kasowy", "mnuKarKasaDok", "karKADOK", "dokKADOK", Rejestry::Kasa, "kadok", "Indrka", "txtUwagi",
-     "Uwagi", core::MessageBox::Yes, core::MessageBox::No, "Przyjmij gotówkę...", "SPR FV 1", "Kasa pomocnicza"},
+     "Uwagi", core::MessageBox::No, core::MessageBox::Cancel, "Przyjmij gotówkę...", "SPR FV 1", "Kasa pomocnicza"},
     {"raport kasowy", "mnuKarKasaRap", "karKARAP", "dokKARAP", Rejestry::Kasa, "karap", "Indrka", "txtUwagi", "Uwagi",
      core::MessageBox::No, core::MessageBox::Cancel},
     {"wyciąg", "mnuKarBankDok", "karBADOK", "dokBADOK", Rejestry::Bank, "badok", "Indrba", "txtUwagi", "Uwagi",
@@ -93,6 +101,13 @@ private slots:
     void drogi();
     void pozycjaZRejestruWyciagu();
     void kursorPoNie();
+    void wydrukPoprawki_data();
+    void wydrukPoprawki();
+    void przekazanieTylkoDoNowego_data();
+    void przekazanieTylkoDoNowego();
+    void przelewZRejestruBazy();
+    void pytanieZastapienia_data();
+    void pytanieZastapienia();
 
 private:
     struct Dane {
@@ -576,6 +591,305 @@ void TstEdytoryRejestry::kursorPoNie()
     QCOMPARE(pole->cursorPosition(), 3);
     pisz(QStringLiteral("-"));
     QCOMPARE(dotyczy->currentText(), QStringLiteral("Zal-iczka"));
+}
+
+// What a correction hands on with its save: a correction of the first
+// register's document (in PLN), "Drukuj" ticked, put aside while the second
+// register, in euro, is current, then brought back by the list's New and
+// saved. The printout (and with it the preview and the PDF, which are the
+// same report) names the document's register and currency, and the cash
+// document spells its amount in that currency, in both halves; the row
+// printed is the one saved into the first register.
+void TstEdytoryRejestry::wydrukPoprawki_data()
+{
+    QTest::addColumn<int>("rodzaj");
+    QTest::addColumn<QString>("klucz");      // the document's template printed
+    QTest::addColumn<QString>("rejestr");    // the register table
+    QTest::addColumn<QString>("kolumna");    // the printed row's column that holds the correction
+    QTest::addColumn<bool>("waluta");        // the printout names the currency
+    QTest::addColumn<QStringList>("slownie");   // the objects spelling the amount
+    QTest::newRow("KP/KW") << 0 << "rapDOKKP2" << "swrka" << "kadok.Uwagi" << true
+                           << QStringList{"txtSlownie", "txtSlownie2"};
+    QTest::newRow("raport kasowy") << 1 << "rapDOKRK1" << "swrka" << "karap.Uwagi" << true << QStringList();
+    QTest::newRow("wyciąg") << 2 << "rapDOKWB1" << "swrba" << "badok.Uwagi" << false << QStringList();
+    QTest::newRow("przelew") << 4 << "rapBAPBKS1" << "swrpb" << "bapbk.Tytulem" << false << QStringList();
+}
+
+void TstEdytoryRejestry::wydrukPoprawki()
+{
+    QFETCH(int, rodzaj);
+    QFETCH(QString, klucz);
+    QFETCH(QString, rejestr);
+    QFETCH(QString, kolumna);
+    QFETCH(bool, waluta);
+    QFETCH(QStringList, slownie);
+    platform::db::Database &db = core::BazaDb;
+    const Edytor &e = kEdytory[rodzaj];
+    const Dane d = przygotuj(e, QString());
+    if (QTest::currentTestFailed())
+        return;
+    const QString klucz2 = QStringLiteral("Ind") + rejestr.mid(2);
+    // Transfer registers pay in PLN alone.
+    if (rejestr != QLatin1String("swrpb")) {
+        db.execute(QStringLiteral("UPDATE %1 SET waluta = 'PLN' WHERE %2 = ?").arg(rejestr, klucz2), {d.a});
+        db.execute(QStringLiteral("UPDATE %1 SET waluta = 'EUR' WHERE %2 = ?").arg(rejestr, klucz2), {d.b});
+    }
+    // The cash document pays out or takes in what it held: an amount to spell.
+    if (rodzaj == 0)
+        db.execute(QStringLiteral("UPDATE kadok SET Ma = CASE WHEN Inddok = 'KP' THEN 455000 END, Wn = CASE WHEN "
+                                  "Inddok = 'KP' THEN NULL ELSE 455000 END, SaldoKonc = ifnull(SaldoPocz, 0) + CASE "
+                                  "WHEN Inddok = 'KP' THEN 455000 ELSE -455000 END WHERE Indrka = ? AND Numer = ?"),
+                   {d.a, d.numerA});
+    const QString nazwaA =
+        db.scalar(QStringLiteral("SELECT nazwa FROM %1 WHERE %2 = ?").arg(rejestr, klucz2), {d.a}).toString();
+    const QString nazwaB =
+        db.scalar(QStringLiteral("SELECT nazwa FROM %1 WHERE %2 = ?").arg(rejestr, klucz2), {d.b}).toString();
+    QVERIFY(!nazwaA.isEmpty() && nazwaA != nazwaB);
+
+    std::optional<reports::ZadanieWydruku> wydruk;
+    reports::ReportPrintDialogSet([&](QWidget *, reports::ZadanieWydruku z, bool) { wydruk = std::move(z); });
+    const auto bezDialogu = qScopeGuard([] { reports::ReportPrintDialogSet({}); });
+    KarOkno *l = lista(e);
+    QVERIFY(l);
+    QPointer<DokOkno> dok = popraw(l, QString::fromLatin1(e.edytor), d.numerA);
+    QVERIFY(dok);
+    wpisz(dok->findChild<QWidget *>(QString::fromLatin1(e.pole)), QStringLiteral("Poprawka A"));
+    if (QTest::currentTestFailed())
+        return;
+    auto *drukuj = dok->findChild<QCheckBox *>(QStringLiteral("cbDrukuj"));
+    QVERIFY(drukuj);
+    drukuj->setChecked(true);
+    odloz(dok);
+    if (QTest::currentTestFailed())
+        return;
+    przelacz(e.rejestry, d.b);
+    if (QTest::currentTestFailed())
+        return;
+    l = lista(e);
+    QVERIFY(l);
+    l->findChild<QPushButton *>(QStringLiteral("cmdNowy"))->click();
+    QTRY_VERIFY(dok && dok->isVisible());
+    m_boxes->odpowiedz = core::MessageBox::Yes;
+    QMetaObject::invokeMethod(dok, [&] { dok->cmdZapisz_Click(); });
+    QTRY_VERIFY2(wydruk.has_value(), qPrintable(m_boxes->texts().join(u'|')));
+    QCOMPARE(wartosc(e, d.a, d.numerA), QStringLiteral("1 Poprawka A"));
+    QCOMPARE(wydruk->par(1).toInt(), d.a);
+
+    const reports::RaportWynik w = reports::RaportUtworz(db, *wydruk, klucz);
+    QVERIFY2(w.raport, qPrintable(w.komunikat));
+    platform::report::Report &r = *w.raport;
+    if (const platform::report::ReportObject *o = r.object(QStringLiteral("ptyRejestr")))
+        QCOMPARE(o->text, nazwaA);
+    else
+        QVERIFY(rejestr == QLatin1String("swrpb"));
+    if (waluta)
+        QCOMPARE(r.object(QStringLiteral("ptyWaluta"))->text, QStringLiteral("PLN"));
+    for (const QString &s : slownie)
+        QCOMPARE(r.object(s)->text, QStringLiteral("czterdzieści  pięć 50/100 PLN"));
+    int wierszy = 0;
+    r.forEachRow([&](const platform::report::CurrentRow &wiersz) {
+        ++wierszy;
+        QCOMPARE(wiersz.value(kolumna).toString(), QStringLiteral("Poprawka A"));
+    });
+    QVERIFY(wierszy > 0);
+}
+
+// The settlements window's cash hand-over fills only the new document the
+// list's New set up in the chosen register. When the cash editor holds a
+// correction by then (loaded while the hand-over let pending events run),
+// nothing of the settled row goes into it: the user is told, and the
+// correction keeps its kind, amount and settlement.
+void TstEdytoryRejestry::przekazanieTylkoDoNowego_data()
+{
+    QTest::addColumn<bool>("poprawaWTrakcie");
+    QTest::newRow("nowy dokument") << false;
+    QTest::newRow("poprawa wczytana w trakcie") << true;
+}
+
+void TstEdytoryRejestry::przekazanieTylkoDoNowego()
+{
+    QFETCH(bool, poprawaWTrakcie);
+    platform::db::Database &db = core::BazaDb;
+    const Edytor &e = kEdytory[0];
+    const Dane d = przygotuj(e, QString());
+    if (QTest::currentTestFailed())
+        return;
+    const QString przed = db.scalar(QStringLiteral("SELECT Inddok || ' ' || ifnull(Ma, 0) || ' ' || ifnull(Wn, 0) "
+                                                   "|| ' ' || ifnull(ZRodzaj, '') FROM kadok WHERE Indrka = ? AND "
+                                                   "Numer = ?"),
+                                    {d.b, d.numerB})
+                              .toString();
+    // A correction of the second register's document, put aside, in the
+    // editor the hand-over finds loaded.
+    przelacz(Rejestry::Kasa, d.b);
+    KarOkno *l = lista(e);
+    QVERIFY(l);
+    QPointer<DokOkno> poprawiany = popraw(l, QStringLiteral("dokKADOK"), d.numerB);
+    QVERIFY(poprawiany);
+    odloz(poprawiany);
+    if (QTest::currentTestFailed())
+        return;
+    przelacz(Rejestry::Kasa, d.a);
+    auto *roz = qobject_cast<cash::karKAROZ *>(otworzListe(m_mdi, QStringLiteral("mnuKarRoz"), QStringLiteral("karKAROZ")));
+    QVERIFY(roz);
+    QTableView *g = roz->grid();
+    for (int i = 0; i < g->model()->rowCount(); ++i)
+        if (g->model()->index(i, cash::KolRozNumer).data().toString() == QLatin1String("FV 1"))
+            g->setCurrentIndex(g->model()->index(i, 0));
+    QCOMPARE(roz->Biezacy().numer, QStringLiteral("FV 1"));
+    QPointer<KarOkno> kasa = l;
+    if (poprawaWTrakcie) {
+        // Posted now, it runs with the first events the hand-over lets run:
+        // the list's Edit on the second register's document.
+        QTimer::singleShot(0, kasa, [kasa, numer = d.numerB] {
+            cash::DokumentKasowyOtworz(kasa, numer);
+        });
+    }
+    m_boxes->odpowiedz = core::MessageBox::Ok;
+    roz->RSKasa(d.b);
+    auto *dok = DokOkno::Zaladowany<cash::dokKADOK>(QStringLiteral("dokKADOK"));
+    QVERIFY(dok);
+    if (poprawaWTrakcie) {
+        QCOMPARE(m_boxes->texts(), QStringList{forms_common::kPrzekazanieBezEdytora});
+        QVERIFY(!dok->nowy());
+        QCOMPARE(dok->NumerPoprawiany(), d.numerB);
+        QCOMPARE(dok->RozRejestr, 0);
+        QVERIFY(dok->cmbZNumer->value().isNull());
+        QCOMPARE(dok->cmbDok->value().toString(), przed.section(u' ', 0, 0));
+        QVERIFY(!dok->DaneZmienione());
+    } else {
+        QCOMPARE(m_boxes->texts(), QStringList());
+        QVERIFY(dok->nowy());
+        QCOMPARE(dok->Rejestr(), d.b);
+        QCOMPARE(dok->RozDokument, QStringLiteral("FV 1"));
+        QCOMPARE(dok->cmbDok->value().toString(), QStringLiteral("KP"));
+        QCOMPARE(dok->cmbZNumer->value().toString(), QStringLiteral("FV 1"));
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Inddok || ' ' || ifnull(Ma, 0) || ' ' || ifnull(Wn, 0) || ' ' || "
+                                      "ifnull(ZRodzaj, '') FROM kadok WHERE Indrka = ? AND Numer = ?"),
+                       {d.b, d.numerB})
+                 .toString(),
+             przed);
+}
+
+// The transfer editor keeps its register in the base: a new transfer typed
+// in the first register whose register stopped being current unseen is not
+// saved into the register current now with the first one's number and
+// payer; it is set up for the current register (its payer), what was typed
+// stays, and the save is refused until the user saves it again. A
+// correction of the first register's transfer is saved there.
+void TstEdytoryRejestry::przelewZRejestruBazy()
+{
+    platform::db::Database &db = core::BazaDb;
+    const Edytor &e = kEdytory[4];
+    const Dane d = przygotuj(e, QString());
+    if (QTest::currentTestFailed())
+        return;
+    db.execute(QStringLiteral("UPDATE swrpb SET ZleNazwa = 'Oddział walutowy' WHERE Indrpb = ?"), {d.b});
+    const QString zleA =
+        db.scalar(QStringLiteral("SELECT ZleNazwa FROM swrpb WHERE Indrpb = ?"), {d.a}).toString();
+    QVERIFY(zleA != QLatin1String("Oddział walutowy"));
+    KarOkno *l = lista(e);
+    QVERIFY(l);
+    l->findChild<QPushButton *>(QStringLiteral("cmdNowy"))->click();
+    QPointer<transfers::dokBAPBK> dok;
+    QTRY_VERIFY((dok = DokOkno::Zaladowany<transfers::dokBAPBK>(QStringLiteral("dokBAPBK"))) && dok->isVisible());
+    QCOMPARE(dok->Rejestr(), d.a);
+    QCOMPARE(dok->txtNazwa->text(), zleA);
+    dok->txtKwota->setMoney(platform::Money::fromUnits(12));
+    wpisz(dok->txtKonNazwa, QStringLiteral("ZATOKA"));
+    dok->txtKonRachLk->setText(QStringLiteral("61"));
+    dok->txtKonRachBank->setText(QStringLiteral("10901014"));
+    dok->txtKonRachunek->setText(QStringLiteral("0000 0712 1981 2874"));
+    wpisz(dok->txtTytul, QStringLiteral("Zaliczka"));
+    if (QTest::currentTestFailed())
+        return;
+    const int wB = db.scalar(QStringLiteral("SELECT count(*) FROM bapbk WHERE Indrpb = ?"), {d.b}).toInt();
+    const int wA = db.scalar(QStringLiteral("SELECT count(*) FROM bapbk WHERE Indrpb = ?"), {d.a}).toInt();
+    // The second register becomes current without the editor being told.
+    core::RejestrPbkId = d.b;
+    core::RejestrPbkZleNazwa = QStringLiteral("Oddział walutowy");
+    m_boxes->odpowiedz = core::MessageBox::Yes;
+    QVERIFY(!dok->Zapisanie());
+    QVERIFY2(m_boxes->texts().join(u'|').contains(QStringLiteral("Zmienił się bieżący rejestr przelewów.")),
+             qPrintable(m_boxes->texts().join(u'|')));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM bapbk WHERE Indrpb = ?"), {d.b}).toInt(), wB);
+    QCOMPARE(dok->Rejestr(), d.b);
+    QCOMPARE(dok->txtNazwa->text(), QStringLiteral("Oddział walutowy"));
+    QCOMPARE(dok->txtTytul->toPlainText(), QStringLiteral("Zaliczka"));
+    QVERIFY(dok->Zapisanie());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) || ' ' || max(Nazwa) FROM bapbk WHERE Indrpb = ? AND "
+                                      "Tytulem = 'Zaliczka'"),
+                       {d.b})
+                 .toString(),
+             QStringLiteral("1 Oddział walutowy"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM bapbk WHERE Indrpb = ?"), {d.a}).toInt(), wA);
+}
+
+// One replacement question for every register editor, asked when the list's
+// Edit would put another document into an editor holding unsaved input: it
+// names the document and its register, and its default answer (Anuluj)
+// keeps what was typed and writes nothing.
+void TstEdytoryRejestry::pytanieZastapienia_data()
+{
+    QTest::addColumn<int>("rodzaj");
+    QTest::addColumn<bool>("poprawa");   // a correction of the first register's document, else a new one
+    for (const int i : {0, 1, 2, 4}) {
+        QTest::addRow("%s, poprawa", kEdytory[i].nazwa) << i << true;
+        QTest::addRow("%s, nowy", kEdytory[i].nazwa) << i << false;
+    }
+}
+
+void TstEdytoryRejestry::pytanieZastapienia()
+{
+    QFETCH(int, rodzaj);
+    QFETCH(bool, poprawa);
+    platform::db::Database &db = core::BazaDb;
+    const Edytor &e = kEdytory[rodzaj];
+    const Dane d = przygotuj(e, QStringLiteral("/B"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString tabela = e.rejestry == Rejestry::Kasa ? QStringLiteral("swrka")
+        : e.rejestry == Rejestry::Bank                  ? QStringLiteral("swrba")
+                                                        : QStringLiteral("swrpb");
+    const QString nazwaA = db.scalar(QStringLiteral("SELECT nazwa FROM %1 WHERE Ind%2 = ?").arg(tabela, tabela.mid(2)),
+                                     {d.a})
+                               .toString();
+    KarOkno *l = lista(e);
+    QVERIFY(l);
+    QPointer<DokOkno> dok;
+    if (poprawa) {
+        dok = popraw(l, QString::fromLatin1(e.edytor), d.numerA);
+    } else {
+        l->findChild<QPushButton *>(QStringLiteral("cmdNowy"))->click();
+        QTRY_VERIFY((dok = DokOkno::Zaladowany<DokOkno>(QString::fromLatin1(e.edytor))) && dok->isActiveWindow());
+    }
+    QVERIFY(dok);
+    wpisz(dok->findChild<QWidget *>(QString::fromLatin1(e.pole)), QStringLiteral("Wpisane"));
+    if (QTest::currentTestFailed())
+        return;
+    const QString przed = wartosc(e, d.a, d.numerA);
+    odloz(dok);
+    if (QTest::currentTestFailed())
+        return;
+    // The user works in the second register, numbered alike, now.
+    if (poprawa)
+        przelacz(e.rejestry, d.b);
+    l = lista(e);
+    QVERIFY(l);
+    m_boxes->odpowiedz = core::MessageBox::Cancel;
+    popraw(l, QString::fromLatin1(e.edytor), poprawa ? d.numerB : d.numerA);
+    const QString pytanie = poprawa
+        ? QStringLiteral("Zapisać zmiany w dokumencie Nr %1 rejestru „%2”?").arg(d.numerA, nazwaA)
+        : QStringLiteral("Zapisać nowy dokument rejestru „%1”?").arg(nazwaA);
+    QCOMPARE(m_boxes->texts(), QStringList{pytanie});
+    QCOMPARE(m_boxes->domyslne, std::vector<core::MessageBox::StandardButton>{core::MessageBox::Cancel});
+    QCOMPARE(m_boxes->shown.front().title, dok->windowTitle());
+    // Kept as typed, nothing written.
+    QTRY_VERIFY(dok && dok->isVisible());
+    QCOMPARE(tekstPola(dok->findChild<QWidget *>(QString::fromLatin1(e.pole))), QStringLiteral("Wpisane"));
+    QCOMPARE(wartosc(e, d.a, d.numerA), przed);
+    QCOMPARE(wartosc(e, d.b, d.numerB), QStringLiteral("1 B"));
 }
 
 QTEST_MAIN(TstEdytoryRejestry)

@@ -494,18 +494,18 @@ void TstEdytoryWpisane::poprawOdlozonego_data()
     QTest::addColumn<QString>("edytor");
     QTest::addColumn<QString>("pole");
     QTest::addColumn<QString>("tekst");
-    QTest::addColumn<QString>("pytanie");   // empty: the editor's own unsaved-changes question
+    QTest::addColumn<QString>("pytanie");   // empty: the register editor's replacement question
     QTest::addColumn<int>("zostaw");   // the answer that keeps what was typed
     QTest::addColumn<int>("porzuc");   // the answer that lets it go
     QTest::addColumn<QString>("zapisany");   // the field as the stored document has it
     QTest::addColumn<QString>("wybor");   // a list moved by Up as well (the report's last document)
     QTest::addColumn<Otwarcie>("otwarcie");   // with `tekst` empty: a hand-over's field as it came
 
-    // The cash editor closes without asking: its own question (Tak: let go),
-    // as the settlements window's hand-over has it.
+    // The cash editor closes without asking, but asks the register
+    // editors' replacement question as the others do.
     QTest::newRow("dokument kasowy") << "mnuKarKasaDok" << "karKADOK" << "dokKADOK" << "txtUwagi" << "Do rozliczenia"
-                                     << cash::kZastapienieDokumentu << int(core::MessageBox::No)
-                                     << int(core::MessageBox::Yes) << QString() << QString() << Otwarcie{};
+                                     << QString() << int(core::MessageBox::Cancel)
+                                     << int(core::MessageBox::No) << QString() << QString() << Otwarcie{};
     QTest::newRow("raport kasowy") << "mnuKarKasaRap" << "karKARAP" << "dokKARAP" << "txtUwagi" << "Raport zmiany"
                                    << QString() << int(core::MessageBox::Cancel)
                                    << int(core::MessageBox::No) << "Raport dzienny" << "cmbNumerdo" << Otwarcie{};
@@ -561,7 +561,7 @@ void TstEdytoryWpisane::poprawOdlozonego()
     }
     QVERIFY(e->DaneZmienione());
     if (pytanie.isEmpty())
-        pytanie = e->PytanieZmian();
+        pytanie = qobject_cast<forms_common::DokRejestru *>(e.data())->PytanieZastapieniaTekst();
     odloz(e, QStringLiteral("mnuSloKontrah"));
     l = this->lista(polecenie, lista);
     QVERIFY(l);
@@ -607,20 +607,19 @@ void TstEdytoryWpisane::pytanieOdlozonegoPokazujeGo_data()
 
     const QStringList przelew{"txtKwota", "txtTytul"};
     const QStringList przelewTeksty{"55,00", "UKRYTY"};
+    const QString nowyPrzelew = QStringLiteral("Zapisać nowy dokument rejestru „Przelewy”?");
     QTest::newRow("Popraw listy przelewów, Anuluj")
         << "mnuKarPrzelewy" << "karBAPBK" << "dokBAPBK" << przelew << przelewTeksty << QString() << QString()
-        << int(core::MessageBox::Cancel) << QStringList{forms_common::kPytanieZmiany} << "txtTytul" << false;
+        << int(core::MessageBox::Cancel) << QStringList{nowyPrzelew} << "txtTytul" << false;
     QTest::newRow("przekazanie do przelewu, Tak bez rachunku odbiorcy")
         << "mnuKarPrzelewy" << "karBAPBK" << "dokBAPBK" << przelew << przelewTeksty << "Utwórz przelew..."
         << "Przelewy" << int(core::MessageBox::Yes)
-        << QStringList{forms_common::kPytanieZmiany,
-                       QStringLiteral("Wprowadź numer rachunku odbiorcy i spróbuj ponownie.")}
+        << QStringList{nowyPrzelew, QStringLiteral("Wprowadź numer rachunku odbiorcy i spróbuj ponownie.")}
         << "txtKonRachunek" << false;
-    QTest::newRow("przekazanie do kasy, Nie")
+    QTest::newRow("przekazanie do kasy, Anuluj")
         << "mnuKarKasaDok" << "karKADOK" << "dokKADOK" << QStringList{"txtKwota", "txtUwagi"}
-        << QStringList{"12,50", "Do rozliczenia"} << "Wypłać z kasy..." << "Kasa główna" << int(core::MessageBox::No)
-        << QStringList{QStringLiteral("Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez "
-                                      "zapisywania i przygotować nowy dokument rozliczający wybrany dokument?")}
+        << QStringList{"12,50", "Do rozliczenia"} << "Wypłać z kasy..." << "Kasa główna"
+        << int(core::MessageBox::Cancel) << QStringList{QStringLiteral("Zapisać nowy dokument rejestru „Kasa główna”?")}
         << "txtUwagi" << false;
     // The bank hand-over to a new statement over a corrected one put aside
     // (the hand-over's own question first, answered Tak).
@@ -628,12 +627,13 @@ void TstEdytoryWpisane::pytanieOdlozonegoPokazujeGo_data()
     QTest::newRow("przekazanie do banku, wyciąg poprawiany, Anuluj")
         << "mnuKarBankDok" << "karBADOK" << "dokBADOK" << QStringList{"txtUwagi"} << QStringList{"Korekta"}
         << "Uznaj wypłatę z rachunku..." << "Rachunek bieżący" << int(core::MessageBox::Cancel)
-        << QStringList{bank::kNowyWyciagPytanie, QStringLiteral("Zapisać zmiany w dokumencie Nr 1/%1/WB?").arg(rok)}
+        << QStringList{bank::kNowyWyciagPytanie,
+                       QStringLiteral("Zapisać zmiany w dokumencie Nr 1/%1/WB rejestru „Rachunek bieżący”?").arg(rok)}
         << "txtUwagi" << true;
     QTest::newRow("Popraw listy wyciągów, nowy wyciąg z uwagami, Anuluj")
         << "mnuKarBankDok" << "karBADOK" << "dokBADOK" << QStringList{"txtUwagi"} << QStringList{"Z oddziału"}
         << QString() << QString() << int(core::MessageBox::Cancel)
-        << QStringList{QStringLiteral("Zapisać zmiany w dokumencie Nr 2/%1/WB?").arg(rok)} << "txtUwagi" << false;
+        << QStringList{QStringLiteral("Zapisać nowy dokument rejestru „Rachunek bieżący”?")} << "txtUwagi" << false;
 }
 
 void TstEdytoryWpisane::pytanieOdlozonegoPokazujeGo()

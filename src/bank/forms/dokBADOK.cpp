@@ -837,6 +837,7 @@ bool dokBADOK::Zapisz()
         }
     }
     const bool drukuj = cbDrukuj->isChecked();
+    const std::vector<QVariant> wydruk = WartosciWydruku({wynik.numer});
     NowyDokument();
     if (drukuj) {
         try {
@@ -845,7 +846,7 @@ bool dokBADOK::Zapisz()
             // whole program) with it.
             hide();
             reports::ReportPrint(forms_common::MdiMenuWidget(), QStringLiteral("DOKWB"), QString(),
-                                 QStringLiteral("Drukuj - Wyciąg bankowy"), {Rejestr(), wynik.numer});
+                                 QStringLiteral("Drukuj - Wyciąg bankowy"), wydruk);
         } catch (...) {
             blad(QStringLiteral(":DrukujDokument"));
         }

@@ -154,6 +154,7 @@ protected:
     // The line editor put aside with the statement comes back with it.
     void showEvent(QShowEvent *event) override;
     qint32 RejestrBiezacy() const override;
+    QString TabelaRejestru() const override { return QStringLiteral("swrba"); }
     // The register's own values of a new statement: the number, the opening
     // balance, the date fields of its kind, the currency; the line editor
     // follows the statement's register.

@@ -12,6 +12,7 @@
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
 #include "forms_common/windows/bezodswiezania.h"
+#include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/woldate.h"
@@ -251,12 +252,18 @@ QString karBADOK::BiezacyNumer() const
 
 void karBADOK::cmdNowy_Click()
 {
+    Nowy();
+}
+
+dokBADOK *karBADOK::Nowy()
+{
     if (!cmdNowy->isEnabled())
-        return;
+        return nullptr;
     if (!forms_common::BankRejestrWymagany())
-        return;
+        return nullptr;
     core::Klepsydra hourglass;
-    WyciagBankowyOtworz(this, QString());
+    dokBADOK *w = forms_common::DokOkno::Otworz<dokBADOK>(QStringLiteral("dokBADOK"), forms_common::MdiMenuWidget());
+    return w->Nowy(this) ? w : nullptr;
 }
 
 void karBADOK::cmdPopraw_Click()

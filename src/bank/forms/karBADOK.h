@@ -27,6 +27,8 @@ namespace platform::controls { class WolDate; }
 
 namespace bank {
 
+class dokBADOK;
+
 class karBADOK : public forms_common::KarOkno,
                  public forms_common::WndRejestrChange,
                  public forms_common::WndMonthChange {
@@ -44,6 +46,10 @@ public:
     // The sum row shows in place of the lines grid.
     void KarSumuj(bool wskSuma) override;
     void cmdNowy_Click() override;
+    // New: the editor it set up for a new statement of the current
+    // register, or nullptr when none (no register or right, or the open
+    // editor came back holding its own statement).
+    dokBADOK *Nowy();
     void cmdPopraw_Click() override;
     void cmdUsun_Click() override;
     void BaseChange() override;

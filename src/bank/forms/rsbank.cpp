@@ -76,10 +76,20 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
             lista->KarRefreshRow(QStringLiteral("ostatni"), numer);
         }
         // The last statement opens even when the list's period leaves it out.
-        dokBADOK *e = WyciagBankowyOtworz(lista, numer);
+        // The line goes only into the statement set up here (the list's New
+        // gives the editor only as a new, untouched statement of the chosen
+        // register), still held once the events have run.
+        const QPointer<dokBADOK> e = nowy ? lista->Nowy() : WyciagBankowyOtworz(lista, numer);
         QApplication::processEvents();
-        if (!e || (!nowy && e->NumerPoprawiany() != numer))
+        const bool wziety = e && e->Rejestr() == indrba
+            && (nowy ? e->NowyDoPrzekazania(indrba) : e->Poprawa() && e->NumerPoprawiany() == numer);
+        if (!wziety) {
+            if (dokBADOK *inny = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
+                inny && inny->Otwarty())
+                rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(),
+                                  forms_common::kPrzekazanieBezEdytora);
             return;
+        }
         if (!e->PozycjaRozliczajaca(w.rodzaj, w.rejestr, w.numer, w.rodzaj, w.rejestr, w.numer))
             rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(), cash::KomunikatNieRozliczony(w));
     } catch (...) {

@@ -876,16 +876,17 @@ bool dokKADOK::Zapisz()
         }
     }
     const bool drukuj = cbDrukuj->isChecked();
+    // The document as saved, in its register, whatever the editor is set
+    // up for next: the amount as both the receipt and the payout (the kind
+    // chooses), the user as issuer.
+    const QVariant kwota = d.kwota ? QVariant(qlonglong(d.kwota->raw())) : QVariant();
+    const std::vector<QVariant> wydruk =
+        WartosciWydruku({d.rodzaj, w.numer, d.data.isValid() ? QVariant(d.data) : QVariant(), kwota, kwota,
+                         core::UzytkownikId});
     NowyDokument();
-    if (drukuj) {
-        // The print dialog over the main window, the amount as both the
-        // receipt and the payout (the kind chooses), the user as issuer.
-        const QVariant kwota = d.kwota ? QVariant(qlonglong(d.kwota->raw())) : QVariant();
+    if (drukuj)
         reports::ReportPrint(forms_common::MdiMenuWidget(), QStringLiteral("DOKKP"), QString(),
-                             QStringLiteral("Wydruk dokumentu ") + d.rodzaj + QLatin1Char(' ') + w.numer,
-                             {QVariant(Rejestr()), d.rodzaj, w.numer, d.data.isValid() ? QVariant(d.data) : QVariant(),
-                              kwota, kwota, core::UzytkownikId});
-    }
+                             QStringLiteral("Wydruk dokumentu ") + d.rodzaj + QLatin1Char(' ') + w.numer, wydruk);
     if (rejestr.numEdycja) {
         hide();
         rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), kOstrzezenieEdycjaNumeru);
@@ -905,13 +906,6 @@ void dokKADOK::Ukryte()
 {
     // One editor at a time, set up afresh when it opens again.
     close();
-}
-
-bool dokKADOK::PytanieZastapienia()
-{
-    if (!DaneZmienione())
-        return true;
-    return rozmowa().pytanie(core::MessageBox::Question, core::ProgramTytul(), kZastapienieDokumentu, false);
 }
 
 bool dokKADOK::PytanieZamknieciaZZewnatrz()

@@ -37,10 +37,6 @@ class WolNumber;
 namespace cash {
 
 inline const QString kTytulDokumentuKasowego = QStringLiteral("Dokument kasowy");
-// Asked before a list's Edit replaces a document being typed.
-inline const QString kZastapienieDokumentu = QStringLiteral(
-    "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania i otworzyć wybrany "
-    "dokument?");
 // Asked before the program's end or a database switch closes it over
 // unsaved input.
 inline const QString kZamkniecieDokumentu = QStringLiteral(
@@ -59,9 +55,6 @@ public:
     void WpiszSWKON(platform::db::RecordSet &rst) override;
 
     bool Zapisz() override;
-    // The window closes without asking; before a list's Edit puts another
-    // document into it over unsaved input, it asks (Tak: let the input go).
-    bool PytanieZastapienia() override;
     // Before the program's end or a database switch drops unsaved input
     // (Tak: let it go).
     bool PytanieZamknieciaZZewnatrz() override;
@@ -119,6 +112,7 @@ protected:
     void Ukryte() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     qint32 RejestrBiezacy() const override;
+    QString TabelaRejestru() const override { return QStringLiteral("swrka"); }
     // The register's own values of a new document: the number, the cash
     // before, the currency and (unless it holds input) the start kind and
     // operation.

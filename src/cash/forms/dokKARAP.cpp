@@ -564,8 +564,7 @@ bool dokKARAP::Zapisz()
             hide();
             reports::ReportPrint(forms_common::MdiMenuWidget(), QStringLiteral("DOKRK"), QString(),
                                  TytulWydrukuRaportu(w.numer),
-                                 {QVariant(Rejestr()), QVariant(w.numer), QVariant(r.data),
-                                  QVariant(core::UzytkownikId)});
+                                 WartosciWydruku({QVariant(w.numer), QVariant(r.data), QVariant(core::UzytkownikId)}));
         }
     } catch (...) {
         core::ErrorReport(windowTitle() + QStringLiteral(":Zapisz"));

@@ -78,6 +78,7 @@ protected:
     void Ukryte() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     qint32 RejestrBiezacy() const override;
+    QString TabelaRejestru() const override { return QStringLiteral("swrka"); }
     // A new report of the current register: its number, opening balance and
     // documents (the date and remarks typed stay).
     void UstawRejestr(bool zachowaj) override;

@@ -13,6 +13,7 @@
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
 #include "forms_common/windows/commandenabling.h"
+#include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
 #include "platform/controls/wolcombo.h"
@@ -159,12 +160,18 @@ QString karKADOK::BiezacyNumer() const
 
 void karKADOK::cmdNowy_Click()
 {
+    Nowy();
+}
+
+dokKADOK *karKADOK::Nowy()
+{
     if (!cmdNowy->isEnabled())
-        return;
+        return nullptr;
     if (!forms_common::KasaRejestrWymagany())
-        return;
+        return nullptr;
     core::Klepsydra hourglass;
-    DokumentKasowyOtworz(this, QString());
+    dokKADOK *w = forms_common::DokOkno::Otworz<dokKADOK>(QStringLiteral("dokKADOK"), forms_common::MdiMenuWidget());
+    return w->Nowy(this) ? w : nullptr;
 }
 
 void karKADOK::cmdPopraw_Click()

@@ -20,6 +20,8 @@ namespace platform::controls { class WolCombo; }
 
 namespace cash {
 
+class dokKADOK;
+
 class karKADOK : public forms_common::KarOkno,
                  public forms_common::WndRejestrChange,
                  public forms_common::WndMonthChange {
@@ -32,6 +34,10 @@ public:
     // and the delete the neighbouring document, or a row identity.
     void KarRefreshRow(const QString &mode, const QVariant &key) override;
     void cmdNowy_Click() override;
+    // New: the editor it set up for a new document of the current register,
+    // or nullptr when none (no register or right, or the open editor came
+    // back holding its own document).
+    dokKADOK *Nowy();
     void cmdPopraw_Click() override;
     void cmdUsun_Click() override;
     void BaseChange() override;

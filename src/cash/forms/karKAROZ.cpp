@@ -39,9 +39,6 @@ const QString kBankNiedostepny = QStringLiteral(
 const QString kPrzelewNiedostepny = QStringLiteral(
     "Utworzenie przelewu z rozrachunków nie jest jeszcze dostępne: program nie ma okna przelewów. Rozlicz "
     "dokument w kasie albo wprowadź przelew ręcznie.");
-const QString kEdytorZmieniony = QStringLiteral(
-    "Okno dokumentu kasowego zawiera niezapisane zmiany. Zamknąć je bez zapisywania i przygotować nowy dokument "
-    "rozliczający wybrany dokument?");
 
 } // namespace
 
@@ -278,18 +275,13 @@ void karKAROZ::RSKasa(qint32 indrka)
         // asking, and the question comes with the document shown; kept, it
         // stays there with the keys.
         if (QPointer<dokKADOK> otwarty = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"))) {
-            if (forms_common::FormDataChanged(otwarty)) {
-                if (otwarty->Otwarty())
-                    otwarty->Pokaz();
-                if (!rozmowa.pytanie(core::MessageBox::Question, core::ProgramTytul(), kEdytorZmieniony, false)) {
-                    if (otwarty)
-                        otwarty->Zatrzymany();
-                    return;
-                }
+            if (!otwarty->ZastapienieUzgodnij())
+                return;
+            if (otwarty) {
+                forms_common::FormDataChangedSet(otwarty, false);
+                otwarty->close();
+                delete otwarty.data();
             }
-            forms_common::FormDataChangedSet(otwarty, false);
-            otwarty->close();
-            delete otwarty.data();
         }
         // The register becomes current as the user's choice in the main
         // window's combo makes it.
@@ -301,15 +293,23 @@ void karKAROZ::RSKasa(qint32 indrka)
         }
         if (core::RejestrKasaId != indrka)
             return;
-        karKADOK *lista = DokumentyKasoweOtworz();
+        QPointer<karKADOK> lista = DokumentyKasoweOtworz();
         QApplication::processEvents();
         if (!lista)
             return;
-        lista->cmdNowy_Click();
+        // Only the editor the list's New set up for a new document of the
+        // chosen register takes the settlement, and only while it still
+        // holds that once the events have run; never another one loaded
+        // meanwhile, nor a correction.
+        const QPointer<dokKADOK> e = lista->Nowy();
         QApplication::processEvents();
-        dokKADOK *e = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"));
-        if (!e)
+        if (!e || !e->NowyDoPrzekazania(indrka)) {
+            if (dokKADOK *inny = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"));
+                inny && inny->Otwarty())
+                rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(),
+                                  forms_common::kPrzekazanieBezEdytora);
             return;
+        }
         e->RozRodzaj = w.rodzaj;
         e->RozRejestr = w.rejestr;
         e->RozDokument = w.numer;

@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
@@ -241,9 +242,16 @@ bool DokOkno::DaneZmienione() const
     return !m_tylkoOdczyt && FormDataChanged(const_cast<DokOkno *>(this));
 }
 
+bool DokOkno::PytanieZamknieciaJako(const QString &tekst)
+{
+    const QScopedValueRollback<QString> jako(m_pytanieJako, tekst);
+    return PytanieZamkniecia();
+}
+
 bool DokOkno::PytanieZamkniecia()
 {
-    if (!m_pytanie || m_ukryte || !DaneZmienione())
+    const bool jako = !m_pytanieJako.isEmpty();
+    if ((!m_pytanie && !jako) || m_ukryte || !DaneZmienione())
         return true;
     // The question comes over the document it is about: one put aside is
     // shown again first.
@@ -253,8 +261,9 @@ bool DokOkno::PytanieZamkniecia()
         raise();
         activateWindow();
     }
-    const core::MessageBox::StandardButton odp =
-        rozmowa().pytanieTakNieAnuluj(core::MessageBox::Question, windowTitle(), PytanieZmian(), core::MessageBox::Yes);
+    const core::MessageBox::StandardButton odp = rozmowa().pytanieTakNieAnuluj(
+        core::MessageBox::Question, windowTitle(), jako ? m_pytanieJako : PytanieZmian(),
+        jako ? core::MessageBox::Cancel : core::MessageBox::Yes);
     if (odp == core::MessageBox::Cancel) {
         Zatrzymany();
         return false;
@@ -424,12 +433,12 @@ bool DokRejestru::Popraw(QWidget *lista, qint32 rejestr, const QString &numer)
     return true;
 }
 
-void DokRejestru::Nowy(QWidget *lista)
+bool DokRejestru::Nowy(QWidget *lista)
 {
     KarParent = lista;
     if (Otwarty()) {
         Pokaz();
-        return;
+        return NowyDoPrzekazania(RejestrBiezacy());
     }
     setTag(kTrybNowy);
     if (m_rejestr != RejestrBiezacy() || Poprawa()) {
@@ -437,6 +446,52 @@ void DokRejestru::Nowy(QWidget *lista)
         FormDataChangedSet(this, false);
     }
     Pokaz();
+    return NowyDoPrzekazania(RejestrBiezacy());
+}
+
+bool DokRejestru::NowyDoPrzekazania(qint32 rejestr) const
+{
+    return rejestr > 0 && m_rejestr == rejestr && Otwarty() && !Poprawa() && !DaneZmienione()
+        && !FormDataChanged(const_cast<DokRejestru *>(this));
+}
+
+bool DokRejestru::PytanieZastapienia()
+{
+    // What the editor asks before it (a statement's line not yet added)
+    // comes first, and nothing is asked when nothing is held.
+    return PytanieZamknieciaJako(PytanieZastapieniaTekst());
+}
+
+QString DokRejestru::PytanieZastapieniaTekst() const
+{
+    const QString rejestr = QStringLiteral(" rejestru „") + NazwaRejestru() + QStringLiteral("”?");
+    if (Poprawa())
+        return QStringLiteral("Zapisać zmiany w dokumencie Nr ") + NumerPoprawiany() + rejestr;
+    return QStringLiteral("Zapisać nowy dokument") + rejestr;
+}
+
+QString DokRejestru::NazwaRejestru() const
+{
+    platform::db::Database *d = db();
+    const QString tabela = TabelaRejestru();
+    if (!d || m_rejestr <= 0 || tabela.size() < 3)
+        return {};
+    try {
+        // The table and its key are the editor's own names.
+        return d->scalar(QStringLiteral("SELECT nazwa FROM %1 WHERE Ind%2 = ?").arg(tabela, tabela.mid(2)),
+                         {m_rejestr})
+            .toString();
+    } catch (...) {
+        core::ErrorLog(windowTitle() + QStringLiteral(":NazwaRejestru"));
+        return {};
+    }
+}
+
+std::vector<QVariant> DokRejestru::WartosciWydruku(std::initializer_list<QVariant> dalsze) const
+{
+    std::vector<QVariant> w{QVariant(m_rejestr)};
+    w.insert(w.end(), dalsze.begin(), dalsze.end());
+    return w;
 }
 
 bool DokRejestru::NowyWBiezacymRejestrze(const QString &komunikat)

@@ -88,7 +88,9 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 // The controls editors are built of, declared for the editors' headers.
 class QCheckBox;
@@ -115,6 +117,11 @@ namespace forms_common {
 inline const QString kTrybNowy = QStringLiteral("Nowy");
 inline const QString kTrybPopraw = QStringLiteral("Popraw");
 inline const QString kPytanieZmiany = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+// A hand-over from the settlements window that found no new document to
+// fill.
+inline const QString kPrzekazanieBezEdytora = QStringLiteral(
+    "Nie przygotowano nowego dokumentu: okno edycji zawiera inny dokument. Dokument nie został rozliczony. Zapisz "
+    "lub zamknij otwarty dokument i spróbuj ponownie.");
 
 class DokOkno : public QDialog, public WndBaseChange, public WndZamkniecie {
     Q_OBJECT
@@ -233,8 +240,7 @@ public:
     // The question of ZastapienieUzgodnij, asked with the editor in front
     // when it holds unsaved input; true when there is nothing to ask. By
     // default the unsaved-changes question (PytanieZamkniecia, with what an
-    // editor asks before it); an editor that closes without asking has its
-    // own.
+    // editor asks before it); a register editor asks the one of DokRejestru.
     virtual bool PytanieZastapienia() { return PytanieZamkniecia(); }
     // The question of an editor that closes without asking on its own
     // buttons (setPytanieZamkniecia(false)) before a closing from outside
@@ -281,6 +287,12 @@ protected:
     void ZostanPoZapisie() { m_zostan = true; }
     // Off: Cancel, Esc and the close box drop changes without asking.
     void setPytanieZamkniecia(bool pytaj) { m_pytanie = pytaj; }
+    // The unsaved-changes question (PytanieZamkniecia, with what an editor
+    // asks before it) asked as `tekst` with Anuluj as the default answer,
+    // also by an editor that closes without asking: Tak saves (a save that
+    // fails keeps everything), Nie lets the input go, Anuluj keeps it and
+    // writes nothing. True when the editor may let go of what it holds.
+    bool PytanieZamknieciaJako(const QString &tekst);
     // An Okno was hidden by Save or Cancel (clear it for its next use).
     virtual void Ukryte() {}
 
@@ -299,6 +311,7 @@ private:
     bool m_ukryte = false;   // an Okno hidden by Save or Cancel, until it is shown again
     bool m_pokazany = false;   // shown at least once
     bool m_uzgodnione = false;   // its closing agreed to beforehand (ZamkniecieUzgodnij)
+    QString m_pytanieJako;   // the text PytanieZamknieciaJako asks, while it asks
     QPointer<QPushButton> m_zapisz;
     platform::db::Database *m_baza = nullptr;
     QString m_bazaSciezka;
@@ -323,14 +336,25 @@ private:
 //     then read from the register handed over, the editor set up for it;
 //   - a list's Nowy (Nowy): an open editor comes back holding its document,
 //     new or corrected; a closed one opens on a new document of the current
-//     register;
+//     register. Nowy says which: a hand-over (the settlements window's)
+//     fills only an editor that Nowy gave as a new, untouched document of
+//     the register it chose, checked again after the events it lets run
+//     (NowyDoPrzekazania), and otherwise none, with kPrzekazanieBezEdytora;
 //   - a new document whose register stopped being current before its save
 //     is set up again for the current one and its save refused
-//     (NowyWBiezacymRejestrze).
+//     (NowyWBiezacymRejestrze);
+//   - one replacement question (PytanieZastapienia) before another document
+//     takes the editor's place, naming the document and its register, with
+//     Anuluj, which keeps what was typed and writes nothing, as the default;
+//   - everything the editor hands on with the document (the printout and
+//     with it the preview, the PDF and the daily report's printout) names
+//     the document's register: the print values begin with it
+//     (WartosciWydruku), and the printout reads the register's name,
+//     currency and settings from there, never from the current register.
 // What a concrete editor supplies: its kind's current register
-// (RejestrBiezacy), its mode (Poprawa, NumerPoprawiany), its set-up for the
-// current register (UstawRejestr, which calls RejestrUstaw) and its read of
-// a stored document (Wczytaj).
+// (RejestrBiezacy) and register table (TabelaRejestru), its mode (Poprawa,
+// NumerPoprawiany), its set-up for the current register (UstawRejestr,
+// which calls RejestrUstaw) and its read of a stored document (Wczytaj).
 class DokRejestru : public DokOkno, public WndRejestrChange {
     Q_OBJECT
 public:
@@ -347,14 +371,33 @@ public:
     // list shows, the current one). False when the editor keeps what it
     // held (the user's answer) or the register is not the current one.
     bool Popraw(QWidget *lista, qint32 rejestr, const QString &numer);
-    // A list's Nowy.
-    void Nowy(QWidget *lista);
+    // A list's Nowy. True when the editor then holds a new, untouched
+    // document of the current register (NowyDoPrzekazania); false when it
+    // came back holding what it held.
+    bool Nowy(QWidget *lista);
+    // The editor holds, open, a new document of register `rejestr` into
+    // which nothing was typed: a hand-over may fill it.
+    bool NowyDoPrzekazania(qint32 rejestr) const;
+    // The replacement question: "Zapisać zmiany w dokumencie Nr <numer>
+    // rejestru „<nazwa>”?" for a correction, "Zapisać nowy dokument
+    // rejestru „<nazwa>”?" for a new document (Tak, Nie, Anuluj; Anuluj the
+    // default), after what the editor asks before it.
+    bool PytanieZastapienia() final;
+    QString PytanieZastapieniaTekst() const;
+    // The name of the document's register ("" when it cannot be read).
+    QString NazwaRejestru() const;
+    // The print values of the document held: its register (ParRap1), then
+    // `dalsze` (ParRap2 …).
+    std::vector<QVariant> WartosciWydruku(std::initializer_list<QVariant> dalsze) const;
 
 protected:
     DokRejestru(const QString &nazwa, const QString &caption, Rodzaj rodzaj, QWidget *parent);
 
     // The current register of the editor's kind (0: none).
     virtual qint32 RejestrBiezacy() const = 0;
+    // The table of the editor's kind of register ("swrka", "swrba",
+    // "swrpb"; its key is "Ind" and the name's last three letters).
+    virtual QString TabelaRejestru() const = 0;
     // Sets the window up for a new document of the current register and
     // calls RejestrUstaw. `zachowaj`: the editor holds input that stays;
     // only what a new document takes from the register changes.

@@ -51,6 +51,9 @@ using platform::db::RecordSet;
 namespace {
 
 const QString kNazwa = QStringLiteral("dokBAPBK");
+const QString kRejestrZmieniony = QStringLiteral(
+    "Zmienił się bieżący rejestr przelewów. Przelew został przygotowany jako nowy przelew bieżącego rejestru. "
+    "Sprawdź go i zapisz ponownie.");
 constexpr int kSzerokoscRachunku = 4155 / 15;      // the payee account box
 constexpr int kSzerokoscRachunkuZus = 2355 / 15;   // ... beside the social-insurance account combo
 
@@ -413,7 +416,8 @@ qint32 dokBAPBK::RejestrBiezacy() const
 
 void dokBAPBK::UstawRejestr(bool zachowaj)
 {
-    RejestrUstaw(core::RejestrPbkId);
+    RejestrUstaw(RejestrBiezacy());
+    m_rejestrUstawienia = RejestrPbkBiezacy();
     if (!zachowaj) {
         Podglad(false);
         setWindowTitle(kTytulNowy);
@@ -429,8 +433,8 @@ void dokBAPBK::UstawRejestr(bool zachowaj)
     setWindowTitle(kTytulNowy);
     setTag(forms_common::kTrybNowy);
     UstawZleceniodawce();
-    txtNumer->setText(core::RejestrPbkNumAuto ? numerNastepny(txtData->date()) : QString());
-    ControlEnable(txtNumer, core::RejestrPbkNumEdycja);
+    txtNumer->setText(m_rejestrUstawienia.numAuto ? numerNastepny(txtData->date()) : QString());
+    ControlEnable(txtNumer, m_rejestrUstawienia.numEdycja);
 }
 
 void dokBAPBK::Wczytaj(const QString &numer)
@@ -459,15 +463,15 @@ void dokBAPBK::UstawZleceniodawce()
     txtRachLk->clear();
     txtRachBank->clear();
     txtRachunek->clear();
-    txtNazwa->setText(core::RejestrPbkZleNazwa);
-    txtAdres->setText(core::RejestrPbkZleAdres);
+    // The payer of the register the transfer belongs to.
+    const RejestrPrzelewow &r = m_rejestrUstawienia;
+    txtNazwa->setText(r.zleNazwa);
+    txtAdres->setText(r.zleAdres);
     platform::db::Database *baza = db();
     if (!baza)
         return;
     try {
-        const Zleceniodawca z = ZleceniodawcaRejestru(*baza, core::RejestrPbkRachunek,
-                                                      core::RejestrPbkZleNazwa,
-                                                      core::RejestrPbkZleAdres);
+        const Zleceniodawca z = ZleceniodawcaRejestru(*baza, r.rachunek, r.zleNazwa, r.zleAdres);
         txtRachLk->setText(z.rachunek.lk);
         txtRachBank->setText(z.rachunek.bank);
         txtRachunek->setText(z.rachunek.rachunek);
@@ -483,13 +487,13 @@ QString dokBAPBK::numerNastepny(const QDate &dzien)
     if (!baza || !dzien.isValid())
         return {};
     return registers::NumerNastepny(*baza, QStringLiteral("bapbk"), QStringLiteral("swrpb"), QStringLiteral("data"),
-                                    core::RejestrPbkId, dzien);
+                                    Rejestr(), dzien);
 }
 
 void dokBAPBK::UstawNumer()
 {
-    txtNumer->setText(core::RejestrPbkNumAuto ? numerNastepny(txtData->date()) : QString());
-    ControlEnable(txtNumer, core::RejestrPbkNumEdycja);
+    txtNumer->setText(m_rejestrUstawienia.numAuto ? numerNastepny(txtData->date()) : QString());
+    ControlEnable(txtNumer, m_rejestrUstawienia.numEdycja);
     zrodloRodzajeUstaw();
 }
 
@@ -512,7 +516,7 @@ void dokBAPBK::UstawRodzajStartowy()
         return;
     try {
         const QString start =
-            baza->scalar(QStringLiteral("SELECT StartRodz FROM swrpb WHERE Indrpb = ?"), {core::RejestrPbkId})
+            baza->scalar(QStringLiteral("SELECT StartRodz FROM swrpb WHERE Indrpb = ?"), {Rejestr()})
                 .toString();
         // A register without a start kind opens standard transfers.
         const QString rodzaj = start.isEmpty() ? kStandard : start;
@@ -531,8 +535,9 @@ void dokBAPBK::NowyDokument()
     setWindowTitle(kTytulNowy);
     setTag(forms_common::kTrybNowy);
     m_numerPoprawiany.clear();
-    m_rejestrPoprawiany = 0;
-    RejestrUstaw(core::RejestrPbkId);
+    // A new transfer of the current register.
+    RejestrUstaw(RejestrBiezacy());
+    m_rejestrUstawienia = RejestrPbkBiezacy();
     m_wersja = {};
     m_indkon = 0;
     m_indbio = 0;
@@ -548,7 +553,7 @@ void dokBAPBK::NowyDokument()
     txtData->setDate(dzien);
     odbiorcaZablokuj(false);
     UstawZleceniodawce();
-    txtNumer->setText(core::RejestrPbkNumAuto ? numerNastepny(dzien) : QString());
+    txtNumer->setText(m_rejestrUstawienia.numAuto ? numerNastepny(dzien) : QString());
     zrodloRodzajeUstaw();
     UstawRodzajStartowy();
     forms_common::FormDataChangedSet(this, false);
@@ -758,7 +763,7 @@ void dokBAPBK::txtData_LostFocus()
 {
     if (poprawa())
         return;
-    if (core::RejestrPbkNumAuto)
+    if (m_rejestrUstawienia.numAuto)
         txtNumer->setText(numerNastepny(txtData->date()));
     if (txtDataprz->text().isEmpty() && txtData->date().isValid())
         txtDataprz->setDate(txtData->date());
@@ -917,9 +922,10 @@ void dokBAPBK::PoprawBAPBK(RecordSet &rstDok)
         BazaOdczytuUstaw();
         const QString numer = rstDok.text(QStringLiteral("Numer"));
         const qint32 rejestr = qint32(rstDok.integer(QStringLiteral("Indrpb")));
-        m_rejestrPoprawiany = rejestr;
+        // The correction belongs to the register it was read from.
         RejestrUstaw(rejestr);
-        m_rejestrUstawienia = RejestrPbkBiezacy();
+        if (rejestr != RejestrBiezacy())
+            m_rejestrUstawienia = RejestrPrzelewowOdczyt(*db(), rejestr).value_or(RejestrPrzelewow{});
         m_rejestrUstawienia.id = rejestr;
         m_numerPoprawiany = numer;
         m_wersja = core::WersjaWiersza::Odczytaj(*db(), QStringLiteral("bapbk"),
@@ -1014,7 +1020,7 @@ Przelew dokBAPBK::draft() const
 {
     Przelew p;
     p.numerPoprawiany = m_numerPoprawiany;
-    p.rejestrPoprawiany = m_rejestrPoprawiany;
+    p.rejestrPoprawiany = poprawa() ? Rejestr() : 0;
     p.wersja = m_wersja;
     p.numer = txtNumer->text();
     p.numerTylkoDoOdczytu = !txtNumer->isEnabled();
@@ -1061,9 +1067,11 @@ bool dokBAPBK::Zapisz()
     // focus ever left the record date.
     if (!poprawa() && txtDataprz->text().isEmpty() && txtData->date().isValid())
         txtDataprz->setDate(txtData->date());
-    // A correction is saved into its own register, current or not.
-    const RejestrPrzelewow rejestr =
-        poprawa() && m_rejestrPoprawiany != core::RejestrPbkId ? m_rejestrUstawienia : RejestrPbkBiezacy();
+    if (!NowyWBiezacymRejestrze(kRejestrZmieniony))
+        return false;
+    // Saved into the register of the transfer held (a correction's own,
+    // current or not), with its settings as they stand now.
+    const RejestrPrzelewow rejestr = Rejestr() == RejestrBiezacy() ? RejestrPbkBiezacy() : m_rejestrUstawienia;
     ZapisPrzelewuWynik w;
     ZapiszPrzelew(*baza, draft(), rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {
@@ -1087,7 +1095,7 @@ bool dokBAPBK::Zapisz()
     if (rejestr.id == core::RejestrPbkId)
         KarParentOdswiez(w.tryb, w.numer);
     const QString rodzaj = cmbRodzaj->value().toString();
-    const QVariant kwota = txtKwota->value();
+    const std::vector<QVariant> wydruk = WartosciWydruku({QVariant(w.numer), txtKwota->value()});
     const bool drukuj = cbDrukuj->isChecked();
     NowyDokument();
     if (drukuj && !WydrukRodzaj(rodzaj).isEmpty()) {
@@ -1096,7 +1104,7 @@ bool dokBAPBK::Zapisz()
         try {
             QWidget *glowne = core::OknoGlowneGet().okno();
             reports::ReportPrint(glowne ? glowne : parentWidget(), WydrukRodzaj(rodzaj), QString(),
-                                 WydrukTytul(rodzaj), {QVariant(rejestr.id), QVariant(w.numer), kwota});
+                                 WydrukTytul(rodzaj), wydruk);
         } catch (...) {
             blad(QStringLiteral("Drukuj"));
         }

@@ -158,6 +158,7 @@ protected:
     // Closed or hidden: the list that opened the editor gets the focus back.
     void Ukryte() override;
     qint32 RejestrBiezacy() const override;
+    QString TabelaRejestru() const override { return QStringLiteral("swrpb"); }
     // A new transfer of the current register: the payer and the number
     // follow it; without input the register's start kind and source list
     // too, while the kind, the payee and the source document a user chose
@@ -197,8 +198,7 @@ private:
     void blad(const QString &procedura);
 
     QString m_numerPoprawiany;      // NumerPoprawiany
-    qint32 m_rejestrPoprawiany = 0; // the register the correction was loaded from
-    RejestrPrzelewow m_rejestrUstawienia;   // that register's settings, for its save once another is current
+    RejestrPrzelewow m_rejestrUstawienia;   // the settings of the register set up for (Rejestr()), for its save once another is current
     // Locked for the preview, each with whether it was locked before.
     QList<QPair<QPointer<QWidget>, bool>> m_podglad;
     core::WersjaWiersza m_wersja;   // the stored row as loaded

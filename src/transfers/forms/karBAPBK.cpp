@@ -4,6 +4,7 @@
 #include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "core/programcontext.h"
+#include "core/programsettings.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -97,10 +99,18 @@ dokBAPBK *karBAPBK::NowyPrzelewZDokumentu(const QString &zRodzaj, const QVariant
     if (!lista)
         return nullptr;
     QApplication::processEvents();
-    lista->cmdNowy_Click();
-    dokBAPBK *e = lista->edytor();
-    if (!e || !e->isVisible())
+    // Only the editor New set up for a new transfer of the current register
+    // is filled, still holding that once the events have run.
+    const QPointer<dokBAPBK> e = lista->Nowy();
+    QApplication::processEvents();
+    if (!e || !e->isVisible() || !e->NowyDoPrzekazania(core::RejestrPbkId)) {
+        // An editor holding another transfer is left as it is, and told.
+        if (dokBAPBK *inny = forms_common::DokOkno::Zaladowany<dokBAPBK>(QStringLiteral("dokBAPBK"));
+            inny && inny->Otwarty())
+            core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(),
+                                                      forms_common::kPrzekazanieBezEdytora);
         return nullptr;
+    }
     e->NowyZDokumentu(zRodzaj, zRejestr, zNumer);
     return e;
 }
@@ -220,16 +230,21 @@ dokBAPBK *karBAPBK::edytor() const
 
 void karBAPBK::cmdNowy_Click()
 {
+    Nowy();
+}
+
+dokBAPBK *karBAPBK::Nowy()
+{
     if (!forms_common::PbkRejestrWymagany())
-        return;
+        return nullptr;
     if (!Edycja())
-        return;
+        return nullptr;
     core::Klepsydra klepsydra;
     dokBAPBK *e = dokBAPBK::Otworz(core::OknoGlowneGet().okno() ? core::OknoGlowneGet().okno() : window());
     // The editor is kept once closed: a closed one starts a new transfer.
     if (!e->Otwarty())
         e->NowyDokument();
-    e->Nowy(this);
+    return e->Nowy(this) ? e : nullptr;
 }
 
 void karBAPBK::cmdPopraw_Click()

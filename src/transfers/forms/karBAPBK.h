@@ -38,8 +38,9 @@ public:
     // chosen transfer register current: opens the list, starts a new
     // transfer there (New) and fills it from document `zNumer` of register
     // `zRejestr` of kind `zRodzaj` (dokBAPBK::NowyZDokumentu). The editor,
-    // or nullptr when none opened (no register, or a user who may only
-    // view it).
+    // or nullptr when New gave none holding a new, untouched transfer of
+    // the current register (no register, a user who may only view it, or
+    // an editor holding another transfer): nothing is filled then.
     static dokBAPBK *NowyPrzelewZDokumentu(const QString &zRodzaj, const QVariant &zRejestr,
                                            const QString &zNumer);
 
@@ -49,6 +50,10 @@ public:
     // The editor tells a saved transfer by its number; the list finds its row.
     void KarRefreshRow(const QString &mode, const QVariant &key) override;
     void cmdNowy_Click() override;
+    // New: the editor it set up for a new transfer of the current register,
+    // or nullptr when none (no register or right, or the open editor came
+    // back holding its own transfer).
+    dokBAPBK *Nowy();
     void cmdPopraw_Click() override;
     void cmdUsun_Click() override;
     void cmdWybierz_Click();
