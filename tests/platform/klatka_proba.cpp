@@ -314,7 +314,7 @@ int pomocnik()
     // the launcher gives it is taken back, so that a test sees the
     // lifeline alone.
     prctl(PR_SET_PDEATHSIG, 0);
-    if (!platform::rysownik::Zamknij())
+    if (!platform::rysownik::Zamknij(platform::LinaPomocnika()))
         return platform::kKodBezKlatki;
     std::string wejscie;
     char bufor[4096];
@@ -387,7 +387,7 @@ int main(int argc, char **argv)
     wlasnyKorzen = bezLandlocka;
     if (argc < 3)
         return kInaczej;
-    if (!(bezLandlocka ? platform::rysownik::ZamknijBezLandlocka() : platform::rysownik::Zamknij()))
+    if (!(bezLandlocka ? platform::rysownik::ZamknijBezLandlocka(-1) : platform::rysownik::Zamknij(-1)))
         return kBezKlatki;
     return sprobuj(argv[bezLandlocka ? 2 : 1], argv[bezLandlocka ? 3 : 2]);
 }

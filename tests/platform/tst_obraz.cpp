@@ -3,7 +3,6 @@
 // through libwmf, the formats Qt reads, and bytes that hold no picture.
 
 #include "platform/picture/obraz.h"
-#include "platform/picture/rysownik/klatka.h"
 
 #include "fixtures/pomocnikzastepczy.h"
 #include "fixtures/wrogieobrazy.h"
@@ -803,7 +802,7 @@ void TstObraz::pomocnikKonczySieZProgramem()
     QVERIFY2(skonczyl, "the helper outlived the program");
     // Its lifeline's word: the program is gone.
     QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), platform::rysownik::kKodBezProgramu);
+    QCOMPARE(WEXITSTATUS(status), platform::kKodBezProgramu);
     const QList<QByteArray> pola = stan.mid(stan.lastIndexOf(')') + 2).split(' ');
     QVERIFY(pola.size() > 4);
     QCOMPARE(pola.at(3).toInt(), int(pomocnik));   // the session it leads

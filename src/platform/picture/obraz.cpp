@@ -1,7 +1,5 @@
 #include "platform/picture/obraz.h"
 
-#include "platform/picture/rysownik/klatka.h"
-
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -33,6 +31,8 @@ namespace platform {
 namespace {
 
 constexpr quint32 kKluczPlaceable = 0x9AC6CDD7;
+// The environment variable that gives the helper its lifeline's number.
+constexpr const char *kZmiennaLiny = "PELIKOR_LINA";
 constexpr qsizetype kPlaceable = 22;        // the placeable header's bytes
 constexpr qsizetype kNaglowekWmf = 18;      // the metafile header's bytes
 
@@ -299,7 +299,7 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
     }
     QProcessEnvironment srodowisko;
     srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    srodowisko.insert(QString::fromLatin1(rysownik::kZmiennaLiny), QString::number(lina.czytanie()));
+    srodowisko.insert(QString::fromLatin1(kZmiennaLiny), QString::number(lina.czytanie()));
     // The user's runtime folder, where it has one, so that Qt's display in
     // the helper makes none of its own.
     if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"); !runtime.isEmpty())
@@ -463,6 +463,13 @@ Rysunek RysujIZaczekaj(const std::function<Rysunek()> &rysuj)
     petla.exec(QEventLoop::ExcludeUserInputEvents);
     watek->wait();
     return wynik;
+}
+
+int LinaPomocnika()
+{
+    bool ok = false;
+    const int fd = qEnvironmentVariableIntValue(kZmiennaLiny, &ok);
+    return ok && fd > STDERR_FILENO ? fd : -1;
 }
 
 qint64 WmfDlugosc(const QByteArray &bytes)

@@ -75,6 +75,12 @@ enum class Odmowa {
 
 // The helper's exit code when it cannot shut itself in (it reads nothing).
 inline constexpr int kKodBezKlatki = 4;
+// The helper's exit code when its lifeline closed: the program is gone.
+inline constexpr int kKodBezProgramu = 5;
+// In the helper: the descriptor of its lifeline, the reading end of a pipe
+// whose other end only the program holds while it waits for the picture
+// (rysownik/klatka.h); -1 when it was started without one.
+int LinaPomocnika();
 
 struct Rysunek {
     QImage obraz;                        // null unless drawn

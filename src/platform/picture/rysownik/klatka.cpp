@@ -28,6 +28,9 @@ namespace {
 
 Sposob zamkniety = Sposob::Brak;
 
+// The helper's exit code when its lifeline closed (platform::kKodBezProgramu).
+constexpr int kKodBezProgramu = 5;
+
 // The folders drawing needs after the helper has shut itself in (Qt's
 // plugins and the libraries are loaded before): the fonts a metafile's
 // text is drawn in, fontconfig's configuration and caches, the locale.
@@ -208,18 +211,6 @@ int watki()
     return n;
 }
 
-// The lifeline's descriptor, from kZmiennaLiny; -1 when the helper was
-// started without one (by hand).
-int lina()
-{
-    const char *v = std::getenv(kZmiennaLiny);
-    if (!v || !*v)
-        return -1;
-    char *koniec = nullptr;
-    const long fd = std::strtol(v, &koniec, 10);
-    return *koniec == '\0' && fd > STDERR_FILENO && fd < (1 << 20) ? int(fd) : -1;
-}
-
 // A thread that ends the helper when its lifeline closes: the program is
 // gone.
 void pilnujLiny(int fd)
@@ -385,14 +376,13 @@ bool filtr()
     return f.zaladuj();
 }
 
-bool zamknij(bool zLandlockiem)
+bool zamknij(bool zLandlockiem, int fdLiny)
 {
     zamkniety = Sposob::Brak;
     // Landlock holds the thread that shuts itself in and those it starts
     // later, not others already running.
     if (watki() != 1)
         return false;
-    const int fdLiny = lina();
     const int wersja = zLandlockiem ? wersjaLandlocka() : 0;
     const Sposob sposob = wersja > 0 ? Sposob::Landlock : Sposob::Przestrzen;
     if (!(wersja > 0 ? landlock(wersja) : przestrzen()))
@@ -407,14 +397,14 @@ bool zamknij(bool zLandlockiem)
 
 } // namespace
 
-bool Zamknij()
+bool Zamknij(int lina)
 {
-    return zamknij(true);
+    return zamknij(true, lina);
 }
 
-bool ZamknijBezLandlocka()
+bool ZamknijBezLandlocka(int lina)
 {
-    return zamknij(false);
+    return zamknij(false, lina);
 }
 
 Sposob Zamkniety()

@@ -42,21 +42,16 @@
 //     limits; terminals; locks; shared memory and message queues;
 //     namespaces; keyrings; perf events.
 //  3. Its lifeline. The program hands it the reading end of a pipe whose
-//     other end only the program holds (its number in kZmiennaLiny); a
-//     thread of the helper waits on it and ends the helper the moment it
-//     closes, that is when the program ends, however it ends (kill -9
-//     included).
+//     other end only the program holds (platform::LinaPomocnika); a
+//     thread of the helper waits on it and ends the helper
+//     (platform::kKodBezProgramu) the moment it closes, that is when the
+//     program ends, however it ends (kill -9 included).
 //
 // The program starts the helper in a session of its own, while the program
 // itself cannot be traced or read by its user's other processes
 // (platform::Narysuj).
 
 namespace platform::rysownik {
-
-// The environment variable that names the helper's lifeline descriptor.
-inline constexpr const char *kZmiennaLiny = "PELIKOR_LINA";
-// The helper's exit code when its lifeline closed (the program is gone).
-inline constexpr int kKodBezProgramu = 5;
 
 // How the helper was held to the folders drawing needs.
 enum class Sposob {
@@ -65,12 +60,13 @@ enum class Sposob {
     Przestrzen,  // a root of its own in a new user and mount namespace
 };
 
-// Shuts the calling process in (1 to 3 above); false when neither way of
+// Shuts the calling process in (1 to 3 above), `lina` its lifeline's
+// descriptor (-1: none, a helper started by hand); false when neither way of
 // holding it to its folders, nor the filter, can be built (the helper then
 // draws nothing), or when it already runs more than one thread (Landlock
 // would not hold the others). The helper and the tests' stand-ins for it
 // call it alike.
-bool Zamknij();
+bool Zamknij(int lina);
 
 // How the last Zamknij held the process (Brak when it failed).
 Sposob Zamkniety();
@@ -78,6 +74,6 @@ Sposob Zamkniety();
 // For the tests only: Zamknij as on a kernel without Landlock (the
 // namespace's root alone), so that a machine with Landlock tries that way
 // too.
-bool ZamknijBezLandlocka();
+bool ZamknijBezLandlocka(int lina);
 
 } // namespace platform::rysownik

@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     zaladujWtyczki();
     // Shut in before a byte of the picture is read.
-    if (!platform::rysownik::Zamknij())
+    if (!platform::rysownik::Zamknij(platform::LinaPomocnika()))
         return platform::kKodBezKlatki;
     QFile wejscie;
     if (!wejscie.open(stdin, QIODevice::ReadOnly))
