@@ -11,12 +11,17 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
+#include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <optional>
 
 #include <cerrno>
@@ -107,6 +112,8 @@ private slots:
     void odpowiedzCala();
     void duzeWJednejBarwie_data();
     void duzeWJednejBarwie();
+    void najdrozszePodObciazeniem_data();
+    void najdrozszePodObciazeniem();
 };
 
 void TstObraz::initTestCase()
@@ -969,6 +976,82 @@ void TstObraz::duzeWJednejBarwie()
                 ++inne;
     }
     QCOMPARE(inne, qint64(0));
+}
+
+// The costliest pictures of each kind the readers take within a logo's
+// limits, drawn by the real helper with the program's processor bound while
+// every core is kept busy by a stand-in load (spinning threads of this
+// process): a detailed, photo-like progressive JPEG of 60 megapixels in
+// nearly 20 MB (read scaled while it is decoded) and a 16-bit RGBA PNG of
+// 8000 x 4000 pixels (the readers' 256 MB). Only the processor bound can
+// refuse them: the clock's wait is far away.
+void TstObraz::najdrozszePodObciazeniem_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::newRow("progressive JPEG, 60 megapixels") << "jpeg";
+    QTest::newRow("16-bit PNG, 8000 x 4000") << "png16";
+}
+
+void TstObraz::najdrozszePodObciazeniem()
+{
+    QFETCH(QString, rodzaj);
+    QByteArray bajty;
+    {
+        QBuffer bufor(&bajty);
+        bufor.open(QIODevice::WriteOnly);
+        // Smooth waves with a photograph's grain (the JPEG) or without it.
+        const auto fala = [](int x, int y) {
+            return 128 + 90 * std::sin(x * 0.0021 + y * 0.0013) + 30 * std::sin(x * 0.0173 - y * 0.0091);
+        };
+        if (rodzaj == QLatin1String("jpeg")) {
+            QImage obraz(11000, 5500, QImage::Format_RGB32);
+            quint32 ziarno = 1;
+            for (int y = 0; y < obraz.height(); ++y) {
+                QRgb *linia = reinterpret_cast<QRgb *>(obraz.scanLine(y));
+                for (int x = 0; x < obraz.width(); ++x) {
+                    ziarno = ziarno * 1664525u + 1013904223u;
+                    const double b = fala(x, y) + int(ziarno >> 24) % 25 - 12;
+                    const auto c = [&](double o) { return std::clamp(int(b + o), 0, 255); };
+                    linia[x] = qRgb(c(0), c(15), c(-20));
+                }
+            }
+            QImageWriter pisarz(&bufor, "jpeg");
+            pisarz.setQuality(93);
+            pisarz.setProgressiveScanWrite(true);
+            pisarz.setOptimizedWrite(true);
+            QVERIFY(pisarz.write(obraz));
+        } else {
+            QImage obraz(8000, 4000, QImage::Format_RGBA64);
+            for (int y = 0; y < obraz.height(); ++y) {
+                QRgba64 *linia = reinterpret_cast<QRgba64 *>(obraz.scanLine(y));
+                for (int x = 0; x < obraz.width(); ++x) {
+                    const auto c = [&](double o) { return quint16(257 * std::clamp(int(fala(x, y) + o), 0, 255)); };
+                    linia[x] = QRgba64::fromRgba64(c(0), c(12), c(-16), 65535);
+                }
+            }
+            QVERIFY(obraz.save(&bufor, "PNG"));
+            QCOMPARE(bajty.at(24), char(16));
+        }
+    }
+    qInfo("%s: %lld bytes", qPrintable(rodzaj), qint64(bajty.size()));
+    QVERIFY(bajty.size() < qint64(20) << 20);
+    // The stand-in load: two spinning threads for each core.
+    std::atomic_bool dosc{false};
+    std::vector<std::unique_ptr<QThread>> obciazenie;
+    for (int i = 0; i < 2 * std::max(1, QThread::idealThreadCount()); ++i) {
+        obciazenie.emplace_back(QThread::create([&dosc] {
+            volatile quint64 n = 0;
+            while (!dosc.load(std::memory_order_relaxed))
+                n = n + 1;
+        }));
+        obciazenie.back()->start();
+    }
+    const platform::Rysunek r = platform::Narysuj(bajty, platform::Limity{platform::kCzasProcesoraS, 600000});
+    dosc = true;
+    for (const auto &watek : obciazenie)
+        watek->wait();
+    QCOMPARE(int(r.odmowa), int(platform::Odmowa::Brak));
+    QCOMPARE(r.obraz.size(), QSize(2400, 1200));
 }
 
 QTEST_MAIN(TstObraz)
