@@ -350,7 +350,11 @@ int program(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     platform::ProgramRysujacyZeSrodowiska();
-    const int baza = open(sciezka.c_str(), O_RDWR);
+    // Held open for writing where the user may (a system's font only for
+    // reading).
+    int baza = open(sciezka.c_str(), O_RDWR);
+    if (baza < 0 && errno == EACCES)
+        baza = open(sciezka.c_str(), O_RDONLY);
     if (baza < 0)
         return 22;
     char adres[32];
