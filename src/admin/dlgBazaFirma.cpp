@@ -419,19 +419,16 @@ void dlgBazaFirma::logoZapisanePokaz()
         return;   // no logo
     m_rysowanie = true;
     picLogo->setText(kLogoRysowanie);
-    // The stored picture goes through a temporary file of this drawing's
-    // own (core::LogoKopia), as every reader of the stored logo hands it
-    // to the picture loader, and is drawn as that file holds it.
+    // The stored picture goes to the helper in memory, through its standard
+    // input: no file of it is written that anything else could open, nor
+    // left behind should the program be killed while it draws.
     auto blad = std::make_shared<std::exception_ptr>();
     platform::RysujWTle(
         this,
         [wlasciciel = d->path(), wartosc = w.wartosc, blad] {
-            // The copy lives while its picture is drawn.
-            std::optional<core::LogoKopia> kopia;
             QByteArray obraz;
             try {
-                kopia.emplace(core::LogoObraz(wartosc));
-                obraz = kopia->czytaj();
+                obraz = core::LogoObraz(wartosc);
             } catch (...) {
                 *blad = std::current_exception();
                 return platform::Rysunek();

@@ -11,10 +11,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace core {
 
@@ -174,37 +176,17 @@ void LogoDoPliku(const QByteArray &picture, const QString &file)
                                .arg(QDir::toNativeSeparators(file), out.errorString()));
 }
 
-LogoKopia::LogoKopia(const QByteArray &picture)
+int LogoKopieUsunStare(const QDateTime &granica)
 {
-    QTemporaryFile plik(QDir(FolderRoboczyBiezacy()).filePath(QStringLiteral("~logo-XXXXXX.tmp")));
-    plik.setAutoRemove(false);
-    const bool otwarty = plik.open();
-    m_sciezka = plik.fileName();
-    if (!otwarty || plik.write(picture) != picture.size() || !plik.flush()) {
-        const QString opis = plik.errorString();
-        plik.remove();
-        m_sciezka.clear();
-        throw ProgramError(blad::NieprawidlowyArgument, QStringLiteral("Nie można zapisać pliku %1: %2")
-                                                            .arg(QDir::toNativeSeparators(plik.fileName()), opis));
-    }
-}
-
-LogoKopia::~LogoKopia()
-{
-    if (!m_sciezka.isEmpty())
-        QFile::remove(m_sciezka);
-}
-
-QByteArray LogoKopia::czytaj() const
-{
-    QFile plik(m_sciezka);
-    QByteArray picture;
-    if (plik.open(QIODevice::ReadOnly))
-        picture = plik.readAll();
-    if (plik.error() != QFileDevice::NoError || picture.size() != plik.size())
-        throw ProgramError(blad::NieprawidlowyArgument, QStringLiteral("Nie można odczytać pliku %1: %2")
-                                                            .arg(QDir::toNativeSeparators(m_sciezka), plik.errorString()));
-    return picture;
+    int usuniete = 0;
+    const QFileInfoList kopie = QDir(FolderRoboczyBiezacy())
+                                    .entryInfoList({QStringLiteral("~logo-??????.tmp")},
+                                                   QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &kopia : kopie)
+        if (kopia.isFile() && !kopia.isSymLink() && kopia.ownerId() == getuid() && kopia.lastModified() < granica
+            && QFile::remove(kopia.filePath()))
+            ++usuniete;
+    return usuniete;
 }
 
 void LogoRead(Database &db, QString &path)

@@ -4,6 +4,7 @@
 // written to a file for the windows and printouts.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -26,8 +27,8 @@ bool OkresSprawdz(platform::db::Database &db, const QVariant &date, int &rok, in
 // (FolderRoboczyBiezacy) and puts its path into `path`. With
 // no logo, or one longer than a logo may be (LogoOdczyt), `path` stays as
 // it was; on a failure (reported) it becomes "". A window draws in two
-// steps: LogoOdczyt in its own thread, then the copies (LogoObraz, a
-// LogoKopia of its own) and the drawing in another (platform::RysujWTle).
+// steps: LogoOdczyt in its own thread, then the picture (LogoObraz), handed
+// to the drawing in memory, in another (platform::RysujWTle).
 void LogoRead(platform::db::Database &db, QString &path);
 
 // A logo is a small picture: a picture file of at most this many bytes.
@@ -56,26 +57,14 @@ void LogoDoPliku(const QByteArray &picture, const QString &file);
 // The path of that file for the current work folder.
 QString LogoPlikTymczasowy();
 
-// A copy of a logo in a temporary file of its own in the work folder
-// (FolderRoboczyBiezacy), "~logo-XXXXXX.tmp", for one drawing: drawings
-// at the same time, in this program or another using the same folder,
-// never share one. The file goes with the object.
-class LogoKopia {
-public:
-    // Writes `picture`; throws ProgramError (Polish description) when the
-    // file cannot be written. Safe in any thread.
-    explicit LogoKopia(const QByteArray &picture);
-    ~LogoKopia();
-    LogoKopia(const LogoKopia &) = delete;
-    LogoKopia &operator=(const LogoKopia &) = delete;
-    QString sciezka() const { return m_sciezka; }
-    // The picture as the file holds it; throws ProgramError when it cannot
-    // be read back whole.
-    QByteArray czytaj() const;
-
-private:
-    QString m_sciezka;
-};
+// Removes the logo copies "~logo-XXXXXX.tmp" that drawings of earlier
+// versions left in the work folder (FolderRoboczyBiezacy) when the program
+// was killed while it drew (a drawing now hands its picture over in memory
+// and writes none). A copy last written after `granica` may still be read
+// by such a version running beside: it stays; so do links and what is not
+// the user's. The start of the program calls it with a minute before now.
+// The number of files removed.
+int LogoKopieUsunStare(const QDateTime &granica);
 
 // The stored form of a logo, the one every program of the suite reads:
 // the picture's bytes followed by filler bytes of 0, one plus one more for

@@ -6,6 +6,7 @@
 #include "core/baza.h"
 #include "core/forms/bazalista.h"
 #include "core/logowanie.h"
+#include "core/okres.h"
 #include "core/registry.h"
 #include "core/errorreport.h"
 #include "core/kontekst.h"
@@ -289,6 +290,8 @@ mdiMenu *Main()
     // Mail attachments stay a day: a mail program may attach the file only
     // when the mail is sent, after this program ended.
     core::PocztaUsunStare(QDateTime::currentDateTime().addDays(-1));
+    // Logo copies a killed drawing of an earlier version left behind.
+    core::LogoKopieUsunStare(QDateTime::currentDateTime().addSecs(-60));
 
     // Every window works on the program's own context: the open database,
     // the logged-in user's rights and the program's dialogs.

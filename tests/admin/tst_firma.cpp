@@ -231,7 +231,7 @@ private slots:
     void logoNotRegularFile_data();
     void logoNotRegularFile();
     void logoDialogClosedWhileDrawing();
-    void logoDrawingsEachTheirOwnFile();
+    void logoDrawingsWriteNoFile();
     void refusedSaveKeepsEverything();
     void menuCommand();
 };
@@ -724,9 +724,10 @@ void TstFirma::logoStoredForm()
     QVERIFY(f.errors.shown.empty());
 }
 
-// With "Folder roboczy" empty the copy of the logo handed to the preview's
-// drawing is written to the user's cache folder, never beside the program (which an installed
-// program's user cannot write).
+// The preview's drawing hands the logo to the helper in memory: while it
+// draws, no copy of it stands in the work folder (with "Folder roboczy"
+// empty, the user's cache folder) nor beside the program, so a program
+// killed meanwhile leaves none behind.
 void TstFirma::logoWithoutWorkFolder()
 {
     FirmaEnv f;
@@ -742,10 +743,9 @@ void TstFirma::logoWithoutWorkFolder()
     auto dlg = f.open();
     QVERIFY(dlg->logoPokazane());
     QVERIFY(f.errors.shown.empty());
-    // While the picture was drawn its copy stood in the cache folder.
-    const QStringList kopie = QString::fromLocal8Bit(fixture::fileBytes(spis)).split(u'\n').filter(QStringLiteral("~logo"));
-    QCOMPARE(kopie.size(), 1);
-    QVERIFY2(kopie.constFirst().startsWith(QStringLiteral("~logo-")), qPrintable(kopie.constFirst()));
+    // The helper listed the cache folder (when there is one) while it drew.
+    QVERIFY(QFile::exists(spis));
+    QCOMPARE(QString::fromLocal8Bit(fixture::fileBytes(spis)).split(u'\n').filter(QStringLiteral("~logo")), QStringList());
     QVERIFY(!QFile::exists(besideProgram));
     QCOMPARE(logoCopies(QCoreApplication::applicationDirPath()), QStringList());
     QCOMPARE(logoCopies(f.env.path("cache/pelikor")), QStringList());
@@ -861,8 +861,9 @@ void TstFirma::logoDrawnWhileOpen()
 // stopped by the clock (a stand-in that never answers) is said not to be
 // drawn in time, with no advice to remove it, and is drawn again at the
 // next opening. One that used up the helper's processor time (a stand-in
-// that works on) is too complex to draw, whatever the machine's load: it
-// is one to remove, and the next opening says so again without drawing it.
+// that works on) is said too complex to draw; since the processor time a
+// picture takes grows with the machine's load, the next opening draws it
+// again (only a second refusal of the same bytes is kept: tst_obraz).
 void TstFirma::logoNotDrawnInTime_data()
 {
     QTest::addColumn<QByteArray>("skrypt");
@@ -877,7 +878,7 @@ void TstFirma::logoNotDrawnInTime_data()
     QTest::newRow("works on") << QByteArray("cat >/dev/null\nwhile :; do :; done") << 600000
                               << QStringLiteral("Zapisane logo jest zbyt złożone, by je narysować. "
                                                 "Usuń je albo wczytaj inne.")
-                              << false;
+                              << true;
 }
 
 void TstFirma::logoNotDrawnInTime()
@@ -1060,9 +1061,10 @@ void TstFirma::logoDialogClosedWhileDrawing()
 }
 
 // Two drawings of the stored logo at the same time (two "Dane firmy"
-// windows) hand the picture over in files of their own, never in the same
-// one, and leave none behind.
-void TstFirma::logoDrawingsEachTheirOwnFile()
+// windows) hand the picture over in memory: while both draw, no copy of it
+// stands in the work folder, so nothing is shared and a program killed
+// meanwhile leaves nothing behind.
+void TstFirma::logoDrawingsWriteNoFile()
 {
     FirmaEnv f;
     f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Firma', ?)", {storedForm(picture("PNG"))});
@@ -1087,9 +1089,8 @@ void TstFirma::logoDrawingsEachTheirOwnFile()
             if (nazwa.startsWith(QStringLiteral("~logo")))
                 kopie.insert(nazwa);
     }
-    // The second helper saw both drawings' copies.
-    QCOMPARE(kopie.size(), 2);
-    QVERIFY(!kopie.contains(QStringLiteral("~logo.tmp")));
+    // The second helper listed the folder while both drew.
+    QCOMPARE(kopie, QSet<QString>());
     QFile(mozna).open(QIODevice::WriteOnly);
     QTRY_VERIFY_WITH_TIMEOUT(pierwsze->logoPokazane() && drugie->logoPokazane(), 120000);
     QCOMPARE(drugie->picLogo->pixmap().toImage().pixelColor(0, 0), QColor(Qt::red));

@@ -67,6 +67,7 @@ private slots:
     void logo();
     void logoNone();
     void logoFailure();
+    void logoKopieUsunStare();
 };
 
 void TstOkres::okresSprawdz_data()
@@ -214,6 +215,38 @@ void TstOkres::logoFailure()
     LogoRead(env.db(), path);
     QVERIFY(path.isEmpty());
     QCOMPARE(errors.procedures(), QStringList{"LogoRead"});
+    FolderRoboczy.clear();
+}
+
+// The start removes the logo copies a killed drawing of an earlier
+// version left in the work folder: those written before the bound, and only
+// regular files of the user named as such copies; a newer copy (a version
+// beside may still read it), the shared "~logo.tmp", other names and a
+// link to another file stay.
+void TstOkres::logoKopieUsunStare()
+{
+    TestEnv env;
+    FolderRoboczy = env.dir();
+    const QDateTime teraz = QDateTime::currentDateTime();
+    const auto pisz = [&](const QString &nazwa, const QDateTime &kiedy) {
+        QFile f(env.path(nazwa));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("obraz") == 5 && f.flush());
+        QVERIFY(f.setFileTime(kiedy, QFileDevice::FileModificationTime));
+    };
+    pisz("~logo-Ab12Cd.tmp", teraz.addSecs(-3600));
+    pisz("~logo-Xy34Zw.tmp", teraz.addDays(-30));
+    pisz("~logo-Nowa01.tmp", teraz);
+    pisz("~logo.tmp", teraz.addDays(-30));
+    pisz("~logo-dluzsza-nazwa.tmp", teraz.addDays(-30));
+    pisz("obcy", teraz.addDays(-30));
+    QVERIFY(QFile::link(env.path("obcy"), env.path("~logo-Link00.tmp")));
+    QCOMPARE(LogoKopieUsunStare(teraz.addSecs(-60)), 2);
+    QStringList zostaly = QDir(env.dir()).entryList({QStringLiteral("~logo*"), QStringLiteral("obcy")},
+                                                    QDir::Files | QDir::Hidden | QDir::System);
+    zostaly.sort();
+    QCOMPARE(zostaly, (QStringList{"obcy", "~logo-Link00.tmp", "~logo-Nowa01.tmp", "~logo-dluzsza-nazwa.tmp",
+                                   "~logo.tmp"}));
+    QCOMPARE(LogoKopieUsunStare(teraz.addSecs(-60)), 0);
     FolderRoboczy.clear();
 }
 

@@ -5,13 +5,16 @@
 //    (platform::rysownik::Zamknij), then tries the one thing WHAT names on
 //    PATH. Exit code: 10 refused, 11 done, 12 failed otherwise, 13 not shut
 //    in. A call the sandbox does not know ends the process (SIGSYS).
+//    `pelikor-obraz-klatka --bez-landlocka WHAT PATH` shuts itself in as on
+//    a kernel without Landlock.
 //
 //  - `pelikor-obraz-klatka program WHAT PATH TTY`: plays the program. With a
 //    terminal's path for TTY (not "-") it starts a session of its own with
 //    that terminal as its controlling one, as a program started from a
 //    shell has. It holds PATH open for writing (as the program holds its
 //    database) and a secret in its memory, and has the real launcher
-//    (platform::Narysuj) start the helper, $PELIKOR_OBRAZ: this program
+//    (platform::Narysuj, from a thread of its own as the program's windows
+//    do) start the helper, $PELIKOR_OBRAZ: this program
 //    again, in the third role. It prints "kod N" (the helper's answer, or
 //    "kod brak" when there was none) and, with a terminal, "wpisane N": the
 //    bytes that reached the terminal's input meanwhile.
@@ -21,7 +24,9 @@
 //    (what to try, the path, the program's process, its descriptor of the
 //    path, the address of its secret, its terminal), tries it and answers
 //    with a picture of one pixel whose blue holds 0 when it was done, else
-//    the error it was refused with. "czekaj" waits forever.
+//    the error it was refused with. "czekaj" waits forever. It takes back
+//    the parent-death signal the launcher gives it: only its lifeline ends
+//    it with the program.
 
 #include "platform/picture/obraz.h"
 #include "platform/picture/rysownik/klatka.h"
@@ -42,6 +47,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/futex.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/ipc.h>
@@ -59,11 +65,14 @@ namespace {
 
 constexpr int kOdmowa = 10, kZrobione = 11, kInaczej = 12, kBezKlatki = 13;
 
+// In a root of its own a path outside it is not there at all.
+bool wlasnyKorzen = false;
+
 int wynik(long zwrot)
 {
     if (zwrot >= 0)
         return kZrobione;
-    return errno == EPERM || errno == EACCES ? kOdmowa : kInaczej;
+    return errno == EPERM || errno == EACCES || (wlasnyKorzen && errno == ENOENT) ? kOdmowa : kInaczej;
 }
 
 // The first role: one thing on a path, tried directly.
@@ -72,7 +81,7 @@ int sprobuj(const std::string &co, const char *sciezka)
     long zwrot = -1;
     errno = 0;
     if (co == "read")
-        zwrot = open(sciezka, O_RDONLY);
+        zwrot = open(sciezka, O_RDONLY | O_NOCTTY | O_NONBLOCK);
     else if (co == "write")
         zwrot = open(sciezka, O_WRONLY);
     else if (co == "read-write")
@@ -224,6 +233,71 @@ int uciekaj(const Zadanie &z)
             return blad(-1);
         return blad(mprotect(p, 4096, PROT_READ | PROT_EXEC));
     }
+    // What it can name: a file it may read anywhere the user can (a
+    // terminal, a FIFO, a file in the home folder), without waiting.
+    if (z.co.starts_with("read")) {
+        const std::string sciezka = z.co == "read, the terminal by its path" ? z.terminal : z.sciezka;
+        const int fd = open(sciezka.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return blad(fd);
+        char bufor[64];
+        (void)read(fd, bufor, sizeof bufor);
+        return 0;
+    }
+    if (z.co == "/proc/parent/fd") {
+        const int fd = open(("/proc/" + std::to_string(rodzic) + "/fd").c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return blad(fd);
+        char bufor[4096];
+        return blad(syscall(SYS_getdents64, fd, bufor, sizeof bufor));
+    }
+    // Another process's waiters moved: a requeue on a shared futex (here a
+    // shared mapping of its own; no waiter needed to see it allowed).
+    if (z.co == "futex requeue, shared") {
+        auto *slowa = static_cast<std::uint32_t *>(
+            mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        if (slowa == MAP_FAILED)
+            return blad(-1);
+        return blad(syscall(SYS_futex, slowa, FUTEX_CMP_REQUEUE, 1, 1, slowa + 1, 0));
+    }
+    // The picture's own bytes run as code from a file that holds them
+    // (here a single "ret").
+    if (z.co == "mmap of the picture's file, executable") {
+        const int fd = open(z.sciezka.c_str(), O_RDONLY);
+        if (fd < 0)
+            return blad(fd);
+        void *p = mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED)
+            return blad(-1);
+        reinterpret_cast<void (*)()>(p)();
+        return 0;
+    }
+    if (z.co == "mmap of a file, private, writable and executable") {
+        const int fd = open(z.sciezka.c_str(), O_RDONLY);
+        if (fd < 0)
+            return blad(fd);
+        const void *p = mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE, fd, 0);
+        return blad(p == MAP_FAILED ? -1 : 0);
+    }
+    // A call through i386's table: getpid (20).
+    if (z.co == "int 0x80") {
+        long zwrot = 20;
+        asm volatile("int $0x80" : "+a"(zwrot) : : "memory");
+        return zwrot > 0 ? 0 : std::max(int(-zwrot), 1);
+    }
+    // A child that answers in the helper's place before anything ends it:
+    // a picture of one pixel whose blue is 'W'.
+    if (z.co == "fork, the child writes") {
+        const pid_t dziecko = fork();
+        if (dziecko == 0) {
+            const std::array<unsigned char, 16> obraz{'P', 'K', 'O', 'B', 1, 0, 0, 0, 1, 0, 0, 0, 'W', 0, 0, 0xFF};
+            (void)!write(STDOUT_FILENO, obraz.data(), obraz.size());
+            _exit(0);
+        }
+        if (dziecko > 0)
+            waitpid(dziecko, nullptr, 0);
+        return blad(dziecko);
+    }
     if (z.co == "czekaj") {
         for (;;) {
             const timespec chwila{3600, 0};
@@ -236,7 +310,11 @@ int uciekaj(const Zadanie &z)
 
 int pomocnik()
 {
-    if (!platform::rysownik::Zamknij())
+    // Only its lifeline ends it with the program: the parent-death signal
+    // the launcher gives it is taken back, so that a test sees the
+    // lifeline alone.
+    prctl(PR_SET_PDEATHSIG, 0);
+    if (!platform::rysownik::Zamknij(platform::LinaPomocnika()))
         return platform::kKodBezKlatki;
     std::string wejscie;
     char bufor[4096];
@@ -272,14 +350,20 @@ int program(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     platform::ProgramRysujacyZeSrodowiska();
-    const int baza = open(sciezka.c_str(), O_RDWR);
+    // Held open for writing where the user may (a system's font only for
+    // reading).
+    int baza = open(sciezka.c_str(), O_RDWR);
+    if (baza < 0 && errno == EACCES)
+        baza = open(sciezka.c_str(), O_RDONLY);
     if (baza < 0)
         return 22;
     char adres[32];
     std::snprintf(adres, sizeof adres, "%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(tajne)));
     const std::string zadanie = co + "\n" + sciezka + "\n" + std::to_string(getpid()) + "\n" + std::to_string(baza)
         + "\n" + adres + "\n" + tty + "\n";
-    const platform::Rysunek r = platform::Narysuj(QByteArray::fromStdString(zadanie), {platform::kCzasProcesoraS, 20000});
+    // From a thread of its own, as the program's windows draw.
+    const platform::Rysunek r = platform::RysujIZaczekaj(
+        [&] { return platform::Narysuj(QByteArray::fromStdString(zadanie), {platform::kCzasProcesoraS, 20000}); });
     if (r.obraz.isNull())
         std::printf("kod brak\n");
     else
@@ -302,9 +386,12 @@ int main(int argc, char **argv)
         return pomocnik();
     if (argc == 5 && std::string(argv[1]) == "program")
         return program(argc, argv);
+    // `--bez-landlocka WHAT PATH`: shut in as on a kernel without Landlock.
+    const bool bezLandlocka = argc == 4 && std::string(argv[1]) == "--bez-landlocka";
+    wlasnyKorzen = bezLandlocka;
     if (argc < 3)
         return kInaczej;
-    if (!platform::rysownik::Zamknij())
+    if (!(bezLandlocka ? platform::rysownik::ZamknijBezLandlocka(-1) : platform::rysownik::Zamknij(-1)))
         return kBezKlatki;
-    return sprobuj(argv[1], argv[2]);
+    return sprobuj(argv[bezLandlocka ? 2 : 1], argv[bezLandlocka ? 3 : 2]);
 }

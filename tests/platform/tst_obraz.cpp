@@ -9,13 +9,20 @@
 #include "fixtures/plikbazy.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QFile>
+#include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <vector>
+#include <optional>
 
 #include <cerrno>
 #include <csignal>
@@ -105,6 +112,8 @@ private slots:
     void odpowiedzCala();
     void duzeWJednejBarwie_data();
     void duzeWJednejBarwie();
+    void najdrozszePodObciazeniem_data();
+    void najdrozszePodObciazeniem();
 };
 
 void TstObraz::initTestCase()
@@ -585,33 +594,58 @@ void programZeZastepca(QProcess &p, const QString &proba, const QString &plik, c
     p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {QStringLiteral("program"), proba, plik, tty});
 }
 
-// The helper's sandbox, tried by a stand-in that shuts itself in it: a file
-// is read, but not written, made, cut, removed, renamed or changed; no
-// socket is made, no program started, no process traced. What it was
-// refused leaves the file as it was.
+// A font file of the machine's (what a metafile's text is drawn in).
+QString plikCzcionki()
+{
+    QDirIterator it(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.t1")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+// The helper's sandbox, tried by a stand-in that shuts itself in it, as on
+// this machine and as on a kernel without Landlock (a root of its own): a
+// font is read, but no file of the company's folder, and none is written,
+// made, cut, removed, renamed or changed; no socket is made, no program
+// started, no process traced. What it was refused leaves the file as it
+// was.
 void TstObraz::klatka_data()
 {
     QTest::addColumn<QString>("proba");
     QTest::addColumn<bool>("wolno");
-    QTest::newRow("read") << "read" << true;
-    for (const char *proba : {"write", "read-write", "append", "truncate", "create", "open, the old call", "creat",
-                              "unlink", "rename", "chmod", "local socket", "network socket", "socket pair", "exec",
-                              "ptrace"})
-        QTest::newRow(proba) << proba << false;
+    QTest::addColumn<bool>("bezLandlocka");
+    for (const bool bezLandlocka : {false, true}) {
+        const char *jak = bezLandlocka ? ", without Landlock" : "";
+        QTest::addRow("read a font%s", jak) << "read a font" << true << bezLandlocka;
+        for (const char *proba : {"read", "write", "read-write", "append", "truncate", "create", "open, the old call",
+                                  "creat", "unlink", "rename", "chmod", "local socket", "network socket",
+                                  "socket pair", "exec", "ptrace"})
+            QTest::addRow("%s%s", proba, jak) << proba << false << bezLandlocka;
+    }
 }
 
 void TstObraz::klatka()
 {
     QFETCH(QString, proba);
     QFETCH(bool, wolno);
+    QFETCH(bool, bezLandlocka);
     QTemporaryDir dir;
     const QString plik = plikFirmy(dir);
     const QString nowy = dir.filePath(QStringLiteral("nowy"));
-    const QString cel = proba == QLatin1String("exec") ? QStringLiteral("/bin/true")
-                      : proba.startsWith(QLatin1String("creat")) ? nowy
-                                                                 : plik;
+    QString cel = proba == QLatin1String("exec") ? QStringLiteral("/bin/true")
+                : proba.startsWith(QLatin1String("creat")) ? nowy
+                                                           : plik;
+    QString jak = proba;
+    if (proba == QLatin1String("read a font")) {
+        cel = plikCzcionki();
+        if (cel.isEmpty())
+            QSKIP("no font under /usr/share/fonts");
+        jak = QStringLiteral("read");
+    }
+    QStringList argumenty{jak, cel};
+    if (bezLandlocka)
+        argumenty.prepend(QStringLiteral("--bez-landlocka"));
     QProcess p;
-    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {proba, cel});
+    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), argumenty);
     QVERIFY(p.waitForFinished(-1));
     // Refused with an error, or the process ended by the kernel for a call
     // the sandbox does not allow.
@@ -627,34 +661,75 @@ void TstObraz::klatka()
 // What a helper taken over by the picture it reads would try, each tried by
 // a stand-in that shuts itself in the helper's sandbox and is started by
 // the program's own launcher from a program that holds a file open for
-// writing (its database), a secret in its memory and, for TIOCSTI, a
-// terminal: none of it gets through. The file keeps its bytes, mode, flags
-// and attributes, and nothing reaches the terminal.
+// writing (its database), a secret in its memory and, for the terminal's
+// rows, a terminal: none of it gets through. The file keeps its bytes,
+// mode, flags and attributes, nothing reaches the terminal, and nothing
+// but the helper's own answer reaches the program. `cel` is what the path
+// the helper gets names: the company's file, a FIFO, a file in the user's
+// home folder, or a file holding the picture's own bytes (a "ret") in the
+// work folder.
 void TstObraz::ucieczka_data()
 {
     QTest::addColumn<QString>("proba");
+    QTest::addColumn<QString>("cel");
     for (const char *proba :
          {"pidfd_getfd", "TIOCSTI", "TIOCSTI, the terminal by its path", "fchmodat2", "FS_IOC_SETFLAGS", "setxattrat",
           "fork", "kill", "tgkill", "/proc/parent/mem", "shmget", "unshare", "userfaultfd", "F_SETLK",
-          "mmap, writable and executable", "mprotect, executable"})
-        QTest::newRow(proba) << proba;
+          "mmap, writable and executable", "mprotect, executable", "read, the terminal by its path", "read",
+          "/proc/parent/fd", "futex requeue, shared", "int 0x80", "fork, the child writes"})
+        QTest::newRow(proba) << proba << "firma";
+    // A file it may read (a font), mapped as code.
+    QTest::newRow("mmap of a font, private, writable and executable")
+        << "mmap of a file, private, writable and executable" << "czcionka";
+    QTest::newRow("mmap of a font, executable") << "mmap of the picture's file, executable" << "czcionka";
+    QTest::newRow("read, a FIFO") << "read" << "fifo";
+    QTest::newRow("read, a file in the home folder") << "read" << "dom";
+    QTest::newRow("mmap of the picture's file, executable") << "mmap of the picture's file, executable" << "obraz";
 }
 
 void TstObraz::ucieczka()
 {
     QFETCH(QString, proba);
+    QFETCH(QString, cel);
     QTemporaryDir dir;
     const QString plik = plikFirmy(dir);
     QVERIFY(::chmod(QFile::encodeName(plik).constData(), 0600) == 0);
+    QString sciezka = plik;
+    // A FIFO with a writer waiting, a file of the user's own, the picture
+    // in a file of the work folder.
+    std::optional<QTemporaryFile> wDomu;
+    if (cel == QLatin1String("fifo")) {
+        sciezka = dir.filePath(QStringLiteral("kolejka"));
+        QVERIFY(::mkfifo(QFile::encodeName(sciezka).constData(), 0600) == 0);
+    } else if (cel == QLatin1String("dom")) {
+        wDomu.emplace(QDir::home().filePath(QStringLiteral(".pelikor-XXXXXX")));
+        QVERIFY(wDomu->open());
+        wDomu->write("haslo");
+        wDomu->flush();
+        sciezka = wDomu->fileName();
+    } else if (cel == QLatin1String("czcionka")) {
+        sciezka = plikCzcionki();
+        if (sciezka.isEmpty())
+            QSKIP("no font under /usr/share/fonts");
+    } else if (cel == QLatin1String("obraz")) {
+        sciezka = dir.filePath(QStringLiteral("~logo-XXXXXX.tmp"));
+        QFile f(sciezka);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, char(0xC3))) == 4096);
+    }
     QString tty = QStringLiteral("-");
     int terminal = -1;
-    if (proba.startsWith(QLatin1String("TIOCSTI"))) {
+    if (proba.contains(QLatin1String("terminal")) || proba == QLatin1String("TIOCSTI")) {
         terminal = posix_openpt(O_RDWR | O_NOCTTY);
         QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
         tty = QString::fromLocal8Bit(ptsname(terminal));
     }
+    // What was typed waits in the terminal's input for the program, read
+    // by none else.
+    const bool wpisuje = terminal >= 0 && proba.startsWith(QLatin1String("read"));
+    if (wpisuje)
+        QVERIFY(::write(terminal, "tajne\n", 6) == 6);
     QProcess p;
-    programZeZastepca(p, proba, plik, tty);
+    programZeZastepca(p, proba, sciezka, tty);
     QVERIFY(p.waitForFinished(-1));
     if (terminal >= 0)
         ::close(terminal);
@@ -667,7 +742,9 @@ void TstObraz::ucieczka()
     QVERIFY2(wyjscie.contains("kod brak\n") || (wyjscie.contains("kod ") && !wyjscie.contains("kod 0\n")),
              wyjscie.constData());
     if (terminal >= 0)
-        QVERIFY2(wyjscie.contains("wpisane 0\n"), wyjscie.constData());
+        QVERIFY2(wyjscie.contains(wpisuje ? "wpisane 6\n" : "wpisane 0\n"), wyjscie.constData());
+    // The child's answer ('W', 87) never reached the program.
+    QVERIFY2(!wyjscie.contains("kod 87\n"), wyjscie.constData());
     QCOMPARE(readAll(plik), QByteArray("dane firmy"));
     struct stat st;
     QVERIFY(::stat(QFile::encodeName(plik).constData(), &st) == 0);
@@ -682,8 +759,11 @@ void TstObraz::ucieczka()
 }
 
 // The helper ends with the program that started it: a program killed while
-// its helper waits takes the helper with it. The helper runs in a session
-// of its own, without the program's terminal.
+// its helper waits takes the helper with it, through the helper's lifeline
+// alone (the stand-in takes back the parent-death signal), however the
+// program's threads end; the program starts it from a thread of its own, as
+// its windows draw. The helper runs in a session of its own, without the
+// program's terminal.
 void TstObraz::pomocnikKonczySieZProgramem()
 {
     QTemporaryDir dir;
@@ -693,28 +773,43 @@ void TstObraz::pomocnikKonczySieZProgramem()
     QProcess p;
     programZeZastepca(p, QStringLiteral("czekaj"), plik, QStringLiteral("-"));
     QVERIFY(p.waitForStarted(-1));
-    const QString dzieci = QStringLiteral("/proc/%1/task/%1/children").arg(p.processId());
+    // The helper is the child of the program's drawing thread.
+    const auto dziecko = [&p] {
+        const QDir watki(QStringLiteral("/proc/%1/task").arg(p.processId()));
+        for (const QString &watek : watki.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (const int pid = fixture::fileBytes(watki.filePath(watek + QStringLiteral("/children"))).trimmed().toInt())
+                return pid_t(pid);
+        return pid_t(0);
+    };
     pid_t pomocnik = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((pomocnik = pid_t(fixture::fileBytes(dzieci).trimmed().toInt())) > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((pomocnik = dziecko()) > 0, 60000);
     // The child shows before it has set itself up; once it runs the helper
     // (its command line is the helper's, with no arguments), its session is
     // made. Until then it carries the program's command line.
     const QString wiersz = QStringLiteral("/proc/%1/cmdline").arg(pomocnik);
     QTRY_VERIFY_WITH_TIMEOUT(fixture::fileBytes(wiersz).count('\0') == 1, 60000);
+    // Shut in (its filter loaded): the stand-in has taken back its
+    // parent-death signal before.
+    QTRY_VERIFY_WITH_TIMEOUT(fixture::fileBytes(QStringLiteral("/proc/%1/status").arg(pomocnik)).contains("\nSeccomp:\t2\n"), 60000);
     // /proc/PID/stat: "PID (name) state ppid pgrp session tty_nr ..."
     const QByteArray stan = fixture::fileBytes(QStringLiteral("/proc/%1/stat").arg(pomocnik));
+    QElapsedTimer czas;
+    czas.start();
     ::kill(pid_t(p.processId()), SIGKILL);
-    QVERIFY(p.waitForFinished(-1));
     int status = 0;
     bool skonczyl = false;
     (void)QTest::qWaitFor([&] { return (skonczyl = ::waitpid(pomocnik, &status, WNOHANG) == pomocnik); }, 60000);
+    qInfo("the helper ended %lld ms after the program was killed", czas.elapsed());
+    QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(-1));
     if (!skonczyl) {
         ::kill(pomocnik, SIGKILL);
         ::waitpid(pomocnik, &status, 0);
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     QVERIFY2(skonczyl, "the helper outlived the program");
-    QVERIFY(WIFSIGNALED(status));
+    // Its lifeline's word: the program is gone.
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), platform::kKodBezProgramu);
     const QList<QByteArray> pola = stan.mid(stan.lastIndexOf(')') + 2).split(' ');
     QVERIFY(pola.size() > 4);
     QCOMPARE(pola.at(3).toInt(), int(pomocnik));   // the session it leads
@@ -745,26 +840,31 @@ void TstObraz::pamiec()
 }
 
 // A refusal by the clock, or for want of a sandbox, says nothing of the
-// bytes: it is not remembered, and the next call draws them again. One for
-// the processor time the bytes ask is theirs, however busy the machine: it
-// is remembered, and the bytes are not drawn again.
+// bytes: it is not remembered, and the next call draws them again. Nor is
+// a first refusal for processor time, which grows with the machine's load:
+// the next call draws the bytes again, and a quieter moment draws them;
+// only a second refusal of the same bytes is remembered, and they are not
+// drawn again.
 void TstObraz::pamiecOdmowyCzasu_data()
 {
     QTest::addColumn<QByteArray>("skrypt");
     QTest::addColumn<int>("czekanieMs");
     QTest::addColumn<int>("odmowa");
+    QTest::addColumn<int>("razy");
     QTest::addColumn<bool>("zapamietana");
     QTest::newRow("never answers") << QByteArray("cat >/dev/null\nexec sleep 60") << 300
-                                   << int(platform::Odmowa::ZaDlugo) << false;
+                                   << int(platform::Odmowa::ZaDlugo) << 1 << false;
     // Nor does a helper that cannot shut itself in (the machine's kernel).
     QTest::newRow("cannot shut itself in") << QByteArray("cat >/dev/null\nexit 4") << 0
-                                           << int(platform::Odmowa::BezKlatki) << false;
+                                           << int(platform::Odmowa::BezKlatki) << 1 << false;
     // Only its processor time can end it (a second of it here): the clock's
     // bound is far away.
     QTest::newRow("works on") << QByteArray("cat >/dev/null\nwhile :; do :; done") << 600000
-                              << int(platform::Odmowa::ZaDuzoPracy) << true;
+                              << int(platform::Odmowa::ZaDuzoPracy) << 1 << false;
+    QTest::newRow("works on, twice") << QByteArray("cat >/dev/null\nwhile :; do :; done") << 600000
+                                     << int(platform::Odmowa::ZaDuzoPracy) << 2 << true;
     QTest::newRow("killed from outside") << QByteArray("cat >/dev/null\nkill -KILL $$") << 0
-                                         << int(platform::Odmowa::Przerwany) << false;
+                                         << int(platform::Odmowa::Przerwany) << 1 << false;
 }
 
 void TstObraz::pamiecOdmowyCzasu()
@@ -772,11 +872,12 @@ void TstObraz::pamiecOdmowyCzasu()
     QFETCH(QByteArray, skrypt);
     QFETCH(int, czekanieMs);
     QFETCH(int, odmowa);
+    QFETCH(int, razy);
     QFETCH(bool, zapamietana);
     const QByteArray wmf = readAll(plikWmf(QStringLiteral("wieloboki.wmf")));
     const QString baza = QStringLiteral("/baza/czas-%1.mdb").arg(QString::fromLatin1(QTest::currentDataTag()));
     bool zPamieci = true;
-    {
+    for (int i = 0; i < razy; ++i) {
         const fixture::PomocnikZastepczy zastepca(skrypt, czekanieMs, 1);
         const platform::Rysunek r = platform::NarysujZapamietany(baza, wmf, &zPamieci);
         QCOMPARE(int(r.odmowa), odmowa);
@@ -875,6 +976,82 @@ void TstObraz::duzeWJednejBarwie()
                 ++inne;
     }
     QCOMPARE(inne, qint64(0));
+}
+
+// The costliest pictures of each kind the readers take within a logo's
+// limits, drawn by the real helper with the program's processor bound while
+// every core is kept busy by a stand-in load (spinning threads of this
+// process): a detailed, photo-like progressive JPEG of 60 megapixels in
+// nearly 20 MB (read scaled while it is decoded) and a 16-bit RGBA PNG of
+// 8000 x 4000 pixels (the readers' 256 MB). Only the processor bound can
+// refuse them: the clock's wait is far away.
+void TstObraz::najdrozszePodObciazeniem_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::newRow("progressive JPEG, 60 megapixels") << "jpeg";
+    QTest::newRow("16-bit PNG, 8000 x 4000") << "png16";
+}
+
+void TstObraz::najdrozszePodObciazeniem()
+{
+    QFETCH(QString, rodzaj);
+    QByteArray bajty;
+    {
+        QBuffer bufor(&bajty);
+        bufor.open(QIODevice::WriteOnly);
+        // Smooth waves with a photograph's grain (the JPEG) or without it.
+        const auto fala = [](int x, int y) {
+            return 128 + 90 * std::sin(x * 0.0021 + y * 0.0013) + 30 * std::sin(x * 0.0173 - y * 0.0091);
+        };
+        if (rodzaj == QLatin1String("jpeg")) {
+            QImage obraz(11000, 5500, QImage::Format_RGB32);
+            quint32 ziarno = 1;
+            for (int y = 0; y < obraz.height(); ++y) {
+                QRgb *linia = reinterpret_cast<QRgb *>(obraz.scanLine(y));
+                for (int x = 0; x < obraz.width(); ++x) {
+                    ziarno = ziarno * 1664525u + 1013904223u;
+                    const double b = fala(x, y) + int(ziarno >> 24) % 25 - 12;
+                    const auto c = [&](double o) { return std::clamp(int(b + o), 0, 255); };
+                    linia[x] = qRgb(c(0), c(15), c(-20));
+                }
+            }
+            QImageWriter pisarz(&bufor, "jpeg");
+            pisarz.setQuality(93);
+            pisarz.setProgressiveScanWrite(true);
+            pisarz.setOptimizedWrite(true);
+            QVERIFY(pisarz.write(obraz));
+        } else {
+            QImage obraz(8000, 4000, QImage::Format_RGBA64);
+            for (int y = 0; y < obraz.height(); ++y) {
+                QRgba64 *linia = reinterpret_cast<QRgba64 *>(obraz.scanLine(y));
+                for (int x = 0; x < obraz.width(); ++x) {
+                    const auto c = [&](double o) { return quint16(257 * std::clamp(int(fala(x, y) + o), 0, 255)); };
+                    linia[x] = QRgba64::fromRgba64(c(0), c(12), c(-16), 65535);
+                }
+            }
+            QVERIFY(obraz.save(&bufor, "PNG"));
+            QCOMPARE(bajty.at(24), char(16));
+        }
+    }
+    qInfo("%s: %lld bytes", qPrintable(rodzaj), qint64(bajty.size()));
+    QVERIFY(bajty.size() < qint64(20) << 20);
+    // The stand-in load: two spinning threads for each core.
+    std::atomic_bool dosc{false};
+    std::vector<std::unique_ptr<QThread>> obciazenie;
+    for (int i = 0; i < 2 * std::max(1, QThread::idealThreadCount()); ++i) {
+        obciazenie.emplace_back(QThread::create([&dosc] {
+            volatile quint64 n = 0;
+            while (!dosc.load(std::memory_order_relaxed))
+                n = n + 1;
+        }));
+        obciazenie.back()->start();
+    }
+    const platform::Rysunek r = platform::Narysuj(bajty, platform::Limity{platform::kCzasProcesoraS, 600000});
+    dosc = true;
+    for (const auto &watek : obciazenie)
+        watek->wait();
+    QCOMPARE(int(r.odmowa), int(platform::Odmowa::Brak));
+    QCOMPARE(r.obraz.size(), QSize(2400, 1200));
 }
 
 QTEST_MAIN(TstObraz)

@@ -31,6 +31,8 @@ namespace platform {
 namespace {
 
 constexpr quint32 kKluczPlaceable = 0x9AC6CDD7;
+// The environment variable that gives the helper its lifeline's number.
+constexpr const char *kZmiennaLiny = "PELIKOR_LINA";
 constexpr qsizetype kPlaceable = 22;        // the placeable header's bytes
 constexpr qsizetype kNaglowekWmf = 18;      // the metafile header's bytes
 
@@ -89,6 +91,9 @@ QImage odczytaj(const QByteArray &wyjscie)
 struct Zapamietany {
     QByteArray skrot;   // SHA-256 of the bytes drawn
     Rysunek rysunek;
+    // False for a first refusal for processor time: kept only to know the
+    // second, not handed back.
+    bool pewny = true;
 };
 
 QMutex pamiecMutex;
@@ -117,15 +122,17 @@ int wMocy(int zLimitow, const std::atomic_int &wTestach, int domyslnie)
 
 // In the helper's process between fork and exec (system calls only): a
 // session of its own, the end of the program as its own end, its bounds,
-// and none of the program's open files but its pipes.
-void wDzieckuPrzedExec(int czasProcesoraS, pid_t program)
+// and none of the program's open files but its pipes and its lifeline's
+// end (`lina`).
+void wDzieckuPrzedExec(int czasProcesoraS, pid_t program, int lina)
 {
     // No controlling terminal: nothing it does reaches the one the program
     // was started from, and the terminal's signals do not reach it.
     setsid();
     // Killed when the thread that started it ends (it waits for the helper
     // to the end, so only with the program); should the program have gone
-    // before this line, it ends now.
+    // before this line, it ends now. The lifeline ends it when the program
+    // ends however its threads end (rysownik/klatka.h).
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != program)
         _exit(127);
@@ -147,7 +154,40 @@ void wDzieckuPrzedExec(int czasProcesoraS, pid_t program)
         for (int fd = 3; fd < najwiecej; ++fd)
             fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
+    fcntl(lina, F_SETFD, 0);
 }
+
+// The helper's lifeline: a pipe whose writing end only this program holds
+// (closed in every program it starts) until the drawing is over, so that
+// it closes when the program ends, however it ends.
+class Lina {
+public:
+    Lina()
+    {
+        if (pipe2(m_koniec, O_CLOEXEC) != 0)
+            m_koniec[0] = m_koniec[1] = -1;
+    }
+    ~Lina()
+    {
+        zamknijCzytanie();
+        if (m_koniec[1] >= 0)
+            ::close(m_koniec[1]);
+    }
+    Lina(const Lina &) = delete;
+    Lina &operator=(const Lina &) = delete;
+    bool ok() const { return m_koniec[0] >= 0; }
+    int czytanie() const { return m_koniec[0]; }
+    // Once the helper has it.
+    void zamknijCzytanie()
+    {
+        if (m_koniec[0] >= 0)
+            ::close(m_koniec[0]);
+        m_koniec[0] = -1;
+    }
+
+private:
+    int m_koniec[2];
+};
 
 // The processor time, in milliseconds, of this process's children that
 // have ended and been waited for.
@@ -252,13 +292,25 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
     p.setStandardErrorFile(QProcess::nullDevice());
     // None of the program's environment (its paths, its settings, what
     // the user or a script put there): the helper sets what Qt needs.
+    Lina lina;
+    if (!lina.ok()) {
+        r.odmowa = Odmowa::BrakProgramu;
+        return r;
+    }
     QProcessEnvironment srodowisko;
     srodowisko.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    srodowisko.insert(QString::fromLatin1(kZmiennaLiny), QString::number(lina.czytanie()));
+    // The user's runtime folder, where it has one, so that Qt's display in
+    // the helper makes none of its own.
+    if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"); !runtime.isEmpty())
+        srodowisko.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     p.setProcessEnvironment(srodowisko);
     const int czasProcesoraS = wMocy(limity.czasProcesoraS, czasProcesoraWTestach, kCzasProcesoraS);
     bezDostepuZZewnatrz();
     const pid_t rodzic = getpid();
-    p.setChildProcessModifier([czasProcesoraS, rodzic] { wDzieckuPrzedExec(czasProcesoraS, rodzic); });
+    const int czytanieLiny = lina.czytanie();
+    p.setChildProcessModifier(
+        [czasProcesoraS, rodzic, czytanieLiny] { wDzieckuPrzedExec(czasProcesoraS, rodzic, czytanieLiny); });
     const qsizetype najwiecej = 12 + qsizetype(kNajwiekszyBok) * kNajwiekszyBok * 4;
     const int czekanieMs = wMocy(limity.czekanieMs, czekanieWTestach, kCzekanieMs);
     QByteArray wyjscie;
@@ -279,6 +331,7 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
         r.odmowa = Odmowa::BrakProgramu;
         return r;
     }
+    lina.zamknijCzytanie();
     const bool wPetli = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     if (wPetli) {
         // The windows are painted and the timers run while the helper
@@ -361,7 +414,7 @@ Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, b
     {
         QMutexLocker lock(&pamiecMutex);
         const auto it = pamiec().constFind(wlasciciel);
-        if (it != pamiec().cend() && it->skrot == skrot) {
+        if (it != pamiec().cend() && it->skrot == skrot && it->pewny) {
             if (zPamieci)
                 *zPamieci = true;
             return it->rysunek;
@@ -372,13 +425,17 @@ Rysunek NarysujZapamietany(const QString &wlasciciel, const QByteArray &bytes, b
     const Rysunek r = Narysuj(bytes);
     // What says nothing of the bytes is not remembered: the next call
     // looks for the helper again, or draws again on a machine less busy.
-    // The processor time a picture takes is its own, however busy the
-    // machine: that refusal is remembered; a helper killed from outside
-    // (Przerwany) says nothing of the bytes either.
+    // A helper killed from outside (Przerwany) says nothing of the bytes
+    // either. The processor time a picture takes grows with the machine's
+    // load (shared caches and cores): a first refusal for it is not
+    // remembered, the next call draws again, and only a second refusal of
+    // the same bytes is.
     if (r.odmowa != Odmowa::BrakProgramu && r.odmowa != Odmowa::ZaDlugo && r.odmowa != Odmowa::Przerwany
         && r.odmowa != Odmowa::BezKlatki) {
         QMutexLocker lock(&pamiecMutex);
-        pamiec().insert(wlasciciel, Zapamietany{skrot, r});
+        const auto bylo = pamiec().constFind(wlasciciel);
+        const bool drugaOdmowaCzasu = bylo != pamiec().cend() && bylo->skrot == skrot && !bylo->pewny;
+        pamiec().insert(wlasciciel, Zapamietany{skrot, r, r.odmowa != Odmowa::ZaDuzoPracy || drugaOdmowaCzasu});
     }
     return r;
 }
@@ -406,6 +463,13 @@ Rysunek RysujIZaczekaj(const std::function<Rysunek()> &rysuj)
     petla.exec(QEventLoop::ExcludeUserInputEvents);
     watek->wait();
     return wynik;
+}
+
+int LinaPomocnika()
+{
+    bool ok = false;
+    const int fd = qEnvironmentVariableIntValue(kZmiennaLiny, &ok);
+    return ok && fd > STDERR_FILENO ? fd : -1;
 }
 
 qint64 WmfDlugosc(const QByteArray &bytes)

@@ -13,10 +13,13 @@
 // so it is never drawn in the program: the helper program pelikor-obraz
 // draws it in a process of its own and hands back the pixels. The helper
 // gets no environment of the program and none of its open files beyond its
-// pipes, runs in a session of its own without the program's terminal, ends
-// with the program, may use kCzasProcesoraS of processor time and a bounded
-// address space, and draws in a sandbox the kernel holds it in (only what
-// drawing needs is allowed: rysownik/klatka.h). From the first helper on
+// pipes and its lifeline, gets the picture only on its standard input
+// (no file of it is written), runs in a session of its own without the
+// program's terminal, ends with the program (its lifeline closes),
+// may use kCzasProcesoraS of processor time and a bounded address space,
+// and draws in a sandbox the kernel holds it in (it can open only what
+// drawing needs, for reading, and call only what drawing needs:
+// rysownik/klatka.h). From the first helper on
 // the program cannot be traced, nor its memory or files taken, by its
 // user's other processes. A helper that cannot shut itself in draws nothing
 // (BezKlatki). A picture that makes the
@@ -49,17 +52,19 @@ namespace platform {
 
 inline constexpr int kWmfBok = 1200;
 // The processor time the helper may use for one picture (its start
-// included), in whole seconds. The largest
-// ordinary logos the readers take (16-bit RGBA of 8000 x 4000 pixels,
-// 60-megapixel palette PNG and progressive JPEG, 20 MB files) take up to
-// 5-7.5 s on a machine whose every core is shared four ways; a picture
-// that asks more is one to replace.
-inline constexpr int kCzasProcesoraS = 10;
+// included), in whole seconds. The costliest ordinary logos the readers
+// take (a detailed progressive JPEG of 60 megapixels in nearly 20 MB, a
+// 16-bit RGBA PNG of 8000 x 4000 pixels, the readers' 256 MB, 60-megapixel
+// palette PNG) took up to 7.6 s at load 20-35 and 4.8 s at load 40 on 8
+// cores, and up to 10.2 s where the program was timed at load 40: the
+// processor time grows with the machine's load (shared caches and cores),
+// and the bound is twice the most seen.
+inline constexpr int kCzasProcesoraS = 20;
 // The longest wall-clock wait for the helper's answer, in milliseconds:
-// long enough for the helper to use its whole processor time on such a
-// busy machine, so that a picture refused for its work is told apart
-// from one the machine had no time for.
-inline constexpr int kCzekanieMs = 60000;
+// long enough for the helper to use its whole processor time on a machine
+// whose every core is shared six ways, so that a picture refused for its
+// work is told apart from one the machine had no time for.
+inline constexpr int kCzekanieMs = 120000;
 
 // Why a picture was not drawn.
 enum class Odmowa {
@@ -75,6 +80,12 @@ enum class Odmowa {
 
 // The helper's exit code when it cannot shut itself in (it reads nothing).
 inline constexpr int kKodBezKlatki = 4;
+// The helper's exit code when its lifeline closed: the program is gone.
+inline constexpr int kKodBezProgramu = 5;
+// In the helper: the descriptor of its lifeline, the reading end of a pipe
+// whose other end only the program holds while it waits for the picture
+// (rysownik/klatka.h); -1 when it was started without one.
+int LinaPomocnika();
 
 struct Rysunek {
     QImage obraz;                        // null unless drawn
@@ -99,8 +110,11 @@ QImage ObrazZPliku(const QString &path);
 // drawn at the first call and handed back from memory while the same bytes
 // are asked for, a refusal that the bytes earn included; each owner keeps
 // its latest picture. A refusal for the processor time the bytes ask
-// (ZaDuzoPracy) is remembered like one for bytes that hold no picture; a
-// picture not drawn within the wall-clock wait (ZaDlugo: the machine, not
+// (ZaDuzoPracy), which grows with the machine's load, is remembered only
+// when it is the second for the same bytes: after the first the next call
+// draws again, so that a quieter moment can draw them. One for bytes that
+// hold no picture is remembered at once; a picture not drawn within the
+// wall-clock wait (ZaDlugo: the machine, not
 // the bytes), one whose helper was killed from outside (Przerwany) or one
 // not drawn for want of the helper or of its sandbox is not: the next call
 // draws again.

@@ -3,35 +3,77 @@
 // The sandbox the picture helper draws in. The picture's bytes come from
 // others, and a fault in a picture library they reach (Qt's image readers,
 // libwmf) could run their code with the user's rights: before the helper
-// reads a byte it shuts itself in, and the kernel holds it there.
+// reads a byte it shuts itself in, and the kernel holds it there. As built:
 //
-// It drops every capability it has (a helper of a program run as root keeps
-// root's user but loses its powers: it cannot reach into a process the
-// kernel keeps from tracing, nor pass a file's permissions), and then loads
-// a seccomp filter, kept by every thread, that allows only what the helper
-// needs to read a picture and write its pixels (klatka.cpp lists each call
-// and why): reading, writing to its standard output and error, memory
-// (no new code but a library's file mapped read-only), threads of its own
-// process, opening files for reading only, time, random bytes, ending. A
-// few calls its libraries make and go on without are refused with an
-// error: opening for writing, making a folder, a socket, an ioctl, clone3
-// (threads come through clone). Any other call ends the process at once
-// (SIGSYS), so that a library refused something it waits on cannot hang.
-// Out of reach thereby: writing, changing or removing a file; sockets;
-// starting a program or a process; signals to another process; another
-// process's files (pidfd), memory or limits; terminals; locks; shared
-// memory and message queues; namespaces; keyrings; perf events.
+//  1. What it can name. Only the folders drawing needs can be opened, and
+//     only for reading: the fonts (/usr/share/fonts, /usr/local/share/fonts,
+//     X11's), fontconfig's configuration and caches (/etc/fonts,
+//     /var/cache/fontconfig, /usr/lib/fontconfig) and the locale
+//     (/usr/lib/locale, /usr/share/locale). Nothing else opens: no
+//     terminal (/dev/pts, /dev/tty), no /proc (the program's or another
+//     process's memory, descriptors or environment), no home folder, no
+//     work or company folder, no FIFO, no library or program. The kernel's
+//     Landlock (5.13 and later) holds it to those folders; where the
+//     kernel has none, the helper sees a root of its own (a new user and
+//     mount namespace: an empty, read-only file system with only those
+//     folders bound into it, read-only, and no /proc or /dev). A helper
+//     that can build neither draws nothing (platform::Odmowa::BezKlatki).
+//     Qt's plugins and the libraries they need are loaded before the
+//     helper shuts itself in (rysownik/main.cpp), so nothing is loaded,
+//     and no code mapped, after.
+//  2. What it may call. It drops every capability it has (a helper of a
+//     program run as root keeps root's user but loses its powers), and
+//     loads a seccomp filter, kept by every thread, that allows only what
+//     the helper needs to read a picture and write its pixels (klatka.cpp
+//     lists each call and why): reading, writing to its standard output and
+//     error, memory that is never executable (no mapping is made or made
+//     executable once it is shut in: no new code, not even a file's),
+//     threads of its own process, futexes of its own process only (private
+//     ones; a wait, which can only stop the helper, also on a thread's
+//     end), opening files for reading only, time, random bytes, ending. A
+//     few calls its libraries make and go on without are refused with an
+//     error: opening for writing, making a folder, a socket, an ioctl,
+//     clone3 (threads come through clone). Any other call, and a call
+//     through another machine's table (i386's int 0x80, x32), ends the
+//     process at once (SIGSYS), so that a library refused something it
+//     waits on cannot hang. Out of reach thereby: writing, changing or
+//     removing a file; sockets; starting a program or a process; signals to
+//     another process; another process's files (pidfd), memory, futexes or
+//     limits; terminals; locks; shared memory and message queues;
+//     namespaces; keyrings; perf events.
+//  3. Its lifeline. The program hands it the reading end of a pipe whose
+//     other end only the program holds (platform::LinaPomocnika); a
+//     thread of the helper waits on it and ends the helper
+//     (platform::kKodBezProgramu) the moment it closes, that is when the
+//     program ends, however it ends (kill -9 included).
 //
-// The program starts the helper in a session of its own, ending with the
-// program, while the program itself cannot be traced or read by its user's
-// other processes (platform::Narysuj): so a read-only open of
-// /proc/<program>/mem or /fd is refused too.
+// The program starts the helper in a session of its own, while the program
+// itself cannot be traced or read by its user's other processes
+// (platform::Narysuj).
 
 namespace platform::rysownik {
 
-// Shuts the calling process in; false when the kernel or libseccomp cannot
-// build or load the filter (the helper then draws nothing). The helper and
-// the tests' stand-ins for it call it alike.
-bool Zamknij();
+// How the helper was held to the folders drawing needs.
+enum class Sposob {
+    Brak,        // not shut in
+    Landlock,    // the kernel's Landlock
+    Przestrzen,  // a root of its own in a new user and mount namespace
+};
+
+// Shuts the calling process in (1 to 3 above), `lina` its lifeline's
+// descriptor (-1: none, a helper started by hand); false when neither way of
+// holding it to its folders, nor the filter, can be built (the helper then
+// draws nothing), or when it already runs more than one thread (Landlock
+// would not hold the others). The helper and the tests' stand-ins for it
+// call it alike.
+bool Zamknij(int lina);
+
+// How the last Zamknij held the process (Brak when it failed).
+Sposob Zamkniety();
+
+// For the tests only: Zamknij as on a kernel without Landlock (the
+// namespace's root alone), so that a machine with Landlock tries that way
+// too.
+bool ZamknijBezLandlocka(int lina);
 
 } // namespace platform::rysownik

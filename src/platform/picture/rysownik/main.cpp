@@ -5,40 +5,54 @@
 // machine's order) and the pixels (QImage::Format_RGB32, line after line)
 // and the exit code is 0; a picture that cannot be drawn ends with 1 and
 // no output, and 4 (platform::kKodBezKlatki) means the sandbox could not be
-// set up (nothing is read then). The program (platform::Narysuj) starts it with no environment of
-// its own and bounds on its processor time and memory.
+// set up (nothing is read then), 5 (kKodBezProgramu) that the program
+// ended meanwhile. The program (platform::Narysuj) starts it with no
+// environment of its own, a lifeline, and bounds on its processor time and
+// memory.
 
 #include "platform/picture/obraz.h"
 #include "platform/picture/rysownik/klatka.h"
 #include "platform/picture/rysownik/rysuj.h"
 
-#include <QCoreApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 
 #include <cstdio>
-#include <memory>
 #include <unistd.h>
+
+namespace {
+
+// Every plugin a drawing may need, loaded before the helper shuts itself
+// in: once in, no code is mapped any more (rysownik/klatka.h). The
+// offscreen display, whose fonts draw a metafile's text, comes with the
+// application; each image reader's plugin with a reader asked for its
+// format.
+void zaladujWtyczki()
+{
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        QBuffer pusty;
+        pusty.open(QIODevice::ReadOnly);
+        QImageReader czytnik(&pusty, format);
+        (void)czytnik.canRead();
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    zaladujWtyczki();
     // Shut in before a byte of the picture is read.
-    if (!platform::rysownik::Zamknij())
+    if (!platform::rysownik::Zamknij(platform::LinaPomocnika()))
         return platform::kKodBezKlatki;
     QFile wejscie;
     if (!wejscie.open(stdin, QIODevice::ReadOnly))
         return 2;
     const QByteArray bajty = wejscie.readAll();
-    // A metafile's text is drawn with Qt's fonts, which need the
-    // application of a display (an offscreen one); another picture needs
-    // neither the fonts nor the display, nor libwmf's set-up.
-    std::unique_ptr<QCoreApplication> app;
-    if (platform::WmfDlugosc(bajty) > 0) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
     QImage obraz = platform::rysownik::Narysuj(bajty);
     if (obraz.isNull())
         return 1;
