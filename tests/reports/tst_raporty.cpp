@@ -1080,8 +1080,9 @@ void TstRaporty::logoWrogie()
     // A logo that asks more work than a logo may is one to remove.
     QCOMPARE(LogoBezObrazu(platform::Odmowa::ZaDuzoPracy),
              QStringLiteral("Wydruk będzie bez logo firmy: logo zapisane w bazie jest zbyt złożone (jego rysowanie "
-                            "przerwano po 10 s pracy procesora). Usuń je albo wczytaj inne w oknie \"Dane firmy\" "
-                            "(menu Baza)."));
+                            "przerwano po %1 s pracy procesora). Usuń je albo wczytaj inne w oknie \"Dane firmy\" "
+                            "(menu Baza).")
+                 .arg(platform::kCzasProcesoraS));
     // A logo not drawn in time is not one to remove: the next printout
     // draws it again.
     QCOMPARE(LogoBezObrazu(platform::Odmowa::ZaDlugo),
