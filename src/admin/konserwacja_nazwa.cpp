@@ -166,6 +166,7 @@ bool BaseRename(const QString &path, const QString &oldName, const QString &newN
         // log would stay under the old name), or the rename is refused as
         // busy.
         const platform::db::EngineWriteLock pisarze(path, use.file(), haslo);
+        pisarze.requireNoUnfinishedChange();
         const QString folder = FolderKopiiRoboczych();
         const QString base = oldName + QStringLiteral(" przed zmianą nazwy");
         kopia = KopiaBezpieczenstwa(folder, base, teraz());

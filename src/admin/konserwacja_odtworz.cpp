@@ -98,6 +98,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
             // rollback journal first (its log would be played over the
             // restored file), or the restore is refused as busy.
             pisarze.emplace(path, use->file(), hasloBiezace);
+            pisarze->requireNoUnfinishedChange();
         } catch (const DbError &e) {
             blad = e.message() + QStringLiteral(" Baza nie została odtworzona.");
         }

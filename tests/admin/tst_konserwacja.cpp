@@ -2350,10 +2350,12 @@ void TstKonserwacja::renameKeepsAnotherProgramsWrite_data()
 {
     QTest::addColumn<QString>("haslo");
     QTest::addColumn<bool>("odPoczatku");
+    QTest::addColumn<bool>("zabity");
     for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
         const QByteArray kind = haslo.isEmpty() ? "plain (python3's sqlite3)" : "encrypted (the sqlcipher tool)";
-        QTest::newRow(kind + ", a write held as the rename starts") << haslo << true;
-        QTest::newRow(kind + ", a write begun at the safety copy") << haslo << false;
+        QTest::newRow(kind + ", a write held as the rename starts") << haslo << true << false;
+        QTest::newRow(kind + ", a write begun at the safety copy") << haslo << false << false;
+        QTest::newRow(kind + ", a write killed before its commit") << haslo << true << true;
     }
 }
 
@@ -2362,11 +2364,14 @@ void TstKonserwacja::renameKeepsAnotherProgramsWrite_data()
 // makes the rename say the file is busy and change nothing (the write
 // commits afterwards, into the file under its old name); one it begins
 // while the safety copy is made is told the file is busy, and the renamed
-// file is whole.
+// file is whole. A write killed before its commit, part of it in the file
+// and its journal beside it, makes the rename refuse too: the program's
+// next opening rolls it back.
 void TstKonserwacja::renameKeepsAnotherProgramsWrite()
 {
     QFETCH(QString, haslo);
     QFETCH(bool, odPoczatku);
+    QFETCH(bool, zabity);
     Program p(haslo);
     int strona = 0;
     {
@@ -2375,6 +2380,13 @@ void TstKonserwacja::renameKeepsAnotherProgramsWrite()
         o.password = haslo;
         db.open(p.path(), o);
         db.execute(QStringLiteral("CREATE TABLE notatki (tresc TEXT)"));
+        // Rows enough that a change of them all spills into the file
+        // before its commit.
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 1000; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(500, QChar(u'a' + i % 26))});
+        tx.commit();
         strona = db.cipherPageSize();
     }
     InnyProgram inny;
@@ -2385,8 +2397,19 @@ void TstKonserwacja::renameKeepsAnotherProgramsWrite()
     const QString nowa = p.env.path(QStringLiteral("Biuro.mdb"));
     QByteArray przed;
     if (odPoczatku) {
+        // A small cache: the change spills into the file before its commit.
+        QCOMPARE(inny.wykonaj(QStringLiteral("PRAGMA cache_size = 10")), QString());
         QCOMPARE(inny.wykonaj(QStringLiteral("BEGIN IMMEDIATE")), QString());
         QCOMPARE(inny.wykonaj(QStringLiteral("UPDATE swgko SET nazwa = nazwa || ' zmieniona'")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("UPDATE balast SET t = t || '#'")), QString());
+        if (zabity) {
+            // Killed while the program's connection is closed (any
+            // opening of the file rolls the change back); its journal,
+            // whose header says the file was written, stays.
+            core::BaseDisconnect();
+            inny.zabij();
+            QVERIFY(bajty(p.path() + QStringLiteral("-journal")).left(1) != QByteArray(1, '\0'));
+        }
         przed = bajty(p.path());
     }
     const QString robocze = QFileInfo(FolderKopiiRoboczych()).canonicalFilePath();
@@ -2403,7 +2426,22 @@ void TstKonserwacja::renameKeepsAnotherProgramsWrite()
     platform::db::maint::TempCopy::atRename = {};
     core::BaseDisconnect();
     const QString texts = ask.texts().join('|');
-    if (odPoczatku) {
+    if (zabity) {
+        QVERIFY2(!zmieniona, qPrintable(texts));
+        QVERIFY2(texts.contains(QStringLiteral("zmiany, której inny program nie dokończył")), qPrintable(texts));
+        QVERIFY(!QFileInfo::exists(nowa));
+        // Opened again, the change is rolled back: the file as it was.
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(p.path(), o);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM swgko WHERE instr(nazwa, ' zmieniona') > 0")).toLongLong(),
+                 qlonglong(0));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM balast WHERE substr(t, -1) = '#'")).toLongLong(), qlonglong(0));
+        db.close();
+        QVERIFY(platform::db::integrityCheck(p.path(), haslo).isEmpty());
+        QCOMPARE(liczba(p.path(), haslo), qlonglong(300));
+    } else if (odPoczatku) {
         QVERIFY2(!zmieniona, qPrintable(texts));
         QVERIFY2(texts.contains(QStringLiteral("inny program lub użytkownik właśnie z niej korzysta")), qPrintable(texts));
         QVERIFY(!QFileInfo::exists(nowa));

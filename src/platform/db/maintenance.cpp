@@ -1028,11 +1028,17 @@ namespace {
 
 // The engine's journal at `journal` is one it would play back: there, not
 // empty, its header not cleared (the engine's own test of a hot journal).
+// Read through a descriptor of its own: no lock of this process lies on
+// the journal.
 bool journalStands(const QString &journal)
 {
-    EngineFile f;
+    const int fd = ::open(QFile::encodeName(journal).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
     char first = 0;
-    return f.open(QFile::encodeName(journal).constData()) == 0 && f.read(&first, 1, 0) == 1 && first != 0;
+    const bool stands = ::pread(fd, &first, 1, 0) == 1 && first != 0;
+    ::close(fd);
+    return stands;
 }
 
 } // namespace
@@ -1060,18 +1066,23 @@ EngineWriteLock::EngineWriteLock(const QString &path, const FileIdentity &expect
     }
     if (rc != SQLITE_OK)
         throw busyElsewhere(path, QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    m_path = path;
+    m_journal = name + QStringLiteral("-journal");
+}
+
+void EngineWriteLock::requireNoUnfinishedChange() const
+{
     // Under the write lock nobody writes: a journal beside the file is a
     // change another program began and never finished (it was killed), and
-    // the file holds part of it. Copied, renamed or replaced now, the file
-    // would keep the half change, or the journal would stay behind under
-    // the old name. The program's next opening of the file rolls it back.
-    const QString journal = name + QStringLiteral("-journal");
-    if (journalStands(journal))
+    // the file holds part of it. Copied or renamed now, the file would keep
+    // the half change, or the journal would stay behind under the old name.
+    // The program's next opening of the file rolls it back.
+    if (journalStands(m_journal))
         throw DbError(err::Exclusive,
                       QStringLiteral("Obok bazy danych „%1” leży dziennik „%2” zmiany, której inny program nie "
                                      "dokończył (został zamknięty w jej trakcie), a plik bazy zawiera jej część. "
                                      "Otwórz bazę w programie (zmiana zostanie wtedy wycofana) i spróbuj ponownie.")
-                          .arg(shown(path), shown(journal)));
+                          .arg(shown(m_path), shown(m_journal)));
 }
 
 EngineWriteLock::~EngineWriteLock() = default;

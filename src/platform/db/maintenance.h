@@ -211,9 +211,7 @@ class EngineFile;
 // with such a log beside it, is first brought back to a rollback journal
 // (the log checkpointed into it, journal_mode=DELETE), which the engine
 // allows only while nobody else has the file open: refused as busy
-// otherwise. A journal of another program's unfinished change beside the
-// file (it was killed while it wrote) is refused too: the file holds part
-// of that change until the program's next opening rolls it back.
+// otherwise.
 class EngineWriteLock {
 public:
     explicit EngineWriteLock(const QString &path, const FileIdentity &expected = {},
@@ -222,8 +220,17 @@ public:
     EngineWriteLock(const EngineWriteLock &) = delete;
     EngineWriteLock &operator=(const EngineWriteLock &) = delete;
 
+    // Refused (err::Exclusive) while the journal of another program's
+    // unfinished change stands beside the file (it was killed as it wrote):
+    // the file holds part of that change until the program's next opening
+    // rolls it back. What a step that copies or renames the file as it
+    // stands checks first (a repair rolls such a change back itself).
+    void requireNoUnfinishedChange() const;
+
 private:
     std::unique_ptr<EngineFile> m_file;
+    QString m_path;
+    QString m_journal;
 };
 
 } // namespace platform::db
