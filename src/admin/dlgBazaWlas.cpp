@@ -392,7 +392,7 @@ void dlgBazaWlas::HasloZmiana()
     try {
         // Only on the file that was open, whatever stands under its name now.
         const platform::db::ExclusiveUse use(w->Folder, core::BazaPlikDla(w->Folder));
-        platform::db::changePassword(w->Folder, stare, nowe);
+        platform::db::changePassword(use, stare, nowe);
         PlikPoKonserwacji(w->Folder, use);
     } catch (const platform::db::DbError &e) {
         blad = e.message();

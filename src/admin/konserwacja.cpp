@@ -288,6 +288,14 @@ QStringList KopieBezHasla(const QString &nazwa)
     return kopie;
 }
 
+void PozostalosciKopiiUsun(const QString &path)
+{
+    const QString nazwa = NazwaBazy(path);
+    const QString wlasny = core::RegRead(KluczBazy(nazwa), QStringLiteral("Kopia folder"), QString());
+    for (const QString &folder : {QFileInfo(path).absolutePath(), wlasny, core::FolderArchiwum})
+        platform::db::removeLeftoverCopiesIn(folder);
+}
+
 // ---- Windows and the connection ----------------------------------------------
 
 void PlikPoKonserwacji(const QString &path, const platform::db::ExclusiveUse &use, const QString &nowaNazwa)

@@ -50,7 +50,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
         }
         KopieBezpieczenstwaPrzytnij(FolderKopiiRoboczych(), nazwa + QStringLiteral(" przed defrag"));
         try {
-            platform::db::compactDatabase(path, password);
+            platform::db::compactDatabase(use, password);
         } catch (const DbError &e) {
             klepsydra.zwolnij();
             // The compaction's own message says that it failed, why, and

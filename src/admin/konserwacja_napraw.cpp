@@ -111,7 +111,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
         // A copy without some of the rows takes the database's place only
         // when the user, told how many, agrees.
         const platform::db::RepairReport raport =
-            platform::db::repairDatabase(path, haslo, path, [&](const platform::db::RepairReport &r) {
+            platform::db::repairDatabase(use, haslo, [&](const platform::db::RepairReport &r) {
                 klepsydra.zwolnij();
                 return ask.pytanie(core::MessageBox::Warning, core::ProgramTytul(), BrakiNaprawy(plik, r, kopia), true);
             });

@@ -159,6 +159,14 @@ bool BaseRename(const QString &path, const QString &oldName, const QString &newN
         // since: its safety copy, its rename and its opening again go only
         // to that file.
         const platform::db::ExclusiveUse use(path, core::BazaPlikDla(path));
+        // Nor may another program write it from before its safety copy to
+        // the rename: its change would go on into the file under the new
+        // name while its journal kept the old one. A file in
+        // write-ahead-log mode goes back to a rollback journal first (its
+        // log would stay under the old name), or the rename is refused as
+        // busy.
+        const platform::db::EngineWriteLock pisarze(path, use.file(), haslo);
+        pisarze.requireNoUnfinishedChange();
         const QString folder = FolderKopiiRoboczych();
         const QString base = oldName + QStringLiteral(" przed zmianą nazwy");
         kopia = KopiaBezpieczenstwa(folder, base, teraz());

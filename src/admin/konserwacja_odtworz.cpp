@@ -93,11 +93,12 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
             // Nor may another program write the file from before its
             // safety copy to the swap: a row it committed meanwhile would
             // be in neither file. It commits before (the row is in the
-            // safety copy) or waits and is told the file is busy. (A file
-            // another program keeps in write-ahead-log mode is copied from
-            // the file held alone, and its writers lock another file.)
-            if (!platform::db::isWriteAheadLogFile(path))
-                pisarze.emplace(path, use->file());
+            // safety copy) or waits and is told the file is busy. A file
+            // another program keeps in write-ahead-log mode goes back to a
+            // rollback journal first (its log would be played over the
+            // restored file), or the restore is refused as busy.
+            pisarze.emplace(path, use->file(), hasloBiezace);
+            pisarze->requireNoUnfinishedChange();
         } catch (const DbError &e) {
             blad = e.message() + QStringLiteral(" Baza nie została odtworzona.");
         }

@@ -74,6 +74,20 @@ bool BaseConnectSame(const QString &path, const QString &password, bool readOnly
                      const platform::db::FileIdentity &expected, QString &error)
 {
     const bool finished = BazaPlikPoKonserwacji && path == BazaPlikNazwa;
+    const auto elsewhere = [&] {
+        BazaPlik = expected;
+        BazaPlikPoKonserwacji = finished;
+        error = platform::db::nameLeadsElsewhere(path, finished).message();
+        return false;
+    };
+    // The file under the name is compared first: another file put there is
+    // never tried with the password (its failure would tell of the
+    // password, not of the file).
+    if (const platform::db::FileIdentity now = platform::db::identityOfName(path);
+        now.valid() && !platform::db::isFileMeant(path, now, expected)) {
+        BaseDisconnect();
+        return elsewhere();
+    }
     if (!BaseConnect(path, password, readOnly, false)) {
         error.clear();
         return false;
@@ -81,10 +95,7 @@ bool BaseConnectSame(const QString &path, const QString &password, bool readOnly
     if (platform::db::isFileMeant(path, BazaDb.fileIdentity(), expected))
         return true;
     BaseDisconnect();
-    BazaPlik = expected;
-    BazaPlikPoKonserwacji = finished;
-    error = platform::db::nameLeadsElsewhere(path, finished).message();
-    return false;
+    return elsewhere();
 }
 
 BazaWpis *BazaBiezaca()

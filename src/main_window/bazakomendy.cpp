@@ -237,6 +237,7 @@ void BazaPoleceniaUstaw(mdiMenu &menu)
 
 void KonserwacjaOkresowa(const QString &path, const QString &haslo)
 {
+    admin::PozostalosciKopiiUsun(path);
     admin::BaseDefrag(path, haslo, false, core::RozmowaOkna());
     admin::BaseToArchiw(path, haslo, false, core::RozmowaOkna());
 }

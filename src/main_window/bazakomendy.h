@@ -28,7 +28,9 @@ class mdiMenu;
 void BazaPoleceniaUstaw(mdiMenu &menu);
 
 // The periodic compaction and copy (each when it is due) of a database the
-// start-up admitted, by its path and password.
+// start-up admitted, by its path and password; first the hidden copies a
+// killed backup copy or save as left are cleared
+// (admin::PozostalosciKopiiUsun).
 void KonserwacjaOkresowa(const QString &path, const QString &haslo);
 
 // The compaction (true) or the copy (false) of the open database, forced,

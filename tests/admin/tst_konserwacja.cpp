@@ -7,15 +7,18 @@
 // password, a bad name, a file in the way) leave the database whole and no
 // half-written copy under a copy's name.
 
+#include "admin/dlgBazaWlas.h"
 #include "admin/konserwacja.h"
 #include "core/baza.h"
 #include "core/coretest.h"
+#include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
+#include "fixtures/zalogowany.h"
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/bazakomendy.h"
 #include "platform/db/database.h"
@@ -36,6 +39,7 @@
 #include <functional>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -282,6 +286,13 @@ for line in sys.stdin:
         });
         return lines.join(u' ');
     }
+    // The program killed where it stands: a write it holds is never
+    // finished, and what it keeps beside the file stays there.
+    void zabij()
+    {
+        m_proces.kill();
+        m_proces.waitForFinished(60000);
+    }
     ~InnyProgram()
     {
         m_proces.closeWriteChannel();
@@ -348,6 +359,16 @@ private slots:
     void renameKeepsToTheFileOpened();
     void restoreKeepsAnotherProgramsWrite_data();
     void restoreKeepsAnotherProgramsWrite();
+    void everyStepKeepsToTheFileHeld_data();
+    void everyStepKeepsToTheFileHeld();
+    void renameKeepsAnotherProgramsWrite_data();
+    void renameKeepsAnotherProgramsWrite();
+    void writeAheadLogFileIsMaintainedWhole_data();
+    void writeAheadLogFileIsMaintainedWhole();
+    void passwordRemovedThenNameReplaced_data();
+    void passwordRemovedThenNameReplaced();
+    void killedCopyLeftoverGoneAtStart_data();
+    void killedCopyLeftoverGoneAtStart();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -2215,6 +2236,468 @@ void TstKonserwacja::restoreKeepsAnotherProgramsWrite()
     }
     QVERIFY(platform::db::integrityCheck(p.path(), haslo).isEmpty());
     QCOMPARE(p.pozostalosci(), QStringList());
+}
+
+void TstKonserwacja::everyStepKeepsToTheFileHeld_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<int>("operacja");
+    QTest::addColumn<bool>("przyPodmianie");
+    QTest::addColumn<QString>("rodzaj");
+    const char *nazwy[] = {"compaction", "repair", "password change"};
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")})
+        for (int operacja = 0; operacja < 3; ++operacja)
+            for (const bool przyPodmianie : {false, true})
+                for (const char *rodzaj : {"copy", "symbolic", "renamed"}) {
+                    // A password change makes no safety copy: its first
+                    // copy is its new file, which refuses a name leading
+                    // elsewhere as it begins.
+                    if (operacja == 2 && !przyPodmianie)
+                        continue;
+                    QTest::addRow("%s, %s, %s, %s", haslo.isEmpty() ? "plain" : "encrypted", nazwy[operacja],
+                                  przyPodmianie ? "as the new file takes the name" : "at the first copy", rodzaj)
+                        << haslo << operacja << przyPodmianie << QString::fromLatin1(rodzaj);
+                }
+}
+
+// Another program (a colleague on the share) moves the database away and
+// puts another file under its name while a step that replaces the file
+// runs: as its first copy is made (the safety copy of compaction and
+// repair, the new file of a password change), or just as its new file
+// takes the name. The step works on the file it holds or on none: it
+// refuses and says why, the other file stays under the name and the
+// database where it was moved, both byte for byte, nothing is left beside
+// them, and nothing says that the step was done.
+void TstKonserwacja::everyStepKeepsToTheFileHeld()
+{
+    QFETCH(QString, haslo);
+    QFETCH(int, operacja);
+    QFETCH(bool, przyPodmianie);
+    QFETCH(QString, rodzaj);
+    Program p(haslo);
+    fixture::Zalogowany zalogowany;
+    Rozmowa ask;
+    core::KontekstProgramu kontekst{&ask};
+    core::KontekstZakres zakres{kontekst};
+    const QString przeniesiona = p.env.path(QStringLiteral("przeniesiona.mdb"));
+    const QString obca = p.env.path(QStringLiteral("obca.mdb"));
+    QVERIFY(QFile::copy(p.path(), obca));
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(obca, o);
+        db.execute(QStringLiteral("DELETE FROM swgko WHERE rowid > 5"));
+    }
+    const QByteArray obcaPrzed = bajty(obca);
+    QByteArray naszaPrzed;
+    const auto podmien = [&] {
+        naszaPrzed = bajty(p.path());
+        QVERIFY(podmienNazwe(p.path(), przeniesiona, obca, rodzaj));
+    };
+    platform::db::maint::TempCopy::beforeCopy = [&](const QString &) {
+        if (!przyPodmianie && naszaPrzed.isEmpty())
+            podmien();
+    };
+    platform::db::maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+        if (przyPodmianie && !renamed && QFileInfo(to).fileName() == QStringLiteral("Firma.mdb") && naszaPrzed.isEmpty())
+            podmien();
+    };
+    QVERIFY(p.polacz());
+    switch (operacja) {
+    case 0:
+        core::BaseDisconnect();
+        BaseDefrag(p.path(), haslo, true, ask);
+        break;
+    case 1: BaseReapir(p.path(), ask); break;
+    case 2: {
+        // The password command of the database's properties: a plain file
+        // gets one, an encrypted one loses it.
+        core::BaseSetUser(core::BazaDb, QStringLiteral("AD"));
+        dlgBazaWlas dlg;
+        ask.nowe = {QStringLiteral("nowe")};
+        ask.odpowiedzi = {true};
+        dlg.HasloZmiana();
+        break;
+    }
+    }
+    platform::db::maint::TempCopy::beforeCopy = {};
+    platform::db::maint::TempCopy::atRename = {};
+    core::BaseDisconnect();
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(!naszaPrzed.isEmpty(), qPrintable(texts));
+    QVERIFY2(texts.contains(QStringLiteral("nie jest już plikiem bazy danych, który był otwarty"))
+                 || texts.contains(QStringLiteral("nie prowadzi już do pliku bazy danych, który został otwarty")),
+             qPrintable(texts));
+    for (const char *done : {"pomyślnie", "sukcesem", "Operacja na bazie danych została wykonana",
+                             "zostało usunięte", "zabezpieczona nowym hasłem"})
+        QVERIFY2(!texts.contains(QString::fromUtf8(done)), qPrintable(texts));
+    QCOMPARE(QFileInfo(p.path()).isSymLink(), rodzaj == QLatin1String("symbolic"));
+    QCOMPARE(bajty(p.path()), obcaPrzed);
+    QCOMPARE(bajty(obca), obcaPrzed);
+    QCOMPARE(bajty(przeniesiona), naszaPrzed);
+    QCOMPARE(liczba(przeniesiona, haslo), qlonglong(300));
+    QCOMPARE(core::BazaLista[0].Haslo, haslo);
+    QCOMPARE(p.pozostalosci(), QStringList());
+    QCOMPARE(QFileInfo(obca).absoluteDir().entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+void TstKonserwacja::renameKeepsAnotherProgramsWrite_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<bool>("odPoczatku");
+    QTest::addColumn<bool>("zabity");
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
+        const QByteArray kind = haslo.isEmpty() ? "plain (python3's sqlite3)" : "encrypted (the sqlcipher tool)";
+        QTest::newRow(kind + ", a write held as the rename starts") << haslo << true << false;
+        QTest::newRow(kind + ", a write begun at the safety copy") << haslo << false << false;
+        QTest::newRow(kind + ", a write killed before its commit") << haslo << true << true;
+    }
+}
+
+// Another program, which knows nothing of the program's use lock, writes
+// the database while it is renamed: a write it holds as the rename starts
+// makes the rename say the file is busy and change nothing (the write
+// commits afterwards, into the file under its old name); one it begins
+// while the safety copy is made is told the file is busy, and the renamed
+// file is whole. A write killed before its commit, part of it in the file
+// and its journal beside it, makes the rename refuse too: the program's
+// next opening rolls it back.
+void TstKonserwacja::renameKeepsAnotherProgramsWrite()
+{
+    QFETCH(QString, haslo);
+    QFETCH(bool, odPoczatku);
+    QFETCH(bool, zabity);
+    Program p(haslo);
+    int strona = 0;
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(p.path(), o);
+        db.execute(QStringLiteral("CREATE TABLE notatki (tresc TEXT)"));
+        // Rows enough that a change of them all spills into the file
+        // before its commit.
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 1000; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(500, QChar(u'a' + i % 26))});
+        tx.commit();
+        strona = db.cipherPageSize();
+    }
+    InnyProgram inny;
+    if (!inny.start(p.path(), haslo, strona, 0))
+        QSKIP("python3 (plain files) or the sqlcipher tool (encrypted ones) is not installed");
+    QCOMPARE(inny.wykonaj(QStringLiteral("SELECT count(*) FROM sqlite_master")), QString());
+    QVERIFY(p.polacz());
+    const QString nowa = p.env.path(QStringLiteral("Biuro.mdb"));
+    QByteArray przed;
+    if (odPoczatku) {
+        // A small cache: the change spills into the file before its commit.
+        QCOMPARE(inny.wykonaj(QStringLiteral("PRAGMA cache_size = 10")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("BEGIN IMMEDIATE")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("UPDATE swgko SET nazwa = nazwa || ' zmieniona'")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("UPDATE balast SET t = t || '#'")), QString());
+        if (zabity) {
+            // Killed while the program's connection is closed (any
+            // opening of the file rolls the change back); its journal,
+            // whose header says the file was written, stays.
+            core::BaseDisconnect();
+            inny.zabij();
+            QVERIFY(bajty(p.path() + QStringLiteral("-journal")).left(1) != QByteArray(1, '\0'));
+        }
+        przed = bajty(p.path());
+    }
+    const QString robocze = QFileInfo(FolderKopiiRoboczych()).canonicalFilePath();
+    QStringList odpowiedzi;
+    platform::db::maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+        if (odPoczatku || renamed || !wFolderze(to, robocze) || !odpowiedzi.isEmpty())
+            return;
+        for (const QString &sql : {QStringLiteral("BEGIN IMMEDIATE"),
+                                   QStringLiteral("INSERT INTO notatki VALUES ('wiersz obcy')"), QStringLiteral("COMMIT")})
+            odpowiedzi << inny.wykonaj(sql);
+    };
+    Rozmowa ask;
+    const bool zmieniona = BaseRename(p.path(), "Firma", "Biuro", ask);
+    platform::db::maint::TempCopy::atRename = {};
+    core::BaseDisconnect();
+    const QString texts = ask.texts().join('|');
+    if (zabity) {
+        QVERIFY2(!zmieniona, qPrintable(texts));
+        QVERIFY2(texts.contains(QStringLiteral("zmiany, której inny program nie dokończył")), qPrintable(texts));
+        QVERIFY(!QFileInfo::exists(nowa));
+        // Opened again, the change is rolled back: the file as it was.
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(p.path(), o);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM swgko WHERE instr(nazwa, ' zmieniona') > 0")).toLongLong(),
+                 qlonglong(0));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM balast WHERE substr(t, -1) = '#'")).toLongLong(), qlonglong(0));
+        db.close();
+        QVERIFY(platform::db::integrityCheck(p.path(), haslo).isEmpty());
+        QCOMPARE(liczba(p.path(), haslo), qlonglong(300));
+    } else if (odPoczatku) {
+        QVERIFY2(!zmieniona, qPrintable(texts));
+        QVERIFY2(texts.contains(QStringLiteral("inny program lub użytkownik właśnie z niej korzysta")), qPrintable(texts));
+        QVERIFY(!QFileInfo::exists(nowa));
+        QCOMPARE(bajty(p.path()), przed);
+        QCOMPARE(inny.wykonaj(QStringLiteral("COMMIT")), QString());
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        o.readOnly = true;
+        db.open(p.path(), o);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM swgko WHERE instr(nazwa, ' zmieniona') > 0")).toLongLong(),
+                 qlonglong(300));
+        QVERIFY(platform::db::integrityCheck(p.path(), haslo).isEmpty());
+    } else {
+        QVERIFY2(zmieniona, qPrintable(texts));
+        QCOMPARE(odpowiedzi.size(), 3);
+        QVERIFY2(odpowiedzi[0].contains(QStringLiteral("locked")), qPrintable(odpowiedzi.join('|')));
+        QVERIFY(!QFileInfo::exists(p.path()));
+        QVERIFY(platform::db::integrityCheck(nowa, haslo).isEmpty());
+        QCOMPARE(liczba(nowa, haslo, QStringLiteral("notatki")), qlonglong(0));
+        QCOMPARE(liczba(nowa, haslo), qlonglong(300));
+    }
+    QCOMPARE(QFileInfo(p.path()).absoluteDir().entryList({QStringLiteral("*-journal"), QStringLiteral("*-wal")},
+                                                         QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+void TstKonserwacja::writeAheadLogFileIsMaintainedWhole_data()
+{
+    QTest::addColumn<bool>("odtworzenie");
+    QTest::addColumn<bool>("otwarta");
+    for (const bool odtworzenie : {true, false}) {
+        const QByteArray step = odtworzenie ? "restore" : "rename";
+        QTest::newRow(step + ", the other program keeps the file open") << odtworzenie << true;
+        QTest::newRow(step + ", the other program killed, its log beside the file") << odtworzenie << false;
+    }
+}
+
+// Another program sets the database to write-ahead-log mode and commits a
+// row, which stands in its log beside the file. While that program keeps
+// the file open, the restore and the rename refuse as busy and change
+// nothing; once it is gone (killed, its log left beside the file), they
+// bring the file back to a rollback journal first: the row is in the safety
+// copy (and, renamed, in the file), no log is left under the name to be
+// played over another file, and every file is whole. A write it tries
+// during the safety copy is told the file is busy.
+void TstKonserwacja::writeAheadLogFileIsMaintainedWhole()
+{
+    QFETCH(bool, odtworzenie);
+    QFETCH(bool, otwarta);
+    Program p;
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    QVERIFY2(QFileInfo::exists(KopiaBiezaca(core::FolderArchiwum, "Firma")), qPrintable(prep.texts().join('|')));
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("CREATE TABLE notatki (tresc TEXT)"));
+    }
+    const QString nowa = p.env.path(QStringLiteral("Biuro.mdb"));
+    InnyProgram inny;
+    if (!inny.start(p.path(), {}, 0, 0))
+        QSKIP("python3 is not installed");
+    QCOMPARE(inny.wykonaj(QStringLiteral("PRAGMA journal_mode = WAL")), QString());
+    QCOMPARE(inny.wykonaj(QStringLiteral("INSERT INTO notatki VALUES ('wiersz obcy')")), QString());
+    QVERIFY(QFileInfo::exists(p.path() + QStringLiteral("-wal")));
+    if (!otwarta) {
+        inny.zabij();
+        QVERIFY(QFileInfo(p.path() + QStringLiteral("-wal")).size() > 0);
+    }
+    QVERIFY(p.polacz());
+    core::BaseDisconnect();
+    const QByteArray przed = bajty(p.path());
+    const QByteArray logPrzed = bajty(p.path() + QStringLiteral("-wal"));
+    const QString robocze = QFileInfo(FolderKopiiRoboczych()).canonicalFilePath();
+    QStringList odpowiedzi;
+    platform::db::maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+        if (otwarta || renamed || !wFolderze(to, robocze) || !odpowiedzi.isEmpty())
+            return;
+        InnyProgram kolejny;
+        if (kolejny.start(p.path(), {}, 0, 0))
+            for (const QString &sql : {QStringLiteral("BEGIN IMMEDIATE"),
+                                       QStringLiteral("INSERT INTO notatki VALUES ('drugi obcy')"),
+                                       QStringLiteral("COMMIT")})
+                odpowiedzi << kolejny.wykonaj(sql);
+    };
+    Rozmowa ask;
+    ask.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    bool zrobione = false;
+    if (odtworzenie)
+        BaseFromArchiw(p.path(), ask);
+    else
+        zrobione = BaseRename(p.path(), "Firma", "Biuro", ask);
+    platform::db::maint::TempCopy::atRename = {};
+    core::BaseDisconnect();
+    const QString texts = ask.texts().join('|');
+    if (otwarta) {
+        QVERIFY2(texts.contains(QStringLiteral("inny program lub użytkownik właśnie z niej korzysta")), qPrintable(texts));
+        QVERIFY(!texts.contains(QStringLiteral("została odtworzona z kopii")));
+        QVERIFY(!zrobione);
+        QVERIFY(!QFileInfo::exists(nowa));
+        QCOMPARE(bajty(p.path()), przed);
+        QCOMPARE(bajty(p.path() + QStringLiteral("-wal")), logPrzed);
+        QCOMPARE(p.robocze(), QStringList());
+        // The other program goes on: its row is still there.
+        QCOMPARE(inny.wykonaj(QStringLiteral("SELECT count(*) FROM notatki")), QString());
+        return;
+    }
+    QCOMPARE(odpowiedzi.size(), 3);
+    QVERIFY2(odpowiedzi[0].contains(QStringLiteral("locked")), qPrintable(odpowiedzi.join('|')));
+    const QString plik = odtworzenie ? p.path() : nowa;
+    if (odtworzenie)
+        QVERIFY2(texts.contains(QStringLiteral("została odtworzona z kopii")), qPrintable(texts));
+    else
+        QVERIFY2(zrobione, qPrintable(texts));
+    for (const QString &name : {p.path(), nowa})
+        for (const char *beside : {"-wal", "-shm", "-journal"})
+            QVERIFY2(!QFileInfo::exists(name + QString::fromLatin1(beside)), qPrintable(name + beside));
+    QVERIFY(!platform::db::isWriteAheadLogFile(plik));
+    QVERIFY(platform::db::integrityCheck(plik, {}).isEmpty());
+    // The committed row: in the safety copy, and in the renamed file.
+    QCOMPARE(p.robocze().size(), 1);
+    const QString kopia = robocze + u'/' + p.robocze().constFirst();
+    QVERIFY(platform::db::integrityCheck(kopia, {}).isEmpty());
+    QCOMPARE(liczba(kopia, {}, QStringLiteral("notatki")), qlonglong(1));
+    if (!odtworzenie)
+        QCOMPARE(liczba(plik, {}, QStringLiteral("notatki")), qlonglong(1));
+    QCOMPARE(liczba(plik), qlonglong(300));
+}
+
+void TstKonserwacja::passwordRemovedThenNameReplaced_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    for (const char *rodzaj : {"copy", "symbolic", "renamed"})
+        QTest::newRow(rodzaj) << QString::fromLatin1(rodzaj);
+}
+
+// The password of an encrypted company is removed, and just after the new
+// file took the name another program puts another file (an encrypted one)
+// under it: the user hears that the password was removed and that the
+// name leads elsewhere now, never that it was not changed; the company's
+// file, moved away, opens without a password, and the other file is
+// neither opened nor changed.
+void TstKonserwacja::passwordRemovedThenNameReplaced()
+{
+    QFETCH(QString, rodzaj);
+    const QString haslo = QStringLiteral("tajne");
+    Program p(haslo);
+    fixture::Zalogowany zalogowany;
+    Rozmowa ask;
+    core::KontekstProgramu kontekst{&ask};
+    core::KontekstZakres zakres{kontekst};
+    const QString przeniesiona = p.env.path(QStringLiteral("przeniesiona.mdb"));
+    const QString obca = p.env.path(QStringLiteral("obca.mdb"));
+    QVERIFY(QFile::copy(p.path(), obca));
+    const QByteArray obcaPrzed = bajty(obca);
+    bool podmieniona = false;
+    platform::db::maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+        if (renamed && QFileInfo(to).fileName() == QStringLiteral("Firma.mdb") && !podmieniona)
+            podmieniona = podmienNazwe(p.path(), przeniesiona, obca, rodzaj);
+    };
+    QVERIFY(p.polacz());
+    core::BaseSetUser(core::BazaDb, QStringLiteral("AD"));
+    {
+        dlgBazaWlas dlg;
+        ask.odpowiedzi = {true};
+        dlg.HasloZmiana();
+    }
+    platform::db::maint::TempCopy::atRename = {};
+    core::BaseDisconnect();
+    QVERIFY(podmieniona);
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(texts.contains(QStringLiteral("Operacja na bazie danych została wykonana, ale nazwa")), qPrintable(texts));
+    QVERIFY2(!texts.contains(QStringLiteral("nie zostało zmienione")), qPrintable(texts));
+    QCOMPARE(core::BazaLista[0].Haslo, QString());
+    QCOMPARE(liczba(przeniesiona), qlonglong(300));
+    QCOMPARE(bajty(p.path()), obcaPrzed);
+    QCOMPARE(bajty(obca), obcaPrzed);
+}
+
+void TstKonserwacja::killedCopyLeftoverGoneAtStart_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<bool>("zapiszJako");
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
+        const QByteArray kind = haslo.isEmpty() ? "plain" : "encrypted";
+        QTest::newRow(kind + ", backup copy") << haslo << false;
+        QTest::newRow(kind + ", save as") << haslo << true;
+    }
+}
+
+// A backup copy or a save as killed while it writes its copy leaves the
+// copy's hidden working file beside its target: the program's next start
+// clears it (with the periodic compaction and copy off), and leaves
+// another program's working file that is still being written.
+void TstKonserwacja::killedCopyLeftoverGoneAtStart()
+{
+    QFETCH(QString, haslo);
+    QFETCH(bool, zapiszJako);
+    Program p(haslo);
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(p.path(), o);
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 3000; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(1000, QChar(u'a' + i % 26))});
+        tx.commit();
+    }
+    const QString zapis = p.env.path(QStringLiteral("Zapis.mdb"));
+    const QString folder = zapiszJako ? QFileInfo(p.path()).absolutePath() : core::FolderArchiwum;
+    const auto ukryte = [&] {
+        return QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+    };
+    QVERIFY(p.polacz());
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{1024 * 1024, 1024 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Rozmowa inChild;
+        inChild.wybor = zapis;
+        if (zapiszJako) {
+            BaseSaveAs(p.path(), inChild);
+        } else {
+            core::BaseDisconnect();
+            BaseToArchiw(p.path(), haslo, true, inChild);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "the run was not stopped by the file size limit");
+    core::BaseDisconnect();
+    QCOMPARE(ukryte().size(), 1);
+    // Another program's copy being written, locked by its writer.
+    const QString pisana = QDir(folder).filePath(QStringLiteral(".Inna.mdb.abc123.tmp"));
+    {
+        QFile f(pisana);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const int fd = ::open(QFile::encodeName(pisana).constData(), O_RDWR);
+    QVERIFY(fd >= 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    QVERIFY(::fcntl(fd, F_OFD_SETLK, &fl) == 0);
+    // The next start: the periodic compaction and copy are off.
+    main_window::KonserwacjaOkresowa(p.path(), haslo);
+    QCOMPARE(ukryte(), QStringList{QStringLiteral(".Inna.mdb.abc123.tmp")});
+    ::close(fd);
+    QVERIFY(!QFileInfo::exists(zapis));
+    QCOMPARE(liczba(p.path(), haslo), qlonglong(300));
 }
 
 QTEST_MAIN(TstKonserwacja)

@@ -2471,6 +2471,81 @@ private slots:
         QVERIFY(!fileBytes(copy).isEmpty());
     }
 
+    void heldNameLeadingElsewhereIsNeverTakenAgain_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("atSwap");
+        for (const QString &password : {QString(), QStringLiteral("hasło")}) {
+            const QByteArray kind = password.isEmpty() ? "plain, " : "encrypted, ";
+            QTest::newRow(kind + "a second use of the name") << password << -1 << false;
+            QTest::newRow(kind + "compaction") << password << int(Compaction) << false;
+            QTest::newRow(kind + "password") << password << int(Password) << false;
+            QTest::newRow(kind + "repair") << password << int(Repair) << false;
+            QTest::newRow(kind + "compaction, at the swap") << password << int(Compaction) << true;
+            QTest::newRow(kind + "password, at the swap") << password << int(Password) << true;
+            QTest::newRow(kind + "repair, at the swap") << password << int(Repair) << true;
+        }
+    }
+
+    // A file held for maintenance is moved away and another file put under
+    // its name, before a step below the holder runs or just as its new file
+    // takes the name: a second use taken under that name, and every step
+    // given the name, refuse that other file (it is never locked, read,
+    // rewritten or replaced as if it were the one held), and both files
+    // stay byte for byte.
+    void heldNameLeadingElsewhereIsNeverTakenAgain()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, step);
+        QFETCH(bool, atSwap);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        const QString moved = dir.filePath(QStringLiteral("Przeniesiona.mdb"));
+        QVERIFY(QFile::copy(makeDatabase(password, 200), path));
+        const QString theirsPath = makeDatabase(password, 7);
+        const QByteArray mine = fileBytes(path);
+        const QByteArray theirs = fileBytes(theirsPath);
+        const auto replace = [&] {
+            QVERIFY(QFile::rename(path, moved));
+            QVERIFY(QFile::copy(theirsPath, path));
+        };
+        QString message;
+        {
+            const ExclusiveUse use(path);
+            if (!atSwap)
+                replace();
+            maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+                if (atSwap && !renamed && QFileInfo(to).fileName() == QStringLiteral("Firma.mdb")
+                    && !QFileInfo::exists(moved))
+                    replace();
+            };
+            try {
+                switch (step) {
+                case -1: {
+                    const ExclusiveUse again(path);
+                    break;
+                }
+                case Compaction: compactDatabase(path, password); break;
+                case Password: changePassword(path, password, QStringLiteral("nowe")); break;
+                case Repair: repairDatabase(path, password, path); break;
+                }
+            } catch (const DbError &e) {
+                message = e.message();
+            }
+            maint::TempCopy::atRename = {};
+            // The name leads to a file the use does not stand for.
+            QVERIFY(!isFileMeant(path, identityOfName(path)));
+        }
+        QVERIFY2(message.contains(QStringLiteral("nie jest już plikiem bazy danych, który był otwarty"))
+                     || message.contains(QStringLiteral("nie prowadzi już do pliku bazy danych")),
+                 qPrintable(message));
+        QCOMPARE(fileBytes(path), theirs);
+        QCOMPARE(fileBytes(moved), mine);
+        QCOMPARE(everyFile(dir.path()), (QStringList{QStringLiteral("Firma.mdb"), QStringLiteral("Przeniesiona.mdb")}));
+    }
+
     void fileWithSecondNameRefusedBeforeAnyCopy_data()
     {
         QTest::addColumn<int>("operation");

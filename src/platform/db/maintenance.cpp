@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -189,9 +190,9 @@ DbError fileError(int e, const QString &message)
                    QString::fromLocal8Bit(std::strerror(e)));
 }
 
-void swapIn(int copyFd, const QString &copyPath, const QString &path);
-
 using Identity = std::pair<dev_t, ino_t>;
+
+void swapIn(int copyFd, const QString &copyPath, const QString &path, const Identity &target, bool &copyNameTaken);
 
 std::optional<Identity> identityOf(const QString &path, struct stat *out = nullptr)
 {
@@ -307,6 +308,40 @@ bool lockFile(int fd)
 
 } // namespace
 
+namespace {
+
+// Removes the working copies in `dir` whose names match `prefix` + "*.tmp"
+// (and, when `accept` is given, that it accepts) that nobody writes any
+// more, and the journals of copies that are gone.
+void removeUnlockedCopies(const QDir &dir, const QString &prefix,
+                          const std::function<bool(const QString &name)> &accept = {})
+{
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    // A copy's writer holds its lock while it lives: a copy whose lock can
+    // be taken was left by a run that was killed.
+    for (const QString &copy : dir.entryList({prefix + QStringLiteral("*.tmp")}, files)) {
+        if (accept && !accept(copy))
+            continue;
+        const QByteArray leftover = QFile::encodeName(dir.filePath(copy));
+        const int fd = ::open(leftover.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (lockFile(fd))
+            removeCopy(dir.filePath(copy));
+        ::close(fd);
+    }
+    // A journal whose copy is gone (its run was killed as it removed them).
+    for (const QString &journal : dir.entryList({prefix + QStringLiteral("*.tmp-journal")}, files)) {
+        if (accept && !accept(journal.chopped(8)))
+            continue;
+        const QString copy = dir.filePath(journal.chopped(8));
+        if (!QFileInfo::exists(copy))
+            QFile::remove(dir.filePath(journal));
+    }
+}
+
+} // namespace
+
 void removeLeftoverCopies(const QString &path)
 {
     QString name;
@@ -316,26 +351,18 @@ void removeLeftoverCopies(const QString &path)
         return;
     }
     const QFileInfo fi(name);
-    const QDir dir = fi.absoluteDir();
-    const QString prefix = u'.' + fi.fileName() + u'.';
-    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
-    // A copy's writer holds its lock while it lives: a copy whose lock can
-    // be taken was left by a run that was killed.
-    for (const QString &copy : dir.entryList({prefix + QStringLiteral("*.tmp")}, files)) {
-        const QByteArray leftover = QFile::encodeName(dir.filePath(copy));
-        const int fd = ::open(leftover.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        if (lockFile(fd))
-            removeCopy(dir.filePath(copy));
-        ::close(fd);
-    }
-    // A journal whose copy is gone (its run was killed as it removed them).
-    for (const QString &journal : dir.entryList({prefix + QStringLiteral("*.tmp-journal")}, files)) {
-        const QString copy = dir.filePath(journal.chopped(8));
-        if (!QFileInfo::exists(copy))
-            QFile::remove(dir.filePath(journal));
-    }
+    removeUnlockedCopies(fi.absoluteDir(), u'.' + fi.fileName() + u'.');
+}
+
+void removeLeftoverCopiesIn(const QString &folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return;
+    // Only the copies' own names: ".<name>.mdb.<letters and digits>.tmp".
+    static const QRegularExpression copyName(QStringLiteral("^\\..+\\.mdb\\.[0-9a-z]+\\.tmp$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    removeUnlockedCopies(dir, QStringLiteral("."), [](const QString &name) { return copyName.match(name).hasMatch(); });
 }
 
 QString replaceableName(const QString &path)
@@ -443,7 +470,7 @@ void TempCopy::finishWriting()
 
 void TempCopy::commit(bool replace)
 {
-    if (replace) {
+    if (replace && m_replacing) {
         // The name must still lead to the file it led to when the copy
         // began (the one this process holds, for a database).
         struct stat st {};
@@ -459,8 +486,16 @@ void TempCopy::commit(bool replace)
         }
         if (atRename)
             atRename(m_final, false);
-        swapIn(m_fd, m_path, m_final);
+        bool copyNameTaken = false;
+        try {
+            swapIn(m_fd, m_path, m_final, {dev_t(m_target.first), ino_t(m_target.second)}, copyNameTaken);
+        } catch (const DbError &) {
+            m_committed = copyNameTaken;
+            throw;
+        }
     } else {
+        // Nothing stood under the name when the copy began (or none is to
+        // be replaced): the copy takes it only while that is still so.
         if (atRename)
             atRename(m_final, false);
         if (!renameNoReplace(m_path, m_final))
@@ -681,28 +716,119 @@ void verifyPageCopy(const QString &copyPath, const QString &password, int pageSi
     copy.close();
 }
 
-// The copy takes the original's place in one step; the original stays
-// whole until then. The exclusive use of the original, held by this
-// process, passes to the copy first.
-void swapIn(int copyFd, const QString &copyPath, const QString &path)
+DbError cannotReplace(int e)
+{
+    return DbError(e == ENOSPC ? err::DiskFull : err::General,
+                   QStringLiteral("Nie można zastąpić pliku bazy danych jego nową kopią."),
+                   QString::fromLocal8Bit(std::strerror(e)));
+}
+
+// The copy takes the original's place in one step: the two names are
+// exchanged, so that the file that stood under the name is never gone
+// before it is known to be `target` (the file the name led to when the
+// copy began: the one held). Any other file put under the name meanwhile
+// comes back under it and the swap is refused; the original, out of the
+// name, goes. The exclusive use of the original, held by this process,
+// passes to the copy first. A file system that cannot exchange two names
+// (some network shares) gets the rename over the name, checked just
+// before it.
+void swapIn(int copyFd, const QString &copyPath, const QString &path, const Identity &target, bool &copyNameTaken)
 {
     holdReplacement(path, copyFd);
     const QByteArray from = QFile::encodeName(copyPath);
     const QByteArray to = QFile::encodeName(path);
-    if (::rename(from.constData(), to.constData()) != 0) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
         const int e = errno;
-        throw DbError(e == ENOSPC ? err::DiskFull : err::General,
-                      QStringLiteral("Nie można zastąpić pliku bazy danych jego nową kopią."),
-                      QString::fromLocal8Bit(std::strerror(e)));
+        if (e != EINVAL && e != ENOSYS && e != EOPNOTSUPP) {
+            dropReplacement(copyFd);
+            throw cannotReplace(e);
+        }
+        if (identityOf(path) != std::optional<Identity>(target)) {
+            dropReplacement(copyFd);
+            throw nameMoved(path);
+        }
+        if (::rename(from.constData(), to.constData()) != 0) {
+            const int e2 = errno;
+            dropReplacement(copyFd);
+            throw cannotReplace(e2);
+        }
+        syncFolder(path);
+        return;
     }
+    if (identityOf(copyPath) != std::optional<Identity>(target)) {
+        // Another file stood under the name: it goes back there.
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
+            const int e = errno;
+            // The copy's name holds the other file now: it stays.
+            copyNameTaken = true;
+            throw DbError(err::General,
+                          QStringLiteral("Pod nazwą „%1” stał inny plik niż baza danych, która była otwarta: ktoś "
+                                         "przeniósł bazę albo umieścił pod jej nazwą inny plik. Nowej kopii bazy "
+                                         "nie można było zabrać spod tej nazwy: stoi tam teraz nowa kopia bazy, a "
+                                         "plik, który stał pod nazwą, leży w pliku „%2”. Sprawdź, który plik jest "
+                                         "bazą firmy, i otwórz go ponownie.")
+                              .arg(shown(path), shown(copyPath)),
+                          QString::fromLocal8Bit(std::strerror(e)));
+        }
+        dropReplacement(copyFd);
+        syncFolder(path);
+        throw nameMoved(path);
+    }
+    // The original, now under the copy's name.
+    ::unlink(from.constData());
     syncFolder(path);
+}
+
+DbError busyElsewhere(const QString &path, const QString &detail, int rc)
+{
+    return DbError(err::Exclusive,
+                   QStringLiteral("Nie można użyć bazy danych „%1” na wyłączność: inny program lub użytkownik "
+                                  "właśnie z niej korzysta. Poczekaj, aż skończy, albo zamknij ją tam, i spróbuj "
+                                  "ponownie.")
+                       .arg(shown(path)),
+                   detail, rc);
+}
+
+// A file in write-ahead-log mode, or with such a log beside it (which the
+// engine plays over whatever file it opens under the name), is brought
+// back to a rollback journal before maintenance copies, renames or
+// replaces it: the mode set back, by which the engine plays the log into
+// the file and removes it. The engine allows that only to a connection
+// that has the file to itself: while another program has it open, refused
+// as busy, with nothing changed. `name`, the file's resolved name, must lead to
+// `expected`.
+void leaveWriteAheadLog(const QString &name, const QString &password, const FileIdentity &expected)
+{
+    const QString log = name + QStringLiteral("-wal");
+    if (!isWriteAheadLogFile(name) && !QFileInfo::exists(log))
+        return;
+    try {
+        Database db;
+        db.open(name, maintenanceOptions(password, false, false));
+        requireFileMeant(name, db.fileIdentity(), expected);
+        // The engine leaves the mode only under the file's exclusive lock,
+        // refused while anyone else has it open; under it, it plays the log
+        // into the file and removes it.
+        const QString mode = db.scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).toString();
+        if (mode.compare(QLatin1StringView("delete"), Qt::CaseInsensitive) != 0)
+            throw busyElsewhere(name, QStringLiteral("journal_mode = ") + mode, SQLITE_BUSY);
+        db.close();
+    } catch (const DbError &e) {
+        const int primary = e.engineCode() & 0xFF;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            throw busyElsewhere(name, e.detail(), e.engineCode());
+        throw;
+    }
+    if (isWriteAheadLogFile(name) || QFileInfo::exists(log))
+        throw busyElsewhere(name, QStringLiteral("-wal"), SQLITE_BUSY);
 }
 
 // Compaction and a change of password: copy, verify, swap. Any failure
 // removes the copy and leaves the original untouched.
-void rewrite(const QString &path, const QString &oldPassword, const QString &newPassword,
+void rewrite(const ExclusiveUse &held, const QString &oldPassword, const QString &newPassword,
              const QString &failurePrefix, int pageSize = 0)
 {
+    const QString &path = held.path();
     const QString kept = QStringLiteral(" Plik bazy danych pozostał bez zmian.");
     const auto failed = [&](const DbError &e) {
         if (e.number() == err::DiskFull)
@@ -716,19 +842,26 @@ void rewrite(const QString &path, const QString &oldPassword, const QString &new
         return DbError(e.number(), failurePrefix + u' ' + e.message() + kept, e.detail(), e.engineCode(),
                        e.source());
     };
-    // Exclusive: nobody may change the file while it is copied, and nobody
-    // may hold it open when the copy takes its place.
-    const ExclusiveUse use(path);
-    // Refused before anything is copied when the file cannot be replaced
-    // under the name that leads to it.
+    // The file held (exclusive: nobody may change it while it is copied,
+    // nor hold it open when the copy takes its place), and only that file:
+    // refused before anything is copied when the name leads elsewhere now,
+    // or when the file cannot be replaced under the name that leads to it.
     QString name;
+    Database source;
     try {
+        held.requireUnderName();
         name = replaceableName(path);
+        leaveWriteAheadLog(name, oldPassword, held.file());
     } catch (const DbError &e) {
         throw failed(e);
     }
-    Database source;
     source.open(name, maintenanceOptions(oldPassword, false, true));
+    try {
+        // The file the engine opened is the one held.
+        held.requireOpened(source.fileIdentity());
+    } catch (const DbError &e) {
+        throw failed(e);
+    }
     // The copy reads every page once: the library's small cache serves it.
     source.execute(QStringLiteral("PRAGMA cache_size = -2000"));
     try {
@@ -875,8 +1008,15 @@ bool renameNoReplace(const QString &from, const QString &to)
     if (!renameUnchecked(from, to))
         return false;
     if (!isFileMeant(from, identityOfName(to))) {
-        const bool back = renameUnchecked(to, from);
-        Q_UNUSED(back)
+        if (!renameUnchecked(to, from))
+            throw DbError(err::General,
+                          QStringLiteral("Pod nazwą „%1” stał inny plik niż baza danych, która była otwarta: ktoś "
+                                         "przeniósł bazę albo umieścił pod jej nazwą inny plik. Ten plik dostał "
+                                         "nazwę „%2” i nie udało się przywrócić mu dawnej nazwy: leży teraz w "
+                                         "pliku „%2”. Baza danych nie została zmieniona. Sprawdź, który plik jest "
+                                         "bazą firmy, i otwórz go ponownie.")
+                              .arg(shown(from), shown(to)),
+                          QString::fromLocal8Bit(std::strerror(errno)));
         throw replacedSinceOpen(from);
     }
     if (TempCopy::atRename)
@@ -884,9 +1024,33 @@ bool renameNoReplace(const QString &from, const QString &to)
     return true;
 }
 
-EngineWriteLock::EngineWriteLock(const QString &path, const FileIdentity &expected)
+namespace {
+
+// The engine's journal at `journal` is one it would play back: there, not
+// empty, its header not cleared (the engine's own test of a hot journal).
+// Read through a descriptor of its own: no lock of this process lies on
+// the journal.
+bool journalStands(const QString &journal)
+{
+    const int fd = ::open(QFile::encodeName(journal).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char first = 0;
+    const bool stands = ::pread(fd, &first, 1, 0) == 1 && first != 0;
+    ::close(fd);
+    return stands;
+}
+
+} // namespace
+
+EngineWriteLock::EngineWriteLock(const QString &path, const FileIdentity &expected, const QString &password)
     : m_file(std::make_unique<EngineFile>())
 {
+    // Writers of a file in write-ahead-log mode lock another file: the
+    // file goes back to a rollback journal first, while nobody else has it
+    // open.
+    const QString name = QFileInfo(path).canonicalFilePath().isEmpty() ? path : QFileInfo(path).canonicalFilePath();
+    leaveWriteAheadLog(name, password, expected.valid() ? expected : identityOfName(path));
     if (const int e = m_file->open(QFile::encodeName(path).constData(), true); e != 0)
         throw DbError(err::CannotOpen,
                       QStringLiteral("Nie można otworzyć pliku bazy danych „%1” do zapisu. Sprawdź uprawnienia "
@@ -901,21 +1065,38 @@ EngineWriteLock::EngineWriteLock(const QString &path, const FileIdentity &expect
         rc = m_file->lockForWriting();
     }
     if (rc != SQLITE_OK)
+        throw busyElsewhere(path, QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    m_path = path;
+    m_journal = name + QStringLiteral("-journal");
+}
+
+void EngineWriteLock::requireNoUnfinishedChange() const
+{
+    // Under the write lock nobody writes: a journal beside the file is a
+    // change another program began and never finished (it was killed), and
+    // the file holds part of it. Copied or renamed now, the file would keep
+    // the half change, or the journal would stay behind under the old name.
+    // The program's next opening of the file rolls it back.
+    if (journalStands(m_journal))
         throw DbError(err::Exclusive,
-                      QStringLiteral("Nie można użyć bazy danych „%1” na wyłączność: inny program lub użytkownik "
-                                     "właśnie z niej korzysta. Poczekaj, aż skończy, albo zamknij ją tam, i spróbuj "
-                                     "ponownie.")
-                          .arg(shown(path)),
-                      QString::fromUtf8(sqlite3_errstr(rc)), rc);
+                      QStringLiteral("Obok bazy danych „%1” leży dziennik „%2” zmiany, której inny program nie "
+                                     "dokończył (został zamknięty w jej trakcie), a plik bazy zawiera jej część. "
+                                     "Otwórz bazę w programie (zmiana zostanie wtedy wycofana) i spróbuj ponownie.")
+                          .arg(shown(m_path), shown(m_journal)));
 }
 
 EngineWriteLock::~EngineWriteLock() = default;
 
+void compactDatabase(const ExclusiveUse &held, const QString &password, int pageSize)
+{
+    rewrite(held, password, password,
+            QStringLiteral("Defragmentacja bazy danych „%1” nie powiodła się.").arg(shown(held.path())), pageSize);
+}
+
 void compactDatabase(const QString &path, const QString &password, int pageSize)
 {
-    rewrite(path, password, password,
-            QStringLiteral("Defragmentacja bazy danych „%1” nie powiodła się.").arg(shown(path)),
-            pageSize);
+    const ExclusiveUse use(path);
+    compactDatabase(use, password, pageSize);
 }
 
 int convertPageSize(const QString &path, const QString &password, int pageSize)
@@ -940,14 +1121,21 @@ int convertPageSize(const QString &path, const QString &password, int pageSize)
         if (probe.cipherPageSize() == pageSize)
             return pageSize;
     }
-    rewrite(path, password, password, failed, pageSize);
+    const ExclusiveUse use(path);
+    rewrite(use, password, password, failed, pageSize);
     return pageSize;
+}
+
+void changePassword(const ExclusiveUse &held, const QString &oldPassword, const QString &newPassword)
+{
+    rewrite(held, oldPassword, newPassword,
+            QStringLiteral("Zmiana hasła bazy danych „%1” nie powiodła się.").arg(shown(held.path())));
 }
 
 void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword)
 {
-    rewrite(path, oldPassword, newPassword,
-            QStringLiteral("Zmiana hasła bazy danych „%1” nie powiodła się.").arg(shown(path)));
+    const ExclusiveUse use(path);
+    changePassword(use, oldPassword, newPassword);
 }
 
 QStringList integrityCheck(const QString &path, const QString &password)

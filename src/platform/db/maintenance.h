@@ -60,10 +60,25 @@ QString replaceableName(const QString &path);
 // connection that is the file's only user.
 void removeLeftoverCopies(const QString &path);
 
+// The same for every database file (".mdb") in `folder`: the hidden copies
+// (".<name>.mdb.<x>.tmp") that a killed backup copy or save as left beside
+// its target, which no opening of a database meets. The program's start
+// clears the folders it writes such copies in.
+void removeLeftoverCopiesIn(const QString &folder);
+
 // Writes a compacted copy beside the file, verifies it (integrity check and
 // equal row counts) and only then puts it in the original's place. An
 // encrypted file keeps its cipher page size, or gets `pageSize` (1024 or
 // 4096) when one is given.
+//
+// The steps that replace a held file (compactDatabase, changePassword,
+// repairDatabase in place) are given the file held (`held`, uselock.h) and
+// work on it alone: refused (replacedSinceOpen), with nothing changed, when
+// its name leads to another file before the file is opened, or as the new
+// file takes the name (that other file stays under it). A file in
+// write-ahead-log mode is brought back to a rollback journal first, as
+// EngineWriteLock does. The forms given a path hold it themselves.
+void compactDatabase(const ExclusiveUse &held, const QString &password, int pageSize = 0);
 void compactDatabase(const QString &path, const QString &password, int pageSize = 0);
 
 // Rewrites an encrypted file on cipher pages of `pageSize` (1024 or 4096)
@@ -82,6 +97,7 @@ bool isPlainDatabaseFile(const QString &path);
 bool isWriteAheadLogFile(const QString &path);
 
 // Sets (old empty), changes, or removes (new empty) the file's password.
+void changePassword(const ExclusiveUse &held, const QString &oldPassword, const QString &newPassword);
 void changePassword(const QString &path, const QString &oldPassword,
                     const QString &newPassword);
 
@@ -141,6 +157,9 @@ struct RepairReport {
 // goes and the report says `committed` false.
 RepairReport repairDatabase(const QString &path, const QString &password, const QString &targetPath,
                             const std::function<bool(const RepairReport &)> &confirm = {});
+// The repair in place of the file held.
+RepairReport repairDatabase(const ExclusiveUse &held, const QString &password,
+                            const std::function<bool(const RepairReport &)> &confirm = {});
 
 // Writes a verified copy of the file into `targetPath`, which must not
 // exist unless `replaceExisting`. The copy is the file page for page as it
@@ -187,15 +206,31 @@ class EngineFile;
 // copies and then replaces. Taken waiting as the program waits for another
 // user's lock; refused (err::Exclusive) while another program writes. The
 // file locked must be the one meant (isFileMeant; `expected` when valid).
+//
+// A file in write-ahead-log mode (which another program may set), or one
+// with such a log beside it, is first brought back to a rollback journal
+// (the log checkpointed into it, journal_mode=DELETE), which the engine
+// allows only while nobody else has the file open: refused as busy
+// otherwise.
 class EngineWriteLock {
 public:
-    explicit EngineWriteLock(const QString &path, const FileIdentity &expected = {});
+    explicit EngineWriteLock(const QString &path, const FileIdentity &expected = {},
+                             const QString &password = {});
     ~EngineWriteLock();
     EngineWriteLock(const EngineWriteLock &) = delete;
     EngineWriteLock &operator=(const EngineWriteLock &) = delete;
 
+    // Refused (err::Exclusive) while the journal of another program's
+    // unfinished change stands beside the file (it was killed as it wrote):
+    // the file holds part of that change until the program's next opening
+    // rolls it back. What a step that copies or renames the file as it
+    // stands checks first (a repair rolls such a change back itself).
+    void requireNoUnfinishedChange() const;
+
 private:
     std::unique_ptr<EngineFile> m_file;
+    QString m_path;
+    QString m_journal;
 };
 
 } // namespace platform::db

@@ -297,6 +297,15 @@ ExclusiveUse::ExclusiveUse(const QString &path, const FileIdentity &expected) : 
     requireFileMeant(path, file(), expected);
 }
 
+void ExclusiveUse::requireUnderName() const { requireOpened(identityOfName(m_path)); }
+
+void ExclusiveUse::requireOpened(const FileIdentity &opened) const
+{
+    const FileIdentity held = file();
+    if (!held.valid() || opened != held)
+        throw replacedSinceOpen(m_path);
+}
+
 FileIdentity ExclusiveUse::file() const
 {
     for (const Held &h : held())
@@ -307,7 +316,7 @@ FileIdentity ExclusiveUse::file() const
     return {};
 }
 
-ExclusiveUse::ExclusiveUse(const QString &path)
+ExclusiveUse::ExclusiveUse(const QString &path) : m_path(path)
 {
     Identity id;
     if (!identityOf(path, id))
@@ -320,6 +329,10 @@ ExclusiveUse::ExclusiveUse(const QString &path)
                 h->names.push_back(name);
         return;
     }
+    // A name a file is held under that leads to another file now: that file
+    // was put there since, and is never locked as if it were the one held.
+    if (exclusiveUseTakenUnder(path))
+        throw replacedSinceOpen(path);
     // A connection of this process has it open: refused before a descriptor
     // of the file is opened (its close would drop that connection's locks).
     if (sharedHere().count(id))
@@ -409,6 +422,23 @@ void holdReplacement(const QString &path, int fd)
         throw cannotLock(path, e);
     }
     h->fds.push_back(copy);
+}
+
+void dropReplacement(int fd)
+{
+    Identity id;
+    if (!identityOf(fd, id))
+        return;
+    for (Held &h : held())
+        for (auto it = h.fds.begin(); it != h.fds.end(); ++it) {
+            Identity f;
+            if (it != h.fds.begin() && identityOf(*it, f) && f == id) {
+                lock(*it, F_UNLCK);
+                ::close(*it);
+                h.fds.erase(it);
+                return;
+            }
+        }
 }
 
 } // namespace platform::db

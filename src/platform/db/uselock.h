@@ -88,6 +88,13 @@ private:
 // Polish message naming the file) when any other connection has the file
 // open. Nested guards of one process on the same file share the lock,
 // whatever name each was given.
+//
+// It is the file held, as one object: its descriptor, its identity and its
+// locks, and the name it was taken under. Every step of a maintenance run
+// is given it and works on that file only; a step never takes the name
+// again. A guard taken under a name this process already holds a file
+// under, which now leads to another file, is refused (replacedSinceOpen):
+// it never locks that other file in the held one's stead.
 class ExclusiveUse {
 public:
     explicit ExclusiveUse(const QString &path);
@@ -101,9 +108,17 @@ public:
     // The file held under the name now: the one locked, or the last file
     // maintenance put in its place (holdReplacement).
     FileIdentity file() const;
+    // The name the guard was taken under, as given.
+    const QString &path() const { return m_path; }
+    // Refused (replacedSinceOpen) unless the name leads to file() now: what
+    // a step checks before it opens the file by its name, and again, on the
+    // file it opened, after.
+    void requireUnderName() const;
+    void requireOpened(const FileIdentity &opened) const;
 
 private:
     int m_id = 0;
+    QString m_path;
 };
 
 // True when this process holds the exclusive lock of the file at `path`.
@@ -122,5 +137,8 @@ bool exclusiveUseTakenUnder(const QString &path);
 // replaceableName in maintenance.h). Nothing happens when the process does
 // not hold `path`.
 void holdReplacement(const QString &path, int fd);
+// The file open as `fd` did not take the name after all (holdReplacement
+// was called for it): it is held no more.
+void dropReplacement(int fd);
 
 } // namespace platform::db

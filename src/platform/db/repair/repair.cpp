@@ -102,22 +102,18 @@ void locateIndexPages(DamagedFile &file, const QString &password, const std::vec
     }
 }
 
-} // namespace
-
-RepairReport repairDatabase(const QString &path, const QString &password, const QString &targetPath,
-                            const std::function<bool(const RepairReport &)> &confirm)
+// The repair into `targetPath`, or in place of the file `held` (then
+// `targetPath` is its name).
+RepairReport repairFile(const ExclusiveUse *held, const QString &path, const QString &password,
+                    const QString &targetPath, const std::function<bool(const RepairReport &)> &confirm)
 {
-    const bool inPlace = sameFile(targetPath, path);
-    if (!inPlace && QFileInfo::exists(targetPath))
-        throw DbError(err::InvalidArgument,
-                      QStringLiteral("Plik „%1” już istnieje. Wskaż nazwę nowego pliku dla "
-                                     "naprawionej bazy danych.")
-                          .arg(shown(targetPath)));
-    // In place, nobody may use the file until the new one stands there, and
-    // a file that could not be replaced is refused before it is read.
-    std::optional<ExclusiveUse> use;
+    const bool inPlace = held != nullptr;
+    // In place, nobody may use the file until the new one stands there,
+    // the name must lead to the file held (never to one put under it
+    // since), and a file that could not be replaced is refused before it
+    // is read.
     if (inPlace) {
-        use.emplace(path);
+        held->requireUnderName();
         replaceableName(path);
     }
     rollBackCrashedChange(path, password);
@@ -125,12 +121,18 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     // it from the first read to the swap: the engine's write lock is held.
     std::optional<EngineWriteLock> writers;
     if (inPlace)
-        writers.emplace(path, use->file());
+        writers.emplace(path, held->file(), password);
     RepairReport report;
     QStringList &notes = report.notes;
 
     DamagedFile file;
     openDamaged(file, path, password, targetPath, notes);
+    if (inPlace) {
+        // What the engine reads is the file held (or a copy of it).
+        held->requireUnderName();
+        if (file.readPath == path)
+            held->requireOpened(file.source.fileIdentity());
+    }
     QString checkFailure;
     Findings findings = checkDamaged(file, checkFailure, notes);
     const std::vector<SchemaObject> objects = readStructure(file.source, path, report);
@@ -210,6 +212,29 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
         throw;
     }
     return report;
+}
+
+} // namespace
+
+RepairReport repairDatabase(const QString &path, const QString &password, const QString &targetPath,
+                            const std::function<bool(const RepairReport &)> &confirm)
+{
+    if (sameFile(targetPath, path)) {
+        const ExclusiveUse use(path);
+        return repairFile(&use, path, password, path, confirm);
+    }
+    if (QFileInfo::exists(targetPath))
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Plik „%1” już istnieje. Wskaż nazwę nowego pliku dla "
+                                     "naprawionej bazy danych.")
+                          .arg(shown(targetPath)));
+    return repairFile(nullptr, path, password, targetPath, confirm);
+}
+
+RepairReport repairDatabase(const ExclusiveUse &held, const QString &password,
+                            const std::function<bool(const RepairReport &)> &confirm)
+{
+    return repairFile(&held, held.path(), password, held.path(), confirm);
 }
 
 } // namespace platform::db
