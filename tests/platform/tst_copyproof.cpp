@@ -90,7 +90,7 @@ private:
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    void cleanup() { maint::PageCopyProof::copyWritten = nullptr; }
+    void cleanup() { maint::PageCopy::copyWritten = nullptr; }
 
     // A backup copy over the copy of an earlier run, changed after it was
     // written: refused, the earlier copy and the database as they were,
@@ -134,7 +134,7 @@ private slots:
         const QByteArray earlier = QByteArrayLiteral("kopia poprzedniego przebiegu");
         writeFile(target, earlier);
 
-        maint::PageCopyProof::copyWritten = [&](const QString &copyPath) {
+        maint::PageCopy::copyWritten = [&](const QString &copyPath) {
             QByteArray bytes = fileBytes(copyPath);
             QCOMPARE(bytes, original);
             const qint64 at = (leaf - 1) * pageSize;
@@ -183,7 +183,7 @@ private slots:
         } catch (const DbError &e) {
             message = e.message() + u' ' + e.detail();
         }
-        maint::PageCopyProof::copyWritten = nullptr;
+        maint::PageCopy::copyWritten = nullptr;
         QCOMPARE(fileBytes(path), original);
         QCOMPARE(workingFiles(), QStringList());
         if (change == Nothing) {

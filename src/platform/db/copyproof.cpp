@@ -12,12 +12,15 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <sys/stat.h>
@@ -87,7 +90,7 @@ constexpr unsigned kMostThreads = 4;
 // What the proof found first in the file (the lowest offset): the copy
 // differs there, the file's page there fails its check, or a read failed.
 struct Finding {
-    enum Kind { None, Differs, Damaged, SourceUnread, CopyUnread };
+    enum Kind { None, Differs, Damaged, SourceUnread, CopyUnread, Unfinished };
     Kind kind = None;
     qint64 at = std::numeric_limits<qint64>::max();
     QString detail;
@@ -172,6 +175,9 @@ public:
         }
     }
 
+    // A thread that could not go on (no memory for its pieces).
+    void unfinished() { note({Finding::Unfinished, 0, {}}); }
+
     const Finding &found() const { return m_first; }
 
 private:
@@ -221,19 +227,70 @@ quint32 bigEndian(const unsigned char *at, int bytes)
     return v;
 }
 
+// The keys of the encrypted file `file` as the engine makes them: the
+// password and the salt the file begins with. Derived on a thread of their
+// own (tens of milliseconds) while the caller copies the file.
+std::future<std::unique_ptr<PageKeys>> keysOf(sqlite3_file *file, const QString &password, const QString &path)
+{
+    std::array<unsigned char, kCipherSaltSize> salt {};
+    if (file->pMethods->xRead(file, salt.data(), kCipherSaltSize, 0) != SQLITE_OK)
+        throw DbError(err::General, QStringLiteral("Błąd odczytu pliku bazy danych „%1”.").arg(shown(path)));
+    // The password's bytes held once, wherever the task is copied, and
+    // wiped once the keys are made.
+    const auto utf8 = std::make_shared<QByteArray>(password.toUtf8());
+    const auto derive = [salt, utf8] {
+        auto keys = std::make_unique<PageKeys>(std::string_view(utf8->constData(), std::size_t(utf8->size())),
+                                               salt.data());
+        OPENSSL_cleanse(utf8->data(), std::size_t(utf8->size()));
+        return keys;
+    };
+    try {
+        return std::async(std::launch::async, derive);
+    } catch (const std::system_error &) {
+        // No thread to be had: derived when they are asked for.
+        return std::async(std::launch::deferred, derive);
+    }
+}
+
 } // namespace
 
-PageCopyProof::PageCopyProof(Database &source, TempCopy &copy, const QString &password)
-    : m_copy(copy), m_password(password), m_pages(copy.pages()), m_encrypted(source.cipherPageSize() != 0)
+PageCopy::PageCopy(Database &source, TempCopy &copy, const QString &password)
+    : m_copy(copy), m_password(password), m_encrypted(source.cipherPageSize() != 0)
 {
-    if (copyWritten)
-        copyWritten(copy.path());
-    copy.startWriting();
     sqlite3_file *file = storedFileOf(source);
+    const qint64 pages = source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
     sqlite3_int64 size = 0;
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size <= 0)
         throw DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.")
                                         .arg(shown(source.path())));
+    std::future<std::unique_ptr<PageKeys>> derived;
+    if (m_encrypted)
+        derived = keysOf(file, password, source.path());
+    // The engine's own descriptor of the file (-1 under another file layer,
+    // whose file is read only through its handle, by this thread).
+    const int sourceFd = unixDescriptor(file, QFile::encodeName(source.path()).constData());
+
+    // The kernel copies between the two files without a pass through this
+    // process where it can.
+    qint64 at = sourceFd >= 0 ? copy.copyFrom(sourceFd, size) : 0;
+    {
+        std::vector<char> buffer(static_cast<std::size_t>(kPiece));
+        while (at < size) {
+            const int n = int(std::min<qint64>(kPiece, size - at));
+            const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
+            if (rc != SQLITE_OK)
+                throw DbError(err::General,
+                              QStringLiteral("Błąd odczytu pliku bazy danych „%1”.").arg(shown(source.path())),
+                              QString::fromUtf8(sqlite3_errstr(rc)), rc);
+            copy.write(buffer.data(), n);
+            at += n;
+        }
+    }
+    copy.setPages(pages);
+    if (copyWritten)
+        copyWritten(copy.path());
+    copy.startWriting();
+
     struct stat st {};
     if (::fstat(copy.descriptor(), &st) != 0)
         throw DbError(err::General,
@@ -247,29 +304,14 @@ PageCopyProof::PageCopyProof(Database &source, TempCopy &copy, const QString &pa
         throw verificationFailed(QStringLiteral("rozmiar strony %1").arg(pageSize));
     // The engine's pages in use all lie in the file; an encrypted file holds
     // whole pages only (one cut within a page is damaged).
-    if (size < m_pages * pageSize)
+    if (size < pages * pageSize)
         throw verificationFailed(QStringLiteral("plik bazy danych ma mniej stron, niż podaje jego nagłówek"));
     if (m_encrypted && size % pageSize != 0)
         throw verificationFailed(QStringLiteral("plik bazy danych kończy się w połowie strony"));
+    const std::unique_ptr<PageKeys> keys = m_encrypted ? derived.get() : nullptr;
+    if (m_encrypted && !keys->valid())
+        throw verificationFailed(QStringLiteral("klucze szyfru"));
 
-    std::unique_ptr<PageKeys> keys;
-    if (m_encrypted) {
-        // The keys of the file as the engine makes them: the password and
-        // the salt the file begins with.
-        unsigned char salt[kCipherSaltSize];
-        if (file->pMethods->xRead(file, salt, kCipherSaltSize, 0) != SQLITE_OK)
-            throw DbError(err::General, QStringLiteral("Błąd odczytu pliku bazy danych „%1”.")
-                                            .arg(shown(source.path())));
-        QByteArray utf8 = password.toUtf8();
-        keys = std::make_unique<PageKeys>(std::string_view(utf8.constData(), std::size_t(utf8.size())), salt);
-        OPENSSL_cleanse(utf8.data(), std::size_t(utf8.size()));
-        if (!keys->valid())
-            throw verificationFailed(QStringLiteral("klucze szyfru"));
-    }
-
-    // The engine's own descriptor of the file is read by every thread; a
-    // file of another file layer only through its handle, by this thread.
-    const int sourceFd = unixDescriptor(file, QFile::encodeName(source.path()).constData());
     Run run(file, sourceFd, copy.descriptor(), size, pageSize, m_encrypted);
     unsigned threads = sourceFd >= 0 ? std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads) : 1u;
     threads = unsigned(std::min<qint64>(threads, (size + kPiece - 1) / kPiece));
@@ -284,7 +326,13 @@ PageCopyProof::PageCopyProof(Database &source, TempCopy &copy, const QString &pa
         threads = unsigned(twins.size() + 1);
     std::vector<std::thread> helpers;
     for (unsigned i = 1; i < threads; ++i)
-        helpers.emplace_back([&run, twin = m_encrypted ? twins[i - 1].get() : nullptr] { run.work(twin); });
+        helpers.emplace_back([&run, twin = m_encrypted ? twins[i - 1].get() : nullptr] {
+            try {
+                run.work(twin);
+            } catch (...) {
+                run.unfinished();
+            }
+        });
     run.work(keys.get());
     for (std::thread &t : helpers)
         t.join();
@@ -297,7 +345,9 @@ PageCopyProof::PageCopyProof(Database &source, TempCopy &copy, const QString &pa
     case Finding::Differs:
         throw verificationFailed(QStringLiteral("strona %1 kopii różni się od pliku bazy danych").arg(page));
     case Finding::Damaged:
-        throw verificationFailed(QStringLiteral("strona %1 pliku bazy danych jest uszkodzona").arg(page));
+        throw verificationFailed(
+            QStringLiteral("strona %1 pliku bazy danych jest uszkodzona: napraw bazę danych, zanim wykonasz jej kopię")
+                .arg(page));
     case Finding::SourceUnread:
         throw DbError(err::General,
                       QStringLiteral("Błąd odczytu pliku bazy danych „%1”.").arg(shown(source.path())),
@@ -306,6 +356,8 @@ PageCopyProof::PageCopyProof(Database &source, TempCopy &copy, const QString &pa
         throw DbError(err::General,
                       QStringLiteral("Nie można odczytać kopii bazy danych „%1”.").arg(shown(copy.path())),
                       found.detail);
+    case Finding::Unfinished:
+        throw DbError(err::General, QStringLiteral("Za mało pamięci, by sprawdzić kopię bazy danych."));
     }
 
     if (m_encrypted) {
@@ -323,12 +375,12 @@ PageCopyProof::PageCopyProof(Database &source, TempCopy &copy, const QString &pa
     }
 }
 
-void PageCopyProof::finish()
+void PageCopy::finish()
 {
     if (!m_encrypted) {
         Database check;
         openCopyForCheck(check, m_copy.path(), m_password, 0);
-        if (check.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != m_pages)
+        if (check.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != m_copy.pages())
             throw verificationFailed(QStringLiteral("liczba stron"));
         checkCopyIntegrity(check);
         check.close();

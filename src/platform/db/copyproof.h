@@ -39,21 +39,24 @@ void openCopyForCheck(Database &copy, const QString &copyPath, const QString &pa
 // sound structure; refused (verificationFailed) otherwise.
 void checkCopyIntegrity(Database &copy);
 
-// The proof of a page copy (the file of `source` copied as it lies on the
-// disk into `copy`, whose pages() is the engine's page count).
-class PageCopyProof {
+// A backup copy taken page for page, and its proof.
+class PageCopy {
 public:
     // Tests: called with the working copy's name once the copy is written
     // whole, before any of it is proven (a copy changed after its writing).
     static inline std::function<void(const QString &copyPath)> copyWritten;
 
-    // Inside the read transaction of `source` in which `copy` was written:
-    // every byte of the copy is the file's, and an encrypted file's every
-    // page passes its check. Throws verificationFailed, or the DbError of a
-    // read that failed. The disk starts taking the copy meanwhile.
-    PageCopyProof(Database &source, TempCopy &copy, const QString &password);
-    PageCopyProof(const PageCopyProof &) = delete;
-    PageCopyProof &operator=(const PageCopyProof &) = delete;
+    // Inside a read transaction of `source`: copies its file into `copy`
+    // as it lies on the disk (an encrypted file stays encrypted: nothing is
+    // decrypted or encrypted again), read through the engine's own file
+    // handle (a second descriptor of the file, closed, would drop the
+    // engine's locks), and proves it before the transaction ends: every
+    // byte of the copy is the file's, and an encrypted file's every page
+    // passes its check. Throws verificationFailed, or the DbError of a read
+    // or write that failed. The disk starts taking the copy meanwhile.
+    PageCopy(Database &source, TempCopy &copy, const QString &password);
+    PageCopy(const PageCopy &) = delete;
+    PageCopy &operator=(const PageCopy &) = delete;
 
     // After that transaction ended (other users write again): the quick
     // check of a plain copy, and the copy on the disk.
@@ -62,7 +65,6 @@ public:
 private:
     TempCopy &m_copy;
     QString m_password;
-    qint64 m_pages = 0;
     bool m_encrypted = false;
 };
 

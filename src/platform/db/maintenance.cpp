@@ -573,52 +573,6 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
     flushFile(copyPath);
 }
 
-// The descriptor under the engine's handle of a file of its unix file
-// layer; -1 unless it is a descriptor of the file at `path` (the same device
-// and inode). It is only read from, never closed.
-int engineDescriptor(sqlite3_file *file, const QString &path)
-{
-    return unixDescriptor(file, QFile::encodeName(path).constData());
-}
-
-// Copies the file of `source`, inside its read transaction, page for page
-// as it lies on the disk (an encrypted file stays encrypted: nothing is
-// decrypted or encrypted again). Read through the engine's own file handle:
-// a second descriptor of the file, closed, would drop the engine's locks.
-void copyPages(Database &source, TempCopy &temp)
-{
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK)
-        // The bytes as stored: an encrypted page stays encrypted.
-        file = storedFile(file);
-    if (!file || !file->pMethods)
-        throw DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.")
-                                        .arg(shown(source.path())));
-    const qint64 pages = source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-    sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size <= 0)
-        throw DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.")
-                                        .arg(shown(source.path())));
-    qint64 at = 0;
-    // The kernel copies between the two files without a pass through this
-    // process where it can.
-    if (const int fd = engineDescriptor(file, source.path()); fd >= 0)
-        at = temp.copyFrom(fd, size);
-    constexpr qint64 chunk = 1 << 20;
-    std::vector<char> buffer(chunk);
-    while (at < size) {
-        const int n = int(std::min<qint64>(chunk, size - at));
-        const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
-        if (rc != SQLITE_OK)
-            throw DbError(err::General, QStringLiteral("Błąd odczytu pliku bazy danych „%1”.")
-                                            .arg(shown(source.path())),
-                          QString::fromUtf8(sqlite3_errstr(rc)), rc);
-        temp.write(buffer.data(), n);
-        at += n;
-    }
-    temp.setPages(pages);
-}
-
 // The copy takes the original's place in one step; the original stays
 // whole until then. The exclusive use of the original, held by this
 // process, passes to the copy first.
@@ -728,22 +682,19 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
     requireFileMeant(path, opened, expected);
     TempCopy temp(targetPath, path);
     try {
-        std::optional<PageCopyProof> proof;
+        std::optional<PageCopy> pages;
         {
             source.execute(QStringLiteral("BEGIN"));
             // The first read takes the read lock, kept until the end.
             source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
             const QString mode = source.scalar(QStringLiteral("PRAGMA journal_mode")).toString();
-            if (mode.compare(QLatin1StringView("wal"), Qt::CaseInsensitive) != 0) {
-                copyPages(source, temp);
-                // Proven against the file while no writer can change it.
-                proof.emplace(source, temp, password);
-            }
+            if (mode.compare(QLatin1StringView("wal"), Qt::CaseInsensitive) != 0)
+                pages.emplace(source, temp, password);
             source.execute(QStringLiteral("COMMIT"));
         }
         source.close();
-        if (proof) {
-            proof->finish();
+        if (pages) {
+            pages->finish();
         } else {
             // A write-ahead log holds committed pages outside the file: the
             // engine copies them, from the file held alone.
