@@ -324,16 +324,22 @@ PageCopy::PageCopy(Database &source, TempCopy &copy, const QString &password)
     }
     if (m_encrypted)
         threads = unsigned(twins.size() + 1);
+    const auto work = [&run](const PageKeys *own) {
+        try {
+            run.work(own);
+        } catch (...) {
+            run.unfinished();
+        }
+    };
     std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads; ++i)
-        helpers.emplace_back([&run, twin = m_encrypted ? twins[i - 1].get() : nullptr] {
-            try {
-                run.work(twin);
-            } catch (...) {
-                run.unfinished();
-            }
-        });
-    run.work(keys.get());
+    helpers.reserve(threads);
+    try {
+        for (unsigned i = 1; i < threads; ++i)
+            helpers.emplace_back(work, m_encrypted ? twins[i - 1].get() : nullptr);
+    } catch (const std::system_error &) {
+        // Fewer threads: the pieces are handed out as they are asked for.
+    }
+    work(keys.get());
     for (std::thread &t : helpers)
         t.join();
 
