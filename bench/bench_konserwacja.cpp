@@ -1,7 +1,8 @@
 // Maintenance of a large encrypted database beside a plain copy of the same
 // file, measured in one run: the backup copy (platform::db::copyDatabase:
-// the file's pages copied inside a read transaction, flushed, then read
-// back once) and the compaction (compactDatabase: a compacted copy, flushed,
+// the file's pages copied inside a read transaction, compared with the file
+// byte for byte and every page's HMAC checked inside the same transaction,
+// flushed) and the compaction (compactDatabase: a compacted copy, flushed,
 // verified, put in the file's place), each against a plain copy of the same
 // file flushed to the disk (QFile::copy and fsync), as both operations flush
 // theirs. Beside the compaction, the engine's own export of the same file
@@ -38,8 +39,11 @@
 
 using namespace platform::db;
 
+// The backup copies the file as the plain copy does and reads both files
+// once more for its proof (the comparison and the pages' HMAC, shared
+// between threads), while the disk takes the copy: within twice the copy.
 PELIKOR_GOAL("backup copy ÷ plain copy of the same file, both flushed",
-             (bench::value("backup_ratio", "×") <= 3).beside("backup", bench::value("backup_s", "s"))
+             (bench::value("backup_ratio", "×") <= 2).beside("backup", bench::value("backup_s", "s"))
                  .beside("plain copy", bench::value("plain_s", "s")));
 // The compaction cannot come near a plain copy: it decrypts every page,
 // rebuilds every table and index and encrypts every page again in the

@@ -77,6 +77,31 @@ KeyedContexts::KeyedContexts(const unsigned char *key, const unsigned char *macK
     ++g_keyed;
 }
 
+KeyedContexts::KeyedContexts(EVP_CIPHER_CTX *encrypt, EVP_CIPHER_CTX *decrypt, EVP_MAC_CTX *mac)
+    : m_encrypt(encrypt), m_decrypt(decrypt), m_mac(mac)
+{
+    m_valid = m_encrypt && m_decrypt && m_mac;
+    ++g_keyed;
+}
+
+std::unique_ptr<KeyedContexts> KeyedContexts::twin()
+{
+    if (!m_valid)
+        return nullptr;
+    const std::lock_guard<std::mutex> g(m_lock);
+    const auto copied = [](EVP_CIPHER_CTX *from) {
+        EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+        if (ctx && EVP_CIPHER_CTX_copy(ctx, from) != 1) {
+            EVP_CIPHER_CTX_free(ctx);
+            ctx = nullptr;
+        }
+        return ctx;
+    };
+    std::unique_ptr<KeyedContexts> other(
+        new KeyedContexts(copied(m_encrypt), copied(m_decrypt), EVP_MAC_CTX_dup(m_mac)));
+    return other->valid() ? std::move(other) : nullptr;
+}
+
 KeyedContexts::~KeyedContexts()
 {
     // OpenSSL wipes a context's key schedule and keyed state as it frees it.

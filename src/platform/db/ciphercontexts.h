@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 struct evp_cipher_ctx_st;
@@ -38,6 +39,9 @@ public:
 
     // False when OpenSSL failed to set the contexts up.
     bool valid() const { return m_valid; }
+    // Contexts of their own keyed as these (copied, not derived again),
+    // for another thread; null when OpenSSL failed.
+    std::unique_ptr<KeyedContexts> twin();
 
     // `size` bytes (whole blocks) of `in` into `out` under `iv`. `out` may
     // be `in` when encrypting; a decryption writes to `out` also when it
@@ -51,6 +55,8 @@ public:
     bool random(unsigned char *out, int n);
 
 private:
+    KeyedContexts(evp_cipher_ctx_st *encrypt, evp_cipher_ctx_st *decrypt, evp_mac_ctx_st *mac);
+
     std::mutex m_lock;
     evp_cipher_ctx_st *m_encrypt = nullptr;
     evp_cipher_ctx_st *m_decrypt = nullptr;

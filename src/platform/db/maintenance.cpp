@@ -2,6 +2,8 @@
 
 #include "platform/db/maintenance_shared.h"
 
+#include "platform/db/copyproof.h"
+
 #include "platform/db/database.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/pagecipher.h"
@@ -156,7 +158,7 @@ void syncFolder(const QString &path)
 int createCopyLike(const QString &originalPath, const QString &copyPath)
 {
     const QByteArray name = QFile::encodeName(copyPath);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int e = errno;
         throw DbError(e == ENOSPC ? err::DiskFull : err::CannotOpen,
@@ -522,57 +524,6 @@ void flushFile(const QString &path)
         throw fileError(e, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(path)));
 }
 
-DbError verificationFailed(const QString &what)
-{
-    return DbError(err::General,
-                   QStringLiteral("Kopia bazy danych nie przeszła sprawdzenia (%1).").arg(what));
-}
-
-// The check of a copy (the engine's quick check) reads the pages of every
-// table twice: once for the structure, once more for the rows of each
-// table. A cache that holds the whole file serves the second pass from
-// memory, each page read (and decrypted) once. It is capped at an eighth of
-// the machine's memory (256 MB to 1 GB); a larger file is read twice where
-// it does not fit. The pages go back to the system as the copy's
-// connection closes.
-void cacheForCheck(Database &copy)
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageBytes = ::sysconf(_SC_PAGESIZE);
-    const qint64 memory = pages > 0 && pageBytes > 0 ? qint64(pages) * pageBytes : 0;
-    const qint64 capKiB = std::clamp<qint64>(memory / 8 / 1024, 256 * 1024, 1024 * 1024);
-    const qint64 bytes = QFileInfo(copy.path()).size();
-    // Each page in the cache takes a little more than the page itself.
-    const qint64 kib = std::clamp<qint64>(bytes / 1024 + bytes / 8192 + 256, 2000, capKiB);
-    copy.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
-}
-
-// Opens a copy just written to check it: read-only, with its password and
-// page size, read from memory (the copy is this run's own until it takes
-// its final name), with a cache for the whole check.
-void openCopyForCheck(Database &copy, const QString &copyPath, const QString &password, int pageSize)
-{
-    OpenOptions options = maintenanceOptions(password, true, false);
-    options.cipherPageSize = pageSize;
-    options.mappedReads = true;
-    copy.open(copyPath, options);
-    cacheForCheck(copy);
-}
-
-// The check of a copy: every page in use reads back (an encrypted page only
-// with its authentication code intact) into a sound structure.
-void checkCopyIntegrity(Database &copy)
-{
-    QStringList problems;
-    try {
-        problems = integrityLines(copy, true);
-    } catch (const DbError &e) {
-        throw verificationFailed(e.detail().isEmpty() ? e.message() : e.detail());
-    }
-    if (!problems.isEmpty())
-        throw verificationFailed(problems.first());
-}
-
 // Writes `source` (open, exclusive) into a new file `copyPath` encrypted with
 // `newPassword` (plain when empty), checks the copy and returns once it is
 // on the disk. The checks: integrity, the same objects, the same number of
@@ -655,65 +606,6 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
         throw verificationFailed(QStringLiteral("wersja struktury"));
     copy.close();
     flushFile(copyPath);
-}
-
-// The descriptor under the engine's handle of a file of its unix file
-// layer; -1 unless it is a descriptor of the file at `path` (the same device
-// and inode). It is only read from, never closed.
-int engineDescriptor(sqlite3_file *file, const QString &path)
-{
-    return unixDescriptor(file, QFile::encodeName(path).constData());
-}
-
-// Copies the file of `source`, inside its read transaction, page for page
-// as it lies on the disk (an encrypted file stays encrypted: nothing is
-// decrypted or encrypted again). Read through the engine's own file handle:
-// a second descriptor of the file, closed, would drop the engine's locks.
-void copyPages(Database &source, TempCopy &temp)
-{
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK)
-        // The bytes as stored: an encrypted page stays encrypted.
-        file = storedFile(file);
-    if (!file || !file->pMethods)
-        throw DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.")
-                                        .arg(shown(source.path())));
-    const qint64 pages = source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
-    sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK || size <= 0)
-        throw DbError(err::General, QStringLiteral("Nie można odczytać pliku bazy danych „%1”.")
-                                        .arg(shown(source.path())));
-    qint64 at = 0;
-    // The kernel copies between the two files without a pass through this
-    // process where it can.
-    if (const int fd = engineDescriptor(file, source.path()); fd >= 0)
-        at = temp.copyFrom(fd, size);
-    constexpr qint64 chunk = 1 << 20;
-    std::vector<char> buffer(chunk);
-    while (at < size) {
-        const int n = int(std::min<qint64>(chunk, size - at));
-        const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
-        if (rc != SQLITE_OK)
-            throw DbError(err::General, QStringLiteral("Błąd odczytu pliku bazy danych „%1”.")
-                                            .arg(shown(source.path())),
-                          QString::fromUtf8(sqlite3_errstr(rc)), rc);
-        temp.write(buffer.data(), n);
-        at += n;
-    }
-    temp.setPages(pages);
-}
-
-// The page copy opens with the password and the page size of its source,
-// holds as many pages, and each page in use reads back (an encrypted page
-// only with its authentication code intact) into a sound structure.
-void verifyPageCopy(const QString &copyPath, const QString &password, int pageSize, qint64 pages)
-{
-    Database copy;
-    openCopyForCheck(copy, copyPath, password, pageSize);
-    if (copy.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != pages)
-        throw verificationFailed(QStringLiteral("liczba stron"));
-    checkCopyIntegrity(copy);
-    copy.close();
 }
 
 DbError cannotReplace(int e)
@@ -923,24 +815,19 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
     requireFileMeant(path, opened, expected);
     TempCopy temp(targetPath, path);
     try {
-        bool raw = false;
+        std::optional<PageCopy> pages;
         {
             source.execute(QStringLiteral("BEGIN"));
             // The first read takes the read lock, kept until the end.
             source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
             const QString mode = source.scalar(QStringLiteral("PRAGMA journal_mode")).toString();
-            if (mode.compare(QLatin1StringView("wal"), Qt::CaseInsensitive) != 0) {
-                copyPages(source, temp);
-                raw = true;
-            }
+            if (mode.compare(QLatin1StringView("wal"), Qt::CaseInsensitive) != 0)
+                pages.emplace(source, temp, password);
             source.execute(QStringLiteral("COMMIT"));
         }
-        const int pageSize = source.cipherPageSize();
         source.close();
-        if (raw) {
-            temp.startWriting();
-            verifyPageCopy(temp.path(), password, pageSize, temp.pages());
-            temp.finishWriting();
+        if (pages) {
+            pages->finish();
         } else {
             // A write-ahead log holds committed pages outside the file: the
             // engine copies them, from the file held alone.

@@ -165,9 +165,10 @@ RepairReport repairDatabase(const ExclusiveUse &held, const QString &password,
 // exist unless `replaceExisting`. The copy is the file page for page as it
 // stands inside a read transaction, so other users keep working meanwhile
 // (a commit of theirs waits for the copy); it is written under a hidden
-// name of its own in the target's folder, read back once (it must open
-// with the password and every page in use must read into a sound
-// structure) and only then takes its name. The original is not changed;
+// name of its own in the target's folder, proven (copyproof.h: the file
+// byte for byte as that transaction saw it, an encrypted file's every page
+// passing its check, a plain one read into a sound structure) and only
+// then takes its name. The original is not changed;
 // on failure nothing is left at `targetPath` (an existing file there
 // stays). Refuses (err::Exclusive) while this program's maintenance holds
 // the file. The file copied is the one meant (isFileMeant): `expected`

@@ -90,6 +90,8 @@ public:
     TempCopy &operator=(const TempCopy &) = delete;
 
     const QString &path() const { return m_path; }
+    // The copy open to read and write (only this object closes it).
+    int descriptor() const { return m_fd; }
     qint64 pages() const { return m_pages; }
     void setPages(qint64 pages) { m_pages = pages; }
 

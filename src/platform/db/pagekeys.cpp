@@ -68,7 +68,7 @@ PageKeys::PageKeys(std::string_view password, const unsigned char *salt)
 
 PageKeys::~PageKeys() = default;
 
-bool PageKeys::openPage(const unsigned char *stored, unsigned char *out, int pageSize, std::uint32_t pageNumber) const
+bool PageKeys::checkPage(const unsigned char *stored, int pageSize, std::uint32_t pageNumber) const
 {
     if (!m_valid || !pageFits(pageSize, pageNumber))
         return false;
@@ -77,9 +77,27 @@ bool PageKeys::openPage(const unsigned char *stored, unsigned char *out, int pag
     unsigned char number[4];
     putNumber(number, pageNumber);
     unsigned char computed[kMacSize];
-    if (!m_contexts->mac(stored + from, size + kBlockSize, number, 4, computed)
-        || CRYPTO_memcmp(computed, stored + pageSize - kMacAt, kMacSize) != 0)
+    return m_contexts->mac(stored + from, size + kBlockSize, number, 4, computed)
+           && CRYPTO_memcmp(computed, stored + pageSize - kMacAt, kMacSize) == 0;
+}
+
+std::unique_ptr<PageKeys> PageKeys::twin() const
+{
+    if (!m_valid)
+        return nullptr;
+    std::unique_ptr<PageKeys> other(new PageKeys);
+    std::memcpy(other->m_salt, m_salt, kCipherSaltSize);
+    other->m_contexts = m_contexts->twin();
+    other->m_valid = other->m_contexts && other->m_contexts->valid();
+    return other->m_valid ? std::move(other) : nullptr;
+}
+
+bool PageKeys::openPage(const unsigned char *stored, unsigned char *out, int pageSize, std::uint32_t pageNumber) const
+{
+    if (!checkPage(stored, pageSize, pageNumber))
         return false;
+    const int from = pageNumber == 1 ? kCipherSaltSize : 0;
+    const int size = pageSize - kCipherReserve - from;
     // Decrypted apart and copied once whole: `out` holds the page or stays
     // as it was.
     std::vector<unsigned char> &plain = scratch(std::size_t(size));

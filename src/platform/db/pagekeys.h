@@ -60,6 +60,15 @@ public:
     // wrong page size, or a page damaged or written for another place; or
     // when OpenSSL failed.
     bool openPage(const unsigned char *stored, unsigned char *out, int pageSize, std::uint32_t pageNumber) const;
+    // The check alone: whether page `pageNumber` as `stored` passes its
+    // HMAC (it then decrypts), without decrypting it.
+    bool checkPage(const unsigned char *stored, int pageSize, std::uint32_t pageNumber) const;
+
+    // The same keys in contexts of their own, without a new key
+    // derivation: another thread checks pages with them while this object's
+    // contexts serve others (one set of contexts serves one thread at a
+    // time). Null when OpenSSL failed.
+    std::unique_ptr<PageKeys> twin() const;
 
     // The reverse: `plain` (pageSize bytes, the engine's page) encrypted
     // under a fresh random IV into `out` (may be `plain`) as it is stored.
@@ -67,6 +76,8 @@ public:
     bool sealPage(const unsigned char *plain, unsigned char *out, int pageSize, std::uint32_t pageNumber) const;
 
 private:
+    PageKeys() = default;
+
     std::unique_ptr<KeyedContexts> m_contexts;
     unsigned char m_salt[kCipherSaltSize];
     bool m_valid = false;
