@@ -26,8 +26,6 @@ namespace platform::rysownik {
 
 namespace {
 
-Sposob zamkniety = Sposob::Brak;
-
 // The helper's exit code when its lifeline closed (platform::kKodBezProgramu).
 constexpr int kKodBezProgramu = 5;
 
@@ -41,7 +39,6 @@ constexpr const char *kDoCzytania[] = {
 
 // ---- Landlock (the kernel's own headers may be older than the kernel) --------
 
-constexpr std::uint64_t kLlWykonaj = 1ULL << 0;
 constexpr std::uint64_t kLlCzytajPlik = 1ULL << 2;
 constexpr std::uint64_t kLlCzytajFolder = 1ULL << 3;
 constexpr std::uint32_t kLlWersja = 1U << 0;      // LANDLOCK_CREATE_RULESET_VERSION
@@ -123,7 +120,6 @@ bool landlock(int wersja)
         if (syscall(SYS_landlock_add_rule, reguly.get(), kLlPodFolderem, &regula, 0) != 0)
             return false;
     }
-    (void)kLlWykonaj;
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && syscall(SYS_landlock_restrict_self, reguly.get(), 0) == 0;
 }
 
@@ -378,20 +374,17 @@ bool filtr()
 
 bool zamknij(bool zLandlockiem, int fdLiny)
 {
-    zamkniety = Sposob::Brak;
     // Landlock holds the thread that shuts itself in and those it starts
     // later, not others already running.
     if (watki() != 1)
         return false;
     const int wersja = zLandlockiem ? wersjaLandlocka() : 0;
-    const Sposob sposob = wersja > 0 ? Sposob::Landlock : Sposob::Przestrzen;
     if (!(wersja > 0 ? landlock(wersja) : przestrzen()))
         return false;
     if (!bezUprawnien() || !filtr())
         return false;
     if (fdLiny >= 0)
         pilnujLiny(fdLiny);
-    zamkniety = sposob;
     return true;
 }
 
@@ -405,11 +398,6 @@ bool Zamknij(int lina)
 bool ZamknijBezLandlocka(int lina)
 {
     return zamknij(false, lina);
-}
-
-Sposob Zamkniety()
-{
-    return zamkniety;
 }
 
 } // namespace platform::rysownik

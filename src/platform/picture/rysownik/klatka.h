@@ -53,13 +53,6 @@
 
 namespace platform::rysownik {
 
-// How the helper was held to the folders drawing needs.
-enum class Sposob {
-    Brak,        // not shut in
-    Landlock,    // the kernel's Landlock
-    Przestrzen,  // a root of its own in a new user and mount namespace
-};
-
 // Shuts the calling process in (1 to 3 above), `lina` its lifeline's
 // descriptor (-1: none, a helper started by hand); false when neither way of
 // holding it to its folders, nor the filter, can be built (the helper then
@@ -67,9 +60,6 @@ enum class Sposob {
 // would not hold the others). The helper and the tests' stand-ins for it
 // call it alike.
 bool Zamknij(int lina);
-
-// How the last Zamknij held the process (Brak when it failed).
-Sposob Zamkniety();
 
 // For the tests only: Zamknij as on a kernel without Landlock (the
 // namespace's root alone), so that a machine with Landlock tries that way
