@@ -405,6 +405,12 @@ long long EngineFile::read(void *to, long long n, long long offset)
     return done;
 }
 
+bool EngineFile::readWhole(void *to, int n, long long offset)
+{
+    // A short read is the layer's own answer (SQLITE_IOERR_SHORT_READ).
+    return m_file && n >= 0 && offset >= 0 && m_file->pMethods->xRead(m_file, to, n, offset) == SQLITE_OK;
+}
+
 int EngineFile::sync()
 {
     if (!m_file)

@@ -96,6 +96,10 @@ public:
     // Reads up to `n` bytes at `offset`: how many (fewer at the end of the
     // file), or -1 (errno set).
     long long read(void *to, long long n, long long offset);
+    // Reads exactly `n` bytes at `offset` (at most 1 GB): false when the
+    // file ends before them or the read fails. One call of the layer, no
+    // look at the file's size first: for reading page after page.
+    bool readWhole(void *to, int n, long long offset);
     // What the file holds is on the disk: 0 or errno.
     int sync();
     // The descriptor under it, or -1 (another file layer): only to read,

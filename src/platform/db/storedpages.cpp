@@ -43,6 +43,7 @@ bool StoredPages::open(const QString &path, const QString &password, int cipherP
 {
     static const QByteArray magic = QByteArrayLiteral("SQLite format 3\0");
     m_keys.reset();
+    m_reachedFrom.clear();
     m_file = std::make_unique<EngineFile>();
     if (m_file->open(QFile::encodeName(path).constData()) != 0)
         return false;
@@ -108,7 +109,7 @@ std::optional<QByteArray> StoredPages::page(qint64 n) const
     if (!m_file || n < 1 || n > m_present || n > m_pageCount)
         return std::nullopt;
     QByteArray bytes(m_pageSize, Qt::Uninitialized);
-    if (m_file->read(bytes.data(), m_pageSize, (n - 1) * qint64(m_pageSize)) != m_pageSize)
+    if (!m_file->readWhole(bytes.data(), m_pageSize, (n - 1) * qint64(m_pageSize)))
         return std::nullopt;
     if (m_keys
         && !m_keys->openPage(reinterpret_cast<const unsigned char *>(bytes.constData()),
@@ -342,7 +343,9 @@ std::optional<LeafRow> treeRow(const StoredPages &pages, qint64 root, qint64 row
     return std::nullopt;
 }
 
-std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64> &roots)
+namespace {
+
+std::set<qint64> walkReached(const StoredPages &pages, const std::vector<qint64> &roots)
 {
     std::set<qint64> reached;
     // Pages past the file's end are read by nobody: only those there count.
@@ -424,6 +427,20 @@ std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64
         }
     }
     return reached;
+}
+
+} // namespace
+
+std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64> &roots)
+{
+    if (roots.size() > 1)
+        return walkReached(pages, roots);
+    // A single tree's pages are asked for again by later steps.
+    const qint64 root = roots.empty() ? 0 : roots.front();
+    auto known = pages.m_reachedFrom.find(root);
+    if (known == pages.m_reachedFrom.end())
+        known = pages.m_reachedFrom.emplace(root, walkReached(pages, roots)).first;
+    return known->second;
 }
 
 void walkTableTree(const StoredPages &pages, qint64 root,

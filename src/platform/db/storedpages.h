@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,6 +24,11 @@ namespace platform::db {
 
 class EngineFile;
 class PageKeys;
+class StoredPages;
+
+namespace stored {
+std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64> &roots);
+}
 
 // The pages of one database file, plain or encrypted (pagecipher.h: each
 // page is checked and decrypted with the file's keys; a page that fails
@@ -64,6 +70,8 @@ public:
     std::optional<QByteArray> page(qint64 n) const;
 
 private:
+    friend std::set<qint64> stored::reachedPages(const StoredPages &, const std::vector<qint64> &);
+
     std::unique_ptr<EngineFile> m_file;
     std::unique_ptr<PageKeys> m_keys;
     int m_pageSize = 0;
@@ -73,6 +81,10 @@ private:
     quint32 m_freeTrunk = 0;
     bool m_autoVacuum = false;
     int m_encoding = 1;
+    // The pages one tree reaches (stored::reachedPages of a single root, or
+    // of none), kept while the file is open: its pages do not change
+    // under the repair, which asks for the same tree at several steps.
+    mutable std::map<qint64, std::set<qint64>> m_reachedFrom;
 };
 
 namespace stored {

@@ -61,6 +61,22 @@ bool textHoldsZero(const std::vector<stored::Field> &fields)
     });
 }
 
+// The rowids of a table leaf's cells as stored; nothing where a cell's
+// size or rowid does not read.
+std::optional<std::vector<qint64>> cellRowids(const QByteArray &page, const stored::PageHeader &h, int usable)
+{
+    std::vector<qint64> rowids;
+    rowids.reserve(h.cells.size());
+    for (const int cell : h.cells) {
+        const auto size = stored::varint(page, cell, usable);
+        const auto rowid = size ? stored::varint(page, cell + size->second, usable) : std::nullopt;
+        if (!rowid)
+            return std::nullopt;
+        rowids.push_back(qint64(rowid->first));
+    }
+    return rowids;
+}
+
 // The other tables with as many columns as `table`.
 QStringList tablesOfShape(Database &source, const QString &table, int columns)
 {
@@ -235,20 +251,30 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         // A rowid two leaves show (a copy of a leaf in another's place) is
         // vouched for by neither.
         const std::optional<TableShape> shape = tableShape(source, table.name);
+        auto taken = [&](qint64 rowid) { return std::binary_search(found.rowids.begin(), found.rowids.end(), rowid); };
+        // How many whole leaves show each rowid the walk did not take (a
+        // rowid it took is never added below, so a leaf of only such
+        // rowids needs no reading of its rows).
         std::map<qint64, int> shown;
         std::vector<std::vector<LooseRow>> candidates;   // leaves holding rows the walk did not take
-        for (const qint64 page : stored::tableLeaves(*pages.stored, table.rootPage)) {
+        stored::walkTableTree(*pages.stored, table.rootPage,
+                              [&](qint64 page, const QByteArray &bytes, const stored::PageHeader &h) {
+            if (h.kind != stored::TableLeaf)
+                return;
+            if (const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.stored->usableSize());
+                rowids && std::all_of(rowids->begin(), rowids->end(), taken))
+                return;
             std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(*pages.stored, page);
             if (!leaf)
-                continue;
+                return;
             bool untaken = false;
             for (const LooseRow &row : *leaf) {
                 ++shown[row.rowid];
-                untaken = untaken || !std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid);
+                untaken = untaken || !taken(row.rowid);
             }
             if (untaken)
                 candidates.push_back(std::move(*leaf));
-        }
+        });
         for (const std::vector<LooseRow> &leaf : candidates) {
             for (const LooseRow &row : leaf) {
                 if (!shape || !recordFits(*shape, row.fields) || shown[row.rowid] > 1
