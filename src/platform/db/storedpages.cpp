@@ -240,24 +240,10 @@ qsizetype localSize(quint64 size, int usable, bool tableLeaf)
     return qsizetype(k <= most ? k : least);
 }
 
-// Whether a page reads as the engine leaves a page it frees: zeroed, and
-// where it became a trunk of the list of free pages, the next trunk's
-// number, a count of leaves and their numbers before the zeros.
-bool leftFreed(const QByteArray &page, int usable)
-{
-    if (page.size() < usable || usable < 8)
-        return false;
-    const quint32 leaves = be32(page, 4);
-    if (leaves > quint32(usable - 8) / 4)
-        return false;
-    const qsizetype from = 8 + 4 * qsizetype(leaves);
-    return std::all_of(page.cbegin() + from, page.cbegin() + usable, [](char c) { return c == 0; });
-}
-
 // A payload of `size` bytes whose first `local` lie at `at` of the page,
 // the rest on the overflow chain whose first page follows them.
 std::optional<QByteArray> payloadOf(const StoredPages &pages, const QByteArray &page, qsizetype at, quint64 size,
-                                    qsizetype local, int usable, std::vector<qint64> *overflow, bool &empty)
+                                    qsizetype local, int usable, std::vector<qint64> *overflow)
 {
     // No payload larger than the file could hold.
     if (size > quint64(pages.pageCount()) * quint64(usable) || at + local > usable)
@@ -277,8 +263,6 @@ std::optional<QByteArray> payloadOf(const StoredPages &pages, const QByteArray &
             return std::nullopt;
         if (overflow)
             overflow->push_back(next);
-        if (leftFreed(*more, usable))
-            empty = true;
         const qsizetype take = qsizetype(std::min<quint64>(size - quint64(payload.size()), quint64(usable - 4)));
         payload += more->mid(4, take);
         next = be32(*more, 0);
@@ -299,12 +283,11 @@ std::optional<LeafRow> readLeafCell(const StoredPages &pages, const QByteArray &
     if (!rowid)
         return std::nullopt;
     const qsizetype at = cellAt + size->second + rowid->second;
-    bool empty = false;
     const std::optional<QByteArray> payload =
-        payloadOf(pages, page, at, size->first, localSize(size->first, usable, true), usable, overflow, empty);
+        payloadOf(pages, page, at, size->first, localSize(size->first, usable, true), usable, overflow);
     if (!payload)
         return std::nullopt;
-    return LeafRow{qint64(rowid->first), *payload, empty};
+    return LeafRow{qint64(rowid->first), *payload};
 }
 
 std::optional<LeafRow> treeRow(const StoredPages &pages, qint64 root, qint64 rowid, std::vector<qint64> *overflow)

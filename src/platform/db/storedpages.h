@@ -122,19 +122,9 @@ std::optional<PageHeader> readHeader(const QByteArray &page, qint64 number, int 
 // One cell of a table's leaf: its rowid and its whole payload (overflow
 // pages read through `pages`, each at most once); nothing when the cell or
 // its overflow chain is damaged. The overflow pages read go to `overflow`.
-// `emptyOverflow`: an overflow page it read is one as the engine leaves a
-// page it frees: nothing but zeros, or a trunk of the list of free pages
-// (the next trunk's number, a count of leaves and their numbers, zeros
-// after them). The engine zeroes every page it frees (the distribution's
-// SQLite deletes securely, and the program leaves that on for its files),
-// and a row's text holds no zero byte: such a page was freed, and the row
-// that reads it is no row the file vouches for. (A blob whose last page's
-// worth of bytes are zeros reads so too: held in doubt, never written
-// wrong.)
 struct LeafRow {
     qint64 rowid = 0;
     QByteArray payload;
-    bool emptyOverflow = false;
 };
 std::optional<LeafRow> readLeafCell(const StoredPages &pages, const QByteArray &page, int cellAt,
                                     std::vector<qint64> *overflow = nullptr);
