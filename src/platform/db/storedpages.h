@@ -142,6 +142,12 @@ std::optional<LeafRow> treeRow(const StoredPages &pages, qint64 root, qint64 row
 // and only pages the file holds are among them.
 std::set<qint64> reachedPages(const StoredPages &pages, const std::vector<qint64> &roots);
 
+// The pages the list of free pages names, where it disagrees with the
+// file (none where it agrees: it names each page once, only pages the file
+// holds, and as many as the header counts): damage of the list, which
+// loses no row.
+std::set<qint64> disagreeingFreeList(const StoredPages &pages);
+
 // For each interior page of a table's tree below and including `root`
 // that reads as one: the smallest rowid each of its children may hold
 // (one past the key before it), in order. The walk seeks into each such

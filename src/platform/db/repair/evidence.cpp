@@ -127,58 +127,14 @@ bool overflowOwn(const StoredPages &pages, const std::vector<qint64> &overflow, 
     return last && last->size() >= 4 && last->startsWith(QByteArray(4, '\0'));
 }
 
-std::set<qint64> freedPages(const StoredPages &pages)
+std::set<qint64> freedPages(const StoredPages &pages, const std::set<qint64> &disagreeing)
 {
     // The structure's own pages and the list as the header and its trunks
     // give it, less a list that disagrees.
     std::set<qint64> freed = stored::reachedPages(pages, {});
-    for (const qint64 page : disagreeingFreeList(pages))
+    for (const qint64 page : disagreeing)
         freed.erase(page);
     return freed;
-}
-
-std::set<qint64> disagreeingFreeList(const StoredPages &pages)
-{
-    const std::optional<QByteArray> first = pages.page(1);
-    if (!first || first->size() < 40)
-        return {};
-    auto be32 = [](const QByteArray &bytes, qsizetype at) {
-        return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16
-               | quint32(quint8(bytes[at + 2])) << 8 | quint32(quint8(bytes[at + 3]));
-    };
-    const qint64 count = std::min(pages.pageCount(), pages.pagesPresent());
-    const int usable = pages.usableSize();
-    // Every page the list names, each trunk read once; whether it names
-    // each once, only pages the file holds, and as many as the header counts.
-    std::vector<qint64> named;
-    std::set<qint64> once;
-    std::set<qint64> trunks;
-    bool agrees = true;
-    for (qint64 trunk = pages.freeListTrunk(); trunk != 0;) {
-        if (trunk < 2 || trunk > count || !trunks.insert(trunk).second) {
-            agrees = false;
-            break;
-        }
-        named.push_back(trunk);
-        agrees = agrees && once.insert(trunk).second;
-        const std::optional<QByteArray> page = pages.page(trunk);
-        if (!page || page->size() < usable) {
-            agrees = false;
-            break;
-        }
-        const quint32 leaves = be32(*page, 4);
-        agrees = agrees && leaves <= quint32(usable - 8) / 4;
-        for (quint32 i = 0; i < std::min<quint32>(leaves, quint32(usable - 8) / 4); ++i) {
-            const qint64 leaf = be32(*page, 8 + 4 * qsizetype(i));
-            named.push_back(leaf);
-            agrees = agrees && leaf >= 2 && leaf <= count && once.insert(leaf).second;
-        }
-        trunk = be32(*page, 0);
-    }
-    agrees = agrees && qint64(named.size()) == qint64(be32(*first, 36));
-    if (agrees)
-        return {};
-    return std::set<qint64>(named.begin(), named.end());
 }
 
 Doubt RowRule::weigh(const ShownRow &row, QString *index) const

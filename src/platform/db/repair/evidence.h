@@ -196,15 +196,11 @@ bool overflowOwn(const StoredPages &pages, const std::vector<qint64> &overflow, 
 
 // The pages no row's overflow chain may read: the structure's own pages
 // (page 1's tree, the lock page, pointer maps) and the list of free pages,
-// its trunks and leaves, where that list agrees with the file: it names
-// each page once, only pages the file holds, and as many as the header
-// counts. A list that disagrees (a lost write of a trunk leaves it naming
-// pages the trees took since) names no freed page.
-std::set<qint64> freedPages(const StoredPages &pages);
-
-// The pages a list of free pages that disagrees with the file names (none
-// where it agrees): damage of the list, which loses no row.
-std::set<qint64> disagreeingFreeList(const StoredPages &pages);
+// its trunks and leaves, where that list agrees with the file
+// (`disagreeing`: stored::disagreeingFreeList). A list that disagrees (a
+// lost write of a trunk leaves it naming pages the trees took since) names
+// no freed page.
+std::set<qint64> freedPages(const StoredPages &pages, const std::set<qint64> &disagreeing);
 
 // Where a row the file shows was found.
 enum class Shown {

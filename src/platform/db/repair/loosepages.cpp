@@ -405,7 +405,8 @@ std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &s
         }
     }
     for (const auto &[columns, tables] : byColumns) {
-        if (tables.size() < 2)
+        if (tables.size() < 2
+            || std::none_of(tables.begin(), tables.end(), [&](const SchemaObject *t) { return damaged.count(t->name); }))
             continue;
         // Each leaf with rows, by a hash of its bytes: (table, page).
         std::multimap<std::size_t, std::pair<const SchemaObject *, qint64>> leaves;
@@ -438,7 +439,8 @@ std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &s
 }
 
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<SchemaObject> &objects,
-                              ListedByTable &listed, const Findings &findings, const std::set<QString> &checked)
+                              ListedByTable &listed, const Findings &findings, const std::set<QString> &checked,
+                              const std::set<QString> &lost)
 {
     LooseEvidence evidence;
     // One read transaction, so that each read starts from the pages in
@@ -469,7 +471,7 @@ LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const 
     // Tables whose root page is no page of a table's tree (or another
     // table's leaf): their tree is lost, and shows none of their rows
     // (each search starts at the root).
-    evidence.lost = lostTrees(pages, source, objects);
+    evidence.lost = lost;
     const std::set<QString> damageShown = damageNamed(checked, objects, findings, {});
     // A root that holds another table's rows (a leaf of a table of the
     // same shape written over it) shows none of this table's rows.

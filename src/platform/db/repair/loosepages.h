@@ -129,8 +129,9 @@ std::map<QString, SharedLeaves> sameLeaves(const StoredPages &pages, Database &s
                                            const std::vector<maint::SchemaObject> &objects,
                                            const std::set<QString> &damaged);
 
-// `checked`: treesWithNamedPages.
+// `checked`: treesWithNamedPages; `lost`: lostTrees.
 LooseEvidence weighLoosePages(const StoredPages &pages, Database &source, const std::vector<maint::SchemaObject> &objects,
-                              ListedByTable &listed, const Findings &findings, const std::set<QString> &checked);
+                              ListedByTable &listed, const Findings &findings, const std::set<QString> &checked,
+                              const std::set<QString> &lost);
 
 } // namespace platform::db::repair

@@ -49,9 +49,11 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         file.source.execute(QStringLiteral("BEGIN"));
         std::vector<std::pair<QString, qint64>> written;
         QSet<QString> indexesNoted;   // damaged indexes of tables read whole
-        // The pages no row's overflow chain runs into: the structure's and
-        // the list of free pages, where it agrees with the file.
-        const std::set<qint64> freed = file.pagesRead ? freedPages(file.pages) : std::set<qint64>{};
+        // A list of free pages that disagrees with the file, and the pages
+        // no row's overflow chain runs into: the structure's and the list
+        // of free pages, where it agrees with the file.
+        const std::set<qint64> badList = file.pagesRead ? stored::disagreeingFreeList(file.pages) : std::set<qint64>{};
+        const std::set<qint64> freed = file.pagesRead ? freedPages(file.pages, badList) : std::set<qint64>{};
         std::set<qint64> countedPages;  // pages of tables counted against a whole index
         std::vector<std::pair<QString, TableCopy>> copies;   // each table's copy, noted once all are done
         std::set<QString> misfits;      // tables whose tree showed rows of values their columns refuse
@@ -166,7 +168,6 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                            || !findings.pagesKnown;
         // A second reference to a page that a list of free pages which
         // disagrees with the file names is that list's damage.
-        const std::set<qint64> badList = file.pagesRead ? disagreeingFreeList(file.pages) : std::set<qint64>{};
         static const QRegularExpression secondReference(QStringLiteral("2nd reference to page (\\d+)"));
         for (const auto &onPage : findings.onPages) {
             const QRegularExpressionMatch m = secondReference.match(onPage.second);

@@ -49,11 +49,12 @@ QStringList doubtNotes(const QString &table, const Doubts &doubts)
                                          "te wiersze)")
                               .arg(table, doubts.sameLeafTables.join(QStringLiteral(", ")))},
         {Doubt::Misfit, QStringLiteral("plik pokazuje je w drzewie tabeli, ale ich wartości są innego rodzaju, niż "
-                                       "przyjmują kolumny tabeli (drzewo tabeli prowadzi zapewne do stron innej "
-                                       "tabeli: %1, a jej drzewo do stron tabeli %2)")
-                            .arg(doubts.misfitTables.isEmpty() ? QStringLiteral("?")
-                                                               : doubts.misfitTables.join(QStringLiteral(", ")),
-                                 table)},
+                                       "przyjmują kolumny tabeli")
+                            + (doubts.misfitTables.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" (drzewo tabeli prowadzi zapewne do stron innej tabeli: %1, a "
+                                                    "jej drzewo do stron tabeli %2)")
+                                         .arg(doubts.misfitTables.join(QStringLiteral(", ")), table))},
         {Doubt::FreedOverflow, QStringLiteral("plik pokazuje je, ale dalsza część ich danych leży na stronach "
                                               "zwolnionych (na liście wolnych stron) albo nie jest ich własna (tekst "
                                               "zawiera bajty zerowe); mogą to być wiersze usunięte")},

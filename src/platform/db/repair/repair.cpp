@@ -154,7 +154,7 @@ RepairReport repairFile(const ExclusiveUse *held, const QString &path, const QSt
     if (file.pagesRead
         && (findings.pagesUnused || !findings.listed || !checkFailure.isEmpty() || file.padded
             || !findings.rowsLacking.empty() || !evidence.lost.empty()))
-        evidence = weighLoosePages(file.pages, file.source, objects, listed, findings, checked);
+        evidence = weighLoosePages(file.pages, file.source, objects, listed, findings, checked, evidence.lost);
     // Two tables' trees that show the same leaf (which the integrity check
     // does not see: each tree reads whole) cannot both be right, where the
     // file names damage in one of them.

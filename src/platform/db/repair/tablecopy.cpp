@@ -277,8 +277,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         });
         for (const std::vector<LooseRow> &leaf : candidates) {
             for (const LooseRow &row : leaf) {
-                if (!shape || !recordFits(*shape, row.fields) || shown[row.rowid] > 1
-                    || std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
+                if (!shape || !recordFits(*shape, row.fields) || shown[row.rowid] > 1 || taken(row.rowid))
                     continue;
                 QString index;
                 const Doubt why = rule.weigh(storedRow(Shown::TreeLeaf, row, shape->rowidColumn), &index);

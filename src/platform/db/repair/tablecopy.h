@@ -55,7 +55,6 @@ struct FromPages {
     const ForeignRows *foreign = nullptr;         // rows of leaves of its tree that are another table's
     const SharedLeaves *shared = nullptr;         // rows of leaves of its tree that another table's tree shows too
     int rowidColumn = -1;
-    qint64 treeUnvouched = 0;     // rows its tree shows that its whole indexes do not vouch for (another's, maybe)
     bool treeLost = false;   // its root is another table's leaf or no page of a tree: it shows no row of its own
 };
 
