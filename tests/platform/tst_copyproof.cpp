@@ -10,6 +10,7 @@
 #include "platform/db/maintenance.h"
 #include "fixtures/plikbazy.h"
 
+#include <QStorageInfo>
 #include <QtTest>
 
 #include <map>
@@ -91,6 +92,54 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void cleanup() { maint::PageCopy::copyWritten = nullptr; }
+
+    // The page that holds the engine's lock byte (at 1 GiB) is never
+    // written: in a larger encrypted file it is a hole, no sealed page.
+    // Such a file's backup copy is taken and proven all the same.
+    void encryptedFilePastTheLockByteCopies()
+    {
+        const qint64 lockByte = qint64(1) << 30;
+        if (QStorageInfo(m_dir.path()).bytesAvailable() < 3 * lockByte)
+            QSKIP("too little room on the disk for two files of over 1 GiB");
+        const QString password = QStringLiteral("hasło dużej bazy");
+        const QString path = m_dir.filePath(QStringLiteral("duza.mdb"));
+        const int blobs = 1100;
+        {
+            Database db;
+            OpenOptions o = withPassword(password);
+            o.create = true;
+            o.cipherPageSize = 4096;
+            db.open(path, o);
+            db.execute(QStringLiteral("CREATE TABLE b (Id INTEGER PRIMARY KEY, dane BLOB)"));
+            Transaction tx(db);
+            Statement ins = db.prepare(QStringLiteral("INSERT INTO b (dane) VALUES (zeroblob(1048576))"));
+            for (int i = 0; i < blobs; ++i) {
+                ins.exec();
+                ins.reset();
+            }
+            tx.commit();
+        }
+        QVERIFY(QFileInfo(path).size() > lockByte + 4096);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.seek(lockByte));
+            QCOMPARE(f.read(4096), QByteArray(4096, '\0'));
+        }
+        const QString target = m_dir.filePath(QStringLiteral("Kopia duzej.mdb"));
+        try {
+            copyDatabase(path, password, target);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(QFileInfo(target).size(), QFileInfo(path).size());
+        Database copy;
+        copy.open(target, withPassword(password));
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM b")).toLongLong(), qint64(blobs));
+        copy.close();
+        QFile::remove(target);
+        QFile::remove(path);
+    }
 
     // A backup copy over the copy of an earlier run, changed after it was
     // written: refused, the earlier copy and the database as they were,

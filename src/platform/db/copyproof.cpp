@@ -162,9 +162,10 @@ public:
             }
             if (!m_encrypted)
                 continue;
-            // Page 1 is opened whole (its header read) once the rest holds.
+            // Page 1 is opened whole (its header read) once the rest holds;
+            // the page of the engine's lock byte holds nothing to check.
             for (qint64 page = at / m_pageSize + 1, offset = 0; offset < n; ++page, offset += m_pageSize) {
-                if (page == 1)
+                if (page == 1 || page == lockBytePage(m_pageSize))
                     continue;
                 if (!keys->checkPage(reinterpret_cast<const unsigned char *>(copy.data() + offset), m_pageSize,
                                      std::uint32_t(page))) {

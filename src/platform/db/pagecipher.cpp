@@ -20,13 +20,16 @@
 
 namespace platform::db {
 
+std::int64_t lockBytePage(int pageSize)
+{
+    // The engine's pending byte: its locks lie there, never data.
+    return std::int64_t(0x40000000) / pageSize + 1;
+}
+
 namespace {
 
 constexpr int kKeySize = kCipherKeySize;
 constexpr int kBlockSize = kCipherBlockSize;
-// The engine's page that holds no data (the byte at 1 GiB lies on it): the
-// number the engine writes before a super-journal's name in a journal.
-constexpr std::int64_t kPendingByte = 0x40000000;
 
 // File controls of this layer: the page size of an encrypted main file;
 // whether a main file's last look at a hot journal kept it.
@@ -157,7 +160,7 @@ std::vector<unsigned char> &scratch(std::size_t size)
 
 bool isPendingPage(std::uint32_t number, int pageSize)
 {
-    return std::int64_t(number) == kPendingByte / pageSize + 1;
+    return std::int64_t(number) == lockBytePage(pageSize);
 }
 
 // The file's size as the layer below tells it; -1 on failure.

@@ -60,6 +60,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string_view>
 
 namespace platform::db {
@@ -116,5 +117,10 @@ TornHeaderJournal journalBesideTornHeader(sqlite3_file *file, const char *journa
 // The file under a handle of the cipher layer (its bytes as they are
 // stored); any other handle as it is.
 sqlite3_file *storedFile(sqlite3_file *file);
+
+// The page that holds the engine's lock byte (at 1 GiB) in a file of
+// `pageSize`-byte pages. The engine never writes it: in a larger file it
+// holds no data and, in an encrypted one, no sealed page.
+std::int64_t lockBytePage(int pageSize);
 
 } // namespace platform::db

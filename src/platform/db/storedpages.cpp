@@ -1,6 +1,7 @@
 #include "platform/db/storedpages.h"
 
 #include "platform/db/mappedread.h"
+#include "platform/db/pagecipher.h"
 #include "platform/db/pagekeys.h"
 
 #include <QFile>
@@ -26,12 +27,6 @@ quint32 be32(const QByteArray &b, qsizetype at)
 quint16 be16(const QByteArray &b, qsizetype at)
 {
     return quint16((quint8(b[at]) << 8) | quint8(b[at + 1]));
-}
-
-// The byte the engine's locks use lies on this page, which holds no data.
-qint64 lockBytePage(int pageSize)
-{
-    return qint64(0x40000000) / pageSize + 1;
 }
 
 } // namespace
