@@ -426,13 +426,12 @@ RejestrWydruku RejestrDokumentu(platform::db::Database &db, const QString &tabel
     RejestrWydruku w;
     if (!z.maPar(1))
         return w;
-    // The three register tables share the columns read here but for the
+    // Cash and bank registers share the columns read here but for the
     // daily reports (cash registers only); the table is the caller's own
     // name, its key "Ind" and the name's last three letters.
     const bool kasa = tabela == QLatin1String("swrka");
-    const QString sql = QStringLiteral("SELECT nazwa, %1, %2 FROM %3 WHERE Ind%4 = ?")
-                            .arg(tabela == QLatin1String("swrpb") ? QStringLiteral("'PLN'") : QStringLiteral("waluta"),
-                                 kasa ? QStringLiteral("AutoRaport") : QStringLiteral("0"), tabela, tabela.mid(2));
+    const QString sql = QStringLiteral("SELECT nazwa, waluta, %1 FROM %2 WHERE Ind%3 = ?")
+                            .arg(kasa ? QStringLiteral("AutoRaport") : QStringLiteral("0"), tabela, tabela.mid(2));
     try {
         platform::db::Cursor c = db.cursor(sql, {z.par(1).toLongLong()});
         if (c.next()) {

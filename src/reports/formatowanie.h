@@ -39,9 +39,9 @@ QString RejestrWaluta(platform::db::Database &db, qint64 indrka);
 // The register a document's printout names: the one its print values name
 // first (ParRap1), the register the document belongs to, as the editor or
 // list that printed it handed it on. Its name, currency and whether it
-// keeps daily cash reports are read from its table ("swrka", "swrba",
-// "swrpb"); a document's printout never reads the register current in the
-// main window. Empty for an unknown register.
+// keeps daily cash reports are read from its table ("swrka" or "swrba");
+// a document's printout never reads the register current in the main
+// window. Empty for an unknown register.
 struct RejestrWydruku {
     QString nazwa;
     QString waluta;

@@ -287,7 +287,7 @@ PageCopy::PageCopy(Database &source, TempCopy &copy, const QString &password)
             at += n;
         }
     }
-    copy.setPages(pages);
+    m_pages = pages;
     if (copyWritten)
         copyWritten(copy.path());
     copy.startWriting();
@@ -387,7 +387,7 @@ void PageCopy::finish()
     if (!m_encrypted) {
         Database check;
         openCopyForCheck(check, m_copy.path(), m_password, 0);
-        if (check.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != m_copy.pages())
+        if (check.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != m_pages)
             throw verificationFailed(QStringLiteral("liczba stron"));
         checkCopyIntegrity(check);
         check.close();

@@ -66,6 +66,7 @@ private:
     TempCopy &m_copy;
     QString m_password;
     bool m_encrypted = false;
+    qint64 m_pages = 0;   // the engine's pages of the file as it was copied
 };
 
 } // namespace platform::db::maint

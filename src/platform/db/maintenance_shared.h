@@ -92,8 +92,6 @@ public:
     const QString &path() const { return m_path; }
     // The copy open to read and write (only this object closes it).
     int descriptor() const { return m_fd; }
-    qint64 pages() const { return m_pages; }
-    void setPages(qint64 pages) { m_pages = pages; }
 
     void write(const char *data, qint64 size);
     // How many bytes the copy holds so far.
@@ -121,7 +119,6 @@ private:
     QString m_path;
     int m_fd = -1;
     qint64 m_written = 0;
-    qint64 m_pages = 0;
     bool m_committed = false;
     bool m_replacing = false;                 // a file stood under the final name
     std::pair<quint64, quint64> m_target;     // its device and inode
