@@ -179,12 +179,12 @@ void LogoDoPliku(const QByteArray &picture, const QString &file)
 int LogoKopieUsunStare(const QDateTime &granica)
 {
     int usuniete = 0;
-    const QFileInfoList kopie = QDir(FolderRoboczyBiezacy())
-                                    .entryInfoList({QStringLiteral("~logo-??????.tmp")},
-                                                   QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo &kopia : kopie)
-        if (kopia.isFile() && !kopia.isSymLink() && kopia.ownerId() == getuid() && kopia.lastModified() < granica
-            && QFile::remove(kopia.filePath()))
+    // Regular files only: no link (not even a dangling one), folder, pipe
+    // or socket is listed without QDir::System.
+    const QDir roboczy(FolderRoboczyBiezacy());
+    for (const QFileInfo &kopia :
+         roboczy.entryInfoList({QStringLiteral("~logo-??????.tmp")}, QDir::Files | QDir::NoSymLinks))
+        if (kopia.ownerId() == getuid() && kopia.lastModified() < granica && QFile::remove(kopia.filePath()))
             ++usuniete;
     return usuniete;
 }

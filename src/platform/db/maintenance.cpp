@@ -477,7 +477,7 @@ void TempCopy::commit(bool replace)
         // began (the one this process holds, for a database).
         struct stat st {};
         const std::optional<Identity> now = identityOf(m_final, &st);
-        if (m_replacing && (!now || quint64(now->first) != m_target.first || quint64(now->second) != m_target.second))
+        if (!now || quint64(now->first) != m_target.first || quint64(now->second) != m_target.second)
             throw nameMoved(m_final);
         if (m_heldName && !m_held)
             throw nameMoved(m_final);
@@ -936,8 +936,9 @@ EngineWriteLock::EngineWriteLock(const QString &path, const FileIdentity &expect
     // Writers of a file in write-ahead-log mode lock another file: the
     // file goes back to a rollback journal first, while nobody else has it
     // open.
-    const QString name = QFileInfo(path).canonicalFilePath().isEmpty() ? path : QFileInfo(path).canonicalFilePath();
-    leaveWriteAheadLog(name, password, expected.valid() ? expected : identityOfName(path));
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString name = real.isEmpty() ? path : real;
+    leaveWriteAheadLog(name, password, expected);
     if (const int e = m_file->open(QFile::encodeName(path).constData(), true); e != 0)
         throw DbError(err::CannotOpen,
                       QStringLiteral("Nie można otworzyć pliku bazy danych „%1” do zapisu. Sprawdź uprawnienia "

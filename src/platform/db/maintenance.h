@@ -215,8 +215,7 @@ class EngineFile;
 // otherwise.
 class EngineWriteLock {
 public:
-    explicit EngineWriteLock(const QString &path, const FileIdentity &expected = {},
-                             const QString &password = {});
+    explicit EngineWriteLock(const QString &path, const FileIdentity &expected, const QString &password);
     ~EngineWriteLock();
     EngineWriteLock(const EngineWriteLock &) = delete;
     EngineWriteLock &operator=(const EngineWriteLock &) = delete;
