@@ -52,7 +52,7 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
             return;
         // The statement list of the register comes up first; a register
         // without statements is told over it, and the list stays open.
-        karBADOK *lista = WyciagiBankoweOtworz();
+        const QPointer<karBADOK> lista = WyciagiBankoweOtworz();
         QApplication::processEvents();
         if (!lista)
             return;
