@@ -36,23 +36,6 @@ RejestrPrzelewow RejestrPbkBiezacy()
     return r;
 }
 
-std::optional<RejestrPrzelewow> RejestrPrzelewowOdczyt(platform::db::Database &db, qint32 indrpb)
-{
-    platform::db::Cursor c = db.cursor(QStringLiteral("SELECT NumAuto, NumEdycja, Indrch, ZleNazwa, ZleAdres FROM "
-                                                      "swrpb WHERE Indrpb = ?"),
-                                       {indrpb});
-    if (!c.next())
-        return std::nullopt;
-    RejestrPrzelewow r;
-    r.id = indrpb;
-    r.numAuto = c.value(0).toLongLong() != 0;
-    r.numEdycja = c.value(1).toLongLong() != 0;
-    r.rachunek = QString::number(c.value(2).toLongLong());
-    r.zleNazwa = c.value(3).toString();
-    r.zleAdres = c.value(4).toString();
-    return r;
-}
-
 namespace {
 
 QString data(const QDate &d)

@@ -32,9 +32,6 @@ struct RejestrPrzelewow {
 
 // The current transfer register of the program context.
 RejestrPrzelewow RejestrPbkBiezacy();
-// Transfer register `indrpb` as swrpb holds it now (nullopt when there is
-// no such register). Throws DbError.
-std::optional<RejestrPrzelewow> RejestrPrzelewowOdczyt(platform::db::Database &db, qint32 indrpb);
 
 inline const QString kWprowadzNumer = QStringLiteral("Wprowadź numer dokumentu i spróbuj ponownie.");
 inline const QString kWprowadzDate = QStringLiteral("Wprowadź datę edycji przelewu i spróbuj ponownie.");

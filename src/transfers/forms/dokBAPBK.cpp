@@ -922,11 +922,10 @@ void dokBAPBK::PoprawBAPBK(RecordSet &rstDok)
         BazaOdczytuUstaw();
         const QString numer = rstDok.text(QStringLiteral("Numer"));
         const qint32 rejestr = qint32(rstDok.integer(QStringLiteral("Indrpb")));
-        // The correction belongs to the register it was read from.
+        // The correction belongs to the register it was read from, the
+        // current one (Popraw opens only those; NowyDokument took its
+        // settings).
         RejestrUstaw(rejestr);
-        if (rejestr != RejestrBiezacy())
-            m_rejestrUstawienia = RejestrPrzelewowOdczyt(*db(), rejestr).value_or(RejestrPrzelewow{});
-        m_rejestrUstawienia.id = rejestr;
         m_numerPoprawiany = numer;
         m_wersja = core::WersjaWiersza::Odczytaj(*db(), QStringLiteral("bapbk"),
                                                  QStringLiteral("Indrpb = ? AND Numer = ?"), {rejestr, numer});
@@ -1070,7 +1069,8 @@ bool dokBAPBK::Zapisz()
     if (!NowyWBiezacymRejestrze(kRejestrZmieniony))
         return false;
     // Saved into the register of the transfer held (a correction's own,
-    // current or not), with its settings as they stand now.
+    // current or not): with the current register's settings while it is
+    // current, else with those it had when this editor took it up.
     const RejestrPrzelewow rejestr = Rejestr() == RejestrBiezacy() ? RejestrPbkBiezacy() : m_rejestrUstawienia;
     ZapisPrzelewuWynik w;
     ZapiszPrzelew(*baza, draft(), rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
