@@ -84,10 +84,7 @@ void RSBank(qint32 indrba, const cash::RozliczanyWiersz &w)
         const bool wziety = e && e->Rejestr() == indrba
             && (nowy ? e->NowyDoPrzekazania(indrba) : e->Poprawa() && e->NumerPoprawiany() == numer);
         if (!wziety) {
-            if (dokBADOK *inny = forms_common::DokOkno::Zaladowany<dokBADOK>(QStringLiteral("dokBADOK"));
-                inny && inny->Otwarty())
-                rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(),
-                                  forms_common::kPrzekazanieBezEdytora);
+            forms_common::DokRejestru::PrzekazanieOdmowione(QStringLiteral("dokBADOK"), rozmowa);
             return;
         }
         if (!e->PozycjaRozliczajaca(w.rodzaj, w.rejestr, w.numer, w.rodzaj, w.rejestr, w.numer))

@@ -304,10 +304,7 @@ void karKAROZ::RSKasa(qint32 indrka)
         const QPointer<dokKADOK> e = lista->Nowy();
         QApplication::processEvents();
         if (!e || !e->NowyDoPrzekazania(indrka)) {
-            if (dokKADOK *inny = forms_common::DokOkno::Zaladowany<dokKADOK>(QStringLiteral("dokKADOK"));
-                inny && inny->Otwarty())
-                rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(),
-                                  forms_common::kPrzekazanieBezEdytora);
+            forms_common::DokRejestru::PrzekazanieOdmowione(QStringLiteral("dokKADOK"), rozmowa);
             return;
         }
         e->RozRodzaj = w.rodzaj;

@@ -455,6 +455,12 @@ bool DokRejestru::NowyDoPrzekazania(qint32 rejestr) const
         && !FormDataChanged(const_cast<DokRejestru *>(this));
 }
 
+void DokRejestru::PrzekazanieOdmowione(const QString &nazwa, core::Rozmowa &rozmowa)
+{
+    if (const DokOkno *inny = Zaladowany<DokOkno>(nazwa); inny && inny->Otwarty())
+        rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(), kPrzekazanieBezEdytora);
+}
+
 bool DokRejestru::PytanieZastapienia()
 {
     // What the editor asks before it (a statement's line not yet added)

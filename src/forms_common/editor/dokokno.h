@@ -378,6 +378,10 @@ public:
     // The editor holds, open, a new document of register `rejestr` into
     // which nothing was typed: a hand-over may fill it.
     bool NowyDoPrzekazania(qint32 rejestr) const;
+    // A hand-over that found no document to fill: where the editor named
+    // `nazwa` holds another one, it is left as it is and the user told
+    // (kPrzekazanieBezEdytora).
+    static void PrzekazanieOdmowione(const QString &nazwa, core::Rozmowa &rozmowa);
     // The replacement question: "Zapisać zmiany w dokumencie Nr <numer>
     // rejestru „<nazwa>”?" for a correction, "Zapisać nowy dokument
     // rejestru „<nazwa>”?" for a new document (Tak, Nie, Anuluj; Anuluj the

@@ -104,11 +104,8 @@ dokBAPBK *karBAPBK::NowyPrzelewZDokumentu(const QString &zRodzaj, const QVariant
     const QPointer<dokBAPBK> e = lista->Nowy();
     QApplication::processEvents();
     if (!e || !e->isVisible() || !e->NowyDoPrzekazania(core::RejestrPbkId)) {
-        // An editor holding another transfer is left as it is, and told.
-        if (dokBAPBK *inny = forms_common::DokOkno::Zaladowany<dokBAPBK>(QStringLiteral("dokBAPBK"));
-            inny && inny->Otwarty())
-            core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(),
-                                                      forms_common::kPrzekazanieBezEdytora);
+        forms_common::DokRejestru::PrzekazanieOdmowione(QStringLiteral("dokBAPBK"),
+                                                        core::KontekstOkien().rozmowa());
         return nullptr;
     }
     e->NowyZDokumentu(zRodzaj, zRejestr, zNumer);
