@@ -437,7 +437,7 @@ private slots:
         QVERIFY(!r.report.complete());
         QVERIFY(r.asked);
         QVERIFY2(r.notes.contains(QStringLiteral("W tabeli dok wierszy niepewnych: %1: plik pokazuje je w drzewie "
-                                                 "tabeli, ale nie wymienia ich żaden cały indeks tabeli")
+                                                 "tabeli, ale nie wymienia ich któryś z całych indeksów tabeli")
                                       .arg(deleted.size())),
                  qPrintable(r.notes));
     }
@@ -808,7 +808,11 @@ private slots:
             QTest::addRow("%s, logo bmp, edits and deletes", file) << password << QStringLiteral("bmp") << QStringLiteral("edits");
             QTest::addRow("%s, logo ico, edits, deletes, compacted", file)
                 << password << QStringLiteral("ico") << QStringLiteral("compacted");
+            QTest::addRow("%s, contractors' texts padded with zero bytes", file)
+                << password << QStringLiteral("gif") << QStringLiteral("zeros");
         }
+        QTest::addRow("plain, 1 KB pages, contractors' texts padded with zero bytes")
+            << QString() << QStringLiteral("gif") << QStringLiteral("zeros, 1 KB");
     }
 
     void soundFilesRepairWhole()
@@ -822,12 +826,30 @@ private slots:
         TestEnv env(options);
         QVERIFY2(env.isValid(), qPrintable(env.error()));
         company(env, logo, 600);
-        if (!history.isEmpty())
+        const bool zeros = history.startsWith(QLatin1StringView("zeros"));
+        if (zeros) {
+            // Names and remarks padded with zero bytes, as a fixed-width
+            // export pads them: short ones, and long ones whose rows go on
+            // overflow pages of either page size.
+            for (int i = 1; i <= 40; ++i)
+                env.db().execute(QStringLiteral("INSERT INTO swkon (Aktywny, Indgko, Nazwa, Uwagi, Indoso, Datazap) "
+                                                "VALUES (1, 1, ?, ?, 'AD', '2025-01-01 12:00:00')"),
+                                 {QStringLiteral("Kontrahent %1").arg(i) + QString(i % 2 ? 8 : 5000, QChar(0)),
+                                  QStringLiteral("uwagi") + QString(i % 3 ? 3 : 1500, QChar(0))});
+        } else if (!history.isEmpty()) {
             editAndDelete(env.db(), 600);
+        }
         env.close();
         const QString path = env.databasePath();
         if (history == QLatin1StringView("compacted"))
             compactDatabase(path, password);
+        if (history.endsWith(QLatin1StringView("1 KB"))) {
+            Database db;
+            db.open(path, withPassword(password));
+            db.execute(QStringLiteral("PRAGMA page_size = 1024"));
+            db.execute(QStringLiteral("VACUUM"));
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 1024);
+        }
         QVERIFY(integrityCheck(path, password).isEmpty());
         const std::map<QString, QStringList> sound = everyRow(path, password);
 
@@ -1120,12 +1142,131 @@ private slots:
         QVERIFY(!r.report.complete());
         QVERIFY(r.asked);
         QVERIFY2(r.notes.contains(QStringLiteral("W tabeli %1 wierszy niepewnych: %2: plik pokazuje je w drzewie tabeli, "
-                                                 "ale nie wymienia ich żaden cały indeks")
+                                                 "ale nie wymienia ich któryś z całych indeksów")
                                       .arg(table)
                                       .arg(edited.size())),
                  qPrintable(r.notes));
         QVERIFY2(r.notes.contains(QStringLiteral("nie udało się odczytać wierszy: %1").arg(edited.size())),
                  qPrintable(r.notes));
+    }
+
+
+    // Cash documents deleted, or edited as the program saves them (the
+    // stored row deleted, the new version inserted under a new rowid with
+    // the same key), then the writes lost of the table's leaves that held
+    // them and of the leaves of some of its indexes (the rest written, as a
+    // disk that drops some writes of a commit leaves them). A row goes in
+    // only where every whole index lists it with its key values: the
+    // deleted documents and both versions of an edited one stay in doubt,
+    // named, and the copy is not complete; no row is counted lost, none
+    // refused, and no index the commit wrote is called damaged.
+    void aRowAWholeIndexOmitsStaysInDoubt_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QString>("stale");   // the indexes whose leaves' writes were lost
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const bool edited : {false, true})
+                for (const char *stale : {"key", "one", "all but one"})
+                    QTest::addRow("%s, %s, %s index%s stale", password.isEmpty() ? "plain" : "encrypted",
+                                  edited ? "6 edited" : "6 deleted", stale,
+                                  qstrcmp(stale, "all but one") == 0 ? "es" : "")
+                        << password << edited << QString::fromLatin1(stale);
+    }
+
+    void aRowAWholeIndexOmitsStaysInDoubt()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, edited);
+        QFETCH(QString, stale);
+        TestEnv::Options options;
+        options.password = password;
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        company(env, QStringLiteral("gif"), 3000);
+        env.close();
+        const QString path = env.databasePath();
+        QStringList indexes;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            Cursor names = db.cursor(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                                    "tbl_name = 'kadok' ORDER BY name <> 'sqlite_autoindex_kadok_1', name"));
+            while (names.next())
+                indexes << names.value(0).toString();
+        }
+        QVERIFY(indexes.size() >= 3);
+        QCOMPARE(indexes.first(), QStringLiteral("sqlite_autoindex_kadok_1"));
+        const QStringList staleIndexes = stale == QLatin1StringView("key")   ? indexes.mid(0, 1)
+                                         : stale == QLatin1StringView("one") ? indexes.mid(1, 1)
+                                                                             : indexes.mid(1);
+        const Image before(path, password);
+        std::vector<qint64> newRowids;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            Transaction tx(db);
+            for (int i = 1001; i <= 1006; ++i) {
+                if (!edited) {
+                    db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = ?"), {QString::number(i)});
+                    continue;
+                }
+                db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS nowa AS SELECT * FROM kadok WHERE 0"));
+                db.execute(QStringLiteral("INSERT INTO nowa SELECT * FROM kadok WHERE Indrka = 1 AND Numer = ?"),
+                           {QString::number(i)});
+                db.execute(QStringLiteral("UPDATE nowa SET Ma = Ma + 275, SaldoKonc = SaldoKonc + 275"));
+                db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = ?"), {QString::number(i)});
+                db.execute(QStringLiteral("INSERT INTO kadok SELECT * FROM nowa"));
+                newRowids.push_back(db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong());
+                db.execute(QStringLiteral("DELETE FROM nowa"));
+            }
+            tx.commit();
+        }
+        const QStringList sound = rowsOf(path, password, QStringLiteral("kadok"));
+        Image damaged(path, password);
+        // The table's leaves that held the old rows; the leaf the new
+        // versions went to was written.
+        std::vector<qint64> oldLeaves;
+        for (const qint64 leaf : pagesOf(path, password, QStringLiteral("kadok"), "leaf")) {
+            const std::vector<qint64> rowids = fixture::rowidyLiscia(damaged.bytes, leaf, kPage);
+            if (std::none_of(newRowids.begin(), newRowids.end(), [&](qint64 id) {
+                    return std::find(rowids.begin(), rowids.end(), id) != rowids.end();
+                }))
+                oldLeaves.push_back(leaf);
+        }
+        QVERIFY(loseWrites(damaged, before, oldLeaves) >= 1);
+        for (const QString &index : staleIndexes)
+            QVERIFY2(loseWrites(damaged, before, pagesOf(path, password, index, "leaf")) >= 1, qPrintable(index));
+        damaged.write();
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList kept = rowsOf(target, password, QStringLiteral("kadok"));
+        const qint64 back = qint64(kept.size()) - common(kept, sound);   // deleted documents or old versions
+        qInfo().noquote() << QStringLiteral("WIERSZE|%1|%2/%3|%4|%5|%6|%7|%8")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                 .arg(common(kept, sound))
+                                 .arg(sound.size())
+                                 .arg(back)
+                                 .arg(r.report.rowsInDoubt)
+                                 .arg(r.report.rowsLost)
+                                 .arg(r.report.complete() ? "yes" : "no")
+                                 .arg(r.asked ? "yes" : "no");
+        QCOMPARE(back, 0);
+        QCOMPARE(common(kept, sound), qint64(sound.size()) - (edited ? 6 : 0));
+        QCOMPARE(r.report.rowsInDoubt, edited ? 12 : 6);
+        QCOMPARE(r.report.rowsLost, 0);
+        QCOMPARE(r.report.rowsRefused, 0);
+        QVERIFY(!r.report.complete());
+        QVERIFY(r.asked);
+        QVERIFY2(r.notes.contains(QStringLiteral("W tabeli kadok wierszy niepewnych: %1: plik pokazuje je w drzewie "
+                                                 "tabeli, ale nie wymienia ich któryś z całych indeksów tabeli")
+                                      .arg(edited ? 12 : 6)),
+                 qPrintable(r.notes));
+        for (const QString &index : indexes)
+            if (!staleIndexes.contains(index))
+                QVERIFY2(!r.notes.contains(QStringLiteral("indeks %1 był uszkodzony").arg(index)), qPrintable(r.notes));
     }
 
 

@@ -129,12 +129,15 @@ enum class Doubt {
     FreedOverflow,   // an overflow page it reads is on the list of free pages, or a text it reads holds a zero byte
     Foreign,         // from a leaf of its tree that is another table's page: not its row (neither written nor in doubt)
     Misfit,          // from its tree, where the check names values of a kind the table's columns refuse: one of them
+    SharedKey,       // another row the file shows has its unique key values
+    Sequence,        // its rowid, or another of its leaf, is above the table's AUTOINCREMENT counter
 };
 
 // The rows in doubt of one table, by reason.
 struct Doubts {
     std::map<qint64, Doubt> rows;   // by rowid
     QString otherKeysIndex;         // an index that lists rowids under other key values
+    QString sharedKeyIndex;         // a unique index that lists one key under two rowids
     QStringList sameLeafTables;     // the tables whose trees show the same leaf as this one's
     QStringList misfitTables;       // the tables of its shape whose rows the misfits may be
     qint64 total() const { return qint64(rows.size()); }
@@ -172,6 +175,8 @@ private:
     enum class Listing { Absent, Same, Other, Unknown };
     Listing listing(const IndexRows &index, qint64 rowid, const KeyOf &keyOf) const;
     std::vector<const IndexRows *> m_whole;
+    std::set<qint64> m_sharedKeys;   // rowids a whole unique index lists under another's key values too
+    QString m_sharedKeyIndex;
 };
 
 // The rows of the leaves of a table's tree that are other tables' pages
@@ -232,6 +237,8 @@ public:
         const std::set<qint64> *freed = nullptr;     // freedPages
         const StoredPages *pages = nullptr;
         const std::set<qint64> *reached = nullptr;   // every tree's pages and the list of free pages
+        std::optional<qint64> sequence;               // the table's AUTOINCREMENT counter as the file keeps it
+        const std::set<qint64> *beyondSequence = nullptr;   // rowids of its tree's leaves that show one above it
     };
     explicit RowRule(const Context &context) : m_c(context) {}
     Doubt weigh(const ShownRow &row, QString *index = nullptr) const;
