@@ -1335,6 +1335,95 @@ private slots:
                  qPrintable(r.notes));
     }
 
+    // The cash and the bank operation types (two dictionaries of one
+    // shape, each with its AUTOINCREMENT counter): one's page written over
+    // the other's, or their roots swapped; the integrity check finds
+    // nothing. A tree that shows a rowid above its table's counter shows
+    // another table's rows: none of them goes in, the table is named, and
+    // so is the sibling whose tree may lead to its pages in turn. Where the
+    // rows shown fit the counter (fewer than the table had), nothing in the
+    // file tells them from the table's own: that is the limit.
+    void aTreeAboveItsCounterShowsAnotherTablesRows_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("damage");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *damage : {"swopk over swopb", "swopb over swopk", "swapped"})
+                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", damage)
+                    << password << QString::fromLatin1(damage);
+    }
+
+    void aTreeAboveItsCounterShowsAnotherTablesRows()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, damage);
+        TestEnv::Options options;
+        options.password = password;
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        company(env, QStringLiteral("gif"), 50);
+        for (int i = 1; i <= 8; ++i)
+            env.db().execute(QStringLiteral("INSERT INTO swopk (nazwa, rodzaj) VALUES (?, ?)"),
+                             {QStringLiteral("Kasa %1").arg(i), i % 2 ? QStringLiteral("KP") : QStringLiteral("KW")});
+        for (int i = 1; i <= 5; ++i)
+            env.db().execute(QStringLiteral("INSERT INTO swopb (nazwa, rodzaj) VALUES (?, ?)"),
+                             {QStringLiteral("Bank %1").arg(i), i % 2 ? QStringLiteral("P") : QStringLiteral("R")});
+        env.close();
+        const QString path = env.databasePath();
+        const std::map<QString, QStringList> sound = everyRow(path, password);
+        const qint64 k = rootOf(path, password, QStringLiteral("swopk"));
+        const qint64 b = rootOf(path, password, QStringLiteral("swopb"));
+        Image damaged(path, password);
+        const QByteArray pageK = damaged.page(k);
+        const QByteArray pageB = damaged.page(b);
+        if (damage != QLatin1StringView("swopb over swopk"))
+            damaged.setPage(b, pageK);
+        if (damage != QLatin1StringView("swopk over swopb"))
+            damaged.setPage(k, pageB);
+        damaged.write();
+        QVERIFY(integrityCheck(path, password).isEmpty());
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const std::map<QString, QStringList> kept = everyRow(target, password);
+        const QStringList &keptK = kept.at(QStringLiteral("swopk"));
+        const QStringList &keptB = kept.at(QStringLiteral("swopb"));
+        const QStringList &soundK = sound.at(QStringLiteral("swopk"));
+        const QStringList &soundB = sound.at(QStringLiteral("swopb"));
+        qInfo().noquote() << QStringLiteral("WIERSZE|%1|%2/%3|%4|%5|%6%7|%8|%9")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                 .arg(common(keptK, soundK) + common(keptB, soundB))
+                                 .arg(soundK.size() + soundB.size())
+                                 .arg(common(keptK, soundB) + common(keptB, soundK))
+                                 .arg(r.report.rowsInDoubt)
+                                 .arg(r.report.lostAtLeast ? "≥" : "")
+                                 .arg(r.report.rowsLost)
+                                 .arg(r.report.complete() ? "yes" : "no")
+                                 .arg(r.asked ? "yes" : "no");
+        for (const auto &[table, rows] : sound)
+            if (table != QLatin1StringView("swopk") && table != QLatin1StringView("swopb"))
+                QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
+        if (damage == QLatin1StringView("swopb over swopk")) {
+            // Five rows under a counter of eight: the limit.
+            QCOMPARE(keptK, soundB);
+            QCOMPARE(keptB, soundB);
+            return;
+        }
+        QVERIFY2(keptB.isEmpty(), qPrintable(r.notes));
+        QCOMPARE(r.report.rowsInDoubt, 8);
+        QCOMPARE(r.report.rowsRefused, 0);
+        QVERIFY(r.report.lostAtLeast);
+        QVERIFY(!r.report.complete());
+        QVERIFY(r.asked);
+        QVERIFY2(r.notes.contains(QStringLiteral("Tabela swopb: jej drzewo pokazuje wiersze o numerach większych niż "
+                                                 "licznik AUTOINCREMENT tabeli (5)")),
+                 qPrintable(r.notes));
+        const bool swapped = damage == QLatin1StringView("swapped");
+        QCOMPARE(keptK, swapped ? soundB : soundK);
+        QCOMPARE(r.notes.contains(QStringLiteral("Tabela swopk: jej drzewo może prowadzić do stron tabeli swopb")), swapped);
+    }
+
     // A table that is a copy of another (the same rows, one column not
     // indexed changed since), in a file whose damage lies elsewhere (a
     // leaf of a third table's index zeroed, a page nothing uses): both

@@ -170,23 +170,32 @@ private:
 // The AUTOINCREMENT counter the file keeps for `table` (0 where it gave
 // none yet); nothing for a table without AUTOINCREMENT, or where the
 // counters do not read (no evidence then).
-std::optional<qint64> autoincrementCounter(Database &source, const SchemaObject &table)
+std::optional<qint64> autoincrementCounter(Database &source, const QString &table, const QString &sql)
 {
     static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
                                                   QRegularExpression::CaseInsensitiveOption);
-    if (!autoincrement.match(table.sql).hasMatch())
+    if (!autoincrement.match(sql).hasMatch())
         return std::nullopt;
     try {
         // Counters that do not read at all say nothing of this table's.
         if (source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_sequence")).toLongLong() == 0)
             return std::nullopt;
         const QVariant seq =
-            source.scalar(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?"), {table.name});
+            source.scalar(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?"), {table});
         return seq.isNull() ? 0 : seq.toLongLong();
     } catch (const DbError &e) {
         readAgain(source, e);
         return std::nullopt;
     }
+}
+
+// Whether two pages hold the same content (an encrypted page's reserve,
+// which its number seals, apart).
+bool samePage(const StoredPages &pages, qint64 a, qint64 b)
+{
+    const std::optional<QByteArray> one = pages.page(a);
+    const std::optional<QByteArray> two = pages.page(b);
+    return one && two && one->left(pages.usableSize()) == two->left(pages.usableSize());
 }
 
 // The largest rowid the table's tree shows (0: none, or it does not read).
@@ -304,7 +313,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     // transaction: a tree whose last rowid is above it shows rows that are
     // not the table's, on the leaves holding such rowids.
     std::set<qint64> beyondSequence;
-    context.sequence = autoincrementCounter(source, table);
+    context.sequence = autoincrementCounter(source, table.name, table.sql);
     if (context.sequence && !pages.treeLost && lastRowid(source, name) > *context.sequence) {
         result.sequence = context.sequence;
         if (pages.stored)
@@ -485,9 +494,31 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     }
     if (result.inDoubt.count(Doubt::Sequence) > 0) {
         // Its own rows were where its tree shows another table's: how many,
-        // the file does not tell.
+        // the file does not tell. A table of its shape whose counter covers
+        // those rows may be whose they are, its tree leading to this
+        // table's pages in turn (roots swapped), unless its root is the
+        // very page this tree shows (written over this table's).
         result.damaged = true;
         result.lostAtLeast = true;
+        const qint64 highest = result.inDoubt.rows.rbegin()->first;
+        for (const QString &other : tablesOfShape(source, table.name, columns)) {
+            QString sql;
+            qint64 root = 0;
+            try {
+                Cursor o = source.cursor(
+                    QStringLiteral("SELECT sql, rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {other});
+                if (o.next()) {
+                    sql = o.value(0).toString();
+                    root = o.value(1).toLongLong();
+                }
+            } catch (const DbError &e) {
+                readAgain(source, e);
+            }
+            const std::optional<qint64> counter = autoincrementCounter(source, other, sql);
+            if (!counter || *counter < highest || (pages.stored && samePage(*pages.stored, root, table.rootPage)))
+                continue;
+            result.sequenceOwners << other;
+        }
     }
     if (!others.empty()) {
         result.foreign = qint64(others.size());

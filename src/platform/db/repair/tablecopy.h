@@ -43,6 +43,7 @@ struct TableCopy {
     qint64 foreign = 0;           // rows its tree shows on other tables' pages: not written
     QStringList foreignOwners;    // those tables
     std::optional<qint64> sequence;   // its AUTOINCREMENT counter, where its tree shows a rowid above it
+    QStringList sequenceOwners;       // then, the tables of its shape whose counters cover those rows
 };
 
 // What the rows of one table may take from the file's pages: where its
