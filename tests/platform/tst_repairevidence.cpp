@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/repair/indexes.h"
+#include "platform/db/storedpages.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "fixtures/szyfrstron.h"
@@ -1422,6 +1423,128 @@ private slots:
         const bool swapped = damage == QLatin1StringView("swapped");
         QCOMPARE(keptK, swapped ? soundB : soundK);
         QCOMPARE(r.notes.contains(QStringLiteral("Tabela swopk: jej drzewo może prowadzić do stron tabeli swopb")), swapped);
+    }
+
+    // The parts of the rule no other case decides alone:
+    //  - a leaf two tables' trees show byte for byte, one of the two named
+    //    damaged (its index lacks the leaf's rows), the other without an
+    //    index: its rows are in doubt in both;
+    //  - a leaf of long rows (one overflow page each) zeroed, a copy of it
+    //    on a page past the last that nothing uses: its rows come back
+    //    where their overflow pages are their own, and stay in doubt where
+    //    the last of them does not end the chain or a tree reaches it.
+    void everyClauseOfTheRuleHolds_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shape");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *shape : {"the same leaf", "overflow own", "overflow runs on", "overflow in a tree"})
+                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", shape)
+                    << password << QString::fromLatin1(shape);
+    }
+
+    void everyClauseOfTheRuleHolds()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, shape);
+        const QString path = newPath("klauzule");
+        if (shape == QLatin1StringView("the same leaf")) {
+            fill(path, password,
+                 QStringLiteral("CREATE TABLE opk (Id INTEGER PRIMARY KEY, nazwa TEXT, rodzaj TEXT);"
+                                "CREATE INDEX opk_nazwa ON opk (nazwa);"
+                                "CREATE TABLE opb (Id INTEGER PRIMARY KEY, nazwa TEXT, rodzaj TEXT);"),
+                 7, [](Database &db, int i) {
+                     db.execute(QStringLiteral("INSERT INTO opk VALUES (?, ?, 'KP')"), {i, QStringLiteral("Kasa %1").arg(i)});
+                     db.execute(QStringLiteral("INSERT INTO opb VALUES (?, ?, 'P')"), {i, QStringLiteral("Bank %1").arg(i)});
+                 });
+            Image damaged(path, password);
+            damaged.setPage(rootOf(path, password, QStringLiteral("opk")),
+                            damaged.page(rootOf(path, password, QStringLiteral("opb"))));
+            damaged.write();
+            const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+            const Repaired r = repaired(path, password, target);
+            QVERIFY2(r.report.committed, qPrintable(r.notes));
+            QVERIFY(rowsOf(target, password, QStringLiteral("opb")).isEmpty());
+            QVERIFY(rowsOf(target, password, QStringLiteral("opk")).isEmpty());
+            QCOMPARE(r.report.sameLeaves, QStringList{QStringLiteral("opb i opk")});
+            QVERIFY2(r.notes.contains(QStringLiteral("W tabeli opb wierszy niepewnych: 7: tabele opb i opk pokazują tę "
+                                                     "samą stronę pliku")),
+                     qPrintable(r.notes));
+            QVERIFY(r.asked);
+            return;
+        }
+        fill(path, password,
+             QStringLiteral("CREATE TABLE d (Id INTEGER PRIMARY KEY, Nazwa TEXT, Opis TEXT);"
+                            "CREATE INDEX d_nazwa ON d (Nazwa);"),
+             60, [](Database &db, int i) {
+                 db.execute(QStringLiteral("INSERT INTO d VALUES (?, ?, ?)"),
+                            {i, QStringLiteral("nazwa %1").arg(i), QString(5000, QChar(u'a' + i % 26))});
+             });
+        const QStringList sound = rowsOf(path, password, QStringLiteral("d"));
+        const std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("d"), "leaf");
+        QVERIFY(leaves.size() >= 4);
+        const qint64 leaf = leaves[leaves.size() / 2];
+        Image damaged(path, password);
+        StoredPages pages;
+        QVERIFY(pages.open(path, password));
+        const int usable = pages.usableSize();
+        // Where each cell of the leaf keeps the number of its first
+        // overflow page, and that page.
+        std::vector<std::pair<qsizetype, qint64>> pointers;
+        const std::optional<QByteArray> bytes = pages.page(leaf);
+        QVERIFY(bytes);
+        const std::optional<stored::PageHeader> h = stored::readHeader(*bytes, leaf, usable);
+        QVERIFY(h && h->cells.size() >= 2);
+        for (const int cell : h->cells) {
+            std::vector<qint64> overflow;
+            const std::optional<stored::LeafRow> row = stored::readLeafCell(pages, *bytes, cell, &overflow);
+            QVERIFY(row && overflow.size() == 1);
+            const qint64 payload = row->payload.size();
+            const qint64 most = usable - 35;
+            const qint64 least = (usable - 12) * 32 / 255 - 23;
+            const qint64 k = least + (payload - least) % (usable - 4);
+            const qint64 local = k <= most ? k : least;
+            const auto size = stored::varint(*bytes, cell, usable);
+            const auto rowid = stored::varint(*bytes, cell + size->second, usable);
+            pointers.emplace_back(cell + size->second + rowid->second + local, overflow.front());
+            QCOMPARE(fixture::detail::be(*bytes, pointers.back().first, 4), quint32(overflow.front()));
+        }
+        const qint64 copy = damaged.bytes.size() / kPage + 1;
+        damaged.append(damaged.page(leaf));
+        damaged.zero(leaf);
+        if (shape == QLatin1StringView("overflow runs on")) {
+            const qsizetype next = (pointers.front().second - 1) * kPage;
+            damaged.bytes.replace(next, 4, QByteArray::fromHex("00000002"));
+        } else if (shape == QLatin1StringView("overflow in a tree")) {
+            // The first row's pointer names the overflow page of a row of
+            // another leaf, which the tree reaches.
+            std::vector<qint64> other;
+            QVERIFY(stored::treeRow(pages, rootOf(path, password, QStringLiteral("d")), 1, &other));
+            QCOMPARE(other.size(), std::size_t(1));
+            const qsizetype at = (copy - 1) * kPage + pointers.front().first;
+            for (int i = 0; i < 4; ++i)
+                damaged.bytes[at + i] = char(quint32(other.front()) >> (24 - 8 * i));
+        }
+        damaged.write();
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList kept = rowsOf(target, password, QStringLiteral("d"));
+        QCOMPARE(common(kept, sound), qint64(kept.size()));
+        if (shape == QLatin1StringView("overflow own")) {
+            QCOMPARE(kept, sound);
+            QCOMPARE(r.report.rowsPutBack, qint64(pointers.size()));
+            QCOMPARE(r.report.rowsInDoubt, 0);
+            return;
+        }
+        QCOMPARE(qint64(kept.size()), qint64(sound.size()) - 1);
+        QCOMPARE(r.report.rowsInDoubt, 1);
+        QVERIFY2(r.notes.contains(QStringLiteral("W tabeli d wierszy niepewnych: 1: plik pokazuje je na stronach, do "
+                                                 "których nie prowadzi drzewo tabeli, ale dalsza część ich danych leży "
+                                                 "na stronach wolnych albo należących do innych danych")),
+                 qPrintable(r.notes));
+        QVERIFY(!r.report.complete());
     }
 
     // A table that is a copy of another (the same rows, one column not

@@ -209,6 +209,164 @@ qint64 lastRowid(Database &source, const QString &quotedName)
     }
 }
 
+// The AUTOINCREMENT counter as a witness of a table's tree: the counter,
+// whether the tree's last rowid is above it, and then the rowids of the
+// leaves that show one above it (rows that are not the table's).
+struct CounterWitness {
+    std::optional<qint64> counter;
+    bool exceeded = false;
+    std::set<qint64> beyond;
+};
+
+CounterWitness counterWitness(Database &source, const SchemaObject &table, const FromPages &pages)
+{
+    CounterWitness w;
+    w.counter = autoincrementCounter(source, table.name, table.sql);
+    if (!w.counter || pages.treeLost || lastRowid(source, quoteName(table.name)) <= *w.counter)
+        return w;
+    w.exceeded = true;
+    if (pages.stored)
+        stored::walkTableTree(*pages.stored, table.rootPage,
+                              [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
+            if (h.kind != stored::TableLeaf)
+                return;
+            const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.stored->usableSize());
+            if (rowids && std::any_of(rowids->begin(), rowids->end(), [&](qint64 id) { return id > *w.counter; }))
+                w.beyond.insert(rowids->begin(), rowids->end());
+        });
+    return w;
+}
+
+// The tables of `table`'s shape whose AUTOINCREMENT counter covers rowids
+// up to `highest` and whose root is not the page `table`'s root shows:
+// their trees may lead to `table`'s pages in turn (roots swapped).
+QStringList counterOwners(Database &source, const SchemaObject &table, int columns, qint64 highest,
+                          const StoredPages *pages)
+{
+    QStringList owners;
+    for (const QString &other : tablesOfShape(source, table.name, columns)) {
+        QString sql;
+        qint64 root = 0;
+        try {
+            Cursor o = source.cursor(
+                QStringLiteral("SELECT sql, rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {other});
+            if (o.next()) {
+                sql = o.value(0).toString();
+                root = o.value(1).toLongLong();
+            }
+        } catch (const DbError &e) {
+            readAgain(source, e);
+        }
+        const std::optional<qint64> counter = autoincrementCounter(source, other, sql);
+        if (counter && *counter >= highest && !(pages && samePage(*pages, root, table.rootPage)))
+            owners << other;
+    }
+    return owners;
+}
+
+// The rows on the leaves of a table's tree that no search reached (a root
+// from before its rows moved sends searches elsewhere), where the leaf
+// reads whole and no other leaf shows the same rowid (a copy of a leaf in
+// another's place vouches for neither), and the walk (`taken`, sorted) did
+// not take them.
+struct UnreachedRows {
+    std::vector<LooseRow> rows;
+    int rowidColumn = -1;
+};
+
+UnreachedRows unreachedLeafRows(Database &source, const SchemaObject &table, const StoredPages &pages,
+                                const std::vector<qint64> &taken)
+{
+    UnreachedRows out;
+    const std::optional<TableShape> shape = tableShape(source, table.name);
+    if (!shape)
+        return out;
+    out.rowidColumn = shape->rowidColumn;
+    auto took = [&](qint64 rowid) { return std::binary_search(taken.begin(), taken.end(), rowid); };
+    // How many whole leaves show each rowid the walk did not take (a leaf
+    // of only rowids it took needs no reading of its rows).
+    std::map<qint64, int> shown;
+    std::vector<std::vector<LooseRow>> candidates;
+    stored::walkTableTree(pages, table.rootPage, [&](qint64 page, const QByteArray &bytes, const stored::PageHeader &h) {
+        if (h.kind != stored::TableLeaf)
+            return;
+        if (const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.usableSize());
+            rowids && std::all_of(rowids->begin(), rowids->end(), took))
+            return;
+        std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(pages, page);
+        if (!leaf)
+            return;
+        bool untaken = false;
+        for (const LooseRow &row : *leaf) {
+            ++shown[row.rowid];
+            untaken = untaken || !took(row.rowid);
+        }
+        if (untaken)
+            candidates.push_back(std::move(*leaf));
+    });
+    for (std::vector<LooseRow> &leaf : candidates)
+        for (LooseRow &row : leaf)
+            if (recordFits(*shape, row.fields) && shown[row.rowid] == 1 && !took(row.rowid))
+                out.rows.push_back(std::move(row));
+    return out;
+}
+
+// Writes the rows of one table into the new file. A full disk ends the
+// repair (past the reading's own catches, which take any DbError for
+// damage); a row the new file refuses for a value it does not take is
+// lost, counted. Two rows with one unique key: neither goes in (the one
+// written before goes out again, `unwritten` told), both are in doubt,
+// and so is any further row with that key.
+class RowWriter {
+public:
+    RowWriter(Database &target, const SchemaObject &table, int columns, TableCopy &result)
+        : m_insert(target.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                      .arg(quoteName(table.name), QStringList(columns, QStringLiteral("?")).join(u',')))),
+          m_unique(target, table.name, !isWithoutRowid(table.sql)), m_result(result)
+    {
+    }
+
+    bool write(qint64 rowid, const QVariantList &values, const std::function<void(qint64)> &unwritten)
+    {
+        ++m_result.read;
+        if (!m_disputed.empty() && m_disputed.count(m_unique.keyOf(values))) {
+            m_result.inDoubt.add(Doubt::SharedKey, rowid);
+            return false;
+        }
+        for (int i = 0; i < int(values.size()); ++i)
+            m_insert.bind(i + 1, values[i]);
+        try {
+            m_insert.exec();
+            m_insert.reset();
+            ++m_result.copied;
+            return true;
+        } catch (const DbError &e) {
+            m_insert.reset();
+            if (e.number() == err::DiskFull)
+                throw TargetFull{e};
+            const std::optional<qint64> other =
+                e.number() == err::DuplicateKey ? m_unique.holder(values) : std::nullopt;
+            if (!other) {
+                ++m_result.refused;
+                return false;
+            }
+            m_unique.remove(*other);
+            --m_result.copied;
+            unwritten(*other);
+            m_result.inDoubt.add(Doubt::SharedKey, *other);
+            m_result.inDoubt.add(Doubt::SharedKey, rowid);
+            m_disputed.insert(m_unique.keyOf(values));
+            return false;
+        }
+    }
+
+private:
+    Statement m_insert;
+    UniqueKeys m_unique;
+    TableCopy &m_result;
+    std::set<QByteArray> m_disputed;   // unique key values two rows claim
+};
+
 } // namespace
 
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
@@ -217,61 +375,21 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     const QString name = quoteName(table.name);
     Statement probe = source.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
     const int columns = probe.columnCount();
-    QStringList marks;
-    for (int i = 0; i < columns; ++i)
-        marks << QStringLiteral("?");
-    Statement insert = target.prepare(
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(u',')));
 
     TableCopy result;
     std::vector<qint64> written;   // the rowids written (or refused), increasing
     std::map<qint64, Shown> added;   // rows written from the pages as stored
-    // Two rows the file shows with one unique key: neither goes in, both
-    // are in doubt, and so is any further row with that key.
-    UniqueKeys unique(target, table.name, !isWithoutRowid(table.sql));
-    std::set<QByteArray> disputed;
-    // Writes one row. A full disk ends the repair (past the reading's own
-    // catches, which take any DbError for damage); a row the new file
-    // refuses for a value it does not take is lost, counted.
-    auto write = [&](qint64 rowid, const QVariantList &values) {
-        ++result.read;
-        if (!disputed.empty() && disputed.count(unique.keyOf(values))) {
-            result.inDoubt.add(Doubt::SharedKey, rowid);
-            return false;
-        }
-        for (int i = 0; i < columns; ++i)
-            insert.bind(i + 1, values[i]);
-        try {
-            insert.exec();
-            insert.reset();
-            ++result.copied;
-            return true;
-        } catch (const DbError &e) {
-            insert.reset();
-            if (e.number() == err::DiskFull)
-                throw TargetFull{e};
-            if (e.number() != err::DuplicateKey)
-                ++result.refused;
-            else if (const std::optional<qint64> other = unique.holder(values)) {
-                // The row written before with this key goes out again.
-                unique.remove(*other);
-                --result.copied;
-                if (const auto at = std::lower_bound(written.begin(), written.end(), *other);
-                    at != written.end() && *at == *other)
-                    written.erase(at);
-                if (const auto page = added.find(*other); page != added.end()) {
-                    --(page->second == Shown::Loose ? result.putBack : result.fromTreePages);
-                    added.erase(page);
-                }
-                result.inDoubt.add(Doubt::SharedKey, *other);
-                result.inDoubt.add(Doubt::SharedKey, rowid);
-                disputed.insert(unique.keyOf(values));
-            } else {
-                ++result.refused;
-            }
-            return false;
+    RowWriter writer(target, table, columns, result);
+    // A row written before that two rows with one unique key take out again.
+    auto unwritten = [&](qint64 rowid) {
+        if (const auto at = std::lower_bound(written.begin(), written.end(), rowid); at != written.end() && *at == rowid)
+            written.erase(at);
+        if (const auto page = added.find(rowid); page != added.end()) {
+            --(page->second == Shown::Loose ? result.putBack : result.fromTreePages);
+            added.erase(page);
         }
     };
+    auto write = [&](qint64 rowid, const QVariantList &values) { return writer.write(rowid, values, unwritten); };
     auto put = [&](const Statement &from, int offset) {
         QVariantList values;
         values.reserve(columns);
@@ -309,23 +427,11 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     context.freed = pages.freed;
     context.pages = pages.stored;
     context.reached = pages.reached;
-    // The counter an AUTOINCREMENT table's inserts write in the same
-    // transaction: a tree whose last rowid is above it shows rows that are
-    // not the table's, on the leaves holding such rowids.
-    std::set<qint64> beyondSequence;
-    context.sequence = autoincrementCounter(source, table.name, table.sql);
-    if (context.sequence && !pages.treeLost && lastRowid(source, name) > *context.sequence) {
-        result.sequence = context.sequence;
-        if (pages.stored)
-            stored::walkTableTree(*pages.stored, table.rootPage,
-                                  [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
-                if (h.kind != stored::TableLeaf)
-                    return;
-                const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.stored->usableSize());
-                if (rowids && std::any_of(rowids->begin(), rowids->end(), [&](qint64 id) { return id > *context.sequence; }))
-                    beyondSequence.insert(rowids->begin(), rowids->end());
-            });
-        context.beyondSequence = &beyondSequence;
+    const CounterWitness counter = counterWitness(source, table, pages);
+    context.sequence = counter.counter;
+    if (counter.exceeded) {
+        result.sequence = counter.counter;
+        context.beyondSequence = &counter.beyond;
     }
     const RowRule rule(context);
     std::vector<qint64> others;    // rows of another table's leaves in the tree: neither written nor in doubt
@@ -420,35 +526,9 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         // the tree shows them all the same, where the leaf reads whole.
         // A rowid two leaves show (a copy of a leaf in another's place) is
         // vouched for by neither.
-        const std::optional<TableShape> shape = tableShape(source, table.name);
-        auto taken = [&](qint64 rowid) { return std::binary_search(found.rowids.begin(), found.rowids.end(), rowid); };
-        // How many whole leaves show each rowid the walk did not take (a
-        // rowid it took is never added below, so a leaf of only such
-        // rowids needs no reading of its rows).
-        std::map<qint64, int> shown;
-        std::vector<std::vector<LooseRow>> candidates;   // leaves holding rows the walk did not take
-        stored::walkTableTree(*pages.stored, table.rootPage,
-                              [&](qint64 page, const QByteArray &bytes, const stored::PageHeader &h) {
-            if (h.kind != stored::TableLeaf)
-                return;
-            if (const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.stored->usableSize());
-                rowids && std::all_of(rowids->begin(), rowids->end(), taken))
-                return;
-            std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(*pages.stored, page);
-            if (!leaf)
-                return;
-            bool untaken = false;
-            for (const LooseRow &row : *leaf) {
-                ++shown[row.rowid];
-                untaken = untaken || !taken(row.rowid);
-            }
-            if (untaken)
-                candidates.push_back(std::move(*leaf));
-        });
-        for (const std::vector<LooseRow> &leaf : candidates)
-            for (const LooseRow &row : leaf)
-                if (shape && recordFits(*shape, row.fields) && shown[row.rowid] == 1 && !taken(row.rowid))
-                    fromPage(Shown::TreeLeaf, row, shape->rowidColumn);
+        const UnreachedRows unreached = unreachedLeafRows(source, table, *pages.stored, found.rowids);
+        for (const LooseRow &row : unreached.rows)
+            fromPage(Shown::TreeLeaf, row, unreached.rowidColumn);
     }
     if (pages.loose && !pages.loose->empty()) {
         // Rows of pages no tree reaches: each rowid the tree did not give
@@ -500,25 +580,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         // very page this tree shows (written over this table's).
         result.damaged = true;
         result.lostAtLeast = true;
-        const qint64 highest = result.inDoubt.rows.rbegin()->first;
-        for (const QString &other : tablesOfShape(source, table.name, columns)) {
-            QString sql;
-            qint64 root = 0;
-            try {
-                Cursor o = source.cursor(
-                    QStringLiteral("SELECT sql, rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {other});
-                if (o.next()) {
-                    sql = o.value(0).toString();
-                    root = o.value(1).toLongLong();
-                }
-            } catch (const DbError &e) {
-                readAgain(source, e);
-            }
-            const std::optional<qint64> counter = autoincrementCounter(source, other, sql);
-            if (!counter || *counter < highest || (pages.stored && samePage(*pages.stored, root, table.rootPage)))
-                continue;
-            result.sequenceOwners << other;
-        }
+        result.sequenceOwners = counterOwners(source, table, columns, result.inDoubt.rows.rbegin()->first, pages.stored);
     }
     if (!others.empty()) {
         result.foreign = qint64(others.size());
