@@ -359,12 +359,12 @@ QString WierszImportu::pole(int i) const
 
 namespace {
 
-// A field as it is stored: without control characters (a fixed-width
-// export pads its fields with zero bytes; a tab or a line end inside a
-// quoted field becomes a space), trimmed and cut to the column's length.
+// A field as it is stored: without control characters but the line ends
+// of a quoted field (a fixed-width export pads its fields with zero bytes;
+// a tab becomes a space), trimmed and cut to the column's length.
 QString oczysc(const QString &pole, int dlugosc)
 {
-    const auto sterujacy = [](QChar c) { return c.category() == QChar::Other_Control; };
+    const auto sterujacy = [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n' && c != u'\r'; };
     if (std::none_of(pole.begin(), pole.end(), sterujacy))
         return pole.trimmed().left(dlugosc).trimmed();
     QString czyste;

@@ -1453,22 +1453,30 @@ private slots:
                  QStringLiteral("CREATE TABLE opk (Id INTEGER PRIMARY KEY, nazwa TEXT, rodzaj TEXT);"
                                 "CREATE INDEX opk_nazwa ON opk (nazwa);"
                                 "CREATE TABLE opb (Id INTEGER PRIMARY KEY, nazwa TEXT, rodzaj TEXT);"),
-                 7, [](Database &db, int i) {
-                     db.execute(QStringLiteral("INSERT INTO opk VALUES (?, ?, 'KP')"), {i, QStringLiteral("Kasa %1").arg(i)});
-                     db.execute(QStringLiteral("INSERT INTO opb VALUES (?, ?, 'P')"), {i, QStringLiteral("Bank %1").arg(i)});
+                 300, [](Database &db, int i) {
+                     db.execute(QStringLiteral("INSERT INTO opk VALUES (?, ?, 'KP')"),
+                                {i, QStringLiteral("Kasa %1 ").arg(i) + QString(40, QChar(u'k'))});
+                     db.execute(QStringLiteral("INSERT INTO opb VALUES (?, ?, 'P')"),
+                                {i, QStringLiteral("Bank %1 ").arg(i) + QString(40, QChar(u'b'))});
                  });
+            const QStringList soundB = rowsOf(path, password, QStringLiteral("opb"));
+            const std::vector<qint64> leavesK = pagesOf(path, password, QStringLiteral("opk"), "leaf");
+            const std::vector<qint64> leavesB = pagesOf(path, password, QStringLiteral("opb"), "leaf");
+            QVERIFY(leavesK.size() >= 3 && leavesB.size() >= 3);
             Image damaged(path, password);
-            damaged.setPage(rootOf(path, password, QStringLiteral("opk")),
-                            damaged.page(rootOf(path, password, QStringLiteral("opb"))));
+            const qint64 shown = qint64(fixture::rowidyLiscia(damaged.bytes, leavesB[1], kPage).size());
+            damaged.setPage(leavesK[1], damaged.page(leavesB[1]));
             damaged.write();
             const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
             const Repaired r = repaired(path, password, target);
             QVERIFY2(r.report.committed, qPrintable(r.notes));
-            QVERIFY(rowsOf(target, password, QStringLiteral("opb")).isEmpty());
-            QVERIFY(rowsOf(target, password, QStringLiteral("opk")).isEmpty());
+            const QStringList keptB = rowsOf(target, password, QStringLiteral("opb"));
+            QCOMPARE(common(keptB, soundB), qint64(keptB.size()));
+            QCOMPARE(qint64(keptB.size()), qint64(soundB.size()) - shown);
             QCOMPARE(r.report.sameLeaves, QStringList{QStringLiteral("opb i opk")});
-            QVERIFY2(r.notes.contains(QStringLiteral("W tabeli opb wierszy niepewnych: 7: tabele opb i opk pokazują tę "
-                                                     "samą stronę pliku")),
+            QVERIFY2(r.notes.contains(QStringLiteral("W tabeli opb wierszy niepewnych: %1: tabele opb i opk pokazują tę "
+                                                     "samą stronę pliku")
+                                          .arg(shown)),
                      qPrintable(r.notes));
             QVERIFY(r.asked);
             return;

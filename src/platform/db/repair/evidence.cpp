@@ -37,6 +37,28 @@ QByteArray realKey(double v)
     return out;
 }
 
+// Whether key values as keyValue gives them, one after another, hold a
+// NULL (which a unique index lets any number of rows have).
+bool holdsNull(QByteArrayView key)
+{
+    qsizetype at = 0;
+    while (at < key.size()) {
+        switch (key[at]) {
+        case 'n': return true;
+        case 'i':
+        case 'r': at += 9; break;
+        default: {
+            quint32 n = 0;
+            if (at + 5 > key.size())
+                return false;
+            std::memcpy(&n, key.data() + at + 1, sizeof n);
+            at += 5 + qsizetype(n);
+        }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray keyValue(const Statement &row, int column)
@@ -96,7 +118,7 @@ TableEvidence::TableEvidence(const std::vector<IndexRows> &indexes, const Findin
         std::sort(byKey.begin(), byKey.end(),
                   [&](std::size_t a, std::size_t b) { return index->keys[a] < index->keys[b]; });
         for (std::size_t i = 1; i < byKey.size(); ++i)
-            if (index->keys[byKey[i]] == index->keys[byKey[i - 1]]) {
+            if (index->keys[byKey[i]] == index->keys[byKey[i - 1]] && !holdsNull(index->keys[byKey[i]])) {
                 m_sharedKeys.insert(index->rowids[byKey[i]]);
                 m_sharedKeys.insert(index->rowids[byKey[i - 1]]);
                 m_sharedKeyIndex = index->name;

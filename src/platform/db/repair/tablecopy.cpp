@@ -120,7 +120,7 @@ public:
             // seqno, cid, name
             while (info.next()) {
                 key.columns.push_back(int(info.value(1).toLongLong()));
-                where << QStringLiteral("%1 IS ?").arg(quoteName(info.value(2).toString()));
+                where << QStringLiteral("%1 = ?").arg(quoteName(info.value(2).toString()));
             }
             key.holder = QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND ")));
             if (!key.columns.empty() && std::all_of(key.columns.begin(), key.columns.end(), [](int c) { return c >= 0; }))
