@@ -109,19 +109,20 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                                 "liczby nie można ustalić).")
                      .arg(table)
                      .arg(rows.copied);
-    else if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || (rows.putBack == 0 && rows.fromTreePages == 0))) {
+    else if (const qint64 unread = rows.lost - rows.refused;   // the refused are said below
+             rows.damaged && (unread > 0 || rows.lostAtLeast || (rows.putBack == 0 && rows.fromTreePages == 0))) {
         if (!rows.lostAtLeast)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
                                     "wierszy: %3 (uszkodzony plik).")
                          .arg(table)
                          .arg(rows.copied)
-                         .arg(rows.lost);
-        else if (rows.lost > 0)
+                         .arg(unread);
+        else if (unread > 0)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
                                     "wierszy: co najmniej %3 (uszkodzony plik).")
                          .arg(table)
                          .arg(rows.copied)
-                         .arg(rows.lost);
+                         .arg(unread);
         else
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; części wierszy nie udało "
                                     "się odczytać (uszkodzony plik).")
@@ -162,7 +163,8 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                                                  QStringLiteral("mogły zostać utracone")))
                      .arg(rows.copied);
     if (rows.refused)
-        notes << QStringLiteral("Tabela %1: %2 %3 przy zapisie (powtórzony klucz lub niedozwolona wartość).")
+        notes << QStringLiteral("Tabela %1: %2 %3 przy zapisie (niedozwolona wartość); są utracone w naprawionej "
+                                "bazie, zawiera je kopia bazy sprzed naprawy.")
                      .arg(table)
                      .arg(rows.refused)
                      .arg(platform::polishPlural(rows.refused, QStringLiteral("wiersz odrzucony"),
