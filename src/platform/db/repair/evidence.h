@@ -133,9 +133,9 @@ QByteArray keyValue(const stored::Field &field);
 // Why the file does not vouch for a row.
 enum class Doubt {
     None,
-    Unlisted,        // no whole index lists its rowid (from the table's tree)
+    Unlisted,        // a whole index does not list its rowid (from the table's tree)
     OtherKeys,       // a whole index lists its rowid under other key values
-    NotNamed,        // from a page no tree reaches: no whole index lists it with its key values
+    NotNamed,        // from a page no tree reaches: not every whole index lists it with its key values
     LooseOverflow,   // from a page no tree reaches: its overflow pages are not its own
     SameLeaf,        // from a leaf that another table's tree shows byte for byte as well
     FreedOverflow,   // an overflow page it reads is on the list of free pages, or a text it reads holds a zero byte
