@@ -110,8 +110,9 @@ void BaseReapir(const QString &path, core::Rozmowa &ask);
 // Start-up, for a database of the handy list: clears the hidden copies
 // (".<name>.mdb.<x>.tmp") that a killed backup copy or save as left where
 // the program writes them: the database's backup folder (its own "Kopia
-// folder" and the backup-folder setting) and the database's folder, where
-// a save as starts. Copies being written (locked) stay.
+// folder" and the backup-folder setting), the database's folder, where a
+// save as starts, and the folder of a save as that did not end (any folder
+// the user chose). Copies being written (locked) stay.
 void PozostalosciKopiiUsun(const QString &path);
 // "&Otwórz kopię...": replaces the file by a copy the user chooses.
 void BaseFromArchiw(const QString &path, core::Rozmowa &ask);
