@@ -304,6 +304,16 @@ private:
     QString m_zaKazdym;
 };
 
+// A test's rows: a plain database and an encrypted one (another program
+// writes the first with python3's sqlite3, the second with the sqlcipher
+// tool).
+void zwyklaISzyfrowana()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("encrypted") << QStringLiteral("tajne");
+}
+
 } // namespace
 
 class TstKonserwacja : public QObject {
@@ -2737,12 +2747,7 @@ void TstKonserwacja::killedCopyLeftoverGoneAtStart()
     QCOMPARE(liczba(p.path(), haslo), qlonglong(300));
 }
 
-void TstKonserwacja::repairSafetyCopyIsOfTheSettledFile_data()
-{
-    QTest::addColumn<QString>("haslo");
-    QTest::newRow("plain (python3's sqlite3)") << QString();
-    QTest::newRow("encrypted (the sqlcipher tool)") << QStringLiteral("tajne");
-}
+void TstKonserwacja::repairSafetyCopyIsOfTheSettledFile_data() { zwyklaISzyfrowana(); }
 
 // Another program changes every row of two tables, the change spills into
 // the file, and it is killed before its commit: its journal stands beside
@@ -2803,12 +2808,7 @@ void TstKonserwacja::repairSafetyCopyIsOfTheSettledFile()
     }
 }
 
-void TstKonserwacja::backupOfAFileWithAStalePageKeepsTheGoodCopy_data()
-{
-    QTest::addColumn<QString>("haslo");
-    QTest::newRow("plain") << QString();
-    QTest::newRow("encrypted") << QStringLiteral("tajne");
-}
+void TstKonserwacja::backupOfAFileWithAStalePageKeepsTheGoodCopy_data() { zwyklaISzyfrowana(); }
 
 // A good backup copy stands; the program then deletes five rows, and one
 // page of the file is found at its version from before (a write the disk

@@ -1055,8 +1055,10 @@ EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &passwo
     // change another program began and never finished (it was killed), and
     // the file holds part of it. Copied or renamed now, the file would keep
     // the half change, or the journal would stay behind under the old name.
-    // The program's next opening of the file rolls it back.
-    if (journalStands(journal))
+    // The program's next opening of the file rolls it back. (A journal a
+    // repair's rollback left, one the engine does not play over this file,
+    // is the damage the repair reads the file through.)
+    if (unfinished == RefuseUnfinished && journalStands(journal))
         throw DbError(err::Exclusive,
                       QStringLiteral("Obok bazy danych „%1” leży dziennik „%2” zmiany, której inny program nie "
                                      "dokończył (został zamknięty w jej trakcie), a plik bazy zawiera jej część. "
