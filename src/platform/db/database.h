@@ -53,7 +53,7 @@ struct OpenOptions {
     bool mappedReads = false;  // with readOnly: pages read from a memory map of
                                // the file (mappedread.h); only for a file nobody
                                // shortens while it is open
-    FileIdentity file;         // when valid: the file meant (isFileMeant, uselock.h),
+    FileIdentity file = {};    // when valid: the file meant (isFileMeant, uselock.h),
                                // checked on the engine's own descriptor before
                                // anything of the file is read (a crash's journal
                                // rolled back), refused (replacedSinceOpen) otherwise
