@@ -5,7 +5,9 @@
 // flushed) and the compaction (compactDatabase: a compacted copy, flushed,
 // verified, put in the file's place), each against a plain copy of the same
 // file flushed to the disk (QFile::copy and fsync), as both operations flush
-// theirs. Beside the compaction, the engine's own export of the same file
+// theirs; and the backup copy over the previous copy (which the full
+// integrity check of the new copy must pass first) against that plain copy
+// plus the integrity check alone of the file. Beside the compaction, the engine's own export of the same file
 // alone (VACUUM INTO a new file through the page cipher, flushed, nothing
 // verified): the floor of any compaction through this engine. Then the
 // repair (repairDatabase into a new file) of a copy of the file whose one
@@ -45,6 +47,17 @@ using namespace platform::db;
 PELIKOR_GOAL("backup copy ÷ plain copy of the same file, both flushed",
              (bench::value("backup_ratio", "×") <= 2).beside("backup", bench::value("backup_s", "s"))
                  .beside("plain copy", bench::value("plain_s", "s")));
+// A backup copy that takes the place of the previous one must pass the
+// full integrity check first (every index compared with its table): the
+// check decrypts and reads every page once more, which no copy avoids.
+// So the backup over its previous copy is held to the flushed plain copy
+// plus the program's integrity check alone of the same file, within 1.3×
+// that sum.
+PELIKOR_GOAL("backup over the previous copy ÷ (plain copy + the integrity check alone of the same file)",
+             (bench::value("backup_over_ratio", "×") <= 1.3)
+                 .beside("backup over the previous copy", bench::value("backup_over_s", "s"))
+                 .beside("plain copy", bench::value("plain_s", "s"))
+                 .beside("integrity check", bench::value("check_s", "s")));
 // The compaction cannot come near a plain copy: it decrypts every page,
 // rebuilds every table and index and encrypts every page again in the
 // engine's export (VACUUM INTO through the page cipher), in one thread: the
@@ -175,6 +188,14 @@ int main(int argc, char *argv[])
     });
     const double backup = best([&](int i) {
         copyDatabase(path, password, dir.filePath(QStringLiteral("Kopia Duza %1.mdb").arg(i)));
+    });
+    // The backup over the previous copy: the copy of the last run stands.
+    const QString previous = dir.filePath(QStringLiteral("Kopia Duza.mdb"));
+    copyDatabase(path, password, previous);
+    const double backupOver = best([&](int) { copyDatabase(path, password, previous, true); });
+    const double check = best([&](int) {
+        if (!integrityCheck(path, password).isEmpty())
+            std::fprintf(stderr, "the integrity check found the file damaged\n");
     });
     const double exported = best([&](int i) {
         const QString target = dir.filePath(QStringLiteral("eksport%1.mdb").arg(i));
@@ -313,6 +334,9 @@ int main(int argc, char *argv[])
     std::printf("database %.0f MB (encrypted, %d-byte cipher pages); best of 3 runs\n", size, pageSize);
     std::printf("plain file copy, flushed   %7.2f s\n", plain);
     std::printf("backup copy                %7.2f s  %.2fx\n", backup, backup / plain);
+    std::printf("integrity check alone      %7.2f s  %.2fx\n", check, check / plain);
+    std::printf("backup over previous copy  %7.2f s  %.2fx the plain copy and the check\n", backupOver,
+                backupOver / (plain + check));
     std::printf("the engine's export alone  %7.2f s  %.2fx\n", exported, exported / plain);
     std::printf("compaction                 %7.2f s  %.2fx\n", compact, compact / plain);
     std::printf("repair                     %7.2f s  %.2fx\n", repair, repair / plain);
@@ -337,6 +361,9 @@ int main(int argc, char *argv[])
     bench::record("export_s", exported);
     bench::record("compaction_s", compact);
     bench::record("backup_ratio", backup / plain);
+    bench::record("backup_over_s", backupOver);
+    bench::record("check_s", check);
+    bench::record("backup_over_ratio", backupOver / (plain + check));
     bench::record("compaction_ratio", compact / plain);
     bench::record("repair_s", repair);
     bench::record("repair_damaged_s", repairDamaged);

@@ -292,7 +292,9 @@ void PozostalosciKopiiUsun(const QString &path)
 {
     const QString nazwa = NazwaBazy(path);
     const QString wlasny = core::RegRead(KluczBazy(nazwa), QStringLiteral("Kopia folder"), QString());
-    for (const QString &folder : {QFileInfo(path).absolutePath(), wlasny, core::FolderArchiwum})
+    // And the folder of a "Zapisz jako" that did not end.
+    const QString zapis = core::RegRead(KluczBazy(nazwa), kZapisFolder, QString());
+    for (const QString &folder : {QFileInfo(path).absolutePath(), wlasny, core::FolderArchiwum, zapis})
         platform::db::removeLeftoverCopiesIn(folder);
 }
 

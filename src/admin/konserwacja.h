@@ -110,8 +110,9 @@ void BaseReapir(const QString &path, core::Rozmowa &ask);
 // Start-up, for a database of the handy list: clears the hidden copies
 // (".<name>.mdb.<x>.tmp") that a killed backup copy or save as left where
 // the program writes them: the database's backup folder (its own "Kopia
-// folder" and the backup-folder setting) and the database's folder, where
-// a save as starts. Copies being written (locked) stay.
+// folder" and the backup-folder setting), the database's folder, where a
+// save as starts, and the folder of a save as that did not end (any folder
+// the user chose). Copies being written (locked) stay.
 void PozostalosciKopiiUsun(const QString &path);
 // "&Otwórz kopię...": replaces the file by a copy the user chooses.
 void BaseFromArchiw(const QString &path, core::Rozmowa &ask);
@@ -131,8 +132,11 @@ QString NazwaZmianaBlad(const QString &path, const QString &oldName, const QStri
 // settings naming the entry (the database opened first, the one used last)
 // following it. Refused, with the reason told, for the open database (its
 // properties rename it), a missing file, a name NazwaZmianaBlad refuses,
-// or a file someone has open; nothing then changes. True when renamed (or
-// the names are equal).
+// a file someone has open, or one another program writes or left half
+// written (platform::db::EngineWriteLock: its write-ahead log is played
+// into the file first, through the password of the database list, asked
+// for when it does not open the file); nothing then changes. True when
+// renamed (or the names are equal).
 bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &newName, core::Rozmowa &ask);
 
 // Closes every window but the main window and `keep` after `pytanie`

@@ -69,7 +69,16 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
         if (!problem.isEmpty()) {
             klepsydra.zwolnij();
             QString blad;
-            const bool przywrocona = kopiujPlik(kopia, path, blad);
+            bool przywrocona = false;
+            try {
+                const platform::db::EngineWriteLock pisarze(use, password);
+                platform::db::replaceDatabase(pisarze, kopia);
+                przywrocona = true;
+            } catch (const DbError &e) {
+                blad = e.number() == platform::db::err::DiskFull
+                    ? QStringLiteral("za mało miejsca na dysku, na którym leży plik %1").arg(shown(path))
+                    : e.message();
+            }
             PlikPoKonserwacji(path, use);
             if (przywrocona)
                 ask.komunikat(core::MessageBox::Warning, tytulBledu,

@@ -57,12 +57,10 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
         platform::db::copyDatabase(path, password, biezaca, true, core::BazaPlikDla(path));
     } catch (const DbError &e) {
         klepsydra.zwolnij();
+        // The error says itself what to do: free room on a full disk,
+        // repair a damaged file, wait for another user.
         ask.komunikat(core::MessageBox::Warning, tytulBledu,
-                      blad + powod(e)
-                          + (zajeta(e) || e.number() == platform::db::err::DiskFull
-                                 ? QString()
-                                 : QStringLiteral(" Sprawdź ilość wolnego miejsca na dysku."))
-                          + QStringLiteral(" Poprzednia kopia pozostała bez zmian."));
+                      blad + powod(e) + QStringLiteral(" Poprzednia kopia pozostała bez zmian."));
         return;
     }
     if (core::RegRead(klucz, QStringLiteral("Kopia dzienna"), QString()) == QLatin1String("1")) {
@@ -73,8 +71,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
             klepsydra.zwolnij();
             ask.komunikat(core::MessageBox::Warning, tytulBledu,
                           QStringLiteral("Kopiowanie pliku dziennego bazy: ") + nazwa
-                              + QStringLiteral(" nie powiodło się (%1). Sprawdź ilość wolnego miejsca na dysku. Kopia "
-                                               "bieżąca została zapisana: %2")
+                              + QStringLiteral(" nie powiodło się (%1). Kopia bieżąca została zapisana: %2")
                                     .arg(e.message(), shown(biezaca)));
             return;
         }
@@ -165,11 +162,15 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
     QString kopia;
     try {
         std::optional<platform::db::ExclusiveUse> celUzycie;
+        std::optional<platform::db::EngineWriteLock> celPisarze;
         if (zastap) {
-            // Nobody may open the file being replaced meanwhile; what it
+            // Nobody may open the file being replaced meanwhile, nor may
+            // another program write it (a log or journal of its own would
+            // stay under the name, to be played over the new file); what it
             // held is kept as a safety copy first.
             celUzycie.emplace(cel);
             platform::db::replaceableName(cel);
+            celPisarze.emplace(*celUzycie, QString());
             const QString folder = FolderKopiiRoboczych();
             const QString base = QFileInfo(cel).completeBaseName() + QStringLiteral(" przed zastąpieniem");
             kopia = KopiaBezpieczenstwa(folder, base, teraz());
@@ -181,9 +182,15 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
                                   .arg(shown(cel), powodKopii));
             KopieBezpieczenstwaPrzytnij(folder, base);
         }
+        // The folder the copy is written in, until it stands: a run killed
+        // meanwhile leaves its hidden working copy there, which the
+        // program's next start clears (PozostalosciKopiiUsun).
+        core::RegWrite(KluczBazy(nazwa), kZapisFolder, QFileInfo(cel).absolutePath());
         // The database that was open, not a file put under its name since.
         platform::db::copyDatabase(path, haslo, cel, zastap, core::BazaPlikDla(path));
+        core::RegWrite(KluczBazy(nazwa), kZapisFolder, QString());
     } catch (const DbError &e) {
+        core::RegWrite(KluczBazy(nazwa), kZapisFolder, QString());
         blad = e.message();
         if (zajeta(e))
             blad += QStringLiteral(" Aby wykonać kopię bazy wymagane jest zamknięcie innych aplikacji korzystających z "

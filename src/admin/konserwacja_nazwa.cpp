@@ -48,18 +48,6 @@ QString NazwaZmianaBlad(const QString &path, const QString &oldName, const QStri
 
 namespace {
 
-// Renames the file `path` to `newPath` without replacing anything; a
-// change of case only on a file system that ignores case goes through a
-// name of its own.
-bool plikZmienNazwe(const QString &path, const QString &newPath)
-{
-    if (TenSamPlik(newPath, path)) {
-        const QString posrednia = path + QStringLiteral(".zmiana.tmp");
-        return platform::db::renameNoReplace(path, posrednia) && platform::db::renameNoReplace(posrednia, newPath);
-    }
-    return platform::db::renameNoReplace(path, newPath);
-}
-
 // The program settings naming a handy-list entry follow its new name: the
 // database opened first and the one used last (stored and cached).
 void nazwaWUstawieniach(const QString &oldName, const QString &newName)
@@ -98,19 +86,38 @@ bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &
         return false;
     }
     const QString newPath = SciezkaPoZmianieNazwy(path, newName);
+    // The entry's password: the file's log, when another program left one
+    // beside it, is played into the file through it.
+    QString haslo;
+    for (const core::BazaWpis &w : std::as_const(core::BazaLista))
+        if (TenSamPlik(w.Folder, path))
+            haslo = w.Haslo;
     QString blad;
     bool zmieniona = false;
-    try {
-        core::Klepsydra klepsydra;
-        // Nobody may have the file open while it changes its name.
-        const platform::db::ExclusiveUse use(path);
-        // The lock is the file's own: it goes with the file to its new name.
-        zmieniona = plikZmienNazwe(path, newPath);
-        if (!zmieniona)
-            blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
-                + QStringLiteral(". Sprawdź uprawnienia do folderu bazy. Baza pozostała pod dawną nazwą.");
-    } catch (const DbError &e) {
-        blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName + QStringLiteral(". ") + e.message();
+    for (bool zapytano = false;;) {
+        try {
+            core::Klepsydra klepsydra;
+            // Nobody may have the file open while it changes its name, nor
+            // may another program write it: its change would go on into the
+            // file under the new name while its journal or log kept the old
+            // one. The locks are the file's own: they go with the file to
+            // its new name.
+            const platform::db::ExclusiveUse use(path);
+            const platform::db::EngineWriteLock pisarze(use, haslo);
+            zmieniona = platform::db::renameDatabase(pisarze, newPath);
+            if (!zmieniona)
+                blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
+                    + QStringLiteral(". Sprawdź uprawnienia do folderu bazy. Baza pozostała pod dawną nazwą.");
+        } catch (const DbError &e) {
+            if (e.number() == platform::db::err::WrongPassword && !zapytano) {
+                zapytano = true;
+                haslo = ask.hasloBazy(core::PlikNazwa(path));
+                if (!haslo.isEmpty())
+                    continue;
+            }
+            blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName + QStringLiteral(". ") + e.message();
+        }
+        break;
     }
     if (!zmieniona) {
         ask.komunikat(core::MessageBox::Warning, tytul, blad);
@@ -165,14 +172,13 @@ bool BaseRename(const QString &path, const QString &oldName, const QString &newN
         // write-ahead-log mode goes back to a rollback journal first (its
         // log would stay under the old name), or the rename is refused as
         // busy.
-        const platform::db::EngineWriteLock pisarze(path, use.file(), haslo);
-        pisarze.requireNoUnfinishedChange();
+        const platform::db::EngineWriteLock pisarze(use, haslo);
         const QString folder = FolderKopiiRoboczych();
         const QString base = oldName + QStringLiteral(" przed zmianą nazwy");
         kopia = KopiaBezpieczenstwa(folder, base, teraz());
         platform::db::copyDatabase(path, haslo, kopia);
         KopieBezpieczenstwaPrzytnij(folder, base);
-        zmieniona = plikZmienNazwe(path, newPath);
+        zmieniona = platform::db::renameDatabase(pisarze, newPath);
         if (zmieniona)
             PlikPoKonserwacji(path, use, newPath);
         else

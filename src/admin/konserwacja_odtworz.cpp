@@ -97,8 +97,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
             // another program keeps in write-ahead-log mode goes back to a
             // rollback journal first (its log would be played over the
             // restored file), or the restore is refused as busy.
-            pisarze.emplace(path, use->file(), hasloBiezace);
-            pisarze->requireNoUnfinishedChange();
+            pisarze.emplace(*use, hasloBiezace);
         } catch (const DbError &e) {
             blad = e.message() + QStringLiteral(" Baza nie została odtworzona.");
         }
@@ -106,8 +105,19 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
             enum { Kopiowanie, Sprawdzenie, KopiaBiezacej, Podmiana } etap = Kopiowanie;
             QString problem;
             try {
-                platform::db::copyFile(wybrana, path, true, [&](const QString &robocza) {
+                platform::db::replaceDatabase(*pisarze, wybrana, [&](const QString &robocza) {
                     etap = Sprawdzenie;
+                    // A copy another program keeps in write-ahead-log mode
+                    // holds its last commits in the log beside it, which
+                    // the copy of the file lacks.
+                    if (QFileInfo(wybrana + QStringLiteral("-wal")).size() > 0) {
+                        problem = QStringLiteral("obok kopii leży dziennik „%1” z jej ostatnimi zmianami, których "
+                                                 "plik kopii jeszcze nie zawiera: inny program ma ją otwartą albo "
+                                                 "został zamknięty w trakcie pracy. Zamknij program, który korzysta "
+                                                 "z kopii, i spróbuj ponownie")
+                                      .arg(shown(wybrana + QStringLiteral("-wal")));
+                        throw DbError(platform::db::err::Exclusive, problem);
+                    }
                     problem = sprawdzKopie(robocza, haslo);
                     if (!problem.isEmpty())
                         throw DbError(platform::db::err::Corrupt, problem);
@@ -184,11 +194,14 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     bool cofnieta = false;
     try {
         const platform::db::ExclusiveUse use(path, core::BazaPlikDla(path));
-        cofnieta = kopiujPlik(kopia, path, powodKopii);
-        if (cofnieta)
-            PlikPoKonserwacji(path, use);
+        const platform::db::EngineWriteLock pisarze(use, haslo);
+        platform::db::replaceDatabase(pisarze, kopia);
+        cofnieta = true;
+        PlikPoKonserwacji(path, use);
     } catch (const DbError &e) {
-        powodKopii = e.message();
+        powodKopii = e.number() == platform::db::err::DiskFull
+            ? QStringLiteral("za mało miejsca na dysku, na którym leży plik %1").arg(shown(path))
+            : e.message();
     }
     if (w) {
         w->Haslo = hasloBiezace;

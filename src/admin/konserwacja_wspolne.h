@@ -55,6 +55,10 @@ std::optional<QString> decyzja(const QString &klucz, const Ustawienia &u, bool f
 
 core::BazaWpis *wpisBiezacy();
 
+// The database's setting that names the folder a "Zapisz jako" writes its
+// copy in while it runs (empty otherwise).
+inline const QString kZapisFolder = QStringLiteral("Zapis folder");
+
 // ---- copies and checks of files (konserwacja_pliki.cpp) ----
 
 // A byte copy of a closed file (a damaged file, or a copy no connection

@@ -304,6 +304,16 @@ private:
     QString m_zaKazdym;
 };
 
+// A test's rows: a plain database and an encrypted one (another program
+// writes the first with python3's sqlite3, the second with the sqlcipher
+// tool).
+void zwyklaISzyfrowana()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("encrypted") << QStringLiteral("tajne");
+}
+
 } // namespace
 
 class TstKonserwacja : public QObject {
@@ -369,6 +379,11 @@ private slots:
     void passwordRemovedThenNameReplaced();
     void killedCopyLeftoverGoneAtStart_data();
     void killedCopyLeftoverGoneAtStart();
+    void repairSafetyCopyIsOfTheSettledFile_data();
+    void repairSafetyCopyIsOfTheSettledFile();
+    void backupOfAFileWithAStalePageKeepsTheGoodCopy_data();
+    void backupOfAFileWithAStalePageKeepsTheGoodCopy();
+    void restoreRefusesACopyWithALiveLog();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -2348,11 +2363,15 @@ void TstKonserwacja::renameKeepsAnotherProgramsWrite_data()
     QTest::addColumn<QString>("haslo");
     QTest::addColumn<bool>("odPoczatku");
     QTest::addColumn<bool>("zabity");
+    QTest::addColumn<bool>("zListy");
     for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
         const QByteArray kind = haslo.isEmpty() ? "plain (python3's sqlite3)" : "encrypted (the sqlcipher tool)";
-        QTest::newRow(kind + ", a write held as the rename starts") << haslo << true << false;
-        QTest::newRow(kind + ", a write begun at the safety copy") << haslo << false << false;
-        QTest::newRow(kind + ", a write killed before its commit") << haslo << true << true;
+        QTest::newRow(kind + ", a write held as the rename starts") << haslo << true << false << false;
+        QTest::newRow(kind + ", a write begun at the safety copy") << haslo << false << false << false;
+        QTest::newRow(kind + ", a write killed before its commit") << haslo << true << true << false;
+        // The handy list's rename, of a database not open in the program.
+        QTest::newRow(kind + ", handy list, a write held as the rename starts") << haslo << true << false << true;
+        QTest::newRow(kind + ", handy list, a write killed before its commit") << haslo << true << true << true;
     }
 }
 
@@ -2369,6 +2388,7 @@ void TstKonserwacja::renameKeepsAnotherProgramsWrite()
     QFETCH(QString, haslo);
     QFETCH(bool, odPoczatku);
     QFETCH(bool, zabity);
+    QFETCH(bool, zListy);
     Program p(haslo);
     int strona = 0;
     {
@@ -2419,7 +2439,10 @@ void TstKonserwacja::renameKeepsAnotherProgramsWrite()
             odpowiedzi << inny.wykonaj(sql);
     };
     Rozmowa ask;
-    const bool zmieniona = BaseRename(p.path(), "Firma", "Biuro", ask);
+    if (zListy)
+        core::BaseDisconnect();
+    const bool zmieniona =
+        zListy ? WpisZmienNazwe(p.path(), "Firma", "Biuro", ask) : BaseRename(p.path(), "Firma", "Biuro", ask);
     platform::db::maint::TempCopy::atRename = {};
     core::BaseDisconnect();
     const QString texts = ask.texts().join('|');
@@ -2468,27 +2491,30 @@ void TstKonserwacja::renameKeepsAnotherProgramsWrite()
 
 void TstKonserwacja::writeAheadLogFileIsMaintainedWhole_data()
 {
-    QTest::addColumn<bool>("odtworzenie");
+    QTest::addColumn<int>("krok");
     QTest::addColumn<bool>("otwarta");
-    for (const bool odtworzenie : {true, false}) {
-        const QByteArray step = odtworzenie ? "restore" : "rename";
-        QTest::newRow(step + ", the other program keeps the file open") << odtworzenie << true;
-        QTest::newRow(step + ", the other program killed, its log beside the file") << odtworzenie << false;
+    const char *kroki[] = {"restore", "rename", "handy list's rename", "repair"};
+    for (int krok = 0; krok < 4; ++krok) {
+        QTest::addRow("%s, the other program keeps the file open", kroki[krok]) << krok << true;
+        QTest::addRow("%s, the other program killed, its log beside the file", kroki[krok]) << krok << false;
     }
 }
 
-// Another program sets the database to write-ahead-log mode and commits a
-// row, which stands in its log beside the file. While that program keeps
-// the file open, the restore and the rename refuse as busy and change
-// nothing; once it is gone (killed, its log left beside the file), they
-// bring the file back to a rollback journal first: the row is in the safety
-// copy (and, renamed, in the file), no log is left under the name to be
-// played over another file, and every file is whole. A write it tries
-// during the safety copy is told the file is busy.
+// Another program sets the database to write-ahead-log mode and commits 40
+// rows, which stand in its log beside the file. While that program keeps
+// the file open, the restore, the renames and the repair refuse as busy
+// and change nothing; once it is gone (killed, its log left beside the
+// file), they bring the file back to a rollback journal first: the rows are
+// in the safety copy (and, renamed or repaired, in the file), no log is
+// left under the name to be played over another file, and every file is
+// whole. A write it tries during the safety copy is told the file is busy.
 void TstKonserwacja::writeAheadLogFileIsMaintainedWhole()
 {
-    QFETCH(bool, odtworzenie);
+    QFETCH(int, krok);
     QFETCH(bool, otwarta);
+    const bool odtworzenie = krok == 0;
+    const bool zListy = krok == 2;
+    const bool naprawa = krok == 3;
     Program p;
     Rozmowa prep;
     BaseToArchiw(p.path(), {}, true, prep);
@@ -2503,7 +2529,8 @@ void TstKonserwacja::writeAheadLogFileIsMaintainedWhole()
     if (!inny.start(p.path(), {}, 0, 0))
         QSKIP("python3 is not installed");
     QCOMPARE(inny.wykonaj(QStringLiteral("PRAGMA journal_mode = WAL")), QString());
-    QCOMPARE(inny.wykonaj(QStringLiteral("INSERT INTO notatki VALUES ('wiersz obcy')")), QString());
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(inny.wykonaj(QStringLiteral("INSERT INTO notatki VALUES ('wiersz obcy')")), QString());
     QVERIFY(QFileInfo::exists(p.path() + QStringLiteral("-wal")));
     if (!otwarta) {
         inny.zabij();
@@ -2528,10 +2555,17 @@ void TstKonserwacja::writeAheadLogFileIsMaintainedWhole()
     Rozmowa ask;
     ask.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
     bool zrobione = false;
-    if (odtworzenie)
+    if (odtworzenie) {
         BaseFromArchiw(p.path(), ask);
-    else
+    } else if (zListy) {
+        zrobione = WpisZmienNazwe(p.path(), "Firma", "Biuro", ask);
+    } else if (naprawa) {
+        QVERIFY(p.polacz());
+        BaseReapir(p.path(), ask);
+        zrobione = ask.zawiera(QStringLiteral("zakończyła się sukcesem"));
+    } else {
         zrobione = BaseRename(p.path(), "Firma", "Biuro", ask);
+    }
     platform::db::maint::TempCopy::atRename = {};
     core::BaseDisconnect();
     const QString texts = ask.texts().join('|');
@@ -2547,9 +2581,12 @@ void TstKonserwacja::writeAheadLogFileIsMaintainedWhole()
         QCOMPARE(inny.wykonaj(QStringLiteral("SELECT count(*) FROM notatki")), QString());
         return;
     }
-    QCOMPARE(odpowiedzi.size(), 3);
-    QVERIFY2(odpowiedzi[0].contains(QStringLiteral("locked")), qPrintable(odpowiedzi.join('|')));
-    const QString plik = odtworzenie ? p.path() : nowa;
+    // The handy list's rename makes no safety copy.
+    if (!zListy) {
+        QCOMPARE(odpowiedzi.size(), 3);
+        QVERIFY2(odpowiedzi[0].contains(QStringLiteral("locked")), qPrintable(odpowiedzi.join('|')));
+    }
+    const QString plik = odtworzenie || naprawa ? p.path() : nowa;
     if (odtworzenie)
         QVERIFY2(texts.contains(QStringLiteral("została odtworzona z kopii")), qPrintable(texts));
     else
@@ -2559,13 +2596,16 @@ void TstKonserwacja::writeAheadLogFileIsMaintainedWhole()
             QVERIFY2(!QFileInfo::exists(name + QString::fromLatin1(beside)), qPrintable(name + beside));
     QVERIFY(!platform::db::isWriteAheadLogFile(plik));
     QVERIFY(platform::db::integrityCheck(plik, {}).isEmpty());
-    // The committed row: in the safety copy, and in the renamed file.
-    QCOMPARE(p.robocze().size(), 1);
-    const QString kopia = robocze + u'/' + p.robocze().constFirst();
-    QVERIFY(platform::db::integrityCheck(kopia, {}).isEmpty());
-    QCOMPARE(liczba(kopia, {}, QStringLiteral("notatki")), qlonglong(1));
+    // The committed rows: in the safety copy, and in the renamed or
+    // repaired file.
+    QCOMPARE(p.robocze().size(), zListy ? 0 : 1);
+    if (!zListy) {
+        const QString kopia = robocze + u'/' + p.robocze().constFirst();
+        QVERIFY(platform::db::integrityCheck(kopia, {}).isEmpty());
+        QCOMPARE(liczba(kopia, {}, QStringLiteral("notatki")), qlonglong(40));
+    }
     if (!odtworzenie)
-        QCOMPARE(liczba(plik, {}, QStringLiteral("notatki")), qlonglong(1));
+        QCOMPARE(liczba(plik, {}, QStringLiteral("notatki")), qlonglong(40));
     QCOMPARE(liczba(plik), qlonglong(300));
 }
 
@@ -2623,10 +2663,12 @@ void TstKonserwacja::killedCopyLeftoverGoneAtStart_data()
 {
     QTest::addColumn<QString>("haslo");
     QTest::addColumn<bool>("zapiszJako");
+    QTest::addColumn<bool>("innyFolder");
     for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
         const QByteArray kind = haslo.isEmpty() ? "plain" : "encrypted";
-        QTest::newRow(kind + ", backup copy") << haslo << false;
-        QTest::newRow(kind + ", save as") << haslo << true;
+        QTest::newRow(kind + ", backup copy") << haslo << false << false;
+        QTest::newRow(kind + ", save as") << haslo << true << false;
+        QTest::newRow(kind + ", save as into a folder of the user's") << haslo << true << true;
     }
 }
 
@@ -2638,6 +2680,7 @@ void TstKonserwacja::killedCopyLeftoverGoneAtStart()
 {
     QFETCH(QString, haslo);
     QFETCH(bool, zapiszJako);
+    QFETCH(bool, innyFolder);
     Program p(haslo);
     {
         Database db;
@@ -2650,8 +2693,12 @@ void TstKonserwacja::killedCopyLeftoverGoneAtStart()
             db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(1000, QChar(u'a' + i % 26))});
         tx.commit();
     }
-    const QString zapis = p.env.path(QStringLiteral("Zapis.mdb"));
-    const QString folder = zapiszJako ? QFileInfo(p.path()).absolutePath() : core::FolderArchiwum;
+    const QString inny = p.env.path(QStringLiteral("dokumenty"));
+    QVERIFY(QDir().mkpath(inny));
+    const QString zapis = innyFolder ? inny + QStringLiteral("/Zapis.mdb") : p.env.path(QStringLiteral("Zapis.mdb"));
+    const QString folder = innyFolder ? inny
+        : zapiszJako               ? QFileInfo(p.path()).absolutePath()
+                                   : core::FolderArchiwum;
     const auto ukryte = [&] {
         return QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
     };
@@ -2698,6 +2745,177 @@ void TstKonserwacja::killedCopyLeftoverGoneAtStart()
     ::close(fd);
     QVERIFY(!QFileInfo::exists(zapis));
     QCOMPARE(liczba(p.path(), haslo), qlonglong(300));
+}
+
+void TstKonserwacja::repairSafetyCopyIsOfTheSettledFile_data() { zwyklaISzyfrowana(); }
+
+// Another program changes every row of two tables, the change spills into
+// the file, and it is killed before its commit: its journal stands beside
+// the file. The repair rolls the change back before it copies anything:
+// the safety copy ("Plik bazy sprzed naprawy") and the repaired file are
+// the file as the last commit left it, whole, without a row of the half
+// change, and no journal is left beside either.
+void TstKonserwacja::repairSafetyCopyIsOfTheSettledFile()
+{
+    QFETCH(QString, haslo);
+    Program p(haslo);
+    int strona = 0;
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(p.path(), o);
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 1000; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(500, QChar(u'a' + i % 26))});
+        tx.commit();
+        strona = db.cipherPageSize();
+    }
+    {
+        InnyProgram inny;
+        if (!inny.start(p.path(), haslo, strona, 0))
+            QSKIP("python3 (plain files) or the sqlcipher tool (encrypted ones) is not installed");
+        QCOMPARE(inny.wykonaj(QStringLiteral("PRAGMA cache_size = 10")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("BEGIN IMMEDIATE")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("UPDATE swgko SET nazwa = nazwa || ' zmieniona'")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("UPDATE balast SET t = t || '#'")), QString());
+        inny.zabij();
+    }
+    QVERIFY(bajty(p.path() + QStringLiteral("-journal")).left(1) != QByteArray(1, '\0'));
+    // The program has no connection open (one would roll the change back
+    // as it opened): the repair finds the journal.
+    Rozmowa ask;
+    BaseReapir(p.path(), ask);
+    core::BaseDisconnect();
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(texts.contains(QStringLiteral("zakończyła się sukcesem")), qPrintable(texts));
+    QCOMPARE(p.robocze().size(), 1);
+    const QString kopia = FolderKopiiRoboczych() + u'/' + p.robocze().constFirst();
+    for (const QString &plik : {kopia, p.path()}) {
+        QVERIFY2(platform::db::integrityCheck(plik, haslo).isEmpty(), qPrintable(plik));
+        QCOMPARE(liczba(plik, haslo), qlonglong(300));
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        o.readOnly = true;
+        db.open(plik, o);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM swgko WHERE instr(nazwa, ' zmieniona') > 0")).toLongLong(),
+                 qlonglong(0));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM balast WHERE substr(t, -1) = '#'")).toLongLong(),
+                 qlonglong(0));
+        QVERIFY(!QFileInfo::exists(plik + QStringLiteral("-journal")));
+    }
+}
+
+void TstKonserwacja::backupOfAFileWithAStalePageKeepsTheGoodCopy_data() { zwyklaISzyfrowana(); }
+
+// A good backup copy stands; the program then deletes five rows, and one
+// page of the file is found at its version from before (a write the disk
+// lost, whose page still passes its own check: an encrypted page keeps a
+// valid authentication code). The quick check passes, the full one finds
+// the index and the table disagree. The backup refuses the file, says why
+// and that the previous copy stayed, and advises a repair; the good copy
+// stays byte for byte, and nothing is left in the copies' folder.
+void TstKonserwacja::backupOfAFileWithAStalePageKeepsTheGoodCopy()
+{
+    QFETCH(QString, haslo);
+    Program p(haslo);
+    int strona = 0;
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(p.path(), o);
+        db.execute(QStringLiteral("CREATE INDEX swgko_nazwa_proba ON swgko (nazwa)"));
+        strona = haslo.isEmpty() ? int(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong())
+                                 : db.cipherPageSize();
+    }
+    Rozmowa prep;
+    BaseToArchiw(p.path(), haslo, true, prep);
+    const QString biezaca = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    const QByteArray dobra = bajty(biezaca);
+    QVERIFY2(!dobra.isEmpty(), qPrintable(prep.texts().join('|')));
+    const QByteArray przed = bajty(p.path());
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(p.path(), o);
+        db.execute(QStringLiteral("DELETE FROM swgko WHERE nazwa IN ('Grupa 150', 'Grupa 151', 'Grupa 152', "
+                                  "'Grupa 153', 'Grupa 154')"));
+    }
+    const QByteArray po = bajty(p.path());
+    // One changed page (not the first) back at its older version, such that
+    // the quick check still passes and the full check does not.
+    bool znaleziona = false;
+    for (qint64 at = strona; at + strona <= std::min(przed.size(), po.size()) && !znaleziona; at += strona) {
+        if (przed.mid(at, strona) == po.mid(at, strona))
+            continue;
+        QByteArray plik = po;
+        plik.replace(at, strona, przed.mid(at, strona));
+        {
+            QFile f(p.path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(plik), plik.size());
+        }
+        try {
+            Database db;
+            platform::db::OpenOptions o;
+            o.password = haslo;
+            o.readOnly = true;
+            db.open(p.path(), o);
+            znaleziona = db.scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok")
+                && !platform::db::integrityCheck(p.path(), haslo).isEmpty();
+        } catch (const platform::db::DbError &) {
+        }
+    }
+    QVERIFY(znaleziona);
+    const QByteArray stara = bajty(p.path());
+    Rozmowa ask;
+    BaseToArchiw(p.path(), haslo, true, ask);
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(texts.contains(QStringLiteral("Kopiowanie bazy: Firma nie powiodło się.")), qPrintable(texts));
+    QVERIFY2(texts.contains(QStringLiteral("Napraw bazę danych")), qPrintable(texts));
+    QVERIFY2(texts.endsWith(QStringLiteral("Poprzednia kopia pozostała bez zmian.")), qPrintable(texts));
+    QVERIFY2(!texts.contains(QStringLiteral("wolnego miejsca")), qPrintable(texts));
+    QVERIFY(!texts.contains(QStringLiteral("wykonana poprawnie")));
+    QCOMPARE(bajty(biezaca), dobra);
+    QCOMPARE(bajty(p.path()), stara);
+    QCOMPARE(QDir(core::FolderArchiwum).entryList(QDir::Files | QDir::Hidden), QStringList{"Kopia Firma.mdb"});
+}
+
+// A copy that another program keeps open in write-ahead-log mode holds its
+// last commits in the log beside it: the restore refuses it, saying so,
+// and the database stays byte for byte.
+void TstKonserwacja::restoreRefusesACopyWithALiveLog()
+{
+    Program p;
+    Rozmowa prep;
+    BaseToArchiw(p.path(), {}, true, prep);
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    QVERIFY2(QFileInfo::exists(kopia), qPrintable(prep.texts().join('|')));
+    InnyProgram inny;
+    if (!inny.start(kopia, {}, 0, 0))
+        QSKIP("python3 is not installed");
+    QCOMPARE(inny.wykonaj(QStringLiteral("PRAGMA journal_mode = WAL")), QString());
+    QCOMPARE(inny.wykonaj(QStringLiteral("CREATE TABLE notatki (tresc TEXT)")), QString());
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(inny.wykonaj(QStringLiteral("INSERT INTO notatki VALUES ('wiersz')")), QString());
+    QVERIFY(QFileInfo(kopia + QStringLiteral("-wal")).size() > 0);
+    QVERIFY(p.polacz());
+    const QByteArray przed = bajty(p.path());
+    Rozmowa ask;
+    ask.wybor = kopia;
+    BaseFromArchiw(p.path(), ask);
+    core::BaseDisconnect();
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(texts.contains(QStringLiteral("nie może zostać odtworzona")) && texts.contains(QStringLiteral("-wal")),
+             qPrintable(texts));
+    QVERIFY(!texts.contains(QStringLiteral("została odtworzona z kopii")));
+    QCOMPARE(bajty(p.path()), przed);
+    QCOMPARE(p.robocze(), QStringList());
+    QCOMPARE(p.pozostalosci(), QStringList());
 }
 
 QTEST_MAIN(TstKonserwacja)

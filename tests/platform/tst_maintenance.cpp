@@ -2298,7 +2298,8 @@ private slots:
         case WRepair: QVERIFY(repairDatabase(path, password, path).committed); break;
         case WRestore: {
             const ExclusiveUse use(path);
-            copyFile(other, path, true);
+            const EngineWriteLock settled(use, password);
+            replaceDatabase(settled, other);
             break;
         }
         case WSaveAs:
@@ -2349,13 +2350,20 @@ private slots:
         QString message;
         {
             std::optional<ExclusiveUse> use;
-            if (held)
-                use.emplace(path);
+            std::optional<EngineWriteLock> settled;
+            const QString other = makeDatabase({}, 10);
+            const auto moveAway = [&](const QString &) {
+                QVERIFY(QFile::rename(path, moved));
+                QVERIFY(QFile::copy(newcomer, path));
+            };
             try {
-                copyFile(makeDatabase({}, 10), path, true, [&](const QString &) {
-                    QVERIFY(QFile::rename(path, moved));
-                    QVERIFY(QFile::copy(newcomer, path));
-                });
+                if (held) {
+                    use.emplace(path);
+                    settled.emplace(*use, QString());
+                    replaceDatabase(*settled, other, moveAway);
+                } else {
+                    copyFile(other, path, true, moveAway);
+                }
             } catch (const DbError &e) {
                 message = e.message();
             }
@@ -2423,6 +2431,118 @@ private slots:
         QCOMPARE(everyFile(dir.path()).filter(QStringLiteral(".tmp")), QStringList());
     }
 
+    void fileRenamedOntoTheNameAfterTheExchangeStays_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("movedBefore");
+        for (const bool movedBefore : {true, false})
+            for (const char *kind : {"plain", "encrypted"})
+                QTest::addRow("%s, %s", kind,
+                              movedBefore ? "the database moved away before, another file renamed on after"
+                                          : "another file renamed onto the name just after the exchange")
+                    << (qstrcmp(kind, "plain") == 0 ? QString() : QStringLiteral("tajne")) << movedBefore;
+    }
+
+    // Another program renames its own file onto the database's name just
+    // after the working copy and the name were exchanged (a sync tool that
+    // saves by renaming). Whether the database had been moved away and
+    // another file put there before (the program exchanges the names back)
+    // or not (the original, under the copy's name, would go): no file is
+    // removed that is not the copy's own. Each one stays under a name, the
+    // message names where, and the database moved away is whole.
+    void fileRenamedOntoTheNameAfterTheExchangeStays()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, movedBefore);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        const QString moved = dir.filePath(QStringLiteral("Przeniesiona.mdb"));
+        QVERIFY(QFile::copy(makeDatabase(password, 200), path));
+        const QString first = makeDatabase({}, 7);
+        const QString second = makeDatabase({}, 9);
+        const QByteArray mine = fileBytes(path);
+        const QByteArray firstBytes = fileBytes(first);
+        const QByteArray secondBytes = fileBytes(second);
+        maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+            if (!movedBefore || renamed || QFileInfo(to).fileName() != QStringLiteral("Firma.mdb"))
+                return;
+            QVERIFY(QFile::rename(path, moved));
+            QVERIFY(QFile::copy(first, path));
+        };
+        maint::TempCopy::afterExchange = [&](const QString &) {
+            const QString beside = path + QStringLiteral(".nowa");
+            QVERIFY(QFile::copy(second, beside));
+            QCOMPARE(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
+        };
+        QString message;
+        try {
+            compactDatabase(path, password);
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        maint::TempCopy::atRename = {};
+        maint::TempCopy::afterExchange = {};
+        QVERIFY2(!message.isEmpty(), "the compaction said nothing");
+        // The file kept has a name of its own, which no clearing of
+        // leftover working copies takes; the message names it.
+        const QStringList keptNames = everyFile(dir.path()).filter(QStringLiteral("zachowany"));
+        QCOMPARE(keptNames, QStringList{QStringLiteral("Firma (zachowany 1).mdb")});
+        const QString kept = dir.filePath(keptNames.constFirst());
+        QVERIFY2(message.contains(keptNames.constFirst()), qPrintable(message));
+        QCOMPARE(everyFile(dir.path()).filter(QStringLiteral(".tmp")), QStringList());
+        if (movedBefore) {
+            // The first file went back under the name; the one renamed on
+            // last lies under the copy's name.
+            QCOMPARE(fileBytes(path), firstBytes);
+            QCOMPARE(fileBytes(kept), secondBytes);
+            QCOMPARE(fileBytes(moved), mine);
+        } else {
+            // The database, as it was, under the copy's name; the other
+            // file under the name.
+            QCOMPARE(fileBytes(path), secondBytes);
+            QCOMPARE(fileBytes(kept), mine);
+            QVERIFY(!content(kept, password).isEmpty());
+        }
+        QCOMPARE(fileBytes(first), firstBytes);
+    }
+
+    // In a shared folder with the sticky bit a user may not rename another
+    // user's file: the rename says no, and the file gets no second hard
+    // name on the way (one that user could not remove either, which would
+    // then block every step that replaces the file).
+    void stickyFolderRefusesARenameWhole()
+    {
+        if (::geteuid() != 0)
+            QSKIP("acting as another user needs root");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+        const QString path = dir.filePath(QStringLiteral("Firma.mdb"));
+        const QString renamed = dir.filePath(QStringLiteral("Biuro.mdb"));
+        QVERIFY(QFile::copy(makeDatabase({}, 10), path));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            try {
+                ::_exit(renameNoReplace(path, renamed) ? 1 : 0);
+            } catch (const DbError &) {
+                ::_exit(2);
+            }
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(!QFileInfo::exists(renamed));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_nlink, nlink_t(1));
+    }
+
     // Under a name this process holds for maintenance, a file put there by
     // another program is never read nor moved: the copy of the file
     // (either way), its copy byte for byte and its rename refuse it, and
@@ -2448,7 +2568,10 @@ private slots:
         for (const auto &step : std::vector<std::function<void()>>{
                  [&] { copyDatabase(path, {}, copy); },
                  [&] { copyFile(path, copy, false); },
-                 [&] { renameNoReplace(path, renamed); },
+                 [&] {
+                     const EngineWriteLock settled(use, {});
+                     renameDatabase(settled, renamed);
+                 },
              }) {
             QString message;
             try {
@@ -2466,7 +2589,10 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::rename(moved, path));
         copyDatabase(path, {}, copy);
-        QVERIFY(renameNoReplace(path, renamed));
+        {
+            const EngineWriteLock settled(use, {});
+            QVERIFY(renameDatabase(settled, renamed));
+        }
         QCOMPARE(fileBytes(renamed), mine);
         QVERIFY(!fileBytes(copy).isEmpty());
     }
@@ -2588,7 +2714,8 @@ private slots:
                 case Repair: repairDatabase(path, {}, path); break;
                 case Restore: {
                     const ExclusiveUse use(path);
-                    copyFile(other, path, true);
+                    const EngineWriteLock settled(use, {});
+                    replaceDatabase(settled, other);
                     break;
                 }
                 }

@@ -609,7 +609,8 @@ void createDatabase(const QString &path, const CreateOptions &options,
     if (QFileInfo::exists(path))
         throw WizardError(QStringLiteral("Plik %1 został utworzony przez inny program w trakcie pracy kreatora. "
                                          "Baza nie została zapisana.").arg(QDir::toNativeSeparators(path)));
-    if (!QFile::rename(tmp, path))
+    // Never over a file put there meanwhile.
+    if (!platform::db::renameNoReplace(tmp, path))
         throw WizardError(QStringLiteral("Nie można zapisać pliku %1. Sprawdź uprawnienia do folderu.")
                               .arg(QDir::toNativeSeparators(path)));
     cleanup.keep = true;

@@ -34,6 +34,14 @@ DbError verificationFailed(const QString &what)
                    QStringLiteral("Kopia bazy danych nie przeszła sprawdzenia (%1).").arg(what));
 }
 
+DbError damagedFile(const QString &path, const QString &problem)
+{
+    return DbError(err::Corrupt,
+                   QStringLiteral("Sprawdzenie spójności kopii znalazło uszkodzenie bazy danych „%1” (%2). Napraw "
+                                  "bazę danych poleceniem Napraw w menu Baza, a potem wykonaj kopię.")
+                       .arg(shown(path), problem));
+}
+
 namespace {
 
 // The check of a copy (the engine's quick check) reads the pages of every
@@ -256,7 +264,8 @@ std::future<std::unique_ptr<PageKeys>> keysOf(sqlite3_file *file, const QString 
 } // namespace
 
 PageCopy::PageCopy(Database &source, TempCopy &copy, const QString &password)
-    : m_copy(copy), m_password(password), m_encrypted(source.cipherPageSize() != 0)
+    : m_copy(copy), m_password(password), m_encrypted(source.cipherPageSize() != 0),
+      m_pageSize(source.cipherPageSize()), m_source(source.path())
 {
     sqlite3_file *file = storedFileOf(source);
     const qint64 pages = source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
@@ -382,14 +391,27 @@ PageCopy::PageCopy(Database &source, TempCopy &copy, const QString &password)
     }
 }
 
-void PageCopy::finish()
+void PageCopy::finish(bool full)
 {
-    if (!m_encrypted) {
+    if (!m_encrypted || full) {
         Database check;
-        openCopyForCheck(check, m_copy.path(), m_password, 0);
+        openCopyForCheck(check, m_copy.path(), m_password, m_pageSize);
         if (check.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != m_pages)
             throw verificationFailed(QStringLiteral("liczba stron"));
-        checkCopyIntegrity(check);
+        if (full) {
+            // The copy is the file byte for byte: what the check finds is
+            // the file's.
+            QStringList problems;
+            try {
+                problems = integrityLines(check, false, 1);
+            } catch (const DbError &e) {
+                problems << (e.detail().isEmpty() ? e.message() : e.detail());
+            }
+            if (!problems.isEmpty())
+                throw damagedFile(m_source, problems.first());
+        } else {
+            checkCopyIntegrity(check);
+        }
         check.close();
     }
     m_copy.finishWriting();

@@ -29,6 +29,11 @@ namespace platform::db::maint {
 // The refusal of a copy that failed its proof; `what` says which part.
 DbError verificationFailed(const QString &what);
 
+// The refusal (err::Corrupt) of a copy of a file that the full integrity
+// check finds fault with: the file is damaged (`problem` the check's first
+// line), with the advice to repair it.
+DbError damagedFile(const QString &path, const QString &problem);
+
 // Opens a copy just written to check it: read-only, with its password and
 // page size, read from memory (the copy is this run's own until it takes
 // its final name), with a cache for the whole check.
@@ -59,14 +64,19 @@ public:
     PageCopy &operator=(const PageCopy &) = delete;
 
     // After that transaction ended (other users write again): the quick
-    // check of a plain copy, and the copy on the disk.
-    void finish();
+    // check of a plain copy, and the copy on the disk. `full`: the full
+    // integrity check instead (every index compared with its table), of an
+    // encrypted copy too; a file it finds fault with is refused
+    // (damagedFile).
+    void finish(bool full = false);
 
 private:
     TempCopy &m_copy;
     QString m_password;
     bool m_encrypted = false;
     qint64 m_pages = 0;   // the engine's pages of the file as it was copied
+    int m_pageSize = 0;   // an encrypted file's cipher page size
+    QString m_source;     // the file's name, for messages
 };
 
 } // namespace platform::db::maint

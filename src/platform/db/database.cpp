@@ -895,6 +895,12 @@ void Database::openFile(const QString &path, const OpenOptions &options)
             cipherKey->setPageSize(pageSize);
         db.reset();
         db = openConnection(utf8Path, flags, cipherKey ? &*cipherKey : nullptr, options, kind, shown);
+        // The file meant, before anything of it is read (the first read
+        // rolls a crash's journal back into it).
+        if (options.file.valid()) {
+            const int fd = engineDescriptor(db.get(), path);
+            requireFileMeant(path, fd >= 0 ? identityOfDescriptor(fd) : FileIdentity{}, options.file);
+        }
         const int rc = probe(db.get());
         if (rc == SQLITE_OK)
             break;

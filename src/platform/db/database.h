@@ -53,6 +53,10 @@ struct OpenOptions {
     bool mappedReads = false;  // with readOnly: pages read from a memory map of
                                // the file (mappedread.h); only for a file nobody
                                // shortens while it is open
+    FileIdentity file = {};    // when valid: the file meant (isFileMeant, uselock.h),
+                               // checked on the engine's own descriptor before
+                               // anything of the file is read (a crash's journal
+                               // rolled back), refused (replacedSinceOpen) otherwise
     int cipherPageSize = 0;    // an encrypted file's page size (1024 or 4096) when
                                // known (the handy list records it): tried first.
                                // 0: the size last seen for the path, else 4096

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/pagecipher.h"
+#include "platform/db/repair/damagedfile.h"
 #include "platform/db/uselock.h"
 
 #include <sqlite3.h>
@@ -203,6 +204,14 @@ std::optional<Identity> identityOf(const QString &path, struct stat *out = nullp
         return std::nullopt;
     if (out)
         *out = st;
+    return Identity{st.st_dev, st.st_ino};
+}
+
+std::optional<Identity> identityOfFd(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return std::nullopt;
     return Identity{st.st_dev, st.st_ino};
 }
 
@@ -419,7 +428,9 @@ TempCopy::TempCopy(const QString &finalPath, const QString &likePath)
 
 TempCopy::~TempCopy()
 {
-    if (!m_committed)
+    // Only a name that still leads to this copy goes: a file another
+    // program put under it (through the exchange of two names) stays.
+    if (!m_committed && identityOf(m_path) == identityOfFd(m_fd))
         removeCopy(m_path);
     if (m_fd >= 0)
         ::close(m_fd);
@@ -624,6 +635,26 @@ DbError cannotReplace(int e)
 // passes to the copy first. A file system that cannot exchange two names
 // (some network shares) gets the rename over the name, checked just
 // before it.
+bool renameUnchecked(const QString &from, const QString &to);
+
+// A file that stands under a working copy's name but is not the copy (a
+// database, another program's file) gets a name of its own beside the
+// database, so that no clearing of leftover copies ever takes it for one:
+// "<name> (zachowany N).<extension>". The name it has in the end.
+QString keepUnderOwnName(const QString &copyPath, const QString &path)
+{
+    const QFileInfo fi(path);
+    for (int n = 1; n < 100; ++n) {
+        const QString kept = fi.absoluteDir().filePath(
+            QStringLiteral("%1 (zachowany %2).%3").arg(fi.completeBaseName()).arg(n).arg(fi.suffix()));
+        if (renameUnchecked(copyPath, kept))
+            return kept;
+        if (!QFileInfo::exists(kept))
+            break;
+    }
+    return copyPath;
+}
+
 void swapIn(int copyFd, const QString &copyPath, const QString &path, const Identity &target, bool &copyNameTaken)
 {
     holdReplacement(path, copyFd);
@@ -647,24 +678,59 @@ void swapIn(int copyFd, const QString &copyPath, const QString &path, const Iden
         syncFolder(path);
         return;
     }
+    if (TempCopy::afterExchange)
+        TempCopy::afterExchange(path);
     if (identityOf(copyPath) != std::optional<Identity>(target)) {
         // Another file stood under the name: it goes back there.
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
+        const bool back =
+            ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0;
+        if (back && identityOf(copyPath) != identityOfFd(copyFd)) {
+            // The name was replaced once more between the two exchanges:
+            // the file put there last now lies under the copy's name, and
+            // stays there (the copy's own file is gone with its name).
+            copyNameTaken = true;
+            dropReplacement(copyFd);
+            const QString kept = keepUnderOwnName(copyPath, path);
+            syncFolder(path);
+            throw DbError(err::General,
+                          QStringLiteral("Pod nazwą „%1” stał inny plik niż baza danych, która była otwarta: ktoś "
+                                         "przeniósł bazę albo umieścił pod jej nazwą inny plik, a potem jeszcze "
+                                         "jeden. Baza danych nie została zmieniona. Plik umieszczony pod nazwą "
+                                         "jako ostatni leży teraz w pliku „%2”. Sprawdź, który plik jest bazą "
+                                         "firmy, i otwórz go ponownie.")
+                              .arg(shown(path), shown(kept)));
+        }
+        if (!back) {
             const int e = errno;
             // The copy's name holds the other file now: it stays.
             copyNameTaken = true;
+            const QString kept = keepUnderOwnName(copyPath, path);
             throw DbError(err::General,
                           QStringLiteral("Pod nazwą „%1” stał inny plik niż baza danych, która była otwarta: ktoś "
                                          "przeniósł bazę albo umieścił pod jej nazwą inny plik. Nowej kopii bazy "
                                          "nie można było zabrać spod tej nazwy: stoi tam teraz nowa kopia bazy, a "
                                          "plik, który stał pod nazwą, leży w pliku „%2”. Sprawdź, który plik jest "
                                          "bazą firmy, i otwórz go ponownie.")
-                              .arg(shown(path), shown(copyPath)),
+                              .arg(shown(path), shown(kept)),
                           QString::fromLocal8Bit(std::strerror(e)));
         }
         dropReplacement(copyFd);
         syncFolder(path);
         throw nameMoved(path);
+    }
+    if (identityOf(path) != identityOfFd(copyFd)) {
+        // Another file was renamed onto the name just after the exchange:
+        // the original, now under the copy's name, stays there.
+        copyNameTaken = true;
+        dropReplacement(copyFd);
+        const QString kept = keepUnderOwnName(copyPath, path);
+        syncFolder(path);
+        throw DbError(err::General,
+                      QStringLiteral("W chwili zastępowania bazy danych „%1” inny program umieścił pod jej nazwą "
+                                     "inny plik. Baza danych w poprzedniej postaci leży teraz w pliku „%2”; plik "
+                                     "pod nazwą „%1” nie jest nią. Sprawdź, który plik jest bazą firmy, i otwórz "
+                                     "go ponownie.")
+                          .arg(shown(path), shown(kept)));
     }
     // The original, now under the copy's name.
     ::unlink(from.constData());
@@ -696,7 +762,9 @@ void leaveWriteAheadLog(const QString &name, const QString &password, const File
         return;
     try {
         Database db;
-        db.open(name, maintenanceOptions(password, false, false));
+        OpenOptions options = maintenanceOptions(password, false, false);
+        options.file = expected;
+        db.open(name, options);
         requireFileMeant(name, db.fileIdentity(), expected);
         // The engine leaves the mode only under the file's exclusive lock,
         // refused while anyone else has it open; under it, it plays the log
@@ -741,16 +809,13 @@ void rewrite(const ExclusiveUse &held, const QString &oldPassword, const QString
     QString name;
     Database source;
     try {
-        held.requireUnderName();
+        requireFileMeant(path, identityOfName(path), held.file());
         name = replaceableName(path);
         leaveWriteAheadLog(name, oldPassword, held.file());
-    } catch (const DbError &e) {
-        throw failed(e);
-    }
-    source.open(name, maintenanceOptions(oldPassword, false, true));
-    try {
-        // The file the engine opened is the one held.
-        held.requireOpened(source.fileIdentity());
+        // The file the engine opens is the one held.
+        OpenOptions options = maintenanceOptions(oldPassword, false, true);
+        options.file = held.file();
+        source.open(name, options);
     } catch (const DbError &e) {
         throw failed(e);
     }
@@ -813,6 +878,9 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
     // name meanwhile.
     const FileIdentity opened = source.fileIdentity();
     requireFileMeant(path, opened, expected);
+    // A copy that takes the place of a file (the last good copy) passes
+    // the full check first.
+    const bool replacing = replaceExisting && QFileInfo::exists(targetPath);
     TempCopy temp(targetPath, path);
     try {
         std::optional<PageCopy> pages;
@@ -827,7 +895,7 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
         }
         source.close();
         if (pages) {
-            pages->finish();
+            pages->finish(replacing);
         } else {
             // A write-ahead log holds committed pages outside the file: the
             // engine copies them, from the file held alone.
@@ -866,35 +934,43 @@ bool renameUnchecked(const QString &from, const QString &to)
         syncFolder(to);
         return true;
     }
-    if (errno == EEXIST)
+    // Only a file system without that rename gets the second way: any
+    // other refusal (no right to the folder, a sticky folder's file of
+    // another user) is the answer.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
-    // A file system without that rename: a hard link fails when `to`
-    // exists, and the old name goes only after the new one stands.
+    // A hard link fails when `to` exists, and the old name goes only after
+    // the new one stands.
     if (::link(a.constData(), b.constData()) != 0)
         return false;
     if (::unlink(a.constData()) != 0) {
-        ::unlink(b.constData());
+        const int e = errno;
+        if (::unlink(b.constData()) != 0)
+            throw DbError(err::General,
+                          QStringLiteral("Pliku „%1” nie udało się przenieść pod nazwę „%2”, a drugiej nazwy, którą "
+                                         "plik przy tym dostał, nie udało się usunąć: plik ma teraz obie nazwy. Usuń "
+                                         "nazwę „%2” (plik pozostanie pod nazwą „%1”) albo poproś o to "
+                                         "administratora.")
+                              .arg(shown(from), shown(to)),
+                          QString::fromLocal8Bit(std::strerror(errno)));
+        errno = e;
         return false;
     }
     syncFolder(to);
     return true;
 }
 
-} // namespace
-
-bool renameNoReplace(const QString &from, const QString &to)
+// The rename of the database file held for maintenance: only that file
+// moves. A file put under the name between this check and the rename is
+// found under the new name, and goes back.
+bool renameHeld(const QString &from, const QString &to, const FileIdentity &held)
 {
-    if (!exclusiveUseTakenUnder(from))
-        return renameUnchecked(from, to);
-    // The database file held for maintenance: only that file moves. A
-    // file put under the name between this check and the rename is found
-    // under the new name, and goes back.
-    requireFileMeant(from, identityOfName(from));
+    requireFileMeant(from, identityOfName(from), held);
     if (TempCopy::atRename)
         TempCopy::atRename(to, false);
     if (!renameUnchecked(from, to))
         return false;
-    if (!isFileMeant(from, identityOfName(to))) {
+    if (!isFileMeant(from, identityOfName(to), held)) {
         if (!renameUnchecked(to, from))
             throw DbError(err::General,
                           QStringLiteral("Pod nazwą „%1” stał inny plik niż baza danych, która była otwarta: ktoś "
@@ -909,6 +985,18 @@ bool renameNoReplace(const QString &from, const QString &to)
     if (TempCopy::atRename)
         TempCopy::atRename(to, true);
     return true;
+}
+
+} // namespace
+
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    if (exclusiveUseTakenUnder(from))
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Plik bazy danych „%1” zajęty na czas operacji można przenieść tylko razem z "
+                                     "blokadą zapisu innych programów.")
+                          .arg(shown(from)));
+    return renameUnchecked(from, to);
 }
 
 namespace {
@@ -930,22 +1018,31 @@ bool journalStands(const QString &journal)
 
 } // namespace
 
-EngineWriteLock::EngineWriteLock(const QString &path, const FileIdentity &expected, const QString &password)
-    : m_file(std::make_unique<EngineFile>())
+EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &password, UnfinishedChange unfinished)
+    : m_held(held), m_file(std::make_unique<EngineFile>())
 {
+    const QString &path = held.path();
+    requireFileMeant(path, identityOfName(path), held.file());
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString name = real.isEmpty() ? path : real;
+    const QString journal = name + QStringLiteral("-journal");
+    // A repair rolls another program's unfinished change back first
+    // (through a connection that may write, checked to open the file held
+    // before it reads anything): what it then copies and reads is the file
+    // as that program's last commit left it.
+    if (unfinished == RollBackUnfinished)
+        repair::rollBackCrashedChange(name, password, held.file());
     // Writers of a file in write-ahead-log mode lock another file: the
     // file goes back to a rollback journal first, while nobody else has it
     // open.
-    const QString real = QFileInfo(path).canonicalFilePath();
-    const QString name = real.isEmpty() ? path : real;
-    leaveWriteAheadLog(name, password, expected);
+    leaveWriteAheadLog(name, password, held.file());
     if (const int e = m_file->open(QFile::encodeName(path).constData(), true); e != 0)
         throw DbError(err::CannotOpen,
                       QStringLiteral("Nie można otworzyć pliku bazy danych „%1” do zapisu. Sprawdź uprawnienia "
                                      "do pliku i folderu.")
                           .arg(shown(path)),
                       QString::fromLocal8Bit(std::strerror(e)));
-    requireFileMeant(path, identityOfOpened(*m_file, path), expected);
+    requireFileMeant(path, identityOfOpened(*m_file, path), held.file());
     const QDeadlineTimer deadline(maintenanceOptions({}, false, false).busyTimeoutMs);
     int rc = m_file->lockForWriting();
     while (rc == SQLITE_BUSY && !deadline.hasExpired()) {
@@ -954,23 +1051,19 @@ EngineWriteLock::EngineWriteLock(const QString &path, const FileIdentity &expect
     }
     if (rc != SQLITE_OK)
         throw busyElsewhere(path, QString::fromUtf8(sqlite3_errstr(rc)), rc);
-    m_path = path;
-    m_journal = name + QStringLiteral("-journal");
-}
-
-void EngineWriteLock::requireNoUnfinishedChange() const
-{
     // Under the write lock nobody writes: a journal beside the file is a
     // change another program began and never finished (it was killed), and
     // the file holds part of it. Copied or renamed now, the file would keep
     // the half change, or the journal would stay behind under the old name.
-    // The program's next opening of the file rolls it back.
-    if (journalStands(m_journal))
+    // The program's next opening of the file rolls it back. (A journal a
+    // repair's rollback left, one the engine does not play over this file,
+    // is the damage the repair reads the file through.)
+    if (unfinished == RefuseUnfinished && journalStands(journal))
         throw DbError(err::Exclusive,
                       QStringLiteral("Obok bazy danych „%1” leży dziennik „%2” zmiany, której inny program nie "
                                      "dokończył (został zamknięty w jej trakcie), a plik bazy zawiera jej część. "
                                      "Otwórz bazę w programie (zmiana zostanie wtedy wycofana) i spróbuj ponownie.")
-                          .arg(shown(m_path), shown(m_journal)));
+                          .arg(shown(path), shown(journal)));
 }
 
 EngineWriteLock::~EngineWriteLock() = default;
@@ -1044,8 +1137,10 @@ QStringList integrityCheck(const QString &path, const QString &password)
         throw;
     }
 }
-void copyFile(const QString &path, const QString &targetPath, bool replaceExisting,
-              const std::function<void(const QString &copyPath)> &beforeCommit)
+namespace {
+
+void copyBytes(const QString &path, const QString &targetPath, bool replaceExisting,
+               const std::function<void(const QString &copyPath)> &beforeCommit)
 {
     // Read through the engine: a connection of this process may hold the
     // file's locks.
@@ -1079,6 +1174,49 @@ void copyFile(const QString &path, const QString &targetPath, bool replaceExisti
     if (beforeCommit)
         beforeCommit(temp.path());
     temp.commit(replaceExisting);
+}
+
+} // namespace
+
+void copyFile(const QString &path, const QString &targetPath, bool replaceExisting,
+              const std::function<void(const QString &copyPath)> &beforeCommit)
+{
+    if (replaceExisting && holdsExclusiveUse(targetPath))
+        throw DbError(err::InvalidArgument,
+                      QStringLiteral("Plik bazy danych „%1” zajęty na czas operacji można zastąpić tylko razem z "
+                                     "blokadą zapisu innych programów.")
+                          .arg(shown(targetPath)));
+    copyBytes(path, targetPath, replaceExisting, beforeCommit);
+}
+
+void replaceDatabase(const EngineWriteLock &settled, const QString &from,
+                     const std::function<void(const QString &copyPath)> &beforeCommit)
+{
+    const ExclusiveUse &held = settled.held();
+    requireFileMeant(held.path(), identityOfName(held.path()), held.file());
+    copyBytes(from, held.path(), true, beforeCommit);
+}
+
+bool renameDatabase(const EngineWriteLock &settled, const QString &to)
+{
+    const QString &from = settled.held().path();
+    const FileIdentity file = settled.held().file();
+    // The same file under a name that differs in the letters' case alone
+    // (a file system that ignores case): through a name of its own.
+    if (sameFile(from, to) && identityOfName(to) == file) {
+        const QString between = from + QStringLiteral(".zmiana.tmp");
+        if (!renameHeld(from, between, file))
+            return false;
+        if (renameHeld(between, to, file))
+            return true;
+        if (!renameHeld(between, from, file))
+            throw DbError(err::General,
+                          QStringLiteral("Nie udało się zmienić nazwy bazy danych „%1” ani przywrócić jej dawnej "
+                                         "nazwy: plik bazy leży teraz pod nazwą „%2”.")
+                              .arg(shown(from), shown(between)));
+        return false;
+    }
+    return renameHeld(from, to, file);
 }
 
 } // namespace platform::db

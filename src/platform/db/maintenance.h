@@ -17,22 +17,6 @@ namespace platform::db {
 // link stays a link; a database file held for maintenance (uselock.h) that
 // has other hard names is refused before anything is copied.
 
-// The one check of a file's identity that every maintenance step, and every
-// reopening after one, goes through: `file` (the file a step is about to
-// lock, read, rename or open under `path`) is the one meant. That is
-// `expected` when it is valid (the file that was open), and, while this
-// process holds an exclusive use taken under the name `path` (uselock.h),
-// a file that use holds (the one locked, or the one maintenance put in its
-// place). False for any other file: one put under the name meanwhile.
-bool isFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected = {});
-// The same check, refused with replacedSinceOpen(path).
-void requireFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected = {});
-
-// The file open as `fd` (invalid when it cannot be read).
-FileIdentity identityOfDescriptor(int fd);
-// The file the name `path` leads to now (invalid when none).
-FileIdentity identityOfName(const QString &path);
-
 // The refusal of opening again, after maintenance, a file that is not the
 // one maintenance left under `path`: the step itself `finished` (its file
 // took or kept the name, and it was then replaced) or not.
@@ -157,8 +141,10 @@ struct RepairReport {
 // goes and the report says `committed` false.
 RepairReport repairDatabase(const QString &path, const QString &password, const QString &targetPath,
                             const std::function<bool(const RepairReport &)> &confirm = {});
-// The repair in place of the file held.
-RepairReport repairDatabase(const ExclusiveUse &held, const QString &password,
+class EngineWriteLock;
+// The repair in place of the file held, settled (EngineWriteLock, which
+// rolled back a crash's journal): its write lock is held to the swap.
+RepairReport repairDatabase(const EngineWriteLock &settled, const QString &password,
                             const std::function<bool(const RepairReport &)> &confirm = {});
 
 // Writes a verified copy of the file into `targetPath`, which must not
@@ -168,13 +154,17 @@ RepairReport repairDatabase(const ExclusiveUse &held, const QString &password,
 // name of its own in the target's folder, proven (copyproof.h: the file
 // byte for byte as that transaction saw it, an encrypted file's every page
 // passing its check, a plain one read into a sound structure) and only
-// then takes its name. The original is not changed;
-// on failure nothing is left at `targetPath` (an existing file there
-// stays). Refuses (err::Exclusive) while this program's maintenance holds
-// the file. The file copied is the one meant (isFileMeant): `expected`
-// when it is valid, and the file this process holds when it took an
-// exclusive use under `path`; another file put under the name is refused
-// (replacedSinceOpen) before anything is copied.
+// then takes its name. A copy that takes the place of an existing file
+// (the last good backup copy, as a rule) passes the full integrity check
+// first (every index compared with its table): a file one of whose pages
+// stands at an older version (a lost write) is refused (err::Corrupt, the
+// advice to repair it said), and the file there stays. The original is
+// not changed; on failure nothing is left at `targetPath` (an existing
+// file there stays). Refuses (err::Exclusive) while this program's
+// maintenance holds the file. The file copied is the one meant
+// (isFileMeant): `expected` when it is valid, and the file this process
+// holds when it took an exclusive use under `path`; another file put under
+// the name is refused (replacedSinceOpen) before anything is copied.
 void copyDatabase(const QString &path, const QString &password, const QString &targetPath,
                   bool replaceExisting = false, const FileIdentity &expected = {});
 
@@ -185,52 +175,72 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
 // the file it replaces (of `path` when it replaces none), flushed to the
 // disk; `beforeCommit`, given that name, may check the copy (and refuse it
 // by throwing) before it takes its name. On failure nothing is left and an
-// existing target stays as it was. The caller holds the use lock of a
-// database it replaces. A file read under a name this process took an
-// exclusive use under must be the file held (isFileMeant). Throws DbError.
+// existing target stays as it was. A database file this process holds is
+// replaced only through replaceDatabase (refused here). A file read under
+// a name this process took an exclusive use under must be the file held
+// (isFileMeant). Throws DbError.
 void copyFile(const QString &path, const QString &targetPath, bool replaceExisting,
               const std::function<void(const QString &copyPath)> &beforeCommit = {});
 
 // Gives a file a new name, never replacing an existing file; false (nothing
-// changed) when `to` exists or the rename fails. Under a name this process
-// took an exclusive use under, only the file held is renamed: another file
-// put under `from` is refused (replacedSinceOpen) before the rename, and
-// one put there as it ran goes back to `from` and is refused the same way.
+// changed) when `to` exists or the rename fails. A database file held for
+// maintenance is renamed only through renameDatabase: a name this process
+// took an exclusive use under is refused here (err::InvalidArgument). On a
+// file system that cannot rename without replacing, the file gets the new
+// name as a second hard name and loses the old one; when the old one
+// cannot go, the new one goes again, and a failure of that is told
+// (DbError naming both names).
 bool renameNoReplace(const QString &from, const QString &to);
 
 class EngineFile;
 
-// The engine's write lock of the database file at `path`, held while the
-// object lives, as a connection that has begun to write holds it: other
-// programs, which know nothing of the use lock, go on reading, but none
-// may begin to write, so nothing is committed into a file that maintenance
-// copies and then replaces. Taken waiting as the program waits for another
-// user's lock; refused (err::Exclusive) while another program writes. The
-// file locked must be the one meant (isFileMeant; `expected` when valid).
-//
-// A file in write-ahead-log mode (which another program may set), or one
-// with such a log beside it, is first brought back to a rollback journal
-// (the log checkpointed into it, journal_mode=DELETE), which the engine
-// allows only while nobody else has the file open: refused as busy
-// otherwise.
+// The database file held (ExclusiveUse), settled for a step that copies,
+// renames or replaces it, as it stands while the object lives. Every such
+// step goes through it:
+//  - the name leads to the file held (isFileMeant), and every file opened
+//    under it is checked the same way before it is read;
+//  - a file in write-ahead-log mode (which another program may set), or
+//    one with such a log beside it, is brought back to a rollback journal
+//    (the log played into it, journal_mode=DELETE), which the engine allows
+//    only while nobody else has the file open: refused as busy otherwise;
+//  - the engine's write lock is held, as a connection that has begun to
+//    write holds it: other programs, which know nothing of the use lock,
+//    go on reading, but none may begin to write, so nothing is committed
+//    into a file that maintenance copies and then replaces. Taken waiting
+//    as the program waits for another user's lock; refused (err::Exclusive)
+//    while another program writes;
+//  - the journal of another program's unfinished change (it was killed as
+//    it wrote, and the file holds part of the change) is refused
+//    (err::Exclusive: the program's next opening rolls it back), or, for a
+//    repair, rolled back first.
 class EngineWriteLock {
 public:
-    explicit EngineWriteLock(const QString &path, const FileIdentity &expected, const QString &password);
+    enum UnfinishedChange { RefuseUnfinished, RollBackUnfinished };
+    EngineWriteLock(const ExclusiveUse &held, const QString &password,
+                    UnfinishedChange unfinished = RefuseUnfinished);
     ~EngineWriteLock();
     EngineWriteLock(const EngineWriteLock &) = delete;
     EngineWriteLock &operator=(const EngineWriteLock &) = delete;
 
-    // Refused (err::Exclusive) while the journal of another program's
-    // unfinished change stands beside the file (it was killed as it wrote):
-    // the file holds part of that change until the program's next opening
-    // rolls it back. What a step that copies or renames the file as it
-    // stands checks first (a repair rolls such a change back itself).
-    void requireNoUnfinishedChange() const;
+    const ExclusiveUse &held() const { return m_held; }
 
 private:
+    const ExclusiveUse &m_held;
     std::unique_ptr<EngineFile> m_file;
-    QString m_path;
-    QString m_journal;
 };
+
+// The settled file takes the name `to` (beside it or elsewhere), never
+// replacing a file; a change of the letters' case alone, on a file system
+// that ignores case, goes through a name of its own. False (nothing
+// changed) when `to` exists or the rename fails; refused
+// (replacedSinceOpen) when the name leads to another file, before the
+// rename or as it ran (that file goes back to its name). The use lock and
+// the write lock go with the file.
+bool renameDatabase(const EngineWriteLock &settled, const QString &to);
+
+// The settled file is replaced by a byte copy of the file at `from`
+// (copyFile's copy and check; `beforeCommit` as there).
+void replaceDatabase(const EngineWriteLock &settled, const QString &from,
+                     const std::function<void(const QString &copyPath)> &beforeCommit = {});
 
 } // namespace platform::db

@@ -83,6 +83,10 @@ public:
     // rename (`renamed` false) and just after it (tests: a run killed
     // then, another file put under a name then).
     static inline std::function<void(const QString &finalPath, bool renamed)> atRename;
+    // Called just after a copy's name and the final name were exchanged,
+    // before the file now under the copy's name is looked at (tests:
+    // another program renames its own file onto the final name then).
+    static inline std::function<void(const QString &finalPath)> afterExchange;
 
     TempCopy(const QString &finalPath, const QString &likePath);
     ~TempCopy();

@@ -297,15 +297,6 @@ ExclusiveUse::ExclusiveUse(const QString &path, const FileIdentity &expected) : 
     requireFileMeant(path, file(), expected);
 }
 
-void ExclusiveUse::requireUnderName() const { requireOpened(identityOfName(m_path)); }
-
-void ExclusiveUse::requireOpened(const FileIdentity &opened) const
-{
-    const FileIdentity held = file();
-    if (!held.valid() || opened != held)
-        throw replacedSinceOpen(m_path);
-}
-
 FileIdentity ExclusiveUse::file() const
 {
     for (const Held &h : held())

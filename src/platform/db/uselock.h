@@ -110,16 +110,28 @@ public:
     FileIdentity file() const;
     // The name the guard was taken under, as given.
     const QString &path() const { return m_path; }
-    // Refused (replacedSinceOpen) unless the name leads to file() now: what
-    // a step checks before it opens the file by its name, and again, on the
-    // file it opened, after.
-    void requireUnderName() const;
-    void requireOpened(const FileIdentity &opened) const;
 
 private:
     int m_id = 0;
     QString m_path;
 };
+
+// The one check of a file's identity that every maintenance step, and every
+// reopening after one, goes through ("is this the file I hold"): `file`
+// (the file a step is about to lock, read, rename or open under `path`, or
+// has opened) is the one meant. That is `expected` when it is valid (the
+// file that was open, or ExclusiveUse::file()), and, while this process
+// holds an exclusive use taken under the name `path`, a file that use
+// holds (the one locked, or the one maintenance put in its place). False
+// for any other file: one put under the name meanwhile.
+bool isFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected = {});
+// The same check, refused with replacedSinceOpen(path).
+void requireFileMeant(const QString &path, const FileIdentity &file, const FileIdentity &expected = {});
+
+// The file open as `fd` (invalid when it cannot be read).
+FileIdentity identityOfDescriptor(int fd);
+// The file the name `path` leads to now (invalid when none).
+FileIdentity identityOfName(const QString &path);
 
 // True when this process holds the exclusive lock of the file at `path`.
 bool holdsExclusiveUse(const QString &path);

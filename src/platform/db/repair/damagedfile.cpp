@@ -81,7 +81,7 @@ void copyMended(const QString &path, const HeaderLies &lies, TempCopy &copy)
 
 } // namespace
 
-void rollBackCrashedChange(const QString &path, const QString &password)
+void rollBackCrashedChange(const QString &path, const QString &password, const FileIdentity &expected)
 {
     const QString real = QFileInfo(path).canonicalFilePath();
     if (real.isEmpty() || !QFileInfo::exists(real + QStringLiteral("-journal")))
@@ -92,9 +92,10 @@ void rollBackCrashedChange(const QString &path, const QString &password)
         Database settle;
         OpenOptions o = maintenanceOptions(password, true, false);
         o.cipherPageSize = knownCipherPageSize(path);
+        o.file = expected;
         settle.open(path, o);
     } catch (const DbError &e) {
-        if (e.engineCode() == SQLITE_READONLY_ROLLBACK)
+        if (e.engineCode() == SQLITE_READONLY_ROLLBACK || (expected.valid() && !isFileMeant(path, identityOfName(path), expected)))
             throw;
     }
 }

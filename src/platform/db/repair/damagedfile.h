@@ -32,8 +32,10 @@ struct DamagedFile {
 
 // A change a crash left unfinished in the file at `path` (its journal
 // beside it) is rolled back, before anything of the file is read; refused
-// (Database::open's message) when that cannot be done.
-void rollBackCrashedChange(const QString &path, const QString &password);
+// (Database::open's message) when that cannot be done. The file opened
+// must be the one meant (`expected`, when valid: isFileMeant), checked
+// before the engine reads it.
+void rollBackCrashedChange(const QString &path, const QString &password, const FileIdentity &expected = {});
 
 // Opens the file at `path` into `file`; a note says what a file cut short
 // lacks, and what its header said that its pages belie. The copies it

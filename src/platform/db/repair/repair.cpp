@@ -104,24 +104,23 @@ void locateIndexPages(DamagedFile &file, const QString &password, const std::vec
 
 // The repair into `targetPath`, or in place of the file `held` (then
 // `targetPath` is its name).
-RepairReport repairFile(const ExclusiveUse *held, const QString &path, const QString &password,
+RepairReport repairFile(const EngineWriteLock *settled, const QString &path, const QString &password,
                     const QString &targetPath, const std::function<bool(const RepairReport &)> &confirm)
 {
-    const bool inPlace = held != nullptr;
-    // In place, nobody may use the file until the new one stands there,
-    // the name must lead to the file held (never to one put under it
-    // since), and a file that could not be replaced is refused before it
-    // is read.
+    const bool inPlace = settled != nullptr;
+    // In place, nobody may use the file until the new one stands there
+    // (the use lock), nor may another program, which knows nothing of it,
+    // write it from the first read to the swap (the engine's write lock,
+    // taken once a crash's journal was rolled back); the name must lead to
+    // the file held (never to one put under it since), and a file that
+    // could not be replaced is refused before it is read.
+    const FileIdentity held = inPlace ? settled->held().file() : FileIdentity{};
     if (inPlace) {
-        held->requireUnderName();
+        requireFileMeant(path, identityOfName(path), held);
         replaceableName(path);
+    } else {
+        rollBackCrashedChange(path, password);
     }
-    rollBackCrashedChange(path, password);
-    // Nor may another program, which knows nothing of the use lock, write
-    // it from the first read to the swap: the engine's write lock is held.
-    std::optional<EngineWriteLock> writers;
-    if (inPlace)
-        writers.emplace(path, held->file(), password);
     RepairReport report;
     QStringList &notes = report.notes;
 
@@ -129,9 +128,9 @@ RepairReport repairFile(const ExclusiveUse *held, const QString &path, const QSt
     openDamaged(file, path, password, targetPath, notes);
     if (inPlace) {
         // What the engine reads is the file held (or a copy of it).
-        held->requireUnderName();
+        requireFileMeant(path, identityOfName(path), held);
         if (file.readPath == path)
-            held->requireOpened(file.source.fileIdentity());
+            requireFileMeant(path, file.source.fileIdentity(), held);
     }
     QString checkFailure;
     Findings findings = checkDamaged(file, checkFailure, notes);
@@ -221,7 +220,8 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
 {
     if (sameFile(targetPath, path)) {
         const ExclusiveUse use(path);
-        return repairFile(&use, path, password, path, confirm);
+        const EngineWriteLock settled(use, password, EngineWriteLock::RollBackUnfinished);
+        return repairFile(&settled, path, password, path, confirm);
     }
     if (QFileInfo::exists(targetPath))
         throw DbError(err::InvalidArgument,
@@ -231,10 +231,10 @@ RepairReport repairDatabase(const QString &path, const QString &password, const 
     return repairFile(nullptr, path, password, targetPath, confirm);
 }
 
-RepairReport repairDatabase(const ExclusiveUse &held, const QString &password,
+RepairReport repairDatabase(const EngineWriteLock &settled, const QString &password,
                             const std::function<bool(const RepairReport &)> &confirm)
 {
-    return repairFile(&held, held.path(), password, held.path(), confirm);
+    return repairFile(&settled, settled.held().path(), password, settled.held().path(), confirm);
 }
 
 } // namespace platform::db
