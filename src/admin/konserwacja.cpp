@@ -328,7 +328,7 @@ bool BazaPolaczPonownie(const QString &blad, Rozmowa &ask)
     // Only the file that was open, or the one maintenance put in its place:
     // a file put under the name meanwhile is never opened without a word.
     QString inny;
-    if (w && core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny))
+    if (w && core::BaseConnectSame(w->Folder, w->Haslo.tekst(), w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny))
         return true;
     ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), inny.isEmpty() ? blad : inny);
     core::OknoGlowneGet().menuBaseEnable(false);

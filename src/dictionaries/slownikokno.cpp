@@ -1,5 +1,7 @@
 #include "dictionaries/slownikokno.h"
 
+#include "core/uprawnienia.h"
+
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/programsettings.h"
@@ -307,9 +309,9 @@ void SlownikOkno::Odczyt()
         ustawTryb(kTrybWlasciwosci);
         for (QWidget *p : std::as_const(m_polaKlucza))
             forms_common::ControlEnable(p, false);
-        const bool tylkoOdczyt = core::KontekstOkien().tylkoOdczyt();
-        cmdNowy->setEnabled(!tylkoOdczyt);
-        if (tylkoOdczyt)
+        const bool widok = tylkoOdczyt();
+        cmdNowy->setEnabled(!widok);
+        if (widok)
             cmdUsun->setEnabled(false);
     } catch (...) {
         core::ErrorReport(raport("Odczyt"));
@@ -319,7 +321,7 @@ void SlownikOkno::Odczyt()
 
 void SlownikOkno::zmiana()
 {
-    if (!core::KontekstOkien().tylkoOdczyt())
+    if (!tylkoOdczyt())
         cmdZapisz->setEnabled(true);
 }
 
@@ -341,10 +343,15 @@ void SlownikOkno::cmdNowy_Click()
         pierwsze->setFocus();
 }
 
+bool SlownikOkno::tylkoOdczyt() const
+{
+    return core::KontekstOkien().tylkoOdczyt() || !core::UserSlownikDostepny(m_slownik);
+}
+
 bool SlownikOkno::Zapisz()
 {
     Database *db = baza();
-    if (!db)
+    if (!db || tylkoOdczyt())
         return false;
     const bool nowy = m_tryb == kTrybNowy;
     QVariantList zapisany;
@@ -384,7 +391,7 @@ bool SlownikOkno::Zapisz()
         --m_pozycjonowanie;
         Odczyt();
     }
-    if (!core::KontekstOkien().tylkoOdczyt() && !m_kluczPokazany.isEmpty())
+    if (!tylkoOdczyt() && !m_kluczPokazany.isEmpty())
         cmdUsun->setEnabled(true);
     return true;
 }
@@ -396,6 +403,8 @@ void SlownikOkno::Usun()
         return;
     }
     Database *db = baza();
+    if (tylkoOdczyt())
+        return;
     // The row the list shows chosen goes. After a cancelled question on
     // leaving a changed row it is not the row in the fields: the question
     // names it as the list shows it, and the edits of the other row stay

@@ -59,6 +59,9 @@ public:
     // Closed and waiting for its release: no longer a loaded window.
     bool zamkniete() const { return m_zamkniete; }
     const QString &slownik() const { return m_slownik; }
+    // True when the user may only look: the window's context says so, or the
+    // dictionary is closed to the user's level.
+    bool tylkoOdczyt() const;
     // The key of the row shown in the property fields (empty when none).
     const QVariantList &kluczPokazany() const { return m_kluczPokazany; }
 

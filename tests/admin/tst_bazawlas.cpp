@@ -386,7 +386,7 @@ void TstBazaWlas::passwordSetRemovedAndRefused()
     p.ask.nowe.push_back(QStringLiteral("tajne hasło"));
     click(dlg.cmdHaslo);
     QCOMPARE(p.ask.podpisy, QStringList{QStringLiteral("Wprowadź hasło bazy")});
-    QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), QStringLiteral("tajne hasło"));
     QVERIFY(core::BazaPolaczona);
     QVERIFY(!dlg.labHasloJest->isHidden());
     QCOMPARE(dlg.cmdHaslo->text(), QStringLiteral("Usuń hasło..."));
@@ -409,7 +409,7 @@ void TstBazaWlas::passwordSetRemovedAndRefused()
         p.ask.odpowiedzi = {true};
         click(dlg.cmdHaslo);
         QVERIFY(p.ask.texts().last().startsWith(QStringLiteral("Hasło bazy danych nie zostało zmienione.")));
-        QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+        QCOMPARE(core::BazaLista[0].Haslo.tekst(), QStringLiteral("tajne hasło"));
         QVERIFY(core::BazaPolaczona);
         QCOMPARE(dlg.cmdHaslo->text(), QStringLiteral("Usuń hasło..."));
     }
@@ -417,7 +417,7 @@ void TstBazaWlas::passwordSetRemovedAndRefused()
     p.ask.odpowiedzi = {true};
     click(dlg.cmdHaslo);
     QVERIFY(p.ask.pytania.last().contains(QStringLiteral("Usunąć hasło bazy danych?")));
-    QCOMPARE(core::BazaLista[0].Haslo, QString());
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), QString());
     Database plain;
     plain.open(p.env.databasePath());
     QVERIFY(!dlg.labHasloBrak->isHidden());
@@ -449,7 +449,7 @@ void TstBazaWlas::passwordSetNamesEarlierPlainCopies()
     dlg.show();
     p.ask.nowe.push_back(QStringLiteral("tajne hasło"));
     click(dlg.cmdHaslo);
-    QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), QStringLiteral("tajne hasło"));
     QCOMPARE(p.ask.shown.size(), size_t(1));
     QCOMPARE(p.ask.shown[0].text,
              QStringLiteral("Baza danych została zabezpieczona nowym hasłem.\n\nKopie bazy wykonane przed ustawieniem "
@@ -498,7 +498,7 @@ void TstBazaWlas::passwordEmptyReopens()
     QVERIFY(!forms_common::FormFind(QStringLiteral("karKADOK")));
     QVERIFY(core::BazaPolaczona);
     QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
-    QCOMPARE(core::BazaLista[0].Haslo, QString());
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), QString());
     QVERIFY(!dlg.labHasloBrak->isHidden());
     QCOMPARE(dlg.cmdHaslo->text(), QStringLiteral("Wprowadź hasło..."));
     Database plain;
@@ -586,11 +586,11 @@ void TstBazaWlas::propertiesKeepToTheFileOpened()
     QVERIFY(!core::BazaLista[0].TylkoOdczyt);
     if (poZmianie) {
         QVERIFY2(texts.contains(QStringLiteral("Operacja na bazie danych została wykonana, ale nazwa")), qPrintable(texts));
-        QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+        QCOMPARE(core::BazaLista[0].Haslo.tekst(), QStringLiteral("tajne hasło"));
         QCOMPARE(baseReadOnly(przeniesiona, QStringLiteral("tajne hasło")), trybPrzed);
     } else {
         QVERIFY2(texts.contains(QStringLiteral("prowadzi teraz do innego pliku")), qPrintable(texts));
-        QCOMPARE(core::BazaLista[0].Haslo, QString());
+        QCOMPARE(core::BazaLista[0].Haslo.tekst(), QString());
         QCOMPARE(baseReadOnly(przeniesiona), trybPrzed);
     }
     QVERIFY(!texts.contains(QStringLiteral("została zabezpieczona")));

@@ -2337,7 +2337,7 @@ void TstKonserwacja::everyStepKeepsToTheFileHeld()
     QCOMPARE(bajty(obca), obcaPrzed);
     QCOMPARE(bajty(przeniesiona), naszaPrzed);
     QCOMPARE(liczba(przeniesiona, haslo), qlonglong(300));
-    QCOMPARE(core::BazaLista[0].Haslo, haslo);
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), haslo);
     QCOMPARE(p.pozostalosci(), QStringList());
     QCOMPARE(QFileInfo(obca).absoluteDir().entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden),
              QStringList());
@@ -2613,7 +2613,7 @@ void TstKonserwacja::passwordRemovedThenNameReplaced()
     const QString texts = ask.texts().join('|');
     QVERIFY2(texts.contains(QStringLiteral("Operacja na bazie danych została wykonana, ale nazwa")), qPrintable(texts));
     QVERIFY2(!texts.contains(QStringLiteral("nie zostało zmienione")), qPrintable(texts));
-    QCOMPARE(core::BazaLista[0].Haslo, QString());
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), QString());
     QCOMPARE(liczba(przeniesiona), qlonglong(300));
     QCOMPARE(bajty(p.path()), obcaPrzed);
     QCOMPARE(bajty(obca), obcaPrzed);
