@@ -507,6 +507,13 @@ bool dlgBazaWlas::TrybDostepuZmiana()
     return wynik;
 }
 
+QString PytanieFolderKopiiNiezapisany(const QString &folder)
+{
+    return QStringLiteral("Folder kopiowania \"%1\" nie został jeszcze zapisany. Zapisać ustawienia kopii bazy i "
+                          "wykonać kopię do tego folderu?")
+        .arg(folder);
+}
+
 void dlgBazaWlas::UstawieniaOdczyt()
 {
     const UstawieniaBazy u = UstawieniaBazyOdczyt(txtNazwaBazy->text());
@@ -605,6 +612,14 @@ void dlgBazaWlas::cmdKopiuj_Click()
     const core::BazaWpis *w = core::BazaBiezaca();
     if (!w)
         return;
+    // A folder typed here and not yet stored is the one the user means: the
+    // settings are stored (as OK would) before the copy, when he agrees.
+    const QString folder = txtKopiaFolder->text();
+    if (folder != UstawieniaBazyOdczyt(txtNazwaBazy->text()).kopiaFolder) {
+        if (!rozmowa().pytanie(core::MessageBox::Question, windowTitle(), PytanieFolderKopiiNiezapisany(folder), true))
+            return;
+        UstawieniaZapis();
+    }
     const QString path = w->Folder;
     const QString haslo = w->Haslo.tekst();
     core::BaseDisconnect();

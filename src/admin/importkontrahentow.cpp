@@ -359,7 +359,12 @@ QString WierszImportu::pole(int i) const
 
 namespace {
 
-QString oczysc(const QString &pole, int dlugosc) { return pole.trimmed().left(dlugosc).trimmed(); }
+// A field as it is taken: without format characters (a right-to-left
+// override would reverse what the user sees), trimmed and cut to its column.
+QString oczysc(const QString &pole, int dlugosc)
+{
+    return core::TekstBezZnakowFormatu(pole).trimmed().left(dlugosc).trimmed();
+}
 
 } // namespace
 

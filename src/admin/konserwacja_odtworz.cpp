@@ -55,8 +55,8 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     if (!ask.pytanie(core::MessageBox::Question, QStringLiteral("Komunikat"),
                      QStringLiteral("Aktualna wersja bazy: ") + shown(path) + QStringLiteral(" zostanie zastąpiona kopią: ")
                          + shown(wybrana) + QStringLiteral(" z dnia ") + dnia
-                         + QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu "
-                                          "roboczego: ")
+                         + QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do folderu "
+                                          "kopii bezpieczeństwa: ")
                          + shown(folder) + QStringLiteral(". Zastąpić aktualną wersję bazy kopią?"),
                      false))
         return;

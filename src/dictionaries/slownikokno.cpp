@@ -339,8 +339,12 @@ void SlownikOkno::cmdNowy_Click()
     cmdZapisz->setEnabled(false);
     poNowymWpisie();
     QWidget *pierwsze = (!m_tabela.licznik && !m_polaKlucza.isEmpty()) ? m_polaKlucza.first() : m_pierwsze;
-    if (pierwsze)
+    if (pierwsze) {
         pierwsze->setFocus();
+        // A proposed value is selected: typing replaces it.
+        if (auto *pole = qobject_cast<QLineEdit *>(pierwsze))
+            pole->selectAll();
+    }
 }
 
 bool SlownikOkno::tylkoOdczyt() const
@@ -368,6 +372,8 @@ bool SlownikOkno::Zapisz()
             const core::Record pola = rekord();
             doSprawdzenia.insert(doSprawdzenia.end(), pola.begin(), pola.end());
             klepsydra.zwolnij();   // the check may show a message
+            if (!zapisPotwierdzony())
+                return false;
             core::Rozmowa nadOknem(this);
             const bool dobry = core::RstCheck(*db, doSprawdzenia, m_slownik, core::RozmowaKontekstu(nadOknem));
             if (!dobry)

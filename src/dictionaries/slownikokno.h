@@ -103,6 +103,9 @@ protected:
     virtual void przedZaladowaniem() {}
     // Runs at the end of "&Nowy" (proposals).
     virtual void poNowymWpisie() {}
+    // Asked before the record check of a save; false stops the save (the
+    // subclass told the user why and put the focus where to mend it).
+    virtual bool zapisPotwierdzony() { return true; }
     // The shown row as the delete question names it.
     virtual QString opisWiersza() const;
 

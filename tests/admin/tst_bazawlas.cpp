@@ -137,6 +137,7 @@ private slots:
     void copyFolderChosen();
     void okSaysCopyFolderMissing_data();
     void okSaysCopyFolderMissing();
+    void copyToTheFolderTyped();
     void archiveModeStoredAfterReopen();
     void archiveModeFailingReopen();
     void passwordSetRemovedAndRefused();
@@ -311,6 +312,34 @@ void TstBazaWlas::okSaysCopyFolderMissing()
         QVERIFY(p.ask.shown.empty());
     }
     QVERIFY(p.boxes.shown.empty());
+}
+
+// "Kopiuj bazę..." with a folder just typed on its tab: asked, the folder
+// is stored and the copy made there; declined, nothing is stored or copied.
+void TstBazaWlas::copyToTheFolderTyped()
+{
+    Program p;
+    core::FolderArchiwum.clear();
+    const QString folder = p.env.path(QStringLiteral("kopie firmy"));
+    QVERIFY(QDir().mkpath(folder));
+    dlgBazaWlas dlg;
+    dlg.show();
+    QTest::mouseClick(dlg.tabBazaWlas->tabBar(), Qt::LeftButton, {},
+                      dlg.tabBazaWlas->tabBar()->tabRect(2).center());
+    type(dlg.txtKopiaFolder->lineEdit(), folder);
+    p.ask.odpowiedzi = {false};
+    click(dlg.cmdKopiuj);
+    QCOMPARE(p.ask.pytania, QStringList{PytanieFolderKopiiNiezapisany(folder)});
+    QCOMPARE(wartosc("Firma", "Kopia folder"), QString());
+    QVERIFY(QDir(folder).isEmpty());
+    p.ask.odpowiedzi = {true};
+    click(dlg.cmdKopiuj);
+    QCOMPARE(p.ask.pytania.size(), 2);
+    QCOMPARE(wartosc("Firma", "Kopia folder"), folder);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Kopia Firma.mdb")));
+    for (const auto &m : p.ask.shown)
+        QVERIFY2(!m.text.contains(QStringLiteral("Ustaw folder kopiowania")), qPrintable(m.text));
+    QVERIFY(core::BazaPolaczona);
 }
 
 void TstBazaWlas::archiveModeStoredAfterReopen()

@@ -247,6 +247,20 @@ void TstImport::cleaning()
     QCOMPARE(s.odrzucone.size(), std::size_t(1));
     QCOMPARE(s.odrzucone[0].linia, 2);
     QCOMPARE(s.odrzucone[0].powod, QStringLiteral("brak nazwy kontrahenta"));
+
+    // Format characters (a right-to-left override that reverses what the
+    // user sees) are dropped before the cut; a name of nothing else is none.
+    const Symulacja z = SymulacjaImportu(env.db(), QStringLiteral(u"\u202E\u200BOmega\u202C;O\n\u202E\u2066;P\n"),
+                                         QStringLiteral(";"), true);
+    QCOMPARE(z.wiersze.size(), std::size_t(1));
+    QCOMPARE(z.wiersze[0].pole(0), QStringLiteral("Omega"));
+    QCOMPARE(z.odrzucone.size(), std::size_t(1));
+    QCOMPARE(z.odrzucone[0].powod, QStringLiteral("brak nazwy kontrahenta"));
+    ParametryImportu p;
+    p.grupa = grupa(env.db());
+    p.uzytkownik = QStringLiteral("AD");
+    QCOMPARE(ImportKontrahentow(env.db(), z.wiersze, p), 1);
+    QCOMPARE(env.db().scalar("SELECT Nazwa FROM swkon").toString(), QStringLiteral("Omega"));
 }
 
 void TstImport::encodings_data()

@@ -10,6 +10,7 @@
 #include "admin/dlgBazaWlas.h"
 #include "admin/konserwacja.h"
 #include "core/baza.h"
+#include "core/foldery.h"
 #include "core/coretest.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
@@ -1223,9 +1224,17 @@ void TstKonserwacja::restoreReplacesAndKeepsPrevious()
     QCOMPARE(core::UzytkownikId, QStringLiteral("AD"));
     // The group that shares the file keeps it.
     QCOMPARE(wlasciciel(p.path()), dostep);
-    // The replaced file is kept in the work folder.
+    // The replaced file is kept in the program's data folder (not in the
+    // cache, which desktop cleaners empty), named in the question and in
+    // the closing message.
     QCOMPARE(p.robocze().size(), 1);
-    QCOMPARE(liczba(FolderKopiiRoboczych() + u'/' + p.robocze().constFirst()), 0);
+    const QString kopia = FolderKopiiRoboczych() + u'/' + p.robocze().constFirst();
+    QCOMPARE(liczba(kopia), 0);
+    QVERIFY2(kopia.startsWith(core::FolderDanychProgramu() + u'/'), qPrintable(kopia));
+    QVERIFY(!kopia.startsWith(core::FolderRoboczyBiezacy()));
+    QVERIFY(no.pytania.constFirst().contains(QStringLiteral("do folderu kopii bezpieczeństwa: ")
+                                             + FolderKopiiRoboczych()));
+    QVERIFY2(ask.zawiera(kopia), qPrintable(ask.texts().join('|')));
     QVERIFY(p.errors.shown.empty());
 }
 
