@@ -53,6 +53,7 @@ private slots:
     void init() { m_zalogowany.emplace(); }
     void cleanup();
     void wizardCreatesRegister();
+    void firstRegisterBecomesCurrent();
     void wizardHandsOverForChanges();
     void consistencyTestFollowsRegister();
     void deletingCurrentRegister();
@@ -134,6 +135,53 @@ void TstRejestryMenu::wizardCreatesRegister()
         naLiscie |= m_mdi->cmbKasaRejestr->entryText(i) == QLatin1String("Kasa zapasowa");
     QVERIFY(naLiscie);
     QCOMPARE(core::RejestrKasaId, biezacy);
+}
+
+// The first day: a company without cash registers and without a month
+// chosen. The register the wizard makes is current when it ends, with the
+// newest period, as if the user had chosen them, and an operation that
+// needs a cash register goes on without a question.
+void TstRejestryMenu::firstRegisterBecomesCurrent()
+{
+    TestEnv env;
+    env.db().execute(QStringLiteral("INSERT INTO dboko (miesiac, rok, nazwa) VALUES (1, 2024, 'Styczeń'), "
+                                    "(2, 2024, 'Luty')"));
+    otworz(env);
+    zaloguj(env, QStringLiteral("E+W"));
+    QCOMPARE(core::RejestrKasaId, 0);
+    QVERIFY(m_mdi->cmbOkres->value().isNull());
+    NaModalnym<registers::kreRejKasa> done([&](registers::kreRejKasa *w) {
+        w->txtNazwa->setText(QStringLiteral("Kasa główna"));
+        while (w->Plansza != QLatin1String("Sprawdz"))
+            w->cmdDalej_Click();
+        w->cmdDalej_Click();
+        QVERIFY(w->koniec());
+        QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
+    });
+    m_mdi->runCommand(QStringLiteral("mnuNarzKreRejKasa"));
+    QVERIFY(done.zrobione());
+    const qint32 id = core::BazaDb.scalar(QStringLiteral("SELECT Indrka FROM swrka WHERE nazwa = 'Kasa główna'")).toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(core::RejestrKasaId, id);
+    QCOMPARE(m_mdi->cmbKasaRejestr->text(), QStringLiteral("Kasa główna"));
+    QCOMPARE(m_mdi->cmbOkres->text(), QStringLiteral("02.2024"));
+    QCOMPARE(int(core::OkresMiesiac), 2);
+    QCOMPARE(int(core::OkresRok), 2024);
+    Komunikaty boxes;
+    QVERIFY(KasaRejestrWymagany());
+    QVERIFY(boxes.texts().isEmpty());
+
+    // A second register leaves the current one as it is.
+    NaModalnym<registers::kreRejKasa> drugi([&](registers::kreRejKasa *w) {
+        w->txtNazwa->setText(QStringLiteral("Kasa walutowa"));
+        while (w->Plansza != QLatin1String("Sprawdz"))
+            w->cmdDalej_Click();
+        w->cmdDalej_Click();
+        QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
+    });
+    m_mdi->runCommand(QStringLiteral("mnuNarzKreRejKasa"));
+    QVERIFY(drugi.zrobione());
+    QCOMPARE(core::RejestrKasaId, id);
 }
 
 void TstRejestryMenu::wizardHandsOverForChanges()
