@@ -167,8 +167,9 @@ void TstConnect::passwordHeldMasked()
     ErrorCapture errors;
     QVERIFY(BaseConnect(path, haslo, false, false));
     BazaLista = {{QStringLiteral("Tajna"), path, haslo, false, QStringLiteral("AD")}};
-    QCOMPARE(BazaLista[0].Haslo.tekst(), haslo);
-    QCOMPARE(BazaHaslo.tekst(), haslo);
+    // Held (the clear text is asked for nowhere before the scan).
+    QVERIFY(!BazaLista[0].Haslo.isEmpty());
+    QVERIFY(!BazaHaslo.isEmpty());
     // The test's own copy wiped (in place, unless a holder shares it).
     std::fill(haslo.data(), haslo.data() + haslo.size(), QChar(u'#'));
     QVERIFY(!pamiecZawiera(wzorzec));

@@ -396,7 +396,7 @@ void TstHandyList::comboReloadAndReplica()
 {
     TestEnv env;
     OknoMenu okno;
-    BazaLista = {{"Firma", env.databasePath(), "", false, "AD"}, {"Archiwum.mdb", env.path("Archiwum.mdb"), "", false, "AD"}};
+    BazaLista = {{"Firma", env.databasePath(), QString(), false, "AD"}, {"Archiwum.mdb", env.path("Archiwum.mdb"), QString(), false, "AD"}};
     WolCombo combo;
     combo.addEntry("stara", "x");
     combo.setValue("x");
