@@ -706,6 +706,8 @@ void TestKontrahent::edytorSlownikiPoziomuDokumentow()
     QVERIFY(t.env.isValid());
     t.kontekst.pytania = &rozmowa;
     t.zalogowany.uzytkownik(QStringLiteral("AD"), QStringLiteral("EDW"));
+    // The program's own opener (other tests put theirs in its place).
+    dokSWKON::slownikPokaz = [](const QString &n, QWidget *o) { SlownikPokazModalnie(n, o); };
     dokSWKON *w = t.nowy();
     w->cmbGrupa->setFocus();
     QTest::keyClick(w->cmbGrupa, Qt::Key_Insert);
@@ -732,6 +734,7 @@ void TestKontrahent::edytorSlownikiPoziomuDokumentow()
             QVERIFY2(!s->Zapisz(), nazwa);
     }
     QCOMPARE(ile(t.db(), QStringLiteral("SELECT COUNT(*) FROM swgko")), 1);
+    dokSWKON::slownikPokaz = {};
 }
 
 void TestKontrahent::edytorPocztaIStrona()
