@@ -322,6 +322,8 @@ void TstBazaWlas::copyToTheFolderTyped()
     core::FolderArchiwum.clear();
     const QString folder = p.env.path(QStringLiteral("kopie firmy"));
     QVERIFY(QDir().mkpath(folder));
+    const QString zapisany = wartosc("Firma", "Kopia folder");
+    QVERIFY(zapisany != folder);
     dlgBazaWlas dlg;
     dlg.show();
     QTest::mouseClick(dlg.tabBazaWlas->tabBar(), Qt::LeftButton, {},
@@ -330,11 +332,14 @@ void TstBazaWlas::copyToTheFolderTyped()
     p.ask.odpowiedzi = {false};
     click(dlg.cmdKopiuj);
     QCOMPARE(p.ask.pytania, QStringList{PytanieFolderKopiiNiezapisany(folder)});
-    QCOMPARE(wartosc("Firma", "Kopia folder"), QString());
+    QCOMPARE(wartosc("Firma", "Kopia folder"), zapisany);
     QVERIFY(QDir(folder).isEmpty());
     p.ask.odpowiedzi = {true};
     click(dlg.cmdKopiuj);
-    QCOMPARE(p.ask.pytania.size(), 2);
+    // Then the copy's own question.
+    QCOMPARE(p.ask.pytania.size(), 3);
+    QCOMPARE(p.ask.pytania.at(1), PytanieFolderKopiiNiezapisany(folder));
+    QVERIFY(p.ask.pytania.at(2).startsWith(QStringLiteral("Wykonana zostanie kopia bazy: Firma.")));
     QCOMPARE(wartosc("Firma", "Kopia folder"), folder);
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Kopia Firma.mdb")));
     for (const auto &m : p.ask.shown)
