@@ -440,7 +440,7 @@ void dlgBazaRejestr::ProgramyBazyPokaz(const QString &path)
     // The password of the open database's entry, or one typed before.
     for (const core::BazaWpis &w : core::BazaLista)
         if (w.Folder == path)
-            o.password = w.Haslo;
+            o.password = w.Haslo.tekst();
     if (m_hasla.contains(path))
         o.password = m_hasla.value(path);
     try {

@@ -372,13 +372,13 @@ void dlgBazaWlas::HasloZmiana()
             return;
     }
     core::Klepsydra klepsydra;
-    const QString stare = w->Haslo;
+    const QString stare = w->Haslo.tekst();
     core::BaseDisconnect();
     if (stare.isEmpty() && nowe.isEmpty()) {
         // Both boxes left empty: no password to set; the file stays as it
         // was and the database, the file that was open, is opened again.
         QString inny;
-        if (!core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
+        if (!core::BaseConnectSame(w->Folder, w->Haslo.tekst(), w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
             klepsydra.zwolnij();
             ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
                           inny.isEmpty() ? QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom "
@@ -431,7 +431,7 @@ void dlgBazaWlas::HasloZmiana()
     }
     klepsydra.zwolnij();
     ask.komunikat(core::MessageBox::Warning, tytul, QStringLiteral("Hasło bazy danych nie zostało zmienione. ") + blad);
-    if (!core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny))
+    if (!core::BaseConnectSame(w->Folder, w->Haslo.tekst(), w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny))
         ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
                       inny.isEmpty() ? QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom "
                                                       "program ponownie.")
@@ -465,7 +465,7 @@ bool dlgBazaWlas::TrybDostepuZmiana()
     // whatever stands under its name now.
     const platform::db::FileIdentity plik = core::BazaPlikDla(w->Folder);
     QString inny;
-    if (core::BaseConnectSame(w->Folder, w->Haslo, archiwum, plik, inny)) {
+    if (core::BaseConnectSame(w->Folder, w->Haslo.tekst(), archiwum, plik, inny)) {
         if (archiwum) {
             // Reopened read-only: now the flag is stored, on a connection
             // of its own, so the file opens read-only everywhere.
@@ -473,7 +473,7 @@ bool dlgBazaWlas::TrybDostepuZmiana()
             try {
                 platform::db::Database zapis;
                 platform::db::OpenOptions o;
-                o.password = w->Haslo;
+                o.password = w->Haslo.tekst();
                 zapis.open(w->Folder, o);
                 if (platform::db::isFileMeant(w->Folder, zapis.fileIdentity(), core::BazaDb.fileIdentity()))
                     zapisano = core::BaseParSave(zapis, QStringLiteral("BaseReadOnly"), QStringLiteral("1"));
@@ -495,7 +495,7 @@ bool dlgBazaWlas::TrybDostepuZmiana()
         klepsydra.zwolnij();
         ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), inny);
         core::OknoGlowneGet().menuBaseEnable(false);
-    } else if (!core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, plik, inny)) {
+    } else if (!core::BaseConnectSame(w->Folder, w->Haslo.tekst(), w->TylkoOdczyt, plik, inny)) {
         klepsydra.zwolnij();
         ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
                       inny.isEmpty() ? QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom "
@@ -505,6 +505,13 @@ bool dlgBazaWlas::TrybDostepuZmiana()
     if (core::BazaPolaczona)
         core::BaseSetUser(core::BazaDb, w->Uzytkownik);
     return wynik;
+}
+
+QString PytanieFolderKopiiNiezapisany(const QString &folder)
+{
+    return QStringLiteral("Folder kopiowania \"%1\" nie został jeszcze zapisany. Zapisać ustawienia kopii bazy i "
+                          "wykonać kopię do tego folderu?")
+        .arg(folder);
 }
 
 void dlgBazaWlas::UstawieniaOdczyt()
@@ -593,7 +600,7 @@ void dlgBazaWlas::cmbDefrag_Click()
     if (!w)
         return;
     const QString path = w->Folder;
-    const QString haslo = w->Haslo;
+    const QString haslo = w->Haslo.tekst();
     core::BaseDisconnect();
     BaseDefrag(path, haslo, true, rozmowa());
     otworzPonownie(QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. Zamknij i uruchom "
@@ -605,8 +612,16 @@ void dlgBazaWlas::cmdKopiuj_Click()
     const core::BazaWpis *w = core::BazaBiezaca();
     if (!w)
         return;
+    // A folder typed here and not yet stored is the one the user means: the
+    // settings are stored (as OK would) before the copy, when he agrees.
+    const QString folder = txtKopiaFolder->text();
+    if (folder != UstawieniaBazyOdczyt(txtNazwaBazy->text()).kopiaFolder) {
+        if (!rozmowa().pytanie(core::MessageBox::Question, windowTitle(), PytanieFolderKopiiNiezapisany(folder), true))
+            return;
+        UstawieniaZapis();
+    }
     const QString path = w->Folder;
-    const QString haslo = w->Haslo;
+    const QString haslo = w->Haslo.tekst();
     core::BaseDisconnect();
     BaseToArchiw(path, haslo, true, rozmowa());
     otworzPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."));

@@ -41,6 +41,10 @@ class WolNumber;
 
 namespace admin {
 
+// Asked when "Kopiuj bazę..." finds the folder typed on the tab "Kopia bazy"
+// not yet stored.
+QString PytanieFolderKopiiNiezapisany(const QString &folder);
+
 class dlgBazaWlas : public forms_common::DokOkno {
     Q_OBJECT
 public:

@@ -359,11 +359,14 @@ QString WierszImportu::pole(int i) const
 
 namespace {
 
-// A field as it is stored: without control characters but the line ends
-// of a quoted field (a fixed-width export pads its fields with zero bytes;
-// a tab becomes a space), trimmed and cut to the column's length.
-QString oczysc(const QString &pole, int dlugosc)
+// A field as it is stored: without format characters (a right-to-left
+// override would reverse what the user sees) and without control
+// characters but the line ends of a quoted field (a fixed-width export pads
+// its fields with zero bytes; a tab becomes a space), trimmed and cut to the
+// column's length.
+QString oczysc(const QString &poleZPliku, int dlugosc)
 {
+    const QString pole = core::TekstBezZnakowFormatu(poleZPliku);
     const auto sterujacy = [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n' && c != u'\r'; };
     if (std::none_of(pole.begin(), pole.end(), sterujacy))
         return pole.trimmed().left(dlugosc).trimmed();

@@ -192,23 +192,14 @@ QString KopiaDzienna(const QString &folder, const QString &nazwa, const QDate &d
 
 QString FolderKopiiRoboczych()
 {
-    const QString folder =
-        QDir(core::FolderRoboczyBiezacy()).filePath(QStringLiteral("pelikor-kopie-%1").arg(::getuid()));
-    const QByteArray name = QFile::encodeName(folder);
-    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+    // The copies a user may need after a restore or a repair stay where
+    // desktop cleaners do not look: the program's data folder, not the
+    // cache.
+    const QString folder = QDir(core::FolderDanychProgramu()).filePath(QStringLiteral("Kopie bezpieczeństwa"));
+    QString blad;
+    if (!core::FolderPrywatny(folder, &blad))
         throw DbError(platform::db::err::CannotOpen,
-                      QStringLiteral("Nie można utworzyć folderu kopii roboczych: %1. Sprawdź folder roboczy "
-                                     "(menu Narzędzia, polecenie Parametry programu, zakładka Foldery).")
-                          .arg(shown(folder)));
-    struct stat st {};
-    // Only a real folder of this user, never a link someone else laid there.
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()
-        || ::chmod(name.constData(), 0700) != 0)
-        throw DbError(platform::db::err::CannotOpen,
-                      QStringLiteral("Folder kopii roboczych %1 nie należy do bieżącego użytkownika lub nie "
-                                     "jest folderem. Usuń go albo wskaż inny folder roboczy (menu Narzędzia, "
-                                     "polecenie Parametry programu, zakładka Foldery).")
-                          .arg(shown(folder)));
+                      blad + QStringLiteral(" Kopia bezpieczeństwa bazy nie może zostać wykonana."));
     return folder;
 }
 
@@ -330,7 +321,7 @@ bool BazaPolaczPonownie(const QString &blad, Rozmowa &ask)
     // Only the file that was open, or the one maintenance put in its place:
     // a file put under the name meanwhile is never opened without a word.
     QString inny;
-    if (w && core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny))
+    if (w && core::BaseConnectSame(w->Folder, w->Haslo.tekst(), w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny))
         return true;
     ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), inny.isEmpty() ? blad : inny);
     core::OknoGlowneGet().menuBaseEnable(false);

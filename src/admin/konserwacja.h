@@ -66,9 +66,9 @@ QString NazwaBazyBlad(const QString &nazwa);
 // The current copy and the daily copy of the backup folder.
 QString KopiaBiezaca(const QString &folder, const QString &nazwa);
 QString KopiaDzienna(const QString &folder, const QString &nazwa, const QDate &dzien);
-// The private work folder for safety copies: in the work folder
-// (core::FolderRoboczyBiezacy) the folder "pelikor-kopie-<user id>" with
-// mode 0700, owned by the user.
+// The folder of the safety copies: "Kopie bezpieczeństwa" in the program's
+// data folder (core::FolderDanychProgramu, ~/.local/share/pelikor), mode
+// 0700, owned by the user.
 // Throws DbError with a Polish message when it cannot be made safely.
 QString FolderKopiiRoboczych();
 // A file name not yet taken in `folder`: base + " " + date and time + ".mdb".

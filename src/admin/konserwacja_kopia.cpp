@@ -157,7 +157,7 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
     status(QStringLiteral("Zapisywanie bazy ") + nazwa + QStringLiteral("..."));
     core::Klepsydra klepsydra;
     const core::BazaWpis *w = wpisBiezacy();
-    const QString haslo = w ? w->Haslo : QString();
+    const QString haslo = w ? w->Haslo.tekst() : QString();
     QString blad;
     QString kopia;
     try {

@@ -89,7 +89,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     status(QStringLiteral("Naprawa bazy ") + plik + QStringLiteral("..."));
     core::Klepsydra klepsydra;
     const core::BazaWpis *w = wpisBiezacy();
-    const QString haslo = w ? w->Haslo : QString();
+    const QString haslo = w ? w->Haslo.tekst() : QString();
     QString blad;
     QString kopia;
     QStringList uwagi;

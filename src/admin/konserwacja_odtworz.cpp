@@ -55,8 +55,8 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     if (!ask.pytanie(core::MessageBox::Question, QStringLiteral("Komunikat"),
                      QStringLiteral("Aktualna wersja bazy: ") + shown(path) + QStringLiteral(" zostanie zastąpiona kopią: ")
                          + shown(wybrana) + QStringLiteral(" z dnia ") + dnia
-                         + QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do katalogu "
-                                          "roboczego: ")
+                         + QStringLiteral(". Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do folderu "
+                                          "kopii bezpieczeństwa: ")
                          + shown(folder) + QStringLiteral(". Zastąpić aktualną wersję bazy kopią?"),
                      false))
         return;
@@ -69,7 +69,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
         return;
 
     core::BazaWpis *w = wpisBiezacy();
-    const QString hasloBiezace = w ? w->Haslo : QString();
+    const QString hasloBiezace = w ? w->Haslo.tekst() : QString();
     core::BaseDisconnect();
     StatusKoniec koniec;
     status(QStringLiteral("Odtwarzanie bazy ") + nazwa + QStringLiteral("..."));
@@ -177,7 +177,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
         + shown(wybrana) + QStringLiteral(". Poprzednia wersja bazy znajduje się w pliku: ") + shown(kopia);
     // Only the file the restore put under the name is opened.
     QString inny;
-    if (w && core::BaseConnectSame(w->Folder, w->Haslo, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
+    if (w && core::BaseConnectSame(w->Folder, w->Haslo.tekst(), w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
         core::BaseSetUser(core::BazaDb, w->Uzytkownik);
         ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"), odtworzona);
         return;

@@ -1,5 +1,7 @@
 #include "admin/uzytkownicy.h"
 
+#include "core/record.h"
+
 #include "platform/db/database.h"
 
 namespace admin {
@@ -11,7 +13,12 @@ namespace {
 const QString kOstatniAdmin = QStringLiteral(
     "Baza danych musi posiadać przynajmniej jednego użytkownika z uprawnieniami administratora. ");
 
-QVariant tekst(const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+// A typed text as stored: without format characters, empty as Null.
+QVariant tekst(const QString &t)
+{
+    const QString czysty = core::TekstBezZnakowFormatu(t);
+    return czysty.isEmpty() ? QVariant() : QVariant(czysty);
+}
 
 bool innyAdministrator(Database &db, const QString &id)
 {

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "main_window/mdiMenu.h"
 #include "main_window/startup.h"
+#include "platform/proces.h"
 
 #include <QApplication>
 #include <QFont>
@@ -62,6 +63,9 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // Before anything holds a password: no core file, no look into the
+    // memory from another process of the user.
+    platform::ProcesBezZrzutow();
     // Last of all, after the application and its windows have gone: every
     // setting written into the settings file itself.
     const auto ustawienia = qScopeGuard([] { core::RegZamknij(); });

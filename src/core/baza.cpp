@@ -9,16 +9,16 @@ namespace core {
 namespace {
 
 // The password registered with the error reporter while it is in use.
-QString &sekret()
+HasloBazy &sekret()
 {
-    static QString s;
+    static HasloBazy s;
     return s;
 }
 
 void sekretUstaw(const QString &password)
 {
     if (!sekret().isEmpty())
-        ErrorSecretRemove(sekret());
+        ErrorSecretRemove(sekret().tekst());
     sekret() = password;
     if (!password.isEmpty())
         ErrorSecretAdd(password);

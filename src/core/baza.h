@@ -11,6 +11,7 @@
 // properties commands).
 
 #include "platform/db/database.h"
+#include "core/haslobazy.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,14 +26,14 @@ class Rozmowa;
 struct BazaWpis {
     QString Nazwa;            // file name without ".mdb" ("Replika …" for a replica)
     QString Folder;           // full path of the file; the combo entry's value
-    QString Haslo;            // the password that opened it ("" for none)
+    HasloBazy Haslo;          // the password that opened it (empty for none)
     bool TylkoOdczyt = false; // opened read-only ("BaseReadOnly" = "1")
     QString Uzytkownik;       // id of the user who logged into it
 };
 
 inline platform::db::Database BazaDb;   // the open database
 inline bool BazaPolaczona = false;      // a database is open
-inline QString BazaHaslo;               // the password BazaDb was opened with
+inline HasloBazy BazaHaslo;             // the password BazaDb was opened with
 inline bool BazaTylkoOdczyt = false;    // BazaDb was opened read-only
 inline std::vector<BazaWpis> BazaLista; // exactly the combo's entries, no spare slot
 // Subkey names of "Bazy danych" as RegKeyEnum gave them (with its spare slot).

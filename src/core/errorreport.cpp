@@ -1,4 +1,6 @@
 #include "core/errorreport.h"
+
+#include "core/haslobazy.h"
 #include "core/dialogi.h"
 
 #include "core/foldery.h"
@@ -14,7 +16,9 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace core {
 
@@ -37,9 +41,10 @@ ErrorPresenter &presenter()
     return p;
 }
 
-QStringList &secrets()
+// Held masked, as every password the program keeps.
+std::vector<HasloBazy> &secrets()
 {
-    static QStringList list;
+    static std::vector<HasloBazy> list;
     return list;
 }
 
@@ -132,20 +137,28 @@ void ErrorOknoSet(ErrorOkno o)
 
 void ErrorSecretAdd(const QString &secret)
 {
-    if (!secret.isEmpty() && !secrets().contains(secret))
-        secrets() << secret;
+    if (secret.isEmpty())
+        return;
+    for (const HasloBazy &s : secrets())
+        if (s.tekst() == secret)
+            return;
+    secrets().emplace_back(secret);
 }
 
 void ErrorSecretRemove(const QString &secret)
 {
-    secrets().removeAll(secret);
+    std::vector<HasloBazy> &list = secrets();
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const HasloBazy &s) { return s.tekst() == secret; }),
+               list.end());
 }
 
 QString ErrorMaskSecrets(const QString &text)
 {
     QString out = text;
     // Longest first, so a secret that contains another is masked whole.
-    QStringList list = secrets();
+    QStringList list;
+    for (const HasloBazy &s : secrets())
+        list << s.tekst();
     std::sort(list.begin(), list.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &s : list)
         out.replace(s, QStringLiteral("***"));

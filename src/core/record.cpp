@@ -49,11 +49,47 @@ QVariantList wartosci(const Record &record)
     QVariantList w;
     w.reserve(qsizetype(record.size()));
     for (const auto &pole : record)
-        w << pole.second;
+        w << WartoscDoZapisu(pole.second);
     return w;
 }
 
 } // namespace
+
+QString TekstBezZnakowFormatu(const QString &text)
+{
+    // Most texts hold no character at or above the soft hyphen (U+00AD),
+    // the first format character: they pass untouched, uncopied.
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).unicode() < 0x00AD)
+        ++i;
+    if (i == text.size())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    out.append(QStringView(text).left(i));
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        char32_t code = c.unicode();
+        qsizetype n = 1;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text.at(i + 1));
+            n = 2;
+        }
+        if (QChar::category(code) != QChar::Other_Format)
+            out.append(QStringView(text).mid(i, n));
+        i += n;
+    }
+    return out;
+}
+
+QVariant WartoscDoZapisu(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    const QString czysty = TekstBezZnakowFormatu(text);
+    return czysty.size() == text.size() ? value : QVariant(czysty);
+}
 
 QString SqlName(const QString &name)
 {
@@ -86,7 +122,7 @@ void RecordInsert(platform::db::Statement &insert, const Record &record)
     insert.reset();
     int i = 1;
     for (const auto &pole : record)
-        insert.bind(i++, pole.second);
+        insert.bind(i++, WartoscDoZapisu(pole.second));
     insert.exec();
 }
 

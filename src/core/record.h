@@ -24,6 +24,15 @@ class Rozmowa;
 // passes unchanged.
 QVariant TextToRst(const QVariant &value);
 
+// `text` without Unicode format characters (category Cf: the bidirectional
+// marks, embeddings, overrides and isolates such as U+202E, zero-width
+// characters, the byte-order mark): they change what a reader sees without
+// being seen, so no text the program stores keeps them.
+QString TekstBezZnakowFormatu(const QString &text);
+// A value as it is written: a text without format characters, anything
+// else unchanged. Every record write below passes its values through it.
+QVariant WartoscDoZapisu(const QVariant &value);
+
 // A record about to be written, as field names and values in field order.
 using Record = std::vector<std::pair<QString, QVariant>>;
 

@@ -88,6 +88,14 @@ Prawo UserPrawo(const QString &table, int id)
         if (!table.isEmpty()) {
             if (id == 0)
                 return Prawo::Podglad;
+            // A register hidden from the user ("Brak") is never written by
+            // him, whatever else the lists say: every path that asks here
+            // (lists, editors, saves, hand-overs, month closing, wizards)
+            // refuses it alike.
+            const std::vector<int> ukryte =
+                WykLista(BaseParReadChecked(BazaDb, wykNazwa(UzytkownikId, table), QString()));
+            if (std::find(ukryte.begin(), ukryte.end(), id) != ukryte.end())
+                return Prawo::Podglad;
             // A list that cannot be read never leaves the level to decide:
             // it may hold the "p" item that takes the edit right away.
             const std::vector<PrawoRejestru> upr =
@@ -137,6 +145,25 @@ QString OdmowaZmiany(const QString &table, int id, const QString &brakPrawa)
 bool UserCanPrint()
 {
     return UzytkownikPoziom.contains(QLatin1Char('W'));
+}
+
+bool PoziomSlownikDostepny(const QString &poziom, const QString &slownik)
+{
+    if (!poziom.contains(QLatin1Char('D')))
+        return true;
+    static const QStringList zamkniete{QStringLiteral("SWGKO"), QStringLiteral("SWRCH"), QStringLiteral("SWFPL"),
+                                       QStringLiteral("SWDNI")};
+    return !zamkniete.contains(slownik.toUpper());
+}
+
+bool UserSlownikDostepny(const QString &slownik)
+{
+    return PoziomSlownikDostepny(UzytkownikPoziom, slownik);
+}
+
+QString OdmowaSlownika()
+{
+    return QStringLiteral("Nie posiadasz uprawnień do zmiany tego słownika. Wybierz pozycję z listy.");
 }
 
 bool UserKreatorRejestrow()

@@ -28,7 +28,9 @@ enum class Prawo {
 // The right itself. Any doubt (no database entry chosen, an unknown user)
 // gives Podglad; a read-only database is always Podglad; a rights list that
 // cannot be read (another user's lock, a damaged file) gives Nieznane,
-// logged, never the level's answer.
+// logged, never the level's answer. A register hidden from the user (the
+// "WYK" list, "Brak" in the access editor) is Podglad whatever its "UPR"
+// item says.
 Prawo UserPrawo(const QString &table, int id);
 // True unless UserPrawo gives Edycja.
 bool UserReadOnly(const QString &table, int id);
@@ -47,6 +49,17 @@ bool PrawaNieodczytane(const QString &table, int id);
 QString OdmowaZmiany(const QString &table, int id, const QString &brakPrawa);
 // True when the level contains "W".
 bool UserCanPrint();
+
+// True when the access level `poziom` may open the dictionary `slownik`
+// ("SWGKO", …) at all. A documents-only level ("D") may not open the
+// dictionaries that shape registers and contractors (contractor groups, own
+// bank accounts, payment forms and terms), on any path: the menu, the Insert
+// key of a combo, a question of an editor.
+bool PoziomSlownikDostepny(const QString &poziom, const QString &slownik);
+// The same for the logged-in user.
+bool UserSlownikDostepny(const QString &slownik);
+// The refusal shown to a user who may not open a dictionary.
+QString OdmowaSlownika();
 
 // True when the user may run the register wizards: an active user whose
 // level holds no "D" (documents only), as the wizards' menu commands.

@@ -1,5 +1,7 @@
 #include "dictionaries/kontrahent.h"
 
+#include "core/uprawnienia.h"
+
 #include "core/errorreport.h"
 #include "core/programsettings.h"
 #include "core/record.h"
@@ -148,7 +150,11 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
 
     if (draft.indgko.isNull()) {
         wynik.stan = KontrahentWynik::BrakGrupy;
-        wynik.otworzGrupy = pytanie(kPytanieBrakGrupy, true);
+        // A user who may not change the groups is not offered their window.
+        if (core::UserSlownikDostepny(QStringLiteral("SWGKO")))
+            wynik.otworzGrupy = pytanie(kPytanieBrakGrupy, true);
+        else
+            rozmowa.komunikat(core::MessageBox::Information, core::ProgramTytul(), kBrakGrupy);
         return;
     }
     const bool nowy = draft.nowy();

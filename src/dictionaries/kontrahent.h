@@ -97,6 +97,9 @@ core::Record PrzedstawicielRekord(const PrzedstawicielDraft &p);
 // transaction (Yes/No under the program's title).
 inline const QString kPytanieBrakGrupy = QStringLiteral(
     "Brak danych w polu Grupa kontrahenta. Dane te pochodzą ze słownika. Chcesz teraz edytować słownik?");
+// Told instead to a user who may not change the contractor groups.
+inline const QString kBrakGrupy =
+    QStringLiteral("Brak danych w polu Grupa kontrahenta. Wybierz grupę kontrahenta z listy.");
 QString PytanieDuplikatNumeru(const QString &numer);
 QString PytanieDuplikatNazwy(const QString &nazwa);
 
@@ -130,7 +133,8 @@ QString KomunikatKontrahentZmieniony(const KontrahentDraft &d);
 
 // Saves the contractor and its waiting representatives for the user
 // `uzytkownik`:
-//  1. no group: asks kPytanieBrakGrupy and ends (BrakGrupy);
+//  1. no group: asks kPytanieBrakGrupy (tells kBrakGrupy to a user who may
+//     not open the groups) and ends (BrakGrupy);
 //  2. a new contractor: a number, then a name, that another contractor
 //     already has is asked about (No the default); No ends (Rezygnacja);
 //  3. every row is checked against the table's properties (RstCheck shows

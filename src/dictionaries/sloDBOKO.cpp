@@ -26,6 +26,18 @@ WolNumber *liczba(QWidget *parent, const QString &nazwa, int left, int width, qi
     return n;
 }
 
+// True for an empty name or the plain name of a month ("Styczeń"): a name
+// the window gave, not one the user made.
+bool nazwaMiesiaca(const QString &nazwa)
+{
+    if (nazwa.isEmpty())
+        return true;
+    for (int m = 1; m <= 12; ++m)
+        if (nazwa == MiesiacNazwa(m))
+            return true;
+    return false;
+}
+
 } // namespace
 
 sloDBOKO::sloDBOKO(QWidget *parent)
@@ -43,6 +55,17 @@ sloDBOKO::sloDBOKO(QWidget *parent)
     dodajPole(txtNazwa);
     // Leaving the month box names an unnamed period after its month.
     txtMiesiac->installEventFilter(this);
+    // A name that is a month's name follows the month as it is typed, so the
+    // two never disagree; a name of the user's own stays.
+    connect(txtMiesiac, &QLineEdit::textChanged, this, [this](const QString &tekst) {
+        if (!nazwaMiesiaca(txtNazwa->text()))
+            return;
+        bool ok = false;
+        const int miesiac = tekst.trimmed().toInt(&ok);
+        const QString nazwa = ok ? MiesiacNazwa(miesiac) : QString();
+        if (nazwa != txtNazwa->text())
+            txtNazwa->setText(nazwa);
+    });
     zaladuj();
 }
 

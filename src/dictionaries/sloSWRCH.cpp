@@ -1,5 +1,9 @@
 #include "dictionaries/sloSWRCH.h"
 
+#include "core/kontekst.h"
+#include "core/programsettings.h"
+#include "core/rachunki.h"
+#include "core/rozmowa.h"
 #include "platform/db/database.h"
 
 #include <QLineEdit>
@@ -41,6 +45,30 @@ core::Record sloSWRCH::rekord() const
     return {{QStringLiteral("nazwa"), TextToRst(txtNazwa->text())},
             {QStringLiteral("Bank"), TextToRst(txtBank->text())},
             {QStringLiteral("Rachunek"), TextToRst(txtRachunek->text())}};
+}
+
+QString PytanieRachunekWlasny(const QString &numer)
+{
+    return QStringLiteral("Numer rachunku bankowego (%1) ma nieprawidłowe cyfry kontrolne lub niewłaściwą liczbę "
+                          "cyfr. Numer ten będzie drukowany na przelewach jako rachunek zleceniodawcy.\n\n"
+                          "[Tak] - zapisanie rachunku\n[Nie] - powrót do poprawy")
+        .arg(numer.simplified());
+}
+
+bool sloSWRCH::zapisPotwierdzony()
+{
+    // Asked as the number is entered, not first at a transfer's save; an
+    // empty number is the user's to fill later.
+    const QString numer = txtRachunek->text();
+    if (numer.trimmed().isEmpty() || core::NrbPoprawny(numer))
+        return true;
+    core::Rozmowa nadOknem(this);
+    if (core::RozmowaKontekstu(nadOknem).pytanie(core::MessageBox::Question, windowTitle(),
+                                                 PytanieRachunekWlasny(numer), false))
+        return true;
+    txtRachunek->setFocus();
+    txtRachunek->selectAll();
+    return false;
 }
 
 } // namespace dictionaries

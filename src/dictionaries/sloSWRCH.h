@@ -21,6 +21,11 @@ protected:
     QString zrodloListy() const override;
     void pokazWiersz(const platform::db::RecordSet &rs) override;
     core::Record rekord() const override;
+    bool zapisPotwierdzony() override;
 };
+
+// The question on an own account number that is not a Polish account number
+// with right check digits (it is printed on every transfer as the payer's).
+QString PytanieRachunekWlasny(const QString &numer);
 
 } // namespace dictionaries

@@ -11,6 +11,10 @@
 #include "dictionaries/sloSWUSK.h"
 #include "dictionaries/sloSWWKS.h"
 
+#include "core/kontekst.h"
+#include "core/programsettings.h"
+#include "core/rozmowa.h"
+#include "core/uprawnienia.h"
 #include "forms_common/windows/comboservices.h"
 #include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolcombo.h"
@@ -65,8 +69,25 @@ QString SlownikTytulWyroznikow(const QString &kod)
     return QStringLiteral("Wyróżniki księgowe");
 }
 
+namespace {
+
+// The dictionary's right, asked on every path that opens it; a refusal is
+// told to the user.
+bool dostepny(const QString &nazwa)
+{
+    if (core::UserSlownikDostepny(nazwa.mid(3)))
+        return true;
+    core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(),
+                                               core::OdmowaSlownika());
+    return false;
+}
+
+} // namespace
+
 SlownikOkno *SlownikOtworz(const QString &nazwa, QWidget *glowne, const QString &kod, const QString &tytul)
 {
+    if (!dostepny(nazwa))
+        return nullptr;
     SlownikOkno *w = SlownikZaladowany(nazwa);
     if (!w)
         w = SlownikUtworz(nazwa, glowne);
@@ -82,6 +103,8 @@ SlownikOkno *SlownikOtworz(const QString &nazwa, QWidget *glowne, const QString 
 
 bool SlownikPokazModalnie(const QString &nazwa, QWidget *wlasciciel, const QString &kod)
 {
+    if (!dostepny(nazwa))
+        return false;
     bool pokazane = false;
     QPointer<QWidget> okno;
     forms_common::SlownikShow(okno, nazwa, wlasciciel, [&]() -> QWidget * {

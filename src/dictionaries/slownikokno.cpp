@@ -1,5 +1,7 @@
 #include "dictionaries/slownikokno.h"
 
+#include "core/uprawnienia.h"
+
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/programsettings.h"
@@ -307,9 +309,9 @@ void SlownikOkno::Odczyt()
         ustawTryb(kTrybWlasciwosci);
         for (QWidget *p : std::as_const(m_polaKlucza))
             forms_common::ControlEnable(p, false);
-        const bool tylkoOdczyt = core::KontekstOkien().tylkoOdczyt();
-        cmdNowy->setEnabled(!tylkoOdczyt);
-        if (tylkoOdczyt)
+        const bool widok = tylkoOdczyt();
+        cmdNowy->setEnabled(!widok);
+        if (widok)
             cmdUsun->setEnabled(false);
     } catch (...) {
         core::ErrorReport(raport("Odczyt"));
@@ -319,7 +321,7 @@ void SlownikOkno::Odczyt()
 
 void SlownikOkno::zmiana()
 {
-    if (!core::KontekstOkien().tylkoOdczyt())
+    if (!tylkoOdczyt())
         cmdZapisz->setEnabled(true);
 }
 
@@ -337,14 +339,23 @@ void SlownikOkno::cmdNowy_Click()
     cmdZapisz->setEnabled(false);
     poNowymWpisie();
     QWidget *pierwsze = (!m_tabela.licznik && !m_polaKlucza.isEmpty()) ? m_polaKlucza.first() : m_pierwsze;
-    if (pierwsze)
+    if (pierwsze) {
         pierwsze->setFocus();
+        // A proposed value is selected: typing replaces it.
+        if (auto *pole = qobject_cast<QLineEdit *>(pierwsze))
+            pole->selectAll();
+    }
+}
+
+bool SlownikOkno::tylkoOdczyt() const
+{
+    return core::KontekstOkien().tylkoOdczyt() || !core::UserSlownikDostepny(m_slownik);
 }
 
 bool SlownikOkno::Zapisz()
 {
     Database *db = baza();
-    if (!db)
+    if (!db || tylkoOdczyt())
         return false;
     const bool nowy = m_tryb == kTrybNowy;
     QVariantList zapisany;
@@ -361,6 +372,8 @@ bool SlownikOkno::Zapisz()
             const core::Record pola = rekord();
             doSprawdzenia.insert(doSprawdzenia.end(), pola.begin(), pola.end());
             klepsydra.zwolnij();   // the check may show a message
+            if (!zapisPotwierdzony())
+                return false;
             core::Rozmowa nadOknem(this);
             const bool dobry = core::RstCheck(*db, doSprawdzenia, m_slownik, core::RozmowaKontekstu(nadOknem));
             if (!dobry)
@@ -384,7 +397,7 @@ bool SlownikOkno::Zapisz()
         --m_pozycjonowanie;
         Odczyt();
     }
-    if (!core::KontekstOkien().tylkoOdczyt() && !m_kluczPokazany.isEmpty())
+    if (!tylkoOdczyt() && !m_kluczPokazany.isEmpty())
         cmdUsun->setEnabled(true);
     return true;
 }
@@ -396,6 +409,8 @@ void SlownikOkno::Usun()
         return;
     }
     Database *db = baza();
+    if (tylkoOdczyt())
+        return;
     // The row the list shows chosen goes. After a cancelled question on
     // leaving a changed row it is not the row in the fields: the question
     // names it as the list shows it, and the edits of the other row stay

@@ -59,6 +59,9 @@ public:
     // Closed and waiting for its release: no longer a loaded window.
     bool zamkniete() const { return m_zamkniete; }
     const QString &slownik() const { return m_slownik; }
+    // True when the user may only look: the window's context says so, or the
+    // dictionary is closed to the user's level.
+    bool tylkoOdczyt() const;
     // The key of the row shown in the property fields (empty when none).
     const QVariantList &kluczPokazany() const { return m_kluczPokazany; }
 
@@ -100,6 +103,9 @@ protected:
     virtual void przedZaladowaniem() {}
     // Runs at the end of "&Nowy" (proposals).
     virtual void poNowymWpisie() {}
+    // Asked before the record check of a save; false stops the save (the
+    // subclass told the user why and put the focus where to mend it).
+    virtual bool zapisPotwierdzony() { return true; }
     // The shown row as the delete question names it.
     virtual QString opisWiersza() const;
 

@@ -772,10 +772,10 @@ void mdiMenu::RozrachunkiMenuShow(bool shown)
 void mdiMenu::MenuUprawnienia(const QString &poziom)
 {
     const bool on = !poziom.contains(QLatin1Char('D'));
-    for (const char *name : {"mnuSloGrupyKon", "mnuSloRachBank", "mnuSloFormy", "mnuSloTerminy",
-                             "mnuNarzKreRejKasa", "mnuNarzKreRejBank", "mnuNarzKreRejPrzel", "mnuParRejestr"})
+    for (const char *name : {"mnuNarzKreRejKasa", "mnuNarzKreRejBank", "mnuNarzKreRejPrzel", "mnuParRejestr"})
         if (QAction *a = menuCommand(QString::fromLatin1(name)))
             a->setEnabled(on);
+    SlownikKomendyUprawnienia(*this, poziom);
 }
 
 void mdiMenu::setComboDatabase(platform::db::Database *db)

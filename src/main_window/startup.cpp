@@ -84,7 +84,7 @@ bool connectAtStart(mdiMenu &mdi)
     if (i < 0 || i >= int(core::BazaLista.size()))
         return false;
     const core::BazaWpis entry = core::BazaLista[size_t(i)];
-    core::BaseConnect(mdi.cmbBaza->value().toString(), entry.Haslo, entry.TylkoOdczyt, false);
+    core::BaseConnect(mdi.cmbBaza->value().toString(), entry.Haslo.tekst(), entry.TylkoOdczyt, false);
     mdi.ProgramBaseInit();
     core::BaseSetUser(core::BazaDb, entry.Uzytkownik);
     return core::BazaPolaczona;

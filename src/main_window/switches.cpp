@@ -95,13 +95,13 @@ bool mdiMenu::BaseChangeDo(bool force)
         return i >= 0 && i < int(core::BazaLista.size()) ? &core::BazaLista[size_t(i)] : nullptr;
     };
     const core::BazaWpis *e = entry();
-    bool ok = e && core::BaseConnect(path, e->Haslo, e->TylkoOdczyt, false);
+    bool ok = e && core::BaseConnect(path, e->Haslo.tekst(), e->TylkoOdczyt, false);
     if (!ok) {
         // Back to the database that was open.
         backToKept();
         e = entry();
         if (e)
-            core::BaseConnect(kept, e->Haslo, e->TylkoOdczyt, false);
+            core::BaseConnect(kept, e->Haslo.tekst(), e->TylkoOdczyt, false);
     }
     ProgramBaseInit();
     for (QWidget *w : LoadedForms()) {

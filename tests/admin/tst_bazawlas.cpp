@@ -137,6 +137,7 @@ private slots:
     void copyFolderChosen();
     void okSaysCopyFolderMissing_data();
     void okSaysCopyFolderMissing();
+    void copyToTheFolderTyped();
     void archiveModeStoredAfterReopen();
     void archiveModeFailingReopen();
     void passwordSetRemovedAndRefused();
@@ -313,6 +314,39 @@ void TstBazaWlas::okSaysCopyFolderMissing()
     QVERIFY(p.boxes.shown.empty());
 }
 
+// "Kopiuj bazę..." with a folder just typed on its tab: asked, the folder
+// is stored and the copy made there; declined, nothing is stored or copied.
+void TstBazaWlas::copyToTheFolderTyped()
+{
+    Program p;
+    core::FolderArchiwum.clear();
+    const QString folder = p.env.path(QStringLiteral("kopie firmy"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString zapisany = wartosc("Firma", "Kopia folder");
+    QVERIFY(zapisany != folder);
+    dlgBazaWlas dlg;
+    dlg.show();
+    QTest::mouseClick(dlg.tabBazaWlas->tabBar(), Qt::LeftButton, {},
+                      dlg.tabBazaWlas->tabBar()->tabRect(2).center());
+    type(dlg.txtKopiaFolder->lineEdit(), folder);
+    p.ask.odpowiedzi = {false};
+    click(dlg.cmdKopiuj);
+    QCOMPARE(p.ask.pytania, QStringList{PytanieFolderKopiiNiezapisany(folder)});
+    QCOMPARE(wartosc("Firma", "Kopia folder"), zapisany);
+    QVERIFY(QDir(folder).isEmpty());
+    p.ask.odpowiedzi = {true};
+    click(dlg.cmdKopiuj);
+    // Then the copy's own question.
+    QCOMPARE(p.ask.pytania.size(), 3);
+    QCOMPARE(p.ask.pytania.at(1), PytanieFolderKopiiNiezapisany(folder));
+    QVERIFY(p.ask.pytania.at(2).startsWith(QStringLiteral("Wykonana zostanie kopia bazy: Firma.")));
+    QCOMPARE(wartosc("Firma", "Kopia folder"), folder);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Kopia Firma.mdb")));
+    for (const auto &m : p.ask.shown)
+        QVERIFY2(!m.text.contains(QStringLiteral("Ustaw folder kopiowania")), qPrintable(m.text));
+    QVERIFY(core::BazaPolaczona);
+}
+
 void TstBazaWlas::archiveModeStoredAfterReopen()
 {
     Program p;
@@ -386,7 +420,7 @@ void TstBazaWlas::passwordSetRemovedAndRefused()
     p.ask.nowe.push_back(QStringLiteral("tajne hasło"));
     click(dlg.cmdHaslo);
     QCOMPARE(p.ask.podpisy, QStringList{QStringLiteral("Wprowadź hasło bazy")});
-    QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), QStringLiteral("tajne hasło"));
     QVERIFY(core::BazaPolaczona);
     QVERIFY(!dlg.labHasloJest->isHidden());
     QCOMPARE(dlg.cmdHaslo->text(), QStringLiteral("Usuń hasło..."));
@@ -409,7 +443,7 @@ void TstBazaWlas::passwordSetRemovedAndRefused()
         p.ask.odpowiedzi = {true};
         click(dlg.cmdHaslo);
         QVERIFY(p.ask.texts().last().startsWith(QStringLiteral("Hasło bazy danych nie zostało zmienione.")));
-        QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+        QCOMPARE(core::BazaLista[0].Haslo.tekst(), QStringLiteral("tajne hasło"));
         QVERIFY(core::BazaPolaczona);
         QCOMPARE(dlg.cmdHaslo->text(), QStringLiteral("Usuń hasło..."));
     }
@@ -417,7 +451,7 @@ void TstBazaWlas::passwordSetRemovedAndRefused()
     p.ask.odpowiedzi = {true};
     click(dlg.cmdHaslo);
     QVERIFY(p.ask.pytania.last().contains(QStringLiteral("Usunąć hasło bazy danych?")));
-    QCOMPARE(core::BazaLista[0].Haslo, QString());
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), QString());
     Database plain;
     plain.open(p.env.databasePath());
     QVERIFY(!dlg.labHasloBrak->isHidden());
@@ -449,7 +483,7 @@ void TstBazaWlas::passwordSetNamesEarlierPlainCopies()
     dlg.show();
     p.ask.nowe.push_back(QStringLiteral("tajne hasło"));
     click(dlg.cmdHaslo);
-    QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), QStringLiteral("tajne hasło"));
     QCOMPARE(p.ask.shown.size(), size_t(1));
     QCOMPARE(p.ask.shown[0].text,
              QStringLiteral("Baza danych została zabezpieczona nowym hasłem.\n\nKopie bazy wykonane przed ustawieniem "
@@ -498,7 +532,7 @@ void TstBazaWlas::passwordEmptyReopens()
     QVERIFY(!forms_common::FormFind(QStringLiteral("karKADOK")));
     QVERIFY(core::BazaPolaczona);
     QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
-    QCOMPARE(core::BazaLista[0].Haslo, QString());
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), QString());
     QVERIFY(!dlg.labHasloBrak->isHidden());
     QCOMPARE(dlg.cmdHaslo->text(), QStringLiteral("Wprowadź hasło..."));
     Database plain;
@@ -586,11 +620,11 @@ void TstBazaWlas::propertiesKeepToTheFileOpened()
     QVERIFY(!core::BazaLista[0].TylkoOdczyt);
     if (poZmianie) {
         QVERIFY2(texts.contains(QStringLiteral("Operacja na bazie danych została wykonana, ale nazwa")), qPrintable(texts));
-        QCOMPARE(core::BazaLista[0].Haslo, QStringLiteral("tajne hasło"));
+        QCOMPARE(core::BazaLista[0].Haslo.tekst(), QStringLiteral("tajne hasło"));
         QCOMPARE(baseReadOnly(przeniesiona, QStringLiteral("tajne hasło")), trybPrzed);
     } else {
         QVERIFY2(texts.contains(QStringLiteral("prowadzi teraz do innego pliku")), qPrintable(texts));
-        QCOMPARE(core::BazaLista[0].Haslo, QString());
+        QCOMPARE(core::BazaLista[0].Haslo.tekst(), QString());
         QCOMPARE(baseReadOnly(przeniesiona), trybPrzed);
     }
     QVERIFY(!texts.contains(QStringLiteral("została zabezpieczona")));

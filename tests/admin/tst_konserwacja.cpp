@@ -10,6 +10,7 @@
 #include "admin/dlgBazaWlas.h"
 #include "admin/konserwacja.h"
 #include "core/baza.h"
+#include "core/foldery.h"
 #include "core/coretest.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
@@ -1238,9 +1239,17 @@ void TstKonserwacja::restoreReplacesAndKeepsPrevious()
     QCOMPARE(core::UzytkownikId, QStringLiteral("AD"));
     // The group that shares the file keeps it.
     QCOMPARE(wlasciciel(p.path()), dostep);
-    // The replaced file is kept in the work folder.
+    // The replaced file is kept in the program's data folder (not in the
+    // cache, which desktop cleaners empty), named in the question and in
+    // the closing message.
     QCOMPARE(p.robocze().size(), 1);
-    QCOMPARE(liczba(FolderKopiiRoboczych() + u'/' + p.robocze().constFirst()), 0);
+    const QString kopia = FolderKopiiRoboczych() + u'/' + p.robocze().constFirst();
+    QCOMPARE(liczba(kopia), 0);
+    QVERIFY2(kopia.startsWith(core::FolderDanychProgramu() + u'/'), qPrintable(kopia));
+    QVERIFY(!kopia.startsWith(core::FolderRoboczyBiezacy()));
+    QVERIFY(no.pytania.constFirst().contains(QStringLiteral("do folderu kopii bezpieczeństwa: ")
+                                             + FolderKopiiRoboczych()));
+    QVERIFY2(ask.zawiera(kopia), qPrintable(ask.texts().join('|')));
     QVERIFY(p.errors.shown.empty());
 }
 
@@ -2352,7 +2361,7 @@ void TstKonserwacja::everyStepKeepsToTheFileHeld()
     QCOMPARE(bajty(obca), obcaPrzed);
     QCOMPARE(bajty(przeniesiona), naszaPrzed);
     QCOMPARE(liczba(przeniesiona, haslo), qlonglong(300));
-    QCOMPARE(core::BazaLista[0].Haslo, haslo);
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), haslo);
     QCOMPARE(p.pozostalosci(), QStringList());
     QCOMPARE(QFileInfo(obca).absoluteDir().entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden),
              QStringList());
@@ -2653,7 +2662,7 @@ void TstKonserwacja::passwordRemovedThenNameReplaced()
     const QString texts = ask.texts().join('|');
     QVERIFY2(texts.contains(QStringLiteral("Operacja na bazie danych została wykonana, ale nazwa")), qPrintable(texts));
     QVERIFY2(!texts.contains(QStringLiteral("nie zostało zmienione")), qPrintable(texts));
-    QCOMPARE(core::BazaLista[0].Haslo, QString());
+    QCOMPARE(core::BazaLista[0].Haslo.tekst(), QString());
     QCOMPARE(liczba(przeniesiona), qlonglong(300));
     QCOMPARE(bajty(p.path()), obcaPrzed);
     QCOMPARE(bajty(obca), obcaPrzed);

@@ -17,10 +17,15 @@
 #include "platform/db/functions.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <algorithm>
+#include <type_traits>
 
 using namespace core;
 using platform::db::Database;
@@ -92,6 +97,7 @@ private slots:
     void init() { ProgramKlucz.clear(); FolderPakiet.clear(); BaseStructUpdateLimitMs = 30000; }
 
     void connectAndDisconnect();
+    void passwordHeldMasked();
     void baseCheck_data();
     void baseCheck();
     void baseCheckPaths_data();
@@ -110,6 +116,67 @@ private slots:
     void passwordDialogModes();
 };
 
+namespace {
+
+// True when the process's readable memory holds `needle`, given XOR-ed with
+// 0x5A so that the search's own copy of it never matches.
+bool pamiecZawiera(const QByteArray &needleXor)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QFile mem(QStringLiteral("/proc/self/mem"));
+    if (!maps.open(QIODevice::ReadOnly) || !mem.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    const qsizetype n = needleXor.size();
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2 || !parts[1].startsWith('r') || line.contains("[vvar") || line.contains("[vsyscall"))
+            continue;
+        const QList<QByteArray> range = parts[0].split('-');
+        bool ok1 = false, ok2 = false;
+        const quint64 from = range.value(0).toULongLong(&ok1, 16);
+        const quint64 to = range.value(1).toULongLong(&ok2, 16);
+        if (!ok1 || !ok2 || !mem.seek(qint64(from)))
+            continue;
+        const QByteArray bytes = mem.read(qint64(to - from));
+        for (qsizetype i = 0; i + n <= bytes.size(); ++i) {
+            qsizetype j = 0;
+            while (j < n && char(bytes[i + j] ^ 0x5A) == needleXor[j])
+                ++j;
+            if (j == n)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// After an open, the password is nowhere in the process's memory as text:
+// the open database's password and the handy list's entry hold it masked.
+void TstConnect::passwordHeldMasked()
+{
+    static_assert(std::is_same_v<decltype(BazaWpis::Haslo), HasloBazy>);
+    static_assert(std::is_same_v<std::remove_cv_t<decltype(BazaHaslo)>, HasloBazy>);
+    TestEnv env;
+    QString haslo = QStringLiteral("Pw-") + QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QString path = env.createDatabase(QStringLiteral("Tajna.mdb"), haslo);
+    QByteArray wzorzec(reinterpret_cast<const char *>(haslo.utf16()), haslo.size() * 2);
+    for (char &c : wzorzec)
+        c = char(c ^ 0x5A);
+    ErrorCapture errors;
+    QVERIFY(BaseConnect(path, haslo, false, false));
+    BazaLista = {{QStringLiteral("Tajna"), path, haslo, false, QStringLiteral("AD")}};
+    // Held (the clear text is asked for nowhere before the scan).
+    QVERIFY(!BazaLista[0].Haslo.isEmpty());
+    QVERIFY(!BazaHaslo.isEmpty());
+    // The test's own copy wiped (in place, unless a holder shares it).
+    std::fill(haslo.data(), haslo.data() + haslo.size(), QChar(u'#'));
+    QVERIFY(!pamiecZawiera(wzorzec));
+    BazaLista.clear();
+    BaseDisconnect();
+}
+
 void TstConnect::connectAndDisconnect()
 {
     TestEnv env(withPassword("tajne"));
@@ -118,7 +185,7 @@ void TstConnect::connectAndDisconnect()
     ErrorCapture errors;
     QVERIFY(BaseConnect(env.databasePath(), "tajne", true, false));
     QVERIFY(BazaPolaczona);
-    QCOMPARE(BazaHaslo, QStringLiteral("tajne"));
+    QCOMPARE(BazaHaslo.tekst(), QStringLiteral("tajne"));
     QVERIFY(BazaTylkoOdczyt);
     QVERIFY(BazaDb.isReadOnly());
     QVERIFY(BazaDb.scalar("SELECT COUNT(*) FROM dbprg").toInt() > 0);

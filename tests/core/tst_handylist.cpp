@@ -221,7 +221,7 @@ void TstHandyList::baseOpen()
     QCOMPARE(RegRead(kKluczBazy + "\\Chroniona", "Folder"), chroniona);
     QCOMPARE(combo.value().toString(), chroniona);
     QVERIFY(BazaPolaczona);                     // nothing was open: connected
-    QCOMPARE(BazaHaslo, QStringLiteral("tajne"));
+    QCOMPARE(BazaHaslo.tekst(), QStringLiteral("tajne"));
     QCOMPARE(okno.menuBase, 1);
 
     // A replica is never offered for the handy list; the open database stays.
@@ -243,7 +243,7 @@ void TstHandyList::baseOpen()
     QCOMPARE(combo.entryCount(), 2);
     QCOMPARE(combo.listIndex(), 0);
     QCOMPARE(BazaLista[0].Uzytkownik, QStringLiteral("KS"));
-    QCOMPARE(BazaLista[0].Haslo, QStringLiteral("tajne"));
+    QCOMPARE(BazaLista[0].Haslo.tekst(), QStringLiteral("tajne"));
     QCOMPARE(clicks.count(), 0);
     QVERIFY(errors.shown.empty());
 }
@@ -396,7 +396,7 @@ void TstHandyList::comboReloadAndReplica()
 {
     TestEnv env;
     OknoMenu okno;
-    BazaLista = {{"Firma", env.databasePath(), "", false, "AD"}, {"Archiwum.mdb", env.path("Archiwum.mdb"), "", false, "AD"}};
+    BazaLista = {{"Firma", env.databasePath(), QString(), false, "AD"}, {"Archiwum.mdb", env.path("Archiwum.mdb"), QString(), false, "AD"}};
     WolCombo combo;
     combo.addEntry("stara", "x");
     combo.setValue("x");

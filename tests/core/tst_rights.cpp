@@ -75,6 +75,8 @@ private slots:
     }
     void userReadOnly_data();
     void userReadOnly();
+    void hiddenRegister_data();
+    void hiddenRegister();
     void userReadOnlyFailsClosed();
     void unreadableRightsRefuse();
     void printAndMenus();
@@ -132,6 +134,40 @@ void TstRights::userReadOnly()
     if (!table.isEmpty())
         BaseParSave(env.db(), "UPRJK" + table, upr);
     logIn(*m_zalogowany, env, level, readOnlyDb);
+    QCOMPARE(UserReadOnly(table, id), result);
+    QVERIFY(errors.shown.empty());
+}
+
+// A register hidden from the user ("Brak") is never his to change, whatever
+// the level or an item of the "UPR" list says; only whole ids match.
+void TstRights::hiddenRegister_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("upr");
+    QTest::addColumn<QString>("wyk");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("hidden transfer register") << "swrpb" << "" << "5," << 5 << true;
+    QTest::newRow("hidden over an e item") << "swrpb" << "5e," << "5," << 5 << true;
+    QTest::newRow("hidden cash register") << "swrka" << "" << "3,4," << 4 << true;
+    QTest::newRow("15 does not hide 5") << "swrpb" << "" << "15," << 5 << false;
+    QTest::newRow("hidden in another table") << "swrba" << "" << "" << 5 << false;
+}
+
+void TstRights::hiddenRegister()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, upr);
+    QFETCH(QString, wyk);
+    QFETCH(int, id);
+    QFETCH(bool, result);
+    TestEnv env;
+    OknoTest okno;
+    ErrorCapture errors;
+    BaseParSave(env.db(), "UPRJK" + table, upr);
+    BaseParSave(env.db(), "WYKJK" + table, wyk);
+    BaseParSave(env.db(), "WYKJKswrpb", table == "swrba" ? "5," : wyk);
+    logIn(*m_zalogowany, env, "E+W");
     QCOMPARE(UserReadOnly(table, id), result);
     QVERIFY(errors.shown.empty());
 }

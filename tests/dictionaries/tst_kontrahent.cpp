@@ -9,6 +9,9 @@
 #include "fixtures/testenv.h"
 #include "dictionaries/dokSWKON.h"
 #include "fixtures/zalogowany.h"
+#include "dictionaries/slowniki.h"
+#include "dictionaries/slownikokno.h"
+#include "core/uprawnienia.h"
 #include "forms_common/windows/windowmembers.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
@@ -175,6 +178,8 @@ private slots:
     void regulyZapisu_data();
     void regulyZapisu();
     void zapisTerPlatISymIde();
+    void nazwaBezZnakowFormatu_data();
+    void nazwaBezZnakowFormatu();
 
     // ---- The save service --------------------------------------------------
     void pytaniaWKolejnosci_data();
@@ -192,6 +197,7 @@ private slots:
     void edytorBladPrzedstawicielaZostawiaDane();
     void edytorUsuwaniePrzedstawiciela();
     void edytorTerminPoSlowniku();
+    void edytorSlownikiPoziomuDokumentow();
     void edytorPocztaIStrona();
     void edytorKlawisze();
 };
@@ -225,6 +231,38 @@ void TestKontrahent::regulyZapisu()
     const QVariant stored = env.db().scalar(QStringLiteral("SELECT TerDni FROM swkon WHERE Indkon = ?"), {w.indkon});
     QVERIFY(!stored.isNull());
     QCOMPARE(stored.toInt(), dni);
+}
+
+void TestKontrahent::nazwaBezZnakowFormatu_data()
+{
+    QTest::addColumn<QString>("wpisana");
+    QTest::addColumn<QString>("zapisana");
+    QTest::newRow("odwrócenie kierunku") << QStringLiteral(u"Faktura \u202Efdp.exe") << QStringLiteral("Faktura fdp.exe");
+    QTest::newRow("izolacja i znaczniki") << QStringLiteral(u"\u2067Alfa\u2069 \u200Fsp.\u200E")
+                                         << QStringLiteral("Alfa sp.");
+    QTest::newRow("zerowej szerokości i BOM") << QStringLiteral(u"Be\u200Bta\uFEFF") << QStringLiteral("Beta");
+    QTest::newRow("znak spoza płaszczyzny") << QStringLiteral(u"Gamma\U000E0041") << QStringLiteral("Gamma");
+    QTest::newRow("polskie litery bez zmian") << QStringLiteral("Zażółć gęślą jaźń €")
+                                              << QStringLiteral("Zażółć gęślą jaźń €");
+}
+
+// The editor's save stores a name without the format characters that
+// would change what a reader sees (a right-to-left override above all).
+void TestKontrahent::nazwaBezZnakowFormatu()
+{
+    QFETCH(QString, wpisana);
+    QFETCH(QString, zapisana);
+    TestEnv env;
+    QVERIFY(env.isValid());
+    KontrahentDraft d = szkic(grupa(env.db()), wpisana);
+    d.uwagi = wpisana;
+    Odpowiedzi o;
+    KontrahentWynik w;
+    KontrahentZapisz(env.db(), d, QStringLiteral("AD"), o, w);
+    QCOMPARE(w.stan, KontrahentWynik::Zapisany);
+    const auto rs = env.db().snapshot(QStringLiteral("SELECT Nazwa, Uwagi FROM swkon WHERE Indkon = ?"), {w.indkon});
+    QCOMPARE(rs.text(QStringLiteral("Nazwa")), zapisana);
+    QCOMPARE(rs.text(QStringLiteral("Uwagi")), zapisana);
 }
 
 void TestKontrahent::zapisTerPlatISymIde()
@@ -655,6 +693,48 @@ void TestKontrahent::edytorTerminPoSlowniku()
     QCOMPARE(w->cmbTerDni->currentText(), QStringLiteral("30"));
     QVERIFY(w->cmbTerDni->findText(QStringLiteral("45")) >= 0);
     QVERIFY(forms_common::FormDataChanged(w));
+}
+
+// The documents-only level may not change the groups, payment forms or
+// terms: the combos' Insert does not open them, the missing group's question
+// is not asked, and a window made by name lets nothing be saved; the other
+// dictionaries stay open to the level.
+void TestKontrahent::edytorSlownikiPoziomuDokumentow()
+{
+    Odpowiedzi rozmowa;
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    t.kontekst.pytania = &rozmowa;
+    t.zalogowany.uzytkownik(QStringLiteral("AD"), QStringLiteral("EDW"));
+    // The program's own opener (other tests put theirs in its place).
+    dokSWKON::slownikPokaz = [](const QString &n, QWidget *o) { SlownikPokazModalnie(n, o); };
+    dokSWKON *w = t.nowy();
+    w->cmbGrupa->setFocus();
+    QTest::keyClick(w->cmbGrupa, Qt::Key_Insert);
+    QCOMPARE(rozmowa.komunikaty, QStringList{core::OdmowaSlownika()});
+    QVERIFY(!SlownikZaladowany(QStringLiteral("sloSWGKO")));
+    wpisz(w->txtNazwa, QStringLiteral("Bez grupy"));
+    w->cmbGrupa->setValue(QVariant());
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QVERIFY(rozmowa.zadane.isEmpty());
+    QCOMPARE(rozmowa.komunikaty.last(), kBrakGrupy);
+    QCOMPARE(ile(t.db(), QStringLiteral("SELECT COUNT(*) FROM swkon")), 0);
+
+    QWidget wlasciciel;
+    for (const char *nazwa : {"sloSWGKO", "sloSWFPL", "sloSWDNI", "sloSWRCH", "sloSWOPK"}) {
+        const bool otwarty = qstrcmp(nazwa, "sloSWOPK") == 0;
+        std::unique_ptr<SlownikOkno> s(SlownikUtworz(QString::fromLatin1(nazwa), &wlasciciel));
+        s->show();
+        QCOMPARE(s->cmdNowy->isEnabled(), otwarty);
+        s->cmdNowy_Click();
+        if (auto *pole = s->findChild<QLineEdit *>(QStringLiteral("txtNazwa")); pole && pole->isEnabled())
+            wpisz(pole, QStringLiteral("Nowa"));
+        QCOMPARE(s->cmdZapisz->isEnabled(), otwarty);
+        if (!otwarty)
+            QVERIFY2(!s->Zapisz(), nazwa);
+    }
+    QCOMPARE(ile(t.db(), QStringLiteral("SELECT COUNT(*) FROM swgko")), 1);
+    dokSWKON::slownikPokaz = {};
 }
 
 void TestKontrahent::edytorPocztaIStrona()

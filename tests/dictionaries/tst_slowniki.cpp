@@ -190,15 +190,26 @@ void TestSlowniki::okresNazwaZMiesiaca()
     auto w = otworz<sloDBOKO>();
     w->cmdNowy->click();
     QCOMPARE(w->txtNazwa->text(), QStringLiteral("Czerwiec"));
-    // Another month keeps the proposed name; a cleared name follows the
-    // month when the month box is left.
+    // The proposed month is selected: "1" typed replaces it, and the name
+    // follows the month.
+    QVERIFY(w->txtMiesiac->hasFocus());
+    QTest::keyClicks(w->txtMiesiac, QStringLiteral("1"));
+    QCOMPARE(w->txtMiesiac->text(), QStringLiteral("1"));
+    QCOMPARE(w->txtNazwa->text(), QStringLiteral("Styczeń"));
+    // A name of the user's own stays when the month changes.
+    wpisz(w->txtNazwa, QStringLiteral("Otwarcie"));
     wpisz(w->txtMiesiac, QStringLiteral("9"));
-    w->txtNazwa->setFocus();
-    QCOMPARE(w->txtNazwa->text(), QStringLiteral("Czerwiec"));
+    QCOMPARE(w->txtNazwa->text(), QStringLiteral("Otwarcie"));
+    // A cleared name follows the month when the month box is left.
     wpisz(w->txtNazwa, QString());
     w->txtMiesiac->setFocus();
     w->txtRok->setFocus();
     QCOMPARE(w->txtNazwa->text(), QStringLiteral("Wrzesień"));
+    wpisz(w->txtMiesiac, QStringLiteral("1"));
+    QCOMPARE(w->txtNazwa->text(), QStringLiteral("Styczeń"));
+    QVERIFY(w->Zapisz());
+    QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM dboko WHERE miesiac = 1 AND rok = 2024 AND nazwa = 'Styczeń'")),
+             1);
     delete w;
 }
 
@@ -609,10 +620,20 @@ void TestSlowniki::rachunekWlasny()
     w->txtRachunek->setFocus();
     QTest::keyClick(w->txtRachunek, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w->cmdNowy);
-    // Editing changes name, bank and number only; an empty bank is Null.
+    // A number that is not an account number with right check digits is
+    // asked about as it is entered: No keeps it for mending, Yes stores it
+    // as typed.
+    Pytania p;
     wpisz(w->txtNazwa, QStringLiteral("Bieżący"));
     wpisz(w->txtBank, QString());
     wpisz(w->txtRachunek, QStringLiteral("PL 12-1020 1811 0000"));
+    p.odpowiedzi << QMB::No;
+    QVERIFY(!w->Zapisz());
+    QCOMPARE(p.zadane, QStringList{PytanieRachunekWlasny(QStringLiteral("PL 12-1020 1811 0000"))});
+    QVERIFY(w->txtRachunek->hasFocus());
+    QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swrch WHERE nazwa = 'Stary'")), 1);
+    // Editing changes name, bank and number only; an empty bank is Null.
+    p.odpowiedzi << QMB::Yes;
     QVERIFY(w->Zapisz());
     const auto rs = s.db().snapshot(QStringLiteral("SELECT * FROM swrch"));
     QCOMPARE(rs.text("nazwa"), QStringLiteral("Bieżący"));
@@ -621,8 +642,13 @@ void TestSlowniki::rachunekWlasny()
     QCOMPARE(rs.text("RachLk"), QStringLiteral("12"));
     QCOMPARE(rs.text("RachBank"), QStringLiteral("10201010"));
 
+    // A right number is stored without a question.
+    wpisz(w->txtRachunek, QStringLiteral("61 1090 1014 0000 0712 1981 2874"));
+    QVERIFY(w->Zapisz());
+    QCOMPARE(p.zadane.size(), 2);
+    QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swrch WHERE Rachunek = '61 1090 1014 0000 0712 1981 2874'")), 1);
+
     // An account a transfer register pays from cannot go.
-    Pytania p;
     Komunikaty k;
     s.db().execute(QStringLiteral("INSERT INTO swrpb (nazwa, Indrch, NumAuto, NumEdycja, NumMiesieczna, DuzeLitery) "
                                   "VALUES ('Przelewy', ?, 1, 0, 0, 0)"),

@@ -1522,6 +1522,15 @@ void TstMainWindow::registerRequiredQuestion()
                                    "rejestru kasowego. Chcesz zdefiniować rejestr teraz?"));
     core::RejestrBankId = 5;
     QVERIFY(BankRejestrWymagany());
+    // Registers there are, none chosen: the user is told to choose one, and
+    // no second register is started.
+    core::BazaDb.execute(QStringLiteral("INSERT INTO swrka (nazwa, NumAuto, NumSzablon) VALUES ('Kasa główna', 1, "
+                                        "'Numer')"));
+    wizard = false;
+    QVERIFY(!KasaRejestrWymagany());
+    QVERIFY(!wizard);
+    QCOMPARE(asked, QStringLiteral("Nie wybrano rejestru. Wybierz rejestr kasowy w polu \"Rejestr\" paska narzędzi "
+                                   "(Alt+J) i spróbuj ponownie."));
 }
 
 void TstMainWindow::statusPanels()

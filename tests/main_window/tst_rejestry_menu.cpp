@@ -1,7 +1,8 @@
 // The register wizards and the consistency test reached from the main
 // window's "Narzędzia" menu on the demo company: a wizard opens modal and
-// fresh, a new register reaches the header's combo without becoming the
-// current one, the change road hands the register to its parameter dialog
+// fresh, a new register reaches the header's combo (the first of its kind
+// becomes the current one, with a month; a later one does not), the change
+// road hands the register to its parameter dialog
 // after the wizard has closed, and the consistency test opens modeless over
 // the main window and follows the current cash register.
 
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <functional>
 #include <optional>
 
 using namespace forms_common;
@@ -45,6 +47,27 @@ public:
     }
 };
 
+// Runs "Kreator rejestrów kasowych" from the main window's menu and makes
+// the cash register `nazwa` through its pages with what they propose;
+// `naStarcie` looks at the wizard first. False when it did not end.
+bool kasaZKreatora(mdiMenu *mdi, const QString &nazwa,
+                   const std::function<void(registers::kreRejKasa *)> &naStarcie = {})
+{
+    bool koniec = false;
+    NaModalnym<registers::kreRejKasa> done([&](registers::kreRejKasa *w) {
+        if (naStarcie)
+            naStarcie(w);
+        w->txtNazwa->setText(nazwa);
+        while (w->Plansza != QLatin1String("Sprawdz"))
+            w->cmdDalej_Click();
+        w->cmdDalej_Click();
+        koniec = w->koniec();
+        QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
+    });
+    mdi->runCommand(QStringLiteral("mnuNarzKreRejKasa"));
+    return done.zrobione() && koniec;
+}
+
 } // namespace
 
 class TstRejestryMenu : public QObject {
@@ -53,6 +76,7 @@ private slots:
     void init() { m_zalogowany.emplace(); }
     void cleanup();
     void wizardCreatesRegister();
+    void firstRegisterBecomesCurrent();
     void wizardHandsOverForChanges();
     void consistencyTestFollowsRegister();
     void deletingCurrentRegister();
@@ -111,19 +135,11 @@ void TstRejestryMenu::wizardCreatesRegister()
     const qint32 biezacy = core::RejestrKasaId;
     QVERIFY(biezacy > 0);
     QPointer<registers::kreRejKasa> pierwszy;
-    NaModalnym<registers::kreRejKasa> done([&](registers::kreRejKasa *w) {
+    QVERIFY(kasaZKreatora(m_mdi, QStringLiteral("Kasa zapasowa"), [&](registers::kreRejKasa *w) {
         pierwszy = w;
         QCOMPARE(w->parentWidget(), m_mdi.data());
         QCOMPARE(w->windowTitle(), QStringLiteral("Kreator rejestrów kasowych"));
-        w->txtNazwa->setText(QStringLiteral("Kasa zapasowa"));
-        while (w->Plansza != QLatin1String("Sprawdz"))
-            w->cmdDalej_Click();
-        w->cmdDalej_Click();
-        QVERIFY(w->koniec());
-        QTest::mouseClick(w->cmdAnuluj, Qt::LeftButton);
-    });
-    m_mdi->runCommand(QStringLiteral("mnuNarzKreRejKasa"));
-    QVERIFY(done.zrobione());
+    }));
     // The window is released when it closes.
     QVERIFY(pierwszy.isNull());
     QVERIFY(!FormIsLoaded(QStringLiteral("kreRejKasa")));
@@ -134,6 +150,36 @@ void TstRejestryMenu::wizardCreatesRegister()
         naLiscie |= m_mdi->cmbKasaRejestr->entryText(i) == QLatin1String("Kasa zapasowa");
     QVERIFY(naLiscie);
     QCOMPARE(core::RejestrKasaId, biezacy);
+}
+
+// The first day: a company without cash registers and without a month
+// chosen. The register the wizard makes is current when it ends, with the
+// newest period, as if the user had chosen them, and an operation that
+// needs a cash register goes on without a question.
+void TstRejestryMenu::firstRegisterBecomesCurrent()
+{
+    TestEnv env;
+    env.db().execute(QStringLiteral("INSERT INTO dboko (miesiac, rok, nazwa) VALUES (1, 2024, 'Styczeń'), "
+                                    "(2, 2024, 'Luty')"));
+    otworz(env);
+    zaloguj(env, QStringLiteral("E+W"));
+    QCOMPARE(core::RejestrKasaId, 0);
+    QVERIFY(m_mdi->cmbOkres->value().isNull());
+    QVERIFY(kasaZKreatora(m_mdi, QStringLiteral("Kasa główna")));
+    const qint32 id = core::BazaDb.scalar(QStringLiteral("SELECT Indrka FROM swrka WHERE nazwa = 'Kasa główna'")).toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(core::RejestrKasaId, id);
+    QCOMPARE(m_mdi->cmbKasaRejestr->text(), QStringLiteral("Kasa główna"));
+    QCOMPARE(m_mdi->cmbOkres->text(), QStringLiteral("02.2024"));
+    QCOMPARE(int(core::OkresMiesiac), 2);
+    QCOMPARE(int(core::OkresRok), 2024);
+    Komunikaty boxes;
+    QVERIFY(KasaRejestrWymagany());
+    QVERIFY(boxes.texts().isEmpty());
+
+    // A second register leaves the current one as it is.
+    QVERIFY(kasaZKreatora(m_mdi, QStringLiteral("Kasa walutowa")));
+    QCOMPARE(core::RejestrKasaId, id);
 }
 
 void TstRejestryMenu::wizardHandsOverForChanges()

@@ -18,6 +18,7 @@ private slots:
     void zapisStandardowego();
     void zapisOdmowaZostawiaWpisane();
     void rachunekZlymiCyframiKontrolnymi();
+    void rachunekZleceniodawcyCzytanyPrzyZapisie();
     void dataZlozeniaBezOpuszczeniaDaty();
     void bladnaDataNieZapisuje_data();
     void bladnaDataNieZapisuje();
@@ -192,6 +193,31 @@ void TestDokBapbk::rachunekZlymiCyframiKontrolnymi()
     QCOMPARE(rs.text("KonRachLk") + '|' + rs.text("KonRachBank") + '|' + rs.text("KonRachunek"),
              QString("61|10901014|0000071219812875"));
     QCOMPARE(s.ask.shown.size(), size_t(2));
+}
+
+// The register's own account, wrong when the editor opened and corrected
+// in its dictionary meanwhile, is read again at the save.
+void TestDokBapbk::rachunekZleceniodawcyCzytanyPrzyZapisie()
+{
+    Srodowisko s;
+    s.db().execute("UPDATE swrch SET Rachunek = '61 1090 1014 0000 0712 1981 2875'");
+    Okno o;
+    o->txtData->setDate(QDate(2024, 3, 4));
+    QTest::keyClicks(o->txtKwota, "10");
+    wpisz(o->txtKonNazwa, "Odbiorca");
+    wpisz(o->txtKonRachunek, "60 1020 1026 0000 0422 7020 1111");
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(s.ask.shown.size(), size_t(1));
+    QCOMPARE(s.ask.shown.front().text, kBrakRachunkuZleceniodawcy);
+    QCOMPARE(s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+
+    s.db().execute("UPDATE swrch SET Rachunek = ?", {kRachunekFirmy});
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    const platform::db::RecordSet rs = s.db().snapshot("SELECT * FROM bapbk");
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text("RachLk") + '|' + rs.text("RachBank") + '|' + rs.text("Rachunek"),
+             QString("61|10901014|0000071219812874"));
 }
 
 void TestDokBapbk::bladnaDataNieZapisuje_data()

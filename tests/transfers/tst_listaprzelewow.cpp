@@ -163,6 +163,12 @@ void TestListaPrzelewow::usuwanieBezPrawa()
     dodaj(e.db(), e.rejestr.id, "1", QDate(2024, 1, 5), "Standard", "A", "");
     QCOMPARE(UsunPrzelew(e.db(), e.rejestr.id, false, "1", e.ask).stan, UsunPrzelewWynik::Odrzucony);
     QCOMPARE(e.numery(), QStringList({"1"}));
+    // A register hidden from the user ("Brak") refuses an editing user too.
+    PrzelewyEnv h;
+    dodaj(h.db(), h.rejestr.id, "1", QDate(2024, 1, 5), "Standard", "A", "");
+    h.db().execute("INSERT INTO dbpar (Indpar, wartosc) VALUES ('WYKJKswrpb', ?)", {QString::number(h.rejestr.id) + ","});
+    QCOMPARE(UsunPrzelew(h.db(), h.rejestr.id, false, "1", h.ask).stan, UsunPrzelewWynik::Odrzucony);
+    QCOMPARE(h.numery(), QStringList({"1"}));
 }
 
 QTEST_MAIN(TestListaPrzelewow)

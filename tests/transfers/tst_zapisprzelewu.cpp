@@ -487,6 +487,17 @@ void TestZapisPrzelewu::brakPrawa()
                        {QString::number(e.rejestr.id) + "e,"});
         QVERIFY(e.zapisz(e.przelew("1", QDate(2024, 3, 1))).ok());
     }
+    {
+        // A register hidden from the user ("Brak") is not written, not even
+        // over an edit item of his.
+        PrzelewyEnv e;
+        const QString id = QString::number(e.rejestr.id);
+        e.db().execute("INSERT OR REPLACE INTO dbpar (Indpar, wartosc) VALUES ('UPRJKswrpb', ?)", {id + "e,"});
+        e.db().execute("INSERT OR REPLACE INTO dbpar (Indpar, wartosc) VALUES ('WYKJKswrpb', ?)", {id + ","});
+        QCOMPARE(e.zapisz(e.przelew("1", QDate(2024, 3, 1))).stan, Wynik::Odrzucony);
+        QCOMPARE(e.ask.shown.back().text, kBrakPrawa);
+        QCOMPARE(e.db().scalar("SELECT count(*) FROM bapbk").toInt(), 0);
+    }
 }
 
 QTEST_MAIN(TestZapisPrzelewu)

@@ -157,7 +157,7 @@ bool BaseOpen(WolCombo &cmbBaza, Rozmowa &ask)
     if (!BazaPolaczona) {
         const int index = cmbBaza.listIndex();
         if (index >= 0 && index < int(BazaLista.size()))
-            BaseConnect(path, BazaLista[std::size_t(index)].Haslo, BazaLista[std::size_t(index)].TylkoOdczyt, false);
+            BaseConnect(path, BazaLista[std::size_t(index)].Haslo.tekst(), BazaLista[std::size_t(index)].TylkoOdczyt, false);
     }
     OknoGlowneGet().menuBaseEnable(true);
     return true;

@@ -10,9 +10,11 @@
 
 namespace forms_common {
 
-// "Dla wykonania operacji niezbędne jest zdefiniowanie…": true when a
-// register of the kind is current; otherwise asks whether to define one now,
-// runs the main window's register wizard on "Tak", and gives false either way.
+// True when a register of the kind is current. Otherwise false: where the
+// user may see registers of the kind, he is told to choose one in the main
+// window's "Rejestr" box; where there is none, "Dla wykonania operacji
+// niezbędne jest zdefiniowanie…" asks whether to define one now and runs the
+// main window's register wizard on "Tak".
 bool KasaRejestrWymagany();
 bool BankRejestrWymagany();
 bool PbkRejestrWymagany();

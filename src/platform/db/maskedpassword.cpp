@@ -28,6 +28,12 @@ MaskedPassword &MaskedPassword::operator=(const MaskedPassword &other)
     return *this;
 }
 
+void MaskedPassword::cleanse(void *data, std::size_t size)
+{
+    if (data && size > 0)
+        OPENSSL_cleanse(data, size);
+}
+
 void MaskedPassword::wipe()
 {
     if (!m_masked.empty())

@@ -5,6 +5,7 @@
 // random bytes (OpenSSL has none to give) nothing is kept and valid() is
 // false: a password is never masked by a pattern anyone could undo.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ public:
     MaskedPassword(const MaskedPassword &other) = default;
     MaskedPassword &operator=(const MaskedPassword &other);
     ~MaskedPassword() { wipe(); }
+
+    // Overwrites `size` bytes at `data` so that no optimiser drops it.
+    static void cleanse(void *data, std::size_t size);
 
     bool valid() const { return m_valid; }
     bool empty() const { return m_masked.empty(); }

@@ -1,4 +1,5 @@
 #include "platform/picture/obraz.h"
+#include "platform/proces.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -234,10 +235,7 @@ Odmowa dlaczegoZabity(int sygnal, qint64 czasMs, int czasProcesoraS)
 // nothing the program does needs it.
 void bezDostepuZZewnatrz()
 {
-    static const bool zrobione = [] {
-        prctl(PR_SET_DUMPABLE, 0);
-        return true;
-    }();
+    static const bool zrobione = ProcesBezZrzutow();
     (void)zrobione;
 }
 

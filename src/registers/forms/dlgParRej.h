@@ -62,6 +62,11 @@ public:
     // Every list bound to the register table is filled again (the main
     // window's register combo without taking it for a register switch).
     virtual void listyOdswiez(const QString &tabela) { (void)tabela; }
+    // The register `id` of this kind is chosen in the main window's combo as
+    // the user would choose it (its windows are told); when no month is
+    // chosen, the current month's period (else the newest) is chosen too.
+    // False when the combo does not offer it.
+    virtual bool rejestrWybierz(RodzajRejestru, qint32 id) { (void)id; return false; }
 };
 ParRejKontekst &ParRejKontekstGet();
 void ParRejKontekstSet(ParRejKontekst *kontekst);   // null: the do-nothing one

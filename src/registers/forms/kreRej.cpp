@@ -709,9 +709,10 @@ void kreRej::PodsumowanieUsun(qint64 dokumenty, qint64 raporty)
 bool kreRej::Utworz()
 {
     core::Klepsydra busy;
-    if (UtworzRejestr(m_db, m_rodzaj, KolumnyNowe(), windowTitle(), ask()) != WynikKreatora::Gotowe)
+    qint32 id = 0;
+    if (UtworzRejestr(m_db, m_rodzaj, KolumnyNowe(), windowTitle(), ask(), &id) != WynikKreatora::Gotowe)
         return false;
-    PoUtworzeniu();
+    PoUtworzeniu(id);
     return true;
 }
 
@@ -722,13 +723,17 @@ bool kreRej::Usun()
     return UsunRejestr(m_db, m_rodzaj, id, windowTitle(), ask()) == WynikKreatora::Gotowe;
 }
 
-void kreRej::PoUtworzeniu()
+void kreRej::PoUtworzeniu(qint32 id)
 {
     const TabeleRejestru &t = tabeleRejestru(m_rodzaj);
     ParRejKontekst &k = ParRejKontekstGet();
-    // The header's combo is refilled without taking it for the user's choice;
-    // the new register does not become the current one by itself.
+    // The header's combo is refilled without taking it for the user's choice.
     k.listyOdswiez(t.rejestr);
+    // With no register of the kind current (the first one made), the new
+    // register becomes current as if the user chose it, so that the next
+    // "Nowy" opens a document in it; another current register stays.
+    if (k.biezacyId(m_rodzaj) <= 0 && id > 0 && k.rejestrWybierz(m_rodzaj, id))
+        return;
     if (m_rodzaj != RodzajRejestru::Bank)
         k.rejestrZmieniony(m_rodzaj);
 }

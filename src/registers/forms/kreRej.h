@@ -123,7 +123,7 @@ protected:
     virtual QStringList PodsumowanieNowyLinie() const = 0;
     virtual core::Record KolumnyNowe() const = 0;
     // Follow-up after a creation (inside Utworz) and after a deletion.
-    virtual void PoUtworzeniu();
+    virtual void PoUtworzeniu(qint32 id);
     virtual void PoUsunieciu();
 
     // Builds the pages; each wizard's constructor calls it last.

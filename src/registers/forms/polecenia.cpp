@@ -23,6 +23,8 @@
 
 #include <memory>
 
+#include <QDate>
+
 namespace registers {
 
 using namespace forms_common;
@@ -102,6 +104,28 @@ public:
         ComboRefreshBySlownik(tabela);
         if (combo)
             combo->setBlockClick(was);
+    }
+    bool rejestrWybierz(RodzajRejestru r, qint32 id) override
+    {
+        MainFrame *m = MdiMenu();
+        if (!m)
+            return false;
+        const QString name = r == RodzajRejestru::Kasa ? QStringLiteral("cmbKasaRejestr")
+            : r == RodzajRejestru::Bank                ? QStringLiteral("cmbBankRejestr")
+                                                       : QStringLiteral("cmbPbkRejestr");
+        auto *combo = qobject_cast<platform::controls::WolCombo *>(m->headerControl(name));
+        if (!combo || !combo->exists(id))
+            return false;
+        // As the user's choice: the combo's click reads the register and
+        // tells its windows.
+        combo->setValue(id);
+        auto *okres = qobject_cast<platform::controls::WolCombo *>(m->headerControl(QStringLiteral("cmbOkres")));
+        if (okres && okres->value().isNull() && okres->entryCount() > 0) {
+            const QDate dzis = QDate::currentDate();
+            const QString biezacy = QStringLiteral("%1.%2").arg(dzis.month()).arg(dzis.year());
+            okres->setValue(okres->exists(biezacy) ? QVariant(biezacy) : okres->entryValue(0));
+        }
+        return true;
     }
 };
 

@@ -458,16 +458,20 @@ void dokBAPBK::Wczytaj(const QString &numer)
 
 void dokBAPBK::UstawZleceniodawce()
 {
+    // The payer of the register the transfer belongs to.
+    const RejestrPrzelewow &r = m_rejestrUstawienia;
+    txtNazwa->setText(r.zleNazwa);
+    txtAdres->setText(r.zleAdres);
+    RachunekZleceniodawcyOdczytaj(db(), r);
+}
+
+void dokBAPBK::RachunekZleceniodawcyOdczytaj(platform::db::Database *baza, const RejestrPrzelewow &r)
+{
     // The account is cleared first, so a register without a valid own
     // account never leaves another register's account behind.
     txtRachLk->clear();
     txtRachBank->clear();
     txtRachunek->clear();
-    // The payer of the register the transfer belongs to.
-    const RejestrPrzelewow &r = m_rejestrUstawienia;
-    txtNazwa->setText(r.zleNazwa);
-    txtAdres->setText(r.zleAdres);
-    platform::db::Database *baza = db();
     if (!baza)
         return;
     try {
@@ -1072,6 +1076,9 @@ bool dokBAPBK::Zapisz()
     // current or not): with the current register's settings while it is
     // current, else with those it had when this editor took it up.
     const RejestrPrzelewow rejestr = Rejestr() == RejestrBiezacy() ? RejestrPbkBiezacy() : m_rejestrUstawienia;
+    // The payer's account is the register's own account as it stands now:
+    // one corrected since the editor opened is taken.
+    RachunekZleceniodawcyOdczytaj(baza, rejestr);
     ZapisPrzelewuWynik w;
     ZapiszPrzelew(*baza, draft(), rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {

@@ -185,6 +185,8 @@ private:
     void zbudujRozlicz(QVBoxLayout *glowny);
     void zbudujPrzyciski(QVBoxLayout *glowny);
     void UstawZleceniodawce();
+    // The payer's account boxes from the own account of register `r`.
+    void RachunekZleceniodawcyOdczytaj(platform::db::Database *baza, const RejestrPrzelewow &r);
     void UstawNumer();
     void UstawRodzajStartowy();
     void zrodloRodzajeUstaw();
