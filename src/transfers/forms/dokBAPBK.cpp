@@ -1072,8 +1072,10 @@ bool dokBAPBK::Zapisz()
     // current or not): with the current register's settings while it is
     // current, else with those it had when this editor took it up.
     const RejestrPrzelewow rejestr = Rejestr() == RejestrBiezacy() ? RejestrPbkBiezacy() : m_rejestrUstawienia;
+    Przelew p = draft();
+    p.zapisUzgodniony = ZapisUzgodniony();
     ZapisPrzelewuWynik w;
-    ZapiszPrzelew(*baza, draft(), rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
+    ZapiszPrzelew(*baza, p, rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {
         using Pole = ZapisPrzelewuWynik::Pole;
         QWidget *fokus = w.fokus == Pole::PoleNumer            ? static_cast<QWidget *>(txtNumer)
