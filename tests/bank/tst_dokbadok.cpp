@@ -762,7 +762,7 @@ void TestDokBadok::rozliczanyZaplaconyWMiedzyczasie()
     wybierz(p->cmbZRejestr, QStringLiteral("Sprzedaż"));
     QCOMPARE(p->cmbZNumer->entryCount(), 1);
     b.db().execute(QStringLiteral("UPDATE fadok SET Zaplacono = WartBrutto WHERE Numer = 'F1'"));
-    wybierz(p->cmbZNumer, QStringLiteral("F1  123,00  [ALFA]"));
+    p->cmbZNumer->setValue(QStringLiteral("F1"));
     QCOMPARE(b.rozmowa.komunikaty.size(), 1);
     QVERIFY(b.rozmowa.komunikaty[0].contains(QStringLiteral("rozliczony")));
     QVERIFY(p->cmbZNumer->value().isNull());
