@@ -887,13 +887,17 @@ void TstEdytoryRejestry::pytanieZastapienia()
     const QString pytanie = poprawa
         ? QStringLiteral("Zapisać zmiany w dokumencie Nr %1 rejestru „%2”?").arg(d.numerA, nazwaA)
         : QStringLiteral("Zapisać nowy dokument rejestru „%1”?").arg(nazwaA);
-    QCOMPARE(m_boxes->texts(), QStringList{pytanie});
     if (tak) {
-        // Saved into its own register on the one answer.
+        // Saved into its own register on the one answer: no plain save
+        // question follows it (what the save asks about the data itself,
+        // such as a settled document paid over, may).
         QTRY_COMPARE(wartosc(e, d.a, d.numerA), QStringLiteral("1 Wpisane"));
-        QCOMPARE(m_boxes->texts(), QStringList{pytanie});
+        QCOMPARE(m_boxes->texts().value(0), pytanie);
+        QVERIFY2(!m_boxes->texts().join(u'|').contains(QStringLiteral("został zmieniony")),
+                 qPrintable(m_boxes->texts().join(u'|')));
         return;
     }
+    QCOMPARE(m_boxes->texts(), QStringList{pytanie});
     QCOMPARE(m_boxes->domyslne, std::vector<core::MessageBox::StandardButton>{core::MessageBox::Cancel});
     QCOMPARE(m_boxes->shown.front().title, dok->windowTitle());
     // Kept as typed, nothing written.
