@@ -318,6 +318,49 @@ void BM_Wypelnij(benchmark::State &state)
 }
 BENCHMARK(BM_Wypelnij)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// What the rounding to whole grosze costs the list's query: the union of
+// every period written into a table as the refresh writes it, with the
+// amounts rounded (Grosze) and the same query without the rounding, in
+// turn within each iteration, so that the load of a shared machine falls on
+// both alike. The iteration time is both; the counters give each and their
+// ratio.
+void BM_Zaokraglenie(benchmark::State &state)
+{
+    fx();
+    cash::RozrachunkiFiltry f;
+    f.programy = cash::ProgramySiostrzaneBiezace();
+    f.dzis = QDate(2025, 12, 31);
+    platform::db::Params p;
+    const QString z = cash::RozrachunkiUnia(cash::RozrachunkiCzesci(f), p);
+    QString bez = z;
+    bez.replace(QStringLiteral("Grosze("), QStringLiteral("("));
+    if (bez == z)
+        state.SkipWithError("the query rounds nothing");
+    const auto zapisz = [&p](const QString &sql) {
+        QElapsedTimer t;
+        t.start();
+        core::BazaDb.execute(QStringLiteral("DROP TABLE IF EXISTS temp.karoz_pomiar"));
+        core::BazaDb.execute(QStringLiteral("CREATE TEMP TABLE karoz_pomiar AS ") + sql, p);
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    double zMs = 0;
+    double bezMs = 0;
+    for (auto _ : state) {
+        zMs += zapisz(z);
+        bezMs += zapisz(bez);
+    }
+    core::BazaDb.execute(QStringLiteral("DROP TABLE IF EXISTS temp.karoz_pomiar"));
+    const double n = double(state.iterations());
+    state.counters["z_ms"] = zMs / n;
+    state.counters["bez_ms"] = bezMs / n;
+    state.counters["ratio"] = bezMs > 0 ? zMs / bezMs : 0.0;
+}
+BENCHMARK(BM_Zaokraglenie)->Unit(benchmark::kMillisecond)->Iterations(6);
+PELIKOR_GOAL("settlements query rounded to grosze ÷ the same without rounding",
+             (bench::counter("BM_Zaokraglenie", "ratio", "×") <= 1.2)
+                 .beside("rounded", bench::counter("BM_Zaokraglenie", "z_ms", "ms"))
+                 .beside("unrounded", bench::counter("BM_Zaokraglenie", "bez_ms", "ms")));
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -71,6 +71,10 @@ struct WyciagBankowy {
     QString dokNumer;
     QVariantList dokStempel;
     bool zmieniony = false;         // a line was copied into the line editor for a correction
+    // The user has already said to save it, answering the editor's
+    // replacement question Tak: a correction's own question is not asked
+    // again.
+    bool zapisUzgodniony = false;
 
     QString numer;                  // txtNumer
     bool numerTylkoDoOdczytu = false;   // txtNumer shows a proposed number the user cannot edit

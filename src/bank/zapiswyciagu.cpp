@@ -50,6 +50,13 @@ QString KomunikatUsunietyWMiedzyczasie(const QString &numer)
         + QStringLiteral(" został w międzyczasie usunięty przez innego użytkownika. Zapis zabroniony.");
 }
 
+QString KomunikatKwotaPozycjiGrosze(int pozycja)
+{
+    return QStringLiteral("Kwota pozycji nr %1 wyciągu może zawierać najwyżej dwa miejsca po przecinku (pełne "
+                          "grosze). Popraw pozycję i spróbuj ponownie.")
+        .arg(pozycja);
+}
+
 QString KomunikatKwotaPozycji(int pozycja)
 {
     return QStringLiteral("Kwota pozycji nr %1 wyciągu musi być większa od zera. Popraw pozycję i spróbuj ponownie.")
@@ -146,6 +153,9 @@ std::optional<OdmowaPozycji> sprawdzPozycje(const WyciagBankowy &w)
             return OdmowaPozycji{KomunikatOperacjaPozycji(nr), nr};
         if (!p.kwota || *p.kwota <= Money())
             return OdmowaPozycji{KomunikatKwotaPozycji(nr), nr};
+        // A line moves whole grosze (the editor never gives a fraction).
+        if (cash::Grosze(*p.kwota) != *p.kwota)
+            return OdmowaPozycji{KomunikatKwotaPozycjiGrosze(nr), nr};
         if (p.rozlicza()) {
             if (!RodzajRozliczenia(p.zRodzaj))
                 return OdmowaPozycji{KomunikatRodzajPozycji(nr), nr};
@@ -455,7 +465,8 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
                 return odmow(core::MessageBox::Warning, KomunikatZmienionyWMiedzyczasie(w.dokNumer));
             if (zapisany->zamkniety)
                 return odmow(core::MessageBox::Warning, KomunikatZamknietyWyciag(w.dokNumer));
-            if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieZapiszWyciag(w.dokNumer), true)) {
+            if (!w.zapisUzgodniony
+                && !rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieZapiszWyciag(w.dokNumer), true)) {
                 wynik.stan = Wynik::Rezygnacja;
                 return;
             }

@@ -69,6 +69,7 @@ QString KomunikatZmienionyWMiedzyczasie(const QString &numer);
 QString KomunikatUsunietyWMiedzyczasie(const QString &numer);
 // Refusals of one line, numbered from 1.
 QString KomunikatKwotaPozycji(int pozycja);
+QString KomunikatKwotaPozycjiGrosze(int pozycja);
 QString KomunikatOperacjaPozycji(int pozycja);
 QString KomunikatRodzajPozycji(int pozycja);
 QString KomunikatDokumentPozycji(int pozycja);

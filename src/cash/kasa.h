@@ -83,6 +83,10 @@ struct DokumentKasowy {
     QString dokNumrap;
     QVariantList dokWiersz;
     bool zmieniony = true;          // a field changed since the last load or reset
+    // The user has already said to save it, answering the editor's
+    // replacement question Tak: a correction's own question is not asked
+    // again.
+    bool zapisUzgodniony = false;
 
     QString numer;                  // txtNumer
     bool numerTylkoDoOdczytu = false;   // txtNumer shows a proposed number the user cannot edit

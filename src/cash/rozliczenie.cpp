@@ -56,6 +56,18 @@ QString dzien(const QVariant &v)
     return platform::isoToShortDate(v.toString());
 }
 
+// Whether a new document may settle it: no paid amount recorded, or
+// something left to pay by the value's sign (a correction of -50,00 paid
+// back -20,00 has 30,00 left; one paid back in full has nothing). A
+// purchase or a bill of a negative value is the supplier's or the person's
+// to pay back, never settled by a payout.
+bool doRozliczenia(const QString &zRodzaj, Money wartosc, const QVariant &zaplacono, Money doZaplaty)
+{
+    if (zRodzaj != kSprzedaz && Grosze(wartosc) < Money())
+        return false;
+    return zaplacono.isNull() || doZaplaty > Money();
+}
+
 } // namespace
 
 std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRodzaj, qint64 zRejestr,
@@ -63,12 +75,10 @@ std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRod
 {
     QString sql;
     platform::db::Params p{zRejestr};
-    bool sprzedaz = false;
     // A document whose contractor row, or a bill whose contract or person
     // row, is gone is never listed: it would settle a party that names
     // nothing.
     if (zRodzaj == kSprzedaz) {
-        sprzedaz = true;
         sql = QStringLiteral("SELECT d.Numer, d.Numer, d.WartBrutto, d.Zaplacono, s.Symbol FROM fadok d "
                              "JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrsp = ? AND d.WartBrutto ")
             + (rodzaj == kKP ? QStringLiteral("> 0") : QStringLiteral("< 0"));
@@ -91,17 +101,9 @@ std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRod
     std::vector<PozycjaListy> l;
     platform::db::Cursor c = db.cursor(sql, p);
     while (c.next()) {
-        const Money wartosc = Grosze(kwota(c.value(2)));
-        const Money zaplacono = kwota(c.value(3));
-        // Unpaid: no paid amount recorded, or one below the value, both
-        // rounded to grosze, whatever the value's sign (a correction of
-        // -50,00 with 0,00 paid is not below its value).
-        if (nowy && !c.value(3).isNull() && !(Grosze(zaplacono) < wartosc))
+        const Money doZaplaty = Pozostalo(kwota(c.value(2)), kwota(c.value(3)));
+        if (nowy && !doRozliczenia(zRodzaj, kwota(c.value(2)), c.value(3), doZaplaty))
             continue;
-        const bool ujemny = sprzedaz && wartosc < Money();
-        Money doZaplaty = wartosc - zaplacono;
-        if (ujemny)
-            doZaplaty = -doZaplaty;
         l.push_back({c.value(0).toString(), c.value(1).toString() + QStringLiteral("  ") + doZaplaty.format()
                                                 + QStringLiteral("  [") + c.value(4).toString() + QLatin1Char(']')});
     }
@@ -114,8 +116,9 @@ QString TytulPrzyciety(const QString &tytul)
 }
 
 std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString &zRodzaj, qint64 zRejestr,
-                                                    const QString &zNumer)
+                                                    const QString &zNumer, bool niezaplacony)
 {
+    QVariant zapisanaZaplata;
     RozliczanyDokument d;
     Money wartosc;
     Money zaplacono;
@@ -132,6 +135,7 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
             return std::nullopt;
         wartosc = kwota(rs.value(QStringLiteral("WartBrutto")));
         zaplacono = kwota(rs.value(QStringLiteral("Zaplacono")));
+        zapisanaZaplata = rs.value(QStringLiteral("Zaplacono"));
         d.indkon = rs.integer(QStringLiteral("Indkon"));
         d.nazkon = rs.text(QStringLiteral("Nazkon")) + QStringLiteral("\r\n") + rs.text(QStringLiteral("Adrkon"));
         d.dotyczy = rs.text(QStringLiteral("Inddok")) + QStringLiteral(" Nr ") + rs.text(QStringLiteral("Nr"))
@@ -153,6 +157,7 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
             return std::nullopt;
         wartosc = kwota(rs.value(QStringLiteral("WartNetto")));
         zaplacono = kwota(rs.value(QStringLiteral("Zaplacono")));
+        zapisanaZaplata = rs.value(QStringLiteral("Zaplacono"));
         d.indkon = rs.integer(QStringLiteral("Indbio"));
         d.nazkon = rs.text(QStringLiteral("Nazwisko")) + QLatin1Char(' ') + rs.text(QStringLiteral("Imie"))
             + QStringLiteral("\r\n")
@@ -164,13 +169,11 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
     } else {
         return std::nullopt;
     }
-    // A negative sales document is settled by a payout of the amount without
-    // its sign.
-    // As the list shows it: the value rounded to grosze less the paid amount.
-    Money doZaplaty = Grosze(wartosc) - zaplacono;
-    if (zRodzaj == kSprzedaz && wartosc < Money())
-        doZaplaty = -doZaplaty;
-    d.doZaplaty = doZaplaty;
+    // As the lists show it; a negative sales document is settled by a
+    // payout of the amount without its sign.
+    d.doZaplaty = Pozostalo(wartosc, zaplacono);
+    if (niezaplacony && !doRozliczenia(zRodzaj, wartosc, zapisanaZaplata, d.doZaplaty))
+        return std::nullopt;
     if (!szczegol.isEmpty())
         d.dotyczy += QStringLiteral(" - ") + szczegol;
     d.dotyczy = TytulPrzyciety(d.dotyczy);

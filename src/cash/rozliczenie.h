@@ -50,25 +50,29 @@ QString RozliczenieRejestrySql(const QString &zRodzaj);
 // purchase documents and contract bills; a document without its contractor
 // row (a bill without its contract or person row) is never listed. A new
 // document (`nowy`) lists only unpaid documents: no paid amount recorded,
-// or one below the value, both rounded to grosze, whatever the sign (so a
-// sales correction with a paid amount of 0 is not listed); `indkon` above 0
-// limits sales and purchase documents to that contractor. The amount due is
-// the value rounded to grosze less the paid amount (shown without its sign
-// for a negative sales document), written as a plain number.
+// or one that leaves something to pay (cash::Pozostalo: by the value's
+// sign, so a correction paid back in part is listed and one paid back in
+// full is not; a purchase or bill of a negative value is never offered to
+// a new document); `indkon` above 0 limits sales and purchase documents to
+// that contractor. The amount due is cash::Pozostalo, as the settlements
+// list shows it.
 std::vector<PozycjaListy> RozliczenieDokumenty(platform::db::Database &db, const QString &zRodzaj,
                                                qint64 zRejestr, const QString &rodzaj, bool nowy,
                                                qint64 indkon);
 
 // What choosing a document presets.
 struct RozliczanyDokument {
-    platform::Money doZaplaty;     // amount due, rounded to grosze (halves to even), without sign
+    platform::Money doZaplaty;     // amount due (cash::Pozostalo), whole grosze, without sign
     qint64 indkon = 0;   // contractor key, or the person's key for a contract bill
     QString nazkon;      // name, CR LF, address
     QString dotyczy;     // "FV Nr 12 z dnia 03.05.2024 - first item", at most 255 characters
 };
-// The chosen document; nothing when it no longer exists.
+// The chosen document; nothing when it no longer exists, nor, with
+// `niezaplacony` (a new document, which the lists offer only unpaid ones),
+// when its recorded paid amount leaves nothing to pay: paid meanwhile.
 std::optional<RozliczanyDokument> RozliczenieOdczyt(platform::db::Database &db, const QString &zRodzaj,
-                                                    qint64 zRejestr, const QString &zNumer);
+                                                    qint64 zRejestr, const QString &zNumer,
+                                                    bool niezaplacony = false);
 
 // Tells the user that the document chosen to settle is gone (deleted or
 // paid meanwhile by another user) and is to be chosen again from the list,

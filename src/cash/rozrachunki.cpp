@@ -47,7 +47,7 @@ struct Opis {
     QStringList zlaczenia;   // the join conditions of the kind
     QString rejestr, dokum, numer, numdok, data, indkon, symbol, nazkon, zaco;
     QString termin;          // the due date as a julian day number
-    QString przychod, rozchod, zaplacono, nazwa, dataZaplaty, uwagi, indoso, wskzam;
+    QString zaplacono, nazwa, dataZaplaty, uwagi, indoso, wskzam;
     QString kwota;           // the amount due
     QString filtrNumer, filtrDotyczy, filtrNazkon;
 };
@@ -71,8 +71,6 @@ Opis sprzedaz()
     o.nazkon = QStringLiteral("fadok.Nazkon");
     o.zaco = QStringLiteral("fapoz.Nazwa");
     o.termin = QStringLiteral("julianday(fadok.Datawyst) + ifnull(fadok.Terdni, 0)");
-    o.przychod = QStringLiteral("fadok.WartBrutto");
-    o.rozchod = QStringLiteral("NULL");
     o.kwota = QStringLiteral("fadok.WartBrutto");
     o.zaplacono = QStringLiteral("fadok.Zaplacono");
     o.nazwa = QStringLiteral("swfpl.Nazwa");
@@ -103,8 +101,6 @@ Opis zakupy()
     o.nazkon = QStringLiteral("zadok.Nazkon");
     o.zaco = QStringLiteral("zadok.Dotyczy");
     o.termin = QStringLiteral("julianday(zadok.TerPlat)");
-    o.przychod = QStringLiteral("NULL");
-    o.rozchod = QStringLiteral("zadok.WartBrutto");
     o.kwota = QStringLiteral("zadok.WartBrutto");
     o.zaplacono = QStringLiteral("zadok.Zaplacono");
     o.nazwa = QStringLiteral("swfpl.Nazwa");
@@ -135,8 +131,6 @@ Opis umowy()
     o.nazkon = QStringLiteral("ifnull(swbio.Nazwisko, '') || ' ' || ifnull(swbio.Imie, '')");
     o.zaco = QStringLiteral("umumo.Przedmiot");
     o.termin = QStringLiteral("julianday(umrch.Data) + ifnull(umrch.Dniplat, 0)");
-    o.przychod = QStringLiteral("NULL");
-    o.rozchod = QStringLiteral("umrch.WartNetto");
     o.kwota = QStringLiteral("umrch.WartNetto");
     o.zaplacono = QStringLiteral("umrch.Zaplacono");
     o.nazwa = QStringLiteral("swfpl.Nazwa");
@@ -157,16 +151,12 @@ CzescRozrachunkow czesc(const Opis &o, const RozrachunkiFiltry &f)
     c.rodzaj = o.rodzaj;
     c.from = o.from;
     c.kwota = o.kwota;
-    const QString zaplacono = QStringLiteral("ifnull(%1, 0)").arg(o.zaplacono);
-    const QString wartosc = QStringLiteral("ifnull(%1, 0)").arg(o.kwota);
-    // What is still to pay, without the sign of a correction (a document
-    // of a negative value is paid with payments of its sign).
-    const QString doZaplaty = QStringLiteral("CASE WHEN %1 < 0 THEN %2 - %1 ELSE %1 - %2 END").arg(wartosc, zaplacono);
     // Only what the list cannot compute from the row later is worked out
-    // here, once per document: the amount rounded to grosze, which the
-    // states compare with the amount paid, and the due date as a day
-    // number, which the due date's column, the days past it and the
-    // overdue state read.
+    // here, once per document: the value and the paid amount rounded to
+    // grosze (what the list shows as due and what the states test are
+    // worked out from them by the table itself), and the due date as a day
+    // number, which the due date's column, the days past it and the overdue
+    // state read.
     const QStringList kolumny{QStringLiteral("'%1'").arg(o.rodzaj),
                               o.rejestr,
                               o.dokum,
@@ -177,10 +167,7 @@ CzescRozrachunkow czesc(const Opis &o, const RozrachunkiFiltry &f)
                               o.symbol,
                               o.nazkon,
                               o.zaco,
-                              o.przychod,
-                              o.rozchod,
-                              o.zaplacono,
-                              doZaplaty,
+                              GroszeSql(o.zaplacono),
                               o.nazwa,
                               o.dataZaplaty,
                               o.uwagi,
@@ -215,16 +202,15 @@ QString gdzie(const std::vector<Condition> &warunki, Params &p)
 
 // The temporary table's columns, in the order of each part's select list.
 const char *const kKolumnyTabeli[] = {"Rodzaj", "Rejestr", "Dokum", "Numer", "Numdok", "Data", "Indkon",
-                                      "Symbol", "Nazkon", "Zaco", "Przychod", "Rozchod", "Zaplacono", "DoZaplaty",
-                                      "Nazwa", "DataZaplaty", "Uwagi", "Indoso", "wskzam", "Kwota", "TerminJd"};
+                                      "Symbol", "Nazkon", "Zaco", "Zaplacono", "Nazwa", "DataZaplaty", "Uwagi",
+                                      "Indoso", "wskzam", "Kwota", "TerminJd"};
 
-// The states over the table: unpaid when what is left to pay of the
-// rounded amount is above 0 (a document never paid, with an empty paid
-// amount, is unpaid; a correction by its absolute value), paid when the
-// rounded amount is paid exactly; a document without a value is neither.
-const QString kNiezaplacony =
-    QStringLiteral("CASE WHEN Kwota < 0 THEN ifnull(Zaplacono, 0) - Kwota ELSE Kwota - ifnull(Zaplacono, 0) END > 0");
-const QString kZaplacony = QStringLiteral("Kwota = ifnull(Zaplacono, 0)");
+// The states over the table: unpaid while something is left to pay of the
+// rounded amount (a document never paid, with an empty paid amount, is
+// unpaid; a correction by its absolute value), paid when nothing is left;
+// a document without a value is neither.
+const QString kNiezaplacony = QStringLiteral("Kwota IS NOT NULL AND DoZaplaty > 0");
+const QString kZaplacony = QStringLiteral("Kwota IS NOT NULL AND DoZaplaty = 0");
 
 } // namespace
 
@@ -268,12 +254,20 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
     // Built aside and put in place whole: a failed refresh leaves the list
     // as it was.
     db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.karoz_nowa"));
+    // The amounts shown are worked out from the rounded value (Kwota) and
+    // paid amount as a row is read, never stored apart from them: the
+    // receivable of a sales document, the liability of a purchase or a
+    // bill, and what is left to pay by cash::Pozostalo, so the figure shown
+    // as due and the state can never disagree.
     db.execute(QStringLiteral("CREATE TEMP TABLE karoz_nowa (id INTEGER PRIMARY KEY, Rodzaj TEXT, Rejestr INTEGER, "
                               "Dokum TEXT COLLATE PLCI, Numer TEXT COLLATE PLCI, Numdok TEXT COLLATE PLCI, Data TEXT, "
                               "Indkon INTEGER, Symbol TEXT COLLATE PLCI, Nazkon TEXT COLLATE PLCI, Zaco TEXT COLLATE "
-                              "PLCI, Przychod INTEGER, Rozchod INTEGER, Zaplacono INTEGER, DoZaplaty INTEGER, Nazwa "
-                              "TEXT COLLATE PLCI, DataZaplaty TEXT, Uwagi TEXT COLLATE PLCI, Indoso TEXT, wskzam "
-                              "INTEGER, Kwota INTEGER, TerminJd REAL)"));
+                              "PLCI, Zaplacono INTEGER, Nazwa TEXT COLLATE PLCI, DataZaplaty TEXT, Uwagi TEXT COLLATE "
+                              "PLCI, Indoso TEXT, wskzam INTEGER, Kwota INTEGER, TerminJd REAL, "
+                              "Przychod INTEGER AS (CASE WHEN Rodzaj = '%1' THEN Kwota END), "
+                              "Rozchod INTEGER AS (CASE WHEN Rodzaj <> '%1' THEN Kwota END), "
+                              "DoZaplaty INTEGER AS %2)")
+                   .arg(kSprzedaz, PozostaloSql(QStringLiteral("Kwota"), QStringLiteral("Zaplacono"))));
     Params p;
     const QString unia = RozrachunkiUnia(RozrachunkiCzesci(f), p);
     if (!unia.isEmpty()) {

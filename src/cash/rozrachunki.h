@@ -90,9 +90,11 @@ QString RozrachunkiUnia(const std::vector<CzescRozrachunkow> &czesci, platform::
 
 // Fills the connection's temporary table with the documents of `f` in
 // every state: the list's columns read from the documents, "Kwota" (the
-// amount due rounded to grosze, which the states compare with the amount
-// paid) and "TerminJd" (the due date as a julian day, from which the list
-// shows the due date and the days past it). Throws DbError.
+// value rounded to grosze) and "Zaplacono" (the paid amount rounded to
+// grosze), from which the table gives "Przychod", "Rozchod" and "DoZaplaty"
+// (cash::Pozostalo, which the states test), and "TerminJd" (the due date
+// as a julian day, from which the list shows the due date and the days past
+// it). Throws DbError.
 void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f);
 // Drops the temporary table (the window closing gives its memory back).
 // Throws DbError.

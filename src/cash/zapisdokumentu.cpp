@@ -521,6 +521,8 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
         return odmow(core::MessageBox::Information, kWprowadzKwote, Wynik::PoleKwota);
     if (pozaZakresem(*d.kwota))
         return odmow(core::MessageBox::Information, KomunikatKwotaZaDuza(), Wynik::PoleKwota);
+    if (Grosze(*d.kwota) != *d.kwota)
+        return odmow(core::MessageBox::Information, kKwotaPelneGrosze, Wynik::PoleKwota);
     if (pozaZakresem(d.saldoPoczatkowe()))
         return odmow(core::MessageBox::Information, KomunikatSaldoPoczZaDuze());
     if (registers::ZamknietyRejestr(db, kKadok, kSwrka, rejestr.id, miesiac, rok))
@@ -596,7 +598,8 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
         if (zapisany) {
             if (std::optional<Odmowa> o = zakazPoprawy(db, rejestr, klucz, *zapisany))
                 return odmow(o->ikona, o->tekst);
-            if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieZapiszZmiany(klucz), true)) {
+            if (!d.zapisUzgodniony
+                && !rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieZapiszZmiany(klucz), true)) {
                 wynik.stan = Wynik::Rezygnacja;
                 return;
             }

@@ -35,6 +35,11 @@ RejestrKasy RejestrKasyBiezacy();
 inline const QString kWprowadzNumer = QStringLiteral("Wprowadź numer dokumentu i spróbuj ponownie.");
 inline const QString kWprowadzDate = QStringLiteral("Wprowadź datę wystawienia dokumentu i spróbuj ponownie.");
 inline const QString kWprowadzKwote = QStringLiteral("Wprowadź kwotę i spróbuj ponownie.");
+// A cash document moves whole grosze: an amount with a fraction of a grosz
+// (which the editor never gives) is refused, never stored.
+inline const QString kKwotaPelneGrosze = QStringLiteral(
+    "Kwota dokumentu może zawierać najwyżej dwa miejsca po przecinku (pełne grosze). Popraw kwotę i spróbuj "
+    "ponownie.");
 inline const QString kZamknietyMiesiac = QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
 inline const QString kBrakOperacji =
     QStringLiteral("Brak operacji dokumentu kasowego. Chcesz zdefiniować teraz operacje kasowe?");

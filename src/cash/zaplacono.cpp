@@ -73,14 +73,22 @@ Money Grosze(Money kwota)
 
 QString GroszeSql(const QString &kolumna)
 {
-    // Whole grosze of a non-negative x: x / 100, plus one when the rest is
-    // above a half, or a half with an odd grosz before it (a comparison
-    // gives 1 or 0); a negative x is rounded as its opposite.
-    const QString &x = kolumna;
-    const QString dodatnie =
-        QStringLiteral("(%1 / 100 + (%1 % 100 > 50 OR (%1 % 100 = 50 AND %1 / 100 % 2 = 1))) * 100");
-    return QStringLiteral("(CASE WHEN %1 >= 0 THEN %2 ELSE -%3 END)")
-        .arg(x, dodatnie.arg(x), dodatnie.arg(QStringLiteral("(-%1)").arg(x)));
+    // The connection's own function, which rounds by Grosze itself.
+    return QStringLiteral("Grosze(%1)").arg(kolumna);
+}
+
+Money Pozostalo(Money wartosc, Money zaplacono)
+{
+    const Money w = Grosze(wartosc);
+    const Money z = Grosze(zaplacono);
+    return w < Money() ? z - w : w - z;
+}
+
+QString PozostaloSql(const QString &wartoscGrosze, const QString &zaplaconoGrosze)
+{
+    const QString w = QStringLiteral("ifnull(%1, 0)").arg(wartoscGrosze);
+    const QString z = QStringLiteral("ifnull(%1, 0)").arg(zaplaconoGrosze);
+    return QStringLiteral("(CASE WHEN %1 < 0 THEN %2 - %1 ELSE %1 - %2 END)").arg(w, z);
 }
 
 bool AktualizujZaplacono(Database &db, const QString &opcja, const QVariant &rodzaj, const QVariant &rejestr,

@@ -41,13 +41,26 @@ bool AktualizujZaplacono(platform::db::Database &db, const QString &opcja, const
 
 // The one rounding of a settled document's amounts to grosze: halves to
 // the even digit (10,0050 gives 10,00, 10,0150 gives 10,02, -0,0050 gives
-// 0,00). The paid amount written back, the value a list compares it with
-// and the amount due a list shows or fills are each rounded this way, in
-// every list (cash documents, statement lines, transfers, settlements).
+// 0,00), Money::roundHalfEven2, by which every shown figure rounds too. The
+// other programs of the suite may store four decimals in a value or a paid
+// amount; both are rounded before anything is taken from them.
 platform::Money Grosze(platform::Money kwota);
 // The same in SQL over an integer column or expression of ten-thousandths
-// (as every amount is stored); NULL stays NULL.
+// (as every amount is stored): the connection's function Grosze, which
+// rounds by Money::roundHalfEven2. NULL stays NULL.
 QString GroszeSql(const QString &kolumna);
+
+// What is left to pay on a settled document of value `wartosc` with
+// `zaplacono` paid (nothing recorded counts as 0), each rounded to grosze
+// first: the value less the paid amount; for a document of a negative value
+// (a sales correction, paid back by payouts) the paid amount less the
+// value. Above 0 while something is due, 0 when it is paid, below 0 when
+// overpaid. What the settlements list shows as due, what a hand-over fills
+// and what decides whether a document is still offered for settling.
+platform::Money Pozostalo(platform::Money wartosc, platform::Money zaplacono);
+// The same in SQL over two expressions already in whole grosze (GroszeSql of
+// a column, or a column filled from it); NULL counts as 0.
+QString PozostaloSql(const QString &wartoscGrosze, const QString &zaplaconoGrosze);
 
 // A save about to pay a settled document more than is left to pay on it.
 struct Nadplata {

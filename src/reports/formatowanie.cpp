@@ -131,10 +131,7 @@ std::optional<Money> kwota(const QVariant &v)
 // "#0.00": two decimals, no thousands separator, a decimal comma.
 QString kwotaProsta(const Money &m)
 {
-    const qint64 grosze = m.raw() >= 0 ? (m.raw() + 50) / 100 : -((-m.raw() + 50) / 100);
-    const qint64 a = grosze < 0 ? -grosze : grosze;
-    return QStringLiteral("%1%2,%3").arg(grosze < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10,
-                                                                                                      QLatin1Char('0'));
+    return m.format().remove(QLatin1Char(' '));
 }
 
 // ---- the cash document ---------------------------------------------------------

@@ -99,13 +99,13 @@ QString KwotaSlownieGrupa(QStringView jednosci, QStringView dziesiatki, QStringV
 
 QString KwotaSlownie(platform::Money kwota, const QString &waluta)
 {
-    // Whole hundredths by the rule of the printed figure (Money::format):
-    // halves away from zero, so 1,125 reads "1,13" and "jeden 13/100", and
-    // 1,995 reads as 2 złote and 0/100, never as 1 and 100/100. The rounded
-    // value always fits (the extremes of the range round toward zero); its
-    // magnitude is taken unsigned, so that even the most negative amount
-    // has one.
-    const std::int64_t raw = kwota.roundHalfAwayFromZero2().raw();
+    // Whole hundredths by the one rule of grosze (Money::roundHalfEven2,
+    // by which the printed figure rounds too): halves to the even grosz, so
+    // 1,125 reads "1,12" and "jeden 12/100", and 1,995 reads as 2 złote and
+    // 0/100, never as 1 and 100/100. The rounded value always fits (the
+    // extremes of the range round toward zero); its magnitude is taken
+    // unsigned, so that even the most negative amount has one.
+    const std::int64_t raw = kwota.roundHalfEven2().raw();
     const bool ujemna = raw < 0;
     const std::uint64_t modul = ujemna ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
     const std::uint64_t setne = modul / 100;

@@ -115,6 +115,10 @@ struct Przelew {
     qint32 rejestrPoprawiany = 0;
     core::WersjaWiersza wersja;
     bool zmieniony = true;
+    // The user has already said to save it, answering the editor's
+    // replacement question Tak: a correction's own question is not asked
+    // again.
+    bool zapisUzgodniony = false;
 
     QString numer;                  // txtNumer
     bool numerTylkoDoOdczytu = false;   // the number box shows a proposal the user cannot edit

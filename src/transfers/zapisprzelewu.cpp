@@ -467,7 +467,8 @@ void ZapiszPrzelew(Database &db, const Przelew &p, const RejestrPrzelewow &rejes
                 return odmow(core::MessageBox::Warning, KomunikatZamknietyDokument(p.numerPoprawiany));
             if (p.numer != p.numerPoprawiany && odczytajZapisany(db, rejestr.id, p.numer))
                 return odmow(core::MessageBox::Information, KomunikatNumerZajety(p.numer), Wynik::PoleNumer);
-            if (!rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieZapiszAktualna(p.numerPoprawiany), true)) {
+            if (!p.zapisUzgodniony
+                && !rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieZapiszAktualna(p.numerPoprawiany), true)) {
                 wynik.stan = Wynik::Rezygnacja;
                 return;
             }

@@ -45,44 +45,56 @@ ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool p
     ZapytanieZrodla z;
     z.params << rejestr;
     QString sql;
+    // What is left to pay and whether a new transfer may still be made for
+    // the document, by the rule every list of settled documents follows.
+    const auto doZaplaty = [](const QString &wartosc, const QString &zaplacono) {
+        return cash::PozostaloSql(cash::GroszeSql(wartosc), cash::GroszeSql(zaplacono));
+    };
+    // A purchase or a bill of a negative value is the supplier's or the
+    // person's to pay back, never one a transfer pays.
+    const auto niezaplacony = [&doZaplaty](const QString &wartosc, const QString &zaplacono) {
+        return QStringLiteral(" AND (%2 IS NULL OR %1 > 0)").arg(doZaplaty(wartosc, zaplacono), zaplacono);
+    };
+    const auto dodatni = [](const QString &wartosc) {
+        return QStringLiteral(" AND %1 >= 0").arg(cash::GroszeSql(wartosc));
+    };
     if (rodzaj == kZrodloSprzedaz) {
-        const QString brutto = cash::GroszeSql(QStringLiteral("fadok.WartBrutto"));
-        // The refund still due, as a positive amount: what was paid back
-        // (below zero) less the correction's value.
-        sql = QStringLiteral("SELECT fadok.Numer, fadok.Numer, ifnull(fadok.Zaplacono, 0) - %1, swkon.Symbol "
-                             "FROM fadok, swkon WHERE fadok.Indkon = swkon.Indkon AND fadok.Indrsp = ? AND %1 < 0")
-                  .arg(brutto);
-        // Unpaid as every other document: no paid amount recorded, or one
-        // below the value (a correction of -50,00 with 0,00 paid is not).
+        const QString brutto = QStringLiteral("fadok.WartBrutto");
+        const QString zaplacono = QStringLiteral("fadok.Zaplacono");
+        // A correction's refund still due, as a positive amount: what was
+        // paid back (below zero) less its value.
+        sql = QStringLiteral("SELECT fadok.Numer, fadok.Numer, %1, swkon.Symbol FROM fadok, swkon WHERE "
+                             "fadok.Indkon = swkon.Indkon AND fadok.Indrsp = ? AND %2 < 0")
+                  .arg(doZaplaty(brutto, zaplacono), cash::GroszeSql(brutto));
         if (!poprawa)
-            sql += QStringLiteral(" AND (fadok.Zaplacono IS NULL OR fadok.Zaplacono < %1)").arg(brutto);
+            sql += niezaplacony(brutto, zaplacono);
         if (indkon > 0) {
             sql += QStringLiteral(" AND swkon.Indkon = ?");
             z.params << indkon;
         }
         sql += QStringLiteral(" ORDER BY fadok.rok, fadok.miesiac, Val(fadok.Numer), fadok.Numer");
     } else if (rodzaj == kZrodloZakupy) {
-        sql = QStringLiteral("SELECT zadok.Numer, zadok.Numdok, %1 - ifnull(zadok.Zaplacono, 0), swkon.Symbol "
-                             "FROM zadok, swkon WHERE zadok.Indkon = swkon.Indkon AND zadok.Indrza = ?")
-                  .arg(cash::GroszeSql(QStringLiteral("zadok.WartBrutto")));
+        const QString brutto = QStringLiteral("zadok.WartBrutto");
+        const QString zaplacono = QStringLiteral("zadok.Zaplacono");
+        sql = QStringLiteral("SELECT zadok.Numer, zadok.Numdok, %1, swkon.Symbol FROM zadok, swkon WHERE "
+                             "zadok.Indkon = swkon.Indkon AND zadok.Indrza = ?")
+                  .arg(doZaplaty(brutto, zaplacono));
         if (!poprawa)
-            sql += QStringLiteral(" AND (zadok.Zaplacono IS NULL OR %1 < %2)")
-                       .arg(cash::GroszeSql(QStringLiteral("zadok.Zaplacono")),
-                            cash::GroszeSql(QStringLiteral("zadok.WartBrutto")));
+            sql += niezaplacony(brutto, zaplacono) + dodatni(brutto);
         if (indkon > 0) {
             sql += QStringLiteral(" AND swkon.Indkon = ?");
             z.params << indkon;
         }
         sql += QStringLiteral(" ORDER BY zadok.rok, zadok.miesiac, Val(zadok.Numer), zadok.Numer");
     } else if (rodzaj == kZrodloUmowy) {
-        sql = QStringLiteral("SELECT umrch.Numer, umrch.Numer, %1 - ifnull(umrch.Zaplacono, 0), swbio.Nazwisko "
-                             "FROM umrch, umumo, swbio WHERE umrch.Indrum = umumo.Indrum AND umrch.Numumo = "
-                             "umumo.Numer AND umumo.Indbio = swbio.Indbio AND umrch.Indrum = ?")
-                  .arg(cash::GroszeSql(QStringLiteral("umrch.WartNetto")));
+        const QString netto = QStringLiteral("umrch.WartNetto");
+        const QString zaplacono = QStringLiteral("umrch.Zaplacono");
+        sql = QStringLiteral("SELECT umrch.Numer, umrch.Numer, %1, swbio.Nazwisko FROM umrch, umumo, swbio WHERE "
+                             "umrch.Indrum = umumo.Indrum AND umrch.Numumo = umumo.Numer AND umumo.Indbio = "
+                             "swbio.Indbio AND umrch.Indrum = ?")
+                  .arg(doZaplaty(netto, zaplacono));
         if (!poprawa)
-            sql += QStringLiteral(" AND (umrch.Zaplacono IS NULL OR %1 < %2)")
-                       .arg(cash::GroszeSql(QStringLiteral("umrch.Zaplacono")),
-                            cash::GroszeSql(QStringLiteral("umrch.WartNetto")));
+            sql += niezaplacony(netto, zaplacono) + dodatni(netto);
         if (indbio > 0) {
             sql += QStringLiteral(" AND swbio.Indbio = ?");
             z.params << indbio;
@@ -120,12 +132,12 @@ QString dzien(const QVariant &v)
     return v.toDate().toString(QLatin1StringView(platform::kShortDateFormat));
 }
 
-// What is still due, as the document lists show it: the value rounded to
-// grosze less the paid amount.
+// What is still due, as the document lists show it (for a sales
+// correction the refund still due, above zero while unpaid).
 Money doZaplaty(const RecordSet &rs)
 {
-    return cash::Grosze(Money::fromRaw(rs.integer(QStringLiteral("Wartosc"))))
-        - Money::fromRaw(rs.integer(QStringLiteral("Zaplacono")));
+    return cash::Pozostalo(Money::fromRaw(rs.integer(QStringLiteral("Wartosc"))),
+                           Money::fromRaw(rs.integer(QStringLiteral("Zaplacono"))));
 }
 
 } // namespace
@@ -146,10 +158,7 @@ std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &
             {rejestr, numer});
         if (rs.isEmpty())
             return std::nullopt;
-        // A sales correction is paid back: the refund still due is what
-        // its value (below zero) lacks of what was paid back.
-        const Money due = doZaplaty(rs);
-        d.kwota = spr ? -due : due;
+        d.kwota = doZaplaty(rs);
         d.indkon = qint32(rs.integer(QStringLiteral("Indkon")));
         d.nazwa = rs.text(QStringLiteral("Nazkon"));
         d.adres = rs.text(QStringLiteral("Adrkon"));

@@ -42,15 +42,15 @@ struct ZapytanieZrodla {
     QVariantList params;
 };
 // The documents of register `rejestr` of the kind that a new transfer may
-// be made for (unpaid ones: no paid amount recorded, or one below the value
-// rounded to grosze, so a sales correction with 0 paid is not among them;
-// every sales correction of the register while `poprawa`), restricted to
-// the contractor `indkon`
-// (sales, purchases) or the person `indbio` (contract bills) when above 0,
-// in the document order. Columns: Numer, the shown number, the amount still
-// due (ten-thousandths; for a sales correction the refund still due, paid
-// back less the value, above zero while unpaid), the contractor's symbol or
-// the person's surname. Values are rounded to grosze as cash::GroszeSql.
+// be made for (unpaid ones: no paid amount recorded, or something left to
+// pay by cash::Pozostalo, so a correction paid back in part is among them
+// and one paid back in full is not; a purchase or bill of a negative value
+// never; every sales correction of the register while `poprawa`), restricted to the contractor `indkon` (sales,
+// purchases) or the person `indbio` (contract bills) when above 0, in the
+// document order. Columns: Numer, the shown number, the amount still due
+// (ten-thousandths, whole grosze: cash::PozostaloSql, for a sales
+// correction the refund still due, above zero while unpaid), the
+// contractor's symbol or the person's surname.
 ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool poprawa, qint32 indkon,
                                    qint32 indbio);
 
@@ -65,8 +65,8 @@ std::vector<ZrodloWpis> ZrodloDokumenty(platform::db::Database &db, const QStrin
 
 // What the chosen document fills in the transfer.
 struct ZrodloDokument {
-    Money kwota;          // still due, value less paid, rounded to grosze (cash::Grosze); for a
-                          // sales correction the refund still due, paid back less the value
+    Money kwota;          // still due (cash::Pozostalo); for a sales correction the refund
+                          // still due, paid back less the value
     qint32 indkon = 0;    // the document's contractor (SPR, ZAK)
     qint32 indbio = 0;    // the contract's person (RUM)
     QString nazwa;        // payee name and address: the contractor's or person's

@@ -112,7 +112,7 @@ void dokumenty(BankOkna &b)
         "INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, rok, miesiac, "
         "Datawyst) VALUES (3, 'F1', 'FV', 1, 'Alfa sp. z o.o.', 'Kraków', 1230000, NULL, 2016, 3, '2016-03-02'), "
         "(3, 'F2', 'FV', 1, 'Alfa sp. z o.o.', 'Kraków', 1000000, 1000000, 2016, 3, '2016-03-03'), "
-        "(3, 'K1', 'FK', 1, 'Alfa sp. z o.o.', 'Kraków', -200000, 0, 2016, 3, '2016-03-04')"));
+        "(3, 'K1', 'FK', 1, 'Alfa sp. z o.o.', 'Kraków', -200000, -200000, 2016, 3, '2016-03-04')"));
     b.db().execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, Nazwa) VALUES (3, 'F1', 1, ?)"),
                    {QString(250, QLatin1Char('x'))});
 }
@@ -138,6 +138,7 @@ private slots:
     void niedodanaPoRezygnacji();
     void niedodanaPrzyWyjsciu();
     void rozliczenieNowe();
+    void rozliczanyZaplaconyWMiedzyczasie();
     void rozliczeniePoprawa();
     void przekazanieZRozrachunkow();
     void rsBank();
@@ -745,11 +746,38 @@ void TestDokBadok::niedodanaPrzyWyjsciu()
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 0);
 }
 
+// A document chosen from a list read before another user paid it in full:
+// the line tells so, keeps no figure of it and reads the list again, as
+// the cash document does for a document gone.
+void TestDokBadok::rozliczanyZaplaconyWMiedzyczasie()
+{
+    BankOkna b;
+    dokumenty(b);
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->txtData->setDate(d1503);
+    w->cmdPozNowa->click();
+    dokBAPOZ *p = pozycja(w);
+    wybierz(p->cmbRodzaj, QStringLiteral("Przychód"));
+    wybierz(p->cmbZRodzaj, QStringLiteral("Sprzedaż"));
+    wybierz(p->cmbZRejestr, QStringLiteral("Sprzedaż"));
+    QCOMPARE(p->cmbZNumer->entryCount(), 1);
+    b.db().execute(QStringLiteral("UPDATE fadok SET Zaplacono = WartBrutto WHERE Numer = 'F1'"));
+    p->cmbZNumer->setValue(QStringLiteral("F1"));
+    QCOMPARE(b.rozmowa.komunikaty.size(), 1);
+    QVERIFY(b.rozmowa.komunikaty[0].contains(QStringLiteral("rozliczony")));
+    QVERIFY(p->cmbZNumer->value().isNull());
+    QCOMPARE(p->cmbZNumer->entryCount(), 0);
+    QCOMPARE(kwota(p->txtKwota), QStringLiteral("-"));
+    QCOMPARE(p->pozIndkon, 0);
+    QVERIFY(p->txtNazkon->text().isEmpty());
+    QVERIFY(p->txtDotyczy->currentText().isEmpty());
+}
+
 // An inflow settles only sales documents of positive value; a new line
 // lists only those not paid in full, never one whose contractor is gone; a
 // document without a recorded paid amount fills its whole value; the title
 // is cut to 255 characters; an outflow lists the negative sales document
-// without a recorded paid amount (not K1, 0,00 paid) with its amount
+// without a recorded paid amount (not K1, paid back in full) with its amount
 // without sign; choosing the kind "(brak)" again clears the line.
 void TestDokBadok::rozliczenieNowe()
 {

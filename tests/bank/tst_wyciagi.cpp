@@ -266,6 +266,7 @@ void TestWyciagi::odmowy_data()
     QTest::newRow("kwota zero") << "zero" << bank::KomunikatKwotaPozycji(2) << int(W::PolePozycje) << 2;
     QTest::newRow("kwota ujemna") << "ujemna" << bank::KomunikatKwotaPozycji(2) << int(W::PolePozycje) << 2;
     QTest::newRow("kwota pusta") << "pusta" << bank::KomunikatKwotaPozycji(2) << int(W::PolePozycje) << 2;
+    QTest::newRow("ułamek grosza") << "ulamek" << bank::KomunikatKwotaPozycjiGrosze(2) << int(W::PolePozycje) << 2;
     QTest::newRow("bez operacji") << "operacja" << bank::KomunikatOperacjaPozycji(2) << int(W::PolePozycje) << 2;
     QTest::newRow("rodzaj bez dokumentu") << "bez dokumentu" << bank::KomunikatDokumentPozycji(2)
                                           << int(W::PolePozycje) << 2;
@@ -306,6 +307,8 @@ void TestWyciagi::odmowy()
         druga.kwota = -zl(5);
     else if (przypadek == "pusta")
         druga.kwota.reset();
+    else if (przypadek == "ulamek")
+        druga.kwota = Money::fromRaw(50050);
     else if (przypadek == "operacja")
         druga.indopb = QVariant();
     else if (przypadek == "bez dokumentu")
@@ -317,8 +320,8 @@ void TestWyciagi::odmowy()
     else if (przypadek == "przychod zakup")
         druga = Bank::linia(true, zl(5), cash::kZakup, 4, QStringLiteral("ZK/1"));
     else if (przypadek == "zakres")
-        w.pozycje = {Bank::linia(true, Money::fromRaw(std::numeric_limits<qint64>::max() / 2 + 1)),
-                     Bank::linia(true, Money::fromRaw(std::numeric_limits<qint64>::max() / 2 + 1))};
+        w.pozycje = {Bank::linia(true, Money::fromGrosze(std::numeric_limits<qint64>::max() / 200 + 1)),
+                     Bank::linia(true, Money::fromGrosze(std::numeric_limits<qint64>::max() / 200 + 1))};
     else if (przypadek == "nieczytelne") {
         core::BaseParSave(b.db(), QStringLiteral("UPRADswrba"), QString::number(b.rejestr.id) + QStringLiteral("p,"));
         ParametrNieczytelny(b.db(), QStringLiteral("UPRADswrba"));

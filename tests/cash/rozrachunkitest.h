@@ -8,7 +8,7 @@
 //   sales  F1  1 230,00, never paid, issued 1.03.2024 + 14 days
 //          F2    100,00, paid in full, issued 20.02.2024 + 14 days (leap year)
 //          K1   -200,00, a correction, never paid, issued 18.03.2024 + 14 days
-//          F3     10,005, paid 10,00 (paid once rounded to grosze)
+//          F3     10,005, paid 10,00 (paid: 10,005 is 10,00 in whole grosze)
 //          F4     50,00, paid 60,00 (overpaid)
 //          PF   a pro-forma; KR a document whose first item is a correction (never listed)
 //  purchase Z1   500,00, paid 200,00, due 10.03.2024, supplier's number "FV/O'Brien/1", no payment method

@@ -49,7 +49,7 @@ dokKADOK *nowyEdytor(QWidget *lista = nullptr)
 // Sales register 3 with one positive and one negative document of
 // contractor 1.
 // Sales register 3: an invoice F1 and a correction K1 of contractor 1,
-// none paid; a correction K2 with 0,00 paid, which is not due; an invoice
+// none paid; a correction K2 paid back in full, which is not due; an invoice
 // F3 and a correction K3 of contractor 99, whose row is gone.
 void sprzedaz(platform::db::Database &db)
 {
@@ -62,7 +62,7 @@ void sprzedaz(platform::db::Database &db)
                               "'2024-05-02'), (3, 'F3', 'FV', 99, 'Dawny', '', 200000, 2024, 5, '2024-05-03'), "
                               "(3, 'K3', 'FK', 99, 'Dawny', '', -200000, 2024, 5, '2024-05-03')"));
     db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, "
-                              "rok, miesiac, Datawyst) VALUES (3, 'K2', 'FK', 1, 'Alfa sp. z o.o.', 'Kraków', -500000, 0, "
+                              "rok, miesiac, Datawyst) VALUES (3, 'K2', 'FK', 1, 'Alfa sp. z o.o.', 'Kraków', -500000, -500000, "
                               "2024, 5, '2024-05-02')"));
 }
 
@@ -251,7 +251,7 @@ void TestDokKadok::ramkaRozliczen()
 }
 
 // The hand-over's order: kind, register, document; the payout lists only
-// the correction still due (not the one with 0,00 paid, nor the one whose
+// the correction still due (not the one paid back in full, nor the one whose
 // contractor is gone); the negative sales document is paid out with its
 // amount without the sign, and its paid amount after the save is signed.
 void TestDokKadok::rozliczenieWKolejnosciPrzekazania()

@@ -172,7 +172,7 @@ void TestKarKaroz::sumy()
         return platform::Money::fromRaw(r.e.db().scalar(sql).toLongLong()).format();
     };
     const QString sprzedaz = kwota(QStringLiteral(
-        "SELECT sum(fadok.WartBrutto) FROM fadok, fapoz, swkon, swfpl WHERE fadok.Indrsp = fapoz.indrsp AND "
+        "SELECT sum(Grosze(fadok.WartBrutto)) FROM fadok, fapoz, swkon, swfpl WHERE fadok.Indrsp = fapoz.indrsp AND "
         "fadok.numer = fapoz.Numer AND fapoz.Pozycja = 1 AND fapoz.wskkor = 0 AND fadok.Indkon = swkon.Indkon AND "
         "fadok.Indfpl = swfpl.Indfpl AND fadok.Inddok <> 'FPRO'"));
     const QString zobowiazania = kwota(QStringLiteral(
@@ -180,7 +180,8 @@ void TestKarKaroz::sumy()
         "umrch, umumo, swbio, swfpl WHERE umrch.Indrum = umumo.Indrum AND umrch.Numumo = umumo.Numer AND "
         "umumo.Indbio = swbio.Indbio AND umrch.Indfpl = swfpl.Indfpl)"));
     QCOMPARE(komorka(cash::KolRozPrzychod), sprzedaz);
-    QCOMPARE(sprzedaz, QStringLiteral("1 190,01"));
+    // The sum of the figures shown: 10,005 counts as the 10,00 its row shows.
+    QCOMPARE(sprzedaz, QStringLiteral("1 190,00"));
     QCOMPARE(komorka(cash::KolRozRozchod), zobowiazania);
     w.cmbRodzaj->setValue(QStringLiteral("ZAK"));
     QCOMPARE(komorka(cash::KolRozPrzychod), QStringLiteral("0,00"));

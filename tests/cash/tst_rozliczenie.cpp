@@ -3,8 +3,10 @@
 // what choosing one presets, and a negative sales document paid out.
 
 #include "cash/rozliczenie.h"
+#include "cash/rozrachunki.h"
 #include "cash/zaplacono.h"
 #include "kasatest.h"
+#include "transfers/zrodlo.h"
 
 namespace {
 
@@ -55,6 +57,64 @@ void dokumentyInnychProgramow(platform::db::Database &db)
                               "'2024-05-06')"));
 }
 
+// One document of another program stored as it stands (a value and a paid
+// amount of ten-thousandths, four decimals as the other programs keep
+// them), with what the settlements list joins it to: a first item and a
+// payment method for a sales document, a contract and a person for a bill.
+void dokumentCzterechMiejsc(platform::db::Database &db, const QString &rodzaj, const QString &numer, qint64 wartosc,
+                            const QVariant &zaplacono)
+{
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO swfpl (Indfpl, Nazwa) VALUES (1, 'Gotówka')"));
+    const QVariant zap = zaplacono.isValid() ? zaplacono : QVariant();
+    if (rodzaj == cash::kSprzedaz) {
+        db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, "
+                                  "Zaplacono, rok, miesiac, Datawyst, Terdni, Indfpl, Indoso, Wskzam) VALUES (3, ?, "
+                                  "'FV', 1, 'Alfa', '', ?, ?, 2024, 5, '2024-05-03', 7, 1, 'AD', 0)"),
+                   {numer, wartosc, zap});
+        db.execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, Nazwa, wskkor) VALUES (3, ?, 1, "
+                                  "'Towar', 0)"),
+                   {numer});
+    } else if (rodzaj == cash::kZakup) {
+        db.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Indkon, Nazkon, WartBrutto, "
+                                  "Zaplacono, rok, miesiac, Data, Datawyst, TerPlat, Dotyczy, Indoso, Wskzam) VALUES "
+                                  "(4, ?, ?, 'FZ', 2, 'Beta', ?, ?, 2024, 5, '2024-05-02', '2024-05-02', '2024-05-09', "
+                                  "'Materiały', 'AD', 0)"),
+                   {numer, numer, wartosc, zap});
+    } else {
+        db.execute(QStringLiteral("INSERT INTO umrch (Indrum, Numer, Numumo, Inddok, WartNetto, Zaplacono, rok, "
+                                  "miesiac, Data, Dniplat, Indfpl, Indoso, wskzam) VALUES (5, ?, 'U1', 'RU', ?, ?, "
+                                  "2024, 5, '2024-05-04', 7, 1, 'AD', 0)"),
+                   {numer, wartosc, zap});
+    }
+}
+
+// The row of the settlements list over every period: the due as the list
+// shows it and the state it is listed under ("NW" unpaid, "ZA" paid, ""
+// neither).
+QString wierszListy(platform::db::Database &db, const QString &rodzaj, const QString &numer)
+{
+    cash::RozrachunkiFiltry f;
+    f.programy = {true, true, true, true};
+    f.dzis = QDate(2024, 5, 20);
+    cash::RozrachunkiWypelnij(db, f);
+    QString stan;
+    for (const char *s : {"NW", "ZA"}) {
+        f.stan = QString::fromLatin1(s);
+        const forms::grid::ListQuery q = cash::RozrachunkiZapytanie(f);
+        QVariantList p = q.whereParams();
+        p << rodzaj << numer;
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM temp.karoz_lista") + q.whereClause()
+                          + QStringLiteral(" AND Rodzaj = ? AND Numer = ?"),
+                      p)
+                .toLongLong()
+            > 0)
+            stan = f.stan;
+    }
+    const QVariant due =
+        db.scalar(QStringLiteral("SELECT DoZaplaty FROM temp.karoz_lista WHERE Rodzaj = ? AND Numer = ?"), {rodzaj, numer});
+    return Money::fromRaw(due.toLongLong()).format() + u' ' + stan;
+}
+
 } // namespace
 
 class TestRozliczenie : public QObject {
@@ -67,6 +127,9 @@ private slots:
     void dokumenty();
     void odczyt();
     void ujemnaSprzedazWyplacona();
+    void jedenGrosz_data();
+    void jedenGrosz();
+    void ulamekGroszaOdrzucony();
 };
 
 void TestRozliczenie::rodzaje_data()
@@ -121,10 +184,10 @@ void TestRozliczenie::dokumenty_data()
     QTest::newRow("poprawiany KP") << "SPR" << qint64(3) << "KP" << false << qint64(0)
                                    << QStringList{"F/2  60,00  [ALFA]", "F/10  123,46  [ALFA]", "F/9  0,00  [BETA]"};
     QTest::newRow("kontrahent") << "SPR" << qint64(3) << "KP" << false << qint64(2) << QStringList{"F/9  0,00  [BETA]"};
-    // A correction with no paid amount recorded is due; one with 0,00 paid
-    // is not below its value, so only an edited payout lists it.
+    // A correction is due by its absolute value, as the settlements list
+    // shows it: with no paid amount recorded, and with 0,00 paid back.
     QTest::newRow("KW: ujemna sprzedaz") << "SPR" << qint64(3) << "KW" << true << qint64(0)
-                                         << QStringList{"K/1  30,00  [ALFA]"};
+                                         << QStringList{"K/1  30,00  [ALFA]", "K/2  50,00  [BETA]"};
     QTest::newRow("poprawiany KW: ujemna sprzedaz") << "SPR" << qint64(3) << "KW" << false << qint64(0)
                                                     << QStringList{"K/1  30,00  [ALFA]", "K/2  50,00  [BETA]"};
     QTest::newRow("zakup: numer dostawcy") << "ZAK" << qint64(4) << "KW" << true << qint64(0)
@@ -201,7 +264,113 @@ void TestRozliczenie::ujemnaSprzedazWyplacona()
     kw.zNumer = QStringLiteral("K/1");
     QCOMPARE(k.zapisz(kw).stan, cash::ZapisDokumentuWynik::Zapisany);
     QCOMPARE(k.ile(QStringLiteral("SELECT Zaplacono FROM fadok WHERE Numer = 'K/1'")), -300000);
-    QVERIFY(cash::RozliczenieDokumenty(k.db(), cash::kSprzedaz, 3, cash::kKW, true, 0).empty());
+    QCOMPARE(teksty(cash::RozliczenieDokumenty(k.db(), cash::kSprzedaz, 3, cash::kKW, true, 0)),
+             QStringList{"K/2  50,00  [BETA]"});
+}
+
+// One rule of whole grosze (halves to the even grosz) from an amount stored
+// with four decimals to every figure taken from it: what the settlements
+// list shows as due, what each hand-over fills (the cash document's and the
+// statement line's settlement, the transfer's source document) and what
+// their combo entries show are one figure; the cash document saved with it
+// holds whole grosze, and afterwards the row shows nothing due and is paid.
+void TestRozliczenie::jedenGrosz_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<qint64>("wartosc");
+    QTest::addColumn<QVariant>("zaplacono");  // as another program recorded it
+    QTest::addColumn<qint64>("czesc");        // paid before by a cash document settling it
+    QTest::addColumn<QString>("kasowy");      // KP or KW
+    QTest::addColumn<bool>("przelewem");      // a transfer's source document too
+    QTest::addColumn<QString>("pokazane");    // the due, shown and filled
+    const QVariant brak;
+    QTest::newRow("sprzedaż 100,0050") << "SPR" << "H/1" << qint64(1000050) << brak << qint64(0) << "KP" << false
+                                       << "100,00";
+    QTest::newRow("sprzedaż 100,0150") << "SPR" << "H/2" << qint64(1000150) << brak << qint64(0) << "KP" << false
+                                       << "100,02";
+    QTest::newRow("korekta -123,4450") << "SPR" << "H/3" << qint64(-1234450) << brak << qint64(0) << "KW" << true
+                                       << "123,44";
+    QTest::newRow("zakup 55,5450") << "ZAK" << "HZ1" << qint64(555450) << brak << qint64(0) << "KW" << true << "55,54";
+    QTest::newRow("umowa 77,7750") << "RUM" << "HR1" << qint64(777750) << brak << qint64(0) << "KW" << true << "77,78";
+    QTest::newRow("zakup 100,0250, zapłacono 0,0050")
+        << "ZAK" << "HZ2" << qint64(1000250) << QVariant(qint64(50)) << qint64(0) << "KW" << true << "100,02";
+    QTest::newRow("umowa 100,0050 zapłacona w części") << "RUM" << "HR2" << qint64(1000050) << brak
+                                                       << qint64(400000) << "KW" << true << "60,00";
+    QTest::newRow("korekta -50,00 zwrócona w części") << "SPR" << "H/5" << qint64(-500000) << brak << qint64(200000)
+                                                      << "KW" << true << "30,00";
+    QTest::newRow("korekta z zapisanym zerem") << "SPR" << "H/6" << qint64(-500000) << QVariant(qint64(0))
+                                               << qint64(0) << "KW" << true << "50,00";
+}
+
+void TestRozliczenie::jedenGrosz()
+{
+    QFETCH(QString, rodzaj);
+    QFETCH(QString, numer);
+    QFETCH(qint64, wartosc);
+    QFETCH(QVariant, zaplacono);
+    QFETCH(qint64, czesc);
+    QFETCH(QString, kasowy);
+    QFETCH(bool, przelewem);
+    QFETCH(QString, pokazane);
+    Kasa k;
+    dokumentyInnychProgramow(k.db());
+    dokumentCzterechMiejsc(k.db(), rodzaj, numer, wartosc, zaplacono);
+    const qint64 rejestr = rodzaj == cash::kSprzedaz ? 3 : rodzaj == cash::kZakup ? 4 : 5;
+    const auto rozliczajacy = [&](const QString &nr, Money kwota) {
+        cash::DokumentKasowy kd = Kasa::dokument(nr, QDate(2024, 5, 6), kwota, zl(1000), kasowy);
+        kd.zRodzaj = rodzaj;
+        kd.zRejestr = rejestr;
+        kd.zNumer = numer;
+        return k.zapisz(kd).stan;
+    };
+    k.dodaj(QStringLiteral("1"), QDate(2024, 5, 1), zl(1000));
+    if (czesc)
+        QCOMPARE(rozliczajacy(QStringLiteral("2"), Money::fromRaw(czesc)), cash::ZapisDokumentuWynik::Zapisany);
+
+    QCOMPARE(wierszListy(k.db(), rodzaj, numer), pokazane + QStringLiteral(" NW"));
+    // The cash document's and the statement line's hand-over, and its entry.
+    const std::optional<cash::RozliczanyDokument> d = cash::RozliczenieOdczyt(k.db(), rodzaj, rejestr, numer, true);
+    QVERIFY(d);
+    QCOMPARE(d->doZaplaty.format(), pokazane);
+    QStringList wpisyKasy;
+    for (const QString &t : teksty(cash::RozliczenieDokumenty(k.db(), rodzaj, rejestr, kasowy, true, 0)))
+        if (t.startsWith(numer + QStringLiteral("  ")))
+            wpisyKasy << t.section(QStringLiteral("  "), 1, 1);
+    QCOMPARE(wpisyKasy, QStringList{pokazane});
+    // The transfer's.
+    if (przelewem) {
+        const std::optional<transfers::ZrodloDokument> z =
+            transfers::ZrodloDokumentOdczyt(k.db(), rodzaj, rejestr, numer);
+        QVERIFY(z);
+        QCOMPARE(z->kwota.format(), pokazane);
+        QStringList wpisy;
+        for (const transfers::ZrodloWpis &w : transfers::ZrodloDokumenty(k.db(), rodzaj, rejestr, false, 0, 0))
+            if (w.numer == numer)
+                wpisy << w.tekst.section(QStringLiteral("  "), 1, 1);
+        QCOMPARE(wpisy, QStringList{pokazane});
+    }
+
+    // Saved as filled: whole grosze stored, the row paid with nothing due.
+    QCOMPARE(rozliczajacy(QStringLiteral("3"), d->doZaplaty), cash::ZapisDokumentuWynik::Zapisany);
+    const platform::db::RecordSet zapisany = k.db().snapshot(
+        QStringLiteral("SELECT ifnull(Ma, Wn), SaldoKonc FROM kadok WHERE Indrka = ? AND Numer = '3'"), {k.rejestr.id});
+    QCOMPARE(Money::fromRaw(zapisany.value(0).toLongLong()).format(), pokazane);
+    QCOMPARE(zapisany.value(0).toLongLong() % 100, 0);
+    QCOMPARE(zapisany.value(1).toLongLong() % 100, 0);
+    QCOMPARE(wierszListy(k.db(), rodzaj, numer), QStringLiteral("0,00 ZA"));
+    QVERIFY(!cash::RozliczenieOdczyt(k.db(), rodzaj, rejestr, numer, true));
+}
+
+// A cash document never holds a fraction of a grosz: a save handed one
+// refuses it and writes nothing.
+void TestRozliczenie::ulamekGroszaOdrzucony()
+{
+    Kasa k;
+    QCOMPARE(k.zapisz(Kasa::dokument(QStringLiteral("1"), QDate(2024, 5, 1), Money::fromRaw(1000050))).stan,
+             cash::ZapisDokumentuWynik::Odrzucony);
+    QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::kKwotaPelneGrosze});
+    QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRozliczenie)

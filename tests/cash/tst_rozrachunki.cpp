@@ -196,8 +196,9 @@ void TestRozrachunki::terminy()
     QCOMPARE(::lista(env.db(), f), QStringList{"ZAK:Z1"});
 }
 
-// What is still to pay: never Null, a correction's without its sign, the
-// small remainder of an amount with more than two decimals.
+// What is still to pay: never Null, a correction's without its sign; the
+// amounts as they are shown, in whole grosze (10,0050 as 10,00, nothing
+// left when 10,00 is paid).
 void TestRozrachunki::doZaplaty()
 {
     TestEnv env;
@@ -213,7 +214,7 @@ void TestRozrachunki::doZaplaty()
                         r.at(3).isNull() ? QStringLiteral("-") : r.at(3).toString(),
                         r.at(4).isNull() ? QStringLiteral("-") : r.at(4).toString(), r.at(5).toString());
     QCOMPARE(out, (QStringList{"F1 12300000 - - 12300000 Przelew", "F2 1000000 - 1000000 0 Przelew",
-                               "F3 100050 - 100000 50 Przelew", "F4 500000 - 600000 -100000 Przelew",
+                               "F3 100000 - 100000 0 Przelew", "F4 500000 - 600000 -100000 Przelew",
                                "K1 -2000000 - - 2000000 Przelew", "R1 - 3000000 - 3000000 Przelew",
                                "Z1 - 5000000 2000000 3000000 "}));
 }
@@ -236,6 +237,10 @@ void TestRozrachunki::zaokraglenie_data()
     QTest::newRow("korekta nigdy nie zapłacona") << QVariant(-100) << QVariant() << "NW";
     QTest::newRow("zero, nigdy nie zapłacony") << QVariant(0) << QVariant() << "ZA";
     QTest::newRow("bez wartości") << QVariant() << QVariant() << "";
+    // A paid amount with a fraction of a grosz counts as it is shown.
+    QTest::newRow("zapłacono pół grosza") << QVariant(1000250) << QVariant(50) << "NW";
+    QTest::newRow("zapłacono z ułamkiem, w całości") << QVariant(1000150) << QVariant(1000250) << "ZA";
+    QTest::newRow("zapłacono prawie wszystko") << QVariant(1000150) << QVariant(1000049) << "NW";
 }
 
 void TestRozrachunki::zaokraglenie()

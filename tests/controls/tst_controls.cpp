@@ -23,6 +23,7 @@
 #include <QtTest>
 #include <stdexcept>
 #include <memory>
+#include <tuple>
 
 using namespace platform::controls;
 using platform::Money;
@@ -604,10 +605,17 @@ void TstControls::numberByProgram()
     QCOMPARE(box.text(), QString());
     QVERIFY(!box.isDataChanged());
 
-    // An exact value beyond the shown places is kept exactly.
-    box.setMoney(Money::fromRaw(12345));
-    QCOMPARE(box.text(), QStringLiteral("1,23"));
-    QCOMPARE(box.value().value<Money>().raw(), 12345);
+    // A value beyond the shown places is held as it is shown, an exact half
+    // to the even place: what is read back and saved is the figure on the
+    // screen.
+    using Wiersz = std::tuple<qint64, const char *, qint64>;
+    for (const auto &[raw, tekst, trzymana] : {Wiersz{12345, "1,23", 12300}, Wiersz{2501250, "250,12", 2501200},
+                                               Wiersz{2501350, "250,14", 2501400},
+                                               Wiersz{-1000050, "-100,00", -1000000}}) {
+        box.setMoney(Money::fromRaw(raw));
+        QCOMPARE(box.text(), QString::fromLatin1(tekst));
+        QCOMPARE(box.value().value<Money>().raw(), trzymana);
+    }
 
     // A value longer than the box holds shows "#".
     box.setMaxLength(8);

@@ -423,7 +423,7 @@ void TstFormsCommon::recordIntoDataControls_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("shown");
     QTest::newRow("amount") << "amount" << "Ma" << QVariant(qint64(12345000)) << "1 234,50";
-    QTest::newRow("amount, four places cut") << "amount" << "Ma" << QVariant(qint64(12345)) << "1,23";
+    QTest::newRow("amount, four places held as shown") << "amount" << "Ma" << QVariant(qint64(12345)) << "1,23";
     QTest::newRow("negative amount") << "amount" << "Ma" << QVariant(qint64(-20000)) << "-2,00";
     QTest::newRow("amount Null") << "amount" << "Ma" << QVariant() << "";
     QTest::newRow("whole number") << "whole" << "Indkon" << QVariant(qint64(4200)) << "4 200";
@@ -479,8 +479,12 @@ void TstFormsCommon::recordIntoDataControls()
     const QVariant saved = db.snapshot(QStringLiteral("SELECT %1 FROM kadok").arg(field)).value(0);
     if (shown.isEmpty())
         QVERIFY(saved.isNull());
+    else if (control == QLatin1String("amount"))
+        // An amount box holds what it shows: places it does not show are
+        // rounded away as shown, never saved unseen.
+        QCOMPARE(saved.toLongLong(), platform::Money::parse(shown)->raw());
     else
-        QCOMPARE(saved.toString(), stored.toString());   // an amount keeps places it does not show
+        QCOMPARE(saved.toString(), stored.toString());
     QVERIFY(errors.shown.empty());
 }
 

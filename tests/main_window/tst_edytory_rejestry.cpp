@@ -829,21 +829,26 @@ void TstEdytoryRejestry::przelewZRejestruBazy()
 // One replacement question for every register editor, asked when the list's
 // Edit would put another document into an editor holding unsaved input: it
 // names the document and its register, and its default answer (Anuluj)
-// keeps what was typed and writes nothing.
+// keeps what was typed and writes nothing. Tak saves the correction held,
+// with no second question of the save's own.
 void TstEdytoryRejestry::pytanieZastapienia_data()
 {
     QTest::addColumn<int>("rodzaj");
     QTest::addColumn<bool>("poprawa");   // a correction of the first register's document, else a new one
+    QTest::addColumn<bool>("tak");       // the answer Tak, else Anuluj
     for (const int i : {0, 1, 2, 4}) {
-        QTest::addRow("%s, poprawa", kEdytory[i].nazwa) << i << true;
-        QTest::addRow("%s, nowy", kEdytory[i].nazwa) << i << false;
+        QTest::addRow("%s, poprawa", kEdytory[i].nazwa) << i << true << false;
+        QTest::addRow("%s, nowy", kEdytory[i].nazwa) << i << false << false;
     }
+    for (const int i : {0, 2, 4})
+        QTest::addRow("%s, poprawa, Tak", kEdytory[i].nazwa) << i << true << true;
 }
 
 void TstEdytoryRejestry::pytanieZastapienia()
 {
     QFETCH(int, rodzaj);
     QFETCH(bool, poprawa);
+    QFETCH(bool, tak);
     platform::db::Database &db = core::BazaDb;
     const Edytor &e = kEdytory[rodzaj];
     const Dane d = przygotuj(e, QStringLiteral("/B"));
@@ -877,11 +882,21 @@ void TstEdytoryRejestry::pytanieZastapienia()
         przelacz(e.rejestry, d.b);
     l = lista(e);
     QVERIFY(l);
-    m_boxes->odpowiedz = core::MessageBox::Cancel;
+    m_boxes->odpowiedz = tak ? core::MessageBox::Yes : core::MessageBox::Cancel;
     popraw(l, QString::fromLatin1(e.edytor), poprawa ? d.numerB : d.numerA);
     const QString pytanie = poprawa
         ? QStringLiteral("Zapisać zmiany w dokumencie Nr %1 rejestru „%2”?").arg(d.numerA, nazwaA)
         : QStringLiteral("Zapisać nowy dokument rejestru „%1”?").arg(nazwaA);
+    if (tak) {
+        // Saved into its own register on the one answer: no plain save
+        // question follows it (what the save asks about the data itself,
+        // such as a settled document paid over, may).
+        QTRY_COMPARE(wartosc(e, d.a, d.numerA), QStringLiteral("1 Wpisane"));
+        QCOMPARE(m_boxes->texts().value(0), pytanie);
+        QVERIFY2(!m_boxes->texts().join(u'|').contains(QStringLiteral("został zmieniony")),
+                 qPrintable(m_boxes->texts().join(u'|')));
+        return;
+    }
     QCOMPARE(m_boxes->texts(), QStringList{pytanie});
     QCOMPARE(m_boxes->domyslne, std::vector<core::MessageBox::StandardButton>{core::MessageBox::Cancel});
     QCOMPARE(m_boxes->shown.front().title, dok->windowTitle());

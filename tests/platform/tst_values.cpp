@@ -133,8 +133,11 @@ void TstValues::format_data()
     QTest::newRow("million") << qint64(12345678900) << "1 234 567,89";
     QTest::newRow("negative") << qint64(-12345600) << "-1 234,56";
     QTest::newRow("negative small") << qint64(-100) << "-0,01";
-    QTest::newRow("half rounds away") << qint64(50) << "0,01";
-    QTest::newRow("negative half rounds away") << qint64(-50) << "-0,01";
+    QTest::newRow("half to even, down") << qint64(50) << "0,00";
+    QTest::newRow("half to even, up") << qint64(150) << "0,02";
+    QTest::newRow("negative half to even, down") << qint64(-50) << "0,00";
+    QTest::newRow("negative half to even, up") << qint64(-1000150) << "-100,02";
+    QTest::newRow("over half") << qint64(51) << "0,01";
     QTest::newRow("under half") << qint64(49) << "0,00";
     QTest::newRow("negative to zero has no sign") << qint64(-49) << "0,00";
     QTest::newRow("carry into units") << qint64(99950) << "10,00";
@@ -158,7 +161,9 @@ void TstValues::formatDecimals_data()
 
     QTest::newRow("whole, grouped") << qint64(12345600) << 0 << "1 235";
     QTest::newRow("four places") << qint64(12345678) << 4 << "1 234,5678";
-    QTest::newRow("three rounds") << qint64(12345) << 3 << "1,235";
+    QTest::newRow("three, half to even") << qint64(12345) << 3 << "1,234";
+    QTest::newRow("three, half up to even") << qint64(12355) << 3 << "1,236";
+    QTest::newRow("whole, half to even") << qint64(25000) << 0 << "2";
     QTest::newRow("negative to zero has no sign") << qint64(-4999) << 0 << "0";
     QTest::newRow("carry into a group") << qint64(9999995000) << 0 << "1 000 000";
     QTest::newRow("two as format()") << qint64(-12345600) << 2 << "-1 234,56";
@@ -181,9 +186,10 @@ void TstValues::plainString_data()
     QTest::newRow("default two") << qint64(12345600) << 2 << "1234.56";
     QTest::newRow("negative") << qint64(-12345600) << 2 << "-1234.56";
     QTest::newRow("four") << qint64(12345) << 4 << "1.2345";
-    QTest::newRow("three rounds") << qint64(12345) << 3 << "1.235";
-    QTest::newRow("none rounds up") << qint64(25000) << 0 << "3";
-    QTest::newRow("negative none rounds away") << qint64(-25000) << 0 << "-3";
+    QTest::newRow("three, half to even") << qint64(12345) << 3 << "1.234";
+    QTest::newRow("none, half to even down") << qint64(25000) << 0 << "2";
+    QTest::newRow("none, half to even up") << qint64(35000) << 0 << "4";
+    QTest::newRow("negative none, half to even") << qint64(-25000) << 0 << "-2";
     QTest::newRow("none rounds to zero") << qint64(-4999) << 0 << "0";
     QTest::newRow("one") << qint64(-5) << 1 << "0.0";
     QTest::newRow("clamped above") << qint64(1) << 9 << "0.0001";

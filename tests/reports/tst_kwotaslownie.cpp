@@ -51,7 +51,7 @@ void TstKwotaSlownie::kwotaSlownie_data()
     r("0", "zero 0/100 PLN");
     r("0.50", "zero 50/100 PLN");
     r("0.01", "zero 1/100 PLN");
-    r("0.985", "zero 99/100 PLN");   // halves away from zero, as the figure
+    r("0.985", "zero 98/100 PLN");   // halves to the even grosz, as the figure
     r("-0.99", "minus  zero 99/100 PLN");
     r("-0.01", "minus  zero 1/100 PLN");
     r("-0.0001", "zero 0/100 PLN");
@@ -109,13 +109,17 @@ void TstKwotaSlownie::kwotaSlownie_data()
         "trzy  miliony  sześćset  osiemdziesiąt  pięć  tysięcy  czterysta  siedemdziesiąt  siedem 58/100 PLN",
         pln);
 
-    // Hundredths: one digit below 10, halves away from zero as the printed
+    // Hundredths: one digit below 10, halves to the even grosz as the printed
     // figure rounds them, and a rounding up to a whole złoty carried into the
     // words.
     r("1.01", "jeden 1/100 PLN");
     r("1.05", "jeden 5/100 PLN");
     r("1.99", "jeden 99/100 PLN");
-    r("1.125", "jeden 13/100 PLN");
+    r("1.125", "jeden 12/100 PLN");
+    r("100.005", "sto 0/100 PLN");
+    r("123.445", "sto  dwadzieścia  trzy 44/100 PLN");
+    r("55.545", "pięćdziesiąt  pięć 54/100 PLN");
+    r("77.775", "siedemdziesiąt  siedem 78/100 PLN");
     r("1.135", "jeden 14/100 PLN");
     r("1.1251", "jeden 13/100 PLN");
     r("1.995", "dwa 0/100 PLN");
@@ -236,7 +240,8 @@ void TstKwotaSlownie::kazdeSlowoMaJedenBlankZObuStron()
 }
 
 // A printed cash document shows the amount as a figure (Money::format) and in
-// words; on an amount with a half grosz both must name the same grosze.
+// words; on an amount with a half grosz both name the same grosze, the half
+// rounded to the even grosz.
 void TstKwotaSlownie::slowaZgodneZLiczba_data()
 {
     QTest::addColumn<Money>("amount");
@@ -245,20 +250,22 @@ void TstKwotaSlownie::slowaZgodneZLiczba_data()
     const auto r = [](const char *text, const char *figure, const char *words) {
         QTest::newRow(text) << kwota(text) << QString::fromUtf8(figure) << QString::fromUtf8(words);
     };
-    r("1.0050", "1,01", "jeden 1/100 PLN");
+    r("1.0050", "1,00", "jeden 0/100 PLN");
     r("1.0150", "1,02", "jeden 2/100 PLN");
-    r("1.1250", "1,13", "jeden 13/100 PLN");
+    r("1.1250", "1,12", "jeden 12/100 PLN");
     r("1.1350", "1,14", "jeden 14/100 PLN");
-    r("2.0050", "2,01", "dwa 1/100 PLN");
-    r("12.3450", "12,35", "dwanaście 35/100 PLN");
+    r("2.0050", "2,00", "dwa 0/100 PLN");
+    r("12.3450", "12,34", "dwanaście 34/100 PLN");
+    r("12.3550", "12,36", "dwanaście 36/100 PLN");
     r("0.9950", "1,00", "jeden 0/100 PLN");
     r("10.9950", "11,00", "jedenaście 0/100 PLN");
-    r("1234.5650", "1 234,57", "jeden  tysiąc  dwieście  trzydzieści  cztery 57/100 PLN");
+    r("1234.5650", "1 234,56", "jeden  tysiąc  dwieście  trzydzieści  cztery 56/100 PLN");
     r("999999999.9950", "1 000 000 000,00", "jeden  miliard 0/100 PLN");
-    r("-1.1250", "-1,13", "minus  jeden 13/100 PLN");
-    r("-2.0050", "-2,01", "minus  dwa 1/100 PLN");
+    r("-1.1250", "-1,12", "minus  jeden 12/100 PLN");
+    r("-2.0050", "-2,00", "minus  dwa 0/100 PLN");
     r("-0.9950", "-1,00", "minus  jeden 0/100 PLN");
-    r("0.0050", "0,01", "zero 1/100 PLN");
+    r("0.0050", "0,00", "zero 0/100 PLN");
+    r("0.0150", "0,02", "zero 2/100 PLN");
     r("-0.5000", "-0,50", "minus  zero 50/100 PLN");
 }
 

@@ -23,6 +23,7 @@ private slots:
     void bladnaDataNieZapisuje_data();
     void bladnaDataNieZapisuje();
     void poprawaZus();
+    void poprawaCzterechMiejsc();
     void podgladDlaPrzegladajacego();
     void odbiorcaStalyZDokumentem();
     void odbiorcaBezRachunku();
@@ -369,6 +370,29 @@ void TestDokBapbk::poprawaZus()
     QCOMPARE(r2.text("KonRachLk"), QString("78"));
 }
 
+// A transfer stored with four decimals (older files) is shown in whole
+// grosze, halves to the even grosz, and its correction saves what is shown
+// without the amount typed again.
+void TestDokBapbk::poprawaCzterechMiejsc()
+{
+    Srodowisko s;
+    s.db().execute("INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, KonNazwa, KonAdres, KonRachLk, "
+                   "KonRachBank, KonRachunek, Kwota, Indrch, Nazwa, Tytulem, NIP, ZUSTypWp, ZUSRok, ZUSMies, "
+                   "ZUSNumDek, Indoso, Datazap) VALUES (1, '4', '2024-02-10', 2, 2024, 'ZUS', 'ZUS', 'Adres', '', "
+                   "'10101023', '26-139-52', 2501250, 1, 'Dawna nazwa', 'stary tytuł', '5260001298', 'S', '2024', "
+                   "'01', '01', 'JK', '2024-02-10 10:00:00')");
+    Okno o;
+    platform::db::RecordSet rs = s.db().snapshot("SELECT * FROM bapbk WHERE Numer = '4'");
+    o->PoprawBAPBK(rs);
+    QCOMPARE(o->txtKwota->text(), QString("250,12"));
+    wpisz(o->txtZUSNumDek, "02");
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    QCOMPARE(s.ask.pytania, QStringList({PytanieZapiszAktualna("4")}));
+    QVERIFY2(s.boxes.shown.empty(), qPrintable(s.boxes.texts().join('|')));
+    QCOMPARE(s.db().scalar("SELECT Kwota FROM bapbk WHERE Numer = '4'").toLongLong(), qint64(2501200));
+}
+
 void TestDokBapbk::odbiorcaStalyZDokumentem()
 {
     Srodowisko s({"XH"});
@@ -376,7 +400,7 @@ void TestDokBapbk::odbiorcaStalyZDokumentem()
     db.execute("INSERT INTO swrsp (Nazwa, Dokumenty) VALUES ('Sprzedaż', 'FV;')");
     db.execute("INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, rok, "
                "miesiac) VALUES (1, '9', 'FK', '2024-03-05', 1, 'Alfa', 'Adres', -1230000, NULL, 2024, 3), "
-               "(1, '10', 'FK', '2024-03-06', 1, 'Alfa', 'Adres', -500000, 0, 2024, 3)");
+               "(1, '10', 'FK', '2024-03-06', 1, 'Alfa', 'Adres', -500000, -500000, 2024, 3)");
     Okno o;
     QVERIFY(o->fraRozlicz->isVisible());
     QCOMPARE(o->height(), 7395 / 15);
@@ -388,8 +412,8 @@ void TestDokBapbk::odbiorcaStalyZDokumentem()
     QVERIFY(o->odbiorcaStaly());
     QVERIFY(o->txtKonNazwa->isReadOnly());
     QVERIFY(!o->txtKonAdres->isEnabled());
-    // The sales correction of this contractor still due (not the one with
-    // 0,00 paid) fills amount (the refund still due, above zero), payee and
+    // The sales correction of this contractor still due (not the one paid
+    // back in full) fills amount (the refund still due, above zero), payee and
     // title.
     o->cmbZRodzaj->setValue("SPR");
     o->cmbZRejestr->setValue(1);

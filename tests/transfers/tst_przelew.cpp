@@ -296,18 +296,18 @@ void TestPrzelew::zrodloDokumenty()
     };
     fadok("1", 1, -100, QVariant());          // a correction, nothing paid back yet
     fadok("2", 1, -50, qint64(-500000));       // refunded in full
-    fadok("3", 2, -30, qint64(0));             // paid amount written back as 0: not below the value
+    fadok("3", 2, -30, qint64(0));             // paid amount written back as 0: 30 still due
     fadok("4", 1, 200, QVariant());            // an invoice: never a transfer's source
-    fadok("5", 2, -40, qint64(-100000));       // refunded in part: -10 is not below -40 either
+    fadok("5", 2, -40, qint64(-100000));       // refunded in part: 30 still due
     auto numery = [&](const QString &rodzaj, bool poprawa, qint32 indkon) {
         QStringList n;
         for (const ZrodloWpis &w : ZrodloDokumenty(db, rodzaj, 1, poprawa, indkon, 0))
             n << w.numer;
         return n.join(',');
     };
-    QCOMPARE(numery("SPR", false, 0), QString("1"));
+    QCOMPARE(numery("SPR", false, 0), QString("1,3,5"));
     QCOMPARE(numery("SPR", true, 0), QString("1,2,3,5"));
-    QCOMPARE(numery("SPR", false, 2), QString());
+    QCOMPARE(numery("SPR", false, 2), QString("3,5"));
     QCOMPARE(numery("SPR", true, 2), QString("3,5"));
     QCOMPARE(ZrodloDokumenty(db, "SPR", 1, false, 0, 0).front().tekst, QString("1  100,00  [ALFA]"));
     QCOMPARE(ZrodloDokumenty(db, "SPR", 1, true, 0, 0).back().tekst, QString("5  30,00  [BETA]"));

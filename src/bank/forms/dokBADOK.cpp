@@ -803,7 +803,8 @@ bool dokBADOK::Zapisz()
     // The statement date is copied whether or not the focus ever left the
     // registration date.
     DataWyciaguZRejestracji();
-    const WyciagBankowy w = Szkic();
+    WyciagBankowy w = Szkic();
+    w.zapisUzgodniony = ZapisUzgodniony();
     ZapisWyciaguWynik wynik;
     ZapiszDokument(*baza, w, *rejestr, core::UzytkownikId, rozmowa(), wynik, windowTitle());
     if (!wynik.ok()) {

@@ -481,8 +481,10 @@ void dokBAPOZ::zNumerReakcja()
         return;
     }
     try {
+        // Chosen from a list read earlier: a document deleted or paid by
+        // another user meanwhile is not taken.
         const std::optional<cash::RozliczanyDokument> d = cash::RozliczenieOdczyt(
-            *core::KontekstOkien().baza(), rodzaj, cmbZRejestr->value().toLongLong(), numer.toString());
+            *core::KontekstOkien().baza(), rodzaj, cmbZRejestr->value().toLongLong(), numer.toString(), !korekta());
         if (!d) {
             cash::KomunikatRozliczanyNieIstnieje(rozmowa());
             zRejestrReakcja();

@@ -576,12 +576,7 @@ void dokKADOK::zNumerReakcja()
         const qint64 rejestr = cmbZRejestr->value().toLongLong();
         // Chosen from a list read earlier: a document deleted or paid by
         // another user meanwhile is not taken.
-        bool oferowany = false;
-        for (const PozycjaListy &p :
-             RozliczenieDokumenty(*db(), rodzaj, rejestr, cmbDok->value().toString(), nowy(), m_dok.indkon))
-            oferowany = oferowany || p.wartosc.toString() == numer.toString();
-        const std::optional<RozliczanyDokument> d =
-            oferowany ? RozliczenieOdczyt(*db(), rodzaj, rejestr, numer.toString()) : std::nullopt;
+        const std::optional<RozliczanyDokument> d = RozliczenieOdczyt(*db(), rodzaj, rejestr, numer.toString(), nowy());
         if (!d) {
             KomunikatRozliczanyNieIstnieje(rozmowa());
             zRejestrReakcja();
@@ -836,6 +831,7 @@ bool dokKADOK::Zapisz()
         }
     }
     const RejestrKasy rejestr = core::RejestrKasaId == Rejestr() ? RejestrKasyBiezacy() : m_rejestrKasy;
+    d.zapisUzgodniony = ZapisUzgodniony();
     ZapisDokumentuWynik w;
     ZapiszDokument(*baza, d, rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {

@@ -271,6 +271,9 @@ bool DokOkno::PytanieZamkniecia()
     // A save that failed keeps the window and what was typed, shown so the
     // user can correct what its message names.
     if (odp == core::MessageBox::Yes) {
+        // Tak to the replacement question is the user's word to save: the
+        // save asks no second, plainer question of its own.
+        const QScopedValueRollback<bool> uzgodniony(m_zapisUzgodniony, jako);
         const bool zapisano = Zapisanie();
         if (!zapisano)
             Zatrzymany();

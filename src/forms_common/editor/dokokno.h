@@ -293,6 +293,10 @@ protected:
     // fails keeps everything), Nie lets the input go, Anuluj keeps it and
     // writes nothing. True when the editor may let go of what it holds.
     bool PytanieZamknieciaJako(const QString &tekst);
+    // True during the save that Tak to such a question (the replacement
+    // question) started: the user has said to save, so the save service
+    // asks no plainer question of its own over it.
+    bool ZapisUzgodniony() const { return m_zapisUzgodniony; }
     // An Okno was hidden by Save or Cancel (clear it for its next use).
     virtual void Ukryte() {}
 
@@ -312,6 +316,7 @@ private:
     bool m_pokazany = false;   // shown at least once
     bool m_uzgodnione = false;   // its closing agreed to beforehand (ZamkniecieUzgodnij)
     QString m_pytanieJako;   // the text PytanieZamknieciaJako asks, while it asks
+    bool m_zapisUzgodniony = false;   // see ZapisUzgodniony
     QPointer<QPushButton> m_zapisz;
     platform::db::Database *m_baza = nullptr;
     QString m_bazaSciezka;

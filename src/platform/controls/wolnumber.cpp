@@ -140,6 +140,12 @@ void WolNumber::setValue(const QVariant &value)
 
 void WolNumber::setMoney(std::optional<Money> value)
 {
+    // The box holds what it shows: a value with more places than the box
+    // has is held as shown, rounded as Money::format rounds (an exact half
+    // to the even neighbour), so what is read back or saved is the figure
+    // on the screen.
+    if (value && m_decimals != kGeneral && m_decimals < 4)
+        value = Money::parse(value->format(m_decimals));
     assign(value, false);
     showValue();
 }

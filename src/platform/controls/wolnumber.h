@@ -50,6 +50,9 @@ public:
     // doubles (read to four decimal places); anything unreadable gives Null.
     void setValue(const QVariant &value);
     std::optional<Money> money() const { return m_value; }
+    // A value with more decimal places than the box shows is held as shown
+    // (Money::format's rounding): 250,1250 in a box of two places shows and
+    // holds 250,12.
     void setMoney(std::optional<Money> value);
     bool isNull() const { return !m_value.has_value(); }
 

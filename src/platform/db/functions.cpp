@@ -1,5 +1,6 @@
 #include "platform/db/functions.h"
 #include "platform/values/dates.h"
+#include "platform/values/money.h"
 
 #include <sqlite3.h>
 
@@ -534,6 +535,18 @@ QVariant parseVal(const Unit *s, qsizetype n)
     return QVariant(value);
 }
 
+// Grosze(x): an amount of ten-thousandths rounded to whole grosze by
+// Money::roundHalfEven2, so that SQL and C++ share one rule. NULL stays
+// NULL; a value that is not an integer is given back as it is.
+void groszeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    sqlite3_result_int64(ctx, platform::Money::fromRaw(sqlite3_value_int64(argv[0])).roundHalfEven2().raw());
+}
+
 void valFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     switch (sqlite3_value_type(argv[0])) {
@@ -883,6 +896,7 @@ void registerFunctions(sqlite3 *db, bool overrideLike)
     sqlite3_create_function_v2(db, "Val", 1, det, nullptr, valFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "DateValue", 1, det, nullptr, dateValueFunction, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(db, "Grosze", 1, det, nullptr, groszeFunction, nullptr, nullptr, nullptr);
     if (overrideLike) {
         sqlite3_create_function_v2(db, "like", 2, det, nullptr, likeFunction, nullptr, nullptr,
                                    nullptr);

@@ -28,8 +28,9 @@ inline constexpr int kPlciRevision = 1;
 // the tables must register the same Val (registerFunctions).
 inline constexpr int kValRevision = 2;
 
-// Registers Val, DateValue, LIKE (with the wildcards * ? # [...]) and the PLCI
-// collation on a connection. Database::open does it; the wizard calls it too.
+// Registers Val, DateValue, Grosze (an amount of ten-thousandths rounded to
+// whole grosze by Money::roundHalfEven2; NULL stays NULL), LIKE (with the
+// wildcards * ? # [...]) and the PLCI collation on a connection. Database::open does it; the wizard calls it too.
 void registerFunctions(sqlite3 *db);
 // The same, with a choice about LIKE. The maintenance connections run only
 // the engine's own copying SQL (VACUUM INTO, schema rebuild), which is

@@ -38,8 +38,9 @@ u64 magnitude(std::int64_t raw)
     return raw < 0 ? u64(0) - u64(raw) : u64(raw);
 }
 
-// Units and the first `decimals` decimal digits of |raw|, rounded half away
-// from zero. Unsigned, so even the extreme values round without overflow.
+// Units and the first `decimals` decimal digits of |raw|, rounded as
+// roundHalfEven2 rounds: an exact half goes to the even neighbour. Unsigned,
+// so even the extreme values round without overflow.
 struct Parts {
     u64 units;
     u64 fraction;
@@ -53,7 +54,9 @@ Parts roundedParts(std::int64_t raw, int decimals)
     const u64 rest = mag % u64(Money::kScale);
     const u64 step = kPow10[4 - decimals];
     u64 fraction = rest / step;
-    if ((rest % step) * 2 >= step)
+    const u64 over = (rest % step) * 2;
+    const bool odd = decimals > 0 ? (fraction & 1) != 0 : (units & 1) != 0;
+    if (over > step || (over == step && odd))
         ++fraction;
     if (fraction == kPow10[decimals]) {
         fraction = 0;

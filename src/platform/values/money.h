@@ -40,15 +40,21 @@ public:
     // An empty text gives nullopt.
     static std::optional<Money> parse(QStringView text);
 
-    // "1 234,56": two decimal places (rounded half away from zero when the
-    // value has more), a blank between thousands, a comma before the decimals.
+    // "1 234,56": two decimal places, a blank between thousands, a comma
+    // before the decimals. A value with more places is shown as
+    // roundHalfEven2 rounds it (0,0050 as 0,00, 0,0150 as 0,02): every figure
+    // the program shows, prints or writes in a file names the whole grosze
+    // it fills, compares and stores.
     QString format() const;
-    // The same with `decimals` places, 0 to 4 ("1 234,5678", "1 235").
+    // The same with `decimals` places, 0 to 4 ("1 234,5678", "1 235"), an
+    // exact half to the even neighbour.
     QString format(int decimals) const;
     // "1234.56" with a point, for SQL text and files; `decimals` 0 to 4.
     QString toPlainString(int decimals = 2) const;
 
-    // Rounding to two decimal places.
+    // Rounding to two decimal places. roundHalfEven2 is the one rule of whole
+    // grosze (cash::Grosze, the SQL function Grosze, the amount in words and
+    // the shown figures all round by it).
     Money roundHalfEven2() const;
     Money roundHalfAwayFromZero2() const;
 

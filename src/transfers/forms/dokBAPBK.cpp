@@ -1079,8 +1079,10 @@ bool dokBAPBK::Zapisz()
     // The payer's account is the register's own account as it stands now:
     // one corrected since the editor opened is taken.
     RachunekZleceniodawcyOdczytaj(baza, rejestr);
+    Przelew p = draft();
+    p.zapisUzgodniony = ZapisUzgodniony();
     ZapisPrzelewuWynik w;
-    ZapiszPrzelew(*baza, draft(), rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
+    ZapiszPrzelew(*baza, p, rejestr, core::UzytkownikId, rozmowa(), w, windowTitle());
     if (!w.ok()) {
         using Pole = ZapisPrzelewuWynik::Pole;
         QWidget *fokus = w.fokus == Pole::PoleNumer            ? static_cast<QWidget *>(txtNumer)
