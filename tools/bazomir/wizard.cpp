@@ -596,6 +596,7 @@ void createDatabase(const QString &path, const CreateOptions &options,
         if (fill)
             fill(db);
         tx.commit();
+        db.markFile();
         db.close();
     } catch (const DbError &e) {
         // The hidden file is the wizard's own business: the user asked for
