@@ -39,7 +39,7 @@ constexpr int kFcntlJournalKept = 0x70656c02;
 constexpr unsigned char kPlainHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                             'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 // Where page 1's header holds the file's mark (the engine's application
-// id; see fileMarkOf in database.h).
+// id; see Database::markFile).
 constexpr int kMarkAt = 68;
 
 std::uint32_t get32be(const unsigned char *p)
