@@ -1218,9 +1218,10 @@ private slots:
                 makeOurs(at, pageSize);
             else
                 makePlain(at, 4096, 400, 4);
-            // Its first open to be written gives the file its mark.
+            // The program's connection gives a company file its mark.
             Database db;
             db.open(at, opening(password));
+            db.markFile();
             return db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
         };
         const auto commit = [&](const QString &at, const QString &sql) {

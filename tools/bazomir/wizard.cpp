@@ -629,6 +629,7 @@ UpgradeReport upgradeFile(const QString &path, const QString &password)
     open.password = password;
     db.open(path, open);
     UpgradeReport report = upgradeDatabase(db);
+    db.markFile();
     db.close();
     return report;
 }

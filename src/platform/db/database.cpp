@@ -1010,17 +1010,16 @@ void Database::openFile(const QString &path, const OpenOptions &options)
     m_txDepth = 0;
     m_rollbackOnly = false;
     m_properties.clear();
-    if (!options.readOnly && (kind == FileKind::Plain || kind == FileKind::Encrypted))
-        markFile();
 }
 
 void Database::markFile()
 {
     if (!m_db || m_readOnly || m_txDepth > 0)
         return;
+    sqlite3 *db = m_db;
     sqlite3_stmt *stmt = nullptr;
     qint64 mark = -1;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA application_id", -1, &stmt, nullptr) == SQLITE_OK
+    if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &stmt, nullptr) == SQLITE_OK
         && sqlite3_step(stmt) == SQLITE_ROW)
         mark = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
@@ -1029,16 +1028,15 @@ void Database::markFile()
         return;
     // A positive number, never 0 (no mark).
     random = random % 0x7fffffffU + 1;
-    // Never a wait for another connection: the next open marks it.
     int waited = 0;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA busy_timeout", -1, &stmt, nullptr) == SQLITE_OK
+    if (sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &stmt, nullptr) == SQLITE_OK
         && sqlite3_step(stmt) == SQLITE_ROW)
         waited = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
-    sqlite3_busy_timeout(m_db, 0);
+    sqlite3_busy_timeout(db, 0);
     const QByteArray pragma = "PRAGMA application_id = " + QByteArray::number(random);
-    sqlite3_exec(m_db, pragma.constData(), nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(m_db, waited);
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, waited);
 }
 
 void Database::openReaders(const std::vector<Database *> &readers) const

@@ -311,10 +311,11 @@ public:
     // the file carries in its image of page 1, so that a crash journal is
     // played back only into the file that wrote it (pagecipher.h), never
     // into another file copied over the name. A copy of the file keeps the
-    // mark. An open to write marks a file that has pages; the wizard marks
-    // every file it makes. A file that cannot be written now (another
-    // connection holds it) stays unmarked until a later open; nothing
-    // fails.
+    // mark. Called by the program's own connection to a company file
+    // opened to be written and by the wizard for every file it makes or
+    // updates (never on a file that is no database of the suite). A file
+    // that cannot be written now (another connection holds it) stays
+    // unmarked until a later open: never a wait, nothing fails.
     void markFile();
     // Gives back the pages this connection's cache holds and no statement
     // uses now: a read that passed over many rows to reach a few keeps no

@@ -210,7 +210,7 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                     run(o);
         // The header fields the program sets: the text order's revision,
         // and the file's mark, which its copies keep.
-        for (const QString pragma : {QStringLiteral("user_version"), QStringLiteral("application_id")}) {
+        for (const QString &pragma : {QStringLiteral("user_version"), QStringLiteral("application_id")}) {
             try {
                 target.execute(QStringLiteral("PRAGMA %1 = %2")
                                    .arg(pragma)
