@@ -1205,6 +1205,9 @@ private slots:
             QTest::addRow("%s, no image of page 1, an older copy",
                           pageSize ? "encrypted 4096 B" : "plain")
                 << pageSize << "older copy";
+        // The copy also cut within its last page: damaged, "shorter than
+        // its pages", and the journal beside it named, not moved away.
+        QTest::newRow("encrypted 4096 B, no image of page 1, an older copy cut short") << 4096 << "older copy cut";
     }
     void journalTiedToItsFile()
     {
@@ -1251,16 +1254,23 @@ private slots:
         }
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::copy(other, path));
+        const bool cut = how.endsWith(QLatin1String("cut"));
+        if (cut)
+            QVERIFY(QFile::resize(path, QFileInfo(path).size() - 100));
         const QByteArray file = fileBytes(path);
         const QByteArray left = fileBytes(journal);
         rememberCipherPageSize(path, 0);
         const QString opened = writableDigest(path, password);
-        QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::CannotOpen)) && opened.contains(journal),
+        QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(cut ? err::Corrupt : err::CannotOpen))
+                     && opened.contains(journal),
                  qPrintable(opened));
         if (pageSize)
-            QVERIFY2(!opened.contains(QStringLiteral("przenieś ten plik")), qPrintable(opened));
+            QVERIFY2(!opened.contains(QStringLiteral("przenieś ten plik")) && !opened.contains(QStringLiteral("Napraw")),
+                     qPrintable(opened));
         QVERIFY(fileBytes(path) == file);
         QVERIFY(fileBytes(journal) == left);
+        if (cut)
+            return;
         QCOMPARE(integrityCheck(path, password), QStringList());
         QVERIFY(fileBytes(path) == file);
         QVERIFY(fileBytes(journal) == left);
