@@ -490,6 +490,18 @@ private:
         return events;
     }
 
+    // After an open refused beside a journal: the file and the journal byte
+    // for byte as they were, and so after the file's check too.
+    void bothKept(const QString &path, const QString &journal, const QByteArray &file, const QByteArray &left,
+                  const QString &password)
+    {
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+        QCOMPARE(integrityCheck(path, password), QStringList());
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+    }
+
     // The same with the stock engine's own tool as the writer (encrypted:
     // the sqlcipher tool; plain: the sqlite3 tool), ended by a library of
     // the test's own loaded into it.
@@ -1181,11 +1193,7 @@ private slots:
                                                  : QStringLiteral("nie należy do tej bazy"))
                      && (!pageSize || !opened.contains(QStringLiteral("przenieś ten plik"))),
                  qPrintable(opened));
-        QVERIFY(fileBytes(path) == file);
-        QVERIFY(fileBytes(journal) == left);
-        QCOMPARE(integrityCheck(path, password), QStringList());
-        QVERIFY(fileBytes(path) == file);
-        QVERIFY(fileBytes(journal) == left);
+        bothKept(path, journal, file, left, password);
     }
 
     // A crash journal beside a file it does not fit, where the file's
@@ -1267,11 +1275,10 @@ private slots:
         if (pageSize)
             QVERIFY2(!opened.contains(QStringLiteral("przenieś ten plik")) && !opened.contains(QStringLiteral("Napraw")),
                      qPrintable(opened));
-        QVERIFY(fileBytes(path) == file);
-        QVERIFY(fileBytes(journal) == left);
-        if (cut)
+        if (!cut) {
+            bothKept(path, journal, file, left, password);
             return;
-        QCOMPARE(integrityCheck(path, password), QStringList());
+        }
         QVERIFY(fileBytes(path) == file);
         QVERIFY(fileBytes(journal) == left);
     }
