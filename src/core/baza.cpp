@@ -35,6 +35,9 @@ bool BaseConnect(const QString &path, const QString &password, bool readOnly, bo
         options.readOnly = readOnly;
         options.exclusive = exclusive;
         BazaDb.open(path, options);
+        // The file's mark, which its crash journals carry.
+        if (!readOnly)
+            BazaDb.markFile();
         BazaPlik = BazaDb.fileIdentity();
         BazaPlikNazwa = path;
         BazaPlikPoKonserwacji = false;

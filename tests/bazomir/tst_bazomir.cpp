@@ -487,6 +487,10 @@ void TstBazomir::createThroughExecutable()
     db.open(file, open);
     QCOMPARE(databaseVersion(db), std::optional<Version>(programVersion()));
     QCOMPARE(db.tableNames().size(), int(schemaTables().size()));
+    // The file's mark, which its crash journals carry: the open to write
+    // above found it and left the file as the wizard made it.
+    QVERIFY(db.scalar("PRAGMA application_id").toLongLong() > 0);
+    QCOMPARE(fileBytes(file), bytes);
     RecordSet prg = db.snapshot("SELECT Indprg, Nazwa, VerMajor, VerMinor FROM dbprg WHERE Indprg <> 'PE' ORDER BY Indprg");
     QStringList codes;
     for (; !prg.eof(); prg.moveNext()) {

@@ -98,6 +98,7 @@ private slots:
 
     void connectAndDisconnect();
     void passwordHeldMasked();
+    void connectionMarksTheFile();
     void baseCheck_data();
     void baseCheck();
     void baseCheckPaths_data();
@@ -205,6 +206,26 @@ void TstConnect::connectAndDisconnect()
     QVERIFY(BazaHaslo.isEmpty());
     for (const ShownError &e : errors.shown)
         QVERIFY(!e.details.contains("tajne"));
+}
+
+// A company file made by an older version has no mark: the program's
+// connection opened to write gives it one, which stays; read-only, the
+// file is left as it is.
+void TstConnect::connectionMarksTheFile()
+{
+    TestEnv env;
+    QVERIFY(env.isValid());
+    env.db().execute("PRAGMA application_id = 0");
+    env.close();
+    const QString mark = QStringLiteral("PRAGMA application_id");
+    QVERIFY(BaseConnect(env.databasePath(), QString(), true, false));
+    QCOMPARE(BazaDb.scalar(mark).toLongLong(), 0);
+    QVERIFY(BaseConnect(env.databasePath(), QString(), false, false));
+    const qint64 given = BazaDb.scalar(mark).toLongLong();
+    QVERIFY(given > 0);
+    QVERIFY(BaseConnect(env.databasePath(), QString(), false, false));
+    QCOMPARE(BazaDb.scalar(mark).toLongLong(), given);
+    BaseDisconnect();
 }
 
 // prepare: what the database lacks or holds; flags: closeWindows,

@@ -85,7 +85,8 @@ private:
             "CREATE UNIQUE INDEX k_nazwa ON k (nazwa);"
             "CREATE VIEW k_widok AS SELECT nazwa FROM k;"
             "CREATE TABLE m (kod TEXT COLLATE PLCI PRIMARY KEY, opis TEXT);"
-            "PRAGMA user_version = 227;"));
+            "PRAGMA user_version = 227;"
+            "PRAGMA application_id = 4711;"));
         Transaction tx(db);
         Statement ins = db.prepare(QStringLiteral("INSERT INTO k (nazwa, dane) VALUES (?, ?)"));
         for (int i = 1; i <= rows; ++i) {
@@ -504,6 +505,8 @@ private slots:
         // The rows after the damaged page were found too.
         QCOMPARE(db.scalar(QStringLiteral("SELECT max(Id) FROM k")).toLongLong(), 3000);
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong(), 227);
+        // The repaired file keeps the file's mark.
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong(), 4711);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('k_nazwa', 'k_widok')"))
                      .toLongLong(),
                  2);

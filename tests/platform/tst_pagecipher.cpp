@@ -490,6 +490,59 @@ private:
         return events;
     }
 
+    // After an open refused beside a journal: the file and the journal byte
+    // for byte as they were, and so after the file's check too.
+    void bothKept(const QString &path, const QString &journal, const QByteArray &file, const QByteArray &left,
+                  const QString &password)
+    {
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+        QCOMPARE(integrityCheck(path, password), QStringList());
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+    }
+
+    // The same with the stock engine's own tool as the writer (encrypted:
+    // the sqlcipher tool; plain: the sqlite3 tool), ended by a library of
+    // the test's own loaded into it.
+    std::vector<IoEvent> toolEndedAt(const QString &path, int pageSize, const QString &script, long at)
+    {
+        const QString log = path + QStringLiteral(".zdarzenia");
+        QFile::remove(log);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PELIKOR_TEST_KILLPOINT));
+        if (at >= 0)
+            env.insert(QStringLiteral("PELIKOR_KILL_AT"), QString::number(at));
+        else
+            env.insert(QStringLiteral("PELIKOR_KILL_LOG"), log);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(pageSize ? QStringLiteral("sqlcipher") : QStringLiteral("sqlite3"),
+                {QStringLiteral("-bail"), QStringLiteral("-batch"), path});
+        if (!p.waitForStarted(30000))
+            return {};
+        const QString key = pageSize ? QStringLiteral("PRAGMA key = %1;\nPRAGMA cipher_page_size = %2;\n")
+                                           .arg(sqlQuote(m_password))
+                                           .arg(pageSize)
+                                     : QString();
+        p.write((key + script + u'\n').toUtf8());
+        p.closeWriteChannel();
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0
+            || !p.readAllStandardError().isEmpty())
+            return {};
+        std::vector<IoEvent> events;
+        QFile f(log);
+        if (at < 0 && f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : f.readAll().split('\n')) {
+                const QList<QByteArray> w = line.split(' ');
+                if (w.size() == 4)
+                    events.push_back({w[0].at(0), w[1] == "J", w[2].toLongLong(), w[3].toLongLong()});
+            }
+        }
+        QFile::remove(log);
+        return events;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -930,26 +983,37 @@ private slots:
     // its first record is written: the engine counts whole records from
     // the journal's size, finds none and opens the rows of before; and an
     // encrypted file's own journal of a change with cache spills and a
-    // structure change, at a dozen points.
+    // structure change, at a dozen points. The sqlcipher tool as the
+    // writer of an encrypted file, ended at points from the moment its
+    // commit writes page 1 (whose change counter that engine does not
+    // count on from the one before): its own journal is rolled back as
+    // the tool rolls it back.
     void writerEndedAtEachPoint_data()
     {
+        QTest::addColumn<bool>("tool");
         QTest::addColumn<int>("cipher");
         QTest::addColumn<int>("pageSize");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("points");
-        QTest::newRow("VACUUM 1 KB to 4 KB") << 0 << 1024 << "PRAGMA page_size = 4096; VACUUM;" << "file written";
-        QTest::newRow("VACUUM 4 KB to 1 KB") << 0 << 4096 << "PRAGMA page_size = 1024; VACUUM;" << "file written";
+        const QString deletion = QStringLiteral("DELETE FROM t WHERE id % 3 = 0;");
+        for (const int cipher : {1024, 4096})
+            QTest::addRow("the sqlcipher tool, a DELETE, encrypted %d B", cipher)
+                << true << cipher << 0 << deletion << "page 1 written";
+        QTest::newRow("the sqlcipher tool, a VACUUM, encrypted 4096 B")
+            << true << 4096 << 0 << "DELETE FROM t WHERE id % 2 = 0; VACUUM;" << "page 1 written";
+        QTest::newRow("VACUUM 1 KB to 4 KB") << false << 0 << 1024 << "PRAGMA page_size = 4096; VACUUM;" << "file written";
+        QTest::newRow("VACUUM 4 KB to 1 KB") << false << 0 << 4096 << "PRAGMA page_size = 1024; VACUUM;" << "file written";
         QTest::newRow("write-ahead log on and off, 4 KB")
-            << 0 << 4096 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
+            << false << 0 << 4096 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
         QTest::newRow("write-ahead log on and off, 1 KB")
-            << 0 << 1024 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
+            << false << 0 << 1024 << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "file written";
         QTest::newRow("synchronous OFF, the first record's number")
-            << 0 << 4096 << "PRAGMA synchronous = OFF; UPDATE t SET tekst = 'zmieniony';" << "first number";
+            << false << 0 << 4096 << "PRAGMA synchronous = OFF; UPDATE t SET tekst = 'zmieniony';" << "first number";
         const QString spills = QStringLiteral(
             "PRAGMA cache_size = 5; BEGIN; CREATE TABLE u (a); UPDATE t SET tekst = 'zmieniony', "
             "dane = zeroblob(length(dane)); COMMIT;");
-        QTest::newRow("encrypted 4 KB, cache spills and a structure change") << 4096 << 0 << spills << "sample";
-        QTest::newRow("encrypted 1 KB, cache spills and a structure change") << 1024 << 0 << spills << "sample";
+        QTest::newRow("encrypted 4 KB, cache spills and a structure change") << false << 4096 << 0 << spills << "sample";
+        QTest::newRow("encrypted 1 KB, cache spills and a structure change") << false << 1024 << 0 << spills << "sample";
         // Every point of more shapes, for the table of a closing report:
         // minutes, not run by default.
         if (!qEnvironmentVariableIsSet("PELIKOR_KILL_SWEEP"))
@@ -966,23 +1030,25 @@ private slots:
             {"TRUNCATE", QStringLiteral("PRAGMA journal_mode = TRUNCATE; UPDATE t SET tekst = 'zmieniony' "
                                         "WHERE id < 50;")},
         };
-        for (const auto &[name, script] : shapes)
-            for (const int cipher : {0, 1024, 4096})
-                for (const int pageSize : cipher ? QList<int>{0} : QList<int>{1024, 4096})
-                    QTest::addRow("sweep: %s, %s", name,
-                                  qPrintable(cipher ? QStringLiteral("encrypted %1 B").arg(cipher)
-                                                    : QStringLiteral("plain %1 B").arg(pageSize)))
-                        << cipher << pageSize << script << "all";
+        for (const bool tool : {false, true})
+            for (const auto &[name, script] : shapes)
+                for (const int cipher : {0, 1024, 4096})
+                    for (const int pageSize : cipher ? QList<int>{0} : QList<int>{1024, 4096})
+                        QTest::addRow("sweep: %s, %s, %s", tool ? "the tool" : "the program", name,
+                                      qPrintable(cipher ? QStringLiteral("encrypted %1 B").arg(cipher)
+                                                        : QStringLiteral("plain %1 B").arg(pageSize)))
+                            << tool << cipher << pageSize << script << "all";
         for (const int pageSize : {1024, 4096, 65536})
             QTest::addRow("sweep: VACUUM to %d B, plain", pageSize)
-                << 0 << (pageSize == 4096 ? 1024 : 4096)
+                << false << 0 << (pageSize == 4096 ? 1024 : 4096)
                 << QStringLiteral("PRAGMA page_size = %1; VACUUM;").arg(pageSize) << "all";
         for (const int pageSize : {1024, 4096})
             QTest::addRow("sweep: write-ahead log on and off, plain %d B", pageSize)
-                << 0 << pageSize << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "all";
+                << false << 0 << pageSize << "PRAGMA journal_mode = WAL; PRAGMA journal_mode = DELETE;" << "all";
     }
     void writerEndedAtEachPoint()
     {
+        QFETCH(bool, tool);
         QFETCH(int, cipher);
         QFETCH(int, pageSize);
         QFETCH(QString, script);
@@ -1000,7 +1066,10 @@ private slots:
             return QFile::copy(base, path);
         };
         QVERIFY(fresh());
-        const std::vector<IoEvent> events = writerEndedAt(path, cipher, script, -1);
+        const auto endedAt = [&](long point) {
+            return tool ? toolEndedAt(path, cipher, script, point) : writerEndedAt(path, cipher, script, point);
+        };
+        const std::vector<IoEvent> events = endedAt(-1);
         QVERIFY(!events.empty());
         std::vector<long> at;
         for (long i = 0; i < long(events.size()); ++i) {
@@ -1010,7 +1079,8 @@ private slots:
             if (points == QLatin1String("first number")) {
                 if (i > 0 && events[std::size_t(i) - 1].journal && events[std::size_t(i) - 1].size == 4 && at.empty())
                     at.push_back(i);
-            } else if (points == QLatin1String("all") || !at.empty() || (e.what == 'w' && !e.journal)) {
+            } else if (points == QLatin1String("all") || !at.empty()
+                       || (e.what == 'w' && !e.journal && (points != QLatin1String("page 1 written") || e.at == 0))) {
                 at.push_back(i);
             }
         }
@@ -1031,7 +1101,7 @@ private slots:
         int refused = 0;
         for (const long point : at) {
             QVERIFY(fresh());
-            QVERIFY(writerEndedAt(path, cipher, script, point).empty());
+            QVERIFY(endedAt(point).empty());
             if (QFileInfo(journal).size() == 0 || fileBytes(journal).at(0) == '\0')
                 continue;
             ++hot;
@@ -1116,12 +1186,140 @@ private slots:
         const QByteArray left = fileBytes(journal);
         QVERIFY(journalHoldsPage(left, 1, pageSize ? pageSize : 4096));
         const QString opened = writableDigest(path, password);
+        // The keys open an encrypted file's journal: it may be the file's
+        // own, and the message never tells to move it away.
         QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::CannotOpen)) && opened.contains(journal)
-                     && opened.contains(QStringLiteral("nie należy do tej bazy")),
+                     && opened.contains(pageSize ? QStringLiteral("zapis awarii tej bazy")
+                                                 : QStringLiteral("nie należy do tej bazy"))
+                     && (!pageSize || !opened.contains(QStringLiteral("przenieś ten plik"))),
                  qPrintable(opened));
+        bothKept(path, journal, file, left, password);
+    }
+
+    // A crash journal beside a file it does not fit, where the file's
+    // counter or the keys alone would take it: another company file made
+    // alike, one commit ahead, copied over the name (its mark is not the
+    // journal's); and a journal without an image of page 1 beside an older
+    // copy of its file put back by hand (page 1 does not show the page
+    // count the journal's header records). The open to write refuses,
+    // naming the journal, and neither file changes; an encrypted file's
+    // journal, which its keys open, is never called another's to move away.
+    void journalTiedToItsFile_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("plain, another file one commit ahead") << 0 << "one ahead";
+        for (const int pageSize : {0, 4096})
+            QTest::addRow("%s, no image of page 1, an older copy",
+                          pageSize ? "encrypted 4096 B" : "plain")
+                << pageSize << "older copy";
+        // The copy also cut within its last page: damaged, "shorter than
+        // its pages", and the journal beside it named, not moved away.
+        QTest::newRow("encrypted 4096 B, no image of page 1, an older copy cut short") << 4096 << "older copy cut";
+    }
+    void journalTiedToItsFile()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QString, how);
+        const QString password = pageSize ? m_password : QString();
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const auto make = [&](const QString &at) {
+            if (pageSize)
+                makeOurs(at, pageSize);
+            else
+                makePlain(at, 4096, 400, 4);
+            // The program's connection gives a company file its mark.
+            Database db;
+            db.open(at, opening(password));
+            db.markFile();
+            return db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+        };
+        const auto commit = [&](const QString &at, const QString &sql) {
+            Database db;
+            db.open(at, opening(password));
+            db.execute(sql);
+        };
+        const QString other = newPath();
+        QVERIFY(make(path) != 0);
+        if (how == QLatin1String("one ahead")) {
+            QVERIFY(make(other) != 0);
+            commit(other, QStringLiteral("UPDATE t SET tekst = tekst || '+' WHERE id <= 10"));
+            const quint32 counter = journalWord(fileBytes(path), 24);
+            QCOMPARE(journalWord(fileBytes(other), 24), counter + 1);
+            killedWriter(path, pageSize,
+                         QStringLiteral("PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', "
+                                        "dane = zeroblob(length(dane));"),
+                         {}, true);
+            QVERIFY(journalHoldsPage(fileBytes(journal), 1, 4096));
+        } else {
+            QVERIFY(QFile::copy(path, other));
+            commit(path, QStringLiteral("INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(900) FROM t"));
+            killedWriter(path, pageSize,
+                         QStringLiteral("PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = printf('zmiana "
+                                        "%05d', id) WHERE id > 100;"));
+            QVERIFY(!journalHoldsPage(fileBytes(journal), 1, pageSize ? pageSize : 4096));
+        }
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(other, path));
+        const bool cut = how.endsWith(QLatin1String("cut"));
+        if (cut)
+            QVERIFY(QFile::resize(path, QFileInfo(path).size() - 100));
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        rememberCipherPageSize(path, 0);
+        const QString opened = writableDigest(path, password);
+        QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(cut ? err::Corrupt : err::CannotOpen))
+                     && opened.contains(journal),
+                 qPrintable(opened));
+        if (pageSize)
+            QVERIFY2(!opened.contains(QStringLiteral("przenieś ten plik")) && !opened.contains(QStringLiteral("Napraw")),
+                     qPrintable(opened));
+        if (!cut) {
+            bothKept(path, journal, file, left, password);
+            return;
+        }
         QVERIFY(fileBytes(path) == file);
         QVERIFY(fileBytes(journal) == left);
-        QCOMPARE(integrityCheck(path, password), QStringList());
+    }
+
+    // A plain file's own crash journal, written after the commit wrote
+    // page 1, and a torn write of the header's bytes 20-27 (the reserve,
+    // the payload fractions, the change counter), its first 16 bytes
+    // whole: the open rolls the file back as the stock tool does, or
+    // refuses with both files unchanged, saying the journal may mend it;
+    // never that the journal is another's to move away, nor that the file
+    // is no database.
+    void tornHeaderFieldsBesideItsOwnJournal_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("length");
+        for (const auto &[from, length] : {std::pair{20, 8}, {20, 1}, {21, 3}, {24, 4}, {26, 2}})
+            QTest::addRow("bytes %d-%d", from, from + length - 1) << from << length;
+    }
+    void tornHeaderFieldsBesideItsOwnJournal()
+    {
+        QFETCH(int, from);
+        QFETCH(int, length);
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const QString digest = makePlain(path, 4096, 3000, 3);
+        killedWriter(path, 0,
+                     QStringLiteral("PRAGMA cache_size = 5; BEGIN;"
+                                    "UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane));"),
+                     {}, true);
+        overwrite(path, from, QByteArray(length, char(0xA5)));
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        const QString stock = stockResult(path, QString(), 0);
+        const QString opened = writableDigest(path, QString());
+        if (opened == stock && opened == digest)
+            return;
+        QVERIFY2(opened.startsWith(QStringLiteral("błąd")) && opened.contains(journal)
+                     && opened.contains(QStringLiteral("nie usuwaj ani nie przenoś"))
+                     && !opened.contains(QStringLiteral("przenieś ten plik"))
+                     && !opened.contains(QStringLiteral("nie jest bazą")),
+                 qPrintable(opened + QStringLiteral(" / ") + stock));
         QVERIFY(fileBytes(path) == file);
         QVERIFY(fileBytes(journal) == left);
     }

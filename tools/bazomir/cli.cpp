@@ -107,6 +107,8 @@ bool upgradePath(const QString &path, int timeoutMs)
         Database db;
         openAsking(db, path, timeoutMs);
         const UpgradeReport report = upgradeDatabase(db);
+        // A database of the suite carries its mark from now on.
+        db.markFile();
         db.close();
         say(describe(report, path));
         return true;

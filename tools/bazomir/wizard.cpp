@@ -596,6 +596,7 @@ void createDatabase(const QString &path, const CreateOptions &options,
         if (fill)
             fill(db);
         tx.commit();
+        db.markFile();
         db.close();
     } catch (const DbError &e) {
         // The hidden file is the wizard's own business: the user asked for
@@ -629,6 +630,7 @@ UpgradeReport upgradeFile(const QString &path, const QString &password)
     open.password = password;
     db.open(path, open);
     UpgradeReport report = upgradeDatabase(db);
+    db.markFile();
     db.close();
     return report;
 }

@@ -12,6 +12,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -335,6 +336,17 @@ DbError keptJournalError(const QString &path, const QString &shown, KeptJournal 
                                       "zapasowej; jeżeli ta baza miała już zapisane dane, nie usuwaj dziennika "
                                       "i poproś o pomoc administratora.")
                            .arg(shown, journal));
+    case KeptJournal::MayBeOwn:
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, zapisany "
+                                      "hasłem tej bazy, ale program nie może sprawdzić, że pasuje do bazy w jej "
+                                      "obecnej postaci. Może to być zapis awarii tej bazy, potrzebny, by przywrócić "
+                                      "ją do stanu sprzed przerwanej zmiany, albo dziennik innej wersji tej bazy "
+                                      "(np. sprzed przywrócenia kopii). Program nie przeniósł z niego niczego do "
+                                      "bazy: plik bazy i dziennik zostały bez zmian. Bazę można otworzyć tylko do "
+                                      "odczytu, taką, jaka jest; aby w niej pracować, odtwórz ją z kopii zapasowej "
+                                      "albo poproś o pomoc administratora. Nie usuwaj ani nie przenoś dziennika.")
+                           .arg(shown, journal));
     case KeptJournal::Unjudged:
         return DbError(err::Corrupt,
                        QStringLiteral("Pierwsza strona pliku bazy danych „%1” jest uszkodzona: jej początek został "
@@ -524,14 +536,34 @@ int probe(sqlite3 *db)
     return r;
 }
 
-DbError cutShortError(const QString &shown, const QString &detail, int code)
+// `journal`: a hot journal kept beside the file (empty: none), which may be
+// the record that would make it whole.
+DbError cutShortError(const QString &shown, const QString &detail, int code, const QString &journal = {})
 {
+    if (!journal.isEmpty())
+        return DbError(err::Corrupt,
+                       QStringLiteral("Plik bazy danych „%1” jest krótszy, niż wynika z jego stron (brakuje jego "
+                                      "końca). Obok niego leży dziennik niedokończonej zmiany „%2”, którego program "
+                                      "nie przeniósł do bazy, bo nie może sprawdzić, że należy do niej w jej "
+                                      "obecnej postaci; może to być zapis awarii tej bazy, który przywróciłby ją do "
+                                      "stanu sprzed przerwanej zmiany. Plik bazy i dziennik zostały bez zmian. "
+                                      "Odtwórz bazę z kopii zapasowej albo poproś o pomoc administratora; nie usuwaj "
+                                      "ani nie przenoś dziennika.")
+                           .arg(shown, journal),
+                       detail, code);
     return DbError(err::Corrupt,
                    QStringLiteral("Plik bazy danych „%1” jest uszkodzony: plik jest krótszy, niż wynika z jego "
                                   "stron (brakuje jego końca). Napraw bazę danych (naprawa odczyta strony, które "
                                   "są w pliku) albo odtwórz ją z kopii zapasowej.")
                        .arg(shown),
                    detail, code);
+}
+
+// The hot journal kept beside the file of the connection `db` (shown as
+// the user sees it); empty when none was kept.
+QString keptJournalShown(sqlite3 *db, const QString &path)
+{
+    return journalKept(db) == KeptJournal::None ? QString() : shownPath(journalPath(path));
 }
 
 // Why an open failed: the engine's answer `rc` on the connection `db`,
@@ -615,7 +647,8 @@ DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
     // A journal kept beside the file that says more than what the file
     // alone shows: the file was being created, or its own journal may be
     // the one that would mend it.
-    if (const KeptJournal kept = journalKept(db); kept == KeptJournal::Creating || kept == KeptJournal::Unjudged)
+    if (const KeptJournal kept = journalKept(db);
+        kept == KeptJournal::Creating || kept == KeptJournal::Unjudged || kept == KeptJournal::MayBeOwn)
         return keptJournalError(f.path, f.shown, kept, false);
     // The file's first page as the engine reads it (encrypted: under the
     // password given, on whichever page size opens it).
@@ -629,7 +662,7 @@ DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
         const bool cut = pageSize > 0
                          && (first->fileSize % pageSize != 0 || (stated > 0 && stated > first->fileSize / pageSize));
         if (cut && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT))
-            return cutShortError(f.shown, detail, ext);
+            return cutShortError(f.shown, detail, ext, keptJournalShown(db, f.path));
         if (first->pageSize && usesWriteAheadLog(first->bytes))
             return DbError(err::CannotOpen,
                            QStringLiteral("Baza danych „%1” jest zaszyfrowana i zapisana w trybie WAL (z osobnym "
@@ -910,7 +943,7 @@ void Database::openFile(const QString &path, const OpenOptions &options)
     // Pages that open, in a file whose length is no whole number of them:
     // the file was cut short within its last page.
     if (encrypted && kind == FileKind::Encrypted && info.size() % pageSize != 0)
-        throw cutShortError(shown, QString(), SQLITE_CORRUPT);
+        throw cutShortError(shown, QString(), SQLITE_CORRUPT, keptJournalShown(db.get(), path));
     // A hot journal the file does not vouch for stays as it is; a
     // connection that writes would make the engine write over it.
     if (const KeptJournal kept = journalKept(db.get()); !options.readOnly && kept != KeptJournal::None)
@@ -983,6 +1016,33 @@ void Database::openFile(const QString &path, const OpenOptions &options)
     m_txDepth = 0;
     m_rollbackOnly = false;
     m_properties.clear();
+}
+
+void Database::markFile()
+{
+    if (!m_db || m_readOnly || m_txDepth > 0)
+        return;
+    sqlite3 *db = m_db;
+    sqlite3_stmt *stmt = nullptr;
+    qint64 mark = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        mark = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    std::uint32_t random = 0;
+    if (mark != 0 || RAND_bytes(reinterpret_cast<unsigned char *>(&random), int(sizeof random)) != 1)
+        return;
+    // A positive number, never 0 (no mark).
+    random = random % 0x7fffffffU + 1;
+    int waited = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        waited = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_busy_timeout(db, 0);
+    const QByteArray pragma = "PRAGMA application_id = " + QByteArray::number(random);
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, waited);
 }
 
 void Database::openReaders(const std::vector<Database *> &readers) const

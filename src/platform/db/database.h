@@ -310,6 +310,17 @@ public:
     // closed or holds its file exclusively.
     void openReaders(const std::vector<Database *> &readers) const;
     sqlite3 *handle() const { return m_db; }
+    // Gives the file its mark when it has none: a random number of its own
+    // in its header (the engine's application id), which every journal of
+    // the file carries in its image of page 1, so that a crash journal is
+    // played back only into the file that wrote it (pagecipher.h), never
+    // into another file copied over the name. A copy of the file keeps the
+    // mark. Called by the program's own connection to a company file
+    // opened to be written and by the wizard for every file it makes or
+    // updates (never on a file that is no database of the suite). A file
+    // that cannot be written now (another connection holds it) stays
+    // unmarked until a later open: never a wait, nothing fails.
+    void markFile();
     // Gives back the pages this connection's cache holds and no statement
     // uses now: a read that passed over many rows to reach a few keeps no
     // cache of what it passed over. The next read of those pages reads the

@@ -38,6 +38,9 @@ constexpr int kFcntlJournalKept = 0x70656c02;
 // What a plain file's page 1 begins with.
 constexpr unsigned char kPlainHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                             'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+// Where page 1's header holds the file's mark (the engine's application
+// id; see Database::markFile).
+constexpr int kMarkAt = 68;
 
 std::uint32_t get32be(const unsigned char *p)
 {
@@ -815,8 +818,52 @@ bool headerFollows(const unsigned char *now, const unsigned char *image, int fro
     const std::uint32_t after = get32be(now + 24);
     if (after == before)
         return same(0, 16) && same(20, 100);
-    return after == before + 1 && same(0, 16) && same(20, 24) && get32be(now + 40) >= get32be(image + 40)
+    // The file's mark is the journal's; or the change was the one that
+    // gave an unmarked file its mark, which changes no other field.
+    const bool marked = same(kMarkAt, kMarkAt + 4)
+                        || (get32be(image + kMarkAt) == 0 && same(28, kMarkAt) && same(kMarkAt + 4, 92));
+    return after == before + 1 && marked && same(0, 16) && same(20, 24) && get32be(now + 40) >= get32be(image + 40)
            && get32be(now + 56) == get32be(image + 56);
+}
+
+// Whether an encrypted file's page 1 as it stands, `now`, was last written
+// by another engine than the one the program links (the version field,
+// bytes 96-99, names the last writer) and may follow from `image`, the
+// journal's image of it, by what such a writer leaves: the engine that
+// wrote encrypted files before (and the sqlcipher tool, its engine) counts
+// its change counter from page 1's stored, encrypted bytes, so the
+// counter after its commit is unrelated to the one before. What still
+// ties them: the same first 16 bytes, the same bytes 20-23 (reserve and
+// payload fractions), the same text encoding, a schema cookie no smaller,
+// and the same mark.
+bool writtenByAnotherEngineAfter(const unsigned char *now, const unsigned char *image)
+{
+    const auto same = [&](int a, int b) { return std::memcmp(now + a, image + a, std::size_t(b - a)) == 0; };
+    return get32be(now + 96) != std::uint32_t(sqlite3_libversion_number()) && same(0, 16) && same(20, 24)
+           && same(kMarkAt, kMarkAt + 4) && get32be(now + 40) >= get32be(image + 40)
+           && get32be(now + 56) == get32be(image + 56);
+}
+
+// Whether page 1 as it stands, `now`, may show the page count a journal
+// without an image of page 1 says the file had before its change
+// (`pagesBefore`): page 1 is then unchanged since that change began, so
+// where its header keeps a valid page count (its counter and the version
+// field's counter agree), that count is the journal's.
+bool pageCountFits(const unsigned char *now, std::uint32_t pagesBefore)
+{
+    return get32be(now + 92) != get32be(now + 24) || get32be(now + 28) == pagesBefore;
+}
+
+// Whether a plain header whose first 16 bytes are whole lost its fields
+// at bytes 20-27 to a torn write: the reserve (byte 20), which no change
+// of the file in place alters, is not the journal's; the payload
+// fractions every engine writes at bytes 21-23 are gone; or the change
+// counter no longer agrees with the version field's counter while the
+// journal's image agreed.
+bool plainHeaderTornAt20(const unsigned char *now, const unsigned char *image)
+{
+    return now[20] != image[20] || now[21] != 64 || now[22] != 32 || now[23] != 32
+           || (get32be(now + 24) != get32be(now + 92) && get32be(image + 24) == get32be(image + 92));
 }
 
 // Whether a torn header still holds its fields from byte 20 on: the three
@@ -854,7 +901,9 @@ bool firstPageFollows(const unsigned char *now, const unsigned char *image, int 
 // a plain journal that holds an image of page 1 beside a plain file whose
 // header is torn off and which holds nothing to judge it by; TornNotOwn:
 // such a journal that what the tear left of the header tells is another's.
-enum class Verdict { NotHot, Own, NotOwn, Damaged, Creating, Unjudged, TornNotOwn };
+// MayBeOwn: an encrypted file's journal that opens under its keys but that
+// the rule cannot tie to the file as it stands: it may be the file's own.
+enum class Verdict { NotHot, Own, NotOwn, Damaged, Creating, Unjudged, TornNotOwn, MayBeOwn };
 
 // Whether page 2 of the file, of `pageSize` bytes, is a plain page: the
 // file is a plain one whatever its first bytes now hold.
@@ -966,18 +1015,25 @@ Verdict judgeJournal(const FileState &m, sqlite3_file *file, sqlite3_file *journ
     if (rc != SQLITE_OK) {
         verdict = Verdict::NotHot;
     } else if (!found) {
-        // No page of the journal tells whose it is: taken on its shape, as
-        // the engine takes it; but a change of the page size journals page
-        // 1 before the file's page 1 states the new size.
-        verdict = torn || filePageSize != pageSize ? Verdict::NotOwn : Verdict::Own;
+        // No image of page 1: the file's own journal left page 1 as it was
+        // when the change began, with the page count the journal's header
+        // records; a change of the page size journals page 1 before the
+        // file's page 1 states the new size.
+        const bool fits = !torn && filePageSize == pageSize && pageCountFits(now.data(), pagesBefore);
+        verdict = fits ? Verdict::Own : plain ? Verdict::NotOwn : Verdict::MayBeOwn;
     } else if (!plain) {
         const bool opens = m.keys && m.keys->openPage(image.data(), image.data(), pageSize, 1);
-        verdict = !opens ? Verdict::NotOwn
-            : torn       ? Verdict::Own
-            : firstPageFollows(now.data(), image.data(), pageSize, false) ? Verdict::Own
-                                                                          : Verdict::NotOwn;
+        verdict = torn && opens ? Verdict::Own
+            : opens && (firstPageFollows(now.data(), image.data(), pageSize, false)
+                        || writtenByAnotherEngineAfter(now.data(), image.data()))
+            ? Verdict::Own
+            : Verdict::MayBeOwn;
     } else if (firstPageFollows(now.data(), image.data(), pageSize, torn)) {
         verdict = Verdict::Own;
+    } else if (!torn && plainHeaderTornAt20(now.data(), image.data())) {
+        // Its header's first bytes are whole, but a torn write took the
+        // fields the rule weighs: nothing tells whose the journal is.
+        verdict = Verdict::Unjudged;
     } else if (torn && plainImage(image.data(), 1, pageSize, 0) && holdsPlainPages(file, pageSize, fileSize)) {
         // A plain file whose header is torn off, beside a plain journal
         // that does not mend it: where the tear left the header's fields,
@@ -1050,6 +1106,7 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
                 const Verdict verdict = judgeJournal(m, lowerOf(main), h->lower, rc);
                 m.journalKept = rc != SQLITE_OK ? KeptJournal::None
                     : verdict == Verdict::NotOwn || verdict == Verdict::TornNotOwn ? KeptJournal::NotTheFiles
+                    : verdict == Verdict::MayBeOwn ? KeptJournal::MayBeOwn
                     : verdict == Verdict::Damaged ? KeptJournal::Damaged
                     : verdict == Verdict::Creating ? KeptJournal::Creating
                     : verdict == Verdict::Unjudged ? KeptJournal::Unjudged

@@ -18,15 +18,19 @@
 //  - the rollback journal: each page image the engine writes there (after
 //    its 4-byte number) is encrypted as that page is in the file, and the
 //    checksum after it covers the encrypted bytes, so a journal is the same
-//    as the one the program's earlier engine wrote: a journal left by
-//    either is rolled back by the other. A hot journal is played back only
-//    when the file vouches for it, by one rule for both kinds of file, on
-//    the pages in the clear: its first page image is a page of the file
-//    (opens under the file's keys; a plain page of the journal's page
-//    size), and its image of page 1, where it holds one, fits the file's
-//    page 1 as it stands (the same header, or the next change counter;
-//    the page size and version bytes, which a VACUUM or a switch to a
-//    write-ahead log rewrites, left out). The keys alone vouch for nothing:
+//    as the one the program's earlier engine (and the sqlcipher tool)
+//    writes. A hot journal is played back only when the file vouches for
+//    it, by one rule for both kinds of file, on the pages in the clear: its
+//    first page image is a page of the file (opens under the file's keys;
+//    a plain page of the journal's page size), and its image of page 1,
+//    where it holds one, fits the file's page 1 as it stands: the same
+//    header, or the next change counter with the same mark (the page size
+//    and version bytes, which a VACUUM or a switch to a write-ahead log
+//    rewrites, left out); for an encrypted page 1 another engine wrote
+//    last (its counter does not follow), the fields such a writer keeps
+//    (first bytes, reserve, encoding, mark, a schema cookie no smaller).
+//    A journal without an image of page 1 fits a page 1 that still shows
+//    the page count its header records. The keys alone vouch for nothing:
 //    every journal the file ever had opens under them. A plain file whose
 //    header is torn off takes the journal's page size and is mended only
 //    by such an image that fits what the tear left; an encrypted page 1
@@ -99,6 +103,8 @@ enum class KeptJournal : unsigned char {
     Creating,      // the first change of a file that had no page: nothing committed
     Unjudged,      // a plain journal beside a plain file whose header is torn off
                    // and holds nothing to judge it by: it may be the file's own
+    MayBeOwn,      // an encrypted file's journal that opens under its keys but
+                   // does not fit page 1 as it stands: it may be the file's own
 };
 KeptJournal journalKept(sqlite3 *db);
 

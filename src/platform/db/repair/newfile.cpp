@@ -218,10 +218,15 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
             for (const SchemaObject &o : objects)
                 if (o.type == QLatin1StringView(type) && !internal(o))
                     run(o);
-        try {
-            target.execute(QStringLiteral("PRAGMA user_version = %1")
-                               .arg(file.source.scalar(QStringLiteral("PRAGMA user_version")).toLongLong()));
-        } catch (const DbError &) {
+        // The header fields the program sets: the text order's revision,
+        // and the file's mark, which its copies keep.
+        for (const QString &pragma : {QStringLiteral("user_version"), QStringLiteral("application_id")}) {
+            try {
+                target.execute(QStringLiteral("PRAGMA %1 = %2")
+                                   .arg(pragma)
+                                   .arg(file.source.scalar(QStringLiteral("PRAGMA ") + pragma).toLongLong()));
+            } catch (const DbError &) {
+            }
         }
         tx.commit();
         // The new file holds every row written into it.
