@@ -40,8 +40,8 @@ namespace {
 // contractor lists describe theirs.
 class Lista : public forms_common::KarOkno {
 public:
-    Lista(const QString &caption, forms::grid::ListQuery q)
-        : KarOkno(QStringLiteral("karTEST"), caption, Rodzaj::Kartoteka), m_q(std::move(q))
+    Lista(const QString &caption, forms::grid::ListQuery q, const QString &nazwa = QStringLiteral("karTEST"))
+        : KarOkno(nazwa, caption, Rodzaj::Kartoteka), m_q(std::move(q))
     {
         KarLoad();
     }
@@ -264,11 +264,10 @@ void TstDrukowanie::dlugaPracaKrokami()
     QFETCH(QString, koniec);
     m_zalogowany->poziom(QStringLiteral("E+W"));
     platform::db::Database &db = m_env->db();
-    for (int i = 100; i < 1100; ++i)
-        db.execute(QStringLiteral("INSERT INTO swkon (Indkon, Indgko, Aktywny, Symbol, Nazwa, NumIde, Miejscowosc, Indoso, "
-                                  "Datazap) VALUES (?, 1, 1, ?, ?, ?, 'Gdańsk', 'AD', '2024-01-01 00:00:00')"),
-                   {i, QStringLiteral("K%1").arg(i), QStringLiteral("Kontrahent numer %1").arg(i),
-                    QStringLiteral("58300%1").arg(i)});
+    db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) "
+                              "INSERT INTO swkon (Indkon, Indgko, Aktywny, Symbol, Nazwa, NumIde, Miejscowosc, Indoso, "
+                              "Datazap) SELECT i, 1, 1, 'K' || i, 'Kontrahent numer ' || i, '58300' || i, 'Gdańsk', "
+                              "'AD', '2024-01-01 00:00:00' FROM n"));
     QStringList komunikaty;
     core::KomunikatPresenterSet([&komunikaty](core::MessageBox::Icon, const QString &, const QString &text,
                                               core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
@@ -307,6 +306,9 @@ void TstDrukowanie::dlugaPracaKrokami()
     mdi.setComboDatabase(&db);
     mdi.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    // The contractor list the print reads its rows from.
+    Lista lista(QStringLiteral("Kontrahenci"), raportytest::listy(QStringLiteral("karSWKON"))->zapytanie,
+                QStringLiteral("karSWKON"));
     reports::ReportPrint(&mdi, QStringLiteral("WIKON"), QStringLiteral("SWKON"), QStringLiteral("Wydruk - kontrahenci"),
                          {1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                           QStringLiteral("Nie zamykaj okna")});
@@ -341,7 +343,9 @@ void TstDrukowanie::dlugaPracaKrokami()
     forms_common::DlugaPraca::KrokTestowy() = {};
     QCoreApplication::processEvents();
 
-    QVERIFY2(kroki >= (stop.isEmpty() ? 3 : 2), qPrintable(QString::number(kroki)));
+    QVERIFY2(kroki >= (stop.isEmpty() ? 3 : 2),
+             qPrintable(QString::number(kroki) + QLatin1Char(' ') + komunikaty.join(QLatin1Char('|')) + QLatin1Char(' ')
+                        + mdi.statusPanel(1)->text()));
     static const QRegularExpression krok(QStringLiteral(": (układanie stron, )?(strona|wiersz) \\d+"));
     for (const QString &t : teksty)
         QVERIFY2(krok.match(t).hasMatch(), qPrintable(t));

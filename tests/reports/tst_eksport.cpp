@@ -527,7 +527,7 @@ void TstEksport::pelnyDyskZostawiaStaryPlik_data()
     QTest::addColumn<qint64>("odBajtu");
     for (const OpisFormatu &f : FormatyEksportu()) {
         QTest::addRow("%s od początku", qPrintable(f.lista)) << f.numer << qint64(0);
-        QTest::addRow("%s od 600. bajtu", qPrintable(f.lista)) << f.numer << qint64(600);
+        QTest::addRow("%s w środku", qPrintable(f.lista)) << f.numer << qint64(40);
     }
 }
 
@@ -582,7 +582,7 @@ void TstEksport::pocztaNieprzekazujeAdresuZNaglowkami()
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + sciezkaPrzed);
     auto przywroc = qScopeGuard([&] { qputenv("PATH", sciezkaPrzed); });
     const QString zly = QStringLiteral("mailto:x@example.invalid?attach=~/.ssh/id_rsa&bcc=y@example.invalid");
-    m_env->db().execute(QStringLiteral("UPDATE swkon SET Email = ? WHERE Indkon = (SELECT min(Indkon) FROM swkon)"), {zly});
+    m_env->db().execute(QStringLiteral("UPDATE swkon SET Email = ? WHERE Indkon = 2"), {zly});
     core::FolderRaport = m_env->dir();
     core::BezMapi = QStringLiteral("0");
     ReportPrint(nullptr, QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
@@ -590,16 +590,19 @@ void TstEksport::pocztaNieprzekazujeAdresuZNaglowkami()
     rapPrint *d = rapPrint::Otwarty();
     QVERIFY(d);
     QString adres = zly;
+    QString wybrany;   // the addressee the list took
     QString plik;
     rapPrint::OknoEksportuTestowe() = [&](rapExport &e) {
         e.ustawFormat(kFmtCsv);
         e.cbMail->setChecked(true);
         e.cmbAdresat->setValue(adres);
+        wybrany = e.cmbAdresat->value().toString();
         plik = m_env->path(QStringLiteral("adresat.csv"));
         e.txtPlik->setText(plik);
         QTest::mouseClick(e.cmdOK, Qt::LeftButton);
     };
     QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    QCOMPARE(wybrany, zly);
     QCOMPARE(m_komunikaty.size(), 1);
     QVERIFY2(m_komunikaty.front().contains(QStringLiteral("nie jest pojedynczym adresem")), qPrintable(m_komunikaty.front()));
     QVERIFY(m_komunikaty.front().contains(QStringLiteral("Raport zapisano w pliku")));
@@ -608,13 +611,16 @@ void TstEksport::pocztaNieprzekazujeAdresuZNaglowkami()
     adres = QStringLiteral("jan@example.com");
     m_komunikaty.clear();
     QTest::mouseClick(d->cmdExport, Qt::LeftButton);
-    QCOMPARE(m_komunikaty, QStringList());
+    // Only the question whether to replace the file of the first try.
+    QCOMPARE(m_komunikaty.size(), 1);
+    QVERIFY2(m_komunikaty.front().contains(QStringLiteral("Zastąpić istniejący plik?")), qPrintable(m_komunikaty.front()));
     // The stand-in runs on its own: its record is awaited, never the clock
     // alone.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(zapis), 60000);
     QFile z(zapis);
     QVERIFY(z.open(QIODevice::ReadOnly));
     const QStringList argumenty = QString::fromUtf8(z.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(wybrany, QStringLiteral("jan@example.com"));
     QCOMPARE(argumenty.last(), QStringLiteral("jan@example.com"));
     QVERIFY(argumenty.contains(QStringLiteral("--attach")));
     QVERIFY(!argumenty.join(QLatin1Char(' ')).contains(QStringLiteral("id_rsa")));
