@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ QString natywna(const QString &path) { return QDir::toNativeSeparators(QFileInfo
 
 } // namespace
 
-// Unbuffered: each write goes to the file at once, its result checked; the
+// Each write of the file checked; small pieces gathered into larger writes; the
 // first failure is kept and every later write refused.
 class ZapisPliku::Device : public QIODevice {
 public:
@@ -38,7 +39,6 @@ public:
     bool isSequential() const override { return true; }
     int fd() const { return m_fd; }
     int error() const { return m_error; }
-    qint64 written() const { return m_written; }
     void setError(int e)
     {
         if (!m_error)
@@ -51,9 +51,32 @@ public:
         return fd >= 0 ? ::close(fd) : 0;
     }
 
+    // Writes out what is held; false (the error kept) on a failure.
+    bool flushHeld()
+    {
+        if (m_held.isEmpty())
+            return !m_error;
+        const QByteArray held = std::exchange(m_held, QByteArray());
+        return put(held.constData(), held.size()) == held.size();
+    }
+    qint64 written() const { return m_written + m_held.size(); }
+
 protected:
     qint64 readData(char *, qint64) override { return -1; }
+    // A writer of many small pieces (a PDF) is gathered into 64 KB writes.
     qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_error || m_fd < 0)
+            return -1;
+        m_held.append(data, size);
+        if (m_held.size() >= kHeld && !flushHeld())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kHeld = 64 * 1024;
+    qint64 put(const char *data, qint64 size)
     {
         if (m_error || m_fd < 0)
             return -1;
@@ -82,7 +105,7 @@ protected:
         return done;
     }
 
-private:
+    QByteArray m_held;
     int m_fd;
     QString m_target;
     int m_error = 0;
@@ -153,7 +176,7 @@ bool ZapisPliku::write(const QByteArray &bytes)
 {
     if (!m_device)
         return false;
-    if (m_device->write(bytes) == bytes.size())
+    if (m_device->write(bytes) == bytes.size() && m_device->flushHeld())
         return true;
     return fail(m_device->error() ? m_device->error() : EIO);
 }
@@ -164,8 +187,8 @@ bool ZapisPliku::commit()
 {
     if (!m_device)
         return m_errno ? false : fail(EBADF);
-    if (const int e = m_device->error())
-        return fail(e);
+    if (!m_device->flushHeld() || m_device->error())
+        return fail(m_device->error() ? m_device->error() : EIO);
     const int fd = m_device->fd();
     if (::fsync(fd) != 0)
         return fail(errno);
