@@ -4,6 +4,7 @@
 #include "dictionaries/kontrahencilista.h"
 #include "dictionaries/kontrahent.h"
 #include "platform/db/database.h"
+#include "platform/mail/mail.h"
 #include "platform/values/cp1250.h"
 
 #include <QDateTime>
@@ -414,6 +415,12 @@ Symulacja SymulacjaImportu(Database &db, const QString &tekst, const QString &se
             pola[std::size_t(k)] = k < r.pola.size() ? oczysc(r.pola.at(k), kolumny[std::size_t(k)].dlugosc) : QString();
         if (pola[0].isEmpty()) {
             s.odrzucone.push_back({r.linia, QStringLiteral("brak nazwy kontrahenta")});
+            continue;
+        }
+        // The e-mail is handed to the mail program later: only a plain address.
+        if (!pola[13].isEmpty() && !platform::mail::plainAddress(pola[13])) {
+            s.odrzucone.push_back({r.linia, QStringLiteral("adres poczty elektronicznej nie jest pojedynczym adresem "
+                                                           "w postaci nazwa@domena")});
             continue;
         }
         const QString numer = pola[16].toCaseFolded();

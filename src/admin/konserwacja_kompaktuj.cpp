@@ -29,8 +29,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
     if (!potwierdz)
         return;
 
-    StatusKoniec koniec;
-    status(QStringLiteral("Defragmentacja bazy ") + nazwa + QStringLiteral("..."));
+    StatusKoniec koniec(QStringLiteral("Defragmentacja bazy ") + nazwa);
     core::Klepsydra klepsydra;
     const QString nieUdana = QStringLiteral("Defragmentacja bazy: ") + nazwa + QStringLiteral(" nie powiodła się. ");
     const QString bezZmian = QStringLiteral(" Plik bazy pozostał bez zmian.");

@@ -33,8 +33,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
     if (!potwierdz)
         return;
 
-    StatusKoniec koniec;
-    status(QStringLiteral("Kopiowanie bazy ") + nazwa + QStringLiteral("..."));
+    StatusKoniec koniec(QStringLiteral("Kopiowanie bazy ") + nazwa);
     const QString folder = FolderKopii(nazwa);
     if (folder.isEmpty()) {
         ask.komunikat(core::MessageBox::Warning, tytulBledu, kUstawFolderKopii);
@@ -153,8 +152,7 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
                      ask))
         return;
     core::BaseDisconnect();
-    StatusKoniec koniec;
-    status(QStringLiteral("Zapisywanie bazy ") + nazwa + QStringLiteral("..."));
+    StatusKoniec koniec(QStringLiteral("Zapisywanie bazy ") + nazwa);
     core::Klepsydra klepsydra;
     const core::BazaWpis *w = wpisBiezacy();
     const QString haslo = w ? w->Haslo.tekst() : QString();

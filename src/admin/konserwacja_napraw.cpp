@@ -85,8 +85,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
                      ask))
         return;
     core::BaseDisconnect();
-    StatusKoniec koniec;
-    status(QStringLiteral("Naprawa bazy ") + plik + QStringLiteral("..."));
+    StatusKoniec koniec(QStringLiteral("Naprawa bazy ") + plik);
     core::Klepsydra klepsydra;
     const core::BazaWpis *w = wpisBiezacy();
     const QString haslo = w ? w->Haslo.tekst() : QString();

@@ -71,8 +71,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     core::BazaWpis *w = wpisBiezacy();
     const QString hasloBiezace = w ? w->Haslo.tekst() : QString();
     core::BaseDisconnect();
-    StatusKoniec koniec;
-    status(QStringLiteral("Odtwarzanie bazy ") + nazwa + QStringLiteral("..."));
+    StatusKoniec koniec(QStringLiteral("Odtwarzanie bazy ") + nazwa);
     core::Klepsydra klepsydra;
     // The chosen copy is copied beside the database and checked there, as
     // it will stand, before anything is replaced; the database as it was

@@ -5,6 +5,7 @@
 // and checks of database files that more than one routine needs. Only those
 // files include this.
 
+#include "forms_common/windows/dlugapraca.h"
 #include "platform/db/dberror.h"
 
 #include <QDateTime>
@@ -31,9 +32,17 @@ inline QString shown(const QString &path) { return QDir::toNativeSeparators(path
 
 void status(const QString &text);
 
-// Clears the status text when the routine ends, whichever way.
-struct StatusKoniec {
+// The routine's long work: its text in the status bar ("Defragmentacja
+// bazy Firma..."), the main window's progress bar busy, the user's input
+// given meanwhile dropped (nothing runs twice afterwards); the status text
+// is cleared when the routine ends, whichever way. A file half copied,
+// compacted or repaired is no state to leave: the work cannot be stopped.
+class StatusKoniec {
+public:
+    explicit StatusKoniec(const QString &opis) : m_praca(opis, false) { status(opis + QStringLiteral("...")); }
     ~StatusKoniec() { status(QString()); }
+private:
+    forms_common::DlugaPraca m_praca;
 };
 
 // The first line of a failure for a message: the error's own Polish text.

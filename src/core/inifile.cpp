@@ -1,9 +1,9 @@
 #include "core/inifile.h"
 
+#include "platform/files/zapispliku.h"
 #include "platform/values/cp1250.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace core {
@@ -47,18 +47,10 @@ bool IniFile::load(const QString &path)
 
 bool IniFile::save(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        if (m_kodowanie == Kodowanie::Utf8)
-            file.write(toText().replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8());
-        else
-            file.write(platform::ToCp1250(toText()));
-        if (file.commit())
-            return true;
-    }
-    if (error)
-        *error = file.errorString();
-    return false;
+    const QByteArray bajty = m_kodowanie == Kodowanie::Utf8
+        ? toText().replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8()
+        : platform::ToCp1250(toText());
+    return platform::files::ZapiszPlik(path, bajty, error);
 }
 
 void IniFile::parse(const QString &text)

@@ -6,13 +6,13 @@
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
+#include "platform/files/zapispliku.h"
 #include "platform/picture/obraz.h"
 #include "platform/values/dates.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 
@@ -169,11 +169,9 @@ QString LogoPlikTymczasowy()
 
 void LogoDoPliku(const QByteArray &picture, const QString &file)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(picture) != picture.size() || !out.commit())
-        throw ProgramError(blad::NieprawidlowyArgument,
-                           QStringLiteral("Nie można zapisać pliku %1: %2")
-                               .arg(QDir::toNativeSeparators(file), out.errorString()));
+    QString blad;
+    if (!platform::files::ZapiszPlik(file, picture, &blad))
+        throw ProgramError(blad::NieprawidlowyArgument, blad);
 }
 
 int LogoKopieUsunStare(const QDateTime &granica)

@@ -117,6 +117,22 @@ bool RegKeyEnum(const QString &path, QStringList &names)
 
 void RegZamknij() { SettingsStore::closeInstance(); }
 
+QString RegZapisBlad()
+{
+    SettingsStore &s = store();
+    s.createKey(kKluczPakiet);
+    const QString blad = s.lastError();
+    if (blad.isEmpty())
+        return {};
+    QString tekst = QStringLiteral("Ustawienia programu nie mogą być zapisane w pliku %1. ")
+                        .arg(QDir::toNativeSeparators(QFileInfo(s.filePath()).absoluteFilePath()))
+        + blad;
+    if (!tekst.endsWith(QLatin1Char('.')))
+        tekst += QLatin1Char('.');
+    return tekst + QStringLiteral(" Sprawdź prawo zapisu w tym folderze i wolne miejsce na dysku; dopóki ustawień "
+                                  "nie można zapisać, program nie zapamięta listy baz danych ani zmian ustawień.");
+}
+
 bool RegKeyDeleteTree(const QString &parent, const QString &name)
 {
     if (!store().keyExists(parent))

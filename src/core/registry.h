@@ -56,6 +56,11 @@ bool RegKeyDeleteTree(const QString &parent, const QString &name);
 // itself (nothing when no setting was read or written); a later call opens
 // it again.
 void RegZamknij();
+// Whether the settings can be written now: the suite key is written once;
+// empty when that worked, else the Polish sentence that names the settings
+// file, the reason and what to do (the program then keeps no handy list and
+// no change of its settings).
+QString RegZapisBlad();
 
 // Database keys of the handy list under "Bazy danych".
 void RegBaseKeySave(const QString &name, const QString &filePath);

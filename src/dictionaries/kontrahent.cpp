@@ -8,6 +8,7 @@
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
+#include "platform/mail/mail.h"
 #include "platform/values/numbers.h"
 
 #include <QDateTime>
@@ -139,6 +140,20 @@ QString PytanieDuplikatNazwy(const QString &nazwa)
         + QStringLiteral(" istnieje w bazie danych. Zapisać kontrahenta?");
 }
 
+namespace {
+
+// An empty address or a plain one; any other is refused with a message.
+bool adresyPoprawne(const QString &adres, core::Rozmowa &rozmowa)
+{
+    const QString a = adres.trimmed();
+    if (a.isEmpty() || platform::mail::plainAddress(a))
+        return true;
+    rozmowa.komunikat(core::MessageBox::Warning, core::ProgramTytul(), platform::mail::addressRefusal(a));
+    return false;
+}
+
+} // namespace
+
 void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString &uzytkownik,
                       core::Rozmowa &rozmowa, KontrahentWynik &wynik)
 {
@@ -167,6 +182,19 @@ void KontrahentZapisz(Database &db, const KontrahentDraft &draft, const QString 
         if (!draft.nazwa.isEmpty() && istnieje(db, QStringLiteral("Nazwa"), draft.nazwa)
             && !pytanie(PytanieDuplikatNazwy(draft.nazwa), false)) {
             wynik.stan = KontrahentWynik::Rezygnacja;
+            return;
+        }
+    }
+
+    // The addresses are handed to the mail program later: only plain ones
+    // are stored.
+    if (!adresyPoprawne(draft.email, rozmowa)) {
+        wynik.stan = KontrahentWynik::Odrzucony;
+        return;
+    }
+    for (const PrzedstawicielDraft &p : draft.przedstawiciele) {
+        if (!p.bezNazwiska() && !adresyPoprawne(p.email, rozmowa)) {
+            wynik.stan = KontrahentWynik::Odrzucony;
             return;
         }
     }
@@ -248,6 +276,8 @@ std::optional<qint64> PrzedstawicielZapisz(Database &db, qint64 indkon, const Pr
 {
     if (p.bezNazwiska() || indkon <= 0)
         return std::nullopt;
+    if (!adresyPoprawne(p.email, rozmowa))
+        return std::nullopt;
     const QDateTime teraz = QDateTime::currentDateTime();
     if (!core::RstCheck(db, rekordPrzedstawiciela(p, indkon, uzytkownik, teraz, true), QStringLiteral("SWPKO"),
                         rozmowa))
@@ -294,15 +324,5 @@ std::optional<QString> AdresStrony(const QString &text)
     return QString::fromLatin1(url.toEncoded());
 }
 
-bool AdresPocztyPoprawny(const QString &text)
-{
-    // One address, nothing a mail program could read as a further field.
-    static const QRegularExpression re(QStringLiteral(R"(^[^\s@<>()\[\]\\,;:"?&#%/]+@[^\s@<>()\[\]\\,;:"?&#%/]+\.[^\s@<>()\[\]\\,;:"?&#%/.]+$)"));
-    for (const QChar ch : text) {
-        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format)
-            return false;
-    }
-    return re.match(text).hasMatch();
-}
 
 } // namespace dictionaries

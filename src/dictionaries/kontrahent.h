@@ -172,8 +172,5 @@ QString PrzedstawicieleZrodlo(qint64 indkon);
 // front of an address without a scheme; nothing for an empty text, a
 // scheme other than http or https, or an address without a host.
 std::optional<QString> AdresStrony(const QString &text);
-// True for one mailbox address: local part, "@", domain, no blanks,
-// control characters or characters that could start a further field.
-bool AdresPocztyPoprawny(const QString &text);
 
 } // namespace dictionaries

@@ -278,6 +278,9 @@ mdiMenu *Main()
     QApplication::processEvents();
 
     core::RegPakietKeyCreate();
+    // Settings that cannot be written are said in a window once the main
+    // window shows: the program works on, but remembers nothing.
+    const QString bladUstawien = core::RegZapisBlad();
     core::RegPakietKeyOpen();
     KolorTlaRead();
     if (InstanceCheck()) {
@@ -307,6 +310,8 @@ mdiMenu *Main()
     if (splash)
         forms_common::FormUnload(splash);
     loading.zwolnij();
+    if (!bladUstawien.isEmpty())
+        core::Komunikat(mdi, core::MessageBox::Warning, core::ProgramTytul(), bladUstawien);
 
     core::Klepsydra connecting;
     bool connected = false;

@@ -1,11 +1,11 @@
 #include "reports/eksport.h"
 
+#include "platform/files/zapispliku.h"
 #include "platform/report/report.h"
 #include "platform/values/money.h"
 
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <map>
@@ -276,13 +276,14 @@ void EksportujRaport(Report &r, const EksportOpcje &o)
 {
     const QString plik = o.DiskFileName;
     if (plik.isEmpty())
-        throw std::runtime_error("Nie podano nazwy pliku.");
-    QSaveFile f(plik);
-    if (!f.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Nie można zapisać pliku %1: %2").arg(plik, f.errorString()).toStdString());
+        throw platform::files::NieZapisano(QStringLiteral("Nie podano nazwy pliku. Wskaż plik i spróbuj ponownie."));
+    // Into a new file beside the old one, put in its place only when whole.
+    platform::files::ZapisPliku f(plik);
+    if (!f.open())
+        throw platform::files::NieZapisano(f.errorText());
     auto zapisz = [&](const QByteArray &b) {
-        if (f.write(b) != b.size())
-            throw std::runtime_error(QStringLiteral("Błąd zapisu pliku %1: %2").arg(plik, f.errorString()).toStdString());
+        if (!f.write(b))
+            throw platform::files::NieZapisano(f.errorText());
     };
     const int fmt = o.FormatType;
     OpcjeTekstu t;
@@ -293,7 +294,7 @@ void EksportujRaport(Report &r, const EksportOpcje &o)
     switch (fmt) {
     case kFmtPdf: {
         r.paginate();
-        QPdfWriter w(&f);
+        QPdfWriter w(f.device());
         w.setResolution(1440);
         w.setCreator(QStringLiteral("Pelikor"));
         w.setTitle(r.design().comments);
@@ -360,7 +361,7 @@ void EksportujRaport(Report &r, const EksportOpcje &o)
         throw std::runtime_error(QStringLiteral("Nieznany format eksportu: %1").arg(fmt).toStdString());
     }
     if (!f.commit())
-        throw std::runtime_error(QStringLiteral("Nie można zapisać pliku %1: %2").arg(plik, f.errorString()).toStdString());
+        throw platform::files::NieZapisano(f.errorText());
 }
 
 } // namespace reports

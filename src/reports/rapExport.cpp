@@ -476,16 +476,18 @@ void rapExport::cmdOK_Click()
         if (cbMail->isChecked()) {
             core::Klepsydra busy;
             platform::mail::Message m;
-            m.to = cmbAdresat->value().toString();
+            m.to = cmbAdresat->value().toString().trimmed();
             m.subject = m_bazowa;
             m.body = QStringLiteral("Poczta z załącznikiem");
             // The one file as it is: a ";" in its path is part of the name.
             m.attachments = {sciezka};
-            if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi))) {
+            QString odmowa;
+            if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi), QStringLiteral("body"),
+                                         &odmowa)) {
                 busy.zwolnij();
                 core::Komunikat(this, core::MessageBox::Warning, windowTitle(),
-                                QStringLiteral("Nie można otworzyć programu pocztowego. Raport zapisano w pliku ") + sciezka
-                                    + QLatin1Char('.'));
+                                (odmowa.isEmpty() ? QStringLiteral("Nie można otworzyć programu pocztowego.") : odmowa)
+                                    + QStringLiteral(" Raport zapisano w pliku ") + sciezka + QLatin1Char('.'));
             }
         }
         core::RepReportKeySave(kSekcja, QStringLiteral("Format"), QString::number(format()));

@@ -7,7 +7,10 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowservices.h"
+#include "platform/files/zapispliku.h"
 #include "platform/controls/wolparam.h"
 #include "platform/db/database.h"
 #include "platform/mail/mail.h"
@@ -38,6 +41,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <optional>
 #include <QVBoxLayout>
 
 namespace reports {
@@ -443,6 +448,24 @@ void rapPrint::UstawPrintSzablony(const QString &opcja)
     RepPrintSetWindow();
 }
 
+namespace {
+
+// The status text of a step of the output.
+QString TekstPostepu(const QString &opis, platform::report::Etap etap, qint64 zrobione, qint64 wszystkie)
+{
+    using platform::report::Etap;
+    switch (etap) {
+    case Etap::Uklad: return QStringLiteral("%1: układanie stron, strona %2").arg(opis).arg(zrobione);
+    case Etap::Strony: return QStringLiteral("%1: strona %2 z %3").arg(opis).arg(zrobione).arg(wszystkie);
+    case Etap::Wiersze:
+        return wszystkie > 0 ? QStringLiteral("%1: wiersz %2 z %3").arg(opis).arg(zrobione).arg(wszystkie)
+                             : QStringLiteral("%1: wiersz %2").arg(opis).arg(zrobione);
+    }
+    return opis;
+}
+
+} // namespace
+
 bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powtorz, bool bezlogo, int liczbaKopii,
                         bool sortuj, int odStrony, int doStrony)
 {
@@ -470,8 +493,26 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         if (!m_podglad)
             m_report = std::move(raport);
         barDruk->setValue(0);
+        // The output is long work: its progress shows in the main window,
+        // the user may stop it (nothing is lost: no file is replaced, no
+        // page reaches the printer) and input given meanwhile is dropped.
+        const bool pdf = opcja == QLatin1String("Drukuj") && DrukarkaBiezaca() == kDrukarkaPdf;
+        const QString opis = opcja == QLatin1String("Podglad") ? QStringLiteral("Podgląd raportu")
+            : opcja == QLatin1String("Export")                 ? QStringLiteral("Eksport raportu")
+            : pdf                                              ? QStringLiteral("Drukowanie do pliku PDF")
+                                                               : QStringLiteral("Drukowanie raportu");
+        // A print first asks for its PDF file: the work starts after that.
+        std::optional<forms_common::DlugaPraca> praca;
+        if (opcja != QLatin1String("Drukuj"))
+            praca.emplace(opis, true);
+        r.setPostep([&praca, &opis](platform::report::Etap etap, qint64 zrobione, qint64 wszystkie) {
+            return !praca || praca->krok(zrobione, wszystkie, TekstPostepu(opis, etap, zrobione, wszystkie));
+        });
+        const auto bezPostepu = qScopeGuard([&r] { r.setPostep({}); });
         if (opcja == QLatin1String("Podglad")) {
-            r.paginate();
+            const int strony = r.paginate();
+            praca->koniec(QStringLiteral("Podgląd raportu: %1 %2.").arg(strony).arg(strony == 1 ? QStringLiteral("strona") : QStringLiteral("stron")));
+            praca.reset();
             busy.zwolnij();
             m_podglad = true;
             const auto koniec = qScopeGuard([this] { m_podglad = false; });
@@ -482,7 +523,12 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         } else if (opcja == QLatin1String("Drukuj")) {
             if (liczbaKopii <= 0)
                 liczbaKopii = upLiczbaKopi->value();
-            return drukuj(r, liczbaKopii, sortuj, odStrony > 0 ? odStrony : 0, odStrony > 0 ? doStrony : 0);
+            QString koniec;
+            const bool wynik = drukuj(r, liczbaKopii, sortuj, odStrony > 0 ? odStrony : 0, odStrony > 0 ? doStrony : 0,
+                                      [&praca, &opis] { praca.emplace(opis, true); }, koniec);
+            if (wynik && praca)
+                praca->koniec(koniec);
+            return wynik;
         } else if (opcja == QLatin1String("Export")) {
             // ExportOptionsSet and the export: the options of the export
             // dialog or of sending as PDF, into a file replaced only on success.
@@ -490,8 +536,27 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
             if (eo.DiskFileName.isEmpty())
                 return false;
             EksportujRaport(r, eo);
+            praca->koniec(QStringLiteral("Eksport zakończony: zapisano plik %1.").arg(QDir::toNativeSeparators(eo.DiskFileName)));
         }
         return true;
+    } catch (const platform::report::Przerwano &) {
+        barDruk->setValue(0);
+        if (!m_podglad)
+            m_report.reset();
+        m_anulowany = true;
+        const QString tekst = opcja == QLatin1String("Podglad") ? QStringLiteral("Przerwano podgląd raportu.")
+            : opcja == QLatin1String("Export") ? QStringLiteral("Przerwano eksport raportu; poprzedni plik pozostał bez zmian.")
+                                               : QStringLiteral("Przerwano wydruk; nic nie zostało wydrukowane ani zapisane.");
+        forms_common::StatusText(tekst);
+        return false;
+    } catch (const platform::files::NieZapisano &e) {
+        barDruk->setValue(0);
+        if (!m_podglad)
+            m_report.reset();
+        m_anulowany = true;   // the window stays for another try
+        forms_common::StatusText(QString());
+        core::Komunikat(this, core::MessageBox::Warning, windowTitle(), e.tekst());
+        return false;
     } catch (...) {
         barDruk->setValue(0);
         if (!m_podglad)
@@ -501,7 +566,8 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
     }
 }
 
-bool rapPrint::drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony)
+bool rapPrint::drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony,
+                      const std::function<void()> &zacznij, QString &koniec)
 {
     // The program's current printer as it was set up (paper, duplex, its
     // properties); a PDF asks for its file unless the platform's print
@@ -541,8 +607,21 @@ bool rapPrint::drukuj(platform::report::Report &r, int kopie, bool sortuj, int o
     // Positions are measured from the paper's corner.
     p->setFullPage(true);
     p->setDocName(r.design().comments.isEmpty() ? m_zadanie.caption : r.design().comments);
-    r.paginate();
+    zacznij();
+    const int strony = r.paginate();
+    if (p->outputFormat() == QPrinter::PdfFormat) {
+        // A PDF is written beside the old file and replaces it only whole.
+        QString blad;
+        if (!r.writePdf(p->outputFileName(), od > 0 ? od - 1 : 0, od > 0 ? doStrony - 1 : -1, &blad, kopie, sortuj))
+            throw platform::files::NieZapisano(blad);
+        koniec = QStringLiteral("Wydruk zakończony: zapisano plik %1.").arg(QDir::toNativeSeparators(p->outputFileName()));
+        return true;
+    }
     r.print(*p, od > 0 ? od - 1 : 0, od > 0 ? doStrony - 1 : -1, kopie, sortuj);
+    koniec = QStringLiteral("Wydruk zakończony: %1 %2 wysłano do drukarki %3.")
+                 .arg(strony)
+                 .arg(strony == 1 ? QStringLiteral("strona") : QStringLiteral("stron"))
+                 .arg(p->printerName());
     return true;
 }
 

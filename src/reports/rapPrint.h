@@ -148,7 +148,10 @@ private:
     // Drukuj, "..." and Podgląd: on while a template is chosen.
     void poleceniaPokaz();
     void wypelnijListe();
-    bool drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony);
+    // Prints on the current printer (a PDF into its file); `zacznij` runs once
+    // the file is chosen, before the pages are laid out.
+    bool drukuj(platform::report::Report &r, int kopie, bool sortuj, int od, int doStrony,
+                const std::function<void()> &zacznij, QString &koniec);
     void parametrKlik(int row);
     // The dialog has closed: the main window takes the keys, then the
     // steps that waited for it run.

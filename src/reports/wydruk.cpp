@@ -227,7 +227,11 @@ bool RaportDoPdf(platform::db::Database &db, const ZadanieWydruku &z, const QStr
             return false;
         }
         w.raport->paginate();
-        w.raport->writePdf(plik);
+        QString blad;
+        if (!w.raport->writePdf(plik, 0, -1, &blad)) {
+            core::Komunikat(nullptr, core::MessageBox::Warning, core::ProgramTytul(), blad);
+            return false;
+        }
         return true;
     } catch (...) {
         core::ErrorReport(QStringLiteral("RepPrint:Export"));

@@ -4,6 +4,7 @@
 #include "core/coretest.h"
 #include "core/errormail.h"
 #include "core/errorreport.h"
+#include "platform/files/zapispliku.h"
 #include "core/inifile.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
@@ -16,6 +17,7 @@
 #include <QStringDecoder>
 #include <QUrlQuery>
 #include <QtTest>
+#include <cerrno>
 
 using namespace core;
 using platform::db::DbError;
@@ -102,6 +104,7 @@ private slots:
     void olderLogInCp1250KeptInUtf8();
     void logWrittenWhereTheUserCan_data();
     void logWrittenWhereTheUserCan();
+    void fullDiskKeepsTheOldLog();
     void abortAsksFirst();
     void passwordsNeverShown();
     void passedOverFailuresAreLogged();
@@ -434,8 +437,8 @@ void TstErrorReport::logWrittenWhereTheUserCan()
     QVERIFY(!QFile::exists(QDir(QCoreApplication::applicationDirPath()).filePath("Error.log")));
     if (log.isEmpty()) {
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].startsWith(QString::fromUtf8("Nie można zapisać błędu w dzienniku błędów ")
-                                        + m_env->path("dane/pelikor/Error.log") + ": "),
+        QVERIFY2(messages[0].startsWith(QString::fromUtf8("Błąd nie został zapisany w dzienniku błędów. "))
+                     && messages[0].contains(m_env->path("dane/pelikor/Error.log")),
                  qPrintable(messages[0]));
     } else {
         QCOMPARE(messages, QStringList());
@@ -443,6 +446,50 @@ void TstErrorReport::logWrittenWhereTheUserCan()
         QVERIFY(ini.load(m_env->path(log)));
         QCOMPARE(ini.value(ini.sections().value(0), "Obiekt"), QStringLiteral("Procedura"));
     }
+}
+
+// A full disk while an entry is added: the log keeps every earlier entry
+// (it is not replaced by an empty or cut file) and the user is told; once
+// there is room the next entry joins them.
+void TstErrorReport::fullDiskKeepsTheOldLog()
+{
+    FolderPakiet = m_env->dir();
+    const QByteArray stary = "[01.02.2024 10:00]\nProgram=Pelikor ver. 1.0\nObiekt=Pierwsza\n";
+    {
+        QFile f(m_env->path("Error.log"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(stary);
+    }
+    RegWrite(ProgramKlucz, QString::fromUtf8("Zapisz błędy"), "1");
+    QStringList messages;
+    const KomunikatPresenter previous = KomunikatPresenterSet(
+        [&messages](core::MessageBox::Icon, const QString &, const QString &text, core::MessageBox::StandardButtons,
+                    core::MessageBox::StandardButton) {
+            messages << text;
+            return core::MessageBox::Ok;
+        });
+    platform::files::UstawUsterkeZapisu([](const QString &, qint64, qint64) { return ENOSPC; });
+    {
+        ErrorCapture errors;
+        fail(ProgramError(13, "Niezgodność"), "Druga");
+    }
+    platform::files::UstawUsterkeZapisu({});
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(QString::fromUtf8("Błąd nie został zapisany w dzienniku błędów. Brak miejsca na dysku")),
+             qPrintable(messages[0]));
+    QFile f(m_env->path("Error.log"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), stary);
+    f.close();
+    {
+        ErrorCapture errors;
+        fail(ProgramError(13, "Niezgodność"), "Trzecia");
+    }
+    KomunikatPresenterSet(previous);
+    QCOMPARE(messages.size(), 1);
+    const IniFile log = readLog(*m_env);
+    QCOMPARE(log.sections().size(), 2);
+    QCOMPARE(log.value(log.sections().first(), "Obiekt"), QStringLiteral("Pierwsza"));
 }
 
 void TstErrorReport::abortAsksFirst()

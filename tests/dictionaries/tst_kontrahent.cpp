@@ -199,6 +199,8 @@ private slots:
     void edytorTerminPoSlowniku();
     void edytorSlownikiPoziomuDokumentow();
     void edytorPocztaIStrona();
+    void edytorOdrzucaAdresZNaglowkami_data();
+    void edytorOdrzucaAdresZNaglowkami();
     void edytorKlawisze();
 };
 
@@ -792,6 +794,59 @@ void TestKontrahent::edytorPocztaIStrona()
     QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Nie można otworzyć strony: https://www.firma.pl"));
     QCOMPARE(komunikaty.pokazane.size(), 1);
     platform::mail::setComposer({});
+}
+
+void TestKontrahent::edytorOdrzucaAdresZNaglowkami_data()
+{
+    QTest::addColumn<bool>("przedstawiciel");   // typed for a representative, else for the firm
+    QTest::addColumn<QString>("adres");
+    const QString zalacznik = QStringLiteral("mailto:x@example.invalid?attach=~/.ssh/id_rsa&bcc=y@example.invalid");
+    QTest::newRow("firma, mailto z załącznikiem") << false << zalacznik;
+    QTest::newRow("firma, opcja") << false << QStringLiteral("-a@b.pl");
+    QTest::newRow("przedstawiciel, mailto z załącznikiem") << true << zalacznik;
+    QTest::newRow("przedstawiciel, dwa adresy") << true << QStringLiteral("a@b.pl, c@d.pl");
+}
+
+// An e-mail that is not one plain address is refused where it is typed: the
+// save says why, stores nothing and keeps what was typed; corrected, it is
+// stored.
+void TestKontrahent::edytorOdrzucaAdresZNaglowkami()
+{
+    QFETCH(bool, przedstawiciel);
+    QFETCH(QString, adres);
+    Odpowiedzi rozmowa;
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    t.kontekst.pytania = &rozmowa;
+    Okna okna;
+    dokSWKON *w = t.nowy();
+    wpisz(w->txtSymbol, QStringLiteral("ADR"));
+    w->cmbGrupa->setValue(t.grupa);
+    wpisz(w->txtNazwa, QStringLiteral("Firma z adresem"));
+    QLineEdit *pole = przedstawiciel ? w->txtPEmail->lineEdit() : w->txtEmail->lineEdit();
+    if (przedstawiciel) {
+        w->tabs->setCurrentIndex(1);
+        QTest::mouseClick(w->cmdPNowy, Qt::LeftButton);
+        wpisz(w->txtPNazwisko, QStringLiteral("Nowak"));
+    }
+    pole->setText(adres);
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(rozmowa.komunikaty.size(), 1);
+    QVERIFY2(rozmowa.komunikaty.front().contains(QStringLiteral("nie jest pojedynczym adresem")),
+             qPrintable(rozmowa.komunikaty.front()));
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE Symbol = 'ADR'")).toInt(), 0);
+    QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM swpko")).toInt(), 0);
+    QVERIFY(w->isVisible());
+    QCOMPARE(pole->text(), adres);
+
+    pole->setText(QStringLiteral("biuro@firma.pl"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(rozmowa.komunikaty.size(), 1);
+    QCOMPARE(t.db()
+                 .scalar(przedstawiciel ? QStringLiteral("SELECT Email FROM swpko WHERE Nazwisko = 'Nowak'")
+                                        : QStringLiteral("SELECT Email FROM swkon WHERE Symbol = 'ADR'"))
+                 .toString(),
+             QStringLiteral("biuro@firma.pl"));
 }
 
 void TestKontrahent::edytorKlawisze()

@@ -8,6 +8,7 @@
 #include "core/programcontext.h"
 #include "core/rozmowa.h"
 #include "dictionaries/dajSWKON.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
@@ -15,9 +16,19 @@
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolparam.h"
+#include "reports/eksport.h"
+#include "reports/rapExport.h"
 #include "reports/rapPrint.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -29,8 +40,8 @@ namespace {
 // contractor lists describe theirs.
 class Lista : public forms_common::KarOkno {
 public:
-    Lista(const QString &caption, forms::grid::ListQuery q)
-        : KarOkno(QStringLiteral("karTEST"), caption, Rodzaj::Kartoteka), m_q(std::move(q))
+    Lista(const QString &caption, forms::grid::ListQuery q, const QString &nazwa = QStringLiteral("karTEST"))
+        : KarOkno(nazwa, caption, Rodzaj::Kartoteka), m_q(std::move(q))
     {
         KarLoad();
     }
@@ -54,6 +65,8 @@ private slots:
     void wyciagiIPrzelewy();
     void inneOkna();
     void kontrahentParametru();
+    void dlugaPracaKrokami_data();
+    void dlugaPracaKrokami();
 
 private:
     std::optional<fixture::Zalogowany> m_zalogowany;   // the registers of each test, put back after it
@@ -223,6 +236,144 @@ void TstDrukowanie::kontrahentParametru()
     QCOMPARE(d->parParam->rowValue(wiersz).toLongLong(), 2);
     QCOMPARE(komunikaty, QStringList());
     delete wybor;
+    delete d;
+}
+
+void TstDrukowanie::dlugaPracaKrokami_data()
+{
+    QTest::addColumn<QString>("opcja");     // "Drukuj", "Export" or "Podglad"
+    QTest::addColumn<QString>("stop");      // "" (to the end), "Esc" or "Przerwij" at the second step
+    QTest::addColumn<QString>("koniec");    // the status text at the end begins so
+    QTest::newRow("druk do PDF do końca") << "Drukuj" << "" << "Wydruk zakończony: zapisano plik";
+    QTest::newRow("druk do PDF, Esc") << "Drukuj" << "Esc" << "Przerwano wydruk";
+    QTest::newRow("eksport do końca") << "Export" << "" << "Eksport zakończony: zapisano plik";
+    QTest::newRow("eksport, Przerwij") << "Export" << "Przerwij" << "Przerwano eksport raportu";
+    QTest::newRow("podgląd do końca") << "Podglad" << "" << "Podgląd raportu:";
+    QTest::newRow("podgląd, Esc") << "Podglad" << "Esc" << "Przerwano podgląd";
+}
+
+// A long list printed to a PDF file, exported or previewed, stepped by the
+// work's own seam: each step shows in the main window's progress bar and
+// status text; clicks and keys given meanwhile start nothing, then or
+// afterwards; Esc or "Przerwij" stop it with the old file kept; the end is
+// said in the status bar.
+void TstDrukowanie::dlugaPracaKrokami()
+{
+    QFETCH(QString, opcja);
+    QFETCH(QString, stop);
+    QFETCH(QString, koniec);
+    m_zalogowany->poziom(QStringLiteral("E+W"));
+    platform::db::Database &db = m_env->db();
+    db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) "
+                              "INSERT INTO swkon (Indkon, Indgko, Aktywny, Symbol, Nazwa, NumIde, Miejscowosc, Indoso, "
+                              "Datazap) SELECT i, 1, 1, 'K' || i, 'Kontrahent numer ' || i, '58300' || i, 'Gdańsk', "
+                              "'AD', '2024-01-01 00:00:00' FROM n"));
+    QStringList komunikaty;
+    core::KomunikatPresenterSet([&komunikaty](core::MessageBox::Icon, const QString &, const QString &text,
+                                              core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+        komunikaty << text;
+        return core::MessageBox::Yes;
+    });
+    const QString plik = m_env->path(opcja == QLatin1String("Export") ? QStringLiteral("lista.csv")
+                                                                      : QStringLiteral("lista.pdf"));
+    {
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("stary plik");
+    }
+    int wydrukow = 0, eksportow = 0, podgladow = 0;
+    reports::rapPrint::DrukarkaTestowa() = [&](QPrinter &p) {
+        ++wydrukow;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(plik);
+    };
+    reports::rapPrint::OknoEksportuTestowe() = [&](reports::rapExport &e) {
+        ++eksportow;
+        e.cbMail->setChecked(false);
+        e.ustawFormat(reports::kFmtCsv);
+        e.txtPlik->setText(plik);
+        QTest::mouseClick(e.cmdOK, Qt::LeftButton);
+    };
+    reports::rapPrint::PodgladTestowy() = [&](platform::report::Report &) { ++podgladow; };
+    const auto porzadek = qScopeGuard([] {
+        core::KomunikatPresenterSet({});
+        forms_common::DlugaPraca::KrokTestowy() = {};
+        reports::rapPrint::DrukarkaTestowa() = {};
+        reports::rapPrint::OknoEksportuTestowe() = {};
+        reports::rapPrint::PodgladTestowy() = {};
+    });
+    main_window::mdiMenu mdi;
+    mdi.setComboDatabase(&db);
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    // The contractor list the print reads its rows from.
+    Lista lista(QStringLiteral("Kontrahenci"), raportytest::listy(QStringLiteral("karSWKON"))->zapytanie,
+                QStringLiteral("karSWKON"));
+    reports::ReportPrint(&mdi, QStringLiteral("WIKON"), QStringLiteral("SWKON"), QStringLiteral("Wydruk - kontrahenci"),
+                         {1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                          QStringLiteral("Nie zamykaj okna")});
+    QPointer<reports::rapPrint> d = reports::rapPrint::Otwarty();
+    QVERIFY(d);
+    d->UstawPrintSzablony(QStringLiteral("Raport"));
+    d->setSzablon(QStringLiteral("rapSWKON1"));
+    QCOMPARE(d->Szablon(), QStringLiteral("rapSWKON1"));
+    QPushButton *przycisk = opcja == QLatin1String("Drukuj") ? d->cmdDrukuj
+        : opcja == QLatin1String("Export")                   ? d->cmdExport
+                                                             : d->cmdPodglad;
+
+    int kroki = 0;
+    QStringList teksty;
+    int pasekMax = 0;
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
+        ++kroki;
+        teksty << mdi.statusPanel(1)->text();
+        pasekMax = std::max(pasekMax, mdi.progressBar()->maximum());
+        // What a waiting user does: the same button again, the others, Enter.
+        for (QPushButton *b : {d->cmdDrukuj, d->cmdExport, d->cmdPodglad})
+            QTest::mouseClick(b, Qt::LeftButton);
+        QTest::keyClick(d, Qt::Key_Return);
+        if (kroki == 2 && stop == QLatin1String("Esc"))
+            QTest::keyClick(d, Qt::Key_Escape);
+        if (kroki == 2 && stop == QLatin1String("Przerwij")) {
+            QVERIFY(praca.przycisk() && praca.przycisk()->isVisible());
+            QTest::mouseClick(praca.przycisk(), Qt::LeftButton);
+        }
+    };
+    QTest::mouseClick(przycisk, Qt::LeftButton);
+    forms_common::DlugaPraca::KrokTestowy() = {};
+    QCoreApplication::processEvents();
+
+    QVERIFY2(kroki >= (stop.isEmpty() ? 3 : 2),
+             qPrintable(QString::number(kroki) + QLatin1Char(' ') + komunikaty.join(QLatin1Char('|')) + QLatin1Char(' ')
+                        + mdi.statusPanel(1)->text()));
+    static const QRegularExpression krok(QStringLiteral(": (układanie stron, )?(strona|wiersz) \\d+"));
+    for (const QString &t : teksty)
+        QVERIFY2(krok.match(t).hasMatch(), qPrintable(t));
+    // Pages drawn are counted against the whole.
+    if (opcja == QLatin1String("Drukuj") && stop.isEmpty()) {
+        QCOMPARE(pasekMax, 1000);
+        QVERIFY2(teksty.last().contains(QStringLiteral(" z ")), qPrintable(teksty.last()));
+    }
+    QVERIFY2(mdi.statusPanel(1)->text().startsWith(koniec), qPrintable(mdi.statusPanel(1)->text()));
+    QCOMPARE(mdi.progressBar()->value(), 0);
+    QVERIFY(!forms_common::DlugaPraca::Biezaca());
+    // One run of what was asked, none of what was clicked meanwhile.
+    QCOMPARE(wydrukow, opcja == QLatin1String("Drukuj") ? 1 : 0);
+    QCOMPARE(eksportow, opcja == QLatin1String("Export") ? 1 : 0);
+    QCOMPARE(podgladow, opcja == QLatin1String("Podglad") && stop.isEmpty() ? 1 : 0);
+    komunikaty.removeIf([](const QString &k) { return k.contains(QStringLiteral("Zastąpić istniejący plik?")); });
+    QCOMPARE(komunikaty, QStringList());
+    QVERIFY(d && d->isVisible());
+    QFile f(plik);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray tresc = f.readAll();
+    if (!stop.isEmpty() || opcja == QLatin1String("Podglad"))
+        QCOMPARE(tresc, QByteArray("stary plik"));
+    else if (opcja == QLatin1String("Export"))
+        QVERIFY(tresc.count('\n') > 1000);
+    else
+        QVERIFY(tresc.startsWith("%PDF"));
+    QCOMPARE(QDir(m_env->dir()).entryList({QStringLiteral(".lista*")}, QDir::Files | QDir::Hidden), QStringList());
     delete d;
 }
 

@@ -269,6 +269,7 @@ private slots:
 
     void startWithoutDatabaseDisablesDatabaseCommands();
     void startWithDemoDatabaseLogsIn();
+    void startWithUnwritableSettingsSaysSo();
     void programEndsWithSettingsInTheirFile();
     void endSignalEndsProgramAsZakoncz_data();
     void endSignalEndsProgramAsZakoncz();
@@ -409,6 +410,39 @@ void TstMainWindow::startWithoutDatabaseDisablesDatabaseCommands()
             QVERIFY2(!b->isEnabled(), qPrintable(b->toolTip()));
     for (const char *c : {"cmbBaza", "cmbKasaRejestr", "cmbBankRejestr", "cmbPbkRejestr", "cmbOkres"})
         QVERIFY2(!m_mdi->headerControl(QString::fromLatin1(c))->isEnabled(), c);
+}
+
+// Settings that cannot be written (here: a file stands where their folder
+// should be made) are said in a window as the program starts; the program
+// still starts, with no database.
+void TstMainWindow::startWithUnwritableSettingsSaysSo()
+{
+    TestEnv::Options o;
+    o.createDatabase = false;
+    TestEnv env(o);
+    QVERIFY(env.isValid());
+    {
+        QFile f(env.path(QStringLiteral("zajete")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString ustawienia = env.path(QStringLiteral("zajete/Wolvar Software/rejestr.db"));
+    platform::settings::SettingsStore::setInstancePath(ustawienia);
+    QStringList shown;
+    core::KomunikatPresenterSet([&](core::MessageBox::Icon, const QString &, const QString &text,
+                                    core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+        shown << text;
+        return core::MessageBox::Ok;
+    });
+    m_mdi = main_window::Main();
+    QVERIFY(m_mdi);
+    QVERIFY(m_mdi->isVisible());
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].startsWith(QStringLiteral("Ustawienia programu nie mogą być zapisane w pliku ")
+                                 + QDir::toNativeSeparators(ustawienia)),
+             qPrintable(shown[0]));
+    QVERIFY(shown[0].contains(QStringLiteral("nie zapamięta listy baz danych")));
+    QVERIFY(!m_mdi->menuCommand(QStringLiteral("mnuNarzDefrag"))->isEnabled());
+    QVERIFY(!QFileInfo::exists(ustawienia));
 }
 
 void TstMainWindow::startWithDemoDatabaseLogsIn()

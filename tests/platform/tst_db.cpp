@@ -358,6 +358,27 @@ private slots:
         QCOMPARE(db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')")), 1);
     }
 
+    // The file moved away from its name (deleted, moved, its share gone)
+    // while the connection stayed open: the next write says the file is
+    // gone, not that another user replaced it or that permissions forbid it.
+    void fileVanishedUnderConnection()
+    {
+        const QString path = makeDatabase();
+        Database db;
+        db.open(path);
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".przeniesiony")));
+        try {
+            db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')"));
+            QFAIL("write on a vanished file succeeded");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), err::FileNotFound);
+            QVERIFY2(e.message().contains(QStringLiteral("zniknął w czasie pracy"))
+                         && e.message().contains(QDir::toNativeSeparators(path)),
+                     qPrintable(e.message()));
+        }
+        db.close();
+    }
+
     // ---- opening ---------------------------------------------------------
 
     void encryptedFile()

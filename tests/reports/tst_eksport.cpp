@@ -15,6 +15,7 @@
 #include "fixtures/zalogowany.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
+#include "platform/files/zapispliku.h"
 #include "platform/mail/mail.h"
 #include "platform/report/eksport.h"
 #include "reports/rapExport.h"
@@ -26,10 +27,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QUrlQuery>
 #include <QtEndian>
 #include <QtTest>
+#include <cerrno>
 #include <optional>
 
 using namespace reports;
@@ -50,6 +53,9 @@ private slots:
     void tabelaRaportu();
     void pdfZakres();
     void nieudanyZostawiaStaryPlik();
+    void pelnyDyskZostawiaStaryPlik_data();
+    void pelnyDyskZostawiaStaryPlik();
+    void pocztaNieprzekazujeAdresuZNaglowkami();
     void zalaczniki();
     void dialogEksportu();
     void folderDomyslny();
@@ -93,6 +99,7 @@ void TstEksport::cleanup()
     rapPrint::OknoEksportuTestowe() = {};
     rapPrint::DrukarkaTestowa() = {};
     platform::mail::setComposer({});
+    platform::files::UstawUsterkeZapisu({});
     core::KomunikatPresenterSet({});
     m_kontekst.reset();
     m_zalogowany.reset();
@@ -499,8 +506,8 @@ void TstEksport::nieudanyZostawiaStaryPlik()
     try {
         EksportujRaport(*r, o);
         QFAIL("no error");
-    } catch (const std::runtime_error &e) {
-        QVERIFY(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Nie można zapisać pliku")));
+    } catch (const platform::files::NieZapisano &e) {
+        QVERIFY2(e.tekst().contains(QStringLiteral("nie można zapisać pliku")), qPrintable(e.tekst()));
     }
     // A successful export replaces it.
     o.DiskFileName = plik;
@@ -509,6 +516,115 @@ void TstEksport::nieudanyZostawiaStaryPlik()
     EksportujRaport(*r, o);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().startsWith("\"Dok.\""));
+}
+
+// Every format written over an older file on a disk that fills up, at the
+// first byte or midway: the old file stays as it was, nothing is left
+// beside it, and the failure is told in Polish.
+void TstEksport::pelnyDyskZostawiaStaryPlik_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<qint64>("odBajtu");
+    for (const OpisFormatu &f : FormatyEksportu()) {
+        QTest::addRow("%s od początku", qPrintable(f.lista)) << f.numer << qint64(0);
+        QTest::addRow("%s w środku", qPrintable(f.lista)) << f.numer << qint64(40);
+    }
+}
+
+void TstEksport::pelnyDyskZostawiaStaryPlik()
+{
+    QFETCH(int, format);
+    QFETCH(qint64, odBajtu);
+    std::unique_ptr<Report> r = eksporttest::raportKasowy(m_env->db());
+    const QString plik = m_env->path(QStringLiteral("stary.dat"));
+    QFile f(plik);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 's'));
+    f.close();
+    platform::files::UstawUsterkeZapisu([&](const QString &, qint64 offset, qint64 size) {
+        return offset + size > odBajtu ? ENOSPC : 0;
+    });
+    try {
+        eksporttest::zapisz(*r, format, plik);
+        QFAIL("no error");
+    } catch (const platform::files::NieZapisano &e) {
+        QVERIFY2(e.tekst().startsWith(QStringLiteral("Brak miejsca na dysku")), qPrintable(e.tekst()));
+    }
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray(5000, 's'));
+    f.close();
+    QCOMPARE(QDir(m_env->dir()).entryList({QStringLiteral("*stary*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("stary.dat")});
+    platform::files::UstawUsterkeZapisu({});
+    eksporttest::zapisz(*r, format, plik);
+    QVERIFY(QFileInfo(plik).size() > 0);
+    QVERIFY(QFileInfo(plik).size() != 5000);
+}
+
+// A contractor's e-mail stored by another program as a whole mailto
+// address with fields of its own, chosen as the addressee of a mailed
+// export: the mail program (a stand-in that records its arguments, started
+// the way the desktop's is) never gets it; the user is told why and the
+// file stays written. A plain address goes through.
+void TstEksport::pocztaNieprzekazujeAdresuZNaglowkami()
+{
+    QTemporaryDir bin;
+    const QString zapis = bin.filePath(QStringLiteral("argumenty.txt"));
+    const QString program = bin.filePath(QStringLiteral("xdg-email"));
+    {
+        QFile s(program);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.tmp\"\nmv \"$0.tmp\" \""
+                + QFile::encodeName(zapis) + "\"\n");
+    }
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray sciezkaPrzed = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + sciezkaPrzed);
+    auto przywroc = qScopeGuard([&] { qputenv("PATH", sciezkaPrzed); });
+    const QString zly = QStringLiteral("mailto:x@example.invalid?attach=~/.ssh/id_rsa&bcc=y@example.invalid");
+    m_env->db().execute(QStringLiteral("UPDATE swkon SET Email = ? WHERE Indkon = 2"), {zly});
+    core::FolderRaport = m_env->dir();
+    core::BezMapi = QStringLiteral("0");
+    ReportPrint(nullptr, QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
+                {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    rapPrint *d = rapPrint::Otwarty();
+    QVERIFY(d);
+    QString adres = zly;
+    QString wybrany;   // the addressee the list took
+    QString plik;
+    rapPrint::OknoEksportuTestowe() = [&](rapExport &e) {
+        e.ustawFormat(kFmtCsv);
+        e.cbMail->setChecked(true);
+        e.cmbAdresat->setValue(adres);
+        wybrany = e.cmbAdresat->value().toString();
+        plik = m_env->path(QStringLiteral("adresat.csv"));
+        e.txtPlik->setText(plik);
+        QTest::mouseClick(e.cmdOK, Qt::LeftButton);
+    };
+    QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    QCOMPARE(wybrany, zly);
+    QCOMPARE(m_komunikaty.size(), 1);
+    QVERIFY2(m_komunikaty.front().contains(QStringLiteral("nie jest pojedynczym adresem")), qPrintable(m_komunikaty.front()));
+    QVERIFY(m_komunikaty.front().contains(QStringLiteral("Raport zapisano w pliku")));
+    QVERIFY(QFile::exists(plik));
+
+    adres = QStringLiteral("jan@example.com");
+    m_komunikaty.clear();
+    QTest::mouseClick(d->cmdExport, Qt::LeftButton);
+    // Only the question whether to replace the file of the first try.
+    QCOMPARE(m_komunikaty.size(), 1);
+    QVERIFY2(m_komunikaty.front().contains(QStringLiteral("Zastąpić istniejący plik?")), qPrintable(m_komunikaty.front()));
+    // The stand-in runs on its own: its record is awaited, never the clock
+    // alone.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(zapis), 60000);
+    QFile z(zapis);
+    QVERIFY(z.open(QIODevice::ReadOnly));
+    const QStringList argumenty = QString::fromUtf8(z.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(wybrany, QStringLiteral("jan@example.com"));
+    QCOMPARE(argumenty.last(), QStringLiteral("jan@example.com"));
+    QVERIFY(argumenty.contains(QStringLiteral("--attach")));
+    QVERIFY(!argumenty.join(QLatin1Char(' ')).contains(QStringLiteral("id_rsa")));
+    core::BezMapi.clear();
 }
 
 void TstEksport::zalaczniki()

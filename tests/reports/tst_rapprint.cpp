@@ -16,6 +16,7 @@
 #include "platform/controls/woldate.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolparam.h"
+#include "platform/files/zapispliku.h"
 #include "platform/mail/mail.h"
 #include "reports/drukarka.h"
 #include "reports/rapIdent.h"
@@ -44,6 +45,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QtTest>
+#include <cerrno>
 #include <optional>
 
 using namespace reports;
@@ -59,6 +61,7 @@ private slots:
     void drukNaDrukarcePdf();
     void drukDoPlikuNiezapisywalnego_data();
     void drukDoPlikuNiezapisywalnego();
+    void drukPdfNaPelnymDysku();
     void zlaDataParametru();
     void kontrahentParametru();
     void nieZamykajOkna();
@@ -327,6 +330,45 @@ void TstRapPrint::drukDoPlikuNiezapisywalnego()
     // The same window prints once the file can be written.
     m_komunikaty.clear();
     m_pdf = m_env->path(QStringLiteral("wydruk.pdf"));
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    QTRY_VERIFY(!rapPrint::Otwarty());
+    QVERIFY(raportytest::pdfStrony(m_pdf) > 0);
+    QCOMPARE(m_komunikaty, QStringList());
+}
+
+// "Drukuj do pliku (PDF)" over an older file when the disk fills up while
+// the PDF is written: the old file stays as it was, the user is told and the
+// window stays for another try; with room again the print replaces it.
+void TstRapPrint::drukPdfNaPelnymDysku()
+{
+    {
+        QFile f(m_pdf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("stary wydruk");
+    }
+    platform::files::UstawUsterkeZapisu([](const QString &, qint64 offset, qint64 size) {
+        return offset + size > 4096 ? ENOSPC : 0;
+    });
+    auto bezUsterki = qScopeGuard([] { platform::files::UstawUsterkeZapisu({}); });
+    rapPrint *d = otworz(QStringLiteral("DOKRK"), QString(), QStringLiteral("Wydruk - Raport kasowy nr 1/2024"),
+                         {1, QStringLiteral("1/2024")});
+    QVERIFY(d);
+    QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+    QCOMPARE(m_komunikaty.size(), 1);
+    QVERIFY2(m_komunikaty.front().contains(QStringLiteral("Brak miejsca na dysku: nie można zapisać pliku ")
+                                           + QDir::toNativeSeparators(m_pdf)),
+             qPrintable(m_komunikaty.front()));
+    QCOMPARE(rapPrint::Otwarty(), d);
+    QVERIFY(d->isEnabled());
+    QFile f(m_pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("stary wydruk"));
+    f.close();
+    QCOMPARE(QDir(m_env->dir()).entryList({QStringLiteral("*drukarka*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("drukarka.pdf")});
+
+    platform::files::UstawUsterkeZapisu({});
+    m_komunikaty.clear();
     QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
     QTRY_VERIFY(!rapPrint::Otwarty());
     QVERIFY(raportytest::pdfStrony(m_pdf) > 0);

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
@@ -174,8 +175,7 @@ void dlgError::Form_Unload()
         QString blad;
         if (!WriteErrorLog(&blad))
             Komunikat(parentWidget(), MessageBox::Warning, ProgramTytul(),
-                      QStringLiteral("Nie można zapisać błędu w dzienniku błędów %1: %2")
-                          .arg(QDir::toNativeSeparators(ErrorLogPath()), blad));
+                      QStringLiteral("Błąd nie został zapisany w dzienniku błędów. ") + blad);
     }
 }
 
@@ -194,7 +194,14 @@ bool dlgError::WriteErrorLog(QString *blad)
     // UTF-8, as Linux tools read a text file; an older log in the
     // Windows-1250 code page is read as such and written back in UTF-8.
     IniFile ini(IniFile::Kodowanie::Utf8);
-    ini.load(file);
+    // A log that is there but cannot be read is not written over.
+    if (!ini.load(file) && QFileInfo::exists(file)) {
+        if (blad)
+            *blad = QStringLiteral("Nie można odczytać dziennika błędów %1; pozostaje bez zmian. Sprawdź prawa "
+                                   "dostępu do pliku.")
+                        .arg(QDir::toNativeSeparators(file));
+        return false;
+    }
     // A second error in the same minute gets a section of its own.
     QString section = base;
     for (int n = 2; ini.hasSection(section); ++n)

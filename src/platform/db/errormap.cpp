@@ -7,7 +7,11 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <optional>
+#include <sys/statvfs.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace platform::db {
@@ -44,6 +48,54 @@ QString constraintSubject(const QString &detail)
 {
     const qsizetype colon = detail.indexOf(u':');
     return colon < 0 ? QString() : detail.mid(colon + 1).trimmed();
+}
+
+// The faults of the machine under a database file, told by what the
+// system said rather than by the engine's English: a file system mounted
+// read-only, an input/output error of the disk or the network, a file that
+// vanished (deleted, moved, its share or disk gone). Nothing when the
+// failure is none of these.
+std::optional<DbError> systemFault(sqlite3 *db, int primary, int ext, const QString &detail, bool readOnlyConnection)
+{
+    const char *name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString path = name && *name ? QString::fromUtf8(name) : QString();
+    if (path.isEmpty())
+        return std::nullopt;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    int e = 0;
+    if (primary == SQLITE_IOERR || primary == SQLITE_ERROR) {
+        e = sqlite3_system_errno(db);
+        if (e == 0)
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &e);
+    }
+    struct statvfs vfs {};
+    const bool roFs = ::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &vfs) == 0
+        && (vfs.f_flag & ST_RDONLY);
+    if (e == EROFS || (roFs && !readOnlyConnection))
+        return DbError(err::ReadOnlyDatabase,
+                       QStringLiteral("Dysk lub udział z bazą danych (folder %1) jest dostępny tylko do odczytu, więc "
+                                      "zmian nie można zapisać; nic nie zostało zapisane. Skopiuj bazę na dysk z "
+                                      "prawem zapisu albo poproś administratora o udostępnienie dysku do zapisu.")
+                           .arg(folder),
+                       detail, ext);
+    const bool io = primary == SQLITE_IOERR;
+    // A file moved away under the connection: gone from its name.
+    const bool gone = !QFileInfo::exists(path) && (io || ext == SQLITE_READONLY_DBMOVED);
+    if (gone || (io && (e == ENOENT || e == ESTALE || e == ENODEV || e == ENXIO)))
+        return DbError(err::FileNotFound,
+                       QStringLiteral("Plik bazy danych %1 zniknął w czasie pracy (został usunięty, przeniesiony "
+                                      "albo dysk lub udział sieciowy został odłączony). Ostatnia zmiana nie została "
+                                      "zapisana. Przywróć plik lub połączenie, a potem otwórz bazę ponownie.")
+                           .arg(QDir::toNativeSeparators(path)),
+                       detail, ext);
+    if (io && (e == EIO || e == 0))
+        return DbError(err::General,
+                       QStringLiteral("Błąd wejścia-wyjścia dysku z bazą danych (folder %1): dysk lub połączenie "
+                                      "sieciowe zawiodło. Ostatnia zmiana nie została zapisana. Sprawdź dysk lub "
+                                      "połączenie, a potem otwórz bazę ponownie.")
+                           .arg(folder),
+                       detail, ext);
+    return std::nullopt;
 }
 
 } // namespace
@@ -235,6 +287,14 @@ DbError Database::makeError(int rc, const QString &sql, bool write) const
             sqlite3_file_control(m_db, "main", SQLITE_FCNTL_LAST_ERRNO, &e);
         if (e == ENOSPC || e == EFBIG || e == EDQUOT)
             return mapError(SQLITE_FULL, SQLITE_FULL, detail, write, m_readOnly);
+    }
+    // A read-only file system, a vanished file or a disk's I/O error, as
+    // the system tells it; the engine's own words stay in the details.
+    if (m_db && (primary == SQLITE_IOERR || ioText || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN)
+        && ext != SQLITE_READONLY_ROLLBACK && ext != SQLITE_READONLY_RECOVERY && ext != SQLITE_READONLY_CANTLOCK
+        && ext != SQLITE_READONLY_CANTINIT) {
+        if (std::optional<DbError> fault = systemFault(m_db, ioText ? SQLITE_IOERR : primary, ext, detail, m_readOnly))
+            return *fault;
     }
     if (ext == SQLITE_CONSTRAINT_NOTNULL || ext == SQLITE_CONSTRAINT_CHECK)
         return mapError(rc, ext, detail, write, m_readOnly, fieldCaption(constraintSubject(detail)));

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -23,6 +24,30 @@ QByteArray encode(const QString &text, const QByteArray &keep = {})
 }
 
 } // namespace
+
+bool plainAddress(const QString &address)
+{
+    if (address.startsWith(QLatin1Char('-')))
+        return false;
+    for (const QChar ch : address) {
+        const QChar::Category c = ch.category();
+        if (c == QChar::Other_Control || c == QChar::Other_Format || c == QChar::Other_Surrogate
+            || c == QChar::Other_NotAssigned || c == QChar::Other_PrivateUse || ch.isSpace())
+            return false;
+    }
+    // One "@"; a scheme's ":" and "/" and every character that starts a
+    // header field, a parameter or a second address are refused.
+    static const QRegularExpression re(
+        QStringLiteral(R"(^[^@<>()\[\]\\,;:"?&#%/]+@[^@<>()\[\]\\,;:"?&#%/.][^@<>()\[\]\\,;:"?&#%/]*\.[^@<>()\[\]\\,;:"?&#%/.]+$)"));
+    return re.match(address).hasMatch();
+}
+
+QString addressRefusal(const QString &address)
+{
+    return QStringLiteral("Adres poczty elektronicznej „%1” nie jest pojedynczym adresem w postaci nazwa@domena "
+                          "(bez „mailto:”, „?”, „&”, odstępów i kilku adresów). Popraw adres i spróbuj ponownie.")
+        .arg(address);
+}
 
 Route routeForSetting(const QString &bezMapi)
 {
@@ -61,8 +86,15 @@ QStringList xdgEmailArguments(const Message &message)
     return args;
 }
 
-bool compose(const Message &message, Route route, const QString &bodyField)
+bool compose(const Message &message, Route route, const QString &bodyField, QString *refusal)
 {
+    // Checked again here, on the one way out: an address stored by another
+    // program or an older version never reaches the mail program unchecked.
+    if (!message.to.isEmpty() && !plainAddress(message.to)) {
+        if (refusal)
+            *refusal = addressRefusal(message.to);
+        return false;
+    }
     const QByteArray url = mailtoUrl(message, bodyField);
     if (composerOverride())
         return composerOverride()(message, route, url);

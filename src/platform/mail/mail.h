@@ -44,8 +44,22 @@ QStringList attachmentList(const QString &text);
 // The arguments given to xdg-email for a message.
 QStringList xdgEmailArguments(const Message &message);
 
-// Hands the message to the mail program; false when nothing could be started.
-bool compose(const Message &message, Route route, const QString &bodyField = QStringLiteral("body"));
+// True for a plain address the program may hand to the mail program: one
+// local part, "@" and a domain with a dot; no scheme ("mailto:"), no blank,
+// control or format character, nothing that could start a further header
+// field or address ("?", "&", ",", ";", "<", …) and no leading "-" (an
+// option to the mail program). Every address typed, imported or handed on
+// is checked by this one rule.
+bool plainAddress(const QString &address);
+// The refusal of an address that is not plain, naming it.
+QString addressRefusal(const QString &address);
+
+// Hands the message to the mail program; false when nothing could be
+// started, or when `message.to` is neither empty nor a plain address: such
+// an address never reaches the mail program, and `refusal` (when given)
+// gets addressRefusal() so the caller can tell the user why.
+bool compose(const Message &message, Route route, const QString &bodyField = QStringLiteral("body"),
+             QString *refusal = nullptr);
 
 // Replaces the hand-over (tests); an empty function restores it.
 using Composer = std::function<bool(const Message &, Route, const QByteArray &mailto)>;

@@ -1,6 +1,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportpaint.h"
 
+#include "platform/files/zapispliku.h"
 #include "platform/values/dates.h"
 #include "platform/values/money.h"
 
@@ -10,6 +11,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +105,11 @@ void Report::forEachRow(const std::function<void(const CurrentRow &row)> &f)
         return;
     QVariantList v;
     const int n = rows->columnCount();
+    const qint64 wszystkie = m_paginated ? m_rowCount : 0;
+    qint64 przeczytane = 0;
     while (rows->next()) {
+        if (++przeczytane % 256 == 0)
+            zglos(Etap::Wiersze, przeczytane, wszystkie);
         v.clear();
         for (int i = 0; i < n; ++i)
             v << rows->value(i);
@@ -199,6 +205,7 @@ int Report::paginate()
     std::unique_ptr<Pass> pass = startPass();
     for (;;) {
         m_pages.push_back(pass->st);
+        zglos(Etap::Uklad, qint64(m_pages.size()), 0);
         if (!runPage(*pass, nullptr))
             break;
     }
@@ -578,14 +585,24 @@ void Report::print(QPagedPaintDevice &device, int from, int to, int copies, bool
         throw std::runtime_error("Nie można rozpocząć wydruku.");
     const double scale = device.logicalDpiX() / 1440.0;
     painter.scale(scale, device.logicalDpiY() / 1440.0);
+    copies = std::max(1, copies);
+    qint64 drawn = 0;
+    const qint64 total = qint64(to - from + 1) * copies;
     bool first = true;
     auto pageOut = [&](Pass &pass) {
         if (!first)
             device.newPage();
         first = false;
         runPage(pass, &painter);
+        // A stopped print is not handed to the printer.
+        try {
+            zglos(Etap::Strony, ++drawn, total);
+        } catch (const Przerwano &) {
+            if (auto *printer = dynamic_cast<QPrinter *>(&device))
+                printer->abort();
+            throw;
+        }
     };
-    copies = std::max(1, copies);
     const int outer = collate ? copies : 1;
     const int inner = collate ? 1 : copies;
     for (int c = 0; c < outer; ++c) {
@@ -610,14 +627,29 @@ void Report::print(QPagedPaintDevice &device, int from, int to, int copies, bool
     painter.end();
 }
 
-bool Report::writePdf(const QString &path, int from, int to)
+bool Report::writePdf(const QString &path, int from, int to, QString *error, int copies, bool collate)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(1440);
-    writer.setCreator(QStringLiteral("Pelikor"));
-    writer.setTitle(m_design.comments);
-    print(writer, from, to);
-    return true;
+    files::ZapisPliku plik(path);
+    bool dobrze = plik.open();
+    if (dobrze) {
+        {
+            QPdfWriter writer(plik.device());
+            writer.setResolution(1440);
+            writer.setCreator(QStringLiteral("Pelikor"));
+            writer.setTitle(m_design.comments);
+            print(writer, from, to, copies, collate);
+        }
+        dobrze = plik.commit();
+    }
+    if (!dobrze && error)
+        *error = plik.errorText();
+    return dobrze;
+}
+
+void Report::zglos(Etap etap, qint64 zrobione, qint64 wszystkie)
+{
+    if (m_postep && !m_postep(etap, zrobione, wszystkie))
+        throw Przerwano();
 }
 
 QImage Report::pageImage(int page, double dpi)

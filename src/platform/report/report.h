@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QString>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,20 @@ private:
 // The text a field object shows for a column's value, as it is drawn
 // (money with grosze and thousands, dates dd.MM.yyyy, Yes/No as Tak/Nie).
 QString formatFieldValue(const ReportObject &object, const QVariant &value);
+
+// Thrown out of a pass when the progress function asked to stop.
+struct Przerwano : std::exception {
+    const char *what() const noexcept override { return "przerwano"; }
+};
+
+// What a long pass is doing when it reports its progress.
+enum class Etap {
+    Uklad,    // laying the pages out: `zrobione` pages so far, `wszystkie` 0
+    Strony,   // drawing pages (print, PDF): `zrobione` of `wszystkie`
+    Wiersze,  // reading the rows (the exports): `zrobione` of `wszystkie` (0: not known)
+};
+// Called now and then during a pass; false stops it (Przerwano is thrown).
+using Postep = std::function<bool(Etap etap, qint64 zrobione, qint64 wszystkie)>;
 
 class Report {
 public:
@@ -88,6 +103,9 @@ public:
     // The page-number texts (FieldSource::PageNofM).
     QString pageNofM = QStringLiteral("Strona %1 z %2");
 
+    // The progress of every later pass (empty: none).
+    void setPostep(Postep postep) { m_postep = std::move(postep); }
+
     // Lays the whole report out once (reading every row) and returns its
     // number of pages (at least 1). Throws what the rows throw.
     int paginate();
@@ -99,7 +117,11 @@ public:
     // (inclusive, -1 to the end). The device's page layout is set from the
     // design (paper, orientation, no device margins).
     void print(QPagedPaintDevice &device, int from = 0, int to = -1, int copies = 1, bool collate = false);
-    bool writePdf(const QString &path, int from = 0, int to = -1);
+    // Writes a PDF through platform::files::ZapisPliku: the old file stays
+    // until the new one is whole. False with `error` (a Polish sentence) on
+    // a failure; Przerwano when stopped (the old file stays too).
+    bool writePdf(const QString &path, int from = 0, int to = -1, QString *error = nullptr, int copies = 1,
+                  bool collate = false);
     // One page as a picture at `dpi` dots per inch, white background.
     QImage pageImage(int page, double dpi = 96);
     // Draws one page with the painter at twip coordinates (the caller sets
@@ -123,6 +145,7 @@ private:
     std::unique_ptr<Pass> startPass();
     bool runPage(Pass &pass, QPainter *painter);
     void ensurePaginated();
+    void zglos(Etap etap, qint64 zrobione, qint64 wszystkie);
 
     ReportDesign m_design;
     RowSourceFactory m_open;
@@ -132,6 +155,7 @@ private:
     bool m_paginated = false;
     std::map<QString, qint64> m_lastSums;
     qint64 m_rowCount = 0;
+    Postep m_postep;
 };
 
 } // namespace platform::report

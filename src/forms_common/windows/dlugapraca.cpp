@@ -1,0 +1,160 @@
+#include "forms_common/windows/dlugapraca.h"
+
+#include "forms_common/windows/mainframe.h"
+#include "forms_common/windows/windowservices.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <limits>
+
+namespace forms_common {
+
+namespace {
+
+DlugaPraca *g_biezaca = nullptr;
+
+QProgressBar *pasek()
+{
+    MainFrame *f = MdiMenu();
+    return f ? f->progressBar() : nullptr;
+}
+
+// Lets the screen catch up: paints, the bar, the status text; the user's
+// input meanwhile meets the filter.
+void odswiez()
+{
+    if (MainFrame *f = MdiMenu()) {
+        if (QLabel *panel = f->statusPanel(1))
+            panel->repaint();
+    }
+    if (QProgressBar *bar = pasek())
+        bar->repaint();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+std::function<void(DlugaPraca &)> &DlugaPraca::KrokTestowy()
+{
+    static std::function<void(DlugaPraca &)> f;
+    return f;
+}
+
+DlugaPraca *DlugaPraca::Biezaca() { return g_biezaca; }
+
+QPushButton *DlugaPraca::przycisk() const { return m_przycisk.data(); }
+
+DlugaPraca::DlugaPraca(const QString &opis, bool przerwij) : m_opis(opis), m_mozna(przerwij)
+{
+    m_poprzednia = g_biezaca;
+    g_biezaca = this;
+    m_modalny = QApplication::activeModalWidget();
+    qApp->installEventFilter(this);
+    if (QProgressBar *bar = pasek()) {
+        bar->setRange(0, 0);
+        bar->setValue(0);
+    }
+    StatusText(opis + QStringLiteral("…"));
+    if (m_mozna) {
+        // A small window of its own beside the main window's progress bar:
+        // the main window may be disabled by the dialog that runs the work.
+        auto *b = new QPushButton(QStringLiteral("Przerwij"));
+        b->setObjectName(QStringLiteral("cmdPrzerwijPrace"));
+        b->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        b->setAttribute(Qt::WA_DeleteOnClose);
+        b->setToolTip(QStringLiteral("Przerwij: ") + opis + QStringLiteral(" (Esc)"));
+        connect(b, &QPushButton::clicked, this, &DlugaPraca::przerwij);
+        if (QProgressBar *bar = pasek(); bar && bar->isVisible()) {
+            b->adjustSize();
+            b->move(bar->mapToGlobal(QPoint(bar->width() + 4, (bar->height() - b->height()) / 2)));
+        }
+        b->show();
+        m_przycisk = b;
+    }
+    odswiez();
+}
+
+DlugaPraca::~DlugaPraca()
+{
+    // Input given during the last step is dropped too.
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(this);
+    if (m_przycisk)
+        m_przycisk->close();
+    if (QProgressBar *bar = pasek()) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+    }
+    if (!m_koniec)
+        StatusText(QString());
+    g_biezaca = m_poprzednia;
+}
+
+bool DlugaPraca::krok(qint64 zrobione, qint64 wszystkie, const QString &tekst)
+{
+    if (QProgressBar *bar = pasek()) {
+        if (wszystkie > 0) {
+            // The bar counts in thousandths of the whole, whatever its size.
+            bar->setRange(0, 1000);
+            bar->setValue(int(std::min<qint64>(1000, zrobione * 1000 / wszystkie)));
+        } else {
+            bar->setRange(0, 0);
+        }
+    }
+    StatusText(tekst);
+    odswiez();
+    if (KrokTestowy())
+        KrokTestowy()(*this);
+    return !m_przerwana;
+}
+
+void DlugaPraca::przerwij()
+{
+    if (m_mozna)
+        m_przerwana = true;
+}
+
+void DlugaPraca::koniec(const QString &tekst)
+{
+    m_koniec = true;
+    StatusText(tekst);
+}
+
+bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
+{
+    // A question the work itself asks (a dialog opened since it began)
+    // gets its answer.
+    if (QApplication::activeModalWidget() != m_modalny)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            przerwij();
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // The one click let through: the work's own "Przerwij".
+        if (m_przycisk && watched == m_przycisk.data())
+            return false;
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::Close:
+        // A window the user closes while the work uses it stays.
+        return event->spontaneous() && watched != m_przycisk.data();
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+} // namespace forms_common

@@ -1,0 +1,68 @@
+#pragma once
+
+// Long work that runs on the user-interface thread (an export, a print, a
+// report's preview, a backup, a compaction, a repair, the integrity check),
+// as the contractor import runs it: the work calls krok() now and then; each
+// step shows the progress in the main window's progress bar and its text in
+// the status bar, and lets the screen catch up. Meanwhile the user's input
+// reaches no window: a click or a key given during the work is dropped, so
+// nothing queued runs a second time afterwards. Where stopping loses
+// nothing, the status bar shows "Przerwij" (Esc does the same) and krok()
+// answers false once it was pressed; the work then ends without its result.
+// The end's text stays in the status bar ("Eksport zakończony…").
+//
+//     DlugaPraca praca(QStringLiteral("Eksport raportu"), true);
+//     for (...) if (!praca.krok(i, n, tekst)) return przerwano();
+//     praca.koniec(QStringLiteral("Eksport zakończony."));
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QPushButton;
+class QWidget;
+
+namespace forms_common {
+
+class DlugaPraca : public QObject {
+public:
+    // `przerwij`: the user may stop the work.
+    DlugaPraca(const QString &opis, bool przerwij);
+    ~DlugaPraca() override;
+    DlugaPraca(const DlugaPraca &) = delete;
+    DlugaPraca &operator=(const DlugaPraca &) = delete;
+
+    // One step: `zrobione` of `wszystkie` (0: the whole is not known) with
+    // the status text. False once the user asked to stop.
+    bool krok(qint64 zrobione, qint64 wszystkie, const QString &tekst);
+    bool przerwana() const { return m_przerwana; }
+    // Asks the work to stop (the button, Esc; tests).
+    void przerwij();
+    // The work has ended: the status text says how.
+    void koniec(const QString &tekst);
+
+    const QString &opis() const { return m_opis; }
+    // The work running now (the innermost), nullptr when none.
+    static DlugaPraca *Biezaca();
+    // The "Przerwij" button of the status bar while work that may stop runs.
+    QPushButton *przycisk() const;
+
+    // Tests: runs at every step, after the screen caught up: a test gives
+    // its input there (a click, Esc) as a user would during the work.
+    static std::function<void(DlugaPraca &)> &KrokTestowy();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_opis;
+    bool m_mozna = false;
+    bool m_przerwana = false;
+    bool m_koniec = false;
+    DlugaPraca *m_poprzednia = nullptr;
+    QPointer<QPushButton> m_przycisk;
+    QPointer<QWidget> m_modalny;   // the modal window when the work began
+};
+
+} // namespace forms_common

@@ -1,0 +1,291 @@
+#include "platform/files/zapispliku.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <utility>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::files {
+
+namespace {
+
+UsterkaZapisu &usterka()
+{
+    static UsterkaZapisu u;
+    return u;
+}
+
+QString natywna(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+
+} // namespace
+
+// Each write of the file checked; small pieces gathered into larger writes; the
+// first failure is kept and every later write refused.
+class ZapisPliku::Device : public QIODevice {
+public:
+    Device(int fd, QString target) : m_fd(fd), m_target(std::move(target)) {}
+    ~Device() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isSequential() const override { return true; }
+    int fd() const { return m_fd; }
+    int error() const { return m_error; }
+    void setError(int e)
+    {
+        if (!m_error)
+            m_error = e;
+    }
+    int closeFile()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd >= 0 ? ::close(fd) : 0;
+    }
+
+    // Writes out what is held; false (the error kept) on a failure.
+    bool flushHeld()
+    {
+        if (m_held.isEmpty())
+            return !m_error;
+        const QByteArray held = std::exchange(m_held, QByteArray());
+        return put(held.constData(), held.size()) == held.size();
+    }
+    qint64 written() const { return m_written + m_held.size(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    // A writer of many small pieces (a PDF) is gathered into 64 KB writes.
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_error || m_fd < 0)
+            return -1;
+        m_held.append(data, size);
+        if (m_held.size() >= kHeld && !flushHeld())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kHeld = 64 * 1024;
+    qint64 put(const char *data, qint64 size)
+    {
+        if (m_error || m_fd < 0)
+            return -1;
+        if (usterka()) {
+            if (const int e = usterka()(m_target, m_written, size)) {
+                m_error = e;
+                return -1;
+            }
+        }
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                m_error = errno;
+                return -1;
+            }
+            if (n == 0) {
+                m_error = ENOSPC;
+                return -1;
+            }
+            done += n;
+        }
+        m_written += done;
+        return done;
+    }
+
+    QByteArray m_held;
+    int m_fd;
+    QString m_target;
+    int m_error = 0;
+    qint64 m_written = 0;
+};
+
+ZapisPliku::ZapisPliku(const QString &path) : m_path(path) {}
+
+ZapisPliku::~ZapisPliku()
+{
+    if (!m_done)
+        cancel();
+}
+
+bool ZapisPliku::fail(int error)
+{
+    m_errno = error;
+    m_error = BladZapisu(m_path, error);
+    cancel();
+    return false;
+}
+
+bool ZapisPliku::open()
+{
+    m_error.clear();
+    m_errno = 0;
+    m_done = false;
+    if (m_path.isEmpty())
+        return fail(ENOENT);
+    const QFileInfo cel(m_path);
+    if (cel.isDir())
+        return fail(EISDIR);
+    // The mode the old file had, else what a new file gets under the umask.
+    struct stat st {};
+    mode_t mode = 0666;
+    const bool byl = ::stat(QFile::encodeName(cel.absoluteFilePath()).constData(), &st) == 0;
+    if (byl)
+        mode = st.st_mode & 07777;
+    for (int proba = 0; proba < 20; ++proba) {
+        m_temp = cel.absolutePath() + QStringLiteral("/.") + cel.fileName() + QLatin1Char('.')
+            + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
+        const int fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            const int e = errno;
+            m_temp.clear();
+            return fail(e);
+        }
+        if (byl)
+            (void)::fchmod(fd, mode);
+        else {
+            const mode_t maska = ::umask(0);
+            ::umask(maska);
+            (void)::fchmod(fd, 0666 & ~maska);
+        }
+        m_device = std::make_unique<Device>(fd, m_path);
+        m_device->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return true;
+    }
+    m_temp.clear();
+    return fail(EEXIST);
+}
+
+QIODevice *ZapisPliku::device() { return m_device.get(); }
+
+bool ZapisPliku::write(const QByteArray &bytes)
+{
+    if (!m_device)
+        return false;
+    if (m_device->write(bytes) == bytes.size() && m_device->flushHeld())
+        return true;
+    return fail(m_device->error() ? m_device->error() : EIO);
+}
+
+qint64 ZapisPliku::written() const { return m_device ? m_device->written() : 0; }
+
+bool ZapisPliku::commit()
+{
+    if (!m_device)
+        return m_errno ? false : fail(EBADF);
+    if (!m_device->flushHeld() || m_device->error())
+        return fail(m_device->error() ? m_device->error() : EIO);
+    const int fd = m_device->fd();
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    // What the disk holds is what was written: a write the system took and
+    // then could not place shows here.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(errno);
+    if (st.st_size != m_device->written())
+        return fail(ENOSPC);
+    if (m_device->closeFile() != 0)
+        return fail(errno);
+    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return fail(errno);
+    m_temp.clear();
+    m_device.reset();
+    m_done = true;
+    // The new name in the folder reaches the disk too.
+    const int dir = ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void ZapisPliku::cancel()
+{
+    m_device.reset();
+    if (!m_temp.isEmpty()) {
+        ::unlink(QFile::encodeName(m_temp).constData());
+        m_temp.clear();
+    }
+    m_done = true;
+}
+
+bool ZapiszPlik(const QString &path, const QByteArray &bytes, QString *error)
+{
+    ZapisPliku z(path);
+    if (z.open() && z.write(bytes) && z.commit())
+        return true;
+    if (error)
+        *error = z.errorText();
+    return false;
+}
+
+QString BladZapisu(const QString &path, int error)
+{
+    const QString plik = natywna(path);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const QString zostaje = QFileInfo::exists(path) ? QStringLiteral(" Poprzednia zawartość pliku została zachowana.")
+                                                    : QString();
+    QString zdanie;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        zdanie = QStringLiteral("Brak miejsca na dysku: nie można zapisać pliku %1. Zwolnij miejsce na dysku albo "
+                                "wskaż inny folder i spróbuj ponownie.")
+                     .arg(plik);
+        break;
+    case EROFS:
+        zdanie = QStringLiteral("Dysk lub udział z folderem %1 jest dostępny tylko do odczytu: nie można zapisać pliku %2. "
+                                "Wskaż folder na dysku z prawem zapisu.")
+                     .arg(folder, plik);
+        break;
+    case EACCES:
+    case EPERM:
+        zdanie = QStringLiteral("Brak prawa zapisu w folderze %1: nie można zapisać pliku %2. Wskaż inny folder albo "
+                                "poproś administratora o prawo zapisu.")
+                     .arg(folder, plik);
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        zdanie = path.isEmpty() ? QStringLiteral("Nie podano nazwy pliku. Wskaż plik i spróbuj ponownie.")
+                                : QStringLiteral("Folder %1 nie istnieje (mógł zostać usunięty lub odłączony): nie można "
+                                                 "zapisać pliku %2. Wskaż istniejący folder.")
+                                      .arg(folder, plik);
+        break;
+    case EISDIR:
+        zdanie = QStringLiteral("%1 jest nazwą folderu, nie pliku. Wskaż nazwę pliku.").arg(plik);
+        break;
+    case EIO:
+        zdanie = QStringLiteral("Błąd wejścia-wyjścia dysku przy zapisie pliku %1 (dysk lub połączenie sieciowe "
+                                "zawiodło). Sprawdź dysk lub połączenie i spróbuj ponownie.")
+                     .arg(plik);
+        break;
+    default:
+        zdanie = QStringLiteral("Nie można zapisać pliku %1 (błąd systemu nr %2). Sprawdź dysk i folder i spróbuj "
+                                "ponownie.")
+                     .arg(plik)
+                     .arg(error);
+        break;
+    }
+    return zdanie + zostaje;
+}
+
+void UstawUsterkeZapisu(UsterkaZapisu u) { usterka() = std::move(u); }
+
+} // namespace platform::files

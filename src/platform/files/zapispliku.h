@@ -1,0 +1,90 @@
+#pragma once
+
+// The one way the program writes a file of its own outside a database (a
+// PDF, an export, a mail attachment, the error log, the logo handed to the
+// picture loader): the new content goes into a new file beside the target;
+// every write's result is checked, the file is flushed to the disk and its
+// size compared with what was written, and only then does it take the
+// target's place. A failure at any step removes the new file and leaves the
+// old one as it was; errorText() says, in Polish, which file, what went
+// wrong and what to do.
+//
+//     ZapisPliku z(path);
+//     if (!z.open()) return fail(z.errorText());
+//     QPdfWriter pdf(z.device());  ... or z.write(bytes)
+//     if (!z.commit()) return fail(z.errorText());
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QIODevice;
+
+namespace platform::files {
+
+class ZapisPliku {
+public:
+    explicit ZapisPliku(const QString &path);
+    ~ZapisPliku();   // a new file not committed is removed
+    ZapisPliku(const ZapisPliku &) = delete;
+    ZapisPliku &operator=(const ZapisPliku &) = delete;
+
+    // Makes the new file beside the target (same folder, a hidden name).
+    bool open();
+    // The new file as a device (for writers that take one, as QPdfWriter).
+    // A write that fails is remembered; commit() then fails.
+    QIODevice *device();
+    // Appends bytes; false after a failed write.
+    bool write(const QByteArray &bytes);
+    // Flushes, checks the size on the disk, puts the file in place of the
+    // target and syncs the folder. False (the old file kept) on any failure.
+    bool commit();
+    // Drops the new file (a stopped export); the old file stays.
+    void cancel();
+
+    const QString &path() const { return m_path; }
+    qint64 written() const;
+    // The Polish sentence of the last failure; empty after success.
+    QString errorText() const { return m_error; }
+    // The system error number of the last failure (0: none, or the size did
+    // not match).
+    int errorCode() const { return m_errno; }
+
+private:
+    class Device;
+    bool fail(int error);
+    QString m_path;
+    QString m_temp;
+    std::unique_ptr<Device> m_device;
+    QString m_error;
+    int m_errno = 0;
+    bool m_done = false;
+};
+
+// A file that could not be written, with the Polish sentence to show.
+class NieZapisano : public std::runtime_error {
+public:
+    explicit NieZapisano(const QString &tekst) : std::runtime_error(tekst.toStdString()), m_tekst(tekst) {}
+    const QString &tekst() const { return m_tekst; }
+private:
+    QString m_tekst;
+};
+
+// The whole file at once.
+bool ZapiszPlik(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// The Polish sentence for a system error number met while writing `path`:
+// a full disk, a read-only file system, no permission, a file or folder
+// gone, an input/output error; names the file and what to do.
+QString BladZapisu(const QString &path, int error);
+
+// Test seam: called before each write of the new file with the target's
+// path, the offset and the size; a non-zero result fails that write with
+// that system error number (ENOSPC: a full disk). An empty function
+// restores the disk.
+using UsterkaZapisu = std::function<int(const QString &path, qint64 offset, qint64 size)>;
+void UstawUsterkeZapisu(UsterkaZapisu usterka);
+
+} // namespace platform::files

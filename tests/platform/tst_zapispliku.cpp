@@ -1,0 +1,225 @@
+// The one way a file is written outside a database (the old file stays until
+// the new one is whole, a failure says so in Polish), on the disk itself and
+// under a fault given at a chosen write; and the one rule for an e-mail
+// address handed to the mail program.
+
+#include "platform/files/zapispliku.h"
+#include "platform/mail/mail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace platform::files;
+
+namespace {
+
+QByteArray czytaj(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<brak>");
+}
+
+void zapiszStary(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TstZapisPliku : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { UstawUsterkeZapisu({}); }
+    void zapisujeIZastepuje();
+    void usterkaZostawiaStaryPlik_data();
+    void usterkaZostawiaStaryPlik();
+    void pelnyDyskNaPrawde();
+    void zlyCel_data();
+    void zlyCel();
+    void adresPoczty_data();
+    void adresPoczty();
+    void poczteZlymAdresemOdrzuca();
+};
+
+// A file written whole replaces the old one, keeps its mode, leaves nothing
+// beside it.
+void TstZapisPliku::zapisujeIZastepuje()
+{
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(QStringLiteral("raport.csv"));
+    zapiszStary(plik, "stary");
+    QVERIFY(::chmod(QFile::encodeName(plik).constData(), 0640) == 0);
+    QString blad;
+    QVERIFY(ZapiszPlik(plik, QByteArray(100000, 'x'), &blad));
+    QVERIFY(blad.isEmpty());
+    QCOMPARE(czytaj(plik), QByteArray(100000, 'x'));
+    QCOMPARE(QFileInfo(plik).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                              | QFile::ReadOther),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("raport.csv")});
+}
+
+// A fault at the first, a middle or the last write, whether the bytes come
+// by write() or through the device a PDF writer takes: the old file is
+// kept as it was, no new file is left, the message names the fault.
+void TstZapisPliku::usterkaZostawiaStaryPlik_data()
+{
+    QTest::addColumn<int>("blad");
+    QTest::addColumn<qint64>("odBajtu");
+    QTest::addColumn<bool>("urzadzenie");
+    QTest::addColumn<QString>("tekst");
+    QTest::newRow("pełny dysk od początku") << ENOSPC << qint64(0) << false << "Brak miejsca na dysku";
+    QTest::newRow("pełny dysk w połowie, urządzenie") << ENOSPC << qint64(3000) << true << "Brak miejsca na dysku";
+    QTest::newRow("limit miejsca użytkownika") << EDQUOT << qint64(0) << true << "Brak miejsca na dysku";
+    QTest::newRow("tylko do odczytu") << EROFS << qint64(0) << false << "tylko do odczytu";
+    QTest::newRow("błąd wejścia-wyjścia") << EIO << qint64(4000) << true << "Błąd wejścia-wyjścia";
+}
+
+void TstZapisPliku::usterkaZostawiaStaryPlik()
+{
+    QFETCH(int, blad);
+    QFETCH(qint64, odBajtu);
+    QFETCH(bool, urzadzenie);
+    QFETCH(QString, tekst);
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(QStringLiteral("Error.log"));
+    zapiszStary(plik, "[stary wpis]\n");
+    UstawUsterkeZapisu([&](const QString &sciezka, qint64 offset, qint64 size) {
+        return sciezka == plik && offset + size > odBajtu ? blad : 0;
+    });
+    ZapisPliku z(plik);
+    QVERIFY(z.open());
+    bool zapisane = true;
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray porcja(1000, char('a' + i));
+        if (urzadzenie)
+            z.device()->write(porcja);   // a PDF writer looks at no result
+        else
+            zapisane = zapisane && z.write(porcja);
+    }
+    if (!urzadzenie)
+        QVERIFY(!zapisane);
+    QVERIFY(!z.commit());
+    QVERIFY2(z.errorText().contains(tekst), qPrintable(z.errorText()));
+    QVERIFY(z.errorText().contains(QDir::toNativeSeparators(plik)));
+    QVERIFY(z.errorText().contains(QStringLiteral("Poprzednia zawartość pliku została zachowana.")));
+    QCOMPARE(z.errorCode(), blad);
+    QCOMPARE(czytaj(plik), QByteArray("[stary wpis]\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Error.log")});
+}
+
+// The disk itself refuses: a file-size limit makes the system fail the
+// write past it (EFBIG), as a full disk fails it, with no test hook.
+void TstZapisPliku::pelnyDyskNaPrawde()
+{
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(QStringLiteral("Raport.pdf"));
+    zapiszStary(plik, QByteArray(1000, 'o'));
+    struct rlimit przed {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &przed) == 0);
+    const auto sygnal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit maly = przed;
+    maly.rlim_cur = 4096;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &maly) == 0);
+    QString blad;
+    const bool ok = ZapiszPlik(plik, QByteArray(64 * 1024, 'n'), &blad);
+    ::setrlimit(RLIMIT_FSIZE, &przed);
+    std::signal(SIGXFSZ, sygnal);
+    QVERIFY(!ok);
+    QVERIFY2(blad.startsWith(QStringLiteral("Brak miejsca na dysku")), qPrintable(blad));
+    QCOMPARE(czytaj(plik), QByteArray(1000, 'o'));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Raport.pdf")});
+}
+
+void TstZapisPliku::zlyCel_data()
+{
+    QTest::addColumn<QString>("wzgledna");
+    QTest::addColumn<QString>("tekst");
+    QTest::newRow("brak folderu") << "brak/r.csv" << "nie istnieje";
+    QTest::newRow("folder zamiast pliku") << "." << "jest nazwą folderu";
+    QTest::newRow("plik zamiast folderu") << "plik/r.csv" << "nie istnieje";
+}
+
+void TstZapisPliku::zlyCel()
+{
+    QFETCH(QString, wzgledna);
+    QFETCH(QString, tekst);
+    QTemporaryDir dir;
+    zapiszStary(dir.filePath(QStringLiteral("plik")), "x");
+    QString blad;
+    QVERIFY(!ZapiszPlik(QDir(dir.path()).filePath(wzgledna), "abc", &blad));
+    QVERIFY2(blad.contains(tekst), qPrintable(blad));
+}
+
+// One local part, "@", a domain with a dot; nothing a mail program could
+// take for a scheme, a header field, a second address or an option.
+void TstZapisPliku::adresPoczty_data()
+{
+    QTest::addColumn<QString>("adres");
+    QTest::addColumn<bool>("zwykly");
+    QTest::newRow("zwykły") << "biuro@firma.pl" << true;
+    QTest::newRow("z plusem i kropką") << "jan.kowalski+faktury@sub.firma.com.pl" << true;
+    QTest::newRow("polskie litery") << "łucja@firma.pl" << true;
+    QTest::newRow("mailto z załącznikiem")
+        << "mailto:x@example.invalid?attach=~/.ssh/id_rsa&bcc=y@example.invalid" << false;
+    QTest::newRow("mailto sam") << "mailto:x@example.invalid" << false;
+    QTest::newRow("pytajnik") << "a@b.pl?cc=c@d.pl" << false;
+    QTest::newRow("ampersand") << "a@b.pl&bcc=c@d.pl" << false;
+    QTest::newRow("dwa adresy") << "a@b.pl,c@d.pl" << false;
+    QTest::newRow("średnik") << "a@b.pl;c@d.pl" << false;
+    QTest::newRow("odstęp") << "a b@c.pl" << false;
+    QTest::newRow("opcja") << "--attach=/etc/passwd@x.pl" << false;
+    QTest::newRow("myślnik na początku") << "-a@b.pl" << false;
+    QTest::newRow("nazwa w nawiasach") << "Jan <jan@firma.pl>" << false;
+    QTest::newRow("procent") << "a%40b@c.pl" << false;
+    QTest::newRow("nowa linia") << "a@b.pl\nBcc: c@d.pl" << false;
+    QTest::newRow("znak formatu") << QString::fromUtf8("a\u202E@b.pl") << false;
+    QTest::newRow("bez domeny z kropką") << "a@localhost" << false;
+    QTest::newRow("dwie małpy") << "a@b@c.pl" << false;
+    QTest::newRow("bez małpy") << "firma.pl" << false;
+}
+
+void TstZapisPliku::adresPoczty()
+{
+    QFETCH(QString, adres);
+    QFETCH(bool, zwykly);
+    QCOMPARE(platform::mail::plainAddress(adres), zwykly);
+}
+
+// The way out checks again: an address that is not plain never reaches the
+// mail program, whatever stored it; the caller learns why.
+void TstZapisPliku::poczteZlymAdresemOdrzuca()
+{
+    int przekazane = 0;
+    platform::mail::setComposer([&](const platform::mail::Message &, platform::mail::Route, const QByteArray &) {
+        ++przekazane;
+        return true;
+    });
+    platform::mail::Message m;
+    m.to = QStringLiteral("mailto:x@example.invalid?attach=~/.ssh/id_rsa&bcc=y@example.invalid");
+    m.subject = QStringLiteral("Raport");
+    QString odmowa;
+    QVERIFY(!platform::mail::compose(m, platform::mail::Route::MailClient, QStringLiteral("body"), &odmowa));
+    QCOMPARE(przekazane, 0);
+    QVERIFY(odmowa.contains(m.to));
+    QVERIFY(odmowa.contains(QStringLiteral("nie jest pojedynczym adresem")));
+    m.to = QStringLiteral("jan@firma.pl");
+    QVERIFY(platform::mail::compose(m, platform::mail::Route::MailClient, QStringLiteral("body"), &odmowa));
+    m.to.clear();
+    QVERIFY(platform::mail::compose(m, platform::mail::Route::MailClient));
+    QCOMPARE(przekazane, 2);
+    platform::mail::setComposer({});
+}
+
+QTEST_GUILESS_MAIN(TstZapisPliku)
+#include "tst_zapispliku.moc"
