@@ -373,6 +373,8 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
         p.waitForFinished(1000);
     }
     czytaj();
+    if (p.exitStatus() == QProcess::CrashExit)
+        r.sygnal = p.exitCode();
     // A kernel or libseccomp that cannot shut the helper in: no picture,
     // whatever it wrote.
     if (!zaDlugo && p.exitStatus() == QProcess::NormalExit && p.exitCode() == kKodBezKlatki) {

@@ -90,6 +90,7 @@ int LinaPomocnika();
 struct Rysunek {
     QImage obraz;                        // null unless drawn
     Odmowa odmowa = Odmowa::NieObraz;
+    int sygnal = 0;                      // the signal that ended the helper; 0 when none did
 };
 
 // The helper's bounds: kCzasProcesoraS and kCzekanieMs, or others for a

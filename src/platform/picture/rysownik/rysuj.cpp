@@ -546,8 +546,11 @@ QImage wmfNarysuj(const QByteArray &bytes)
     return obraz;
 }
 
-// A picture Qt's readers know, read with their allocation limit and,
-// when larger than kNajdluzszyBok, scaled down to it. Only a reader that
+// A picture Qt's readers know, read within the pixel limit and, when
+// larger than kNajdluzszyBok, scaled down to it. The reader's allocation
+// limit is the limit's pixels in the picture's own depth as the reader
+// decodes it: a 16-bit picture (8 bytes a pixel) of 36 megapixels is read
+// whole, as one of 8 bits is. Only a reader that
 // scales while it decodes (JPEG: a fraction of the blocks' coefficients)
 // is asked for the smaller size, which also spares it the work; every
 // other picture is read whole and made 32-bit before it is scaled, so that
@@ -566,6 +569,12 @@ QImage rasterNarysuj(const QByteArray &bytes)
     // made 32-bit whole below, and a file that claims more is not a logo.
     if (rozmiar.isValid() && qint64(rozmiar.width()) * rozmiar.height() * 4 > qint64(kLimitCzytnikaMb) << 20)
         return {};
+    if (rozmiar.isValid()) {
+        const QImage::Format format = czytnik.imageFormat();
+        const int bajty = format == QImage::Format_Invalid ? 4 : std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+        const qint64 mb = ((qint64(rozmiar.width()) * rozmiar.height() * bajty) >> 20) + 1;
+        QImageReader::setAllocationLimit(int(std::clamp<qint64>(mb, kLimitCzytnikaMb, qint64(kLimitCzytnikaMb) * 2)));
+    }
     if (rozmiar.isValid() && std::max(rozmiar.width(), rozmiar.height()) > kNajdluzszyBok
         && czytnik.format() == "jpeg" && czytnik.supportsOption(QImageIOHandler::ScaledSize))
         czytnik.setScaledSize(rozmiar.scaled(kNajdluzszyBok, kNajdluzszyBok, Qt::KeepAspectRatio));
