@@ -114,6 +114,7 @@ private slots:
     void odpowiedzCala();
     void duzeWJednejBarwie_data();
     void duzeWJednejBarwie();
+    void zaDuzoPikseli();
     void najdrozszePodObciazeniem_data();
     void najdrozszePodObciazeniem();
 };
@@ -1150,6 +1151,27 @@ void TstObraz::duzeWJednejBarwie()
                 ++inne;
     }
     QCOMPARE(inne, qint64(0));
+}
+
+// A picture of more pixels than a logo may have (here 9000 x 8000, in a
+// file of a few kilobytes) is refused for that, not as no picture, and the
+// refusal, the bytes' own, is remembered as it is.
+void TstObraz::zaDuzoPikseli()
+{
+    QImage obraz(9000, 8000, QImage::Format_Mono);
+    obraz.fill(0);
+    QByteArray png;
+    QBuffer bufor(&png);
+    bufor.open(QIODevice::WriteOnly);
+    QVERIFY(obraz.save(&bufor, "PNG"));
+    const QString baza = QStringLiteral("/baza/za-duzo-pikseli.mdb");
+    bool zPamieci = true;
+    for (const bool drugi : {false, true}) {
+        const platform::Rysunek r = platform::NarysujZapamietany(baza, png, &zPamieci);
+        QCOMPARE(int(r.odmowa), int(platform::Odmowa::ZaDuzoPikseli));
+        QVERIFY(r.obraz.isNull());
+        QCOMPARE(zPamieci, drugi);
+    }
 }
 
 // The costliest pictures of each kind the readers take within a logo's

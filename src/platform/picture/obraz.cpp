@@ -381,6 +381,10 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
         r.odmowa = Odmowa::BezKlatki;
         return r;
     }
+    if (!zaDlugo && p.exitStatus() == QProcess::NormalExit && p.exitCode() == kKodZaDuzoPikseli) {
+        r.odmowa = Odmowa::ZaDuzoPikseli;
+        return r;
+    }
     // A whole answer that passes its checks is the picture, however the
     // helper ended after it: the processor bound may come while it exits.
     r.obraz = odczytaj(wyjscie);

@@ -556,7 +556,7 @@ QImage wmfNarysuj(const QByteArray &bytes)
 // other picture is read whole and made 32-bit before it is scaled, so that
 // neither a palette picture (scaled, it would come back in another
 // palette) nor a 16-bit one (scaled in 64-bit pixels) is scaled as read.
-QImage rasterNarysuj(const QByteArray &bytes)
+QImage rasterNarysuj(const QByteArray &bytes, bool *zaDuzo)
 {
     QByteArray dane = bytes;
     QBuffer bufor(&dane);
@@ -567,8 +567,10 @@ QImage rasterNarysuj(const QByteArray &bytes)
     // No more pixels than the reader's limit holds in 32 bits, however the
     // file packs them (a palette, a JPEG decoded smaller): the picture is
     // made 32-bit whole below, and a file that claims more is not a logo.
-    if (rozmiar.isValid() && qint64(rozmiar.width()) * rozmiar.height() * 4 > qint64(kLimitCzytnikaMb) << 20)
+    if (rozmiar.isValid() && qint64(rozmiar.width()) * rozmiar.height() * 4 > qint64(kLimitCzytnikaMb) << 20) {
+        *zaDuzo = true;
         return {};
+    }
     if (rozmiar.isValid()) {
         const QImage::Format format = czytnik.imageFormat();
         const int bajty = format == QImage::Format_Invalid ? 4 : std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
@@ -600,14 +602,18 @@ QImage rasterNarysuj(const QByteArray &bytes)
 
 } // namespace
 
-QImage Narysuj(const QByteArray &bytes)
+QImage Narysuj(const QByteArray &bytes, bool *zaDuzo)
 {
+    bool wiecej = false;
+    if (!zaDuzo)
+        zaDuzo = &wiecej;
+    *zaDuzo = false;
     QImageReader::setAllocationLimit(kLimitCzytnikaMb);
     if (bytes.isEmpty())
         return {};
     if (WmfDlugosc(bytes) > 0)
         return wmfNarysuj(bytes);
-    return rasterNarysuj(bytes);
+    return rasterNarysuj(bytes, zaDuzo);
 }
 
 } // namespace platform::rysownik
