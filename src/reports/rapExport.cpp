@@ -473,21 +473,8 @@ void rapExport::cmdOK_Click()
             show();
             return;
         }
-        if (cbMail->isChecked()) {
-            core::Klepsydra busy;
-            platform::mail::Message m;
-            m.to = cmbAdresat->value().toString();
-            m.subject = m_bazowa;
-            m.body = QStringLiteral("Poczta z załącznikiem");
-            // The one file as it is: a ";" in its path is part of the name.
-            m.attachments = {sciezka};
-            if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi))) {
-                busy.zwolnij();
-                core::Komunikat(this, core::MessageBox::Warning, windowTitle(),
-                                QStringLiteral("Nie można otworzyć programu pocztowego. Raport zapisano w pliku ") + sciezka
-                                    + QLatin1Char('.'));
-            }
-        }
+        if (cbMail->isChecked())
+            WyslijZalacznik(this, cmbAdresat->value().toString(), m_bazowa, sciezka);
         core::RepReportKeySave(kSekcja, QStringLiteral("Format"), QString::number(format()));
         // The private mail folder is no folder to offer for the next export:
         // the export folder remembered before stays.
@@ -500,6 +487,24 @@ void rapExport::cmdOK_Click()
         core::ErrorReport(QStringLiteral("Eksport:OK"));
         show();
     }
+}
+
+bool WyslijZalacznik(QWidget *okno, const QString &adresat, const QString &temat, const QString &plik)
+{
+    core::Klepsydra busy;
+    platform::mail::Message m;
+    m.to = adresat;
+    m.subject = temat;
+    m.body = QStringLiteral("Poczta z załącznikiem");
+    // The one file as it is: a ";" in its path is part of the name.
+    m.attachments = {plik};
+    if (platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi)))
+        return true;
+    busy.zwolnij();
+    core::Komunikat(okno, core::MessageBox::Warning, okno->windowTitle(),
+                    QStringLiteral("Nie można otworzyć programu pocztowego. Raport zapisano w pliku ") + plik
+                        + QLatin1Char('.'));
+    return false;
 }
 
 } // namespace reports
