@@ -359,7 +359,23 @@ QString WierszImportu::pole(int i) const
 
 namespace {
 
-QString oczysc(const QString &pole, int dlugosc) { return pole.trimmed().left(dlugosc).trimmed(); }
+// A field as it is stored: without control characters but the line ends
+// of a quoted field (a fixed-width export pads its fields with zero bytes;
+// a tab becomes a space), trimmed and cut to the column's length.
+QString oczysc(const QString &pole, int dlugosc)
+{
+    const auto sterujacy = [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n' && c != u'\r'; };
+    if (std::none_of(pole.begin(), pole.end(), sterujacy))
+        return pole.trimmed().left(dlugosc).trimmed();
+    QString czyste;
+    czyste.reserve(pole.size());
+    for (const QChar c : pole)
+        if (!sterujacy(c))
+            czyste += c;
+        else if (c.isSpace())
+            czyste += u' ';
+    return czyste.trimmed().left(dlugosc).trimmed();
+}
 
 } // namespace
 

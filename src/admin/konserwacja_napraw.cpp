@@ -24,14 +24,16 @@ QString BrakiNaprawy(const QString &plik, const platform::db::RepairReport &rapo
         return QString::number(n) + u' ' + platform::polishPlural(n, jednego, wielu, wielu);
     };
     QStringList braki;
-    if (raport.lostAtLeast && raport.rowsLost == 0)
+    // The rows the new file refused are among those lost, said apart.
+    const qint64 nieodczytane = raport.rowsLost - raport.rowsRefused;
+    if (raport.lostAtLeast && nieodczytane == 0)
         braki << QStringLiteral("części wierszy nie udało się odczytać (ich liczby nie można ustalić)");
     else if (raport.lostAtLeast)
         braki << QStringLiteral("nie udało się odczytać co najmniej %1 (dokładnej liczby nie można ustalić)")
-                     .arg(wierszy(raport.rowsLost, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
-    else if (raport.rowsLost > 0)
+                     .arg(wierszy(nieodczytane, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
+    else if (nieodczytane > 0)
         braki << QStringLiteral("nie udało się odczytać %1")
-                     .arg(wierszy(raport.rowsLost, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
+                     .arg(wierszy(nieodczytane, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
     if (raport.rowsDoubted > 0)
         braki << QStringLiteral("w tabelach brakuje wierszy, które wymieniają ich indeksy: %1 (mogły zostać utracone "
                                 "albo uszkodzone są same indeksy)")
@@ -49,7 +51,7 @@ QString BrakiNaprawy(const QString &plik, const platform::db::RepairReport &rapo
                                 "przypisać do jednej tabeli")
                      .arg(wierszy(raport.rowsLeft, QStringLiteral("wiersza"), QStringLiteral("wierszy")));
     if (raport.rowsRefused > 0)
-        braki << QStringLiteral("%1 nie dało się zapisać")
+        braki << QStringLiteral("%1 nie dało się zapisać (są utracone)")
                      .arg(wierszy(raport.rowsRefused, QStringLiteral("odczytanego wiersza"),
                                   QStringLiteral("odczytanych wierszy")));
     if (raport.partsLost)

@@ -247,6 +247,16 @@ void TstImport::cleaning()
     QCOMPARE(s.odrzucone.size(), std::size_t(1));
     QCOMPARE(s.odrzucone[0].linia, 2);
     QCOMPARE(s.odrzucone[0].powod, QStringLiteral("brak nazwy kontrahenta"));
+
+    // A UTF-8 file with a byte-order mark from a fixed-width export, its
+    // fields padded with zero bytes, a tab and a control code inside: no
+    // control character is kept.
+    const QByteArray plik = "\xEF\xBB\xBF" + QByteArray("Gamma sp. j.\0\0\0\0\0\0;G\tH\x01\0\0;\0\0\0\0\r\n", 32);
+    const Symulacja z = SymulacjaImportu(env.db(), TekstPliku(plik, Kodowanie::Wykryj), QStringLiteral(";"), true);
+    QCOMPARE(z.wiersze.size(), std::size_t(1));
+    QCOMPARE(z.wiersze[0].pole(0), QStringLiteral("Gamma sp. j."));
+    QCOMPARE(z.wiersze[0].pole(1), QStringLiteral("G H"));
+    QCOMPARE(z.wiersze[0].pole(2), QString());
 }
 
 void TstImport::encodings_data()

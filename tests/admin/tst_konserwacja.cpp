@@ -833,7 +833,7 @@ void TstKonserwacja::repairAsksAboutRowsInDoubt()
                                                          "ale za które nie ręczy")),
              qPrintable(nie.pytania.at(1)));
     QVERIFY2(nie.pytania.at(1).contains(QStringLiteral("W tabeli swgko wierszy niepewnych: 5: plik pokazuje je w "
-                                                       "drzewie tabeli, ale nie wymienia ich żaden cały indeks tabeli")),
+                                                       "drzewie tabeli, ale nie wymienia ich któryś z całych indeksów tabeli")),
              qPrintable(nie.pytania.at(1)));
     QVERIFY(!nie.zawiera(QStringLiteral("sukcesem")));
     QCOMPARE(bajty(p.path()), plik);

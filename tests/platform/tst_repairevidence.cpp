@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/repair/indexes.h"
+#include "platform/db/storedpages.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "fixtures/szyfrstron.h"
@@ -437,7 +438,7 @@ private slots:
         QVERIFY(!r.report.complete());
         QVERIFY(r.asked);
         QVERIFY2(r.notes.contains(QStringLiteral("W tabeli dok wierszy niepewnych: %1: plik pokazuje je w drzewie "
-                                                 "tabeli, ale nie wymienia ich żaden cały indeks tabeli")
+                                                 "tabeli, ale nie wymienia ich któryś z całych indeksów tabeli")
                                       .arg(deleted.size())),
                  qPrintable(r.notes));
     }
@@ -808,7 +809,11 @@ private slots:
             QTest::addRow("%s, logo bmp, edits and deletes", file) << password << QStringLiteral("bmp") << QStringLiteral("edits");
             QTest::addRow("%s, logo ico, edits, deletes, compacted", file)
                 << password << QStringLiteral("ico") << QStringLiteral("compacted");
+            QTest::addRow("%s, contractors' texts padded with zero bytes", file)
+                << password << QStringLiteral("gif") << QStringLiteral("zeros");
         }
+        QTest::addRow("plain, 1 KB pages, contractors' texts padded with zero bytes")
+            << QString() << QStringLiteral("gif") << QStringLiteral("zeros, 1 KB");
     }
 
     void soundFilesRepairWhole()
@@ -822,12 +827,30 @@ private slots:
         TestEnv env(options);
         QVERIFY2(env.isValid(), qPrintable(env.error()));
         company(env, logo, 600);
-        if (!history.isEmpty())
+        const bool zeros = history.startsWith(QLatin1StringView("zeros"));
+        if (zeros) {
+            // Names and remarks padded with zero bytes, as a fixed-width
+            // export pads them: short ones, and long ones whose rows go on
+            // overflow pages of either page size.
+            for (int i = 1; i <= 40; ++i)
+                env.db().execute(QStringLiteral("INSERT INTO swkon (Aktywny, Indgko, Nazwa, Uwagi, Indoso, Datazap) "
+                                                "VALUES (1, 1, ?, ?, 'AD', '2025-01-01 12:00:00')"),
+                                 {QStringLiteral("Kontrahent %1").arg(i) + QString(i % 2 ? 8 : 5000, QChar(0)),
+                                  QStringLiteral("uwagi") + QString(i % 3 ? 3 : 1500, QChar(0))});
+        } else if (!history.isEmpty()) {
             editAndDelete(env.db(), 600);
+        }
         env.close();
         const QString path = env.databasePath();
         if (history == QLatin1StringView("compacted"))
             compactDatabase(path, password);
+        if (history.endsWith(QLatin1StringView("1 KB"))) {
+            Database db;
+            db.open(path, withPassword(password));
+            db.execute(QStringLiteral("PRAGMA page_size = 1024"));
+            db.execute(QStringLiteral("VACUUM"));
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 1024);
+        }
         QVERIFY(integrityCheck(path, password).isEmpty());
         const std::map<QString, QStringList> sound = everyRow(path, password);
 
@@ -1120,12 +1143,131 @@ private slots:
         QVERIFY(!r.report.complete());
         QVERIFY(r.asked);
         QVERIFY2(r.notes.contains(QStringLiteral("W tabeli %1 wierszy niepewnych: %2: plik pokazuje je w drzewie tabeli, "
-                                                 "ale nie wymienia ich żaden cały indeks")
+                                                 "ale nie wymienia ich któryś z całych indeksów")
                                       .arg(table)
                                       .arg(edited.size())),
                  qPrintable(r.notes));
         QVERIFY2(r.notes.contains(QStringLiteral("nie udało się odczytać wierszy: %1").arg(edited.size())),
                  qPrintable(r.notes));
+    }
+
+
+    // Cash documents deleted, or edited as the program saves them (the
+    // stored row deleted, the new version inserted under a new rowid with
+    // the same key), then the writes lost of the table's leaves that held
+    // them and of the leaves of some of its indexes (the rest written, as a
+    // disk that drops some writes of a commit leaves them). A row goes in
+    // only where every whole index lists it with its key values: the
+    // deleted documents and both versions of an edited one stay in doubt,
+    // named, and the copy is not complete; no row is counted lost, none
+    // refused, and no index the commit wrote is called damaged.
+    void aRowAWholeIndexOmitsStaysInDoubt_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<QString>("stale");   // the indexes whose leaves' writes were lost
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const bool edited : {false, true})
+                for (const char *stale : {"key", "one", "all but one"})
+                    QTest::addRow("%s, %s, %s index%s stale", password.isEmpty() ? "plain" : "encrypted",
+                                  edited ? "6 edited" : "6 deleted", stale,
+                                  qstrcmp(stale, "all but one") == 0 ? "es" : "")
+                        << password << edited << QString::fromLatin1(stale);
+    }
+
+    void aRowAWholeIndexOmitsStaysInDoubt()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, edited);
+        QFETCH(QString, stale);
+        TestEnv::Options options;
+        options.password = password;
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        company(env, QStringLiteral("gif"), 3000);
+        env.close();
+        const QString path = env.databasePath();
+        QStringList indexes;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            Cursor names = db.cursor(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                                    "tbl_name = 'kadok' ORDER BY name <> 'sqlite_autoindex_kadok_1', name"));
+            while (names.next())
+                indexes << names.value(0).toString();
+        }
+        QVERIFY(indexes.size() >= 3);
+        QCOMPARE(indexes.first(), QStringLiteral("sqlite_autoindex_kadok_1"));
+        const QStringList staleIndexes = stale == QLatin1StringView("key")   ? indexes.mid(0, 1)
+                                         : stale == QLatin1StringView("one") ? indexes.mid(1, 1)
+                                                                             : indexes.mid(1);
+        const Image before(path, password);
+        std::vector<qint64> newRowids;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            Transaction tx(db);
+            for (int i = 1001; i <= 1006; ++i) {
+                if (!edited) {
+                    db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = ?"), {QString::number(i)});
+                    continue;
+                }
+                db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS nowa AS SELECT * FROM kadok WHERE 0"));
+                db.execute(QStringLiteral("INSERT INTO nowa SELECT * FROM kadok WHERE Indrka = 1 AND Numer = ?"),
+                           {QString::number(i)});
+                db.execute(QStringLiteral("UPDATE nowa SET Ma = Ma + 275, SaldoKonc = SaldoKonc + 275"));
+                db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = ?"), {QString::number(i)});
+                db.execute(QStringLiteral("INSERT INTO kadok SELECT * FROM nowa"));
+                newRowids.push_back(db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong());
+                db.execute(QStringLiteral("DELETE FROM nowa"));
+            }
+            tx.commit();
+        }
+        const QStringList sound = rowsOf(path, password, QStringLiteral("kadok"));
+        Image damaged(path, password);
+        // The table's leaves that held the old rows; the leaf the new
+        // versions went to was written.
+        std::vector<qint64> oldLeaves;
+        for (const qint64 leaf : pagesOf(path, password, QStringLiteral("kadok"), "leaf")) {
+            const std::vector<qint64> rowids = fixture::rowidyLiscia(damaged.bytes, leaf, kPage);
+            if (std::none_of(newRowids.begin(), newRowids.end(), [&](qint64 id) {
+                    return std::find(rowids.begin(), rowids.end(), id) != rowids.end();
+                }))
+                oldLeaves.push_back(leaf);
+        }
+        QVERIFY(loseWrites(damaged, before, oldLeaves) >= 1);
+        for (const QString &index : staleIndexes)
+            QVERIFY2(loseWrites(damaged, before, pagesOf(path, password, index, "leaf")) >= 1, qPrintable(index));
+        damaged.write();
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList kept = rowsOf(target, password, QStringLiteral("kadok"));
+        const qint64 back = qint64(kept.size()) - common(kept, sound);   // deleted documents or old versions
+        qInfo().noquote() << QStringLiteral("WIERSZE|%1|%2/%3|%4|%5|%6|%7|%8")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                 .arg(common(kept, sound))
+                                 .arg(sound.size())
+                                 .arg(back)
+                                 .arg(r.report.rowsInDoubt)
+                                 .arg(r.report.rowsLost)
+                                 .arg(r.report.complete() ? "yes" : "no")
+                                 .arg(r.asked ? "yes" : "no");
+        QCOMPARE(back, 0);
+        QCOMPARE(common(kept, sound), qint64(sound.size()) - (edited ? 6 : 0));
+        QCOMPARE(r.report.rowsInDoubt, edited ? 12 : 6);
+        QCOMPARE(r.report.rowsLost, 0);
+        QCOMPARE(r.report.rowsRefused, 0);
+        QVERIFY(!r.report.complete());
+        QVERIFY(r.asked);
+        QVERIFY2(r.notes.contains(QStringLiteral("W tabeli kadok wierszy niepewnych: %1: plik pokazuje je w drzewie "
+                                                 "tabeli, ale nie wymienia ich któryś z całych indeksów tabeli")
+                                      .arg(edited ? 12 : 6)),
+                 qPrintable(r.notes));
+        for (const QString &index : indexes)
+            if (!staleIndexes.contains(index))
+                QVERIFY2(!r.notes.contains(QStringLiteral("indeks %1 był uszkodzony").arg(index)), qPrintable(r.notes));
     }
 
 
@@ -1192,6 +1334,225 @@ private slots:
                                                  "przepisano wierszy: 0; utracono co najmniej")
                                       .arg(dictionary)),
                  qPrintable(r.notes));
+    }
+
+    // The cash and the bank operation types (two dictionaries of one
+    // shape, each with its AUTOINCREMENT counter): one's page written over
+    // the other's, or their roots swapped; the integrity check finds
+    // nothing. A tree that shows a rowid above its table's counter shows
+    // another table's rows: none of them goes in, the table is named, and
+    // so is the sibling whose tree may lead to its pages in turn. Where the
+    // rows shown fit the counter (fewer than the table had), nothing in the
+    // file tells them from the table's own: that is the limit.
+    void aTreeAboveItsCounterShowsAnotherTablesRows_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("damage");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *damage : {"swopk over swopb", "swopb over swopk", "swapped"})
+                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", damage)
+                    << password << QString::fromLatin1(damage);
+    }
+
+    void aTreeAboveItsCounterShowsAnotherTablesRows()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, damage);
+        TestEnv::Options options;
+        options.password = password;
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        company(env, QStringLiteral("gif"), 50);
+        for (int i = 1; i <= 8; ++i)
+            env.db().execute(QStringLiteral("INSERT INTO swopk (nazwa, rodzaj) VALUES (?, ?)"),
+                             {QStringLiteral("Kasa %1").arg(i), i % 2 ? QStringLiteral("KP") : QStringLiteral("KW")});
+        for (int i = 1; i <= 5; ++i)
+            env.db().execute(QStringLiteral("INSERT INTO swopb (nazwa, rodzaj) VALUES (?, ?)"),
+                             {QStringLiteral("Bank %1").arg(i), i % 2 ? QStringLiteral("P") : QStringLiteral("R")});
+        env.close();
+        const QString path = env.databasePath();
+        const std::map<QString, QStringList> sound = everyRow(path, password);
+        const qint64 k = rootOf(path, password, QStringLiteral("swopk"));
+        const qint64 b = rootOf(path, password, QStringLiteral("swopb"));
+        Image damaged(path, password);
+        const QByteArray pageK = damaged.page(k);
+        const QByteArray pageB = damaged.page(b);
+        if (damage != QLatin1StringView("swopb over swopk"))
+            damaged.setPage(b, pageK);
+        if (damage != QLatin1StringView("swopk over swopb"))
+            damaged.setPage(k, pageB);
+        damaged.write();
+        QVERIFY(integrityCheck(path, password).isEmpty());
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const std::map<QString, QStringList> kept = everyRow(target, password);
+        const QStringList &keptK = kept.at(QStringLiteral("swopk"));
+        const QStringList &keptB = kept.at(QStringLiteral("swopb"));
+        const QStringList &soundK = sound.at(QStringLiteral("swopk"));
+        const QStringList &soundB = sound.at(QStringLiteral("swopb"));
+        qInfo().noquote() << QStringLiteral("WIERSZE|%1|%2/%3|%4|%5|%6%7|%8|%9")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                 .arg(common(keptK, soundK) + common(keptB, soundB))
+                                 .arg(soundK.size() + soundB.size())
+                                 .arg(common(keptK, soundB) + common(keptB, soundK))
+                                 .arg(r.report.rowsInDoubt)
+                                 .arg(r.report.lostAtLeast ? "≥" : "")
+                                 .arg(r.report.rowsLost)
+                                 .arg(r.report.complete() ? "yes" : "no")
+                                 .arg(r.asked ? "yes" : "no");
+        for (const auto &[table, rows] : sound)
+            if (table != QLatin1StringView("swopk") && table != QLatin1StringView("swopb"))
+                QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
+        if (damage == QLatin1StringView("swopb over swopk")) {
+            // Five rows under a counter of eight: the limit.
+            QCOMPARE(keptK, soundB);
+            QCOMPARE(keptB, soundB);
+            return;
+        }
+        QVERIFY2(keptB.isEmpty(), qPrintable(r.notes));
+        QCOMPARE(r.report.rowsInDoubt, 8);
+        QCOMPARE(r.report.rowsRefused, 0);
+        QVERIFY(r.report.lostAtLeast);
+        QVERIFY(!r.report.complete());
+        QVERIFY(r.asked);
+        QVERIFY2(r.notes.contains(QStringLiteral("Tabela swopb: jej drzewo pokazuje wiersze o numerach większych niż "
+                                                 "licznik AUTOINCREMENT tabeli (5)")),
+                 qPrintable(r.notes));
+        const bool swapped = damage == QLatin1StringView("swapped");
+        QCOMPARE(keptK, swapped ? soundB : soundK);
+        QCOMPARE(r.notes.contains(QStringLiteral("Tabela swopk: jej drzewo może prowadzić do stron tabeli swopb")), swapped);
+    }
+
+    // The parts of the rule no other case decides alone:
+    //  - a leaf two tables' trees show byte for byte, one of the two named
+    //    damaged (its index lacks the leaf's rows), the other without an
+    //    index: its rows are in doubt in both;
+    //  - a leaf of long rows (one overflow page each) zeroed, a copy of it
+    //    on a page past the last that nothing uses: its rows come back
+    //    where their overflow pages are their own, and stay in doubt where
+    //    the last of them does not end the chain or a tree reaches it.
+    void everyClauseOfTheRuleHolds_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shape");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *shape : {"the same leaf", "overflow own", "overflow runs on", "overflow in a tree"})
+                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", shape)
+                    << password << QString::fromLatin1(shape);
+    }
+
+    void everyClauseOfTheRuleHolds()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, shape);
+        const QString path = newPath("klauzule");
+        if (shape == QLatin1StringView("the same leaf")) {
+            fill(path, password,
+                 QStringLiteral("CREATE TABLE opk (Id INTEGER PRIMARY KEY, nazwa TEXT, rodzaj TEXT);"
+                                "CREATE INDEX opk_nazwa ON opk (nazwa);"
+                                "CREATE TABLE opb (Id INTEGER PRIMARY KEY, nazwa TEXT, rodzaj TEXT);"),
+                 300, [](Database &db, int i) {
+                     db.execute(QStringLiteral("INSERT INTO opk VALUES (?, ?, 'KP')"),
+                                {i, QStringLiteral("Kasa %1 ").arg(i) + QString(40, QChar(u'k'))});
+                     db.execute(QStringLiteral("INSERT INTO opb VALUES (?, ?, 'P')"),
+                                {i, QStringLiteral("Bank %1 ").arg(i) + QString(40, QChar(u'b'))});
+                 });
+            const QStringList soundB = rowsOf(path, password, QStringLiteral("opb"));
+            const std::vector<qint64> leavesK = pagesOf(path, password, QStringLiteral("opk"), "leaf");
+            const std::vector<qint64> leavesB = pagesOf(path, password, QStringLiteral("opb"), "leaf");
+            QVERIFY(leavesK.size() >= 3 && leavesB.size() >= 3);
+            Image damaged(path, password);
+            const qint64 shown = qint64(fixture::rowidyLiscia(damaged.bytes, leavesB[1], kPage).size());
+            damaged.setPage(leavesK[1], damaged.page(leavesB[1]));
+            damaged.write();
+            const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+            const Repaired r = repaired(path, password, target);
+            QVERIFY2(r.report.committed, qPrintable(r.notes));
+            const QStringList keptB = rowsOf(target, password, QStringLiteral("opb"));
+            QCOMPARE(common(keptB, soundB), qint64(keptB.size()));
+            QCOMPARE(qint64(keptB.size()), qint64(soundB.size()) - shown);
+            QCOMPARE(r.report.sameLeaves, QStringList{QStringLiteral("opb i opk")});
+            QVERIFY2(r.notes.contains(QStringLiteral("W tabeli opb wierszy niepewnych: %1: tabele opb i opk pokazują tę "
+                                                     "samą stronę pliku")
+                                          .arg(shown)),
+                     qPrintable(r.notes));
+            QVERIFY(r.asked);
+            return;
+        }
+        fill(path, password,
+             QStringLiteral("CREATE TABLE d (Id INTEGER PRIMARY KEY, Nazwa TEXT, Opis TEXT);"
+                            "CREATE INDEX d_nazwa ON d (Nazwa);"),
+             60, [](Database &db, int i) {
+                 db.execute(QStringLiteral("INSERT INTO d VALUES (?, ?, ?)"),
+                            {i, QStringLiteral("nazwa %1").arg(i), QString(5000, QChar(u'a' + i % 26))});
+             });
+        const QStringList sound = rowsOf(path, password, QStringLiteral("d"));
+        const std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("d"), "leaf");
+        QVERIFY(leaves.size() >= 4);
+        const qint64 leaf = leaves[leaves.size() / 2];
+        Image damaged(path, password);
+        StoredPages pages;
+        QVERIFY(pages.open(path, password));
+        const int usable = pages.usableSize();
+        // Where each cell of the leaf keeps the number of its first
+        // overflow page, and that page.
+        std::vector<std::pair<qsizetype, qint64>> pointers;
+        const std::optional<QByteArray> bytes = pages.page(leaf);
+        QVERIFY(bytes);
+        const std::optional<stored::PageHeader> h = stored::readHeader(*bytes, leaf, usable);
+        QVERIFY(h && h->cells.size() >= 2);
+        for (const int cell : h->cells) {
+            std::vector<qint64> overflow;
+            const std::optional<stored::LeafRow> row = stored::readLeafCell(pages, *bytes, cell, &overflow);
+            QVERIFY(row && overflow.size() == 1);
+            const qint64 payload = row->payload.size();
+            const qint64 most = usable - 35;
+            const qint64 least = (usable - 12) * 32 / 255 - 23;
+            const qint64 k = least + (payload - least) % (usable - 4);
+            const qint64 local = k <= most ? k : least;
+            const auto size = stored::varint(*bytes, cell, usable);
+            const auto rowid = stored::varint(*bytes, cell + size->second, usable);
+            pointers.emplace_back(cell + size->second + rowid->second + local, overflow.front());
+            QCOMPARE(fixture::detail::be(*bytes, pointers.back().first, 4), quint32(overflow.front()));
+        }
+        const qint64 copy = damaged.bytes.size() / kPage + 1;
+        damaged.append(damaged.page(leaf));
+        damaged.zero(leaf);
+        if (shape == QLatin1StringView("overflow runs on")) {
+            const qsizetype next = (pointers.front().second - 1) * kPage;
+            damaged.bytes.replace(next, 4, QByteArray::fromHex("00000002"));
+        } else if (shape == QLatin1StringView("overflow in a tree")) {
+            // The first row's pointer names the overflow page of a row of
+            // another leaf, which the tree reaches.
+            std::vector<qint64> other;
+            QVERIFY(stored::treeRow(pages, rootOf(path, password, QStringLiteral("d")), 1, &other));
+            QCOMPARE(other.size(), std::size_t(1));
+            const qsizetype at = (copy - 1) * kPage + pointers.front().first;
+            for (int i = 0; i < 4; ++i)
+                damaged.bytes[at + i] = char(quint32(other.front()) >> (24 - 8 * i));
+        }
+        damaged.write();
+
+        const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const QStringList kept = rowsOf(target, password, QStringLiteral("d"));
+        QCOMPARE(common(kept, sound), qint64(kept.size()));
+        if (shape == QLatin1StringView("overflow own")) {
+            QCOMPARE(kept, sound);
+            QCOMPARE(r.report.rowsPutBack, qint64(pointers.size()));
+            QCOMPARE(r.report.rowsInDoubt, 0);
+            return;
+        }
+        QCOMPARE(qint64(kept.size()), qint64(sound.size()) - 1);
+        QCOMPARE(r.report.rowsInDoubt, 1);
+        QVERIFY2(r.notes.contains(QStringLiteral("W tabeli d wierszy niepewnych: 1: plik pokazuje je na stronach, do "
+                                                 "których nie prowadzi drzewo tabeli, ale dalsza część ich danych leży "
+                                                 "na stronach wolnych albo należących do innych danych")),
+                 qPrintable(r.notes));
+        QVERIFY(!r.report.complete());
     }
 
     // A table that is a copy of another (the same rows, one column not

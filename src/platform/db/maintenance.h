@@ -114,8 +114,8 @@ struct RepairReport {
     bool lostAtLeast = false;   // some damage hid how many rows it held:
                                 // rowsLost is the least number lost (0:
                                 // rows were lost, how many is not known)
-    qint64 rowsRefused = 0;     // rows read but refused by the new file (a
-                                // key repeated by the damage)
+    qint64 rowsRefused = 0;     // of rowsLost: rows read but refused by the
+                                // new file (a value its columns refuse)
     qint64 rowsPutBack = 0;     // of rowsCopied: rows read from pages that no
                                 // tree of the damaged file reached any more
     qint64 rowsLeft = 0;        // rows on such pages that fit no table, or

@@ -37,6 +37,28 @@ QByteArray realKey(double v)
     return out;
 }
 
+// Whether key values as keyValue gives them, one after another, hold a
+// NULL (which a unique index lets any number of rows have).
+bool holdsNull(QByteArrayView key)
+{
+    qsizetype at = 0;
+    while (at < key.size()) {
+        switch (key[at]) {
+        case 'n': return true;
+        case 'i':
+        case 'r': at += 9; break;
+        default: {
+            quint32 n = 0;
+            if (at + 5 > key.size())
+                return false;
+            std::memcpy(&n, key.data() + at + 1, sizeof n);
+            at += 5 + qsizetype(n);
+        }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray keyValue(const Statement &row, int column)
@@ -85,6 +107,23 @@ TableEvidence::TableEvidence(const std::vector<IndexRows> &indexes, const Findin
     for (const IndexRows &index : indexes)
         if (index.scanned && index.whole && !index.repeated && !indexPagesDamaged(findings, index.name))
             m_whole.push_back(&index);
+    // The rowids a whole unique index lists under key values it lists
+    // under another rowid as well.
+    for (const IndexRows *index : m_whole) {
+        if (!index->unique || index->keyColumns.empty())
+            continue;
+        std::vector<std::size_t> byKey(index->rowids.size());
+        for (std::size_t i = 0; i < byKey.size(); ++i)
+            byKey[i] = i;
+        std::sort(byKey.begin(), byKey.end(),
+                  [&](std::size_t a, std::size_t b) { return index->keys[a] < index->keys[b]; });
+        for (std::size_t i = 1; i < byKey.size(); ++i)
+            if (index->keys[byKey[i]] == index->keys[byKey[i - 1]] && !holdsNull(index->keys[byKey[i]])) {
+                m_sharedKeys.insert(index->rowids[byKey[i]]);
+                m_sharedKeys.insert(index->rowids[byKey[i - 1]]);
+                m_sharedKeyIndex = index->name;
+            }
+    }
 }
 
 TableEvidence::Listing TableEvidence::listing(const IndexRows &index, qint64 rowid, const KeyOf &keyOf) const
@@ -102,17 +141,29 @@ Doubt TableEvidence::weigh(qint64 rowid, const KeyOf &keyOf, QString *index, boo
 {
     if (m_whole.empty())
         return Doubt::None;
-    bool listed = false;   // by its rowid (from the tree) or with its key values (from a loose page)
+    // Every whole index lists it, at its rowid, with its key values.
+    bool named = false;   // with its key values, by one at least
     for (const IndexRows *whole : m_whole) {
-        const Listing l = listing(*whole, rowid, keyOf);
-        if (l == Listing::Other) {
+        switch (listing(*whole, rowid, keyOf)) {
+        case Listing::Absent:
+            return loose ? Doubt::NotNamed : Doubt::Unlisted;
+        case Listing::Other:
             if (index)
                 *index = whole->name;
             return Doubt::OtherKeys;
+        case Listing::Same:
+            named = true;
+            break;
+        case Listing::Unknown:
+            break;
         }
-        listed = listed || (loose ? l == Listing::Same : l != Listing::Absent);
     }
-    return listed ? Doubt::None : loose ? Doubt::NotNamed : Doubt::Unlisted;
+    if (m_sharedKeys.count(rowid)) {
+        if (index)
+            *index = m_sharedKeyIndex;
+        return Doubt::SharedKey;
+    }
+    return loose && !named ? Doubt::NotNamed : Doubt::None;
 }
 
 bool overflowOwn(const StoredPages &pages, const std::vector<qint64> &overflow, const std::set<qint64> &reached)
@@ -142,23 +193,29 @@ Doubt RowRule::weigh(const ShownRow &row, QString *index) const
     // 1. Another table's page in its tree.
     if (row.where != Shown::Loose && m_c.foreign && m_c.foreign->rowids.count(row.rowid))
         return Doubt::Foreign;
-    // 2. A leaf two trees show, one of them named damaged.
+    // 2. The table's AUTOINCREMENT counter: every insert writes it, so a
+    //    rowid above it, or a leaf of its tree that shows one, is not its own.
+    if ((m_c.sequence && row.rowid > *m_c.sequence)
+        || (row.where != Shown::Loose && m_c.beyondSequence && m_c.beyondSequence->count(row.rowid)))
+        return Doubt::Sequence;
+    // 3. A leaf two trees show, one of them named damaged.
     if (row.where != Shown::Loose && m_c.shared && m_c.shared->rowids.count(row.rowid))
         return Doubt::SameLeaf;
-    // 3. Values of a kind the table's columns refuse.
+    // 4. Values of a kind the table's columns refuse.
     if (!row.fits)
         return Doubt::Misfit;
-    // 4. A freed page in its overflow chain, or a text no row holds.
-    if (!row.textWhole)
+    // 5. A freed page in its overflow chain; a text holding a zero byte
+    //    on a page no tree reaches.
+    if (row.where == Shown::Loose && !row.textWhole)
         return Doubt::FreedOverflow;
     if (row.overflow && m_c.freed
         && std::any_of(row.overflow->begin(), row.overflow->end(), [&](qint64 page) { return m_c.freed->count(page); }))
         return Doubt::FreedOverflow;
-    // 5. A page no tree reaches: its overflow pages its own.
+    // 6. A page no tree reaches: its overflow pages its own.
     if (row.where == Shown::Loose && m_c.pages && m_c.reached
         && !overflowOwn(*m_c.pages, row.overflow ? *row.overflow : std::vector<qint64>{}, *m_c.reached))
         return Doubt::LooseOverflow;
-    // 6. The table's whole indexes.
+    // 7. The table's whole indexes: every one lists it.
     if (!m_c.evidence)
         return Doubt::None;
     return row.where == Shown::Loose ? m_c.evidence->looseRow(row.rowid, row.key, index)

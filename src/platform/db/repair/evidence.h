@@ -48,48 +48,60 @@
 // passes through one rule (RowRule), whose clauses apply in this order:
 //  1. A row of a leaf of its tree that is another table's page is not its
 //     row: neither written nor in doubt.
-//  2. A row of a leaf two tables' trees show byte for byte, where the file
+//  2. An AUTOINCREMENT table's counter is written with every insert: a row
+//     whose rowid is above it, or one of a leaf of its tree that shows such
+//     a rowid, is another table's row: in doubt, the table named as lost
+//     (how many of its rows, the file does not tell), and so is a table of
+//     its shape whose counter covers those rows and whose root is not that
+//     very page (roots swapped). Where the rows fit the counter, nothing in
+//     the file tells them from the table's own.
+//  3. A row of a leaf two tables' trees show byte for byte, where the file
 //     names damage in one of the two trees (sameLeaves), is in doubt.
-//  3. A row of its tree whose values are of a kind the table's columns
+//  4. A row of its tree whose values are of a kind the table's columns
 //     refuse (a number in a text column), where the check names such
 //     values in the table, is another table's row: in doubt.
-//  4. A row whose overflow chain reads a freed page is in doubt, whatever
+//  5. A row whose overflow chain reads a freed page is in doubt, whatever
 //     its indexes list. A page is freed where the file says so: it is on
 //     the list of free pages (or a trunk of it), and that list agrees with
 //     the file (it holds as many pages as the header counts, each once).
 //     A page a tree reaches that a list which disagrees names is damage of
 //     the list, not a freed page; and a page of zeros a chain reaches is
-//     what a BLOB may hold. A text that holds a zero byte does not decode
-//     whole (no text of the program holds one): such a row reads pages
-//     that are not its own, and is in doubt as well.
-//  5. A row of a page no tree reaches is in doubt unless every overflow
+//     what a BLOB may hold. A text holding a zero byte is evidence only for
+//     a row of a page no tree reaches (texts the program stores may hold
+//     them; a row of a tree whose chain is its own is vouched for).
+//  6. A row of a page no tree reaches is in doubt unless every overflow
 //     page it reads lies outside every tree and the list of free pages,
 //     none twice, the last ending the chain.
-//  6. In a table with a whole index: a row of its tree goes in where a
-//     whole index lists its rowid and none lists that rowid under other
-//     key values; a row of a page no tree reaches, where a whole index
-//     lists its rowid with its key values (it takes the place of a row in
-//     doubt that the tree shows at its rowid, never of one written). An
-//     index entry vouches only for the row at its own rowid: a row no
-//     whole index lists is in doubt, never the row of an entry under
-//     another rowid (the program edits a row by deleting it and inserting
-//     the new version under a new rowid with the same key values: the old
-//     version a lost write shows is such a row), and the entry's row, if
-//     the file shows none at its rowid, is lost and counted. A row whose
-//     rowid alone the damage changed is held in doubt too: safe, and named.
+//  7. In a table with a whole index, a row goes in only where every whole
+//     index lists it, at its rowid, with its key values (an index on an
+//     expression: at its rowid); a row any whole index omits, or lists
+//     under other key values, is in doubt (the program edits a row by
+//     deleting it and inserting the new version under a new rowid with the
+//     same key values: a lost write of the table's leaf and of one index's
+//     shows both versions, each listed by some indexes only). So is a row
+//     whose unique key values a whole unique index lists under another
+//     rowid as well. A row of a page no tree reaches takes the place of a
+//     row in doubt that the tree shows at its rowid, never of one written.
+//     An entry whose row the file shows at no rowid is lost and counted.
 // Rows (tablecopy), in every table:
+//  - Two rows the file shows with one unique key (the new file refuses the
+//    second): neither goes in; both are in doubt, and so is any further
+//    row with that key.
+//  - A row the new file refuses for a value it does not take is lost,
+//    counted as such.
 //  - No byte past the pages a cut file holds reaches a row: the engine's
 //    reads there fail as on a damaged page, and StoredPages gives no such
 //    page, so a row whose overflow chain runs there is lost and counted.
 // Everything else the file shows is in doubt: not written into the table,
 // counted for it with the reason, and the result is not complete (the copy
-// of the file made before the repair still holds those rows).
+// of the file made before the repair still holds those rows). The copy is
+// complete only where no witness disagreed.
 // Where nothing in the file can tell a stale page from a live one (a
-// table without a whole index), the rows its tree shows are kept, and so
-// are those of a page no tree reaches that goes to it and whose overflow
-// pages are sound: stale rows of an old page outside every tree and the
-// list of free pages in such a table would be put back, but for those
-// whose overflow pages were freed or read as no text holds. A table whose
+// table without a whole index, nor a counter its rows exceed), the rows
+// its tree shows are kept, and so are those of a page no tree reaches that
+// goes to it and whose overflow pages are sound: stale rows of an old page
+// outside every tree and the list of free pages in such a table would be
+// put back, but for those whose overflow pages were freed. A table whose
 // tree leads to another table's pages lost at least the rows that table's
 // tree shows and its whole indexes do not vouch for (newfile); one whose
 // root another table's page took lost at least the rows of its root, how
@@ -121,20 +133,23 @@ QByteArray keyValue(const stored::Field &field);
 // Why the file does not vouch for a row.
 enum class Doubt {
     None,
-    Unlisted,        // no whole index lists its rowid (from the table's tree)
+    Unlisted,        // a whole index does not list its rowid (from the table's tree)
     OtherKeys,       // a whole index lists its rowid under other key values
-    NotNamed,        // from a page no tree reaches: no whole index lists it with its key values
+    NotNamed,        // from a page no tree reaches: not every whole index lists it with its key values
     LooseOverflow,   // from a page no tree reaches: its overflow pages are not its own
     SameLeaf,        // from a leaf that another table's tree shows byte for byte as well
     FreedOverflow,   // an overflow page it reads is on the list of free pages, or a text it reads holds a zero byte
     Foreign,         // from a leaf of its tree that is another table's page: not its row (neither written nor in doubt)
     Misfit,          // from its tree, where the check names values of a kind the table's columns refuse: one of them
+    SharedKey,       // another row the file shows has its unique key values
+    Sequence,        // its rowid, or another of its leaf, is above the table's AUTOINCREMENT counter
 };
 
 // The rows in doubt of one table, by reason.
 struct Doubts {
     std::map<qint64, Doubt> rows;   // by rowid
     QString otherKeysIndex;         // an index that lists rowids under other key values
+    QString sharedKeyIndex;         // a unique index that lists one key under two rowids
     QStringList sameLeafTables;     // the tables whose trees show the same leaf as this one's
     QStringList misfitTables;       // the tables of its shape whose rows the misfits may be
     qint64 total() const { return qint64(rows.size()); }
@@ -172,6 +187,8 @@ private:
     enum class Listing { Absent, Same, Other, Unknown };
     Listing listing(const IndexRows &index, qint64 rowid, const KeyOf &keyOf) const;
     std::vector<const IndexRows *> m_whole;
+    std::set<qint64> m_sharedKeys;   // rowids a whole unique index lists under another's key values too
+    QString m_sharedKeyIndex;
 };
 
 // The rows of the leaves of a table's tree that are other tables' pages
@@ -232,6 +249,8 @@ public:
         const std::set<qint64> *freed = nullptr;     // freedPages
         const StoredPages *pages = nullptr;
         const std::set<qint64> *reached = nullptr;   // every tree's pages and the list of free pages
+        std::optional<qint64> sequence;               // the table's AUTOINCREMENT counter as the file keeps it
+        const std::set<qint64> *beyondSequence = nullptr;   // rowids of its tree's leaves that show one above it
     };
     explicit RowRule(const Context &context) : m_c(context) {}
     Doubt weigh(const ShownRow &row, QString *index = nullptr) const;

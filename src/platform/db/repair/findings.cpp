@@ -86,13 +86,13 @@ void findIndexPages(Database &reader, const std::vector<QString> &tables, Findin
         return;
     }
     for (const QString &table : tables) {
-        std::vector<QString> indexes;
+        std::vector<std::pair<QString, bool>> indexes;
         try {
             indexes = wholeIndexes(reader, table);
         } catch (const DbError &) {
             continue;
         }
-        for (const QString &index : indexes) {
+        for (const auto &[index, unique] : indexes) {
             PagesRead read(pageSize);
             try {
                 const QString sql = indexScan(reader, table, index);

@@ -100,30 +100,31 @@ QString indexScan(Database &db, const QString &table, const QString &index, std:
         .arg(quoteName(table), quoteName(index), order.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
 }
 
-std::vector<QString> wholeIndexes(Database &db, const QString &table)
+std::vector<std::pair<QString, bool>> wholeIndexes(Database &db, const QString &table)
 {
-    std::vector<QString> indexes;
+    std::vector<std::pair<QString, bool>> indexes;
     Cursor list = db.cursor(QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(table)));
     // seq, name, unique, origin, partial
     while (list.next())
         if (list.value(4).toLongLong() == 0)
-            indexes.push_back(list.value(1).toString());
+            indexes.emplace_back(list.value(1).toString(), list.value(2).toLongLong() != 0);
     return indexes;
 }
 
 std::vector<IndexRows> readIndexes(Database &source, const QString &table)
 {
     std::vector<IndexRows> result;
-    std::vector<QString> indexes;
+    std::vector<std::pair<QString, bool>> indexes;
     try {
         indexes = wholeIndexes(source, table);
     } catch (const DbError &e) {
         readAgain(source, e);
         return result;
     }
-    for (const QString &index : indexes) {
+    for (const auto &[index, unique] : indexes) {
         IndexRows rows;
         rows.name = index;
+        rows.unique = unique;
         // Each entry's rowid and where its keys lie in `scanned`, in the
         // index's order.
         std::vector<std::pair<qint64, std::size_t>> entries;

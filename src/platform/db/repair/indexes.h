@@ -25,8 +25,9 @@ namespace platform::db::repair {
 // (-1: the rowid); an index on an expression gives the rowid alone.
 QString indexScan(Database &db, const QString &table, const QString &index, std::vector<int> *keyColumns = nullptr);
 
-// The indexes of a table that cover every row (no partial ones).
-std::vector<QString> wholeIndexes(Database &db, const QString &table);
+// The indexes of a table that cover every row (no partial ones), with
+// whether each is unique.
+std::vector<std::pair<QString, bool>> wholeIndexes(Database &db, const QString &table);
 
 // The key values of an index's entries, one after another in one block.
 // The repair reads every index of a table at once: a QByteArray of its own
@@ -63,6 +64,7 @@ struct IndexRows {
     bool scanned = true;             // a scan of it alone could be formed
     bool whole = false;              // read to its end
     bool repeated = false;           // a rowid listed more than once
+    bool unique = false;             // no two rows may have its key values
     std::vector<qint64> rowids;      // each once
     std::vector<int> keyColumns;     // the table's columns its keys hold (-1: the rowid); none: an expression
     KeyList keys;                    // of each rowid: the key values it lists (keyOf), where keyColumns are known

@@ -58,6 +58,7 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         std::vector<std::pair<QString, TableCopy>> copies;   // each table's copy, noted once all are done
         std::set<QString> misfits;      // tables whose tree showed rows of values their columns refuse
         std::map<QString, QStringList> misfitOwners;   // a table of their shape: the tables whose tree shows such rows
+        std::map<QString, QStringList> sequenceOwners;   // the same, for rows above their table's counter
         for (const SchemaObject &o : objects) {
             if (o.type != QLatin1StringView("table") || internal(o) || o.rootPage == 0)
                 continue;
@@ -96,6 +97,8 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                         if (!report.sameLeaves.contains(pair))
                             report.sameLeaves << pair;
                     }
+                for (const QString &other : rows.sequenceOwners)
+                    sequenceOwners[other] << o.name;
                 if (rows.inDoubt.count(Doubt::Misfit) > 0) {
                     misfits.insert(o.name);
                     for (const QString &other : rows.inDoubt.misfitTables)
@@ -149,6 +152,13 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
             notes << QStringLiteral("Tabela %1: jej drzewo może prowadzić do stron tabeli %2 (w drzewie tabeli %2 są "
                                     "wiersze o wartościach innego rodzaju, niż przyjmują jej kolumny); wiersze "
                                     "tabeli %1 porównaj z kopią bazy sprzed naprawy.")
+                         .arg(other, tables.join(QStringLiteral(", ")));
+            report.lostAtLeast = true;
+        }
+        for (const auto &[other, tables] : sequenceOwners) {
+            notes << QStringLiteral("Tabela %1: jej drzewo może prowadzić do stron tabeli %2 (drzewo tabeli %2 pokazuje "
+                                    "wiersze o numerach większych niż jej licznik AUTOINCREMENT, a mieszczących się w "
+                                    "liczniku tabeli %1); wiersze tabeli %1 porównaj z kopią bazy sprzed naprawy.")
                          .arg(other, tables.join(QStringLiteral(", ")));
             report.lostAtLeast = true;
         }

@@ -35,12 +35,13 @@ QStringList doubtNotes(const QString &table, const Doubts &doubts)
 {
     QStringList notes;
     const std::pair<Doubt, QString> reasons[] = {
-        {Doubt::Unlisted, QStringLiteral("plik pokazuje je w drzewie tabeli, ale nie wymienia ich żaden cały indeks "
-                                         "tabeli (mogą to być wiersze usunięte)")},
+        {Doubt::Unlisted, QStringLiteral("plik pokazuje je w drzewie tabeli, ale nie wymienia ich któryś z całych "
+                                         "indeksów tabeli (mogą to być wiersze usunięte albo poprzednie wersje "
+                                         "wierszy poprawionych)")},
         {Doubt::OtherKeys, QStringLiteral("plik pokazuje je, ale indeks %1 wymienia ich numery z innymi wartościami")
                                .arg(doubts.otherKeysIndex)},
         {Doubt::NotNamed, QStringLiteral("plik pokazuje je na stronach, do których nie prowadzi drzewo tabeli, ale "
-                                         "żaden cały indeks tabeli nie wymienia ich z tymi wartościami")},
+                                         "nie wymienia ich z tymi wartościami któryś z całych indeksów tabeli")},
         {Doubt::LooseOverflow, QStringLiteral("plik pokazuje je na stronach, do których nie prowadzi drzewo tabeli, "
                                               "ale dalsza część ich danych leży na stronach wolnych albo należących "
                                               "do innych danych")},
@@ -55,6 +56,13 @@ QStringList doubtNotes(const QString &table, const Doubts &doubts)
                                    : QStringLiteral(" (drzewo tabeli prowadzi zapewne do stron innej tabeli: %1, a "
                                                     "jej drzewo do stron tabeli %2)")
                                          .arg(doubts.misfitTables.join(QStringLiteral(", ")), table))},
+        {Doubt::SharedKey, QStringLiteral("plik pokazuje je, ale te same wartości klucza niepowtarzalnego%1 ma w "
+                                          "pliku inny wiersz, a plik nie wskazuje, który z nich jest aktualny")
+                               .arg(doubts.sharedKeyIndex.isEmpty() ? QString()
+                                                                    : QStringLiteral(" (indeks %1)").arg(doubts.sharedKeyIndex))},
+        {Doubt::Sequence, QStringLiteral("plik pokazuje je w drzewie tabeli, ale na stronach z wierszami o numerach "
+                                         "większych niż licznik AUTOINCREMENT tabeli, który każdy zapis uaktualnia (to "
+                                         "zapewne strony innej tabeli)")},
         {Doubt::FreedOverflow, QStringLiteral("plik pokazuje je, ale dalsza część ich danych leży na stronach "
                                               "zwolnionych (na liście wolnych stron) albo nie jest ich własna (tekst "
                                               "zawiera bajty zerowe); mogą to być wiersze usunięte")},
@@ -89,25 +97,32 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                                 "tamtej tabeli); nie przepisano ich do tabeli %1.")
                      .arg(table, rows.foreignOwners.join(QStringLiteral(", ")))
                      .arg(rows.foreign);
+    if (rows.sequence)
+        notes << QStringLiteral("Tabela %1: jej drzewo pokazuje wiersze o numerach większych niż licznik AUTOINCREMENT "
+                                "tabeli (%2): w miejscu jej strony jest strona innej tabeli, a tylu wierszy, ile "
+                                "tabela miała na tej stronie, nie da się ustalić.")
+                     .arg(table)
+                     .arg(*rows.sequence);
     if (rows.treeLost && rows.lostAtLeast && rows.lost == 0)
         notes << QStringLiteral("Tabela %1: w miejscu korzenia drzewa tabeli jest strona innych danych; przepisano "
                                 "wierszy: %2; utracono co najmniej wiersze, które były na stronie korzenia (ich "
                                 "liczby nie można ustalić).")
                      .arg(table)
                      .arg(rows.copied);
-    else if (rows.damaged && (rows.lost > 0 || rows.lostAtLeast || (rows.putBack == 0 && rows.fromTreePages == 0))) {
+    else if (const qint64 unread = rows.lost - rows.refused;   // the refused are said below
+             rows.damaged && (unread > 0 || rows.lostAtLeast || (rows.putBack == 0 && rows.fromTreePages == 0))) {
         if (!rows.lostAtLeast)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
                                     "wierszy: %3 (uszkodzony plik).")
                          .arg(table)
                          .arg(rows.copied)
-                         .arg(rows.lost);
-        else if (rows.lost > 0)
+                         .arg(unread);
+        else if (unread > 0)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
                                     "wierszy: co najmniej %3 (uszkodzony plik).")
                          .arg(table)
                          .arg(rows.copied)
-                         .arg(rows.lost);
+                         .arg(unread);
         else
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; części wierszy nie udało "
                                     "się odczytać (uszkodzony plik).")
@@ -148,7 +163,8 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                                                  QStringLiteral("mogły zostać utracone")))
                      .arg(rows.copied);
     if (rows.refused)
-        notes << QStringLiteral("Tabela %1: %2 %3 przy zapisie (powtórzony klucz lub niedozwolona wartość).")
+        notes << QStringLiteral("Tabela %1: %2 %3 przy zapisie (niedozwolona wartość); są utracone w naprawionej "
+                                "bazie, zawiera je kopia bazy sprzed naprawy.")
                      .arg(table)
                      .arg(rows.refused)
                      .arg(platform::polishPlural(rows.refused, QStringLiteral("wiersz odrzucony"),

@@ -7,6 +7,7 @@
 #include "platform/db/repair/tableshape.h"
 #include "platform/db/storedvalue.h"
 
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <algorithm>
@@ -97,6 +98,275 @@ QStringList tablesOfShape(Database &source, const QString &table, int columns)
     return out;
 }
 
+// The unique keys of a table in the new file (its primary key and UNIQUE
+// constraints; its indexes come after its rows): which row already
+// written holds the key values of a row it refused.
+class UniqueKeys {
+public:
+    UniqueKeys(Database &target, const QString &table, bool rowids) : m_target(target), m_table(quoteName(table))
+    {
+        if (!rowids)
+            return;
+        Cursor list = target.cursor(QStringLiteral("PRAGMA index_list(%1)").arg(m_table));
+        // seq, name, unique, origin, partial
+        std::vector<QString> names;
+        while (list.next())
+            if (list.value(2).toLongLong() != 0 && list.value(4).toLongLong() == 0)
+                names.push_back(list.value(1).toString());
+        for (const QString &index : names) {
+            Key key;
+            QStringList where;
+            Cursor info = target.cursor(QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(index)));
+            // seqno, cid, name
+            while (info.next()) {
+                key.columns.push_back(int(info.value(1).toLongLong()));
+                where << QStringLiteral("%1 = ?").arg(quoteName(info.value(2).toString()));
+            }
+            key.holder = QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(m_table, where.join(QStringLiteral(" AND ")));
+            if (!key.columns.empty() && std::all_of(key.columns.begin(), key.columns.end(), [](int c) { return c >= 0; }))
+                m_keys.push_back(std::move(key));
+        }
+    }
+
+    // The key values of `values` (a row of the table) for each unique key.
+    QByteArray keyOf(const QVariantList &values) const
+    {
+        QByteArray out;
+        for (const Key &key : m_keys)
+            for (const int c : key.columns)
+                out += QByteArray(values[c].typeName()) + '\x1f' + values[c].toString().toUtf8() + '\x1e';
+        return out;
+    }
+
+    // The rowid of the row written before that holds a unique key of `values`.
+    std::optional<qint64> holder(const QVariantList &values)
+    {
+        for (const Key &key : m_keys) {
+            QVariantList bound;
+            for (const int c : key.columns)
+                bound << values[c];
+            const QVariant rowid = m_target.scalar(key.holder, bound);
+            if (rowid.isValid() && !rowid.isNull())
+                return rowid.toLongLong();
+        }
+        return std::nullopt;
+    }
+
+    void remove(qint64 rowid)
+    {
+        m_target.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_table), {rowid});
+    }
+
+private:
+    Database &m_target;
+    QString m_table;
+    struct Key {
+        std::vector<int> columns;   // the table's
+        QString holder;             // the rowid of the row holding its values
+    };
+    std::vector<Key> m_keys;
+};
+
+// The AUTOINCREMENT counter the file keeps for `table` (0 where it gave
+// none yet); nothing for a table without AUTOINCREMENT, or where the
+// counters do not read (no evidence then).
+std::optional<qint64> autoincrementCounter(Database &source, const QString &table, const QString &sql)
+{
+    static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (!autoincrement.match(sql).hasMatch())
+        return std::nullopt;
+    try {
+        // Counters that do not read at all say nothing of this table's.
+        if (source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_sequence")).toLongLong() == 0)
+            return std::nullopt;
+        const QVariant seq =
+            source.scalar(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?"), {table});
+        return seq.isNull() ? 0 : seq.toLongLong();
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        return std::nullopt;
+    }
+}
+
+// Whether two pages hold the same content (an encrypted page's reserve,
+// which its number seals, apart).
+bool samePage(const StoredPages &pages, qint64 a, qint64 b)
+{
+    const std::optional<QByteArray> one = pages.page(a);
+    const std::optional<QByteArray> two = pages.page(b);
+    return one && two && one->left(pages.usableSize()) == two->left(pages.usableSize());
+}
+
+// The largest rowid the table's tree shows (0: none, or it does not read).
+qint64 lastRowid(Database &source, const QString &quotedName)
+{
+    try {
+        return source.scalar(QStringLiteral("SELECT max(rowid) FROM %1").arg(quotedName)).toLongLong();
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        return 0;
+    }
+}
+
+// The AUTOINCREMENT counter as a witness of a table's tree: the counter,
+// whether the tree's last rowid is above it, and then the rowids of the
+// leaves that show one above it (rows that are not the table's).
+struct CounterWitness {
+    std::optional<qint64> counter;
+    bool exceeded = false;
+    std::set<qint64> beyond;
+};
+
+CounterWitness counterWitness(Database &source, const SchemaObject &table, const FromPages &pages)
+{
+    CounterWitness w;
+    w.counter = autoincrementCounter(source, table.name, table.sql);
+    if (!w.counter || pages.treeLost || lastRowid(source, quoteName(table.name)) <= *w.counter)
+        return w;
+    w.exceeded = true;
+    if (pages.stored)
+        stored::walkTableTree(*pages.stored, table.rootPage,
+                              [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
+            if (h.kind != stored::TableLeaf)
+                return;
+            const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.stored->usableSize());
+            if (rowids && std::any_of(rowids->begin(), rowids->end(), [&](qint64 id) { return id > *w.counter; }))
+                w.beyond.insert(rowids->begin(), rowids->end());
+        });
+    return w;
+}
+
+// The tables of `table`'s shape whose AUTOINCREMENT counter covers rowids
+// up to `highest` and whose root is not the page `table`'s root shows:
+// their trees may lead to `table`'s pages in turn (roots swapped).
+QStringList counterOwners(Database &source, const SchemaObject &table, int columns, qint64 highest,
+                          const StoredPages *pages)
+{
+    QStringList owners;
+    for (const QString &other : tablesOfShape(source, table.name, columns)) {
+        QString sql;
+        qint64 root = 0;
+        try {
+            Cursor o = source.cursor(
+                QStringLiteral("SELECT sql, rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {other});
+            if (o.next()) {
+                sql = o.value(0).toString();
+                root = o.value(1).toLongLong();
+            }
+        } catch (const DbError &e) {
+            readAgain(source, e);
+        }
+        const std::optional<qint64> counter = autoincrementCounter(source, other, sql);
+        if (counter && *counter >= highest && !(pages && samePage(*pages, root, table.rootPage)))
+            owners << other;
+    }
+    return owners;
+}
+
+// The rows on the leaves of a table's tree that no search reached (a root
+// from before its rows moved sends searches elsewhere), where the leaf
+// reads whole and no other leaf shows the same rowid (a copy of a leaf in
+// another's place vouches for neither), and the walk (`taken`, sorted) did
+// not take them.
+struct UnreachedRows {
+    std::vector<LooseRow> rows;
+    int rowidColumn = -1;
+};
+
+UnreachedRows unreachedLeafRows(Database &source, const SchemaObject &table, const StoredPages &pages,
+                                const std::vector<qint64> &taken)
+{
+    UnreachedRows out;
+    const std::optional<TableShape> shape = tableShape(source, table.name);
+    if (!shape)
+        return out;
+    out.rowidColumn = shape->rowidColumn;
+    auto took = [&](qint64 rowid) { return std::binary_search(taken.begin(), taken.end(), rowid); };
+    // How many whole leaves show each rowid the walk did not take (a leaf
+    // of only rowids it took needs no reading of its rows).
+    std::map<qint64, int> shown;
+    std::vector<std::vector<LooseRow>> candidates;
+    stored::walkTableTree(pages, table.rootPage, [&](qint64 page, const QByteArray &bytes, const stored::PageHeader &h) {
+        if (h.kind != stored::TableLeaf)
+            return;
+        if (const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.usableSize());
+            rowids && std::all_of(rowids->begin(), rowids->end(), took))
+            return;
+        std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(pages, page);
+        if (!leaf)
+            return;
+        bool untaken = false;
+        for (const LooseRow &row : *leaf) {
+            ++shown[row.rowid];
+            untaken = untaken || !took(row.rowid);
+        }
+        if (untaken)
+            candidates.push_back(std::move(*leaf));
+    });
+    for (std::vector<LooseRow> &leaf : candidates)
+        for (LooseRow &row : leaf)
+            if (recordFits(*shape, row.fields) && shown[row.rowid] == 1 && !took(row.rowid))
+                out.rows.push_back(std::move(row));
+    return out;
+}
+
+// Writes the rows of one table into the new file. A full disk ends the
+// repair (past the reading's own catches, which take any DbError for
+// damage); a row the new file refuses for a value it does not take is
+// lost, counted. Two rows with one unique key: neither goes in (the one
+// written before goes out again, `unwritten` told), both are in doubt,
+// and so is any further row with that key.
+class RowWriter {
+public:
+    RowWriter(Database &target, const SchemaObject &table, int columns, TableCopy &result)
+        : m_insert(target.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                      .arg(quoteName(table.name), QStringList(columns, QStringLiteral("?")).join(u',')))),
+          m_unique(target, table.name, !isWithoutRowid(table.sql)), m_result(result)
+    {
+    }
+
+    bool write(qint64 rowid, const QVariantList &values, const std::function<void(qint64)> &unwritten)
+    {
+        ++m_result.read;
+        if (!m_disputed.empty() && m_disputed.count(m_unique.keyOf(values))) {
+            m_result.inDoubt.add(Doubt::SharedKey, rowid);
+            return false;
+        }
+        for (int i = 0; i < int(values.size()); ++i)
+            m_insert.bind(i + 1, values[i]);
+        try {
+            m_insert.exec();
+            m_insert.reset();
+            ++m_result.copied;
+            return true;
+        } catch (const DbError &e) {
+            m_insert.reset();
+            if (e.number() == err::DiskFull)
+                throw TargetFull{e};
+            const std::optional<qint64> other =
+                e.number() == err::DuplicateKey ? m_unique.holder(values) : std::nullopt;
+            if (!other) {
+                ++m_result.refused;
+                return false;
+            }
+            m_unique.remove(*other);
+            --m_result.copied;
+            unwritten(*other);
+            m_result.inDoubt.add(Doubt::SharedKey, *other);
+            m_result.inDoubt.add(Doubt::SharedKey, rowid);
+            m_disputed.insert(m_unique.keyOf(values));
+            return false;
+        }
+    }
+
+private:
+    Statement m_insert;
+    UniqueKeys m_unique;
+    TableCopy &m_result;
+    std::set<QByteArray> m_disputed;   // unique key values two rows claim
+};
+
 } // namespace
 
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
@@ -105,32 +375,27 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     const QString name = quoteName(table.name);
     Statement probe = source.prepare(QStringLiteral("SELECT * FROM %1").arg(name));
     const int columns = probe.columnCount();
-    QStringList marks;
-    for (int i = 0; i < columns; ++i)
-        marks << QStringLiteral("?");
-    Statement insert = target.prepare(
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, marks.join(u',')));
 
     TableCopy result;
-    // Writes the row bound to `insert`. A full disk ends the repair (past
-    // the reading's own catches, which take any DbError for damage); a row
-    // the new file refuses (e.g. a key repeated by the damage) is counted.
-    auto write = [&] {
-        try {
-            insert.exec();
-            ++result.copied;
-        } catch (const DbError &e) {
-            if (e.number() == err::DiskFull)
-                throw TargetFull{e};
-            ++result.refused;
+    std::vector<qint64> written;   // the rowids written (or refused), increasing
+    std::map<qint64, Shown> added;   // rows written from the pages as stored
+    RowWriter writer(target, table, columns, result);
+    // A row written before that two rows with one unique key take out again.
+    auto unwritten = [&](qint64 rowid) {
+        if (const auto at = std::lower_bound(written.begin(), written.end(), rowid); at != written.end() && *at == rowid)
+            written.erase(at);
+        if (const auto page = added.find(rowid); page != added.end()) {
+            --(page->second == Shown::Loose ? result.putBack : result.fromTreePages);
+            added.erase(page);
         }
-        insert.reset();
     };
+    auto write = [&](qint64 rowid, const QVariantList &values) { return writer.write(rowid, values, unwritten); };
     auto put = [&](const Statement &from, int offset) {
-        ++result.read;
+        QVariantList values;
+        values.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            insert.bind(i + 1, storedValue(from, i + offset));
-        write();
+            values << storedValue(from, i + offset);
+        return write(from.integer(0), values);
     };
 
     if (isWithoutRowid(table.sql)) {
@@ -162,14 +427,35 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     context.freed = pages.freed;
     context.pages = pages.stored;
     context.reached = pages.reached;
+    const CounterWitness counter = counterWitness(source, table, pages);
+    context.sequence = counter.counter;
+    if (counter.exceeded) {
+        result.sequence = counter.counter;
+        context.beyondSequence = &counter.beyond;
+    }
     const RowRule rule(context);
-    std::vector<qint64> written;   // the rowids written, increasing
     std::vector<qint64> others;    // rows of another table's leaves in the tree: neither written nor in doubt
-    // Where the rule holds a row in doubt: counted with its reason.
-    auto doubt = [&](Doubt why, qint64 rowid, const QString &index) {
-        result.inDoubt.add(why, rowid);
+    RowsFound found;               // the rowids the walk of the tree took
+    // The rule's verdict on one row the file shows: true where it goes in;
+    // else the row is another table's, or in doubt with its reason. A row
+    // of a page no tree reaches leaves the tree's row at its rowid standing.
+    auto admitted = [&](const ShownRow &row) {
+        QString index;
+        const Doubt why = rule.weigh(row, &index);
+        if (why == Doubt::None)
+            return true;
         if (!index.isEmpty())
-            result.inDoubt.otherKeysIndex = index;
+            (why == Doubt::SharedKey ? result.inDoubt.sharedKeyIndex : result.inDoubt.otherKeysIndex) = index;
+        if (why == Doubt::Foreign)
+            others.push_back(row.rowid);
+        else if (row.where != Shown::Loose)
+            result.inDoubt.add(why, row.rowid);
+        else if (!result.inDoubt.rows.count(row.rowid)
+                 && !std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
+            result.inDoubt.add(why, row.rowid);
+        if (row.where != Shown::Loose && (why == Doubt::Unlisted || why == Doubt::OtherKeys))
+            ++result.treeUnvouched;
+        return false;
     };
     // Where the check names values of a kind the table's columns refuse,
     // each row of its tree is weighed against the table's shape.
@@ -198,23 +484,12 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
                 k += keyValue(from, c < 0 ? 0 : c + offset);
             return k;
         };
-        QString index;
-        const Doubt why = rule.weigh(row, &index);
-        if (why == Doubt::Foreign) {
-            others.push_back(row.rowid);
-            return;
-        }
-        if (why != Doubt::None) {
-            doubt(why, row.rowid, index);
-            if (why == Doubt::Unlisted || why == Doubt::OtherKeys)
-                ++result.treeUnvouched;
-            return;
-        }
-        put(from, offset);
-        written.push_back(row.rowid);
+        if (admitted(row) && (put(from, offset) || !result.inDoubt.rows.count(row.rowid)))
+            written.push_back(row.rowid);
     };
-    // A row of a page as stored.
-    auto storedRow = [&](Shown where, const LooseRow &row, int rowidColumn) {
+    // A row of a page as stored (its rowid column, stored as NULL, holds
+    // the rowid), where the rule admits it.
+    auto fromPage = [&](Shown where, const LooseRow &row, int rowidColumn) {
         ShownRow shown;
         shown.where = where;
         shown.rowid = row.rowid;
@@ -223,14 +498,17 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
             shown.textWhole = !textHoldsZero(row.fields);
         }
         shown.key = looseKey(row, rowidColumn);
-        return shown;
-    };
-    // A row as stored: its rowid column, stored as NULL, holds the rowid.
-    auto putStored = [&](const LooseRow &row, int rowidColumn) {
-        ++result.read;
+        if (!admitted(shown))
+            return;
+        result.inDoubt.remove(row.rowid);   // a row in doubt the tree shows at its rowid
+        QVariantList values;
+        values.reserve(columns);
         for (int i = 0; i < columns; ++i)
-            insert.bind(i + 1, i == rowidColumn ? QVariant(qlonglong(row.rowid)) : boundValue(row.fields[std::size_t(i)]));
-        write();
+            values << (i == rowidColumn ? QVariant(qlonglong(row.rowid)) : boundValue(row.fields[std::size_t(i)]));
+        if (write(row.rowid, values) || !result.inDoubt.rows.count(row.rowid)) {
+            added.emplace(row.rowid, where);
+            ++(where == Shown::Loose ? result.putBack : result.fromTreePages);
+        }
     };
 
     if (pages.shared)
@@ -238,100 +516,46 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
             result.inDoubt.sameLeafTables << other;
     if (kinds)
         result.inDoubt.misfitTables = tablesOfShape(source, table.name, columns);
-    RowsFound found;
     if (pages.treeLost)
         found.damaged = true;
     else
         found = walkRows(source, table.name, budget, listed, fromTree, pages.childStarts);
-    std::set<qint64> added;   // rows written from the pages as stored
     if (found.damaged && !pages.treeLost && pages.stored) {
         // Rows on the leaves of the table's tree that no search reached
         // (a root from before its rows moved sends searches elsewhere):
         // the tree shows them all the same, where the leaf reads whole.
         // A rowid two leaves show (a copy of a leaf in another's place) is
         // vouched for by neither.
-        const std::optional<TableShape> shape = tableShape(source, table.name);
-        auto taken = [&](qint64 rowid) { return std::binary_search(found.rowids.begin(), found.rowids.end(), rowid); };
-        // How many whole leaves show each rowid the walk did not take (a
-        // rowid it took is never added below, so a leaf of only such
-        // rowids needs no reading of its rows).
-        std::map<qint64, int> shown;
-        std::vector<std::vector<LooseRow>> candidates;   // leaves holding rows the walk did not take
-        stored::walkTableTree(*pages.stored, table.rootPage,
-                              [&](qint64 page, const QByteArray &bytes, const stored::PageHeader &h) {
-            if (h.kind != stored::TableLeaf)
-                return;
-            if (const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.stored->usableSize());
-                rowids && std::all_of(rowids->begin(), rowids->end(), taken))
-                return;
-            std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(*pages.stored, page);
-            if (!leaf)
-                return;
-            bool untaken = false;
-            for (const LooseRow &row : *leaf) {
-                ++shown[row.rowid];
-                untaken = untaken || !taken(row.rowid);
-            }
-            if (untaken)
-                candidates.push_back(std::move(*leaf));
-        });
-        for (const std::vector<LooseRow> &leaf : candidates) {
-            for (const LooseRow &row : leaf) {
-                if (!shape || !recordFits(*shape, row.fields) || shown[row.rowid] > 1 || taken(row.rowid))
-                    continue;
-                QString index;
-                const Doubt why = rule.weigh(storedRow(Shown::TreeLeaf, row, shape->rowidColumn), &index);
-                if (why == Doubt::Foreign)
-                    continue;
-                if (why != Doubt::None) {
-                    doubt(why, row.rowid, index);
-                    continue;
-                }
-                added.insert(row.rowid);
-                ++result.fromTreePages;
-                putStored(row, shape->rowidColumn);
-            }
-        }
+        const UnreachedRows unreached = unreachedLeafRows(source, table, *pages.stored, found.rowids);
+        for (const LooseRow &row : unreached.rows)
+            fromPage(Shown::TreeLeaf, row, unreached.rowidColumn);
     }
     if (pages.loose && !pages.loose->empty()) {
         // Rows of pages no tree reaches: each rowid the tree did not give
         // a row for, once, where the file vouches for it.
         found.damaged = true;
-        for (const qint64 page : *pages.loose) {
-            for (const LooseRow &row : leafRows(*pages.stored, page)) {
-                if (std::binary_search(written.begin(), written.end(), row.rowid) || added.count(row.rowid))
-                    continue;
-                QString index;
-                const Doubt why = rule.weigh(storedRow(Shown::Loose, row, pages.rowidColumn), &index);
-                if (why != Doubt::None) {
-                    // Where the tree gave this rowid, its row stands (in doubt or not).
-                    if (!result.inDoubt.rows.count(row.rowid)
-                        && !std::binary_search(found.rowids.begin(), found.rowids.end(), row.rowid))
-                        result.inDoubt.add(why, row.rowid);
-                    if (!index.isEmpty())
-                        result.inDoubt.otherKeysIndex = index;
-                    continue;
-                }
-                result.inDoubt.remove(row.rowid);
-                added.insert(row.rowid);
-                ++result.putBack;
-                putStored(row, pages.rowidColumn);
-            }
-        }
+        for (const qint64 page : *pages.loose)
+            for (const LooseRow &row : leafRows(*pages.stored, page))
+                if (!std::binary_search(written.begin(), written.end(), row.rowid) && !added.count(row.rowid))
+                    fromPage(Shown::Loose, row, pages.rowidColumn);
     }
     // The rows written, and those the walk took: a tree row it took and no
     // page put back is in doubt or written already.
     RowsFound kept;
     kept.damaged = found.damaged;
-    kept.rowids.reserve(written.size() + added.size());
-    std::merge(written.begin(), written.end(), added.begin(), added.end(), std::back_inserter(kept.rowids));
+    std::vector<qint64> fromPages;
+    for (const auto &row : added)
+        fromPages.push_back(row.first);
+    kept.rowids.reserve(written.size() + fromPages.size());
+    std::merge(written.begin(), written.end(), fromPages.begin(), fromPages.end(), std::back_inserter(kept.rowids));
     const std::vector<qint64> doubted = result.inDoubt.rowids();
     // The rows of another table's leaves are accounted for as those in doubt are.
     std::vector<qint64> accounted;
     std::sort(others.begin(), others.end());
     std::set_union(doubted.begin(), doubted.end(), others.begin(), others.end(), std::back_inserter(accounted));
     const Losses losses = countLosses(source, table.name, kept, listed, findings, accounted);
-    result.lost = losses.rows;
+    // A row the new file refused is lost as much as one that did not read.
+    result.lost = losses.rows + result.refused;
     result.lostAtLeast = losses.atLeast;
     result.damaged = losses.damaged;
     result.damagedIndexes = losses.indexes;
@@ -347,6 +571,16 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
             result.lost = 0;
             result.lostAtLeast = true;
         }
+    }
+    if (result.inDoubt.count(Doubt::Sequence) > 0) {
+        // Its own rows were where its tree shows another table's: how many,
+        // the file does not tell. A table of its shape whose counter covers
+        // those rows may be whose they are, its tree leading to this
+        // table's pages in turn (roots swapped), unless its root is the
+        // very page this tree shows (written over this table's).
+        result.damaged = true;
+        result.lostAtLeast = true;
+        result.sequenceOwners = counterOwners(source, table, columns, result.inDoubt.rows.rbegin()->first, pages.stored);
     }
     if (!others.empty()) {
         result.foreign = qint64(others.size());

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct TableCopy {
     bool treeLost = false;        // its root is another table's page or no page of a tree
     qint64 foreign = 0;           // rows its tree shows on other tables' pages: not written
     QStringList foreignOwners;    // those tables
+    std::optional<qint64> sequence;   // its AUTOINCREMENT counter, where its tree shows a rowid above it
+    QStringList sequenceOwners;       // then, the tables of its shape whose counters cover those rows
 };
 
 // What the rows of one table may take from the file's pages: where its
