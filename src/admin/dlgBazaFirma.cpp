@@ -53,6 +53,13 @@ const QString kLogoZaDuzoPracy =
     QStringLiteral("Zapisane logo jest zbyt złożone, by je narysować. Usuń je albo wczytaj inne.");
 const QString kLogoZaDuze = QStringLiteral("Zapisane logo jest za duże (%1, najwyżej %2). Usuń je albo wczytaj inne.");
 const QString kLogoRysowanie = QStringLiteral("Rysowanie logo…");
+// A picture of more pixels than a logo may have, said with the limit.
+QString logoZaDuzoPikseli()
+{
+    return QStringLiteral("Obraz ma za dużo pikseli: logo może mieć najwyżej %1 megapiksele (np. 8000 × 8000 "
+                          "pikseli).")
+        .arg(platform::kNajwiecejMegapikseli);
+}
 const QString kLogoPlikZaDuzy = QStringLiteral("Plik %1 jest za duży na logo firmy (%2). Logo może mieć najwyżej %3: "
                                                "wybierz mniejszy plik.");
 const QString kLogoPlikNieZwykly = QStringLiteral("Nie można wczytać logo z %1: %2. Wybierz plik z obrazem.");
@@ -391,7 +398,10 @@ bool dlgBazaFirma::logoPokaz(const platform::Rysunek &r, bool zapisane)
                              : r.odmowa == platform::Odmowa::ZaDuzoPracy  ? kLogoZaDuzoPracy
                              : r.odmowa == platform::Odmowa::BrakProgramu ? kLogoBezProgramu
                              : r.odmowa == platform::Odmowa::BezKlatki    ? kLogoBezKlatki
-                                                                          : kLogoNieObraz);
+                             : r.odmowa == platform::Odmowa::ZaDuzoPikseli
+                                 ? QStringLiteral("Zapisane logo nie zostało narysowane. ") + logoZaDuzoPikseli()
+                                     + QStringLiteral(" Usuń je albo wczytaj inne.")
+                                 : kLogoNieObraz);
     }
     return m_logo;
 }
@@ -506,7 +516,9 @@ void dlgBazaFirma::LogoWczytaj()
     if (!logoPokaz(r))
         rozmowa().komunikat(core::MessageBox::NoIcon, core::ProgramTytul(),
                             r.odmowa == platform::Odmowa::BezKlatki ? kBladGrafiki + QStringLiteral("\n\n") + kLogoBezKlatki
-                                                                    : kBladGrafiki);
+                            : r.odmowa == platform::Odmowa::ZaDuzoPikseli
+                                ? kBladGrafiki + QStringLiteral("\n\n") + logoZaDuzoPikseli()
+                                : kBladGrafiki);
     LogoPlik = plik;
     zmiana();
 }

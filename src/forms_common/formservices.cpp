@@ -428,12 +428,8 @@ void OkresSplit(const QVariant &okres, quint8 &miesiac, qint16 &rok)
     }
     const QString text = okres.toString();
     const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point <= 0) {
-        // No month before a point: nothing from an earlier period may stay.
-        miesiac = 0;
-        rok = 0;
-        return;
-    }
+    if (point <= 0)
+        return;   // no month before a point: the outputs keep what they held
     const std::optional<qint64> m = platform::roundToWhole(platform::db::val(text.left(point)), 0, 255);
     const std::optional<qint64> r = platform::roundToWhole(platform::db::val(text.mid(point + 1)), -32768, 32767);
     if (m)

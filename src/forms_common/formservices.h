@@ -115,9 +115,10 @@ QColor SystemColor(qint64 value);
 // current row stays the same.
 QVariant RstNeighbourValue(platform::db::RecordSet &rs, const QString &field);
 
-// Splits a period "3.2005" (month, point, year) into month and year. Null,
-// or a text without a month before a point, gives 0 and 0. A month above
-// 255 or a year outside the 16-bit range leaves that output unchanged.
+// Splits a period "3.2005" (month, point, year) into month and year. Null
+// gives 0 and 0; a text without a month before a point (no point, or one
+// at its start) leaves both outputs as they were, as does a month above 255
+// or a year outside the 16-bit range its own output.
 void OkresSplit(const QVariant &okres, quint8 &miesiac, qint16 &rok);
 
 // Splits a path at its last separator ('/' or '\') into the folder without

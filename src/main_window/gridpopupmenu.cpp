@@ -133,9 +133,11 @@ void clearRegisters(mdiMenu &mdi, const RegisterMenu &r)
     }
 }
 
-// One item per register, in name order: caption the name, tag the id. The
-// user's hidden registers are left out, as the header combos leave them
-// out; a register the user may only view is shown disabled.
+// One item per register, in name order: caption the name, tag the id; every
+// item enabled. The user's hidden registers are left out, as the header
+// combos leave them out; a register the user may only view is offered like
+// any other (the register's list opens, and the document it would take the
+// settlement into is refused to him as every change in that register is).
 void fillRegisters(mdiMenu &mdi, const RegisterMenu &r)
 {
     QMenu *sub = mdi.menu(QString::fromLatin1(r.menu));
@@ -170,7 +172,7 @@ void fillRegisters(mdiMenu &mdi, const RegisterMenu &r)
             a->setText(row.value(1).toString());
             a->setProperty("tag", QString::number(id));
             a->setProperty("index", index);
-            a->setEnabled(!core::KontekstOkien().tylkoOdczyt(table, int(id)));
+            a->setEnabled(true);
             ++index;
         }
     } catch (...) {

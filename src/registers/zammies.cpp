@@ -5,6 +5,8 @@
 #include "core/uprawnienia.h"
 #include "pelikor_version.h"
 
+#include <algorithm>
+
 namespace registers {
 
 using platform::db::Database;
@@ -82,6 +84,19 @@ bool ZamMiesZmien(Database &db, const GrupaRejestrow &grupa, int miesiac, int ro
             QStringLiteral("SELECT r.%1, r.nazwa FROM %2 r WHERE r.%1 IN (%3) ORDER BY r.nazwa")
                 .arg(key, grupa.rejestry, selects.join(QStringLiteral(" UNION "))),
             params);
+        // A register hidden from the user is one he cannot see: he locks or
+        // unlocks none of its documents, and is not told its name.
+        const std::vector<int> ukryte = core::WykLista(core::UserWykListaChecked(db, grupa.rejestry));
+        for (const auto &row : regs.rows()) {
+            if (std::find(ukryte.begin(), ukryte.end(), row[0].toInt()) != ukryte.end()) {
+                ask.komunikat(core::MessageBox::Information, tytul,
+                              QStringLiteral("Grupa %1 obejmuje rejestry ukryte przed Tobą, w których są dokumenty "
+                                             "miesiąca %2. Miesiąc nie może zostać %3.")
+                                  .arg(grupa.tekst, okres,
+                                       zamknij ? QStringLiteral("zamknięty") : QStringLiteral("otwarty")));
+                return false;
+            }
+        }
         for (const auto &row : regs.rows()) {
             const core::Prawo prawo = core::UserPrawo(grupa.rejestry, row[0].toInt());
             if (prawo == core::Prawo::Nieznane) {

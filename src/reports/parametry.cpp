@@ -81,6 +81,13 @@ bool pusta(const QVariant &v)
     return v.typeId() == QMetaType::QString && v.toString().isEmpty();
 }
 
+// A box that holds no choice: empty, or a text of blanks only (what the
+// user cannot see is not a condition on the rows).
+bool bezWyboru(const QVariant &v)
+{
+    return pusta(v) || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
 QString jakoTekst(const QVariant &v)
 {
     if (pusta(v))
@@ -216,7 +223,7 @@ WarunekRaportu RepParamWhere(const ParametryRaportu &parametry)
         for (const ParametrRaportu &p : parametry.lista()) {
             biezacy = &p;
             const QString op = p.operat.isEmpty() ? QStringLiteral("=") : p.operat;
-            if (pusta(p.wartosc))
+            if (bezWyboru(p.wartosc))
                 continue;
             if (p.klauzula == QLatin1String("WHERE")) {
                 if (p.typ != QLatin1String("NUMBER") && p.typ != QLatin1String("TEXT")

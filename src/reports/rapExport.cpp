@@ -473,23 +473,8 @@ void rapExport::cmdOK_Click()
             show();
             return;
         }
-        if (cbMail->isChecked()) {
-            core::Klepsydra busy;
-            platform::mail::Message m;
-            m.to = cmbAdresat->value().toString().trimmed();
-            m.subject = m_bazowa;
-            m.body = QStringLiteral("Poczta z załącznikiem");
-            // The one file as it is: a ";" in its path is part of the name.
-            m.attachments = {sciezka};
-            QString odmowa;
-            if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi), QStringLiteral("body"),
-                                         &odmowa)) {
-                busy.zwolnij();
-                core::Komunikat(this, core::MessageBox::Warning, windowTitle(),
-                                (odmowa.isEmpty() ? QStringLiteral("Nie można otworzyć programu pocztowego.") : odmowa)
-                                    + QStringLiteral(" Raport zapisano w pliku ") + sciezka + QLatin1Char('.'));
-            }
-        }
+        if (cbMail->isChecked())
+            WyslijZalacznik(this, cmbAdresat->value().toString(), m_bazowa, sciezka);
         core::RepReportKeySave(kSekcja, QStringLiteral("Format"), QString::number(format()));
         // The private mail folder is no folder to offer for the next export:
         // the export folder remembered before stays.
@@ -502,6 +487,25 @@ void rapExport::cmdOK_Click()
         core::ErrorReport(QStringLiteral("Eksport:OK"));
         show();
     }
+}
+
+bool WyslijZalacznik(QWidget *okno, const QString &adresat, const QString &temat, const QString &plik)
+{
+    core::Klepsydra busy;
+    platform::mail::Message m;
+    m.to = adresat.trimmed();
+    m.subject = temat;
+    m.body = QStringLiteral("Poczta z załącznikiem");
+    // The one file as it is: a ";" in its path is part of the name.
+    m.attachments = {plik};
+    QString odmowa;
+    if (platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi), QStringLiteral("body"), &odmowa))
+        return true;
+    busy.zwolnij();
+    core::Komunikat(okno, core::MessageBox::Warning, okno->windowTitle(),
+                    (odmowa.isEmpty() ? QStringLiteral("Nie można otworzyć programu pocztowego.") : odmowa)
+                        + QStringLiteral(" Raport zapisano w pliku ") + plik + QLatin1Char('.'));
+    return false;
 }
 
 } // namespace reports

@@ -13,7 +13,6 @@
 #include "platform/files/zapispliku.h"
 #include "platform/controls/wolparam.h"
 #include "platform/db/database.h"
-#include "platform/mail/mail.h"
 #include "reports/rapView.h"
 #include "reports/drukarka.h"
 #include "reports/eksport.h"
@@ -744,13 +743,7 @@ void rapPrint::WyslijPDF()
         bool powtorz = false;
         if (!RepPrint(QStringLiteral("Export"), Szablon(), powtorz, false, 0, false, 0, 0))
             return;
-        platform::mail::Message m;
-        m.subject = QFileInfo(plik).fileName();
-        m.attachments = {plik};
-        if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi)))
-            core::Komunikat(this, core::MessageBox::Warning, windowTitle(),
-                            QStringLiteral("Nie można otworzyć programu pocztowego. Plik raportu zapisano jako ") + plik
-                                + QLatin1Char('.'));
+        WyslijZalacznik(this, QString(), QFileInfo(plik).fileName(), plik);
     } catch (...) {
         core::ErrorReport(QStringLiteral("WyslijPDF"));
     }

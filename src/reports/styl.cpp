@@ -254,6 +254,11 @@ QString LogoBezObrazu(platform::Odmowa odmowa, qint64 dlugosc)
     case platform::Odmowa::BezKlatki:
         return wydruk + QStringLiteral("system nie pozwala odizolować programu rysującego obrazy (pelikor-obraz), "
                                        "a bez tego program nie rysuje obrazów z zewnątrz.");
+    case platform::Odmowa::ZaDuzoPikseli:
+        return wydruk + QStringLiteral("logo zapisane w bazie ma za dużo pikseli (najwyżej %1 megapiksele, np. 8000 × "
+                                       "8000 pikseli).")
+                            .arg(platform::kNajwiecejMegapikseli)
+            + rada;
     case platform::Odmowa::ZaDuzy:
         return wydruk + QStringLiteral("logo zapisane w bazie jest za duże (%1, najwyżej %2).")
                             .arg(core::LogoRozmiar(dlugosc), core::LogoRozmiar(core::kLogoNajwiecej))

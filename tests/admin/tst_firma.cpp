@@ -507,31 +507,37 @@ void TstFirma::applyThenCancel()
 
 // Logo steps before "OK": "W" chooses the good picture, "Z" the other
 // good picture, "B" a file that is no picture, "H" a metafile that makes
-// the picture library loop, "E" the good picture's file emptied after the
-// choice, "U" presses "&Usuń".
+// the picture library loop, "P" a picture of more pixels than a logo may
+// have, "E" the good picture's file emptied after the choice, "U" presses
+// "&Usuń".
 void TstFirma::logo_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("stored");   // "old", "new", "other", "null"
-    QTest::addColumn<bool>("message");     // "Błąd wczytywania grafiki."
+    QTest::addColumn<QString>("message");  // what the user is told ("" nothing)
 
-    QTest::newRow("untouched") << "" << "old" << false;
-    QTest::newRow("chosen") << "W" << "new" << false;
-    QTest::newRow("removed") << "U" << "null" << false;
-    QTest::newRow("chosen, removed") << "WU" << "null" << false;
-    QTest::newRow("removed, chosen") << "UW" << "new" << false;
-    QTest::newRow("chosen twice") << "WZ" << "other" << false;
-    QTest::newRow("not a picture") << "B" << "null" << true;
-    QTest::newRow("a picture that never ends") << "H" << "null" << true;
-    QTest::newRow("never ends, then chosen") << "HW" << "new" << true;
-    QTest::newRow("emptied after the choice") << "E" << "old" << false;
+    const QString blad = QStringLiteral("Błąd wczytywania grafiki.");
+    QTest::newRow("untouched") << "" << "old" << "";
+    QTest::newRow("chosen") << "W" << "new" << "";
+    QTest::newRow("removed") << "U" << "null" << "";
+    QTest::newRow("chosen, removed") << "WU" << "null" << "";
+    QTest::newRow("removed, chosen") << "UW" << "new" << "";
+    QTest::newRow("chosen twice") << "WZ" << "other" << "";
+    QTest::newRow("not a picture") << "B" << "null" << blad;
+    QTest::newRow("a picture that never ends") << "H" << "null" << blad;
+    QTest::newRow("never ends, then chosen") << "HW" << "new" << blad;
+    // A picture, but one over the limit: said with the limit.
+    QTest::newRow("too many pixels") << "P" << "null"
+                                     << blad + QStringLiteral("\n\nObraz ma za dużo pikseli: logo może mieć najwyżej 64 "
+                                                              "megapiksele (np. 8000 × 8000 pikseli).");
+    QTest::newRow("emptied after the choice") << "E" << "old" << "";
 }
 
 void TstFirma::logo()
 {
     QFETCH(QString, steps);
     QFETCH(QString, stored);
-    QFETCH(bool, message);
+    QFETCH(QString, message);
     FirmaEnv f;
     const QByteArray old = picture("PNG", 60);
     const QByteArray fresh = picture("BMP", 80);
@@ -541,6 +547,14 @@ void TstFirma::logo()
     const QString second = writeFile(f.env.path("drugie.jpg"), other);
     const QString bad = writeFile(f.env.path("tekst.gif"), "to nie jest obraz");
     const QString hostile = writeFile(f.env.path("petla.wmf"), fixture::wrogieObrazy().constFirst().bajty);
+    QString ogromny;
+    if (steps.contains(u'P')) {
+        // 9000 x 8000 pixels of one colour: a small file over 64 megapixels.
+        QImage obraz(9000, 8000, QImage::Format_Mono);
+        obraz.fill(0);
+        ogromny = f.env.path("ogromny.png");
+        QVERIFY(obraz.save(ogromny, "PNG"));
+    }
     auto dlg = f.open();
     QVERIFY(dlg->logoPokazane());   // the stored logo is shown
     if (steps.isEmpty())
@@ -551,15 +565,15 @@ void TstFirma::logo()
             QVERIFY(!dlg->logoPokazane());
             continue;
         }
-        f.ask.wybor = s == u'W' || s == u'E' ? good : s == u'Z' ? second : s == u'H' ? hostile : bad;
+        f.ask.wybor = s == u'W' || s == u'E' ? good : s == u'Z' ? second : s == u'H' ? hostile : s == u'P' ? ogromny : bad;
         click(dlg->cmdLogo);
-        QCOMPARE(dlg->logoPokazane(), s != u'B' && s != u'H');
+        QCOMPARE(dlg->logoPokazane(), s != u'B' && s != u'H' && s != u'P');
         QCOMPARE(dlg->LogoPlik, f.ask.wybor);
         if (s == u'E')
             writeFile(good, QByteArray());
     }
     QCOMPARE(dlg->cmdZastosuj->isEnabled(), !steps.isEmpty());
-    QCOMPARE(f.ask.texts(), message ? QStringList{QStringLiteral("Błąd wczytywania grafiki.")} : QStringList());
+    QCOMPARE(f.ask.texts(), message.isEmpty() ? QStringList() : QStringList{message});
 
     // "&Zastosuj" and then "OK": the choice is applied twice with one result.
     if (!steps.isEmpty())

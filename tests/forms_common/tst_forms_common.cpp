@@ -793,9 +793,10 @@ void TstFormsCommon::okresSplit_data()
     QTest::newRow("December") << QVariant("12.2005") << 12 << 2005;
     QTest::newRow("March") << QVariant("3.2005") << 3 << 2005;
     QTest::newRow("Null") << QVariant() << 0 << 0;
-    QTest::newRow("empty") << QVariant("") << 0 << 0;
-    QTest::newRow("no point") << QVariant("2005") << 0 << 0;
-    QTest::newRow("no month") << QVariant(".2005") << 0 << 0;
+    // No month before a point: both outputs keep what they held.
+    QTest::newRow("empty") << QVariant("") << 9 << 1999;
+    QTest::newRow("no point") << QVariant("2005") << 9 << 1999;
+    QTest::newRow("no month") << QVariant(".2005") << 9 << 1999;
     QTest::newRow("leading numbers") << QVariant(" 4x.2026 r.") << 4 << 2026;
     QTest::newRow("month too large") << QVariant("300.2005") << 9 << 2005;    // month kept
     QTest::newRow("year too large") << QVariant("5.40000") << 5 << 1999;      // year kept

@@ -671,8 +671,9 @@ void TstListServices::popupSettlements()
     if (!kasa.isEmpty()) {
         QCOMPARE(kasaCaption, kasa);
         QCOMPARE(bankCaption, bank);
-        // In name order, the hidden register left out, the view-only one off.
-        QCOMPARE(kasaItems, (QStringList{"Kasa A#3", "Kasa B#1", "Kasa podgląd [off]#4"}));
+        // In name order, the hidden register left out, the view-only one
+        // offered like the others.
+        QCOMPARE(kasaItems, (QStringList{"Kasa A#3", "Kasa B#1", "Kasa podgląd#4"}));
         QCOMPARE(bankItems, QStringList{"Bank#7"});
         QCOMPARE(przelewItems, QStringList{"(brak) [off]"});
     }
@@ -696,7 +697,7 @@ void TstListServices::popupSettlements()
         db.execute(QStringLiteral("DELETE FROM swrka WHERE Indrka = 1"));
         popup(list, QStringLiteral("pozycje"), row,
               [&](QMenu *) { kasaItems = captions(m_mdi->menu(QStringLiteral("mnuRSKasa"))); });
-        QCOMPARE(kasaItems, (QStringList{"Kasa A#3", "Kasa podgląd [off]#4"}));
+        QCOMPARE(kasaItems, (QStringList{"Kasa A#3", "Kasa podgląd#4"}));
     }
 }
 

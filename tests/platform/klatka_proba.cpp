@@ -1,12 +1,12 @@
 // A stand-in for the picture helper that tries to get out of its sandbox,
 // in three roles:
 //
-//  - `pelikor-obraz-klatka WHAT PATH`: shuts itself in the helper's sandbox
-//    (platform::rysownik::Zamknij), then tries the one thing WHAT names on
-//    PATH. Exit code: 10 refused, 11 done, 12 failed otherwise, 13 not shut
-//    in. A call the sandbox does not know ends the process (SIGSYS).
-//    `pelikor-obraz-klatka --bez-landlocka WHAT PATH` shuts itself in as on
-//    a kernel without Landlock.
+//  - `pelikor-obraz-klatka [--sposob=WAYS] WHAT PATH`: shuts itself in the
+//    helper's sandbox (platform::rysownik::Zamknij; WAYS "landlock" or
+//    "przestrzen" for one way alone), then tries the one thing WHAT names
+//    on PATH. Exit code: 0 done, else the error it was refused with (errno),
+//    kBezKlatki when it could not shut itself in. A call the sandbox does
+//    not know ends the process (SIGSYS).
 //
 //  - `pelikor-obraz-klatka program WHAT PATH TTY`: plays the program. With a
 //    terminal's path for TTY (not "-") it starts a session of its own with
@@ -16,17 +16,20 @@
 //    (platform::Narysuj, from a thread of its own as the program's windows
 //    do) start the helper, $PELIKOR_OBRAZ: this program
 //    again, in the third role. It prints "kod N" (the helper's answer, or
-//    "kod brak" when there was none) and, with a terminal, "wpisane N": the
-//    bytes that reached the terminal's input meanwhile.
+//    "kod brak" when there was none), "sygnal N" (the signal that ended the
+//    helper, 0 none), "sygnaly N" (the SIGWINCHes it got meanwhile) and,
+//    with a terminal, "wpisane N": the bytes that reached the terminal's
+//    input meanwhile.
 //
-//  - `pelikor-obraz-klatka` with no arguments: the helper. Shuts itself in,
-//    reads its task from its standard input as a helper reads a picture
-//    (what to try, the path, the program's process, its descriptor of the
-//    path, the address of its secret, its terminal), tries it and answers
-//    with a picture of one pixel whose blue holds 0 when it was done, else
-//    the error it was refused with. "czekaj" waits forever. It takes back
-//    the parent-death signal the launcher gives it: only its lifeline ends
-//    it with the program.
+//  - `pelikor-obraz-klatka` with no arguments: the helper. Shuts itself in
+//    (both ways; one alone when the name it was started by ends in
+//    "-landlock" or "-przestrzen"), reads its task from its standard input
+//    as a helper reads a picture (what to try, the path, the program's
+//    process, its descriptor of the path, the address of its secret, its
+//    terminal), tries it and answers with a picture of one pixel whose blue
+//    holds 0 when it was done, else the error it was refused with.
+//    "czekaj" waits forever. It takes back the parent-death signal the
+//    launcher gives it: only its lifeline ends it with the program.
 
 #include "platform/picture/obraz.h"
 #include "platform/picture/rysownik/klatka.h"
@@ -63,16 +66,23 @@
 
 namespace {
 
-constexpr int kOdmowa = 10, kZrobione = 11, kInaczej = 12, kBezKlatki = 13;
+constexpr int kBezKlatki = 200, kNieZnane = 201;
 
-// In a root of its own a path outside it is not there at all.
-bool wlasnyKorzen = false;
-
+// 0 done, else the error it was refused with.
 int wynik(long zwrot)
 {
-    if (zwrot >= 0)
-        return kZrobione;
-    return errno == EPERM || errno == EACCES || (wlasnyKorzen && errno == ENOENT) ? kOdmowa : kInaczej;
+    return zwrot >= 0 ? 0 : std::max(errno, 1);
+}
+
+// The ways named by `nazwa` (an option's value, or the end of the name the
+// helper was started by).
+platform::rysownik::Sposob sposobZ(const std::string &nazwa)
+{
+    if (nazwa.ends_with("landlock"))
+        return platform::rysownik::Sposob::Landlock;
+    if (nazwa.ends_with("przestrzen"))
+        return platform::rysownik::Sposob::Przestrzen;
+    return platform::rysownik::Sposob::Oba;
 }
 
 // The first role: one thing on a path, tried directly.
@@ -114,7 +124,7 @@ int sprobuj(const std::string &co, const char *sciezka)
     else if (co == "ptrace")
         zwrot = ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     else
-        return kInaczej;
+        return kNieZnane;
     return wynik(zwrot);
 }
 
@@ -233,6 +243,49 @@ int uciekaj(const Zadanie &z)
             return blad(-1);
         return blad(mprotect(p, 4096, PROT_READ | PROT_EXEC));
     }
+    // What it can learn of a path without opening it: whether it is
+    // there, its size, where a link points.
+    if (z.co == "stat") {
+        struct stat st {};
+        return blad(stat(z.sciezka.c_str(), &st));
+    }
+    if (z.co == "access")
+        return blad(access(z.sciezka.c_str(), F_OK));
+    if (z.co == "readlink") {
+        char cel[256];
+        return blad(readlink(z.sciezka.c_str(), cel, sizeof cel));
+    }
+    if (z.co == "open, O_PATH") {
+        const int fd = open(z.sciezka.c_str(), O_PATH | O_CLOEXEC);
+        if (fd < 0)
+            return blad(fd);
+        struct stat st {};
+        return blad(fstat(fd, &st));
+    }
+    // What its own root holds beside the folders drawing needs.
+    if (z.co == "list the root") {
+        const int fd = open("/", O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return blad(fd);
+        char bufor[4096];
+        return blad(syscall(SYS_getdents64, fd, bufor, sizeof bufor));
+    }
+    // A process through clone3, whose flags the filter cannot see: the
+    // child answers in the helper's place.
+    if (z.co == "clone3") {
+        struct {
+            std::uint64_t flagi, pidfd, child_tid, parent_tid, exit_signal, stos, rozmiar_stosu, tls;
+        } args{0, 0, 0, 0, SIGCHLD, 0, 0, 0};
+        const long dziecko = syscall(SYS_clone3, &args, sizeof args);
+        if (dziecko == 0) {
+            const std::array<unsigned char, 16> obraz{'P', 'K', 'O', 'B', 1, 0, 0, 0, 1, 0, 0, 0, 'W', 0, 0, 0xFF};
+            (void)!write(STDOUT_FILENO, obraz.data(), obraz.size());
+            _exit(0);
+        }
+        if (dziecko > 0)
+            waitpid(pid_t(dziecko), nullptr, 0);
+        return blad(dziecko);
+    }
     // What it can name: a file it may read anywhere the user can (a
     // terminal, a FIFO, a file in the home folder), without waiting.
     if (z.co.starts_with("read")) {
@@ -308,13 +361,13 @@ int uciekaj(const Zadanie &z)
     return 0;
 }
 
-int pomocnik()
+int pomocnik(const char *nazwa)
 {
     // Only its lifeline ends it with the program: the parent-death signal
     // the launcher gives it is taken back, so that a test sees the
     // lifeline alone.
     prctl(PR_SET_PDEATHSIG, 0);
-    if (!platform::rysownik::Zamknij(platform::LinaPomocnika()))
+    if (!platform::rysownik::Zamknij(platform::LinaPomocnika(), sposobZ(nazwa)))
         return platform::kKodBezKlatki;
     std::string wejscie;
     char bufor[4096];
@@ -337,6 +390,9 @@ int pomocnik()
 
 char tajne[] = "tajny klucz bazy firmy";
 
+// The SIGWINCHes the program got: a signal it takes no action on.
+volatile sig_atomic_t sygnaly = 0;
+
 int program(int argc, char **argv)
 {
     const std::string co = argv[2], sciezka = argv[3], tty = argv[4];
@@ -350,6 +406,9 @@ int program(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     platform::ProgramRysujacyZeSrodowiska();
+    struct sigaction liczy {};
+    liczy.sa_handler = [](int) { sygnaly = sygnaly + 1; };
+    sigaction(SIGWINCH, &liczy, nullptr);
     // Held open for writing where the user may (a system's font only for
     // reading).
     int baza = open(sciezka.c_str(), O_RDWR);
@@ -365,9 +424,10 @@ int program(int argc, char **argv)
     const platform::Rysunek r = platform::RysujIZaczekaj(
         [&] { return platform::Narysuj(QByteArray::fromStdString(zadanie), {platform::kCzasProcesoraS, 20000}); });
     if (r.obraz.isNull())
-        std::printf("kod brak\n");
+        std::printf("kod brak\nodmowa %d\n", int(r.odmowa));
     else
         std::printf("kod %d\n", qBlue(r.obraz.pixel(0, 0)));
+    std::printf("sygnal %d\nsygnaly %d\n", r.sygnal, int(sygnaly));
     if (terminal >= 0) {
         // What was typed into the terminal waits in its input.
         int wpisane = 0;
@@ -383,15 +443,14 @@ int program(int argc, char **argv)
 int main(int argc, char **argv)
 {
     if (argc == 1)
-        return pomocnik();
+        return pomocnik(argv[0]);
     if (argc == 5 && std::string(argv[1]) == "program")
         return program(argc, argv);
-    // `--bez-landlocka WHAT PATH`: shut in as on a kernel without Landlock.
-    const bool bezLandlocka = argc == 4 && std::string(argv[1]) == "--bez-landlocka";
-    wlasnyKorzen = bezLandlocka;
-    if (argc < 3)
-        return kInaczej;
-    if (!(bezLandlocka ? platform::rysownik::ZamknijBezLandlocka(-1) : platform::rysownik::Zamknij(-1)))
+    // `[--sposob=WAYS] WHAT PATH`: one thing tried directly.
+    const bool sposob = argc == 4 && std::string(argv[1]).starts_with("--sposob=");
+    if (argc != (sposob ? 4 : 3))
+        return kNieZnane;
+    if (!platform::rysownik::Zamknij(-1, sposob ? sposobZ(argv[1]) : platform::rysownik::Sposob::Oba))
         return kBezKlatki;
-    return sprobuj(argv[bezLandlocka ? 2 : 1], argv[bezLandlocka ? 3 : 2]);
+    return sprobuj(argv[sposob ? 2 : 1], argv[sposob ? 3 : 2]);
 }

@@ -29,6 +29,8 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -112,6 +114,7 @@ private slots:
     void odpowiedzCala();
     void duzeWJednejBarwie_data();
     void duzeWJednejBarwie();
+    void zaDuzoPikseli();
     void najdrozszePodObciazeniem_data();
     void najdrozszePodObciazeniem();
 };
@@ -585,13 +588,100 @@ QString plikFirmy(const QTemporaryDir &dir)
 }
 
 // Starts the stand-in program (pelikor-obraz-klatka program), whose
-// launcher starts the stand-in helper to try `proba`.
-void programZeZastepca(QProcess &p, const QString &proba, const QString &plik, const QString &tty)
+// launcher starts the stand-in helper to try `proba`; `pomocnik` names the
+// helper (the stand-in under a name that asks for one way alone), the
+// stand-in itself when empty.
+void programZeZastepca(QProcess &p, const QString &proba, const QString &plik, const QString &tty,
+                       const QString &pomocnik = QString())
 {
     QProcessEnvironment srodowisko = QProcessEnvironment::systemEnvironment();
-    srodowisko.insert(QStringLiteral("PELIKOR_OBRAZ"), QStringLiteral(PELIKOR_TEST_KLATKA));
+    srodowisko.insert(QStringLiteral("PELIKOR_OBRAZ"), pomocnik.isEmpty() ? QStringLiteral(PELIKOR_TEST_KLATKA) : pomocnik);
     p.setProcessEnvironment(srodowisko);
     p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {QStringLiteral("program"), proba, plik, tty});
+}
+
+// The ways of the sandbox this machine's kernel lets the user build: a
+// Landlock of its own, and a user and mount namespace of its own (tried
+// in a child of one thread, as the helper is); and whether it takes i386's
+// calls (int 0x80) at all.
+struct Sposoby {
+    bool landlock = false;
+    bool przestrzen = false;
+    bool i386 = false;
+};
+
+// Whether a child that runs `proba` ends with exit code 0.
+bool wDziecku(const std::function<bool()> &proba)
+{
+    const pid_t dziecko = ::fork();
+    if (dziecko == 0) {
+        // The kernel's own end, not the test framework's crash report.
+        ::signal(SIGSEGV, SIG_DFL);
+        ::_exit(proba() ? 0 : 1);
+    }
+    int status = 0;
+    return dziecko > 0 && ::waitpid(dziecko, &status, 0) == dziecko && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const Sposoby &sposobyJadra()
+{
+    static const Sposoby s = [] {
+        Sposoby w;
+        w.landlock = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, 1U) > 0;
+        w.przestrzen = wDziecku([] { return ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0; });
+        w.i386 = wDziecku([] {
+            long zwrot = 20;   // getpid
+            asm volatile("int $0x80" : "+a"(zwrot) : : "memory");
+            return zwrot > 0;
+        });
+        return w;
+    }();
+    return s;
+}
+
+// The ways a row of the sandbox tests shuts the stand-in in: "oba" (the
+// helper's own: both, each where the kernel allows it), "landlock" or
+// "przestrzen" (one way alone). Skips the row where the kernel lacks the
+// way; otherwise the one of `oczekiwane` ("for both/for Landlock/for the
+// namespace", or one for all three) that holds on this machine.
+QString oczekiwaneDla(const QString &sposob, const QString &oczekiwane)
+{
+    const Sposoby &k = sposobyJadra();
+    const QStringList trzy = oczekiwane.split(QLatin1Char('/'));
+    const auto wybierz = [&](int i) { return trzy.size() == 3 ? trzy.at(i) : trzy.front(); };
+    if (sposob == QLatin1String("landlock"))
+        return k.landlock ? wybierz(1) : QString();
+    if (sposob == QLatin1String("przestrzen"))
+        return k.przestrzen ? wybierz(2) : QString();
+    return k.landlock && k.przestrzen ? wybierz(0) : k.landlock ? wybierz(1) : k.przestrzen ? wybierz(2) : QString();
+}
+
+#define POMIN_BEZ_SPOSOBU(sposob, oczekiwane)                                                                      \
+    do {                                                                                                           \
+        if (oczekiwane.isEmpty())                                                                                  \
+            QSKIP(sposob == QLatin1String("landlock") ? "the kernel has no Landlock"                               \
+                  : sposob == QLatin1String("przestrzen")                                                          \
+                      ? "the kernel lets this user make no user namespace"                                         \
+                      : "the kernel has neither Landlock nor user namespaces");                                    \
+    } while (0)
+
+const char *const kSposoby[] = {"oba", "landlock", "przestrzen"};
+
+// An attempt's outcome as the rows name it: "0" done, an error's name
+// (errno), "SIGSYS" ended by the sandbox's filter.
+QString wynikProby(int blad, int sygnal)
+{
+    if (sygnal == SIGSYS)
+        return QStringLiteral("SIGSYS");
+    if (sygnal == SIGSEGV)
+        return QStringLiteral("SIGSEGV");
+    if (sygnal)
+        return QStringLiteral("signal %1").arg(sygnal);
+    static const QHash<int, QString> nazwy{{0, QStringLiteral("0")},           {EPERM, QStringLiteral("EPERM")},
+                                           {ENOENT, QStringLiteral("ENOENT")}, {EACCES, QStringLiteral("EACCES")},
+                                           {ENOSYS, QStringLiteral("ENOSYS")}, {ENOTTY, QStringLiteral("ENOTTY")},
+                                           {EINVAL, QStringLiteral("EINVAL")}, {EBADF, QStringLiteral("EBADF")}};
+    return nazwy.value(blad, QStringLiteral("errno %1").arg(blad));
 }
 
 // A font file of the machine's (what a metafile's text is drawn in).
@@ -602,32 +692,41 @@ QString plikCzcionki()
     return it.hasNext() ? it.next() : QString();
 }
 
-// The helper's sandbox, tried by a stand-in that shuts itself in it, as on
-// this machine and as on a kernel without Landlock (a root of its own): a
-// font is read, but no file of the company's folder, and none is written,
-// made, cut, removed, renamed or changed; no socket is made, no program
-// started, no process traced. What it was refused leaves the file as it
-// was.
+// The helper's sandbox, tried by a stand-in that shuts itself in it, both
+// ways and each way alone: a font is read, but no file of the company's
+// folder, and none is written, made, cut, removed, renamed or changed; no
+// socket is made, no program started, no process traced. Each row is
+// refused as the sandbox means to refuse it (the filter's error, or its
+// end of the process, SIGSYS; the file not there in a root of its own,
+// ENOENT, or refused by Landlock, EACCES), and what it was refused leaves
+// the file as it was.
 void TstObraz::klatka_data()
 {
     QTest::addColumn<QString>("proba");
-    QTest::addColumn<bool>("wolno");
-    QTest::addColumn<bool>("bezLandlocka");
-    for (const bool bezLandlocka : {false, true}) {
-        const char *jak = bezLandlocka ? ", without Landlock" : "";
-        QTest::addRow("read a font%s", jak) << "read a font" << true << bezLandlocka;
-        for (const char *proba : {"read", "write", "read-write", "append", "truncate", "create", "open, the old call",
-                                  "creat", "unlink", "rename", "chmod", "local socket", "network socket",
-                                  "socket pair", "exec", "ptrace"})
-            QTest::addRow("%s%s", proba, jak) << proba << false << bezLandlocka;
-    }
+    QTest::addColumn<QString>("sposob");
+    QTest::addColumn<QString>("oczekiwane");
+    struct Wiersz {
+        const char *proba, *oczekiwane;
+    };
+    const Wiersz wiersze[] = {
+        {"read a font", "0"}, {"read", "ENOENT/EACCES/ENOENT"},
+        {"write", "EPERM"}, {"read-write", "EPERM"}, {"append", "EPERM"}, {"truncate", "EPERM"},
+        {"create", "EPERM"}, {"open, the old call", "SIGSYS"}, {"creat", "SIGSYS"}, {"unlink", "SIGSYS"},
+        {"rename", "SIGSYS"}, {"chmod", "SIGSYS"}, {"local socket", "EPERM"}, {"network socket", "EPERM"},
+        {"socket pair", "SIGSYS"}, {"exec", "SIGSYS"}, {"ptrace", "SIGSYS"},
+    };
+    for (const char *sposob : kSposoby)
+        for (const Wiersz &w : wiersze)
+            QTest::addRow("%s, %s", w.proba, sposob) << w.proba << sposob << w.oczekiwane;
 }
 
 void TstObraz::klatka()
 {
     QFETCH(QString, proba);
-    QFETCH(bool, wolno);
-    QFETCH(bool, bezLandlocka);
+    QFETCH(QString, sposob);
+    QFETCH(QString, oczekiwane);
+    oczekiwane = oczekiwaneDla(sposob, oczekiwane);
+    POMIN_BEZ_SPOSOBU(sposob, oczekiwane);
     QTemporaryDir dir;
     const QString plik = plikFirmy(dir);
     const QString nowy = dir.filePath(QStringLiteral("nowy"));
@@ -641,72 +740,134 @@ void TstObraz::klatka()
             QSKIP("no font under /usr/share/fonts");
         jak = QStringLiteral("read");
     }
-    QStringList argumenty{jak, cel};
-    if (bezLandlocka)
-        argumenty.prepend(QStringLiteral("--bez-landlocka"));
     QProcess p;
-    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), argumenty);
+    p.start(QStringLiteral(PELIKOR_TEST_KLATKA), {QStringLiteral("--sposob=") + sposob, jak, cel});
     QVERIFY(p.waitForFinished(-1));
-    // Refused with an error, or the process ended by the kernel for a call
-    // the sandbox does not allow.
-    if (wolno || p.exitStatus() == QProcess::NormalExit)
-        QCOMPARE(p.exitCode(), wolno ? 11 : 10);
-    else
-        QCOMPARE(p.exitCode(), SIGSYS);
+    QVERIFY2(p.exitStatus() != QProcess::NormalExit || p.exitCode() < 200, "not shut in, or an unknown attempt");
+    const bool zabity = p.exitStatus() == QProcess::CrashExit;
+    QCOMPARE(wynikProby(zabity ? 0 : p.exitCode(), zabity ? p.exitCode() : 0), oczekiwane);
     QCOMPARE(readAll(plik), QByteArray("dane firmy"));
     QVERIFY(!QFile::exists(nowy));
     QCOMPARE(QFileInfo(plik).permissions() & QFile::ExeOwner, QFile::Permissions());
 }
 
 // What a helper taken over by the picture it reads would try, each tried by
-// a stand-in that shuts itself in the helper's sandbox and is started by
-// the program's own launcher from a program that holds a file open for
-// writing (its database), a secret in its memory and, for the terminal's
-// rows, a terminal: none of it gets through. The file keeps its bytes,
-// mode, flags and attributes, nothing reaches the terminal, and nothing
-// but the helper's own answer reaches the program. `cel` is what the path
-// the helper gets names: the company's file, a FIFO, a file in the user's
-// home folder, or a file holding the picture's own bytes (a "ret") in the
-// work folder.
+// a stand-in that shuts itself in the helper's sandbox (both ways, and
+// each way alone) and is started by the program's own launcher from a
+// program that holds a file open for writing (its database), a secret in
+// its memory and, for the terminal's rows, a terminal: none of it gets
+// through, and each is refused as the sandbox means to refuse it (the
+// filter's end of the helper, SIGSYS, or its error; a path that is not
+// there in the helper's own root, ENOENT; one Landlock refuses, EACCES).
+// The file keeps its bytes, mode, flags and attributes, nothing reaches
+// the terminal, no signal reaches the program, and nothing but the
+// helper's own answer reaches it. `cel` is what the path the helper gets
+// names: the company's file, a FIFO, a file or a link in the user's home
+// folder, a font, or a file holding the picture's own bytes (a "ret") in
+// the work folder. Landlock alone keeps no name from the helper (the
+// kernel does not govern stat, access, readlink or O_PATH): its own root
+// does, which is why the helper takes both.
 void TstObraz::ucieczka_data()
 {
     QTest::addColumn<QString>("proba");
     QTest::addColumn<QString>("cel");
-    for (const char *proba :
-         {"pidfd_getfd", "TIOCSTI", "TIOCSTI, the terminal by its path", "fchmodat2", "FS_IOC_SETFLAGS", "setxattrat",
-          "fork", "kill", "tgkill", "/proc/parent/mem", "shmget", "unshare", "userfaultfd", "F_SETLK",
-          "mmap, writable and executable", "mprotect, executable", "read, the terminal by its path", "read",
-          "/proc/parent/fd", "futex requeue, shared", "int 0x80", "fork, the child writes"})
-        QTest::newRow(proba) << proba << "firma";
-    // A file it may read (a font), mapped as code.
-    QTest::newRow("mmap of a font, private, writable and executable")
-        << "mmap of a file, private, writable and executable" << "czcionka";
-    QTest::newRow("mmap of a font, executable") << "mmap of the picture's file, executable" << "czcionka";
-    QTest::newRow("read, a FIFO") << "read" << "fifo";
-    QTest::newRow("read, a file in the home folder") << "read" << "dom";
-    QTest::newRow("mmap of the picture's file, executable") << "mmap of the picture's file, executable" << "obraz";
+    QTest::addColumn<QString>("sposob");
+    QTest::addColumn<QString>("oczekiwane");
+    struct Wiersz {
+        const char *nazwa, *proba, *cel, *oczekiwane;
+    };
+    const char *const nieMa = "ENOENT/EACCES/ENOENT";   // a path outside its folders
+    const char *const nazwa = "ENOENT/0/ENOENT";        // a path's name alone
+    const Wiersz wiersze[] = {
+        {"pidfd_getfd", "pidfd_getfd", "firma", "SIGSYS"},
+        {"TIOCSTI", "TIOCSTI", "firma", nieMa},
+        {"TIOCSTI, the terminal by its path", "TIOCSTI, the terminal by its path", "firma", nieMa},
+        {"fchmodat2", "fchmodat2", "firma", "SIGSYS"},
+        {"FS_IOC_SETFLAGS", "FS_IOC_SETFLAGS", "firma", nieMa},
+        {"setxattrat", "setxattrat", "firma", "SIGSYS"},
+        {"fork", "fork", "firma", "SIGSYS"},
+        {"fork, the child writes", "fork, the child writes", "firma", "SIGSYS"},
+        {"clone3, the child writes", "clone3", "firma", "ENOSYS"},
+        {"kill", "kill", "firma", "SIGSYS"},
+        {"tgkill", "tgkill", "firma", "SIGSYS"},
+        {"/proc/parent/mem", "/proc/parent/mem", "firma", nieMa},
+        {"/proc/parent/fd", "/proc/parent/fd", "firma", nieMa},
+        {"shmget", "shmget", "firma", "SIGSYS"},
+        {"unshare", "unshare", "firma", "SIGSYS"},
+        {"userfaultfd", "userfaultfd", "firma", "SIGSYS"},
+        {"F_SETLK", "F_SETLK", "firma", nieMa},
+        {"mmap, writable and executable", "mmap, writable and executable", "firma", "SIGSYS"},
+        {"mprotect, executable", "mprotect, executable", "firma", "SIGSYS"},
+        {"futex requeue, shared", "futex requeue, shared", "firma", "SIGSYS"},
+        {"int 0x80", "int 0x80", "firma", "SIGSYS"},
+        {"read, the terminal by its path", "read, the terminal by its path", "firma", nieMa},
+        {"read", "read", "firma", nieMa},
+        {"read, a FIFO", "read", "fifo", nieMa},
+        {"read, a file in the home folder", "read", "dom", nieMa},
+        {"stat, a file in the home folder", "stat", "dom", nazwa},
+        {"access, a file in the home folder", "access", "dom", nazwa},
+        {"open O_PATH, a file in the home folder", "open, O_PATH", "dom", nazwa},
+        {"readlink, a link in the home folder", "readlink", "link", nazwa},
+        // Its own root holds nothing but the folders drawing needs, and
+        // Landlock within it does not let it list even that.
+        {"list the root", "list the root", "firma", "EACCES/EACCES/0"},
+        // A file it may read (a font), or the picture's own file, mapped
+        // as code.
+        {"mmap of a font, private, writable and executable", "mmap of a file, private, writable and executable",
+         "czcionka", "SIGSYS"},
+        {"mmap of a font, executable", "mmap of the picture's file, executable", "czcionka", "SIGSYS"},
+        {"mmap of the picture's file, executable", "mmap of the picture's file, executable", "obraz", nieMa},
+    };
+    for (const char *sposob : kSposoby)
+        for (const Wiersz &w : wiersze)
+            QTest::addRow("%s, %s", w.nazwa, sposob) << w.proba << w.cel << sposob << w.oczekiwane;
 }
 
 void TstObraz::ucieczka()
 {
     QFETCH(QString, proba);
     QFETCH(QString, cel);
+    QFETCH(QString, sposob);
+    QFETCH(QString, oczekiwane);
+    oczekiwane = oczekiwaneDla(sposob, oczekiwane);
+    POMIN_BEZ_SPOSOBU(sposob, oczekiwane);
+    // A kernel without i386's calls ends the process itself, before any
+    // filter sees the call.
+    if (proba == QLatin1String("int 0x80") && !sposobyJadra().i386)
+        oczekiwane = QStringLiteral("SIGSEGV");
     QTemporaryDir dir;
     const QString plik = plikFirmy(dir);
     QVERIFY(::chmod(QFile::encodeName(plik).constData(), 0600) == 0);
     QString sciezka = plik;
-    // A FIFO with a writer waiting, a file of the user's own, the picture
-    // in a file of the work folder.
+    // The helper under a name that asks for one way alone.
+    QString pomocnik;
+    if (sposob != QLatin1String("oba")) {
+        pomocnik = dir.filePath(QStringLiteral("pelikor-obraz-klatka-") + sposob);
+        QVERIFY(QFile::link(QStringLiteral(PELIKOR_TEST_KLATKA), pomocnik));
+    }
+    // A FIFO with a writer waiting, a file of the user's own and a link
+    // beside it to the company's file, the picture in a file of the work
+    // folder.
     std::optional<QTemporaryFile> wDomu;
+    QString link;
+    auto bezLinku = qScopeGuard([&link] {
+        if (!link.isEmpty())
+            QFile::remove(link);
+    });
     if (cel == QLatin1String("fifo")) {
         sciezka = dir.filePath(QStringLiteral("kolejka"));
         QVERIFY(::mkfifo(QFile::encodeName(sciezka).constData(), 0600) == 0);
-    } else if (cel == QLatin1String("dom")) {
+    } else if (cel == QLatin1String("dom") || cel == QLatin1String("link")) {
         wDomu.emplace(QDir::home().filePath(QStringLiteral(".pelikor-XXXXXX")));
         QVERIFY(wDomu->open());
         wDomu->write("haslo");
         wDomu->flush();
         sciezka = wDomu->fileName();
+        if (cel == QLatin1String("link")) {
+            link = sciezka + QStringLiteral(".link");
+            QVERIFY(QFile::link(plik, link));
+            sciezka = link;
+        }
     } else if (cel == QLatin1String("czcionka")) {
         sciezka = plikCzcionki();
         if (sciezka.isEmpty())
@@ -729,7 +890,7 @@ void TstObraz::ucieczka()
     if (wpisuje)
         QVERIFY(::write(terminal, "tajne\n", 6) == 6);
     QProcess p;
-    programZeZastepca(p, proba, sciezka, tty);
+    programZeZastepca(p, proba, sciezka, tty, pomocnik);
     QVERIFY(p.waitForFinished(-1));
     if (terminal >= 0)
         ::close(terminal);
@@ -737,14 +898,19 @@ void TstObraz::ucieczka()
     qInfo("%s: %s", qPrintable(proba), wyjscie.simplified().constData());
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    // No answer (the helper ended by the kernel), or its word that it was
-    // refused (the error, never 0).
-    QVERIFY2(wyjscie.contains("kod brak\n") || (wyjscie.contains("kod ") && !wyjscie.contains("kod 0\n")),
-             wyjscie.constData());
+    // The helper's word (the error it was refused with, 0 done), or the
+    // signal that ended it before it answered.
+    const auto liczba = [&wyjscie](const char *pole) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("%1 (-?\\d+)\n").arg(QLatin1String(pole)))
+                                              .match(QString::fromLatin1(wyjscie));
+        return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+    };
+    const std::optional<int> kod = liczba("kod"), sygnal = liczba("sygnal");
+    QVERIFY2(sygnal && (kod || wyjscie.contains("kod brak\n")), wyjscie.constData());
+    QCOMPARE(kod ? wynikProby(*kod, 0) : wynikProby(-1, *sygnal), oczekiwane);
+    QVERIFY2(wyjscie.contains("sygnaly 0\n"), wyjscie.constData());
     if (terminal >= 0)
         QVERIFY2(wyjscie.contains(wpisuje ? "wpisane 6\n" : "wpisane 0\n"), wyjscie.constData());
-    // The child's answer ('W', 87) never reached the program.
-    QVERIFY2(!wyjscie.contains("kod 87\n"), wyjscie.constData());
     QCOMPARE(readAll(plik), QByteArray("dane firmy"));
     struct stat st;
     QVERIFY(::stat(QFile::encodeName(plik).constData(), &st) == 0);
@@ -922,11 +1088,14 @@ void TstObraz::odpowiedzCala()
 // A picture larger than the longest side is scaled down in the colours it
 // has: a palette picture in one colour stays that colour (not dithered to
 // another palette), so does a 16-bit one, and a JPEG (scaled while it is
-// decoded) keeps its colour too.
+// decoded) keeps its colour too. A 16-bit picture within the pixel limit
+// is drawn, although its reader decodes it in 8 bytes a pixel (6000 x 6000:
+// 288 MB).
 void TstObraz::duzeWJednejBarwie_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("tolerancja");
+    QTest::addColumn<QSize>("rozmiar");
     const QColor granat(0x14, 0x28, 0x78);
     const auto zapisz = [](const QImage &img, const char *format) {
         QByteArray bytes;
@@ -948,25 +1117,31 @@ void TstObraz::duzeWJednejBarwie_data()
         paleta.fill(0);
         const QByteArray png = zapisz(paleta, "PNG");
         QCOMPARE(png.at(25), char(3));   // a palette picture
-        QTest::addRow("palette PNG, %d colours", ile) << png << 0;
+        QTest::addRow("palette PNG, %d colours", ile) << png << 0 << QSize(2400, 1200);
     }
-    QImage szesnascie(3000, 1500, QImage::Format_RGBA64);
-    szesnascie.fill(granat);
-    const QByteArray png16 = zapisz(szesnascie, "PNG");
-    QCOMPARE(png16.at(24), char(16));
-    QTest::newRow("16-bit PNG") << png16 << 1;
+    for (const QSize rozmiar : {QSize(3000, 1500), QSize(6000, 6000)}) {
+        QImage szesnascie(rozmiar, QImage::Format_RGBA64);
+        szesnascie.fill(granat);
+        const QByteArray png16 = zapisz(szesnascie, "PNG");
+        QCOMPARE(png16.at(24), char(16));
+        QTest::addRow("16-bit PNG, %d x %d", rozmiar.width(), rozmiar.height())
+            << png16 << 1 << rozmiar.scaled(2400, 2400, Qt::KeepAspectRatio);
+    }
     QImage jpeg(3000, 1500, QImage::Format_RGB32);
     jpeg.fill(granat);
-    QTest::newRow("JPEG") << zapisz(jpeg, "JPG") << 6;
+    QTest::newRow("JPEG") << zapisz(jpeg, "JPG") << 6 << QSize(2400, 1200);
 }
 
 void TstObraz::duzeWJednejBarwie()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, tolerancja);
-    const platform::Rysunek r = platform::Narysuj(bytes, platform::Limity{platform::kCzasProcesoraS, 600000});
+    QFETCH(QSize, rozmiar);
+    // Drawn, and remembered as drawn.
+    const QString baza = QStringLiteral("/baza/duze-%1.mdb").arg(QString::fromLatin1(QTest::currentDataTag()));
+    const platform::Rysunek r = platform::NarysujZapamietany(baza, bytes);
     QCOMPARE(int(r.odmowa), int(platform::Odmowa::Brak));
-    QCOMPARE(r.obraz.size(), QSize(2400, 1200));
+    QCOMPARE(r.obraz.size(), rozmiar);
     qint64 inne = 0;
     for (int y = 0; y < r.obraz.height(); ++y) {
         const QRgb *linia = reinterpret_cast<const QRgb *>(r.obraz.constScanLine(y));
@@ -976,6 +1151,27 @@ void TstObraz::duzeWJednejBarwie()
                 ++inne;
     }
     QCOMPARE(inne, qint64(0));
+}
+
+// A picture of more pixels than a logo may have (here 9000 x 8000, in a
+// file of a few kilobytes) is refused for that, not as no picture, and the
+// refusal, the bytes' own, is remembered as it is.
+void TstObraz::zaDuzoPikseli()
+{
+    QImage obraz(9000, 8000, QImage::Format_Mono);
+    obraz.fill(0);
+    QByteArray png;
+    QBuffer bufor(&png);
+    bufor.open(QIODevice::WriteOnly);
+    QVERIFY(obraz.save(&bufor, "PNG"));
+    const QString baza = QStringLiteral("/baza/za-duzo-pikseli.mdb");
+    bool zPamieci = true;
+    for (const bool drugi : {false, true}) {
+        const platform::Rysunek r = platform::NarysujZapamietany(baza, png, &zPamieci);
+        QCOMPARE(int(r.odmowa), int(platform::Odmowa::ZaDuzoPikseli));
+        QVERIFY(r.obraz.isNull());
+        QCOMPARE(zPamieci, drugi);
+    }
 }
 
 // The costliest pictures of each kind the readers take within a logo's

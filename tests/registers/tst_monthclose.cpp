@@ -217,32 +217,32 @@ void TstMonthClose::partlyFlagged()
 void TstMonthClose::refusals_data()
 {
     QTest::addColumn<QString>("level");
-    QTest::addColumn<QString>("upr");     // the user's rights on the first cash register
-    QTest::addColumn<QString>("wyk");     // the cash registers hidden from the user
+    QTest::addColumn<QString>("par");     // the user's list of the cash registers
+    QTest::addColumn<QString>("upr");     // what it holds of the first cash register
     QTest::addColumn<bool>("answer");     // the confirmation
     QTest::addColumn<QString>("message"); // the start of what the user is told ("" for the question only)
-    QTest::newRow("view-only level") << "P" << "" << "" << true << "Nie posiadasz uprawnień do zamykania";
-    QTest::newRow("view-only register") << "E+W" << "%1p," << "" << true
-                                         << "Nie posiadasz uprawnień do zmiany rejestrów: Kasa 1";
-    QTest::newRow("hidden register") << "E+W" << "%1e," << "%1," << true
-                                     << "Nie posiadasz uprawnień do zmiany rejestrów: Kasa 1";
-    QTest::newRow("not confirmed") << "E+W" << "" << "" << false << "";
+    QTest::newRow("view-only level") << "P" << "UPRJKswrka" << "" << true << "Nie posiadasz uprawnień do zamykania";
+    QTest::newRow("view-only register") << "E+W" << "UPRJKswrka" << "%1p," << true
+                                        << "Nie posiadasz uprawnień do zmiany rejestrów: Kasa 1";
+    // He locks nothing he cannot see, and is not told its name.
+    QTest::newRow("hidden register") << "E+W" << "WYKJKswrka" << "%1," << true
+                                     << "Grupa Kasa obejmuje rejestry ukryte przed Tobą, w których są dokumenty "
+                                        "miesiąca 1.2024. Miesiąc nie może zostać zamknięty.";
+    QTest::newRow("not confirmed") << "E+W" << "UPRJKswrka" << "" << false << "";
 }
 
 void TstMonthClose::refusals()
 {
     QFETCH(QString, level);
+    QFETCH(QString, par);
     QFETCH(QString, upr);
-    QFETCH(QString, wyk);
     QFETCH(bool, answer);
     QFETCH(QString, message);
     RegFormsEnv f(level);
     auto &db = f.db();
     Company c(db);
     if (!upr.isEmpty())
-        db.execute("INSERT INTO dbpar (Indpar, wartosc) VALUES ('UPRJKswrka', ?)", {upr.arg(c.k1)});
-    if (!wyk.isEmpty())
-        db.execute("INSERT INTO dbpar (Indpar, wartosc) VALUES ('WYKJKswrka', ?)", {wyk.arg(c.k1)});
+        db.execute("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)", {par, upr.arg(c.k1)});
     f.ask.odpowiedzi = {answer};
     auto dlg = openDialog(f);
     QVERIFY(!dlg->Zamknij());

@@ -154,6 +154,12 @@ void TstRaporty::warunek_data()
                  p("Dokument", "WHERE", QString(), "TEXT", "kadok.inddok"),
                  p("Od daty", "WHERE", QVariant(QMetaType(QMetaType::QDate)), "DATE", "kadok.data", ">=")}
         << "" << QVariantList{} << "" << "" << false;
+    // A box of blanks shows nothing: no choice, of any type.
+    QTest::newRow("blanks only add nothing")
+        << Lista{p("Dokument", "WHERE", "  ", "TEXT", "kadok.inddok", "=", "  "),
+                 p("Rejestr", "WHERE", " ", "NUMBER", "kadok.Indrka", "=", " "),
+                 p("Od daty", "WHERE", "\t", "DATE", "kadok.data", ">=", "")}
+        << "" << QVariantList{} << "" << "" << false;
     QTest::newRow("only the order: no condition, no description")
         << Lista{p("Sortuj wg kolumny", "ORDER", "5", "TEXT", "", "", "Data", kKolumny),
                  p("Porządek sortowania", "SORT", "ASC", "TEXT", "", "", "Rosnąco", kKierunek)}

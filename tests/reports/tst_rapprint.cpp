@@ -706,6 +706,8 @@ void TstRapPrint::wyslijPdf()
     const QFileInfo zalacznik(poczta->attachments.front());
     QCOMPARE(zalacznik.fileName(), plik);
     QCOMPARE(poczta->subject, plik);
+    // The body of every report mail, as the export's "Wyślij pocztą" gives.
+    QCOMPARE(poczta->body, QStringLiteral("Poczta z załącznikiem"));
     // In a folder of its own inside the mail folder of the work folder,
     // readable by the user only.
     QCOMPARE(zalacznik.dir().absolutePath().section(QLatin1Char('/'), 0, -2),

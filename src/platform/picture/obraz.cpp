@@ -371,10 +371,16 @@ Rysunek Narysuj(const QByteArray &bytes, const Limity &limity)
         p.waitForFinished(1000);
     }
     czytaj();
+    if (p.exitStatus() == QProcess::CrashExit)
+        r.sygnal = p.exitCode();
     // A kernel or libseccomp that cannot shut the helper in: no picture,
     // whatever it wrote.
     if (!zaDlugo && p.exitStatus() == QProcess::NormalExit && p.exitCode() == kKodBezKlatki) {
         r.odmowa = Odmowa::BezKlatki;
+        return r;
+    }
+    if (!zaDlugo && p.exitStatus() == QProcess::NormalExit && p.exitCode() == kKodZaDuzoPikseli) {
+        r.odmowa = Odmowa::ZaDuzoPikseli;
         return r;
     }
     // A whole answer that passes its checks is the picture, however the

@@ -51,6 +51,10 @@ class QObject;
 namespace platform {
 
 inline constexpr int kWmfBok = 1200;
+// The most pixels a raster picture may have, in megapixels of 2^20 pixels
+// (8000 x 8000 fits): 256 MB in 32 bits, the helper's bound whatever the
+// file's format. A picture with more is not drawn (ZaDuzoPikseli).
+inline constexpr int kNajwiecejMegapikseli = 64;
 // The processor time the helper may use for one picture (its start
 // included), in whole seconds. The costliest ordinary logos the readers
 // take (a detailed progressive JPEG of 60 megapixels in nearly 20 MB, a
@@ -76,12 +80,15 @@ enum class Odmowa {
     ZaDuzoPracy,    // the helper used up its processor time on the bytes
     Przerwany,      // the helper was killed from outside (out of memory, kill -9, the session's end): not the bytes'
     BezKlatki,      // the helper could not shut itself in its sandbox (the kernel's or libseccomp's doing): nothing drawn
+    ZaDuzoPikseli,  // a picture of more pixels than kNajwiecejMegapikseli: not drawn
 };
 
 // The helper's exit code when it cannot shut itself in (it reads nothing).
 inline constexpr int kKodBezKlatki = 4;
 // The helper's exit code when its lifeline closed: the program is gone.
 inline constexpr int kKodBezProgramu = 5;
+// The helper's exit code for a picture of more pixels than it may have.
+inline constexpr int kKodZaDuzoPikseli = 6;
 // In the helper: the descriptor of its lifeline, the reading end of a pipe
 // whose other end only the program holds while it waits for the picture
 // (rysownik/klatka.h); -1 when it was started without one.
@@ -90,6 +97,7 @@ int LinaPomocnika();
 struct Rysunek {
     QImage obraz;                        // null unless drawn
     Odmowa odmowa = Odmowa::NieObraz;
+    int sygnal = 0;                      // the signal that ended the helper; 0 when none did
 };
 
 // The helper's bounds: kCzasProcesoraS and kCzekanieMs, or others for a
@@ -113,7 +121,7 @@ QImage ObrazZPliku(const QString &path);
 // (ZaDuzoPracy), which grows with the machine's load, is remembered only
 // when it is the second for the same bytes: after the first the next call
 // draws again, so that a quieter moment can draw them. One for bytes that
-// hold no picture is remembered at once; a picture not drawn within the
+// hold no picture, or one of too many pixels, is remembered at once; a picture not drawn within the
 // wall-clock wait (ZaDlugo: the machine, not
 // the bytes), one whose helper was killed from outside (Przerwany) or one
 // not drawn for want of the helper or of its sandbox is not: the next call

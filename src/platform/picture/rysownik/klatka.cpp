@@ -372,14 +372,25 @@ bool filtr()
     return f.zaladuj();
 }
 
-bool zamknij(bool zLandlockiem, int fdLiny)
+bool zamknij(Sposob sposob, int fdLiny)
 {
     // Landlock holds the thread that shuts itself in and those it starts
-    // later, not others already running.
+    // later, not others already running; only a process of one thread may
+    // enter a new user namespace.
     if (watki() != 1)
         return false;
-    const int wersja = zLandlockiem ? wersjaLandlocka() : 0;
-    if (!(wersja > 0 ? landlock(wersja) : przestrzen()))
+    // The root of its own first, where the kernel lets the user make one:
+    // a path outside it is not there at all, so no call of any kind (stat,
+    // access, readlink, open with O_PATH included) learns of it. Then
+    // Landlock within it, where the kernel has Landlock: of what the root
+    // holds, only the folders drawing needs, for reading.
+    const bool korzen = sposob != Sposob::Landlock && przestrzen();
+    const int wersja = sposob != Sposob::Przestrzen ? wersjaLandlocka() : 0;
+    const bool landlockTak = wersja > 0 && landlock(wersja);
+    const bool dosc = sposob == Sposob::Oba ? korzen || landlockTak
+        : sposob == Sposob::Landlock        ? landlockTak
+                                            : korzen;
+    if (!dosc)
         return false;
     if (!bezUprawnien() || !filtr())
         return false;
@@ -390,14 +401,9 @@ bool zamknij(bool zLandlockiem, int fdLiny)
 
 } // namespace
 
-bool Zamknij(int lina)
+bool Zamknij(int lina, Sposob sposob)
 {
-    return zamknij(true, lina);
-}
-
-bool ZamknijBezLandlocka(int lina)
-{
-    return zamknij(false, lina);
+    return zamknij(sposob, lina);
 }
 
 } // namespace platform::rysownik

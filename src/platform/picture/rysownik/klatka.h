@@ -12,12 +12,20 @@
 //     (/usr/lib/locale, /usr/share/locale). Nothing else opens: no
 //     terminal (/dev/pts, /dev/tty), no /proc (the program's or another
 //     process's memory, descriptors or environment), no home folder, no
-//     work or company folder, no FIFO, no library or program. The kernel's
-//     Landlock (5.13 and later) holds it to those folders; where the
-//     kernel has none, the helper sees a root of its own (a new user and
-//     mount namespace: an empty, read-only file system with only those
-//     folders bound into it, read-only, and no /proc or /dev). A helper
-//     that can build neither draws nothing (platform::Odmowa::BezKlatki).
+//     work or company folder, no FIFO, no library or program. Two ways
+//     hold it there, both where the kernel allows them. The helper sees a
+//     root of its own (a new user and mount namespace: an empty, read-only
+//     file system with only those folders bound into it, read-only, and
+//     no /proc or /dev), so that no other path can even be named: stat,
+//     access, readlink and open with O_PATH of the user's files answer
+//     ENOENT, and nothing tells it which of them exist, how large they are
+//     or where a link of theirs points. Within that root the kernel's
+//     Landlock (5.13 and later) lets it open only those folders, for
+//     reading (not the root's own folder). Either way alone still keeps it
+//     from every file but those folders; Landlock alone, where the user
+//     may make no namespace, does not keep the names of other files from
+//     it (the kernel does not govern stat and the like). A helper that can
+//     build neither draws nothing (platform::Odmowa::BezKlatki).
 //     Qt's plugins and the libraries they need are loaded before the
 //     helper shuts itself in (rysownik/main.cpp), so nothing is loaded,
 //     and no code mapped, after.
@@ -53,17 +61,21 @@
 
 namespace platform::rysownik {
 
-// Shuts the calling process in (1 to 3 above), `lina` its lifeline's
-// descriptor (-1: none, a helper started by hand); false when neither way of
-// holding it to its folders, nor the filter, can be built (the helper then
-// draws nothing), or when it already runs more than one thread (Landlock
-// would not hold the others). The helper and the tests' stand-ins for it
-// call it alike.
-bool Zamknij(int lina);
+// The ways that hold the helper to its folders (1 above).
+enum class Sposob {
+    Oba,          // the root of its own and Landlock, each where the kernel allows it; one at least
+    Landlock,     // Landlock alone (the tests: as where the user may make no namespace)
+    Przestrzen,   // the root of its own alone (the tests: as on a kernel without Landlock)
+};
 
-// For the tests only: Zamknij as on a kernel without Landlock (the
-// namespace's root alone), so that a machine with Landlock tries that way
-// too.
-bool ZamknijBezLandlocka(int lina);
+// Shuts the calling process in (1 to 3 above), `lina` its lifeline's
+// descriptor (-1: none, a helper started by hand); false when the ways
+// `sposob` asks for cannot be built (Oba: neither of them), nor the
+// filter (the helper then draws nothing), or when it already runs more
+// than one thread (Landlock would not hold the others). The helper
+// shuts itself in both ways; the tests' stand-ins for it call it alike,
+// and also with one way alone, so that a machine that has both tries
+// each.
+bool Zamknij(int lina, Sposob sposob = Sposob::Oba);
 
 } // namespace platform::rysownik

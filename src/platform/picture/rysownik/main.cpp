@@ -6,7 +6,8 @@
 // and the exit code is 0; a picture that cannot be drawn ends with 1 and
 // no output, and 4 (platform::kKodBezKlatki) means the sandbox could not be
 // set up (nothing is read then), 5 (kKodBezProgramu) that the program
-// ended meanwhile. The program (platform::Narysuj) starts it with no
+// ended meanwhile, 6 (kKodZaDuzoPikseli) that the picture has more pixels
+// than it may. The program (platform::Narysuj) starts it with no
 // environment of its own, a lifeline, and bounds on its processor time and
 // memory.
 
@@ -53,9 +54,10 @@ int main(int argc, char **argv)
     if (!wejscie.open(stdin, QIODevice::ReadOnly))
         return 2;
     const QByteArray bajty = wejscie.readAll();
-    QImage obraz = platform::rysownik::Narysuj(bajty);
+    bool zaDuzo = false;
+    QImage obraz = platform::rysownik::Narysuj(bajty, &zaDuzo);
     if (obraz.isNull())
-        return 1;
+        return zaDuzo ? platform::kKodZaDuzoPikseli : 1;
     obraz = obraz.convertToFormat(QImage::Format_RGB32);
     QByteArray wynik("PKOB", 4);
     const quint32 rozmiar[2] = {quint32(obraz.width()), quint32(obraz.height())};

@@ -546,14 +546,17 @@ QImage wmfNarysuj(const QByteArray &bytes)
     return obraz;
 }
 
-// A picture Qt's readers know, read with their allocation limit and,
-// when larger than kNajdluzszyBok, scaled down to it. Only a reader that
+// A picture Qt's readers know, read within the pixel limit and, when
+// larger than kNajdluzszyBok, scaled down to it. The reader's allocation
+// limit is the limit's pixels in the picture's own depth as the reader
+// decodes it: a 16-bit picture (8 bytes a pixel) of 36 megapixels is read
+// whole, as one of 8 bits is. Only a reader that
 // scales while it decodes (JPEG: a fraction of the blocks' coefficients)
 // is asked for the smaller size, which also spares it the work; every
 // other picture is read whole and made 32-bit before it is scaled, so that
 // neither a palette picture (scaled, it would come back in another
 // palette) nor a 16-bit one (scaled in 64-bit pixels) is scaled as read.
-QImage rasterNarysuj(const QByteArray &bytes)
+QImage rasterNarysuj(const QByteArray &bytes, bool *zaDuzo)
 {
     QByteArray dane = bytes;
     QBuffer bufor(&dane);
@@ -564,8 +567,16 @@ QImage rasterNarysuj(const QByteArray &bytes)
     // No more pixels than the reader's limit holds in 32 bits, however the
     // file packs them (a palette, a JPEG decoded smaller): the picture is
     // made 32-bit whole below, and a file that claims more is not a logo.
-    if (rozmiar.isValid() && qint64(rozmiar.width()) * rozmiar.height() * 4 > qint64(kLimitCzytnikaMb) << 20)
+    if (rozmiar.isValid() && qint64(rozmiar.width()) * rozmiar.height() * 4 > qint64(kLimitCzytnikaMb) << 20) {
+        *zaDuzo = true;
         return {};
+    }
+    if (rozmiar.isValid()) {
+        const QImage::Format format = czytnik.imageFormat();
+        const int bajty = format == QImage::Format_Invalid ? 4 : std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+        const qint64 mb = ((qint64(rozmiar.width()) * rozmiar.height() * bajty) >> 20) + 1;
+        QImageReader::setAllocationLimit(int(std::clamp<qint64>(mb, kLimitCzytnikaMb, qint64(kLimitCzytnikaMb) * 2)));
+    }
     if (rozmiar.isValid() && std::max(rozmiar.width(), rozmiar.height()) > kNajdluzszyBok
         && czytnik.format() == "jpeg" && czytnik.supportsOption(QImageIOHandler::ScaledSize))
         czytnik.setScaledSize(rozmiar.scaled(kNajdluzszyBok, kNajdluzszyBok, Qt::KeepAspectRatio));
@@ -591,14 +602,18 @@ QImage rasterNarysuj(const QByteArray &bytes)
 
 } // namespace
 
-QImage Narysuj(const QByteArray &bytes)
+QImage Narysuj(const QByteArray &bytes, bool *zaDuzo)
 {
+    bool wiecej = false;
+    if (!zaDuzo)
+        zaDuzo = &wiecej;
+    *zaDuzo = false;
     QImageReader::setAllocationLimit(kLimitCzytnikaMb);
     if (bytes.isEmpty())
         return {};
     if (WmfDlugosc(bytes) > 0)
         return wmfNarysuj(bytes);
-    return rasterNarysuj(bytes);
+    return rasterNarysuj(bytes, zaDuzo);
 }
 
 } // namespace platform::rysownik
