@@ -88,7 +88,7 @@ bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &
     const QString newPath = SciezkaPoZmianieNazwy(path, newName);
     // The entry's password: the file's log, when another program left one
     // beside it, is played into the file through it.
-    QString haslo;
+    core::HasloBazy haslo;
     for (const core::BazaWpis &w : std::as_const(core::BazaLista))
         if (TenSamPlik(w.Folder, path))
             haslo = w.Haslo;
@@ -103,7 +103,7 @@ bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &
             // one. The locks are the file's own: they go with the file to
             // its new name.
             const platform::db::ExclusiveUse use(path);
-            const platform::db::EngineWriteLock pisarze(use, haslo);
+            const platform::db::EngineWriteLock pisarze(use, haslo.tekst());
             zmieniona = platform::db::renameDatabase(pisarze, newPath);
             if (!zmieniona)
                 blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
