@@ -18,6 +18,7 @@
 #include "platform/files/zapispliku.h"
 #include "platform/mail/mail.h"
 #include "platform/report/eksport.h"
+#include "platform/values/money.h"
 #include "reports/rapExport.h"
 #include "reports/rapPrint.h"
 
@@ -251,6 +252,18 @@ void TstEksport::zloteTeksty()
     QVERIFY(dos.contains(QStringLiteral("Jan \"Żuraw\", Gdańsk 12 345,68\r\n")));
     QVERIFY(dos.contains(QStringLiteral("                         -0,50\r\n")));
     QVERIFY(TekstDos(t).contains(QByteArray::fromHex("bd")));   // Ż in code page 852
+
+    // An amount of a fraction of a grosz goes to the file as the report
+    // shows it: an exact half to the even grosz.
+    Tabela pol;
+    pol.naglowki = {QStringLiteral("Kwota")};
+    pol.szerokosci = {1500};
+    for (const qint64 surowa : {qint64(1000050), qint64(1000150), qint64(-1234450)})
+        pol.wiersze.push_back({Komorka::Kwota(surowa, platform::Money::fromRaw(surowa).format())});
+    OpcjeTekstu u;
+    u.kod = StronaKodowa::Utf8;
+    QCOMPARE(QString::fromUtf8(TekstRozdzielany(pol, u)),
+             QStringLiteral("\"Kwota\"\r\n100.00\r\n100.02\r\n-123.44\r\n"));
 }
 
 namespace {

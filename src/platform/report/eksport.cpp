@@ -1,5 +1,6 @@
 #include "platform/report/eksport.h"
 #include "platform/report/eksportzapis.h"
+#include "platform/values/money.h"
 
 #include <algorithm>
 
@@ -54,12 +55,8 @@ QString surowy(const Komorka &k, bool datyJakWRaporcie, bool liczbyJakWRaporcie)
     case Komorka::Rodzaj::Kwota:
         if (liczbyJakWRaporcie)
             return k.tekst;
-        {
-            const qint64 grosze = k.surowa >= 0 ? (k.surowa + 50) / 100 : -((-k.surowa + 50) / 100);
-            const qint64 a = grosze < 0 ? -grosze : grosze;
-            return QStringLiteral("%1%2.%3").arg(grosze < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(
-                a % 100, 2, 10, QLatin1Char('0'));
-        }
+        // The whole grosze the figure shows, by the one rounding of amounts.
+        return Money::fromRaw(k.surowa).toPlainString(2);
     case Komorka::Rodzaj::Liczba:
         return liczbyJakWRaporcie ? k.tekst : QString::number(k.liczba, 'g', 15);
     case Komorka::Rodzaj::Data:
