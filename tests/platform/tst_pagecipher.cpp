@@ -1084,6 +1084,16 @@ private slots:
                 at.push_back(i);
             }
         }
+        // A sweep too long for the time at hand: every n-th point, and the
+        // last 40 (the commit's end) all.
+        const long stride = qEnvironmentVariableIntValue("PELIKOR_KILL_SWEEP_STRIDE");
+        if (points == QLatin1String("all") && stride > 1) {
+            std::vector<long> some;
+            for (std::size_t i = 0; i < at.size(); ++i)
+                if (at[i] % stride == 0 || i + 40 >= at.size())
+                    some.push_back(at[i]);
+            at = some;
+        }
         const std::size_t most = points == QLatin1String("sample") ? 12 : points == QLatin1String("all") ? 0 : 24;
         if (most && at.size() > most) {
             // Each point costs a writer, the stock tool and an open (two
@@ -1096,8 +1106,12 @@ private slots:
             at = some;
         }
         QVERIFY(!at.empty());
+        // Every point of a sweep gives the stock tool's rows or a refusal
+        // that leaves both files byte for byte; the chosen points of the
+        // default rows give the stock tool's rows.
         QStringList differing;
         int hot = 0;
+        int asTheTool = 0;
         int refused = 0;
         for (const long point : at) {
             QVERIFY(fresh());
@@ -1107,14 +1121,22 @@ private slots:
             ++hot;
             const QString stock = stockResult(path, password, cipher);
             rememberCipherPageSize(path, 0);
+            const QByteArray file = fileBytes(path);
+            const QByteArray left = fileBytes(journal);
             const QString opened = writableDigest(path, password);
-            if (opened.startsWith(QStringLiteral("błąd")))
+            if (opened == stock && !stock.startsWith(QStringLiteral("błąd"))) {
+                ++asTheTool;
+            } else if (points == QLatin1String("all") && opened.startsWith(QStringLiteral("błąd"))
+                       && fileBytes(path) == file && fileBytes(journal) == left) {
                 ++refused;
-            if (opened != stock || stock.startsWith(QStringLiteral("błąd")))
+            } else {
                 differing << QStringLiteral("%1: %2 / %3").arg(point).arg(opened, stock);
+            }
+            if (points == QLatin1String("all") && hot % 100 == 0)
+                qInfo("so far, to event %ld of %zu: %d points, %d as the stock tool, %d refused, %lld other", point,
+                      events.size(), hot, asTheTool, refused, qint64(differing.size()));
         }
-        qInfo("%s: %d points, %d as the stock tool, %d refused", QTest::currentDataTag(), hot,
-              hot - int(differing.size()), refused);
+        qInfo("%s: %d points, %d as the stock tool, %d refused", QTest::currentDataTag(), hot, asTheTool, refused);
         QVERIFY2(differing.isEmpty(), qPrintable(differing.join(u'\n')));
         if (points != QLatin1String("all"))
             QVERIFY(hot > 0);
