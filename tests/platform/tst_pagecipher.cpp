@@ -1029,6 +1029,8 @@ private slots:
                                                "tekst = 'zmieniony', dane = zeroblob(length(dane));")},
             {"TRUNCATE", QStringLiteral("PRAGMA journal_mode = TRUNCATE; UPDATE t SET tekst = 'zmieniony' "
                                         "WHERE id < 50;")},
+            {"incremental vacuum", QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL; VACUUM; DELETE FROM t WHERE "
+                                                  "id % 2 = 0; PRAGMA incremental_vacuum;")},
         };
         for (const bool tool : {false, true})
             for (const auto &[name, script] : shapes)
