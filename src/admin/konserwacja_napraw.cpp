@@ -140,6 +140,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     if (!uwagi.isEmpty())
         tekst += QStringLiteral("\n\nUwagi:\n") + uwagi.mid(0, 10).join(u'\n');
     tekst += QStringLiteral("\n\nPlik bazy sprzed naprawy: ") + shown(kopia);
+    koniec.koniec(QStringLiteral("Naprawa bazy ") + plik + QStringLiteral(" zakończona."));
     ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"), tekst);
 }
 

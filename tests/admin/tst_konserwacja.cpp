@@ -20,7 +20,9 @@
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "forms_common/windows/windowregistry.h"
+#include "main_window/mdiMenu.h"
 #include "main_window/bazakomendy.h"
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
@@ -32,6 +34,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -385,6 +391,8 @@ private slots:
     void backupOfAFileWithAStalePageKeepsTheGoodCopy_data();
     void backupOfAFileWithAStalePageKeepsTheGoodCopy();
     void restoreRefusesACopyWithALiveLog();
+    void longWorkShowsStepsAndStops_data();
+    void longWorkShowsStepsAndStops();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -2925,6 +2933,100 @@ void TstKonserwacja::restoreRefusesACopyWithALiveLog()
     QCOMPARE(bajty(p.path()), przed);
     QCOMPARE(p.robocze(), QStringList());
     QCOMPARE(p.pozostalosci(), QStringList());
+}
+
+void TstKonserwacja::longWorkShowsStepsAndStops_data()
+{
+    QTest::addColumn<QString>("praca");    // "kopia" or "defragmentacja"
+    QTest::addColumn<QString>("stop");     // "" (to the end), "Przerwij" or "Esc" at the first step
+    QTest::addColumn<QString>("koniec");   // the status text at the end begins so
+    QTest::newRow("backup to the end") << "kopia" << "" << "Kopia bazy Firma zakończona";
+    QTest::newRow("backup, Przerwij") << "kopia" << "Przerwij" << "Przerwano kopiowanie bazy Firma";
+    QTest::newRow("compaction to the end") << "defragmentacja" << "" << "Defragmentacja bazy Firma zakończona";
+    QTest::newRow("compaction, Przerwij") << "defragmentacja" << "Przerwij" << "Przerwano defragmentację bazy Firma";
+    QTest::newRow("compaction, Esc") << "defragmentacja" << "Esc" << "Przerwano defragmentację bazy Firma";
+}
+
+// A backup copy and a compaction stepped by the long work's own seam with
+// the real main window: each step in its progress bar and status text; a
+// click and Enter given meanwhile start nothing, then or afterwards;
+// "Przerwij" or Esc stop the work with the company file and the last copy
+// byte for byte and nothing of the run left; the end is said in the status
+// bar.
+void TstKonserwacja::longWorkShowsStepsAndStops()
+{
+    QFETCH(QString, praca);
+    QFETCH(QString, stop);
+    QFETCH(QString, koniec);
+    Program p;
+    core::RegWrite(klucz(), QStringLiteral("Kopia folder"), core::FolderArchiwum);
+    Rozmowa pierwsza;
+    pierwsza.odpowiedzi = {true};
+    BaseToArchiw(p.path(), QString(), true, pierwsza);
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, QStringLiteral("Firma"));
+    QVERIFY(QFileInfo::exists(kopia));
+    balast(p.path());
+    const QByteArray baza = bajty(p.path());
+    const QByteArray stara = bajty(kopia);
+    const QStringList robocze = p.robocze();
+
+    main_window::mdiMenu mdi;
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    int klikniec = 0;
+    QPushButton inna(QStringLiteral("Kopia bazy"));
+    connect(&inna, &QPushButton::clicked, [&klikniec] { ++klikniec; });
+    inna.show();
+    int kroki = 0;
+    QStringList teksty;
+    int pasekMax = 0;
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &dluga) {
+        ++kroki;
+        teksty << mdi.statusPanel(1)->text();
+        pasekMax = std::max(pasekMax, mdi.progressBar()->maximum());
+        // What a waiting user does: the command again, Enter.
+        QTest::mouseClick(&inna, Qt::LeftButton);
+        QTest::keyClick(&mdi, Qt::Key_Return);
+        if (kroki == 1 && stop == QLatin1String("Przerwij")) {
+            QVERIFY(dluga.przycisk() && dluga.przycisk()->isVisible());
+            QTest::mouseClick(dluga.przycisk(), Qt::LeftButton);
+        }
+        if (kroki == 1 && stop == QLatin1String("Esc"))
+            QTest::keyClick(&mdi, Qt::Key_Escape);
+    };
+    Rozmowa ask;
+    ask.odpowiedzi = {true};
+    if (praca == QLatin1String("kopia"))
+        BaseToArchiw(p.path(), QString(), true, ask);
+    else
+        BaseDefrag(p.path(), QString(), true, ask);
+    forms_common::DlugaPraca::KrokTestowy() = {};
+    QCoreApplication::processEvents();
+
+    QCOMPARE(klikniec, 0);
+    QVERIFY2(kroki >= (stop.isEmpty() ? 2 : 1), qPrintable(teksty.join(u'|')));
+    const QString opis = praca == QLatin1String("kopia") ? QStringLiteral("Kopiowanie bazy Firma: ")
+                                                         : QStringLiteral("Defragmentacja bazy Firma: ");
+    for (const QString &t : std::as_const(teksty))
+        QVERIFY2(t.startsWith(opis), qPrintable(t));
+    QVERIFY2(mdi.statusPanel(1)->text().startsWith(koniec), qPrintable(mdi.statusPanel(1)->text()));
+    QCOMPARE(mdi.progressBar()->value(), 0);
+    QVERIFY(!forms_common::DlugaPraca::Biezaca());
+    QVERIFY2(!ask.zawiera(QStringLiteral("nie powiod")), qPrintable(ask.texts().join(u'|')));
+    QCOMPARE(p.pozostalosci(), QStringList());
+    QCOMPARE(QDir(core::FolderArchiwum).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    if (stop.isEmpty()) {
+        // The copy of the file is counted against its whole.
+        QCOMPARE(pasekMax, 1000);
+        QVERIFY(praca == QLatin1String("kopia") ? bajty(kopia) != stara : bajty(p.path()) != baza);
+        return;
+    }
+    QCOMPARE(kroki, 1);
+    QCOMPARE(bajty(p.path()), baza);
+    QCOMPARE(bajty(kopia), stara);
+    // A stopped compaction leaves no safety copy of its own.
+    QCOMPARE(p.robocze(), robocze);
 }
 
 QTEST_MAIN(TstKonserwacja)
