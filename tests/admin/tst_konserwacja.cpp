@@ -14,6 +14,7 @@
 #include "core/coretest.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
+#include "core/okres.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
@@ -29,6 +30,7 @@
 #include "platform/db/maintenance_shared.h"
 #include "platform/db/uselock.h"
 #include "platform/dberrors.h"
+#include "platform/files/zapispliku.h"
 #include "platform/settings/settingsstore.h"
 
 #include <QDir>
@@ -391,6 +393,7 @@ private slots:
     void backupOfAFileWithAStalePageKeepsTheGoodCopy_data();
     void backupOfAFileWithAStalePageKeepsTheGoodCopy();
     void restoreRefusesACopyWithALiveLog();
+    void compactionOnFullDiskSaysTheRoomItNeeds();
     void longWorkShowsStepsAndStops_data();
     void longWorkShowsStepsAndStops();
 };
@@ -1649,7 +1652,7 @@ void TstKonserwacja::repairOnFullDiskSaysSo()
         ::setrlimit(RLIMIT_FSIZE, &limit);
         Rozmowa inChild;
         BaseReapir(p.path(), inChild);
-        const bool ok = inChild.zawiera(QStringLiteral("mało miejsca na dysku"))
+        const bool ok = inChild.zawiera(QStringLiteral("Brak miejsca na dysku"))
             && inChild.zawiera(QStringLiteral("Plik bazy pozostał bez zmian."))
             && !inChild.zawiera(QStringLiteral("sukcesem"));
         if (!ok)
@@ -2932,6 +2935,35 @@ void TstKonserwacja::restoreRefusesACopyWithALiveLog()
     QVERIFY(!texts.contains(QStringLiteral("została odtworzona z kopii")));
     QCOMPARE(bajty(p.path()), przed);
     QCOMPARE(p.robocze(), QStringList());
+    QCOMPARE(p.pozostalosci(), QStringList());
+}
+
+// A compaction that finds the disk with the database full as its new file
+// takes the name: the message says how much room the whole run needs (its
+// safety copy and the new file, each up to the file's size) and what is
+// free, and the safety copy of the run is gone with it; the file is as it
+// was.
+void TstKonserwacja::compactionOnFullDiskSaysTheRoomItNeeds()
+{
+    Program p;
+    balast(p.path());
+    const QByteArray baza = bajty(p.path());
+    const QStringList robocze = p.robocze();
+    const QString folder = QFileInfo(p.path()).absolutePath();
+    platform::files::UstawUsterkeZapisu(
+        [&](const QString &path, qint64 offset, qint64) { return offset < 0 && path == folder ? ENOSPC : 0; });
+    const auto porzadek = qScopeGuard([] { platform::files::UstawUsterkeZapisu({}); });
+    Rozmowa ask;
+    ask.odpowiedzi = {true};
+    BaseDefrag(p.path(), QString(), true, ask);
+    const QString tekst = ask.texts().join(u'|');
+    QVERIFY2(ask.zawiera(QStringLiteral("defragmentacja potrzebuje do ") + core::LogoRozmiar(2 * baza.size())),
+             qPrintable(tekst));
+    QVERIFY2(tekst.contains(QStringLiteral("wolne jest ")) && tekst.contains(QStringLiteral("pozostał bez zmian")),
+             qPrintable(tekst));
+    QVERIFY(!ask.zawiera(QStringLiteral("pomyślnie")));
+    QCOMPARE(bajty(p.path()), baza);
+    QCOMPARE(p.robocze(), robocze);
     QCOMPARE(p.pozostalosci(), QStringList());
 }
 
