@@ -18,6 +18,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
+#include "fixtures/plikbazy.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
@@ -2969,7 +2970,7 @@ void TstKonserwacja::compactionOnFullDiskSaysTheRoomItNeeds()
 
 void TstKonserwacja::longWorkShowsStepsAndStops_data()
 {
-    QTest::addColumn<QString>("praca");    // "kopia" or "defragmentacja"
+    QTest::addColumn<QString>("praca");    // "kopia", "defragmentacja" or "zapis" (save as over a file)
     QTest::addColumn<QString>("stop");     // "" (to the end), "Przerwij" or "Esc" at the first step
     QTest::addColumn<QString>("koniec");   // the status text at the end begins so
     QTest::newRow("backup to the end") << "kopia" << "" << "Kopia bazy Firma zakończona";
@@ -2977,32 +2978,49 @@ void TstKonserwacja::longWorkShowsStepsAndStops_data()
     QTest::newRow("compaction to the end") << "defragmentacja" << "" << "Defragmentacja bazy Firma zakończona";
     QTest::newRow("compaction, Przerwij") << "defragmentacja" << "Przerwij" << "Przerwano defragmentację bazy Firma";
     QTest::newRow("compaction, Esc") << "defragmentacja" << "Esc" << "Przerwano defragmentację bazy Firma";
+    QTest::newRow("save as to the end") << "zapis" << "" << "Zapisywanie bazy Firma zakończone";
+    QTest::newRow("save as, Przerwij") << "zapis" << "Przerwij" << "Przerwano zapisywanie bazy Firma";
 }
 
-// A backup copy and a compaction stepped by the long work's own seam with
-// the real main window: each step in its progress bar and status text; a
-// click and Enter given meanwhile start nothing, then or afterwards;
-// "Przerwij" or Esc stop the work with the company file and the last copy
-// byte for byte and nothing of the run left; the end is said in the status
-// bar.
+// A backup copy, a compaction and a save as stepped by the long work's own
+// seam with the real main window: each step in its progress bar and status
+// text; a click and Enter given meanwhile start nothing, then or
+// afterwards; "Przerwij" or Esc stop the work with the company file, the
+// last copy and the file to be replaced byte for byte and nothing of the
+// run left; the end is said in the status bar.
 void TstKonserwacja::longWorkShowsStepsAndStops()
 {
     QFETCH(QString, praca);
     QFETCH(QString, stop);
     QFETCH(QString, koniec);
-    Program p;
+    const QString haslo = QStringLiteral("tajne");
+    Program p(haslo);
     core::RegWrite(klucz(), QStringLiteral("Kopia folder"), core::FolderArchiwum);
     Rozmowa pierwsza;
     pierwsza.odpowiedzi = {true};
-    BaseToArchiw(p.path(), QString(), true, pierwsza);
+    BaseToArchiw(p.path(), haslo, true, pierwsza);
     const QString kopia = KopiaBiezaca(core::FolderArchiwum, QStringLiteral("Firma"));
     QVERIFY(QFileInfo::exists(kopia));
-    balast(p.path());
+    {
+        Database db;
+        db.open(p.path(), fixture::withPassword(haslo));
+        db.execute(QStringLiteral("DELETE FROM swgko WHERE rowid % 2 = 0"));
+    }
     const QByteArray baza = bajty(p.path());
     const QByteArray stara = bajty(kopia);
     const QStringList robocze = p.robocze();
+    const QString cel = p.env.path(QStringLiteral("Stary.mdb"));
+    {
+        QFile f(cel);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("dawna zawartość");
+    }
+    if (praca == QLatin1String("zapis"))
+        QVERIFY(p.polacz());
 
     main_window::mdiMenu mdi;
+    // The routines ask the test's own main window which database is open.
+    core::OknoGlowneSet(&p.okno);
     mdi.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mdi));
     int klikniec = 0;
@@ -3029,35 +3047,46 @@ void TstKonserwacja::longWorkShowsStepsAndStops()
     };
     Rozmowa ask;
     ask.odpowiedzi = {true};
+    ask.wybor = cel;
     if (praca == QLatin1String("kopia"))
-        BaseToArchiw(p.path(), QString(), true, ask);
+        BaseToArchiw(p.path(), haslo, true, ask);
+    else if (praca == QLatin1String("zapis"))
+        BaseSaveAs(p.path(), ask);
     else
-        BaseDefrag(p.path(), QString(), true, ask);
+        BaseDefrag(p.path(), haslo, true, ask);
     forms_common::DlugaPraca::KrokTestowy() = {};
     QCoreApplication::processEvents();
 
     QCOMPARE(klikniec, 0);
     QVERIFY2(kroki >= (stop.isEmpty() ? 2 : 1), qPrintable(teksty.join(u'|')));
-    const QString opis = praca == QLatin1String("kopia") ? QStringLiteral("Kopiowanie bazy Firma: ")
-                                                         : QStringLiteral("Defragmentacja bazy Firma: ");
+    const QString opis = praca == QLatin1String("kopia")   ? QStringLiteral("Kopiowanie bazy Firma: ")
+        : praca == QLatin1String("zapis")                  ? QStringLiteral("Zapisywanie bazy Firma: ")
+                                                           : QStringLiteral("Defragmentacja bazy Firma: ");
     for (const QString &t : std::as_const(teksty))
         QVERIFY2(t.startsWith(opis), qPrintable(t));
     QVERIFY2(mdi.statusPanel(1)->text().startsWith(koniec), qPrintable(mdi.statusPanel(1)->text()));
     QCOMPARE(mdi.progressBar()->value(), 0);
     QVERIFY(!forms_common::DlugaPraca::Biezaca());
-    QVERIFY2(!ask.zawiera(QStringLiteral("nie powiod")), qPrintable(ask.texts().join(u'|')));
+    QString bledy;
+    for (const auto &b : p.errors.shown)
+        bledy += b.procedure + u' ' + b.polish + u' ' + b.details + u'|';
+    QVERIFY2(!ask.zawiera(QStringLiteral("nie powiod")), qPrintable(ask.texts().join(u'|') + bledy));
     QCOMPARE(p.pozostalosci(), QStringList());
     QCOMPARE(QDir(core::FolderArchiwum).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
     if (stop.isEmpty()) {
         // The copy of the file is counted against its whole.
         QCOMPARE(pasekMax, 1000);
-        QVERIFY(praca == QLatin1String("kopia") ? bajty(kopia) != stara : bajty(p.path()) != baza);
+        QVERIFY(praca == QLatin1String("kopia")   ? bajty(kopia) != stara
+                : praca == QLatin1String("zapis") ? liczba(cel, haslo) == liczba(p.path(), haslo)
+                                                  : bajty(p.path()) != baza);
         return;
     }
     QCOMPARE(kroki, 1);
     QCOMPARE(bajty(p.path()), baza);
     QCOMPARE(bajty(kopia), stara);
-    // A stopped compaction leaves no safety copy of its own.
+    QCOMPARE(bajty(cel), QByteArray("dawna zawartość"));
+    QCOMPARE(QDir(p.env.dir()).entryList({QStringLiteral(".Stary*")}, QDir::Files | QDir::Hidden), QStringList());
+    // A stopped compaction or save as leaves no safety copy of its own.
     QCOMPARE(p.robocze(), robocze);
 }
 
