@@ -1928,6 +1928,13 @@ private slots:
         tableLine(password, present, sound.size(), r, qint64(kept.size()) - present - resurrected, resurrected);
         QCOMPARE(resurrected, 0);
         QCOMPARE(present, qint64(kept.size()));
+        // Every row kept: what keeps the copy from complete is named (rows
+        // in doubt), never told as rows that may have been lost.
+        if (present == sound.size())
+            QVERIFY2((r.report.complete() || r.report.rowsInDoubt > 0)
+                         && !r.notes.contains(QStringLiteral("mogła zostać utracona"))
+                         && !r.notes.contains(QStringLiteral("nie udało się odczytać wierszy: 0 ")),
+                     qPrintable(r.notes));
     }
 };
 
