@@ -38,6 +38,33 @@ QDateTime teraz() { return KonserwacjaZegar ? KonserwacjaZegar() : QDateTime::cu
 
 void status(const QString &text) { core::OknoGlowneGet().statusText(text); }
 
+StatusKoniec::StatusKoniec(const QString &opis, bool przerwij)
+    : m_praca(opis, przerwij),
+      m_postep([this, opis](qint64 zrobione, qint64 wszystkie, const QString &co) {
+          QString tekst = opis + QStringLiteral(": ") + co;
+          if (wszystkie > 0)
+              tekst += QStringLiteral(" (%1%)").arg(std::clamp<qint64>(zrobione * 100 / wszystkie, 0, 100));
+          return m_praca.krok(zrobione, wszystkie, tekst + QStringLiteral("..."));
+      })
+{
+    status(opis + QStringLiteral("..."));
+}
+
+StatusKoniec::~StatusKoniec()
+{
+    if (!m_koniec)
+        status(QString());
+}
+
+void StatusKoniec::koniec(const QString &tekst)
+{
+    m_koniec = true;
+    m_praca.koniec(tekst);
+    status(tekst);
+}
+
+bool przerwano(const DbError &e) { return e.number() == platform::db::err::Interrupted; }
+
 QString powod(const DbError &e) { return e.message(); }
 
 bool zajeta(const DbError &e)

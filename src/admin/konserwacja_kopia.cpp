@@ -9,6 +9,7 @@
 #include "platform/db/uselock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace admin {
@@ -33,7 +34,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
     if (!potwierdz)
         return;
 
-    StatusKoniec koniec(QStringLiteral("Kopiowanie bazy ") + nazwa);
+    StatusKoniec koniec(QStringLiteral("Kopiowanie bazy ") + nazwa, true);
     const QString folder = FolderKopii(nazwa);
     if (folder.isEmpty()) {
         ask.komunikat(core::MessageBox::Warning, tytulBledu, kUstawFolderKopii);
@@ -56,6 +57,11 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
         platform::db::copyDatabase(path, password, biezaca, true, core::BazaPlikDla(path));
     } catch (const DbError &e) {
         klepsydra.zwolnij();
+        if (przerwano(e)) {
+            koniec.koniec(QStringLiteral("Przerwano kopiowanie bazy ") + nazwa
+                          + QStringLiteral("; poprzednia kopia pozostała bez zmian."));
+            return;
+        }
         // The error says itself what to do: free room on a full disk,
         // repair a damaged file, wait for another user.
         ask.komunikat(core::MessageBox::Warning, tytulBledu,
@@ -68,6 +74,11 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
             platform::db::copyDatabase(biezaca, password, dzienna, true);
         } catch (const DbError &e) {
             klepsydra.zwolnij();
+            if (przerwano(e)) {
+                koniec.koniec(QStringLiteral("Przerwano kopię dzienną bazy ") + nazwa
+                              + QStringLiteral("; kopia bieżąca została zapisana: ") + shown(biezaca));
+                return;
+            }
             ask.komunikat(core::MessageBox::Warning, tytulBledu,
                           QStringLiteral("Kopiowanie pliku dziennego bazy: ") + nazwa
                               + QStringLiteral(" nie powiodło się (%1). Kopia bieżąca została zapisana: %2")
@@ -77,6 +88,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
     }
     core::RegWrite(klucz, QStringLiteral("Kopia data"), DataKonserwacjiTekst(chwila));
     klepsydra.zwolnij();
+    koniec.koniec(QStringLiteral("Kopia bazy ") + nazwa + QStringLiteral(" zakończona: ") + shown(biezaca));
     if (*potwierdz == QLatin1String("1"))
         ask.komunikat(core::MessageBox::Information, QStringLiteral("Sukces"),
                       QStringLiteral("Kopia bazy: ") + nazwa
@@ -152,12 +164,14 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
                      ask))
         return;
     core::BaseDisconnect();
-    StatusKoniec koniec(QStringLiteral("Zapisywanie bazy ") + nazwa);
+    StatusKoniec koniec(QStringLiteral("Zapisywanie bazy ") + nazwa, true);
     core::Klepsydra klepsydra;
     const core::BazaWpis *w = wpisBiezacy();
     const QString haslo = w ? w->Haslo.tekst() : QString();
     QString blad;
     QString kopia;
+    bool przerwany = false;
+    QString folderKopii, nazwaKopii;
     try {
         std::optional<platform::db::ExclusiveUse> celUzycie;
         std::optional<platform::db::EngineWriteLock> celPisarze;
@@ -169,16 +183,15 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
             celUzycie.emplace(cel);
             platform::db::replaceableName(cel);
             celPisarze.emplace(*celUzycie, QString());
-            const QString folder = FolderKopiiRoboczych();
-            const QString base = QFileInfo(cel).completeBaseName() + QStringLiteral(" przed zastąpieniem");
-            kopia = KopiaBezpieczenstwa(folder, base, teraz());
+            folderKopii = FolderKopiiRoboczych();
+            nazwaKopii = QFileInfo(cel).completeBaseName() + QStringLiteral(" przed zastąpieniem");
+            kopia = KopiaBezpieczenstwa(folderKopii, nazwaKopii, teraz());
             QString powodKopii;
             if (!kopiujPlik(cel, kopia, powodKopii))
                 throw DbError(platform::db::err::General,
-                              QStringLiteral("Nie można zapisać kopii zastępowanego pliku %1 (%2). Plik pozostał bez "
+                              QStringLiteral("Nie można zapisać kopii zastępowanego pliku %1: %2 Plik pozostał bez "
                                              "zmian.")
                                   .arg(shown(cel), powodKopii));
-            KopieBezpieczenstwaPrzytnij(folder, base);
         }
         // The folder the copy is written in, until it stands: a run killed
         // meanwhile leaves its hidden working copy there, which the
@@ -187,9 +200,18 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
         // The database that was open, not a file put under its name since.
         platform::db::copyDatabase(path, haslo, cel, zastap, core::BazaPlikDla(path));
         core::RegWrite(KluczBazy(nazwa), kZapisFolder, QString());
+        // Older safety copies of the file replaced go once this one stands.
+        if (!kopia.isEmpty())
+            KopieBezpieczenstwaPrzytnij(folderKopii, nazwaKopii);
     } catch (const DbError &e) {
         core::RegWrite(KluczBazy(nazwa), kZapisFolder, QString());
-        blad = e.message();
+        // Nothing was replaced: the safety copy of this run is not needed.
+        if (!kopia.isEmpty())
+            QFile::remove(kopia);
+        kopia.clear();
+        przerwany = przerwano(e);
+        if (!przerwany)
+            blad = e.message();
         if (zajeta(e))
             blad += QStringLiteral(" Aby wykonać kopię bazy wymagane jest zamknięcie innych aplikacji korzystających z "
                                    "bazy.");
@@ -197,10 +219,16 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
     klepsydra.zwolnij();
     if (!blad.isEmpty())
         ask.komunikat(core::MessageBox::Warning, QStringLiteral("Błąd kopiowania pliku: ") + shown(cel), blad);
+    if (przerwany)
+        koniec.koniec(QStringLiteral("Przerwano zapisywanie bazy ") + nazwa + QStringLiteral("; plik ") + shown(cel)
+                      + (zastap ? QStringLiteral(" pozostał bez zmian.") : QStringLiteral(" nie został utworzony.")));
     if (!BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy po zapisaniu nie powiodło się. Zamknij i uruchom "
                                            "program ponownie."),
                             ask))
         return;
+    if (przerwany || !blad.isEmpty())
+        return;
+    koniec.koniec(QStringLiteral("Zapisywanie bazy ") + nazwa + QStringLiteral(" zakończone: ") + shown(cel));
     if (blad.isEmpty())
         ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"),
                       QStringLiteral("Baza: ") + nazwa + QStringLiteral(" została zapisana w pliku: ") + shown(cel)

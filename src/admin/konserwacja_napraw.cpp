@@ -108,8 +108,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
         QString powodKopii;
         if (!kopiujPlik(path, kopia, powodKopii))
             throw DbError(platform::db::err::General,
-                          QStringLiteral("Nie można zapisać kopii bazy przed naprawą w %1 (%2).")
-                              .arg(shown(kopia), powodKopii));
+                          QStringLiteral("Nie można zapisać kopii bazy przed naprawą: %1").arg(powodKopii));
         KopieBezpieczenstwaPrzytnij(folder, base);
         // The new file is written beside the damaged one, checked, and only
         // then takes its place, with its owner, group and permissions.
@@ -140,6 +139,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     if (!uwagi.isEmpty())
         tekst += QStringLiteral("\n\nUwagi:\n") + uwagi.mid(0, 10).join(u'\n');
     tekst += QStringLiteral("\n\nPlik bazy sprzed naprawy: ") + shown(kopia);
+    koniec.koniec(QStringLiteral("Naprawa bazy ") + plik + QStringLiteral(" zakończona."));
     ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"), tekst);
 }
 

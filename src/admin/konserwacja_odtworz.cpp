@@ -71,7 +71,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     core::BazaWpis *w = wpisBiezacy();
     const QString hasloBiezace = w ? w->Haslo.tekst() : QString();
     core::BaseDisconnect();
-    StatusKoniec koniec(QStringLiteral("Odtwarzanie bazy ") + nazwa);
+    StatusKoniec koniec(QStringLiteral("Odtwarzanie bazy ") + nazwa, true);
     core::Klepsydra klepsydra;
     // The chosen copy is copied beside the database and checked there, as
     // it will stand, before anything is replaced; the database as it was
@@ -79,6 +79,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     QString kopia;
     QString blad;
     bool podmieniona = false;
+    bool przerwane = false;
     {
         std::optional<platform::db::ExclusiveUse> use;
         std::optional<platform::db::EngineWriteLock> pisarze;
@@ -132,7 +133,8 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
                 // file replaced.
                 KopieBezpieczenstwaPrzytnij(folder, nazwa);
             } catch (const DbError &e) {
-                switch (etap) {
+                przerwane = przerwano(e);
+                switch (przerwane ? Podmiana : etap) {
                 case Kopiowanie:
                 case Sprawdzenie:
                     blad = QStringLiteral("Kopia: ") + shown(wybrana)
@@ -153,6 +155,8 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
                         + e.message() + QStringLiteral("). Aktualna wersja bazy pozostała bez zmian.");
                     break;
                 }
+                if (przerwane)
+                    blad.clear();
                 // The database stayed as it was: its safety copy of this
                 // run is not needed.
                 if (!kopia.isEmpty())
@@ -166,6 +170,13 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
         w->Uzytkownik = uzytkownik;
     }
     klepsydra.zwolnij();
+    if (przerwane) {
+        koniec.koniec(QStringLiteral("Przerwano odtwarzanie bazy ") + nazwa
+                      + QStringLiteral("; aktualna wersja bazy pozostała bez zmian."));
+        BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
+                           ask);
+        return;
+    }
     if (!blad.isEmpty()) {
         ask.komunikat(core::MessageBox::Warning, QStringLiteral("Komunikat"), blad);
         BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."),
@@ -178,6 +189,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     QString inny;
     if (w && core::BaseConnectSame(w->Folder, w->Haslo.tekst(), w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
         core::BaseSetUser(core::BazaDb, w->Uzytkownik);
+        koniec.koniec(QStringLiteral("Odtwarzanie bazy ") + nazwa + QStringLiteral(" zakończone."));
         ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"), odtworzona);
         return;
     }
@@ -198,16 +210,14 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
         cofnieta = true;
         PlikPoKonserwacji(path, use);
     } catch (const DbError &e) {
-        powodKopii = e.number() == platform::db::err::DiskFull
-            ? QStringLiteral("za mało miejsca na dysku, na którym leży plik %1").arg(shown(path))
-            : e.message();
+        powodKopii = e.message();
     }
     if (w) {
         w->Haslo = hasloBiezace;
     }
     if (!cofnieta) {
         ask.komunikat(core::MessageBox::Critical, QStringLiteral("Komunikat"),
-                      QStringLiteral("Baza nie została odtworzona (%1). Ostatnia wersja bazy znajduje się w pliku: %2.")
+                      QStringLiteral("Baza nie została odtworzona: %1 Ostatnia wersja bazy znajduje się w pliku: %2.")
                           .arg(powodKopii, shown(kopia)));
         core::OknoGlowneGet().menuBaseEnable(false);
         return;

@@ -13,9 +13,11 @@ bool kopiujPlik(const QString &from, const QString &to, QString &blad)
         platform::db::copyFile(from, to, true);
         return true;
     } catch (const DbError &e) {
-        blad = e.number() == platform::db::err::DiskFull
-            ? QStringLiteral("za mało miejsca na dysku, na którym leży plik %1").arg(shown(to))
-            : e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral(" (") + e.detail() + u')');
+        if (przerwano(e))
+            throw;
+        // The error's own sentence names the fault of the machine and what
+        // to do; the system's English stays with the details.
+        blad = e.message();
         return false;
     }
 }
@@ -26,6 +28,8 @@ QString sprawdzPlik(const QString &path, const QString &password)
         const QStringList problems = platform::db::integrityCheck(path, password);
         return problems.isEmpty() ? QString() : problems.first();
     } catch (const DbError &e) {
+        if (przerwano(e))
+            throw;
         return e.message();
     }
 }

@@ -7,6 +7,7 @@
 
 #include "forms_common/windows/dlugapraca.h"
 #include "platform/db/dberror.h"
+#include "platform/db/maintenance.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -33,17 +34,30 @@ inline QString shown(const QString &path) { return QDir::toNativeSeparators(path
 void status(const QString &text);
 
 // The routine's long work: its text in the status bar ("Defragmentacja
-// bazy Firma..."), the main window's progress bar busy, the user's input
-// given meanwhile dropped (nothing runs twice afterwards); the status text
-// is cleared when the routine ends, whichever way. A file half copied,
-// compacted or repaired is no state to leave: the work cannot be stopped.
+// bazy Firma..."), each step of its copies and checks in the main window's
+// progress bar and the status text ("...: kopiowanie pliku (40%)"), the
+// user's input given meanwhile dropped (nothing runs twice afterwards). A
+// routine whose stop loses nothing (`przerwij`: a copy or compaction whose
+// new file has not taken its name yet; the copy written so far goes) shows
+// "Przerwij"; a step then ends with DbError err::Interrupted (przerwano()).
+// A repair is not stopped midway. The status text is cleared when the
+// routine ends, unless koniec() gave the text that says how it ended.
 class StatusKoniec {
 public:
-    explicit StatusKoniec(const QString &opis) : m_praca(opis, false) { status(opis + QStringLiteral("...")); }
-    ~StatusKoniec() { status(QString()); }
+    explicit StatusKoniec(const QString &opis, bool przerwij = false);
+    ~StatusKoniec();
+    StatusKoniec(const StatusKoniec &) = delete;
+    StatusKoniec &operator=(const StatusKoniec &) = delete;
+    void koniec(const QString &tekst);
+
 private:
     forms_common::DlugaPraca m_praca;
+    platform::db::MaintenanceProgress m_postep;
+    bool m_koniec = false;
 };
+
+// The error is the user's stop of the work.
+bool przerwano(const DbError &e);
 
 // The first line of a failure for a message: the error's own Polish text.
 QString powod(const DbError &e);

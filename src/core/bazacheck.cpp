@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <optional>
+
 namespace core {
 
 using platform::db::Database;
@@ -281,8 +283,21 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             } catch (...) {
                 ErrorLog(QStringLiteral("BaseCheck:BaseReadOnly"));
                 readOnly = true;
+                // The flag is written when the file lacks it: a folder or
+                // disk that takes no writes is said as such.
+                std::optional<DbError> zapis;
+                try {
+                    throw;
+                } catch (const DbError &e) {
+                    if (e.number() == err::ReadOnlyDatabase || e.number() == err::CannotOpen)
+                        zapis = e;
+                } catch (...) {
+                }
                 ask.komunikat(MessageBox::Warning, ProgramTytul(),
-                              uszkodzenie()
+                              zapis && !uszkodzenie()
+                                  ? zapis->message() + QStringLiteral(" Baza %1 zostanie otwarta tylko do odczytu.")
+                                                           .arg(fileName)
+                                  : uszkodzenie()
                                   ? QStringLiteral("Plik bazy danych %1 jest uszkodzony: nie można odczytać ustawień "
                                                    "dostępu do bazy. Baza zostanie otwarta tylko do odczytu. Napraw "
                                                    "bazę (menu Baza, polecenie Napraw) albo odtwórz ją z kopii "

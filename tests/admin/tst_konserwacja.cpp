@@ -14,24 +14,33 @@
 #include "core/coretest.h"
 #include "core/kontekst.h"
 #include "core/logowanie.h"
+#include "core/okres.h"
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
+#include "fixtures/plikbazy.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "forms_common/windows/windowregistry.h"
+#include "main_window/mdiMenu.h"
 #include "main_window/bazakomendy.h"
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/maintenance_shared.h"
 #include "platform/db/uselock.h"
 #include "platform/dberrors.h"
+#include "platform/files/zapispliku.h"
 #include "platform/settings/settingsstore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -385,6 +394,9 @@ private slots:
     void backupOfAFileWithAStalePageKeepsTheGoodCopy_data();
     void backupOfAFileWithAStalePageKeepsTheGoodCopy();
     void restoreRefusesACopyWithALiveLog();
+    void compactionOnFullDiskSaysTheRoomItNeeds();
+    void longWorkShowsStepsAndStops_data();
+    void longWorkShowsStepsAndStops();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -1641,7 +1653,7 @@ void TstKonserwacja::repairOnFullDiskSaysSo()
         ::setrlimit(RLIMIT_FSIZE, &limit);
         Rozmowa inChild;
         BaseReapir(p.path(), inChild);
-        const bool ok = inChild.zawiera(QStringLiteral("mało miejsca na dysku"))
+        const bool ok = inChild.zawiera(QStringLiteral("Brak miejsca na dysku"))
             && inChild.zawiera(QStringLiteral("Plik bazy pozostał bez zmian."))
             && !inChild.zawiera(QStringLiteral("sukcesem"));
         if (!ok)
@@ -2925,6 +2937,157 @@ void TstKonserwacja::restoreRefusesACopyWithALiveLog()
     QCOMPARE(bajty(p.path()), przed);
     QCOMPARE(p.robocze(), QStringList());
     QCOMPARE(p.pozostalosci(), QStringList());
+}
+
+// A compaction that finds the disk with the database full as its new file
+// takes the name: the message says how much room the whole run needs (its
+// safety copy and the new file, each up to the file's size) and what is
+// free, and the safety copy of the run is gone with it; the file is as it
+// was.
+void TstKonserwacja::compactionOnFullDiskSaysTheRoomItNeeds()
+{
+    Program p;
+    balast(p.path());
+    const QByteArray baza = bajty(p.path());
+    const QStringList robocze = p.robocze();
+    const QString folder = QFileInfo(p.path()).absolutePath();
+    platform::files::UstawUsterkeZapisu(
+        [&](const QString &path, qint64 offset, qint64) { return offset < 0 && path == folder ? ENOSPC : 0; });
+    const auto porzadek = qScopeGuard([] { platform::files::UstawUsterkeZapisu({}); });
+    Rozmowa ask;
+    ask.odpowiedzi = {true};
+    BaseDefrag(p.path(), QString(), true, ask);
+    const QString tekst = ask.texts().join(u'|');
+    QVERIFY2(ask.zawiera(QStringLiteral("defragmentacja potrzebuje do ") + core::LogoRozmiar(2 * baza.size())),
+             qPrintable(tekst));
+    QVERIFY2(tekst.contains(QStringLiteral("wolne jest ")) && tekst.contains(QStringLiteral("pozostał bez zmian")),
+             qPrintable(tekst));
+    QVERIFY(!ask.zawiera(QStringLiteral("pomyślnie")));
+    QCOMPARE(bajty(p.path()), baza);
+    QCOMPARE(p.robocze(), robocze);
+    QCOMPARE(p.pozostalosci(), QStringList());
+}
+
+void TstKonserwacja::longWorkShowsStepsAndStops_data()
+{
+    QTest::addColumn<QString>("praca");    // "kopia", "defragmentacja" or "zapis" (save as over a file)
+    QTest::addColumn<QString>("stop");     // "" (to the end), "Przerwij" or "Esc" at the first step
+    QTest::addColumn<QString>("koniec");   // the status text at the end begins so
+    QTest::newRow("backup to the end") << "kopia" << "" << "Kopia bazy Firma zakończona";
+    QTest::newRow("backup, Przerwij") << "kopia" << "Przerwij" << "Przerwano kopiowanie bazy Firma";
+    QTest::newRow("compaction to the end") << "defragmentacja" << "" << "Defragmentacja bazy Firma zakończona";
+    QTest::newRow("compaction, Przerwij") << "defragmentacja" << "Przerwij" << "Przerwano defragmentację bazy Firma";
+    QTest::newRow("compaction, Esc") << "defragmentacja" << "Esc" << "Przerwano defragmentację bazy Firma";
+    QTest::newRow("save as to the end") << "zapis" << "" << "Zapisywanie bazy Firma zakończone";
+    QTest::newRow("save as, Przerwij") << "zapis" << "Przerwij" << "Przerwano zapisywanie bazy Firma";
+}
+
+// A backup copy, a compaction and a save as stepped by the long work's own
+// seam with the real main window: each step in its progress bar and status
+// text; a click and Enter given meanwhile start nothing, then or
+// afterwards; "Przerwij" or Esc stop the work with the company file, the
+// last copy and the file to be replaced byte for byte and nothing of the
+// run left; the end is said in the status bar.
+void TstKonserwacja::longWorkShowsStepsAndStops()
+{
+    QFETCH(QString, praca);
+    QFETCH(QString, stop);
+    QFETCH(QString, koniec);
+    const QString haslo = QStringLiteral("tajne");
+    Program p(haslo);
+    core::RegWrite(klucz(), QStringLiteral("Kopia folder"), core::FolderArchiwum);
+    Rozmowa pierwsza;
+    pierwsza.odpowiedzi = {true};
+    BaseToArchiw(p.path(), haslo, true, pierwsza);
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, QStringLiteral("Firma"));
+    QVERIFY(QFileInfo::exists(kopia));
+    {
+        Database db;
+        db.open(p.path(), fixture::withPassword(haslo));
+        db.execute(QStringLiteral("DELETE FROM swgko WHERE rowid % 2 = 0"));
+    }
+    const QByteArray baza = bajty(p.path());
+    const QByteArray stara = bajty(kopia);
+    const QStringList robocze = p.robocze();
+    const QString cel = p.env.path(QStringLiteral("Stary.mdb"));
+    {
+        QFile f(cel);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("dawna zawartość");
+    }
+    if (praca == QLatin1String("zapis"))
+        QVERIFY(p.polacz());
+
+    main_window::mdiMenu mdi;
+    // The routines ask the test's own main window which database is open.
+    core::OknoGlowneSet(&p.okno);
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    int klikniec = 0;
+    QPushButton inna(QStringLiteral("Kopia bazy"));
+    connect(&inna, &QPushButton::clicked, [&klikniec] { ++klikniec; });
+    inna.show();
+    int kroki = 0;
+    QStringList teksty;
+    int pasekMax = 0;
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &dluga) {
+        ++kroki;
+        teksty << mdi.statusPanel(1)->text();
+        pasekMax = std::max(pasekMax, mdi.progressBar()->maximum());
+        // What a waiting user does: the command again, Enter.
+        QTest::mouseClick(&inna, Qt::LeftButton);
+        QTest::keyClick(&mdi, Qt::Key_Return);
+        if (kroki == 1 && stop == QLatin1String("Przerwij")) {
+            QVERIFY(dluga.przycisk() && dluga.przycisk()->isVisible());
+            QTest::mouseClick(dluga.przycisk(), Qt::LeftButton);
+        }
+        if (kroki == 1 && stop == QLatin1String("Esc"))
+            QTest::keyClick(&mdi, Qt::Key_Escape);
+    };
+    Rozmowa ask;
+    ask.odpowiedzi = {true};
+    ask.wybor = cel;
+    if (praca == QLatin1String("kopia"))
+        BaseToArchiw(p.path(), haslo, true, ask);
+    else if (praca == QLatin1String("zapis"))
+        BaseSaveAs(p.path(), ask);
+    else
+        BaseDefrag(p.path(), haslo, true, ask);
+    forms_common::DlugaPraca::KrokTestowy() = {};
+    QCoreApplication::processEvents();
+
+    QCOMPARE(klikniec, 0);
+    QVERIFY2(kroki >= (stop.isEmpty() ? 2 : 1), qPrintable(teksty.join(u'|')));
+    const QString opis = praca == QLatin1String("kopia")   ? QStringLiteral("Kopiowanie bazy Firma: ")
+        : praca == QLatin1String("zapis")                  ? QStringLiteral("Zapisywanie bazy Firma: ")
+                                                           : QStringLiteral("Defragmentacja bazy Firma: ");
+    for (const QString &t : std::as_const(teksty))
+        QVERIFY2(t.startsWith(opis), qPrintable(t));
+    QVERIFY2(mdi.statusPanel(1)->text().startsWith(koniec), qPrintable(mdi.statusPanel(1)->text()));
+    QCOMPARE(mdi.progressBar()->value(), 0);
+    QVERIFY(!forms_common::DlugaPraca::Biezaca());
+    QString bledy;
+    for (const auto &b : p.errors.shown)
+        bledy += b.procedure + u' ' + b.polish + u' ' + b.details + u'|';
+    QVERIFY2(!ask.zawiera(QStringLiteral("nie powiod")), qPrintable(ask.texts().join(u'|') + bledy));
+    QCOMPARE(p.pozostalosci(), QStringList());
+    QCOMPARE(QDir(core::FolderArchiwum).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    if (stop.isEmpty()) {
+        // The copy of the file is counted against its whole.
+        QCOMPARE(pasekMax, 1000);
+        QVERIFY(praca == QLatin1String("kopia")   ? bajty(kopia) != stara
+                : praca == QLatin1String("zapis") ? liczba(cel, haslo) == liczba(p.path(), haslo)
+                                                  : bajty(p.path()) != baza);
+        return;
+    }
+    QCOMPARE(kroki, 1);
+    QCOMPARE(bajty(p.path()), baza);
+    QCOMPARE(bajty(kopia), stara);
+    QCOMPARE(bajty(cel), QByteArray("dawna zawartość"));
+    QCOMPARE(QDir(p.env.dir()).entryList({QStringLiteral(".Stary*")}, QDir::Files | QDir::Hidden), QStringList());
+    // A stopped compaction or save as leaves no safety copy of its own.
+    QCOMPARE(p.robocze(), robocze);
 }
 
 QTEST_MAIN(TstKonserwacja)

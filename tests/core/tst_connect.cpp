@@ -26,6 +26,9 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace core;
 using platform::db::Database;
@@ -101,6 +104,7 @@ private slots:
     void connectionMarksTheFile();
     void baseCheck_data();
     void baseCheck();
+    void readOnlyFolderSaysSo();
     void baseCheckPaths_data();
     void baseCheckPaths();
     void passwordLoop_data();
@@ -372,6 +376,67 @@ void TstConnect::baseCheck()
     platform::db::OpenOptions exclusive;
     exclusive.exclusive = true;
     again.open(env.databasePath(), exclusive);
+}
+
+// A company folder the user may not write in (his own database file in
+// it): the check says that of the folder, in the engine's sentence for it,
+// not that the settings cannot be read. Run as an ordinary user (a child
+// process that gives up the root's rights; skipped where it cannot).
+void TstConnect::readOnlyFolderSaysSo()
+{
+    TestEnv env;
+    QVERIFY(env.isValid());
+    seedAdministrator(env.db(), QString());
+    env.close();
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString folder = top.filePath(QStringLiteral("firma"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Firma.mdb");
+    QVERIFY(QFile::copy(env.databasePath(), path));
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+    int fds[2];
+    QCOMPARE(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        QByteArray answer = "SKIP";
+        const uid_t nobody = 65534;
+        if (::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0 && ::setgid(nobody) == 0
+            && ::setuid(nobody) == 0 && ::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+            ErrorCapture errors;
+            OknoTest okno;
+            RozmowaTest ask;
+            ask.wybory = {QStringLiteral("AD")};
+            QString password, userId;
+            bool ro = false;
+            const bool ok = BaseCheck(path, password, ro, userId, true, true, true, ask);
+            answer = QByteArray(ok ? "ok" : "refused") + (ro ? " ro" : " rw");
+            for (const auto &shown : ask.shown)
+                answer += '|' + shown.text.toUtf8();
+            for (const auto &e : errors.shown)
+                answer += '|' + e.polish.toUtf8();
+        }
+        [[maybe_unused]] auto written = ::write(fds[1], answer.constData(), size_t(answer.size()));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray answer;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        answer.append(buf, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    if (answer == "SKIP")
+        QSKIP("No ordinary user to run as.");
+    const QString text = QString::fromUtf8(answer);
+    QVERIFY2(!text.contains(QStringLiteral("Nie można odczytać ustawień")), answer.constData());
+    QVERIFY2(text.contains(QStringLiteral("w folderze bazy danych nie masz prawa zapisu")), answer.constData());
+    QVERIFY2(text.startsWith(QStringLiteral("ok ro|")), answer.constData());
 }
 
 void TstConnect::baseCheckPaths_data()

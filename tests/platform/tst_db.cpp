@@ -23,7 +23,9 @@
 #include <grp.h>
 #include <stdexcept>
 #include <string>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -587,6 +589,75 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 0);
         QCOMPARE(errorNumber([&] { db.execute(QStringLiteral("INSERT INTO t (nazwa) VALUES ('x')")); }),
                  err::ReadOnlyDatabase);
+    }
+
+    // A database on a disk mounted read-only (a real one: a file system of
+    // the test's own in a mount namespace of a child process; skipped where
+    // the system allows none): opened to be changed, it is refused with the
+    // sentence that names the read-only disk, not the file's permissions or
+    // the folder's rights; opened to be read, it reads.
+    void readOnlyDiskSaysSo()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("tylkoodczyt"));
+        QVERIFY(QDir().mkpath(folder));
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            const QByteArray dir = QFile::encodeName(folder);
+            const QString path = folder + QStringLiteral("/Firma.mdb");
+            QByteArray answer = "SKIP";
+            if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && ::mount("tmpfs", dir.constData(), "tmpfs", 0, "size=4m") == 0) {
+                {
+                    Database db;
+                    OpenOptions o;
+                    o.create = true;
+                    db.open(path, o);
+                    db.execute(QStringLiteral("CREATE TABLE t (a)"));
+                    db.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+                }
+                if (::mount(nullptr, dir.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0) {
+                    try {
+                        Database db;
+                        db.open(path, OpenOptions{});
+                        answer = "opened";
+                    } catch (const DbError &e) {
+                        answer = QByteArray::number(e.number()) + '|' + e.message().toUtf8();
+                    }
+                    try {
+                        Database db;
+                        OpenOptions o;
+                        o.readOnly = true;
+                        db.open(path, o);
+                        answer += "|read " + QByteArray::number(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong());
+                    } catch (const DbError &e) {
+                        answer += "|not read: " + e.message().toUtf8();
+                    }
+                }
+            }
+            [[maybe_unused]] auto written = ::write(fds[1], answer.constData(), size_t(answer.size()));
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        QByteArray answer;
+        char buf[512];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+            answer.append(buf, n);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (answer == "SKIP")
+            QSKIP("No file system of the test's own can be mounted here.");
+        const QString text = QString::fromUtf8(answer);
+        QVERIFY2(text.contains(QStringLiteral("Dysk lub udział z bazą danych (folder ") + folder
+                               + QStringLiteral(") jest dostępny tylko do odczytu")),
+                 answer.constData());
+        QVERIFY2(!text.contains(QStringLiteral("Zdejmij atrybut")) && !text.contains(QStringLiteral("nie masz prawa")),
+                 answer.constData());
+        QVERIFY2(text.endsWith(QStringLiteral("|read 1")), answer.constData());
     }
 
     void locks()

@@ -6,6 +6,7 @@
 #include "platform/db/mappedread.h"
 #include "platform/db/storedpages.h"
 #include "platform/db/uselock.h"
+#include "platform/files/zapispliku.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/przerwany.h"
 #include "fixtures/szyfrstron.h"
@@ -269,6 +270,131 @@ private slots:
                  qPrintable(message));
         QCOMPARE(fileBytes(path), original);
         QCOMPARE(leftovers(), QStringList());
+    }
+
+    // A folder whose entries cannot be written to the disk after a copy
+    // took its name (the system's fsync of the folder fails): the change
+    // of names is no success, it is undone, and the message names the
+    // machine's fault in Polish.
+    void folderNotSyncedIsAFailure_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("sentence");
+        const QString io = QStringLiteral("Błąd wejścia-wyjścia dysku");
+        QTest::newRow("compaction, EIO") << QStringLiteral("compaction") << EIO << io;
+        QTest::newRow("compaction, full disk") << QStringLiteral("compaction") << ENOSPC
+                                               << QStringLiteral("mało miejsca na dysku");
+        QTest::newRow("backup over the last copy, EIO") << QStringLiteral("backup over") << EIO << io;
+        QTest::newRow("backup under a new name, EIO") << QStringLiteral("backup") << EIO << io;
+        QTest::newRow("file copy over a file, EIO") << QStringLiteral("copy over") << EIO << io;
+    }
+
+    void folderNotSyncedIsAFailure()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, error);
+        QFETCH(QString, sentence);
+        const QString path = makeDatabase({}, 300);
+        const QString target = m_dir.filePath(QStringLiteral("kopia%1.mdb").arg(m_counter));
+        if (operation != QLatin1String("backup"))
+            copyDatabase(path, {}, target);
+        const QByteArray before = fileBytes(path);
+        const QByteArray old = fileBytes(target);
+        const auto run = [&] {
+            if (operation == QLatin1String("compaction"))
+                compactDatabase(path, {});
+            else if (operation == QLatin1String("copy over"))
+                copyFile(path, target, true);
+            else
+                copyDatabase(path, {}, target, operation == QLatin1String("backup over"));
+        };
+        platform::files::UstawUsterkeZapisu([&](const QString &, qint64 offset, qint64) { return offset < 0 ? error : 0; });
+        QString message;
+        int number = 0;
+        try {
+            run();
+        } catch (const DbError &e) {
+            message = e.message();
+            number = e.number();
+        }
+        platform::files::UstawUsterkeZapisu({});
+        QVERIFY2(number != 0, "reported as done");
+        QCOMPARE(number == err::DiskFull, error == ENOSPC);
+        QVERIFY2(message.contains(sentence), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Input/output")) && !message.contains(QStringLiteral("No space")),
+                 qPrintable(message));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(fileBytes(target), old);
+        QCOMPARE(QFileInfo::exists(target), operation != QLatin1String("backup"));
+        QCOMPARE(leftovers(), QStringList());
+        // The folder written again: the same run succeeds.
+        run();
+        QVERIFY(QFileInfo::exists(target));
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    // The long steps give their progress, coarse and within the whole; the
+    // answer to stop ends each of them at any of its steps with nothing
+    // changed: the database and the file a copy was to replace byte for
+    // byte, no working copy left.
+    void progressStepsAndStop_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("what");
+        for (const char *op : {"backup over", "compaction", "copy over", "integrity check"})
+            QTest::newRow(op) << QString::fromLatin1(op)
+                              << (QLatin1String(op) == QLatin1String("compaction")
+                                      ? QStringLiteral("zapisywanie nowej kopii bazy")
+                                  : QLatin1String(op) == QLatin1String("integrity check")
+                                      ? QStringLiteral("sprawdzanie spójności bazy")
+                                      : QStringLiteral("kopiowanie pliku"));
+    }
+
+    void progressStepsAndStop()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, what);
+        const QString path = makeDatabase(QStringLiteral("tajne"), 2000);
+        const QString target = m_dir.filePath(QStringLiteral("kopia%1.mdb").arg(m_counter));
+        copyDatabase(path, QStringLiteral("tajne"), target);
+        const auto run = [&] {
+            if (operation == QLatin1String("compaction"))
+                compactDatabase(path, QStringLiteral("tajne"));
+            else if (operation == QLatin1String("copy over"))
+                copyFile(path, target, true);
+            else if (operation == QLatin1String("integrity check"))
+                QVERIFY(integrityCheck(path, QStringLiteral("tajne")).isEmpty());
+            else
+                copyDatabase(path, QStringLiteral("tajne"), target, true);
+        };
+        QStringList seen;
+        bool within = true;
+        {
+            const MaintenanceProgress progress([&](qint64 done, qint64 total, const QString &step) {
+                seen << step;
+                within = within && done >= 0 && (total == 0 || done <= total);
+                return true;
+            });
+            run();
+        }
+        QVERIFY2(seen.contains(what), qPrintable(seen.join(u'|')));
+        QVERIFY(within);
+        QVERIFY2(seen.size() < 200, qPrintable(QString::number(seen.size())));
+        const QByteArray before = fileBytes(path);
+        const QByteArray old = fileBytes(target);
+        // Stopped at its first step, and at its last.
+        for (const qsizetype stopAt : {qsizetype(1), seen.size()}) {
+            qsizetype steps = 0;
+            const MaintenanceProgress progress([&](qint64, qint64, const QString &) { return ++steps < stopAt; });
+            QCOMPARE(errorNumber(run), err::Interrupted);
+            QCOMPARE(steps, stopAt);
+            QCOMPARE(fileBytes(path), before);
+            QCOMPARE(fileBytes(target), old);
+            QCOMPARE(leftovers(), QStringList());
+        }
+        // Without a progress nothing is asked.
+        run();
     }
 
     void passwordRoundTrip()

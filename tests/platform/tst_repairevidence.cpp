@@ -159,6 +159,31 @@ int loseWrites(Image &now, const Image &before, const std::vector<qint64> &leave
 
 // Every row of every table of a file, each value with its type and bytes
 // as stored, by table.
+// Where each cell of a table leaf keeps the number of its first overflow
+// page (each cell has one page), and that page.
+void overflowPointers(const StoredPages &pages, qint64 leaf, std::vector<std::pair<qsizetype, qint64>> &pointers)
+{
+    const int usable = pages.usableSize();
+    const std::optional<QByteArray> bytes = pages.page(leaf);
+    QVERIFY(bytes);
+    const std::optional<stored::PageHeader> h = stored::readHeader(*bytes, leaf, usable);
+    QVERIFY(h);
+    for (const int cell : h->cells) {
+        std::vector<qint64> overflow;
+        const std::optional<stored::LeafRow> row = stored::readLeafCell(pages, *bytes, cell, &overflow);
+        QVERIFY(row && overflow.size() == 1);
+        const qint64 payload = row->payload.size();
+        const qint64 most = usable - 35;
+        const qint64 least = (usable - 12) * 32 / 255 - 23;
+        const qint64 k = least + (payload - least) % (usable - 4);
+        const qint64 local = k <= most ? k : least;
+        const auto size = stored::varint(*bytes, cell, usable);
+        const auto rowid = stored::varint(*bytes, cell + size->second, usable);
+        pointers.emplace_back(cell + size->second + rowid->second + local, overflow.front());
+        QCOMPARE(fixture::detail::be(*bytes, pointers.back().first, 4), quint32(overflow.front()));
+    }
+}
+
 std::map<QString, QStringList> everyRow(const QString &path, const QString &password)
 {
     Database db;
@@ -814,6 +839,8 @@ private slots:
         }
         QTest::addRow("plain, 1 KB pages, contractors' texts padded with zero bytes")
             << QString() << QStringLiteral("gif") << QStringLiteral("zeros, 1 KB");
+        QTest::addRow("encrypted, 1 KB pages, contractors' texts padded with zero bytes")
+            << QStringLiteral("hasło") << QStringLiteral("gif") << QStringLiteral("zeros, 1 KB");
     }
 
     void soundFilesRepairWhole()
@@ -845,11 +872,19 @@ private slots:
         if (history == QLatin1StringView("compacted"))
             compactDatabase(path, password);
         if (history.endsWith(QLatin1StringView("1 KB"))) {
+            // An encrypted file goes to other cipher pages the program's
+            // own way; a plain one through the engine.
+            if (!password.isEmpty())
+                QCOMPARE(convertPageSize(path, password, 1024), 1024);
             Database db;
             db.open(path, withPassword(password));
-            db.execute(QStringLiteral("PRAGMA page_size = 1024"));
-            db.execute(QStringLiteral("VACUUM"));
-            QCOMPARE(db.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 1024);
+            if (password.isEmpty()) {
+                db.execute(QStringLiteral("PRAGMA page_size = 1024"));
+                db.execute(QStringLiteral("VACUUM"));
+                QCOMPARE(db.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 1024);
+            } else {
+                QCOMPARE(db.cipherPageSize(), 1024);
+            }
         }
         QVERIFY(integrityCheck(path, password).isEmpty());
         const std::map<QString, QStringList> sound = everyRow(path, password);
@@ -1438,7 +1473,8 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("shape");
         for (const QString &password : {QString(), QStringLiteral("hasło")})
-            for (const char *shape : {"the same leaf", "overflow own", "overflow runs on", "overflow in a tree"})
+            for (const char *shape : {"the same leaf", "overflow own", "overflow runs on", "overflow in a tree",
+                                      "zero bytes through another tree's page"})
                 QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", shape)
                     << password << QString::fromLatin1(shape);
     }
@@ -1481,6 +1517,60 @@ private slots:
             QVERIFY(r.asked);
             return;
         }
+        if (shape == QLatin1StringView("zero bytes through another tree's page")) {
+            // Texts padded with zero bytes, each with one overflow page; the
+            // pointer of d's first row names e's first row's overflow page,
+            // whose text ends sooner: the row reads e's text and the zeros
+            // after it. d's other rows, zero bytes and all, are vouched for.
+            fill(path, password,
+                 QStringLiteral("CREATE TABLE d (Id INTEGER PRIMARY KEY, Nazwa TEXT, Opis TEXT);"
+                                "CREATE INDEX d_nazwa ON d (Nazwa);"
+                                "CREATE TABLE e (Id INTEGER PRIMARY KEY, Nazwa TEXT, Opis TEXT);"),
+                 60, [](Database &db, int i) {
+                     db.execute(QStringLiteral("INSERT INTO d VALUES (?, ?, ?)"),
+                                {i, QStringLiteral("nazwa %1").arg(i),
+                                 QString(4990, QChar(u'a' + i % 26)) + QString(10, QChar(u'\0'))});
+                     db.execute(QStringLiteral("INSERT INTO e VALUES (?, ?, ?)"),
+                                {i, QStringLiteral("e %1").arg(i), QString(4280, QChar(u'e'))});
+                 });
+            const QStringList sound = rowsOf(path, password, QStringLiteral("d"));
+            const QStringList soundE = rowsOf(path, password, QStringLiteral("e"));
+            StoredPages pages;
+            QVERIFY(pages.open(path, password));
+            std::vector<std::pair<qsizetype, qint64>> pointers;
+            overflowPointers(pages, pagesOf(path, password, QStringLiteral("d"), "leaf").front(), pointers);
+            QVERIFY(!pointers.empty());
+            std::vector<qint64> theirs;
+            QVERIFY(stored::treeRow(pages, rootOf(path, password, QStringLiteral("e")), 1, &theirs));
+            QCOMPARE(theirs.size(), std::size_t(1));
+            const qint64 leaf = pagesOf(path, password, QStringLiteral("d"), "leaf").front();
+            Image damaged(path, password);
+            const qsizetype at = (leaf - 1) * kPage + pointers.front().first;
+            for (int i = 0; i < 4; ++i)
+                damaged.bytes[at + i] = char(quint32(theirs.front()) >> (24 - 8 * i));
+            damaged.write();
+            {
+                Database db;
+                db.open(path, withPassword(password));
+                QCOMPARE(db.scalar(QStringLiteral("SELECT instr(CAST(Opis AS BLOB), x'00') > 0 AND instr(CAST(Opis AS BLOB), "
+                                                  "CAST('eee' AS BLOB)) > 0 FROM d WHERE Id = 1"))
+                             .toLongLong(),
+                         1);
+            }
+            const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
+            const Repaired r = repaired(path, password, target);
+            QVERIFY2(r.report.committed, qPrintable(r.notes));
+            const QStringList kept = rowsOf(target, password, QStringLiteral("d"));
+            QCOMPARE(common(kept, sound), qint64(kept.size()));
+            QCOMPARE(qint64(kept.size()), qint64(sound.size()) - 1);
+            QCOMPARE(rowsOf(target, password, QStringLiteral("e")), soundE);
+            QCOMPARE(r.report.rowsInDoubt, 1);
+            QVERIFY2(r.notes.contains(QStringLiteral("W tabeli d wierszy niepewnych: 1: plik pokazuje je, ale dalsza "
+                                                     "część ich danych leży na stronach zwolnionych")),
+                     qPrintable(r.notes));
+            QVERIFY(r.asked);
+            return;
+        }
         fill(path, password,
              QStringLiteral("CREATE TABLE d (Id INTEGER PRIMARY KEY, Nazwa TEXT, Opis TEXT);"
                             "CREATE INDEX d_nazwa ON d (Nazwa);"),
@@ -1495,28 +1585,9 @@ private slots:
         Image damaged(path, password);
         StoredPages pages;
         QVERIFY(pages.open(path, password));
-        const int usable = pages.usableSize();
-        // Where each cell of the leaf keeps the number of its first
-        // overflow page, and that page.
         std::vector<std::pair<qsizetype, qint64>> pointers;
-        const std::optional<QByteArray> bytes = pages.page(leaf);
-        QVERIFY(bytes);
-        const std::optional<stored::PageHeader> h = stored::readHeader(*bytes, leaf, usable);
-        QVERIFY(h && h->cells.size() >= 2);
-        for (const int cell : h->cells) {
-            std::vector<qint64> overflow;
-            const std::optional<stored::LeafRow> row = stored::readLeafCell(pages, *bytes, cell, &overflow);
-            QVERIFY(row && overflow.size() == 1);
-            const qint64 payload = row->payload.size();
-            const qint64 most = usable - 35;
-            const qint64 least = (usable - 12) * 32 / 255 - 23;
-            const qint64 k = least + (payload - least) % (usable - 4);
-            const qint64 local = k <= most ? k : least;
-            const auto size = stored::varint(*bytes, cell, usable);
-            const auto rowid = stored::varint(*bytes, cell + size->second, usable);
-            pointers.emplace_back(cell + size->second + rowid->second + local, overflow.front());
-            QCOMPARE(fixture::detail::be(*bytes, pointers.back().first, 4), quint32(overflow.front()));
-        }
+        overflowPointers(pages, leaf, pointers);
+        QVERIFY(pointers.size() >= 2);
         const qint64 copy = damaged.bytes.size() / kPage + 1;
         damaged.append(damaged.page(leaf));
         damaged.zero(leaf);
@@ -1857,6 +1928,13 @@ private slots:
         tableLine(password, present, sound.size(), r, qint64(kept.size()) - present - resurrected, resurrected);
         QCOMPARE(resurrected, 0);
         QCOMPARE(present, qint64(kept.size()));
+        // Every row kept: what keeps the copy from complete is named (rows
+        // in doubt), never told as rows that may have been lost.
+        if (present == sound.size())
+            QVERIFY2((r.report.complete() || r.report.rowsInDoubt > 0)
+                         && !r.notes.contains(QStringLiteral("mogła zostać utracona"))
+                         && !r.notes.contains(QStringLiteral("nie udało się odczytać wierszy: 0 ")),
+                     qPrintable(r.notes));
     }
 };
 

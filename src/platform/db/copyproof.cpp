@@ -80,6 +80,8 @@ void checkCopyIntegrity(Database &copy)
     try {
         problems = integrityLines(copy, true);
     } catch (const DbError &e) {
+        if (e.number() == err::Interrupted)
+            throw;
         throw verificationFailed(e.detail().isEmpty() ? e.message() : e.detail());
     }
     if (!problems.isEmpty())
@@ -405,6 +407,8 @@ void PageCopy::finish(bool full)
             try {
                 problems = integrityLines(check, false, 1);
             } catch (const DbError &e) {
+                if (e.number() == err::Interrupted)
+                    throw;
                 problems << (e.detail().isEmpty() ? e.message() : e.detail());
             }
             if (!problems.isEmpty())

@@ -302,8 +302,12 @@ QString journalPath(const QString &path)
     return (info.isSymLink() ? info.canonicalFilePath() : path) + QStringLiteral("-journal");
 }
 
-DbError readOnlyFileError(const QString &shown)
+DbError readOnlyFileError(const QString &path)
 {
+    // A disk or share mounted read-only is no attribute of the file.
+    if (onReadOnlyDisk(path))
+        return readOnlyDisk(path, {}, 0, err::CannotOpen);
+    const QString shown = shownPath(path);
     return DbError(err::CannotOpen,
                    QStringLiteral("Nie można otworzyć pliku „%1” do zapisu: plik jest tylko do odczytu lub nie "
                                   "masz do niego uprawnień. Zdejmij atrybut „tylko do odczytu” albo poproś "
@@ -497,7 +501,7 @@ void checkWritable(const QFileInfo &info, const QString &path, FileKind kind)
         // would happily write a file the user marked read-only.
         const QByteArray local = QFile::encodeName(path);
         if (!(info.permissions() & QFileDevice::WriteOwner) || ::access(local.constData(), W_OK) != 0)
-            throw readOnlyFileError(shownPath(path));
+            throw readOnlyFileError(path);
     }
 }
 
@@ -585,6 +589,8 @@ DbError cannotOpenCause(const OpenFailure &f, const QString &detail, int ext, in
     const QString journal = journalPath(f.path);
     const QString folder = QFileInfo(journal).absolutePath();
     const auto folderReadOnly = [&] {
+        if (onReadOnlyDisk(f.path))
+            return readOnlyDisk(f.path, why, ext, err::CannotOpen);
         return DbError(err::CannotOpen,
                        QStringLiteral("Nie można zmieniać bazy danych „%1”: w folderze „%2” nie masz prawa zapisu, "
                                       "a program zapisuje w nim obok bazy dziennik zmian. Poproś administratora "
@@ -631,7 +637,7 @@ DbError cannotOpenCause(const OpenFailure &f, const QString &detail, int ext, in
         return folderReadOnly();
     if (!f.options.readOnly && f.kind != FileKind::Missing
         && ::access(QFile::encodeName(f.path).constData(), W_OK) != 0)
-        return readOnlyFileError(f.shown);
+        return readOnlyFileError(f.path);
     return DbError(err::CannotOpen,
                    QStringLiteral("Nie można otworzyć bazy danych „%1” ani pliku, który program zapisuje obok niej "
                                   "(%2). Sprawdź, czy dysk jest dostępny, i spróbuj ponownie.")
@@ -963,7 +969,7 @@ void Database::openFile(const QString &path, const OpenOptions &options)
         takeExclusive(db.get(), failure);
     // SQLite quietly opens a file it cannot write read-only.
     if (!options.readOnly && sqlite3_db_readonly(db.get(), "main") == 1)
-        throw readOnlyFileError(shown);
+        throw readOnlyFileError(path);
 
     if (options.useLock) {
         // On the engine's own descriptor of the file: the lock is the file's

@@ -28,6 +28,7 @@ inline constexpr int ValidationRule = 3317;     // value refused by a CHECK
 inline constexpr int NotDatabase = 3343;        // the file is not a database
 inline constexpr int ReadOnlyDatabase = 3027;   // write on a database opened read-only
 inline constexpr int Corrupt = 3049;            // damaged database file
+inline constexpr int Interrupted = 3059;        // stopped at the user's request
 } // namespace err
 
 // Every failure of the layer. `number` is the program's database error

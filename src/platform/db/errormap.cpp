@@ -68,16 +68,8 @@ std::optional<DbError> systemFault(sqlite3 *db, int primary, int ext, const QStr
         if (e == 0)
             sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &e);
     }
-    struct statvfs vfs {};
-    const bool roFs = ::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &vfs) == 0
-        && (vfs.f_flag & ST_RDONLY);
-    if (e == EROFS || (roFs && !readOnlyConnection))
-        return DbError(err::ReadOnlyDatabase,
-                       QStringLiteral("Dysk lub udział z bazą danych (folder %1) jest dostępny tylko do odczytu, więc "
-                                      "zmian nie można zapisać; nic nie zostało zapisane. Skopiuj bazę na dysk z "
-                                      "prawem zapisu albo poproś administratora o udostępnienie dysku do zapisu.")
-                           .arg(folder),
-                       detail, ext);
+    if (e == EROFS || (!readOnlyConnection && onReadOnlyDisk(path)))
+        return readOnlyDisk(path, detail, ext);
     const bool io = primary == SQLITE_IOERR;
     // A file moved away under the connection: gone from its name.
     const bool gone = !QFileInfo::exists(path) && (io || ext == SQLITE_READONLY_DBMOVED);
@@ -99,6 +91,23 @@ std::optional<DbError> systemFault(sqlite3 *db, int primary, int ext, const QStr
 }
 
 } // namespace
+
+bool onReadOnlyDisk(const QString &path)
+{
+    struct statvfs vfs {};
+    return ::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &vfs) == 0
+        && (vfs.f_flag & ST_RDONLY);
+}
+
+DbError readOnlyDisk(const QString &path, const QString &detail, int ext, int number)
+{
+    return DbError(number,
+                   QStringLiteral("Dysk lub udział z bazą danych (folder %1) jest dostępny tylko do odczytu, więc "
+                                  "zmian nie można zapisać; nic nie zostało zapisane. Skopiuj bazę na dysk z "
+                                  "prawem zapisu albo poproś administratora o udostępnienie dysku do zapisu.")
+                       .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())),
+                   detail, ext);
+}
 
 // Statements whose first word says they only read. BEGIN and COMMIT count as
 // writes: a transaction here is always taken for writing.

@@ -16,6 +16,15 @@ bool looksLikeWrite(const QString &sql);
 DbError mapError(int rc, int ext, const QString &detail, bool write, bool readOnlyConnection,
                  const QString &field = QString());
 
+// The folder of the database file `path` lies on a disk or share mounted
+// read-only.
+bool onReadOnlyDisk(const QString &path);
+
+// The refusal of a change to the database file `path` on such a disk
+// (`number`: err::CannotOpen when the file is refused as it is opened).
+DbError readOnlyDisk(const QString &path, const QString &detail = {}, int ext = 0,
+                     int number = err::ReadOnlyDatabase);
+
 // "Baza danych nie jest otwarta."
 DbError notOpen();
 

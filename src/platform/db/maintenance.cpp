@@ -9,6 +9,7 @@
 #include "platform/db/pagecipher.h"
 #include "platform/db/repair/damagedfile.h"
 #include "platform/db/uselock.h"
+#include "platform/files/zapispliku.h"
 
 #include <sqlite3.h>
 
@@ -39,7 +40,83 @@ namespace platform::db {
 
 using namespace maint;
 
+namespace {
+
+// The progress of the maintenance this thread runs (MaintenanceProgress).
+thread_local MaintenanceStep *t_step = nullptr;
+
+bool stepsWanted() { return t_step && *t_step; }
+
+// The bytes between two steps of a copy: some fifty steps for a whole
+// file, never less than this much apart.
+qint64 strideOf(qint64 total) { return std::max<qint64>(qint64(16) << 20, total / 50); }
+
+// The engine's instructions between two looks of its progress handler.
+constexpr int kEngineStride = 50000;
+
+} // namespace
+
+MaintenanceProgress::MaintenanceProgress(MaintenanceStep step) : m_step(std::move(step)), m_previous(t_step)
+{
+    t_step = &m_step;
+}
+
+MaintenanceProgress::~MaintenanceProgress() { t_step = m_previous; }
+
 namespace maint {
+
+DbError interrupted()
+{
+    return DbError(err::Interrupted, QStringLiteral("Operację przerwano na żądanie użytkownika."));
+}
+
+void step(qint64 done, qint64 total, const QString &what)
+{
+    if (stepsWanted() && !(*t_step)(done, total, what))
+        throw interrupted();
+}
+
+EngineSteps::EngineSteps(Database &db, QString what, QString growing, qint64 total)
+    : m_db(db), m_what(std::move(what)), m_growing(QFile::encodeName(growing)), m_total(total)
+{
+    if (stepsWanted() && db.handle())
+        sqlite3_progress_handler(db.handle(), kEngineStride, &EngineSteps::handler, this);
+}
+
+EngineSteps::~EngineSteps()
+{
+    if (m_db.handle())
+        sqlite3_progress_handler(m_db.handle(), 0, nullptr, nullptr);
+}
+
+int EngineSteps::handler(void *p)
+{
+    auto *self = static_cast<EngineSteps *>(p);
+    if (self->m_stopped)
+        return 1;
+    if (!stepsWanted())
+        return 0;
+    qint64 done = 0;
+    if (!self->m_growing.isEmpty()) {
+        struct stat st {};
+        if (::stat(self->m_growing.constData(), &st) == 0)
+            done = qint64(st.st_size);
+        if (done < self->m_next)
+            return 0;
+        self->m_next = done + strideOf(self->m_total);
+    } else if (self->m_calls++ % 64 != 0) {
+        return 0;
+    }
+    // Nothing may be thrown through the engine: a failing step stops it.
+    try {
+        self->m_stopped = !(*t_step)(done, self->m_growing.isEmpty() ? 0 : self->m_total, self->m_what);
+    } catch (...) {
+        self->m_stopped = true;
+    }
+    return self->m_stopped ? 1 : 0;
+}
+
+DbError EngineSteps::rethrown(const DbError &e) const { return m_stopped ? interrupted() : e; }
 
 OpenOptions maintenanceOptions(const QString &password, bool readOnly, bool exclusive)
 {
@@ -104,13 +181,18 @@ QStringList integrityLines(Database &db, bool quick, int most, bool *stopped)
     Statement stmt = db.prepare(sql);
     if (stopped)
         *stopped = false;
+    const QString what = QStringLiteral("sprawdzanie spójności bazy");
+    step(0, 0, what);
+    const EngineSteps steps(db, what);
     // One row per problem, though one row may hold several lines.
     bool rows = false;
     for (;;) {
         try {
             if (!stmt.step())
                 break;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            if (const DbError own = steps.rethrown(e); own.number() == err::Interrupted)
+                throw own;
             if (!stopped || !rows)
                 throw;
             *stopped = true;
@@ -140,15 +222,25 @@ void removeCopy(const QString &copyPath)
     QFile::remove(copyPath + QLatin1StringView("-journal"));
 }
 
-// Makes the rename of a file durable: the folder's entry is written too.
-void syncFolder(const QString &path)
+// Makes a change of the names in the folder of `path` durable: the
+// folder's entries are written too. The system error of a failure (0:
+// none): until the folder is on the disk, a crash may bring the old names
+// back.
+int syncFolder(const QString &path)
 {
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    return platform::files::SynchronizujFolder(QFileInfo(path).absolutePath());
+}
+
+bool noRoom(int e) { return e == ENOSPC || e == EFBIG || e == EDQUOT; }
+
+// A file maintenance writes (its copy, under the name `path` it is to
+// take) that the system refused: the machine's fault said in one Polish
+// sentence (a full disk, a read-only disk, no right to write, a folder
+// gone, an input/output error) with what to do.
+DbError writeError(int e, const QString &path)
+{
+    return DbError(noRoom(e) ? err::DiskFull : e == EROFS ? err::ReadOnlyDatabase : err::General,
+                   platform::files::BladZapisu(path, e, false), QString::fromLocal8Bit(std::strerror(e)));
 }
 
 // Creates the empty working copy with the original's owner, group and
@@ -156,18 +248,12 @@ void syncFolder(const QString &path)
 // place, and a file shared by a group (0660) must stay shared, a private one
 // (0600) private. It starts as 0600 so that nobody else can read it before
 // its bits are set.
-int createCopyLike(const QString &originalPath, const QString &copyPath)
+int createCopyLike(const QString &originalPath, const QString &copyPath, const QString &finalPath)
 {
     const QByteArray name = QFile::encodeName(copyPath);
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        const int e = errno;
-        throw DbError(e == ENOSPC ? err::DiskFull : err::CannotOpen,
-                      QStringLiteral("Nie można utworzyć kopii roboczej „%1”. Sprawdź, czy w "
-                                     "folderze bazy danych można zapisywać pliki.")
-                          .arg(shown(copyPath)),
-                      QString::fromLocal8Bit(std::strerror(e)));
-    }
+    if (fd < 0)
+        throw writeError(errno, finalPath);
     struct stat original {};
     if (::stat(QFile::encodeName(originalPath).constData(), &original) == 0) {
         // Only root may give the file away; an ordinary user may still give
@@ -185,11 +271,26 @@ int createCopyLike(const QString &originalPath, const QString &copyPath)
     return fd;
 }
 
-bool noRoom(int e) { return e == ENOSPC || e == EFBIG || e == EDQUOT; }
-
 DbError fileError(int e, const QString &message)
 {
     return DbError(noRoom(e) ? err::DiskFull : err::General, message,
+                   QString::fromLocal8Bit(std::strerror(e)));
+}
+
+// A change of names whose folder did not reach the disk (it was undone).
+DbError folderNotSynced(int e, const QString &path)
+{
+    return writeError(e, path);
+}
+
+// The same when the new file could not be taken back from the name.
+DbError replacedNotSynced(int e, const QString &path)
+{
+    return DbError(err::General,
+                   QStringLiteral("Nowa kopia bazy danych zastąpiła plik „%1”, ale zmiany w folderze nie udało się "
+                                  "zapisać na dysku: ")
+                           .arg(shown(path))
+                       + platform::files::BladZapisu(path, e, false),
                    QString::fromLocal8Bit(std::strerror(e)));
 }
 
@@ -416,7 +517,7 @@ TempCopy::TempCopy(const QString &finalPath, const QString &likePath)
         m_path = dir.filePath(prefix + QString::number(QRandomGenerator::system()->generate(), 36)
                               + QStringLiteral(".tmp"));
     } while (QFileInfo::exists(m_path));
-    m_fd = createCopyLike(likePath, m_path);
+    m_fd = createCopyLike(likePath, m_path, m_final);
     if (!lockFile(m_fd)) {
         const int e = errno;
         ::close(m_fd);
@@ -443,33 +544,46 @@ void TempCopy::write(const char *data, qint64 size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw fileError(n < 0 ? errno : ENOSPC,
-                            QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+            throw writeError(n < 0 ? errno : ENOSPC, m_final);
         m_written += n;
         data += n;
         size -= n;
     }
+    progressed();
+}
+
+void TempCopy::progressed()
+{
+    if (m_total <= 0 || m_written < m_nextStep)
+        return;
+    m_nextStep = m_written + strideOf(m_total);
+    step(m_written, m_total, QStringLiteral("kopiowanie pliku"));
 }
 
 void TempCopy::extendTo(qint64 size)
 {
     if (size > m_written && ::ftruncate(m_fd, off_t(size)) != 0)
-        throw fileError(errno, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+        throw writeError(errno, m_final);
 }
 
 qint64 TempCopy::copyFrom(int fd, qint64 size)
 {
+    m_total = std::max(m_total, size);
+    progressed();
+    // In pieces of a step each: the progress sees the copy grow.
+    const qint64 stride = strideOf(size);
     loff_t from = m_written;
     while (from < size) {
-        const ssize_t n = ::copy_file_range(fd, &from, m_fd, nullptr, size_t(size - from), 0);
+        const ssize_t n =
+            ::copy_file_range(fd, &from, m_fd, nullptr, size_t(std::min<qint64>(size - from, stride)), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0 || (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)))
             break;
         if (n < 0)
-            throw fileError(errno,
-                            QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+            throw writeError(errno, m_final);
         m_written += n;
+        progressed();
     }
     return m_written;
 }
@@ -478,7 +592,7 @@ void TempCopy::startWriting() { startWriteback(m_fd); }
 void TempCopy::finishWriting()
 {
     if (::fdatasync(m_fd) != 0)
-        throw fileError(errno, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(m_final)));
+        throw writeError(errno, m_final);
 }
 
 void TempCopy::commit(bool replace)
@@ -532,7 +646,7 @@ void flushFile(const QString &path)
     if (e == 0)
         e = f.sync();
     if (e != 0)
-        throw fileError(e, QStringLiteral("Nie można zapisać kopii bazy danych „%1”.").arg(shown(path)));
+        throw writeError(e, path);
 }
 
 // Writes `source` (open, exclusive) into a new file `copyPath` encrypted with
@@ -581,7 +695,17 @@ void writeVerifiedCopy(Database &source, const QString &copyPath, const QString 
         // A copy that fails is thrown away: one flush of the whole file at
         // the end, after its check.
         source.execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
-        source.execute(QStringLiteral("VACUUM INTO ?"), {copyPath});
+        // The new copy grows towards the size of the file (less what
+        // compaction leaves out).
+        const QString what = QStringLiteral("zapisywanie nowej kopii bazy");
+        const qint64 total = QFileInfo(source.path()).size();
+        step(0, total, what);
+        const EngineSteps steps(source, what, copyPath, total);
+        try {
+            source.execute(QStringLiteral("VACUUM INTO ?"), {copyPath});
+        } catch (const DbError &e) {
+            throw steps.rethrown(e);
+        }
         startWriteback(copyPath);
     }
 
@@ -675,7 +799,11 @@ void swapIn(int copyFd, const QString &copyPath, const QString &path, const Iden
             dropReplacement(copyFd);
             throw cannotReplace(e2);
         }
-        syncFolder(path);
+        // The original is gone from the name already: the copy has it.
+        if (const int e3 = syncFolder(path)) {
+            copyNameTaken = true;
+            throw replacedNotSynced(e3, path);
+        }
         return;
     }
     if (TempCopy::afterExchange)
@@ -732,9 +860,23 @@ void swapIn(int copyFd, const QString &copyPath, const QString &path, const Iden
                                      "go ponownie.")
                           .arg(shown(path), shown(kept)));
     }
-    // The original, now under the copy's name.
+    // The exchange on the disk before the original goes: when the folder
+    // cannot be written, the original comes back under its name (the copy
+    // goes with its object).
+    if (const int e = syncFolder(path)) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0
+            && identityOf(path) == std::optional<Identity>(target)) {
+            dropReplacement(copyFd);
+            throw folderNotSynced(e, path);
+        }
+        copyNameTaken = true;
+        throw replacedNotSynced(e, path);
+    }
+    // The original, now under the copy's name. A crash before its removal
+    // reaches the disk leaves it as a leftover copy, which the next
+    // opening clears.
     ::unlink(from.constData());
-    syncFolder(path);
+    (void)syncFolder(path);
 }
 
 DbError busyElsewhere(const QString &path, const QString &detail, int rc)
@@ -821,15 +963,20 @@ void rewrite(const ExclusiveUse &held, const QString &oldPassword, const QString
     }
     // The copy reads every page once: the library's small cache serves it.
     source.execute(QStringLiteral("PRAGMA cache_size = -2000"));
+    std::optional<TempCopy> temp;
     try {
-        TempCopy temp(name, name);
-        writeVerifiedCopy(source, temp.path(), newPassword, pageSize);
-        temp.commit(true);
+        temp.emplace(name, name);
+        writeVerifiedCopy(source, temp->path(), newPassword, pageSize);
+        temp->commit(true);
         if (!newPassword.isEmpty())
             rememberCipherPageSize(path, isCipherPageSize(pageSize) ? pageSize
                                          : source.cipherPageSize() ? source.cipherPageSize()
                                                                    : kNewCipherPageSize);
     } catch (const DbError &e) {
+        // A new file that took the name and then failed says so itself:
+        // the file did not stay as it was.
+        if (temp && temp->committed())
+            throw DbError(e.number(), failurePrefix + u' ' + e.message(), e.detail(), e.engineCode(), e.source());
         throw failed(e);
     }
     source.close();
@@ -931,7 +1078,13 @@ bool renameUnchecked(const QString &from, const QString &to)
     const QByteArray a = QFile::encodeName(from);
     const QByteArray b = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) {
-        syncFolder(to);
+        if (const int e = syncFolder(to)) {
+            // The new name might not outlive a crash: the file goes back
+            // under its old one.
+            (void)::renameat2(AT_FDCWD, b.constData(), AT_FDCWD, a.constData(), RENAME_NOREPLACE);
+            (void)syncFolder(from);
+            throw folderNotSynced(e, to);
+        }
         return true;
     }
     // Only a file system without that rename gets the second way: any
@@ -956,7 +1109,13 @@ bool renameUnchecked(const QString &from, const QString &to)
         errno = e;
         return false;
     }
-    syncFolder(to);
+    if (const int e = syncFolder(to)) {
+        // Back under the old name, as above.
+        if (::link(b.constData(), a.constData()) == 0)
+            ::unlink(b.constData());
+        (void)syncFolder(from);
+        throw folderNotSynced(e, to);
+    }
     return true;
 }
 

@@ -17,6 +17,30 @@ namespace platform::db {
 // link stays a link; a database file held for maintenance (uselock.h) that
 // has other hard names is refused before anything is copied.
 
+// The progress of maintenance's long steps (a copy of a file, a
+// compaction, the integrity check): called now and then, on the thread
+// that runs the step, with how far it got (`done` of `total`; `total` 0
+// when the whole is not known) and what it does. False asks the work to
+// stop: it stops where stopping loses nothing (before its new file takes a
+// name; the copy written so far goes) with DbError err::Interrupted; after
+// that the answer is not asked for. Steps are coarse (some tens for a
+// whole file), so a progress that repaints costs the copy nothing.
+using MaintenanceStep = std::function<bool(qint64 done, qint64 total, const QString &what)>;
+
+// Gives the maintenance run by this thread `step` while the object lives
+// (the one before it comes back after).
+class MaintenanceProgress {
+public:
+    explicit MaintenanceProgress(MaintenanceStep step);
+    ~MaintenanceProgress();
+    MaintenanceProgress(const MaintenanceProgress &) = delete;
+    MaintenanceProgress &operator=(const MaintenanceProgress &) = delete;
+
+private:
+    MaintenanceStep m_step;
+    MaintenanceStep *m_previous;
+};
+
 // The refusal of opening again, after maintenance, a file that is not the
 // one maintenance left under `path`: the step itself `finished` (its file
 // took or kept the name, and it was then replaced) or not.

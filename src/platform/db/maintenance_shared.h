@@ -52,6 +52,39 @@ std::vector<SchemaObject> schemaObjects(Database &db);
 // `*stopped`, rather than throwing.
 QStringList integrityLines(Database &db, bool quick = false, int most = 0, bool *stopped = nullptr);
 
+// The work stopped at the user's request (err::Interrupted).
+DbError interrupted();
+
+// One step of the work for the progress held (MaintenanceProgress); throws
+// interrupted() when the answer is to stop. Nothing without a progress.
+void step(qint64 done, qint64 total, const QString &what);
+
+// While it lives, the engine's long statements on `db` (VACUUM INTO, the
+// integrity check) give their steps to the progress held: with `growing`,
+// the size of that file as it grows towards `total` bytes; otherwise a
+// step now and then with the whole not known. A stop asked for interrupts
+// the statement; the DbError it throws then is to be passed through
+// rethrown(), which gives interrupted() in its place.
+class EngineSteps {
+public:
+    EngineSteps(Database &db, QString what, QString growing = {}, qint64 total = 0);
+    ~EngineSteps();
+    EngineSteps(const EngineSteps &) = delete;
+    EngineSteps &operator=(const EngineSteps &) = delete;
+
+    DbError rethrown(const DbError &e) const;
+
+private:
+    static int handler(void *self);
+    Database &m_db;
+    QString m_what;
+    QByteArray m_growing;
+    qint64 m_total;
+    qint64 m_next = 0;
+    qint64 m_calls = 0;
+    bool m_stopped = false;
+};
+
 // A copy being written: a new file in the folder of its final name, under
 // a hidden name of its own (".<final name>.<random>.tmp"), so that nothing
 // half written ever stands under a name a user or a restore would take for
@@ -117,12 +150,18 @@ public:
     // The copy takes its final name: replacing a file of that name, or
     // never (err::InvalidArgument when one exists).
     void commit(bool replace);
+    // The copy took its final name (also when commit() then failed).
+    bool committed() const { return m_committed; }
 
 private:
+    // A step of the copy for the progress, every so often.
+    void progressed();
     QString m_final;
     QString m_path;
     int m_fd = -1;
     qint64 m_written = 0;
+    qint64 m_total = 0;                       // the size copyFrom was given
+    qint64 m_nextStep = 0;
     bool m_committed = false;
     bool m_replacing = false;                 // a file stood under the final name
     std::pair<quint64, quint64> m_target;     // its device and inode

@@ -206,12 +206,9 @@ bool ZapisPliku::commit()
     m_temp.clear();
     m_device.reset();
     m_done = true;
-    // The new name in the folder reaches the disk too.
-    const int dir = ::open(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    // The new name in the folder reaches the disk too; the file itself
+    // already has (a failure here cannot give the old file back).
+    (void)SynchronizujFolder(QFileInfo(m_path).absolutePath());
     return true;
 }
 
@@ -235,12 +232,31 @@ bool ZapiszPlik(const QString &path, const QByteArray &bytes, QString *error)
     return false;
 }
 
-QString BladZapisu(const QString &path, int error)
+int SynchronizujFolder(const QString &folder)
+{
+    if (usterka()) {
+        if (const int e = usterka()(folder, -1, 0))
+            return e;
+    }
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int e = 0;
+    if (::fsync(fd) != 0)
+        e = errno;
+    ::close(fd);
+    // A file system that cannot sync a folder (EINVAL) writes its entries
+    // as it goes.
+    return e == EINVAL ? 0 : e;
+}
+
+QString BladZapisu(const QString &path, int error, bool zachowana)
 {
     const QString plik = natywna(path);
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    const QString zostaje = QFileInfo::exists(path) ? QStringLiteral(" Poprzednia zawartość pliku została zachowana.")
-                                                    : QString();
+    const QString zostaje = zachowana && QFileInfo::exists(path)
+        ? QStringLiteral(" Poprzednia zawartość pliku została zachowana.")
+        : QString();
     QString zdanie;
     switch (error) {
     case ENOSPC:

@@ -77,13 +77,20 @@ bool ZapiszPlik(const QString &path, const QByteArray &bytes, QString *error = n
 
 // The Polish sentence for a system error number met while writing `path`:
 // a full disk, a read-only file system, no permission, a file or folder
-// gone, an input/output error; names the file and what to do.
-QString BladZapisu(const QString &path, int error);
+// gone, an input/output error; names the file and what to do. `zachowana`:
+// says that an existing file keeps what it held.
+QString BladZapisu(const QString &path, int error, bool zachowana = true);
+
+// Writes the entries of `folder` (a new name, a name gone) to the disk: 0, or
+// the system error number of the failure (the entries may be lost in a
+// crash).
+int SynchronizujFolder(const QString &folder);
 
 // Test seam: called before each write of the new file with the target's
-// path, the offset and the size; a non-zero result fails that write with
-// that system error number (ENOSPC: a full disk). An empty function
-// restores the disk.
+// path, the offset and the size, and before each SynchronizujFolder with
+// the folder, offset -1 and size 0; a non-zero result fails that write or
+// sync with that system error number (ENOSPC: a full disk, EIO). An empty
+// function restores the disk.
 using UsterkaZapisu = std::function<int(const QString &path, qint64 offset, qint64 size)>;
 void UstawUsterkeZapisu(UsterkaZapisu usterka);
 

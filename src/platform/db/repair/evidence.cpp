@@ -188,6 +188,21 @@ std::set<qint64> freedPages(const StoredPages &pages, const std::set<qint64> &di
     return freed;
 }
 
+bool TreePages::another(qint64 root, qint64 page) const
+{
+    if (!m_owner) {
+        m_owner.emplace();
+        const std::set<qint64> structure = stored::reachedPages(m_pages, {});
+        for (const qint64 tree : m_roots)
+            for (const qint64 n : stored::reachedPages(m_pages, {tree}))
+                if (!structure.count(n))
+                    if (const auto [at, first] = m_owner->emplace(n, tree); !first && at->second != tree)
+                        at->second = 0;
+    }
+    const auto at = m_owner->find(page);
+    return at != m_owner->end() && at->second != root;
+}
+
 Doubt RowRule::weigh(const ShownRow &row, QString *index) const
 {
     // 1. Another table's page in its tree.
@@ -205,8 +220,12 @@ Doubt RowRule::weigh(const ShownRow &row, QString *index) const
     if (!row.fits)
         return Doubt::Misfit;
     // 5. A freed page in its overflow chain; a text holding a zero byte
-    //    on a page no tree reaches.
-    if (row.where == Shown::Loose && !row.textWhole)
+    //    on a page no tree reaches, or read through another tree's page.
+    if (!row.textWhole
+        && (row.where == Shown::Loose
+            || (row.overflow && m_c.trees && std::any_of(row.overflow->begin(), row.overflow->end(), [&](qint64 page) {
+                    return m_c.trees->another(m_c.root, page);
+                }))))
         return Doubt::FreedOverflow;
     if (row.overflow && m_c.freed
         && std::any_of(row.overflow->begin(), row.overflow->end(), [&](qint64 page) { return m_c.freed->count(page); }))

@@ -67,8 +67,10 @@
 //     A page a tree reaches that a list which disagrees names is damage of
 //     the list, not a freed page; and a page of zeros a chain reaches is
 //     what a BLOB may hold. A text holding a zero byte is evidence only for
-//     a row of a page no tree reaches (texts the program stores may hold
-//     them; a row of a tree whose chain is its own is vouched for).
+//     a row the file does not otherwise vouch for: one of a page no tree
+//     reaches, or one of its tree whose overflow chain reads a page another
+//     tree reaches as well (texts the program stores may hold zero bytes; a
+//     row of a tree whose chain is its own is vouched for).
 //  6. A row of a page no tree reaches is in doubt unless every overflow
 //     page it reads lies outside every tree and the list of free pages,
 //     none twice, the last ending the chain.
@@ -120,6 +122,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace platform::db::repair {
@@ -219,6 +222,21 @@ bool overflowOwn(const StoredPages &pages, const std::vector<qint64> &overflow, 
 // no freed page.
 std::set<qint64> freedPages(const StoredPages &pages, const std::set<qint64> &disagreeing);
 
+// The pages each tree of the file reaches (a table's or an index's: its
+// pages and the overflow pages its cells read), walked at the first
+// question: only a row whose text holds a zero byte asks.
+class TreePages {
+public:
+    TreePages(const StoredPages &pages, std::vector<qint64> roots) : m_pages(pages), m_roots(std::move(roots)) {}
+    // Whether a tree other than the one at `root` reaches `page`.
+    bool another(qint64 root, qint64 page) const;
+
+private:
+    const StoredPages &m_pages;
+    std::vector<qint64> m_roots;
+    mutable std::optional<std::map<qint64, qint64>> m_owner;   // page: the root of its tree, 0 where two reach it
+};
+
 // Where a row the file shows was found.
 enum class Shown {
     Tree,       // the walk of its table's tree took it
@@ -249,6 +267,8 @@ public:
         const std::set<qint64> *freed = nullptr;     // freedPages
         const StoredPages *pages = nullptr;
         const std::set<qint64> *reached = nullptr;   // every tree's pages and the list of free pages
+        const TreePages *trees = nullptr;            // where the check names damage: whose each page is
+        qint64 root = 0;                             // the table's tree
         std::optional<qint64> sequence;               // the table's AUTOINCREMENT counter as the file keeps it
         const std::set<qint64> *beyondSequence = nullptr;   // rowids of its tree's leaves that show one above it
     };

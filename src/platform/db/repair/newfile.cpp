@@ -54,6 +54,13 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         // of free pages, where it agrees with the file.
         const std::set<qint64> badList = file.pagesRead ? stored::disagreeingFreeList(file.pages) : std::set<qint64>{};
         const std::set<qint64> freed = file.pagesRead ? freedPages(file.pages, badList) : std::set<qint64>{};
+        // Whose each page is: a file the check finds sound reads no page
+        // from two trees.
+        std::vector<qint64> roots;
+        for (const SchemaObject &o : objects)
+            if (o.rootPage != 0)
+                roots.push_back(o.rootPage);
+        const TreePages trees(file.pages, roots);
         std::set<qint64> countedPages;  // pages of tables counted against a whole index
         std::vector<std::pair<QString, TableCopy>> copies;   // each table's copy, noted once all are done
         std::set<QString> misfits;      // tables whose tree showed rows of values their columns refuse
@@ -68,6 +75,8 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                     from.childStarts = [&pages = file.pages, root = o.rootPage] { return stored::childStarts(pages, root); };
                     from.stored = &file.pages;
                     from.freed = &freed;
+                    if (!findings.clean)
+                        from.trees = &trees;
                 }
                 from.treeLost = evidence.lost.count(o.name) > 0;
                 if (const auto others = evidence.foreign.find(o.name); others != evidence.foreign.end())

@@ -111,7 +111,12 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
                      .arg(rows.copied);
     else if (const qint64 unread = rows.lost - rows.refused;   // the refused are said below
              rows.damaged && (unread > 0 || rows.lostAtLeast || (rows.putBack == 0 && rows.fromTreePages == 0))) {
-        if (!rows.lostAtLeast)
+        if (!rows.lostAtLeast && unread == 0)
+            notes << QStringLiteral("Tabela %1: drzewo tabeli było uszkodzone, ale odczytano z niego każdy wiersz "
+                                    "(przepisano wierszy: %2).")
+                         .arg(table)
+                         .arg(rows.copied);
+        else if (!rows.lostAtLeast)
             notes << QStringLiteral("Tabela %1: przepisano wierszy: %2; nie udało się odczytać "
                                     "wierszy: %3 (uszkodzony plik).")
                          .arg(table)

@@ -427,6 +427,8 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     context.freed = pages.freed;
     context.pages = pages.stored;
     context.reached = pages.reached;
+    context.trees = pages.trees;
+    context.root = table.rootPage;
     const CounterWitness counter = counterWitness(source, table, pages);
     context.sequence = counter.counter;
     if (counter.exceeded) {

@@ -55,6 +55,7 @@ struct FromPages {
     const std::vector<qint64> *loose = nullptr;   // pages of stored
     const std::set<qint64> *reached = nullptr;    // the pages of every tree and of the list of free pages
     const std::set<qint64> *freed = nullptr;      // the list of free pages (and the structure's own pages): no row's overflow
+    const TreePages *trees = nullptr;             // whose each page is, where the check names damage
     const ForeignRows *foreign = nullptr;         // rows of leaves of its tree that are another table's
     const SharedLeaves *shared = nullptr;         // rows of leaves of its tree that another table's tree shows too
     int rowidColumn = -1;
