@@ -140,7 +140,8 @@ bool utworz(const std::string &korzen, const std::string &sciezka, bool folder)
     while (od <= sciezka.size()) {
         const size_t do_ = sciezka.find('/', od);
         const bool ostatni = do_ == std::string::npos;
-        biezaca += "/" + sciezka.substr(od, ostatni ? std::string::npos : do_ - od);
+        biezaca += '/';
+        biezaca.append(sciezka, od, ostatni ? std::string::npos : do_ - od);
         if (ostatni && !folder) {
             const int fd = open(biezaca.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0444);
             if (fd < 0)
