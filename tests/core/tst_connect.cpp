@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
+#include "fixtures/przerwany.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "platform/db/functions.h"
@@ -396,12 +397,7 @@ void TstConnect::readOnlyFolderSaysSo()
     QVERIFY(QFile::copy(env.databasePath(), path));
     QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-    int fds[2];
-    QCOMPARE(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::close(fds[0]);
+    const auto child = fixture::odpowiedzDziecka([&] {
         QByteArray answer = "SKIP";
         const uid_t nobody = 65534;
         if (::chown(QFile::encodeName(path).constData(), nobody, nobody) == 0 && ::setgid(nobody) == 0
@@ -419,18 +415,11 @@ void TstConnect::readOnlyFolderSaysSo()
             for (const auto &e : errors.shown)
                 answer += '|' + e.polish.toUtf8();
         }
-        [[maybe_unused]] auto written = ::write(fds[1], answer.constData(), size_t(answer.size()));
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray answer;
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-        answer.append(buf, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        return answer;
+    });
     ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QVERIFY(child);
+    const QByteArray answer = *child;
     if (answer == "SKIP")
         QSKIP("No ordinary user to run as.");
     const QString text = QString::fromUtf8(answer);

@@ -7,6 +7,7 @@
 #include "platform/db/uselock.h"
 #include "platform/values/money.h"
 #include "fixtures/pamiec.h"
+#include "fixtures/przerwany.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -600,12 +601,7 @@ private slots:
     {
         const QString folder = m_dir.filePath(QStringLiteral("tylkoodczyt"));
         QVERIFY(QDir().mkpath(folder));
-        int fds[2];
-        QCOMPARE(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            ::close(fds[0]);
+        const auto child = fixture::odpowiedzDziecka([&] {
             const QByteArray dir = QFile::encodeName(folder);
             const QString path = folder + QStringLiteral("/Firma.mdb");
             QByteArray answer = "SKIP";
@@ -638,17 +634,10 @@ private slots:
                     }
                 }
             }
-            [[maybe_unused]] auto written = ::write(fds[1], answer.constData(), size_t(answer.size()));
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        QByteArray answer;
-        char buf[512];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-            answer.append(buf, n);
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+            return answer;
+        });
+        QVERIFY(child);
+        const QByteArray answer = *child;
         if (answer == "SKIP")
             QSKIP("No file system of the test's own can be mounted here.");
         const QString text = QString::fromUtf8(answer);

@@ -234,12 +234,7 @@ private slots:
         const QByteArray original = fileBytes(path);
         QVERIFY(original.size() > 256 * 1024);
 
-        int fds[2];
-        QCOMPARE(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            ::close(fds[0]);
+        const auto child = fixture::odpowiedzDziecka([&] {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{64 * 1024, 64 * 1024};
             ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -249,17 +244,10 @@ private slots:
             } catch (const DbError &e) {
                 answer = QByteArray::number(e.number()) + '|' + e.message().toUtf8();
             }
-            [[maybe_unused]] auto written = ::write(fds[1], answer.constData(), size_t(answer.size()));
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        QByteArray answer;
-        char buf[512];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-            answer.append(buf, n);
-        ::close(fds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+            return answer;
+        });
+        QVERIFY(child);
+        const QByteArray answer = *child;
 
         const qsizetype bar = answer.indexOf('|');
         QVERIFY2(bar > 0, answer.constData());
