@@ -84,8 +84,8 @@ QString BadokOpisWyboru(const BadokFiltry &f)
 std::vector<QString> BadokSumaKolumny()
 {
     return forms::grid::SumyKolumn(KolumnBadok, {{KolNumer, QStringLiteral("count(*)")},
-                                                 {KolSumaMa, QStringLiteral("sum(badok.SumaMa)")},
-                                                 {KolSumaWn, QStringLiteral("sum(badok.SumaWn)")}});
+                                                 {KolSumaMa, QStringLiteral("sum(Grosze(badok.SumaMa))")},
+                                                 {KolSumaWn, QStringLiteral("sum(Grosze(badok.SumaWn))")}});
 }
 
 ListQuery BapozWyciaguZapytanie(qint32 indrba, const QString &numer)
@@ -147,8 +147,8 @@ QString BapozOpisWyboru(const BapozFiltry &f)
 std::vector<QString> BapozSumaKolumny()
 {
     return forms::grid::SumyKolumn(KolumnBapoz, {{KolPozNumer, QStringLiteral("count(*)")},
-                                                 {KolPozMa, QStringLiteral("sum(bapoz.Ma)")},
-                                                 {KolPozWn, QStringLiteral("sum(bapoz.Wn)")}});
+                                                 {KolPozMa, QStringLiteral("sum(Grosze(bapoz.Ma))")},
+                                                 {KolPozWn, QStringLiteral("sum(Grosze(bapoz.Wn))")}});
 }
 
 } // namespace bank

@@ -4,7 +4,6 @@
 #include "cash/zaplacono.h"
 #include "platform/db/database.h"
 
-#include <QSet>
 
 namespace bank {
 
@@ -26,18 +25,11 @@ std::vector<Rozliczenie> RozliczeniaWyciagu(platform::db::Database &db, qint32 i
     return out;
 }
 
-void ZaplaconoRozliczen(platform::db::Database &db, const std::vector<Rozliczenie> &rozliczenia)
+void ZaplatyRozliczen(platform::db::Database &db, const std::vector<Rozliczenie> &rozliczenia,
+                      cash::ZmianaZaplat &zaplaty)
 {
-    // The database compares kinds and numbers without regard to case.
-    QSet<QString> zrobione;
-    for (const Rozliczenie &r : rozliczenia) {
-        const QString klucz = r.rodzaj.toLower() + QLatin1Char('\n') + r.rejestr.toString() + QLatin1Char('\n')
-            + r.numer.toLower();
-        if (zrobione.contains(klucz))
-            continue;
-        zrobione.insert(klucz);
-        cash::AktualizujZaplacono(db, cash::kOpcjaZapisz, r.rodzaj, r.rejestr, r.numer);
-    }
+    for (const Rozliczenie &r : rozliczenia)
+        zaplaty.przed(db, r.rodzaj, r.rejestr, r.numer);
 }
 
 } // namespace bank

@@ -5,6 +5,8 @@
 // "RUM", each named by its register and number), and the write-back of
 // their paid amounts after a save or a deletion has written the lines.
 
+#include "cash/zaplacono.h"
+
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -26,11 +28,12 @@ bool RodzajRozliczenia(const QString &rodzaj);
 // Throws DbError on a database failure.
 std::vector<Rozliczenie> RozliczeniaWyciagu(platform::db::Database &db, qint32 indrba, const QString &numer);
 
-// Recomputes the paid amount of each document the links name, once per
-// document however many links name it, through cash::AktualizujZaplacono:
-// from every cash document and statement line linked to it at that moment.
-// Runs in the caller's transaction, after the lines concerned are written
-// or deleted; a failure is thrown to the caller, who rolls back.
-void ZaplaconoRozliczen(platform::db::Database &db, const std::vector<Rozliczenie> &rozliczenia);
+// Reads the paid figure of each document the links name, once per document
+// however many links name it (cash::ZmianaZaplat::przed): before the lines
+// concerned are written or deleted; `zaplaty.AktualizujZaplacono` after
+// them. Runs in the caller's transaction; a failure is thrown to the
+// caller, who rolls back.
+void ZaplatyRozliczen(platform::db::Database &db, const std::vector<Rozliczenie> &rozliczenia,
+                      cash::ZmianaZaplat &zaplaty);
 
 } // namespace bank

@@ -59,10 +59,11 @@ std::optional<cash::Odmowa> usunWTransakcji(Database &db, qint32 indrba, const Q
         return cash::Odmowa{core::MessageBox::Warning, kZamknietyUsun};
     const std::optional<WyciagSaldo> przed = WyciagPoprzedni(db, indrba, u->miejsce, numer);
 
-    const std::vector<Rozliczenie> rozliczenia = RozliczeniaWyciagu(db, indrba, numer);
+    cash::ZmianaZaplat zaplaty;
+    ZaplatyRozliczen(db, RozliczeniaWyciagu(db, indrba, numer), zaplaty);
     db.execute(QStringLiteral("DELETE FROM bapoz WHERE Indrba = ? AND Numer = ?"), {indrba, numer});
     db.execute(QStringLiteral("DELETE FROM badok WHERE Indrba = ? AND Numer = ?"), {indrba, numer});
-    ZaplaconoRozliczen(db, rozliczenia);
+    zaplaty.AktualizujZaplacono(db);
 
     if (przed) {
         LancuchWyciagow(db, indrba, przed->numer);

@@ -305,10 +305,16 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
     const MiejsceWyciagu nowe{w.data.year(), w.data.month(), numer};
     const std::optional<WyciagSaldo> staryPierwszy = WyciagPierwszy(db, rejestr.id);
 
-    // The old version goes: its lines, their links, its header.
-    std::vector<Rozliczenie> rozliczenia;
+    // The paid figures of every document an old or a new line settles, read
+    // before any line changes; then the old version goes: its lines, their
+    // links, its header.
+    cash::ZmianaZaplat zaplaty;
+    if (stary)
+        ZaplatyRozliczen(db, RozliczeniaWyciagu(db, rejestr.id, klucz), zaplaty);
+    for (const PozycjaWyciagu &p : w.pozycje)
+        if (p.rozlicza())
+            zaplaty.przed(db, p.zRodzaj, liczbaLubNull(p.zRejestr), p.zNumer);
     if (stary) {
-        rozliczenia = RozliczeniaWyciagu(db, rejestr.id, klucz);
         db.execute(QStringLiteral("DELETE FROM bapoz WHERE Indrba = ? AND Numer = ?"), {rejestr.id, klucz});
         db.execute(QStringLiteral("DELETE FROM badok WHERE Indrba = ? AND Numer = ?"), {rejestr.id, klucz});
     }
@@ -331,13 +337,11 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
         if (i == 0)
             wstawPozycje = db.prepare(core::RecordInsertSql(kBapoz, r));
         core::RecordInsert(wstawPozycje, r);
-        if (w.pozycje[i].rozlicza())
-            rozliczenia.push_back({w.pozycje[i].zRodzaj, liczbaLubNull(w.pozycje[i].zRejestr), w.pozycje[i].zNumer});
     }
 
     // Every document an old or a new line settles, once, now that the
     // lines it counts are written.
-    ZaplaconoRozliczen(db, rozliczenia);
+    zaplaty.AktualizujZaplacono(db);
 
     // The chain from the earlier of the old and the new place. The first
     // statement carries the register's opening balance: when the save put

@@ -75,6 +75,11 @@ struct OrderValue {
     }
 };
 
+bool wholeGrosze(Money m)
+{
+    return m.roundHalfEven2() == m;
+}
+
 // A document of the walk: read with its leading number (where the walk puts
 // the month in order itself), then given its new balances.
 struct ChainRow {
@@ -315,9 +320,17 @@ void WalkBalanceChain(Database &db, const BalanceChain &chain, qint32 registerId
                       bool fromFirst)
 {
     platform::db::Transaction tx(db);
-    const Span span = fromFirst ? Span{} : spanAfter(db, chain, registerId, number);
+    Span span = fromFirst ? Span{} : spanAfter(db, chain, registerId, number);
     qsizetype found = -1;
     std::vector<ChainRow> rows = readChain(db, chain, registerId, span, number, found);
+    // A balance an earlier version left with a fraction of a grosz (from an
+    // amount or an opening balance of four decimals) would be carried into
+    // every document after it: the register's whole chain is mended instead.
+    if (!fromFirst && found >= 0 && !wholeGrosze(rows[std::size_t(found)].closing)) {
+        span = Span{};
+        rows = readChain(db, chain, registerId, span, number, found);
+        fromFirst = true;
+    }
     if (found < 0 && (!fromFirst || chain.fromFirstNeedsNumber)) {
         tx.commit();   // nothing was written: a caller's transaction stays usable
         throw programFailure(platform::db::err::NoCurrentRecord, chain.missingDocument.arg(number));
@@ -331,7 +344,7 @@ void WalkBalanceChain(Database &db, const BalanceChain &chain, qint32 registerId
     Money running = found < 0 ? Money() : rows[std::size_t(found)].closing;
     if (fromFirst) {
         start = 0;
-        running = rows.front().opening;
+        running = rows.front().opening.roundHalfEven2();
     }
 
     // The rows that change, with their new balances, gathered at the front
@@ -342,7 +355,7 @@ void WalkBalanceChain(Database &db, const BalanceChain &chain, qint32 registerId
     std::size_t changed = 0;
     for (std::size_t i = start; i < documents; ++i) {
         const ChainRow r = rows[i];
-        const Money closing = running + r.receipt - r.payout;
+        const Money closing = running + r.receipt.roundHalfEven2() - r.payout.roundHalfEven2();
         if (r.openingNull || r.opening != running || r.closing != closing) {
             ChainRow &c = rows[changed++];
             c = r;

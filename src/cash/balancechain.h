@@ -6,7 +6,11 @@
 // number) each document's opening balance (SaldoPocz) is the closing
 // balance (SaldoKonc) of the document before it, and each closing balance
 // is its opening balance plus its receipts less its payouts, an empty
-// amount counting as 0. Only SaldoPocz and SaldoKonc are ever written.
+// amount counting as 0: each amount as the documents show it, rounded to
+// whole grosze (an earlier version may have stored four decimals), and the
+// first document's opening balance too, so no balance holds a fraction of
+// a grosz and every balance is the sum of the figures shown. Only
+// SaldoPocz and SaldoKonc are ever written.
 
 #include "platform/db/database.h"
 
@@ -42,8 +46,11 @@ struct BalanceChain {
 // Recomputes the chain of register `registerId`: from the document numbered
 // `number` (compared exactly) on, starting from its closing balance; with
 // `fromFirst` every document from the register's first one, which keeps its
-// own opening balance (Null counts as 0). Only rows whose balances change
-// are written.
+// own opening balance (Null counts as 0, a fraction of a grosz is rounded
+// off). A walk from a document whose closing balance holds a fraction of a
+// grosz (left by an earlier version) walks from the first document
+// instead, so the fraction is mended where the chain carries it. Only rows
+// whose balances change are written.
 //
 // Runs in the caller's transaction when it holds one, else in its own. A
 // balance outside the range of Money throws platform::MoneyRangeError before

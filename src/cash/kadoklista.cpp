@@ -70,8 +70,8 @@ QString KadokOpisWyboru(const KadokFiltry &f)
 std::vector<QString> KadokSumaKolumny()
 {
     return forms::grid::SumyKolumn(KolumnKadok, {{KolNumer, QStringLiteral("count(*)")},
-                                                 {KolMa, QStringLiteral("sum(kadok.Ma)")},
-                                                 {KolWn, QStringLiteral("sum(kadok.Wn)")}});
+                                                 {KolMa, QStringLiteral("sum(Grosze(kadok.Ma))")},
+                                                 {KolWn, QStringLiteral("sum(Grosze(kadok.Wn))")}});
 }
 
 } // namespace cash

@@ -82,8 +82,8 @@ QString KarapOpisWyboru(const KarapFiltry &f)
 std::vector<QString> KarapSumaKolumny()
 {
     return forms::grid::SumyKolumn(KolumnKarap, {{KolRapNumer, QStringLiteral("count(*)")},
-                                                 {KolRapSumaMa, QStringLiteral("sum(karap.SumaMa)")},
-                                                 {KolRapSumaWn, QStringLiteral("sum(karap.SumaWn)")}});
+                                                 {KolRapSumaMa, QStringLiteral("sum(Grosze(karap.SumaMa))")},
+                                                 {KolRapSumaWn, QStringLiteral("sum(Grosze(karap.SumaWn))")}});
 }
 
 } // namespace cash

@@ -56,16 +56,17 @@ QString dzien(const QVariant &v)
     return platform::isoToShortDate(v.toString());
 }
 
-// Whether a new document may settle it: no paid amount recorded, or
-// something left to pay by the value's sign (a correction of -50,00 paid
-// back -20,00 has 30,00 left; one paid back in full has nothing). A
-// purchase or a bill of a negative value is the supplier's or the person's
-// to pay back, never settled by a payout.
-bool doRozliczenia(const QString &zRodzaj, Money wartosc, const QVariant &zaplacono, Money doZaplaty)
+// Whether a new document may settle it: something left to pay by the
+// value's sign, the one rule of "due" the settlements list's states follow
+// too (a correction of -50,00 paid back -20,00 has 30,00 left; one paid
+// back in full has nothing; one of -0,0050 nothing either). A purchase or a
+// bill of a negative value is the supplier's or the person's to pay back,
+// never settled by a payout.
+bool doRozliczenia(const QString &zRodzaj, Money wartosc, Money doZaplaty)
 {
     if (zRodzaj != kSprzedaz && Grosze(wartosc) < Money())
         return false;
-    return zaplacono.isNull() || doZaplaty > Money();
+    return DoZaplaty(doZaplaty);
 }
 
 } // namespace
@@ -80,8 +81,8 @@ std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRod
     // nothing.
     if (zRodzaj == kSprzedaz) {
         sql = QStringLiteral("SELECT d.Numer, d.Numer, d.WartBrutto, d.Zaplacono, s.Symbol FROM fadok d "
-                             "JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrsp = ? AND d.WartBrutto ")
-            + (rodzaj == kKP ? QStringLiteral("> 0") : QStringLiteral("< 0"));
+                             "JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrsp = ? AND ")
+            + ZnakWartosciSql(QStringLiteral("d.WartBrutto"), rodzaj != kKP);
     } else if (zRodzaj == kZakup) {
         sql = QStringLiteral("SELECT d.Numer, d.Numdok, d.WartBrutto, d.Zaplacono, s.Symbol FROM zadok d "
                              "JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrza = ?");
@@ -102,7 +103,7 @@ std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRod
     platform::db::Cursor c = db.cursor(sql, p);
     while (c.next()) {
         const Money doZaplaty = Pozostalo(kwota(c.value(2)), kwota(c.value(3)));
-        if (nowy && !doRozliczenia(zRodzaj, kwota(c.value(2)), c.value(3), doZaplaty))
+        if (nowy && !doRozliczenia(zRodzaj, kwota(c.value(2)), doZaplaty))
             continue;
         l.push_back({c.value(0).toString(), c.value(1).toString() + QStringLiteral("  ") + doZaplaty.format()
                                                 + QStringLiteral("  [") + c.value(4).toString() + QLatin1Char(']')});
@@ -118,7 +119,6 @@ QString TytulPrzyciety(const QString &tytul)
 std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString &zRodzaj, qint64 zRejestr,
                                                     const QString &zNumer, bool niezaplacony)
 {
-    QVariant zapisanaZaplata;
     RozliczanyDokument d;
     Money wartosc;
     Money zaplacono;
@@ -135,7 +135,6 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
             return std::nullopt;
         wartosc = kwota(rs.value(QStringLiteral("WartBrutto")));
         zaplacono = kwota(rs.value(QStringLiteral("Zaplacono")));
-        zapisanaZaplata = rs.value(QStringLiteral("Zaplacono"));
         d.indkon = rs.integer(QStringLiteral("Indkon"));
         d.nazkon = rs.text(QStringLiteral("Nazkon")) + QStringLiteral("\r\n") + rs.text(QStringLiteral("Adrkon"));
         d.dotyczy = rs.text(QStringLiteral("Inddok")) + QStringLiteral(" Nr ") + rs.text(QStringLiteral("Nr"))
@@ -157,7 +156,6 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
             return std::nullopt;
         wartosc = kwota(rs.value(QStringLiteral("WartNetto")));
         zaplacono = kwota(rs.value(QStringLiteral("Zaplacono")));
-        zapisanaZaplata = rs.value(QStringLiteral("Zaplacono"));
         d.indkon = rs.integer(QStringLiteral("Indbio"));
         d.nazkon = rs.text(QStringLiteral("Nazwisko")) + QLatin1Char(' ') + rs.text(QStringLiteral("Imie"))
             + QStringLiteral("\r\n")
@@ -169,10 +167,11 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
     } else {
         return std::nullopt;
     }
-    // As the lists show it; a negative sales document is settled by a
-    // payout of the amount without its sign.
-    d.doZaplaty = Pozostalo(wartosc, zaplacono);
-    if (niezaplacony && !doRozliczenia(zRodzaj, wartosc, zapisanaZaplata, d.doZaplaty))
+    // The one paid figure, as the lists show it; a negative sales document
+    // is settled by a payout of the amount without its sign.
+    const std::optional<ZaplataDokumentu> z = Zaplata(db, zRodzaj, zRejestr, zNumer);
+    d.doZaplaty = z ? z->pozostalo() : Pozostalo(wartosc, zaplacono);
+    if (niezaplacony && !doRozliczenia(zRodzaj, wartosc, d.doZaplaty))
         return std::nullopt;
     if (!szczegol.isEmpty())
         d.dotyczy += QStringLiteral(" - ") + szczegol;

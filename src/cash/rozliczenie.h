@@ -49,11 +49,13 @@ QString RozliczenieRejestrySql(const QString &zRodzaj);
 // documents of a positive value, a payout those of a negative value,
 // purchase documents and contract bills; a document without its contractor
 // row (a bill without its contract or person row) is never listed. A new
-// document (`nowy`) lists only unpaid documents: no paid amount recorded,
-// or one that leaves something to pay (cash::Pozostalo: by the value's
-// sign, so a correction paid back in part is listed and one paid back in
-// full is not; a purchase or bill of a negative value is never offered to
-// a new document); `indkon` above 0 limits sales and purchase documents to
+// document (`nowy`) lists only documents with something left to pay
+// (cash::DoZaplaty over cash::Pozostalo, the rule of the settlements list's
+// states: by the value's sign, so a correction paid back in part is listed
+// and one paid back in full is not, nor one whose value rounds to 0,00; a
+// purchase or bill of a negative value is never offered to a new
+// document); the sign of a sales document's value is that of the value
+// rounded to grosze; `indkon` above 0 limits sales and purchase documents to
 // that contractor. The amount due is cash::Pozostalo, as the settlements
 // list shows it.
 std::vector<PozycjaListy> RozliczenieDokumenty(platform::db::Database &db, const QString &zRodzaj,

@@ -209,7 +209,7 @@ const char *const kKolumnyTabeli[] = {"Rodzaj", "Rejestr", "Dokum", "Numer", "Nu
 // rounded amount (a document never paid, with an empty paid amount, is
 // unpaid; a correction by its absolute value), paid when nothing is left;
 // a document without a value is neither.
-const QString kNiezaplacony = QStringLiteral("Kwota IS NOT NULL AND DoZaplaty > 0");
+const QString kNiezaplacony = QStringLiteral("Kwota IS NOT NULL AND ") + DoZaplatySql(QStringLiteral("DoZaplaty"));
 const QString kZaplacony = QStringLiteral("Kwota IS NOT NULL AND DoZaplaty = 0");
 
 } // namespace
@@ -266,7 +266,7 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
                               "PLCI, Indoso TEXT, wskzam INTEGER, Kwota INTEGER, TerminJd REAL, "
                               "Przychod INTEGER AS (CASE WHEN Rodzaj = '%1' THEN Kwota END), "
                               "Rozchod INTEGER AS (CASE WHEN Rodzaj <> '%1' THEN Kwota END), "
-                              "DoZaplaty INTEGER AS %2)")
+                              "DoZaplaty INTEGER AS (%2))")
                    .arg(kSprzedaz, PozostaloSql(QStringLiteral("Kwota"), QStringLiteral("Zaplacono"))));
     Params p;
     const QString unia = RozrachunkiUnia(RozrachunkiCzesci(f), p);

@@ -141,8 +141,10 @@ std::optional<Odmowa> usunWTransakcji(Database &db, const RejestrKasy &rejestr, 
     const bool bylOstatni = ostatni(db, rejestr.id) == numer;
     const QString przed = bylOstatni ? QString() : DokumentPoprzedni(db, rejestr.id, w->rok, w->miesiac, numer);
 
+    ZmianaZaplat zaplaty;
+    zaplaty.przed(db, w->zRodzaj, w->zRejestr, w->zNumer);
     db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = ? AND Numer = ?"), {rejestr.id, numer});
-    AktualizujZaplacono(db, kOpcjaUsun, w->zRodzaj, w->zRejestr, w->zNumer);
+    zaplaty.AktualizujZaplacono(db);
 
     if (!bylOstatni) {
         // The documents after it follow the one before it; when it was the

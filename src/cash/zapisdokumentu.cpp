@@ -394,6 +394,12 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
     QString numer = d.numer;
     QString numrap = d.dokNumrap;
     std::optional<Zapisany> stary;
+    // The paid figures of the documents the old and the new version settle,
+    // read before either row changes.
+    ZmianaZaplat zaplaty;
+    if (zapisany && !d.dokNumer.isEmpty())
+        zaplaty.przed(db, zapisany->zRodzaj, zapisany->zRejestr, zapisany->zNumer);
+    zaplaty.przed(db, d.zRodzaj, d.zRejestr, d.zNumer);
 
     if (!d.dokNumer.isEmpty()) {
         // Replace the stored document: only the very row that was loaded,
@@ -408,7 +414,6 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
         stary = zapisany;
         numrap = zapisany->numrap;
         db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = ? AND Numer = ?"), {rejestr.id, klucz});
-        AktualizujZaplacono(db, kOpcjaZapisz, zapisany->zRodzaj, zapisany->zRejestr, zapisany->zNumer);
         wynik.tryb = QStringLiteral("Popraw");
     } else {
         // A new document never replaces a stored one: it takes the next
@@ -453,7 +458,7 @@ Przebieg zapiszWTransakcji(Database &db, const DokumentKasowy &d, const RejestrK
         if (saldaPozaZakresem(db, rejestr.id, rok, miesiac))
             return {Odmowa{core::MessageBox::Information, KomunikatSaldoKasyZaDuze()}};
     }
-    AktualizujZaplacono(db, kOpcjaZapisz, d.zRodzaj, d.zRejestr, d.zNumer);
+    zaplaty.AktualizujZaplacono(db);
 
     if (rejestr.autoRaport) {
         if (std::optional<Odmowa> o = ZapiszRaportKasowy(db, rejestr.id, d.rodzaj, numer, d.data, uzytkownik,

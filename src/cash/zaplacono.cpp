@@ -13,24 +13,28 @@ using platform::db::DbError;
 
 namespace {
 
-// One settled table: its name, register column, and whether receipts (Ma)
-// or payouts (Wn) pay it. A sales document is paid by receipts and paid
-// back by payouts (a correction invoice of a negative value is settled by
-// a payout), so its paid amount is the receipts less the payouts.
+// One settled table: its name, register column, value column, how its
+// program shows its number, and whether receipts (Ma) or payouts (Wn) pay
+// it. A sales document is paid by receipts and paid back by payouts (a
+// correction invoice of a negative value is settled by a payout), so its
+// paid amount is the receipts less the payouts.
 struct Rozliczany {
     const char *tabela;
     const char *rejestr;
+    const char *wartosc;
+    const char *dokument;
     bool wplaty;
 };
 
 std::optional<Rozliczany> rozliczany(const QString &rodzaj)
 {
     if (rodzaj == kSprzedaz)
-        return Rozliczany{"fadok", "Indrsp", true};
+        return Rozliczany{"fadok", "Indrsp", "WartBrutto", "ifnull(Inddok || ' ', '') || Numer", true};
     if (rodzaj == kZakup)
-        return Rozliczany{"zadok", "Indrza", false};
+        return Rozliczany{"zadok", "Indrza", "WartBrutto", "ifnull(Inddok || ' ', '') || ifnull(Numdok, Numer)",
+                          false};
     if (rodzaj == kUmowa)
-        return Rozliczany{"umrch", "Indrum", false};
+        return Rozliczany{"umrch", "Indrum", "WartNetto", "'RU ' || Numer", false};
     return std::nullopt;
 }
 
@@ -47,21 +51,29 @@ Money suma(const QVariant &v)
 
 // What the rows of `tabela` linked to the document pay: for a sales
 // document their receipts less their payouts, for the others their payouts.
-// The rows of `pomijane` (in the same table) are left out.
+// Only the rows of `tylko` (in the same table) when given.
 Money sumaPowiazanych(Database &db, const char *tabela, bool wplaty, const QString &rodzaj, qint64 rejestr,
-                      const QString &numer, const WierszeZastepowane *pomijane = nullptr)
+                      const QString &numer, const WierszeZastepowane *tylko = nullptr)
 {
     QString sql = QStringLiteral("SELECT sum(Ma), sum(Wn) FROM %1 WHERE ZRodzaj = ? AND ZRejestr = ? AND ZNumer = ?")
                       .arg(QLatin1StringView(tabela));
     QVariantList parametry{rodzaj, rejestr, numer};
-    if (pomijane && qstrcmp(pomijane->tabela, tabela) == 0 && !pomijane->numer.isEmpty()) {
-        sql += QStringLiteral(" AND NOT (%1 = ? AND Numer = ?)").arg(QLatin1StringView(pomijane->kolumna));
-        parametry << pomijane->rejestr << pomijane->numer;
+    if (tylko) {
+        if (qstrcmp(tylko->tabela, tabela) != 0 || tylko->numer.isEmpty())
+            return Money();
+        sql += QStringLiteral(" AND %1 = ? AND Numer = ?").arg(QLatin1StringView(tylko->kolumna));
+        parametry << tylko->rejestr << tylko->numer;
     }
     const platform::db::RecordSet rs = db.snapshot(sql, parametry);
     const Money ma = suma(rs.value(0));
     const Money wn = suma(rs.value(1));
     return wplaty ? ma - wn : wn;
+}
+
+Money powiazane(Database &db, const ZaplataDokumentu &z, const WierszeZastepowane *tylko = nullptr)
+{
+    return sumaPowiazanych(db, "kadok", z.wplaty, z.rodzaj, z.rejestr, z.numer, tylko)
+        + sumaPowiazanych(db, "bapoz", z.wplaty, z.rodzaj, z.rejestr, z.numer, tylko);
 }
 
 } // namespace
@@ -79,81 +91,122 @@ QString GroszeSql(const QString &kolumna)
 
 Money Pozostalo(Money wartosc, Money zaplacono)
 {
-    const Money w = Grosze(wartosc);
-    const Money z = Grosze(zaplacono);
-    return w < Money() ? z - w : w - z;
+    return platform::pozostaloDoZaplaty(wartosc, zaplacono);
 }
 
-QString PozostaloSql(const QString &wartoscGrosze, const QString &zaplaconoGrosze)
+QString PozostaloSql(const QString &wartosc, const QString &zaplacono)
 {
-    const QString w = QStringLiteral("ifnull(%1, 0)").arg(wartoscGrosze);
-    const QString z = QStringLiteral("ifnull(%1, 0)").arg(zaplaconoGrosze);
-    return QStringLiteral("(CASE WHEN %1 < 0 THEN %2 - %1 ELSE %1 - %2 END)").arg(w, z);
+    // The connection's own function, which works it out by Pozostalo itself.
+    return QStringLiteral("Pozostalo(%1, %2)").arg(wartosc, zaplacono);
 }
 
-bool AktualizujZaplacono(Database &db, const QString &opcja, const QVariant &rodzaj, const QVariant &rejestr,
-                         const QVariant &numer, Money kwota)
+QString DoZaplatySql(const QString &pozostalo)
+{
+    return QStringLiteral("%1 > 0").arg(pozostalo);
+}
+
+QString ZnakWartosciSql(const QString &wartosc, bool ujemna)
+{
+    return GroszeSql(wartosc) + (ujemna ? QStringLiteral(" < 0") : QStringLiteral(" > 0"));
+}
+
+Money ZaplataDokumentu::obce() const
+{
+    return Grosze(zapisano) - powiazane;
+}
+
+Money ZaplataDokumentu::zaplaconoPrzy(Money powiazanePo) const
+{
+    return Grosze(obce() + powiazanePo);
+}
+
+Money ZaplataDokumentu::pozostalo() const
+{
+    return Pozostalo(wartosc, zaplacono());
+}
+
+std::optional<ZaplataDokumentu> Zaplata(Database &db, const QVariant &rodzaj, const QVariant &rejestr,
+                                        const QVariant &numer, const WierszeZastepowane *zastepowane)
 {
     if (rodzaj.isNull() || rodzaj.toString().isEmpty())
-        return true;
+        return std::nullopt;
     const std::optional<Rozliczany> cel = rozliczany(rodzaj.toString().toUpper());
     // A kind chosen without its register or document settles nothing yet.
     bool liczba = false;
     const qint64 idRejestru = rejestr.toLongLong(&liczba);
     if (!cel || rejestr.isNull() || !liczba || numer.isNull() || numer.toString().isEmpty())
-        return true;
-    const QString kod = rodzaj.toString();
-    const QString nr = numer.toString();
+        return std::nullopt;
+    const platform::db::RecordSet rs = db.snapshot(
+        QStringLiteral("SELECT Numer, %1, Zaplacono, %2 FROM %3 WHERE %4 = ? AND Numer = ?")
+            .arg(QLatin1StringView(cel->wartosc), QLatin1StringView(cel->dokument), QLatin1StringView(cel->tabela),
+                 QLatin1StringView(cel->rejestr)),
+        {idRejestru, numer.toString()});
+    if (rs.isEmpty())
+        return std::nullopt;
+    ZaplataDokumentu z;
+    // The links name the document as the user chose it; the database
+    // compares kinds and numbers as it compares them everywhere.
+    z.rodzaj = rodzaj.toString();
+    z.tabela = QString::fromLatin1(cel->tabela);
+    z.kolumnaRejestru = QString::fromLatin1(cel->rejestr);
+    z.rejestr = idRejestru;
+    z.numer = rs.value(0).toString();
+    z.wplaty = cel->wplaty;
+    z.dokument = rs.value(3).toString().trimmed();
+    z.wartosc = Grosze(suma(rs.value(1)));
+    z.zapisano = suma(rs.value(2));
+    z.powiazane = powiazane(db, z);
+    if (zastepowane)
+        z.zastepowane = powiazane(db, z, zastepowane);
+    return z;
+}
 
-    Money zaplacono = opcja == kOpcjaZapisz ? Money() : kwota;
-    zaplacono += sumaPowiazanych(db, "kadok", cel->wplaty, kod, idRejestru, nr);
-    zaplacono += sumaPowiazanych(db, "bapoz", cel->wplaty, kod, idRejestru, nr);
-    db.execute(QStringLiteral("UPDATE %1 SET Zaplacono = ?, datazap = ? WHERE %2 = ? AND Numer = ?")
-                   .arg(QLatin1StringView(cel->tabela), QLatin1StringView(cel->rejestr)),
-               {QVariant::fromValue(Grosze(zaplacono)), QDate::currentDate(), idRejestru, nr});
-    return true;
+void ZmianaZaplat::przed(Database &db, const QVariant &rodzaj, const QVariant &rejestr, const QVariant &numer)
+{
+    const QString link = rodzaj.toString().toLower() + QLatin1Char('\n') + rejestr.toString() + QLatin1Char('\n')
+        + numer.toString().toLower();
+    if (m_linki.contains(link))
+        return;
+    m_linki.insert(link);
+    std::optional<ZaplataDokumentu> z = Zaplata(db, rodzaj, rejestr, numer);
+    if (!z)
+        return;
+    for (const ZaplataDokumentu &d : m_dokumenty)
+        if (d.tabela == z->tabela && d.rejestr == z->rejestr && d.numer == z->numer)
+            return;
+    m_dokumenty.push_back(std::move(*z));
+}
+
+void ZmianaZaplat::AktualizujZaplacono(Database &db) const
+{
+    for (const ZaplataDokumentu &d : m_dokumenty) {
+        const Money po = powiazane(db, d);
+        db.execute(QStringLiteral("UPDATE %1 SET Zaplacono = ?, datazap = ? WHERE %2 = ? AND Numer = ?")
+                       .arg(d.tabela, d.kolumnaRejestru),
+                   {QVariant::fromValue(d.zaplaconoPrzy(po)), QDate::currentDate(), d.rejestr, d.numer});
+    }
 }
 
 std::optional<Nadplata> NadplataRozliczenia(Database &db, const QVariant &rodzaj, const QVariant &rejestr,
                                             const QVariant &numer, Money ma, Money wn,
                                             const WierszeZastepowane &zastepowane)
 {
-    if (rodzaj.isNull() || rodzaj.toString().isEmpty())
-        return std::nullopt;
-    const std::optional<Rozliczany> cel = rozliczany(rodzaj.toString().toUpper());
-    bool liczba = false;
-    const qint64 idRejestru = rejestr.toLongLong(&liczba);
-    if (!cel || rejestr.isNull() || !liczba || numer.isNull() || numer.toString().isEmpty())
-        return std::nullopt;
-    const QString kod = rodzaj.toString();
-    const QString nr = numer.toString();
-    const bool umowa = qstrcmp(cel->tabela, "umrch") == 0;
-    const bool zakup = qstrcmp(cel->tabela, "zadok") == 0;
-    const platform::db::RecordSet rs = db.snapshot(
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND Numer = ?")
-            .arg(umowa ? QStringLiteral("WartNetto") : QStringLiteral("WartBrutto"),
-                 umowa ? QStringLiteral("'RU ' || Numer")
-                       : zakup ? QStringLiteral("ifnull(Inddok || ' ', '') || ifnull(Numdok, Numer)")
-                               : QStringLiteral("ifnull(Inddok || ' ', '') || Numer"),
-                 QLatin1StringView(cel->tabela), QLatin1StringView(cel->rejestr)),
-        {idRejestru, nr});
-    if (rs.isEmpty())
+    const std::optional<ZaplataDokumentu> z = Zaplata(db, rodzaj, rejestr, numer, &zastepowane);
+    if (!z)
         return std::nullopt;
     Nadplata n;
-    n.dokument = rs.value(1).toString().trimmed();
-    n.wartosc = Grosze(suma(rs.value(0)));
-    n.kwota = cel->wplaty ? ma - wn : wn;
-    n.zaplacono = sumaPowiazanych(db, "kadok", cel->wplaty, kod, idRejestru, nr, &zastepowane)
-        + sumaPowiazanych(db, "bapoz", cel->wplaty, kod, idRejestru, nr, &zastepowane);
+    n.dokument = z->dokument;
+    n.wartosc = z->wartosc;
+    n.kwota = z->wplaty ? ma - wn : wn;
+    n.zaplacono = z->zaplaconoBezZastepowanych();
+    const Money poZapisie = z->zaplaconoPrzy(z->powiazane - z->zastepowane + n.kwota);
     const bool ujemny = n.wartosc < Money();
-    const Money poZapisie = n.zaplacono + n.kwota;
     const bool ponad = ujemny ? n.kwota < Money() && poZapisie < n.wartosc
                               : n.kwota > Money() && poZapisie > n.wartosc;
     if (!ponad)
         return std::nullopt;
     return n;
 }
-
 QString PytanieNadplata(const Nadplata &n)
 {
     // Each figure stays on one line of the box: its thousands are grouped by

@@ -4,40 +4,97 @@
 // documents and bank statement lines settle: a sales document (fadok,
 // "SPR"), a purchase document (zadok, "ZAK") or a contract bill (umrch,
 // "RUM"). After every save and delete of a linked row its paid amount
-// (Zaplacono) is recomputed from every row linked to it at that moment, in
-// every cash and bank register, and written back with the day of the change
+// (Zaplacono) changes by what the rows linked to it, in every cash and bank
+// register, changed by, and is written back with the day of the change
 // (datazap).
 
 #include "platform/values/money.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace platform::db { class Database; }
 
 namespace cash {
 
-inline const QString kOpcjaZapisz = QStringLiteral("zapisz");
-inline const QString kOpcjaUsun = QStringLiteral("usun");
+// The one paid figure of a settled document. Two witnesses record what was
+// paid on it: the paid amount stored on the document (Zaplacono), which the
+// other program keeps and may have recorded itself with no row of ours
+// linked, and what the cash documents and statement lines linked to it pay.
+// The stored amount is the paid figure: the settlements list shows it, the
+// lists and the fills take what is due from it, the overpay question
+// compares with it; the part of it that the linked rows do not account for
+// (what the other program recorded, `obce`) is kept by every write-back,
+// which changes the stored amount by exactly what the linked rows changed
+// by. A document whose stored amount is the sum of its linked rows (every
+// document this program alone settles) has none.
+struct ZaplataDokumentu {
+    QString rodzaj;              // the kind as the links name it
+    QString tabela;              // "fadok", "zadok", "umrch"
+    QString kolumnaRejestru;     // "Indrsp", "Indrza", "Indrum"
+    qint64 rejestr = 0;
+    QString numer;               // as the document stores it
+    bool wplaty = true;          // paid by receipts less payouts (a sale), else by payouts
+    QString dokument;            // as its program shows it: "FV 2/12/2026", a purchase by the supplier's number
+    platform::Money wartosc;     // its value (gross; net for a contract bill), rounded to grosze
+    platform::Money zapisano;    // the stored paid amount as stored; nothing recorded counts as 0
+    platform::Money powiazane;   // what every linked row pays now
+    platform::Money zastepowane; // of which the rows a save replaces pay (WierszeZastepowane)
 
-// Recomputes and writes the paid amount of the document the link (`rodzaj`,
-// `rejestr`, `numer`) names: for "SPR" the receipts (Ma) less the payouts
-// (Wn) of the linked cash documents and statement lines, whatever the
-// document's value (a correction of a negative value paid out gets a paid
-// amount below zero; money paid back on an invoice lowers its paid amount),
-// for "ZAK" and "RUM" their payouts (Wn);
-// plus `kwota` unless `opcja` is "zapisz" (the bank statement delete takes
-// its lines out of the sums this way before it deletes them); rounded to
-// two places, halves to the even digit.
-//
-// Writes nothing for an empty kind, an unknown kind, a link without a
-// register or number, or a document that no longer exists. Runs inside the
-// caller's transaction and traps nothing: a database failure is thrown to
-// the caller, who rolls back. Always true when it returns.
-bool AktualizujZaplacono(platform::db::Database &db, const QString &opcja, const QVariant &rodzaj,
-                         const QVariant &rejestr, const QVariant &numer,
-                         platform::Money kwota = platform::Money());
+    // What the stored amount, as the list shows it (rounded to grosze),
+    // holds beyond the linked rows.
+    platform::Money obce() const;
+    // The paid amount once the linked rows pay `powiazanePo`, rounded to
+    // grosze: what the write-back stores.
+    platform::Money zaplaconoPrzy(platform::Money powiazanePo) const;
+    // The paid amount as the settlements list shows it.
+    platform::Money zaplacono() const { return zaplaconoPrzy(powiazane); }
+    // What the list shows as due, the fills take and the offers test.
+    platform::Money pozostalo() const;
+    // What the rows a save leaves in place pay, with the other program's
+    // part: the paid amount without the replaced rows.
+    platform::Money zaplaconoBezZastepowanych() const { return zaplaconoPrzy(powiazane - zastepowane); }
+};
+
+// The rows of one document that a save replaces (the stored version of a
+// cash document, the lines of a statement): `tabela` "kadok" or "bapoz",
+// `kolumna` its register column, `rejestr` and `numer` the document's key.
+struct WierszeZastepowane {
+    const char *tabela = "kadok";
+    const char *kolumna = "Indrka";
+    qint64 rejestr = 0;
+    QString numer;
+};
+
+// The paid figure of the document the link (`rodzaj`, `rejestr`, `numer`)
+// names, read now; nothing for an empty or unknown kind, a link without a
+// register or number, or a document that no longer exists. Throws DbError.
+std::optional<ZaplataDokumentu> Zaplata(platform::db::Database &db, const QVariant &rodzaj, const QVariant &rejestr,
+                                        const QVariant &numer, const WierszeZastepowane *zastepowane = nullptr);
+
+// The paid-amount write-back around a change of linked rows (a cash
+// document's save or delete, a statement's save or delete, a register
+// removed): `przed` reads each settled document's paid figure before the
+// rows change (once per document, however many links name it), and
+// `AktualizujZaplacono`, after they changed, writes each one's paid amount:
+// its stored amount changed by what its linked rows' payments changed by
+// (for "SPR" receipts less payouts of the linked cash documents and
+// statement lines of every register, for "ZAK" and "RUM" their payouts),
+// rounded to two places, halves to the even digit, with the day of the
+// change (datazap). Both run inside the caller's transaction and trap
+// nothing: a database failure is thrown to the caller, who rolls back.
+class ZmianaZaplat {
+public:
+    void przed(platform::db::Database &db, const QVariant &rodzaj, const QVariant &rejestr, const QVariant &numer);
+    void AktualizujZaplacono(platform::db::Database &db) const;
+
+private:
+    std::vector<ZaplataDokumentu> m_dokumenty;
+    QSet<QString> m_linki;   // the links read already (the database compares them without regard to case)
+};
 
 // The one rounding of a settled document's amounts to grosze: halves to
 // the even digit (10,0050 gives 10,00, 10,0150 gives 10,02, -0,0050 gives
@@ -54,40 +111,41 @@ QString GroszeSql(const QString &kolumna);
 // `zaplacono` paid (nothing recorded counts as 0), each rounded to grosze
 // first: the value less the paid amount; for a document of a negative value
 // (a sales correction, paid back by payouts) the paid amount less the
-// value. Above 0 while something is due, 0 when it is paid, below 0 when
-// overpaid. What the settlements list shows as due, what a hand-over fills
-// and what decides whether a document is still offered for settling.
+// value (platform::pozostaloDoZaplaty). Above 0 while something is due, 0
+// when it is paid, below 0 when overpaid. What the settlements list shows
+// as due, what a hand-over fills and what decides whether a document is
+// still offered for settling.
 platform::Money Pozostalo(platform::Money wartosc, platform::Money zaplacono);
-// The same in SQL over two expressions already in whole grosze (GroszeSql of
-// a column, or a column filled from it); NULL counts as 0.
-QString PozostaloSql(const QString &wartoscGrosze, const QString &zaplaconoGrosze);
+// The same in SQL, by the same routine (the connection's function
+// Pozostalo): over two expressions of ten-thousandths, NULL counting as 0.
+QString PozostaloSql(const QString &wartosc, const QString &zaplacono);
+// The one rule of "due": a document is unpaid, listed under "Niezapłacone"
+// and offered for settling, while something is left to pay on it; paid
+// ("Zapłacone") when nothing is. A document whose value rounds to 0,00 is
+// paid, never offered.
+inline bool DoZaplaty(platform::Money pozostalo) { return pozostalo > platform::Money(); }
+// The same in SQL over the expression of what is left.
+QString DoZaplatySql(const QString &pozostalo);
+// The sign of a settled document's value as its lists test it: rounded to
+// grosze, so a value of -0,0050 is neither a sale nor a correction.
+QString ZnakWartosciSql(const QString &wartosc, bool ujemna);
 
 // A save about to pay a settled document more than is left to pay on it.
 struct Nadplata {
-    QString dokument;            // as its program shows it: "FV 2/12/2026", a purchase by the supplier's number
-    platform::Money wartosc;     // its value (gross; net for a contract bill), rounded to grosze
-    platform::Money zaplacono;   // what the rows the save leaves in place pay
+    QString dokument;
+    platform::Money wartosc;     // its value, rounded to grosze
+    platform::Money zaplacono;   // paid without the rows the save replaces (the list's figure for a new one)
     platform::Money kwota;       // what the saved rows pay
     platform::Money pozostalo() const { return wartosc - zaplacono; }
 };
 
-// The rows of one document that a save replaces (the stored version of a
-// cash document, the lines of a statement): `tabela` "kadok" or "bapoz",
-// `kolumna` its register column, `rejestr` and `numer` the document's key.
-struct WierszeZastepowane {
-    const char *tabela = "kadok";
-    const char *kolumna = "Indrka";
-    qint64 rejestr = 0;
-    QString numer;
-};
-
 // Whether the rows a save writes, paying `ma` in receipts and `wn` in
 // payouts to the document the link names, pay more than is left to pay on
-// it: its value less what every other linked row pays (the rows
-// `zastepowane` left out, being replaced). Counted as AktualizujZaplacono
-// counts: a sales document by receipts less payouts, the others by
-// payouts; a document of a negative value (a sales correction) is paid
-// below zero. Nothing when they pay no more than is left, pay nothing in
+// it: the paid amount they leave it with (ZaplataDokumentu::zaplaconoPrzy,
+// what the write-back will store, the rows `zastepowane` replaced) beyond
+// its value. Counted as the write-back counts: a sales document by receipts
+// less payouts, the others by payouts; a document of a negative value (a
+// sales correction) is paid below zero. Nothing when they pay no more than is left, pay nothing in
 // the document's direction, or the link names no existing document.
 std::optional<Nadplata> NadplataRozliczenia(platform::db::Database &db, const QVariant &rodzaj,
                                             const QVariant &rejestr, const QVariant &numer, platform::Money ma,

@@ -192,11 +192,13 @@ WynikKreatora UsunRejestr(Database &db, RodzajRejestru rodzaj, qint32 id, const 
                                                                              : QStringLiteral("bapoz"),
                                               t.klucz),
                                      {id});
+        cash::ZmianaZaplat zaplaty;
+        for (const QVariantList &r : rozliczone.rows())
+            zaplaty.przed(db, r.at(0), r.at(1), r.at(2));
         for (const QString &tabela : TabeleDokumentowRejestru(rodzaj))
             db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabela, t.klucz), {id});
         db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.rejestr, t.klucz), {id});
-        for (const QVariantList &r : rozliczone.rows())
-            cash::AktualizujZaplacono(db, cash::kOpcjaZapisz, r.at(0), r.at(1), r.at(2));
+        zaplaty.AktualizujZaplacono(db);
 
         // The register's traces among the named parameters: its items in
         // each user's rights and hidden-register lists, its start values.

@@ -248,9 +248,9 @@ qint64 zamknieteDoZmiany(Database &db, qint32 rejestr, const Kroki &k)
         while (st.step()) {
             const Kwota pocz = kwota(st, 0);
             if (pierwszy)
-                biezace = zero(pocz);
+                biezace = zero(pocz).roundHalfEven2();
             pierwszy = false;
-            const Money konc = biezace - zero(kwota(st, 1)) + zero(kwota(st, 2));
+            const Money konc = biezace - zero(kwota(st, 1)).roundHalfEven2() + zero(kwota(st, 2)).roundHalfEven2();
             if ((pocz != biezace || kwota(st, 3) != konc) && st.value(4).toLongLong() != 0)
                 ++n;
             biezace = konc;
@@ -570,7 +570,8 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
                 const Kwota pocz = kwota(st, 2);
                 if (jestPoprzedni && pocz && *pocz != poprzednie)
                     uwaga(QStringLiteral(" - błąd salda początkowego"));
-                const Money c = zero(pocz) - zero(kwota(st, 3)) + zero(kwota(st, 4));
+                // The amounts as the documents show them (the chain's rule).
+                const Money c = zero(pocz) - zero(kwota(st, 3)).roundHalfEven2() + zero(kwota(st, 4)).roundHalfEven2();
                 const Kwota konc = kwota(st, 5);
                 if (!konc || *konc != c)
                     uwaga(QStringLiteral(" - błąd sald dokumentu (Pocz + Ma - Wn <> Konc)"));

@@ -246,8 +246,11 @@ Tabela TabelaRaportu(Report &r, int odStrony, int doStrony)
                 if (v.typeId() == QMetaType::Double) {
                     w.push_back(Komorka::Liczba(v.toDouble(), tekst));
                 } else {
-                    w.push_back(Komorka::Kwota(v.toLongLong(), tekst));
-                    sumy[i] += v.toLongLong();
+                    // The total adds the figures shown (the cell rounds
+                    // to the grosz as the text does).
+                    const Komorka k = Komorka::Kwota(v.toLongLong(), tekst);
+                    sumy[i] += k.surowa;
+                    w.push_back(k);
                 }
                 break;
             case FieldFormat::Number: w.push_back(Komorka::Liczba(v.toDouble(), tekst)); break;

@@ -122,7 +122,7 @@ WarunkiPrzelewow PrzelewyWarunki(const FiltryPrzelewow &f, WidokPrzelewow widok)
 
 std::vector<QString> PrzelewySumy()
 {
-    return forms::grid::SumyKolumn(32, {{0, QStringLiteral("count(*)")}, {11, QStringLiteral("sum(bapbk.Kwota)")}});
+    return forms::grid::SumyKolumn(32, {{0, QStringLiteral("count(*)")}, {11, QStringLiteral("sum(Grosze(bapbk.Kwota))")}});
 }
 
 QString PytanieUsunTylkoOstatni(const QString &ostatni)

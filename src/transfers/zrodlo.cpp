@@ -48,12 +48,12 @@ ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool p
     // What is left to pay and whether a new transfer may still be made for
     // the document, by the rule every list of settled documents follows.
     const auto doZaplaty = [](const QString &wartosc, const QString &zaplacono) {
-        return cash::PozostaloSql(cash::GroszeSql(wartosc), cash::GroszeSql(zaplacono));
+        return cash::PozostaloSql(wartosc, zaplacono);
     };
     // A purchase or a bill of a negative value is the supplier's or the
     // person's to pay back, never one a transfer pays.
     const auto niezaplacony = [&doZaplaty](const QString &wartosc, const QString &zaplacono) {
-        return QStringLiteral(" AND (%2 IS NULL OR %1 > 0)").arg(doZaplaty(wartosc, zaplacono), zaplacono);
+        return QStringLiteral(" AND ") + cash::DoZaplatySql(doZaplaty(wartosc, zaplacono));
     };
     const auto dodatni = [](const QString &wartosc) {
         return QStringLiteral(" AND %1 >= 0").arg(cash::GroszeSql(wartosc));
@@ -64,8 +64,8 @@ ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool p
         // A correction's refund still due, as a positive amount: what was
         // paid back (below zero) less its value.
         sql = QStringLiteral("SELECT fadok.Numer, fadok.Numer, %1, swkon.Symbol FROM fadok, swkon WHERE "
-                             "fadok.Indkon = swkon.Indkon AND fadok.Indrsp = ? AND %2 < 0")
-                  .arg(doZaplaty(brutto, zaplacono), cash::GroszeSql(brutto));
+                             "fadok.Indkon = swkon.Indkon AND fadok.Indrsp = ? AND %2")
+                  .arg(doZaplaty(brutto, zaplacono), cash::ZnakWartosciSql(brutto, true));
         if (!poprawa)
             sql += niezaplacony(brutto, zaplacono);
         if (indkon > 0) {
@@ -132,10 +132,12 @@ QString dzien(const QVariant &v)
     return v.toDate().toString(QLatin1StringView(platform::kShortDateFormat));
 }
 
-// What is still due, as the document lists show it (for a sales
-// correction the refund still due, above zero while unpaid).
-Money doZaplaty(const RecordSet &rs)
+// What is still due: the one paid figure, as the document lists show it
+// (for a sales correction the refund still due, above zero while unpaid).
+Money doZaplaty(Database &db, const QString &rodzaj, qint64 rejestr, const QString &numer, const RecordSet &rs)
 {
+    if (const std::optional<cash::ZaplataDokumentu> z = cash::Zaplata(db, rodzaj, rejestr, numer))
+        return z->pozostalo();
     return cash::Pozostalo(Money::fromRaw(rs.integer(QStringLiteral("Wartosc"))),
                            Money::fromRaw(rs.integer(QStringLiteral("Zaplacono"))));
 }
@@ -158,7 +160,7 @@ std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &
             {rejestr, numer});
         if (rs.isEmpty())
             return std::nullopt;
-        d.kwota = doZaplaty(rs);
+        d.kwota = doZaplaty(db, rodzaj, rejestr, numer, rs);
         d.indkon = qint32(rs.integer(QStringLiteral("Indkon")));
         d.nazwa = rs.text(QStringLiteral("Nazkon"));
         d.adres = rs.text(QStringLiteral("Adrkon"));
@@ -185,7 +187,7 @@ std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &
             {rejestr, numer});
         if (rs.isEmpty())
             return std::nullopt;
-        d.kwota = doZaplaty(rs);
+        d.kwota = doZaplaty(db, rodzaj, rejestr, numer, rs);
         d.indbio = qint32(rs.integer(QStringLiteral("Indbio")));
         d.tytul = QStringLiteral("Rachunek Nr ") + rs.text(QStringLiteral("Nr")) + QStringLiteral(" z dnia ")
             + dzien(rs.value(QStringLiteral("Dzien")));

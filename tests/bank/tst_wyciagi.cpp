@@ -6,6 +6,7 @@
 #include "bank/lancuch.h"
 #include "bank/pozycjastart.h"
 #include "banktest.h"
+#include "cash/rozliczenie.h"
 #include "core/basepar.h"
 #include "core/parametrtest.h"
 #include "core/uprawnienia.h"
@@ -50,6 +51,7 @@ private slots:
     void dwiePozycjeJednaFaktura();
     void korektaPrzenosiRozliczenie();
     void nadplataPytaZKwotami();
+    void zaplataInnegoProgramu();
     void pozycjaZawodziWszystkoWraca();
     void korektaPrzeliczaLancuch_data();
     void korektaPrzeliczaLancuch();
@@ -445,6 +447,52 @@ void TestWyciagi::nadplataPytaZKwotami()
     QCOMPARE(b.zaplacono(QStringLiteral("zadok"), QStringLiteral("ZK/1")), QStringLiteral("540.00"));
     QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("FV/3")), QStringLiteral("-600.00"));
     b.spojny();
+}
+
+// A document on which the other program recorded payments of its own (no
+// line linked): a line filled with what the list shows as due pays it off
+// with no question, a grosz more asks naming the list's figures, and
+// deleting the statement gives back what the other program recorded.
+void TestWyciagi::zaplataInnegoProgramu()
+{
+    Bank b;
+    b.db().execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, WartBrutto, Zaplacono) VALUES "
+                                  "(3, 'FV/9', 2000250, 150), (3, 'KF/1', -500000, -200000)"));
+    struct Przypadek {
+        const char *numer;
+        bool wplyw;
+        const char *doZaplaty;
+        const char *pytanie;
+        const char *poZapisie;
+        const char *poUsunieciu;
+    };
+    for (const Przypadek &p : {Przypadek{"FV/9", true, "200,00", ": 200,00 (wartość 200,02, zapłacono 0,02)",
+                                         "200.02", "0.02"},
+                               Przypadek{"KF/1", false, "30,00", ": 30,00 (wartość 50,00, zapłacono 20,00)",
+                                         "-50.00", "-20.00"}}) {
+        const QString nr = QString::fromLatin1(p.numer);
+        const std::optional<cash::RozliczanyDokument> d =
+            cash::RozliczenieOdczyt(b.db(), cash::kSprzedaz, 3, nr, true);
+        QVERIFY(d);
+        QCOMPARE(d->doZaplaty.format(), QString::fromLatin1(p.doZaplaty));
+        b.rozmowa.pytania.clear();
+        b.rozmowa.tak = {false};
+        QCOMPARE(b.zapisz(Bank::wyciag(QStringLiteral("1/03/2016"), k1Marca,
+                                       {Bank::linia(p.wplyw, d->doZaplaty + Money::fromGrosze(1), cash::kSprzedaz, 3,
+                                                    nr)}))
+                     .stan,
+                 bank::ZapisWyciaguWynik::Rezygnacja);
+        QCOMPARE(b.rozmowa.pytania.size(), 1);
+        QVERIFY2(b.rozmowa.pytania.front().contains(QString::fromUtf8(p.pytanie)),
+                 qPrintable(b.rozmowa.pytania.front()));
+        b.rozmowa.pytania.clear();
+        b.dodaj(QStringLiteral("1/03/2016"), k1Marca, {Bank::linia(p.wplyw, d->doZaplaty, cash::kSprzedaz, 3, nr)});
+        QCOMPARE(b.rozmowa.pytania, QStringList());
+        QCOMPARE(b.zaplacono(QStringLiteral("fadok"), nr), QString::fromLatin1(p.poZapisie));
+        QVERIFY(!cash::RozliczenieOdczyt(b.db(), cash::kSprzedaz, 3, nr, true));
+        QCOMPARE(b.usun(QStringLiteral("1/03/2016")).stan, bank::UsuniecieWyciaguWynik::Usuniety);
+        QCOMPARE(b.zaplacono(QStringLiteral("fadok"), nr), QString::fromLatin1(p.poUsunieciu));
+    }
 }
 
 // A line failing midway (a title longer than its column on line 3) rolls

@@ -81,6 +81,7 @@ private slots:
     void ramkaRozliczen();
     void rozliczenieWKolejnosciPrzekazania();
     void rozliczanyZniknal();
+    void zaplataInnegoProgramu();
     void zapisNowegoILista();
     void bladnaData();
     void poprawaZostajeNaWierszu();
@@ -299,6 +300,72 @@ void TestDokKadok::rozliczanyZniknal()
     QVERIFY(w->cmbZNumer->value().isNull());
     QCOMPARE(w->cmbZNumer->entryCount(), 0);
     QCOMPARE(kwota(w->txtKwota), QStringLiteral("-"));
+}
+
+// Documents on which the other program recorded payments of its own: the
+// editor offers and fills what the settlements list shows as due; saved
+// with it through "&Zapisz", nothing is asked and nothing is left due; a
+// payout above the due asks, naming the list's figures.
+void TestDokKadok::zaplataInnegoProgramu()
+{
+    KasaOknaEnv e(QStringLiteral("E+W"), {QStringLiteral("XH")});
+    core::PrgSprzedaz = true;
+    sprzedaz(e.db());
+    e.db().execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, "
+                                  "Zaplacono, rok, miesiac, Datawyst) VALUES (3, 'F9', 'FV', 1, 'Alfa', '', 2000250, "
+                                  "150, 2024, 5, '2024-05-02'), (3, 'K9', 'FK', 1, 'Alfa', '', -500000, -200000, "
+                                  "2024, 5, '2024-05-02')"));
+    e.dokument(QStringLiteral("1"), d0305, 1000, true, 0);
+    QStringList wpisy;
+    const auto wybierz = [&](const QString &rodzaj, int operacja, const QString &numer) {
+        dokKADOK *w = nowyEdytor();
+        w->txtData->setDate(d0405);
+        w->cmbDok->setValue(rodzaj);
+        w->cmbOperacja->setValue(operacja);
+        w->cmbZRodzaj->setValue(QStringLiteral("SPR"));
+        w->cmbZRejestr->setValue(3);
+        wpisy.clear();
+        for (int i = 0; i < w->cmbZNumer->entryCount(); ++i)
+            wpisy << w->cmbZNumer->entryText(i);
+        if (!numer.isEmpty())
+            w->cmbZNumer->setValue(numer);
+        return w;
+    };
+
+    dokKADOK *w = wybierz(QStringLiteral("KP"), 1, QStringLiteral("F9"));
+    QVERIFY2(wpisy.contains(QStringLiteral("F9  200,00  [ALFA]")), qPrintable(wpisy.join(u'|')));
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("200.00"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
+    QCOMPARE(e.boxes.texts(), QStringList());
+    QCOMPARE(e.ile(QStringLiteral("SELECT Zaplacono FROM fadok WHERE Numer = 'F9'")), 2000200);
+
+    // A payout of 50,00 on the correction with 30,00 due asks; No keeps
+    // the editor open with nothing stored.
+    w = wybierz(QStringLiteral("KW"), 2, QStringLiteral("K9"));
+    QVERIFY2(wpisy.contains(QStringLiteral("K9  30,00  [ALFA]")), qPrintable(wpisy.join(u'|')));
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("30.00"));
+    w->txtKwota->selectAll();
+    QTest::keyClicks(w->txtKwota, QStringLiteral("50"));
+    e.boxes.odpowiedz = core::MessageBox::No;
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(e.boxes.texts(),
+             QStringList{QStringLiteral("Kwota 50,00 przekracza kwotę pozostałą do zapłaty za dokument FK K9: 30,00 "
+                                        "(wartość 50,00, zapłacono 20,00). Zapisać mimo to?")});
+    QVERIFY(forms_common::FormFind(QStringLiteral("dokKADOK")));
+    QCOMPARE(e.ile(QStringLiteral("SELECT Zaplacono FROM fadok WHERE Numer = 'K9'")), -200000);
+    // The due itself: saved without a question, nothing left due.
+    e.boxes.shown.clear();
+    e.boxes.odpowiedz = core::MessageBox::Ok;
+    w->txtKwota->selectAll();
+    QTest::keyClicks(w->txtKwota, QStringLiteral("30"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
+    QCOMPARE(e.boxes.texts(), QStringList());
+    QCOMPARE(e.ile(QStringLiteral("SELECT Zaplacono FROM fadok WHERE Numer = 'K9'")), -500000);
+    w = wybierz(QStringLiteral("KW"), 2, QString());
+    QCOMPARE(wpisy, QStringList{QStringLiteral("K1  20,00  [ALFA]")});   // K9 is paid back
+    w->close();
 }
 
 // A new document saved: stored with its balances, the list shows it as

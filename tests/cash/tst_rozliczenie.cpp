@@ -4,6 +4,7 @@
 
 #include "cash/rozliczenie.h"
 #include "cash/rozrachunki.h"
+#include "cash/usuniecie.h"
 #include "cash/zaplacono.h"
 #include "kasatest.h"
 #include "transfers/zrodlo.h"
@@ -130,6 +131,10 @@ private slots:
     void jedenGrosz_data();
     void jedenGrosz();
     void ulamekGroszaOdrzucony();
+    void jednaZaplata_data();
+    void jednaZaplata();
+    void zeroDoZaplaty_data();
+    void zeroDoZaplaty();
 };
 
 void TestRozliczenie::rodzaje_data()
@@ -371,6 +376,166 @@ void TestRozliczenie::ulamekGroszaOdrzucony()
              cash::ZapisDokumentuWynik::Odrzucony);
     QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::kKwotaPelneGrosze});
     QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 0);
+}
+
+
+// One paid figure: a document on which the other program recorded a
+// payment of its own, with no cash document of ours linked. What the list
+// shows as due is what every fill takes and what the overpay question
+// names; paying exactly that leaves 0,00 due and asks nothing, a grosz
+// more asks; deleting the payment gives the document back what the other
+// program recorded.
+void TestRozliczenie::jednaZaplata_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<qint64>("wartosc");
+    QTest::addColumn<qint64>("zaplacono");   // recorded by the other program
+    QTest::addColumn<QString>("kasowy");
+    QTest::addColumn<bool>("przelewem");
+    QTest::addColumn<QString>("doZaplaty");  // listed, filled
+    QTest::addColumn<QString>("wNawiasie");  // the question's "(wartość …, zapłacono …)"
+    QTest::addColumn<QString>("poZapisie");  // Zaplacono stored after the payment
+    QTest::newRow("FV 200,0250, zapłacono 0,0150")
+        << "SPR" << "H/7" << qint64(2000250) << qint64(150) << "KP" << false << "200,00"
+        << "(wartość 200,02, zapłacono 0,02)" << "200.0200";
+    QTest::newRow("KF -50,00, zapłacono -20,00")
+        << "SPR" << "H/8" << qint64(-500000) << qint64(-200000) << "KW" << true << "30,00"
+        << "(wartość 50,00, zapłacono 20,00)" << "-50.0000";
+    QTest::newRow("zakup 100,00, zapłacono 40,00")
+        << "ZAK" << "HZ3" << qint64(1000000) << qint64(400000) << "KW" << true << "60,00"
+        << "(wartość 100,00, zapłacono 40,00)" << "100.0000";
+    QTest::newRow("umowa 77,7750, zapłacono 0,0050")
+        << "RUM" << "HR3" << qint64(777750) << qint64(50) << "KW" << true << "77,78"
+        << "(wartość 77,78, zapłacono 0,00)" << "77.7800";
+}
+
+void TestRozliczenie::jednaZaplata()
+{
+    QFETCH(QString, rodzaj);
+    QFETCH(QString, numer);
+    QFETCH(qint64, wartosc);
+    QFETCH(qint64, zaplacono);
+    QFETCH(QString, kasowy);
+    QFETCH(bool, przelewem);
+    QFETCH(QString, doZaplaty);
+    QFETCH(QString, wNawiasie);
+    QFETCH(QString, poZapisie);
+    Kasa k;
+    dokumentyInnychProgramow(k.db());
+    dokumentCzterechMiejsc(k.db(), rodzaj, numer, wartosc, zaplacono);
+    const qint64 rejestr = rodzaj == cash::kSprzedaz ? 3 : rodzaj == cash::kZakup ? 4 : 5;
+    const QString tabela = rodzaj == cash::kSprzedaz ? QStringLiteral("fadok")
+        : rodzaj == cash::kZakup                     ? QStringLiteral("zadok")
+                                                     : QStringLiteral("umrch");
+    const auto zapisane = [&] {
+        return Money::fromRaw(k.db().scalar(QStringLiteral("SELECT Zaplacono FROM %1 WHERE Numer = ?").arg(tabela),
+                                            {numer})
+                                  .toLongLong())
+            .toPlainString(4);
+    };
+    const auto rozliczajacy = [&](const QString &nr, Money kwota) {
+        cash::DokumentKasowy kd = Kasa::dokument(nr, QDate(2024, 5, 6), kwota, zl(1000), kasowy);
+        kd.zRodzaj = rodzaj;
+        kd.zRejestr = rejestr;
+        kd.zNumer = numer;
+        return k.zapisz(kd).stan;
+    };
+    k.dodaj(QStringLiteral("1"), QDate(2024, 5, 1), zl(1000));
+
+    QCOMPARE(wierszListy(k.db(), rodzaj, numer), doZaplaty + QStringLiteral(" NW"));
+    const std::optional<cash::RozliczanyDokument> d = cash::RozliczenieOdczyt(k.db(), rodzaj, rejestr, numer, true);
+    QVERIFY(d);
+    QCOMPARE(d->doZaplaty.format(), doZaplaty);
+    if (przelewem) {
+        const std::optional<transfers::ZrodloDokument> z =
+            transfers::ZrodloDokumentOdczyt(k.db(), rodzaj, rejestr, numer);
+        QVERIFY(z);
+        QCOMPARE(z->kwota.format(), doZaplaty);
+    }
+
+    // A grosz above the list's due asks, naming the list's figures.
+    k.rozmowa.tak = {false};
+    QCOMPARE(rozliczajacy(QStringLiteral("2"), d->doZaplaty + Money::fromGrosze(1)),
+             cash::ZapisDokumentuWynik::Rezygnacja);
+    QCOMPARE(k.rozmowa.pytania.size(), 1);
+    QVERIFY2(k.rozmowa.pytania.front().contains(QStringLiteral(": ") + doZaplaty + QLatin1Char(' ') + wNawiasie),
+             qPrintable(k.rozmowa.pytania.front()));
+
+    // Exactly the due: no question, nothing left due, not offered again.
+    k.rozmowa.pytania.clear();
+    QCOMPARE(rozliczajacy(QStringLiteral("2"), d->doZaplaty), cash::ZapisDokumentuWynik::Zapisany);
+    QCOMPARE(k.rozmowa.pytania, QStringList());
+    QCOMPARE(zapisane(), poZapisie);
+    QCOMPARE(wierszListy(k.db(), rodzaj, numer), QStringLiteral("0,00 ZA"));
+    QVERIFY(!cash::RozliczenieOdczyt(k.db(), rodzaj, rejestr, numer, true));
+
+    // Deleted, the payment leaves what the other program recorded (to the grosz).
+    QCOMPARE(cash::UsunDokumentKasowy(k.db(), k.rejestr, QStringLiteral("2"), QStringLiteral("AD"), false, k.rozmowa)
+                 .stan,
+             cash::UsuniecieDokumentu::Usuniety);
+    QCOMPARE(zapisane(), Money::fromRaw(zaplacono).roundHalfEven2().toPlainString(4));
+    QCOMPARE(wierszListy(k.db(), rodzaj, numer), doZaplaty + QStringLiteral(" NW"));
+}
+
+// One rule of "due" for the list's states and every editor's offer: a
+// document whose value rounds to 0,00, nothing paid, is paid in the list
+// and offered by no list; one with something due is both unpaid and
+// offered. The sign of a sales document is that of its rounded value in the
+// cash, statement line and transfer lists alike, new or corrected.
+void TestRozliczenie::zeroDoZaplaty_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<qint64>("wartosc");
+    QTest::addColumn<QString>("kasowy");
+    QTest::addColumn<QString>("lista");      // the settlements list's due and state
+    QTest::addColumn<bool>("oferowany");     // by a new document's lists
+    QTest::newRow("FV 0,0050") << "SPR" << "Z/1" << qint64(50) << "KP" << "0,00 ZA" << false;
+    QTest::newRow("KF -0,0050") << "SPR" << "Z/2" << qint64(-50) << "KW" << "0,00 ZA" << false;
+    QTest::newRow("zakup 0,0050") << "ZAK" << "ZZ1" << qint64(50) << "KW" << "0,00 ZA" << false;
+    QTest::newRow("umowa 0,0050") << "RUM" << "ZR1" << qint64(50) << "KW" << "0,00 ZA" << false;
+    QTest::newRow("FV 0,0150") << "SPR" << "Z/3" << qint64(150) << "KP" << "0,02 NW" << true;
+    QTest::newRow("KF -0,0150") << "SPR" << "Z/4" << qint64(-150) << "KW" << "0,02 NW" << true;
+}
+
+void TestRozliczenie::zeroDoZaplaty()
+{
+    QFETCH(QString, rodzaj);
+    QFETCH(QString, numer);
+    QFETCH(qint64, wartosc);
+    QFETCH(QString, kasowy);
+    QFETCH(QString, lista);
+    QFETCH(bool, oferowany);
+    Kasa k;
+    dokumentyInnychProgramow(k.db());
+    dokumentCzterechMiejsc(k.db(), rodzaj, numer, wartosc, QVariant());
+    const qint64 rejestr = rodzaj == cash::kSprzedaz ? 3 : rodzaj == cash::kZakup ? 4 : 5;
+    QCOMPARE(wierszListy(k.db(), rodzaj, numer), lista);
+
+    const auto wKasie = [&](bool nowy) {
+        for (const cash::PozycjaListy &p : cash::RozliczenieDokumenty(k.db(), rodzaj, rejestr, kasowy, nowy, 0))
+            if (p.wartosc.toString() == numer)
+                return true;
+        return false;
+    };
+    const auto wPrzelewie = [&](bool poprawa) {
+        for (const transfers::ZrodloWpis &w : transfers::ZrodloDokumenty(k.db(), rodzaj, rejestr, poprawa, 0, 0))
+            if (w.numer == numer)
+                return true;
+        return false;
+    };
+    QCOMPARE(wKasie(true), oferowany);
+    QCOMPARE(bool(cash::RozliczenieOdczyt(k.db(), rodzaj, rejestr, numer, true)), oferowany);
+    if (kasowy == cash::kKW && (rodzaj != cash::kSprzedaz || wartosc < 0))
+        QCOMPARE(wPrzelewie(false), oferowany);
+    // A corrected document lists every document of its sign: a value of
+    // -0,0050 has none, in the cash and the transfer lists alike.
+    if (rodzaj == cash::kSprzedaz) {
+        QCOMPARE(wKasie(false), oferowany);
+        if (wartosc < 0)
+            QCOMPARE(wPrzelewie(true), oferowany);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRozliczenie)

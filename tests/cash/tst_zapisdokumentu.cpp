@@ -38,6 +38,8 @@ private slots:
     void przesuniecieDoInnegoMiesiaca();
     void nieaktualneSaldoPoczatkowe();
     void pierwszyDokumentZachowujeStanKasy();
+    void ulamekGroszaWLancuchu_data();
+    void ulamekGroszaWLancuchu();
     void rozliczenieZmienione();
     void bladWPolowieNicNieZostawia();
     void zmienionyWMiedzyczasie_data();
@@ -385,6 +387,37 @@ void TestZapisDokumentu::pierwszyDokumentZachowujeStanKasy()
     k.dodaj(QStringLiteral("5"), d0105, zl(100), zl(1000));
     k.dodaj(QStringLiteral("2"), d0105, zl(7), zl(1100));
     QCOMPARE(k.salda(), (QStringList{"2 1000.00/1007.00", "5 1007.00/1107.00"}));
+}
+
+// A half grosz an earlier version left in the register's chain (an amount
+// or the opening cash of four decimals) is not carried into a new
+// document: the chain is mended where it carries it, every balance holds
+// whole grosze and adds up the figures the list shows.
+void TestZapisDokumentu::ulamekGroszaWLancuchu_data()
+{
+    QTest::addColumn<qint64>("otwarcie");
+    QTest::addColumn<qint64>("wplata");
+    QTest::addColumn<QStringList>("salda");
+    QTest::newRow("kwota 45,5050") << qint64(20954500) << qint64(455050)
+                                   << QStringList{"1 2095.45/2140.95", "2 2140.95/2150.95"};
+    QTest::newRow("stan kasy 2 095,4550") << qint64(20954550) << qint64(455000)
+                                          << QStringList{"1 2095.46/2140.96", "2 2140.96/2150.96"};
+}
+
+void TestZapisDokumentu::ulamekGroszaWLancuchu()
+{
+    QFETCH(qint64, otwarcie);
+    QFETCH(qint64, wplata);
+    QFETCH(QStringList, salda);
+    Kasa k;
+    fixture::addCashDoc(k.db(), k.rejestr.id, QStringLiteral("1"), d0105, wplata, {}, otwarcie, otwarcie + wplata);
+    QCOMPARE(k.zapisz(Kasa::dokument(QStringLiteral("2"), d0205, zl(10),
+                                     Money::fromRaw(otwarcie + wplata)))
+                 .stan,
+             W::Zapisany);
+    QCOMPARE(k.salda(), salda);
+    QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok WHERE SaldoPocz % 100 <> 0 OR SaldoKonc % 100 <> 0")),
+             0);
 }
 
 // A correction that settles another document: the one settled before loses

@@ -1,6 +1,7 @@
 // The paid-amount write-back into the documents of the other programs:
 // what each kind counts, rows of every cash and bank register, rounding,
-// and the links that write nothing.
+// what the other program recorded itself kept, and the links that write
+// nothing.
 
 #include "cash/zaplacono.h"
 #include "kasatest.h"
@@ -37,57 +38,68 @@ private slots:
     void bezZapisu();
 };
 
-// Each case: the linked rows, the call, and the paid amount of each of the
-// three documents afterwards ("-" for Null: untouched).
+// Each case: the paid amount the other program recorded, the linked rows
+// written (and a statement line deleted again) between the reading before
+// and the write-back, and the paid amount of each of the three documents
+// afterwards ("-" for Null: untouched).
 void TestZaplacono::zaplacono_data()
 {
     QTest::addColumn<QString>("przypadek");
     QTest::addColumn<QString>("rodzaj");
-    QTest::addColumn<QString>("opcja");
-    QTest::addColumn<qint64>("korekta");
+    QTest::addColumn<bool>("usunBank");
+    QTest::addColumn<QVariant>("wczesniej");     // recorded before, ten-thousandths
     QTest::addColumn<QStringList>("zaplacono");   // fadok, zadok, umrch
-    QTest::newRow("KP za sprzedaz") << "kp" << "SPR" << "zapisz" << qint64(0) << QStringList{"100.0000", "-", "-"};
+    const QVariant brak;
+    QTest::newRow("KP za sprzedaz") << "kp" << "SPR" << false << brak << QStringList{"100.0000", "-", "-"};
     // A payout pays a sales document back: a correction invoice of a
     // negative value is settled by a KW.
-    QTest::newRow("KW oddaje za sprzedaz") << "kw" << "SPR" << "zapisz" << qint64(0)
-                                           << QStringList{"-100.0000", "-", "-"};
+    QTest::newRow("KW oddaje za sprzedaz") << "kw" << "SPR" << false << brak << QStringList{"-100.0000", "-", "-"};
     // Receipts less payouts; the bank's lines count too.
-    QTest::newRow("sprzedaz z kasy i banku") << "mieszane" << "SPR" << "zapisz" << qint64(0)
+    QTest::newRow("sprzedaz z kasy i banku") << "mieszane" << "SPR" << false << brak
                                              << QStringList{"115.0000", "-", "-"};
-    QTest::newRow("zakup z dwoch kas i banku") << "mieszane" << "ZAK" << "zapisz" << qint64(0)
+    QTest::newRow("zakup z dwoch kas i banku") << "mieszane" << "ZAK" << false << brak
                                                << QStringList{"-", "45.0000", "-"};
-    QTest::newRow("umowa") << "mieszane" << "RUM" << "zapisz" << qint64(0) << QStringList{"-", "-", "45.0000"};
-    // The bank statement delete takes its line out before deleting it;
-    // "zapisz" ignores the correction.
-    QTest::newRow("usun z korekta") << "mieszane" << "ZAK" << "usun" << qint64(-250000)
-                                    << QStringList{"-", "20.0000", "-"};
-    QTest::newRow("zapisz bez korekty") << "mieszane" << "ZAK" << "zapisz" << qint64(-250000)
-                                        << QStringList{"-", "45.0000", "-"};
-    QTest::newRow("polowka w dol do parzystej") << "0.125" << "SPR" << "zapisz" << qint64(0)
+    QTest::newRow("umowa") << "mieszane" << "RUM" << false << brak << QStringList{"-", "-", "45.0000"};
+    // A statement's delete takes its line out of the sums.
+    QTest::newRow("usuniecie pozycji") << "mieszane" << "ZAK" << true << brak << QStringList{"-", "20.0000", "-"};
+    QTest::newRow("polowka w dol do parzystej") << "0.125" << "SPR" << false << brak
                                                 << QStringList{"0.1200", "-", "-"};
-    QTest::newRow("polowka w gore do parzystej") << "0.135" << "SPR" << "zapisz" << qint64(0)
+    QTest::newRow("polowka w gore do parzystej") << "0.135" << "SPR" << false << brak
                                                  << QStringList{"0.1400", "-", "-"};
-    QTest::newRow("nic nie powiazane") << "brak" << "ZAK" << "zapisz" << qint64(0)
-                                       << QStringList{"-", "0.0000", "-"};
+    QTest::newRow("nic nie powiazane") << "brak" << "ZAK" << false << brak << QStringList{"-", "0.0000", "-"};
+    // What the other program recorded without a row of ours stays: the
+    // linked rows add to it.
+    QTest::newRow("zapisane przez inny program") << "kp" << "SPR" << false << QVariant(qint64(150))
+                                                 << QStringList{"100.0200", "-", "-"};
+    QTest::newRow("ujemne zapisane przez inny program") << "kw" << "SPR" << false << QVariant(qint64(-200000))
+                                                        << QStringList{"-120.0000", "-", "-"};
+    QTest::newRow("zakup zapisany, pozycja usunieta") << "mieszane" << "ZAK" << true << QVariant(qint64(400000))
+                                                      << QStringList{"-", "60.0000", "-"};
 }
 
 void TestZaplacono::zaplacono()
 {
     QFETCH(QString, przypadek);
     QFETCH(QString, rodzaj);
-    QFETCH(QString, opcja);
-    QFETCH(qint64, korekta);
+    QFETCH(bool, usunBank);
+    QFETCH(QVariant, wczesniej);
     QFETCH(QStringList, zaplacono);
     Kasa k;
     platform::db::Database &db = k.db();
     const QString nr = QStringLiteral("D'1");   // numbers enter as values, quotes and all
-    db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, WartBrutto) VALUES (3, ?, 2000000)"), {nr});
-    db.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, WartBrutto) VALUES (3, ?, 2000000)"), {nr});
+    const QVariant zap = rodzaj == QLatin1String("SPR") ? wczesniej : QVariant();
+    db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, WartBrutto, Zaplacono) VALUES (3, ?, 2000000, ?)"),
+               {nr, zap});
+    db.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, WartBrutto, Zaplacono) VALUES (3, ?, 2000000, ?)"),
+               {nr, rodzaj == QLatin1String("ZAK") ? wczesniej : QVariant()});
     db.execute(QStringLiteral("INSERT INTO umrch (Indrum, Numer, WartNetto) VALUES (3, ?, 2000000)"), {nr});
     // A document of the same number in another register is never touched.
     db.execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, WartBrutto) VALUES (4, ?, 2000000)"), {nr});
     const qint32 druga = fixture::addCashRegister(db, QStringLiteral("Numer"));
     const qint32 r = k.rejestr.id;
+
+    cash::ZmianaZaplat zmiana;
+    zmiana.przed(db, rodzaj, 3, nr);
     if (przypadek == "kp")
         kasa(db, r, "1", 1000000, {}, rodzaj, 3, nr);
     else if (przypadek == "kw")
@@ -102,8 +114,13 @@ void TestZaplacono::zaplacono()
         kasa(db, r, "1", 1250, {}, rodzaj, 3, nr);
     else if (przypadek == "0.135")
         kasa(db, r, "1", 1350, {}, rodzaj, 3, nr);
-
-    QVERIFY(cash::AktualizujZaplacono(db, opcja, rodzaj, 3, nr, Money::fromRaw(korekta)));
+    zmiana.AktualizujZaplacono(db);
+    if (usunBank) {
+        cash::ZmianaZaplat usuniecie;
+        usuniecie.przed(db, rodzaj, 3, nr);
+        db.execute(QStringLiteral("DELETE FROM bapoz"));
+        usuniecie.AktualizujZaplacono(db);
+    }
 
     QStringList stan;
     for (const char *t : {"fadok", "zadok", "umrch"}) {
@@ -126,7 +143,7 @@ void TestZaplacono::zaplacono()
     QVERIFY(db.scalar(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Indrza = 4")).isNull());
 }
 
-// Links that settle nothing: nothing is written and the call succeeds.
+// Links that settle nothing: nothing is read and nothing is written.
 void TestZaplacono::bezZapisu_data()
 {
     QTest::addColumn<QVariant>("rodzaj");
@@ -148,7 +165,10 @@ void TestZaplacono::bezZapisu()
     QFETCH(QVariant, numer);
     Kasa k;
     k.db().execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, WartBrutto) VALUES (3, 'D1', 1000)"));
-    QVERIFY(cash::AktualizujZaplacono(k.db(), cash::kOpcjaZapisz, rodzaj, rejestr, numer));
+    cash::ZmianaZaplat zmiana;
+    zmiana.przed(k.db(), rodzaj, rejestr, numer);
+    QVERIFY(!cash::Zaplata(k.db(), rodzaj, rejestr, numer));
+    zmiana.AktualizujZaplacono(k.db());
     QVERIFY(k.db().scalar(QStringLiteral("SELECT Zaplacono FROM fadok")).isNull());
     QVERIFY(k.db().scalar(QStringLiteral("SELECT datazap FROM fadok")).isNull());
 }

@@ -210,33 +210,32 @@ void TstValues::rounding_data()
 {
     QTest::addColumn<qint64>("raw");
     QTest::addColumn<qint64>("halfEven");
-    QTest::addColumn<qint64>("halfAway");
 
     // 0.005 / 0.015 / 0.025: half-even goes to the even hundredth
-    QTest::newRow("0.005") << qint64(50) << qint64(0) << qint64(100);
-    QTest::newRow("0.015") << qint64(150) << qint64(200) << qint64(200);
-    QTest::newRow("0.025") << qint64(250) << qint64(200) << qint64(300);
-    QTest::newRow("-0.005") << qint64(-50) << qint64(0) << qint64(-100);
-    QTest::newRow("-0.015") << qint64(-150) << qint64(-200) << qint64(-200);
-    QTest::newRow("-0.025") << qint64(-250) << qint64(-200) << qint64(-300);
-    QTest::newRow("just under half") << qint64(12349) << qint64(12300) << qint64(12300);
-    QTest::newRow("just over half") << qint64(12351) << qint64(12400) << qint64(12400);
-    QTest::newRow("negative just over half") << qint64(-12351) << qint64(-12400) << qint64(-12400);
-    QTest::newRow("already round") << qint64(-12300) << qint64(-12300) << qint64(-12300);
-    QTest::newRow("1.005") << qint64(10050) << qint64(10000) << qint64(10100);
-    QTest::newRow("2.995") << qint64(29950) << qint64(30000) << qint64(30000);
-    QTest::newRow("largest") << kMax << kMax - 7 << kMax - 7;
-    QTest::newRow("smallest") << kMin << kMin + 8 << kMin + 8;
-    QTest::newRow("near largest up") << kMax - 8 << kMax - 7 << kMax - 7;
+    QTest::newRow("0.005") << qint64(50) << qint64(0);
+    QTest::newRow("0.015") << qint64(150) << qint64(200);
+    QTest::newRow("0.025") << qint64(250) << qint64(200);
+    QTest::newRow("-0.005") << qint64(-50) << qint64(0);
+    QTest::newRow("-0.015") << qint64(-150) << qint64(-200);
+    QTest::newRow("-0.025") << qint64(-250) << qint64(-200);
+    QTest::newRow("just under half") << qint64(12349) << qint64(12300);
+    QTest::newRow("just over half") << qint64(12351) << qint64(12400);
+    QTest::newRow("negative just over half") << qint64(-12351) << qint64(-12400);
+    QTest::newRow("already round") << qint64(-12300) << qint64(-12300);
+    QTest::newRow("1.005") << qint64(10050) << qint64(10000);
+    QTest::newRow("2.995") << qint64(29950) << qint64(30000);
+    QTest::newRow("largest") << kMax << kMax - 7;
+    QTest::newRow("smallest") << kMin << kMin + 8;
+    QTest::newRow("near largest up") << kMax - 8 << kMax - 7;
 }
 
 void TstValues::rounding()
 {
     QFETCH(qint64, raw);
     QFETCH(qint64, halfEven);
-    QFETCH(qint64, halfAway);
     QCOMPARE(Money::fromRaw(raw).roundHalfEven2().raw(), halfEven);
-    QCOMPARE(Money::fromRaw(raw).roundHalfAwayFromZero2().raw(), halfAway);
+    // The figure shown is the rounded amount, to the grosz.
+    QCOMPARE(Money::parse(Money::fromRaw(raw).format()), std::optional(Money::fromRaw(halfEven)));
 }
 
 // What format() and toPlainString() write must parse back to the same amount.

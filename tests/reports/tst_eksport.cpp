@@ -52,6 +52,7 @@ private slots:
     void biffStruktura();
     void cfbDuzyStrumien();
     void tabelaRaportu();
+    void sumaPokazanychKwot();
     void pdfZakres();
     void nieudanyZostawiaStaryPlik();
     void pelnyDyskZostawiaStaryPlik_data();
@@ -418,6 +419,31 @@ void TstEksport::cfbDuzyStrumien()
     const QByteArray plik = Cfb(QStringLiteral("Workbook"), dane);
     QVERIFY(u32(plik, 0x48) > 0);                 // DIFAT sectors
     QCOMPARE(strumienCfb(plik, &nazwa), dane);
+}
+
+// Amounts of four decimals stored by an earlier version: each cell holds
+// the figure the row shows and every total, in the table, the printout and
+// a workbook, is the sum of the figures shown.
+void TstEksport::sumaPokazanychKwot()
+{
+    for (const char *nr : {"1/2024", "3/2024", "11/2024"})
+        m_env->db().execute(QStringLiteral("UPDATE kadok SET Ma = Ma + 50 WHERE Indrka = 1 AND Numer = ?"),
+                            {QString::fromLatin1(nr)});
+    std::unique_ptr<Report> r = eksporttest::raportKasowy(m_env->db());
+    QVERIFY(r);
+    const Tabela t = TabelaRaportu(*r);
+    QCOMPARE(t.wiersze[0][4].tekst, QStringLiteral("10 000,00"));
+    QCOMPARE(t.wiersze[0][4].surowa, qint64(100000000));
+    QCOMPARE(t.wiersze[0][4].liczba, 10000.0);
+    QCOMPARE(t.sumy[4].surowa, qint64(273450000));
+    QCOMPARE(t.sumy[4].tekst, QStringLiteral("27 345,00"));
+    // The printout's total.
+    r->paginate();
+    QCOMPARE(r->reportSum(QStringLiteral("Ma")), qint64(273450000));
+    // A cell of a workbook holds the amount shown.
+    const Komorka k = Komorka::Kwota(251250, QStringLiteral("25,12"));
+    QCOMPARE(k.surowa, qint64(251200));
+    QCOMPARE(k.liczba, 25.12);
 }
 
 // The report's table: headings from the column headings, rows in order,

@@ -547,6 +547,30 @@ void groszeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, platform::Money::fromRaw(sqlite3_value_int64(argv[0])).roundHalfEven2().raw());
 }
 
+// Pozostalo(value, paid): platform::pozostaloDoZaplaty of two amounts of
+// ten-thousandths, NULL counting as 0, so that the lists and the editors
+// work out what is due by one routine. A value that is not an integer (a
+// damaged row) gives NULL.
+void pozostaloFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    platform::Money m[2];
+    for (int i = 0; i < 2; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL)
+            continue;
+        if (type != SQLITE_INTEGER) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        m[i] = platform::Money::fromRaw(sqlite3_value_int64(argv[i]));
+    }
+    try {
+        sqlite3_result_int64(ctx, platform::pozostaloDoZaplaty(m[0], m[1]).raw());
+    } catch (const platform::MoneyRangeError &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 void valFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     switch (sqlite3_value_type(argv[0])) {
@@ -897,6 +921,7 @@ void registerFunctions(sqlite3 *db, bool overrideLike)
     sqlite3_create_function_v2(db, "DateValue", 1, det, nullptr, dateValueFunction, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "Grosze", 1, det, nullptr, groszeFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "Pozostalo", 2, det, nullptr, pozostaloFunction, nullptr, nullptr, nullptr);
     if (overrideLike) {
         sqlite3_create_function_v2(db, "like", 2, det, nullptr, likeFunction, nullptr, nullptr,
                                    nullptr);

@@ -20,8 +20,10 @@ Komorka Komorka::Kwota(qint64 v, const QString &tekst)
 {
     Komorka k;
     k.rodzaj = Rodzaj::Kwota;
-    k.surowa = v;
-    k.liczba = double(v) / 10000.0;
+    // The figure shown, to the grosz: a cell never holds the fraction of a
+    // grosz an amount of four decimals carries.
+    k.surowa = Money::fromRaw(v).roundHalfEven2().raw();
+    k.liczba = double(k.surowa) / 10000.0;
     k.tekst = tekst;
     return k;
 }

@@ -32,7 +32,7 @@ struct Komorka {
     Rodzaj rodzaj = Rodzaj::Pusta;
     QString tekst;          // as the report prints it
     double liczba = 0;      // Liczba; Kwota: the amount in units
-    qint64 surowa = 0;      // Kwota: ten-thousandths
+    qint64 surowa = 0;      // Kwota: ten-thousandths, rounded to the grosz as the text shows it
     QDate data;             // Data
     bool pogrubiona = false;
 

@@ -62,6 +62,10 @@ struct Report::Pass {
     // Per section, per object: the index into the summed columns (-1 none).
     std::vector<std::vector<int>> sumOf;
     std::vector<int> sumColumns;  // column index per summed column
+    // Per summed column: an amount of money, whose total adds the figures
+    // the rows show (each rounded to the grosz), so that a total is always
+    // the sum of the figures printed above it.
+    std::vector<bool> sumMoney;
     std::vector<int> groupColumns;
     int pages = 0;                // known total (0 while paginating)
     QHash<QString, QFont> fonts;
@@ -180,8 +184,12 @@ std::unique_ptr<Report::Pass> Report::startPass()
             if (o.kind == ObjectKind::Field && o.source == FieldSource::Sum && col >= 0) {
                 const auto it = std::find(pass->sumColumns.begin(), pass->sumColumns.end(), col);
                 sum = int(it - pass->sumColumns.begin());
-                if (it == pass->sumColumns.end())
+                if (it == pass->sumColumns.end()) {
                     pass->sumColumns.push_back(col);
+                    pass->sumMoney.push_back(false);
+                }
+                if (o.format == FieldFormat::Money)
+                    pass->sumMoney[size_t(sum)] = true;
             }
             pass->columnOf[s].push_back(col);
             pass->sumOf[s].push_back(sum);
@@ -449,6 +457,8 @@ bool Report::runPage(Pass &pass, QPainter *painter)
                 if (v.typeId() == QMetaType::Double) {
                     sums.real[k] += v.toDouble();
                     sums.isReal[k] = true;
+                } else if (pass.sumMoney[k]) {
+                    sums.whole[k] += Money::fromRaw(v.toLongLong()).roundHalfEven2().raw();
                 } else {
                     sums.whole[k] += v.toLongLong();
                 }

@@ -70,26 +70,6 @@ QString fractionText(u64 fraction, int decimals)
     return QStringLiteral("%1").arg(fraction, decimals, 10, QLatin1Char('0'));
 }
 
-// Rounds to whole hundredths (multiples of 100 ten-thousandths). `halfEven`
-// picks the even neighbour on an exact half, otherwise a half goes away from
-// zero. Works on the signed value through its remainder, so no negation of
-// the most negative value happens; the result always fits, because the
-// extremes of int64 end in ...07 and ...08 and so round toward zero.
-std::int64_t roundToHundredths(std::int64_t raw, bool halfEven)
-{
-    const std::int64_t rem = raw % 100;      // carries the sign of raw
-    const std::int64_t down = raw - rem;     // toward zero
-    const std::int64_t absRem = rem < 0 ? -rem : rem;
-    const std::int64_t away = rem < 0 ? down - 100 : down + 100;
-    if (absRem > 50)
-        return away;
-    if (absRem < 50)
-        return down;
-    if (!halfEven)
-        return away;
-    return (down / 100) % 2 == 0 ? down : away;
-}
-
 } // namespace
 
 std::optional<Money> Money::parse(QStringView text)
@@ -232,12 +212,19 @@ QString Money::toPlainString(int decimals) const
 
 Money Money::roundHalfEven2() const
 {
-    return fromRaw(roundToHundredths(m_raw, true));
+    // The same rounding as every shown figure: whole hundredths of the
+    // magnitude, the sign put back. The result always fits, because the
+    // extremes of int64 end in ...07 and ...08 and so round toward zero.
+    const Parts p = roundedParts(m_raw, 2);
+    const std::int64_t mag = std::int64_t(p.units * u64(kScale) + p.fraction * 100);
+    return fromRaw(m_raw < 0 ? -mag : mag);
 }
 
-Money Money::roundHalfAwayFromZero2() const
+Money pozostaloDoZaplaty(Money wartosc, Money zaplacono)
 {
-    return fromRaw(roundToHundredths(m_raw, false));
+    const Money w = wartosc.roundHalfEven2();
+    const Money z = zaplacono.roundHalfEven2();
+    return w < Money() ? z - w : w - z;
 }
 
 } // namespace platform

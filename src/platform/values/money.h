@@ -52,11 +52,11 @@ public:
     // "1234.56" with a point, for SQL text and files; `decimals` 0 to 4.
     QString toPlainString(int decimals = 2) const;
 
-    // Rounding to two decimal places. roundHalfEven2 is the one rule of whole
-    // grosze (cash::Grosze, the SQL function Grosze, the amount in words and
-    // the shown figures all round by it).
+    // Rounding to two decimal places, an exact half to the even neighbour:
+    // the one rule of whole grosze (cash::Grosze, the SQL function Grosze,
+    // the amount in words and the shown figures all round by it, through one
+    // routine).
     Money roundHalfEven2() const;
-    Money roundHalfAwayFromZero2() const;
 
     // Arithmetic throws MoneyRangeError instead of overflowing.
     constexpr Money operator-() const { return fromRaw(checkedSub(0, m_raw)); }
@@ -91,6 +91,13 @@ private:
 
     std::int64_t m_raw = 0;
 };
+
+// What is left to pay on a document of value `wartosc` with `zaplacono`
+// paid, each rounded to whole grosze first: the value less the paid amount;
+// for a negative value (a correction, paid back) the paid amount less the
+// value. Above 0 while something is due, 0 when paid, below 0 when
+// overpaid. cash::Pozostalo and the SQL function Pozostalo both give it.
+Money pozostaloDoZaplaty(Money wartosc, Money zaplacono);
 
 } // namespace platform
 
