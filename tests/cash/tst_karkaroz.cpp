@@ -220,11 +220,13 @@ void TestKarKaroz::przekazanieDoKasy()
     e->txtData->setDate(QDate(2024, 3, 21));
     e->cmbOperacja->setValue(2);
     QVERIFY2(e->Zapisz(), qPrintable(r.e.boxes.texts().join(u'|')));
-    // The paid amount is what the cash documents linked to it paid.
-    QCOMPARE(r.e.ile(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Numer = 'Z1'")), 3000000);
+    // The paid amount keeps what the other program recorded (200,00) and
+    // adds what the cash document paid: the 300,00 the list showed as due,
+    // once paid, leaves nothing due.
+    QCOMPARE(r.e.ile(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Numer = 'Z1'")), 5000000);
     QCOMPARE(w.Biezacy().numer, QStringLiteral("Z1"));
     forms::grid::GridModel *m = w.DataSource();
-    QCOMPARE(m->data(m->index(w.biezacyWiersz(), cash::KolRozDoZaplaty)).toString(), QStringLiteral("200,00"));
+    QCOMPARE(m->data(m->index(w.biezacyWiersz(), cash::KolRozDoZaplaty)).toString(), QStringLiteral("0,00"));
     QVERIFY(e->RozRodzaj.isEmpty());
     QCOMPARE(e->RozRejestr, 0);
     QVERIFY(r.e.errors.shown.empty());

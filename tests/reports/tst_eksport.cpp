@@ -393,7 +393,7 @@ void TstEksport::biffStruktura()
         QCOMPARE(int(u16(s, arkusz + 6)), 0x0010);
         QCOMPARE(komorki.value({0, 3}).toString(), QStringLiteral("Wpłaty"));
         QCOMPARE(komorki.value({1, 2}).toString(), QStringLiteral("Jan \"Żuraw\", Gdańsk"));
-        QCOMPARE(komorki.value({1, 3}).toDouble(), 12345.6789);
+        QCOMPARE(komorki.value({1, 3}).toDouble(), 12345.68);   // the figure the cell shows
         QCOMPARE(komorki.value({1, 1}).toDouble(), 45293.0);     // 2024-01-02 as a day number
         QCOMPARE(komorki.value({3, 0}).toString(), QStringLiteral("Razem:"));
         QCOMPARE(formul, 1);
@@ -439,7 +439,7 @@ void TstEksport::sumaPokazanychKwot()
     QCOMPARE(t.sumy[4].tekst, QStringLiteral("27 345,00"));
     // The printout's total.
     r->paginate();
-    QCOMPARE(r->reportSum(QStringLiteral("Ma")), qint64(273450000));
+    QCOMPARE(r->reportSum(QStringLiteral("kadok.Ma")), qint64(273450000));
     // A cell of a workbook holds the amount shown.
     const Komorka k = Komorka::Kwota(251250, QStringLiteral("25,12"));
     QCOMPARE(k.surowa, qint64(251200));
