@@ -12,6 +12,7 @@
 using cash::PrzeliczDokKasy;
 using fixture::addCashDoc;
 using fixture::addCashRegister;
+using platform::Money;
 using platform::db::Database;
 
 namespace {
@@ -26,10 +27,10 @@ QStringList chainMismatches(Database &db, qint32 reg)
 {
     const auto rows = db.snapshot(QStringLiteral(
         "SELECT a.Numer, a.SaldoPocz, a.SaldoKonc, "
-        "  f.SaldoPocz + ifnull((SELECT sum(ifnull(b.Ma, 0) - ifnull(b.Wn, 0)) FROM kadok b "
+        "  Grosze(f.SaldoPocz) + ifnull((SELECT sum(Grosze(ifnull(b.Ma, 0)) - Grosze(ifnull(b.Wn, 0))) FROM kadok b "
         "     WHERE b.Indrka = a.Indrka AND (b.rok, b.miesiac, Val(b.Numer), b.Numer) "
         "                                 < (a.rok, a.miesiac, Val(a.Numer), a.Numer)), 0) AS pocz, "
-        "  ifnull(a.Ma, 0) - ifnull(a.Wn, 0) AS ruch "
+        "  Grosze(ifnull(a.Ma, 0)) - Grosze(ifnull(a.Wn, 0)) AS ruch "
         "FROM kadok a, (SELECT SaldoPocz FROM kadok WHERE Indrka = ?1 "
         "               ORDER BY rok, miesiac, Val(Numer), Numer LIMIT 1) f "
         "WHERE a.Indrka = ?1"), {reg});
@@ -193,16 +194,20 @@ void TstCashBalance::fromFirst()
     QVERIFY(PrzeliczDokKasy(db(), reg, start, true));
     QVERIFY(notes.errors.isEmpty());
     QCOMPARE(chainMismatches(db(), reg), QStringList());
-    // The first document keeps its opening balance; the chain runs on in
-    // exact ten-thousandths across the year and the months.
+    // The first document keeps its opening balance; the chain runs on
+    // across the year and the months in whole grosze, each amount as the
+    // documents show it (an amount below a grosz stored by an earlier
+    // version counts as it rounds).
+    const auto g = [](qint64 v) { return Money::fromRaw(v).roundHalfEven2().raw(); };
+    const qint64 o = g(opening);
     auto b = balances(db(), reg);
-    QCOMPARE(b["1/12/23"].first, opening);
-    QCOMPARE(b["31/12/23"].first, opening + 1 * zl);
-    QCOMPARE(b["1/01/24"].first, opening - 19 * zl);
-    QCOMPARE(b["9/01/24"].first, opening - 9 * zl);
-    QCOMPARE(b["9a/01/24"], qMakePair(opening - 9 * zl + 12345678, opening - 9 * zl + 12345678));
-    QCOMPARE(b["10/01/24"].first, opening - 9 * zl + 12345678);
-    QCOMPARE(b["2/02/24"].second, opening - 9 * zl + 12345678 - 3 * zl - 1 + 5 - 999 * zl - 9999);
+    QCOMPARE(b["1/12/23"].first, o);
+    QCOMPARE(b["31/12/23"].first, o + 1 * zl);
+    QCOMPARE(b["1/01/24"].first, o - 19 * zl);
+    QCOMPARE(b["9/01/24"].first, o - 9 * zl);
+    QCOMPARE(b["9a/01/24"], qMakePair(o - 9 * zl + g(12345678), o - 9 * zl + g(12345678)));
+    QCOMPARE(b["10/01/24"].first, o - 9 * zl + g(12345678));
+    QCOMPARE(b["2/02/24"].second, o - 9 * zl + g(12345678) - g(3 * zl + 1) + g(5) - g(999 * zl + 9999));
     QCOMPARE(balances(db(), other)["1"], qMakePair(qint64(11), qint64(22)));
 }
 
