@@ -367,8 +367,9 @@ void TstRozrachunkiMenu::zapisPrzywracaRozrachunki()
         e->cmdZapisz->click();
         QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
     }
-    // Paid is what the documents linked to it paid.
-    QCOMPARE(db.scalar(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Numer = 'Z1'")).toLongLong(), 3000000);
+    // Paid is what the other program recorded (200,00) and what the saved
+    // document paid (the 300,00 due): nothing is left due.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Zaplacono FROM zadok WHERE Numer = 'Z1'")).toLongLong(), 5000000);
     QTRY_COMPARE(m_mdi->mdiArea()->activeSubWindow()->widget(), static_cast<QWidget *>(okno));
     QCOMPARE(okno->Biezacy().numer, QStringLiteral("Z1"));
     QTRY_VERIFY(okno->grid()->hasFocus());
