@@ -117,7 +117,7 @@ void TestListaPrzelewow::zapytanie()
     const std::vector<QString> s = PrzelewySumy();
     QCOMPARE(s.size(), size_t(32));
     QCOMPARE(s[0], QString("count(*)"));
-    QCOMPARE(s[11], QString("sum(bapbk.Kwota)"));
+    QCOMPARE(s[11], QString("sum(Grosze(bapbk.Kwota))"));
     const ListQuery w = PrzelewyZapytanie(WidokPrzelewow::Wybor);
     QCOMPARE(w.fieldCount(), 21);
     QCOMPARE(w.fields.at(14).caption, QString("Za okres"));
