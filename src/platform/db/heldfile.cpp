@@ -645,6 +645,17 @@ void leaveWriteAheadLog(const QString &name, const QString &password, const File
     const QString log = name + QStringLiteral("-wal");
     if (!isWriteAheadLogFile(name) && !QFileInfo::exists(log))
         return;
+    // An encrypted file keeps a rollback journal: a log beside it was
+    // written by another program (the sqlcipher tool, say), and the
+    // program reads none. Refused before a password is tried.
+    if (!hasPlainHeader(name))
+        throw DbError(err::Exclusive,
+                      QStringLiteral("Obok zaszyfrowanej bazy danych „%1” leży dziennik zapisu z wyprzedzeniem "
+                                     "„%2”, który zostawił inny program: program go nie odczyta, więc nie może "
+                                     "bezpiecznie skopiować, zastąpić ani przenieść tego pliku. Otwórz bazę w tamtym "
+                                     "programie i przełącz ją na zwykły dziennik (PRAGMA journal_mode = DELETE), a "
+                                     "potem spróbuj ponownie.")
+                          .arg(shown(name), shown(log)));
     try {
         Database db;
         OpenOptions options = maintenanceOptions(password, false, false);
@@ -809,7 +820,7 @@ EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &passwo
     // (through a connection that may write, checked to open the file held
     // before it reads anything): what it then copies and reads is the file
     // as that program's last commit left it.
-    if (unfinished == RollBackUnfinished)
+    if (unfinished != RefuseUnfinished)
         repair::rollBackCrashedChange(name, password, held.file());
     // Writers of a file in write-ahead-log mode lock another file: the
     // file goes back to a rollback journal first, while nobody else has it
@@ -837,6 +848,13 @@ EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &passwo
     // The program's next opening of the file rolls it back. (A journal a
     // repair's rollback left, one the engine does not play over this file,
     // is the damage the repair reads the file through.)
+    if (unfinished == SettleUnfinished && journalStands(journal))
+        throw DbError(err::Exclusive,
+                      QStringLiteral("Obok pliku „%1” leży dziennik „%2”, którego nie można wycofać do tego pliku "
+                                     "(należy do innego pliku, jest uszkodzony albo plik ma inne hasło). Nowa kopia "
+                                     "pod tą nazwą byłaby czytana razem z nim, więc plik nie został zastąpiony. "
+                                     "Przenieś ten dziennik w inne miejsce i spróbuj ponownie.")
+                          .arg(shown(path), shown(journal)));
     if (unfinished == RefuseUnfinished && journalStands(journal))
         throw DbError(err::Exclusive,
                       QStringLiteral("Obok bazy danych „%1” leży dziennik „%2” zmiany, której inny program nie "
@@ -846,6 +864,22 @@ EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &passwo
 }
 
 EngineWriteLock::~EngineWriteLock() = default;
+
+HeldTarget::HeldTarget(const QString &path, const QString &password)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return;
+    m_use = std::make_unique<ExclusiveUse>(path);
+    replaceableName(path);
+    m_lock = std::make_unique<EngineWriteLock>(*m_use, password, EngineWriteLock::SettleUnfinished);
+}
+
+HeldTarget::~HeldTarget()
+{
+    // The write lock before the use lock it stands on.
+    m_lock.reset();
+    m_use.reset();
+}
 
 namespace {
 

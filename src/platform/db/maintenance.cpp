@@ -389,6 +389,10 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
     OpenOptions options = maintenanceOptions(password, false, false);
     options.useLock = true;
     options.busyTimeoutMs = defaultBusyTimeoutMs();
+    // The file meant, checked on the engine's descriptor before the first
+    // read: another file put under the name is refused before a journal
+    // beside it is played into it.
+    options.file = expected;
     Database source;
     try {
         source.open(path, options);
@@ -425,7 +429,9 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
             // A write-ahead log holds committed pages outside the file: the
             // engine copies them, from the file held alone.
             const ExclusiveUse use(path, opened);
-            source.open(path, maintenanceOptions(password, false, true));
+            OpenOptions alone = maintenanceOptions(password, false, true);
+            alone.file = opened;
+            source.open(path, alone);
             requireFileMeant(path, source.fileIdentity(), opened);
             writeVerifiedCopy(source, temp.path(), password);
             source.close();

@@ -381,6 +381,30 @@ ExclusiveUse::~ExclusiveUse()
     }
 }
 
+bool usedByProgram(const QString &path)
+{
+    Identity id;
+    if (!identityOf(path, id))
+        return false;
+    // Known here without a descriptor of the file: closing one would drop
+    // the engine's own locks of it.
+    if (sharedHere().count(id) || heldFile(id))
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kUseByte;
+    fl.l_len = 1;
+    Identity opened;
+    const bool used = identityOf(fd, opened) && opened == id && ::fcntl(fd, F_OFD_GETLK, &fl) == 0
+                      && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return used;
+}
+
 bool holdsExclusiveUse(const QString &path)
 {
     Identity id;
