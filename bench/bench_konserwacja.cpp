@@ -34,10 +34,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform::db;
 
@@ -181,22 +183,50 @@ int main(int argc, char *argv[])
         return fastest;
     };
     const int pageSize = knownCipherPageSize(path);
-    const double plain = best([&](int i) {
-        const QString copy = dir.filePath(QStringLiteral("kopia%1.bin").arg(i));
-        QFile::copy(path, copy);
-        flush(copy);
-    });
-    const double backup = best([&](int i) {
-        copyDatabase(path, password, dir.filePath(QStringLiteral("Kopia Duza %1.mdb").arg(i)));
-    });
-    // The backup over the previous copy: the copy of the last run stands.
+    // The backup and what it is held to run in turns, round after round,
+    // so that each ratio compares runs made under the same load: the
+    // ratio of each round, the middle one of three counted (the times
+    // shown are the best of each).
     const QString previous = dir.filePath(QStringLiteral("Kopia Duza.mdb"));
     copyDatabase(path, password, previous);
-    const double backupOver = best([&](int) { copyDatabase(path, password, previous, true); });
-    const double check = best([&](int) {
-        if (!integrityCheck(path, password).isEmpty())
-            std::fprintf(stderr, "the integrity check found the file damaged\n");
-    });
+    double plain = 0, backup = 0, backupOver = 0, check = 0;
+    std::vector<double> backupRatios, backupOverRatios;
+    for (int i = 0; i < 3; ++i) {
+        const auto timed = [](const std::function<void()> &run) {
+            QElapsedTimer t;
+            t.start();
+            run();
+            return t.nsecsElapsed() / 1e9;
+        };
+        const double p = timed([&] {
+            const QString copy = dir.filePath(QStringLiteral("kopia%1.bin").arg(i));
+            QFile::copy(path, copy);
+            flush(copy);
+        });
+        const double b = timed([&] { copyDatabase(path, password, dir.filePath(QStringLiteral("Kopia Duza %1.mdb").arg(i))); });
+        // The backup over the previous copy: the copy of the last run
+        // stands, and is held and settled first, as the program does.
+        const double o = timed([&] {
+            const HeldTarget held(previous, password);
+            copyDatabase(path, password, previous, true);
+        });
+        const double c = timed([&] {
+            if (!integrityCheck(path, password).isEmpty())
+                std::fprintf(stderr, "the integrity check found the file damaged\n");
+        });
+        plain = i == 0 ? p : std::min(plain, p);
+        backup = i == 0 ? b : std::min(backup, b);
+        backupOver = i == 0 ? o : std::min(backupOver, o);
+        check = i == 0 ? c : std::min(check, c);
+        backupRatios.push_back(b / p);
+        backupOverRatios.push_back(o / (p + c));
+    }
+    const auto middle = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double backupRatio = middle(backupRatios);
+    const double backupOverRatio = middle(backupOverRatios);
     const double exported = best([&](int i) {
         const QString target = dir.filePath(QStringLiteral("eksport%1.mdb").arg(i));
         Database source;
@@ -333,10 +363,11 @@ int main(int argc, char *argv[])
 
     std::printf("database %.0f MB (encrypted, %d-byte cipher pages); best of 3 runs\n", size, pageSize);
     std::printf("plain file copy, flushed   %7.2f s\n", plain);
-    std::printf("backup copy                %7.2f s  %.2fx\n", backup, backup / plain);
+    std::printf("backup copy                %7.2f s  %.2fx (the middle ratio of the rounds)\n", backup, backupRatio);
     std::printf("integrity check alone      %7.2f s  %.2fx\n", check, check / plain);
-    std::printf("backup over previous copy  %7.2f s  %.2fx the plain copy and the check\n", backupOver,
-                backupOver / (plain + check));
+    std::printf("backup over previous copy  %7.2f s  %.2fx the plain copy and the check (the middle ratio of the "
+                "rounds)\n",
+                backupOver, backupOverRatio);
     std::printf("the engine's export alone  %7.2f s  %.2fx\n", exported, exported / plain);
     std::printf("compaction                 %7.2f s  %.2fx\n", compact, compact / plain);
     std::printf("repair                     %7.2f s  %.2fx\n", repair, repair / plain);
@@ -360,10 +391,10 @@ int main(int argc, char *argv[])
     bench::record("backup_s", backup);
     bench::record("export_s", exported);
     bench::record("compaction_s", compact);
-    bench::record("backup_ratio", backup / plain);
+    bench::record("backup_ratio", backupRatio);
     bench::record("backup_over_s", backupOver);
     bench::record("check_s", check);
-    bench::record("backup_over_ratio", backupOver / (plain + check));
+    bench::record("backup_over_ratio", backupOverRatio);
     bench::record("compaction_ratio", compact / plain);
     bench::record("repair_s", repair);
     bench::record("repair_damaged_s", repairDamaged);

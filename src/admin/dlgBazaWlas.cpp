@@ -399,9 +399,11 @@ void dlgBazaWlas::HasloZmiana()
     }
     QString inny;
     if (blad.isEmpty()) {
-        // Done only once the file opens with the new password.
+        // The new file took the name, checked to open with the new
+        // password: the password is changed, whatever opening it again
+        // says.
+        w->Haslo = nowe;
         if (core::BaseConnectSame(w->Folder, nowe, w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
-            w->Haslo = nowe;
             HasloStanPokaz();
             klepsydra.zwolnij();
             QString tekst = nowe.isEmpty() ? QStringLiteral("Hasło bazy danych zostało usunięte.")
@@ -419,18 +421,44 @@ void dlgBazaWlas::HasloZmiana()
             ask.komunikat(core::MessageBox::Information, tytul, tekst);
             return;
         }
-        if (!inny.isEmpty()) {
-            // The password was changed, but the name now leads elsewhere.
-            w->Haslo = nowe;
-            klepsydra.zwolnij();
-            ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"), inny);
-            HasloStanPokaz();
-            return;
-        }
-        blad = QStringLiteral("Baza danych nie otwiera się z nowym hasłem.");
+        // Changed, but not open again: the name leads elsewhere now, or
+        // the file could not be opened (another program held it).
+        klepsydra.zwolnij();
+        ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
+                      inny.isEmpty() ? QStringLiteral("Hasło bazy danych zostało zmienione, ale ponowne otwarcie bazy "
+                                                      "nie powiodło się. Zamknij i uruchom program ponownie.")
+                                     : inny);
+        HasloStanPokaz();
+        return;
     }
     klepsydra.zwolnij();
-    ask.komunikat(core::MessageBox::Warning, tytul, QStringLiteral("Hasło bazy danych nie zostało zmienione. ") + blad);
+    // A step that failed after its new file took the name (a folder that
+    // could not be written to the disk) leaves the file with the new
+    // password: the file under the name tells which one it has.
+    const auto otwiera = [&](const QString &haslo) {
+        try {
+            platform::db::Database db;
+            platform::db::OpenOptions o;
+            o.password = haslo;
+            o.readOnly = true;
+            o.useLock = false;
+            o.file = core::BazaPlikDla(w->Folder);
+            db.open(w->Folder, o);
+            return true;
+        } catch (const platform::db::DbError &) {
+            return false;
+        }
+    };
+    const bool zmienione = nowe.isEmpty() ? platform::db::isPlainDatabaseFile(w->Folder)
+                                          : otwiera(nowe) && !platform::db::isPlainDatabaseFile(w->Folder)
+                                                && (stare.isEmpty() || !otwiera(stare));
+    if (zmienione)
+        w->Haslo = nowe;
+    ask.komunikat(core::MessageBox::Warning, tytul,
+                  (zmienione ? QStringLiteral("Hasło bazy danych zostało zmienione, ale operacja nie zakończyła się "
+                                              "poprawnie. ")
+                             : QStringLiteral("Hasło bazy danych nie zostało zmienione. "))
+                      + blad);
     if (!core::BaseConnectSame(w->Folder, w->Haslo.tekst(), w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny))
         ask.komunikat(core::MessageBox::Critical, QStringLiteral("Błąd otwarcia bazy"),
                       inny.isEmpty() ? QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom "

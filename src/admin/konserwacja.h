@@ -96,7 +96,10 @@ inline const QString kUstawFolderKopii =
 
 // The periodic ("Defragmentacja…") or forced compaction.
 void BaseDefrag(const QString &path, const QString &password, bool force, core::Rozmowa &ask);
-// The periodic ("Kopia…") or forced backup copy.
+// The periodic ("Kopia…") or forced backup copy. The copy of the last run
+// (and a daily copy made earlier the same day) is replaced only while it is
+// held and settled (platform::db::HeldTarget), and never when it is a file
+// of the handy list.
 void BaseToArchiw(const QString &path, const QString &password, bool force, core::Rozmowa &ask);
 // "Zapisz &jako...": a copy under a name the user chooses. Refused for a
 // file of the handy list (WpisListyBaz) or one someone has open; a file it
@@ -135,8 +138,9 @@ QString NazwaZmianaBlad(const QString &path, const QString &oldName, const QStri
 // a file someone has open, or one another program writes or left half
 // written (platform::db::EngineWriteLock: its write-ahead log is played
 // into the file first, through the password of the database list, asked
-// for when it does not open the file); nothing then changes. True when
-// renamed (or the names are equal).
+// for when it does not open the file); nothing then changes. The rename is
+// the one of BaseRename, with its safety copy in the work folder. True
+// when renamed (or the names are equal).
 bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &newName, core::Rozmowa &ask);
 
 // Closes every window but the main window and `keep` after `pytanie`

@@ -91,7 +91,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
         folderKopii = FolderKopiiRoboczych();
         kopia = KopiaBezpieczenstwa(folderKopii, nazwa + QStringLiteral(" przed defrag"), teraz());
         try {
-            platform::db::copyDatabase(path, password, kopia);
+            platform::db::copyDatabase(path, password, kopia, false, use.file());
         } catch (const DbError &e) {
             nieWykonana(e, nieUdana + QStringLiteral("Błąd kopiowania pliku. ") + powod(e) + bezZmian);
             return;

@@ -18,6 +18,28 @@ using namespace konserwacja;
 
 // ---- Backup copies -------------------------------------------------------------
 
+namespace {
+
+// A copy of the database `path` (the file `expected`, when valid) that
+// takes the place of the copy `cel` made before: refused for a file of the
+// handy list, as "Zapisz jako" refuses it; otherwise the file there is held
+// and settled first (platform::db::HeldTarget), so that no other program's
+// write goes into a file that is then replaced, and no log or journal of
+// the old file stays beside the new one.
+void kopiujNaMiejsce(const QString &path, const QString &password, const QString &cel,
+                     const platform::db::FileIdentity &expected)
+{
+    if (const QString wpis = WpisListyBaz(cel); !wpis.isEmpty())
+        throw DbError(platform::db::err::InvalidArgument,
+                      QStringLiteral("Plik %1 jest bazą z podręcznej listy baz (%2): kopia nie może go zastąpić. "
+                                     "Wskaż inny folder kopii.")
+                          .arg(shown(cel), wpis));
+    const platform::db::HeldTarget zastepowany(cel, password);
+    platform::db::copyDatabase(path, password, cel, true, expected);
+}
+
+} // namespace
+
 void BaseToArchiw(const QString &path, const QString &password, bool force, Rozmowa &ask)
 {
     const QString nazwa = NazwaBazy(path);
@@ -53,8 +75,9 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
                           QStringLiteral("Folder kopii %1 nie istnieje.").arg(shown(folder)));
         // Read inside a read transaction: other users of the database keep
         // working. The copy of the last good run is replaced only by a copy
-        // written whole and verified.
-        platform::db::copyDatabase(path, password, biezaca, true, core::BazaPlikDla(path));
+        // written whole and verified, and only while it is held and settled
+        // as every database file the program writes over.
+        kopiujNaMiejsce(path, password, biezaca, core::BazaPlikDla(path));
     } catch (const DbError &e) {
         klepsydra.zwolnij();
         if (przerwano(e)) {
@@ -71,7 +94,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
     if (core::RegRead(klucz, QStringLiteral("Kopia dzienna"), QString()) == QLatin1String("1")) {
         const QString dzienna = KopiaDzienna(folder, nazwa, chwila.date());
         try {
-            platform::db::copyDatabase(biezaca, password, dzienna, true);
+            kopiujNaMiejsce(biezaca, password, dzienna, {});
         } catch (const DbError &e) {
             klepsydra.zwolnij();
             if (przerwano(e)) {
@@ -173,16 +196,15 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
     bool przerwany = false;
     QString folderKopii, nazwaKopii;
     try {
-        std::optional<platform::db::ExclusiveUse> celUzycie;
-        std::optional<platform::db::EngineWriteLock> celPisarze;
+        std::optional<platform::db::HeldTarget> zastepowany;
         if (zastap) {
             // Nobody may open the file being replaced meanwhile, nor may
             // another program write it (a log or journal of its own would
             // stay under the name, to be played over the new file); what it
-            // held is kept as a safety copy first.
-            celUzycie.emplace(cel);
-            platform::db::replaceableName(cel);
-            celPisarze.emplace(*celUzycie, QString());
+            // held is kept as a safety copy first. A file with a journal or
+            // log is settled through the company's password, the one an
+            // earlier copy of it has.
+            zastepowany.emplace(cel, haslo);
             folderKopii = FolderKopiiRoboczych();
             nazwaKopii = QFileInfo(cel).completeBaseName() + QStringLiteral(" przed zastąpieniem");
             kopia = KopiaBezpieczenstwa(folderKopii, nazwaKopii, teraz());

@@ -60,6 +60,38 @@ void nazwaWUstawieniach(const QString &oldName, const QString &newName)
         core::RegParProgSave(QStringLiteral("Baza"), newName);
 }
 
+// The one rename of a database file, the open company's and a handy-list
+// entry's alike: the file `expected` (when valid) held, so that nobody
+// opens it meanwhile, and settled (EngineWriteLock), so that no other
+// program writes it from before its safety copy to the rename (its change
+// would go on into the file under the new name while its journal or log
+// kept the old one; a log is played into the file first, through
+// `haslo`, or the rename is refused as busy); the safety copy in the work
+// folder; then the new name. The locks are the file's own: they go with
+// the file to its new name. True when renamed; false when the rename
+// itself failed. Throws DbError (a wrong password too: the caller may ask).
+bool zmienNazwePliku(const QString &path, const platform::db::FileIdentity &expected, const QString &haslo,
+                     const QString &oldName, const QString &newPath)
+{
+    const platform::db::ExclusiveUse use(path, expected);
+    const platform::db::EngineWriteLock pisarze(use, haslo);
+    const QString folder = FolderKopiiRoboczych();
+    const QString base = oldName + QStringLiteral(" przed zmianą nazwy");
+    const QString kopia = KopiaBezpieczenstwa(folder, base, teraz());
+    platform::db::copyDatabase(path, haslo, kopia, false, use.file());
+    KopieBezpieczenstwaPrzytnij(folder, base);
+    if (!platform::db::renameDatabase(pisarze, newPath))
+        return false;
+    PlikPoKonserwacji(path, use, newPath);
+    return true;
+}
+
+QString nieZmieniona(const QString &oldName)
+{
+    return QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
+        + QStringLiteral(". Sprawdź uprawnienia do folderu bazy. Baza pozostała pod dawną nazwą.");
+}
+
 } // namespace
 
 bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &newName, Rozmowa &ask)
@@ -97,17 +129,9 @@ bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &
     for (bool zapytano = false;;) {
         try {
             core::Klepsydra klepsydra;
-            // Nobody may have the file open while it changes its name, nor
-            // may another program write it: its change would go on into the
-            // file under the new name while its journal or log kept the old
-            // one. The locks are the file's own: they go with the file to
-            // its new name.
-            const platform::db::ExclusiveUse use(path);
-            const platform::db::EngineWriteLock pisarze(use, haslo.tekst());
-            zmieniona = platform::db::renameDatabase(pisarze, newPath);
+            zmieniona = zmienNazwePliku(path, {}, haslo.tekst(), oldName, newPath);
             if (!zmieniona)
-                blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
-                    + QStringLiteral(". Sprawdź uprawnienia do folderu bazy. Baza pozostała pod dawną nazwą.");
+                blad = nieZmieniona(oldName);
         } catch (const DbError &e) {
             if (e.number() == platform::db::err::WrongPassword && !zapytano) {
                 zapytano = true;
@@ -159,31 +183,14 @@ bool BaseRename(const QString &path, const QString &oldName, const QString &newN
     core::BazaWpis *w = wpisBiezacy();
     const QString haslo = w ? w->Haslo.tekst() : QString();
     QString blad;
-    QString kopia;
     bool zmieniona = false;
     try {
         // The file that was opened, not another one put under its name
         // since: its safety copy, its rename and its opening again go only
         // to that file.
-        const platform::db::ExclusiveUse use(path, core::BazaPlikDla(path));
-        // Nor may another program write it from before its safety copy to
-        // the rename: its change would go on into the file under the new
-        // name while its journal kept the old one. A file in
-        // write-ahead-log mode goes back to a rollback journal first (its
-        // log would stay under the old name), or the rename is refused as
-        // busy.
-        const platform::db::EngineWriteLock pisarze(use, haslo);
-        const QString folder = FolderKopiiRoboczych();
-        const QString base = oldName + QStringLiteral(" przed zmianą nazwy");
-        kopia = KopiaBezpieczenstwa(folder, base, teraz());
-        platform::db::copyDatabase(path, haslo, kopia);
-        KopieBezpieczenstwaPrzytnij(folder, base);
-        zmieniona = platform::db::renameDatabase(pisarze, newPath);
-        if (zmieniona)
-            PlikPoKonserwacji(path, use, newPath);
-        else
-            blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName
-                + QStringLiteral(". Sprawdź uprawnienia do folderu bazy. Baza pozostała pod dawną nazwą.");
+        zmieniona = zmienNazwePliku(path, core::BazaPlikDla(path), haslo, oldName, newPath);
+        if (!zmieniona)
+            blad = nieZmieniona(oldName);
     } catch (const DbError &e) {
         blad = QStringLiteral("Błąd zmiany nazwy bazy: ") + oldName + QStringLiteral(". ") + e.message();
     }

@@ -26,25 +26,39 @@ void sekretUstaw(const QString &password)
 
 } // namespace
 
-bool BaseConnect(const QString &path, const QString &password, bool readOnly, bool exclusive)
+namespace {
+
+// Opens `path` as the program's database; with `expected` valid, only that
+// file (checked on the engine's descriptor before anything of the file is
+// read or written: a crash's journal rolled back, the mark given).
+void polacz(const QString &path, const QString &password, bool readOnly, bool exclusive,
+            const platform::db::FileIdentity &expected)
 {
     BaseDisconnect();
+    platform::db::OpenOptions options;
+    options.password = password;
+    options.readOnly = readOnly;
+    options.exclusive = exclusive;
+    options.file = expected;
+    BazaDb.open(path, options);
+    // The file's mark, which its crash journals carry.
+    if (!readOnly)
+        BazaDb.markFile();
+    BazaPlik = BazaDb.fileIdentity();
+    BazaPlikNazwa = path;
+    BazaPlikPoKonserwacji = false;
+    BazaPolaczona = true;
+    BazaHaslo = password;
+    BazaTylkoOdczyt = readOnly;
+    sekretUstaw(password);
+}
+
+} // namespace
+
+bool BaseConnect(const QString &path, const QString &password, bool readOnly, bool exclusive)
+{
     try {
-        platform::db::OpenOptions options;
-        options.password = password;
-        options.readOnly = readOnly;
-        options.exclusive = exclusive;
-        BazaDb.open(path, options);
-        // The file's mark, which its crash journals carry.
-        if (!readOnly)
-            BazaDb.markFile();
-        BazaPlik = BazaDb.fileIdentity();
-        BazaPlikNazwa = path;
-        BazaPlikPoKonserwacji = false;
-        BazaPolaczona = true;
-        BazaHaslo = password;
-        BazaTylkoOdczyt = readOnly;
-        sekretUstaw(password);
+        polacz(path, password, readOnly, exclusive, {});
         return true;
     } catch (...) {
         BazaPolaczona = false;
@@ -91,7 +105,15 @@ bool BaseConnectSame(const QString &path, const QString &password, bool readOnly
         BaseDisconnect();
         return elsewhere();
     }
-    if (!BaseConnect(path, password, readOnly, false)) {
+    // The same before the first read: a file put under the name since is
+    // refused before its journal is played or its mark written.
+    try {
+        polacz(path, password, readOnly, false, expected);
+    } catch (...) {
+        BazaPolaczona = false;
+        if (expected.valid() && !platform::db::isFileMeant(path, platform::db::identityOfName(path), expected))
+            return elsewhere();
+        ErrorReport(QStringLiteral("BaseConnect"));
         error.clear();
         return false;
     }

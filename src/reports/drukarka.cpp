@@ -3,6 +3,7 @@
 #include "core/folderstartowy.h"
 #include "core/kontekst.h"
 #include "core/rozmowa.h"
+#include "platform/files/zapispliku.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -182,10 +183,27 @@ bool PlikZastapic(core::Rozmowa &rozmowa, const QString &tytul, const QString &p
     const QFileInfo fi(plik);
     if (!fi.exists())
         return true;
-    if (!rozmowa.pytanie(core::MessageBox::Question, tytul,
-                         QStringLiteral("Plik: ") + plik + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
-                         false))
+    // A company's database is never taken for a file: the one the program
+    // has open is refused, any other is named as a database in the question.
+    const platform::files::CelZapisu cel = platform::files::RodzajCelu(plik);
+    if (cel == platform::files::CelZapisu::BazaOtwarta) {
+        rozmowa.komunikat(core::MessageBox::Information, tytul, platform::files::BazaNieDoZastapienia(plik, true));
         return false;
+    }
+    if (cel == platform::files::CelZapisu::Baza) {
+        if (!rozmowa.pytanie(core::MessageBox::Question, tytul,
+                             QStringLiteral("Plik: ") + plik
+                                 + QStringLiteral(" jest plikiem bazy danych. Zastąpienie go usunie wszystkie dane "
+                                                  "zapisane w tej bazie. Zastąpić bazę danych?"),
+                             false))
+            return false;
+        platform::files::ZastapienieBazyDozwolone(plik);
+    } else if (!rozmowa.pytanie(core::MessageBox::Question, tytul,
+                                QStringLiteral("Plik: ") + plik
+                                    + QStringLiteral(" istnieje na dysku. Zastąpić istniejący plik?"),
+                                false)) {
+        return false;
+    }
     // The old file is replaced only by a complete new one: it must be
     // writable now, else the user is told before anything is produced.
     if (fi.isDir() || !fi.isWritable()) {

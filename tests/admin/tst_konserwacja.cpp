@@ -394,6 +394,13 @@ private slots:
     void backupOfAFileWithAStalePageKeepsTheGoodCopy_data();
     void backupOfAFileWithAStalePageKeepsTheGoodCopy();
     void restoreRefusesACopyWithALiveLog();
+    void backupHoldsAndSettlesThePreviousCopy_data();
+    void backupHoldsAndSettlesThePreviousCopy();
+    void backupRefusesAHandyListFileAsItsCopy();
+    void saveAsOverAnEncryptedLogFileAsksNoPassword_data();
+    void saveAsOverAnEncryptedLogFileAsksNoPassword();
+    void anotherFileWithAJournalIsRefusedBeforeItIsRead_data();
+    void anotherFileWithAJournalIsRefusedBeforeItIsRead();
     void compactionOnFullDiskSaysTheRoomItNeeds();
     void longWorkShowsStepsAndStops_data();
     void longWorkShowsStepsAndStops();
@@ -2602,11 +2609,9 @@ void TstKonserwacja::writeAheadLogFileIsMaintainedWhole()
         QCOMPARE(inny.wykonaj(QStringLiteral("SELECT count(*) FROM notatki")), QString());
         return;
     }
-    // The handy list's rename makes no safety copy.
-    if (!zListy) {
-        QCOMPARE(odpowiedzi.size(), 3);
-        QVERIFY2(odpowiedzi[0].contains(QStringLiteral("locked")), qPrintable(odpowiedzi.join('|')));
-    }
+    // Both renames make a safety copy.
+    QCOMPARE(odpowiedzi.size(), 3);
+    QVERIFY2(odpowiedzi[0].contains(QStringLiteral("locked")), qPrintable(odpowiedzi.join('|')));
     const QString plik = odtworzenie || naprawa ? p.path() : nowa;
     if (odtworzenie)
         QVERIFY2(texts.contains(QStringLiteral("została odtworzona z kopii")), qPrintable(texts));
@@ -2619,8 +2624,8 @@ void TstKonserwacja::writeAheadLogFileIsMaintainedWhole()
     QVERIFY(platform::db::integrityCheck(plik, {}).isEmpty());
     // The committed rows: in the safety copy, and in the renamed or
     // repaired file.
-    QCOMPARE(p.robocze().size(), zListy ? 0 : 1);
-    if (!zListy) {
+    QCOMPARE(p.robocze().size(), 1);
+    {
         const QString kopia = robocze + u'/' + p.robocze().constFirst();
         QVERIFY(platform::db::integrityCheck(kopia, {}).isEmpty());
         QCOMPARE(liczba(kopia, {}, QStringLiteral("notatki")), qlonglong(40));
@@ -3088,6 +3093,291 @@ void TstKonserwacja::longWorkShowsStepsAndStops()
     QCOMPARE(QDir(p.env.dir()).entryList({QStringLiteral(".Stary*")}, QDir::Files | QDir::Hidden), QStringList());
     // A stopped compaction or save as leaves no safety copy of its own.
     QCOMPARE(p.robocze(), robocze);
+}
+
+namespace {
+
+// The company's file with rows enough that a change of them all spills
+// into the file before its commit, and a table for notes; its cipher page
+// size (0 for a plain file).
+int zBalastem(const Program &p)
+{
+    Database db;
+    platform::db::OpenOptions o;
+    o.password = p.env.password();
+    db.open(p.path(), o);
+    db.execute(QStringLiteral("CREATE TABLE notatki (tresc TEXT)"));
+    db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+    platform::db::Transaction tx(db);
+    for (int i = 0; i < 1000; ++i)
+        db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(500, QChar(u'a' + i % 26))});
+    tx.commit();
+    return db.cipherPageSize();
+}
+
+// Another program changes every row of the file it has open and is killed
+// before its commit: part of the change is in the file, its journal beside.
+bool zabityWTrakcie(InnyProgram &inny, const QString &path)
+{
+    for (const QString &sql : {QStringLiteral("PRAGMA cache_size = 10"), QStringLiteral("BEGIN IMMEDIATE"),
+                               QStringLiteral("UPDATE balast SET t = t || '#'")})
+        if (!inny.wykonaj(sql).isEmpty())
+            return false;
+    inny.zabij();
+    return bajty(path + QStringLiteral("-journal")).left(1) != QByteArray(1, '\0');
+}
+
+// A query for another program that fails (an integer overflow) unless
+// the notes hold exactly one row `tresc`: its answer is empty then.
+QString jeden(const QString &tresc)
+{
+    return QStringLiteral("SELECT CASE WHEN count(*) = 1 THEN 0 ELSE abs(-9223372036854775807 - 1) END FROM notatki "
+                          "WHERE tresc = '%1'")
+        .arg(tresc);
+}
+
+QStringList obok(const QString &path)
+{
+    QStringList names;
+    for (const char *beside : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(path + QString::fromLatin1(beside)))
+            names << QFileInfo(path).fileName() + QString::fromLatin1(beside);
+    return names;
+}
+
+} // namespace
+
+void TstKonserwacja::backupHoldsAndSettlesThePreviousCopy_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<QString>("stan");
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
+        const QByteArray kind = haslo.isEmpty() ? "plain" : "encrypted";
+        for (const char *stan : {"a write held", "a log, the program alive", "a log, the program killed",
+                                 "a crash journal", "a crash journal, daily copy"})
+            QTest::newRow(kind + ", " + stan) << haslo << QString::fromLatin1(stan);
+    }
+}
+
+// The previous backup copy is a company file too: another program that
+// holds a write in it, or keeps it in write-ahead-log mode, makes the
+// backup refuse as busy, with the copy, its log and the other program's
+// commit kept; a log that program left when it was killed is played into
+// the copy first (a plain one: the program reads no log of an encrypted
+// file, and says so, asking nothing); a crash journal is rolled back
+// first, also before the daily copy is read from the new copy. Whatever
+// the backup leaves, no log or journal stands beside the new copy, which
+// holds the company's newest row, read by the program or the stock tool.
+void TstKonserwacja::backupHoldsAndSettlesThePreviousCopy()
+{
+    QFETCH(QString, haslo);
+    QFETCH(QString, stan);
+    Program p(haslo);
+    const int strona = zBalastem(p);
+    Rozmowa prep;
+    BaseToArchiw(p.path(), haslo, true, prep);
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    QVERIFY2(QFileInfo::exists(kopia), qPrintable(prep.texts().join('|')));
+    const bool dzienna = stan.endsWith(QLatin1String("daily copy"));
+    if (dzienna)
+        core::RegWrite(klucz(), QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(p.path(), o);
+        db.execute(QStringLiteral("INSERT INTO notatki VALUES ('najnowszy')"));
+    }
+    InnyProgram inny;
+    if (!inny.start(kopia, haslo, strona, 0))
+        QSKIP("python3 (plain files) or the sqlcipher tool (encrypted ones) is not installed");
+    QCOMPARE(inny.wykonaj(QStringLiteral("SELECT count(*) FROM sqlite_master")), QString());
+    if (stan == QLatin1String("a write held")) {
+        QCOMPARE(inny.wykonaj(QStringLiteral("BEGIN IMMEDIATE")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("INSERT INTO notatki VALUES ('obcy')")), QString());
+    } else if (stan.startsWith(QLatin1String("a log"))) {
+        inny.wykonaj(QStringLiteral("PRAGMA journal_mode = WAL"));
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(inny.wykonaj(QStringLiteral("INSERT INTO notatki VALUES ('obcy')")), QString());
+        QVERIFY(QFileInfo(kopia + QStringLiteral("-wal")).size() > 0);
+        if (stan.endsWith(QLatin1String("killed")))
+            inny.zabij();
+    } else {
+        QVERIFY(zabityWTrakcie(inny, kopia));
+    }
+    const QByteArray przed = bajty(kopia);
+    const QByteArray logPrzed = bajty(kopia + QStringLiteral("-wal"));
+    Rozmowa ask;
+    BaseToArchiw(p.path(), haslo, true, ask);
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(!texts.contains(QStringLiteral("Podaj hasło")), qPrintable(texts));
+    QVERIFY(ask.opisy.isEmpty());
+    QVERIFY(p.errors.shown.empty());
+    const bool udana = texts.contains(QStringLiteral("została wykonana poprawnie"));
+    const bool zywy = stan == QLatin1String("a write held") || stan.endsWith(QLatin1String("alive"));
+    if (zywy || (stan.startsWith(QLatin1String("a log")) && !haslo.isEmpty())) {
+        QVERIFY2(!udana, qPrintable(texts));
+        QVERIFY2(texts.contains(QStringLiteral("Poprzednia kopia pozostała bez zmian")), qPrintable(texts));
+        if (stan.startsWith(QLatin1String("a log")) && !haslo.isEmpty())
+            QVERIFY2(texts.contains(QStringLiteral("dziennik zapisu z wyprzedzeniem")), qPrintable(texts));
+        else
+            QVERIFY2(texts.contains(QStringLiteral("inny program lub użytkownik właśnie z niej korzysta")),
+                     qPrintable(texts));
+        QCOMPARE(bajty(kopia), przed);
+        QCOMPARE(bajty(kopia + QStringLiteral("-wal")), logPrzed);
+        if (stan == QLatin1String("a write held")) {
+            // Its commit goes into the copy that is still there.
+            QCOMPARE(inny.wykonaj(QStringLiteral("COMMIT")), QString());
+            QCOMPARE(inny.wykonaj(jeden(QStringLiteral("obcy"))), QString());
+        }
+        return;
+    }
+    QVERIFY2(udana, qPrintable(texts));
+    QStringList kopie{kopia};
+    if (dzienna)
+        kopie << KopiaDzienna(core::FolderArchiwum, "Firma", kTeraz.date());
+    for (const QString &k : std::as_const(kopie)) {
+        QVERIFY2(obok(k).isEmpty(), qPrintable(obok(k).join(' ')));
+        QVERIFY(platform::db::integrityCheck(k, haslo).isEmpty());
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        o.readOnly = true;
+        db.open(k, o);
+        QCOMPARE(db.snapshot(QStringLiteral("SELECT tresc FROM notatki")).rows(),
+                 std::vector<QVariantList>{QVariantList{QStringLiteral("najnowszy")}});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM balast WHERE substr(t, -1) = '#'")).toLongLong(),
+                 qlonglong(0));
+        db.close();
+        // Read by the stock tool under its name: the same.
+        InnyProgram narzedzie;
+        QVERIFY(narzedzie.start(k, haslo, strona, 0));
+        QCOMPARE(narzedzie.wykonaj(jeden(QStringLiteral("najnowszy"))), QString());
+    }
+    QCOMPARE(QDir(core::FolderArchiwum).entryList(QDir::Files | QDir::Hidden).size(), kopie.size());
+}
+
+// A file of the handy list under the name of the backup copy (a company
+// named "Kopia Firma" kept in the backup folder) is never replaced by the
+// copy: the backup says so, as "Zapisz jako" does, and the file stays.
+void TstKonserwacja::backupRefusesAHandyListFileAsItsCopy()
+{
+    Program p;
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    QVERIFY(QFile::copy(p.env.createDatabase(QStringLiteral("Inna.mdb")), kopia));
+    core::RegBaseKeySave(QStringLiteral("Kopia Firma"), kopia);
+    const QByteArray przed = bajty(kopia);
+    Rozmowa ask;
+    BaseToArchiw(p.path(), {}, true, ask);
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(texts.contains(QStringLiteral("jest bazą z podręcznej listy baz (Kopia Firma)")), qPrintable(texts));
+    QVERIFY(!texts.contains(QStringLiteral("została wykonana poprawnie")));
+    QCOMPARE(bajty(kopia), przed);
+    QCOMPARE(wartosc(QStringLiteral("Kopia data")), QString());
+}
+
+void TstKonserwacja::saveAsOverAnEncryptedLogFileAsksNoPassword_data()
+{
+    QTest::addColumn<bool>("zywy");
+    QTest::newRow("the other program alive") << true;
+    QTest::newRow("the other program killed") << false;
+}
+
+// "Zapisz jako" over an encrypted file that another program keeps in
+// write-ahead-log mode (its log beside it): the program reads no such log,
+// so the file is not replaced, and the message says why without asking
+// for a password; the file and its log stay byte for byte.
+void TstKonserwacja::saveAsOverAnEncryptedLogFileAsksNoPassword()
+{
+    QFETCH(bool, zywy);
+    Program p(QStringLiteral("tajne"));
+    const int strona = zBalastem(p);
+    const QString cel = p.env.path(QStringLiteral("Archiwum.mdb"));
+    QVERIFY(QFile::copy(p.path(), cel));
+    InnyProgram inny;
+    if (!inny.start(cel, QStringLiteral("tajne"), strona, 0))
+        QSKIP("the sqlcipher tool is not installed");
+    inny.wykonaj(QStringLiteral("PRAGMA journal_mode = WAL"));
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(inny.wykonaj(QStringLiteral("INSERT INTO notatki VALUES ('obcy')")), QString());
+    QVERIFY(QFileInfo(cel + QStringLiteral("-wal")).size() > 0);
+    if (!zywy)
+        inny.zabij();
+    const QByteArray przed = bajty(cel);
+    const QByteArray logPrzed = bajty(cel + QStringLiteral("-wal"));
+    QVERIFY(p.polacz());
+    Rozmowa ask;
+    ask.wybor = cel;
+    BaseSaveAs(p.path(), ask);
+    const QString texts = ask.texts().join('|');
+    QVERIFY(ask.opisy.isEmpty());
+    QVERIFY2(!texts.contains(QStringLiteral("hasło"), Qt::CaseInsensitive), qPrintable(texts));
+    QVERIFY2(texts.contains(QStringLiteral("dziennik zapisu z wyprzedzeniem")), qPrintable(texts));
+    QVERIFY(!texts.contains(QStringLiteral("została zapisana w pliku")));
+    QVERIFY(core::BazaPolaczona);
+    core::BaseDisconnect();
+    QCOMPARE(bajty(cel), przed);
+    QCOMPARE(bajty(cel + QStringLiteral("-wal")), logPrzed);
+    QCOMPARE(p.robocze(), QStringList());
+    QVERIFY(p.errors.shown.empty());
+}
+
+void TstKonserwacja::anotherFileWithAJournalIsRefusedBeforeItIsRead_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<bool>("kopia");
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
+        const QByteArray kind = haslo.isEmpty() ? "plain" : "encrypted";
+        QTest::newRow(kind + ", reconnect") << haslo << false;
+        QTest::newRow(kind + ", backup copy") << haslo << true;
+    }
+}
+
+// Another file, with a crash journal of its own beside it, is put under
+// the company's name while it is closed (a copy of the company, so that
+// the journal fits it as well as it fits the company): opening it again
+// and copying it refuse it before anything of it is read; neither the
+// file nor its journal changes, and no copy is made.
+void TstKonserwacja::anotherFileWithAJournalIsRefusedBeforeItIsRead()
+{
+    QFETCH(QString, haslo);
+    QFETCH(bool, kopia);
+    Program p(haslo);
+    const int strona = zBalastem(p);
+    QVERIFY(p.polacz());
+    const platform::db::FileIdentity plik = core::BazaPlikDla(p.path());
+    core::BaseDisconnect();
+    const QString obca = p.env.path(QStringLiteral("Obca.mdb"));
+    QVERIFY(QFile::copy(p.path(), obca));
+    {
+        InnyProgram inny;
+        if (!inny.start(obca, haslo, strona, 0))
+            QSKIP("python3 (plain files) or the sqlcipher tool (encrypted ones) is not installed");
+        QVERIFY(zabityWTrakcie(inny, obca));
+    }
+    QVERIFY(QFile::rename(p.path(), p.env.path(QStringLiteral("Przeniesiona.mdb"))));
+    QVERIFY(QFile::rename(obca, p.path()));
+    QVERIFY(QFile::rename(obca + QStringLiteral("-journal"), p.path() + QStringLiteral("-journal")));
+    const QByteArray przed = bajty(p.path());
+    const QByteArray dziennik = bajty(p.path() + QStringLiteral("-journal"));
+    if (kopia) {
+        const QString cel = KopiaBiezaca(core::FolderArchiwum, "Firma");
+        try {
+            platform::db::copyDatabase(p.path(), haslo, cel, true, plik);
+            QFAIL("copied");
+        } catch (const platform::db::DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("nie jest już plikiem bazy danych")), qPrintable(e.message()));
+        }
+        QVERIFY(!QFileInfo::exists(cel));
+    } else {
+        QString inny;
+        QVERIFY(!core::BaseConnectSame(p.path(), haslo, false, plik, inny));
+        QVERIFY2(inny.contains(QStringLiteral("prowadzi teraz do innego pliku")), qPrintable(inny));
+        QVERIFY(!core::BazaPolaczona);
+    }
+    QCOMPARE(bajty(p.path()), przed);
+    QCOMPARE(bajty(p.path() + QStringLiteral("-journal")), dziennik);
+    QVERIFY(p.errors.shown.empty());
 }
 
 QTEST_MAIN(TstKonserwacja)

@@ -3,6 +3,7 @@
 // under a fault given at a chosen write; and the one rule for an e-mail
 // address handed to the mail program.
 
+#include "platform/db/database.h"
 #include "platform/files/zapispliku.h"
 #include "platform/mail/mail.h"
 
@@ -36,6 +37,18 @@ void zapiszStary(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+// A company database: plain or encrypted, with a row.
+void nowaBaza(const QString &path, const QString &haslo)
+{
+    platform::db::Database db;
+    platform::db::OpenOptions o;
+    o.password = haslo;
+    o.create = true;
+    db.open(path, o);
+    db.execute(QStringLiteral("CREATE TABLE dbfir (nazwa TEXT)"));
+    db.execute(QStringLiteral("INSERT INTO dbfir VALUES ('Firma')"));
+}
+
 class TstZapisPliku : public QObject {
     Q_OBJECT
 private slots:
@@ -46,6 +59,8 @@ private slots:
     void pelnyDyskNaPrawde();
     void zlyCel_data();
     void zlyCel();
+    void bazyNieZastepujeJakPliku_data();
+    void bazyNieZastepujeJakPliku();
     void adresPoczty_data();
     void adresPoczty();
     void poczteZlymAdresemOdrzuca();
@@ -219,6 +234,81 @@ void TstZapisPliku::poczteZlymAdresemOdrzuca()
     QVERIFY(platform::mail::compose(m, platform::mail::Route::MailClient));
     QCOMPARE(przekazane, 2);
     platform::mail::setComposer({});
+}
+
+void TstZapisPliku::bazyNieZastepujeJakPliku_data()
+{
+    QTest::addColumn<QString>("nazwa");
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<bool>("otwarta");
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
+        const QByteArray kind = haslo.isEmpty() ? "plain" : "encrypted";
+        QTest::newRow(kind + ", the company open in the program") << "Firma.mdb" << haslo << true;
+        QTest::newRow(kind + ", another company's file") << "Inna.mdb" << haslo << false;
+    }
+    QTest::newRow("plain, a database under another name") << "wydruk.pdf" << QString() << false;
+}
+
+// The writer of exports, PDF printouts and the logo never takes a company
+// database for a file: the one the program has open is refused even after
+// the user agreed; any other is replaced only after a question that named
+// it as a database (and only the file that question was about); a refused
+// file stays byte for byte and nothing is left beside it.
+void TstZapisPliku::bazyNieZastepujeJakPliku()
+{
+    QFETCH(QString, nazwa);
+    QFETCH(QString, haslo);
+    QFETCH(bool, otwarta);
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(nazwa);
+    nowaBaza(plik, haslo);
+    platform::db::Database firma;
+    if (otwarta) {
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        firma.open(plik, o);
+    }
+    QCOMPARE(RodzajCelu(plik), otwarta ? CelZapisu::BazaOtwarta : CelZapisu::Baza);
+    QCOMPARE(RodzajCelu(dir.filePath(QStringLiteral("brak.pdf"))), CelZapisu::Brak);
+    const QByteArray przed = czytaj(plik);
+    const auto niezapisany = [&] {
+        ZapisPliku z(plik);
+        const bool otwarty = z.open();
+        if (otwarty)
+            z.write("eksport");
+        QVERIFY(!otwarty || !z.commit());
+        QVERIFY2(z.errorText().contains(QStringLiteral("jest plikiem bazy danych")), qPrintable(z.errorText()));
+        QVERIFY(z.errorText().contains(QDir::toNativeSeparators(plik)));
+        QCOMPARE(czytaj(plik), przed);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{nazwa});
+    };
+    niezapisany();
+    QString blad;
+    QVERIFY(!ZapiszPlik(plik, "logo", &blad));
+    QCOMPARE(czytaj(plik), przed);
+    if (otwarta) {
+        // Agreed or not: the company's own file stays.
+        ZastapienieBazyDozwolone(plik);
+        niezapisany();
+        QCOMPARE(firma.scalar(QStringLiteral("SELECT nazwa FROM dbfir")).toString(), QStringLiteral("Firma"));
+        return;
+    }
+    // The agreement was about another file, put under the name since.
+    ZastapienieBazyDozwolone(plik);
+    QVERIFY(QFile::rename(plik, plik + QStringLiteral(".stara")));
+    nowaBaza(plik, haslo);
+    const QByteArray nowa = czytaj(plik);
+    {
+        ZapisPliku z(plik);
+        QVERIFY(!z.open());
+    }
+    QCOMPARE(czytaj(plik), nowa);
+    QVERIFY(QFile::remove(plik + QStringLiteral(".stara")));
+    // Agreed to: replaced, once.
+    ZastapienieBazyDozwolone(plik);
+    QVERIFY2(ZapiszPlik(plik, "eksport", &blad), qPrintable(blad));
+    QCOMPARE(czytaj(plik), QByteArray("eksport"));
+    QCOMPARE(RodzajCelu(plik), nazwa.endsWith(QLatin1String(".mdb")) ? CelZapisu::Baza : CelZapisu::Plik);
 }
 
 QTEST_GUILESS_MAIN(TstZapisPliku)

@@ -74,6 +74,7 @@ private slots:
     void identyfikatory();
     void drukarkaZMarginesow();
     void drukDoPlikuBezDrukarki();
+    void drukDoPlikuBazyFirmy();
     void podgladDrukDoPliku();
     void ustawieniaDrukarki();
     void zapamietanySzablonNieistniejacy();
@@ -899,6 +900,53 @@ void TstRapPrint::drukDoPlikuBezDrukarki()
     QVERIFY2(tekst.contains(QStringLiteral("Dowód wpłaty")) && tekst.contains(QStringLiteral("10 000,00")),
              qPrintable(tekst));
     QVERIFY(m_komunikaty.isEmpty());
+}
+
+// A PDF printout into a company database: the company open in the program
+// is refused, and the window stays; another company's file is named as a
+// database in the question, and "Nie" keeps it. Both files stay byte for
+// byte.
+void TstRapPrint::drukDoPlikuBazyFirmy()
+{
+    bezDrukarek();
+    rapPrint *d = otworz(QStringLiteral("DOKKP"), QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"),
+                         {1, QStringLiteral("KP"), QStringLiteral("1/2024")});
+    QVERIFY(d);
+    const QString firma = m_env->databasePath();
+    const QString inna = m_env->createDatabase(QStringLiteral("Inna firma.mdb"));
+    const auto bajty = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray firmaPrzed = bajty(firma);
+    const QByteArray innaPrzed = bajty(inna);
+    m_odpowiedz = core::MessageBox::No;
+    for (const QString &cel : {firma, inna}) {
+        m_komunikaty.clear();
+        {
+            NaModalnym<QFileDialog> plik([&](QFileDialog *f) {
+                auto *edycja = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(edycja);
+                edycja->setText(cel);
+                static_cast<QDialog *>(f)->accept();
+            });
+            QTest::mouseClick(d->cmdDrukuj, Qt::LeftButton);
+            QVERIFY(plik.zrobione());
+        }
+        QCOMPARE(m_komunikaty.size(), 1);
+        QVERIFY2(m_komunikaty.first().contains(cel == firma ? QStringLiteral("jest plikiem bazy danych otwartej w programie")
+                                                            : QStringLiteral("jest plikiem bazy danych. Zastąpienie go usunie")),
+                 qPrintable(m_komunikaty.first()));
+        QVERIFY(rapPrint::Otwarty());
+    }
+    // The open company's file is its database still (the program itself
+    // writes to it meanwhile); the other stays byte for byte.
+    QVERIFY(bajty(firma).startsWith(QByteArray("SQLite format 3\0", 16)));
+    QVERIFY(bajty(firma).size() >= firmaPrzed.size());
+    QVERIFY(m_env->db().scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok"));
+    QCOMPARE(bajty(inna), innaPrzed);
+    QTest::mouseClick(d->cmdAnuluj, Qt::LeftButton);
+    QTRY_VERIFY(!rapPrint::Otwarty());
 }
 
 // The preview's "Drukuj" through the platform's print dialog, with no

@@ -237,9 +237,15 @@ class EngineFile;
 //    it wrote, and the file holds part of the change) is refused
 //    (err::Exclusive: the program's next opening rolls it back), or, for a
 //    repair, rolled back first.
+//    A file another program keeps in write-ahead-log mode while it is
+//    encrypted is refused (the program reads no such log): nothing is
+//    asked, not even a password.
 class EngineWriteLock {
 public:
-    enum UnfinishedChange { RefuseUnfinished, RollBackUnfinished };
+    // A journal beside the file: refused; rolled back (a repair, which
+    // reads whatever stays); or rolled back where the file vouches for it
+    // and refused where it still stands (a file a copy replaces).
+    enum UnfinishedChange { RefuseUnfinished, RollBackUnfinished, SettleUnfinished };
     EngineWriteLock(const ExclusiveUse &held, const QString &password,
                     UnfinishedChange unfinished = RefuseUnfinished);
     ~EngineWriteLock();
@@ -251,6 +257,34 @@ public:
 private:
     const ExclusiveUse &m_held;
     std::unique_ptr<EngineFile> m_file;
+};
+
+// A file that a copy is about to take the place of (a backup's previous
+// copy or daily copy, the file "Zapisz jako" writes over) is a database
+// file like the company's own, and is held and settled the same way while
+// the object lives, before anything is copied: held (ExclusiveUse: refused
+// while a connection of the program has it open), its name fit to be
+// replaced (replaceableName), and settled (EngineWriteLock with
+// SettleUnfinished, through `password`, the password it most likely has):
+// another program's write-ahead log played into it or refused while that
+// program has it open, its crash journal rolled back where the file
+// vouches for it, another program's write refused. Nothing is then left
+// beside the file that the new copy, taking its name, would be read
+// through. Nothing is held when no file stands under the name (the copy
+// then takes the name only while that is so).
+class HeldTarget {
+public:
+    HeldTarget(const QString &path, const QString &password);
+    ~HeldTarget();
+    HeldTarget(const HeldTarget &) = delete;
+    HeldTarget &operator=(const HeldTarget &) = delete;
+
+    // A file stood under the name and is held.
+    bool held() const { return m_lock != nullptr; }
+
+private:
+    std::unique_ptr<ExclusiveUse> m_use;
+    std::unique_ptr<EngineWriteLock> m_lock;
 };
 
 // The settled file takes the name `to` (beside it or elsewhere), never

@@ -3,7 +3,10 @@
 // What the maintenance routines share: the options of their connections,
 // names shown in messages, the structure and integrity reads, and the
 // working copy every file they write goes through. maintenance.cpp holds
-// these and the copy-and-swap routines; repair/ the repair.
+// these and the copy-and-verify routines; heldfile.cpp the steps that name,
+// exchange, hold and clear database files (the working copy, the swap, the
+// renames, the write lock of the file held, the leftovers of a killed run);
+// repair/ the repair.
 
 #include "platform/db/database.h"
 
@@ -52,8 +55,29 @@ std::vector<SchemaObject> schemaObjects(Database &db);
 // `*stopped`, rather than throwing.
 QStringList integrityLines(Database &db, bool quick = false, int most = 0, bool *stopped = nullptr);
 
+// A file maintenance writes (its copy, under the name `path` it is to
+// take) that the system refused: the machine's fault said in one Polish
+// sentence (a full disk, a read-only disk, no right to write, a folder
+// gone, an input/output error) with what to do.
+DbError writeError(int e, const QString &path);
+
+// Asks the kernel to start writing the file's changed pages to the disk
+// without waiting for them (only a head start: a sync still decides).
+void startWriteback(int fd);
+void startWriteback(const QString &path);
+
+// A file in write-ahead-log mode, or with such a log beside it, brought
+// back to a rollback journal (the log played into it) while nobody else
+// has it open; refused as busy otherwise. `name`, the file's resolved
+// name, must lead to `expected`.
+void leaveWriteAheadLog(const QString &name, const QString &password, const FileIdentity &expected);
+
 // The work stopped at the user's request (err::Interrupted).
 DbError interrupted();
+
+// The bytes between two steps of a copy: some fifty steps for a whole
+// file, never less than 16 MB apart.
+qint64 strideOf(qint64 total);
 
 // One step of the work for the progress held (MaintenanceProgress); throws
 // interrupted() when the answer is to stop. Nothing without a progress.

@@ -39,6 +39,21 @@ bool lock(int fd, short type)
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
+// Whether a descriptor other than `fd` holds the use lock (Unknown: the
+// file system does not tell).
+enum LockHolder { Nobody, Another, Unknown };
+LockHolder lockedBy(int fd)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kUseByte;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return Unknown;
+    return fl.l_type == F_UNLCK ? Nobody : Another;
+}
+
 // Another holder of the lock (as opposed to a file system without locks).
 bool heldElsewhere(int e) { return e == EAGAIN || e == EACCES; }
 
@@ -280,12 +295,7 @@ bool SharedUse::alone() const
         return false;
     // A lock of another descriptor (another connection, process or user)
     // would stand in the way of an exclusive one.
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kUseByte;
-    fl.l_len = 1;
-    return ::fcntl(m_fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK;
+    return lockedBy(m_fd) == Nobody;
 }
 
 ExclusiveUse::ExclusiveUse(const QString &path, const FileIdentity &expected) : ExclusiveUse(path)
@@ -379,6 +389,24 @@ ExclusiveUse::~ExclusiveUse()
         all.erase(it);
         return;
     }
+}
+
+bool usedByProgram(const QString &path)
+{
+    Identity id;
+    if (!identityOf(path, id))
+        return false;
+    // Known here without a descriptor of the file: closing one would drop
+    // the engine's own locks of it.
+    if (sharedHere().count(id) || heldFile(id))
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    Identity opened;
+    const bool used = identityOf(fd, opened) && opened == id && lockedBy(fd) == Another;
+    ::close(fd);
+    return used;
 }
 
 bool holdsExclusiveUse(const QString &path)

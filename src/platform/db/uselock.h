@@ -133,6 +133,11 @@ FileIdentity identityOfDescriptor(int fd);
 // The file the name `path` leads to now (invalid when none).
 FileIdentity identityOfName(const QString &path);
 
+// True when a connection of the program has the file at `path` open, or
+// its maintenance holds it: this process's (known without opening the
+// file) or another's (its use lock seen on the file).
+bool usedByProgram(const QString &path);
+
 // True when this process holds the exclusive lock of the file at `path`.
 bool holdsExclusiveUse(const QString &path);
 

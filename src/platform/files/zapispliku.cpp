@@ -1,10 +1,16 @@
 #include "platform/files/zapispliku.h"
 
+#include "platform/db/uselock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
+
+#include <cstring>
+#include <map>
+#include <optional>
 
 #include <cerrno>
 #include <utility>
@@ -24,7 +30,82 @@ UsterkaZapisu &usterka()
 
 QString natywna(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
+using Tozsamosc = std::pair<quint64, quint64>;
+
+std::optional<Tozsamosc> tozsamosc(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return Tozsamosc{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+// The database files the user agreed to replace, each under the name it
+// was asked about (ZastapienieBazyDozwolone), until a writer takes it.
+std::map<QString, Tozsamosc> &dozwolone()
+{
+    static std::map<QString, Tozsamosc> m;
+    return m;
+}
+
+QString klucz(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
+
+// The writer may replace what stands under `path`: "" when it may, else
+// the sentence that refuses it. An agreement to replace a database is
+// taken (`zabierz`) as the writer begins.
+QString odmowaCelu(const QString &path, bool zabierz)
+{
+    const CelZapisu cel = RodzajCelu(path);
+    if (cel == CelZapisu::BazaOtwarta)
+        return BazaNieDoZastapienia(path, true);
+    if (cel != CelZapisu::Baza)
+        return {};
+    auto &m = dozwolone();
+    const auto it = m.find(klucz(path));
+    const bool zgoda = it != m.end() && tozsamosc(path) == std::optional<Tozsamosc>(it->second);
+    if (zabierz && it != m.end())
+        m.erase(it);
+    return zgoda ? QString() : BazaNieDoZastapienia(path, false);
+}
+
 } // namespace
+
+CelZapisu RodzajCelu(const QString &path)
+{
+    if (path.isEmpty())
+        return CelZapisu::Brak;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return CelZapisu::Brak;
+    if (platform::db::usedByProgram(path))
+        return CelZapisu::BazaOtwarta;
+    if (path.endsWith(QLatin1StringView(".mdb"), Qt::CaseInsensitive))
+        return CelZapisu::Baza;
+    char head[16] = {};
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return CelZapisu::Plik;
+    const bool naglowek = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head)
+                          && std::memcmp(head, "SQLite format 3\0", sizeof head) == 0;
+    ::close(fd);
+    return naglowek ? CelZapisu::Baza : CelZapisu::Plik;
+}
+
+void ZastapienieBazyDozwolone(const QString &path)
+{
+    if (const std::optional<Tozsamosc> t = tozsamosc(path))
+        dozwolone()[klucz(path)] = *t;
+}
+
+QString BazaNieDoZastapienia(const QString &path, bool otwarta)
+{
+    return otwarta ? QStringLiteral("Plik %1 jest plikiem bazy danych otwartej w programie: nie można go zastąpić. "
+                                    "Wskaż inną nazwę pliku.")
+                         .arg(natywna(path))
+                   : QStringLiteral("Plik %1 jest plikiem bazy danych: nie zastąpiono go. Wskaż inną nazwę pliku.")
+                         .arg(natywna(path));
+}
 
 // Each write of the file checked; small pieces gathered into larger writes; the
 // first failure is kept and every later write refused.
@@ -128,6 +209,14 @@ bool ZapisPliku::fail(int error)
     return false;
 }
 
+bool ZapisPliku::odmow(const QString &tekst)
+{
+    m_errno = 0;
+    m_error = tekst;
+    cancel();
+    return false;
+}
+
 bool ZapisPliku::open()
 {
     m_error.clear();
@@ -138,6 +227,9 @@ bool ZapisPliku::open()
     const QFileInfo cel(m_path);
     if (cel.isDir())
         return fail(EISDIR);
+    // A database file is no file to write over (RodzajCelu).
+    if (const QString odmowa = odmowaCelu(m_path, true); !odmowa.isEmpty())
+        return odmow(odmowa);
     // The mode the old file had, else what a new file gets under the umask.
     struct stat st {};
     mode_t mode = 0666;
@@ -201,6 +293,9 @@ bool ZapisPliku::commit()
         return fail(ENOSPC);
     if (m_device->closeFile() != 0)
         return fail(errno);
+    // Opened by the program meanwhile: still no file to write over.
+    if (RodzajCelu(m_path) == CelZapisu::BazaOtwarta)
+        return odmow(BazaNieDoZastapienia(m_path, true));
     if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) != 0)
         return fail(errno);
     m_temp.clear();

@@ -2,7 +2,8 @@
 
 // The one way the program writes a file of its own outside a database (a
 // PDF, an export, a mail attachment, the error log, the logo handed to the
-// picture loader): the new content goes into a new file beside the target;
+// picture loader): a database file under the name is refused (RodzajCelu
+// below); the new content goes into a new file beside the target;
 // every write's result is checked, the file is flushed to the disk and its
 // size compared with what was written, and only then does it take the
 // target's place. A failure at any step removes the new file and leaves the
@@ -55,6 +56,7 @@ public:
 private:
     class Device;
     bool fail(int error);
+    bool odmow(const QString &tekst);
     QString m_path;
     QString m_temp;
     std::unique_ptr<Device> m_device;
@@ -71,6 +73,30 @@ public:
 private:
     QString m_tekst;
 };
+
+// What stands under the name a file is to be written to. A database file
+// is never replaced as if it were any file: one the program has open (a
+// connection of this process or another holds it) is refused outright,
+// and any other (a plain database's header, a file of the name every
+// company file has, "*.mdb") only after a question that names it as a
+// database (ZastapienieBazyDozwolone).
+enum class CelZapisu {
+    Brak,          // nothing, or no regular file
+    Plik,          // a file of the user's
+    Baza,          // a database file
+    BazaOtwarta,   // a database file the program has open
+};
+CelZapisu RodzajCelu(const QString &path);
+
+// The user was asked, by a question that names it as a database, and
+// agreed to replace the database file that stands under `path` now: the
+// next ZapisPliku of that name may replace that very file, once (never one
+// the program has open, nor another file put under the name since).
+void ZastapienieBazyDozwolone(const QString &path);
+
+// The Polish sentence of the refusal to write over the database file at
+// `path` (`otwarta`: one the program has open).
+QString BazaNieDoZastapienia(const QString &path, bool otwarta);
 
 // The whole file at once.
 bool ZapiszPlik(const QString &path, const QByteArray &bytes, QString *error = nullptr);
