@@ -69,7 +69,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
         return;
 
     core::BazaWpis *w = wpisBiezacy();
-    const QString hasloBiezace = w ? w->Haslo.tekst() : QString();
+    const core::HasloJawne hasloBiezace = w ? w->Haslo.tekst() : core::HasloJawne();
     core::BaseDisconnect();
     StatusKoniec koniec(QStringLiteral("Odtwarzanie bazy ") + nazwa, true);
     core::Klepsydra klepsydra;

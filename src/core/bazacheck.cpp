@@ -150,7 +150,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             break;
         } catch (const DbError &e) {
             if (e.number() == err::WrongPassword) {
-                haslo = ask.hasloBazy(nazwa);
+                haslo = ask.hasloBazy(nazwa).tekst();
                 sekret.ustaw(haslo);
                 QCoreApplication::processEvents();
                 if (haslo.isEmpty())

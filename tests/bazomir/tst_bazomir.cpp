@@ -1238,7 +1238,7 @@ void checkDemo(Database &db)
     QCOMPARE(admin.recordCount(), 1);
     QCOMPARE(admin.integer("Admin"), qint64(1));
     QCOMPARE(admin.integer("Aktywny"), qint64(1));
-    QCOMPARE(core::HasloOdczyt(admin.value("haslo")), QString::fromLatin1(bazomir::kDemoAdminPassword));
+    QCOMPARE(core::HasloOdczyt(admin.value("haslo")).tekst(), QString::fromLatin1(bazomir::kDemoAdminPassword));
     QCOMPARE(db.scalar("SELECT Poziom FROM dbupr WHERE Indprg = 'PE' AND Indoso = 'AD'").toString(),
              QStringLiteral("E+W"));
     QCOMPARE(db.scalar("SELECT count(*) FROM dboko").toInt(), 12);
