@@ -575,6 +575,11 @@ void TstBazomir::usageErrors_data()
     QTest::newRow("password not given") << QStringList{"--nowa", "@DIR@/a.mdb", "--haslo"}
                                         << QByteArray() << kExitFailed;
     QTest::newRow("folder missing") << QStringList{"--nowa", "@DIR@/brak/a.mdb"} << QByteArray() << kExitFailed;
+    // Shown as "Fakturaexe.pdf.mdb": no company is named so.
+    QTest::newRow("format character, new") << QStringList{"--nowa", "@DIR@/Faktura\u202Efdp.exe.mdb"} << QByteArray()
+                                           << kExitUsage;
+    QTest::newRow("format character, demo") << QStringList{"--demo", "@DIR@/Demo\u200B.mdb"} << QByteArray()
+                                            << kExitUsage;
 }
 
 void TstBazomir::usageErrors()
