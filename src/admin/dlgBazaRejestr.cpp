@@ -486,6 +486,7 @@ QString dlgBazaRejestr::BazaWskaz()
     if (path.isEmpty())
         return QString();
     QString haslo, uzytkownik;
+    const core::TekstWytrzyjNaKoncu wytrzyj(haslo);
     bool tylkoOdczyt = false;
     // The check leaves the open database and the logged-in user as they are.
     if (!core::BaseCheck(path, haslo, tylkoOdczyt, uzytkownik, false, false, false, ask))

@@ -64,6 +64,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     // The copy must be a database this program can use: its password, its
     // structure and a user who logs in.
     QString haslo, uzytkownik;
+    const core::TekstWytrzyjNaKoncu wytrzyj(haslo);
     bool tylkoOdczyt = false;
     if (!core::BaseCheck(wybrana, haslo, tylkoOdczyt, uzytkownik, false, true, true, ask))
         return;

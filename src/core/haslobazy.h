@@ -13,6 +13,19 @@ namespace core {
 // that holder, which wipes it in turn.
 void TekstWytrzyj(QString &text);
 
+// Wipes `text` (TekstWytrzyj) as the scope ends: a password a callee
+// writes into a QString of the caller's (core::BaseCheck's).
+class TekstWytrzyjNaKoncu {
+public:
+    explicit TekstWytrzyjNaKoncu(QString &text) : m_text(text) {}
+    ~TekstWytrzyjNaKoncu() { TekstWytrzyj(m_text); }
+    TekstWytrzyjNaKoncu(const TekstWytrzyjNaKoncu &) = delete;
+    TekstWytrzyjNaKoncu &operator=(const TekstWytrzyjNaKoncu &) = delete;
+
+private:
+    QString &m_text;
+};
+
 // A password in the clear for the moment of one use (an open, a change, a
 // comparison): its characters are wiped when it goes. It cannot be copied;
 // a callee takes it as `const QString &` and keeps no copy of its own

@@ -3,6 +3,9 @@
 // logged-in user.
 
 #include "core/baza.h"
+#include "platform/db/maintenance.h"
+#include "platform/controls/wolcombo.h"
+#include "core/forms/bazalista.h"
 #include "core/forms/dlgBazaHaslo.h"
 #include "core/forms/dlgUserHaslo.h"
 #include "core/forms/dlgUserLista.h"
@@ -68,6 +71,7 @@ private slots:
     void prompt();
     void changeOwnPassword();
     void typedPasswordsLeaveNoCopy();
+    void openedDatabasePasswordLeavesNoCopy();
     void baseSetUser_data();
     void baseSetUser();
 };
@@ -415,6 +419,7 @@ QByteArray utf16(const QString &text)
 class RozmowaZOknemHasla : public RozmowaTest {
 public:
     std::optional<HasloBazy> noweHaslo(const QString &caption) override { return core::Rozmowa::noweHaslo(caption); }
+    HasloBazy hasloBazy(const QString &opis) override { return core::Rozmowa::hasloBazy(opis); }
 };
 
 } // namespace
@@ -467,6 +472,44 @@ void TstLogin::typedPasswordsLeaveNoCopy()
     QVERIFY(HasloOdczyt(env.db().scalar("SELECT haslo FROM dboso WHERE Indoso = 'AD'")).tekst() == administratora);
     std::fill(administratora.begin(), administratora.end(), QChar(u'#'));
     QCOMPARE(fixture::copiesInMemory(igla), 0);
+}
+
+// "Otwórz" on a protected database: the password typed into the program's
+// dialog, a wrong one first, is nowhere in memory as text once the database
+// is open (it is held masked).
+void TstLogin::openedDatabasePasswordLeavesNoCopy()
+{
+    TestEnv env;
+    seedUsers(env.db());
+    env.close();
+    QString zle = losoweHaslo(u'Z');
+    QString dobre = losoweHaslo(u'D');
+    const QByteArray igly[] = {utf16(zle), utf16(dobre)};
+    platform::db::changePassword(env.databasePath(), QString(), dobre);
+    RozmowaZOknemHasla ask;
+    ask.plik = env.databasePath();
+    ask.wybory = {QStringLiteral("JK")};
+    ask.odpowiedzi = {false};   // not added to the handy list
+    int otwarcia = 0;
+    platform::controls::WolCombo baza;
+    {
+        NaModalnym<dlgBazaHaslo> okno(
+            [&](dlgBazaHaslo *d) {
+                QTest::keyClicks(d->txtHaslo, otwarcia++ == 0 ? zle : dobre);
+                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            },
+            Otwarcia::Kazde);
+        QVERIFY(BaseOpen(baza, ask));
+    }
+    QCOMPARE(otwarcia, 2);
+    QVERIFY(BazaPolaczona);
+    QVERIFY(!BazaLista.empty() && !BazaLista.back().Haslo.isEmpty());
+    std::fill(zle.begin(), zle.end(), QChar(u'#'));
+    std::fill(dobre.begin(), dobre.end(), QChar(u'#'));
+    for (const QByteArray &igla : igly)
+        QCOMPARE(fixture::copiesInMemory(igla), 0);
+    BaseDisconnect();
+    BazaLista.clear();
 }
 
 void TstLogin::baseSetUser_data()
