@@ -434,15 +434,19 @@ void dlgBazaRejestr::ProgramyBazyPokaz(const QString &path)
         return;
     lstProgramy->clear();
     core::Rozmowa &ask = rozmowa();
+    // The password in the clear outlives the options that share it, so that
+    // it is wiped as it goes.
+    core::HasloJawne haslo;
     platform::db::Database baza;
     platform::db::OpenOptions o;
     o.readOnly = true;
     // The password of the open database's entry, or one typed before.
     for (const core::BazaWpis &w : core::BazaLista)
         if (w.Folder == path)
-            o.password = w.Haslo.tekst();
+            haslo = w.Haslo.tekst();
     if (m_hasla.contains(path))
-        o.password = m_hasla.value(path);
+        haslo = m_hasla.value(path).tekst();
+    o.password = haslo;
     try {
         try {
             baza.open(path, o);
@@ -451,12 +455,14 @@ void dlgBazaRejestr::ProgramyBazyPokaz(const QString &path)
                 core::ErrorLog(QStringLiteral("ProgramyBazyPokaz"));
                 return;
             }
-            const QString haslo = ask.hasloBazy(core::PlikNazwa(path));
-            if (haslo.isEmpty())
+            const core::HasloBazy wpisane = ask.hasloBazy(core::PlikNazwa(path));
+            if (wpisane.isEmpty())
                 return;
+            o.password.clear();
+            haslo = wpisane.tekst();
             o.password = haslo;
             baza.open(path, o);
-            m_hasla.insert(path, haslo);
+            m_hasla.insert(path, wpisane);
         }
         platform::db::Cursor c = baza.cursor(QStringLiteral("SELECT Nazwa, VerMajor, VerMinor FROM dbprg"));
         bool replika = false;
@@ -480,6 +486,7 @@ QString dlgBazaRejestr::BazaWskaz()
     if (path.isEmpty())
         return QString();
     QString haslo, uzytkownik;
+    const core::TekstWytrzyjNaKoncu wytrzyj(haslo);
     bool tylkoOdczyt = false;
     // The check leaves the open database and the logged-in user as they are.
     if (!core::BaseCheck(path, haslo, tylkoOdczyt, uzytkownik, false, false, false, ask))

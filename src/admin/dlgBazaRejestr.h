@@ -30,6 +30,8 @@
 #include "admin/ustawieniabazy.h"
 #include "forms_common/editor/dokokno.h"
 
+#include "core/haslobazy.h"
+
 #include <QHash>
 
 class QCheckBox;
@@ -119,7 +121,7 @@ private:
     QString m_pokazany;                 // key of the entry shown
     bool m_replikaPokazana = false;     // its replica tab was shown
     QWidget *m_replikaStrona = nullptr;
-    QHash<QString, QString> m_hasla;    // passwords typed, by path
+    QHash<QString, core::HasloBazy> m_hasla;   // passwords typed, by path (masked)
 };
 
 } // namespace admin

@@ -380,16 +380,17 @@ void dlgBazaUzyt::HasloUstaw()
         core::ErrorLog(kTytul + QStringLiteral(":HasloUstaw"));
     }
     for (;;) {
-        const std::optional<QString> haslo = rozmowa().noweHaslo(QStringLiteral("Hasło: ") + nazwa);
-        if (!haslo)
+        const std::optional<core::HasloBazy> maskowane = rozmowa().noweHaslo(QStringLiteral("Hasło: ") + nazwa);
+        if (!maskowane)
             return;
-        const QString problem = core::HasloBlad(*haslo);
+        const core::HasloJawne haslo = maskowane->tekst();
+        const QString problem = core::HasloBlad(haslo);
         if (!problem.isEmpty()) {
             rozmowa().komunikat(core::MessageBox::Warning, kTytul, problem);
             continue;
         }
         try {
-            core::UzytkownikHasloZapisz(*baza, id, *haslo);
+            core::UzytkownikHasloZapisz(*baza, id, haslo);
         } catch (...) {
             blad(QStringLiteral("ZapiszHaslo"));
         }

@@ -351,12 +351,14 @@ void dlgBazaWlas::HasloZmiana()
         return;
     core::Rozmowa &ask = rozmowa();
     const QString tytul = QStringLiteral("Zapisanie nowego hasła");
-    QString nowe;
+    // Held masked while the questions are asked; in the clear only for the
+    // change and the opens, wiped when they are done.
+    core::HasloBazy noweMaskowane;
     if (w->Haslo.isEmpty()) {
-        const std::optional<QString> typed = ask.noweHaslo(QStringLiteral("Wprowadź hasło bazy"));
+        const std::optional<core::HasloBazy> typed = ask.noweHaslo(QStringLiteral("Wprowadź hasło bazy"));
         if (!typed)
             return;
-        nowe = *typed;
+        noweMaskowane = *typed;
     } else if (!ask.pytanie(core::MessageBox::Question, tytul,
                             QStringLiteral("Zabezpieczenie bazy hasłem zostanie usunięte. Usunąć hasło bazy danych?"),
                             false)) {
@@ -372,7 +374,8 @@ void dlgBazaWlas::HasloZmiana()
             return;
     }
     core::Klepsydra klepsydra;
-    const QString stare = w->Haslo.tekst();
+    const core::HasloJawne stare = w->Haslo.tekst();
+    const core::HasloJawne nowe = noweMaskowane.tekst();
     core::BaseDisconnect();
     if (stare.isEmpty() && nowe.isEmpty()) {
         // Both boxes left empty: no password to set; the file stays as it
@@ -499,9 +502,10 @@ bool dlgBazaWlas::TrybDostepuZmiana()
             // of its own, so the file opens read-only everywhere.
             bool zapisano = false;
             try {
+                const core::HasloJawne haslo = w->Haslo.tekst();   // outlives the options sharing it
                 platform::db::Database zapis;
                 platform::db::OpenOptions o;
-                o.password = w->Haslo.tekst();
+                o.password = haslo;
                 zapis.open(w->Folder, o);
                 if (platform::db::isFileMeant(w->Folder, zapis.fileIdentity(), core::BazaDb.fileIdentity()))
                     zapisano = core::BaseParSave(zapis, QStringLiteral("BaseReadOnly"), QStringLiteral("1"));
@@ -628,7 +632,7 @@ void dlgBazaWlas::cmbDefrag_Click()
     if (!w)
         return;
     const QString path = w->Folder;
-    const QString haslo = w->Haslo.tekst();
+    const core::HasloJawne haslo = w->Haslo.tekst();
     core::BaseDisconnect();
     BaseDefrag(path, haslo, true, rozmowa());
     otworzPonownie(QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. Zamknij i uruchom "
@@ -649,7 +653,7 @@ void dlgBazaWlas::cmdKopiuj_Click()
         UstawieniaZapis();
     }
     const QString path = w->Folder;
-    const QString haslo = w->Haslo.tekst();
+    const core::HasloJawne haslo = w->Haslo.tekst();
     core::BaseDisconnect();
     BaseToArchiw(path, haslo, true, rozmowa());
     otworzPonownie(QStringLiteral("Ponowne otwarcie bazy nie powiodło się. Zamknij i uruchom program ponownie."));

@@ -4,6 +4,7 @@
 #include "core/baza.h"
 #include "core/foldery.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/windowregistry.h"
@@ -190,6 +191,18 @@ QString ZRozszerzeniem(const QString &fileName)
     return fileName + QStringLiteral(".mdb");
 }
 
+QString NazwaZnakiFormatuBlad(const QString &nazwa)
+{
+    // Unseen characters that change how the name reads ("Faktura" U+202E
+    // "fdp.exe" shows as "Fakturaexe.pdf"): the text cleaning every stored
+    // text goes through would take them out, so the name is refused whole
+    // rather than stored as something else than the user sees.
+    if (core::TekstBezZnakowFormatu(nazwa) == nazwa)
+        return QString();
+    return QStringLiteral("Nazwa bazy danych nie może zawierać niewidocznych znaków formatujących (np. znaków "
+                          "zmiany kierunku tekstu). Wpisz nazwę ponownie.");
+}
+
 QString NazwaBazyBlad(const QString &nazwa)
 {
     if (nazwa.trimmed().isEmpty())
@@ -199,6 +212,8 @@ QString NazwaBazyBlad(const QString &nazwa)
         if (zakazane.contains(c) || c.unicode() < 32 || c.unicode() == 127)
             return QStringLiteral("Nazwa bazy danych nie może zawierać znaków \\ / : * ? \" < > | ani znaków "
                                   "sterujących.");
+    if (const QString blad = NazwaZnakiFormatuBlad(nazwa); !blad.isEmpty())
+        return blad;
     if (nazwa.front().isSpace() || nazwa.back().isSpace() || nazwa.front() == u'.' || nazwa.back() == u'.')
         return QStringLiteral("Nazwa bazy danych nie może zaczynać się ani kończyć odstępem lub kropką.");
     if (nazwa.size() > 200)
@@ -208,12 +223,12 @@ QString NazwaBazyBlad(const QString &nazwa)
 
 QString KopiaBiezaca(const QString &folder, const QString &nazwa)
 {
-    return QDir(folder).filePath(QStringLiteral("Kopia ") + nazwa + QStringLiteral(".mdb"));
+    return QDir(folder).filePath(QStringLiteral("Kopia ") + core::TekstBezZnakowFormatu(nazwa) + QStringLiteral(".mdb"));
 }
 
 QString KopiaDzienna(const QString &folder, const QString &nazwa, const QDate &dzien)
 {
-    return QDir(folder).filePath(QStringLiteral("Kopia ") + nazwa + QStringLiteral(" z dnia ")
+    return QDir(folder).filePath(QStringLiteral("Kopia ") + core::TekstBezZnakowFormatu(nazwa) + QStringLiteral(" z dnia ")
                                  + dzien.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".mdb"));
 }
 
@@ -232,16 +247,17 @@ QString FolderKopiiRoboczych()
 
 QString KopiaBezpieczenstwa(const QString &folder, const QString &base, const QDateTime &when)
 {
-    const QString stem = base + u' ' + when.toString(QStringLiteral("yyyy-MM-dd HHmmss"));
+    const QString stem = core::TekstBezZnakowFormatu(base) + u' ' + when.toString(QStringLiteral("yyyy-MM-dd HHmmss"));
     QString path = QDir(folder).filePath(stem + QStringLiteral(".mdb"));
     for (int i = 2; QFileInfo::exists(path); ++i)
         path = QDir(folder).filePath(stem + QStringLiteral(" (%1).mdb").arg(i));
     return path;
 }
 
-void KopieBezpieczenstwaPrzytnij(const QString &folder, const QString &base, int ile)
+void KopieBezpieczenstwaPrzytnij(const QString &folder, const QString &nazwaKopii, int ile)
 {
     const QDir dir(folder);
+    const QString base = core::TekstBezZnakowFormatu(nazwaKopii);
     static const QString wzor = QStringLiteral("^%1 (\\d{4}-\\d{2}-\\d{2} \\d{6})(?: \\((\\d+)\\))?\\.mdb$");
     const QRegularExpression nazwa(wzor.arg(QRegularExpression::escape(base)));
     struct Kopia {

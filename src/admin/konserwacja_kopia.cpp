@@ -148,6 +148,10 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
         return;
     cel = QDir(fi.absolutePath()).absoluteFilePath(ZRozszerzeniem(cel));
     const QString tytul = core::ProgramTytul();
+    if (const QString zla = NazwaZnakiFormatuBlad(NazwaBazy(cel)); !zla.isEmpty()) {
+        ask.komunikat(core::MessageBox::Information, tytul, zla);
+        return;
+    }
     if (TenSamPlik(cel, path)) {
         ask.komunikat(core::MessageBox::Information, tytul,
                       QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: ") + shown(path));
@@ -190,7 +194,7 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
     StatusKoniec koniec(QStringLiteral("Zapisywanie bazy ") + nazwa, true);
     core::Klepsydra klepsydra;
     const core::BazaWpis *w = wpisBiezacy();
-    const QString haslo = w ? w->Haslo.tekst() : QString();
+    const core::HasloJawne haslo = w ? w->Haslo.tekst() : core::HasloJawne();
     QString blad;
     QString kopia;
     bool przerwany = false;

@@ -88,7 +88,7 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     StatusKoniec koniec(QStringLiteral("Naprawa bazy ") + plik);
     core::Klepsydra klepsydra;
     const core::BazaWpis *w = wpisBiezacy();
-    const QString haslo = w ? w->Haslo.tekst() : QString();
+    const core::HasloJawne haslo = w ? w->Haslo.tekst() : core::HasloJawne();
     QString blad;
     QString kopia;
     QStringList uwagi;

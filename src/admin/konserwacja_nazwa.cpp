@@ -181,7 +181,7 @@ bool BaseRename(const QString &path, const QString &oldName, const QString &newN
     core::BaseDisconnect();
     core::Klepsydra klepsydra;
     core::BazaWpis *w = wpisBiezacy();
-    const QString haslo = w ? w->Haslo.tekst() : QString();
+    const core::HasloJawne haslo = w ? w->Haslo.tekst() : core::HasloJawne();
     QString blad;
     bool zmieniona = false;
     try {

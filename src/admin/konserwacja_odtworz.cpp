@@ -64,12 +64,13 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     // The copy must be a database this program can use: its password, its
     // structure and a user who logs in.
     QString haslo, uzytkownik;
+    const core::TekstWytrzyjNaKoncu wytrzyj(haslo);
     bool tylkoOdczyt = false;
     if (!core::BaseCheck(wybrana, haslo, tylkoOdczyt, uzytkownik, false, true, true, ask))
         return;
 
     core::BazaWpis *w = wpisBiezacy();
-    const QString hasloBiezace = w ? w->Haslo.tekst() : QString();
+    const core::HasloJawne hasloBiezace = w ? w->Haslo.tekst() : core::HasloJawne();
     core::BaseDisconnect();
     StatusKoniec koniec(QStringLiteral("Odtwarzanie bazy ") + nazwa, true);
     core::Klepsydra klepsydra;

@@ -53,7 +53,8 @@ public:
     {
         if (!m_secret.isEmpty())
             ErrorSecretRemove(m_secret);
-        m_secret.clear();
+        // A password typed before (a wrong one) is wiped once nobody holds it.
+        TekstWytrzyj(m_secret);
     }
     ~SekretGuard() { zwolnij(); }
 private:
@@ -143,6 +144,8 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
 
     Database db;
     QString haslo;
+    // Wiped at the end unless the caller took it (`password`, wiped there).
+    const TekstWytrzyjNaKoncu wytrzyj(haslo);
     SekretGuard sekret;
     for (;;) {
         try {
@@ -150,7 +153,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             break;
         } catch (const DbError &e) {
             if (e.number() == err::WrongPassword) {
-                haslo = ask.hasloBazy(nazwa);
+                haslo = ask.hasloBazy(nazwa).tekst();
                 sekret.ustaw(haslo);
                 QCoreApplication::processEvents();
                 if (haslo.isEmpty())

@@ -23,8 +23,8 @@ public:
     virtual MessageBox::StandardButton komunikat(QWidget *owner, MessageBox::Icon icon, const QString &title,
                                                  const QString &text, MessageBox::StandardButtons buttons,
                                                  MessageBox::StandardButton defaultButton) = 0;
-    virtual QString hasloBazy(QWidget *owner, const QString &opis) = 0;
-    virtual std::optional<QString> noweHaslo(QWidget *owner, const QString &caption) = 0;
+    virtual HasloBazy hasloBazy(QWidget *owner, const QString &opis) = 0;
+    virtual std::optional<HasloBazy> noweHaslo(QWidget *owner, const QString &caption) = 0;
     virtual std::optional<QString> logowanie(QWidget *owner, platform::db::Database &db,
                                              const QString &defaultId) = 0;
     virtual QString plikBazy(QWidget *owner, const QString &title, const QString &folder) = 0;

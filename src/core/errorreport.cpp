@@ -140,7 +140,7 @@ void ErrorSecretAdd(const QString &secret)
     if (secret.isEmpty())
         return;
     for (const HasloBazy &s : secrets())
-        if (s.tekst() == secret)
+        if (s == secret)
             return;
     secrets().emplace_back(secret);
 }
@@ -148,7 +148,7 @@ void ErrorSecretAdd(const QString &secret)
 void ErrorSecretRemove(const QString &secret)
 {
     std::vector<HasloBazy> &list = secrets();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const HasloBazy &s) { return s.tekst() == secret; }),
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const HasloBazy &s) { return s == secret; }),
                list.end());
 }
 

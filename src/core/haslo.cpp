@@ -84,7 +84,7 @@ QString encode(float reset, const QString &key, const QString &password, int pad
     const std::int32_t hash = HasloKeyHash(key);
     g.reset(reset);
     g.seed(double(hash));
-    const QByteArray chars = codes(password);
+    QByteArray chars = codes(password);
     const int n = int(chars.size());
     int last = hash;
     QString out;
@@ -101,6 +101,7 @@ QString encode(float reset, const QString &key, const QString &password, int pad
         out += kHasloZnacznik;
     for (int i = n; i <= padding; ++i)
         out += QChar(char16_t(g.padding()));
+    platform::db::MaskedPassword::cleanse(chars.data(), std::size_t(chars.size()));
     return out;
 }
 
@@ -110,7 +111,9 @@ QString decode(float reset, const QString &key, const QString &stored)
     g.reset(reset);
     g.seed(double(HasloKeyHash(key)));
     const qsizetype k = stored.indexOf(kHasloZnacznik);   // -1 when none
+    // One buffer for the clear text, wiped once the result is made of it.
     QString out;
+    out.reserve(stored.size());
     for (char c : codes(stored)) {
         const int code = static_cast<unsigned char>(c);
         if (!scrambled(code))
@@ -121,9 +124,11 @@ QString decode(float reset, const QString &key, const QString &stored)
             d += 95;
         out += QChar(char16_t(d + 32));
     }
-    if (k >= 0)
-        return out.left(k) + kHasloZnacznik;
-    return out;
+    if (k < 0)
+        return out;
+    QString wynik = out.left(k) + kHasloZnacznik;
+    TekstWytrzyj(out);
+    return wynik;
 }
 
 } // namespace
@@ -138,13 +143,13 @@ QString HasloDecode(const QString &key, const QString &stored)
     return decode(HasloReset(), key, stored);
 }
 
-QString HasloOdczyt(const QVariant &stored)
+HasloJawne HasloOdczyt(const QVariant &stored)
 {
     if (stored.isNull())
         return {};
-    const QString text = HasloDecode(HasloKlucz(), stored.toString());
-    const qsizetype k = text.indexOf(kHasloZnacznik);
-    return k >= 0 ? text.left(k) : text;
+    HasloJawne text(HasloDecode(HasloKlucz(), stored.toString()));
+    const qsizetype k = text.tekst().indexOf(kHasloZnacznik);
+    return k >= 0 ? HasloJawne(text.tekst().left(k)) : std::move(text);
 }
 
 QString HasloBlad(const QString &password)

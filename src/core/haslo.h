@@ -9,6 +9,8 @@
 // same for every program that shares a database: the values "HasloKlucz"
 // and "HasloReset" of the suite key, with the built-in defaults below.
 
+#include "core/haslobazy.h"
+
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -34,8 +36,10 @@ QString HasloEncode(const QString &key, const QString &password, int padding = k
 QString HasloDecode(const QString &key, const QString &stored);
 
 // What the user typed, read back from a stored value: the text before the
-// marker (the whole text when there is none); empty for Null.
-QString HasloOdczyt(const QVariant &stored);
+// marker (the whole text when there is none); empty for Null. In the clear
+// for the moment of its use, wiped when it goes, as is every text made on
+// the way.
+HasloJawne HasloOdczyt(const QVariant &stored);
 
 // Why a password cannot be stored (a Polish sentence), empty when it can.
 // Only the characters of codes 32 to 126 survive scrambling, so a password

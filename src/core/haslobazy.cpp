@@ -4,6 +4,22 @@
 
 namespace core {
 
+void TekstWytrzyj(QString &text)
+{
+    if (text.isDetached() && text.capacity() > 0)
+        platform::db::MaskedPassword::cleanse(text.data(), std::size_t(text.capacity()) * sizeof(QChar));
+    text = QString();
+}
+
+HasloJawne &HasloJawne::operator=(HasloJawne &&other) noexcept
+{
+    if (this != &other) {
+        TekstWytrzyj(m_tekst);
+        m_tekst = std::exchange(other.m_tekst, QString());
+    }
+    return *this;
+}
+
 HasloBazy::HasloBazy(const QString &haslo)
 {
     *this = haslo;
@@ -17,10 +33,15 @@ HasloBazy &HasloBazy::operator=(const QString &haslo)
     return *this;
 }
 
-QString HasloBazy::tekst() const
+HasloJawne HasloBazy::tekst() const
 {
     const platform::db::MaskedPassword::Clear jawne = m_haslo.clear();
-    return QString::fromUtf8(jawne.text().data(), qsizetype(jawne.text().size()));
+    return HasloJawne(QString::fromUtf8(jawne.text().data(), qsizetype(jawne.text().size())));
+}
+
+bool HasloBazy::operator==(const QString &haslo) const
+{
+    return tekst().tekst() == haslo;
 }
 
 } // namespace core

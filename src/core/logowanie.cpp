@@ -43,15 +43,16 @@ bool administratorNapraw(Database &db, Rozmowa &ask)
                                      "administratora: %1 (Administrator Programu). Ustal teraz jego hasło.")
                           .arg(kAdministratorId));
         for (;;) {
-            const std::optional<QString> nowe =
+            const std::optional<HasloBazy> maskowane =
                 ask.noweHaslo(QStringLiteral("Hasło: Administrator Programu"));
-            if (!nowe)
+            if (!maskowane)
                 return false;
-            QString blad = HasloBlad(*nowe);
-            if (nowe->isEmpty())
+            const HasloJawne nowe = maskowane->tekst();
+            QString blad = HasloBlad(nowe);
+            if (nowe.isEmpty())
                 blad = QStringLiteral("Hasło administratora nie może być puste. Wprowadź hasło i spróbuj ponownie.");
             if (blad.isEmpty()) {
-                haslo = HasloDoZapisu(*nowe);
+                haslo = HasloDoZapisu(nowe);
                 break;
             }
             ask.komunikat(MessageBox::Warning, QStringLiteral("Hasło"), blad);
@@ -97,7 +98,7 @@ std::vector<UzytkownikLogowania> UzytkownicyLogowania(Database &db, const std::o
     std::vector<UzytkownikLogowania> users;
     for (const QVariantList &row : rs.rows())
         users.push_back({row[0].toString(), row[1].toString(), row[2].toString(),
-                         row[3].toLongLong() != 0, HasloOdczyt(row[4])});
+                         row[3].toLongLong() != 0, HasloBazy(HasloOdczyt(row[4]))});
     return users;
 }
 

@@ -10,6 +10,8 @@
 // the user of the open database into the globals below, which the menus, the
 // rights and the saved rows read.
 
+#include "core/haslobazy.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -60,7 +62,7 @@ struct UzytkownikLogowania {
     QString nazwisko;
     QString imie;
     bool admin = false;
-    QString haslo;        // the stored password unscrambled ("" for none)
+    HasloBazy haslo;      // the stored password unscrambled, held masked (empty for none)
     QString tekst() const;   // id, a tab, surname, a blank, first name
 };
 // Every such user ordered by surname and first name, or only the one with

@@ -132,6 +132,10 @@ QByteArray LogoObraz(const QByteArray &stored)
         if (l > 0 && l + 1 + l / kBlok == s && koniecObrazu(stored, l) == Koniec::Pelny)
             return stored.left(l);
     }
+    // The picture followed by one byte alone, as a writer of the other form
+    // stores a picture of 16384 bytes or more.
+    if (koniecObrazu(stored, s - 1) == Koniec::Pelny)
+        return stored.left(s - 1);
     return stored;
 }
 

@@ -78,7 +78,9 @@ void LogoZapisz(platform::db::Database &db, const QByteArray &picture);
 
 // The picture held in a stored logo value: none for a value of at most one
 // byte; the picture without its filler bytes when its format (PNG, JPEG,
-// GIF, BMP, ICO, WMF) shows where it ends there; otherwise the whole value, as
+// GIF, BMP, ICO, WMF) shows where it ends there, whether the value holds
+// 1 + L div 16384 of them or the single byte of the other form (L + 1);
+// otherwise the whole value, as
 // the bare pictures stored by earlier versions of this program are, so no
 // byte of a picture is ever cut.
 QByteArray LogoObraz(const QByteArray &stored);

@@ -69,12 +69,12 @@ MessageBox::StandardButton Rozmowa::pytanieTakNieAnuluj(MessageBox::Icon icon, c
     return b == MessageBox::Yes || b == MessageBox::No ? b : MessageBox::Cancel;
 }
 
-QString Rozmowa::hasloBazy(const QString &opis)
+HasloBazy Rozmowa::hasloBazy(const QString &opis)
 {
-    return dialogi() ? dialogi()->hasloBazy(m_owner, opis) : QString();
+    return dialogi() ? dialogi()->hasloBazy(m_owner, opis) : HasloBazy();
 }
 
-std::optional<QString> Rozmowa::noweHaslo(const QString &caption)
+std::optional<HasloBazy> Rozmowa::noweHaslo(const QString &caption)
 {
     return dialogi() ? dialogi()->noweHaslo(m_owner, caption) : std::nullopt;
 }

@@ -15,6 +15,7 @@
 // nothing. What the windows need of it is forms_common::MainBridges.
 
 #include "core/folderstartowy.h"
+#include "core/haslobazy.h"
 #include "core/messagebox.h"
 
 #include <QString>
@@ -56,11 +57,12 @@ public:
                                                            const QString &text,
                                                            MessageBox::StandardButton defaultButton);
     // The password of a protected database (dlgBazaHaslo, database mode);
-    // `opis` names the database. The empty text when cancelled.
-    virtual QString hasloBazy(const QString &opis);
+    // `opis` names the database. Empty when cancelled. Held masked: the
+    // dialog's boxes are wiped before it is handed on.
+    virtual HasloBazy hasloBazy(const QString &opis);
     // A new password typed twice (dlgBazaHaslo, new-password mode) under
-    // `caption`; nullopt when cancelled.
-    virtual std::optional<QString> noweHaslo(const QString &caption);
+    // `caption`, held masked as hasloBazy's; nullopt when cancelled.
+    virtual std::optional<HasloBazy> noweHaslo(const QString &caption);
     // The login list over `db` with `defaultId` preselected; the id of the
     // user who logged in, nullopt when cancelled.
     virtual std::optional<QString> logowanie(platform::db::Database &db, const QString &defaultId);

@@ -39,6 +39,12 @@ QString wykNazwa(const QString &user, const QString &table)
     return QStringLiteral("WYK") + user + table;
 }
 
+bool wykZawiera(const QString &wyk, int id)
+{
+    const std::vector<int> ukryte = WykLista(wyk);
+    return std::find(ukryte.begin(), ukryte.end(), id) != ukryte.end();
+}
+
 } // namespace
 
 QString DostepTytul(const QString &table)
@@ -92,9 +98,7 @@ Prawo UserPrawo(const QString &table, int id)
             // him, whatever else the lists say: every path that asks here
             // (lists, editors, saves, hand-overs, month closing, wizards)
             // refuses it alike.
-            const std::vector<int> ukryte =
-                WykLista(BaseParReadChecked(BazaDb, wykNazwa(UzytkownikId, table), QString()));
-            if (std::find(ukryte.begin(), ukryte.end(), id) != ukryte.end())
+            if (wykZawiera(UserWykListaChecked(BazaDb, table), id))
                 return Prawo::Podglad;
             // A list that cannot be read never leaves the level to decide:
             // it may hold the "p" item that takes the edit right away.
@@ -179,8 +183,7 @@ bool UserTworzyRejestry()
 bool UserRejestrUkryty(const QString &table, int id)
 {
     try {
-        const std::vector<int> ukryte = WykLista(UserWykLista(table));
-        return std::find(ukryte.begin(), ukryte.end(), id) != ukryte.end();
+        return wykZawiera(UserWykLista(table), id);
     } catch (...) {
         ErrorLog(QStringLiteral("UserRejestrUkryty"));
         return true;
@@ -195,15 +198,22 @@ QString ComboWykFilterSql(const QString &sql, const QString &wyk, const QString 
         const qsizetype order = text.indexOf(QLatin1String("ORDER"));
         text.remove(where, order > where ? order - where : text.size() - where);
     }
+    const QString bez = WarunekBezUkrytych(wyk, keyColumn);
+    if (bez.isEmpty())
+        return text;
+    return text.replace(QLatin1String("ORDER"), QStringLiteral("WHERE %1 ORDER").arg(bez));
+}
+
+QString WarunekBezUkrytych(const QString &wyk, const QString &keyColumn)
+{
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
     const std::vector<int> ids = WykLista(wyk);
     if (ids.empty() || !identifier.match(keyColumn).hasMatch())
-        return text;
+        return {};
     QStringList numbers;
     for (int id : ids)
         numbers << QString::number(id);
-    return text.replace(QLatin1String("ORDER"),
-                        QStringLiteral("WHERE %1 NOT IN (%2) ORDER").arg(keyColumn, numbers.join(QLatin1Char(','))));
+    return QStringLiteral("%1 NOT IN (%2)").arg(keyColumn, numbers.join(QLatin1Char(',')));
 }
 
 QString UserWykLista(const QString &table)

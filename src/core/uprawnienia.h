@@ -86,6 +86,11 @@ std::vector<int> WykLista(const QString &list);
 // out: an exclusion added earlier (from the first "WHERE" to the first
 // "ORDER") is removed, then "WHERE key NOT IN (ids) " goes before "ORDER".
 QString ComboWykFilterSql(const QString &sql, const QString &wyk, const QString &keyColumn);
+// The condition that leaves the registers of the "WYK" list `wyk` out
+// ("kadok.Indrka NOT IN (4,9)", no WHERE word); empty when nothing is
+// hidden or `keyColumn` is no plain column name. Every register box, list
+// and print of the user's registers narrows by it.
+QString WarunekBezUkrytych(const QString &wyk, const QString &keyColumn);
 // The logged-in user's "WYK" list of `table` in the open database (the
 // registers hidden from the user). A failed read throws DbError: it never
 // passes for "nothing hidden".

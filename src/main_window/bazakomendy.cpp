@@ -84,7 +84,7 @@ void KonserwacjaTeraz(bool defrag, core::Rozmowa &ask)
                             ask))
         return;
     const QString path = w->Folder;
-    const QString haslo = w->Haslo.tekst();
+    const core::HasloJawne haslo = w->Haslo.tekst();
     core::BaseDisconnect();
     if (defrag)
         admin::BaseDefrag(path, haslo, true, ask);

@@ -32,6 +32,9 @@ namespace platform::db { class Database; }
 
 namespace main_window {
 
+// The widest the status panel of the user's name grows (pixels).
+inline constexpr int kPanelUzytkownikaNajwiecej = 800;
+
 class mdiMenu : public QMainWindow, public forms_common::MainFrame, public forms_common::MainBridges {
     Q_OBJECT
 public:
@@ -102,11 +105,11 @@ public:
     // register and period combos to it, reads the sibling programs, restores
     // the registers and the month from the settings and loads the context.
     void ProgramBaseInit();
-    // Narrows the cash and bank register combos to the user's registers and
+    // Narrows the cash, bank and transfer register combos to the user's registers and
     // restores their values from the settings. With keepCurrent (a change of
     // user) a register still offered after the narrowing stays chosen.
     void RejestrComboInit(bool keepCurrent = false);
-    // OdczytKasaRejestr, then OdczytBankRejestr.
+    // OdczytKasaRejestr, OdczytBankRejestr, then OdczytPbkRejestr.
     void RejestrOdczyt();
     // Month and year from the period combo (0 and 0 when none is chosen).
     void OkresOdczyt();

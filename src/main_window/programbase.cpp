@@ -39,12 +39,14 @@ qint32 idFromSetting(const QString &text)
     return ok ? id : 0;
 }
 
-// A register counts only when its row exists and its numbering template is
-// not empty.
-bool hasTemplate(Database &db, const QString &table, const QVariant &id)
+// A register counts only when its row exists, its numbering template is
+// not empty and it is not hidden from the user (hidden meanwhile, while the
+// combo still held it).
+bool registerUsable(Database &db, const QString &table, const QVariant &id)
 {
     registers::NumeracjaRejestru numbering;
-    return registers::NumerSzablonOdczyt(db, table, id, numbering);
+    return registers::NumerSzablonOdczyt(db, table, id, numbering)
+        && !core::UserRejestrUkryty(table, qint32(id.toLongLong()));
 }
 
 qint32 idOf(const RecordSet &rs, const char *column)
@@ -99,17 +101,6 @@ void mdiMenu::ProgramBaseInit()
     }
     RozrachunkiMenuShow(core::PrgRozrachunki());
     try {
-        setQuietly(cmbPbkRejestr, [this] {
-            if (core::BazaDb.isOpen())
-                core::ComboWykFilter(*cmbPbkRejestr, QStringLiteral("swrpb"), QStringLiteral("indrpb"));
-            else
-                cmbPbkRejestr->requery();
-            chooseRegister(cmbPbkRejestr, QStringLiteral("Rejestr przelewow"));
-        });
-    } catch (...) {
-        core::ErrorLog(QStringLiteral("mdiMenu::ProgramBaseInit"));
-    }
-    try {
         RejestrComboInit();
     } catch (...) {
         core::ErrorLog(QStringLiteral("mdiMenu::ProgramBaseInit"));
@@ -139,35 +130,44 @@ void mdiMenu::ProgramBaseInit()
 
 void mdiMenu::RejestrComboInit(bool keepCurrent)
 {
+    // Every register combo of the header alike: a combo that cannot be
+    // filled (its hidden registers unknown) offers nothing, the others are
+    // still filled.
     auto init = [keepCurrent](WolCombo *combo, const QString &setting, const QString &table, const QString &key) {
-        setQuietly(combo, [&] {
-            const QVariant current = combo->value();
-            // Only the registers the user may see (hidden ones left out).
-            if (core::BazaDb.isOpen())
-                core::ComboWykFilter(*combo, table, key);
-            else
-                combo->requery();
-            if (keepCurrent && !current.isNull() && combo->exists(current))
-                combo->setValue(current);
-            else
-                chooseRegister(combo, setting);
-        });
+        try {
+            setQuietly(combo, [&] {
+                const QVariant current = combo->value();
+                // Only the registers the user may see (hidden ones left out).
+                if (core::BazaDb.isOpen())
+                    core::ComboWykFilter(*combo, table, key);
+                else
+                    combo->requery();
+                if (keepCurrent && !current.isNull() && combo->exists(current))
+                    combo->setValue(current);
+                else
+                    chooseRegister(combo, setting);
+            });
+        } catch (...) {
+            core::ErrorLog(QStringLiteral("mdiMenu::RejestrComboInit"));
+        }
     };
     init(cmbKasaRejestr, QStringLiteral("Rejestr kasowy"), QStringLiteral("swrka"), QStringLiteral("indrka"));
     init(cmbBankRejestr, QStringLiteral("Rejestr bankowy"), QStringLiteral("swrba"), QStringLiteral("indrba"));
+    init(cmbPbkRejestr, QStringLiteral("Rejestr przelewow"), QStringLiteral("swrpb"), QStringLiteral("indrpb"));
 }
 
 void mdiMenu::RejestrOdczyt()
 {
     OdczytKasaRejestr();
     OdczytBankRejestr();
+    OdczytPbkRejestr();
 }
 
 void mdiMenu::OdczytKasaRejestr()
 {
     try {
         const QVariant id = cmbKasaRejestr->value();
-        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrka"), id)) {
+        if (!m_db || !m_db->isOpen() || !registerUsable(*m_db, QStringLiteral("swrka"), id)) {
             core::RejestrKasaDefaults();
             return;
         }
@@ -197,7 +197,7 @@ void mdiMenu::OdczytBankRejestr()
 {
     try {
         const QVariant id = cmbBankRejestr->value();
-        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrba"), id)) {
+        if (!m_db || !m_db->isOpen() || !registerUsable(*m_db, QStringLiteral("swrba"), id)) {
             core::RejestrBankDefaults();
             return;
         }
@@ -221,7 +221,7 @@ void mdiMenu::OdczytPbkRejestr()
 {
     try {
         const QVariant id = cmbPbkRejestr->value();
-        if (!m_db || !m_db->isOpen() || !hasTemplate(*m_db, QStringLiteral("swrpb"), id)) {
+        if (!m_db || !m_db->isOpen() || !registerUsable(*m_db, QStringLiteral("swrpb"), id)) {
             core::RejestrPbkDefaults();
             return;
         }

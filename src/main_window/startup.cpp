@@ -58,7 +58,7 @@ public:
     std::optional<QString> logowanie(platform::db::Database &db, const QString &) override
     {
         const std::vector<core::UzytkownikLogowania> users = core::UzytkownicyLogowania(db, m_id);
-        if (users.empty() || users.front().haslo != m_haslo)
+        if (users.empty() || !(users.front().haslo == m_haslo))
             return std::nullopt;
         return m_id;
     }

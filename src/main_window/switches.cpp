@@ -10,6 +10,7 @@
 #include "core/logowanie.h"
 #include "core/kontekst.h"
 #include "core/rozmowa.h"
+#include "core/programcontext.h"
 #include "core/programsettings.h"
 #include "core/uprawnienia.h"
 #include "forms_common/formservices.h"
@@ -144,7 +145,16 @@ void mdiMenu::ReplikaMenuEnable(bool enabled)
 
 void mdiMenu::UzytkownikPokaz()
 {
-    statusPanel(2)->setText(core::UzytkownikNazwa + QLatin1Char(' '));
+    // Sized to the name, but never so wide that the date and the key panels
+    // leave the screen: a longer name is cut, whole in the panel's tip.
+    QLabel *uzytkownik = statusPanel(2);
+    uzytkownik->setMaximumWidth(kPanelUzytkownikaNajwiecej);
+    const QString nazwa = core::UzytkownikNazwa + QLatin1Char(' ');
+    const QMargins m = uzytkownik->contentsMargins();
+    const int miejsce = kPanelUzytkownikaNajwiecej - m.left() - m.right() - 2 * uzytkownik->frameWidth();
+    const QString pokazana = uzytkownik->fontMetrics().elidedText(nazwa, Qt::ElideRight, miejsce);
+    uzytkownik->setText(pokazana);
+    uzytkownik->setToolTip(pokazana == nazwa ? QString() : core::UzytkownikNazwa);
     const core::MenuUzytkownika stan = core::MenuUzytkownikaStan(cmbBaza->text());
     for (const char *n : {"mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw", "mnuNarzOdtworz",
                           "mnuNarzZapisz", "mnuBazaUzyt", "mnuBazaLista", "mnuNarzImport"})
@@ -160,12 +170,21 @@ void mdiMenu::UzytkownikPokaz()
     const QMdiSubWindow *sub = m_mdi->currentSubWindow();
     PrintMenuEnable(stan.wydruk && sub && qobject_cast<forms_common::KarOkno *>(sub->widget()));
     if (core::BazaPolaczona) {
+        const qint32 kasa = core::RejestrKasaId, bank = core::RejestrBankId, pbk = core::RejestrPbkId;
         try {
             RejestrComboInit(true);
         } catch (...) {
             core::ErrorLog(QStringLiteral("mdiMenu::UzytkownikPokaz"));
         }
         RejestrOdczyt();
+        // A register the new user may not see is current no more: the
+        // windows of its kind follow the one now current.
+        if (core::RejestrKasaId != kasa)
+            KasaRejestrChange();
+        if (core::RejestrBankId != bank)
+            BankRejestrChange();
+        if (core::RejestrPbkId != pbk)
+            PbkRejestrChange();
     }
     MenuUprawnienia(core::UzytkownikPoziom);
 }

@@ -1,7 +1,11 @@
 #include "reports/katalog.h"
 
 #include "core/kontrahentdokumentu.h"
+#include "core/errorreport.h"
+#include "core/kontekst.h"
 #include "core/programcontext.h"
+#include "core/uprawnienia.h"
+#include "platform/db/database.h"
 
 #include <QFontDatabase>
 #include <optional>
@@ -82,20 +86,39 @@ QString wyroznikiZrodlo()
     return QStringLiteral("SELECT Indwks, Nazwa FROM swwks WHERE Indprg = 'PE' ORDER BY Nazwa ");
 }
 
+// The register of a print: the combo offers only the registers the user may
+// see, and no choice (or a register hidden meanwhile) prints nothing of the
+// hidden ones. Not knowing which are hidden, it offers and prints none.
+void rejestr(ParametryRaportu &p, qint32 biezacy, const QString &tabela, const QString &klucz, const char *pole)
+{
+    QString zrodlo = QStringLiteral("SELECT %1, Nazwa FROM %2 ORDER BY Nazwa ").arg(klucz, tabela);
+    QString staly;
+    platform::db::Database *db = core::KontekstOkien().baza();
+    if (db && db->isOpen()) {
+        try {
+            const QString wyk = core::UserWykListaChecked(*db, tabela);
+            zrodlo = core::ComboWykFilterSql(zrodlo, wyk, klucz);
+            staly = core::WarunekBezUkrytych(wyk, u(pole));
+        } catch (...) {
+            core::ErrorLog(QStringLiteral("ParametryRodzaju:") + tabela);
+            zrodlo = QStringLiteral("SELECT %1, Nazwa FROM %2 WHERE 1 = 0 ").arg(klucz, tabela);
+            staly = QStringLiteral("1 = 0");
+        }
+    }
+    p.dodaj(false, QStringLiteral("Rejestr"), QStringLiteral("WHERE"), QStringLiteral("COMBO"),
+            biezacy > 0 ? QVariant(biezacy) : QVariant(), QStringLiteral("NUMBER"), 0, u(pole), QStringLiteral("="),
+            zrodlo, {}, 0, 0);
+    p.lista().back().warunekStaly = staly;
+}
+
 void rejestrKasy(ParametryRaportu &p, const char *pole)
 {
-    p.dodaj(false, QStringLiteral("Rejestr"), QStringLiteral("WHERE"), QStringLiteral("COMBO"),
-            core::RejestrKasaId > 0 ? QVariant(core::RejestrKasaId) : QVariant(),
-            QStringLiteral("NUMBER"), 0, u(pole), QStringLiteral("="),
-            QStringLiteral("SELECT Indrka, Nazwa FROM swrka ORDER BY Nazwa "), {}, 0, 0);
+    rejestr(p, core::RejestrKasaId, QStringLiteral("swrka"), QStringLiteral("Indrka"), pole);
 }
 
 void rejestrBanku(ParametryRaportu &p, const char *pole)
 {
-    p.dodaj(false, QStringLiteral("Rejestr"), QStringLiteral("WHERE"), QStringLiteral("COMBO"),
-            core::RejestrBankId > 0 ? QVariant(core::RejestrBankId) : QVariant(),
-            QStringLiteral("NUMBER"), 0, u(pole), QStringLiteral("="),
-            QStringLiteral("SELECT Indrba, Nazwa FROM swrba ORDER BY Nazwa "), {}, 0, 0);
+    rejestr(p, core::RejestrBankId, QStringLiteral("swrba"), QStringLiteral("Indrba"), pole);
 }
 
 void data(ParametryRaportu &p, const char *opis, const char *pole, const char *operat)

@@ -223,6 +223,8 @@ WarunekRaportu RepParamWhere(const ParametryRaportu &parametry)
         for (const ParametrRaportu &p : parametry.lista()) {
             biezacy = &p;
             const QString op = p.operat.isEmpty() ? QStringLiteral("=") : p.operat;
+            if (p.klauzula == QLatin1String("WHERE") && !p.warunekStaly.isEmpty())
+                czesci << QLatin1Char('(') + p.warunekStaly + QLatin1Char(')');
             if (bezWyboru(p.wartosc))
                 continue;
             if (p.klauzula == QLatin1String("WHERE")) {

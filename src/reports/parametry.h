@@ -44,6 +44,9 @@ struct ParametrRaportu {
     // "WHERE": a condition of the catalogue's own that a set value brings
     // with it (the contractor's: the document's party is no person).
     QString warunekDodatkowy;
+    // "WHERE": a condition of the catalogue's own that holds whether a value
+    // is set or not (the registers hidden from the user left out).
+    QString warunekStaly;
 };
 
 // The parameter table of one print: parameters 1 … n (index 0 is the first).

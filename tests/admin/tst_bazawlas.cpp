@@ -19,6 +19,7 @@
 #include "core/programsettings.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
+#include "fixtures/pamiec.h"
 #include "fixtures/przerwany.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
@@ -30,6 +31,7 @@
 #include "platform/settings/settingsstore.h"
 
 #include <QCheckBox>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -53,7 +55,7 @@ public:
     // The new password is typed in the program's own dialog.
     bool oknoHasla = false;
     std::optional<QString> tekst(const QString &, const QString &, const QString &) override { return nazwa; }
-    std::optional<QString> noweHaslo(const QString &caption) override
+    std::optional<core::HasloBazy> noweHaslo(const QString &caption) override
     {
         return oknoHasla ? core::Rozmowa::noweHaslo(caption) : RozmowaTest::noweHaslo(caption);
     }
@@ -143,6 +145,7 @@ private slots:
     void passwordSetRemovedAndRefused();
     void passwordSetNamesEarlierPlainCopies();
     void passwordEmptyReopens();
+    void passwordLeavesNoCopy();
     void renameFromDialog();
     void propertiesKeepToTheFileOpened_data();
     void propertiesKeepToTheFileOpened();
@@ -541,6 +544,41 @@ void TstBazaWlas::passwordEmptyReopens()
     QVERIFY(p.errors.shown.empty());
 }
 
+// A password typed into the program's dialog for "Wprowadź hasło...", and
+// the same password once "Usuń hasło..." removed it, leave no copy of its
+// characters as the boxes hold them (UTF-16) in the process's memory: every
+// box is emptied and wiped, every clear copy wiped when it is done with.
+void TstBazaWlas::passwordLeavesNoCopy()
+{
+    Program p;
+    p.ask.oknoHasla = true;
+    QString haslo = QStringLiteral("Q") + QString::number(QRandomGenerator::global()->generate64(), 36).left(12);
+    const QByteArray utf16(reinterpret_cast<const char *>(haslo.utf16()), haslo.size() * 2);
+    dlgBazaWlas dlg;
+    dlg.show();
+    {
+        NaModalnym<core::dlgBazaHaslo> okno([&](core::dlgBazaHaslo *d) {
+            QTest::keyClicks(d->txtOpis, haslo);
+            QTest::keyClicks(d->txtHaslo, haslo);
+            QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+        });
+        click(dlg.cmdHaslo);
+        QVERIFY(okno.zrobione());
+    }
+    QVERIFY(core::BazaPolaczona);
+    QVERIFY(!core::BazaLista[0].Haslo.isEmpty());
+    // The test's own copy wiped (its only holder).
+    std::fill(haslo.begin(), haslo.end(), QChar(u'#'));
+    QCOMPARE(fixture::copiesInMemory(utf16), 0);
+
+    p.ask.odpowiedzi = {true};
+    click(dlg.cmdHaslo);
+    QVERIFY(core::BazaLista[0].Haslo.isEmpty());
+    QVERIFY(core::BazaPolaczona);
+    QCOMPARE(fixture::copiesInMemory(utf16), 0);
+    QVERIFY(p.errors.shown.empty());
+}
+
 void TstBazaWlas::renameFromDialog()
 {
     Program p;
@@ -752,7 +790,10 @@ void TstBazaWlas::handyListRename()
                             Odmowa{"Firma", "jest już baza o nazwie: Firma"},
                             Odmowa{"zła/nazwa", "nie może zawierać znaków"},
                             Odmowa{" Druga2", "nie może zaczynać się ani kończyć"},
-                            Odmowa{"Magazyn", "istnieje na dysku"}}) {
+                            Odmowa{"Magazyn", "istnieje na dysku"},
+                            // Shown as "Fakturaexe.pdf": never a file's name.
+                            Odmowa{"Faktura\u202Efdp.exe", "niewidocznych znaków formatujących"},
+                            Odmowa{"Biuro\u200B", "niewidocznych znaków formatujących"}}) {
         p.ask.nazwa = QString::fromUtf8(o.nazwa);
         click(dlg.cmdZmienNazwe);
         QVERIFY2(p.ask.texts().last().contains(QString::fromUtf8(o.powod)), qPrintable(p.ask.texts().last()));
@@ -761,6 +802,7 @@ void TstBazaWlas::handyListRename()
         QCOMPARE(wartosc("Druga", "Folder"), druga);
         QVERIFY(QFileInfo::exists(druga));
         QCOMPARE(dlg.lbBazy->count(), 3);
+        QCOMPARE(QDir(p.env.dir()).entryList({QStringLiteral("Faktura*"), QStringLiteral("Biuro*")}), QStringList());
     }
 
     p.ask.nazwa = QStringLiteral("Biuro");

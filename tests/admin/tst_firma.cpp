@@ -730,6 +730,9 @@ void TstFirma::logoStoredForm()
     QVERIFY(stored.left(stored.size() - 1).startsWith(fresh));
 
     QCOMPARE(core::LogoObraz(stored), fresh);
+    // Stored with one byte after it alone (L + 1), as another writer may
+    // store it: the loader gets the picture without that byte.
+    QCOMPARE(core::LogoObraz(fresh + QByteArray(1, '\0')), fresh);
     auto again = f.open();
     QVERIFY(again->logoPokazane());
     QCOMPARE(again->picLogo->pixmap().toImage().convertToFormat(QImage::Format_RGB32), platform::Narysuj(fresh).obraz);

@@ -760,6 +760,15 @@ void TstKonserwacja::saveAsRefusesSameFileAndAsksBeforeReplacing()
     QVERIFY(core::BazaPolaczona);
     QCOMPARE(core::BazaDb.path(), p.path());
 
+    // A name holding a format character (shown as "Kopiaexe.pdf"): refused,
+    // nothing written.
+    Rozmowa ukryty;
+    ukryty.wybor = p.env.path(QStringLiteral("Kopia\u202Efdp.exe"));
+    BaseSaveAs(p.path(), ukryty);
+    QVERIFY(ukryty.zawiera(QStringLiteral("niewidocznych znaków formatujących")));
+    QVERIFY(!QFileInfo::exists(p.env.path(QStringLiteral("Kopia\u202Efdp.exe.mdb"))));
+    QVERIFY(core::BazaPolaczona);
+
     // Over an existing file: one question; No keeps it.
     QFile stary(cel);
     const QByteArray kopia = bajty(cel);

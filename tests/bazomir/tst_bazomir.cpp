@@ -575,6 +575,11 @@ void TstBazomir::usageErrors_data()
     QTest::newRow("password not given") << QStringList{"--nowa", "@DIR@/a.mdb", "--haslo"}
                                         << QByteArray() << kExitFailed;
     QTest::newRow("folder missing") << QStringList{"--nowa", "@DIR@/brak/a.mdb"} << QByteArray() << kExitFailed;
+    // Shown as "Fakturaexe.pdf.mdb": no company is named so.
+    QTest::newRow("format character, new") << QStringList{"--nowa", "@DIR@/Faktura\u202Efdp.exe.mdb"} << QByteArray()
+                                           << kExitUsage;
+    QTest::newRow("format character, demo") << QStringList{"--demo", "@DIR@/Demo\u200B.mdb"} << QByteArray()
+                                            << kExitUsage;
 }
 
 void TstBazomir::usageErrors()
@@ -1238,7 +1243,7 @@ void checkDemo(Database &db)
     QCOMPARE(admin.recordCount(), 1);
     QCOMPARE(admin.integer("Admin"), qint64(1));
     QCOMPARE(admin.integer("Aktywny"), qint64(1));
-    QCOMPARE(core::HasloOdczyt(admin.value("haslo")), QString::fromLatin1(bazomir::kDemoAdminPassword));
+    QCOMPARE(core::HasloOdczyt(admin.value("haslo")).tekst(), QString::fromLatin1(bazomir::kDemoAdminPassword));
     QCOMPARE(db.scalar("SELECT Poziom FROM dbupr WHERE Indprg = 'PE' AND Indoso = 'AD'").toString(),
              QStringLiteral("E+W"));
     QCOMPARE(db.scalar("SELECT count(*) FROM dboko").toInt(), 12);

@@ -66,15 +66,16 @@ public:
         pytania << text;
         return take(odpowiedzi, true);
     }
-    QString hasloBazy(const QString &opis) override
+    core::HasloBazy hasloBazy(const QString &opis) override
     {
         opisy << opis;
-        return take(hasla, QString());
+        return core::HasloBazy(take(hasla, QString()));
     }
-    std::optional<QString> noweHaslo(const QString &caption) override
+    std::optional<core::HasloBazy> noweHaslo(const QString &caption) override
     {
         podpisy << caption;
-        return take(nowe, std::optional<QString>());
+        const std::optional<QString> haslo = take(nowe, std::optional<QString>());
+        return haslo ? std::optional<core::HasloBazy>(core::HasloBazy(*haslo)) : std::nullopt;
     }
     std::optional<QString> logowanie(platform::db::Database &, const QString &defaultId) override
     {

@@ -67,7 +67,7 @@ void TstHaslo::roundTripThroughColumn()
             QCOMPARE(HasloDecode(HasloKlucz(), stored.toString()), password + kHasloZnacznik);
         }
         env.db().execute("UPDATE dboso SET haslo = ? WHERE Indoso = 'JK'", {stored});
-        QCOMPARE(HasloOdczyt(env.db().scalar("SELECT haslo FROM dboso WHERE Indoso = 'JK'")), password);
+        QCOMPARE(HasloOdczyt(env.db().scalar("SELECT haslo FROM dboso WHERE Indoso = 'JK'")).tekst(), password);
     }
 }
 

@@ -3,6 +3,9 @@
 // logged-in user.
 
 #include "core/baza.h"
+#include "platform/db/maintenance.h"
+#include "platform/controls/wolcombo.h"
+#include "core/forms/bazalista.h"
 #include "core/forms/dlgBazaHaslo.h"
 #include "core/forms/dlgUserHaslo.h"
 #include "core/forms/dlgUserLista.h"
@@ -12,10 +15,12 @@
 #include "core/registry.h"
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
+#include "fixtures/pamiec.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
 
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include "platform/controls/wollist.h"
 #include <QPushButton>
 #include <QtTest>
@@ -65,6 +70,8 @@ private slots:
     void prompt_data();
     void prompt();
     void changeOwnPassword();
+    void typedPasswordsLeaveNoCopy();
+    void openedDatabasePasswordLeavesNoCopy();
     void baseSetUser_data();
     void baseSetUser();
 };
@@ -124,7 +131,7 @@ void TstLogin::administratorRepair()
     } else {
         QCOMPARE(ad.integer("Admin"), 1);
         QCOMPARE(ad.integer("Aktywny"), 1);
-        QCOMPARE(HasloOdczyt(ad.value("haslo")), password);
+        QCOMPARE(HasloOdczyt(ad.value("haslo")).tekst(), password);
     }
     QVERIFY(errors.shown.empty());
 }
@@ -393,6 +400,116 @@ void TstLogin::changeOwnPassword()
     QVERIFY(dlg.isVisible());
     QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
     QCOMPARE(dlg.tag, QStringLiteral("Ok"));
+}
+
+namespace {
+
+// A password of the characters the stored form keeps, new for each test.
+QString losoweHaslo(QChar pierwszy)
+{
+    return QString(pierwszy) + QString::number(QRandomGenerator::global()->generate64(), 36).left(12);
+}
+
+QByteArray utf16(const QString &text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+// The program's own password dialog for a new password.
+class RozmowaZOknemHasla : public RozmowaTest {
+public:
+    std::optional<HasloBazy> noweHaslo(const QString &caption) override { return core::Rozmowa::noweHaslo(caption); }
+    HasloBazy hasloBazy(const QString &opis) override { return core::Rozmowa::hasloBazy(opis); }
+};
+
+} // namespace
+
+// After a failed login the password typed and the user's stored one, and
+// after the new administrator's dialog the password typed there, are
+// nowhere in the process's memory as the boxes hold them (UTF-16): the
+// boxes are emptied and wiped, the stored password is held masked.
+void TstLogin::typedPasswordsLeaveNoCopy()
+{
+    TestEnv env;
+    seedUsers(env.db());
+    QString zapisane = losoweHaslo(u'S');
+    QString wpisane = losoweHaslo(u'W');
+    const QByteArray igly[] = {utf16(zapisane), utf16(wpisane)};
+    env.db().execute("UPDATE dboso SET haslo = ? WHERE Indoso = 'HS'", {HasloDoZapisu(zapisane)});
+    std::fill(zapisane.begin(), zapisane.end(), QChar(u'#'));
+    Komunikaty shown;
+    {
+        dlgUserHaslo dlg;
+        dlg.BazaHasla(&env.db());
+        dlg.setIndoso("HS");
+        dlg.show();
+        QTest::keyClicks(dlg.txtHaslo, wpisane);
+        std::fill(wpisane.begin(), wpisane.end(), QChar(u'#'));
+        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        QCOMPARE(shown.texts(), QStringList{"Błędne hasło, brak dostępu."});
+        // The prompt still open for another try.
+        QVERIFY(dlg.isVisible());
+        for (const QByteArray &igla : igly)
+            QCOMPARE(fixture::copiesInMemory(igla), 0);
+    }
+
+    // No active administrator: the program makes one and asks for its
+    // password in its own dialog.
+    env.db().execute("UPDATE dboso SET Admin = 0");
+    QString administratora = losoweHaslo(u'A');
+    const QByteArray igla = utf16(administratora);
+    RozmowaZOknemHasla ask;
+    ask.wybory = {QStringLiteral("AD")};
+    NaModalnym<dlgBazaHaslo> okno([&](dlgBazaHaslo *d) {
+        QTest::keyClicks(d->txtOpis, administratora);
+        QTest::keyClicks(d->txtHaslo, administratora);
+        QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    });
+    QString id;
+    QVERIFY(BaseLogin(env.db(), id, false, ask));
+    QVERIFY(okno.zrobione());
+    // Compared in place: a copy kept by the test would be found below.
+    QVERIFY(HasloOdczyt(env.db().scalar("SELECT haslo FROM dboso WHERE Indoso = 'AD'")).tekst() == administratora);
+    std::fill(administratora.begin(), administratora.end(), QChar(u'#'));
+    QCOMPARE(fixture::copiesInMemory(igla), 0);
+}
+
+// "Otwórz" on a protected database: the password typed into the program's
+// dialog, a wrong one first, is nowhere in memory as text once the database
+// is open (it is held masked).
+void TstLogin::openedDatabasePasswordLeavesNoCopy()
+{
+    TestEnv env;
+    seedUsers(env.db());
+    env.close();
+    QString zle = losoweHaslo(u'Z');
+    QString dobre = losoweHaslo(u'D');
+    const QByteArray igly[] = {utf16(zle), utf16(dobre)};
+    platform::db::changePassword(env.databasePath(), QString(), dobre);
+    RozmowaZOknemHasla ask;
+    ask.plik = env.databasePath();
+    ask.wybory = {QStringLiteral("JK")};
+    ask.odpowiedzi = {false};   // not added to the handy list
+    int otwarcia = 0;
+    platform::controls::WolCombo baza;
+    {
+        NaModalnym<dlgBazaHaslo> okno(
+            [&](dlgBazaHaslo *d) {
+                QTest::keyClicks(d->txtHaslo, otwarcia++ == 0 ? zle : dobre);
+                QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+            },
+            Otwarcia::Kazde);
+        QVERIFY(BaseOpen(baza, ask));
+    }
+    QCOMPARE(otwarcia, 2);
+    QVERIFY(BazaPolaczona);
+    QVERIFY(!BazaLista.empty() && !BazaLista.back().Haslo.isEmpty());
+    std::fill(zle.begin(), zle.end(), QChar(u'#'));
+    std::fill(dobre.begin(), dobre.end(), QChar(u'#'));
+    for (const QByteArray &igla : igly)
+        QCOMPARE(fixture::copiesInMemory(igla), 0);
+    BaseDisconnect();
+    BazaLista.clear();
 }
 
 void TstLogin::baseSetUser_data()

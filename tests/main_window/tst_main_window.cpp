@@ -27,6 +27,7 @@
 #include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/formservices.h"
+#include "forms_common/grid/gridmodel.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -284,6 +285,8 @@ private slots:
     void headerSwitchesUpdateContextAndTellWindows();
     void userChangeKeepsRegisterStillOffered();
     void hiddenRegistersLeftOutOfHeaderCombos();
+    void hiddenTransferRegisterLeftOutAtLogin();
+    void longUserNameCutInStatusBar();
     void closingSavesContext_data();
     void closingSavesContext();
     void databaseSwitch_data();
@@ -924,6 +927,80 @@ void TstMainWindow::hiddenRegistersLeftOutOfHeaderCombos()
     QVERIFY(!m_mdi->cmbKasaRejestr->exists(kasa));
     QVERIFY(!m_mdi->cmbBankRejestr->exists(bank));
     QVERIFY(!m_mdi->cmbPbkRejestr->exists(pbk));
+}
+
+// The program sets up its header before anybody is logged in; the
+// registers hidden from the user who then logs in are left out of every
+// register combo, the transfer register's too: the transfer list that
+// showed one follows the register now current, and "Parametry rejestru..."
+// shows that one.
+void TstMainWindow::hiddenTransferRegisterLeftOutAtLogin()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    platform::db::Database &db = env.db();
+    db.execute(QStringLiteral("INSERT INTO swrpb (nazwa, NumAuto, NumEdycja, NumMiesieczna, NumSzablon, DuzeLitery) "
+                              "VALUES ('Przelewy ukryte', 1, 0, 0, 'Numer', 0)"));
+    const qint64 ukryty = idOf(db, QStringLiteral("SELECT indrpb FROM swrpb WHERE nazwa = 'Przelewy ukryte'"));
+    // Of the month the program starts in.
+    const QDate dzis = QDate::currentDate();
+    db.execute(QStringLiteral("INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, KonNazwa, Kwota, Indoso, "
+                              "Datazap) VALUES (?, 'U1', ?, ?, ?, 'Standard', 'Tajny odbiorca', 1000000, 'AD', ?)"),
+               {ukryty, dzis, dzis.month(), dzis.year(), QDateTime::currentDateTime()});
+    core::RegPakietKeyCreate();
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Rejestr przelewow"), QString::number(ukryty));
+    core::BaseParSave(db, QStringLiteral("WYKADswrpb"), QString::number(ukryty) + QLatin1Char(','));
+    m_zalogowany->uzytkownik(QString(), QString(), false);
+    openWithDemo(env)->ProgramBaseInit();
+    // Nobody logged in yet: the remembered register is current.
+    QCOMPARE(core::RejestrPbkId, qint32(ukryty));
+    m_mdi->runCommand(QStringLiteral("mnuKarPrzelewy"));
+    auto *lista = qobject_cast<transfers::karBAPBK *>(FormFind(QStringLiteral("karBAPBK")));
+    QVERIFY(lista);
+    QCOMPARE(lista->DataSource()->rowCount(), 1);
+
+    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
+    m_mdi->UzytkownikPokaz();
+    QVERIFY(!m_mdi->cmbPbkRejestr->exists(ukryty));
+    QVERIFY(m_mdi->cmbPbkRejestr->entryCount() > 0);
+    QVERIFY(core::RejestrPbkId > 0);
+    QVERIFY(core::RejestrPbkId != ukryty);
+    QCOMPARE(core::RejestrPbkNazwa, m_mdi->cmbPbkRejestr->text());
+    for (int r = 0; r < lista->DataSource()->rowCount(); ++r)
+        QVERIFY(!lista->DataSource()->rowValues(r).contains(QStringLiteral("Tajny odbiorca")));
+    // "Parametry rejestru..." over the transfer list: the register current now.
+    m_mdi->runCommand(QStringLiteral("mnuParRejestr"));
+    auto *parametry = FormFind(QStringLiteral("dlgParRejPbk"));
+    QVERIFY(parametry);
+    auto *nazwa = parametry->findChild<QLineEdit *>(QStringLiteral("txtNazdzial"));
+    QVERIFY(nazwa);
+    QCOMPARE(nazwa->text(), core::RejestrPbkNazwa);
+    QVERIFY(nazwa->text() != QStringLiteral("Przelewy ukryte"));
+}
+
+// The status panel of the user's name grows with the name, up to 800
+// pixels: a longer name is cut there, whole in the panel's tip, and the
+// date beside it stays in the window.
+void TstMainWindow::longUserNameCutInStatusBar()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    openForWork(env);
+    m_mdi->resize(1600, 900);
+    QLabel *panel = m_mdi->statusPanel(2);
+    core::UzytkownikNazwa = QStringLiteral("Jan Kowalski");
+    m_mdi->UzytkownikPokaz();
+    QCOMPARE(panel->text(), QStringLiteral("Jan Kowalski "));
+    QVERIFY(panel->toolTip().isEmpty());
+    core::UzytkownikNazwa = QStringLiteral("Bardzo Długie Imię ").repeated(20) + QStringLiteral("Nazwisko");
+    m_mdi->UzytkownikPokaz();
+    QApplication::processEvents();
+    QVERIFY(panel->width() <= main_window::kPanelUzytkownikaNajwiecej);
+    QVERIFY(panel->text().endsWith(QChar(0x2026)));
+    QCOMPARE(panel->toolTip(), core::UzytkownikNazwa);
+    QVERIFY(m_mdi->statusPanel(3)->geometry().right() <= m_mdi->width());
 }
 
 void TstMainWindow::closingSavesContext_data()

@@ -3,6 +3,7 @@
 
 #include "raportytest.h"
 
+#include "core/basepar.h"
 #include "core/logowanie.h"
 #include "core/okres.h"
 #include "core/registry.h"
@@ -67,6 +68,7 @@ private slots:
 
     void katalog();
     void parametryPozycje();
+    void rejestrUkrytyPominiety();
 
     void zapytaniaRaportow();
     void zapytaniaDokumentow();
@@ -275,6 +277,35 @@ void TstRaporty::katalog()
     const ListaSzablonow l = RepSzablonyLista(QStringLiteral("KADOK"), QStringLiteral("Wydruk - Dokumenty kasowe"));
     QCOMPARE(l.szablony.size(), size_t(2));
     QVERIFY(!l.parametry.istnieja());
+}
+
+// A register hidden from the user is not offered by a report's "Rejestr",
+// and a report with no register chosen (or a hidden one remembered) prints
+// nothing of it; a list of hidden registers that cannot be read offers and
+// prints none.
+void TstRaporty::rejestrUkrytyPominiety()
+{
+    m_zalogowany->uzytkownik(QStringLiteral("JK"), QStringLiteral("E+W"));
+    QVERIFY(core::BaseParSave(m_env->db(), QStringLiteral("WYKJKswrka"), QStringLiteral("2,")));
+    QVERIFY(core::BaseParSave(m_env->db(), QStringLiteral("WYKJKswrba"), QStringLiteral("3,5,")));
+    ParametryRaportu t;
+    ParametryRodzaju(QStringLiteral("RPDOK"), t);
+    QCOMPARE(t.nr(1)->zrodlo, QStringLiteral("SELECT Indrka, Nazwa FROM swrka WHERE Indrka NOT IN (2) ORDER BY Nazwa "));
+    t.nr(1)->wartosc = QVariant();
+    QCOMPARE(RepParamWhere(t).warunek, QStringLiteral("(kadok.Indrka NOT IN (2))"));
+    t.nr(1)->wartosc = 2;
+    QCOMPARE(RepParamWhere(t).warunek, QStringLiteral("(kadok.Indrka NOT IN (2)) And kadok.Indrka = ?"));
+    ParametryRaportu b;
+    ParametryRodzaju(QStringLiteral("RPOPB"), b);
+    b.nr(1)->wartosc = QVariant();
+    QCOMPARE(RepParamWhere(b).warunek, QStringLiteral("(bapoz.Indrba NOT IN (3,5))"));
+
+    m_env->db().execute(QStringLiteral("DROP TABLE dbpar"));
+    ParametryRaportu z;
+    ParametryRodzaju(QStringLiteral("RPZES"), z);
+    QVERIFY(z.nr(1)->zrodlo.contains(QStringLiteral("WHERE 1 = 0")));
+    z.nr(1)->wartosc = QVariant();
+    QCOMPARE(RepParamWhere(z).warunek, QStringLiteral("(1 = 0)"));
 }
 
 // The formatting reads parameters by position: each kind's order is fixed.

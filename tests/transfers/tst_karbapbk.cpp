@@ -51,6 +51,16 @@ struct Lista {
     }
 };
 
+// The rights by register: the transfer register 1 may only be viewed.
+class KontekstPodgladuRejestru : public core::KontekstStaly {
+public:
+    using KontekstStaly::KontekstStaly;
+    bool tylkoOdczyt(const QString &tabela, int id) override
+    {
+        return tabela == QLatin1String("swrpb") && id == 1;
+    }
+};
+
 } // namespace
 
 class TestKarBapbk : public QObject {
@@ -63,6 +73,7 @@ private slots:
     void odswiezenieWierszaZachowujeFiltr();
     void usuwanie();
     void prawa();
+    void podgladRejestruTylkoDoOdczytu();
     void wybor();
     void wyborTylkoDostepneRejestry();
 };
@@ -248,6 +259,32 @@ void TestKarBapbk::prawa()
     QVERIFY(l.w->edytor());
     QTRY_VERIFY(l.w->edytor()->isVisible());
     QVERIFY(!l.w->edytor()->cmdZapisz->isEnabled());
+}
+
+// A register the user may only view (the right of that register, not of
+// everything): its transfer opens for viewing, its caption saying so, every
+// field and "Zapisz" disabled; New and Delete are not offered.
+void TestKarBapbk::podgladRejestruTylkoDoOdczytu()
+{
+    Lista l;
+    KontekstPodgladuRejestru kontekst(&l.s.db(), false, &l.s.ask);
+    core::KontekstZakres zakres(kontekst);
+    l.w->RejestrChange();
+    QVERIFY(!l.w->cmdNowy->isEnabled());
+    QVERIFY(!l.w->cmdUsun->isEnabled());
+    l.w->setBiezacyWiersz(numery(l.w.get()).indexOf("3"));
+    QTest::mouseClick(l.w->cmdPopraw, Qt::LeftButton);
+    dokBAPBK *e = l.w->edytor();
+    QVERIFY(e);
+    QTRY_VERIFY(e->isVisible());
+    QCOMPARE(e->windowTitle(), kTytulPodglad);
+    QCOMPARE(e->txtKonNazwa->text(), QString("Beta"));
+    QVERIFY(!e->cmdZapisz->isEnabled());
+    QVERIFY(!e->txtKwota->isEnabled());
+    // Ctrl+Enter saves nothing either.
+    QTest::keyClick(e, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(l.s.db().scalar("SELECT count(*) FROM bapbk").toInt(), 4);
+    QVERIFY(l.s.ask.shown.empty());
 }
 
 void TestKarBapbk::wybor()

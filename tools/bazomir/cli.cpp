@@ -2,6 +2,7 @@
 
 #include "bazomir/demo.h"
 #include "bazomir/wizard.h"
+#include "core/record.h"
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/db/maintenance.h"
@@ -457,6 +458,15 @@ int runCommandLine(const QStringList &arguments)
 
     if (command == QLatin1String("--aktualizuj"))
         return upgradePath(path, -1) ? kExitOk : kExitFailed;
+    // A company's name is its file's name: one with unseen characters that
+    // change how it reads (U+202E) is refused, as the program refuses it.
+    if (command != QLatin1String("--aktualizuj") && command != QLatin1String("--strony4k")) {
+        const QString plik = QFileInfo(path).fileName();
+        if (core::TekstBezZnakowFormatu(plik) != plik)
+            return usageError(QStringLiteral("Nazwa pliku bazy danych zawiera niewidoczne znaki formatujące (np. "
+                                             "znaki zmiany kierunku tekstu): %1. Podaj nazwę bez nich.")
+                                  .arg(core::TekstBezZnakowFormatu(plik)));
+    }
     if (command == QLatin1String("--dopisz"))
         return addCommand(path);
     if (command == QLatin1String("--strony4k"))

@@ -155,6 +155,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     qint32 RejestrBiezacy() const override;
     QString TabelaRejestru() const override { return QStringLiteral("swrba"); }
+    QString TytulPodgladu() const override { return kTytulWyciagu + QStringLiteral(" [Podgląd]"); }
     // The register's own values of a new statement: the number, the opening
     // balance, the date fields of its kind, the currency; the line editor
     // follows the statement's register.

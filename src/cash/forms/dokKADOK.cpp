@@ -669,7 +669,7 @@ void dokKADOK::TylkoDoOdczytu(const QString &powod)
     if (blokada) {
         cmdZapisz->setEnabled(false);
         // Opened to be looked at, not corrected: the caption says so.
-        setWindowTitle(kTytulDokumentuKasowego + QStringLiteral(" [Podgląd]"));
+        setWindowTitle(TytulPodgladu());
     }
     else if (byla)   // "&Zapisz" follows the user's right again
         TylkoOdczytUstaw(QStringLiteral("swrka"), Rejestr());

@@ -113,6 +113,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     qint32 RejestrBiezacy() const override;
     QString TabelaRejestru() const override { return QStringLiteral("swrka"); }
+    QString TytulPodgladu() const override { return kTytulDokumentuKasowego + QStringLiteral(" [Podgląd]"); }
     // The register's own values of a new document: the number, the cash
     // before, the currency and (unless it holds input) the start kind and
     // operation.

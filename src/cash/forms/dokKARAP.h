@@ -79,6 +79,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     qint32 RejestrBiezacy() const override;
     QString TabelaRejestru() const override { return QStringLiteral("swrka"); }
+    QString TytulPodgladu() const override { return kTytulRaportuKasowego + QStringLiteral(" [Podgląd]"); }
     // A new report of the current register: its number, opening balance and
     // documents (the date and remarks typed stay).
     void UstawRejestr(bool zachowaj) override;

@@ -60,6 +60,7 @@ bool BaseListRead(WolCombo &cmbBaza, Rozmowa &ask)
             if (!path.isEmpty() && QFileInfo(path).isFile()) {
                 okno.statusText(QStringLiteral("Sprawdzanie bazy %1...").arg(fileName));
                 QString haslo, user;
+                const TekstWytrzyjNaKoncu wytrzyj(haslo);
                 bool ro = false;
                 RegBasePageSizeRead(name, path);
                 if (!BaseCheck(path, haslo, ro, user, true, false, true, ask))
@@ -82,6 +83,7 @@ bool BaseListRead(WolCombo &cmbBaza, Rozmowa &ask)
                     continue;
                 okno.statusText(QStringLiteral("Sprawdzanie repliki bazy %1...").arg(fileName));
                 QString haslo, user;
+                const TekstWytrzyjNaKoncu wytrzyj(haslo);
                 bool ro = false;
                 if (BaseCheck(replika, haslo, ro, user, true, false, true, ask) && !cmbBaza.exists(replika)) {
                     cmbBaza.addEntry(QStringLiteral("Replika ") + name, replika);
@@ -133,6 +135,7 @@ bool BaseOpen(WolCombo &cmbBaza, Rozmowa &ask)
     if (path.isEmpty())
         return false;
     QString haslo, user;
+    const TekstWytrzyjNaKoncu wytrzyj(haslo);   // held masked once checked
     bool ro = false;
     if (!BaseCheck(path, haslo, ro, user, true, true, true, ask))
         return false;

@@ -36,6 +36,17 @@ private:
 
 } // namespace
 
+HasloJawne PoleHaslaWytrzyj(QLineEdit *edit)
+{
+    if (!edit)
+        return HasloJawne();
+    // Taken before the box lets go of it: clearing the box moves it to a
+    // buffer of its own, and its followers (the limit below) let go too.
+    HasloJawne tekst(edit->text());
+    edit->clear();
+    return tekst;
+}
+
 void LimitWpisywania(QLineEdit *edit, int length)
 {
     delete edit->validator();
@@ -138,7 +149,8 @@ void dlgBazaHaslo::cmdOK_Click()
 
 void dlgBazaHaslo::cmdAnuluj_Click()
 {
-    txtHaslo->clear();
+    PoleHaslaWytrzyj(txtOpis);
+    PoleHaslaWytrzyj(txtHaslo);
     Zapisz = false;
     QDialog::reject();
 }

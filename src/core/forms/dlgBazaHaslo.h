@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/haslobazy.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -50,5 +52,10 @@ private:
 // Limits what the user types into `edit` to `length` characters, leaving
 // text put there by the program whole.
 void LimitWpisywania(QLineEdit *edit, int length);
+
+// Empties a password box and hands its text on, to be wiped as it goes: the
+// box keeps no copy of the characters (nor does anything that followed its
+// text), so once the result goes nothing of what was typed is left.
+HasloJawne PoleHaslaWytrzyj(QLineEdit *edit);
 
 } // namespace core

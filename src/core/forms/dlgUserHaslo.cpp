@@ -121,14 +121,14 @@ void dlgUserHaslo::Odczyt()
 
 void dlgUserHaslo::HasloOkClick()
 {
-    if (!m_znaleziony || (!m_haslo.isEmpty() && txtHaslo->text() != m_haslo)) {
+    if (!m_znaleziony || (!m_haslo.isEmpty() && !(m_haslo == txtHaslo->text()))) {
         Komunikat(this, MessageBox::Information, ProgramTytul(), QStringLiteral("Błędne hasło, brak dostępu."));
-        txtHaslo->clear();
+        PoleHaslaWytrzyj(txtHaslo);
         txtHaslo->setFocus();
         return;
     }
     tag = QStringLiteral("Ok");
-    txtHaslo->clear();
+    PoleHaslaWytrzyj(txtHaslo);
     accept();
 }
 
@@ -136,14 +136,14 @@ void dlgUserHaslo::HasloZmienClick()
 {
     if (!m_znaleziony) {
         Komunikat(this, MessageBox::Information, ProgramTytul(), QStringLiteral("Błędne hasło, brak dostępu."));
-        txtHaslo->clear();
+        PoleHaslaWytrzyj(txtHaslo);
         txtHaslo->setFocus();
         return;
     }
-    if (!m_haslo.isEmpty() && txtHaslo->text() != m_haslo) {
+    if (!m_haslo.isEmpty() && !(m_haslo == txtHaslo->text())) {
         Komunikat(this, MessageBox::Information, QStringLiteral("Błędne hasło"),
                   QStringLiteral("Aby zmienić hasło należy podać aktualnie obowiązujące hasło."));
-        txtHaslo->clear();
+        PoleHaslaWytrzyj(txtHaslo);
         txtHaslo->setFocus();
         return;
     }
@@ -154,9 +154,8 @@ void dlgUserHaslo::HasloZmienClick()
     dlg.exec();
     if (!dlg.Zapisz)
         return;
-    const QString nowe = dlg.txtHaslo->text();
-    dlg.txtOpis->clear();
-    dlg.txtHaslo->clear();
+    const HasloJawne nowe = PoleHaslaWytrzyj(dlg.txtHaslo);
+    PoleHaslaWytrzyj(dlg.txtOpis);
     const QString blad = HasloBlad(nowe);
     if (!blad.isEmpty()) {
         Komunikat(this, MessageBox::Warning, QStringLiteral("Hasło"), blad);
@@ -182,7 +181,7 @@ bool dlgUserHaslo::ZapiszHaslo(const QString &id, const QString &password)
 void dlgUserHaslo::cmdAnuluj_Click()
 {
     tag = QStringLiteral("Anuluj");
-    txtHaslo->clear();
+    PoleHaslaWytrzyj(txtHaslo);
     QDialog::reject();
 }
 

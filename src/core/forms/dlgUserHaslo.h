@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/haslobazy.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -50,7 +52,7 @@ private:
 
     platform::db::Database *m_db = nullptr;
     bool m_znaleziony = false;   // the user's row could be read
-    QString m_haslo;             // the user's stored password
+    HasloBazy m_haslo;           // the user's stored password, held masked
 };
 
 } // namespace core

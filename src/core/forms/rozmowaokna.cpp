@@ -45,8 +45,8 @@ public:
     MessageBox::StandardButton komunikat(QWidget *owner, MessageBox::Icon icon, const QString &title,
                                          const QString &text, MessageBox::StandardButtons buttons,
                                          MessageBox::StandardButton defaultButton) override;
-    QString hasloBazy(QWidget *owner, const QString &opis) override;
-    std::optional<QString> noweHaslo(QWidget *owner, const QString &caption) override;
+    HasloBazy hasloBazy(QWidget *owner, const QString &opis) override;
+    std::optional<HasloBazy> noweHaslo(QWidget *owner, const QString &caption) override;
     std::optional<QString> logowanie(QWidget *owner, platform::db::Database &db, const QString &defaultId) override;
     QString plikBazy(QWidget *owner, const QString &title, const QString &folder) override;
     QString plikWybierz(QWidget *owner, const QString &title, const QString &start, bool zapis,
@@ -134,31 +134,30 @@ MessageBox::StandardButton Okna::komunikat(QWidget *owner, MessageBox::Icon icon
     return answer;
 }
 
-QString Okna::hasloBazy(QWidget *owner, const QString &opis)
+HasloBazy Okna::hasloBazy(QWidget *owner, const QString &opis)
 {
     const FokusPowrot fokus(wlasciciel(owner));
     dlgBazaHaslo dlg(wlasciciel(owner));
     dlg.NoweHaslo(false);
     dlg.txtOpis->setText(opis);
     dlg.exec();
-    const QString haslo = dlg.Zapisz ? dlg.txtHaslo->text() : QString();
-    dlg.txtHaslo->clear();
-    return haslo;
+    // Masked before the boxes are wiped; the clear text goes with them.
+    const HasloJawne haslo = PoleHaslaWytrzyj(dlg.txtHaslo);
+    return dlg.Zapisz ? HasloBazy(haslo) : HasloBazy();
 }
 
-std::optional<QString> Okna::noweHaslo(QWidget *owner, const QString &caption)
+std::optional<HasloBazy> Okna::noweHaslo(QWidget *owner, const QString &caption)
 {
     const FokusPowrot fokus(wlasciciel(owner));
     dlgBazaHaslo dlg(wlasciciel(owner));
     dlg.NoweHaslo(true);
     dlg.setWindowTitle(caption);
     dlg.exec();
+    PoleHaslaWytrzyj(dlg.txtOpis);
+    const HasloJawne haslo = PoleHaslaWytrzyj(dlg.txtHaslo);
     if (!dlg.Zapisz)
         return std::nullopt;
-    const QString haslo = dlg.txtHaslo->text();
-    dlg.txtOpis->clear();
-    dlg.txtHaslo->clear();
-    return haslo;
+    return HasloBazy(haslo);
 }
 
 std::optional<QString> Okna::logowanie(QWidget *owner, platform::db::Database &db, const QString &defaultId)

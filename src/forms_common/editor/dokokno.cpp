@@ -433,7 +433,15 @@ bool DokRejestru::Popraw(QWidget *lista, qint32 rejestr, const QString &numer)
     if (m_rejestr != rejestr)
         UstawRejestr(false);
     Wczytaj(numer);
+    if (Poprawa() && tylkoOdczyt())
+        setWindowTitle(TytulPodgladu());
     return true;
+}
+
+void DokRejestru::RejestrUstaw(qint32 id)
+{
+    m_rejestr = id;
+    TylkoOdczytUstaw(TabelaRejestru(), id);
 }
 
 bool DokRejestru::Nowy(QWidget *lista)

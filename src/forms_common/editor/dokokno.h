@@ -374,7 +374,9 @@ public:
     void RejestrChange() override;
     // A list's Popraw: document `numer` of register `rejestr` (the one the
     // list shows, the current one). False when the editor keeps what it
-    // held (the user's answer) or the register is not the current one.
+    // held (the user's answer) or the register is not the current one. A
+    // document of a register the user may only view opens for viewing: the
+    // save button disabled, the caption TytulPodgladu().
     bool Popraw(QWidget *lista, qint32 rejestr, const QString &numer);
     // A list's Nowy. True when the editor then holds a new, untouched
     // document of the current register (NowyDoPrzekazania); false when it
@@ -414,8 +416,12 @@ protected:
     // Reads stored document `numer` of Rejestr() for correction (the window
     // is set up for that register); a document not found leaves a new one.
     virtual void Wczytaj(const QString &numer) = 0;
-    // The register the window is set up for, kept by UstawRejestr.
-    void RejestrUstaw(qint32 id) { m_rejestr = id; }
+    // The register the window is set up for, kept by UstawRejestr; the
+    // read-only state and the save button follow the user's right to it.
+    void RejestrUstaw(qint32 id);
+    // The caption of a stored document the user may only view
+    // ("Przelew [Podgląd]"): a list's Popraw of such a document shows it.
+    virtual QString TytulPodgladu() const = 0;
     // At a save: true while the document is a correction or its register is
     // still the current one; otherwise the editor is set up for the current
     // register (keeping what it holds), `komunikat` is shown and the save is

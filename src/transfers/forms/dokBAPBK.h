@@ -159,6 +159,7 @@ protected:
     void Ukryte() override;
     qint32 RejestrBiezacy() const override;
     QString TabelaRejestru() const override { return QStringLiteral("swrpb"); }
+    QString TytulPodgladu() const override { return kTytulPodglad; }
     // A new transfer of the current register: the payer and the number
     // follow it; without input the register's start kind and source list
     // too, while the kind, the payee and the source document a user chose

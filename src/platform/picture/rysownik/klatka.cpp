@@ -333,12 +333,26 @@ bool filtr()
         | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET;
     f.regula(wolno, SCMP_SYS(clone), {SCMP_A0(SCMP_CMP_MASKED_EQ, niewatek, watek)});
     f.regula(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3));
-    // Futexes of this process only: every operation marked private (glibc's
-    // and Qt's locks and conditions), which the kernel keeps to the
-    // process's own memory. A shared one (on a mapping another process
-    // shares) only as a wait, which can stop none but the helper: glibc
-    // waits so for a thread's end, which the kernel wakes as shared. No
-    // shared wake, requeue or lock moves another process's waiters.
+    // Futexes: every operation marked private (glibc's and Qt's locks and
+    // conditions), which the kernel keeps to the process's own memory. A
+    // shared one (on a mapping another process shares) only as a wait,
+    // which can stop none but the helper: glibc waits so for a thread's
+    // end. No futex call of the helper wakes, requeues or locks another
+    // process's waiters. What the filter cannot stop is the kernel's own
+    // wake as a thread ends, a shared wake of one waiter: on the thread's
+    // id word (CLONE_CHILD_CLEARTID, which pthread_create needs for its
+    // join) and on a robust lock's word (set_robust_list) that holds the
+    // thread's id. The robust wake follows a write of that word, so it
+    // reaches only memory the helper may write: its private pages, keyed
+    // to its own process, as it maps no writable shared memory (nothing
+    // opens for writing). The id word's wake comes even where that word
+    // cannot be written: a word glibc places in the thread's descriptor,
+    // private memory made in the cage, reaches the helper alone; a word a
+    // helper taken over by a picture named in a page of a file mapped
+    // before the cage (a library, a font cache) could wake one waiter of
+    // another process waiting on the same place of that file: a spurious
+    // wake-up, which every futex waiter must bear, with no value written
+    // and nothing handed over.
     constexpr scmp_datum_t bezZegara = 0xFFFFFFFFu & ~scmp_datum_t(FUTEX_CLOCK_REALTIME);
     f.regula(wolno, SCMP_SYS(futex), {SCMP_A1(SCMP_CMP_MASKED_EQ, FUTEX_PRIVATE_FLAG, FUTEX_PRIVATE_FLAG)});
     f.regula(wolno, SCMP_SYS(futex), {SCMP_A1(SCMP_CMP_MASKED_EQ, bezZegara, FUTEX_WAIT)});

@@ -38,7 +38,10 @@
 //     executable once it is shut in: no new code, not even a file's),
 //     threads of its own process, futexes of its own process only (private
 //     ones; a wait, which can only stop the helper, also on a thread's
-//     end), opening files for reading only, time, random bytes, ending. A
+//     end; the kernel's own wake as a thread ends, which no filter stops,
+//     is told in klatka.cpp: at most a spurious wake-up of another
+//     process's waiter on a file page mapped before the cage, never a
+//     value written or a lock moved), opening files for reading only, time, random bytes, ending. A
 //     few calls its libraries make and go on without are refused with an
 //     error: opening for writing, making a folder, a socket, an ioctl,
 //     clone3 (threads come through clone). Any other call, and a call
