@@ -56,6 +56,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The press or release is the stop button's (its window's or its own).
+    bool naPrzycisku(QObject *watched) const;
+
     QString m_opis;
     bool m_mozna = false;
     bool m_przerwana = false;
