@@ -1,6 +1,7 @@
 #include "platform/mail/mail.h"
 
-#include <QCoreApplication>
+#include "platform/proces.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,16 +32,9 @@ QByteArray encode(const QString &text, const QByteArray &keep = {})
 // the wait that counts as opened, and xdg-email is left to end by itself.
 bool startXdgEmail(const QString &program, const QStringList &arguments)
 {
-    auto *process = new QProcess(QCoreApplication::instance());
+    QProcess *process = ProcesSamodzielny(program, arguments);
     process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            process->deleteLater();
-    });
-    process->start(program, arguments);
+    process->start();
     if (!process->waitForStarted())
         return false;
     if (!process->waitForFinished(xdgEmailWaitMs()) && process->state() != QProcess::NotRunning)
