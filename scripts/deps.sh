@@ -3,13 +3,15 @@
 # Sourced by scripts/test and scripts/run. The database engine is the
 # distribution's SQLite (libsqlite3-dev); sqlcipher, the command-line tool of
 # the encryption library whose file format encrypted databases keep, is there
-# for the tests only, which check the format against it.
+# for the tests only, which check the format against it. xdg-utils gives
+# xdg-email, through which the program hands a mail to the desktop's mail
+# program (the tests drive the real one behind a stand-in mail program).
 pelikor_packages=(build-essential cmake ninja-build mold pkg-config libsqlite3-dev libssl-dev
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libwmf-dev libseccomp-dev fonts-urw-base35
   fonts-liberation libgl-dev libbenchmark-dev poppler-utils
   libreoffice-calc-nogui libreoffice-writer-nogui
-  sqlcipher)
+  sqlcipher xdg-utils)
 
 pelikor_install_deps() {
   local missing=()

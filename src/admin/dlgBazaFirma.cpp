@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -60,6 +61,8 @@ QString logoZaDuzoPikseli()
                           "pikseli).")
         .arg(platform::kNajwiecejMegapikseli);
 }
+const QString kLogoZaDuzoPikseli =
+    QStringLiteral("Zapisane logo ma za dużo pikseli (najwyżej %1 megapiksele). Usuń je albo wczytaj inne.");
 const QString kLogoPlikZaDuzy = QStringLiteral("Plik %1 jest za duży na logo firmy (%2). Logo może mieć najwyżej %3: "
                                                "wybierz mniejszy plik.");
 const QString kLogoPlikNieZwykly = QStringLiteral("Nie można wczytać logo z %1: %2. Wybierz plik z obrazem.");
@@ -390,20 +393,35 @@ bool dlgBazaFirma::logoPokaz(const platform::Rysunek &r, bool zapisane)
         picLogo->setPixmap(QPixmap::fromImage(r.obraz));
     } else {
         picLogo->clear();
+        picLogo->setToolTip(QString());
         // A stored logo that is not shown is said in the preview; "&Usuń"
         // removes it.
         if (zapisane)
-            picLogo->setText(r.odmowa == platform::Odmowa::ZaDlugo       ? kLogoZaDlugo
+            logoNapis(r.odmowa == platform::Odmowa::ZaDlugo       ? kLogoZaDlugo
                              : r.odmowa == platform::Odmowa::Przerwany    ? kLogoPrzerwany
                              : r.odmowa == platform::Odmowa::ZaDuzoPracy  ? kLogoZaDuzoPracy
                              : r.odmowa == platform::Odmowa::BrakProgramu ? kLogoBezProgramu
                              : r.odmowa == platform::Odmowa::BezKlatki    ? kLogoBezKlatki
-                             : r.odmowa == platform::Odmowa::ZaDuzoPikseli
-                                 ? QStringLiteral("Zapisane logo nie zostało narysowane. ") + logoZaDuzoPikseli()
-                                     + QStringLiteral(" Usuń je albo wczytaj inne.")
-                                 : kLogoNieObraz);
+                             : r.odmowa == platform::Odmowa::ZaDuzoPikseli ? kLogoZaDuzoPikseli.arg(platform::kNajwiecejMegapikseli)
+                                                                           : kLogoNieObraz);
     }
     return m_logo;
+}
+
+void dlgBazaFirma::logoNapis(const QString &tekst)
+{
+    picLogo->setText(tekst);
+    picLogo->setToolTip(tekst);
+    QFont f = font();
+    const int m = picLogo->margin();
+    const QRect miejsce = picLogo->contentsRect().adjusted(m, m, -m, -m);
+    const auto miesci = [&](const QFont &czcionka) {
+        const QRect r = QFontMetrics(czcionka).boundingRect(miejsce, Qt::TextWordWrap | picLogo->alignment(), tekst);
+        return r.width() <= miejsce.width() && r.height() <= miejsce.height();
+    };
+    while (!miesci(f) && f.pointSizeF() > 6.5)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    picLogo->setFont(f);
 }
 
 void dlgBazaFirma::logoZapisanePokaz()
@@ -422,13 +440,13 @@ void dlgBazaFirma::logoZapisanePokaz()
         return;
     }
     if (w.zaDuze) {
-        picLogo->setText(kLogoZaDuze.arg(core::LogoRozmiar(w.dlugosc), core::LogoRozmiar(core::kLogoNajwiecej)));
+        logoNapis(kLogoZaDuze.arg(core::LogoRozmiar(w.dlugosc), core::LogoRozmiar(core::kLogoNajwiecej)));
         return;
     }
     if (w.wartosc.size() <= 1)
         return;   // no logo
     m_rysowanie = true;
-    picLogo->setText(kLogoRysowanie);
+    logoNapis(kLogoRysowanie);
     // The stored picture goes to the helper in memory, through its standard
     // input: no file of it is written that anything else could open, nor
     // left behind should the program be killed while it draws.

@@ -127,6 +127,9 @@ private:
     // Previews the drawing `r` (no picture: an empty preview); `zapisane`:
     // the stored logo, whose preview says why it is not shown.
     bool logoPokaz(const platform::Rysunek &r, bool zapisane = false);
+    // A sentence in the preview instead of the logo, read whole in its
+    // small box: a long one in a smaller type, never cut off.
+    void logoNapis(const QString &tekst);
     // Draws the stored logo in a thread of its own: the dialog is usable
     // meanwhile and its preview says that the logo is being drawn.
     void logoZapisanePokaz();

@@ -9,6 +9,7 @@
 #include "pelikor_version.h"
 #include "platform/db/database.h"
 #include "platform/db/functions.h"
+#include "platform/proces.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -372,16 +373,7 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
 
         // The wizard runs on its own after the wait when it has not answered
         // by then; it is not stopped.
-        auto *process = new QProcess(QCoreApplication::instance());
-        process->setProgram(wizard);
-        process->setArguments({QStringLiteral("A|") + path});
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart)
-                process->deleteLater();
-        });
+        QProcess *process = platform::ProcesSamodzielny(wizard, {QStringLiteral("A|") + path});
         QPointer<QProcess> guard(process);
         process->start();
         if (!process->waitForStarted(10000)) {

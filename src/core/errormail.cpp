@@ -35,22 +35,30 @@ void MailBladWyslij(const QString &numer, const QString &zrodlo, const QString &
         const QString v = ProgramWersja();
         Message m;
         m.to = AdresBledow;
+        bool otwarty = false;
         if (BezMapi == QLatin1String("1")) {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" wersja ") + v;
             m.body = QStringLiteral("(Nie kasować) :  ") + QStringLiteral("   Numer: ") + n
                 + QStringLiteral("   Źródło: ") + s + QStringLiteral("   Opis1: ") + p
                 + QStringLiteral("   Opis2: ") + d;
-            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("Body"));
+            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("Body"));
         } else if (BezMapi == QLatin1String("2") || BezMapi == QLatin1String("3")) {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" wersja ") + v;
             m.body = reportLines(n, s, p, d).join(kCrLf);
-            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
+            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
         } else {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" v.") + v;
             QStringList lines{QStringLiteral("(>tutaj wpisz okoliczności wystąpienia błędu<)"), QString(), QString()};
             lines << reportLines(n, s, p, d);
             m.body = lines.join(kCrLf) + kCrLf;
-            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
+            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
+        }
+        if (!otwarty) {
+            hourglass.zwolnij();
+            Komunikat(nullptr, MessageBox::Information, t,
+                      QStringLiteral("Nie można otworzyć programu pocztowego. Sprawdź, czy w systemie jest "
+                                     "zainstalowany program pocztowy, albo wyślij opis błędu na adres ")
+                          + AdresBledow + QLatin1Char('.'));
         }
     } catch (...) {
         // A mail that cannot be prepared leaves the dialog as it was.

@@ -19,7 +19,8 @@ void PocztaDoAdresu(const QString &adresTekst, QWidget *owner)
         klepsydra.zwolnij();
         core::Komunikat(owner, core::MessageBox::Warning, core::ProgramTytul(),
                         !odmowa.isEmpty() ? odmowa
-                                          : QStringLiteral("Nie można uruchomić programu pocztowego dla adresu: ") + adres);
+                                          : platform::mail::noMailProgramText()
+                                              + QStringLiteral(" Wiadomość do %1 nie została przygotowana.").arg(adres));
     }
 }
 

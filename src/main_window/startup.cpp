@@ -148,7 +148,7 @@ void InstanceListen()
     g_server = server;
 }
 
-bool InstanceCheck()
+bool InstanceCheck(QWidget *splash)
 {
     QString kept;
     bool end = false;
@@ -164,6 +164,11 @@ bool InstanceCheck()
             core::ProgramTytulSet(kept);
             return false;
         }
+        // The question is seen whole and answered with the mouse: the
+        // splash stays on top of every window and would cover it, so it
+        // goes first (the start unloads it anyway).
+        if (splash)
+            splash->hide();
         if (core::KontekstOkien().rozmowa().pytanie(
                 core::MessageBox::Question, QStringLiteral("Program ") + kept,
                 QStringLiteral("Aplikacja o nazwie ") + kept
@@ -283,7 +288,7 @@ mdiMenu *Main()
     const QString bladUstawien = core::RegZapisBlad();
     core::RegPakietKeyOpen();
     KolorTlaRead();
-    if (InstanceCheck()) {
+    if (InstanceCheck(splash)) {
         if (splash)
             forms_common::FormUnload(splash);
         return nullptr;

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLocalServer;
+class QWidget;
 
 namespace main_window {
 
@@ -20,8 +21,8 @@ mdiMenu *Main();
 // True when this copy must end: "Instancje" is not "1", another copy with
 // the same title runs, and the user answered "Nie" (that copy is brought to
 // the front, maximised). On "Tak" this copy's title becomes the title
-// followed by "(1)".
-bool InstanceCheck();
+// followed by "(1)". The start's `splash` is hidden before the question.
+bool InstanceCheck(QWidget *splash = nullptr);
 // Starts answering other copies under the current title (done by Main).
 // A copy that is asked brings its main window to the front, maximised.
 void InstanceListen();

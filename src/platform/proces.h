@@ -1,6 +1,11 @@
 #pragma once
 
-// The program's process closed to a look from outside.
+// The program's process closed to a look from outside; programs it starts
+// to run on their own.
+
+#include <QStringList>
+
+class QProcess;
 
 namespace platform {
 
@@ -10,5 +15,11 @@ namespace platform {
 // core file. The program calls it first thing, before anything holds a
 // secret. False when the system refused either.
 bool ProcesBezZrzutow();
+
+// A program to run on its own (not started yet): a wait for it may end
+// before it does, and nothing stops it then. The process object belongs to
+// the application and deletes itself once the program ends or cannot be
+// started; its output goes nowhere.
+QProcess *ProcesSamodzielny(const QString &program, const QStringList &arguments);
 
 } // namespace platform

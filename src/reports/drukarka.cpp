@@ -16,6 +16,10 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace reports {
 
 namespace {
@@ -164,15 +168,18 @@ QString PlikWydrukuBlad(const QString &plik)
         powod = QStringLiteral("folder %1 nie istnieje").arg(folder);
     } else {
         const bool byl = fi.exists();
-        QFile f(plik);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            f.close();
+        const int fd = ::open(QFile::encodeName(plik).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        const int blad = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            ::close(fd);
+            // The trial file goes; a link that named no file stays a link.
             if (!byl)
-                QFile::remove(plik);
+                QFile::remove(fi.isSymLink() ? fi.symLinkTarget() : plik);
             return {};
         }
-        powod = byl ? QStringLiteral("brak prawa zapisu pliku albo plik jest otwarty w innym programie")
-                    : QStringLiteral("brak prawa zapisu w folderze %1").arg(folder);
+        powod = blad == ENAMETOOLONG ? QStringLiteral("nazwa pliku jest za długa dla systemu plików; skróć ją")
+            : byl                    ? QStringLiteral("brak prawa zapisu pliku albo plik jest otwarty w innym programie")
+                                     : QStringLiteral("brak prawa zapisu w folderze %1").arg(folder);
     }
     return QStringLiteral("Nie można zapisać wydruku do pliku: %1 (%2). Wskaż inny plik i spróbuj ponownie.")
         .arg(QDir::toNativeSeparators(fi.absoluteFilePath()), powod);

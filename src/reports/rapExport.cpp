@@ -458,9 +458,19 @@ void rapExport::cmdOK_Click()
         if (!PlikZastapic(core::RozmowaKontekstu(nadOknem), windowTitle(), sciezka))
             return;
     }
-    const bool modalny = isModal();
+    // Out of sight while the report is made, exported and mailed. Hiding
+    // ends the loop Pokaz() runs the dialog in; after a failure Pokaz()
+    // shows it again in a loop of its own. (Shown again here, it would be
+    // a modal window outside any loop, which leaves every other window
+    // blocked once it is gone.)
     hide();
     QApplication::processEvents();
+    const auto znowu = [this] {
+        if (m_wPetli)
+            m_znowu = true;
+        else
+            show();
+    };
     try {
         EksportOpcje &o = EksportOpcjeProgramu();
         const ParametryEksportu p = m_parametry ? m_parametry->wartosci() : ParametryEksportu{};
@@ -468,9 +478,7 @@ void rapExport::cmdOK_Click()
         o.DestinationType = 1;
         o.DiskFileName = sciezka;
         if (!m_eksportuj || !m_eksportuj(cbBezLogo->isChecked())) {
-            if (modalny)
-                setModal(true);
-            show();
+            znowu();
             return;
         }
         if (cbMail->isChecked())
@@ -485,8 +493,20 @@ void rapExport::cmdOK_Click()
         accept();
     } catch (...) {
         core::ErrorReport(QStringLiteral("Eksport:OK"));
-        show();
+        znowu();
     }
+}
+
+int rapExport::Pokaz()
+{
+    int wynik = QDialog::Rejected;
+    do {
+        m_znowu = false;
+        m_wPetli = true;
+        wynik = exec();
+        m_wPetli = false;
+    } while (m_znowu);
+    return wynik;
 }
 
 bool WyslijZalacznik(QWidget *okno, const QString &adresat, const QString &temat, const QString &plik)
@@ -503,7 +523,7 @@ bool WyslijZalacznik(QWidget *okno, const QString &adresat, const QString &temat
         return true;
     busy.zwolnij();
     core::Komunikat(okno, core::MessageBox::Warning, okno->windowTitle(),
-                    (odmowa.isEmpty() ? QStringLiteral("Nie można otworzyć programu pocztowego.") : odmowa)
+                    (odmowa.isEmpty() ? platform::mail::noMailProgramText() : odmowa)
                         + QStringLiteral(" Raport zapisano w pliku ") + plik + QLatin1Char('.'));
     return false;
 }

@@ -79,6 +79,10 @@ public:
     // The recipient from a contractor ("swkon" and its id): its address,
     // else the first address of its representatives.
     void ExpUstawEmail(const QString &opcja, int id);
+    // Shown modal over its owner until "Anuluj" or an export that
+    // succeeded: after a failed one (its reason told) it is there again for
+    // another try, with its settings as they were.
+    int Pokaz();
     // "OK": checks, export, mail, the settings remembered.
     void cmdOK_Click();
     void cmdParametry_Click();
@@ -117,6 +121,8 @@ private:
     QString m_bazowa;
     std::unique_ptr<rapExppar> m_parametry;
     QString m_folderEksportu;   // where an export without a mail goes
+    bool m_wPetli = false;      // shown by Pokaz()
+    bool m_znowu = false;       // the export failed: Pokaz() shows the dialog again
 };
 
 } // namespace reports

@@ -703,7 +703,7 @@ void rapPrint::cmdExport_Click()
     if (OknoEksportuTestowe())
         OknoEksportuTestowe()(*dlg);
     else
-        dlg->exec();
+        dlg->Pokaz();
 }
 
 std::function<void(rapExport &)> &rapPrint::OknoEksportuTestowe()

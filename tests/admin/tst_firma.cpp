@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QFontMetrics>
 #include <QtTest>
 #include <memory>
 
@@ -222,6 +223,8 @@ private slots:
     void logoFileTooLarge_data();
     void logoFileTooLarge();
     void logoStoredTooLarge();
+    void logoMessageWhole_data();
+    void logoMessageWhole();
     void logoDrawnWhileOpen();
     void logoNotDrawnInTime_data();
     void logoNotDrawnInTime();
@@ -960,6 +963,60 @@ void TstFirma::logoChangedMeanwhile()
         QCOMPARE(f.scalar("SELECT length(Logo) FROM dbfir").toLongLong(), large + 1);
     else
         QCOMPARE(f.column("Logo").toByteArray(), after);
+}
+
+void TstFirma::logoMessageWhole_data()
+{
+    QTest::addColumn<QString>("stored");   // what "Logo" holds
+    QTest::addColumn<QString>("begins");   // the preview's sentence begins so
+    QTest::newRow("too many pixels") << "pixels" << "Zapisane logo ma za dużo pikseli (najwyżej 64 megapiksele).";
+    QTest::newRow("too large") << "large" << "Zapisane logo jest za duże (30 MB, najwyżej 20 MB).";
+    QTest::newRow("not a picture") << "text" << "Zapisane logo nie jest obrazem.";
+}
+
+// A stored logo that is not shown is said in the 147 x 75 preview box, and
+// the sentence is read whole there: every line of it inside the box.
+void TstFirma::logoMessageWhole()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, begins);
+    FirmaEnv f;
+    if (stored == QLatin1String("large")) {
+        f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Firma', zeroblob(?))",
+                       {qint64(30) << 20});
+    } else {
+        QByteArray bajty = "to nie jest obraz";
+        if (stored == QLatin1String("pixels")) {
+            // 9000 x 8000 pixels of one colour: a small file over 64 megapixels.
+            QImage obraz(9000, 8000, QImage::Format_Mono);
+            obraz.fill(0);
+            QBuffer b(&bajty);
+            bajty.clear();
+            QVERIFY(b.open(QIODevice::WriteOnly));
+            QVERIFY(obraz.save(&b, "PNG"));
+        }
+        f.pisz.execute("INSERT INTO dbfir (OsobaFizyczna, Skrot, Logo) VALUES (0, 'Firma', ?)", {storedForm(bajty)});
+    }
+    auto dlg = f.open();
+    dlg->tabDane->setCurrentIndex(dlg->tabDane->count() - 1);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QVERIFY(!dlg->logoPokazane());
+    QLabel *box = dlg->picLogo;
+    const QString tekst = box->text();
+    QVERIFY2(tekst.startsWith(begins), qPrintable(tekst));
+    QCOMPARE(box->size(), QSize(147, 75));
+    const int m = box->margin();
+    const QRect miejsce = box->contentsRect().adjusted(m, m, -m, -m);
+    const QRect zajete = QFontMetrics(box->font()).boundingRect(miejsce, Qt::TextWordWrap | box->alignment(), tekst);
+    QVERIFY2(miejsce.contains(zajete), qPrintable(QStringLiteral("%1x%2 in %3x%4: ")
+                                                      .arg(zajete.width())
+                                                      .arg(zajete.height())
+                                                      .arg(miejsce.width())
+                                                      .arg(miejsce.height())
+                                                  + tekst));
+    QVERIFY2(box->font().pointSizeF() >= 6.5, qPrintable(QString::number(box->font().pointSizeF())));
+    QCOMPARE(box->toolTip(), tekst);
+    shots(dlg.get(), QStringLiteral("logo-napis-") + stored);
 }
 
 // A stored logo that makes the picture library loop: "Dane firmy" opens

@@ -21,6 +21,7 @@
 #include "fixtures/plikbazy.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
+#include "fixtures/wejscie.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/windows/dlugapraca.h"
 #include "forms_common/windows/windowregistry.h"
@@ -34,6 +35,8 @@
 #include "platform/files/zapispliku.h"
 #include "platform/settings/settingsstore.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -44,6 +47,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -2987,26 +2991,34 @@ void TstKonserwacja::longWorkShowsStepsAndStops_data()
     QTest::addColumn<QString>("praca");    // "kopia", "defragmentacja" or "zapis" (save as over a file)
     QTest::addColumn<QString>("stop");     // "" (to the end), "Przerwij" or "Esc" at the first step
     QTest::addColumn<QString>("koniec");   // the status text at the end begins so
-    QTest::newRow("backup to the end") << "kopia" << "" << "Kopia bazy Firma zakończona";
-    QTest::newRow("backup, Przerwij") << "kopia" << "Przerwij" << "Przerwano kopiowanie bazy Firma";
-    QTest::newRow("compaction to the end") << "defragmentacja" << "" << "Defragmentacja bazy Firma zakończona";
-    QTest::newRow("compaction, Przerwij") << "defragmentacja" << "Przerwij" << "Przerwano defragmentację bazy Firma";
-    QTest::newRow("compaction, Esc") << "defragmentacja" << "Esc" << "Przerwano defragmentację bazy Firma";
-    QTest::newRow("save as to the end") << "zapis" << "" << "Zapisywanie bazy Firma zakończone";
-    QTest::newRow("save as, Przerwij") << "zapis" << "Przerwij" << "Przerwano zapisywanie bazy Firma";
+    QTest::addColumn<bool>("modalny");     // the routine runs under an application-modal window
+    QTest::newRow("backup to the end") << "kopia" << "" << "Kopia bazy Firma zakończona" << false;
+    QTest::newRow("backup, Przerwij") << "kopia" << "Przerwij" << "Przerwano kopiowanie bazy Firma" << false;
+    QTest::newRow("compaction to the end") << "defragmentacja" << "" << "Defragmentacja bazy Firma zakończona" << false;
+    QTest::newRow("compaction, Przerwij") << "defragmentacja" << "Przerwij" << "Przerwano defragmentację bazy Firma"
+                                          << false;
+    QTest::newRow("compaction, Esc") << "defragmentacja" << "Esc" << "Przerwano defragmentację bazy Firma" << false;
+    QTest::newRow("save as to the end") << "zapis" << "" << "Zapisywanie bazy Firma zakończone" << false;
+    QTest::newRow("save as, Przerwij") << "zapis" << "Przerwij" << "Przerwano zapisywanie bazy Firma" << false;
+    QTest::newRow("save as under a modal window, Przerwij")
+        << "zapis" << "Przerwij" << "Przerwano zapisywanie bazy Firma" << true;
+    QTest::newRow("backup under a modal window, Esc") << "kopia" << "Esc" << "Przerwano kopiowanie bazy Firma" << true;
 }
 
 // A backup copy, a compaction and a save as stepped by the long work's own
 // seam with the real main window: each step in its progress bar and status
 // text; a click and Enter given meanwhile start nothing, then or
-// afterwards; "Przerwij" or Esc stop the work with the company file, the
-// last copy and the file to be replaced byte for byte and nothing of the
-// run left; the end is said in the status bar.
+// afterwards; "Przerwij" or Esc, given through the window system as a
+// user's are, also where the routine runs under an application-modal
+// window, stop the work with the company file, the last copy and the file
+// to be replaced byte for byte and nothing of the run left; the end is said
+// in the status bar, and the program takes a click again.
 void TstKonserwacja::longWorkShowsStepsAndStops()
 {
     QFETCH(QString, praca);
     QFETCH(QString, stop);
     QFETCH(QString, koniec);
+    QFETCH(bool, modalny);
     const QString haslo = QStringLiteral("tajne");
     Program p(haslo);
     core::RegWrite(klucz(), QStringLiteral("Kopia folder"), core::FolderArchiwum);
@@ -3050,28 +3062,47 @@ void TstKonserwacja::longWorkShowsStepsAndStops()
         teksty << mdi.statusPanel(1)->text();
         pasekMax = std::max(pasekMax, mdi.progressBar()->maximum());
         // What a waiting user does: the command again, Enter.
-        QTest::mouseClick(&inna, Qt::LeftButton);
-        QTest::keyClick(&mdi, Qt::Key_Return);
+        fixture::kliknijOknem(&inna);
+        fixture::klawiszOknem(&mdi, Qt::Key_Return);
         if (kroki == 1 && stop == QLatin1String("Przerwij")) {
             QVERIFY(dluga.przycisk() && dluga.przycisk()->isVisible());
-            QTest::mouseClick(dluga.przycisk(), Qt::LeftButton);
+            QVERIFY(fixture::kliknijOknem(dluga.przycisk()));
         }
         if (kroki == 1 && stop == QLatin1String("Esc"))
-            QTest::keyClick(&mdi, Qt::Key_Escape);
+            fixture::klawiszOknem(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &mdi,
+                                  Qt::Key_Escape);
     };
     Rozmowa ask;
     ask.odpowiedzi = {true};
     ask.wybor = cel;
-    if (praca == QLatin1String("kopia"))
-        BaseToArchiw(p.path(), haslo, true, ask);
-    else if (praca == QLatin1String("zapis"))
-        BaseSaveAs(p.path(), ask);
-    else
-        BaseDefrag(p.path(), haslo, true, ask);
+    const auto uruchom = [&] {
+        if (praca == QLatin1String("kopia"))
+            BaseToArchiw(p.path(), haslo, true, ask);
+        else if (praca == QLatin1String("zapis"))
+            BaseSaveAs(p.path(), ask);
+        else
+            BaseDefrag(p.path(), haslo, true, ask);
+    };
+    if (modalny) {
+        // A dialog whose routine runs the work: the rest of the program is
+        // blocked by it meanwhile.
+        QDialog okno(&mdi);
+        okno.setWindowModality(Qt::ApplicationModal);
+        QTimer::singleShot(0, &okno, [&] {
+            uruchom();
+            okno.accept();
+        });
+        okno.exec();
+    } else {
+        uruchom();
+    }
     forms_common::DlugaPraca::KrokTestowy() = {};
     QCoreApplication::processEvents();
 
     QCOMPARE(klikniec, 0);
+    // The program takes input again.
+    QVERIFY(fixture::kliknijOknem(&inna));
+    QCOMPARE(klikniec, 1);
     QVERIFY2(kroki >= (stop.isEmpty() ? 2 : 1), qPrintable(teksty.join(u'|')));
     const QString opis = praca == QLatin1String("kopia")   ? QStringLiteral("Kopiowanie bazy Firma: ")
         : praca == QLatin1String("zapis")                  ? QStringLiteral("Zapisywanie bazy Firma: ")

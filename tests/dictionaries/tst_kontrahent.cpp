@@ -7,6 +7,7 @@
 #include "core/rozmowa.h"
 #include "dictionaries/kontrahent.h"
 #include "fixtures/testenv.h"
+#include "fixtures/wejscie.h"
 #include "dictionaries/dokSWKON.h"
 #include "fixtures/zalogowany.h"
 #include "dictionaries/slowniki.h"
@@ -28,6 +29,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace dictionaries;
@@ -199,6 +204,8 @@ private slots:
     void edytorTerminPoSlowniku();
     void edytorSlownikiPoziomuDokumentow();
     void edytorPocztaIStrona();
+    void edytorPocztaPrzezXdgEmail_data();
+    void edytorPocztaPrzezXdgEmail();
     void edytorOdrzucaAdresZNaglowkami_data();
     void edytorOdrzucaAdresZNaglowkami();
     void edytorKlawisze();
@@ -794,6 +801,84 @@ void TestKontrahent::edytorPocztaIStrona()
     QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Nie można otworzyć strony: https://www.firma.pl"));
     QCOMPARE(komunikaty.pokazane.size(), 1);
     platform::mail::setComposer({});
+}
+
+void TestKontrahent::edytorPocztaPrzezXdgEmail_data()
+{
+    QTest::addColumn<QString>("pole");   // "txtEmail" (the contractor's) or "txtPEmail" (the representative's)
+    QTest::addColumn<int>("wynik");      // how the mail program ends
+    QTest::newRow("kontrahent") << "txtEmail" << 0;
+    QTest::newRow("przedstawiciel") << "txtPEmail" << 0;
+    QTest::newRow("kontrahent, program pocztowy zawodzi") << "txtEmail" << 1;
+}
+
+// "Wyślij..." beside an address, clicked as a user does, with the desktop's
+// own xdg-email and a stand-in mail program behind it (the one the MAILER
+// variable names, which records what it got): the mail program gets a new
+// mail to the address; when it fails, the user is told that no mail
+// program could be opened.
+void TestKontrahent::edytorPocztaPrzezXdgEmail()
+{
+    QFETCH(QString, pole);
+    QFETCH(int, wynik);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
+        QSKIP("xdg-email (xdg-utils) is not installed");
+    QTemporaryDir bin;
+    const QString zapis = bin.filePath(QStringLiteral("poczta.txt"));
+    const QString program = bin.filePath(QStringLiteral("program-pocztowy"));
+    {
+        QFile s(program);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"" + QFile::encodeName(zapis)
+                + "\"\nexit " + QByteArray::number(wynik) + "\n");
+    }
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray mailerPrzed = qgetenv("MAILER");
+    const bool mailerByl = qEnvironmentVariableIsSet("MAILER");
+    qputenv("MAILER", QFile::encodeName(program));
+    // The stand-in ends at once: xdg-email's answer is awaited whatever the
+    // machine's load.
+    const int czekaniePrzed = platform::mail::xdgEmailWaitMs();
+    platform::mail::xdgEmailWaitMs() = 600000;
+    const auto przywroc = qScopeGuard([&] {
+        if (mailerByl)
+            qputenv("MAILER", mailerPrzed);
+        else
+            qunsetenv("MAILER");
+        platform::mail::xdgEmailWaitMs() = czekaniePrzed;
+        core::BezMapi.clear();
+    });
+    core::BezMapi = QStringLiteral("0");
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    Komunikaty komunikaty;
+    dokSWKON *w = t.nowy();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto *adres = w->findChild<platform::controls::WolClick *>(pole);
+    QVERIFY(adres);
+    for (int i = 0; i < w->tabs->count(); ++i)
+        if (w->tabs->widget(i)->isAncestorOf(adres))
+            w->tabs->setCurrentIndex(i);
+    // The representative's address takes text once "Nowy" made a new one.
+    if (pole == QLatin1String("txtPEmail"))
+        QVERIFY(fixture::kliknijOknem(w->cmdPNowy));
+    QVERIFY(adres->button()->isVisible() && adres->button()->isEnabled());
+    adres->setText(QStringLiteral("biuro@firma.pl"));
+    QVERIFY(fixture::kliknijOknem(adres->button()));
+    if (wynik == 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(zapis), 60000);
+        QFile z(zapis);
+        QVERIFY(z.open(QIODevice::ReadOnly));
+        QCOMPARE(z.readAll(), QByteArray("mailto:biuro@firma.pl\n"));
+        QCOMPARE(komunikaty.pokazane, QStringList());
+    } else {
+        QCOMPARE(komunikaty.pokazane.size(), 1);
+        QVERIFY2(komunikaty.pokazane.front().startsWith(QStringLiteral("Nie można otworzyć programu pocztowego.")),
+                 qPrintable(komunikaty.pokazane.front()));
+        QVERIFY(komunikaty.pokazane.front().contains(QStringLiteral("biuro@firma.pl")));
+    }
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestKontrahent::edytorOdrzucaAdresZNaglowkami_data()

@@ -9,6 +9,7 @@
 #include "core/rozmowa.h"
 #include "dictionaries/dajSWKON.h"
 #include "forms_common/windows/dlugapraca.h"
+#include "fixtures/wejscie.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/karokno.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QPrinter>
@@ -31,6 +33,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 #include <optional>
 
@@ -67,6 +70,8 @@ private slots:
     void kontrahentParametru();
     void dlugaPracaKrokami_data();
     void dlugaPracaKrokami();
+    void dlugaPracaOknami_data();
+    void dlugaPracaOknami();
 
 private:
     std::optional<fixture::Zalogowany> m_zalogowany;   // the registers of each test, put back after it
@@ -375,6 +380,168 @@ void TstDrukowanie::dlugaPracaKrokami()
         QVERIFY(tresc.startsWith("%PDF"));
     QCOMPARE(QDir(m_env->dir()).entryList({QStringLiteral(".lista*")}, QDir::Files | QDir::Hidden), QStringList());
     delete d;
+}
+
+void TstDrukowanie::dlugaPracaOknami_data()
+{
+    QTest::addColumn<QString>("opcja");   // "Drukuj" (to a PDF file), "Export" or "Podglad"
+    QTest::addColumn<QString>("stop");    // "" (to the end), "Esc" or "Przerwij" at the second step
+    QTest::newRow("eksport do końca") << "Export" << "";
+    QTest::newRow("eksport, Esc") << "Export" << "Esc";
+    QTest::newRow("eksport, Przerwij") << "Export" << "Przerwij";
+    QTest::newRow("druk do PDF, Esc") << "Drukuj" << "Esc";
+    QTest::newRow("druk do PDF, Przerwij") << "Drukuj" << "Przerwij";
+    QTest::newRow("podgląd, Esc") << "Podglad" << "Esc";
+    QTest::newRow("podgląd, Przerwij") << "Podglad" << "Przerwij";
+}
+
+// The same long list, every click and key given through the window system
+// as a user's arrive, the export through its own dialog as the print window
+// opens it: Esc and a click on "Przerwij" stop the work, the old file stays,
+// and after every ending the program takes a key and a click again (the
+// export dialog shown again for another try, the print window's list, its
+// "Anuluj").
+void TstDrukowanie::dlugaPracaOknami()
+{
+    QFETCH(QString, opcja);
+    QFETCH(QString, stop);
+    m_zalogowany->poziom(QStringLiteral("E+W"));
+    platform::db::Database &db = m_env->db();
+    db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) "
+                              "INSERT INTO swkon (Indkon, Indgko, Aktywny, Symbol, Nazwa, NumIde, Miejscowosc, Indoso, "
+                              "Datazap) SELECT i, 1, 1, 'K' || i, 'Kontrahent numer ' || i, '58300' || i, 'Gdańsk', "
+                              "'AD', '2024-01-01 00:00:00' FROM n"));
+    QStringList komunikaty;
+    core::KomunikatPresenterSet([&komunikaty](core::MessageBox::Icon, const QString &, const QString &text,
+                                              core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+        komunikaty << text;
+        return core::MessageBox::Yes;
+    });
+    const bool eksport = opcja == QLatin1String("Export");
+    const QString plik = m_env->path(eksport ? QStringLiteral("lista.csv") : QStringLiteral("lista.pdf"));
+    {
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("stary plik");
+    }
+    int wydrukow = 0, podgladow = 0;
+    reports::rapPrint::DrukarkaTestowa() = [&](QPrinter &p) {
+        ++wydrukow;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(plik);
+    };
+    reports::rapPrint::PodgladTestowy() = [&](platform::report::Report &) { ++podgladow; };
+    const auto porzadek = qScopeGuard([] {
+        core::KomunikatPresenterSet({});
+        forms_common::DlugaPraca::KrokTestowy() = {};
+        reports::rapPrint::DrukarkaTestowa() = {};
+        reports::rapPrint::PodgladTestowy() = {};
+    });
+    main_window::mdiMenu mdi;
+    mdi.setComboDatabase(&db);
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    Lista lista(QStringLiteral("Kontrahenci"), raportytest::listy(QStringLiteral("karSWKON"))->zapytanie,
+                QStringLiteral("karSWKON"));
+    reports::ReportPrint(&mdi, QStringLiteral("WIKON"), QStringLiteral("SWKON"), QStringLiteral("Wydruk - kontrahenci"),
+                         {1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                          QStringLiteral("Nie zamykaj okna")});
+    QPointer<reports::rapPrint> d = reports::rapPrint::Otwarty();
+    QVERIFY(d);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    d->UstawPrintSzablony(QStringLiteral("Raport"));
+    d->setSzablon(QStringLiteral("rapSWKON1"));
+    QVERIFY(d->lstSzablon->count() > 1);
+
+    int kroki = 0;
+    bool przyciskOsiagalny = false;
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
+        ++kroki;
+        // What a waiting user does: the buttons again, Enter.
+        for (QPushButton *b : {d->cmdDrukuj, d->cmdExport, d->cmdPodglad})
+            fixture::kliknijOknem(b);
+        fixture::klawiszOknem(d, Qt::Key_Return);
+        if (kroki != 2)
+            return;
+        if (stop == QLatin1String("Esc"))
+            fixture::klawiszOknem(d, Qt::Key_Escape);
+        if (stop == QLatin1String("Przerwij")) {
+            przyciskOsiagalny = praca.przycisk() && praca.przycisk()->isVisible();
+            fixture::kliknijOknem(praca.przycisk());
+        }
+    };
+
+    // The export dialog, as the print window shows it: the file, "OK"; after
+    // a stop it is there again for another try, and closed with "Anuluj".
+    int oknaEksportu = 0;
+    bool znowuWidoczne = false;
+    bool wOknie = false;
+    QTimer obserwator;
+    obserwator.setInterval(10);
+    connect(&obserwator, &QTimer::timeout, this, [&] {
+        auto *e = qobject_cast<reports::rapExport *>(QApplication::activeModalWidget());
+        if (wOknie || !e || !e->isVisible())
+            return;
+        wOknie = true;
+        if (++oknaEksportu == 1) {
+            e->cbMail->setChecked(false);
+            e->ustawFormat(reports::kFmtCsv);
+            e->txtPlik->setText(plik);
+            fixture::kliknijOknem(e->cmdOK);
+        } else {
+            znowuWidoczne = e->isModal() && e->txtPlik->text() == plik;
+            fixture::kliknijOknem(e->cmdAnuluj);
+        }
+        wOknie = false;
+    });
+    obserwator.start();
+    QPushButton *przycisk = opcja == QLatin1String("Drukuj") ? d->cmdDrukuj : eksport ? d->cmdExport : d->cmdPodglad;
+    QVERIFY(fixture::kliknijOknem(przycisk));
+    obserwator.stop();
+    forms_common::DlugaPraca::KrokTestowy() = {};
+    QCoreApplication::processEvents();
+
+    QVERIFY2(kroki >= 2, qPrintable(QString::number(kroki) + QLatin1Char(' ') + komunikaty.join(QLatin1Char('|'))));
+    QVERIFY(!forms_common::DlugaPraca::Biezaca());
+    if (stop == QLatin1String("Przerwij"))
+        QVERIFY(przyciskOsiagalny);
+    if (eksport) {
+        QCOMPARE(oknaEksportu, stop.isEmpty() ? 1 : 2);
+        if (!stop.isEmpty())
+            QVERIFY2(znowuWidoczne, "after a stop the export dialog is there for another try");
+    }
+    const QString status = mdi.statusPanel(1)->text();
+    if (stop.isEmpty())
+        QVERIFY2(status.startsWith(QStringLiteral("Eksport zakończony")), qPrintable(status));
+    else
+        QVERIFY2(status.startsWith(QStringLiteral("Przerwano")), qPrintable(status));
+    // One run of what was asked, none of what was clicked meanwhile.
+    QCOMPARE(wydrukow, opcja == QLatin1String("Drukuj") ? 1 : 0);
+    QCOMPARE(podgladow, 0);
+    komunikaty.removeIf([](const QString &k) { return k.contains(QStringLiteral("Zastąpić istniejący plik?")); });
+    QCOMPARE(komunikaty, QStringList());
+    QFile f(plik);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray tresc = f.readAll();
+    if (stop.isEmpty())
+        QVERIFY(tresc.count('\n') > 1000);
+    else
+        QCOMPARE(tresc, QByteArray("stary plik"));
+
+    // The program takes input again: a key and a click in the print window,
+    // then its "Anuluj".
+    QVERIFY(d && d->isVisible());
+    QVERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == d);
+    d->lstSzablon->setFocus();
+    const int przed = d->lstSzablon->currentRow();
+    QVERIFY(fixture::klawiszOknem(d, Qt::Key_Down));
+    QCOMPARE(d->lstSzablon->currentRow(), przed + 1);
+    QListWidgetItem *pierwszy = d->lstSzablon->item(0);
+    QVERIFY(fixture::kliknijOknem(d->lstSzablon->viewport(), Qt::LeftButton,
+                                  d->lstSzablon->visualItemRect(pierwszy).center()));
+    QCOMPARE(d->lstSzablon->currentRow(), 0);
+    QVERIFY(fixture::kliknijOknem(d->cmdAnuluj));
+    QTRY_VERIFY(!d);
 }
 
 QTEST_MAIN(TstDrukowanie)

@@ -24,6 +24,7 @@
 #include "core/logowanie.h"
 #include "core/registry.h"
 #include "fixtures/testenv.h"
+#include "fixtures/wejscie.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/formservices.h"
@@ -56,6 +57,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 #include <csignal>
@@ -277,6 +279,7 @@ private slots:
     void sigtermAsksNothingAndStoresNothingUnsaved();
     void instanceCheck_data();
     void instanceCheck();
+    void secondCopyQuestionOverSplash();
     void programBaseInitLoadsContext();
     void registerWithoutTemplateCountsAsNone();
     void nothingRememberedChoosesFirstRegistersAndThisMonth();
@@ -692,6 +695,52 @@ void TstMainWindow::instanceCheck()
     if (ends)
         QTRY_VERIFY2(m_mdi->isMaximized(), "the running copy comes to the front maximised");
     QLocalServer::removeServer(main_window::InstanceSocketName(QStringLiteral("Pelikor")));
+}
+
+// A second copy started while "Instancje" is "0": its question comes up
+// over the splash, seen whole (no window that stays on top covers it), and
+// is answered with the mouse; "Nie" ends this copy and brings the running
+// one to the front.
+void TstMainWindow::secondCopyQuestionOverSplash()
+{
+    TestEnv::Options o;
+    o.createDatabase = false;
+    TestEnv env(o);
+    core::RegPakietKeyCreate();
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Instancje"), QStringLiteral("0"));
+    m_mdi = new mdiMenu;
+    m_mdi->showNormal();
+    QLocalServer::removeServer(main_window::InstanceSocketName(QStringLiteral("Pelikor")));
+    main_window::InstanceListen();
+    const auto porzadek = qScopeGuard(
+        [] { QLocalServer::removeServer(main_window::InstanceSocketName(QStringLiteral("Pelikor"))); });
+
+    QString pytanie, zakryte;
+    bool kliknieto = false;
+    QTimer obserwator;
+    obserwator.setInterval(10);
+    connect(&obserwator, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        obserwator.stop();
+        pytanie = box->text();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != box && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)
+                && w->frameGeometry().intersects(box->frameGeometry()))
+                zakryte += w->objectName() + QLatin1Char(' ');
+        kliknieto = fixture::kliknijOknem(box->button(QMessageBox::No));
+    });
+    obserwator.start();
+    QPointer<mdiMenu> drugi = main_window::Main();
+    obserwator.stop();
+    QCOMPARE(pytanie, QStringLiteral("Aplikacja o nazwie Pelikor została już uruchomiona. "
+                                     "Uruchomić drugą kopię aplikacji?"));
+    QVERIFY2(zakryte.isEmpty(), qPrintable(QStringLiteral("the question is covered by: ") + zakryte));
+    QVERIFY(kliknieto);
+    QVERIFY(!drugi);
+    QVERIFY(!FormIsLoaded(QStringLiteral("frmSplash")));
+    QTRY_VERIFY2(m_mdi->isMaximized(), "the running copy comes to the front maximised");
 }
 
 void TstMainWindow::programBaseInitLoadsContext()

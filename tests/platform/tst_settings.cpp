@@ -1,5 +1,7 @@
 #include "platform/settings/settingsstore.h"
 
+#include "fixtures/przerwany.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 
 using platform::settings::SettingsStore;
 
@@ -103,6 +107,7 @@ private slots:
     void deleteTree();
     void locationFromXdgConfigHome();
     void unusableFolderWritesNothing();
+    void fullDiskSaysSo();
     void notAStoreFileIsLeftAlone();
     void closedFileHoldsEverything();
 
@@ -394,6 +399,69 @@ void TstSettings::unusableFolderWritesNothing()
     s.writeText(kSuite, QStringLiteral("x"), QStringLiteral("1"));
     QVERIFY(s.lastError().isEmpty());
     QCOMPARE(s.text(kSuite, QStringLiteral("x")), std::optional<QString>(QStringLiteral("1")));
+}
+
+// A full disk under the settings folder (a real one: a small file system of
+// the test's own in a mount namespace of a child process; skipped where the
+// system allows none), for a settings file still to be made and for one
+// made while there was room: the failure names the full disk and the file
+// in Polish, never the engine's "disk I/O error".
+void TstSettings::fullDiskSaysSo()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("pelny"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString plik = folder + QStringLiteral("/Wolvar Software/rejestr.db");
+    const auto child = fixture::odpowiedzDziecka([&] {
+        const QByteArray dir = QFile::encodeName(folder);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", dir.constData(), "tmpfs", 0, "size=1m") != 0)
+            return QByteArray("SKIP");
+        // Everything the disk holds, in a file of its own.
+        const auto zapelnij = [&] {
+            QFile f(folder + QStringLiteral("/wypelnienie"));
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+                return;
+            const QByteArray kawalek(4096, 'x');
+            while (f.write(kawalek) == kawalek.size()) {
+            }
+        };
+        const auto zwolnij = [&] { QFile::remove(folder + QStringLiteral("/wypelnienie")); };
+        QByteArray answer;
+        zapelnij();
+        {
+            SettingsStore s(plik);
+            s.createKey(kSuite);
+            answer += "nowy: " + s.lastError().toUtf8() + '\n';
+        }
+        zwolnij();
+        QFile::remove(plik);
+        {
+            SettingsStore s(plik);
+            s.writeText(kSuite, QStringLiteral("Instancje"), QStringLiteral("1"));
+            if (!s.lastError().isEmpty())
+                return "no room to prepare: " + s.lastError().toUtf8();
+        }
+        zapelnij();
+        {
+            SettingsStore s(plik);
+            s.writeText(kSuite, QStringLiteral("Kolor tla"), QStringLiteral("1"));
+            answer += "istniejacy: " + s.lastError().toUtf8() + '\n';
+        }
+        zwolnij();
+        return answer;
+    });
+    QVERIFY(child);
+    if (*child == "SKIP")
+        QSKIP("No file system of the test's own can be mounted here.");
+    const QStringList odpowiedzi = QString::fromUtf8(*child).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(odpowiedzi.size(), 2);
+    for (const QString &o : odpowiedzi) {
+        QVERIFY2(o.contains(QStringLiteral("Brak miejsca na dysku z folderem ")
+                            + QDir::toNativeSeparators(QFileInfo(plik).absolutePath())),
+                 qPrintable(o));
+        QVERIFY2(!o.contains(QStringLiteral("disk I/O error")) && !o.contains(QStringLiteral("Błąd bazy danych")),
+                 qPrintable(o));
+    }
 }
 
 void TstSettings::notAStoreFileIsLeftAlone()

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +62,10 @@ private slots:
     void zlyCel();
     void bazyNieZastepujeJakPliku_data();
     void bazyNieZastepujeJakPliku();
+    void dlugaNazwa_data();
+    void dlugaNazwa();
+    void dowiazanie_data();
+    void dowiazanie();
     void adresPoczty_data();
     void adresPoczty();
     void poczteZlymAdresemOdrzuca();
@@ -174,6 +179,101 @@ void TstZapisPliku::zlyCel()
     QString blad;
     QVERIFY(!ZapiszPlik(QDir(dir.path()).filePath(wzgledna), "abc", &blad));
     QVERIFY2(blad.contains(tekst), qPrintable(blad));
+}
+
+void TstZapisPliku::dlugaNazwa_data()
+{
+    QTest::addColumn<int>("bajty");       // the length of the file's name in bytes
+    QTest::addColumn<bool>("polskie");    // the name of two-byte letters
+    QTest::addColumn<bool>("stary");      // an old file of that name is replaced
+    for (const int n : {243, 244, 250, 254, 255})
+        QTest::addRow("%d bajtów", n) << n << false << false;
+    QTest::newRow("250 bajtów, stary plik") << 250 << false << true;
+    QTest::newRow("254 bajty polskimi literami") << 254 << true << true;
+    QTest::newRow("256 bajtów: za długa") << 256 << false << false;
+}
+
+// A name as long as the file system takes (255 bytes) is written, its new
+// file beside it under a name that fits too; a longer name is said to be
+// too long, and nothing is left behind.
+void TstZapisPliku::dlugaNazwa()
+{
+    QFETCH(int, bajty);
+    QFETCH(bool, polskie);
+    QFETCH(bool, stary);
+    QTemporaryDir dir;
+    const QString rozszerzenie = QStringLiteral(".csv");
+    QString nazwa;
+    while (QFile::encodeName(nazwa + rozszerzenie).size() < bajty)
+        nazwa += polskie && QFile::encodeName(nazwa + rozszerzenie).size() + 2 <= bajty ? QStringLiteral("ż")
+                                                                                      : QStringLiteral("r");
+    nazwa += rozszerzenie;
+    QCOMPARE(QFile::encodeName(nazwa).size(), bajty);
+    const QString plik = dir.filePath(nazwa);
+    if (stary)
+        zapiszStary(plik, "stary");
+    QString blad;
+    const bool zapisany = ZapiszPlik(plik, "nowa treść", &blad);
+    if (bajty <= 255) {
+        QVERIFY2(zapisany, qPrintable(blad));
+        QCOMPARE(czytaj(plik), QByteArray("nowa treść"));
+    } else {
+        QVERIFY(!zapisany);
+        QVERIFY2(blad.contains(QStringLiteral("jest za długa")), qPrintable(blad));
+        QVERIFY2(!blad.contains(QStringLiteral("błąd systemu")), qPrintable(blad));
+    }
+    const QStringList zostaly = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(zostaly, zapisany || stary ? QStringList{nazwa} : QStringList());
+}
+
+void TstZapisPliku::dowiazanie_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::newRow("do pliku w innym folderze") << "inny";
+    QTest::newRow("względne") << "wzgledne";
+    QTest::newRow("łańcuch dowiązań") << "lancuch";
+    QTest::newRow("do pliku, którego nie ma") << "brak";
+    QTest::newRow("w koło") << "kolo";
+}
+
+// Written over a symbolic link, the new content replaces the file the link
+// names (through every link on the way); the link stays a link. A link that
+// leads round in a circle is said so, and nothing is written.
+void TstZapisPliku::dowiazanie()
+{
+    QFETCH(QString, rodzaj);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("dane")));
+    const QString cel = dir.filePath(QStringLiteral("dane/raport.csv"));
+    const QString link = dir.filePath(QStringLiteral("raport.csv"));
+    if (rodzaj != QLatin1String("brak"))
+        zapiszStary(cel, "stary");
+    if (rodzaj == QLatin1String("wzgledne")) {
+        QVERIFY(QFile::link(QStringLiteral("dane/raport.csv"), link));
+    } else if (rodzaj == QLatin1String("lancuch")) {
+        QVERIFY(QFile::link(cel, dir.filePath(QStringLiteral("posredni.csv"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("posredni.csv")), link));
+    } else if (rodzaj == QLatin1String("kolo")) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("drugi.csv")), link));
+        QVERIFY(QFile::link(link, dir.filePath(QStringLiteral("drugi.csv"))));
+    } else {
+        QVERIFY(QFile::link(cel, link));
+    }
+    QString blad;
+    const bool zapisany = ZapiszPlik(link, "nowy", &blad);
+    if (rodzaj == QLatin1String("kolo")) {
+        QVERIFY(!zapisany);
+        QVERIFY2(blad.contains(QStringLiteral("prowadzi w koło")), qPrintable(blad));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+        return;
+    }
+    QVERIFY2(zapisany, qPrintable(blad));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(czytaj(cel), QByteArray("nowy"));
+    QCOMPARE(czytaj(link), QByteArray("nowy"));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("dane"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("raport.csv")});
 }
 
 // One local part, "@", a domain with a dot; nothing a mail program could

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 #include <limits>
 
@@ -61,18 +62,29 @@ DlugaPraca::DlugaPraca(const QString &opis, bool przerwij) : m_opis(opis), m_moz
     }
     StatusText(opis + QStringLiteral("…"));
     if (m_mozna) {
-        // A small window of its own beside the main window's progress bar:
-        // the main window may be disabled by the dialog that runs the work.
+        // A small window of its own beside the main window's progress bar.
+        // The window system takes it for one of the window that is modal
+        // now (the print window, a dialog whose routine runs the work), else
+        // of the main window: a modal window blocks every window but its
+        // own, so a "Przerwij" of nobody's could not be clicked under it.
+        // It is no child widget of that window, which may be disabled
+        // while the work runs.
+        QWidget *wlasciciel = m_modalny && m_modalny->isVisible() ? m_modalny.data() : MdiMenuWidget();
         auto *b = new QPushButton(QStringLiteral("Przerwij"));
         b->setObjectName(QStringLiteral("cmdPrzerwijPrace"));
         b->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        b->winId();
+        if (wlasciciel && wlasciciel->windowHandle() && b->windowHandle())
+            b->windowHandle()->setTransientParent(wlasciciel->windowHandle());
         b->setAttribute(Qt::WA_DeleteOnClose);
+        b->setAttribute(Qt::WA_ShowWithoutActivating);
         b->setToolTip(QStringLiteral("Przerwij: ") + opis + QStringLiteral(" (Esc)"));
         connect(b, &QPushButton::clicked, this, &DlugaPraca::przerwij);
-        if (QProgressBar *bar = pasek(); bar && bar->isVisible()) {
-            b->adjustSize();
+        b->adjustSize();
+        if (QProgressBar *bar = pasek(); bar && bar->isVisible())
             b->move(bar->mapToGlobal(QPoint(bar->width() + 4, (bar->height() - b->height()) / 2)));
-        }
+        else if (wlasciciel)
+            b->move(wlasciciel->mapToGlobal(QPoint(wlasciciel->width() - b->width(), wlasciciel->height())));
         b->show();
         m_przycisk = b;
     }
@@ -125,6 +137,13 @@ void DlugaPraca::koniec(const QString &tekst)
     StatusText(tekst);
 }
 
+bool DlugaPraca::naPrzycisku(QObject *watched) const
+{
+    if (!m_przycisk)
+        return false;
+    return watched == m_przycisk.data() || (watched && watched == m_przycisk->windowHandle());
+}
+
 bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
 {
     // A question the work itself asks (a dialog opened since it began)
@@ -139,10 +158,10 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        // The one click let through: the work's own "Przerwij".
-        if (m_przycisk && watched == m_przycisk.data())
-            return false;
-        return true;
+        // The one click let through: the work's own "Przerwij", met first
+        // as its window's (the way the window system hands it over), then
+        // as the button's.
+        return !naPrzycisku(watched);
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
@@ -151,7 +170,7 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::Close:
         // A window the user closes while the work uses it stays.
-        return event->spontaneous() && watched != m_przycisk.data();
+        return event->spontaneous() && !naPrzycisku(watched);
     default:
         return QObject::eventFilter(watched, event);
     }

@@ -11,6 +11,11 @@
 // answers false once it was pressed; the work then ends without its result.
 // The end's text stays in the status bar ("Eksport zakończony…").
 //
+// The hold on input is this object's: it begins with it and ends with it,
+// however the work ends (done, stopped, failed, an exception passing
+// through), and lets through only Esc and a click on "Przerwij", which
+// works under whatever window was modal when the work began.
+//
 //     DlugaPraca praca(QStringLiteral("Eksport raportu"), true);
 //     for (...) if (!praca.krok(i, n, tekst)) return przerwano();
 //     praca.koniec(QStringLiteral("Eksport zakończony."));
@@ -56,6 +61,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The press or release is the stop button's (its window's or its own).
+    bool naPrzycisku(QObject *watched) const;
+
     QString m_opis;
     bool m_mozna = false;
     bool m_przerwana = false;

@@ -679,6 +679,16 @@ DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
                                .arg(f.shown),
                            detail.isEmpty() ? QStringLiteral("journal_mode = WAL") : detail, ext);
     }
+    // A full disk met while the file is opened (the shared memory file of
+    // the write-ahead log, a journal) is a full disk, whichever way the
+    // engine reported it.
+    if (db && primary == SQLITE_IOERR) {
+        int e = sqlite3_system_errno(db);
+        if (e == 0)
+            sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &e);
+        if (e == ENOSPC || e == EDQUOT || e == EFBIG)
+            return mapError(SQLITE_FULL, SQLITE_FULL, detail, false, f.options.readOnly);
+    }
     switch (primary) {
     case SQLITE_NOTADB:
         if (f.kind == FileKind::Encrypted) {

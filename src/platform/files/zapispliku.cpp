@@ -68,6 +68,43 @@ QString odmowaCelu(const QString &path, bool zabierz)
     return zgoda ? QString() : BazaNieDoZastapienia(path, false);
 }
 
+// The file a symbolic link names, through every link on the way: the new
+// content replaces that file and the link stays a link. Empty for links
+// that lead round in a circle.
+QString plikWskazany(const QString &path)
+{
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (int krok = 0; krok < 40; ++krok) {
+        const QFileInfo fi(p);
+        if (!fi.isSymLink())
+            return p;
+        const QString cel = fi.symLinkTarget();
+        if (cel.isEmpty())
+            return p;
+        p = cel;
+    }
+    return {};
+}
+
+// The longest name, in bytes, the file system of `folder` takes.
+qsizetype najdluzszaNazwa(const QString &folder)
+{
+    const long n = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return n > 0 ? qsizetype(n) : 255;
+}
+
+// The hidden name of the new file beside `cel`, kept within the longest name
+// the folder takes: a long name gives up its end, never a whole character.
+QString nazwaTymczasowa(const QFileInfo &cel, const QString &los, qsizetype najwiecej)
+{
+    const QString reszta = QLatin1Char('.') + los + QStringLiteral(".tmp");
+    QString nazwa = cel.fileName();
+    const qsizetype miejsce = najwiecej - 1 - QFile::encodeName(reszta).size();
+    while (!nazwa.isEmpty() && QFile::encodeName(nazwa).size() > miejsce)
+        nazwa.chop(nazwa.size() > 1 && nazwa.back().isLowSurrogate() ? 2 : 1);
+    return cel.absolutePath() + QStringLiteral("/.") + nazwa + reszta;
+}
+
 } // namespace
 
 CelZapisu RodzajCelu(const QString &path)
@@ -204,7 +241,7 @@ ZapisPliku::~ZapisPliku()
 bool ZapisPliku::fail(int error)
 {
     m_errno = error;
-    m_error = BladZapisu(m_path, error);
+    m_error = BladZapisu(m_cel.isEmpty() ? m_path : m_cel, error);
     cancel();
     return false;
 }
@@ -222,14 +259,21 @@ bool ZapisPliku::open()
     m_error.clear();
     m_errno = 0;
     m_done = false;
+    m_cel.clear();
     if (m_path.isEmpty())
         return fail(ENOENT);
-    const QFileInfo cel(m_path);
+    m_cel = plikWskazany(m_path);
+    if (m_cel.isEmpty())
+        return fail(ELOOP);
+    const QFileInfo cel(m_cel);
     if (cel.isDir())
         return fail(EISDIR);
     // A database file is no file to write over (RodzajCelu).
     if (const QString odmowa = odmowaCelu(m_path, true); !odmowa.isEmpty())
         return odmow(odmowa);
+    const qsizetype najwiecej = najdluzszaNazwa(cel.absolutePath());
+    if (QFile::encodeName(cel.fileName()).size() > najwiecej)
+        return fail(ENAMETOOLONG);
     // The mode the old file had, else what a new file gets under the umask.
     struct stat st {};
     mode_t mode = 0666;
@@ -237,8 +281,7 @@ bool ZapisPliku::open()
     if (byl)
         mode = st.st_mode & 07777;
     for (int proba = 0; proba < 20; ++proba) {
-        m_temp = cel.absolutePath() + QStringLiteral("/.") + cel.fileName() + QLatin1Char('.')
-            + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".tmp");
+        m_temp = nazwaTymczasowa(cel, QString::number(QRandomGenerator::global()->generate(), 36), najwiecej);
         const int fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -296,14 +339,14 @@ bool ZapisPliku::commit()
     // Opened by the program meanwhile: still no file to write over.
     if (RodzajCelu(m_path) == CelZapisu::BazaOtwarta)
         return odmow(BazaNieDoZastapienia(m_path, true));
-    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) != 0)
+    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_cel).constData()) != 0)
         return fail(errno);
     m_temp.clear();
     m_device.reset();
     m_done = true;
     // The new name in the folder reaches the disk too; the file itself
     // already has (a failure here cannot give the old file back).
-    (void)SynchronizujFolder(QFileInfo(m_path).absolutePath());
+    (void)SynchronizujFolder(QFileInfo(m_cel).absolutePath());
     return true;
 }
 
@@ -378,6 +421,16 @@ QString BladZapisu(const QString &path, int error, bool zachowana)
                                 : QStringLiteral("Folder %1 nie istnieje (mógł zostać usunięty lub odłączony): nie można "
                                                  "zapisać pliku %2. Wskaż istniejący folder.")
                                       .arg(folder, plik);
+        break;
+    case ENAMETOOLONG:
+        zdanie = QStringLiteral("Nazwa pliku %1 jest za długa dla systemu plików. Skróć nazwę pliku albo wskaż "
+                                "folder o krótszej ścieżce i spróbuj ponownie.")
+                     .arg(plik);
+        break;
+    case ELOOP:
+        zdanie = QStringLiteral("%1 jest dowiązaniem symbolicznym, które prowadzi w koło i nie wskazuje żadnego pliku. "
+                                "Wskaż inny plik.")
+                     .arg(plik);
         break;
     case EISDIR:
         zdanie = QStringLiteral("%1 jest nazwą folderu, nie pliku. Wskaż nazwę pliku.").arg(plik);

@@ -32,7 +32,10 @@ public:
     ZapisPliku(const ZapisPliku &) = delete;
     ZapisPliku &operator=(const ZapisPliku &) = delete;
 
-    // Makes the new file beside the target (same folder, a hidden name).
+    // Makes the new file beside the target (same folder, a hidden name that
+    // fits the file system however long the target's name). A target that
+    // is a symbolic link stands for the file it names: that file is
+    // replaced, the link stays.
     bool open();
     // The new file as a device (for writers that take one, as QPdfWriter).
     // A write that fails is remembered; commit() then fails.
@@ -58,6 +61,7 @@ private:
     bool fail(int error);
     bool odmow(const QString &tekst);
     QString m_path;
+    QString m_cel;    // the file written: the path, or the file its link names
     QString m_temp;
     std::unique_ptr<Device> m_device;
     QString m_error;

@@ -1,5 +1,7 @@
 #include "platform/mail/mail.h"
 
+#include "platform/proces.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,6 +23,23 @@ Composer &composerOverride()
 QByteArray encode(const QString &text, const QByteArray &keep = {})
 {
     return QUrl::toPercentEncoding(text, keep);
+}
+
+// xdg-email hands the mail to the desktop's mail program and says by its
+// end whether it could: at once with a failure when it refuses an argument
+// or finds no mail program; with success once the program has taken the
+// mail. A mail program that stays in the foreground keeps it running: after
+// the wait that counts as opened, and xdg-email is left to end by itself.
+bool startXdgEmail(const QString &program, const QStringList &arguments)
+{
+    QProcess *process = ProcesSamodzielny(program, arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted())
+        return false;
+    if (!process->waitForFinished(xdgEmailWaitMs()) && process->state() != QProcess::NotRunning)
+        return true;
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 } // namespace
@@ -75,7 +94,11 @@ QStringList attachmentList(const QString &text)
 
 QStringList xdgEmailArguments(const Message &message)
 {
-    QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), message.subject};
+    // xdg-email refuses an option with an empty text: a mail without a
+    // subject or a body leaves the option out.
+    QStringList args{QStringLiteral("--utf8")};
+    if (!message.subject.isEmpty())
+        args << QStringLiteral("--subject") << message.subject;
     if (!message.body.isEmpty())
         args << QStringLiteral("--body") << message.body;
     for (const QString &file : message.attachments)
@@ -100,10 +123,22 @@ bool compose(const Message &message, Route route, const QString &bodyField, QStr
         return composerOverride()(message, route, url);
     if (route == Route::MailClient) {
         const QString xdgEmail = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-        if (!xdgEmail.isEmpty() && QProcess::startDetached(xdgEmail, xdgEmailArguments(message)))
-            return true;
+        if (!xdgEmail.isEmpty())
+            return startXdgEmail(xdgEmail, xdgEmailArguments(message));
     }
     return QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::StrictMode));
+}
+
+QString noMailProgramText()
+{
+    return QStringLiteral("Nie można otworzyć programu pocztowego. Sprawdź, czy w systemie jest zainstalowany "
+                          "i ustawiony jako domyślny program pocztowy.");
+}
+
+int &xdgEmailWaitMs()
+{
+    static int ms = 5000;
+    return ms;
 }
 
 void setComposer(Composer composer)

@@ -21,7 +21,8 @@ struct Message {
 enum class Route {
     MailtoUrl,   // a mailto address opened by the desktop (no attachments)
     MailClient,  // the desktop's mail program through xdg-email (attachments
-                 // too); a mailto address when xdg-email is not installed
+                 // too), whose answer is awaited; a mailto address when
+                 // xdg-email is not installed
 };
 
 // The one channel rule of every mail the program composes (the error mail,
@@ -60,6 +61,13 @@ QString addressRefusal(const QString &address);
 // gets addressRefusal() so the caller can tell the user why.
 bool compose(const Message &message, Route route, const QString &bodyField = QStringLiteral("body"),
              QString *refusal = nullptr);
+
+// The sentence for a mail that no mail program could be opened for.
+QString noMailProgramText();
+
+// How long compose() waits for xdg-email's answer before it takes a mail
+// program still in the foreground as opened, in milliseconds (tests set it).
+int &xdgEmailWaitMs();
 
 // Replaces the hand-over (tests); an empty function restores it.
 using Composer = std::function<bool(const Message &, Route, const QByteArray &mailto)>;

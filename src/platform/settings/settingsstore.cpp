@@ -229,7 +229,12 @@ struct SettingsStore::Impl {
             lastError.clear();
             return result;
         } catch (const DbError &e) {
-            lastError = e.message();
+            // A full disk is named with the settings' folder: the engine's
+            // sentence speaks of a database.
+            lastError = e.number() == err::DiskFull
+                ? QStringLiteral("Brak miejsca na dysku z folderem %1: zwolnij miejsce na tym dysku i spróbuj ponownie.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath()))
+                : e.message();
             // One warning per distinct failure, so a missing folder does not
             // flood the log with a line for every setting read.
             if (lastWarned != lastError) {
