@@ -164,6 +164,14 @@ std::vector<qint64> tableLeaves(const StoredPages &pages, qint64 root);
 void walkTableTree(const StoredPages &pages, qint64 root,
                    const std::function<void(qint64 n, const QByteArray &page, const PageHeader &h)> &visit);
 
+// Each entry of the index tree rooted at `root`, as stored: its record
+// (the key values, the rowid last), from every page the tree reaches that
+// reads as a page of an index, each page once; an entry whose cell or
+// overflow chain does not read is left out, and `whole` (when given) says
+// false then, or where a page of the tree does not read.
+void walkIndexTree(const StoredPages &pages, qint64 root, const std::function<void(const std::vector<Field> &entry)> &visit,
+                   bool *whole = nullptr);
+
 } // namespace stored
 
 } // namespace platform::db

@@ -166,6 +166,24 @@ Doubt TableEvidence::weigh(qint64 rowid, const KeyOf &keyOf, QString *index, boo
     return loose && !named ? Doubt::NotNamed : Doubt::None;
 }
 
+bool TableEvidence::listsAnother(qint64 rowid, const KeyOf &keyOf) const
+{
+    bool other = false;
+    bool same = false;
+    for (const IndexRows *whole : m_whole)
+        switch (listing(*whole, rowid, keyOf)) {
+        case Listing::Same: same = true; break;
+        case Listing::Other:
+            // A unique key other than the row's is another row's.
+            if (whole->unique)
+                return true;
+            other = true;
+            break;
+        default: break;
+        }
+    return other && !same;
+}
+
 bool overflowOwn(const StoredPages &pages, const std::vector<qint64> &overflow, const std::set<qint64> &reached)
 {
     std::set<qint64> seen;
@@ -213,9 +231,12 @@ Doubt RowRule::weigh(const ShownRow &row, QString *index) const
     if ((m_c.sequence && row.rowid > *m_c.sequence)
         || (row.where != Shown::Loose && m_c.beyondSequence && m_c.beyondSequence->count(row.rowid)))
         return Doubt::Sequence;
-    // 3. A leaf two trees show, one of them named damaged.
+    // 3. A leaf two trees show, one of them named damaged; a leaf its
+    //    parent's keys exclude.
     if (row.where != Shown::Loose && m_c.shared && m_c.shared->rowids.count(row.rowid))
         return Doubt::SameLeaf;
+    if (row.where != Shown::Loose && m_c.againstKeys && m_c.againstKeys->count(row.rowid))
+        return Doubt::TreeKeys;
     // 4. Values of a kind the table's columns refuse.
     if (!row.fits)
         return Doubt::Misfit;

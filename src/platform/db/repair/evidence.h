@@ -56,7 +56,10 @@
 //     very page (roots swapped). Where the rows fit the counter, nothing in
 //     the file tells them from the table's own.
 //  3. A row of a leaf two tables' trees show byte for byte, where the file
-//     names damage in one of the two trees (sameLeaves), is in doubt.
+//     names damage in one of the two trees (sameLeaves), is in doubt; so
+//     is a row of a leaf of a tree the check names whose rows its parent's
+//     keys exclude, or of a leaf a rebalance rewrites with such a one
+//     (rowsAgainstTreeKeys: the leaves' writes lost, the parent's made).
 //  4. A row of its tree whose values are of a kind the table's columns
 //     refuse (a number in a text column), where the check names such
 //     values in the table, is another table's row: in doubt.
@@ -146,6 +149,7 @@ enum class Doubt {
     Misfit,          // from its tree, where the check names values of a kind the table's columns refuse: one of them
     SharedKey,       // another row the file shows has its unique key values
     Sequence,        // its rowid, or another of its leaf, is above the table's AUTOINCREMENT counter
+    TreeKeys,        // its leaf, or one a rebalance rewrites with it, holds rows its parent's keys exclude
 };
 
 // The rows in doubt of one table, by reason.
@@ -184,6 +188,10 @@ public:
     {
         return weigh(rowid, keyOf, index, true);
     }
+
+    // The whole indexes list another row at its rowid: a unique one lists
+    // it under other key values, or one does and none with the row's own.
+    bool listsAnother(qint64 rowid, const KeyOf &keyOf) const;
 
 private:
     Doubt weigh(qint64 rowid, const KeyOf &keyOf, QString *index, bool loose) const;
@@ -271,6 +279,7 @@ public:
         qint64 root = 0;                             // the table's tree
         std::optional<qint64> sequence;               // the table's AUTOINCREMENT counter as the file keeps it
         const std::set<qint64> *beyondSequence = nullptr;   // rowids of its tree's leaves that show one above it
+        const std::set<qint64> *againstKeys = nullptr;      // rows of leaves its interior pages' keys exclude
     };
     explicit RowRule(const Context &context) : m_c(context) {}
     Doubt weigh(const ShownRow &row, QString *index = nullptr) const;
