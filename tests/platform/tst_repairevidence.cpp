@@ -1059,11 +1059,17 @@ private slots:
             QCOMPARE(r.report.rowsInDoubt, 0);
             QVERIFY2(r.report.complete(), qPrintable(r.notes));
         } else {
+            // Rows whose overflow pages were freed, and the other rows of
+            // the stale leaves, which their parent's keys exclude.
             QVERIFY(r.report.rowsInDoubt > 0);
-            QVERIFY2(r.notes.contains(QStringLiteral("W tabeli d wierszy niepewnych: %1: plik pokazuje je, ale dalsza "
-                                                     "część ich danych leży na stronach zwolnionych")
-                                          .arg(r.report.rowsInDoubt)),
-                     qPrintable(r.notes));
+            const QRegularExpression freed(QStringLiteral("W tabeli d wierszy niepewnych: (\\d+): plik pokazuje je, ale "
+                                                          "dalsza część ich danych leży na stronach zwolnionych"));
+            const QRegularExpression excluded(QStringLiteral("W tabeli d wierszy niepewnych: (\\d+): plik pokazuje je w "
+                                                             "liściach drzewa tabeli, których wierszy nie obejmują"));
+            const QRegularExpressionMatch m = freed.match(r.notes);
+            QVERIFY2(m.hasMatch(), qPrintable(r.notes));
+            const QRegularExpressionMatch e = excluded.match(r.notes);
+            QCOMPARE(m.captured(1).toLongLong() + (e.hasMatch() ? e.captured(1).toLongLong() : 0), r.report.rowsInDoubt);
             QVERIFY(!r.report.complete());
             QVERIFY(r.asked);
         }

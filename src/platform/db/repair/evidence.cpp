@@ -231,12 +231,9 @@ Doubt RowRule::weigh(const ShownRow &row, QString *index) const
     if ((m_c.sequence && row.rowid > *m_c.sequence)
         || (row.where != Shown::Loose && m_c.beyondSequence && m_c.beyondSequence->count(row.rowid)))
         return Doubt::Sequence;
-    // 3. A leaf two trees show, one of them named damaged; a leaf its
-    //    parent's keys exclude.
+    // 3. A leaf two trees show, one of them named damaged.
     if (row.where != Shown::Loose && m_c.shared && m_c.shared->rowids.count(row.rowid))
         return Doubt::SameLeaf;
-    if (row.where != Shown::Loose && m_c.againstKeys && m_c.againstKeys->count(row.rowid))
-        return Doubt::TreeKeys;
     // 4. Values of a kind the table's columns refuse.
     if (!row.fits)
         return Doubt::Misfit;
@@ -255,7 +252,10 @@ Doubt RowRule::weigh(const ShownRow &row, QString *index) const
     if (row.where == Shown::Loose && m_c.pages && m_c.reached
         && !overflowOwn(*m_c.pages, row.overflow ? *row.overflow : std::vector<qint64>{}, *m_c.reached))
         return Doubt::LooseOverflow;
-    // 7. The table's whole indexes: every one lists it.
+    // 7. A leaf its parent's keys exclude, or one rewritten with it.
+    if (row.where != Shown::Loose && m_c.againstKeys && m_c.againstKeys->count(row.rowid))
+        return Doubt::TreeKeys;
+    // 8. The table's whole indexes: every one lists it.
     if (!m_c.evidence)
         return Doubt::None;
     return row.where == Shown::Loose ? m_c.evidence->looseRow(row.rowid, row.key, index)

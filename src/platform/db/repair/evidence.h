@@ -56,10 +56,7 @@
 //     very page (roots swapped). Where the rows fit the counter, nothing in
 //     the file tells them from the table's own.
 //  3. A row of a leaf two tables' trees show byte for byte, where the file
-//     names damage in one of the two trees (sameLeaves), is in doubt; so
-//     is a row of a leaf of a tree the check names whose rows its parent's
-//     keys exclude, or of a leaf a rebalance rewrites with such a one
-//     (rowsAgainstTreeKeys: the leaves' writes lost, the parent's made).
+//     names damage in one of the two trees (sameLeaves), is in doubt.
 //  4. A row of its tree whose values are of a kind the table's columns
 //     refuse (a number in a text column), where the check names such
 //     values in the table, is another table's row: in doubt.
@@ -77,7 +74,11 @@
 //  6. A row of a page no tree reaches is in doubt unless every overflow
 //     page it reads lies outside every tree and the list of free pages,
 //     none twice, the last ending the chain.
-//  7. In a table with a whole index, a row goes in only where every whole
+//  7. A row of a leaf of a tree the check names whose rows its parent's
+//     keys exclude, or of a leaf a rebalance rewrites with such a one
+//     (rowsAgainstTreeKeys: the leaves' writes lost, the parent's made), is
+//     in doubt.
+//  8. In a table with a whole index, a row goes in only where every whole
 //     index lists it, at its rowid, with its key values (an index on an
 //     expression: at its rowid); a row any whole index omits, or lists
 //     under other key values, is in doubt (the program edits a row by

@@ -154,31 +154,27 @@ const SchemaObject *objectNamed(const std::vector<SchemaObject> &objects, const 
     return nullptr;
 }
 
-// The rows the new file holds of one table, with the key values each of
-// its indexes gives them, sorted by rowid.
+// The rows the new file holds of one table, with the key values one of
+// its indexes gives them (`terms`: indexKeyTerms), sorted by rowid; the
+// values in one block (a table of 140,000 rows and seven indexes is read
+// one index at a time).
 struct WrittenKeys {
     std::vector<qint64> rowids;
-    std::vector<std::vector<QByteArray>> keys;   // by index, then as rowids
+    KeyList keys;
 };
 
-WrittenKeys writtenKeys(Database &target, const QString &table, const std::vector<QStringList> &terms)
+WrittenKeys writtenKeys(Database &target, const QString &table, const QStringList &terms)
 {
     WrittenKeys out;
-    out.keys.resize(terms.size());
-    QStringList select{QStringLiteral("rowid")};
-    for (const QStringList &index : terms)
-        select << index;
-    Statement rows = target.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                        .arg(select.join(QStringLiteral(", ")), quoteName(table)));
+    Statement rows = target.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                                        .arg(terms.join(QStringLiteral(", ")), quoteName(table)));
+    QByteArray key;
     while (rows.step()) {
         out.rowids.push_back(rows.integer(0));
-        int column = 1;
-        for (std::size_t i = 0; i < terms.size(); ++i) {
-            QByteArray key;
-            for (qsizetype t = 0; t < terms[i].size(); ++t)
-                key += keyValue(rows, column++);
-            out.keys[i].push_back(std::move(key));
-        }
+        key.clear();
+        for (int t = 1; t <= int(terms.size()); ++t)
+            key += keyValue(rows, t);
+        out.keys.push_back(key);
     }
     return out;
 }
@@ -198,8 +194,8 @@ struct EntryWitness {
     std::map<QString, std::pair<qint64, qint64>> unexplained;   // index: how many, the first rowid
 };
 
-void weighEntries(const StoredPages &pages, const SchemaObject &index, std::size_t at, const WrittenKeys &written,
-                  int keyTerms, const WrittenTable &table, EntryWitness &witness)
+void weighEntries(const StoredPages &pages, const SchemaObject &index, const WrittenKeys &written, int keyTerms,
+                  const WrittenTable &table, EntryWitness &witness)
 {
     const TableCopy &rows = table.rows;
     const bool lossCounted = rows.lost > 0 || rows.lostAtLeast || rows.treeLost || rows.doubted > 0 || rows.foreign > 0
@@ -220,7 +216,7 @@ void weighEntries(const StoredPages &pages, const SchemaObject &index, std::size
         QByteArray key;
         for (int i = 0; i < keyTerms; ++i)
             key += keyValue(entry[std::size_t(i)]);
-        if (key != written.keys[at][std::size_t(found - written.rowids.begin())])
+        if (QByteArrayView(key) != written.keys[std::size_t(found - written.rowids.begin())])
             witness.contradicted.emplace(rowid, index.name);
     });
 }
@@ -231,33 +227,27 @@ EntryWitness entriesOf(DamagedFile &file, Database &target, const std::vector<Sc
                        const WrittenTable &table)
 {
     EntryWitness witness;
-    std::vector<const SchemaObject *> indexes;
-    std::vector<QStringList> terms;
-    for (const SchemaObject &o : objects)
-        if (o.type == QLatin1StringView("index") && o.table == table.name && o.rootPage != 0) {
-            QStringList key;
-            try {
-                key = indexKeyTerms(file.source, o.name);
-            } catch (const DbError &e) {
-                readAgain(file.source, e);
-            }
-            if (key.isEmpty())
-                continue;
-            indexes.push_back(&o);
-            terms.push_back(key);
+    for (const SchemaObject &o : objects) {
+        if (o.type != QLatin1StringView("index") || o.table != table.name || o.rootPage == 0)
+            continue;
+        QStringList terms;
+        try {
+            terms = indexKeyTerms(file.source, o.name);
+        } catch (const DbError &e) {
+            readAgain(file.source, e);
         }
-    if (indexes.empty())
-        return witness;
-    WrittenKeys written;
-    try {
-        written = writtenKeys(target, table.name, terms);
-    } catch (const DbError &e) {
-        if (e.number() == err::DiskFull)
-            throw;
-        return witness;   // a term the new file does not compute: no witness to hold it against
+        if (terms.isEmpty())
+            continue;
+        WrittenKeys written;
+        try {
+            written = writtenKeys(target, table.name, terms);
+        } catch (const DbError &e) {
+            if (e.number() == err::DiskFull)
+                throw;
+            continue;   // a term the new file does not compute: nothing to hold the entries against
+        }
+        weighEntries(file.pages, o, written, int(terms.size()), table, witness);
     }
-    for (std::size_t i = 0; i < indexes.size(); ++i)
-        weighEntries(file.pages, *indexes[i], i, written, int(terms[i].size()), table, witness);
     return witness;
 }
 
