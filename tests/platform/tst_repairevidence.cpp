@@ -1996,8 +1996,8 @@ private slots:
     }
 
     // Seeded damages of the wizard's company: documents edited and deleted
-    // as the program does it, then the writes of a random choice of the
-    // table's and its indexes' leaves lost. Whenever the copy is called
+    // as the program does it (or only deleted), then the writes of a random
+    // choice of the table's leaves, its indexes' or both lost. Whenever the copy is called
     // complete, the last step found no witness unexplained, and no row the
     // repair wrote is one the file never held in either state.
     void aCompleteCopyHasNoWitnessAgainstIt_data()
@@ -2010,7 +2010,7 @@ private slots:
         QFETCH(QString, password);
         const int documents = 400;
         int complete = 0;
-        for (quint32 seed = 1; seed <= 6; ++seed) {
+        for (quint32 seed = 1; seed <= 9; ++seed) {
             TestEnv::Options options;
             options.password = password;
             TestEnv env(options);
@@ -2018,7 +2018,11 @@ private slots:
             company(env, QStringLiteral("gif"), documents);
             env.close();
             const QString path = env.databasePath();
-            std::vector<qint64> leaves = pagesOf(path, password, QStringLiteral("kadok"), "leaf");
+            // By seed: the leaves of the table, of its indexes, or of both.
+            const std::vector<qint64> tableLeaves = pagesOf(path, password, QStringLiteral("kadok"), "leaf");
+            std::vector<qint64> leaves;
+            if (seed % 3 != 0)
+                leaves = tableLeaves;
             QStringList indexes;
             {
                 Database db;
@@ -2030,17 +2034,28 @@ private slots:
             }
             for (const QString &index : indexes)
                 for (const qint64 leaf : pagesOf(path, password, index, "leaf"))
-                    leaves.push_back(leaf);
+                    if (seed % 3 != 1)
+                        leaves.push_back(leaf);
             const std::map<QString, QStringList> old = everyRow(path, password);
             const Image before(path, password);
+            QRandomGenerator random(seed);
             {
                 Database db;
                 db.open(path, withPassword(password));
-                editAndDelete(db, documents);
+                // Deletes alone where the indexes' writes alone are lost (a
+                // copy that can be complete), else edits and deletes.
+                if (seed % 3 == 0) {
+                    Transaction tx(db);
+                    for (int i = 0; i < 12; ++i)
+                        db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = ?"),
+                                   {QString::number(1 + random.bounded(documents))});
+                    tx.commit();
+                } else {
+                    editAndDelete(db, documents);
+                }
             }
             const std::map<QString, QStringList> sound = everyRow(path, password);
             Image damaged(path, password);
-            QRandomGenerator random(seed);
             std::vector<qint64> chosen;
             for (const qint64 leaf : leaves)
                 if (random.bounded(2) == 0 && leaf * kPage <= before.bytes.size())
@@ -2060,7 +2075,8 @@ private slots:
                 QVERIFY2(sound.at(QStringLiteral("kadok")).contains(row) || old.at(QStringLiteral("kadok")).contains(row),
                          qPrintable(row));
         }
-        qInfo().noquote() << QStringLiteral("WLASNOSC|%1|complete %2 of 6").arg(QString::fromLatin1(QTest::currentDataTag())).arg(complete);
+        qInfo().noquote() << QStringLiteral("DOWOD|%1|complete %2 of 9").arg(QString::fromLatin1(QTest::currentDataTag())).arg(complete);
+        QVERIFY(complete > 0);   // the property was put to the test
     }
 
     // Trials on the program's own schema (a company made by the wizard),
