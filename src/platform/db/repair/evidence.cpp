@@ -158,11 +158,6 @@ Doubt TableEvidence::weigh(qint64 rowid, const KeyOf &keyOf, QString *index, boo
             break;
         }
     }
-    if (m_sharedKeys.count(rowid)) {
-        if (index)
-            *index = m_sharedKeyIndex;
-        return Doubt::SharedKey;
-    }
     return loose && !named ? Doubt::NotNamed : Doubt::None;
 }
 

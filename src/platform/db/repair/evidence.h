@@ -84,15 +84,16 @@
 //     under other key values, is in doubt (the program edits a row by
 //     deleting it and inserting the new version under a new rowid with the
 //     same key values: a lost write of the table's leaf and of one index's
-//     shows both versions, each listed by some indexes only). So is a row
-//     whose unique key values a whole unique index lists under another
-//     rowid as well. A row of a page no tree reaches takes the place of a
+//     shows both versions, each listed by some indexes only). A row of a
+//     page no tree reaches takes the place of a
 //     row in doubt that the tree shows at its rowid, never of one written.
 //     An entry whose row the file shows at no rowid is lost and counted.
-// Rows (tablecopy), in every table:
+// Rows (tablecopy), in every table, at the one place the shared-key
+// verdict is reached (RowWriter::write):
 //  - Two rows the file shows with one unique key (the new file refuses the
 //    second): neither goes in; both are in doubt, and so is any further
-//    row with that key.
+//    row with that key. So is a row whose unique key values a whole unique
+//    index lists under another rowid as well (TableEvidence::sharedKeys).
 //  - A row the new file refuses for a value it does not take is lost,
 //    counted as such.
 //  - No byte past the pages a cut file holds reaches a row: the engine's
@@ -189,6 +190,12 @@ public:
     {
         return weigh(rowid, keyOf, index, true);
     }
+
+    // The rowids a whole unique index lists under key values it lists
+    // under another rowid as well, and that index (RowWriter weighs them
+    // with the rows that claim one unique key).
+    const std::set<qint64> &sharedKeys() const { return m_sharedKeys; }
+    const QString &sharedKeyIndex() const { return m_sharedKeyIndex; }
 
     // The whole indexes list another row at its rowid: a unique one lists
     // it under other key values, or one does and none with the row's own.

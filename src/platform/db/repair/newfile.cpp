@@ -83,8 +83,10 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 }
                 from.treeLost = evidence.lost.count(o.name) > 0;
                 from.treeNamed = named.count(o.name) > 0;
+                // A tree whose rows lie on pages no tree reaches as well
+                // (a root from before its rows moved) is weighed by them.
                 std::set<qint64> againstKeys;
-                if (from.treeNamed && file.pagesRead) {
+                if (from.treeNamed && file.pagesRead && !evidence.loose.pages.count(o.name)) {
                     againstKeys = rowsAgainstTreeKeys(file.pages, o.rootPage);
                     from.againstKeys = &againstKeys;
                 }
@@ -173,7 +175,7 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         proof.misfits = misfits;
         proof.indexesNoted = indexesNoted;
         proof.treesNamed = named;
-        const QStringList witnesses = proveWritten(file, target, proof, copies, report);
+        const Witnesses witnesses = proveWritten(file, target, proof, copies, report);
         for (const WrittenTable &table : copies)
             notes << tableNotes(table.name, table.rows);
         // The table of their shape whose tree may show the other's rows in
@@ -200,7 +202,17 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                                     "przepisano ich, zawiera je kopia bazy sprzed naprawy.")
                          .arg(evidence.loose.left);
         }
-        notes << witnesses;
+        // Damage that no count of rows accounts for (a page's cells cut
+        // short in a table without an index lists no rowid that failed):
+        // how many rows it took is not known, so the copy is short; each
+        // witness nothing explains is named.
+        if (!witnesses.checkLines.isEmpty() && report.complete())
+            notes << QStringLiteral("Sprawdzenie spójności wykazało uszkodzenia, których nie wyjaśniają "
+                                    "odczytane wiersze: część wierszy mogła zostać utracona (ich liczby nie "
+                                    "można ustalić).");
+        notes << witnesses.checkLines << witnesses.others;
+        if (witnesses.any())
+            report.lostAtLeast = true;
         // AUTOINCREMENT counters as the old file keeps them: never below
         // what it gave out, and a counter another program's SQL left below
         // a rowid stays as it was (the engine numbers past the rows anyway).

@@ -27,7 +27,18 @@ constexpr int kDeepest = 40;
 
 class TreeKeys {
 public:
-    TreeKeys(const StoredPages &pages) : m_pages(pages), m_usable(pages.usableSize()) {}
+    TreeKeys(const StoredPages &pages, qint64 root) : m_pages(pages), m_usable(pages.usableSize())
+    {
+        stored::walkTableTree(pages, root, [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
+            if (h.kind != stored::TableLeaf)
+                return;
+            for (const int cell : h.cells) {
+                const auto size = stored::varint(bytes, cell, m_usable);
+                if (const auto rowid = size ? stored::varint(bytes, cell + size->second, m_usable) : std::nullopt)
+                    ++m_shown[qint64(rowid->first)];
+            }
+        });
+    }
 
     void visit(qint64 n, std::optional<qint64> lo, std::optional<qint64> hi, int depth)
     {
@@ -73,7 +84,12 @@ public:
                 for (std::size_t r = 0; r < rowids->size() && within; ++r)
                     within = !(from && (*rowids)[r] <= *from) && !(to && (*rowids)[r] > *to)
                              && !(r > 0 && (*rowids)[r] <= (*rowids)[r - 1]);
-            if (within)
+            // A leaf showing a rowid another leaf shows too is a page
+            // written in another's place, not a rebalance's lost write.
+            if (within || (rowids && std::any_of(rowids->begin(), rowids->end(), [&](qint64 id) {
+                               const auto at = m_shown.find(id);
+                               return at != m_shown.end() && at->second > 1;
+                           })))
                 continue;
             // The leaf and those a rebalance rewrites with it.
             const std::size_t first = i >= 2 ? i - 2 : 0;
@@ -144,6 +160,7 @@ private:
     int m_usable;
     std::set<qint64> m_visited;
     std::set<qint64> m_marked;
+    std::map<qint64, int> m_shown;   // how many leaves of the tree show each rowid
 };
 
 const SchemaObject *objectNamed(const std::vector<SchemaObject> &objects, const QString &type, const QString &name)
@@ -280,13 +297,13 @@ std::set<qint64> writtenRowids(Database &target, const QString &table)
 
 std::set<qint64> rowsAgainstTreeKeys(const StoredPages &pages, qint64 root)
 {
-    TreeKeys walk(pages);
+    TreeKeys walk(pages, root);
     walk.visit(root, std::nullopt, std::nullopt, 0);
     return std::move(walk.rows);
 }
 
-QStringList proveWritten(DamagedFile &file, Database &target, const ProofInput &input, std::vector<WrittenTable> &tables,
-                         RepairReport &report)
+Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &input, std::vector<WrittenTable> &tables,
+                       RepairReport &report)
 {
     const Findings &findings = *input.findings;
     const std::vector<SchemaObject> &objects = *input.objects;
@@ -409,16 +426,27 @@ QStringList proveWritten(DamagedFile &file, Database &target, const ProofInput &
             unexplained << QStringLiteral("sprawdzenie spójności wskazuje w tabeli %1 wartości innego rodzaju, niż "
                                           "przyjmują jej kolumny")
                                .arg(table);
+    // An index the check names: found damaged, counted against, or its
+    // table's rows in doubt or counted lost.
+    auto tableOf = [&](const QString &index) -> const WrittenTable * {
+        const SchemaObject *o = objectNamed(objects, QStringLiteral("index"), index);
+        for (const WrittenTable &table : tables)
+            if (o && table.name == o->table)
+                return &table;
+        return nullptr;
+    };
     for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
-        for (const QString &index : *named)
-            if (!indexesNoted.contains(index))
+        for (const QString &index : *named) {
+            const WrittenTable *table = tableOf(index);
+            if (!indexesNoted.contains(index) && !(table && accounted(*table)))
                 unexplained << QStringLiteral("sprawdzenie spójności wskazuje indeks %1").arg(index);
+        }
     unexplained.removeDuplicates();
+    Witnesses out;
+    out.others = witnesses;
     for (const QString &line : unexplained)
-        witnesses << witnessNote(line);
-    if (!witnesses.isEmpty())
-        report.lostAtLeast = true;
-    return witnesses;
+        out.checkLines << witnessNote(line);
+    return out;
 }
 
 } // namespace platform::db::repair

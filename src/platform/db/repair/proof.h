@@ -42,7 +42,9 @@ namespace platform::db::repair {
 // lie outside the range their parent's keys give them (or out of order),
 // and of the leaves beside each of them under the same parent, two on
 // each side: a rebalance rewrites a leaf with its siblings, so a lost
-// write of them next to a written parent shows the old rows so. A row in
+// write of them next to a written parent shows the old rows so. A leaf
+// that shows a rowid another leaf shows too is a page written in another's
+// place (weighed as such elsewhere), not told here. A row in
 // a leaf its parent agrees with is not told from its current version
 // here (a stale leaf whose unindexed columns alone changed).
 std::set<qint64> rowsAgainstTreeKeys(const StoredPages &pages, qint64 root);
@@ -66,12 +68,20 @@ struct ProofInput {
     std::set<QString> treesNamed;        // tables a page of whose tree the check names (treesWithNamedPages)
 };
 
+// The witnesses nothing explains, a note for each: lines of the integrity
+// check, and the others (index entries, trees' keys, counters). Any of
+// them leaves the copy not complete.
+struct Witnesses {
+    QStringList checkLines;
+    QStringList others;
+    bool any() const { return !checkLines.isEmpty() || !others.isEmpty(); }
+};
+
 // The last step: rows an index entry contradicts go out of `target` into
-// doubt (their tables' copies and `report` told); returns a note for each
-// witness nothing explains (the copy is then not complete: `report` says
-// so). Runs inside the new file's write transaction, before its indexes
-// are made.
-QStringList proveWritten(DamagedFile &file, Database &target, const ProofInput &input, std::vector<WrittenTable> &tables,
+// doubt (their tables' copies and `report` told); returns the witnesses
+// nothing explains. Runs inside the new file's write transaction, before
+// its indexes are made.
+Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &input, std::vector<WrittenTable> &tables,
                   RepairReport &report);
 
 } // namespace platform::db::repair

@@ -366,9 +366,20 @@ public:
     {
     }
 
+    // The whole indexes whose unique keys a row is weighed against too.
+    void weighAgainst(const TableEvidence *evidence) { m_evidence = evidence; }
+
+    // The shared-key verdict, from either witness: a whole unique index
+    // that lists the row's key under another rowid too, or another row
+    // the file shows with its unique key (the new file refuses the second).
     bool write(qint64 rowid, const QVariantList &values, const std::function<void(qint64)> &unwritten)
     {
         ++m_result.read;
+        if (m_evidence && m_evidence->sharedKeys().count(rowid)) {
+            m_result.inDoubt.add(Doubt::SharedKey, rowid);
+            m_result.inDoubt.sharedKeyIndex = m_evidence->sharedKeyIndex();
+            return false;
+        }
         if (!m_disputed.empty() && m_disputed.count(m_unique.keyOf(values))) {
             m_result.inDoubt.add(Doubt::SharedKey, rowid);
             return false;
@@ -415,6 +426,7 @@ private:
 
     Statement m_insert;
     bool m_hiddenRowid = false;
+    const TableEvidence *m_evidence = nullptr;
     UniqueKeys m_unique;
     TableCopy &m_result;
     std::set<QByteArray> m_disputed;   // unique key values two rows claim
@@ -476,6 +488,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         weighed.emplace(listed.all(), findings);
     const TableEvidence none({}, findings);
     const TableEvidence &evidence = weighed ? *weighed : none;
+    writer.weighAgainst(&evidence);
     // Every row the file shows passes through one rule (evidence.h).
     RowRule::Context context;
     context.evidence = &evidence;
@@ -486,7 +499,10 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     context.reached = pages.reached;
     context.trees = pages.trees;
     context.root = table.rootPage;
-    context.againstKeys = pages.againstKeys;
+    // The tree's own keys are weighed where whole indexes speak for the
+    // rows: in a table without one, the rows its tree shows are kept.
+    if (evidence.indexed())
+        context.againstKeys = pages.againstKeys;
     const CounterWitness counter = counterWitness(source, table, columns, pages);
     context.sequence = counter.counter;
     if (counter.exceeded) {
